@@ -1,0 +1,61 @@
+# Build rules shared by every folder: warnings, the kinds of target, and the tests' environment.
+
+set(QUILLAR_WARNINGS -Wall -Wextra -Werror)
+set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
+
+# The sources of a folder: every .cpp below it but those of its tests.
+function(quillar_collect_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER found EXCLUDE REGEX "/tests/")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(quillar_strict target)
+  target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS} -fno-gnu-unique)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# A platform layer: a shared library once per process, headers in include/.
+function(quillar_platform_layer target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  quillar_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${target} SHARED ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  quillar_strict(${target})
+endfunction()
+
+# A deliverable library lib<name>.so with the shared class library compiled in.
+function(quillar_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  quillar_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE quillar_common PUBLIC ${ARG_DEPS})
+  quillar_strict(${name})
+endfunction()
+
+# One GoogleTest program for a folder's tests/, each test in a fresh data root.
+function(quillar_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+    QUILLAR_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
+    QUILLAR_BIN_DIR="${QUILLAR_OUTPUT_DIR}")
+  # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+endfunction()

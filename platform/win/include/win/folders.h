@@ -1,0 +1,17 @@
+#pragma once
+// Where the system keeps its data, its configuration (the stand-in for the Windows directory) and its
+// runtime files. QUILLAR_ROOT, when set, holds all three as data/, config/ and runtime/ (for tests).
+
+#include <string>
+
+#include "framework/types.h"
+
+namespace win {
+
+FRAMEWORK_API std::string DataRoot();
+FRAMEWORK_API std::string ConfigFolder();
+FRAMEWORK_API std::string RuntimeFolder();
+// Creates the folder and its parents; false when that fails.
+FRAMEWORK_API bool EnsureFolder(const std::string& path);
+
+}  // namespace win
