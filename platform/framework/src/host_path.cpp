@@ -1,0 +1,158 @@
+#include "framework/host_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/ansi_literal.h"
+
+namespace framework {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string AnsiToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose system name equals component without regard to case; empty when none.
+std::string FindNoCase(const std::string& folder, std::string_view component) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!dir) return {};
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string name;
+    if (SystemName(entry->d_name, name) && EqualsNoCaseAnsi(name, component)) return entry->d_name;
+  }
+  return {};
+}
+
+bool MatchFrom(std::string_view name, std::string_view pattern) {
+  // Iterative match with backtracking to the last "*".
+  std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || AnsiFoldUpper(pattern[p]) == AnsiFoldUpper(name[n]))) {
+      ++n, ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+char AnsiFoldUpper(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return char(b - 32);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return char(b - 32);
+  switch (b) {
+    case 0x9A: return char(0x8A);  // š
+    case 0x9C: return char(0x8C);  // œ
+    case 0x9E: return char(0x8E);  // ž
+    case 0xFF: return char(0x9F);  // ÿ
+    default: return c;
+  }
+}
+
+bool EqualsNoCaseAnsi(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AnsiFoldUpper(a[i]) != AnsiFoldUpper(b[i])) return false;
+  return true;
+}
+
+bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // "*." asks for names without an extension.
+  if (pattern.size() >= 2 && pattern.back() == '.' && name.find('.') == std::string_view::npos)
+    return MatchFrom(name, pattern.substr(0, pattern.size() - 1));
+  return MatchFrom(name, pattern);
+}
+
+bool SystemName(std::string_view host_name, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < host_name.size();) {
+    const auto b = static_cast<unsigned char>(host_name[i]);
+    char32_t cp = 0;
+    int extra = 0;
+    if (b < 0x80) cp = b;
+    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, extra = 1;
+    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, extra = 2;
+    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, extra = 3;
+    else return out.clear(), false;
+    if (i + extra >= host_name.size() + (extra ? 0 : 1)) return out.clear(), false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(host_name[i + k]);
+      if ((c & 0xC0) != 0x80) return out.clear(), false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    i += extra + 1;
+    const int byte = CodePointToCp1252(cp);
+    if (byte < 0) return out.clear(), false;
+    out.push_back(char(byte));
+  }
+  return true;
+}
+
+std::string HostPath(std::string_view system_path) {
+  std::string_view rest = system_path;
+  if (rest.size() >= 2 && rest[1] == ':' &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
+    rest.remove_prefix(2);
+  const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  std::vector<std::string_view> components;
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > start) components.push_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string path;
+  if (absolute) path.push_back('/');
+  bool lookup = true;  // once a component is missing, the ones below it cannot exist either
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string component = AnsiToUtf8(components[i]);
+    if (lookup && components[i] != "." && components[i] != "..") {
+      std::string candidate = path;
+      candidate.append(component);
+      if (!Exists(candidate)) {
+        const std::string found = FindNoCase(path, components[i]);
+        if (found.empty()) lookup = false;
+        else component = found;
+      }
+    }
+    path.append(component);
+    if (i + 1 < components.size()) path.push_back('/');
+  }
+  if (path.empty() && absolute) path = "/";
+  return path;
+}
+
+}  // namespace framework
