@@ -1,0 +1,45 @@
+#pragma once
+// The archiver: packs files into zip archives and unpacks them, on libzip. Paths are the system's
+// (Windows-1252, "\" allowed); entry names are stored in code page 850 with "/" between folders.
+// A run reports each file to its caller, who may ask it to stop. Unpacking never writes outside the target.
+
+#include <functional>
+#include <string>
+
+#include "framework/types.h"
+
+namespace zip_archive {
+
+// Error numbers of a run (0: none); the services add them to their code ranges.
+enum PackError { kPackOk = 0, kPackCannotOpen = 1, kPackCannotRead = 2, kPackCannotWrite = 3 };
+enum UnpackError { kUnpackOk = 0, kUnpackCannotOpen = 1, kUnpackCannotRead = 2, kUnpackCannotWrite = 3,
+                   kUnpackUnsafeName = 4 };
+
+struct RunResult {
+  int error = 0;        // PackError or UnpackError
+  bool stopped = false; // the caller asked to stop: a pack leaves the archive as it was
+  std::string detail;   // the name or message that goes with the error
+};
+
+struct PackStep {
+  std::string file;  // system name of the file being packed
+  int total = 0;     // files of the run
+  int done = 0;      // files packed before this one
+};
+
+// Answer false to stop the run.
+using PackListener = std::function<bool(const PackStep&)>;
+using UnpackListener = std::function<bool(const std::string& entry)>;
+
+// Adds every file of the folder that matches the mask ("C:\\X\\*.JPG") to the archive, made when missing;
+// entries of the same name are replaced. With subfolders, matching files below the folder come too.
+FRAMEWORK_API RunResult Pack(const std::string& archive, const std::string& file_spec, bool subfolders,
+                             const PackListener& listener);
+// The number of file entries (folders not counted), or -1 when the archive cannot be read.
+FRAMEWORK_API int CountEntries(const std::string& archive);
+// Writes every entry below the target folder, replacing files there. Entries are checked first: one whose
+// name leaves the folder refuses the whole archive. Without folders, entries land flat in the target.
+FRAMEWORK_API RunResult Unpack(const std::string& archive, const std::string& target_folder, bool keep_folders,
+                               const UnpackListener& listener);
+
+}  // namespace zip_archive

@@ -1,0 +1,212 @@
+#include "zip_archive/archiver.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "framework/host_path.h"
+#include "win/codepage.h"
+
+namespace zip_archive {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+struct Candidate {
+  fs::path host;
+  std::string entry_name;   // code page 850, "/" between folders
+  std::string system_name;  // Windows-1252, for the listener
+};
+
+// Splits "folder\mask" into the folder and the mask; a spec without a separator is a mask in ".".
+void SplitSpec(const std::string& spec, std::string& folder, std::string& mask) {
+  const auto at = spec.find_last_of("\\/");
+  folder = at == std::string::npos ? std::string(".") : spec.substr(0, at);
+  mask = at == std::string::npos ? spec : spec.substr(at + 1);
+  if (folder.empty()) folder = "\\";
+  if (mask.empty()) mask = "*.*";
+}
+
+void Collect(const fs::path& folder, const std::string& prefix, const std::string& mask, bool subfolders,
+             std::vector<Candidate>& out) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
+  std::vector<std::pair<std::string, fs::directory_entry>> named;
+  for (const auto& entry : entries) {
+    std::string name;
+    if (!framework::SystemName(entry.path().filename().string(), name)) continue;  // no name in the code page
+    named.emplace_back(name, entry);
+  }
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                        [](char x, char y) {
+                                          return static_cast<unsigned char>(framework::AnsiFoldUpper(x)) <
+                                                 static_cast<unsigned char>(framework::AnsiFoldUpper(y));
+                                        });
+  });
+  for (const auto& [name, entry] : named) {
+    if (entry.is_directory(error)) {
+      if (subfolders) Collect(entry.path(), prefix + name + "\\", mask, subfolders, out);
+    } else if (entry.is_regular_file(error) && framework::MatchesDosWildcard(name, mask)) {
+      std::string entry_name = win::AnsiToOem(prefix + name);
+      std::replace(entry_name.begin(), entry_name.end(), '\\', '/');
+      out.push_back({entry.path(), entry_name, prefix + name});
+    }
+  }
+}
+
+// The system (Windows-1252) name of an entry: UTF-8 when the archive says so, else code page 850.
+std::string EntrySystemName(zip_t* archive, zip_uint64_t index) {
+  const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+  if (!raw) return {};
+  const std::string bytes(raw);
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return bytes;
+  const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+  if (strict && win::IsValidUtf8(bytes) && bytes == strict) return win::Utf8ToAnsi(bytes);
+  return win::OemToAnsi(bytes);
+}
+
+// The path of an entry below the target, or false when its name would leave the target.
+bool SafeRelativePath(const std::string& system_name, bool keep_folders, fs::path& out) {
+  std::string name = system_name;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return false;
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  if (parts.empty()) return false;
+  if (!keep_folders) parts.erase(parts.begin(), parts.end() - 1);
+  out.clear();
+  for (const auto& part : parts) out /= win::AnsiToUtf8(part);
+  return true;
+}
+
+bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, RunResult& result,
+               const std::string& name) {
+  EntryFile entry(zip_fopen_index(archive, index, 0));
+  if (!entry) {
+    result = {kUnpackCannotRead, false, name};
+    return false;
+  }
+  std::error_code error;
+  fs::create_directories(target.parent_path(), error);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    result = {kUnpackCannotWrite, false, name};
+    return false;
+  }
+  char buffer[64 * 1024];
+  for (zip_int64_t n; (n = zip_fread(entry.get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      result = {kUnpackCannotRead, false, name};
+      return false;
+    }
+    out.write(buffer, n);
+  }
+  out.close();
+  if (!out) {
+    result = {kUnpackCannotWrite, false, name};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunResult Pack(const std::string& archive_path, const std::string& file_spec, bool subfolders,
+               const PackListener& listener) {
+  std::string folder, mask;
+  SplitSpec(file_spec, folder, mask);
+  std::vector<Candidate> files;
+  Collect(framework::HostPath(folder), "", mask, subfolders, files);
+  if (files.empty()) return {};
+
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_CREATE, &open_error));
+  if (!archive) return {kPackCannotOpen, false, archive_path};
+  const int total = static_cast<int>(files.size());
+  for (int i = 0; i < total; ++i) {
+    const Candidate& file = files[static_cast<std::size_t>(i)];
+    if (listener && !listener({file.system_name, total, i})) return {kPackOk, true, file.system_name};
+    zip_source_t* source = zip_source_file(archive.get(), file.host.c_str(), 0, -1);
+    if (!source) return {kPackCannotRead, false, file.system_name};
+    if (zip_file_add(archive.get(), file.entry_name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437) < 0) {
+      zip_source_free(source);
+      return {kPackCannotRead, false, file.system_name};
+    }
+  }
+  if (listener && !listener({std::string(), total, total})) return {kPackOk, true, std::string()};
+  if (zip_close(archive.get()) != 0) return {kPackCannotWrite, false, zip_strerror(archive.get())};
+  archive.release();
+  return {};
+}
+
+int CountEntries(const std::string& archive_path) {
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
+  if (!archive) return -1;
+  int files = 0;
+  const auto count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (name && *name && name[std::char_traits<char>::length(name) - 1] != '/') ++files;
+  }
+  return files;
+}
+
+RunResult Unpack(const std::string& archive_path, const std::string& target_folder, bool keep_folders,
+                 const UnpackListener& listener) {
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
+  if (!archive) return {kUnpackCannotOpen, false, archive_path};
+  const fs::path target = framework::HostPath(target_folder);
+  const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(archive.get(), 0));
+
+  struct Planned {
+    zip_uint64_t index;
+    std::string name;
+    fs::path path;
+  };
+  std::vector<Planned> plan;
+  for (zip_uint64_t i = 0; i < count; ++i) {
+    const std::string name = EntrySystemName(archive.get(), i);
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;  // a folder entry
+    fs::path relative;
+    if (!SafeRelativePath(name, keep_folders, relative)) return {kUnpackUnsafeName, false, name};
+    plan.push_back({i, name, target / relative});
+  }
+  RunResult result;
+  for (const Planned& entry : plan) {
+    if (!CopyEntry(archive.get(), entry.index, entry.path, result, entry.name)) return result;
+    if (listener && !listener(entry.name)) return {kUnpackOk, true, entry.name};
+  }
+  return {};
+}
+
+}  // namespace zip_archive
