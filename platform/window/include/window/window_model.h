@@ -1,0 +1,100 @@
+#pragma once
+// The window model: windows with handles, class names, titles, parents, owners, styles and a message
+// handler, their enabled and visible state, and the posted-message queue of the process. It knows no
+// toolkit, so libraries that only register, enable, show, post and send are tested without a display;
+// the Qt display shows the model's windows on top of it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/types.h"
+
+inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_CHILD = 0x40000000u;
+inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+inline constexpr DWORD WS_DISABLED = 0x08000000u;
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_ENABLE = 0x000A;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_USER = 0x0400;
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
+struct POINT {
+  LONG x = 0;
+  LONG y = 0;
+};
+
+using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+struct WindowDescription {
+  std::string class_name;
+  std::string title;
+  HWND parent = 0;  // a child window's parent
+  HWND owner = 0;   // a top-level window's owner
+  DWORD style = 0;
+  RECT rect;
+};
+
+namespace window {
+
+// The top byte of every handle this process makes (1 the shell, 2 the plan module), so that handles
+// are unique across the two programs.
+FRAMEWORK_API void SetProcessSlot(BYTE slot);
+FRAMEWORK_API BYTE ProcessSlot();
+// The handle's process slot; a handle of another slot belongs to the other program.
+constexpr BYTE SlotOfHandle(HWND window) { return static_cast<BYTE>(window >> 24); }
+
+FRAMEWORK_API HWND CreateWindowModel(const WindowDescription& description, WindowHandler handler);
+// Handles of this process's windows in the order they were made.
+FRAMEWORK_API std::vector<HWND> WindowsOfProcess();
+// Delivers the posted messages waiting in the queue, oldest first; answers how many it delivered.
+FRAMEWORK_API int DispatchPostedMessages();
+FRAMEWORK_API std::size_t PostedMessageCount();
+
+}  // namespace window
+
+FRAMEWORK_API BOOL IsWindow(HWND window);
+// Destroys the window, its children and the windows it owns, each receiving WM_DESTROY.
+FRAMEWORK_API BOOL DestroyWindow(HWND window);
+// Answers nonzero when the window was disabled before; sends WM_ENABLE on a change.
+FRAMEWORK_API BOOL EnableWindow(HWND window, BOOL enable);
+FRAMEWORK_API BOOL IsWindowEnabled(HWND window);
+// Answers nonzero when the window was visible before; sends WM_SHOWWINDOW on a change.
+FRAMEWORK_API BOOL ShowWindow(HWND window, int command);
+// Visible when the window and every parent above it carry WS_VISIBLE.
+FRAMEWORK_API BOOL IsWindowVisible(HWND window);
+FRAMEWORK_API HWND GetParent(HWND window);
+FRAMEWORK_API HWND GetOwner(HWND window);
+FRAMEWORK_API DWORD GetWindowStyle(HWND window);
+FRAMEWORK_API std::string GetWindowClassName(HWND window);
+FRAMEWORK_API std::string GetWindowTitle(HWND window);
+FRAMEWORK_API BOOL SetWindowText(HWND window, const char* text);
+FRAMEWORK_API BOOL GetWindowRect(HWND window, RECT* rect);
+FRAMEWORK_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL repaint);
+// A direct call of the window's handler; 0 for a window that does not exist.
+FRAMEWORK_API LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Queues the message for the window; FALSE for a window that does not exist.
+FRAMEWORK_API BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

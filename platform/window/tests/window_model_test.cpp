@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "window/window_model.h"
+
+namespace {
+
+struct Log {
+  std::vector<std::pair<HWND, UINT>> calls;
+  WindowHandler Handler() {
+    return [this](HWND w, UINT m, WPARAM, LPARAM) -> LRESULT {
+      calls.emplace_back(w, m);
+      return m == WM_USER + 1 ? 42 : 0;
+    };
+  }
+  int Count(UINT message) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.second == message; }));
+  }
+};
+
+}  // namespace
+
+TEST(WindowModel, HandlesCarryTheProcessSlot) {
+  window::SetProcessSlot(2);
+  const HWND w = window::CreateWindowModel({"Afx:400000:8", "Velmo", 0, 0, WS_VISIBLE, {}}, nullptr);
+  window::SetProcessSlot(1);
+  EXPECT_EQ(2, window::SlotOfHandle(w));
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ("Velmo", GetWindowTitle(w));
+  EXPECT_EQ("Afx:400000:8", GetWindowClassName(w));
+  DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(IsWindow(0));
+}
+
+TEST(WindowModel, EnableAndShowReportThePreviousStateAndNotifyChanges) {
+  Log log;
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {}}, log.Handler());
+  EXPECT_FALSE(IsWindowVisible(w));
+  EXPECT_FALSE(ShowWindow(w, SW_SHOW));
+  EXPECT_TRUE(ShowWindow(w, SW_SHOWNA));  // no change: no second notification
+  EXPECT_EQ(1, log.Count(WM_SHOWWINDOW));
+  EXPECT_TRUE(IsWindowEnabled(w));
+  EXPECT_FALSE(EnableWindow(w, FALSE));
+  EXPECT_TRUE(EnableWindow(w, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(w));
+  EXPECT_TRUE(EnableWindow(w, TRUE));
+  EXPECT_EQ(2, log.Count(WM_ENABLE));
+  DestroyWindow(w);
+  EXPECT_FALSE(EnableWindow(w, TRUE));  // a stale handle is no window
+  EXPECT_FALSE(IsWindowEnabled(w));
+}
+
+TEST(WindowModel, ChildIsVisibleOnlyWithItsParent) {
+  const HWND parent = window::CreateWindowModel({"Frame", "", 0, 0, 0, {}}, nullptr);
+  const HWND child = window::CreateWindowModel({"Button", "", parent, 0, WS_CHILD | WS_VISIBLE, {}}, nullptr);
+  EXPECT_EQ(parent, GetParent(child));
+  EXPECT_FALSE(IsWindowVisible(child));
+  ShowWindow(parent, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(0u, window::CreateWindowModel({"Button", "", 0xDEAD, 0, WS_CHILD, {}}, nullptr));
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST(WindowModel, DestroyTakesChildrenAndOwnedWindowsAlong) {
+  Log log;
+  const HWND frame = window::CreateWindowModel({"Frame", "", 0, 0, 0, {}}, log.Handler());
+  const HWND child = window::CreateWindowModel({"Edit", "", frame, 0, WS_CHILD, {}}, log.Handler());
+  const HWND owned = window::CreateWindowModel({"Dialog", "", 0, frame, WS_POPUP, {}}, log.Handler());
+  DestroyWindow(frame);
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_EQ(3, log.Count(WM_DESTROY));
+}
+
+TEST(WindowModel, SendCallsAtOncePostWaitsForTheQueueInOrder) {
+  Log log;
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {}}, log.Handler());
+  log.calls.clear();
+  EXPECT_EQ(42, SendMessage(w, WM_USER + 1, 0, 0));
+  for (UINT i = 0; i < 1000; ++i) EXPECT_TRUE(PostMessage(w, WM_USER + 100 + i, 0, 0));
+  EXPECT_EQ(1u, log.calls.size());
+  EXPECT_EQ(1000, window::DispatchPostedMessages());
+  ASSERT_EQ(1001u, log.calls.size());
+  for (UINT i = 0; i < 1000; ++i) EXPECT_EQ(WM_USER + 100 + i, log.calls[i + 1].second);
+  EXPECT_FALSE(PostMessage(0x01FFFFFF, WM_USER, 0, 0));
+  EXPECT_EQ(0, SendMessage(0x01FFFFFF, WM_USER + 1, 0, 0));
+  DestroyWindow(w);
+}
+
+TEST(WindowModel, MessagesForADestroyedWindowAreDropped) {
+  Log log;
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {}}, log.Handler());
+  PostMessage(w, WM_USER + 7, 0, 0);
+  DestroyWindow(w);
+  EXPECT_EQ(0, window::DispatchPostedMessages());
+  EXPECT_EQ(0, log.Count(WM_USER + 7));
+}
