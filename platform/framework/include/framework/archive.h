@@ -1,0 +1,103 @@
+#pragma once
+// CArchive: the framework's binary object stream over a CFile. Numbers are little-endian and written
+// field by field; strings carry a 1-, 3- or 7-byte length; objects carry class tags (new class 0xFFFF
+// with schema and name, later 0x8000|index) and repeated objects their index, so stored files of the
+// original system read and write byte for byte.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/cstring.h"
+#include "framework/exceptions.h"
+#include "framework/file.h"
+#include "framework/object.h"
+
+class FRAMEWORK_API CArchive {
+ public:
+  enum Mode { store = 0, load = 1 };
+
+  CArchive(CFile* file, UINT mode);
+  // Flushes a storing archive; errors at this point are lost, so callers Close() first.
+  ~CArchive();
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsLoading() const { return loading_; }
+  bool IsStoring() const { return !loading_; }
+  CFile* GetFile() const { return file_; }
+  void Flush();
+  void Close();
+  void Abort();
+
+  UINT Read(void* buffer, UINT count);
+  void Write(const void* buffer, UINT count);
+
+  CArchive& operator<<(BYTE value);
+  CArchive& operator<<(char value) { return *this << BYTE(value); }
+  CArchive& operator<<(WORD value);
+  CArchive& operator<<(SHORT value) { return *this << WORD(value); }
+  CArchive& operator<<(DWORD value);
+  CArchive& operator<<(LONG value) { return *this << DWORD(value); }
+  CArchive& operator<<(std::uint64_t value);
+  CArchive& operator<<(std::int64_t value) { return *this << std::uint64_t(value); }
+  CArchive& operator<<(float value);
+  CArchive& operator<<(double value);
+
+  CArchive& operator>>(BYTE& value);
+  CArchive& operator>>(char& value);
+  CArchive& operator>>(WORD& value);
+  CArchive& operator>>(SHORT& value);
+  CArchive& operator>>(DWORD& value);
+  CArchive& operator>>(LONG& value);
+  CArchive& operator>>(std::uint64_t& value);
+  CArchive& operator>>(std::int64_t& value);
+  CArchive& operator>>(float& value);
+  CArchive& operator>>(double& value);
+
+  // Element counts: a WORD, or 0xFFFF and a DWORD.
+  void WriteCount(std::size_t count);
+  std::size_t ReadCount();
+
+  void WriteString(const CString& text);
+  CString ReadCString();
+
+  // Objects: null as tag 0, a repeated object as its index, a new one with its class and fields.
+  void WriteObject(const CObject* object);
+  // A new object is owned by the caller; a repeated one is the object read before. Throws badClass
+  // when the object is not of the requested class (compared by name).
+  CObject* ReadObject(const CRuntimeClass* requested);
+  void WriteClass(const CRuntimeClass* cls);
+  const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr);
+  // The schema of the stored object being read; meaningful inside Serialize of a versionable class.
+  UINT GetObjectSchema() const { return object_schema_; }
+
+ private:
+  struct Loaded {
+    const CRuntimeClass* cls;
+    CObject* object;
+    UINT schema;
+  };
+  // Reads a class tag; null with *object_index set when the tag names an object.
+  const CRuntimeClass* ReadClassTag(const CRuntimeClass* requested, UINT* schema, DWORD* object_index);
+  void Need(std::size_t count);
+  void Put(const void* bytes, std::size_t count);
+  void Get(void* bytes, std::size_t count);
+  [[noreturn]] void Fail(int cause) const;
+
+  CFile* file_;
+  bool loading_;
+  std::vector<BYTE> buffer_;
+  std::size_t begin_ = 0;  // loading: next unread byte
+  std::size_t end_ = 0;    // loading: bytes held
+  std::unordered_map<const void*, DWORD> stored_;
+  DWORD next_index_ = 1;
+  std::vector<Loaded> loaded_;
+  UINT object_schema_ = UINT(-1);
+};
+
+FRAMEWORK_API CArchive& operator<<(CArchive& ar, const CString& text);
+FRAMEWORK_API CArchive& operator>>(CArchive& ar, CString& text);
+FRAMEWORK_API CArchive& operator<<(CArchive& ar, const CObject* object);
+FRAMEWORK_API CArchive& operator>>(CArchive& ar, CObject*& object);
+FRAMEWORK_API CArchive& operator>>(CArchive& ar, const CObject*& object);
