@@ -16,6 +16,13 @@ std::string FromEnvironment(const char* name) {
 
 std::string TestRoot() { return FromEnvironment("QUILLAR_ROOT"); }
 
+void EnsurePrivateFolder(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+}
+
 std::string UnderHome(const char* xdg, const char* fallback) {
   std::string base = FromEnvironment(xdg);
   if (base.empty()) base = FromEnvironment("HOME") + fallback;
@@ -29,17 +36,23 @@ std::string DataRoot() {
   return root.empty() ? UnderHome("XDG_DATA_HOME", "/.local/share") : root + "/data";
 }
 
+// The configuration folder stands in for the Windows directory, which always exists: it is made on
+// first use, private to the user, like the runtime folder.
 std::string ConfigFolder() {
   const std::string root = TestRoot();
-  return root.empty() ? UnderHome("XDG_CONFIG_HOME", "/.config") : root + "/config";
+  const std::string folder = root.empty() ? UnderHome("XDG_CONFIG_HOME", "/.config") : root + "/config";
+  EnsurePrivateFolder(folder);
+  return folder;
 }
 
 std::string RuntimeFolder() {
   const std::string root = TestRoot();
-  if (!root.empty()) return root + "/runtime";
-  const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR");
-  if (!runtime.empty()) return runtime + "/quillar";
-  return "/tmp/quillar-" + std::to_string(getuid());
+  std::string folder;
+  if (!root.empty()) folder = root + "/runtime";
+  else if (const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty()) folder = runtime + "/quillar";
+  else folder = "/tmp/quillar-" + std::to_string(getuid());
+  EnsurePrivateFolder(folder);
+  return folder;
 }
 
 bool EnsureFolder(const std::string& path) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "win/codepage.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,7 +49,10 @@ TEST(CodePage, KnownCharacters) {
 
 TEST(CodePage, CharacterOutsideTheCodePageBecomesQuestionMark) {
   std::string out;
-  EXPECT_FALSE(win::Utf8ToAnsiExact("a\xE2\x82\xAC" "b", out, win::CodePage::oem850));  // no euro in 850
+  EXPECT_FALSE(
+      win::Utf8ToAnsiExact("a\xE2\x82\xAC"
+                           "b",
+                           out, win::CodePage::oem850));  // no euro in 850
   EXPECT_EQ("a?b", out);
   EXPECT_EQ("x?y", win::Utf8ToAnsi("x\xC3y"));  // a broken sequence
   EXPECT_EQ("?", win::Utf8ToAnsi("\xE4\xB8\xAD"));

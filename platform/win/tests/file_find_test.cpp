@@ -1,3 +1,5 @@
+#include "win/file_find.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,14 +7,17 @@
 #include <fstream>
 
 #include "framework/ansi_literal.h"
-#include "win/file_find.h"
 
 namespace fs = std::filesystem;
 
 TEST(FindFiles, ListsMatchesInCaseInsensitiveOrder) {
   const fs::path root = fs::path(std::getenv("QUILLAR_ROOT")) / "find";
   fs::create_directories(root / "sub.db");
-  for (const char* name : {"b.DB", "A.db", "c.px", "\xC3\xA4" "pfel.db", "\xE4\xB8\xAD.db"}) std::ofstream(root / name) << "12";
+  for (const char* name : {"b.DB", "A.db", "c.px",
+                           "\xC3\xA4"
+                           "pfel.db",
+                           "\xE4\xB8\xAD.db"})
+    std::ofstream(root / name) << "12";
   std::vector<std::string> names;
   for (const auto& f : win::FindFiles(root.string(), "*.DB")) names.push_back(f.name + (f.directory ? "/" : ""));
   // The name with a character outside Windows-1252 is not listed; "ä" sorts after the ASCII letters.

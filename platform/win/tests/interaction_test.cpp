@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "win/interaction.h"
+
+#include <gtest/gtest.h>
 
 TEST(Interaction, UnattendedAnswersNoElseCancelElseOk) {
   struct Case {
@@ -8,8 +8,8 @@ TEST(Interaction, UnattendedAnswersNoElseCancelElseOk) {
     int answer;
   };
   const Case cases[] = {
-      {MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},  {MB_YESNO | MB_ICONQUESTION, IDNO},
-      {MB_YESNOCANCEL, IDNO},  {MB_RETRYCANCEL, IDCANCEL}, {MB_ICONSTOP | MB_SYSTEMMODAL, IDOK},
+      {MB_OK, IDOK},          {MB_OKCANCEL, IDCANCEL},    {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL, IDNO}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ICONSTOP | MB_SYSTEMMODAL, IDOK},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.answer, win::UnattendedAnswer(c.style));

@@ -1,11 +1,11 @@
+#include "win/lz_expand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "win/lz_expand.h"
 
 namespace fs = std::filesystem;
 

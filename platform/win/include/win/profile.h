@@ -6,8 +6,8 @@
 
 #include "framework/types.h"
 
-FRAMEWORK_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out,
-                                            DWORD size, LPCSTR file);
+FRAMEWORK_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size,
+                                            LPCSTR file);
 FRAMEWORK_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file);
 // A null value deletes the key, a null key the whole section.
 FRAMEWORK_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

@@ -1,0 +1,216 @@
+#include "common/key/foodstuff_key.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLast = 14;  // the last significant position of the key text
+
+bool IsCodeType(LONG t) { return t == '?' || t == 'B' || t == 'R' || t == 'U' || t == 'X'; }
+bool IsCodeTypeWithA(LONG t) { return IsCodeType(t) || t == 'A'; }
+bool IsSessionType(LONG t) { return t >= 'C' && t <= 'H'; }
+bool IsCompactType(LONG t) { return t >= 'b' && t <= 'h'; }
+// The types whose ident is the text after the last blank.
+bool IsTailType(LONG t) { return IsCodeTypeWithA(t) || t == 'S' || IsCompactType(t); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+int Length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+
+}  // namespace
+
+void CFK::Clear(char type) {
+  std::memset(m_text, ' ', kLast + 1);
+  m_text[kLast + 1] = '\0';
+  m_text[0] = type;
+  m_type = static_cast<unsigned char>(type);
+}
+
+void CFK::CopyEndingAt(const char* text, int length, int last) {
+  const int available = Length(text);
+  length = std::min(length, last + 1);
+  const int first = last + 1 - length;
+  for (int i = 0; i < length; ++i) m_text[first + i] = i < available ? text[i] : '\0';
+}
+
+void CFK::StoreProvider(const char* provider) {
+  if (Length(provider) == 2) std::memcpy(m_text + 1, provider, 2);
+}
+
+void CFK::SetFromText(const char* text, char type) {
+  Clear(type);
+  if (!text) return;
+  int length = Length(text);
+  // Lettered types keep their letter at position 0: their text has the 14 characters after it.
+  int room = kLast;
+  switch (type) {
+    case 0: {
+      length = std::min(length, kLast + 1);
+      room = kLast + 1;
+      const char first = text[0];
+      m_type = static_cast<unsigned char>(first);
+      if (length != kLast + 1 && std::strchr("CDEFGHd", first) && first) length += 4;
+      break;
+    }
+    case 'b':
+      length = std::min(length, 7);
+      break;
+    case 'd':
+    case 'h':
+      length = length < 8 ? length + 4 : 12;
+      break;
+    default:
+      break;
+  }
+  CopyEndingAt(text, std::min(length, room), kLast);
+}
+
+void CFK::SetParts(char type, const char* provider, const char* ident, const char* session) {
+  Clear(type);
+  if (!ident) {
+    if (provider) {
+      const int length = std::min(Length(provider), 7);
+      for (int i = 0; i < 7; ++i) m_text[1 + i] = i < length ? provider[i] : '\0';
+    }
+    return;
+  }
+  const int length = Length(ident);
+  if (type == 0) {
+    m_type = static_cast<unsigned char>(ident[0]);
+    CopyEndingAt(ident, std::min(length, kLast + 1), kLast);
+  } else if (IsCodeTypeWithA(type)) {
+    StoreProvider(provider);
+    CopyEndingAt(ident, std::min(length, 7), kLast);
+  } else if (IsSessionType(type)) {
+    StoreProvider(provider);
+    CopyEndingAt(ident, std::min(length, 8), 10);
+    std::memset(m_text + 11, '\0', 4);
+    if (Length(session) == 4) std::memcpy(m_text + 11, session, 4);
+  } else if (type == 'S') {
+    StoreProvider(provider);
+    CopyEndingAt(ident, std::min(length, 8), kLast);
+  } else {
+    CopyEndingAt(ident, std::min(length, kLast), kLast);
+  }
+}
+
+CFK& CFK::SetPartsChecked(const char* type, const char* provider, const char* ident, const char* session) {
+  const bool usable = type && provider && type[0] && provider[0] && type[0] != ' ' && provider[0] != ' ';
+  if (usable) {
+    SetParts(type[0], provider, ident, session ? session : "    ");
+  } else {
+    SetFromText(ident, 'b');
+  }
+  return *this;
+}
+
+CString CFK::Characters(int first, int count) const {
+  const char* start = m_text + first;
+  const int length = static_cast<int>(strnlen(start, static_cast<size_t>(count)));
+  return CString(start, length);
+}
+
+CString CFK::AfterLastBlank() const {
+  const char* part = GetLastPart();
+  return part ? CString(part) : CString();
+}
+
+CString CFK::GetProvider() const { return Characters(1, 2); }
+
+CString CFK::GetArt() const {
+  const char c = GetArtChar();
+  return c ? CString(c) : CString();
+}
+
+CString CFK::GetGruppe() const {
+  if (!IsCodeType(m_type) && m_type != 'b') return CString();
+  return Characters(9, 1);
+}
+
+char CFK::GetArtChar() const { return IsCodeType(m_type) || m_type == 'b' ? m_text[8] : '\0'; }
+
+CString CFK::GetVersion() const { return IsSessionType(m_type) ? Characters(11, 4) : CString(); }
+
+CString CFK::GetVersionedIdent() const {
+  return IsSessionType(m_type) || m_type == 'd' ? GetIdentTrimmed() : CString();
+}
+
+CString CFK::GetIdentTrimmed() const {
+  if (IsSessionType(m_type)) {
+    int first = 3;
+    while (first <= 10 && (m_text[first] == ' ' || m_text[first] == '_' || m_text[first] == '\0')) ++first;
+    return Characters(first, 11 - first);
+  }
+  return IsTailType(m_type) ? AfterLastBlank() : CString();
+}
+
+const char* CFK::GetLastPart() const {
+  if (IsSessionType(m_type)) return m_text + 11;
+  if (!IsTailType(m_type)) return nullptr;
+  const char* blank = std::strrchr(m_text, ' ');
+  return blank ? blank + 1 : m_text;
+}
+
+CString CFK::GetKeyText() const {
+  const CString letter(GetTypeChar());
+  const CString head = letter + " " + GetProvider() + " ";
+  if (IsCodeType(m_type)) return head + Characters(8, 7);
+  if (m_type == 'A') return head;
+  if (m_type == 'C' || m_type == 'F') return head + GetIdentTrimmed().TrimRight();
+  if (IsSessionType(m_type)) return head + GetIdentTrimmed().TrimRight() + " " + GetVersion();
+  if (m_type == 'S') return head + AfterLastBlank();
+  if (m_type == 'b') return Characters(8, 7);
+  if (m_type == 'd' || m_type == 'g') return AfterLastBlank();
+  return CString();
+}
+
+CString CFK::GetDisplayText() const {
+  if (m_type == 'c') return CString();
+  if (m_type == 'd' || m_type == 'h') return GetIdentTrimmed();
+  if (m_type == 'g') return AfterLastBlank();
+  return GetKeyText();
+}
+
+CString CFK::GetDisplayTextWithIdent() const {
+  CString text = GetDisplayText();
+  if (m_type == 'C' || m_type == 'F') text += CString(" ") + Characters(11, 4);
+  return text;
+}
+
+BOOL CFK::IsIdentAlnum(int max_length) const {
+  CString ident;
+  if (IsSessionType(m_type))
+    ident = Characters(11, 4);
+  else if (IsTailType(m_type))
+    ident = AfterLastBlank();
+  else
+    return 0;
+  if (ident.IsEmpty() || ident.GetLength() > max_length) return 0;
+  for (int i = 0; i < ident.GetLength(); ++i)
+    if (!IsDigit(ident[i]) && !IsUpper(ident[i])) return 0;
+  return 1;
+}
+
+BOOL CFK::IsValidCode() const {
+  if (m_type != 'B' && m_type != 'R' && m_type != 'X' && m_type != 'b') return 0;
+  const bool has_provider = m_text[1] != ' ' && m_text[1] != '\0' && m_text[2] != ' ' && m_text[2] != '\0';
+  if (m_type != 'b' && !has_provider) return 0;
+  const CString code = AfterLastBlank();
+  if (code.GetLength() != 7) return 0;
+  const char c1 = code[0], c2 = code[1], c3 = code[2];
+  if (!IsDigit(c1) && !IsUpper(c1)) return 0;
+  if (!IsDigit(c2) && !IsUpper(c2) && !(IsLower(c2) && (c1 == '0' || c1 == '1'))) return 0;
+  if (!IsDigit(c3) && !(m_type == 'B' && IsUpper(c3))) return 0;
+  for (int i = 3; i < 7; ++i)
+    if (!IsDigit(code[i])) return 0;
+  return 1;
+}
+
+BOOL CFK::IsIdentEmpty() const {
+  if (IsTailType(m_type)) return m_text[kLast] == '\0' || m_text[kLast] == ' ';
+  if (IsSessionType(m_type)) {
+    const CString part = Characters(11, 4);
+    return part.IsEmpty() || part[part.GetLength() - 1] == ' ';
+  }
+  return 1;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// CFK, the foodstuff key: the one key format of the system, a 20-byte value (16-character key text with
+// every part at a fixed position, then the type letter as a 32-bit number). Keys travel by value between
+// all libraries and are stored as they are, so the layout below is fixed.
+
+#include <cstring>
+#include <type_traits>
+
+#include "framework/cstring.h"
+#include "framework/types.h"
+
+class CFK {
+ public:
+  static constexpr int kTextSize = 16;  // positions 0-14 significant, 15 always NUL
+
+  CFK() { Clear(0); }
+
+  // From a text by type (0: the text is a whole key text and names the type). A null text leaves an
+  // empty key of the type. Texts longer than their room are cut, never copied before position 0.
+  void SetFromText(const char* text, char type);
+  // From parts; a null ident stores only the provider (at most 7 characters from position 1). Providers
+  // and session parts of the wrong length are ignored.
+  void SetParts(char type, const char* provider, const char* ident, const char* session);
+  // SetParts with the first character of the type text when type and provider are given and start with
+  // no blank (a missing session counts as four blanks); else an empty key of type b with the ident.
+  CFK& SetPartsChecked(const char* type, const char* provider, const char* ident, const char* session);
+
+  LONG GetType() const { return m_type; }
+  char GetTypeChar() const { return static_cast<char>(m_type); }
+  const char* GetText() const { return m_text; }
+
+  CString GetProvider() const;
+  CString GetArt() const;
+  CString GetGruppe() const;
+  char GetArtChar() const;
+  CString GetVersion() const;
+  CString GetVersionedIdent() const;
+  CString GetIdentTrimmed() const;
+  // A pointer into the key text (after its last blank, or the session part of C to H); null for the
+  // types without such a part.
+  const char* GetLastPart() const;
+  // The text form carried by messages and lists, parts separated by one blank.
+  CString GetKeyText() const;
+  // The display text kept in the settings; with the session number for clients and menu plans.
+  CString GetDisplayText() const;
+  CString GetDisplayTextWithIdent() const;
+
+  BOOL IsIdentAlnum(int max_length) const;
+  BOOL IsValidCode() const;
+  BOOL IsIdentEmpty() const;
+
+  friend bool operator==(const CFK& a, const CFK& b) { return std::memcmp(a.m_text, b.m_text, kTextSize) == 0; }
+  friend bool operator!=(const CFK& a, const CFK& b) { return !(a == b); }
+  friend bool operator<(const CFK& a, const CFK& b) { return std::memcmp(a.m_text, b.m_text, kTextSize) < 0; }
+
+  // Stored members, in this order (20 bytes).
+  char m_text[kTextSize];
+  LONG m_type;
+
+ private:
+  void Clear(char type);
+  // Copies length characters of the text (NUL beyond its end) so that they end at the position.
+  void CopyEndingAt(const char* text, int length, int last);
+  void StoreProvider(const char* provider);
+  CString AfterLastBlank() const;
+  CString Characters(int first, int count) const;
+};
+
+static_assert(sizeof(CFK) == 20, "CFK is stored and passed as 20 bytes");
+static_assert(std::is_trivially_copyable_v<CFK> && std::is_standard_layout_v<CFK>);

@@ -1,0 +1,209 @@
+#include "common/numbers/number_format.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/numbers/c_number_conversion.h"
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsSeparator(char ch) { return ch == '.' || ch == ','; }
+bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; }
+
+// Removes what keep refuses; the position of the first removal, or -1.
+template <typename Keep>
+int RemoveRefused(CString& text, Keep keep) {
+  std::string kept;
+  int first = -1;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (keep(text[i]))
+      kept += text[i];
+    else if (first < 0)
+      first = static_cast<int>(kept.size());
+  }
+  if (first >= 0) text = CString(kept);
+  return first;
+}
+
+int RemoveNonDigits(CString& text) { return RemoveRefused(text, IsDigit); }
+
+int CountSeparators(const CString& text) {
+  return static_cast<int>(std::count_if(text.view().begin(), text.view().end(), IsSeparator));
+}
+
+int SeparatorAt(const CString& text) {
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (IsSeparator(text[i])) return i;
+  return -1;
+}
+
+}  // namespace
+
+CNumberFormat::CNumberFormat(const char* text, const char* allowed, int maximalLength)
+    : lastText(text == nullptr ? "" : text),
+      allowedCharacters(allowed == nullptr ? "" : allowed),
+      maxLength(maximalLength <= 0 ? kUnlimited : maximalLength) {}
+
+void CNumberFormat::Set(BOOL upper, const char* initialText, const char* allowed, int maximalLength) {
+  kind = kCharSet;
+  upperCase = upper;
+  lastText = initialText == nullptr ? "" : initialText;
+  allowedCharacters = allowed == nullptr ? "" : allowed;
+  maxLength = maximalLength <= 0 ? kUnlimited : maximalLength;
+}
+
+void CNumberFormat::SetDigits(int integerDigits, int fractionDigits) {
+  if (integerDigits == 0 && fractionDigits == 0) {
+    kind = kText;
+    maxLength = kUnlimited;
+    return;
+  }
+  lastText = fractionDigits > 0 ? "0,0" : "0";
+  SetIntDec(UINT(std::max(integerDigits, 0)), UINT(std::max(fractionDigits, 0)));
+}
+
+void CNumberFormat::SetIntDec(UINT integerDigits, UINT fractionDigits) {
+  maxLength = LONG(std::min<UINT>(integerDigits, kMaxDigits));
+  decimals = LONG(std::min<UINT>(fractionDigits, kMaxDigits));
+  kind = decimals > 0 ? kDecimal : kInteger;
+}
+
+int CNumberFormat::TotalWidth() const { return decimals == 0 ? maxLength : maxLength + decimals + 1; }
+
+int CNumberFormat::Check(CString& text, int caret) {
+  switch (kind) {
+    case kText:
+      return CheckText(text, caret);
+    case kInteger:
+      return CheckInteger(text, caret);
+    case kDecimal:
+      return CheckDecimal(text, caret);
+    case kCharSet:
+      return CheckCharSet(text, caret);
+    default:
+      return -1;
+  }
+}
+
+int CNumberFormat::Finish(int caret, int result) {
+  lastCaret = result >= 0 ? result : caret;
+  return result;
+}
+
+template <typename Keep>
+int CNumberFormat::CheckFiltered(CString& text, int caret, Keep keep) {
+  int result = -1;
+  if (upperCase) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+      if (text[i] >= 'a' && text[i] <= 'z') {
+        text.SetAt(i, AsciiUpper(text[i]));
+        if (result < 0) result = i + 1;
+      }
+    }
+  }
+  const int removed = RemoveRefused(text, keep);
+  if (removed >= 0) result = removed;
+  if (text.GetLength() > maxLength) {
+    if (text.GetLength() == maxLength + 1) {
+      // One character too many: the one just typed goes again.
+      int at = (result >= 0 ? result : caret) - 1;
+      if (at < 0 || at >= text.GetLength()) at = text.GetLength() - 1;
+      text.Delete(at);
+      result = at;
+    } else {
+      text = text.Left(maxLength);
+      result = std::min<int>(lastCaret, maxLength);
+    }
+  }
+  return Finish(caret, result);
+}
+
+int CNumberFormat::CheckText(CString& text, int caret) {
+  return CheckFiltered(text, caret, [](char ch) { return ch != '_' && !IsControl(ch); });
+}
+
+int CNumberFormat::CheckCharSet(CString& text, int caret) {
+  return CheckFiltered(text, caret, [this](char ch) { return ch != '\0' && allowedCharacters.Find(ch) >= 0; });
+}
+
+int CNumberFormat::CheckInteger(CString& text, int caret) {
+  if (text.IsEmpty()) return Finish(caret, -1);
+  int result = RemoveNonDigits(text);
+  if (text.GetLength() > maxLength) {
+    text = text.Left(maxLength);
+    result = std::max(0, std::min<int>(maxLength, (result >= 0 ? result : caret) - 1));
+  }
+  return Finish(caret, result);
+}
+
+int CNumberFormat::CheckDecimal(CString& text, int caret) {
+  if (text.IsEmpty()) return Finish(caret, -1);
+  const CString typed = text;
+  int result = -1;
+  const int separators = CountSeparators(text);
+  const int lastSeparator = SeparatorAt(lastText);
+  if (separators >= 2) {
+    text = lastText;
+    int at = 0;
+    while (at < typed.GetLength() && at < text.GetLength() && typed[at] == text[at]) ++at;
+    return Finish(caret, at);
+  }
+  if (separators == 0 && lastSeparator < 0) {
+    result = RemoveNonDigits(text);
+    if (text.GetLength() > maxLength) {
+      text = lastText;
+      result = std::max(0, caret - 1);
+    }
+  } else if (separators == 0) {
+    // The separator was just deleted: the integer rule, the caret one further when the separator stood
+    // right after the integer digits.
+    const LONG saved = lastCaret;
+    result = CheckInteger(text, caret);
+    lastCaret = saved;
+    if (result >= 0 && lastSeparator == maxLength) ++result;
+  } else {
+    const int at = SeparatorAt(text);
+    const char separator = text[at];
+    CString integer = text.Left(at);
+    CString fraction = text.Mid(at + 1);
+    RemoveNonDigits(integer);
+    RemoveNonDigits(fraction);
+    const CString lastInteger = lastSeparator < 0 ? lastText : lastText.Left(lastSeparator);
+    const CString lastFraction = lastSeparator < 0 ? CString() : lastText.Mid(lastSeparator + 1);
+    if (integer.GetLength() > maxLength) integer = lastInteger;
+    if (fraction.GetLength() > decimals) fraction = lastFraction;
+    text = integer + separator + fraction;
+    if (text != typed) result = std::max(0, caret - 1);
+  }
+  if (result > text.GetLength()) result = text.GetLength();
+  lastText = text;
+  return Finish(caret, result);
+}
+
+BOOL IsNegativeText(const CString& text, BOOL signAllowed) {
+  return signAllowed && !text.IsEmpty() && text[0] == '-' ? TRUE : FALSE;
+}
+
+void RestoreMinusSign(CString& text, BOOL wasNegative) {
+  if (!wasNegative || text.IsEmpty()) return;
+  std::string number = text.str();
+  const auto separator = number.find_first_of(".,");
+  if (separator != std::string::npos) number[separator] = '.';
+  if (TextToDouble(number.c_str()) == 0.0) return;
+  text = CString('-') + text;
+}
+
+int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL signAllowed) {
+  const BOOL negative = IsNegativeText(text, signAllowed);
+  // The sign is no part of the number's rule: the rest is checked with the caret behind the sign.
+  CString number = negative ? text.Mid(1) : text;
+  int result = format.Check(number, negative ? std::max(0, caret - 1) : caret);
+  if (result < 0) return -1;
+  RestoreMinusSign(number, negative);
+  if (negative && !number.IsEmpty() && number[0] == '-') ++result;
+  text = number;
+  if (result > text.GetLength()) result = text.GetLength();
+  format.lastCaret = result;
+  return result;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// CNumberFormat: the rules that keep what a user types into a field valid - plain text, integers,
+// decimal numbers or characters from a set. A check changes the text in place and answers the new caret
+// position, or -1 when the text needs no change. The edit-control glue calls it from the field's update
+// notification; the rules themselves know no control.
+
+#include "framework/cstring.h"
+#include "framework/types.h"
+
+class CNumberFormat {
+ public:
+  enum Kind : LONG { kText = 1, kInteger = 2, kDecimal = 3, kCharSet = 4 };
+  static constexpr LONG kUnlimited = 2147483647;
+  static constexpr LONG kMaxDigits = 10;
+
+  CNumberFormat() = default;
+  // Kind text, no upper case; a maximal length of 0 or below means unlimited.
+  CNumberFormat(const char* text, const char* allowed, int maximalLength);
+  CNumberFormat(const CNumberFormat&) = default;
+  CNumberFormat& operator=(const CNumberFormat&) = default;
+
+  // Kind characters-from-a-set.
+  void Set(BOOL upperCase, const char* initialText, const char* allowed, int maximalLength);
+  // Both 0: unlimited text; otherwise an integer or decimal field with "0" or "0,0" as its last text.
+  void SetDigits(int integerDigits, int decimals);
+  // Each limited to 10; decimals above 0 make a decimal field, else an integer field.
+  void SetIntDec(UINT integerDigits, UINT decimals);
+
+  int Check(CString& text, int caret);
+  int CheckText(CString& text, int caret);
+  int CheckCharSet(CString& text, int caret);
+  int CheckInteger(CString& text, int caret);
+  int CheckDecimal(CString& text, int caret);
+  int TotalWidth() const;
+
+  LONG lastCaret = 1;
+  LONG kind = kText;
+  CString lastText;
+  CString allowedCharacters;
+  BOOL upperCase = 0;
+  // Maximal length (text kinds) or integer digits (number kinds).
+  LONG maxLength = kUnlimited;
+  LONG decimals = 0;
+
+ private:
+  template <typename Keep>
+  int CheckFiltered(CString& text, int caret, Keep keep);
+  int Finish(int caret, int result);
+};
+
+// Whether a field that allows signs holds a negative text.
+BOOL IsNegativeText(const CString& text, BOOL signAllowed);
+// Puts the "-" back in front of a text that was negative, unless it is empty or its number is 0.
+void RestoreMinusSign(CString& text, BOOL wasNegative);
+// The whole rule of a number field after a key: the check, with the minus sign kept when signs are
+// allowed; answers the new caret, or -1 when the text stays as it is.
+int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL signAllowed);

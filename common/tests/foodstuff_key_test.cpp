@@ -1,0 +1,246 @@
+#include "common/key/foodstuff_key.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The 16 bytes of the key text with NUL shown as '~'.
+std::string Shown(const CFK& key) {
+  std::string text(key.m_text, CFK::kTextSize);
+  for (char& c : text)
+    if (c == '\0') c = '~';
+  return text;
+}
+
+std::vector<std::string> Tokens(const CString& text) {
+  std::vector<std::string> tokens;
+  std::string current;
+  for (char c : text.str() + " ") {
+    if (c != ' ')
+      current += c;
+    else if (!current.empty())
+      tokens.push_back(current), current.clear();
+  }
+  return tokens;
+}
+
+// How a display text is read back the way the settings read their keys.
+enum class Back { none, parts, code, compact, plan };
+
+CFK ParseBack(Back back, const CString& text) {
+  const std::vector<std::string> t = Tokens(text);
+  CFK key;
+  switch (back) {
+    case Back::parts:
+      key.SetPartsChecked(t.at(0).c_str(), t.at(1).c_str(), t.size() > 2 ? t[2].c_str() : nullptr,
+                          t.size() > 3 ? t[3].c_str() : nullptr);
+      break;
+    case Back::code:
+      key.SetFromText(t.at(0).c_str(), 'b');
+      break;
+    case Back::compact:
+      key.SetFromText(t.at(0).c_str(), 'd');
+      break;
+    case Back::plan:
+      key.SetFromText(t.at(0).c_str(), 'g');
+      break;
+    case Back::none:
+      break;
+  }
+  return key;
+}
+
+struct PartsCase {
+  char type;
+  const char* provider;
+  const char* ident;
+  const char* session;
+  const char* text;  // 16 bytes, '~' for NUL
+  LONG type_number;
+  const char* display;
+  const char* display_with_ident;
+  const char* key_text;
+  const char* art;
+  const char* gruppe;
+  const char* version;
+  const char* ident_trimmed;
+  Back back;
+};
+
+const PartsCase kPartsCases[] = {
+    {'B', "LS", "1234567", nullptr, "BLS     1234567~", 'B', "B LS 1234567", "B LS 1234567", "B LS 1234567", "1", "2",
+     "", "1234567", Back::parts},
+    {'?', "LS", "12", nullptr, "?LS          12~", '?', "? LS      12", "? LS      12", "? LS      12", " ", " ", "",
+     "12", Back::none},
+    {'A', "A0", "X1", nullptr, "AA0          X1~", 'A', "A A0 ", "A A0 ", "A A0 ", "", "", "", "X1", Back::none},
+    {'R', "A0", "M0000012", nullptr, "RA0     M000001~", 'R', "R A0 M000001", "R A0 M000001", "R A0 M000001", "M", "0",
+     "", "M000001", Back::parts},
+    {'U', "LS", "7654321", nullptr, "ULS     7654321~", 'U', "U LS 7654321", "U LS 7654321", "U LS 7654321", "7", "6",
+     "", "7654321", Back::parts},
+    {'X', "A0", "Y100001", nullptr, "XA0     Y100001~", 'X', "X A0 Y100001", "X A0 Y100001", "X A0 Y100001", "Y", "1",
+     "", "Y100001", Back::parts},
+    {'C', "A0", "12345", "0001", "CA0   123450001~", 'C', "C A0 12345", "C A0 12345 0001", "C A0 12345", "", "", "0001",
+     "12345", Back::parts},
+    {'C', "A0", "12345", nullptr, "CA0   12345~~~~~", 'C', "C A0 12345", "C A0 12345 ", "C A0 12345", "", "", "",
+     "12345", Back::none},
+    {'D', "A0", "123456789", "0002", "DA0123456780002~", 'D', "D A0 12345678 0002", "D A0 12345678 0002",
+     "D A0 12345678 0002", "", "", "0002", "12345678", Back::parts},
+    {'E', "A0", "7", "0003", "EA0       70003~", 'E', "E A0 7 0003", "E A0 7 0003", "E A0 7 0003", "", "", "0003", "7",
+     Back::parts},
+    {'F', "A0", "99", "0004", "FA0      990004~", 'F', "F A0 99", "F A0 99 0004", "F A0 99", "", "", "0004", "99",
+     Back::parts},
+    {'G', "A0", "1", "000", "GA0       1~~~~~", 'G', "G A0 1 ", "G A0 1 ", "G A0 1 ", "", "", "", "1", Back::none},
+    {'H', "LSX", "42", "0005", "H        420005~", 'H', "H    42 0005", "H    42 0005", "H    42 0005", "", "", "0005",
+     "42", Back::none},
+    {'S', "A0", "STD1", nullptr, "SA0        STD1~", 'S', "S A0 STD1", "S A0 STD1", "S A0 STD1", "", "", "", "STD1",
+     Back::parts},
+    {'b', "LS", "1234567", nullptr, "b       1234567~", 'b', "1234567", "1234567", "1234567", "1", "2", "", "1234567",
+     Back::code},
+    {'c', nullptr, "abc", nullptr, "c           abc~", 'c', "", "", "", "", "", "", "abc", Back::none},
+    {'d', nullptr, "4711", nullptr, "d          4711~", 'd', "4711", "4711", "4711", "", "", "", "4711", Back::none},
+    {'e', nullptr, "E1", nullptr, "e            E1~", 'e', "", "", "", "", "", "", "E1", Back::none},
+    {'f', nullptr, "F1", nullptr, "f            F1~", 'f', "", "", "", "", "", "", "F1", Back::none},
+    {'g', nullptr, "PLAN1", nullptr, "g         PLAN1~", 'g', "PLAN1", "PLAN1", "PLAN1", "", "", "", "PLAN1",
+     Back::plan},
+    {'h', nullptr, "H1", nullptr, "h            H1~", 'h', "H1", "H1", "", "", "", "", "H1", Back::none},
+    {0, nullptr, "CA0   123450001", nullptr, "CA0   123450001~", 'C', "C A0 12345", "C A0 12345 0001", "C A0 12345", "",
+     "", "0001", "12345", Back::parts},
+    {'Z', nullptr, "abcdefghijklmnopq", nullptr, "Zabcdefghijklmn~", 'Z', "", "", "", "", "", "", "", Back::none},
+};
+
+TEST(FoodstuffKey, PartsOfEveryTypeLetterReadBackAndShowAsText) {
+  for (const PartsCase& c : kPartsCases) {
+    SCOPED_TRACE(std::string("type ") + (c.type ? c.type : '0') + " ident " + c.ident);
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(c.text, Shown(key));
+    EXPECT_EQ(c.type_number, key.GetType());
+    EXPECT_EQ(c.display, key.GetDisplayText().str());
+    EXPECT_EQ(c.display_with_ident, key.GetDisplayTextWithIdent().str());
+    EXPECT_EQ(c.key_text, key.GetKeyText().str());
+    EXPECT_EQ(c.art, key.GetArt().str());
+    EXPECT_EQ(c.gruppe, key.GetGruppe().str());
+    EXPECT_EQ(c.version, key.GetVersion().str());
+    EXPECT_EQ(c.ident_trimmed, key.GetIdentTrimmed().str());
+    if (c.back != Back::none) {
+      const CString shown = c.back == Back::parts ? key.GetDisplayTextWithIdent() : key.GetDisplayText();
+      EXPECT_EQ(Shown(key), Shown(ParseBack(c.back, shown))) << shown.c_str();
+    }
+  }
+}
+
+struct TextCase {
+  const char* text;
+  char type;
+  const char* expected;
+  LONG type_number;
+};
+
+TEST(FoodstuffKey, TextsFillTheirRoomAndNeverMore) {
+  const TextCase cases[] = {
+      {"123456789", 'b', "b       1234567~", 'b'},
+      {"4711", 'd', "d      4711~~~~~", 'd'},
+      {"ABCDEFGHIJ", 'd', "d  ABCDEFGHIJ~~~", 'd'},
+      {"ABCDEFGHIJKLMNOP", 'h', "h  ABCDEFGHIJKL~", 'h'},
+      {"CA0   123450001", 0, "CA0   123450001~", 'C'},
+      {"CA0   12345", 0, "CA0   12345~~~~~", 'C'},
+      // Too long for the four NULs behind it: cut to the 15 characters, not copied before position 0.
+      {"CA0    123456", 0, "CA0    123456~~~", 'C'},
+      {"BLS     1234567XYZ", 0, "BLS     1234567~", 'B'},
+      {"abcdefghijklmnopqrst", 'c', "cabcdefghijklmn~", 'c'},
+      {"PLAN1", 'g', "g         PLAN1~", 'g'},
+      {nullptr, 'R', "R              ~", 'R'},
+      {"", 'e', "e              ~", 'e'},
+  };
+  for (const TextCase& c : cases) {
+    CFK key;
+    key.SetFromText(c.text, c.type);
+    EXPECT_EQ(c.expected, Shown(key)) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(c.type_number, key.GetType()) << (c.text ? c.text : "(null)");
+  }
+}
+
+TEST(FoodstuffKey, ProviderAloneAndCheckedParts) {
+  CFK key;
+  key.SetParts('R', "A0", nullptr, nullptr);
+  EXPECT_EQ("RA0~~~~~       ~", Shown(key));
+  key.SetParts('B', "ABCDEFGHIJ", nullptr, nullptr);
+  EXPECT_EQ("BABCDEFG       ~", Shown(key));
+
+  key.SetPartsChecked("C", "A0", "12345678", nullptr);
+  EXPECT_EQ("CA012345678    ~", Shown(key));  // a missing session counts as four blanks
+  key.SetPartsChecked(" C", "A0", "123456789", nullptr);
+  EXPECT_EQ("b       1234567~", Shown(key));
+  key.SetPartsChecked("C", "", "12", "0001");
+  EXPECT_EQ("b            12~", Shown(key));
+  key.SetPartsChecked(nullptr, "A0", nullptr, nullptr);
+  EXPECT_EQ("b              ~", Shown(key));
+}
+
+TEST(FoodstuffKey, LastPartPointsIntoTheKey) {
+  CFK key;
+  key.SetParts('C', "A0", "12", "0007");
+  EXPECT_EQ(key.m_text + 11, key.GetLastPart());
+  key.SetParts('B', "LS", "1234567", nullptr);
+  EXPECT_STREQ("1234567", key.GetLastPart());
+  key.SetParts('Z', nullptr, "X", nullptr);
+  EXPECT_EQ(nullptr, key.GetLastPart());
+  EXPECT_EQ('\0', key.GetArtChar());
+}
+
+TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
+  CFK a, b, c;
+  a.SetParts('B', "LS", "1234567", nullptr);
+  b.SetFromText("BLS     1234567", 0);
+  c.SetParts('B', "LS", "1234568", nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_LT(a, c);
+  CFK copy = a;  // a value: copies compare equal and stay independent
+  copy.SetParts('X', "A0", "1", nullptr);
+  EXPECT_EQ(a, b);
+}
+
+struct CheckCase {
+  char type;
+  const char* provider;
+  const char* ident;
+  const char* session;
+  BOOL valid_code;
+  BOOL alnum8;
+  BOOL ident_empty;
+};
+
+TEST(FoodstuffKey, ChecksOfCodesAndIdents) {
+  const CheckCase cases[] = {
+      {'B', "LS", "B123456", nullptr, 1, 1, 0},    {'B', "LS", "BC23456", nullptr, 1, 1, 0},
+      {'B', "LS", "BCD3456", nullptr, 1, 1, 0},    {'R', "A0", "BCD3456", nullptr, 0, 1, 0},
+      {'R', "A0", "0a12345", nullptr, 1, 0, 0},    {'R', "A0", "2a12345", nullptr, 0, 0, 0},
+      {'X', "A0", "X12345Z", nullptr, 0, 1, 0},    {'B', nullptr, "B123456", nullptr, 0, 1, 0},
+      {'b', nullptr, "B123456", nullptr, 1, 1, 0}, {'B', "LS", "123456", nullptr, 0, 1, 0},
+      {'U', "LS", "B123456", nullptr, 0, 1, 0},    {'C', "A0", "123", "0001", 0, 1, 0},
+      {'C', "A0", "123", nullptr, 0, 0, 1},        {'E', "A0", "123", "00 1", 0, 0, 0},
+      {'S', "A0", "ABCDEFGHI", nullptr, 0, 1, 0},  {'S', "A0", "ABCDEFGH", nullptr, 0, 1, 0},
+      {'d', nullptr, "abc", nullptr, 0, 0, 0},     {'Z', nullptr, "ABC", nullptr, 0, 0, 1},
+  };
+  for (const CheckCase& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    SCOPED_TRACE(Shown(key));
+    EXPECT_EQ(c.valid_code, key.IsValidCode());
+    EXPECT_EQ(c.alnum8, key.IsIdentAlnum(8));
+    EXPECT_EQ(c.ident_empty, key.IsIdentEmpty());
+  }
+  CFK empty;
+  empty.SetFromText(nullptr, 'B');
+  EXPECT_EQ(1, empty.IsIdentEmpty());
+  EXPECT_EQ(0, empty.IsIdentAlnum(8));
+  CFK long_ident;
+  long_ident.SetParts('S', "A0", "ABCDEFGH", nullptr);
+  EXPECT_EQ(0, long_ident.IsIdentAlnum(7));
+}
+
+}  // namespace

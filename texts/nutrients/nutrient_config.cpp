@@ -1,0 +1,136 @@
+// Loading and saving the nutrient lists, and their exports.
+
+#include "nutrients/nutrient_config.h"
+
+#include <string>
+
+#include "framework/cstring.h"
+#include "nutrients/nutrient_catalogue.h"
+#include "nutrients/nutrient_flags.h"
+#include "settings/settings_store.h"
+#include "tamsil/tamsil.h"
+#include "win/profile.h"
+
+namespace tamsil {
+namespace {
+
+constexpr const char* kSection = "Nutrient Config";
+constexpr int kValueSize = 256;
+
+bool IsListNumber(int n) { return n >= 0 && n < 16; }
+
+CString KeyName(int n, int k) {
+  CString key;
+  key.Format("On_%d_%d", n, k);
+  return key;
+}
+
+CString ReadKey(const char* file, int n, int k) {
+  char value[kValueSize] = {};
+  GetPrivateProfileString(kSection, KeyName(n, k), "", value, kValueSize, file);
+  return CString(value);
+}
+
+// Fields are split at commas, empty ones between commas skipped; the first field that is blank after
+// trimming ends the value.
+void SetFlagsOfValue(const CString& value, WORD bit) {
+  int start = 0;
+  while (start <= value.GetLength()) {
+    int comma = value.Find(',', start);
+    if (comma < 0) comma = value.GetLength();
+    if (comma > start) {
+      CString field = value.Mid(start, comma - start);
+      field.Trim(" \t\r\n");
+      if (field.IsEmpty()) return;
+      Flags().SetFlags(MakeNutrientId(field), bit, true);
+    }
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+void LoadNutrientList(const char* file, int n) {
+  if (!file || !IsListNumber(n)) return;
+  for (int k = 1;; ++k) {
+    const CString value = ReadKey(file, n, k);
+    if (value.IsEmpty()) return;
+    SetFlagsOfValue(value, WORD(1u << n));
+  }
+}
+
+bool SaveNutrientList(const char* file, int n) {
+  if (!file || !IsListNumber(n)) return false;
+  bool written = true;
+  int k = 0;
+  CString text;
+  int codes = 0;
+  auto write_key = [&] {
+    written = WritePrivateProfileString(kSection, KeyName(n, ++k), text, file) && written;
+    text.Empty();
+    codes = 0;
+  };
+  for (DWORD id : Flags().Members(WORD(1u << n), true)) {
+    char code[kCodeSlotSize];
+    WriteCodeSlot(id, code);
+    if (codes > 0) text += ',';
+    text += code;
+    if (++codes == kCodesPerKey) write_key();
+  }
+  if (codes > 0) write_key();
+  // Keys left over from a longer list: each is deleted, up to and including the first that was empty.
+  for (int surplus = k + 1;; ++surplus) {
+    const CString value = ReadKey(file, n, surplus);
+    written = WritePrivateProfileString(kSection, KeyName(n, surplus), nullptr, file) && written;
+    if (value.IsEmpty()) break;
+  }
+  return written;
+}
+
+bool LoadAllNutrientLists() {
+  const CString file = LocalSettingsFile();
+  for (int n = 0; n < kStoredListCount; ++n) LoadNutrientList(file, n);
+  return true;
+}
+
+bool SaveAllNutrientLists() {
+  const CString file = LocalSettingsFile();
+  bool written = true;
+  for (int n = 0; n < kStoredListCount; ++n) written = SaveNutrientList(file, n) && written;
+  return written;
+}
+
+}  // namespace tamsil
+
+using namespace tamsil;
+
+// Nothing may leave an export: a failure inside (memory) answers as a failed load or save.
+TAMSIL_API void KNutLoadOneList(const char* file, LONG n) {
+  try {
+    LoadNutrientList(file, n);
+  } catch (...) {
+  }
+}
+
+TAMSIL_API BOOL KNutSaveOneList(const char* file, LONG n) {
+  try {
+    return SaveNutrientList(file, n) ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+TAMSIL_API void KNutLoad(const char* /*unused*/) {
+  try {
+    LoadAllNutrientLists();
+  } catch (...) {
+  }
+}
+
+TAMSIL_API BOOL KNutSave(const char* /*unused*/) {
+  try {
+    return SaveAllNutrientLists() ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
+  }
+}

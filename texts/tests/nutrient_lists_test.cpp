@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "tamsil/tamsil.h"
+#include "win/folders.h"
+#include "win/interaction.h"
+#include "win/profile.h"
+
+namespace {
+
+constexpr const char* kSection = "Nutrient Config";
+
+std::vector<std::string> Codes(const char* slots, LONG count) {
+  std::vector<std::string> codes;
+  for (LONG i = 0; i < count; ++i) codes.emplace_back(slots + 5 * i);
+  return codes;
+}
+
+std::vector<std::string> OnList(DWORD mask) {
+  char slots[1030];
+  const LONG count = KNutGetFlagOnList(mask, slots);
+  return Codes(slots, count);
+}
+
+class NutrientLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::EnsureFolder(win::ConfigFolder());
+    KNutKill();
+    KNutInit();
+    file_ = tamsil::LocalSettingsFile();
+  }
+  void TearDown() override { KNutKill(); }
+
+  void Write(const char* key, const char* value) { WritePrivateProfileString(kSection, key, value, file_.c_str()); }
+  std::string Read(const char* key) {
+    char value[256];
+    GetPrivateProfileString(kSection, key, "<missing>", value, sizeof value, file_.c_str());
+    return value;
+  }
+
+  std::string file_;
+};
+
+TEST_F(NutrientLists, EnumerateInSortOrder) {
+  KNutSetFlagAt("ZE", 8, 1);
+  KNutSetFlagAt("ZK", 8, 1);
+  KNutSetFlagAtLong(KNutMakeId("ZF"), 8, 1);
+  KNutSetFlagAt("XYZ", 8, 1);
+  EXPECT_EQ(OnList(8), (std::vector<std::string>{"ZF", "ZK", "ZE"}));
+  EXPECT_EQ(KNutGetFlagAt("ZE", 8), 1);
+  EXPECT_EQ(KNutGetFlagAt("ZE", 4), 0);
+  EXPECT_EQ(KNutGetFlagAt("ZE", 0xC), 1);
+  EXPECT_EQ(KNutGetFlagAt("XYZ", 8), 0);
+  EXPECT_TRUE(OnList(0).empty());
+
+  char slots[1030];
+  ASSERT_EQ(KNutGetFlagOffList(0, slots), 206);
+  const auto all = Codes(slots, 206);
+  EXPECT_EQ(all[0], "GJZB");
+  EXPECT_EQ(all[1], "GGZZ");
+  EXPECT_EQ(all.back(), "SI30");
+  EXPECT_EQ(KNutGetFlagOffList(8, slots), 203);
+
+  KNutSetFlagAt("ZE", 8, 0x10000);  // only the low 16 bits of "on" count: this clears
+  EXPECT_EQ(OnList(8), (std::vector<std::string>{"ZF", "ZK"}));
+}
+
+TEST_F(NutrientLists, GlobalFlagsAndSingleClears) {
+  KNutSetFlagGlobal(16, 1);
+  KNutSetFlagAt("MSE", 16, 0);
+  EXPECT_EQ(OnList(16).size(), 205u);
+  EXPECT_EQ(KNutGetFlagAt("MSE", 16), 0);
+  KNutSetFlagGlobal(16, 0);
+  EXPECT_TRUE(OnList(16).empty());
+}
+
+TEST_F(NutrientLists, SecondInitKeepsOneSetOfEntries) {
+  win::RecordingSink sink;
+  sink.AnswerBox("Warum??", IDOK);
+  win::ScopedInteractionSink scoped(sink);
+  KNutSetFlagAt("ZE", 1, 1);
+  KNutInit();
+  ASSERT_EQ(sink.boxes().size(), 1u);
+  EXPECT_EQ(sink.boxes()[0].text, "Warum??");
+  // The buffer is exactly 206 slots: a doubled table would write past it.
+  std::vector<char> slots(1030 + 16, '~');
+  EXPECT_EQ(KNutGetFlagOffList(0, slots.data()), 206);
+  for (std::size_t i = 1030; i < slots.size(); ++i) EXPECT_EQ(slots[i], '~');
+  EXPECT_EQ(OnList(1), (std::vector<std::string>{"ZE"}));
+}
+
+TEST_F(NutrientLists, EmptyTableFindsNothing) {
+  KNutKill();
+  KNutSetFlagAt("ZE", 1, 1);
+  KNutSetFlagGlobal(1, 1);
+  EXPECT_EQ(KNutGetFlagAt("ZE", 1), 0);
+  char slots[1030];
+  EXPECT_EQ(KNutGetFlagOffList(0, slots), 0);
+  EXPECT_EQ(KNutGetFlagOnList(1, slots), 0);
+}
+
+TEST_F(NutrientLists, LoadReadsKeysUntilTheFirstEmptyOne) {
+  Write("On_3_1", "ZE,ZF, ZK");
+  Write("On_5_1", "ZE,,ZF");
+  Write("On_5_2", ", \tVC\t ,MNA");
+  Write("On_5_4", "MK");  // after the gap at On_5_3: not read
+  Write("On_6_1", "ZE, ,ZF");
+  Write("On_6_2", "VC,XYZ,MNA");
+  KNutLoadOneList(file_.c_str(), 3);
+  KNutLoadOneList(file_.c_str(), 5);
+  KNutLoadOneList(file_.c_str(), 6);
+  EXPECT_EQ(OnList(8), (std::vector<std::string>{"ZF", "ZK", "ZE"}));
+  EXPECT_EQ(OnList(32), (std::vector<std::string>{"ZF", "ZE", "VC", "MNA"}));
+  EXPECT_EQ(OnList(64), (std::vector<std::string>{"ZE", "VC", "MNA"}));
+}
+
+TEST_F(NutrientLists, LoadOnlySetsBits) {
+  KNutSetFlagAt("VC", 8, 1);
+  Write("On_3_1", "ZE");
+  KNutLoad(nullptr);
+  EXPECT_EQ(OnList(8), (std::vector<std::string>{"ZE", "VC"}));
+}
+
+TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
+  Write("On_2_4", "OLD");
+  Write("On_2_5", "OLD");
+  Write("On_2_7", "KEEP");  // beyond the first missing key
+  char slots[1030];
+  ASSERT_EQ(KNutGetFlagOffList(0, slots), 206);
+  for (int i = 0; i < 45; ++i) KNutSetFlagAt(slots + 5 * i, 4, 1);
+  EXPECT_EQ(KNutSaveOneList(file_.c_str(), 2), TRUE);
+
+  std::string expected[3];
+  for (int i = 0; i < 45; ++i) {
+    std::string& key = expected[i / 20];
+    if (!key.empty()) key += ',';
+    key += slots + 5 * i;
+  }
+  EXPECT_EQ(Read("On_2_1"), expected[0]);
+  EXPECT_EQ(Read("On_2_2"), expected[1]);
+  EXPECT_EQ(Read("On_2_3"), expected[2]);
+  EXPECT_EQ(Read("On_2_1").rfind("GJZB,GGZZ,", 0), 0u);
+  EXPECT_EQ(Read("On_2_4"), "<missing>");
+  EXPECT_EQ(Read("On_2_5"), "<missing>");
+  EXPECT_EQ(Read("On_2_7"), "KEEP");
+
+  // What was saved loads back as the same list.
+  KNutKill();
+  KNutInit();
+  KNutLoadOneList(file_.c_str(), 2);
+  EXPECT_EQ(OnList(4), Codes(slots, 45));
+}
+
+TEST_F(NutrientLists, SavingAnEmptyListRemovesItsKeys) {
+  Write("On_0_1", "ZE");
+  Write("On_0_2", "ZF");
+  Write("On_1_1", "ZK");
+  EXPECT_EQ(KNutSave(nullptr), TRUE);
+  EXPECT_EQ(Read("On_0_1"), "<missing>");
+  EXPECT_EQ(Read("On_0_2"), "<missing>");
+  EXPECT_EQ(Read("On_1_1"), "<missing>");
+
+  KNutSetFlagAt("ZE", 1 << 14, 1);
+  EXPECT_EQ(KNutSave(nullptr), TRUE);
+  EXPECT_EQ(Read("On_14_1"), "ZE");
+}
+
+TEST_F(NutrientLists, SaveReportsAFailedWrite) {
+  KNutSetFlagAt("ZE", 1, 1);
+  const std::string unwritable = "/nonexistent-folder/Quillar1.INI";
+  EXPECT_EQ(KNutSaveOneList(unwritable.c_str(), 0), FALSE);
+  EXPECT_EQ(KNutGetFlagAt("ZE", 1), 1);
+  EXPECT_EQ(KNutSaveOneList(file_.c_str(), 0), TRUE);
+  EXPECT_EQ(KNutSaveOneList(nullptr, 0), FALSE);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "text/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/ansi_literal.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+struct TextCase {
+  LONG id;
+  const char* text;
+};
+
+// Texts as the forms and messages that show them give them: umlauts, embedded quotes, tabs, CR LF,
+// line feeds inside captions, placeholders, leading and trailing blanks.
+const TextCase kTexts[] = {
+    {100000, ":DATEN:BLSEXTS.DB"},
+    {600006, "AGI_AGI_Index"},
+    {1300103, ".QL3"},
+    {2000005, " % Fett"},
+    {2000008, "Referenzwert Energie: %s\r\nReferenzwert Eiweiß: %s"_ansi},
+    {2000031, "%02d - %02d Jahre"},
+    {2000032, "%über %d Jahre"_ansi},
+    {2600011, "männlich"_ansi},
+    {2800001, "Inhaltsstoff:\t\t\tLOW\tREF\tUPPER\tBAD\tNULL"},
+    {2800010, "Geschlecht: %s, Alter: %d Jahre, Körpergröße: %d cm, Gewicht: %d kg"_ansi},
+    {2800021, "Inhaltsstoff:\t"},
+    {2902000, "Nährstoffrelation"_ansi},
+    {3000003, "Quillar"},
+    {3000101, "Klientenauswahl...\tStrg+K"},
+    {3001001, "Schlüssel"_ansi},
+    {3001045, " von %d"},
+    {3157600, "Einen neuen Plan anlegen."},
+    {3240016, "Lebensmittel\tMenge\n"},
+    {3300013, "März"_ansi},
+    {3300037, "So"},
+    {5000000, "GERMAN"},
+    {5039006, "\n\n(\"OK\" startet die Suche erneut.)"},
+    {5039265, "Fett [%]"},
+    {5105000, "Gruppe\nändern"_ansi},
+    {5106068, "Zutat\nlöschen"_ansi},
+    {5125023, "Austauschliste?\n\nErnährungskreis?\n\nErnährungspyramide?"_ansi},
+    {5125401, "Herkunft (Abstammung) für BLS-Erweiterung gefunden:\n\n"_ansi},
+    {8023502, "Spuren möglich "_ansi},
+    {8025750, "Erdnüsse"_ansi},
+    {8025990, "... möglicherweise wird eine\n"_ansi},
+    {8200006, "latender \"Mangel\""},
+    {9000000, "Fehler"},
+    {9009000, "Unbekannter Fehler (%ld): Info1=%s, Info2=%s, Info3=%s."},
+    {9009518,
+     "'GetEsser' gibt Nullzeiger zurück! (Datei: %s)\n\nMögliche Abhilfe: Im Formular \"Klientendaten\" eine "
+     "gültige Empfehlungsgruppe auswählen."_ansi},
+    {9009521, " ist nicht vorhanden.\r\n\r\nKlicken Sie auf \"Kostform\" um eine andere zu wählen."_ansi},
+    {9505002, "Folgende Rezepte können nicht gelöscht werden, da sie in Gebrauch sind:\n\n"_ansi},
+    {9506018, "\nDie größte zulässige Gesamtmenge von "_ansi},
+    {15002092, "Macht die letzte Aktion rückgängig \"Strg + Z\""_ansi},
+    {15100000, "Klienten\nverwalten"},
+    {15100017, "Datenimport,\nRücksichern"_ansi},
+    {15100027, "Plan für\nGV"_ansi},
+    {15109005, "Nächste\nSeite"_ansi},
+    {15110056, "Info über\n"_ansi},
+    {15333000, "Datenimport, Rücksicherung"_ansi},
+    {19660007, ".VMO\". Er wird immer überschrieben, benennen Sie ihn bitte um.\n\n"_ansi},
+    {19660101, "\" angezeigt werden soll, so muss auch der Inhaltsstoff \""},
+    {19990004, "BLS-Änderung: "_ansi},
+    {19990121, "Temporäre Bitmapdateien löschen"_ansi},
+    {25140005, "Rezept"},
+};
+
+}  // namespace
+
+TEST(TextTable, GivesEachTextByteForByte) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  for (const TextCase& c : kTexts) EXPECT_EQ(std::string(c.text), std::string(T(c.id))) << "id " << c.id;
+  EXPECT_TRUE(sink.boxes().empty());
+}
+
+TEST(TextTable, SharedTextsStandForErrorNumbersWithoutTheirOwn) {
+  EXPECT_STREQ("Das folgende Programm konnte nicht gestartet werden: ", T(9480131));
+  EXPECT_STREQ("Zu wenig Speicher! ", T(9480108));
+  EXPECT_STREQ("Fehlermeldung des Optimierungsmoduls Nr.: ", T(9481093));
+  EXPECT_STREQ("Optimierungsmodul: Fehler in der Kommandozeile.", T(9481001));
+}
+
+TEST(TextTable, UnknownProjectsAndTypesShowTheirMessageAndGiveTheEmptyText) {
+  struct Case {
+    LONG id;
+    const char* message;
+  };
+  const Case cases[] = {
+      {30000000, "unknown projekt 3"},
+      {-20000000, "unknown projekt -2"},
+      {1400000, "project P0_Common unknown typ 14"},
+      {0, "project P0_Common unknown typ 0"},
+      {-5, "project P0_Common unknown typ 0"},
+      {-300000, "project P0_Common unknown typ -3"},
+      {15500000, "project P1_Quillar1 unknown typ 55"},
+      {29800000, "project P2_Quillar2 unknown typ 98"},
+  };
+  for (const Case& c : cases) {
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    EXPECT_STREQ("", T(c.id)) << c.id;
+    ASSERT_EQ(1u, sink.boxes().size()) << c.id;
+    EXPECT_EQ(CString(c.message), sink.boxes()[0].text);
+    EXPECT_EQ(MB_OK, sink.boxes()[0].style);
+  }
+}
+
+TEST(TextTable, IndexesWithoutATextGiveTheOneEmptyTextSilently) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  const LONG ids[] = {1100005, 9009999, 10100020, 3300010, 8100007, 21100000, 21300000, 29600000, 1200000};
+  for (LONG id : ids) EXPECT_EQ(T(ids[0]), T(id)) << id;
+  EXPECT_STREQ("", T(9009999));
+  EXPECT_TRUE(sink.boxes().empty());
+}
+
+TEST(TextTable, IsSortedAndHoldsOnlyTypesWithATextFunction) {
+  const auto table = tamsil::TextTable();
+  ASSERT_FALSE(table.empty());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const tamsil::TextEntry& entry = table[i];
+    if (i > 0) {
+      EXPECT_LT(table[i - 1].id, entry.id);
+    }
+    EXPECT_TRUE(tamsil::HasTextFunction(entry.id / 10'000'000, entry.id % 10'000'000 / 100'000)) << entry.id;
+    EXPECT_NE(nullptr, entry.text);
+  }
+}
+
+TEST(HelpContext, MapsTopicsAndFallsBackTo48WithAMessage) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  EXPECT_EQ(501, IDH(1));
+  EXPECT_EQ(501, IDH(9));
+  EXPECT_EQ(503, IDH(98));
+  EXPECT_EQ(8413, IDH(9000000));
+  EXPECT_EQ(2100, IDH(150));
+  EXPECT_TRUE(sink.boxes().empty());
+  EXPECT_EQ(48, IDH(5));
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_EQ(CString("unknown help id 5"), sink.boxes()[0].text);
+}

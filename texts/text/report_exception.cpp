@@ -1,0 +1,22 @@
+#include "text/report_exception.h"
+
+#include "tamsil/tamsil.h"
+
+namespace tamsil {
+
+LONG ExceptionErrorCode(const CException& exception) {
+  if (dynamic_cast<const CMemoryException*>(&exception)) return 1100;
+  if (dynamic_cast<const CNotSupportedException*>(&exception)) return 1200;
+  if (const auto* archive = dynamic_cast<const CArchiveException*>(&exception))
+    return archive->m_cause >= 0 && archive->m_cause <= 7 ? 1301 + archive->m_cause : 1300;
+  if (const auto* file = dynamic_cast<const CFileException*>(&exception))
+    return file->m_cause >= 0 && file->m_cause <= 14 ? 1401 + file->m_cause : 1400;
+  if (dynamic_cast<const CResourceException*>(&exception)) return 1500;
+  return 1000;
+}
+
+void ReportException(const char* module, const char* function, const CException& exception) {
+  E3(module, function, ExceptionErrorCode(exception), "", "", "");
+}
+
+}  // namespace tamsil

@@ -1,0 +1,16 @@
+#pragma once
+// Turns a framework exception caught at an export into an error report (E3) under the export's module
+// tag and name. Shows nothing; the caller's catch block still owns the exception.
+
+#include "framework/exceptions.h"
+#include "framework/types.h"
+
+namespace tamsil {
+
+// The error code of an exception: memory 1100, not supported 1200, archive 1301 + cause (1300 beyond the
+// known causes), file 1401 + cause (1400 beyond them), resource 1500, anything else 1000.
+LONG ExceptionErrorCode(const CException& exception);
+
+void ReportException(const char* module, const char* function, const CException& exception);
+
+}  // namespace tamsil
