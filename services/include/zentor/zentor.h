@@ -80,3 +80,9 @@ ZENTOR_API LONG DeleteFiles(const char* folder, const char* mask, char* failed_n
                             LONG keep_count);
 // 1 when the file begins with "PK", the mark of a zip archive.
 ZENTOR_API SHORT K0IsArchiv(const char* path);
+
+// ---- Backup file list ----
+
+// ---- Office start, BMI and planner hand-off files ----
+
+// ---- Window registry, owner-window stack and message boxes ----
