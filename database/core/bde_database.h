@@ -1,0 +1,51 @@
+#pragma once
+// CBDEDatabase: the one database object of the process. It starts and ends the engine, keeps the standard
+// database open, and owns the result check every engine call of the library passes through: success, the
+// quiet failure, a reported failure, or the fatal end of the process when the settings ask for it.
+
+#include <string>
+
+#include "dbengine/result.h"
+#include "dbengine/session.h"
+#include "framework/types.h"
+
+class CBDEDatabase {
+ public:
+  BOOL Open(BOOL start_engine, BOOL close_database_on_exit, const char* network_directory);
+  BOOL OpenWithConfig(const char* working_directory, SHORT force_local, BOOL start_engine, BOOL close_database_on_exit);
+  BOOL Close();
+  void CloseSpezial();
+  // 1 for success, 0 for a failure (the result code in the low 16 bits).
+  BOOL Check(LONG result);
+  std::string GetErrorStack();
+  std::string GetErrorContext();
+
+  BOOL IsOpen() const { return database_open_; }
+
+  static CBDEDatabase& Instance();
+
+ private:
+  BOOL OpenDatabase();
+
+  dbengine::Handle database_ = 0;
+  dbengine::Handle session_ = 0;
+  BOOL engine_started_ = 0;
+  BOOL database_open_ = 0;
+  BOOL close_on_exit_ = 0;
+};
+
+// The module-wide checking switch: 0 once the fatal path has begun, after which every result is success.
+BOOL& BDECheckingSwitch();
+
+// The engine's environment record of the configured start.
+struct BDEEnvironment {
+  char working_directory[261] = {};
+  char configuration_file[261] = {};
+  SHORT force_local = 0;
+  char language_driver[32] = {};
+  char client_name[32] = {};
+};
+BDEEnvironment& BDEEnvironmentRecord();
+
+// The plan window's message that the database aborts the program.
+inline constexpr WPARAM KM_DATABASE_ABORT = 666;

@@ -1,0 +1,180 @@
+#include "core/multi_user_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <vector>
+
+#include "framework/ansi_literal.h"
+#include "framework/host_path.h"
+#include "progress/progress.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr LONG kLockFileText = 1300013;
+
+struct Entry {
+  std::string machine;
+  long process = 0;  // 0: an entry without process id (older programs)
+};
+
+// The lock file, open and flocked exclusively for one test-and-change.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~LockedFile() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+  }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+
+  std::vector<Entry> Read() const {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = ::pread(fd_, buffer, sizeof buffer, at)) > 0) text.append(buffer, n), at += n;
+    std::vector<Entry> entries;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      Entry entry;
+      const std::size_t space = line.rfind(' ');
+      if (space != std::string::npos && space + 1 < line.size() &&
+          line.find_first_not_of("0123456789", space + 1) == std::string::npos) {
+        entry.machine = line.substr(0, space);
+        entry.process = std::atol(line.c_str() + space + 1);
+      } else {
+        entry.machine = line;
+      }
+      entries.push_back(entry);
+    }
+    return entries;
+  }
+
+  bool Write(const std::vector<Entry>& entries) const {
+    std::string text;
+    for (const Entry& entry : entries)
+      text += entry.machine + (entry.process ? " " + std::to_string(entry.process) : std::string()) + "\n";
+    if (::ftruncate(fd_, 0) != 0) return false;
+    return ::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+  }
+
+ private:
+  int fd_;
+};
+
+// The entries this process holds, for the fatal end.
+struct HeldEntry {
+  std::string path, machine;
+  long process;
+};
+std::vector<HeldEntry>& Held() {
+  static std::vector<HeldEntry> held;
+  return held;
+}
+
+bool ProcessGone(long process) { return process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH; }
+
+// Drops the entries of this machine whose program has ended; true when any went.
+bool DropStale(std::vector<Entry>& entries, const std::string& machine_id) {
+  const std::size_t before = entries.size();
+  std::erase_if(entries, [&](const Entry& e) { return e.machine == machine_id && ProcessGone(e.process); });
+  return entries.size() != before;
+}
+
+}  // namespace
+
+bool MultiUserLock::Enter(const std::string& host_path, const std::string& machine_id, long process_id) {
+  int polls = 0;
+  int scale = 500;
+  bool bar = false;
+  for (;;) {
+    {
+      LockedFile file(host_path);
+      if (!file.ok()) {
+        E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
+        return false;
+      }
+      std::vector<Entry> entries = file.Read();
+      const bool dropped = DropStale(entries, machine_id);
+      if (entries.empty() || entries.front().machine == machine_id) {
+        entries.push_back({machine_id, process_id});
+        const bool written = file.Write(entries);
+        if (written) Held().push_back({host_path, machine_id, process_id});
+        if (bar) KDProgressBarDestroy();
+        if (!written) E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
+        return written;
+      }
+      if (dropped) file.Write(entries);
+    }
+    if (!bar && polls > 5) {
+      KDProgressBarInit(KTGetPlanHwnd(), 0, "Bitte warten",
+                        "Eine andere Arbeitsstation führt eine längeren Prozess, wahrscheinlich wird etwas "
+                        "gelöscht oder umgenummert."_ansi);
+      bar = true;
+    }
+    ++polls;
+    if (bar) {
+      const int position = static_cast<int>(100.0 / scale * polls);
+      if (position >= scale) scale += 100;
+      if (KDProgressBarSet(position, "")) {
+        KDProgressBarDestroy();
+        E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200,
+           "Das Warten auf die andere Arbeitsstation wurde abgebrochen; die Tabelle wurde nicht geöffnet."_ansi);
+        return false;
+      }
+    }
+    ::usleep(200 * 1000);
+  }
+}
+
+void MultiUserLock::Leave(const std::string& host_path, const std::string& machine_id, long process_id) {
+  auto& held = Held();
+  for (auto it = held.rbegin(); it != held.rend(); ++it)
+    if (it->path == host_path && it->machine == machine_id && it->process == process_id) {
+      held.erase(std::next(it).base());
+      break;
+    }
+  LockedFile file(host_path);
+  if (!file.ok()) return;
+  std::vector<Entry> entries = file.Read();
+  DropStale(entries, machine_id);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (it->machine == machine_id && (it->process == process_id || it->process == 0)) {
+      entries.erase(std::next(it).base());
+      break;
+    }
+  file.Write(entries);
+}
+
+void MultiUserLock::LeaveAll() {
+  while (!Held().empty()) {
+    const HeldEntry entry = Held().back();
+    Leave(entry.path, entry.machine, entry.process);
+  }
+}
+
+std::string MultiUserLock::File() {
+  const std::string text = T(kLockFileText);  // ":SEMAPHORE:DB_LOCK.SEM"
+  const std::size_t end = text.size() > 1 ? text.find(':', 1) : std::string::npos;
+  if (text.empty() || text[0] != ':' || end == std::string::npos) return framework::HostPath(text);
+  char folder[261] = {};
+  KTGetAliasPath(text.substr(0, end + 1).c_str(), folder);
+  if (!folder[0]) return {};
+  return framework::HostPath(std::string(folder) + text.substr(end + 1));
+}

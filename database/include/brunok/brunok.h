@@ -1,0 +1,18 @@
+#pragma once
+// The database library: every table of the system through its record classes, on the database engine
+// of platform/dbengine; the texts library gives it table paths, settings and error reports. Forms,
+// dialogs and the other libraries reach the data only through these exports.
+
+#include "framework/types.h"
+
+#define BRUNOK_API extern "C" __attribute__((visibility("default")))
+
+// ---- Engine start and end ----
+
+// Starts the engine and opens the standard database with the data folder as network control folder;
+// 1 when the database is open.
+BRUNOK_API LONG KLBDEInit(LONG start_engine, LONG close_database_on_exit);
+BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LONG start_engine,
+                           LONG close_database_on_exit);
+BRUNOK_API void KLBDEExit();
+BRUNOK_API void KLBDEExitSpezial();

@@ -1,0 +1,97 @@
+#include "core/bde_database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "brunok/brunok.h"
+#include "dbengine/dbengine.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+class BDEDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override { KTSetEndOnBDEError(0); }  // reported failures, no fatal end
+  void TearDown() override {
+    KLBDEExit();
+    BDECheckingSwitch() = 1;
+    KTSetEndOnBDEError(0);
+  }
+  CBDEDatabase& database = CBDEDatabase::Instance();
+};
+
+}  // namespace
+
+TEST_F(BDEDatabase, ReportsAnEmptyErrorStackBeforeAnyFailure) {
+  EXPECT_EQ("Error stack:\n<empty>", database.GetErrorStack());
+  EXPECT_EQ("Error from DbiGetErrorInfo: 2A01", database.GetErrorContext());
+}
+
+TEST_F(BDEDatabase, OpensOnceAndClosesOnlyWhatItStarted) {
+  EXPECT_EQ(0, database.Close()) << "nothing was started";
+  EXPECT_EQ(1, KLBDEInit(1, 1));
+  EXPECT_TRUE(dbengine::EngineStarted());
+  EXPECT_EQ(1, KLBDEInit(1, 1)) << "the second start starts nothing";
+  EXPECT_EQ(1, database.Close());
+  EXPECT_FALSE(dbengine::EngineStarted());
+  EXPECT_FALSE(database.IsOpen());
+  EXPECT_EQ(1, KLBDEInit2("/tmp", 1, 1, 1));
+  EXPECT_STREQ("/tmp", BDEEnvironmentRecord().working_directory);
+  KLBDEExitSpezial();
+  EXPECT_FALSE(dbengine::EngineStarted());
+}
+
+TEST_F(BDEDatabase, ChecksResultsByTheirLowSixteenBits) {
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  struct Case {
+    LONG result;
+    BOOL checked;
+    bool reported;
+  };
+  const Case cases[] = {
+      {0, 1, false},
+      {0x7FFF0000, 1, false},
+      {dbengine::code::cancelled, 0, false},
+      {0x10000 | dbengine::code::cancelled, 0, false},
+      {dbengine::code::key_violation, 0, true},
+  };
+  for (const Case& c : cases) {
+    E0("TEST", "clear", 1);
+    const std::string before = KTGetLastErrText();
+    EXPECT_EQ(c.checked, database.Check(c.result)) << std::hex << c.result;
+    EXPECT_EQ(c.reported, before != KTGetLastErrText()) << std::hex << c.result;
+  }
+  BDECheckingSwitch() = 0;
+  EXPECT_EQ(1, database.Check(dbengine::code::key_violation)) << "after the fatal path began every result passes";
+}
+
+TEST_F(BDEDatabase, FormsTheErrorStackAndContextOfTheLastFailure) {
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  std::unique_ptr<dbengine::Cursor> cursor;
+  ASSERT_EQ(dbengine::code::table_not_found, dbengine::OpenTable("/nowhere/KUNDE.DB", "", {}, cursor));
+  const std::string stack = database.GetErrorStack();
+  EXPECT_EQ(
+      0u,
+      stack.find(
+          "Error stack:\n(2401, 00000002) Tabelle nicht gefunden /nowhere/KUNDE.DB\n(2A06) Keine weiteren Fehler \n"))
+      << stack;
+  const std::string context = database.GetErrorContext();
+  EXPECT_EQ(0u, context.find("Error context:\n(2401) Tabelle nicht gefunden\n/nowhere/KUNDE.DB\n")) << context;
+}
+
+TEST(BDEDatabaseFatal, EndsTheProcessWhenTheSettingsAskForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        KLBDEInit(1, 1);
+        KTSetEndOnBDEError(1);
+        CBDEDatabase::Instance().Check(dbengine::code::key_violation);
+      },
+      "");
+  KTSetEndOnBDEError(0);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  EXPECT_EQ(0, CBDEDatabase::Instance().Check(dbengine::code::key_violation)) << "with the setting off it goes on";
+  KLBDEExit();
+}

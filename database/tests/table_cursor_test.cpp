@@ -1,0 +1,239 @@
+#include "core/table_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/bde_database.h"
+#include "dbengine/dbengine.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+std::string TablePath(const std::string& name) {
+  const auto folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
+}
+
+// Wert float(1), Name alpha 20 (2), Sub alpha 10 (3), Nr int32 (4), Notiz memo (5), Bild blob (6);
+// key (Name, Sub, Nr): the key fields are not the table's first fields.
+std::string MakeTable(const std::string& name) {
+  using dbengine::FieldType;
+  using dbengine::MakeField;
+  dbengine::TableDef def;
+  def.fields = {MakeField("Wert", FieldType::float64),  MakeField("Name", FieldType::alpha, 20),
+                MakeField("Sub", FieldType::alpha, 10), MakeField("Nr", FieldType::int32),
+                MakeField("Notiz", FieldType::memo),    MakeField("Bild", FieldType::blob)};
+  def.key = {2, 3, 4};
+  def.indexes = {{"Nr_Index", {4, 2}, false}};
+  const std::string path = TablePath(name);
+  EXPECT_EQ(0, dbengine::CreateTable(path, def, true));
+  return path;
+}
+
+class TestRec : public CBDETCursor {
+ public:
+  TestRec(const std::string& path, BOOL read_only = 0) { Open(path.c_str(), read_only, "PARADOX", 1); }
+  ~TestRec() override { Close(); }
+  BOOL GetFields() override {
+    ++reads;
+    BOOL blank = 0;
+    GetFieldString(2, name);
+    GetFieldString(3, sub);
+    GetFieldLongOrEmpty(4, &nr, &blank);
+    GetFieldDoubleOrEmpty(1, &wert, &blank);
+    return 1;
+  }
+  BOOL PrePutFields() override {
+    PutFieldDouble(1, wert, 0);
+    PutFieldString(2, name, name.IsEmpty());
+    PutFieldString(3, sub, 0);
+    PutFieldLong(4, nr, 0);
+    return 1;
+  }
+  BOOL PostPutFields() override {
+    FreeBlob(5);
+    FreeBlob(6);
+    return 1;
+  }
+  BOOL Add(const char* n, const char* s, LONG number) {
+    name = n;
+    sub = s;
+    nr = number;
+    wert = number * 1.5;
+    return Insert();
+  }
+  std::string Names() {
+    std::string seen;
+    for (BOOL ok = First(); ok; ok = Next()) seen += std::string(name.c_str()) + "/" + sub.c_str() + " ";
+    return seen;
+  }
+  CString name, sub;
+  LONG nr = 0;
+  double wert = 0;
+  int reads = 0;
+};
+
+class TableCursor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  }
+  void TearDown() override { CBDEDatabase::Instance().Close(); }
+};
+
+}  // namespace
+
+TEST_F(TableCursor, WalksToTheEndsAndKeepsTheLastRecord) {
+  TestRec rec(MakeTable("WALK.DB"));
+  ASSERT_TRUE(rec.IsOpen());
+  EXPECT_EQ(0, rec.First()) << "an empty table";
+  EXPECT_EQ(0, rec.reads) << "GetFields is never called on an empty table";
+  EXPECT_EQ(1, rec.IsEmpty());
+  ASSERT_TRUE(rec.Add("a", "x", 1) && rec.Add("b", "x", 2) && rec.Add("c", "x", 3));
+  EXPECT_EQ(3, rec.GetRecordCount());
+  ASSERT_EQ(1, rec.First());
+  EXPECT_EQ(1, rec.nr);
+  EXPECT_EQ(0, rec.Prior());
+  EXPECT_EQ(1, rec.nr) << "Prior on the first record keeps the first";
+  while (rec.Next()) {
+  }
+  EXPECT_EQ(3, rec.nr) << "Next past the last record keeps the last";
+  EXPECT_FALSE(rec.ReadFailed());
+  TestRec closed("/nowhere/NONE.DB");
+  EXPECT_EQ(1, closed.IsEmpty()) << "a closed cursor is empty";
+  EXPECT_EQ(0, closed.First());
+}
+
+TEST_F(TableCursor, DeletesInTheMiddleAtTheEndAndTheOnlyRecord) {
+  struct Case {
+    LONG victim;
+    LONG stands_on;
+    const char* left;
+  };
+  const Case cases[] = {{2, 3, "a/x c/x "}, {3, 2, "a/x b/x "}, {1, 2, "b/x c/x "}};
+  for (const Case& c : cases) {
+    TestRec rec(MakeTable("DEL.DB"));
+    ASSERT_TRUE(rec.Add("a", "x", 1) && rec.Add("b", "x", 2) && rec.Add("c", "x", 3));
+    for (BOOL ok = rec.First(); ok && rec.nr != c.victim; ok = rec.Next()) {
+    }
+    ASSERT_EQ(1, rec.Delete()) << c.victim;
+    EXPECT_EQ(c.stands_on, rec.nr) << "after deleting " << c.victim;
+    EXPECT_EQ(c.left, rec.Names());
+  }
+  TestRec only(MakeTable("ONLY.DB"));
+  ASSERT_TRUE(only.Add("a", "x", 1));
+  ASSERT_EQ(1, only.First());
+  EXPECT_EQ(1, only.Delete());
+  EXPECT_EQ(1, only.IsEmpty());
+  EXPECT_EQ(1, only.DeleteAll()) << "an empty table";
+  ASSERT_TRUE(only.Add("a", "x", 1) && only.Add("b", "x", 2));
+  EXPECT_EQ(1, only.DeleteAll());
+  EXPECT_EQ(0, only.GetRecordCount());
+}
+
+TEST_F(TableCursor, ModifiesTheKeyOfTheCurrentRecordAndWalksOn) {
+  TestRec rec(MakeTable("MOD.DB"));
+  ASSERT_TRUE(rec.Add("a", "x", 1) && rec.Add("b", "x", 2) && rec.Add("c", "x", 3));
+  ASSERT_EQ(1, rec.First());
+  rec.name = "bb";
+  ASSERT_EQ(1, rec.Modify());
+  ASSERT_EQ(1, rec.Next());
+  EXPECT_EQ("c", std::string(rec.name.c_str()));
+  EXPECT_EQ("b/x bb/x c/x ", rec.Names());
+}
+
+TEST_F(TableCursor, FindsKeysAndRefusesMoreValuesThanKeyFields) {
+  TestRec rec(MakeTable("FIND.DB"));
+  ASSERT_TRUE(rec.Add("a", "x", 1) && rec.Add("a", "y", 2) && rec.Add("b", "x", 3));
+  E0("TEST", "clear", 1);
+  const std::string before = KTGetLastErrText();
+  EXPECT_EQ(1, rec.FindKey2("a", "y"));
+  EXPECT_EQ(2, rec.nr);
+  EXPECT_EQ(0, rec.FindKey1("z")) << "no record";
+  EXPECT_EQ(before, KTGetLastErrText()) << "a missing key is not reported";
+  ASSERT_EQ(1, rec.SwitchIndex("NR_INDEX", nullptr));
+  EXPECT_EQ(2, rec.KeyFieldCount());
+  const LONG three = 3;
+  EXPECT_EQ(0, rec.FindKey3(&three, "b", "x")) << "three values on an index of two key fields";
+  EXPECT_EQ(1, rec.FindKey2(&three, "b"));
+  EXPECT_EQ(0, rec.SwitchIndex("Kein_Index", nullptr));
+  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find("Kein_Index"));
+}
+
+TEST_F(TableCursor, PrefixRangesUseTheKeyFieldsOwnNumber) {
+  TestRec rec(MakeTable("PREFIX.DB"));
+  for (const char* sub : {"A", "Ab", "Abc", "Ac", "aB"}) ASSERT_TRUE(rec.Add("k", sub, 1));
+  ASSERT_TRUE(rec.Add("k", "Ab", 2) && rec.Add("l", "Ab", 1));
+  ASSERT_EQ(1, rec.SetRangePrefix2("k", "Ab", "Ab"));
+  EXPECT_EQ("k/Ab k/Ab k/Abc ", rec.Names()) << "key field 2 is the table's field 3";
+  const LONG one = 1;
+  ASSERT_EQ(1, rec.SwitchIndex(nullptr, nullptr));
+  ASSERT_EQ(1, rec.SetRange3("k", "Ab", &one, &one));
+  EXPECT_EQ(1, rec.GetRecordCount());
+  ASSERT_EQ(1, rec.ResetRange());
+  EXPECT_EQ(7, rec.GetRecordCount());
+}
+
+TEST_F(TableCursor, SelectsFieldsByNameAndReadsTheirValues) {
+  TestRec rec(MakeTable("SELECT.DB"));
+  ASSERT_TRUE(rec.Add("a", "x", 4));
+  const char* names[] = {"Nr", "Fehlt", "Wert"};
+  EXPECT_EQ(0, rec.SelectDataFields(3, names));
+  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find("Fehlt"));
+  ASSERT_EQ(1, rec.First());
+  ASSERT_EQ(1, rec.ReadSelectedFields());
+  EXPECT_DOUBLE_EQ(4.0, rec.GetDataFieldValue(0));
+  EXPECT_DOUBLE_EQ(6.0, rec.GetDataFieldValue(1));
+  EXPECT_EQ(nullptr, rec.GetSelectedBuffer(2));
+  rec.ClearSelection();
+  EXPECT_EQ(nullptr, rec.GetSelectedBuffer(0));
+}
+
+TEST_F(TableCursor, ReadsBlanksAndWritesBlobsInTextBytesAndBlocks) {
+  TestRec rec(MakeTable("BLOB.DB"));
+  ASSERT_TRUE(rec.Add("", "x", 1));
+  ASSERT_EQ(1, rec.First());
+  EXPECT_TRUE(rec.name.IsEmpty()) << "a blank field reads as an empty text";
+  CString memo;
+  EXPECT_EQ(1, rec.GetFieldBlobText(5, memo)) << "an empty BLOB";
+  EXPECT_TRUE(memo.IsEmpty());
+
+  CChunkBuffer picture;
+  picture.SetChunkSize(24000);
+  picture.SetSize(50000);
+  for (int i = 0; i < picture.GetChunkCount(); ++i)
+    for (DWORD k = 0; k < picture.Chunk(i)->GetSize(); ++k) picture.ChunkData(i)[k] = static_cast<BYTE>(i * 31 + k);
+  ASSERT_EQ(1, rec.PutFieldBlobText(5, "eine lange Notiz", 0));
+  ASSERT_EQ(1, rec.PutFieldHBLOB(6, picture));
+  ASSERT_EQ(1, rec.Modify());
+  ASSERT_EQ(1, rec.First());
+  CChunkBuffer back;
+  back.SetChunkSize(24000);
+  ASSERT_EQ(1, rec.GetFieldHBLOB(6, back));
+  ASSERT_EQ(50000u, back.GetSize());
+  ASSERT_EQ(3, back.GetChunkCount());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(0, std::memcmp(picture.ChunkData(i), back.ChunkData(i), picture.Chunk(i)->GetSize())) << i;
+  ASSERT_EQ(1, rec.GetFieldBlobText(5, memo));
+  EXPECT_STREQ("eine lange Notiz", memo.c_str());
+
+  ASSERT_EQ(1, rec.PutFieldBlobText(5, "kurz", 0));
+  ASSERT_EQ(1, rec.Modify());
+  ASSERT_EQ(1, rec.First());
+  ASSERT_EQ(1, rec.GetFieldBlobText(5, memo));
+  EXPECT_STREQ("kurz", memo.c_str()) << "a shorter text truncates the memo";
+  CByteBuffer bytes;
+  ASSERT_EQ(1, rec.GetFieldBlobBytes(6, bytes));
+  EXPECT_EQ(50000u, bytes.GetSize());
+
+  ASSERT_EQ(1, rec.PutFieldString(3, "voll", 1));
+  BOOL blank = 0;
+  char text[11];
+  ASSERT_EQ(1, rec.GetField(3, text, &blank));
+  EXPECT_TRUE(blank) << "the blank flag wins over the text";
+}

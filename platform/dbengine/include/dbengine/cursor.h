@@ -1,0 +1,82 @@
+#pragma once
+// A positioned, bidirectional cursor on a table, a dBASE file or a query result. It stands before the
+// first record, on a record, between two (after a delete) or past the last, in the order of its current
+// index, and keeps its place by key across every write to the table.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/record.h"
+#include "dbengine/result.h"
+#include "dbengine/table_def.h"
+
+namespace dbengine {
+
+class FRAMEWORK_API Cursor {
+ public:
+  virtual ~Cursor();
+
+  const std::vector<FieldDesc>& Fields() const { return layout_->fields; }
+  std::uint16_t FieldCount() const { return static_cast<std::uint16_t>(layout_->fields.size()); }
+  // Field numbers of the current index's key, in key order (empty without a key).
+  const std::vector<std::uint16_t>& KeyFields() const { return key_fields_; }
+  std::uint16_t KeySize() const;  // bytes of the current key in the logical format
+  bool writable() const { return writable_; }
+
+  // A buffer of this cursor's layout, every field blank.
+  Record NewRecord() const { return Record(layout_); }
+
+  virtual Result SetToBegin() = 0;
+  virtual Result SetToEnd() = 0;
+  virtual Result Next(Record* record) = 0;   // null: move only
+  virtual Result Prior(Record* record) = 0;  // null: move only
+  // The record the cursor stands on; begin_of_table / end_of_table at the ends, no_current_record between.
+  virtual Result Current(Record* record) = 0;
+  virtual Result RecordCount(std::uint32_t& count) = 0;  // of the table or of the current range
+
+  virtual Result Insert(const Record& record) = 0;  // the cursor stands on the new record
+  virtual Result Modify(const Record& record) = 0;  // the cursor stands on the record at its new key
+  virtual Result Delete() = 0;                      // the cursor stands where the record was
+
+  // Empty name: the primary index. Names compare without regard to case. The cursor stands at the begin.
+  virtual Result SwitchIndex(const std::string& name) = 0;
+  // The first record whose first `fields` key fields equal those of the key buffer (a record layout).
+  virtual Result SearchKey(const Record& key, std::uint16_t fields, Record* record) = 0;
+  // The records whose first `fields` key fields lie between low and high, both included. A partial length
+  // (0: none) adds key field fields+1, a text, compared on only that many leading bytes at that end.
+  virtual Result SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
+                          std::uint16_t high_partial) = 0;
+  virtual Result ResetRange() = 0;
+
+ protected:
+  std::shared_ptr<const Layout> layout_;
+  std::vector<std::uint16_t> key_fields_;
+  bool writable_ = false;
+};
+
+struct OpenMode {
+  bool read_only = false;
+  bool exclusive = false;
+};
+
+// The engine's lifetime in this process: tables open only between the two.
+FRAMEWORK_API Result InitEngine();
+FRAMEWORK_API Result ExitEngine();
+FRAMEWORK_API bool EngineStarted();
+
+// A table file by host path (UTF-8, as framework::HostPath gives it). Driver "PARADOX" (our SQLite tables)
+// or "DBASE" (read-only dBASE files); an empty driver is "PARADOX".
+FRAMEWORK_API Result OpenTable(const std::string& path, const std::string& driver, OpenMode mode,
+                               std::unique_ptr<Cursor>& cursor);
+// Creates (or, with replace, replaces) an empty table file.
+FRAMEWORK_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
+// Removes a table file; a sharing violation while any process has it open.
+FRAMEWORK_API Result DeleteTable(const std::string& path);
+
+// Ends the read of every open statement in this process, so that no read lock outlives the work that took
+// it; the cursors seek anew from their key at their next move. The event loop calls it when it goes idle.
+FRAMEWORK_API void ReleaseReadLocks();
+
+}  // namespace dbengine

@@ -1,0 +1,36 @@
+#pragma once
+// Writes that belong together: the unit's table files (at most ten) are attached to one connection and
+// committed at once; tables opened while the unit is active read and write through it. A failed write
+// makes the unit roll back; a unit left without commit rolls back.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/result.h"
+
+namespace dbengine {
+
+class FRAMEWORK_API UnitOfWork {
+ public:
+  // Host paths of the unit's table files; one unit at a time in a process.
+  static Result Begin(const std::vector<std::string>& paths, std::unique_ptr<UnitOfWork>& unit);
+  ~UnitOfWork();
+  UnitOfWork(const UnitOfWork&) = delete;
+  UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+  // Commits every write of the unit, or rolls all back (and answers the failure) when one failed.
+  Result Commit();
+  Result Rollback();
+
+  struct State;
+
+ private:
+  explicit UnitOfWork(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Rolls back the unit of work still open, if any (the process is about to end).
+FRAMEWORK_API void RollbackActiveUnit();
+
+}  // namespace dbengine

@@ -1,0 +1,138 @@
+#include "dbase_cursor.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "memory_cursor.h"
+#include "win/codepage.h"
+
+namespace dbengine::detail {
+
+namespace {
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  return text.substr(start);
+}
+
+// The Julian day number of a civil date.
+std::int64_t JulianDay(int year, int month, int day) {
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * std::int64_t(y) + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+struct DbaseField {
+  FieldDesc desc;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
+}  // namespace
+
+Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(code::table_not_found, path);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 33) return Fail(code::corrupt_table, path);
+  const std::uint32_t count = Little(bytes, 4, 4);
+  const std::size_t header = Little(bytes, 8, 2);
+  const std::size_t record_size = Little(bytes, 10, 2);
+  const unsigned char language = static_cast<unsigned char>(bytes[29]);
+  const bool ansi = language == 0x03 || language == 0x57 || language == 0x58 || language == 0x59;
+  if (header > bytes.size() || record_size == 0) return Fail(code::corrupt_table, path);
+
+  auto layout = std::make_shared<Layout>();
+  std::vector<DbaseField> fields;
+  std::size_t offset = 1;  // the deleted flag comes first
+  for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32) {
+    DbaseField field;
+    std::string name = bytes.substr(at, 11);
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    field.desc.name = ansi ? name : win::OemToAnsi(name);
+    field.length = static_cast<unsigned char>(bytes[at + 16]);
+    switch (bytes[at + 11]) {
+      case 'C':
+        field.desc.type = FieldType::alpha;
+        field.desc.width = static_cast<std::uint16_t>(field.length);
+        break;
+      case 'N':
+      case 'F':
+        field.desc.type = FieldType::float64;
+        break;
+      case 'D':
+        field.desc.type = FieldType::date;
+        break;
+      case 'L':
+        field.desc.type = FieldType::logical;
+        break;
+      default:
+        field.desc.type = FieldType::memo;
+        break;  // memo files are not read: the field stays blank
+    }
+    field.desc.number = static_cast<std::uint16_t>(fields.size() + 1);
+    field.offset = offset;
+    offset += field.length;
+    layout->fields.push_back(field.desc);
+    fields.push_back(std::move(field));
+  }
+  if (offset > record_size) return Fail(code::corrupt_table, path);
+
+  std::vector<Record> rows;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = header + std::size_t(i) * record_size;
+    if (at + record_size > bytes.size()) break;
+    if (bytes[at] == '*') continue;  // deleted
+    Record row(layout);
+    row.row_id = i + 1;
+    for (const DbaseField& field : fields) {
+      Record::Value& value = row.value(field.desc.number);
+      const std::string raw = bytes.substr(at + field.offset, field.length);
+      const std::string text = Trimmed(raw);
+      if (text.empty()) continue;
+      value.blank = false;
+      switch (field.desc.type) {
+        case FieldType::alpha: {
+          std::string kept = raw;
+          while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\0')) kept.pop_back();
+          value.bytes = ansi ? kept : win::OemToAnsi(kept);
+          break;
+        }
+        case FieldType::float64:
+          value.real = std::strtod(text.c_str(), nullptr);
+          break;
+        case FieldType::date:
+          if (text.size() != 8)
+            value.blank = true;
+          else
+            value.number = JulianDay(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(4, 2).c_str()),
+                                     std::atoi(text.substr(6, 2).c_str()));
+          break;
+        case FieldType::logical:
+          if (text == "?")
+            value.blank = true;
+          else
+            value.number = (text == "T" || text == "t" || text == "Y" || text == "y") ? 1 : 0;
+          break;
+        default:
+          value.blank = true;
+          break;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  cursor = std::make_unique<MemoryCursor>(std::move(layout), std::move(rows), std::vector<MemoryCursor::Index>{}, path);
+  return code::ok;
+}
+
+}  // namespace dbengine::detail

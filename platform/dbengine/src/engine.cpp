@@ -1,0 +1,230 @@
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "dbase_cursor.h"
+#include "dbengine/cursor.h"
+#include "framework/host_path.h"
+#include "sqlite_cursor.h"
+#include "sqlite_table.h"
+#include "unit_registry.h"
+#include "win/codepage.h"
+
+namespace dbengine {
+
+namespace {
+
+bool& Started() {
+  static bool started = false;
+  return started;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code error;
+  const auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+const char* SqlType(FieldType type) {
+  switch (type) {
+    case FieldType::alpha:
+    case FieldType::memo:
+      return "TEXT COLLATE ansi";
+    case FieldType::float64:
+      return "REAL";
+    case FieldType::blob:
+      return "BLOB";
+    default:
+      return "INTEGER";
+  }
+}
+
+std::string ColumnList(const std::vector<std::uint16_t>& fields) {
+  std::string list;
+  for (std::uint16_t field : fields) list += (list.empty() ? "" : ", ") + detail::Column(field);
+  return list;
+}
+
+std::string NumberList(const std::vector<std::uint16_t>& fields) {
+  std::string list;
+  for (std::uint16_t field : fields) list += (list.empty() ? "" : ",") + std::to_string(field);
+  return list;
+}
+
+Result Validate(const TableDef& def, const std::string& path) {
+  if (def.fields.empty() || def.fields.size() > 1024) return Fail(code::invalid_parameter, path);
+  std::set<std::string> names;
+  for (const FieldDesc& field : def.fields) {
+    std::string upper;
+    for (char c : field.name) upper += framework::AnsiFoldUpper(c);
+    if (field.name.empty() || !names.insert(upper).second) return Fail(code::invalid_parameter, field.name);
+    if (field.type == FieldType::alpha && (field.width < 1 || field.width > 255))
+      return Fail(code::invalid_parameter, field.name);
+    if (field.type < FieldType::alpha || field.type > FieldType::blob)
+      return Fail(code::invalid_field_type, field.name);
+  }
+  auto valid_keys = [&](const std::vector<std::uint16_t>& keys) {
+    if (keys.size() > 16) return false;
+    for (std::uint16_t key : keys)
+      if (key < 1 || key > def.fields.size() || def.fields[key - 1].IsBlob()) return false;
+    return true;
+  };
+  if (!valid_keys(def.key)) return Fail(code::invalid_parameter, path);
+  std::set<std::string> index_names;
+  for (const IndexDesc& index : def.indexes) {
+    std::string upper;
+    for (char c : index.name) upper += framework::AnsiFoldUpper(c);
+    if (index.name.empty() || index.fields.empty() || !valid_keys(index.fields) || !index_names.insert(upper).second)
+      return Fail(code::invalid_parameter, index.name);
+  }
+  return code::ok;
+}
+
+Result Exec(sqlite3* db, const std::string& sql, const std::string& path) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  sqlite3_free(message);
+  return rc == SQLITE_OK ? code::ok : detail::FromSqlite(rc, db, path);
+}
+
+// Removes a file while nobody has it open; the flock tells for every process.
+Result RemoveUnused(const std::string& path) {
+  if (detail::TableFile::IsOpenInProcess(path)) return Fail(code::sharing_violation, path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? code::ok : Fail(code::file_error, path, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return Fail(code::sharing_violation, path, errno);
+  }
+  const bool removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  ::unlink((path + "-journal").c_str());
+  return removed ? code::ok : Fail(code::file_error, path, errno);
+}
+
+}  // namespace
+
+Cursor::~Cursor() = default;
+
+std::uint16_t Cursor::KeySize() const {
+  std::uint16_t size = 0;
+  for (std::uint16_t field : key_fields_) size = static_cast<std::uint16_t>(size + layout_->fields[field - 1].Length());
+  return size;
+}
+
+Result InitEngine() {
+  if (Started()) return Fail(code::already_initialised, {});
+  if (sqlite3_initialize() != SQLITE_OK) return Fail(code::file_error, "sqlite3_initialize");
+  Started() = true;
+  return code::ok;
+}
+
+Result ExitEngine() {
+  if (!Started()) return Fail(code::not_initialised, {});
+  Started() = false;
+  return code::ok;
+}
+
+bool EngineStarted() { return Started(); }
+
+Result OpenTable(const std::string& path, const std::string& driver, OpenMode mode, std::unique_ptr<Cursor>& cursor) {
+  cursor.reset();
+  if (!Started()) return Fail(code::not_initialised, path);
+  const std::string canonical = CanonicalPath(path);
+  if (framework::EqualsNoCaseAnsi(driver, "DBASE")) {
+    if (!mode.read_only) return Fail(code::read_only, path);
+    return detail::OpenDbase(canonical, cursor);
+  }
+  if (!driver.empty() && !framework::EqualsNoCaseAnsi(driver, "PARADOX")) return Fail(code::invalid_parameter, driver);
+  std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
+  if (file && mode.exclusive) return Fail(code::sharing_violation, path);
+  if (!file)
+    if (Result r = detail::TableFile::Open(canonical, mode.exclusive, file)) return r;
+  if (!mode.read_only && !file->writable_file()) return Fail(code::read_only, path);
+  cursor = std::make_unique<detail::SqliteCursor>(std::move(file), !mode.read_only);
+  return code::ok;
+}
+
+Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
+  const std::string canonical = CanonicalPath(path);
+  if (Result r = Validate(def, canonical)) return r;
+  std::error_code error;
+  if (std::filesystem::exists(canonical, error)) {
+    if (!replace) return Fail(code::file_error, canonical + " besteht bereits");
+    if (Result r = RemoveUnused(canonical)) return r;
+  }
+  // Built under a temporary name and renamed, so that no half-made table is ever seen.
+  const std::string building = canonical + ".new";
+  ::unlink(building.c_str());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const Result r = detail::FromSqlite(rc, db, canonical);
+    sqlite3_close_v2(db);
+    return r;
+  }
+  detail::RegisterAnsiCollation(db);
+  std::string sql =
+      "BEGIN;CREATE TABLE engine_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER "
+      "NOT NULL, width INTEGER NOT NULL);"
+      "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL);"
+      "CREATE TABLE data(";
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    sql += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + SqlType(def.fields[i].type);
+  sql += ");";
+  if (!def.key.empty()) sql += "CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ");";
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    sql += "CREATE " + std::string(def.indexes[i].unique ? "UNIQUE " : "") + "INDEX key_" + std::to_string(i + 1) +
+           " ON data(" + ColumnList(def.indexes[i].fields) + ");";
+  Result result = Exec(db, sql, canonical);
+  if (!result) {
+    sqlite3_stmt* field = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO engine_fields VALUES(?,?,?,?)", -1, &field, nullptr);
+    for (std::size_t i = 0; i < def.fields.size() && !result; ++i) {
+      const std::string name = win::AnsiToUtf8(def.fields[i].name);
+      sqlite3_bind_int(field, 1, static_cast<int>(i + 1));
+      sqlite3_bind_text(field, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(field, 3, static_cast<int>(def.fields[i].type));
+      sqlite3_bind_int(field, 4, def.fields[i].type == FieldType::alpha ? def.fields[i].width : 0);
+      if ((rc = sqlite3_step(field)) != SQLITE_DONE) result = detail::FromSqlite(rc, db, canonical);
+      sqlite3_reset(field);
+    }
+    sqlite3_finalize(field);
+    sqlite3_stmt* index = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO engine_indexes VALUES(?,?,?)", -1, &index, nullptr);
+    auto add_index = [&](int seq, const std::string& name, const std::vector<std::uint16_t>& fields) {
+      const std::string utf8 = win::AnsiToUtf8(name);
+      sqlite3_bind_int(index, 1, seq);
+      sqlite3_bind_text(index, 2, utf8.c_str(), -1, SQLITE_TRANSIENT);
+      const std::string list = NumberList(fields);
+      sqlite3_bind_text(index, 3, list.c_str(), -1, SQLITE_TRANSIENT);
+      if ((rc = sqlite3_step(index)) != SQLITE_DONE && !result) result = detail::FromSqlite(rc, db, canonical);
+      sqlite3_reset(index);
+    };
+    add_index(0, "", def.key);
+    for (std::size_t i = 0; i < def.indexes.size(); ++i)
+      add_index(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields);
+    sqlite3_finalize(index);
+  }
+  if (!result) result = Exec(db, "COMMIT", canonical);
+  sqlite3_close_v2(db);
+  if (!result && ::rename(building.c_str(), canonical.c_str()) != 0) result = Fail(code::file_error, canonical, errno);
+  if (result) ::unlink(building.c_str());
+  return result;
+}
+
+Result DeleteTable(const std::string& path) {
+  const std::string canonical = CanonicalPath(path);
+  std::error_code error;
+  if (!std::filesystem::exists(canonical, error)) return Fail(code::table_not_found, canonical);
+  return RemoveUnused(canonical);
+}
+
+void ReleaseReadLocks() { detail::TableFile::ReleaseAll(); }
+
+}  // namespace dbengine

@@ -1,0 +1,48 @@
+#pragma once
+// A read-only cursor over records held in memory (dBASE files), ordered by an index built on demand.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/cursor.h"
+
+namespace dbengine::detail {
+
+class MemoryCursor final : public Cursor {
+ public:
+  struct Index {
+    std::string name;
+    std::vector<std::uint16_t> fields;
+  };
+  MemoryCursor(std::shared_ptr<const Layout> layout, std::vector<Record> rows, std::vector<Index> indexes,
+               std::string name);
+
+  Result SetToBegin() override;
+  Result SetToEnd() override;
+  Result Next(Record* record) override;
+  Result Prior(Record* record) override;
+  Result Current(Record* record) override;
+  Result RecordCount(std::uint32_t& count) override;
+  Result Insert(const Record&) override { return Fail(code::read_only, name_); }
+  Result Modify(const Record&) override { return Fail(code::read_only, name_); }
+  Result Delete() override { return Fail(code::read_only, name_); }
+  Result SwitchIndex(const std::string& name) override;
+  Result SearchKey(const Record& key, std::uint16_t fields, Record* record) override;
+  Result SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
+                  std::uint16_t high_partial) override;
+  Result ResetRange() override;
+
+ private:
+  void Order();
+  int CompareKey(const Record& row, const Record& key, std::size_t fields, std::size_t partial_length) const;
+
+  std::vector<Record> rows_;
+  std::vector<Index> indexes_;
+  std::string name_;
+  std::vector<std::size_t> order_;  // row numbers in the current index's order, within the range
+  std::vector<std::size_t> all_;    // the same without the range
+  long place_ = -1;                 // -1 before the first, order_.size() past the last
+};
+
+}  // namespace dbengine::detail

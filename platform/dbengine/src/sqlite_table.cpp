@@ -1,0 +1,363 @@
+#include "sqlite_table.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "framework/ansi_literal.h"
+#include "sqlite_cursor.h"
+#include "win/codepage.h"
+
+namespace dbengine::detail {
+
+Statement::Statement(sqlite3* db, const std::string& sql) {
+  rc_ = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  if (rc_ != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = other.stmt_;
+    rc_ = other.rc_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+namespace {
+
+// Decodes one UTF-8 character at text[i]; an invalid byte stands for itself above every character.
+char32_t DecodeAt(const unsigned char* text, int size, int& i) {
+  const unsigned char b = text[i];
+  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + extra >= size + (extra == 0 ? 1 : 0)) {
+    ++i;
+    return 0x110000 + b;
+  }
+  char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= size || (text[i + k] & 0xC0) != 0x80) {
+      ++i;
+      return 0x110000 + b;
+    }
+    cp = (cp << 6) | (text[i + k] & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
+char32_t OrderOf(char32_t cp) {
+  const int byte = framework::CodePointToCp1252(cp);
+  return byte >= 0 ? char32_t(byte) : 0x100 + cp;
+}
+
+int AnsiCompare(void*, int size1, const void* data1, int size2, const void* data2) {
+  const auto* a = static_cast<const unsigned char*>(data1);
+  const auto* b = static_cast<const unsigned char*>(data2);
+  const int common = std::min(size1, size2);
+  int i = 0;
+  while (i < common && a[i] == b[i]) ++i;
+  if (i == common) return size1 - size2;
+  if (a[i] < 0x80 && b[i] < 0x80) return int(a[i]) - int(b[i]);
+  while (i > 0 && (a[i] & 0xC0) == 0x80) --i;  // back to the start of the differing character
+  int ia = i, ib = i;
+  while (ia < size1 && ib < size2) {
+    const char32_t ca = OrderOf(DecodeAt(a, size1, ia));
+    const char32_t cb = OrderOf(DecodeAt(b, size2, ib));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return (size1 - ia) - (size2 - ib);
+}
+
+std::map<std::string, std::weak_ptr<TableFile>>& OpenFiles() {
+  static std::map<std::string, std::weak_ptr<TableFile>> files;
+  return files;
+}
+
+}  // namespace
+
+namespace {
+
+// Polls every millisecond for five seconds: a longer sleep keeps missing the short gaps between the
+// commits of a busy writer, so that a waiting process would starve.
+int BusyWait(void*, int count) {
+  thread_local std::chrono::steady_clock::time_point start;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) start = now;
+  if (now - start >= std::chrono::seconds(5)) return 0;
+  usleep(1000);
+  return 1;
+}
+
+}  // namespace
+
+void SetBusyWait(sqlite3* db) { sqlite3_busy_handler(db, BusyWait, nullptr); }
+
+void RegisterAnsiCollation(sqlite3* db) {
+  sqlite3_create_collation_v2(db, "ansi", SQLITE_UTF8, nullptr, AnsiCompare, nullptr);
+}
+
+Result FromSqlite(int rc, sqlite3* db, const std::string& context) {
+  const std::string detail = context + (db ? std::string(": ") + sqlite3_errmsg(db) : std::string());
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Fail(code::locked, detail, rc);
+    case SQLITE_CONSTRAINT:
+      return Fail(code::key_violation, detail, rc);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Fail(code::corrupt_table, detail, rc);
+    case SQLITE_CANTOPEN:
+      return Fail(code::table_not_found, detail, rc);
+    case SQLITE_READONLY:
+      return Fail(code::read_only, detail, rc);
+    case SQLITE_ERROR:
+      return Fail(code::invalid_query, detail, rc);
+    default:
+      return Fail(code::file_error, detail, rc);
+  }
+}
+
+int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value) {
+  if (value.blank) return sqlite3_bind_null(stmt, index);
+  switch (field.type) {
+    case FieldType::alpha:
+    case FieldType::memo: {
+      const std::string utf8 = win::AnsiToUtf8(value.bytes);
+      return sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    case FieldType::blob:
+      return sqlite3_bind_blob(stmt, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_TRANSIENT);
+    case FieldType::float64:
+      return sqlite3_bind_double(stmt, index, value.real);
+    default:
+      return sqlite3_bind_int64(stmt, index, value.number);
+  }
+}
+
+void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::Value& value) {
+  value.blob_open = false;
+  value.blob_writable = false;
+  if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
+    value.blank = true;
+    value.number = 0;
+    value.real = 0;
+    value.bytes.clear();
+    return;
+  }
+  value.blank = false;
+  switch (field.type) {
+    case FieldType::alpha:
+    case FieldType::memo: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      bool ascii = true;
+      for (int i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+      if (ascii)
+        value.bytes.assign(text, size);
+      else
+        value.bytes = win::Utf8ToAnsi(std::string_view(text, size));
+      break;
+    }
+    case FieldType::blob: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+      value.bytes.assign(data ? data : "", sqlite3_column_bytes(stmt, column));
+      break;
+    }
+    case FieldType::float64:
+      value.real = sqlite3_column_double(stmt, column);
+      break;
+    default:
+      value.number = sqlite3_column_int64(stmt, column);
+      break;
+  }
+}
+
+Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<TableFile>& file) {
+  auto& files = OpenFiles();
+  if (auto it = files.find(path); it != files.end()) {
+    if (auto open = it->second.lock()) {
+      if (exclusive) return Fail(code::sharing_violation, path);
+      file = open;
+      return code::ok;
+    }
+  }
+  std::shared_ptr<TableFile> opened(new TableFile());
+  opened->path_ = path;
+  // The lock descriptor opens before SQLite's and closes after it: closing a descriptor of the file would
+  // drop SQLite's own record locks.
+  opened->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (opened->lock_fd_ < 0) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
+  if (::flock(opened->lock_fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    return Fail(code::sharing_violation, path, errno);
+  opened->writable_file_ = ::access(path.c_str(), W_OK) == 0;
+  const int flags = opened->writable_file_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  int rc = sqlite3_open_v2(path.c_str(), &opened->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return FromSqlite(rc, opened->db_, path);
+  sqlite3_extended_result_codes(opened->db_, 0);
+  SetBusyWait(opened->db_);
+  RegisterAnsiCollation(opened->db_);
+  if (Result r = opened->Load()) return r;
+  files[path] = opened;
+  file = std::move(opened);
+  return code::ok;
+}
+
+TableFile::~TableFile() {
+  shared_.clear();
+  if (unit_) return;  // the unit's connection closes with its last user
+  if (db_) sqlite3_close_v2(db_);
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  if (base_) return;
+  auto& files = OpenFiles();
+  if (auto it = files.find(path_); it != files.end() && it->second.expired()) files.erase(it);
+}
+
+Result TableFile::Load() {
+  auto layout = std::make_shared<Layout>();
+  Statement fields(db_, "SELECT number, name, type, width FROM " + schema_ + ".engine_fields ORDER BY number");
+  if (!fields.get())
+    return FromSqlite(fields.prepare_result() == SQLITE_ERROR ? SQLITE_NOTADB : fields.prepare_result(), db_, path_);
+  int rc;
+  while ((rc = sqlite3_step(fields.get())) == SQLITE_ROW) {
+    FieldDesc field;
+    field.number = static_cast<std::uint16_t>(layout->fields.size() + 1);
+    field.name = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 1)));
+    field.type = static_cast<FieldType>(sqlite3_column_int(fields.get(), 2));
+    field.width = static_cast<std::uint16_t>(sqlite3_column_int(fields.get(), 3));
+    layout->fields.push_back(std::move(field));
+  }
+  if (rc != SQLITE_DONE) return FromSqlite(rc, db_, path_);
+  layout_ = std::move(layout);
+
+  Statement indexes(db_, "SELECT name, fields FROM " + schema_ + ".engine_indexes ORDER BY seq");
+  if (!indexes.get()) return FromSqlite(SQLITE_NOTADB, db_, path_);
+  while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+    StoredIndex index;
+    index.name = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0)));
+    const std::string list = reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 1));
+    for (std::size_t pos = 0; pos < list.size();) {
+      const std::size_t comma = list.find(',', pos);
+      const int number = std::atoi(list.substr(pos, comma - pos).c_str());
+      if (number < 1 || number > static_cast<int>(layout_->fields.size())) return Fail(code::corrupt_table, path_);
+      index.fields.push_back(static_cast<std::uint16_t>(number));
+      pos = comma == std::string::npos ? list.size() : comma + 1;
+    }
+    indexes_.push_back(std::move(index));
+  }
+  if (rc != SQLITE_DONE) return FromSqlite(rc, db_, path_);
+  if (indexes_.empty() || !indexes_[0].name.empty()) indexes_.insert(indexes_.begin(), StoredIndex{});
+  return code::ok;
+}
+
+void TableFile::BeginWrite() {
+  // Another connection of this process on the same file must not hold a read the write would wait for.
+  if (unit_) ReleaseAll();
+  ReleaseStatements();
+  for (auto& [sql, statement] : shared_) statement.Reset();
+}
+
+void TableFile::EndWrite(bool failed) {
+  ++version_;
+  if (base_) base_->version_++;
+  if (failed && unit_) unit_->failed = true;
+}
+
+Result TableFile::OpenInUnit(std::shared_ptr<TableFile> base, std::shared_ptr<UnitConnection> unit,
+                             const std::string& schema, std::shared_ptr<TableFile>& file) {
+  std::shared_ptr<TableFile> opened(new TableFile());
+  opened->path_ = base->path_;
+  opened->db_ = unit->db;
+  opened->schema_ = schema;
+  opened->writable_file_ = base->writable_file_;
+  opened->unit_ = std::move(unit);
+  opened->base_ = std::move(base);
+  if (Result r = opened->Load()) return r;
+  file = std::move(opened);
+  return code::ok;
+}
+
+UnitConnection::~UnitConnection() {
+  if (db) sqlite3_close_v2(db);
+}
+
+void TableFile::ReleaseStatements() {
+  for (SqliteCursor* cursor : cursors_) cursor->ReleaseStatement();
+}
+
+sqlite3_stmt* TableFile::Shared(const std::string& sql, Result& result) {
+  for (auto& [text, statement] : shared_)
+    if (text == sql) {
+      statement.Reset();
+      sqlite3_clear_bindings(statement.get());
+      result = code::ok;
+      return statement.get();
+    }
+  Statement statement(db_, sql);
+  if (!statement.get()) {
+    result = FromSqlite(statement.prepare_result(), db_, path_);
+    return nullptr;
+  }
+  shared_.emplace_back(sql, std::move(statement));
+  result = code::ok;
+  return shared_.back().second.get();
+}
+
+std::int64_t TableFile::DataVersion() {
+  Result ignored;
+  sqlite3_stmt* stmt = Shared("PRAGMA " + schema_ + ".data_version", ignored);
+  if (!stmt || sqlite3_step(stmt) != SQLITE_ROW) return -1;
+  const std::int64_t version = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  return version;
+}
+
+Result TableFile::CountAll(std::uint32_t& count) {
+  const std::int64_t data_version = DataVersion();
+  if (count_valid_ && count_version_ == version_ && count_data_version_ == data_version && data_version >= 0) {
+    count = count_;
+    return code::ok;
+  }
+  Result result;
+  sqlite3_stmt* stmt = Shared("SELECT count(*) FROM " + table(), result);
+  if (!stmt) return result;
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(stmt);
+    return FromSqlite(rc, db_, path_);
+  }
+  count = count_ = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0));
+  sqlite3_reset(stmt);
+  count_valid_ = true;
+  count_version_ = version_;
+  count_data_version_ = data_version;
+  return code::ok;
+}
+
+void TableFile::ReleaseAll() {
+  for (auto& [path, weak] : OpenFiles())
+    if (auto file = weak.lock()) {
+      file->ReleaseStatements();
+      for (auto& [sql, statement] : file->shared_) statement.Reset();
+    }
+}
+
+bool TableFile::IsOpenInProcess(const std::string& path) {
+  auto& files = OpenFiles();
+  auto it = files.find(path);
+  return it != files.end() && !it->second.expired();
+}
+
+}  // namespace dbengine::detail

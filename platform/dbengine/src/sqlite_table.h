@@ -1,0 +1,133 @@
+#pragma once
+// The engine's tables on SQLite: one connection per table file and process, holding a shared (or
+// exclusive) flock on the file while it is open, its layout read from the file's own description.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dbengine/record.h"
+#include "dbengine/result.h"
+#include "dbengine/table_def.h"
+
+namespace dbengine::detail {
+
+class SqliteCursor;
+
+// A prepared statement; finalised with its owner.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const std::string& sql);
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_), rc_(other.rc_) { other.stmt_ = nullptr; }
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  sqlite3_stmt* get() const { return stmt_; }
+  int prepare_result() const { return rc_; }
+  void Reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+// Retries a busy file for five seconds; then the call fails as "locked".
+void SetBusyWait(sqlite3* db);
+
+// Text order by Windows-1252 byte value over UTF-8 storage.
+void RegisterAnsiCollation(sqlite3* db);
+
+// A storage result as an engine failure (recorded on the error stack).
+Result FromSqlite(int rc, sqlite3* db, const std::string& context);
+
+// Binds a field value in its storage form (texts as UTF-8); blank binds NULL.
+int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value);
+// Reads a column into a field value (texts back to Windows-1252).
+void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::Value& value);
+
+// The one connection of a unit of work, the unit's files attached to it.
+struct UnitConnection {
+  ~UnitConnection();
+  sqlite3* db = nullptr;
+  bool failed = false;  // a write of the unit failed: the unit can only roll back
+};
+
+struct StoredIndex {
+  std::string name;  // empty: the primary index
+  std::vector<std::uint16_t> fields;
+};
+
+class TableFile {
+ public:
+  static Result Open(const std::string& path, bool exclusive, std::shared_ptr<TableFile>& file);
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  sqlite3* db() const { return db_; }
+  const std::string& path() const { return path_; }
+  const std::shared_ptr<const Layout>& layout() const { return layout_; }
+  const std::vector<StoredIndex>& indexes() const { return indexes_; }  // [0] the primary
+  bool writable_file() const { return writable_file_; }
+
+  // Counts this process's writes, so a cursor knows whether its open statement still tells the truth.
+  std::uint64_t version() const { return version_; }
+  // Ends the reads of every cursor on the file before a write, then counts it.
+  void BeginWrite();
+  void EndWrite(bool failed);
+  // The data table as statements name it.
+  std::string table() const { return schema_ + ".data"; }
+
+  // The same file seen through a unit of work's connection under the schema name.
+  static Result OpenInUnit(std::shared_ptr<TableFile> base, std::shared_ptr<UnitConnection> unit,
+                           const std::string& schema, std::shared_ptr<TableFile>& file);
+
+  void Attach(SqliteCursor* cursor) { cursors_.insert(cursor); }
+  void Detach(SqliteCursor* cursor) { cursors_.erase(cursor); }
+  void ReleaseStatements();
+
+  // Statements shared by the cursors of the file (writes, lookups).
+  sqlite3_stmt* Shared(const std::string& sql, Result& result);
+
+  // The whole table's record count, remembered while nobody writes.
+  Result CountAll(std::uint32_t& count);
+
+  static void ReleaseAll();
+  static bool IsOpenInProcess(const std::string& path);
+
+ private:
+  TableFile() = default;
+  Result Load();
+  std::int64_t DataVersion();
+
+  std::string path_;
+  std::string schema_ = "main";
+  std::shared_ptr<UnitConnection> unit_;
+  std::shared_ptr<TableFile> base_;  // the file's own connection (and flock) behind a unit's view
+  int lock_fd_ = -1;
+  sqlite3* db_ = nullptr;
+  bool writable_file_ = true;
+  std::shared_ptr<const Layout> layout_;
+  std::vector<StoredIndex> indexes_;
+  std::uint64_t version_ = 0;
+  std::set<SqliteCursor*> cursors_;
+  std::vector<std::pair<std::string, Statement>> shared_;
+  bool count_valid_ = false;
+  std::uint32_t count_ = 0;
+  std::uint64_t count_version_ = 0;
+  std::int64_t count_data_version_ = 0;
+};
+
+// Column name of field n in the data table.
+inline std::string Column(std::uint16_t field) { return "f" + std::to_string(field); }
+
+}  // namespace dbengine::detail

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "test_tables.h"
+
+using namespace dbengine;
+using namespace dbtest;
+
+namespace {
+
+// Runs work in a child process; its result is the child's exit status.
+template <typename Work>
+pid_t Spawn(Work work) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(work());
+  return pid;
+}
+
+int Status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+}  // namespace
+
+TEST(Processes, TwoProcessesWritingOneTableLoseNothing) {
+  Engine engine;
+  const std::string path = DataPath("SHARED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto writer = [&](const char* name) {
+    return [&path, name] {
+      std::unique_ptr<Cursor> cursor;
+      if (OpenTable(path, "PARADOX", {}, cursor)) return 1;
+      Record record = cursor->NewRecord();
+      for (int i = 0; i < 1000; ++i) {
+        if (Add(*cursor, name, i)) return 2;
+        if (i % 50 == 0) {  // a walk between the writes, its read lock released afterwards
+          cursor->SetToBegin();
+          for (int k = 0; k < 20 && cursor->Next(&record) == 0; ++k) {
+          }
+          ReleaseReadLocks();
+        }
+      }
+      return 0;
+    };
+  };
+  const pid_t first = Spawn(writer("a"));
+  const pid_t second = Spawn(writer("b"));
+  EXPECT_EQ(0, Status(first));
+  EXPECT_EQ(0, Status(second));
+  auto cursor = Open(path, true);
+  std::uint32_t count = 0;
+  ASSERT_EQ(0, cursor->RecordCount(count));
+  EXPECT_EQ(2000u, count);
+}
+
+TEST(Processes, ABusyFileIsWaitedForAndThenReportedLocked) {
+  Engine engine;
+  const std::string path = DataPath("BUSY.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t holder = Spawn([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+    if (write(ready[1], "x", 1) != 1) return 2;
+    usleep(1000 * 1000);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+  });
+  char byte;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  const auto start = std::chrono::steady_clock::now();
+  auto cursor = Open(path);
+  EXPECT_EQ(0, Add(*cursor, "a", 1)) << "the open and the write wait for the other process";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(0, Status(holder));
+
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+  EXPECT_EQ(code::locked, Add(*cursor, "b", 1));
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(0, Add(*cursor, "b", 1));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST(Processes, AnOpenTableCannotBeOpenedExclusivelyOrDeletedElsewhere) {
+  Engine engine;
+  const std::string path = DataPath("EXCL.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path, true);
+  const pid_t other = Spawn([&] {
+    std::unique_ptr<Cursor> exclusive;
+    if (OpenTable(path, "PARADOX", {false, true}, exclusive) != code::sharing_violation) return 1;
+    if (DeleteTable(path) != code::sharing_violation) return 2;
+    std::unique_ptr<Cursor> shared;
+    return OpenTable(path, "PARADOX", {true, false}, shared) == 0 ? 0 : 3;
+  });
+  EXPECT_EQ(0, Status(other));
+  cursor.reset();
+  EXPECT_EQ(0, DeleteTable(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "framework/ansi_literal.h"
+#include "test_tables.h"
+
+using namespace dbengine;
+using namespace dbtest;
+
+TEST(Table, KeepsItsLayoutAndReportsTheFieldCountItWasMadeWith) {
+  Engine engine;
+  const std::string path = DataPath("KUNDE.DB");
+  TableDef def = ClientDef();
+  def.fields[3].name = "Größe"_ansi;
+  ASSERT_EQ(0, CreateTable(path, def, false));
+  auto cursor = Open(path);
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(6, cursor->FieldCount());
+  EXPECT_EQ("Größe"_ansi, cursor->Fields()[3].name);
+  EXPECT_EQ(FieldType::alpha, cursor->Fields()[3].type);
+  EXPECT_EQ(11, cursor->Fields()[3].Length());
+  EXPECT_EQ((std::vector<std::uint16_t>{1, 2, 4}), cursor->KeyFields());
+  EXPECT_EQ(21 + 4 + 11, cursor->KeySize());
+  EXPECT_EQ(code::file_error, CreateTable(path, def, false)) << "an existing table is not overwritten";
+  EXPECT_EQ(code::sharing_violation, CreateTable(path, def, true)) << "an open table is not replaced";
+  cursor.reset();
+  EXPECT_EQ(0, CreateTable(path, def, true));
+}
+
+TEST(Table, StoresUtf8AndOrdersTextByWindows1252Bytes) {
+  Engine engine;
+  const std::string path = DataPath("ORDER.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  for (const char* name : {"ÿ"_ansi, "a"_ansi, "€"_ansi, "Z"_ansi, "ä"_ansi, "Ä"_ansi, "Šx"_ansi})
+    ASSERT_EQ(0, Add(*cursor, name, 1));
+  EXPECT_EQ(std::string("Z1 a1 €1 Šx1 Ä1 ä1 ÿ1 "_ansi), Walk(*cursor));
+  EXPECT_EQ(std::string("ÿ1 ä1 Ä1 Šx1 €1 a1 Z1 "_ansi), Walk(*cursor, false));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(SQLITE_OK,
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM data WHERE hex(f1) = 'E282AC'", -1, &stmt, nullptr));
+  ASSERT_EQ(SQLITE_ROW, sqlite3_step(stmt));
+  EXPECT_EQ(1, sqlite3_column_int(stmt, 0)) << "the euro sign is stored as UTF-8";
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+TEST(Table, CutsTextsToTheirWidthInBytesAndReadsBlankFieldsAsZero) {
+  Engine engine;
+  const std::string path = DataPath("WIDTH.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  Record record = cursor->NewRecord();
+  PutText(record, 1, "x");
+  PutText(record, 4, "äöüßäöüßäöüß"_ansi);
+  ASSERT_EQ(0, cursor->Insert(record));
+  ASSERT_EQ(0, cursor->SetToBegin());
+  Record read = cursor->NewRecord();
+  ASSERT_EQ(0, cursor->Next(&read));
+  EXPECT_EQ("äöüßäöüßäö"_ansi, GetText(read, 4));
+  std::int32_t nr = 7;
+  bool blank = false;
+  EXPECT_EQ(0, read.Get(2, &nr, &blank));
+  EXPECT_TRUE(blank);
+  EXPECT_EQ(0, nr);
+  char text[21] = "junk";
+  EXPECT_EQ(0, read.Get(1, text, &blank));
+  EXPECT_STREQ("x", text);
+  EXPECT_EQ(code::invalid_field, read.Get(7, text, &blank));
+}
+
+TEST(Table, ReportsTheEndsAndAnEmptyTable) {
+  Engine engine;
+  const std::string path = DataPath("ENDS.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  Record record = cursor->NewRecord();
+  EXPECT_EQ(code::end_of_table, cursor->Next(&record));
+  EXPECT_EQ(code::begin_of_table, cursor->Prior(&record));
+  std::uint32_t count = 9;
+  EXPECT_EQ(0, cursor->RecordCount(count));
+  EXPECT_EQ(0u, count);
+  ASSERT_EQ(0, Add(*cursor, "a", 1));
+  ASSERT_EQ(0, Add(*cursor, "b", 2));
+  cursor->SetToBegin();
+  EXPECT_EQ(code::begin_of_table, cursor->Current(nullptr));
+  EXPECT_EQ(0, cursor->Next(&record));
+  EXPECT_EQ(0, cursor->Next(&record));
+  EXPECT_EQ(code::end_of_table, cursor->Next(&record));
+  EXPECT_EQ(code::end_of_table, cursor->Current(nullptr));
+  EXPECT_EQ("b", GetText(record, 1)) << "the buffer keeps the last record";
+  EXPECT_EQ(0, cursor->Prior(&record));
+  EXPECT_EQ("b", GetText(record, 1));
+  EXPECT_EQ(0, cursor->RecordCount(count));
+  EXPECT_EQ(2u, count);
+}
+
+TEST(Table, RefusesDuplicateKeysAndWritesOnReadOnlyCursors) {
+  Engine engine;
+  const std::string path = DataPath("DUP.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  ASSERT_EQ(0, Add(*cursor, "a", 1));
+  EXPECT_EQ(code::key_violation, Add(*cursor, "a", 1));
+  auto reader = Open(path, true);
+  EXPECT_EQ(code::read_only, Add(*reader, "b", 1));
+  std::unique_ptr<Cursor> exclusive;
+  EXPECT_EQ(code::sharing_violation, OpenTable(path, "PARADOX", {false, true}, exclusive));
+  EXPECT_EQ(code::table_not_found, OpenTable(DataPath("NONE.DB"), "PARADOX", {}, exclusive));
+  ErrorInfo info;
+  EXPECT_EQ(0, GetErrorInfo(info));
+  EXPECT_EQ(code::table_not_found, info.code);
+  EXPECT_NE(std::string::npos, info.context[0].find("NONE.DB"));
+  EXPECT_EQ(code::table_not_found, ErrorStackEntry(1).code);
+  EXPECT_EQ(code::no_more_errors, ErrorStackEntry(2).code);
+  EXPECT_EQ(0, ErrorStackEntry(3).code);
+}
+
+TEST(Engine, StartsOnceAndHandsOutDatabaseAndSessionHandles) {
+  Engine engine;
+  EXPECT_EQ(code::already_initialised, InitEngine());
+  Handle database = 0, session = 0;
+  ASSERT_EQ(0, OpenDatabase(database));
+  EXPECT_NE(0u, database);
+  EXPECT_EQ(code::file_error, StartSession(DataPath("fehlt") + "/nicht", session));
+  ASSERT_EQ(0, StartSession(std::filesystem::path(DataPath("x")).parent_path().string(), session));
+  EXPECT_EQ(0, CloseSession(session));
+  EXPECT_EQ(code::invalid_parameter, CloseSession(session));
+  EXPECT_EQ(0, CloseDatabase(database));
+  ASSERT_EQ(0, ExitEngine());
+  std::unique_ptr<Cursor> cursor;
+  EXPECT_EQ(code::not_initialised, OpenTable(DataPath("A.DB"), "", {}, cursor));
+  EXPECT_EQ(code::not_initialised, ExitEngine());
+  EXPECT_EQ(0, InitEngine());
+}
