@@ -7,22 +7,10 @@
 #include <vector>
 
 #include "framework/ansi_literal.h"
+#include "framework/utf8.h"
 
 namespace framework {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
 
 std::string AnsiToUtf8(std::string_view text) {
   std::string out;
@@ -99,22 +87,8 @@ bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
 bool SystemName(std::string_view host_name, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < host_name.size();) {
-    const auto b = static_cast<unsigned char>(host_name[i]);
     char32_t cp = 0;
-    int extra = 0;
-    if (b < 0x80) cp = b;
-    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, extra = 1;
-    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, extra = 2;
-    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, extra = 3;
-    else return out.clear(), false;
-    if (i + extra >= host_name.size() + (extra ? 0 : 1)) return out.clear(), false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(host_name[i + k]);
-      if ((c & 0xC0) != 0x80) return out.clear(), false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    i += extra + 1;
-    const int byte = CodePointToCp1252(cp);
+    const int byte = NextCodePoint(host_name, i, cp) ? CodePointToCp1252(cp) : -1;
     if (byte < 0) return out.clear(), false;
     out.push_back(char(byte));
   }
