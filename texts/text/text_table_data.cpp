@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 1971> kTexts = {{
+constexpr std::array<TextEntry, 1975> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -649,6 +649,7 @@ constexpr std::array<TextEntry, 1971> kTexts = {{
     {5050001, "Export in Datei: "},
     {5050002, " mit Bildern."},
     {5050003, " ohne Bilder."},
+    {5050005, "Komprimieren: "},
     {5050010, "R\374cksichern, Import aus Datei: "},
     {5050100, "Lade Empfehlungen, .. bitte warten..."},
     {5100001, "Klienten"},
@@ -1076,6 +1077,10 @@ constexpr std::array<TextEntry, 1971> kTexts = {{
     {8100011,
      "Zeitstempel-Sicherungen|19*.*;20*.*|Quillar Exports|*.QL1;*.QL2;*.QL3;*.QL4;*.QL5;*.QLF|Alle "
      "Quillar-Dateien|*.QL\?;19*.*;20*.*|Alle Dateien|*.*|"},
+    {8100012,
+     "Zeitstempel-Sicherungen|19*.*;20*.*|Pemdra Exports|*.QL1;*.QL2;*.QL3;*.QL4;*.QL5;*.QLF|Alle "
+     "Pemdra-Dateien|*.QL?;19*.*;20*.*|Alle Dateien|*.*|"},
+    {8100013, "Pemdra Sicherung"},
     {8100014,
      "Zeitstempel-Sicherungen|19*.*;20*.*|Orbistan Exports|*.QL1;*.QL2;*.QL3;*.QL4;*.QL5;*.QLF|Alle "
      "Orbistan-Dateien|*.QL\?;19*.*;20*.*|Alle Dateien|*.*|"},
@@ -1635,6 +1640,7 @@ constexpr std::array<TextEntry, 1971> kTexts = {{
     {15103012, "Optimierung\ndrucken"},
     {15103021, "Min.-\nWerte\nentfernen"},
     {15103022, "Min.-\nWerte neu\nberechnen"},
+    {15103023, "Max.-\nWerte\nentfernen"},
     {15107014, "Export"},
     {15109000, "Protokoll\ndrucken"},
     {15109001, "&Druck"},
