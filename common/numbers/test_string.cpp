@@ -3,7 +3,9 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/numbers/quantity.h"
 #include "common/text/string_helpers.h"
@@ -24,6 +26,10 @@ double CAtof(const char* text) {
 }
 
 double PrefixFactor(char prefix) { return prefix == '#' || prefix == 0 ? 1.0 : UnitPrefixFactor(prefix); }
+
+// Enough significant digits to keep any amount a cell holds; trailing zeros are dropped.
+constexpr int kQuantityDigits = 9;
+constexpr int kQuantityBuffer = 38;
 
 CString WithCharAt(const CString& text, int position, char ch) {
   CString out = text;
@@ -216,7 +222,20 @@ double CTestString::TrailingPrefixFactor(CString& text) {
   return 1.0;
 }
 
+double CTestString::QuantityAtof(const CString& text, const char* nutrient_code) const {
+  if (nutrient_code && text.GetLength() > kQuantityBuffer)
+    win::ShowMessageBox(0, CString("CTestString::atof: Längenfehler "_ansi) + IntToString(LONG(text.GetLength())), "",
+                        MB_OK);
+  CQuantity quantity(m_cDecimal, kQuantityDigits, 1);
+  quantity.ParseNumber(text);
+  // ParseNumber leaves the value in the unit without its prefix. The text is not rounded in place: it is the
+  // caller's, and the value does not depend on it.
+  const double value = quantity.m_value;
+  return nutrient_code && CQuantity::CaloriesShown() ? value : value / 1000;
+}
+
 double CTestString::atof(const CString& text, const char* nutrient_code, int) {
+  if (m_bQuantity) return QuantityAtof(text, nutrient_code);
   if (text.IsEmpty()) return 0;
   CString number = text;
   const int comma = number.FindOneOf(m_cDecimal == ',' ? "," : CString(',') + m_cDecimal);
@@ -232,7 +251,35 @@ BOOL CTestString::RefuseTooLong(CString& text, const CString& original, const ch
   return FALSE;
 }
 
+BOOL CTestString::FillUpQuantity(CString& text, const char* nutrient_code, int fixed_decimals) {
+  const CString original = text;
+  // The text is worked on at twice its length in a 40-character buffer: a longer one is refused, not overrun.
+  if (text.GetLength() > 20)
+    return RefuseTooLong(text, original, "CTestString::FillUpTestString: a. Längenfehler "_ansi, 2 * text.GetLength());
+
+  // An empty cell stays empty, as in the plain form.
+  if (text.IsEmpty()) return FALSE;
+  CQuantity quantity(m_cDecimal, kQuantityDigits, 1);
+  quantity.ParseNumber(text);
+  // The typed unit is replaced, not set: the unit text carries no prefix to scale the value by.
+  std::snprintf(quantity.m_unit, sizeof quantity.m_unit, "%s", m_strUnit.c_str());
+  // Energy without fibre keeps every prefix; other nutrients are shown in their default prefix only.
+  if (nutrient_code && std::strcmp(nutrient_code, "GJ") != 0) {
+    const char prefix[2] = {Hooks().nutrient_prefix ? Hooks().nutrient_prefix(nutrient_code) : char(0), 0};
+    quantity.m_allowed = DWORD(CQuantity::PrefixFlag(prefix));
+  }
+  if (quantity.m_value == 0 && !m_bKeepZero) {
+    text.Empty();
+  } else {
+    char buffer[kQuantityBuffer];
+    text = quantity.Format(buffer, kQuantityBuffer);
+    if (nutrient_code && Hooks().round_to_fixed) Hooks().round_to_fixed(text, nutrient_code, fixed_decimals);
+  }
+  return text != original;
+}
+
 BOOL CTestString::FillUpTestString(CString& text, const char* nutrient_code, int fixed_decimals) {
+  if (m_bQuantity) return FillUpQuantity(text, nutrient_code, fixed_decimals);
   const CString original = text;
   if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text.Delete(text.GetLength() - 1);
 

@@ -37,11 +37,16 @@ class CTestString {
   int TestInput(CString& text, int& start, int& end, UINT key, BOOL& changed);
   // Canonical form: "12" becomes "12 g", "12m" "12 mg", 0 the empty text unless zeros are kept.
   BOOL FillUpTestString(CString& text, const char* nutrient_code = nullptr, int fixed_decimals = -1);
+  // In quantity mode the value in kilo units of the unit text ("12 kcal" gives 12), except with a
+  // nutrient code while calories are shown, where it is the value in the unit itself.
   double atof(const CString& text, const char* nutrient_code = nullptr, int fixed_decimals = -1);
   // Trailing blanks are removed from text; "12 mg" gives 0.001, "12 k" 1000, "12 g" 1.
   double TrailingPrefixFactor(CString& text);
 
   void SetUnitText(const char* unit) { m_strUnit = unit ? unit : ""; }
+  // Quantity mode formats and reads through CQuantity in the unit text (energy shown in calories).
+  void SetQuantityMode(BOOL on) { m_bQuantity = on; }
+  BOOL IsQuantityMode() const { return m_bQuantity; }
   // Adds a letter set and returns its index; SetUnitSet chooses the current one.
   int AddUnitSet(const char* prefix_letters, const char* unit_letters);
   void SetUnitSet(int index);
@@ -64,6 +69,8 @@ class CTestString {
   int CheckKey(const CString& text, int caret, char key) const;
   bool DigitFits(const CString& text) const;
   BOOL RefuseTooLong(CString& text, const CString& original, const char* message, int length);
+  BOOL FillUpQuantity(CString& text, const char* nutrient_code, int fixed_decimals);
+  double QuantityAtof(const CString& text, const char* nutrient_code) const;
 
   CString m_strDigits;
   CString m_strUnit;
@@ -79,6 +86,7 @@ class CTestString {
   double m_dMin;
   double m_dMax;
   char m_cDefPrefix = '#';
+  BOOL m_bQuantity = FALSE;
 };
 
 // The factor between a nutrient's default prefix and the given prefix letter ('#' for none).

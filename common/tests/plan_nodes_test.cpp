@@ -98,6 +98,64 @@ TEST(PlanHeadline, CountsAndUnfoldAllReachNestedHeadlines) {
   EXPECT_EQ(9, chain.first->SumCounts());
 }
 
+// Folds every headline of the chain from the last to the first, so that inner blocks fold first.
+void FoldFromTheBack(CPlanNode* chain) {
+  for (CPlanNode* node = chain->LastSibling(); node;) {
+    CPlanNode* before = node->m_pPrev;
+    if (auto* headline = dynamic_cast<CPlanHeadline*>(node)) headline->Fold();
+    node = before;
+  }
+}
+
+int DirtyHeadlines(CPlanNode* chain) {
+  int dirty = 0;
+  for (CPlanNode* node = chain->FirstSibling(); node; node = node->m_pNext)
+    if (auto* headline = dynamic_cast<CPlanHeadline*>(node)) dirty += headline->m_bDirty;
+  return dirty;
+}
+
+TEST(PlanHeadline, NestedChainsCountCloneVisitAndUnfoldAsTheyFolded) {
+  struct Case {
+    const char* shape;
+    const char* folded;
+    int siblings;
+    int first_count;
+    int sum;
+  };
+  const Case cases[] = {
+      {"1i2i3i", "1[i2[i3[i]]]", 1, 3, 3},
+      {"2ii3i2", "2[ii3[i]]2", 2, 4, 5},
+      {"i1i1i", "i1[i]1[i]", 3, 1, 5},
+      {"3i2i1i", "3[i]2[i]1[i]", 3, 2, 6},
+      {"1i8i2i", "1[i8[i]2[i]]", 1, 4, 4},
+      {"i", "i", 1, 1, 1},
+      {"12345678i", "1[2[3[4[5[6[7[8[i]]]]]]]]", 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Chain chain(c.shape);
+    FoldFromTheBack(chain.first);
+    EXPECT_EQ(c.folded, Describe(chain.first));
+    EXPECT_EQ(c.siblings, chain.first->CountSiblings());
+    EXPECT_EQ(c.first_count, chain.first->GetCount());
+    EXPECT_EQ(c.sum, chain.first->SumCounts());
+
+    Chain copy("");
+    copy.first = chain.first->CloneList();
+    EXPECT_EQ(c.folded, Describe(copy.first));
+
+    chain.first->MarkHeadlinesDirty();
+    chain.first->VisitChain(nullptr);
+    EXPECT_EQ(c.folded, Describe(chain.first));  // the visit leaves every block folded
+
+    chain.first->UnfoldAll();
+    EXPECT_EQ(c.shape, Describe(chain.first));
+    EXPECT_EQ(int(std::string(c.shape).size()), chain.first->SumCounts());
+    EXPECT_EQ(0, DirtyHeadlines(chain.first));
+    EXPECT_EQ(c.folded, Describe(copy.first));  // the clones kept their own blocks
+  }
+}
+
 TEST(PlanHeadline, PromoteAndDemoteMoveTheWholeBlock) {
   struct Case {
     const char* shape;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/numbers/quantity.h"
 #include "framework/ansi_literal.h"
 #include "win/interaction.h"
 
@@ -178,6 +179,150 @@ TEST(CTestString, OverLongTextIsRefusedAfterTheMessage) {
   EXPECT_EQ(original, text);
   ASSERT_EQ(1u, sink.boxes().size());
   EXPECT_EQ(CString("CTestString::FillUpTestString: b. Längenfehler 44"_ansi), sink.boxes()[0].text);
+}
+
+// The plan grid's checker for energy amounts while energy is shown in calories.
+CTestString EnergyChecker(BOOL quantity_mode, BOOL keep_zero = 0) {
+  CTestString checker(keep_zero, 1, 5, "k", "c", 100, 0);
+  checker.SetUnitText("cal");
+  checker.SetQuantityMode(quantity_mode);
+  return checker;
+}
+
+TEST(CTestString, QuantityModeChecksKeysAgainstTheAmountInKilo) {
+  struct Case {
+    BOOL quantity;
+    const char* text;
+    int start, end;
+    UINT key;
+    int result;
+    const char* after;
+    int caret_after;
+    bool changed;
+  };
+  const UINT bs = CTestString::kBackspace;
+  const Case cases[] = {
+      {1, "12 k", 4, 4, 'c', 0, "12 kcal", 3, true},
+      {1, "12 kcal", 7, 7, bs, 0, "12 k", 4, true},
+      {1, "15", 2, 2, '0', 1, "150", 3, false},           // 150 cal are 0,15 kcal
+      {0, "15", 2, 2, '0', 0, "15", 2, false},            // read as a plain number it is above 100
+      {1, "12 kcal", 2, 2, '3', 0, "12 kcal", 2, false},  // 123 kcal
+      {1, "99 kcal", 1, 1, ',', 1, "9,9 kcal", 2, false},
+      {1, "9 k", 1, 1, '9', 1, "99 k", 2, false},
+      {1, "99 k", 2, 2, '9', 0, "99 k", 2, false},
+      {1, "99999", 5, 5, ' ', 1, "99999 ", 6, false},
+      {1, "100 k", 1, 1, bs, 1, "100 k", 1, false},  // the editor deletes
+      {1, "12 k", 4, 4, 'x', 0, "12 k", 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " + " + std::to_string(c.key));
+    CTestString checker = EnergyChecker(c.quantity);
+    CString text(c.text);
+    int start = c.start, end = c.end;
+    BOOL changed = FALSE;
+    EXPECT_EQ(c.result, checker.TestInput(text, start, end, c.key, changed));
+    EXPECT_EQ(CString(c.after), text);
+    EXPECT_EQ(c.caret_after, start);
+    EXPECT_EQ(c.caret_after, end);
+    EXPECT_EQ(c.changed, changed != FALSE);
+  }
+}
+
+TEST(CTestString, QuantityModeReadsTheValueInKiloUnlessCaloriesAreShownForANutrient) {
+  struct Case {
+    const char* text;
+    const char* code;
+    bool calories;
+    double value;
+  };
+  const Case cases[] = {
+      {"12 kcal", nullptr, false, 12},  {"12,5 kcal", nullptr, false, 12.5}, {"1.5 kcal", nullptr, false, 1.5},
+      {"500 cal", nullptr, false, 0.5}, {"12", nullptr, false, 0.012},       {"", nullptr, false, 0},
+      {"2 Mcal", nullptr, false, 2000}, {"12 kcal", nullptr, true, 12},      {"12 kcal", "GJ", false, 12},
+      {"12 kcal", "GJ", true, 12000},   {"500 cal", "GJ", true, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.calories ? " calories" : ""));
+    if (c.calories)
+      CQuantity::SetCalorieQuery([] { return LONG(1); });
+    else
+      CQuantity::SetCalorieQuery(nullptr);
+    EXPECT_DOUBLE_EQ(c.value, EnergyChecker(1).atof(c.text, c.code, 1));
+  }
+  CQuantity::SetCalorieQuery(nullptr);
+}
+
+TEST(CTestString, QuantityModeFillUpWritesTheQuantityInTheUnitText) {
+  struct Case {
+    BOOL keep_zero;
+    const char* code;
+    const char* text;
+    const char* after;
+    BOOL changed;
+  };
+  const Case cases[] = {
+      {0, nullptr, "12 k", "12 kcal", 1},
+      {0, nullptr, "12 kcal", "12 kcal", 0},
+      {0, nullptr, "12000 cal", "12 kcal", 1},
+      {0, nullptr, "12.5 kc", "12,5 kcal", 1},
+      {0, nullptr, "5", "5 cal", 1},
+      {0, nullptr, "0", "", 1},
+      {1, nullptr, "0", "0 cal", 1},
+      {0, nullptr, "", "", 0},
+      {1, nullptr, "", "", 0},
+      // a nutrient shows its default prefix only, rounded to its fixed decimals; GJ keeps every prefix
+      {0, "GBF", "5 cal", "0,01 kcal", 1},
+      {0, "ZE", "12 kcal", "12000 cal", 1},
+      {0, "GJ", "5 cal", "5 cal", 0},
+  };
+  AmountCheckHooks hooks;
+  hooks.nutrient_prefix = [](const char* code) { return std::string(code) == "GBF" ? 'k' : char(0); };
+  hooks.round_to_fixed = [](CString& text, const char*, int decimals) {
+    if (decimals == 2) text.Replace("0,005", "0,01");
+  };
+  SetAmountCheckHooks(hooks);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + (c.code ? c.code : "-"));
+    CTestString checker = EnergyChecker(1, c.keep_zero);
+    CString text(c.text);
+    EXPECT_EQ(c.changed, checker.FillUpTestString(text, c.code, 2));
+    EXPECT_EQ(CString(c.after), text);
+  }
+  hooks = AmountCheckHooks();
+  hooks.decimal_char = [] { return '.'; };
+  SetAmountCheckHooks(hooks);
+  CString text("12,5 k");
+  EXPECT_TRUE(EnergyChecker(1).FillUpTestString(text));
+  EXPECT_EQ(CString("12.5 kcal"), text);
+  SetAmountCheckHooks(AmountCheckHooks());
+}
+
+TEST(CTestString, QuantityModeRefusesOverLongTextsAfterTheMessage) {
+  win::RecordingSink sink;
+  sink.AnswerBox("Längenfehler"_ansi, 1);
+  win::ScopedInteractionSink scope(sink);
+  CTestString checker = EnergyChecker(1);
+
+  CQuantity::SetCalorieQuery(nullptr);
+  CString fits("0000000000012,5 kcal");  // 20 characters
+  EXPECT_TRUE(checker.FillUpTestString(fits));
+  EXPECT_EQ(CString("12,5 kcal"), fits);
+  EXPECT_TRUE(sink.boxes().empty());
+
+  const CString original("1234567890123456 kcal");
+  CString text = original;
+  EXPECT_FALSE(checker.FillUpTestString(text, "GJ", 1));
+  EXPECT_EQ(original, text);
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_EQ(CString("CTestString::FillUpTestString: a. Längenfehler 42"_ansi), sink.boxes()[0].text);
+
+  // Reading never writes the text: a long one is still read after the message.
+  const CString long_text = CString("12 kcal") + CString(std::string(32, ' '));
+  EXPECT_DOUBLE_EQ(12, checker.atof(long_text));
+  EXPECT_EQ(1u, sink.boxes().size());
+  EXPECT_DOUBLE_EQ(12, checker.atof(long_text, "GJ", 1));
+  ASSERT_EQ(2u, sink.boxes().size());
+  EXPECT_EQ(CString("CTestString::atof: Längenfehler 39"_ansi), sink.boxes()[1].text);
 }
 
 TEST(AmountUnits, NormalizeGivesTheCanonicalUnitAndFactor) {

@@ -83,6 +83,62 @@ ZENTOR_API SHORT K0IsArchiv(const char* path);
 
 // ---- Backup file list ----
 
+// The newest usable time-stamped backup of the backup folder (":SICHERUNG:"): the newest one, or when
+// that holds less than 2048 bytes the first older one that is larger than all newer ones and than 2048
+// bytes (else the largest seen). The buffer's capacity is the length of the text it holds on entry,
+// which must be more than 12 characters; otherwise nothing is done. 1 when a name was written.
+ZENTOR_API SHORT KLGetLatestTimeStampFilename(char* name);
+
 // ---- Office start, BMI and planner hand-off files ----
+// The office programs are the scripts ":WINWORD:WINWORD.EXE" and ":WINWORD:EXCEL.EXE", started with the
+// document as their single argument, never through a shell. Results above 31 mean started; 2 the script
+// is missing, 3 its folder is, 5 it may not be run, 0 the start failed otherwise.
+
+inline constexpr LONG kHandOffFailed = 99999999;
+inline constexpr LONG kHandOffWriteFailed = 99999998;
+
+// Word with the document; from Word version 12 on (German texts) the ".DOC" document is taken as ".DOCX".
+ZENTOR_API LONG ZentorStarteWord(LONG unused1, const char* document, LONG unused2);
+// Excel with the workbook of the base name in the folder of ":WORD:" (".XLS", from version 12 "X.XLSM").
+ZENTOR_API LONG ZentorStarteExcel(const char* base_name, const char* unused);
+// The body-mass index, weight / height / height, between 0 and 99.9, with three significant digits and
+// the settings' decimal character; out holds at least 10 bytes.
+ZENTOR_API void KABMI(char* out, double weight, double height);
+// ":OPT:MENPLAN.MPL" for the outside planner; 0, or kHandOffFailed (the error is the last report).
+ZENTOR_API LONG ZentorSchreibe_Menuplan_Datei(double days, SHORT diet);
+// The semaphore ":OPT:QUILWAIT.TXT" (flag 0) or ":OPT:QUILWAIT.BAT" that exists while the planner works.
+ZENTOR_API LONG ZentorSchreibe_Semaphor_Datei(LONG batch);
+// 1 when the semaphore file of the flag exists.
+ZENTOR_API LONG ZentorTeste_Semaphor_Datei(LONG batch);
+// The end of the library's work in a process (its start runs when it is loaded); once.
+ZENTOR_API void ZentorExitLibrary();
 
 // ---- Window registry, owner-window stack and message boxes ----
+// Four slots, 0 until registered; a setter stores whatever it is given (0 clears) and answers it.
+
+ZENTOR_API HWND KASetMainFrameWnd(HWND window);
+ZENTOR_API HWND KASetMenuWnd(HWND window);
+ZENTOR_API HWND KASetFormWnd(HWND window);
+ZENTOR_API HWND KASetPlanWnd(HWND window);
+ZENTOR_API HWND KAGetMainFrameWnd();
+ZENTOR_API HWND KAGetMenuWnd();
+ZENTOR_API HWND KAGetFormWnd();
+ZENTOR_API HWND KAGetPlanWnd();
+// 0 disables the main frame, the menu and the form (those registered; never the plan window); 1 ends that.
+// Disabling is counted: nested phases keep the windows disabled until the outermost ends, which gives each
+// window back the state it had before.
+ZENTOR_API void KAEnableQuillarWindows(LONG enable);
+
+// The top of the owner-window stack owns every box below; 0 (the desktop) when the stack is empty. A pop
+// on an empty stack is traced and ignored.
+ZENTOR_API void KAPushPARADOXWnd(HWND window);
+ZENTOR_API void KAPopPARADOXWnd();
+ZENTOR_API HWND KAGetPARADOXWnd();
+
+// Caption first, then text. All but the system-modal question hold the main frame, menu and form disabled
+// while open. The questions answer 6 (yes), 7 (no) or 2 (cancel).
+ZENTOR_API void KAMsgInfo(const char* caption, const char* text);
+ZENTOR_API void KAMsgStop(const char* caption, const char* text);
+ZENTOR_API SHORT KAMsgQuestion0(const char* caption, const char* text);
+ZENTOR_API SHORT KAMsgQuestion1(const char* caption, const char* text);
+ZENTOR_API LONG KAMsgQuestion0SysMod(const char* caption, const char* text);
