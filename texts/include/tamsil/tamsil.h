@@ -420,3 +420,53 @@ TAMSIL_API void KTSetMinMaxInfo(const MINMAXINFO* info);
 TAMSIL_API void KTGetMinMaxInfo(MINMAXINFO* info);
 TAMSIL_API void KTGetMaxPosition(POINT* point);
 TAMSIL_API void KTGetMaxSize(POINT* point);
+
+// Small utilities. An evaluation value with the settings' decimal character and significant digits into
+// out (32 bytes); a value below 0.01 is 0.
+TAMSIL_API void KTFormatKestil(char* out, const char* value);
+// Height in cm and weight in g of the reference person: sex in the low 16 bits (0 or other), age in whole
+// years as a signed 16-bit number.
+TAMSIL_API void KTGetHeskRefHeightWeight(LONG sex, LONG age, SHORT* height, LONG* weight);
+// A flags word of the library that only callers change.
+TAMSIL_API DWORD* KTGetFlagsPointer();
+TAMSIL_API DWORD KTGetFlags();
+// Ten-minute steps since 1970 (UTC).
+TAMSIL_API LONG KTGetTime();
+// Seconds since 1970 (UTC), never before 1 January 2000.
+TAMSIL_API LONG KTGetToday();
+TAMSIL_API COLORREF KTGetBkColor();
+// Counts a key one up in place (upper-cased and trimmed, digits and letters each in their own cycle,
+// at most maxLength characters): 1 done, 0 when the first character carries (the text is left alone).
+TAMSIL_API LONG KTAlpha_Hochzaehlen(char* text, LONG maxLength);
+// The first key of the length that the list (const char* texts sorted byte-wise) does not hold, into out
+// (length + 1 bytes); answers the position the key belongs at in the list, -1 when none is free.
+TAMSIL_API LONG KTGetNextUnusedAlphaString(const CPointerArray* taken, LONG length, char* out);
+TAMSIL_API const char* KTGetProgName();
+// 1 when provider and ident are both given and neither is empty or begins with a blank.
+TAMSIL_API LONG KTTestIfNewFK(const char* provider, const char* ident);
+TAMSIL_API void KTManageState();
+// Opens the help page of a topic with the desktop's viewer; nothing happens without viewer or page.
+TAMSIL_API void KTAufrufHilfe(HWND window, LONG topic);
+TAMSIL_API COLORREF FuzzyColorDistributor(double value);
+TAMSIL_API const char* KTGetModifierExtraDisplay(LONG modifier);
+// Export numbers with the settings' decimal character into out (64 bytes); a negative value gives "".
+TAMSIL_API void KTExportFormat(char* out, double value);
+TAMSIL_API void KTExportFormatDec(char* out, LONG decimals, double value);
+// Category "00" to "99" in byte-wise order; a provider of the user's own data (letter and digit); either
+// of them, or the switch "edit proteced categorys" when it is set, allows editing.
+TAMSIL_API LONG KTCatogoryRangeInUserData(const char* category);
+TAMSIL_API LONG KTTestIfA0Prov(const char* provider);
+TAMSIL_API LONG KTTestIfCanEdit(const char* text);
+TAMSIL_API LONG KTIsKostFormProtected(const char* provider);
+// "Microsoft " and the Word version of the settings into out (128 bytes); null gives null.
+TAMSIL_API char* KTPrintWordVersion(char* out);
+// Long path names: paths are already long here, so the function copies the path.
+using KTLongPathFunction = DWORD (*)(const char* shortPath, char* out, DWORD size);
+TAMSIL_API void* KTMyGetKernel();
+TAMSIL_API KTLongPathFunction KTMakeMyLongPathName(void* library);
+TAMSIL_API void KTMyReleaseKernel(void* library);
+// The length of the long path written (without terminator), or the size it needs when it does not fit.
+TAMSIL_API DWORD KTMyGetLongPathName(const char* shortPath, char* out, DWORD size);
+
+// The end of the library's work in a process (the start-up runs when the library is loaded); once.
+TAMSIL_API void KTExitLibrary();
