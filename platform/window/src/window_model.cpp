@@ -1,29 +1,12 @@
 #include "window/window_model.h"
 
 #include <algorithm>
-#include <deque>
-#include <map>
+#include <cstring>
+#include <utility>
 
-namespace {
+#include "model_state.h"
 
-struct Window {
-  WindowDescription description;
-  WindowHandler handler;
-};
-
-struct Posted {
-  HWND window;
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
-
-struct Model {
-  BYTE slot = 1;
-  DWORD next = 1;
-  std::map<HWND, Window> windows;  // handles grow, so the map keeps the order of making
-  std::deque<Posted> queue;
-};
+namespace window::detail {
 
 Model& TheModel() {
   static Model model;
@@ -36,7 +19,6 @@ Window* Find(HWND window) {
   return it == windows.end() ? nullptr : &it->second;
 }
 
-// Handlers may create or destroy windows: call them on a copy, after the lookup.
 LRESULT Call(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   Window* w = Find(window);
   if (!w || !w->handler) return 0;
@@ -44,19 +26,60 @@ LRESULT Call(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return handler(window, message, wparam, lparam);
 }
 
+RemoteWindows* RemoteFor(HWND window) {
+  const Model& model = TheModel();
+  if (window == 0 || SlotOfHandle(window) == model.slot || Find(window)) return nullptr;
+  return model.remote;
+}
+
+}  // namespace window::detail
+
+using window::detail::Call;
+using window::detail::Find;
+using window::detail::RemoteFor;
+using window::detail::TheModel;
+using window::detail::Window;
+namespace detail = window::detail;
+
+namespace {
+
+bool IsTopLevel(const Window& w) { return w.description.parent == 0; }
+
+HWND TopLevelOf(HWND window) {
+  while (const Window* w = Find(window)) {
+    if (IsTopLevel(*w)) return window;
+    window = w->description.parent;
+  }
+  return 0;
+}
+
+void RemoveFromZOrder(HWND window) {
+  auto& z = TheModel().z_order;
+  z.erase(std::remove(z.begin(), z.end(), window), z.end());
+}
+
+bool Matches(const Window& w, const char* class_prefix, const char* title) {
+  const std::string& name = w.description.class_name;
+  if (class_prefix && *class_prefix && name.compare(0, std::strlen(class_prefix), class_prefix) != 0) return false;
+  return !title || w.description.title == title;
+}
+
 }  // namespace
 
 namespace window {
+
+RemoteWindows::~RemoteWindows() = default;
 
 void SetProcessSlot(BYTE slot) { TheModel().slot = slot; }
 
 BYTE ProcessSlot() { return TheModel().slot; }
 
 HWND CreateWindowModel(const WindowDescription& description, WindowHandler handler) {
-  Model& model = TheModel();
+  detail::Model& model = TheModel();
   if (description.parent && !Find(description.parent)) return 0;
   const HWND handle = (static_cast<HWND>(model.slot) << 24) | (model.next++ & 0x00FFFFFFu);
   model.windows[handle] = Window{description, std::move(handler)};
+  if (description.parent == 0) model.z_order.insert(model.z_order.begin(), handle);
   Call(handle, WM_CREATE, 0, 0);
   return handle;
 }
@@ -68,12 +91,12 @@ std::vector<HWND> WindowsOfProcess() {
 }
 
 int DispatchPostedMessages() {
-  Model& model = TheModel();
+  detail::Model& model = TheModel();
   // Only what was queued before this pass: a handler that posts again is served in the next pass.
   std::size_t pending = model.queue.size();
   int delivered = 0;
   while (pending-- > 0 && !model.queue.empty()) {
-    const Posted message = model.queue.front();
+    const detail::Posted message = model.queue.front();
     model.queue.pop_front();
     if (Find(message.window)) {
       Call(message.window, message.message, message.wparam, message.lparam);
@@ -85,9 +108,46 @@ int DispatchPostedMessages() {
 
 std::size_t PostedMessageCount() { return TheModel().queue.size(); }
 
+RemoteWindows* SetRemoteWindows(RemoteWindows* remote) { return std::exchange(TheModel().remote, remote); }
+
+HWND FindLocalWindow(const char* class_prefix, const char* title) {
+  for (HWND handle : TheModel().z_order)
+    if (const Window* w = Find(handle); w && Matches(*w, class_prefix, title)) return handle;
+  return 0;
+}
+
+LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d) {
+  if (!Find(window)) return 0;
+  switch (request) {
+    case RemoteRequest::kIsWindow:
+      return TRUE;
+    case RemoteRequest::kIsEnabled:
+      return IsWindowEnabled(window);
+    case RemoteRequest::kIsVisible:
+      return IsWindowVisible(window);
+    case RemoteRequest::kEnable:
+      return EnableWindow(window, a);
+    case RemoteRequest::kShow:
+      return ShowWindow(window, a);
+    case RemoteRequest::kMove:
+      return MoveWindow(window, a, b, c, d, TRUE);
+    case RemoteRequest::kBringToTop:
+      return BringWindowToTop(window);
+    case RemoteRequest::kSetForeground:
+      return SetForegroundWindow(window);
+    case RemoteRequest::kStyle:
+      return static_cast<LONG>(GetWindowStyle(window));
+  }
+  return 0;
+}
+
 }  // namespace window
 
-BOOL IsWindow(HWND window) { return window != 0 && Find(window) != nullptr; }
+BOOL IsWindow(HWND window) {
+  if (window == 0) return FALSE;
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kIsWindow, window, 0, 0, 0, 0);
+  return Find(window) != nullptr;
+}
 
 BOOL DestroyWindow(HWND window) {
   if (!Find(window)) return FALSE;
@@ -97,40 +157,57 @@ BOOL DestroyWindow(HWND window) {
   Call(window, WM_DESTROY, 0, 0);
   for (HWND child : dependants) DestroyWindow(child);
   Call(window, WM_NCDESTROY, 0, 0);
-  TheModel().windows.erase(window);
+  {
+    detail::Model& model = TheModel();
+    model.windows.erase(window);
+    RemoveFromZOrder(window);
+    if (model.focus == window) model.focus = 0;
+    if (model.foreground == window) model.foreground = 0;
+    window::detail::ForgetTimersOf(window);
+  }
   return TRUE;
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kEnable, window, enable, 0, 0, 0);
   Window* w = Find(window);
   if (!w) return FALSE;
   const bool was_disabled = (w->description.style & WS_DISABLED) != 0;
   if (was_disabled == !enable) return was_disabled;
-  if (enable) w->description.style &= ~WS_DISABLED;
-  else w->description.style |= WS_DISABLED;
+  if (enable) {
+    w->description.style &= ~WS_DISABLED;
+  } else {
+    w->description.style |= WS_DISABLED;
+    if (TheModel().focus == window) TheModel().focus = 0;  // a disabled window keeps no keyboard
+  }
   Call(window, WM_ENABLE, enable ? 1 : 0, 0);
   return was_disabled;
 }
 
 BOOL IsWindowEnabled(HWND window) {
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kIsEnabled, window, 0, 0, 0, 0);
   const Window* w = Find(window);
   return w && (w->description.style & WS_DISABLED) == 0;
 }
 
 BOOL ShowWindow(HWND window, int command) {
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kShow, window, command, 0, 0, 0);
   Window* w = Find(window);
   if (!w) return FALSE;
   const bool was_visible = (w->description.style & WS_VISIBLE) != 0;
   const bool show = command != SW_HIDE;
   if (was_visible != show) {
-    if (show) w->description.style |= WS_VISIBLE;
-    else w->description.style &= ~WS_VISIBLE;
+    if (show)
+      w->description.style |= WS_VISIBLE;
+    else
+      w->description.style &= ~WS_VISIBLE;
     Call(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
   }
   return was_visible;
 }
 
 BOOL IsWindowVisible(HWND window) {
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kIsVisible, window, 0, 0, 0, 0);
   for (const Window* w = Find(window); w; w = w->description.parent ? Find(w->description.parent) : nullptr)
     if ((w->description.style & WS_VISIBLE) == 0) return FALSE;
   return Find(window) != nullptr;
@@ -147,6 +224,8 @@ HWND GetOwner(HWND window) {
 }
 
 DWORD GetWindowStyle(HWND window) {
+  if (auto* remote = RemoteFor(window))
+    return static_cast<DWORD>(remote->Request(window::RemoteRequest::kStyle, window, 0, 0, 0, 0));
   const Window* w = Find(window);
   return w ? w->description.style : 0;
 }
@@ -176,6 +255,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 }
 
 BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*repaint*/) {
+  if (auto* remote = RemoteFor(window))
+    return remote->Request(window::RemoteRequest::kMove, window, x, y, width, height);
   Window* w = Find(window);
   if (!w) return FALSE;
   w->description.rect = RECT{x, y, x + width, y + height};
@@ -183,11 +264,73 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (auto* remote = RemoteFor(window)) return remote->Send(window, message, wparam, lparam);
   return Call(window, message, wparam, lparam);
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (auto* remote = RemoteFor(window)) return remote->Post(window, message, wparam, lparam);
   if (!Find(window)) return FALSE;
   TheModel().queue.push_back({window, message, wparam, lparam});
   return TRUE;
 }
+
+HWND FindWindow(const char* class_prefix, const char* title) {
+  if (const HWND local = window::FindLocalWindow(class_prefix, title)) return local;
+  auto* remote = TheModel().remote;
+  return remote ? remote->Find(class_prefix, title) : 0;
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lparam) {
+  if (!callback) return FALSE;
+  const std::vector<HWND> snapshot = TheModel().z_order;  // callbacks may destroy windows
+  for (HWND handle : snapshot)
+    if (Find(handle) && !callback(handle, lparam)) return FALSE;
+  return TRUE;
+}
+
+HWND GetTopWindow() {
+  const auto& z = TheModel().z_order;
+  return z.empty() ? 0 : z.front();
+}
+
+BOOL BringWindowToTop(HWND window) {
+  if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kBringToTop, window, 0, 0, 0, 0);
+  const HWND top = TopLevelOf(window);
+  if (!top) return FALSE;
+  RemoveFromZOrder(top);
+  auto& z = TheModel().z_order;
+  z.insert(z.begin(), top);
+  return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  if (auto* remote = RemoteFor(window))
+    return remote->Request(window::RemoteRequest::kSetForeground, window, 0, 0, 0, 0);
+  const HWND top = TopLevelOf(window);
+  if (!top) return FALSE;
+  BringWindowToTop(top);
+  detail::Model& model = TheModel();
+  const HWND previous = std::exchange(model.foreground, top);
+  if (previous != top) {
+    if (previous) Call(previous, WM_ACTIVATE, 0, static_cast<LPARAM>(top));
+    Call(top, WM_ACTIVATE, 1, static_cast<LPARAM>(previous));
+  }
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return TheModel().foreground; }
+
+HWND SetFocus(HWND window) {
+  const Window* w = Find(window);
+  if (!w || (w->description.style & WS_DISABLED)) return 0;
+  detail::Model& model = TheModel();
+  const HWND previous = model.focus;
+  if (previous == window) return previous;
+  model.focus = window;
+  if (previous) Call(previous, WM_KILLFOCUS, window, 0);
+  Call(window, WM_SETFOCUS, previous, 0);
+  return previous;
+}
+
+HWND GetFocus() { return TheModel().focus; }

@@ -1,8 +1,8 @@
+#include "window/window_model.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "window/window_model.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ struct Log {
     };
   }
   int Count(UINT message) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.second == message; }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.second == message; }));
   }
 };
 

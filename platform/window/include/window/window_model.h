@@ -18,11 +18,16 @@ inline constexpr DWORD WS_DISABLED = 0x08000000u;
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr int SW_HIDE = 0;
@@ -55,6 +60,8 @@ struct MINMAXINFO {
   POINT ptMaxTrackSize;
 };
 
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+
 using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
 struct WindowDescription {
@@ -82,6 +89,37 @@ FRAMEWORK_API std::vector<HWND> WindowsOfProcess();
 FRAMEWORK_API int DispatchPostedMessages();
 FRAMEWORK_API std::size_t PostedMessageCount();
 
+// What one program asks the other to do with, or tell about, one of the other's windows.
+enum class RemoteRequest : UINT {
+  kIsWindow = 1,
+  kIsEnabled,
+  kIsVisible,
+  kEnable,  // a: the enable flag
+  kShow,    // a: the show command
+  kMove,    // a, b, c, d: left, top, width, height
+  kBringToTop,
+  kSetForeground,
+  kStyle,
+};
+
+// The other program's windows, reached through the bus. Parameters are 32-bit: pointers never cross.
+class FRAMEWORK_API RemoteWindows {
+ public:
+  virtual ~RemoteWindows();
+  virtual LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+  virtual BOOL Post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+  virtual HWND Find(const char* class_prefix, const char* title) = 0;
+  virtual LONG Request(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d) = 0;
+};
+
+// Handles of another slot go to this peer; nullptr when there is none. Answers the previous one.
+FRAMEWORK_API RemoteWindows* SetRemoteWindows(RemoteWindows* remote);
+// The topmost top-level window of this process whose class name begins with the prefix and whose title is
+// the title; a null or empty prefix, or a null title, matches any.
+FRAMEWORK_API HWND FindLocalWindow(const char* class_prefix, const char* title);
+// Carries out the other program's request on a window of this process; 0 for a window that is not ours.
+FRAMEWORK_API LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d);
+
 }  // namespace window
 
 FRAMEWORK_API BOOL IsWindow(HWND window);
@@ -106,3 +144,18 @@ FRAMEWORK_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG heig
 FRAMEWORK_API LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Queues the message for the window; FALSE for a window that does not exist.
 FRAMEWORK_API BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// This process's windows first, then the other program's (see window::FindLocalWindow for the match).
+FRAMEWORK_API HWND FindWindow(const char* class_prefix, const char* title);
+// The top-level windows of this process, topmost first, until the callback answers FALSE.
+FRAMEWORK_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM lparam);
+// The topmost top-level window of this process, 0 when there is none.
+FRAMEWORK_API HWND GetTopWindow();
+FRAMEWORK_API BOOL BringWindowToTop(HWND window);
+// Brings the window's top-level window to the top and makes it the foreground window (WM_ACTIVATE).
+FRAMEWORK_API BOOL SetForegroundWindow(HWND window);
+FRAMEWORK_API HWND GetForegroundWindow();
+// The window that takes the keyboard; a disabled or unknown window takes nothing and 0 is answered.
+// Answers the window that had the focus before; sends WM_KILLFOCUS and WM_SETFOCUS on a change.
+FRAMEWORK_API HWND SetFocus(HWND window);
+FRAMEWORK_API HWND GetFocus();

@@ -1,0 +1,82 @@
+#pragma once
+// The bus between the two programs: the shell owns the socket "bus" in the runtime folder, the plan module
+// connects and presents the session token the shell handed it. Through it each program reaches the other's
+// windows: sends (that nest both ways, since a waiting sender serves incoming sends), posts, finding a
+// window, and requests its owner carries out. Only 32-bit parameters cross; pointers stay in-process.
+// Above the window model, which it serves as its remote windows and as a work source of the message loop.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "window/window_model.h"
+
+namespace ipc {
+
+// Where the shell's bus socket lives.
+FRAMEWORK_API std::string BusPath();
+// A fresh random session token (hex), for the shell to hand to the plan module.
+FRAMEWORK_API std::string MakeSessionToken();
+
+inline constexpr int kDefaultProbeTimeoutMs = 10000;
+
+class FRAMEWORK_API Bus : public window::RemoteWindows {
+ public:
+  // The shell's side: makes the socket (owner-only) and accepts one peer of the same user with the token.
+  // nullptr when the socket cannot be made or another shell serves it.
+  static std::unique_ptr<Bus> Serve(const std::string& token);
+  // The plan module's side: connects, presents the token and waits for the welcome.
+  static std::unique_ptr<Bus> Connect(const std::string& token, int timeout_ms = 5000);
+  ~Bus() override;
+  Bus(const Bus&) = delete;
+  Bus& operator=(const Bus&) = delete;
+
+  bool HasPeer() const { return peer_ >= 0; }
+  // How long a send waits for an answer or a probe from the peer before it gives up with 0.
+  void SetProbeTimeout(int milliseconds) { probe_timeout_ms_ = milliseconds; }
+  // One loop pass: accepts, reads and answers what arrived. Answers how much it did.
+  int ServePending();
+
+  LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL Post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  HWND Find(const char* class_prefix, const char* title) override;
+  LONG Request(window::RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d) override;
+
+  struct Frame;
+
+ private:
+  struct Connection {
+    int fd = -1;
+    std::vector<std::uint8_t> input;
+  };
+  Bus(int listener, std::string token);
+  void Install();
+  void AcceptPending();
+  void DropConnection(int fd);
+  bool ReadFrom(Connection& connection, std::vector<Frame>& frames);
+  int HandleFromCandidate(Connection& connection, const Frame& frame);
+  void HandleFromPeer(const Frame& frame);
+  bool WriteFrame(int fd, const Frame& frame);
+  // Sends a call and waits for its reply, serving the peer's calls meanwhile; false on time-out or loss.
+  bool Call(Frame frame, std::int32_t& result);
+  int ServePeer();
+
+  int listener_ = -1;
+  int epoll_ = -1;
+  int peer_ = -1;
+  std::string token_;
+  std::vector<Connection> candidates_;  // connected, not yet accepted
+  Connection peer_connection_;
+  std::uint32_t next_sequence_ = 1;
+  std::map<std::uint32_t, std::int32_t> replies_;
+  std::set<std::uint32_t> abandoned_;
+  int probe_timeout_ms_ = kDefaultProbeTimeoutMs;
+  std::uint64_t last_heard_ms_ = 0;
+  int source_id_ = 0;
+  window::RemoteWindows* previous_remote_ = nullptr;
+};
+
+}  // namespace ipc

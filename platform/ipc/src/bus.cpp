@@ -1,0 +1,541 @@
+#include "ipc/bus.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <limits>
+
+#include "win/folders.h"
+#include "win/trace.h"
+#include "window/message_loop.h"
+
+namespace ipc {
+
+enum class Kind : std::uint32_t { kHello = 1, kWelcome, kSend, kPost, kFind, kRequest, kReply, kProbe, kProbeAck };
+
+struct Bus::Frame {
+  Kind kind = Kind::kProbe;
+  std::uint32_t sequence = 0;
+  std::uint32_t window = 0;
+  std::uint32_t message = 0;
+  std::uint32_t wparam = 0;
+  std::int32_t lparam = 0;
+  std::int32_t a = 0, b = 0, c = 0, d = 0;  // request arguments, or a reply's result in a
+  std::string text;
+};
+
+namespace {
+
+constexpr std::size_t kHeaderWords = 11;  // ten fields and the text length
+constexpr std::size_t kHeaderBytes = kHeaderWords * sizeof(std::uint32_t);
+constexpr std::uint32_t kMaxText = 4096;
+constexpr int kProbeIntervalMs = 1000;
+
+std::uint64_t NowMs() {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void Trace(const std::string& text) { win::Trace("Bus", text.c_str()); }
+
+// Codes whose parameters are plain numbers; the others may carry a pointer and stay in-process.
+bool CrossesProcesses(UINT message) { return message >= WM_USER || message == WM_NULL || message == WM_CLOSE; }
+
+bool Fits32(WPARAM wparam, LPARAM lparam) {
+  return wparam <= std::numeric_limits<std::uint32_t>::max() && lparam >= std::numeric_limits<std::int32_t>::min() &&
+         lparam <= static_cast<LPARAM>(std::numeric_limits<std::uint32_t>::max());
+}
+
+bool SameToken(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+bool SameUser(int fd) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  return credentials.uid == geteuid();
+}
+
+std::vector<std::uint8_t> Encode(const Bus::Frame& frame) {
+  const std::uint32_t words[kHeaderWords] = {static_cast<std::uint32_t>(frame.kind),
+                                             frame.sequence,
+                                             frame.window,
+                                             frame.message,
+                                             frame.wparam,
+                                             static_cast<std::uint32_t>(frame.lparam),
+                                             static_cast<std::uint32_t>(frame.a),
+                                             static_cast<std::uint32_t>(frame.b),
+                                             static_cast<std::uint32_t>(frame.c),
+                                             static_cast<std::uint32_t>(frame.d),
+                                             static_cast<std::uint32_t>(frame.text.size())};
+  std::vector<std::uint8_t> bytes(kHeaderBytes + frame.text.size());
+  std::memcpy(bytes.data(), words, kHeaderBytes);
+  std::memcpy(bytes.data() + kHeaderBytes, frame.text.data(), frame.text.size());
+  return bytes;
+}
+
+// Takes the complete frames off the front of the input; false when the input is no frame at all.
+bool Decode(std::vector<std::uint8_t>& input, std::deque<Bus::Frame>& frames) {
+  std::size_t used = 0;
+  while (input.size() - used >= kHeaderBytes) {
+    std::uint32_t words[kHeaderWords];
+    std::memcpy(words, input.data() + used, kHeaderBytes);
+    if (words[10] > kMaxText) return false;
+    if (input.size() - used < kHeaderBytes + words[10]) break;
+    Bus::Frame frame;
+    frame.kind = static_cast<Kind>(words[0]);
+    frame.sequence = words[1];
+    frame.window = words[2];
+    frame.message = words[3];
+    frame.wparam = words[4];
+    frame.lparam = static_cast<std::int32_t>(words[5]);
+    frame.a = static_cast<std::int32_t>(words[6]);
+    frame.b = static_cast<std::int32_t>(words[7]);
+    frame.c = static_cast<std::int32_t>(words[8]);
+    frame.d = static_cast<std::int32_t>(words[9]);
+    const char* text = reinterpret_cast<const char*>(input.data() + used + kHeaderBytes);
+    frame.text.assign(text, words[10]);
+    frames.push_back(std::move(frame));
+    used += kHeaderBytes + words[10];
+  }
+  input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(used));
+  return true;
+}
+
+// Reads what is there without blocking; false when the peer is gone or sent garbage.
+bool ReadAvailable(int fd, std::vector<std::uint8_t>& input, std::deque<Bus::Frame>& frames) {
+  std::uint8_t buffer[16384];
+  for (;;) {
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got > 0) {
+      input.insert(input.end(), buffer, buffer + got);
+      continue;
+    }
+    if (got == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    return false;
+  }
+  return Decode(input, frames);
+}
+
+sockaddr_un AddressOf(const std::string& path, bool& fits) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  fits = path.size() < sizeof address.sun_path;
+  if (fits) std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+int ConnectTo(const std::string& path) {
+  bool fits = false;
+  const sockaddr_un address = AddressOf(path, fits);
+  if (!fits) return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return fd;
+}
+
+std::string EncodeFind(const char* class_prefix, const char* title) {
+  std::string text(1, static_cast<char>((class_prefix ? 1 : 0) | (title ? 2 : 0)));
+  text += class_prefix ? class_prefix : "";
+  text += '\0';
+  text += title ? title : "";
+  return text;
+}
+
+HWND FindFromText(const std::string& text) {
+  if (text.empty()) return 0;
+  const int flags = text[0];
+  const std::string rest = text.substr(1);
+  const std::size_t split = rest.find('\0');
+  if (split == std::string::npos) return 0;
+  const std::string class_prefix = rest.substr(0, split);
+  const std::string title = rest.substr(split + 1);
+  return window::FindLocalWindow(flags & 1 ? class_prefix.c_str() : nullptr, flags & 2 ? title.c_str() : nullptr);
+}
+
+}  // namespace
+
+// Frames read but not yet handled, oldest first: a handler that waits on its own send takes the next ones
+// from here, so nothing is handled out of order.
+static std::deque<Bus::Frame>& Pending() {
+  static std::deque<Bus::Frame> pending;
+  return pending;
+}
+
+std::string BusPath() { return win::RuntimeFolder() + "/bus"; }
+
+std::string MakeSessionToken() {
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  unsigned char bytes[16] = {};
+  random.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  std::string token;
+  char hex[3];
+  for (unsigned char byte : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    token += hex;
+  }
+  return token;
+}
+
+Bus::Bus(int listener, std::string token) : listener_(listener), token_(std::move(token)) {}
+
+std::unique_ptr<Bus> Bus::Serve(const std::string& token) {
+  if (token.empty()) return nullptr;
+  win::EnsureFolder(win::RuntimeFolder());
+  const std::string path = BusPath();
+  bool fits = false;
+  const sockaddr_un address = AddressOf(path, fits);
+  if (!fits) return nullptr;
+  if (const int other = ConnectTo(path); other >= 0) {  // another shell serves it
+    close(other);
+    return nullptr;
+  }
+  unlink(path.c_str());  // a stale socket of a shell that ended
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  const mode_t old_mask = umask(0177);  // owner-only from the start, no window for others
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  umask(old_mask);
+  if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<Bus> bus(new Bus(fd, token));
+  bus->Install();
+  return bus;
+}
+
+std::unique_ptr<Bus> Bus::Connect(const std::string& token, int timeout_ms) {
+  const int fd = ConnectTo(BusPath());
+  if (fd < 0) return nullptr;
+  std::unique_ptr<Bus> bus(new Bus(-1, token));
+  Frame hello;
+  hello.kind = Kind::kHello;
+  hello.text = token;
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  if (!bus->WriteFrame(fd, hello)) {
+    close(fd);
+    return nullptr;
+  }
+  Connection connection{fd, {}};
+  std::deque<Frame> frames;
+  while (frames.empty()) {
+    const std::uint64_t now = NowMs();
+    pollfd watch{fd, POLLIN, 0};
+    if (now >= deadline || poll(&watch, 1, static_cast<int>(deadline - now)) <= 0 ||
+        !ReadAvailable(fd, connection.input, frames)) {
+      close(fd);  // refused, or no answer
+      return nullptr;
+    }
+  }
+  if (frames.front().kind != Kind::kWelcome) {
+    close(fd);
+    return nullptr;
+  }
+  frames.pop_front();
+  for (Frame& frame : frames) Pending().push_back(std::move(frame));
+  bus->peer_ = fd;
+  bus->peer_connection_ = std::move(connection);
+  bus->last_heard_ms_ = NowMs();
+  bus->Install();
+  return bus;
+}
+
+void Bus::Install() {
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  for (int fd : {listener_, peer_}) {
+    if (fd < 0) continue;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+  }
+  source_id_ = window::AddWorkSource(epoll_, [this] { return ServePending(); });
+  previous_remote_ = window::SetRemoteWindows(this);
+}
+
+Bus::~Bus() {
+  window::RemoveWorkSource(source_id_);
+  window::SetRemoteWindows(previous_remote_);
+  for (const Connection& candidate : candidates_) close(candidate.fd);
+  if (peer_ >= 0) close(peer_);
+  if (epoll_ >= 0) close(epoll_);
+  if (listener_ >= 0) {
+    close(listener_);
+    unlink(BusPath().c_str());
+  }
+  Pending().clear();
+}
+
+void Bus::AcceptPending() {
+  if (listener_ < 0) return;
+  for (;;) {
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (!SameUser(fd)) {
+      Trace("refused a connection of another user");
+      close(fd);
+      continue;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    candidates_.push_back({fd, {}});
+  }
+}
+
+void Bus::DropConnection(int fd) {
+  epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+  close(fd);
+  if (fd == peer_) {
+    peer_ = -1;
+    peer_connection_ = {};
+    Pending().clear();
+    replies_.clear();
+    abandoned_.clear();
+    return;
+  }
+  candidates_.erase(
+      std::remove_if(candidates_.begin(), candidates_.end(), [&](const Connection& c) { return c.fd == fd; }),
+      candidates_.end());
+}
+
+bool Bus::WriteFrame(int fd, const Frame& frame) {
+  const std::vector<std::uint8_t> bytes = Encode(frame);
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t done = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (done > 0) {
+      sent += static_cast<std::size_t>(done);
+      continue;
+    }
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Both sides may write at once: keep reading while waiting, so neither waits on a full socket forever.
+      pollfd watch{fd, static_cast<short>(POLLOUT | (fd == peer_ ? POLLIN : 0)), 0};
+      if (poll(&watch, 1, probe_timeout_ms_) <= 0) return false;
+      if ((watch.revents & POLLIN) && !ReadAvailable(fd, peer_connection_.input, Pending())) return false;
+      if (watch.revents & POLLIN) last_heard_ms_ = NowMs();
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+int Bus::ServePending() {
+  int work = 0;
+  AcceptPending();
+  for (std::size_t i = 0; i < candidates_.size();) {
+    Connection& candidate = candidates_[i];
+    std::deque<Frame> frames;
+    if (!ReadAvailable(candidate.fd, candidate.input, frames)) {
+      DropConnection(candidate.fd);
+      continue;
+    }
+    if (frames.empty()) {
+      ++i;
+      continue;
+    }
+    ++work;
+    const Frame& hello = frames.front();
+    if (hello.kind != Kind::kHello || !SameToken(hello.text, token_) || peer_ >= 0) {
+      Trace("refused a connection without the session token");
+      DropConnection(candidate.fd);
+      continue;
+    }
+    Frame welcome;
+    welcome.kind = Kind::kWelcome;
+    peer_ = candidate.fd;
+    peer_connection_ = std::move(candidate);
+    candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(i));
+    frames.pop_front();
+    for (Frame& frame : frames) Pending().push_back(std::move(frame));
+    last_heard_ms_ = NowMs();
+    if (!WriteFrame(peer_, welcome)) DropConnection(peer_);
+  }
+  return work + ServePeer();
+}
+
+int Bus::ServePeer() {
+  if (peer_ < 0) return 0;
+  if (!ReadAvailable(peer_, peer_connection_.input, Pending())) {
+    Trace("the peer is gone");
+    DropConnection(peer_);
+    return 1;
+  }
+  int work = 0;
+  while (peer_ >= 0 && !Pending().empty()) {
+    const Frame frame = std::move(Pending().front());
+    Pending().pop_front();
+    HandleFromPeer(frame);
+    ++work;
+  }
+  if (work) last_heard_ms_ = NowMs();
+  return work;
+}
+
+void Bus::HandleFromPeer(const Frame& frame) {
+  Frame reply;
+  reply.kind = Kind::kReply;
+  reply.sequence = frame.sequence;
+  const HWND target = frame.window;
+  const bool ours = window::SlotOfHandle(target) == window::ProcessSlot();
+  switch (frame.kind) {
+    case Kind::kSend:
+      if (ours && CrossesProcesses(frame.message)) {
+        reply.a = static_cast<std::int32_t>(::SendMessage(target, frame.message, frame.wparam, frame.lparam));
+      } else {
+        Trace("ignored a send of code " + std::to_string(frame.message));
+      }
+      break;
+    case Kind::kPost:
+      if (ours && CrossesProcesses(frame.message))
+        ::PostMessage(target, frame.message, frame.wparam, frame.lparam);
+      else
+        Trace("ignored a post of code " + std::to_string(frame.message));
+      return;
+    case Kind::kFind:
+      reply.a = static_cast<std::int32_t>(FindFromText(frame.text));
+      break;
+    case Kind::kRequest:
+      if (ours)
+        reply.a = window::CarryOutRequest(static_cast<window::RemoteRequest>(frame.message), target, frame.a, frame.b,
+                                          frame.c, frame.d);
+      break;
+    case Kind::kReply:
+      if (abandoned_.erase(frame.sequence) == 0) replies_[frame.sequence] = frame.a;
+      return;
+    case Kind::kProbe:
+      reply.kind = Kind::kProbeAck;
+      break;
+    default:
+      return;  // a welcome or an acknowledgement: nothing to do
+  }
+  if (peer_ >= 0 && !WriteFrame(peer_, reply)) DropConnection(peer_);
+}
+
+bool Bus::Call(Frame frame, std::int32_t& result) {
+  if (peer_ < 0) return false;
+  const std::uint32_t sequence = next_sequence_++;
+  frame.sequence = sequence;
+  if (!WriteFrame(peer_, frame)) {
+    DropConnection(peer_);
+    return false;
+  }
+  std::uint64_t last_probe = NowMs();
+  std::uint64_t heard = NowMs();
+  for (;;) {
+    if (const auto it = replies_.find(sequence); it != replies_.end()) {
+      result = it->second;
+      replies_.erase(it);
+      return true;
+    }
+    if (peer_ < 0) return false;
+    if (!Pending().empty()) {
+      const Frame next = std::move(Pending().front());
+      Pending().pop_front();
+      heard = NowMs();
+      HandleFromPeer(next);  // the peer's own sends are served while we wait
+      continue;
+    }
+    const std::uint64_t now = NowMs();
+    if (now - heard >= static_cast<std::uint64_t>(probe_timeout_ms_)) {
+      Trace("the peer missed its probes");
+      abandoned_.insert(sequence);
+      return false;
+    }
+    const int interval = std::min(kProbeIntervalMs, std::max(probe_timeout_ms_ / 4, 1));
+    if (now - last_probe >= static_cast<std::uint64_t>(interval)) {
+      Frame probe;
+      probe.kind = Kind::kProbe;
+      if (!WriteFrame(peer_, probe)) {
+        DropConnection(peer_);
+        return false;
+      }
+      last_probe = now;
+    }
+    pollfd watch{peer_, POLLIN, 0};
+    if (poll(&watch, 1, interval) > 0) {
+      if (!ReadAvailable(peer_, peer_connection_.input, Pending())) {
+        DropConnection(peer_);
+        return false;
+      }
+    }
+  }
+}
+
+LRESULT Bus::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!CrossesProcesses(message) || !Fits32(wparam, lparam)) {
+    Trace("kept a send with a pointer in-process: code " + std::to_string(message));
+    return 0;
+  }
+  Frame frame;
+  frame.kind = Kind::kSend;
+  frame.window = window;
+  frame.message = message;
+  frame.wparam = static_cast<std::uint32_t>(wparam);
+  frame.lparam = static_cast<std::int32_t>(lparam);
+  std::int32_t result = 0;
+  return Call(frame, result) ? result : 0;
+}
+
+BOOL Bus::Post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (peer_ < 0 || !CrossesProcesses(message) || !Fits32(wparam, lparam)) return FALSE;
+  Frame frame;
+  frame.kind = Kind::kPost;
+  frame.window = window;
+  frame.message = message;
+  frame.wparam = static_cast<std::uint32_t>(wparam);
+  frame.lparam = static_cast<std::int32_t>(lparam);
+  if (WriteFrame(peer_, frame)) return TRUE;
+  DropConnection(peer_);
+  return FALSE;
+}
+
+HWND Bus::Find(const char* class_prefix, const char* title) {
+  Frame frame;
+  frame.kind = Kind::kFind;
+  frame.text = EncodeFind(class_prefix, title);
+  if (frame.text.size() > kMaxText) return 0;
+  std::int32_t result = 0;
+  return Call(frame, result) ? static_cast<HWND>(result) : 0;
+}
+
+LONG Bus::Request(window::RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d) {
+  Frame frame;
+  frame.kind = Kind::kRequest;
+  frame.window = window;
+  frame.message = static_cast<std::uint32_t>(request);
+  frame.a = a;
+  frame.b = b;
+  frame.c = c;
+  frame.d = d;
+  std::int32_t result = 0;
+  return Call(frame, result) ? result : 0;
+}
+
+}  // namespace ipc

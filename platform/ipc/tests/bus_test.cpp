@@ -1,0 +1,197 @@
+#include "ipc/bus.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "window/message_loop.h"
+
+namespace {
+
+constexpr const char* kToken = "4f1c0de5a11ce0b0e7ac0ffee0ddba11";
+constexpr UINT kHello = WM_USER + 1;
+constexpr UINT kBurst = WM_USER + 2;
+constexpr UINT kCross = WM_USER + 3;
+constexpr UINT kDone = WM_USER + 4;
+constexpr UINT kBack = WM_USER + 5;
+constexpr UINT kCrossBack = WM_USER + 6;
+
+std::unique_ptr<ipc::Bus> ConnectSoon(const std::string& token) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (auto bus = ipc::Bus::Connect(token)) return bus;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
+// Runs loop passes until done() or the time-out; false on time-out.
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (window::ProcessPendingWork() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The plan module's side of the conversation; its exit code names the first step that failed.
+int PlanModule(int go_pipe) {
+  window::SetProcessSlot(2);
+  auto bus = ConnectSoon(kToken);
+  if (!bus) return 10;
+  const HWND plan = window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT m, WPARAM, LPARAM) {
+    return m == kBack ? 100 : m == kCrossBack ? 9 : 0;
+  });
+  const HWND shell = FindWindow("Afx:400000:8", "Velmo");
+  if (shell == 0 || window::SlotOfHandle(shell) != 1) return 11;
+  if (SendMessage(shell, kHello, 20, static_cast<LPARAM>(plan)) != 142) return 12;
+  if (EnableWindow(shell, FALSE) != FALSE || IsWindowEnabled(shell) || !IsWindow(shell)) return 13;
+  if (SendMessage(shell, WM_DESTROY, 0, 0) != 0) return 14;  // system codes stay in their process
+  for (UINT i = 0; i < 1000; ++i)
+    if (!PostMessage(shell, kBurst, i, 0)) return 15;
+  char byte = 0;
+  if (read(go_pipe, &byte, 1) != 1) return 16;  // the shell is sending to us right now
+  if (SendMessage(shell, kCross, 0, 0) != 7) return 17;
+  if (SendMessage(shell, kDone, 0, 0) != 1) return 18;
+  return 0;
+}
+
+TEST(Bus, TheProgramsFindSendPostAndCrossTheirSends) {
+  int go[2];
+  ASSERT_EQ(0, pipe(go));
+  const pid_t child = fork();
+  if (child == 0) {
+    close(go[1]);
+    _exit(PlanModule(go[0]));
+  }
+  close(go[0]);
+  window::SetProcessSlot(1);
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  struct stat info {};
+  ASSERT_EQ(0, stat(ipc::BusPath().c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777u);
+  EXPECT_EQ(nullptr, ipc::Bus::Serve(kToken));  // a second shell finds the bus taken
+
+  HWND plan = 0;
+  UINT next_post = 0;
+  bool in_order = true, destroyed = false;
+  LRESULT crossed = 0;
+  const HWND frame = window::CreateWindowModel(
+      {"Afx:400000:8:10003", "Velmo", 0, 0, WS_VISIBLE, {}}, [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        switch (m) {
+          case kHello:
+            plan = static_cast<HWND>(l);
+            return static_cast<LRESULT>(w) + 22 + SendMessage(plan, kBack, 0, 0);  // a send nested inside a send
+          case kBurst:
+            in_order = in_order && w == next_post++;
+            if (w == 999) {  // both programs send to each other at once
+              const char byte = 1;
+              EXPECT_EQ(1, write(go[1], &byte, 1));
+              crossed = SendMessage(plan, kCrossBack, 0, 0);
+            }
+            return 0;
+          case kCross:
+            return 7;
+          case kDone:
+            window::PostQuitMessage(0);
+            return 1;
+          case WM_DESTROY:
+            destroyed = true;
+            return 0;
+          case WM_TIMER:
+            window::PostQuitMessage(99);
+            return 0;
+        }
+        return 0;
+      });
+  SetTimer(frame, 1, 20000);
+  EXPECT_EQ(0, window::RunMessageLoop());
+  EXPECT_EQ(0, ExitCodeOf(child));
+  EXPECT_EQ(1000u, next_post);
+  EXPECT_TRUE(in_order);
+  EXPECT_EQ(9, crossed);
+  EXPECT_FALSE(destroyed);
+  EXPECT_FALSE(IsWindowEnabled(frame));  // the plan module's request, carried out here
+  DestroyWindow(frame);
+  close(go[1]);
+}
+
+TEST(Bus, AProcessWithAnotherTokenIsRefused) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto bus = ipc::Bus::Connect("0000000000000000000000000000dead", 3000);
+    _exit(bus ? 1 : 0);
+  }
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  int status = 0;
+  ASSERT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_FALSE(bus->HasPeer());
+}
+
+TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
+  int release[2];
+  ASSERT_EQ(0, pipe(release));
+  const pid_t child = fork();
+  if (child == 0) {
+    close(release[1]);
+    window::SetProcessSlot(2);
+    auto bus = ConnectSoon(kToken);
+    if (!bus) _exit(10);
+    const HWND plan =
+        window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{5}; });
+    PostMessage(0x01000001, kHello, plan, 0);  // the shell's first window
+    char byte = 0;
+    _exit(read(release[0], &byte, 1) == 1 ? 0 : 11);  // busy: serves nothing until released
+  }
+  close(release[0]);
+  window::SetProcessSlot(1);
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  bus->SetProbeTimeout(300);
+  HWND plan = 0;
+  const HWND shell = window::CreateWindowModel({"Frame", "Velmo", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == kHello) plan = static_cast<HWND>(w);
+    return LRESULT{0};
+  });
+  ASSERT_EQ(0x01000001u, shell);
+  ASSERT_TRUE(PumpUntil([&] { return plan != 0; }));
+
+  int text = 0;  // a pointer never crosses: the send is kept here and answers 0 at once
+  EXPECT_EQ(0, SendMessage(plan, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_EQ(0, SendMessage(plan, kBack, 0, reinterpret_cast<LPARAM>(&text)));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, SendMessage(plan, kBack, 0, 0));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  EXPECT_TRUE(bus->HasPeer());  // a slow peer is not thrown out
+
+  const char byte = 1;
+  ASSERT_EQ(1, write(release[1], &byte, 1));
+  EXPECT_EQ(0, ExitCodeOf(child));
+  EXPECT_EQ(0, SendMessage(plan, kBack, 0, 0));
+  EXPECT_FALSE(bus->HasPeer());
+  EXPECT_FALSE(PostMessage(plan, kBack, 0, 0));
+  DestroyWindow(shell);
+  close(release[1]);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The state of the window model shared by its source files: the windows, the posted queue, the z-order,
+// the focus, the timers and the window handler call that every delivery uses.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "window/window_model.h"
+
+namespace window::detail {
+
+struct Window {
+  WindowDescription description;
+  WindowHandler handler;
+};
+
+struct Posted {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  UINT period;
+  std::uint64_t due;
+  std::uint64_t order;  // ties of due time go in the order the timers were set
+};
+
+struct Model {
+  BYTE slot = 1;
+  DWORD next = 1;
+  std::map<HWND, Window> windows;  // handles grow, so the map keeps the order of making
+  std::deque<Posted> queue;
+  std::vector<HWND> z_order;  // top-level windows, topmost first
+  HWND focus = 0;
+  HWND foreground = 0;
+  std::vector<Timer> timers;
+  std::uint64_t timer_order = 0;
+  RemoteWindows* remote = nullptr;
+};
+
+Model& TheModel();
+Window* Find(HWND window);
+// Handlers may create or destroy windows: call them on a copy, after the lookup.
+LRESULT Call(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The peer to ask for a handle that is not ours, or nullptr when the handle is ours or nobody can answer.
+RemoteWindows* RemoteFor(HWND window);
+void ForgetTimersOf(HWND window);
+
+}  // namespace window::detail
