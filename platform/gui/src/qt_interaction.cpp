@@ -1,0 +1,68 @@
+#include "gui/qt_interaction.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include <vector>
+
+#include "win/codepage.h"
+#include "win/trace.h"
+
+namespace gui {
+namespace {
+
+QString ToQt(const CString& text) { return QString::fromStdString(win::AnsiToUtf8(text.view())); }
+
+struct ButtonSpec {
+  const char* text;
+  int answer;
+};
+
+std::vector<ButtonSpec> ButtonsOf(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{"OK", IDOK}, {"Abbrechen", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{"Abbrechen", IDABORT}, {"Wiederholen", IDRETRY}, {"Ignorieren", IDIGNORE}};
+    case MB_YESNOCANCEL: return {{"Ja", IDYES}, {"Nein", IDNO}, {"Abbrechen", IDCANCEL}};
+    case MB_YESNO: return {{"Ja", IDYES}, {"Nein", IDNO}};
+    case MB_RETRYCANCEL: return {{"Wiederholen", IDRETRY}, {"Abbrechen", IDCANCEL}};
+    default: return {{"OK", IDOK}};
+  }
+}
+
+QMessageBox::Icon IconOf(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
+  QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text));
+  const std::vector<ButtonSpec> specs = ButtonsOf(request.style);
+  std::vector<std::pair<QPushButton*, int>> buttons;
+  for (const ButtonSpec& spec : specs)
+    buttons.emplace_back(box.addButton(QString::fromUtf8(spec.text), QMessageBox::ActionRole), spec.answer);
+  const std::size_t default_index = ((request.style >> 8) & 0x3) < buttons.size() ? (request.style >> 8) & 0x3 : 0;
+  box.setDefaultButton(buttons[default_index].first);
+  // Escape answers Cancel where the box has it, and OK on a box with OK alone, as the original boxes do.
+  for (const auto& [button, answer] : buttons)
+    if (answer == IDCANCEL || (buttons.size() == 1 && answer == IDOK)) box.setEscapeButton(button);
+  box.exec();
+  for (const auto& [button, answer] : buttons)
+    if (box.clickedButton() == button) return answer;
+  return buttons.size() == 1 ? IDOK : win::UnattendedAnswer(request.style);
+}
+
+int QtInteractionSink::ModalDialog(const win::DialogRequest& request) {
+  win::Trace("dialog", FormatText("template=%d has no display yet -> cancel", request.template_id).c_str());
+  return IDCANCEL;
+}
+
+}  // namespace gui
