@@ -5,9 +5,12 @@
 
 #include "core/multi_user_lock.h"
 #include "dbengine/cursor.h"
+#include "dbengine/query.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/cstring.h"
+#include "framework/host_path.h"
 #include "tamsil/tamsil.h"
+#include "window/message_loop.h"
 #include "window/window_model.h"
 
 namespace {
@@ -15,6 +18,18 @@ namespace {
 void CopyText(char* out, std::size_t size, const char* text) {
   std::strncpy(out, text ? text : "", size - 1);
   out[size - 1] = '\0';
+}
+
+// A table path of a query text: ":ALIAS:NAME.DB" through the alias's folder, any other path as it stands.
+std::string QueryTablePath(const std::string& path) {
+  if (path.size() > 2 && path[0] == ':') {
+    if (const std::size_t end = path.find(':', 1); end != std::string::npos) {
+      char folder[261] = {};
+      KTGetAliasPath(path.substr(1, end - 1).c_str(), folder);
+      if (folder[0]) return framework::HostPath(std::string(folder) + "/" + path.substr(end + 1));
+    }
+  }
+  return framework::HostPath(path);
 }
 
 }  // namespace
@@ -36,6 +51,13 @@ CBDEDatabase& CBDEDatabase::Instance() {
 
 BOOL CBDEDatabase::OpenDatabase() {
   if (!database_open_) database_open_ = Check(dbengine::OpenDatabase(database_));
+  // Every pass of the event loop ends the reads of the statements the cursors keep open, so that a form
+  // that holds a record object for an hour never blocks the other program's writes.
+  if (database_open_ && !idle_source_)
+    idle_source_ = window::AddWorkSource(-1, [] {
+      dbengine::ReleaseReadLocks();
+      return 0;
+    });
   return database_open_;
 }
 
@@ -62,6 +84,8 @@ BOOL CBDEDatabase::OpenWithConfig(const char* working_directory, SHORT force_loc
 }
 
 BOOL CBDEDatabase::Close() {
+  if (idle_source_) window::RemoveWorkSource(idle_source_);
+  idle_source_ = 0;
   if (database_open_ && close_on_exit_) {
     Check(dbengine::CloseDatabase(database_));
     database_open_ = 0;
@@ -77,6 +101,8 @@ BOOL CBDEDatabase::Close() {
 }
 
 void CBDEDatabase::CloseSpezial() {
+  if (idle_source_) window::RemoveWorkSource(idle_source_);
+  idle_source_ = 0;
   if (database_open_ && close_on_exit_) {
     dbengine::CloseDatabase(database_);
     database_open_ = 0;
@@ -105,6 +131,15 @@ BOOL CBDEDatabase::Check(LONG result) {
   dbengine::RollbackActiveUnit();
   dbengine::ReleaseReadLocks();
   std::abort();
+}
+
+BOOL CBDEDatabase::Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer) {
+  answer.reset();
+  if (!database_open_) return 0;
+  const std::string query = text ? text : "";
+  if (language == 1) return Check(dbengine::ExecuteQueryByExample(query, QueryTablePath, answer));
+  if (language == 2) return Check(dbengine::ExecuteQuery(query, QueryTablePath, answer));
+  return Check(dbengine::Fail(dbengine::code::invalid_parameter, "Abfragesprache"));
 }
 
 std::string CBDEDatabase::GetErrorStack() {

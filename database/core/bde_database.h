@@ -3,8 +3,10 @@
 // database open, and owns the result check every engine call of the library passes through: success, the
 // quiet failure, a reported failure, or the fatal end of the process when the settings ask for it.
 
+#include <memory>
 #include <string>
 
+#include "dbengine/cursor.h"
 #include "dbengine/result.h"
 #include "dbengine/session.h"
 #include "framework/types.h"
@@ -17,6 +19,10 @@ class CBDEDatabase {
   void CloseSpezial();
   // 1 for success, 0 for a failure (the result code in the low 16 bits).
   BOOL Check(LONG result);
+  // The engine's direct query on the open database: language 1 a query by example, 2 SQL; tables named by
+  // their alias paths. The text is Windows-1252, as every text of the engine (no OEM conversion). The
+  // answer (null on failure) is read-only; the result passes the check.
+  BOOL Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer);
   std::string GetErrorStack();
   std::string GetErrorContext();
 
@@ -32,6 +38,7 @@ class CBDEDatabase {
   BOOL engine_started_ = 0;
   BOOL database_open_ = 0;
   BOOL close_on_exit_ = 0;
+  int idle_source_ = 0;  // the event loop's work source that releases the read locks
 };
 
 // The module-wide checking switch: 0 once the fatal path has begun, after which every result is success.

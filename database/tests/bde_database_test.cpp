@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +80,49 @@ TEST_F(BDEDatabase, FormsTheErrorStackAndContextOfTheLastFailure) {
       << stack;
   const std::string context = database.GetErrorContext();
   EXPECT_EQ(0u, context.find("Error context:\n(2401) Tabelle nicht gefunden\n/nowhere/KUNDE.DB\n")) << context;
+}
+
+TEST_F(BDEDatabase, RunsQueriesByExampleAndSqlOnTheOpenDatabase) {
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  const auto folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "ORT.DB").string();
+  dbengine::TableDef def;
+  def.fields = {dbengine::MakeField("Ort", dbengine::FieldType::alpha, 20)};
+  def.key = {1};
+  ASSERT_EQ(0, dbengine::CreateTable(path, def, false));
+  {
+    std::unique_ptr<dbengine::Cursor> table;
+    ASSERT_EQ(0, dbengine::OpenTable(path, "", {}, table));
+    for (const char* ort : {"Bonn", "Berlin", "Aachen"}) {
+      dbengine::Record record = table->NewRecord();
+      dbengine::PutText(record, 1, ort);
+      ASSERT_EQ(0, table->Insert(record));
+    }
+  }
+  const struct {
+    SHORT language;
+    std::string text;
+    BOOL checked;
+    std::string answer;
+  } cases[] = {
+      {1, path + "|Ort|\n\r|Check ..b..|", 1, "Berlin Bonn "},
+      {2, "SELECT Ort FROM '" + path + "' WHERE Ort LIKE '%a%' ORDER BY Ort", 1, "Aachen "},
+      {2, "DELETE FROM '" + path + "'", 0, ""},
+      {3, "SELECT 1", 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<dbengine::Cursor> answer;
+    const std::string before = KTGetLastErrText();
+    EXPECT_EQ(c.checked, database.Query(c.language, c.text.c_str(), answer)) << c.text;
+    EXPECT_EQ(!c.checked, before != KTGetLastErrText()) << "failures are reported: " << c.text;
+    std::string seen;
+    if (answer) {
+      dbengine::Record record = answer->NewRecord();
+      while (answer->Next(&record) == 0) seen += dbengine::GetText(record, 1) + " ";
+    }
+    EXPECT_EQ(c.answer, seen) << c.text;
+  }
 }
 
 TEST(BDEDatabaseFatal, EndsTheProcessWhenTheSettingsAskForIt) {

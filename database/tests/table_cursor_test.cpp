@@ -1,6 +1,7 @@
 #include "core/table_cursor.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "core/bde_database.h"
 #include "dbengine/dbengine.h"
 #include "tamsil/tamsil.h"
+#include "window/message_loop.h"
 
 namespace {
 
@@ -145,6 +147,27 @@ TEST_F(TableCursor, ModifiesTheKeyOfTheCurrentRecordAndWalksOn) {
   ASSERT_EQ(1, rec.Next());
   EXPECT_EQ("c", std::string(rec.name.c_str()));
   EXPECT_EQ("b/x bb/x c/x ", rec.Names());
+}
+
+TEST_F(TableCursor, APassOfTheEventLoopEndsTheReadOfAnOpenWalk) {
+  const std::string path = MakeTable("IDLE.DB");
+  TestRec rec(path, 1);
+  {
+    TestRec writer(path);
+    ASSERT_TRUE(writer.Add("a", "x", 1) && writer.Add("b", "x", 2) && writer.Add("c", "x", 3));
+  }
+  ASSERT_EQ(1, rec.First());
+  // Another program's connection, without a busy wait: a reader's lock would refuse its write.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+  const char* write = "UPDATE data SET f1 = 99 WHERE f4 = 2";
+  EXPECT_EQ(SQLITE_BUSY, sqlite3_exec(other, write, nullptr, nullptr, nullptr)) << "the walk reads";
+  window::ProcessPendingWork();
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, write, nullptr, nullptr, nullptr)) << sqlite3_errmsg(other);
+  sqlite3_close(other);
+  ASSERT_EQ(1, rec.Next()) << "the walk seeks anew from its key";
+  EXPECT_EQ("b", std::string(rec.name.c_str()));
+  EXPECT_DOUBLE_EQ(99, rec.wert) << "and sees the other program's write";
 }
 
 TEST_F(TableCursor, FindsKeysAndRefusesMoreValuesThanKeyFields) {

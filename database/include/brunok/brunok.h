@@ -16,3 +16,6 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
                            LONG close_database_on_exit);
 BRUNOK_API void KLBDEExit();
 BRUNOK_API void KLBDEExitSpezial();
+
+// Writes the allergy text with every allergen and trace flag set into a buffer holding 24 or more characters.
+BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);

@@ -31,16 +31,24 @@ MemoryCursor::MemoryCursor(std::shared_ptr<const Layout> layout, std::vector<Rec
 }
 
 void MemoryCursor::Order() {
-  all_.resize(rows_.size());
-  for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = i;
-  std::stable_sort(all_.begin(), all_.end(), [&](std::size_t a, std::size_t b) {
-    for (std::uint16_t field : key_fields_) {
-      const int c =
-          CompareValue(layout_->fields[field - 1], rows_[a].value(field), rows_[b].value(field), std::string::npos);
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
+  // An index is sorted once, at its first use, and kept for every later switch to it.
+  auto built =
+      std::find_if(built_.begin(), built_.end(), [&](const auto& entry) { return entry.first == key_fields_; });
+  if (built == built_.end()) {
+    std::vector<std::size_t> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      for (std::uint16_t field : key_fields_) {
+        const int c =
+            CompareValue(layout_->fields[field - 1], rows_[a].value(field), rows_[b].value(field), std::string::npos);
+        if (c != 0) return c < 0;
+      }
+      return false;
+    });
+    built_.emplace_back(key_fields_, std::move(order));
+    built = built_.end() - 1;
+  }
+  all_ = built->second;
   order_ = all_;
   place_ = -1;
 }
@@ -122,24 +130,24 @@ Result MemoryCursor::SwitchIndex(const std::string& name) {
 
 Result MemoryCursor::SearchKey(const Record& key, std::uint16_t fields, Record* record) {
   if (fields == 0 || fields > key_fields_.size()) return Fail(code::invalid_parameter, name_);
-  for (std::size_t i = 0; i < order_.size(); ++i)
-    if (CompareKey(rows_[order_[i]], key, fields, 0) == 0) {
-      place_ = static_cast<long>(i);
-      if (record) *record = rows_[order_[i]];
-      return code::ok;
-    }
-  return code::record_not_found;
+  const auto first = std::partition_point(order_.begin(), order_.end(),
+                                          [&](std::size_t row) { return CompareKey(rows_[row], key, fields, 0) < 0; });
+  if (first == order_.end() || CompareKey(rows_[*first], key, fields, 0) != 0) return code::record_not_found;
+  place_ = static_cast<long>(first - order_.begin());
+  if (record) *record = rows_[*first];
+  return code::ok;
 }
 
 Result MemoryCursor::SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
                               std::uint16_t high_partial) {
   if (fields > key_fields_.size() || ((low_partial || high_partial) && fields >= key_fields_.size()))
     return Fail(code::invalid_parameter, name_);
-  order_.clear();
-  for (std::size_t row : all_)
-    if (CompareKey(rows_[row], low, fields, low_partial) >= 0 &&
-        CompareKey(rows_[row], high, fields, high_partial) <= 0)
-      order_.push_back(row);
+  // The records are in key order: the range is one stretch of it.
+  const auto first = std::partition_point(
+      all_.begin(), all_.end(), [&](std::size_t row) { return CompareKey(rows_[row], low, fields, low_partial) < 0; });
+  const auto last = std::partition_point(
+      first, all_.end(), [&](std::size_t row) { return CompareKey(rows_[row], high, fields, high_partial) <= 0; });
+  order_.assign(first, last);
   place_ = -1;
   return code::ok;
 }

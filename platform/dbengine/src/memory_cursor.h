@@ -1,8 +1,10 @@
 #pragma once
-// A read-only cursor over records held in memory (dBASE files), ordered by an index built on demand.
+// A read-only cursor over records held in memory (dBASE files, query answers), ordered by indexes
+// sorted in memory; key searches and ranges are binary searches in that order.
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbengine/cursor.h"
@@ -42,7 +44,9 @@ class MemoryCursor final : public Cursor {
   std::string name_;
   std::vector<std::size_t> order_;  // row numbers in the current index's order, within the range
   std::vector<std::size_t> all_;    // the same without the range
-  long place_ = -1;                 // -1 before the first, order_.size() past the last
+  // The sorted row numbers of every index used so far, by its key fields.
+  std::vector<std::pair<std::vector<std::uint16_t>, std::vector<std::size_t>>> built_;
+  long place_ = -1;  // -1 before the first, order_.size() past the last
 };
 
 }  // namespace dbengine::detail

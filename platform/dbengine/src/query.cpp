@@ -8,6 +8,7 @@
 
 #include "framework/host_path.h"
 #include "memory_cursor.h"
+#include "query_runner.h"
 #include "sqlite_table.h"
 #include "win/codepage.h"
 
@@ -93,6 +94,13 @@ struct Source {
 }  // namespace
 
 Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::unique_ptr<Cursor>& answer) {
+  return detail::RunQuery(sql, {}, resolve, answer);
+}
+
+namespace detail {
+
+Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
+                std::unique_ptr<Cursor>& answer) {
   answer.reset();
   if (!EngineStarted()) return Fail(code::not_initialised, "Abfrage");
   std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
@@ -104,6 +112,7 @@ Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::un
   detail::RegisterAnsiCollation(raw);
   sqlite3_create_function(raw, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
   sqlite3_create_function(raw, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  RegisterTolerantMatch(raw);
 
   // Each quoted table path becomes a view over its attached file, its columns named as its fields.
   std::string rewritten;
@@ -171,6 +180,11 @@ Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::un
   while (tail && *tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
   if ((tail && *tail && *tail != ';') || !sqlite3_stmt_readonly(raw_stmt))
     return Fail(code::invalid_query, "Abfrage: nur eine lesende Anweisung");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string value = win::AnsiToUtf8(values[i]);
+    sqlite3_bind_text(raw_stmt, static_cast<int>(i + 1), value.c_str(), static_cast<int>(value.size()),
+                      SQLITE_TRANSIENT);
+  }
 
   // Answer fields take the type of the table field they name, else the type of their values.
   auto layout = std::make_shared<Layout>();
@@ -224,5 +238,7 @@ Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::un
                                                   std::vector<detail::MemoryCursor::Index>{}, "Abfrage");
   return code::ok;
 }
+
+}  // namespace detail
 
 }  // namespace dbengine

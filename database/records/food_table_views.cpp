@@ -1,0 +1,59 @@
+#include "records/food_table_views.h"
+
+#include "tamsil/tamsil.h"
+
+namespace {
+constexpr LONG kBlsDat = 103003;
+constexpr LONG kLanguageText = 5000000;
+}  // namespace
+
+CBlsDatRec::CBlsDatRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
+  m_layout = 1;
+  const char* language = T(kLanguageText);
+  const SHORT name_field = language && language[0] == 'G' ? 3 : 4;
+  m_groups = {{0,
+               0,
+               {Text(1, Code), Text(2, m_t2), Text(name_field, Name), Text(193, Flags.m_contains_text),
+                Text(197, Flags.m_traces_text)}}};
+}
+
+BOOL CBlsDatRec::GetFields() {
+  // Texts a failed read does not reach must not carry the flags of the food read before.
+  const CAlFlags empty;
+  Flags.m_contains_text = empty.m_contains_text;
+  Flags.m_traces_text = empty.m_traces_text;
+  BOOL ok = CTableRec::GetFields();
+  if (ok) ok = ReadSelectedFields();
+  UnpackFlagBlocks(Flags);
+  Name.TrimRight(" \t\r\n#");
+  return ok;
+}
+
+CBlsDatAltRec::CBlsDatAltRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
+  m_layout = 1;
+  m_groups = {
+      {0, 0, {Text(1, Code), Text(2, m_t2), Text(3, m_t3), Text(5, Related5), Text(8, Related8), Text(192, m_t192)}}};
+}
+
+CBlsDatVersionRec::CBlsDatVersionRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
+  m_layout = 1;
+  m_groups = {{0, 0, {Text(1, Code), Text(2, m_t2), Text(3, m_t3), Text(4, m_t4), Text(192, VersionText)}}};
+}
+
+CBlsDatXRec::CBlsDatXRec() : CReadOnlyTableRec(103006, 0) {
+  m_layout = 1;
+  m_groups = {{0, 0, {Text(1, Code), Text(2, NameSwedish)}}};
+}
+
+CBlsRezRec::CBlsRezRec(BOOL writable) : CTableRec(103007, writable, "DBASE") {
+  m_layout = 1;
+  m_groups = {{0,
+               0,
+               {Text(1, m_t1), Text(2, m_t2), Number(3, m_d3), Text(4, m_t4), Text(5, m_t5), Text(6, m_t6),
+                Text(7, m_t7), Text(8, m_t8)}}};
+}
+
+CBlkRec::CBlkRec(BOOL writable) : CTableRec(103009, writable, "DBASE") {
+  m_layout = 1;
+  m_groups = {{0, 0, {Text(1, m_t1), Text(2, m_t2), Number(3, m_d3)}}};
+}

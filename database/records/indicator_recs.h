@@ -1,0 +1,41 @@
+#pragma once
+// A client's indicators: categories (ZINDIKAT.DB), units (ZINDUNIT.DB), unit assignments (ZIndAUnt.DB),
+// the categories selected for a client (ZINDISEL.DB) and the measured values (ZINDIDAT.DB).
+
+#include "records/table_rec.h"
+#include "records/unit_recs.h"
+
+class CZIndiKatRec : public CTableRec {
+ public:
+  explicit CZIndiKatRec(BOOL writable = 0);
+  CString m_t1, m_t2, m_t3;
+};
+
+// The row of a kitchen unit: a long id and two texts, written the same way.
+class CZIndUnitRec : public CBlsKuRec {
+ public:
+  explicit CZIndUnitRec(BOOL writable = 0) : CBlsKuRec(writable, 10100017) {}
+};
+
+class CZIndAUntRec : public CTableRec {
+ public:
+  explicit CZIndAUntRec(BOOL writable = 0);
+  CString Category;
+  LONG UnitId = 0;
+};
+
+class CZIndiSelRec : public CTableRec {
+ public:
+  explicit CZIndiSelRec(BOOL writable = 0);
+  CString FKType, FKProvider, ClientNumber, Category;
+  LONG Unit = -1;
+};
+
+class CZIndiDatRec : public CTableRec {
+ public:
+  explicit CZIndiDatRec(BOOL writable = 0);
+  CString FKType, FKProvider, ClientNumber, SessionPart, Category;
+  LONG Date = -1;
+  double Value = 0;
+  BOOL m_blank_value = 1;
+};

@@ -1,0 +1,74 @@
+#include "records/protocol_recs.h"
+
+CVerzehrRec::CVerzehrRec(BOOL writable) : CTableRec(10100001, writable) {
+  SetLayoutAbove(16);
+  using W = BlankWrite;
+  const auto d = [this](SHORT layout1) { return InLayout(layout1, layout1 + 5); };
+  FieldGroup main;
+  if (m_layout == 2)
+    main.fields = {Text(1, OwnerType),    Text(2, OwnerProvider), Text(3, OwnerNumber),
+                   Text(4, OwnerSession), Text(5, FKType),        Text(6, FKProvider),
+                   Text(7, Art),          Text(8, Gruppe),        Text(9, Ident)};
+  else
+    main.fields = {Text(1, OwnerNumber), Text(2, Art), Text(3, Gruppe), Text(4, Ident)};
+  for (const FieldBinding& b : {Number(d(5), m_d10), Number(d(6), Amount), Short(d(7), Code),
+                                Number(d(8), LimitA, &m_blankA, W::blank), Number(d(9), LimitB, &m_blankB, W::blank),
+                                Short(d(10), Position), Text(d(11), FormulaB), Text(d(12), FormulaA)})
+    main.fields.push_back(b);
+  m_groups.push_back(main);
+  if (m_layout == 2)
+    m_groups.push_back(
+        {0, 27, {Text(22, m_t22), Number(23, m_d23, &m_blank23, W::skip), Long(26, SvlNumber), Long(27, NameNumber)}});
+}
+
+void CVerzehrRec::BeforeRead() {
+  m_blank23 = 1;
+  SvlNumber = NameNumber = 0;
+}
+
+CString CVerzehrRec::GetFoodKeyText() const {
+  CString ident = Art + Gruppe + Ident;
+  if (m_layout == 2) return FKType + " " + FKProvider + " " + ident;
+  return ident;
+}
+
+CStddPlanRec::CStddPlanRec(BOOL writable) : CTableRec(10100002, writable) {
+  SetLayoutAbove(3);
+  if (m_layout == 2)
+    m_groups = {{0, 0, {Text(1, FKType), Text(2, FKProvider), Text(3, Ident), Text(4, m_t4)}}};
+  else
+    m_groups = {{0, 0, {Text(1, Ident)}}};
+}
+
+CStddPosRec::CStddPosRec(BOOL writable) : CTableRec(10100003, writable) {
+  SetLayoutAbove(10);
+  if (m_layout == 2) {
+    m_groups = {
+        {0,
+         0,
+         {Text(1, PlanType), Text(2, PlanProvider), Text(3, PlanIdent), Short(4, Position), Text(5, FKType),
+          Text(6, FKProvider), Text(7, Art), Text(8, Gruppe), Text(9, Ident), Text(10, FormulaB), Text(11, FormulaA)}},
+        {0,
+         17,
+         {Text(12, m_t12), Number(13, m_d13, &m_blank13, BlankWrite::skip), Long(16, SvlNumber),
+          Long(17, NameNumber)}}};
+  } else {
+    m_groups = {{0,
+                 0,
+                 {Text(1, PlanIdent), Short(2, Position), Text(3, Art), Text(4, Gruppe), Text(5, Ident),
+                  Text(6, FormulaB), Text(7, FormulaA)}}};
+  }
+}
+
+void CStddPosRec::BeforeRead() {
+  m_blank13 = 1;
+  SvlNumber = NameNumber = 0;
+}
+
+CBlsUetrRec::CBlsUetrRec(BOOL writable) : CTableRec(10100011, writable) {
+  m_layout = 1;
+  m_groups = {{0,
+               0,
+               {::Text(1, FKType), ::Text(2, FKProvider), ::Text(3, Art), ::Text(4, Gruppe), ::Text(5, Ident),
+                ::Text(6, HeadingText)}}};
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Consumption rows of a session (VERZEHR.DB), the standard protocols (STDDPLAN.DB) and their positions
+// (STDD_POS.DB), and the headings that stand in such rows like foods (BLS-UETR.DB).
+
+#include "records/table_rec.h"
+
+class CVerzehrRec : public CTableRec {
+ public:
+  explicit CVerzehrRec(BOOL writable = 0);
+  // Newer layout: "type provider ArtGruppeIdent"; older: ArtGruppeIdent.
+  CString GetFoodKeyText() const;
+
+  CString OwnerType, OwnerProvider, OwnerNumber, OwnerSession;
+  CString FKType, FKProvider, Art, Gruppe, Ident;
+  double m_d10 = 0;
+  double Amount = 0;
+  SHORT Code = 0;
+  double LimitA = 0, LimitB = 0;
+  BOOL m_blankA = 0, m_blankB = 0;
+  SHORT Position = 0;
+  CString FormulaB, FormulaA;  // fields 16 (for 14) and 17 (for 13)
+  CString m_t22;
+  double m_d23 = 0;
+  BOOL m_blank23 = 1;
+  LONG SvlNumber = 0, NameNumber = 0;
+
+ protected:
+  void BeforeRead() override;
+};
+
+class CStddPlanRec : public CTableRec {
+ public:
+  explicit CStddPlanRec(BOOL writable = 0);
+  CString FKType, FKProvider, Ident, m_t4;
+};
+
+class CStddPosRec : public CTableRec {
+ public:
+  explicit CStddPosRec(BOOL writable = 0);
+
+  CString PlanType, PlanProvider, PlanIdent;
+  SHORT Position = 0;
+  CString FKType, FKProvider, Art, Gruppe, Ident;
+  CString FormulaB, FormulaA;  // taken over into consumption fields 16 and 17
+  CString m_t12;
+  double m_d13 = 0;
+  BOOL m_blank13 = 1;
+  LONG SvlNumber = 0, NameNumber = 0;
+
+ protected:
+  void BeforeRead() override;
+};
+
+class CBlsUetrRec : public CTableRec {
+ public:
+  explicit CBlsUetrRec(BOOL writable = 0);
+  CString FKType, FKProvider, Art, Gruppe, Ident, HeadingText;
+};

@@ -1,0 +1,27 @@
+#include "records/search_recs.h"
+
+CArtenRec::CArtenRec(BOOL writable) : CTableRec(103000, writable) {
+  SetLayoutAbove(6);
+  if (m_layout == 2)
+    m_groups = {{0,
+                 0,
+                 {Text(1, FKType), Text(2, FKProvider), Text(3, Art), Text(4, Name), Text(5, NameGerman),
+                  Text(6, NameOther), Text(7, NameSwedish)}}};
+  else
+    m_groups = {{0, 0, {Text(1, Art), Text(2, Name), Text(3, NameGerman), Text(4, NameOther), Text(5, NameSwedish)}}};
+}
+
+CGruppenRec::CGruppenRec(BOOL writable) : CTableRec(103001, writable) {
+  SetLayoutAbove(7);
+  FieldGroup group;
+  if (m_layout == 2) group.fields = {Text(1, FKType), Text(2, FKProvider)};
+  const SHORT first = InLayout(1, 3);
+  CString* texts[] = {&Art, &Gruppe, &Name, &NameGerman, &NameOther, &NameSwedish};
+  for (SHORT i = 0; i < 6; ++i) group.fields.push_back(Text(first + i, *texts[i]));
+  m_groups = {group};
+}
+
+CBlsKurzRec::CBlsKurzRec(BOOL writable) : CFKTableRec(103002, writable) {
+  SetLayoutAbove(6);
+  m_groups = {KeyGroup(), {Data(4), 0, {Short(Data(4), Version)}}, {Data(5), 0, {Text(Data(5), ST)}}};
+}

@@ -1,0 +1,183 @@
+#include "records/client_recs.h"
+#include "records_support.h"
+
+using records_test::Join;
+using records_test::MakeFirst;
+using records_test::MakeShaped;
+using records_test::Range;
+
+namespace {
+
+constexpr LONG kKunde = 10100000;
+constexpr LONG kSitzung = 10100005;
+
+// The older client layout: no key type and provider, no birthday (a column of its own at 10 instead),
+// none of the fields 21, 22, 32 to 38.
+std::vector<int> OlderClient(int fields) {
+  std::vector<int> all = Join({Range(3, 11), {0}, Range(13, 20), Range(23, 31)});
+  all.resize(fields);
+  return all;
+}
+
+class ClientRecords : public records_test::RecordTest {};
+
+}  // namespace
+
+TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
+  struct Case {
+    int fields;
+    LONG layout;
+    bool sex;          // the sex field is stored
+    bool texts32;      // the texts 32 to 36
+    bool insurance;    // fields 37 and 38
+    bool blank_stays;  // a blank number of field 14 is written back blank
+  };
+  const Case cases[] = {{25, 1, false, false, false, true},
+                        {26, 1, true, false, false, true},
+                        {31, 2, true, false, false, false},
+                        {36, 2, true, true, false, false},
+                        {38, 2, true, true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    if (c.layout == 1)
+      MakeShaped(kKunde, OlderClient(c.fields));
+    else
+      MakeFirst(kKunde, c.fields);
+    {
+      CKundeRec rec(1);
+      ASSERT_TRUE(rec.IsOpen());
+      EXPECT_EQ(c.layout, rec.GetLayoutMode());
+      rec.FKType = "C";
+      rec.FKProvider = "A0";
+      rec.Kunden_Nr = "0000042";
+      rec.Name =
+          "M\xFC"
+          "ller";
+      rec.m_l11 = -7;     // travels through the 16-bit field
+      rec.m_l24 = 70000;  // keeps only the low 16 bits
+      rec.m_d14 = 0;
+      rec.m_blank14 = 1;
+      rec.m_d15 = 2.5;
+      rec.m_memo18 = "Notiz";
+      rec.Sex = 1;
+      rec.m_t32[0] = "T32";
+      rec.Versicherung = "AOK";
+      ASSERT_EQ(1, rec.Insert());
+    }
+    CKundeRec rec(0);
+    ASSERT_EQ(1, rec.First());
+    EXPECT_EQ(CString("M\xFC"
+                      "ller"),
+              rec.Name);
+    EXPECT_EQ(CString("0000042"), rec.Kunden_Nr);
+    EXPECT_EQ(c.layout == 2 ? CString("C") : CString(), rec.FKType);
+    EXPECT_EQ(-7, rec.m_l11);
+    EXPECT_EQ(static_cast<SHORT>(70000 & 0xFFFF), rec.m_l24);
+    EXPECT_DOUBLE_EQ(2.5, rec.m_d15);
+    EXPECT_EQ(c.blank_stays ? 1 : 0, rec.m_blank14);
+    EXPECT_EQ(CString("Notiz"), rec.m_memo18);
+    EXPECT_EQ(c.sex ? 1 : -1, rec.Sex);
+    EXPECT_EQ(c.texts32 ? CString("T32") : CString(), rec.m_t32[0]);
+    EXPECT_EQ(c.insurance ? CString("AOK") : CString(), rec.Versicherung);
+  }
+}
+
+TEST_F(ClientRecords, ABlankBirthdayStaysBlankAndCountsAs1900) {
+  MakeFirst(kKunde, 38);
+  {
+    CKundeRec rec(1);
+    rec.Kunden_Nr = "1";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CKundeRec rec(1);
+    ASSERT_EQ(1, rec.First());
+    EXPECT_EQ(0, rec.Birthday);
+    EXPECT_EQ(1, rec.m_birthday_blank);
+    EXPECT_EQ(CKundeRec::kEarliestBirthday, rec.BirthdayForUse());
+    rec.Name = "Neu";
+    ASSERT_EQ(1, rec.Modify());
+  }
+  {
+    CKundeRec rec(1);
+    ASSERT_EQ(1, rec.First());
+    EXPECT_EQ(0, rec.Birthday) << "a modify must not store the clamped day";
+    EXPECT_EQ(1, rec.m_birthday_blank);
+    rec.Birthday = 2440000;
+    ASSERT_EQ(1, rec.Modify());
+  }
+  CKundeRec rec(0);
+  ASSERT_EQ(1, rec.First());
+  EXPECT_EQ(2440000, rec.Birthday);
+  EXPECT_EQ(0, rec.m_birthday_blank);
+  EXPECT_EQ(2440000, rec.BirthdayForUse());
+}
+
+TEST_F(ClientRecords, SessionRowsRoundTripWithAndWithoutTheOptionalFields) {
+  for (int fields : {37, 45}) {
+    SCOPED_TRACE(fields);
+    MakeFirst(kSitzung, fields);
+    {
+      CSitzungRec rec(1);
+      ASSERT_TRUE(rec.IsOpen());
+      rec.FKType = "C";
+      rec.Kunden_Nr = "0000042";
+      rec.Sitzungs_Nr = "1";
+      rec.m_l18 = -3;
+      rec.m_d19 = 0;
+      rec.m_blank19 = 1;
+      rec.m_d8 = 0;
+      rec.m_blank8 = 1;  // written as its value
+      rec.Planname = "Woche";
+      rec.m_d38 = 1.5;
+      rec.m_d39 = 2.0;
+      rec.m_s41 = 4;
+      rec.m_d45 = 9.25;
+      ASSERT_EQ(1, rec.Insert());
+    }
+    CSitzungRec rec(0);
+    rec.m_d45 = 77;
+    ASSERT_EQ(1, rec.First());
+    EXPECT_EQ(-3, rec.m_l18);
+    EXPECT_EQ(1, rec.m_blank19);
+    EXPECT_EQ(0, rec.m_blank8);
+    EXPECT_EQ(CString("Woche"), rec.Planname);
+    EXPECT_EQ(0, rec.m_l5);
+    EXPECT_EQ(CSitzungRec::kEarliestDate, rec.DateForUse());
+    EXPECT_DOUBLE_EQ(fields == 45 ? 1.5 : 10.0, rec.m_d38);
+    EXPECT_DOUBLE_EQ(fields == 45 ? 2.0 : 8.0, rec.m_d39);
+    EXPECT_EQ(fields == 45 ? 4 : 0, rec.m_s41);
+    EXPECT_DOUBLE_EQ(fields == 45 ? 9.25 : 0.0, rec.m_d45);
+  }
+}
+
+TEST_F(ClientRecords, ABlankSessionDateStaysBlankAcrossAModify) {
+  MakeFirst(kSitzung, 45);
+  {
+    CSitzungRec rec(1);
+    rec.Sitzungs_Nr = "1";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CSitzungRec rec(1);
+    ASSERT_EQ(1, rec.First());
+    rec.Planname = "anders";
+    ASSERT_EQ(1, rec.Modify());
+  }
+  CSitzungRec rec(0);
+  ASSERT_EQ(1, rec.First());
+  EXPECT_EQ(0, rec.m_l5);
+  EXPECT_EQ(1, rec.m_blank5);
+}
+
+TEST_F(ClientRecords, AClientTableShortOfAMandatoryFieldCannotBeRead) {
+  MakeShaped(kKunde, OlderClient(20));
+  {
+    CKundeRec rec(1);
+    rec.Name = "x";
+    EXPECT_EQ(0, rec.Insert()) << "field 21 is beyond the table";
+  }
+  MakeFirst(kSitzung, 30);
+  CSitzungRec rec(1);
+  EXPECT_EQ(0, rec.Insert());
+}

@@ -1,0 +1,283 @@
+// The query by example: its text becomes one SELECT DISTINCT over the named table, every value bound.
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "framework/host_path.h"
+#include "query_runner.h"
+#include "sqlite_table.h"
+#include "win/codepage.h"
+
+namespace dbengine {
+
+namespace {
+
+// Upper case, umlauts as two letters and "ß" as "SS", so that "Müsli", "MUESLI" and "muesli" meet.
+std::string Fold(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size());
+  for (char c : ansi) {
+    switch (static_cast<unsigned char>(framework::AnsiFoldUpper(c))) {
+      case 0xC4:
+        out += "AE";
+        break;
+      case 0xD6:
+        out += "OE";
+        break;
+      case 0xDC:
+        out += "UE";
+        break;
+      case 0xDF:
+        out += "SS";
+        break;
+      default:
+        out += framework::AnsiFoldUpper(c);
+    }
+  }
+  return out;
+}
+
+bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
+
+// Whether the two words differ by at most one letter inserted, removed or replaced.
+bool OneEditAway(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (a.size() == b.size()) return a.substr(i + (i < a.size())) == b.substr(i + (i < b.size()));
+  return a.substr(i) == b.substr(i + 1);
+}
+
+bool TolerantMatch(std::string_view text, std::string_view value) {
+  const std::string folded_text = Fold(text), folded_value = Fold(value);
+  if (folded_text.find(folded_value) != std::string::npos) return true;
+  // Short values would meet nearly every short word one edit away.
+  if (folded_value.size() < 4 || !std::all_of(folded_value.begin(), folded_value.end(), IsLetter)) return false;
+  for (std::size_t at = 0; at < folded_text.size();) {
+    while (at < folded_text.size() && !IsLetter(folded_text[at])) ++at;
+    std::size_t end = at;
+    while (end < folded_text.size() && IsLetter(folded_text[end])) ++end;
+    if (end > at && OneEditAway(std::string_view(folded_text).substr(at, end - at), folded_value)) return true;
+    at = end;
+  }
+  return false;
+}
+
+void TolerantMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  const std::string text = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  const std::string value = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+  sqlite3_result_int(context, TolerantMatch(text, value));
+}
+
+// A date field compares as its German text, as the user reads and types it ("01.01.1950").
+void DateTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  // The civil date of a Julian day number.
+  const std::int64_t a = sqlite3_value_int64(argv[0]) + 32044;
+  const std::int64_t b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
+  const std::int64_t d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
+  const std::int64_t day = e - (153 * m + 2) / 5 + 1, month = m + 3 - 12 * (m / 10), year = 100 * b + d - 4800 + m / 10;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", static_cast<int>(day), static_cast<int>(month),
+                static_cast<int>(year));
+  sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
+}
+
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size() || !framework::EqualsNoCaseAnsi(text.substr(0, word.size()), word)) return false;
+  return text.size() == word.size() || !IsLetter(text[word.size()]);
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Brackets, unlike double quotes, never turn an unknown field name into a text.
+std::string QuoteName(const std::string& name) { return "[" + name + "]"; }
+
+// One cell's conditions as SQL on `column`, each value appended to `values` and bound in its place.
+class CellParser {
+ public:
+  CellParser(std::string_view cell, std::string column, std::vector<std::string>& values)
+      : rest_(cell), column_(std::move(column)), values_(values) {}
+
+  Result Parse(std::string& sql) {
+    std::vector<std::string> conditions;
+    while (!Skip().empty()) {
+      std::vector<std::string> alternatives;
+      for (;;) {
+        std::string alternative;
+        if (Result r = Alternative(alternative)) return r;
+        alternatives.push_back(alternative);
+        Skip();
+        if (!StartsWithWord(rest_, "or")) break;
+        rest_.remove_prefix(2);
+      }
+      std::string condition;
+      for (const std::string& alternative : alternatives) condition += (condition.empty() ? "(" : " OR ") + alternative;
+      conditions.push_back(condition + ")");
+      if (Skip().empty()) break;
+      if (rest_.front() != ',') return Fail(code::invalid_query, std::string("Abfrage: ") + std::string(rest_));
+      rest_.remove_prefix(1);
+    }
+    for (const std::string& condition : conditions) sql += (sql.empty() ? "" : " AND ") + condition;
+    return code::ok;
+  }
+
+ private:
+  std::string_view Skip() {
+    while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
+    return rest_;
+  }
+
+  std::string Bind(std::string value) {
+    values_.push_back(std::move(value));
+    return "?" + std::to_string(values_.size());
+  }
+
+  Result Alternative(std::string& sql) {
+    Skip();
+    std::string value;
+    if (rest_.substr(0, 2) == "..") {
+      rest_.remove_prefix(2);
+      if (Result r = Value(value, true)) return r;
+      if (rest_.substr(0, 2) != "..") return Fail(code::invalid_query, "Abfrage: \"..\" erwartet");
+      rest_.remove_prefix(2);
+      sql = "qbe_match(" + column_ + ", " + Bind(value) + ")";
+      return code::ok;
+    }
+    if (StartsWithWord(rest_, "like")) {
+      rest_.remove_prefix(4);
+      Skip();
+      if (Result r = Value(value, false)) return r;
+      sql = "qbe_match(" + column_ + ", " + Bind(value) + ")";
+      return code::ok;
+    }
+    if (Result r = Value(value, false)) return r;
+    sql = column_ + " = " + Bind(value);
+    return code::ok;
+  }
+
+  // A quoted value, or a bare one up to the closing dots (inside dots) or to a separator.
+  Result Value(std::string& value, bool in_dots) {
+    if (!rest_.empty() && rest_.front() == '"') {
+      std::size_t at = 1;
+      for (; at < rest_.size() && rest_[at] != '"'; ++at) {
+        if (rest_[at] == '\\' && at + 1 < rest_.size()) ++at;
+        value += rest_[at];
+      }
+      if (at >= rest_.size()) return Fail(code::invalid_query, "Abfrage: offene Zeichenkette");
+      rest_.remove_prefix(at + 1);
+      return code::ok;
+    }
+    std::size_t end = 0;
+    if (in_dots) {
+      end = rest_.find("..");
+      if (end == std::string_view::npos) return Fail(code::invalid_query, "Abfrage: \"..\" erwartet");
+      // "a..." closes on the last two of the dots.
+      while (end + 2 < rest_.size() && rest_[end + 2] == '.') ++end;
+    } else {
+      while (end < rest_.size() && rest_[end] != ',' &&
+             !(rest_[end] == ' ' && StartsWithWord(Trim(rest_.substr(end)), "or")))
+        ++end;
+    }
+    value = std::string(Trim(rest_.substr(0, end)));
+    rest_.remove_prefix(end);
+    if (value.empty()) return Fail(code::invalid_query, "Abfrage: Wert erwartet");
+    return code::ok;
+  }
+
+  std::string_view rest_;
+  std::string column_;
+  std::vector<std::string>& values_;
+};
+
+std::vector<std::string_view> SplitCells(std::string_view text) {
+  std::vector<std::string_view> cells;
+  std::size_t at = 0;
+  for (std::size_t bar; (bar = text.find('|', at)) != std::string_view::npos; at = bar + 1)
+    cells.push_back(text.substr(at, bar - at));
+  if (!Trim(text.substr(at)).empty()) cells.push_back(text.substr(at));
+  return cells;
+}
+
+}  // namespace
+
+namespace detail {
+
+void RegisterTolerantMatch(sqlite3* db) {
+  sqlite3_create_function(db, "qbe_match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TolerantMatchFunction,
+                          nullptr, nullptr);
+  sqlite3_create_function(db, "qbe_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DateTextFunction, nullptr,
+                          nullptr);
+}
+
+}  // namespace detail
+
+Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolve, std::unique_ptr<Cursor>& answer) {
+  answer.reset();
+  const std::size_t first_bar = text.find('|');
+  std::size_t row_end = text.find("\n\r|");
+  if (row_end == std::string::npos) row_end = text.find("\r\n|");
+  if (first_bar == std::string::npos || row_end == std::string::npos || row_end < first_bar)
+    return Fail(code::invalid_query, "Abfrage: Feldliste erwartet");
+  const std::string path(Trim(std::string_view(text).substr(0, first_bar)));
+  std::vector<std::string_view> names =
+      SplitCells(std::string_view(text).substr(first_bar + 1, row_end - first_bar - 1));
+  const std::vector<std::string_view> cells = SplitCells(std::string_view(text).substr(row_end + 3));
+  if (path.empty() || names.empty() || cells.size() != names.size())
+    return Fail(code::invalid_query, "Abfrage: eine Zelle je Feld erwartet");
+
+  // The table's layout names the fields and tells the dates.
+  std::string host = resolve ? resolve(path) : framework::HostPath(path);
+  std::error_code error;
+  if (auto canonical = std::filesystem::weakly_canonical(host, error); !error) host = canonical.string();
+  std::shared_ptr<detail::TableFile> file;
+  if (Result r = detail::TableFile::Open(host, false, file)) return r;
+
+  std::vector<std::string> values;
+  std::string columns, order, where;
+  int checked = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name(Trim(names[i]));
+    if (name.empty() || name.find(']') != std::string::npos) return Fail(code::invalid_field, name);
+    const auto& fields = file->layout()->fields;
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [&](const FieldDesc& f) { return framework::EqualsNoCaseAnsi(f.name, name); });
+    if (field == fields.end()) return Fail(code::invalid_field, name);
+    const std::string column = QuoteName(name);
+    const std::string compared = field->type == FieldType::date ? "qbe_date(" + column + ")" : column;
+    std::string_view cell = Trim(cells[i]);
+    if (StartsWithWord(cell, "Check")) {
+      cell.remove_prefix(5);
+      columns += (columns.empty() ? "" : ", ") + column;
+      order += (order.empty() ? "" : ", ") + std::to_string(++checked);
+    }
+    std::string condition;
+    if (Result r = CellParser(cell, compared, values).Parse(condition)) return r;
+    if (!condition.empty()) where += (where.empty() ? "" : " AND ") + condition;
+  }
+  if (columns.empty()) return Fail(code::invalid_query, "Abfrage: kein Feld mit \"Check\"");
+  std::string quoted_path;
+  for (char c : path) quoted_path += c == '\'' ? std::string("''") : std::string(1, c);
+  const std::string sql = "SELECT DISTINCT " + columns + " FROM '" + quoted_path + "'" +
+                          (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order;
+  return detail::RunQuery(sql, values, resolve, answer);
+}
+
+}  // namespace dbengine
