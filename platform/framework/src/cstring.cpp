@@ -24,16 +24,16 @@ std::string_view Safe(const char* text) { return text ? std::string_view(text) :
 
 // Formats one conversion through the C library with the argument already taken from the list.
 template <typename T>
-void AppendOne(std::string& out, const std::string& spec, T value) {
+void AppendOne(std::string& out, const std::string& conversion, T value) {
   char small[128];
-  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
   if (n < 0) return;
   if (n < static_cast<int>(sizeof small)) {
     out.append(small, static_cast<std::size_t>(n));
     return;
   }
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), conversion.c_str(), value);
   out.append(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -59,21 +59,21 @@ std::string FormatTextV(const char* format, va_list args) {
       ++p;
       continue;
     }
-    std::string spec = "%";
-    while (IsFlag(*p)) spec.push_back(*p++);
+    std::string conversion = "%";
+    while (IsFlag(*p)) conversion.push_back(*p++);
     if (*p == '*') {
-      spec += std::to_string(va_arg(ap, int));
+      conversion += std::to_string(va_arg(ap, int));
       ++p;
     } else {
-      while (IsDigit(*p)) spec.push_back(*p++);
+      while (IsDigit(*p)) conversion.push_back(*p++);
     }
     if (*p == '.') {
-      spec.push_back(*p++);
+      conversion.push_back(*p++);
       if (*p == '*') {
-        spec += std::to_string(va_arg(ap, int));
+        conversion += std::to_string(va_arg(ap, int));
         ++p;
       } else {
-        while (IsDigit(*p)) spec.push_back(*p++);
+        while (IsDigit(*p)) conversion.push_back(*p++);
       }
     }
     enum class Size { normal, half, wide64, long_double } size = Size::normal;
@@ -98,37 +98,37 @@ std::string FormatTextV(const char* format, va_list args) {
     switch (conv) {
       case 'd':
       case 'i':
-        if (size == Size::wide64) AppendOne(out, spec + "lld", va_arg(ap, long long));
-        else if (size == Size::half) AppendOne(out, spec + "d", static_cast<short>(va_arg(ap, int)));
-        else AppendOne(out, spec + "d", va_arg(ap, int));
+        if (size == Size::wide64) AppendOne(out, conversion + "lld", va_arg(ap, long long));
+        else if (size == Size::half) AppendOne(out, conversion + "d", static_cast<short>(va_arg(ap, int)));
+        else AppendOne(out, conversion + "d", va_arg(ap, int));
         break;
       case 'u':
       case 'x':
       case 'X':
       case 'o':
-        if (size == Size::wide64) AppendOne(out, spec + "ll" + conv, va_arg(ap, unsigned long long));
+        if (size == Size::wide64) AppendOne(out, conversion + "ll" + conv, va_arg(ap, unsigned long long));
         else if (size == Size::half)
-          AppendOne(out, spec + conv, static_cast<unsigned short>(va_arg(ap, unsigned int)));
-        else AppendOne(out, spec + conv, va_arg(ap, unsigned int));
+          AppendOne(out, conversion + conv, static_cast<unsigned short>(va_arg(ap, unsigned int)));
+        else AppendOne(out, conversion + conv, va_arg(ap, unsigned int));
         break;
       case 'e':
       case 'E':
       case 'f':
       case 'g':
       case 'G':
-        if (size == Size::long_double) AppendOne(out, spec + 'L' + conv, va_arg(ap, long double));
-        else AppendOne(out, spec + conv, va_arg(ap, double));
+        if (size == Size::long_double) AppendOne(out, conversion + 'L' + conv, va_arg(ap, long double));
+        else AppendOne(out, conversion + conv, va_arg(ap, double));
         break;
       case 'c':
-        AppendOne(out, spec + 'c', va_arg(ap, int));
+        AppendOne(out, conversion + 'c', va_arg(ap, int));
         break;
       case 's': {
         const char* text = va_arg(ap, const char*);
-        AppendOne(out, spec + 's', text ? text : "(null)");
+        AppendOne(out, conversion + 's', text ? text : "(null)");
         break;
       }
       case 'p':
-        AppendOne(out, spec + 'p', va_arg(ap, void*));
+        AppendOne(out, conversion + 'p', va_arg(ap, void*));
         break;
       default:
         out.push_back(conv);  // an unknown conversion prints its character and takes no argument

@@ -47,8 +47,8 @@ int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
   QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text));
   const std::vector<ButtonSpec> specs = ButtonsOf(request.style);
   std::vector<std::pair<QPushButton*, int>> buttons;
-  for (const ButtonSpec& spec : specs)
-    buttons.emplace_back(box.addButton(QString::fromUtf8(spec.text), QMessageBox::ActionRole), spec.answer);
+  for (const ButtonSpec& button : specs)
+    buttons.emplace_back(box.addButton(QString::fromUtf8(button.text), QMessageBox::ActionRole), button.answer);
   const std::size_t default_index = ((request.style >> 8) & 0x3) < buttons.size() ? (request.style >> 8) & 0x3 : 0;
   box.setDefaultButton(buttons[default_index].first);
   // Escape answers Cancel where the box has it, and OK on a box with OK alone, as the original boxes do.

@@ -32,11 +32,11 @@ struct Candidate {
   std::string system_name;  // Windows-1252, for the listener
 };
 
-// Splits "folder\mask" into the folder and the mask; a spec without a separator is a mask in ".".
-void SplitSpec(const std::string& spec, std::string& folder, std::string& mask) {
-  const auto at = spec.find_last_of("\\/");
-  folder = at == std::string::npos ? std::string(".") : spec.substr(0, at);
-  mask = at == std::string::npos ? spec : spec.substr(at + 1);
+// Splits "folder\mask" into the folder and the mask; a file pattern without a separator is a mask in ".".
+void SplitSpec(const std::string& pattern, std::string& folder, std::string& mask) {
+  const auto at = pattern.find_last_of("\\/");
+  folder = at == std::string::npos ? std::string(".") : pattern.substr(0, at);
+  mask = at == std::string::npos ? pattern : pattern.substr(at + 1);
   if (folder.empty()) folder = "\\";
   if (mask.empty()) mask = "*.*";
 }

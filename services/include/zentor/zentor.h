@@ -44,7 +44,7 @@ ZENTOR_API void ZentorGetDefaultMealTime(LONG meal, LONG* seconds);
 inline constexpr LONG kZipRegistrationFailed = 3801;
 inline constexpr LONG kZipStoppedByUser = 3802;
 
-// Packs the files of the specification ("folder\*.JPG") with a progress bar of its own (0 to 100).
+// Packs the files of the file pattern ("folder\*.JPG") with a progress bar of its own (0 to 100).
 ZENTOR_API LONG KAZip(HWND owner, const char* archive, const char* file_spec, LONG option, LONG mode);
 // The same within the progress range start..stop of a bar the caller shows.
 ZENTOR_API LONG KAZip2(const char* archive, const char* file_spec, LONG option, LONG start, LONG stop, LONG mode);
