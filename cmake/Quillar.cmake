@@ -1,9 +1,10 @@
 # Build rules shared by every folder: warnings, the kinds of target, and the tests' environment.
 
 set(QUILLAR_WARNINGS -Wall -Wextra -Werror)
-# GCC 12 reports std::string appends as overlapping copies at -O2 (a known false positive).
+# GCC 12 reports std::string appends as overlapping copies at -O2 and, at -O3, std::string members as
+# maybe uninitialised (known false positives): the first is off, the second stays a warning.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND QUILLAR_WARNINGS -Wno-restrict)
+  list(APPEND QUILLAR_WARNINGS -Wno-restrict -Wno-error=maybe-uninitialized)
 endif()
 set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
 
