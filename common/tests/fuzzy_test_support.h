@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,7 +26,11 @@ inline std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
-inline std::string TestFilePath(const char* name) { return ::testing::TempDir() + "/" + name; }
+// Inside the test's own data root, so that tests running side by side never share a file.
+inline std::string TestFilePath(const char* name) {
+  const char* root = std::getenv("QUILLAR_ROOT");
+  return std::string(root && *root ? root : ::testing::TempDir().c_str()) + "/" + name;
+}
 
 // What a writer puts into a COutFile, as bytes.
 template <typename Writer>
