@@ -4,27 +4,8 @@
 // format gives it, never as the struct.
 
 #include "framework/archive.h"
+#include "framework/gdi_types.h"
 #include "framework/object.h"
-
-inline constexpr int LF_FACESIZE = 32;
-
-// The plain font description the drawing code passes around (the first fields of a Windows LOGFONT).
-struct LOGFONT {
-  LONG lfHeight = 0;
-  LONG lfWidth = 0;
-  LONG lfEscapement = 0;
-  LONG lfOrientation = 0;
-  LONG lfWeight = 0;
-  BYTE lfItalic = 0;
-  BYTE lfUnderline = 0;
-  BYTE lfStrikeOut = 0;
-  BYTE lfCharSet = 0;
-  BYTE lfOutPrecision = 0;
-  BYTE lfClipPrecision = 0;
-  BYTE lfQuality = 0;
-  BYTE lfPitchAndFamily = 0;
-  char lfFaceName[LF_FACESIZE] = {};
-};
 
 class CLOGFONT : public CObject {
   DECLARE_SERIAL(CLOGFONT)

@@ -116,6 +116,7 @@ int ProcessPendingWork() {
   for (const WorkSource& source : WorkSources())  // a source may remove itself
     if (source.serve) work += source.serve();
   work += DispatchPostedMessages();
+  work += DispatchPaints();
   work += detail::DispatchDueTimers();
   return work;
 }

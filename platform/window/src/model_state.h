@@ -14,6 +14,8 @@ namespace window::detail {
 struct Window {
   WindowDescription description;
   WindowHandler handler;
+  RECT update;  // empty when valid
+  bool erase = false;
 };
 
 struct Posted {
@@ -38,6 +40,7 @@ struct Model {
   std::deque<Posted> queue;
   std::vector<HWND> z_order;  // top-level windows, topmost first
   HWND focus = 0;
+  HWND capture = 0;
   HWND foreground = 0;
   std::vector<Timer> timers;
   std::uint64_t timer_order = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model_state.h"
+#include "window/messages.h"
 
 namespace window::detail {
 
@@ -78,9 +79,13 @@ HWND CreateWindowModel(const WindowDescription& description, WindowHandler handl
   detail::Model& model = TheModel();
   if (description.parent && !Find(description.parent)) return 0;
   const HWND handle = (static_cast<HWND>(model.slot) << 24) | (model.next++ & 0x00FFFFFFu);
-  model.windows[handle] = Window{description, std::move(handler)};
+  model.windows[handle] = Window{description, std::move(handler), RECT{}, false};
   if (description.parent == 0) model.z_order.insert(model.z_order.begin(), handle);
-  Call(handle, WM_CREATE, 0, 0);
+  if (Call(handle, WM_CREATE, 0, 0) == -1) {  // the handler refused to be made
+    DestroyWindow(handle);
+    return 0;
+  }
+  if (Find(handle)) InvalidateRect(handle, nullptr, TRUE);
   return handle;
 }
 
@@ -162,6 +167,7 @@ BOOL DestroyWindow(HWND window) {
     model.windows.erase(window);
     RemoveFromZOrder(window);
     if (model.focus == window) model.focus = 0;
+    if (model.capture == window) model.capture = 0;
     if (model.foreground == window) model.foreground = 0;
     window::detail::ForgetTimersOf(window);
   }
@@ -201,7 +207,11 @@ BOOL ShowWindow(HWND window, int command) {
       w->description.style |= WS_VISIBLE;
     else
       w->description.style &= ~WS_VISIBLE;
+    const HWND parent = w->description.parent;
+    const RECT area = w->description.rect;
     Call(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    if (show) InvalidateRect(window, nullptr, TRUE);
+    if (parent) InvalidateRect(parent, &area, TRUE);  // what the child covered or uncovers
   }
   return was_visible;
 }
@@ -259,7 +269,13 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
     return remote->Request(window::RemoteRequest::kMove, window, x, y, width, height);
   Window* w = Find(window);
   if (!w) return FALSE;
+  const RECT old = w->description.rect;
   w->description.rect = RECT{x, y, x + width, y + height};
+  if (old.left != x || old.top != y) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (old.right - old.left != width || old.bottom - old.top != height) {
+    Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    InvalidateRect(window, nullptr, TRUE);
+  }
   return TRUE;
 }
 

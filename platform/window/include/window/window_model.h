@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gdi_types.h"
 #include "framework/types.h"
 
 inline constexpr DWORD WS_POPUP = 0x80000000u;
@@ -40,18 +41,6 @@ inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
 
-struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
-};
-
-struct POINT {
-  LONG x = 0;
-  LONG y = 0;
-};
-
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;
@@ -70,7 +59,8 @@ struct WindowDescription {
   HWND parent = 0;  // a child window's parent
   HWND owner = 0;   // a top-level window's owner
   DWORD style = 0;
-  RECT rect;
+  RECT rect;    // in the parent's client coordinates for a child, screen coordinates otherwise
+  UINT id = 0;  // a child's control id
 };
 
 namespace window {
@@ -135,6 +125,12 @@ FRAMEWORK_API BOOL IsWindowVisible(HWND window);
 FRAMEWORK_API HWND GetParent(HWND window);
 FRAMEWORK_API HWND GetOwner(HWND window);
 FRAMEWORK_API DWORD GetWindowStyle(HWND window);
+namespace window {
+// Changes the style bits other than visible and disabled, which ShowWindow and EnableWindow own.
+FRAMEWORK_API BOOL SetWindowStyle(HWND window, DWORD style);
+// Puts a new handler in place and answers the one it replaces (empty for a window that does not exist).
+FRAMEWORK_API WindowHandler ReplaceHandler(HWND window, WindowHandler handler);
+}  // namespace window
 FRAMEWORK_API std::string GetWindowClassName(HWND window);
 FRAMEWORK_API std::string GetWindowTitle(HWND window);
 FRAMEWORK_API BOOL SetWindowText(HWND window, const char* text);
@@ -159,3 +155,32 @@ FRAMEWORK_API HWND GetForegroundWindow();
 // Answers the window that had the focus before; sends WM_KILLFOCUS and WM_SETFOCUS on a change.
 FRAMEWORK_API HWND SetFocus(HWND window);
 FRAMEWORK_API HWND GetFocus();
+
+// The tree of windows and their geometry. A window's client area is its whole rectangle: the display
+// draws frames and captions of top-level windows, and a bordered child draws its own border.
+FRAMEWORK_API BOOL GetClientRect(HWND window, RECT* rect);
+FRAMEWORK_API BOOL ClientToScreen(HWND window, POINT* point);
+FRAMEWORK_API BOOL ScreenToClient(HWND window, POINT* point);
+FRAMEWORK_API int GetDlgCtrlID(HWND window);
+// The parent's direct child with the control id, 0 when there is none.
+FRAMEWORK_API HWND GetDlgItem(HWND parent, int id);
+namespace window {
+// The direct children in the order they were made.
+FRAMEWORK_API std::vector<HWND> ChildrenOf(HWND parent);
+// The deepest visible child below the parent's client point (the parent itself when no child is there).
+FRAMEWORK_API HWND ChildFromPoint(HWND parent, POINT client_point);
+// The update area of each window is the bounding rectangle of what was invalidated since its last paint;
+// a pass of the loop sends WM_PAINT to visible windows that have one, after the posted messages.
+FRAMEWORK_API BOOL TakeUpdateRect(HWND window, RECT* rect);  // answers it and validates the window
+FRAMEWORK_API int DispatchPaints();
+}  // namespace window
+// A null rectangle invalidates the whole client area.
+FRAMEWORK_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+FRAMEWORK_API BOOL ValidateRect(HWND window, const RECT* rect);
+FRAMEWORK_API BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+// Sends WM_PAINT at once when the window has an update area.
+FRAMEWORK_API BOOL UpdateWindow(HWND window);
+// Mouse input goes to the capturing window until release; the window losing it gets WM_CAPTURECHANGED.
+FRAMEWORK_API HWND SetCapture(HWND window);
+FRAMEWORK_API BOOL ReleaseCapture();
+FRAMEWORK_API HWND GetCapture();
