@@ -12,6 +12,12 @@ set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
 function(quillar_collect_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER found EXCLUDE REGEX "/tests/")
+  # A sub-folder with its own CMakeLists.txt is a target of its own.
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(lists ${nested})
+    get_filename_component(sub ${lists} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${sub}/")
+  endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
