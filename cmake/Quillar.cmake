@@ -72,7 +72,9 @@ function(quillar_tests target)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
   target_compile_definitions(${target} PRIVATE
     QUILLAR_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
-    QUILLAR_BIN_DIR="${QUILLAR_OUTPUT_DIR}")
+    QUILLAR_BIN_DIR="${QUILLAR_OUTPUT_DIR}"
+    # Screenshots and other outputs a person may look at after the run.
+    QUILLAR_ARTIFACTS="${CMAKE_BINARY_DIR}/artifacts")
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
   gtest_discover_tests(${target}
