@@ -81,3 +81,47 @@ function(quillar_tests target)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
 endfunction()
+
+# A lower library that calls an upper one links an import stub of the upper instead of the upper itself:
+# a shared object with the upper's soname, made of empty functions of the names the lower calls (one a
+# line in <folder>/import/<upper>.syms; "#" begins a comment line), built in import-stubs/ of the build
+# folder, outside the output folder. The link is checked against those names; at run time the loader
+# finds the real lib<upper>.so beside the lower one through the run path $ORIGIN. The lower's sources
+# see the upper's export header.
+function(quillar_import_stub lower upper)
+  if(NOT TARGET ${lower})
+    return()
+  endif()
+  set(list_file ${CMAKE_CURRENT_SOURCE_DIR}/import/${upper}.syms)
+  if(NOT EXISTS ${list_file})
+    message(FATAL_ERROR "${lower}: no list of the names it calls in ${upper} (${list_file})")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  file(STRINGS ${list_file} lines)
+  set(source "/* Made from ${list_file}: the names ${lower} calls in ${upper}. */\n")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" name)
+    if(name STREQUAL "" OR name MATCHES "^#")
+      continue()
+    endif()
+    if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${list_file}: \"${name}\" is not an exported name")
+    endif()
+    string(APPEND source "__attribute__((visibility(\"default\"))) void ${name}(void) {}\n")
+  endforeach()
+  set(stub_dir ${CMAKE_BINARY_DIR}/import-stubs/${lower})
+  file(GENERATE OUTPUT ${stub_dir}/${upper}.c CONTENT "${source}")
+  set(stub ${lower}_import_${upper})
+  add_library(${stub} SHARED ${stub_dir}/${upper}.c)
+  set_target_properties(${stub} PROPERTIES OUTPUT_NAME ${upper} LIBRARY_OUTPUT_DIRECTORY ${stub_dir})
+  target_compile_options(${stub} PRIVATE ${QUILLAR_WARNINGS})
+  target_link_options(${stub} PRIVATE -Wl,--no-undefined)
+  target_link_libraries(${lower} PRIVATE ${stub})
+  # The upper folder joins the build later; an upper without sources yet gives no headers.
+  set(header_dirs $<$<TARGET_EXISTS:${upper}>:$<TARGET_PROPERTY:${upper},INTERFACE_INCLUDE_DIRECTORIES>>)
+  if(TARGET ${lower}_objects)
+    target_include_directories(${lower}_objects PRIVATE ${header_dirs})
+  else()
+    target_include_directories(${lower} PRIVATE ${header_dirs})
+  endif()
+endfunction()

@@ -19,3 +19,16 @@ BRUNOK_API void KLBDEExitSpezial();
 
 // Writes the allergy text with every allergen and trace flag set into a buffer holding 24 or more characters.
 BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);
+
+// ---- Table files ----
+// The completeness of the table files that lie in the folder of an alias (":DATEN:"), for the start-up
+// check of the data folders: each table defined there needs its file, that file every index its
+// definition names, and the search table of foods at least one record. A missing file outweighs a lacking
+// index, which outweighs an empty search table.
+
+inline constexpr LONG kTableFilesComplete = 0;
+inline constexpr LONG kTableFileLacksIndex = 1;
+inline constexpr LONG kTableFileMissing = 2;  // also: the alias is not set or names no folder
+inline constexpr LONG kSearchTableEmpty = 3;
+
+BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
