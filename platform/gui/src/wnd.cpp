@@ -66,7 +66,7 @@ HWND CreateWindowOfClass(const WindowDescription& description) {
 LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SETTEXT:
-      return ::SetWindowText(window, reinterpret_cast<const char*>(lparam));
+      return window::SetWindowTitle(window, reinterpret_cast<const char*>(lparam));
     case WM_GETTEXT: {
       char* buffer = reinterpret_cast<char*>(lparam);
       if (!buffer || wparam == 0) return 0;

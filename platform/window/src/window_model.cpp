@@ -251,11 +251,22 @@ std::string GetWindowTitle(HWND window) {
 }
 
 BOOL SetWindowText(HWND window, const char* text) {
+  if (!window::SetWindowTitle(window, text)) return FALSE;
+  // A control keeps its text itself: it learns of the new one as the system's windows do.
+  Call(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+  return TRUE;
+}
+
+namespace window {
+
+BOOL SetWindowTitle(HWND window, const char* text) {
   Window* w = Find(window);
   if (!w) return FALSE;
   w->description.title = text ? text : "";
   return TRUE;
 }
+
+}  // namespace window
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
   const Window* w = Find(window);

@@ -103,10 +103,13 @@ HWND ChildFromPoint(HWND parent, POINT client_point) {
   return parent;
 }
 
-BOOL TakeUpdateRect(HWND window, RECT* rect) {
+BOOL TakeUpdateRect(HWND window, RECT* rect) { return TakeUpdateRect(window, rect, nullptr); }
+
+BOOL TakeUpdateRect(HWND window, RECT* rect, BOOL* erase) {
   Window* w = Find(window);
   if (!w) return FALSE;
   if (rect) *rect = w->update;
+  if (erase) *erase = w->erase ? TRUE : FALSE;
   w->update = RECT{};
   w->erase = false;
   return TRUE;

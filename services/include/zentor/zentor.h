@@ -148,3 +148,38 @@ ZENTOR_API void KAMsgStop(const char* caption, const char* text);
 ZENTOR_API SHORT KAMsgQuestion0(const char* caption, const char* text);
 ZENTOR_API SHORT KAMsgQuestion1(const char* caption, const char* text);
 ZENTOR_API LONG KAMsgQuestion0SysMod(const char* caption, const char* text);
+
+// ---- File dialogs, folder change, clipboard text and the backup file dialog ----
+// Every dialog leaves the process's current directory as it found it. Paths are the system's; a result is
+// written only when it fits, with its zero, in the size the caller gives (else the buffer is emptied, or
+// keeps the start folder, as said). disable_shell not 0 disables the shell's windows around the dialog.
+
+// The folder chooser ("Ordner wechseln"), starting at the start folder: 1 with the chosen folder (without a
+// trailing separator) in result, 0 with the start folder there.
+ZENTOR_API LONG KAChangeDir(HWND owner, SHORT disable_shell, const char* start_folder, char* result, DWORD result_size);
+// The dialog for saving a file, proposing the file of the proposed path in its folder; the filter is
+// "description|patterns|...", left as it is. Not 0 when a file was chosen: its path is in file, with a
+// repeated extension of the proposed name dropped. A failed dialog shows "CommDlgExtendedError returns:"
+// and its code (12291: the path does not fit in file_size).
+ZENTOR_API SHORT KAGetRdWrFileName(HWND owner, SHORT disable_shell, LONG overwrite_prompt, const char* proposed,
+                                   char* file, DWORD file_size, const char* filter, const char* default_ext);
+// KAGetRdWrFileName asking before a file is overwritten.
+ZENTOR_API SHORT KAGetSaveFileName(HWND owner, SHORT disable_shell, const char* proposed, char* file, DWORD file_size,
+                                   const char* filter, const char* default_ext);
+// The dialog for opening an existing file in the folder of the proposed path; not 0 with its path in file.
+ZENTOR_API LONG KAGetOpenFileName(HWND owner, SHORT disable_shell, const char* proposed, char* file, DWORD file_size,
+                                  const char* filter, const char* default_ext);
+// The clipboard's plain text, cut to size - 1 bytes (size 0 copies nothing): 1, or 0 when the window is 0 or
+// the clipboard holds no text.
+ZENTOR_API LONG KAGetTextFromClp(HWND window, char* buffer, LONG size);
+// The length of the clipboard's plain text, 0 when there is none.
+ZENTOR_API LONG KAGetTextSizeClp(HWND window);
+
+// The backup file dialog over the folder (a system path ending in its separator): 1 OK with the chosen file
+// name in name (its folder, the one finally shown, in folder), 2 Cancel, 3 the delivery data are to be
+// inserted again, 0 after an error. The modes and the import folder are stored only on OK.
+ZENTOR_API SHORT SelectSaveFileDlg(char* folder, DWORD folder_size, HWND centre_over, HWND parent, char* name,
+                                   DWORD name_size);
+// Of the last confirmed backup file dialog: 1 the full-backup flag, 2 the packed duplicate-key modes, 3 the
+// BLS-change mode; 0 for any other number.
+ZENTOR_API LONG K0GetRestoreInfoInt(LONG number);

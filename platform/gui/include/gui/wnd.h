@@ -154,6 +154,9 @@ class FRAMEWORK_API CWnd : public CObject {
   // window through WM_SETFONT; 0 stands for the system font.
   void SetFont(HFONT font, BOOL redraw = TRUE) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
   HFONT GetFontHandle() const;
+  // A client DC (see gui/surface.h), given back with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
 
  private:
   friend struct CWndAccess;

@@ -133,7 +133,13 @@ FRAMEWORK_API WindowHandler ReplaceHandler(HWND window, WindowHandler handler);
 }  // namespace window
 FRAMEWORK_API std::string GetWindowClassName(HWND window);
 FRAMEWORK_API std::string GetWindowTitle(HWND window);
+// Sets the title and sends WM_SETTEXT, so that a control showing its text takes the new one.
 FRAMEWORK_API BOOL SetWindowText(HWND window, const char* text);
+namespace window {
+// Only the title: what a window procedure calls for WM_SETTEXT.
+FRAMEWORK_API BOOL SetWindowTitle(HWND window, const char* text);
+}  // namespace window
+// A child's rectangle is in its parent's client coordinates (ClientToScreen gives the screen's).
 FRAMEWORK_API BOOL GetWindowRect(HWND window, RECT* rect);
 FRAMEWORK_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL repaint);
 // A direct call of the window's handler; 0 for a window that does not exist.
@@ -172,6 +178,8 @@ FRAMEWORK_API HWND ChildFromPoint(HWND parent, POINT client_point);
 // The update area of each window is the bounding rectangle of what was invalidated since its last paint;
 // a pass of the loop sends WM_PAINT to visible windows that have one, after the posted messages.
 FRAMEWORK_API BOOL TakeUpdateRect(HWND window, RECT* rect);  // answers it and validates the window
+// The same, also answering whether the invalidation asked for the background to be erased.
+FRAMEWORK_API BOOL TakeUpdateRect(HWND window, RECT* rect, BOOL* erase);
 FRAMEWORK_API int DispatchPaints();
 }  // namespace window
 // A null rectangle invalidates the whole client area.

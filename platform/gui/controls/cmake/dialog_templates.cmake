@@ -1,0 +1,31 @@
+# Compiles a deliverable's dialog template files in and registers them when its library loads:
+#
+#   include(${PROJECT_SOURCE_DIR}/platform/gui/controls/cmake/dialog_templates.cmake)
+#   quillar_dialog_templates(<target> <template files...>)
+#
+# Each file (format: platform/gui/controls/include/gui/dialog_template.h) becomes a byte array in one
+# generated source, whose ELF constructor calls gui::RegisterDialogTemplate with the id and name of the
+# file's DIALOG line. The target must link platform_gui_controls.
+
+set(QUILLAR_DIALOG_TEMPLATE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_dialog_templates.cmake)
+
+function(quillar_dialog_templates target)
+  set(files)
+  foreach(file ${ARGN})
+    get_filename_component(absolute ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND files ${absolute})
+  endforeach()
+  if(NOT files)
+    return()
+  endif()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_dialog_templates.cpp)
+  string(REPLACE ";" "|" joined "${files}")
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DTARGET=${target} "-DINPUTS=${joined}"
+            -P ${QUILLAR_DIALOG_TEMPLATE_SCRIPT}
+    DEPENDS ${files} ${QUILLAR_DIALOG_TEMPLATE_SCRIPT}
+    COMMENT "Dialog templates of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -1,0 +1,39 @@
+# Run as a script: writes OUTPUT, a source holding each template of INPUTS ('|'-separated) as bytes and
+# registering them in an ELF constructor.
+
+string(REPLACE "|" ";" inputs "${INPUTS}")
+string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
+set(arrays "")
+set(calls "")
+set(index 0)
+foreach(input ${inputs})
+  file(STRINGS ${input} dialog_line REGEX "^[ \t]*DIALOG[ \t]+" LIMIT_COUNT 1)
+  if(NOT dialog_line MATCHES "^[ \t]*DIALOG[ \t]+([0-9]+)[ \t]+([^ \t]+)")
+    message(FATAL_ERROR "${input}: no DIALOG line with id and name")
+  endif()
+  set(id ${CMAKE_MATCH_1})
+  set(name ${CMAKE_MATCH_2})
+  file(READ ${input} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND arrays "// ${input}\nconst char kTemplate${index}[] = {${bytes}'\\0'};\n")
+  string(APPEND calls "  gui::RegisterDialogTemplate(${id}, \"${name}\", kTemplate${index});\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+set(content "// Generated from the dialog template files of ${TARGET}; do not edit.
+#include \"gui/dialog_template.h\"
+
+namespace {
+
+${arrays}
+__attribute__((constructor)) void RegisterDialogTemplatesOf_${symbol}() {
+${calls}}
+
+}  // namespace
+")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} previous)
+  if(previous STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE ${OUTPUT} "${content}")

@@ -1,0 +1,19 @@
+#pragma once
+// CStatic: labels, frames, rectangles and bitmaps over the "STATIC" class procedure.
+
+#include "gui/control_messages.h"
+#include "gui/wnd.h"
+
+class FRAMEWORK_API CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+
+ public:
+  CStatic();
+  ~CStatic() override;
+
+  virtual BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+  // SS_BITMAP: the bitmap handle of the drawing layer; answers the previous one.
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What the class procedures of the standard controls share: notifications to the parent, the font, the
+// classic drawing of text, frames and focus, and the keyboard state.
+
+#include "framework/cstring.h"
+#include "gui/control_messages.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/wnd.h"
+
+namespace gui::controls {
+
+// Private messages between a combo box and its parts, above the range of the system's messages.
+inline constexpr UINT kAttachCombo = 0x7F00;    // to the list: wParam the combo box
+inline constexpr UINT kListChosen = 0x7F01;     // to the combo box: the user chose (wParam 1) or cancelled (0)
+inline constexpr UINT kListSelChange = 0x7F02;  // to the combo box: the list's selection moved
+inline constexpr UINT kEditChanged = 0x7F03;    // to the combo box from its edit: wParam EN_ code
+
+// WM_COMMAND (id, code) to the parent with the control's handle.
+LRESULT NotifyParent(HWND window, UINT code);
+
+// The font set with WM_SETFONT, else the default "MS Sans Serif" 8 point.
+CFont* FontOf(HWND window);
+CFont* DefaultFont();
+// A font for a template's face and points, made once per process.
+HFONT TemplateFont(const CString& face, int points);
+
+// The height of a line of the font.
+int LineHeight(HWND window);
+
+bool KeyDown(int virtual_key);
+bool HasFocus(HWND window);
+bool IsEnabledWindow(HWND window);
+CString WindowText(HWND window);
+
+// Text in the classic look: grey and embossed when disabled.
+void DrawControlText(CDC& dc, const CString& text, CRect rect, UINT format, bool enabled);
+// The sunken two-pixel border of fields; the rectangle shrinks to what is inside.
+void DrawFieldBorder(CDC& dc, CRect& rect);
+// A raised push-button frame, pushed when down; a default button gets a black outline first.
+void DrawButtonFrame(CDC& dc, CRect& rect, bool down, bool is_default);
+
+// The standard handling of a message the procedure does not handle itself.
+inline LRESULT Default(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return gui::DefaultWindowProc(window, message, wparam, lparam);
+}
+
+}  // namespace gui::controls

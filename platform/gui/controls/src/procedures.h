@@ -1,0 +1,17 @@
+#pragma once
+// The class procedures of the standard controls, made by the factories RegisterStandardControls registers.
+
+#include <memory>
+
+#include "gui/wnd.h"
+
+namespace gui::controls {
+
+std::unique_ptr<WindowProcedure> MakeButtonProcedure();
+std::unique_ptr<WindowProcedure> MakeEditProcedure();
+std::unique_ptr<WindowProcedure> MakeStaticProcedure();
+std::unique_ptr<WindowProcedure> MakeListBoxProcedure();
+std::unique_ptr<WindowProcedure> MakeComboListProcedure();
+std::unique_ptr<WindowProcedure> MakeComboBoxProcedure();
+
+}  // namespace gui::controls

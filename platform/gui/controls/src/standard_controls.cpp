@@ -1,0 +1,41 @@
+#include "gui/control_messages.h"
+#include "gui/dialog.h"
+#include "gui/input.h"
+#include "gui/scroll_bar.h"
+#include "procedures.h"
+
+namespace gui {
+namespace {
+
+bool IsInputMessage(UINT message) {
+  return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+}
+
+// The display's input passes every dialog above the target first, innermost first, as the framework's
+// message pump does with PreTranslateMessage.
+bool PreTranslateForDialogs(MSG& message) {
+  if (!IsInputMessage(message.message)) return false;
+  for (HWND window = message.hwnd; window; window = ::GetParent(window)) {
+    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window)))
+      if (dialog->PreTranslateMessage(&message)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RegisterStandardControls() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterWindowClass("BUTTON", controls::MakeButtonProcedure);
+  RegisterWindowClass("EDIT", controls::MakeEditProcedure);
+  RegisterWindowClass("STATIC", controls::MakeStaticProcedure);
+  RegisterWindowClass("LISTBOX", controls::MakeListBoxProcedure);
+  RegisterWindowClass(kComboListClass, controls::MakeComboListProcedure);
+  RegisterWindowClass("COMBOBOX", controls::MakeComboBoxProcedure);
+  RegisterScrollBarClass();
+  AddInputFilter(PreTranslateForDialogs);
+}
+
+}  // namespace gui

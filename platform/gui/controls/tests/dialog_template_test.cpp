@@ -1,0 +1,111 @@
+#include "gui/dialog_template.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "controls_fixture.h"
+#include "framework/ansi_literal.h"
+
+TEST(DialogTemplate, ReadsTheDialogAndItsControlsInTheirOrder) {
+  gui::DialogTemplate t;
+  std::string error;
+  ASSERT_TRUE(gui::ParseDialogTemplate(ReadFixture("every_control.dlg"), t, &error)) << error;
+  EXPECT_EQ(t.id, kEveryControl);
+  EXPECT_EQ(t.name, "IDD_EVERY_CONTROL");
+  EXPECT_EQ(t.caption, CString("Alle Steuerelemente \x96 Pr\xFC"
+                               "fung"));
+  EXPECT_EQ(t.rect.width, 300);
+  EXPECT_EQ(t.rect.height, 200);
+  EXPECT_EQ(t.style, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  EXPECT_EQ(t.font_face, CString("MS Sans Serif"));
+  ASSERT_GE(t.controls.size(), 3u);
+  const gui::DialogControlTemplate& edit = t.controls[1];
+  EXPECT_EQ(edit.class_name, "EDIT");
+  EXPECT_EQ(edit.id, 101);
+  EXPECT_EQ(edit.style, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP);
+  EXPECT_EQ(edit.rect.x, 50);
+  EXPECT_EQ(edit.rect.y, 7);
+  const auto hidden = std::find_if(t.controls.begin(), t.controls.end(), [](const auto& c) { return c.id == 115; });
+  ASSERT_NE(hidden, t.controls.end());
+  EXPECT_EQ(hidden->style & WS_VISIBLE, 0u);
+  EXPECT_EQ(t.controls.back().text, CString("Abbrechen"));
+  // The standard classes are recognised in any case ("Edit" in the file).
+  const auto number = std::find_if(t.controls.begin(), t.controls.end(), [](const auto& c) { return c.id == 104; });
+  ASSERT_NE(number, t.controls.end());
+  EXPECT_EQ(number->class_name, "EDIT");
+}
+
+TEST(DialogTemplate, NamesTheLineOfAFault) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CAPTION \"x\"\n", "line 1: the template must begin with its DIALOG line"},
+      {"DIALOG 5 X\nSTYLE WS_POPUP|WS_NOSUCH\n", "line 2: unknown style flag WS_NOSUCH"},
+      {"DIALOG 5 X\n# comment\nBUTTON 1 \"OK\" BS_PUSHBUTTON 1 2 3\n", "line 3: a control line needs x, y"},
+      {"DIALOG 5 X\nEDIT 1 \"open 0 1 2 3 4\n", "line 2: a control line needs class"},
+      {"DIALOG 5\n", "line 1: DIALOG needs an id and a name"},
+      {"", "no DIALOG line"},
+  };
+  for (const Case& c : cases) {
+    gui::DialogTemplate t;
+    std::string error;
+    EXPECT_FALSE(gui::ParseDialogTemplate(c.text, t, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
+}
+
+TEST(DialogTemplate, RegistryFindsByIdAndNameAndRefusesAMismatchedId) {
+  ASSERT_TRUE(gui::RegisterDialogTemplate(77, "IDD_SMALL", "DIALOG 77 IDD_SMALL\nPOSITION 0 0 40 16\n"));
+  ASSERT_NE(gui::FindDialogTemplate(77), nullptr);
+  EXPECT_EQ(gui::FindDialogTemplate("idd_small"), gui::FindDialogTemplate(77));
+  EXPECT_FALSE(gui::RegisterDialogTemplate(78, "IDD_OTHER", "DIALOG 77 IDD_OTHER\n"));
+  EXPECT_EQ(gui::FindDialogTemplate(78), nullptr);
+  EXPECT_NE(gui::LastDialogTemplateError().find("names 77"), std::string::npos);
+}
+
+TEST(DialogTemplate, DialogUnitsUseTheBaseUnitsSixByThirteen) {
+  EXPECT_EQ(gui::DialogUnitsToPixels(RECT{4, 8, 512, 220}), CRect(6, 13, 768, 357));
+  EXPECT_EQ(gui::DialogUnitsToPixels(gui::DialogUnitRect{433, 5, 67, 14}), CRect(649, 8, 750, 30));
+}
+
+namespace {
+
+// The build step that compiles a deliverable's template files in (cmake/embed_dialog_templates.cmake).
+int RunEmbedding(const std::string& inputs, const std::string& output) {
+  const std::string script = std::string(QUILLAR_FIXTURES) + "/../../cmake/embed_dialog_templates.cmake";
+  const std::string command = "cmake -DOUTPUT='" + output + "' -DTARGET=sample-lib '-DINPUTS=" + inputs + "' -P '" +
+                              script + "' > /dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+TEST(DialogTemplateEmbedding, WritesOneRegistrationPerFileWithTheIdAndNameOfItsDialogLine) {
+  const char* root = std::getenv("QUILLAR_ROOT");
+  ASSERT_NE(root, nullptr);
+  const std::string output = std::string(root) + "/templates.cpp";
+  const std::string second = std::string(root) + "/second.dlg";
+  std::ofstream(second) << "# comment\n  DIALOG 12 IDD_SECOND\nPOSITION 0 0 10 10\n";
+  ASSERT_EQ(RunEmbedding(std::string(QUILLAR_FIXTURES) + "/every_control.dlg|" + second, output), 0);
+  const std::string generated = [&] {
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }();
+  EXPECT_NE(generated.find("gui::RegisterDialogTemplate(4711, \"IDD_EVERY_CONTROL\", kTemplate0);"), std::string::npos);
+  EXPECT_NE(generated.find("gui::RegisterDialogTemplate(12, \"IDD_SECOND\", kTemplate1);"), std::string::npos);
+  EXPECT_NE(generated.find("__attribute__((constructor)) void RegisterDialogTemplatesOf_sample_lib()"),
+            std::string::npos);
+  // The bytes stay as the file has them (UTF-8; the parser converts).
+  EXPECT_NE(generated.find("'\\xe2','\\x80','\\x93'"), std::string::npos);
+
+  const std::string broken = std::string(root) + "/broken.dlg";
+  std::ofstream(broken) << "CAPTION \"x\"\n";
+  EXPECT_NE(RunEmbedding(broken, std::string(root) + "/broken.cpp"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "gui/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+#include <vector>
+
+#include "display_host_internal.h"
+#include "gui/qt_application.h"
+#include "gui/scroll_bar.h"
+#include "win/trace.h"
+
+namespace {
+
+constexpr int kIdleWaitMs = 50;
+
+gui::Application* g_application = nullptr;
+
+}  // namespace
+
+namespace gui {
+
+Application::Application(QApplication* qt) : qt_(qt) {}
+
+Application& Application::Instance() {
+  if (!g_application) {
+    static Application application(EnsureQtApplication());
+    g_application = &application;
+    static QtEventLoop loop;
+    window::SetEventLoop(&loop);
+    RegisterScrollBarClass();
+    detail::StartHost();
+  }
+  return *g_application;
+}
+
+bool Application::Exists() { return g_application != nullptr; }
+
+bool Application::HasDisplay() const {
+  if (!qt_) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+bool HasDisplay() { return Application::Exists() && Application::Instance().HasDisplay(); }
+
+void QtEventLoop::Wait(int timeout_ms) {
+  detail::SyncHost();
+  if (timeout_ms < 0) timeout_ms = kIdleWaitMs;
+  window::Clock& clock = window::TheClock();
+  if (!clock.IsReal()) {
+    // Time moves only when told: handle what Qt has and let the wait pass at once.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    clock.Idle(timeout_ms);
+    return;
+  }
+  // The notifiers live only for this wait, so that a socket left readable does not spin a nested Qt loop.
+  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+  for (const window::WorkSource& source : window::WorkSources())
+    if (source.fd >= 0) notifiers.push_back(std::make_unique<QSocketNotifier>(source.fd, QSocketNotifier::Read));
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(timeout_ms);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace gui

@@ -1,0 +1,190 @@
+#include "gui/display_host.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWindow>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "display_host_internal.h"
+#include "gui/application.h"
+#include "gui/surface.h"
+#include "host_widget.h"
+#include "win/codepage.h"
+#include "window/message_loop.h"
+#include "window/messages.h"
+
+namespace {
+
+constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
+
+struct HostState {
+  std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
+  HWND foreground = 0;
+  bool syncing = false;
+  int source = 0;
+};
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+bool IsTopLevel(HWND window) { return IsWindow(window) && GetParent(window) == 0; }
+
+// A pop-up without a caption (a drop list, a hint) shows without frame and does not take the activation.
+void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
+  const DWORD style = GetWindowStyle(window);
+  if ((style & WS_POPUP) && (style & kCaptionStyle) == 0) {
+    widget.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    widget.setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+}
+
+// What the picture of a window is made of: the surfaces (each changes its cache key when drawn into) and the
+// places of the visible children. The same signature means the same picture.
+void Signature(HWND window, std::vector<qint64>& signature, int depth = 0) {
+  const QImage* surface = gui::SurfaceOf(window);
+  signature.push_back(surface ? surface->cacheKey() : 0);
+  if (depth > 64) return;
+  for (const HWND child : window::ChildrenOf(window)) {
+    if (!(GetWindowStyle(child) & WS_VISIBLE)) continue;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    signature.insert(signature.end(), {child, rect.left, rect.top, rect.right, rect.bottom});
+    Signature(child, signature, depth + 1);
+  }
+}
+
+// The window's limits of the user's sizing.
+void ApplyLimits(gui::detail::HostWidget& widget, HWND window) {
+  MINMAXINFO limits{};
+  ::SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
+    widget.setMinimumSize(std::max<LONG>(0, limits.ptMinTrackSize.x), std::max<LONG>(0, limits.ptMinTrackSize.y));
+  if (limits.ptMaxTrackSize.x > 0 && limits.ptMaxTrackSize.y > 0)
+    widget.setMaximumSize(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y);
+}
+
+gui::detail::HostWidget* MakeWidget(HWND window) {
+  // The host owns its widgets; they are parentless top-level widgets, removed with deleteLater.
+  auto* widget = new gui::detail::HostWidget(window);
+  ApplyFrame(*widget, window);
+  ApplyLimits(*widget, window);
+  State().widgets[window] = widget;
+  return widget;
+}
+
+void Drop(HWND window) {
+  auto& widgets = State().widgets;
+  const auto it = widgets.find(window);
+  if (it == widgets.end()) return;
+  if (it->second) {
+    it->second->hide();
+    // The widget may be inside one of its own event handlers.
+    it->second->deleteLater();
+  }
+  widgets.erase(it);
+}
+
+void Update(gui::detail::HostWidget& widget, HWND window) {
+  const QString title = QString::fromStdString(win::AnsiToUtf8(GetWindowTitle(window)));
+  if (widget.windowTitle() != title) widget.setWindowTitle(title);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  widget.ApplyGeometry(
+      QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top)));
+  const bool enabled = IsWindowEnabled(window);
+  if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
+  std::vector<qint64> signature;
+  Signature(window, signature);
+  if (signature != widget.signature) {
+    widget.signature = std::move(signature);
+    widget.SetImage(gui::ComposeWindow(window));
+  }
+  if (!widget.isVisible()) {
+    widget.show();
+    const HWND owner = GetOwner(window);
+    const auto it = State().widgets.find(owner);
+    if (it != State().widgets.end() && it->second && widget.windowHandle() && it->second->windowHandle())
+      widget.windowHandle()->setTransientParent(it->second->windowHandle());
+  }
+}
+
+}  // namespace
+
+namespace gui {
+namespace detail {
+
+void StartHost() {
+  HostState& state = State();
+  if (state.source) return;
+  state.source = window::AddWorkSource(-1, [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    SyncHost();
+    return 0;
+  });
+}
+
+void SyncHost() {
+  HostState& state = State();
+  if (!Application::Exists() || !Application::Instance().HasWidgets() || state.syncing) return;
+  state.syncing = true;
+  std::vector<HWND> gone;
+  for (const auto& [window, widget] : state.widgets)
+    if (!widget || !IsTopLevel(window)) gone.push_back(window);
+  for (const HWND window : gone) Drop(window);
+  for (const HWND window : window::WindowsOfProcess()) {
+    if (!IsTopLevel(window)) continue;
+    const auto it = state.widgets.find(window);
+    if (!IsWindowVisible(window)) {
+      if (it != state.widgets.end() && it->second && it->second->isVisible()) it->second->hide();
+      continue;
+    }
+    HostWidget* widget = it != state.widgets.end() ? it->second.data() : MakeWidget(window);
+    Update(*widget, window);
+  }
+  const HWND foreground = GetForegroundWindow();
+  if (foreground != state.foreground) {
+    state.foreground = foreground;
+    const auto it = state.widgets.find(foreground);
+    // The off-screen platforms have no stacking to change.
+    if (it != state.widgets.end() && it->second && it->second->isVisible() && HasDisplay()) {
+      it->second->raise();
+      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) it->second->activateWindow();
+    }
+  }
+  state.syncing = false;
+}
+
+HWND TopLevelOf(HWND window) {
+  while (window && GetParent(window)) window = GetParent(window);
+  return window;
+}
+
+}  // namespace detail
+
+void SyncDisplay() { detail::SyncHost(); }
+
+QWidget* WidgetOf(HWND window) {
+  const auto& widgets = State().widgets;
+  const auto it = widgets.find(detail::TopLevelOf(window));
+  if (it == widgets.end() || !it->second || !it->second->isVisible()) return nullptr;
+  return it->second.data();
+}
+
+HWND WindowOfWidget(const QWidget* widget) {
+  for (const auto& [window, host] : State().widgets)
+    if (host && host.data() == widget) return window;
+  return 0;
+}
+
+bool SendQtEvent(HWND window, QEvent& event) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return false;
+  QCoreApplication::sendEvent(widget, &event);
+  return true;
+}
+
+}  // namespace gui

@@ -1,0 +1,104 @@
+#include "host_widget.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "input_router.h"
+#include "window/message_loop.h"
+#include "window/messages.h"
+
+namespace gui::detail {
+
+HostWidget::HostWidget(HWND window) : window_(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+HostWidget::~HostWidget() { ForgetWidget(this); }
+
+bool HostWidget::SetImage(QImage image) {
+  if (image.size() == image_.size() && image == image_) return false;
+  image_ = std::move(image);
+  update();
+  return true;
+}
+
+void HostWidget::ApplyGeometry(const QRect& rect) {
+  if (geometry() == rect) return;
+  applying_ = true;
+  setGeometry(rect);
+  applying_ = false;
+}
+
+bool HostWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      if (!isEnabled()) return false;
+      RouteMouse(window_, this, *static_cast<QMouseEvent*>(event));
+      event->accept();
+      return true;
+    case QEvent::Wheel:
+      if (!isEnabled()) return false;
+      RouteWheel(window_, this, *static_cast<QWheelEvent*>(event));
+      event->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // Before QWidget's own handling, which would take Tab for Qt's focus chain.
+      if (!isEnabled()) return false;
+      RouteKey(window_, *static_cast<QKeyEvent*>(event));
+      event->accept();
+      return true;
+    case QEvent::ShortcutOverride:
+      // Every key belongs to the windows; Qt's shortcuts see none.
+      event->accept();
+      return true;
+    case QEvent::WindowActivate:
+      if (IsWindowEnabled(window_) && GetForegroundWindow() != window_) SetForegroundWindow(window_);
+      return QWidget::event(event);
+    default:
+      return QWidget::event(event);
+  }
+}
+
+void HostWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  painter.drawImage(0, 0, image_);
+}
+
+void HostWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ReportGeometry();
+}
+
+void HostWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  ReportGeometry();
+}
+
+void HostWidget::closeEvent(QCloseEvent* event) {
+  // The window decides: its default destroys it, and the host drops the widget with it.
+  event->ignore();
+  if (IsWindowEnabled(window_)) ::SendMessage(window_, WM_CLOSE, 0, 0);
+}
+
+// The window system moved or sized the widget: the window follows (WM_MOVE, WM_SIZE).
+void HostWidget::ReportGeometry() {
+  if (applying_ || !isVisible() || !IsWindow(window_)) return;
+  RECT rect;
+  GetWindowRect(window_, &rect);
+  const QRect now = geometry();
+  if (now == QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)) return;
+  MoveWindow(window_, now.x(), now.y(), now.width(), now.height(), TRUE);
+}
+
+}  // namespace gui::detail

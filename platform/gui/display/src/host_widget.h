@@ -1,0 +1,43 @@
+#pragma once
+// The widget showing one top-level window of the model: it paints the composed image of the window and
+// turns its Qt events into the window's messages.
+
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+#include "framework/types.h"
+
+namespace gui::detail {
+
+class HostWidget : public QWidget {
+ public:
+  explicit HostWidget(HWND window);
+  ~HostWidget() override;
+
+  HWND window() const { return window_; }
+  // Answers whether the picture changed.
+  bool SetImage(QImage image);
+  const QImage& image() const { return image_; }
+  // What the picture shown was composed from (kept by the host).
+  std::vector<qint64> signature;
+
+  // Moves and sizes the widget to the window's rectangle without telling the window back.
+  void ApplyGeometry(const QRect& rect);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ReportGeometry();
+
+  HWND window_;
+  QImage image_;
+  bool applying_ = false;
+};
+
+}  // namespace gui::detail

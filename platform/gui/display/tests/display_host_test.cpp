@@ -1,0 +1,131 @@
+#include "gui/display_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "display_test_support.h"
+#include "framework/ansi_literal.h"
+
+namespace {
+
+class DisplayHost : public DisplayTest {};
+
+TEST_F(DisplayHost, AShownWindowGetsAWidgetShowingItsComposedPicture) {
+  LoggingWindow frame("Änderung"_ansi, WS_POPUP, RECT{40, 30, 240, 150}, 0, RGB(200, 220, 240));
+  LoggingWindow child("", WS_CHILD | WS_VISIBLE, RECT{20, 10, 80, 50}, frame.hwnd, RGB(200, 0, 0));
+  Pump();
+  EXPECT_EQ(gui::WidgetOf(frame.hwnd), nullptr);  // hidden windows have none
+
+  ShowWindow(frame.hwnd, SW_SHOW);
+  Pump();
+  QWidget* widget = gui::WidgetOf(frame.hwnd);
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(gui::WidgetOf(child.hwnd), widget);
+  EXPECT_EQ(gui::WindowOfWidget(widget), frame.hwnd);
+  EXPECT_EQ(widget->windowTitle(), QString::fromUtf8("Änderung"));
+  EXPECT_EQ(widget->geometry(), QRect(40, 30, 200, 120));
+
+  const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage composed = gui::ComposeWindow(frame.hwnd).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), composed.size());
+  EXPECT_TRUE(shown == composed);
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(200, 220, 240));
+  EXPECT_EQ(shown.pixel(30, 20), qRgb(200, 0, 0));
+
+  // A later paint reaches the widget after the pass.
+  child.react = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (message != WM_PAINT) return false;
+    CPaintDC dc(child.hwnd);
+    dc.FillSolidRect(0, 0, 60, 40, RGB(0, 0, 200));
+    return true;
+  };
+  InvalidateRect(child.hwnd, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(widget->grab().toImage().pixel(30, 20), qRgb(0, 0, 200));
+
+  ShowWindow(frame.hwnd, SW_HIDE);
+  Pump();
+  EXPECT_EQ(gui::WidgetOf(frame.hwnd), nullptr);
+}
+
+TEST_F(DisplayHost, TheWidgetAndTheWindowFollowEachOthersGeometry) {
+  LoggingWindow frame("Rahmen", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
+  Pump();
+  QWidget* widget = gui::WidgetOf(frame.hwnd);
+  ASSERT_NE(widget, nullptr);
+
+  frame.Clear();
+  widget->setGeometry(10, 20, 300, 150);  // as the window system does when the user drags the frame
+  RECT rect;
+  GetWindowRect(frame.hwnd, &rect);
+  EXPECT_EQ(CRect(rect), CRect(10, 20, 310, 170));
+  const auto sizes = frame.Only(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().lparam, MAKELPARAM(300, 150));
+
+  MoveWindow(frame.hwnd, 50, 60, 120, 80, TRUE);
+  Pump();
+  EXPECT_EQ(widget->geometry(), QRect(50, 60, 120, 80));
+}
+
+TEST_F(DisplayHost, TheCloseButtonSendsCloseAndTheDefaultDestroysTheWindow) {
+  LoggingWindow frame("Schließen"_ansi, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  Pump();
+  ASSERT_TRUE(gui::WidgetOf(frame.hwnd));
+  QCloseEvent close;
+  ASSERT_TRUE(gui::SendQtEvent(frame.hwnd, close));
+  EXPECT_EQ(frame.Only(WM_CLOSE).size(), 1u);
+  EXPECT_FALSE(IsWindow(frame.hwnd));
+  Pump();
+  EXPECT_EQ(gui::WidgetOf(frame.hwnd), nullptr);
+}
+
+TEST_F(DisplayHost, ADisabledWindowTakesNoInput) {
+  LoggingWindow frame("Gesperrt", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  Pump();
+  EnableWindow(frame.hwnd, FALSE);
+  frame.Clear();
+  EXPECT_TRUE(gui::input::Click(frame.hwnd, POINT{10, 10}));
+  EXPECT_TRUE(gui::input::KeyPress(frame.hwnd, 'A', 0, "a"));
+  QCloseEvent close;
+  gui::SendQtEvent(frame.hwnd, close);
+  EXPECT_TRUE(frame.Only(WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(frame.Only(WM_KEYDOWN).empty());
+  EXPECT_TRUE(frame.Only(WM_CLOSE).empty());
+  EXPECT_TRUE(IsWindow(frame.hwnd));
+
+  EnableWindow(frame.hwnd, TRUE);
+  EXPECT_TRUE(gui::input::Click(frame.hwnd, POINT{10, 10}));
+  EXPECT_EQ(frame.Only(WM_LBUTTONDOWN).size(), 1u);
+}
+
+TEST_F(DisplayHost, AClickDuringAModalRunReachesTheDialogWhileItsOwnerTakesNone) {
+  LoggingWindow owner("Hauptfenster", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+  LoggingWindow dialog("Frage", WS_POPUP | 0x00C00000u, RECT{50, 50, 250, 150}, 0, RGB(255, 255, 255), 0, owner.hwnd);
+  dialog.react = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (message == WM_LBUTTONDOWN) EndDialog(dialog.hwnd, 42);
+    return false;
+  };
+  Pump();
+  bool owner_widget_enabled = true;
+  // The clicks come from Qt's loop while the modal run waits in it.
+  QTimer::singleShot(30, [&] {
+    owner_widget_enabled = gui::WidgetOf(owner.hwnd)->isEnabled();
+    gui::input::Click(owner.hwnd, POINT{10, 10});
+    gui::input::Click(dialog.hwnd, POINT{10, 10});
+  });
+  EXPECT_EQ(window::DoModal(dialog.hwnd), 42);
+  EXPECT_FALSE(owner_widget_enabled);
+  EXPECT_TRUE(owner.Only(WM_LBUTTONDOWN).empty());
+  EXPECT_EQ(dialog.Only(WM_LBUTTONDOWN).size(), 1u);
+  Pump();
+  EXPECT_EQ(gui::WidgetOf(dialog.hwnd), nullptr);  // hidden after the run
+  EXPECT_TRUE(gui::WidgetOf(owner.hwnd)->isEnabled());
+}
+
+}  // namespace

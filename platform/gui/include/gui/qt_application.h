@@ -1,0 +1,17 @@
+#pragma once
+// The one Qt application of the process, made on first need by whatever needs Qt first (drawing text,
+// printing, showing a window).
+
+#include "framework/types.h"
+
+class QApplication;
+
+namespace gui {
+
+// Makes the application when there is none: on X when a display is set (also under Wayland), else off
+// screen, so that nothing aborts for want of a screen. Afterwards the C run-time's locale is the "C" one
+// again, so that a German desktop never writes "1,5" into a file that wants "1.5". Answers nullptr when
+// another part made an application without widgets.
+FRAMEWORK_API QApplication* EnsureQtApplication();
+
+}  // namespace gui

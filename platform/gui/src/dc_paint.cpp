@@ -1,0 +1,229 @@
+// How the DC puts pixels on its device: the painter setup, the raster operations, pens and brushes.
+
+#include "dc_state.h"
+
+namespace gui {
+namespace {
+
+// Dash patterns of the 1-pixel pens, on and off lengths in pixels.
+const std::vector<int>& DashPattern(int style) {
+  static const std::vector<int> solid;
+  static const std::vector<int> dash = {18, 6};
+  static const std::vector<int> dot = {3, 3};
+  static const std::vector<int> dash_dot = {9, 6, 3, 6};
+  static const std::vector<int> dash_dot_dot = {9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case PS_DASH:
+      return dash;
+    case PS_DOT:
+      return dot;
+    case PS_DASHDOT:
+      return dash_dot;
+    case PS_DASHDOTDOT:
+      return dash_dot_dot;
+    default:
+      return solid;
+  }
+}
+
+// The 8 x 8 hatch of a hatched brush.
+bool HatchSet(UINT_PTR hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL:
+      return y == 7;
+    case HS_VERTICAL:
+      return x == 7;
+    case HS_FDIAGONAL:
+      return x == y;
+    case HS_BDIAGONAL:
+      return x + y == 7;
+    case HS_CROSS:
+      return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+      return x == y || x + y == 7;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QRgb ApplyRop3(BYTE code, QRgb pattern, QRgb source, QRgb destination) {
+  QRgb result = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((code >> i) & 1)) continue;
+    const QRgb p = (i & 4) ? pattern : ~pattern;
+    const QRgb s = (i & 2) ? source : ~source;
+    const QRgb d = (i & 1) ? destination : ~destination;
+    result |= p & s & d;
+  }
+  return (result & 0x00FFFFFFu) | 0xFF000000u;
+}
+
+QRgb ApplyRop2(int rop2, QRgb pen, QRgb destination) {
+  const int code = rop2 - 1;
+  QRgb result = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!((code >> i) & 1)) continue;
+    const QRgb p = (i & 2) ? pen : ~pen;
+    const QRgb d = (i & 1) ? destination : ~destination;
+    result |= p & d;
+  }
+  return (result & 0x00FFFFFFu) | 0xFF000000u;
+}
+
+QBrush DcState::QtBrush() const { return QtBrush(a.brush_data.lbStyle == BS_PATTERN ? a.brush : nullptr); }
+
+QBrush DcState::QtBrush(HGDIOBJ brush) const {
+  LOGBRUSH data = a.brush_data;
+  std::shared_ptr<BitmapData> pattern = a.pattern;
+  if (const GdiObjectHandle* h = LiveHandle(brush); h && h->kind == OBJ_BRUSH) {
+    data = h->brush;
+    pattern = h->pattern;
+  }
+  switch (data.lbStyle) {
+    case BS_NULL:
+      return QBrush(Qt::NoBrush);
+    case BS_HATCHED: {
+      QImage tile(8, 8, QImage::Format_ARGB32);
+      const QRgb back = a.bk_mode == OPAQUE ? Ink(a.bk_color).rgb() : 0u;
+      const QRgb line = Ink(data.lbColor).rgb();
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchSet(data.lbHatch, x, y) ? line : back);
+      return QBrush(tile);
+    }
+    case BS_PATTERN: {
+      if (!pattern) return QBrush(Qt::NoBrush);
+      QImage tile = pattern->image;
+      if (pattern->monochrome) {
+        // A monochrome pattern draws its black in the text colour and its white in the background colour.
+        const QRgb fore = Ink(a.text_color).rgb(), back = Ink(a.bk_color).rgb();
+        for (int y = 0; y < tile.height(); ++y)
+          for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, qGray(tile.pixel(x, y)) >= 128 ? back : fore);
+      }
+      return QBrush(tile);
+    }
+    default:
+      return QBrush(Ink(data.lbColor));
+  }
+}
+
+int DcState::PenWidth() const {
+  const int width = LengthToDeviceX(a.pen_data.lopnWidth.x);
+  return std::max(width, 1);
+}
+
+QPen DcState::QtPen() const {
+  if (PenIsNull()) return QPen(Qt::NoPen);
+  const int width = PenWidth();
+  QPen pen(Ink(a.pen_data.lopnColor));
+  if (width > 1) {
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+  }
+  pen.setWidth(0);
+  pen.setCapStyle(Qt::SquareCap);
+  const auto& dashes = DashPattern(static_cast<int>(a.pen_data.lopnStyle & PS_STYLE_MASK));
+  if (!dashes.empty()) {
+    QList<qreal> pattern;
+    for (int d : dashes) pattern << d;
+    pen.setDashPattern(pattern);
+  }
+  return pen;
+}
+
+void DcState::CosmeticLine(QPainter& painter, QPoint from, QPoint to) const {
+  if (target && target->IsPrinter()) {
+    // Paper has no pixels to leave out; a line keeps the page small where points would not.
+    QPen pen = QtPen();
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLine(from, to);
+    return;
+  }
+  const auto& dashes = DashPattern(static_cast<int>(a.pen_data.lopnStyle & PS_STYLE_MASK));
+  QPolygon on, off;
+  int x = from.x(), y = from.y();
+  const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+  const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
+  int error = dx + dy;
+  std::size_t dash = 0;
+  int left_in_dash = dashes.empty() ? 0 : dashes[0];
+  while (x != to.x() || y != to.y()) {
+    (dashes.empty() || dash % 2 == 0 ? on : off) << QPoint(x, y);
+    if (!dashes.empty() && --left_in_dash == 0) {
+      dash = (dash + 1) % dashes.size();
+      left_in_dash = dashes[dash];
+    }
+    const int e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+  painter.setPen(QPen(Ink(a.pen_data.lopnColor), 0));
+  painter.drawPoints(on);
+  if (!off.isEmpty() && a.bk_mode == OPAQUE) {
+    painter.setPen(QPen(Ink(a.bk_color), 0));
+    painter.drawPoints(off);
+  }
+}
+
+void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint) {
+  if (!target) return;
+  const int rop = use_rop2 ? a.rop2 : R2_COPYPEN;
+  if (rop == R2_NOP) return;
+  const QRegion clip = EffectiveClip();
+  const QRect area = bounds.intersected(clip.boundingRect());
+  if (area.isEmpty()) return;
+  auto setup = [&](QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrushOrigin(QPoint(a.brush_org.x, a.brush_org.y));  // device units, as GDI keeps it
+  };
+  if (QImage* image = target->Image()) {
+    if (rop == R2_COPYPEN) {
+      QPainter painter(image);
+      setup(painter);
+      if (clip.rectCount() != 1 || clip.boundingRect() != image->rect()) painter.setClipRegion(clip);
+      paint(painter);
+      return;
+    }
+    // Other operations combine what the painting would leave with what is there, pixel by pixel.
+    QImage layer(area.size(), QImage::Format_ARGB32);
+    layer.fill(0);
+    {
+      QPainter painter(&layer);
+      painter.translate(-area.topLeft());
+      setup(painter);
+      paint(painter);
+    }
+    for (const QRect& r : clip.intersected(area)) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const auto* ink = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top()));
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb pen = ink[x - area.left()];
+          if (qAlpha(pen) == 0) continue;
+          line[x] = ApplyRop2(rop, pen, line[x]);
+        }
+      }
+    }
+    return;
+  }
+  if (QPainter* page = target->PagePainter()) {
+    // Paper knows no raster operations: what would change the page is drawn as it is.
+    page->save();
+    setup(*page);
+    page->setClipRegion(clip);
+    paint(*page);
+    page->restore();
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,131 @@
+#pragma once
+// Inside the device context: the device it draws on and the state GDI keeps per DC. Drawing happens
+// in device pixels; the DC converts logical coordinates itself, so pixels land where GDI puts them.
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gdi_handle.h"
+#include "gui/dc.h"
+
+namespace gui {
+
+// The device under a DC: an image (window surface, memory bitmap, scratch display) or a printer.
+class DcTarget {
+ public:
+  virtual ~DcTarget();
+  // The image drawn into; nullptr for a printer.
+  virtual QImage* Image() = 0;
+  virtual bool Monochrome() const { return false; }
+  virtual bool IsPrinter() const { return false; }
+  virtual bool IsMemory() const { return false; }
+  virtual int Caps(int index) const;
+  // The device's drawing area in device pixels.
+  virtual QRect Bounds();
+  // The painter of the printer page being drawn; nullptr outside a page and for images.
+  virtual QPainter* PagePainter() { return nullptr; }
+  // A memory DC draws into the bitmap selected.
+  virtual void SetBitmap(std::shared_ptr<BitmapData> /*bitmap*/) {}
+  virtual int StartDoc(const DOCINFO& /*document*/) { return SP_ERROR; }
+  virtual int StartPage() { return SP_ERROR; }
+  virtual int EndPage() { return SP_ERROR; }
+  virtual int EndDoc() { return SP_ERROR; }
+  virtual int AbortDoc() { return SP_ERROR; }
+};
+
+// The caps of the 96-dpi display.
+int DisplayCaps(int index);
+std::unique_ptr<DcTarget> MakeMemoryTarget();
+std::unique_ptr<DcTarget> MakeDisplayTarget();
+std::unique_ptr<DcTarget> MakeSurfaceTarget(HWND window);
+
+struct DcAttributes {
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+  HGDIOBJ bitmap = nullptr;
+  LOGPEN pen_data;
+  LOGBRUSH brush_data;
+  std::shared_ptr<BitmapData> pattern;
+  LOGFONT font_data;
+  std::shared_ptr<BitmapData> bitmap_data;
+
+  COLORREF text_color = RGB(0, 0, 0);
+  COLORREF bk_color = RGB(255, 255, 255);
+  int bk_mode = OPAQUE;
+  UINT text_align = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int poly_fill = ALTERNATE;
+  int stretch_mode = BLACKONWHITE;
+  int char_extra = 0;
+  POINT brush_org;
+  POINT current;  // logical
+
+  int map_mode = MM_TEXT;
+  POINT window_org;
+  POINT viewport_org;
+  SIZE window_ext{1, 1};
+  SIZE viewport_ext{1, 1};
+
+  std::optional<QRegion> clip;  // device units, as selected by the caller
+};
+
+struct DcState {
+  explicit DcState(CDC* owner);
+
+  CDC* dc;
+  std::unique_ptr<DcTarget> target;
+  DcAttributes a;
+  std::vector<DcAttributes> saved;
+  std::optional<QRegion> system_clip;  // a paint DC's update area
+
+  bool HasDevice() const { return target != nullptr; }
+  void ResetAttributes();
+
+  // Coordinates.
+  QPoint ToDevice(LONG x, LONG y) const;
+  POINT ToLogical(int x, int y) const;
+  // Normalised, right and bottom outside.
+  QRect ToDevice(LONG left, LONG top, LONG right, LONG bottom) const;
+  QRect ToDevice(const RECT& rect) const { return ToDevice(rect.left, rect.top, rect.right, rect.bottom); }
+  RECT ToLogical(const QRect& rect) const;
+  // Magnitudes of lengths along an axis.
+  int LengthToDeviceX(int length) const;
+  int LengthToDeviceY(int length) const;
+  int LengthToLogicalX(int length) const;
+  int LengthToLogicalY(int length) const;
+
+  // The area drawing reaches: the device, the paint area and the caller's clipping.
+  QRegion EffectiveClip() const;
+  // The colour as the device shows it (black or white on a monochrome bitmap).
+  QColor Ink(COLORREF color) const;
+  QBrush QtBrush() const;
+  QBrush QtBrush(HGDIOBJ brush) const;
+  bool PenIsNull() const { return (a.pen_data.lopnStyle & PS_STYLE_MASK) == PS_NULL; }
+  // The pen's width in device pixels, at least 1.
+  int PenWidth() const;
+  QPen QtPen() const;
+
+  // Runs the painting in device pixels on the device, clipped, with the DC's binary raster operation
+  // when use_rop2 is set; bounds (device) limit the area touched.
+  void Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint);
+  // A line of the 1-pixel pen from a to b, b itself left out, styled as the pen.
+  void CosmeticLine(QPainter& painter, QPoint a, QPoint b) const;
+};
+
+// The ternary and binary raster operations on 0x00RRGGBB values.
+QRgb ApplyRop3(BYTE code, QRgb pattern, QRgb source, QRgb destination);
+QRgb ApplyRop2(int rop2, QRgb pen, QRgb destination);
+
+// The DCs this layer made on the heap (CreateDC, BeginPaint, GetDC, print dialogs).
+HDC AdoptHeapDC(std::unique_ptr<CDC> dc);
+bool IsHeapDC(HDC dc);
+std::unique_ptr<CDC> ReleaseHeapDC(HDC dc);
+
+}  // namespace gui
