@@ -1,0 +1,235 @@
+// The base cell type, which is also the standard text cell: colours, picture, text placement, the
+// printer form and the best size. The other types draw their parts and leave the text to it.
+
+#include "common/grid/cell_type.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/grid/cell_grid.h"
+#include "common/grid/grid_print.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/system_metrics.h"
+
+namespace {
+
+constexpr int kScreenMargin = 3;
+constexpr int kPrinterMargin = 10;
+// The fontFlags bits that move bottom-aligned text up to the margin.
+constexpr int kRaisedBaselineFlags = 900;
+
+COLORREF Or(COLORREF color, int sysColor) { return color == kGridColorUnset ? GetSysColor(sysColor) : color; }
+
+// A marked cell: extra data whose second 32-bit word is not 0.
+bool HasDrawMark(const CGridCell& cell) {
+  if (cell.GetExtraDataSize() < 8 || !cell.GetExtraData()) return false;
+  std::uint32_t word = 0;
+  std::memcpy(&word, static_cast<const BYTE*>(cell.GetExtraData()) + 4, sizeof(word));
+  return word != 0;
+}
+
+}  // namespace
+
+CCellType::CCellType() = default;
+CCellType::~CCellType() = default;
+
+int CCellType::AdjustEditRect(RECT*) { return 1; }
+int CCellType::OnMessage(UINT, LPARAM) { return kCellTypeNotHandled; }
+int CCellType::OnLeftClick(int, int, int, RECT*, POINT*) { return kCellTypeNotHandled; }
+int CCellType::OnRightClick(int, int, int, RECT*, POINT*) { return kCellTypeNotHandled; }
+int CCellType::OnDoubleClick(int, int, RECT*, POINT*) { return kCellTypeNotHandled; }
+int CCellType::OnKeyDown(UINT*) { return kCellTypeNotHandled; }
+int CCellType::OnChar(UINT*) { return kCellTypeNotHandled; }
+int CCellType::OnMouseMove(POINT*, int) { return kCellTypeNotHandled; }
+
+int CCellType::OnCellEnter(int column, int row, CGridCell*) {
+  active_ = 1;
+  activeColumn_ = column;
+  activeRow_ = row;
+  return 0;
+}
+
+int CCellType::OnCellLeave(int, int, CGridCell*) {
+  active_ = 0;
+  return 0;
+}
+
+HFONT CCellType::GridFont() const { return state_ ? state_->font : nullptr; }
+
+int CCellType::GetBestSize(CDC* dc, SIZE* size, CGridCell* cell) {
+  const HFONT font = cell->GetFontHandle() ? cell->GetFontHandle() : GridFont();
+  CFont* previous = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
+  const CSize extent = dc->GetTextExtent(cell->GetText());
+  if (previous) dc->SelectObject(previous);
+  size->cx = extent.cx;
+  size->cy = extent.cy;
+  return 0;
+}
+
+void CCellType::CellColors(const CGridCell& cell, int selected, int current, COLORREF* text, COLORREF* back) const {
+  if (GridPrintsBlackWhite()) {
+    *text = RGB(0, 0, 0);
+    *back = RGB(255, 255, 255);
+    return;
+  }
+  const bool highlight = selected || (current && state_ && (state_->drawMode & 2));
+  if (highlight) {
+    *text = Or(cell.GetHighlightTextColor(), COLOR_HIGHLIGHTTEXT);
+    *back = Or(cell.GetHighlightBackColor(), COLOR_HIGHLIGHT);
+  } else {
+    *text = Or(cell.GetTextColor(), COLOR_WINDOWTEXT);
+    *back = Or(cell.GetBackColor(), COLOR_WINDOW);
+  }
+}
+
+bool CCellType::ChangeCell(int column, int row, const std::function<void(CGridCell&)>& change) {
+  if (!grid_) return false;
+  CGridCell cell;
+  grid_->GetCellRaw(column, row, &cell);
+  change(cell);
+  grid_->SetCell(column, row, &cell);
+  grid_->RedrawCell(column, row);
+  return true;
+}
+
+void CCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
+  if (drawHook_ && HasDrawMark(*cell)) {
+    drawHook_(dc, *rect, *cell, selected, current, *this);
+    return;
+  }
+  DrawStandard(dc, rect, cell, selected, current);
+}
+
+void CCellType::DrawStandard(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
+  const int style = std::max(cell->GetTypeStyle(), 0);
+  const bool choice = showChoiceText_ == 1 || (style & kGridStyleShowChoiceList);
+  DrawText(dc, *rect, *cell, selected, current, choice ? cell->GetChoiceList() : cell->GetText());
+}
+
+void CCellType::DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* textLeft) {
+  CBitmap* bitmap = CBitmap::FromHandle(cell.GetBitmapHandle());
+  BITMAP info;
+  if (!bitmap || !bitmap->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
+  const CRect cellRect(rect);
+  const int maxHeight = cellRect.Height() - 4;
+  const int maxWidth = cellRect.Width() - 4;
+  if (maxHeight <= 0 || maxWidth <= 0) return;
+  int width = info.bmWidth;
+  int height = info.bmHeight;
+  if (height > maxHeight) {
+    width = std::max(1, static_cast<int>(static_cast<long long>(width) * maxHeight / height));
+    height = maxHeight;
+  }
+  width = std::min(width, maxWidth);
+  const int top = cellRect.top + (cellRect.Height() - height) / 2;
+  const int left = cellRect.left + 2;
+  dc->FillSolidRect(cellRect.left, cellRect.top, width + 4, cellRect.Height(), back);
+
+  // A copy of the picture, so that replacing its background leaves the program's bitmap alone.
+  CDC source;
+  source.CreateCompatibleDC(dc);
+  CBitmap copy;
+  copy.CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
+  CBitmap* previousCopy = source.SelectObject(&copy);
+  {
+    CDC original;
+    original.CreateCompatibleDC(dc);
+    CBitmap* previous = original.SelectObject(bitmap);
+    source.BitBlt(0, 0, info.bmWidth, info.bmHeight, &original, 0, 0, SRCCOPY);
+    original.SelectObject(previous);
+  }
+  const int style = std::max(cell.GetTypeStyle(), 0);
+  if (!(style & kGridStylePicture)) {
+    CBrush brush(back);
+    CBrush* previousBrush = source.SelectObject(&brush);
+    source.ExtFloodFill(0, 0, source.GetPixel(0, 0), FLOODFILLSURFACE);
+    source.SelectObject(previousBrush);
+  }
+  dc->StretchBlt(left, top, width, height, &source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  source.SelectObject(previousCopy);
+  *textLeft = cellRect.left + width + 4;
+}
+
+void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, const CString& text) {
+  const int style = std::max(cell.GetTypeStyle(), 0);
+  CFont* previousFont = cell.GetFontHandle() ? dc->SelectObject(CFont::FromHandle(cell.GetFontHandle())) : nullptr;
+  COLORREF textColor = 0;
+  COLORREF backColor = 0;
+  CellColors(cell, selected, current, &textColor, &backColor);
+  dc->SetTextColor(textColor);
+  dc->SetBkColor(backColor);
+
+  CRect area(rect);
+  int textLeft = area.left;
+  if (cell.GetBitmapHandle()) DrawPicture(dc, rect, cell, backColor, &textLeft);
+  area.left = std::min<LONG>(textLeft, area.right);
+
+  const int margin = dc->IsPrinting() ? kPrinterMargin : kScreenMargin;
+  const int alignment = std::max(cell.GetAlignment(), 0);
+  // Text placed at the top left needs no measuring.
+  const bool measure = (alignment & (kGridAlignCenter | kGridAlignRight | kGridAlignBottom | kGridAlignVCenter)) ||
+                       (style & kGridStyleEllipsis);
+  const CSize extent = measure ? dc->GetTextExtent(text) : CSize();
+  int x = area.left + margin;
+  if (alignment & kGridAlignCenter)
+    x = area.left + (area.Width() - extent.cx) / 2;
+  else if (alignment & kGridAlignRight)
+    x = area.right - margin - extent.cx;
+  int y = area.top + 1;
+  if (alignment & kGridAlignVCenter) {
+    y = area.top + (area.Height() - extent.cy) / 2;
+  } else if (alignment & kGridAlignBottom) {
+    const int fontFlags = cell.GetFontFlags();
+    const int bottom = (fontFlags > 0 && (fontFlags & kRaisedBaselineFlags)) ? area.bottom - margin : area.bottom - 1;
+    y = bottom - extent.cy;
+  }
+
+  if (style & kGridStyleWordWrap) {
+    dc->FillSolidRect(&area, backColor);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CRect wrapped(area);
+    wrapped.DeflateRect(margin, 1);
+    dc->DrawText(text, &wrapped, DT_WORDBREAK | DT_NOPREFIX | ((alignment & kGridAlignCenter) ? DT_CENTER : 0));
+    dc->SetBkMode(oldMode);
+  } else if ((style & kGridStyleEllipsis) && extent.cx > area.Width() - 6) {
+    static const char kDots[] = "...";
+    const CSize dots = dc->GetTextExtent(kDots, 3);
+    dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, "", 0, nullptr);
+    CRect before(area);
+    before.right = std::max<LONG>(area.left, area.right - dots.cx);
+    dc->ExtTextOut(std::min(x, static_cast<int>(area.left) + margin), y, ETO_CLIPPED, &before, text, nullptr);
+    dc->ExtTextOut(area.right - dots.cx, y, ETO_CLIPPED, &area, kDots, 3, nullptr);
+  } else {
+    dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, text, nullptr);
+  }
+  if (previousFont) dc->SelectObject(previousFont);
+}
+
+void CCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int, int divisor, double scaleX, double scaleY) {
+  const HFONT source = cell->GetFontHandle() ? cell->GetFontHandle() : GridFont();
+  CFont* sourceFont = source ? CFont::FromHandle(source) : dc->GetCurrentFont();
+  LOGFONT font;
+  if (sourceFont) sourceFont->GetLogFont(&font);
+  const double factor = divisor > 0 ? static_cast<double>(CRect(*rect).Height()) / divisor : 1.0;
+  const double widthFactor = scaleX != 0.0 ? factor * scaleY / scaleX : factor;
+  font.lfHeight = static_cast<LONG>(font.lfHeight * factor);
+  font.lfWidth = static_cast<LONG>(font.lfWidth * widthFactor);
+  CFont scaled;
+  scaled.CreateFontIndirect(&font);
+  CGridCell printed(*cell);
+  printed.SetFontHandle(scaled);
+  Draw(dc, rect, &printed, 0, 0);
+}
+
+namespace cell_type_draw {
+
+void Triangle(CDC* dc, int centerX, int topY, int width, bool down, COLORREF color) {
+  const int rows = (width + 1) / 2;
+  for (int i = 0; i < rows; ++i) {
+    const int w = down ? width - 2 * i : 1 + 2 * i;
+    dc->FillSolidRect(centerX - w / 2, topY + i, w, 1, color);
+  }
+}
+
+}  // namespace cell_type_draw

@@ -1,0 +1,180 @@
+// The drop-list cell type: the text with a drop-down button at the right; the button or Enter (Ctrl+Down)
+// opens the list of the cell's choice text, which the editing part shows and closes.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/grid/cell_grid.h"
+#include "common/grid/cell_type.h"
+#include "common/grid/grid_list_box.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/input.h"
+#include "gui/system_metrics.h"
+
+namespace {
+
+constexpr int kMaxListRows = 16;
+constexpr int kDefaultItemHeight = 12;
+
+// The button strip at the right of a cell, the button width wide.
+CRect Strip(const RECT& cell, int width) {
+  CRect strip(cell);
+  strip.left = std::max<LONG>(strip.left, strip.right - width);
+  return strip;
+}
+
+}  // namespace
+
+CDropListCellType::CDropListCellType()
+    : buttonWidth_(GetSystemMetrics(SM_CXVSCROLL)),
+      facePen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))),
+      faceBrush_(std::make_unique<CBrush>(GetSysColor(COLOR_BTNFACE))) {
+  id_ = kCellTypeDropList;
+  editable_ = 1;
+}
+
+CDropListCellType::~CDropListCellType() = default;
+
+int CDropListCellType::AdjustEditRect(RECT* rect) {
+  rect->right -= buttonWidth_ + 1;
+  return 1;
+}
+
+bool CDropListCellType::OnButton(const RECT& cell, const POINT& point) const {
+  return Strip(cell, buttonWidth_).PtInRect(point);
+}
+
+void CDropListCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
+  const int style = std::max(cell->GetTypeStyle(), 0);
+  if ((style & kDropListButtonOnlyWhenCurrent) && !current) {
+    DrawStandard(dc, rect, cell, selected, current);
+    return;
+  }
+  const CRect strip = Strip(*rect, buttonWidth_);
+  CRect inner(strip);
+  const bool sunken = pressed_ && current;
+  if (grid_) grid_->DrawBorder(dc, &strip, &inner, sunken ? kGridBorderSunken : kGridBorderRaised, nullptr);
+  dc->FillRect(&inner, faceBrush_.get());
+  CPen* previous = dc->SelectObject(facePen_.get());
+  dc->MoveTo(strip.left - 1, strip.top);
+  dc->LineTo(strip.left - 1, strip.bottom);
+  dc->SelectObject(previous);
+  const CPoint middle = strip.CenterPoint();
+  cell_type_draw::Triangle(dc, middle.x, middle.y - 1, 5, true, RGB(0, 0, 0));
+  CRect text(*rect);
+  text.right = std::max<LONG>(text.left, strip.left - 1);
+  DrawStandard(dc, &text, cell, selected, current);
+}
+
+int CDropListCellType::OnLeftClick(int column, int row, int down, RECT* rect, POINT* point) {
+  if (!down) {
+    if (!pressed_) return kCellTypeNotHandled;
+    pressed_ = 0;
+    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
+    return kCellTypeHandled;
+  }
+  if (!rect || !point || !OnButton(*rect, *point)) return kCellTypeNotHandled;
+  if (pressClosedList_) {
+    pressClosedList_ = false;
+    return kCellTypeHandled;
+  }
+  if (listOpen_ && pressedColumn_ == column && pressedRow_ == row) {
+    // A second press on the button closes the list again.
+    if (grid_ && grid_->DropList().m_hWnd) grid_->DropList().DestroyWindow();
+    ListClosed();
+    return kCellTypeHandled;
+  }
+  pressed_ = 1;
+  pressedColumn_ = column;
+  pressedRow_ = row;
+  pressedRect_ = *rect;
+  if (grid_) grid_->RedrawCell(column, row);
+  OpenList();
+  return kCellTypeHandled;
+}
+
+int CDropListCellType::OnDoubleClick(int column, int row, RECT* rect, POINT* point) {
+  if (!rect || !point || !OnButton(*rect, *point)) return kCellTypeNotHandled;
+  return OnLeftClick(column, row, 1, rect, point);
+}
+
+int CDropListCellType::OnMouseMove(POINT* point, int leftHeld) {
+  if (!leftHeld || pressedColumn_ < 0 || !point) return kCellTypeNotHandled;
+  const int inside = OnButton(pressedRect_, *point) ? 1 : 0;
+  if (inside != pressed_) {
+    pressed_ = inside;
+    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
+  }
+  return kCellTypeNotHandled;
+}
+
+int CDropListCellType::OnKeyDown(UINT* key) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (*key == VK_RETURN || (*key == VK_DOWN && ctrl)) {
+    OpenList();
+    *key = 0;
+    return kCellTypeHandled;
+  }
+  return kCellTypeNotHandled;
+}
+
+int CDropListCellType::OnCellLeave(int column, int row, CGridCell* cell) {
+  CCellType::OnCellLeave(column, row, cell);
+  pressedColumn_ = pressedRow_ = -1;
+  pressed_ = 0;
+  return kCellTypeNotHandled;
+}
+
+void CDropListCellType::ListClosed() {
+  listOpen_ = false;
+  pressedColumn_ = pressedRow_ = -1;
+  pressed_ = 0;
+}
+
+std::vector<CString> CDropListCellType::SplitItems(const CString& choices) {
+  std::vector<CString> items;
+  int start = 0;
+  for (int end = choices.Find('\n'); end >= 0; end = choices.Find('\n', start)) {
+    items.push_back(choices.Mid(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+CRect CDropListCellType::ListRect(const RECT& cell, int itemHeight, int itemCount, int areaWidth, int areaHeight) {
+  CRect list(cell);
+  list.OffsetRect(10, 0);
+  const int rows = std::min(itemCount + 1, kMaxListRows);
+  list.top = cell.bottom;
+  list.bottom = list.top + itemHeight * rows + 2;
+  if (list.bottom > areaHeight) list.OffsetRect(0, -std::min<LONG>(list.bottom - areaHeight, list.top));
+  if (list.right > areaWidth) list.OffsetRect(-std::min<LONG>(list.right - areaWidth, list.left), 0);
+  return list;
+}
+
+void CDropListCellType::OpenList() {
+  if (listOpen_ || !grid_ || !state_) return;
+  const int column = state_->currentColumn;
+  const int row = state_->currentRow;
+  if (column < 0 || row < 0) return;
+  pressedColumn_ = column;
+  pressedRow_ = row;
+  CGridCell cell;
+  grid_->GetCell(column, row, &cell);
+  std::vector<CString> items = SplitItems(cell.GetChoiceList());
+  grid_->OnCellTypeEvent(kCellTypeDropList, column, row, kCellEventListItems, reinterpret_cast<LPARAM>(&items));
+
+  HFONT font = cell.GetFontHandle() ? cell.GetFontHandle() : state_->font;
+  int itemHeight = kDefaultItemHeight;
+  if (CFont* object = font ? CFont::FromHandle(font) : nullptr) {
+    LOGFONT logFont;
+    object->GetLogFont(&logFont);
+    if (logFont.lfHeight != 0) itemHeight = std::abs(static_cast<int>(logFont.lfHeight));
+  }
+  CRect cellRect;
+  grid_->GetCellRect(column, row, &cellRect);
+  const CRect list =
+      ListRect(cellRect, itemHeight, static_cast<int>(items.size()), state_->cellAreaWidth, state_->cellAreaHeight);
+  listOpen_ = grid_->OpenDropListWindow(column, row, items, list, font) != nullptr;
+}

@@ -1,0 +1,329 @@
+// The cell area's keys, characters and mouse: moves of the current cell, the calls of the current cell's
+// type before the grid's notifications, the popup menu and the drag auto-scroll with its message pump.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/grid/cell_grid.h"
+#include "common/grid/cell_type.h"
+#include "common/grid/grid_edit.h"
+#include "gui/control_messages.h"
+#include "gui/input.h"
+#include "gui/menu.h"
+#include "window/message_loop.h"
+
+namespace {
+
+constexpr UINT kDlgcWantAllKeys = 0x0004;
+
+// The installed event loop's wait (Qt's in the programs), so that input reaches the windows meanwhile.
+void WaitForWork(int milliseconds) {
+  window::EventLoop* loop = window::SetEventLoop(nullptr);
+  window::SetEventLoop(loop);
+  if (loop) {
+    loop->Wait(milliseconds);
+  } else {
+    window::PlainEventLoop plain;
+    plain.Wait(milliseconds);
+  }
+}
+
+int Power(int value, int exponent) {
+  int result = 1;
+  for (int i = 0; i < exponent; ++i) result *= value;
+  return result;
+}
+
+}  // namespace
+
+// Read anew, so that a type given to the current cell since the last move is the one asked.
+CCellType* CGridArea::CurrentType() {
+  if (state_->currentColumn >= 0 && state_->currentRow >= 0)
+    grid_->GetCell(state_->currentColumn, state_->currentRow, state_->currentCellRecord.get());
+  return grid_->CellTypeOf(*state_->currentCellRecord);
+}
+
+// ---- keys ----
+
+void CGridArea::OnKeyDown(UINT key, UINT, UINT) {
+  ++repeatCount_;
+  int step = 1;
+  if (state_->keyRepeatDivisor > 0) step = Power(repeatCount_ / state_->keyRepeatDivisor, 3) + 1;
+  UINT changed = key;
+  const int result = CurrentType()->OnKeyDown(&changed);
+  grid_->OnGridKeyDown(&changed, result);
+  grid_->MoveByKey(changed, grid_detail::HeldModifiers(), step);
+}
+
+void CGridArea::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  repeatCount_ = 0;
+  CWnd::OnKeyUp(key, repeat, flags);
+}
+
+void CGridArea::OnChar(UINT character, UINT, UINT) {
+  UINT changed = character;
+  const int result = CurrentType()->OnChar(&changed);
+  grid_->OnGridChar(&changed, result);
+}
+
+UINT CGridArea::OnGetDlgCode() { return kDlgcWantAllKeys; }
+
+// ---- focus and activation ----
+
+void CGridArea::OnSetFocus(HWND old_focus) {
+  CWnd::OnSetFocus(old_focus);
+  hasFocus_ = true;
+  repeatCount_ = 0;
+  RedrawCell(state_->currentColumn, state_->currentRow);
+}
+
+void CGridArea::OnKillFocus(HWND new_focus) {
+  CWnd::OnKillFocus(new_focus);
+  if (grid_->Hint().m_hWnd) grid_->Hint().Hide();
+  hasFocus_ = false;
+  RedrawCell(state_->currentColumn, state_->currentRow);
+}
+
+void CGridArea::OnSize(UINT type, int cx, int cy) {
+  clientRect_ = CRect(0, 0, cx, cy);
+  if (doubleBufferMode_ == 1 && !MakeOffscreenBitmap()) doubleBufferMode_ = 0;
+  CWnd::OnSize(type, cx, cy);
+}
+
+LRESULT CGridArea::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MOUSEACTIVATE) {
+    // Taking the focus from an open drop list closes it; the press on its button must not reopen it.
+    auto* dropList = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList));
+    const bool wasOpen = dropList && dropList->IsListOpen();
+    SetFocus();
+    if (wasOpen && !dropList->IsListOpen()) dropList->SetPressClosedList(true);
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+  // The dialog asks with the key it is about to handle: Tab and Enter stay the dialog's.
+  if (message == WM_GETDLGCODE && (wparam == VK_TAB || wparam == VK_RETURN))
+    return static_cast<LRESULT>(CWnd::OnGetDlgCode());
+  return CWnd::WindowProc(message, wparam, lparam);
+}
+
+BOOL CGridArea::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  if (id == CGridEditor::kControlId) {
+    if (HIWORD(wparam) == EN_UPDATE) grid_->Editor().OnTextUpdated();
+    if (HIWORD(wparam) == EN_CHANGE) grid_->Editor().OnTextChanged();
+  } else if (id >= kGridFirstMenuCommand) {
+    grid_->OnPopupMenuCommand(menuColumn_, menuRow_, 1, static_cast<int>(id));
+  }
+  return CWnd::OnCommand(wparam, lparam);
+}
+
+// ---- left button ----
+
+void CGridArea::OnLButtonDown(UINT flags, CPoint point) {
+  if (CCellGrid::ignoreNextRelease) return;
+  int column = -1;
+  int row = -1;
+  RECT rect{};
+  if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
+    grid_->OnCellClick(-1, -1, 1, &rect, &point, 0);
+  } else {
+    grid_->MoveToCellBy(kGridMoveByClick, flags & (MK_SHIFT | MK_CONTROL), column, row);
+    int result = kCellTypeNotHandled;
+    if (IsCurrent(column, row)) {
+      grid_->GetCellRect(column, row, &rect);
+      CCellType* type = CurrentType();
+      result = type->OnLeftClick(column, row, 1, &rect, &point);
+      if (result == kCellTypeHandled) mouseOwner_ = type;
+    }
+    grid_->OnCellClick(column, row, 1, &rect, &point, result);
+  }
+  if (auto* dropList = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList)))
+    dropList->SetPressClosedList(false);
+  SetCapture();
+}
+
+void CGridArea::OnLButtonUp(UINT flags, CPoint point) {
+  if (CCellGrid::ignoreNextRelease) {
+    CCellGrid::ignoreNextRelease = 0;
+    return;
+  }
+  if (autoScrolling_) releaseArrived_ = true;
+  CCellType* owner = mouseOwner_;
+  int column = -1;
+  int row = -1;
+  RECT rect{};
+  if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
+    ReleaseCapture();
+    mouseOwner_ = nullptr;
+    // The type that took the press sees its release wherever it happens, so that no button stays down.
+    if (owner) owner->OnLeftClick(-1, -1, 0, &rect, &point);
+    grid_->OnCellClick(-1, -1, 0, &rect, &point, 0);
+    return;
+  }
+  grid_->MoveToCellBy(kGridMoveByClick, flags & (MK_SHIFT | MK_CONTROL), column, row);
+  // The release shows a partly visible cell wholly, as a key onto it does at once.
+  const int top = state_->topRow;
+  const int left = state_->leftColumn;
+  grid_->EnsureRowVisible();
+  grid_->EnsureColumnVisible();
+  if (state_->topRow != top || state_->leftColumn != left) grid_->SyncCurrentCell();
+  int result = kCellTypeNotHandled;
+  if (IsCurrent(column, row)) {
+    grid_->GetCellRect(column, row, &rect);
+    result = CurrentType()->OnLeftClick(column, row, 0, &rect, &point);
+  } else if (owner) {
+    owner->OnLeftClick(-1, -1, 0, &rect, &point);
+  }
+  ReleaseCapture();
+  mouseOwner_ = nullptr;
+  grid_->OnCellClick(column, row, 0, &rect, &point, result);
+}
+
+void CGridArea::OnLButtonDblClk(UINT, CPoint point) {
+  int column = -1;
+  int row = -1;
+  RECT rect{};
+  if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
+    grid_->OnCellDoubleClick(-1, -1, &rect, &point, 0);
+    return;
+  }
+  int result = kCellTypeNotHandled;
+  if (IsCurrent(column, row)) result = CurrentType()->OnDoubleClick(column, row, &rect, &point);
+  grid_->OnCellDoubleClick(column, row, &rect, &point, result);
+}
+
+// ---- right button and popup menu ----
+
+void CGridArea::TrackPopupMenu(CPoint point, int column, int row) {
+  if (!state_->popupMenuEnabled || grid_->OnPopupMenuQuery(column, row, 1) != 1) return;
+  menuColumn_ = column;
+  menuRow_ = row;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  grid_->PopupMenu().TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
+void CGridArea::OnRButtonDown(UINT flags, CPoint point) {
+  int column = -1;
+  int row = -1;
+  RECT rect{};
+  if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
+    grid_->OnCellRightClick(-1, -1, 1, &rect, &point, 0);
+    TrackPopupMenu(point, -1, -1);
+    return;
+  }
+  grid_->MoveToCellBy(kGridMoveByRightPress, flags & (MK_SHIFT | MK_CONTROL), column, row);
+  int result = kCellTypeNotHandled;
+  if (IsCurrent(column, row)) result = CurrentType()->OnRightClick(column, row, 1, &rect, &point);
+  grid_->OnCellRightClick(column, row, 1, &rect, &point, result);
+  TrackPopupMenu(point, column, row);
+}
+
+void CGridArea::OnRButtonUp(UINT flags, CPoint point) {
+  int column = -1;
+  int row = -1;
+  RECT rect{};
+  if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
+    grid_->OnCellRightClick(-1, -1, 0, &rect, &point, 0);
+    return;
+  }
+  grid_->MoveToCellBy(kGridMoveByClick, flags & (MK_SHIFT | MK_CONTROL), column, row);
+  int result = kCellTypeNotHandled;
+  if (IsCurrent(column, row)) result = CurrentType()->OnRightClick(column, row, 0, &rect, &point);
+  grid_->OnCellRightClick(column, row, 0, &rect, &point, result);
+}
+
+// ---- mouse moves and the drag auto-scroll ----
+
+void CGridArea::OnMouseMove(UINT flags, CPoint point) {
+  if (CCellGrid::ignoreNextRelease) return;
+  if (!(flags & MK_LBUTTON)) {
+    int column = -1;
+    int row = -1;
+    if (grid_->HitTest(point.x, point.y, &column, &row, nullptr) == 0) {
+      grid_->GetCell(column, row, &drawingCell_);
+      grid_->CellTypeOf(drawingCell_)->OnMouseMove(&point, 0);
+    }
+    return;
+  }
+  if (autoScrolling_) {
+    // Seen while the loop pumps: the loop ends and the move is handled anew.
+    moveArrived_ = true;
+    arrivedPoint_ = point;
+    arrivedFlags_ = flags;
+    return;
+  }
+  DragTo(point, flags);
+}
+
+void CGridArea::DragTo(CPoint point, UINT flags) {
+  for (;;) {
+    if (state_->rowCount == 0 || state_->columnCount == 0) return;
+    if (mouseOwner_) mouseOwner_->OnMouseMove(&point, 1);
+    if (clientRect_.PtInRect(point)) {
+      int column = -1;
+      int row = -1;
+      if (grid_->HitTestCell(point.x, point.y, &column, &row) == 0)
+        grid_->MoveToCellBy(kGridMoveByDrag, flags & (MK_SHIFT | MK_CONTROL), column, row);
+      return;
+    }
+    AutoScroll(point, flags);
+    if (!moveArrived_) return;
+    moveArrived_ = false;
+    point = arrivedPoint_;
+    flags = arrivedFlags_;
+  }
+}
+
+void CGridArea::AutoScroll(CPoint point, UINT flags) {
+  autoScrolling_ = true;
+  moveArrived_ = false;
+  releaseArrived_ = false;
+  while (!moveArrived_ && !releaseArrived_ && IsWindow(m_hWnd) && ::GetCapture() == m_hWnd) {
+    AutoScrollStep(point, flags);
+    const std::uint64_t due = window::TheClock().NowMs() + kGridAutoScrollStepMs;
+    // Waiting messages are served until the next step is due; a move or the release ends the loop.
+    while (!moveArrived_ && !releaseArrived_) {
+      const int work = window::ProcessPendingWork();
+      const std::uint64_t now = window::TheClock().NowMs();
+      if (now >= due) break;
+      if (work == 0) WaitForWork(static_cast<int>(due - now));
+    }
+  }
+  autoScrolling_ = false;
+}
+
+void CGridArea::AutoScrollStep(CPoint point, UINT flags) {
+  const GridState& s = *state_;
+  const int columnUnit = std::max(s.defaultColumnWidth() / 2, 1);
+  const int rowUnit = std::max(s.defaultRowHeight(), 1);
+  int columnDistance = 0;
+  int rowDistance = 0;
+  int columnDirection = 0;
+  int rowDirection = 0;
+  if (point.x < 0) {
+    columnDistance = point.x / columnUnit;
+    columnDirection = -1;
+  } else if (point.x >= clientRect_.right) {
+    columnDistance = (point.x - clientRect_.right) / columnUnit;
+    columnDirection = 1;
+  }
+  if (point.y < 0) {
+    rowDistance = point.y / rowUnit;
+    rowDirection = -1;
+  } else if (point.y >= clientRect_.bottom) {
+    rowDistance = (point.y - clientRect_.bottom) / rowUnit;
+    rowDirection = 1;
+  }
+  const auto steps = [&](int distance, int direction, int power) {
+    if (direction == 0) return 0;
+    if (s.dragScrollMode == 0 || std::abs(distance) < 1) return direction;
+    return direction * Power(std::abs(distance), power);
+  };
+  const int mode = std::clamp(s.dragScrollMode, 0, 3);
+  const int columns = steps(columnDistance, columnDirection, mode == 3 ? 2 : std::max(mode, 1));
+  const int rows = steps(rowDistance, rowDirection, std::max(mode, 1));
+  const int column = std::clamp(s.currentColumn + columns, 0, s.columnCount - 1);
+  const int row = std::clamp(s.currentRow + rows, 0, s.rowCount - 1);
+  if (column != s.currentColumn || row != s.currentRow)
+    grid_->MoveToCellBy(kGridMoveByDrag, flags & (MK_SHIFT | MK_CONTROL), column, row);
+}

@@ -1,0 +1,436 @@
+// The in-cell editor: mask, keys, finishing and cancelling an edit, the amount checker and the undo history.
+
+#include "common/grid/grid_edit.h"
+
+#include <cctype>
+
+#include "common/grid/cell_grid.h"
+#include "common/numbers/test_string.h"
+#include "gui/clipboard.h"
+#include "gui/control_messages.h"
+#include "gui/input.h"
+
+namespace {
+
+bool g_ctrlDown = false;
+
+constexpr UINT kKeyFlagExtended = 0x0100;  // in the high word of a key message's lParam
+constexpr int kMaxPastedCharacters = 256;
+
+bool Accepts(char maskChar, unsigned char c) {
+  switch (maskChar) {
+    case '0':
+      return std::isdigit(c) != 0;
+    case '9':
+      return std::isdigit(c) || c == ' ';
+    case '#':
+      return std::isdigit(c) || c == ' ' || c == 'k' || c == 'm';
+    case 'L':
+      return std::isalpha(c) != 0;
+    case '?':
+      return std::isalpha(c) || c == ' ';
+    case 'A':
+      return std::isalnum(c) != 0;
+    case 'a':
+      return std::isalnum(c) || c == ' ';
+    case '&':
+    case 'C':
+      return std::isprint(c) != 0;
+    default:  // a literal position takes the character as it is
+      return true;
+  }
+}
+
+bool ShiftHeld() { return ::GetKeyState(VK_SHIFT) < 0; }
+
+}  // namespace
+
+CGridEditor::CGridEditor() = default;
+CGridEditor::~CGridEditor() = default;
+
+bool CGridEditor::IsCtrlDown() { return g_ctrlDown; }
+void CGridEditor::SetCtrlDown(bool down) { g_ctrlDown = down; }
+
+CString CGridEditor::Text() const {
+  CString text;
+  if (m_hWnd) GetWindowText(text);
+  return text;
+}
+
+void CGridEditor::SetMask(const char* mask) {
+  if (!mask || !*mask) {
+    maskActive_ = 0;
+    return;
+  }
+  mask_ = mask;
+  maskActive_ = 1;
+  if (m_hWnd) LimitText(mask_.GetLength());
+  acceptTemplate_.Empty();
+  literalTemplate_.Empty();
+  for (int i = 0; i < mask_.GetLength(); ++i) {
+    char c = mask_[i];
+    if (c == '\\' && i + 1 < mask_.GetLength()) {
+      acceptTemplate_ += kTemplateGap;
+      literalTemplate_ += mask_[++i];
+    } else if (maskCharacters_.Find(c) >= 0) {
+      acceptTemplate_ += c;
+      literalTemplate_ += kTemplateGap;
+    } else {
+      acceptTemplate_ += kTemplateGap;
+      literalTemplate_ += c;
+    }
+  }
+  if (m_hWnd) ApplyMask(Text());
+}
+
+CString CGridEditor::MaskedText(const char* text) const {
+  CString result;
+  const CString input = text ? text : "";
+  int next = 0;
+  for (int position = 0; position < acceptTemplate_.GetLength() && next < input.GetLength(); ++position) {
+    if (literalTemplate_[position] != kTemplateGap) {
+      result += literalTemplate_[position];
+      continue;
+    }
+    while (next < input.GetLength() && !Accepts(acceptTemplate_[position], static_cast<unsigned char>(input[next])))
+      ++next;
+    if (next < input.GetLength()) result += input[next++];
+  }
+  return result;
+}
+
+int CGridEditor::ApplyMask(const char* text) {
+  if (!maskActive_) return 1;
+  const CString masked = MaskedText(text);
+  if (masked != Text()) {
+    int start = 0, end = 0;
+    GetSel(start, end);
+    ++busy_;
+    SetWindowText(masked);
+    SetSel(start, end, TRUE);
+    --busy_;
+  }
+  return 0;
+}
+
+int CGridEditor::CheckMaskChar(UINT character) {
+  const auto c = static_cast<unsigned char>(character);
+  if (!maskActive_ || !std::isprint(c)) return 1;
+  int start = 0, end = 0;
+  GetSel(start, end);
+  if (end > start) {  // the typed character replaces the selection
+    ++busy_;
+    ReplaceSel("");
+    --busy_;
+  }
+  int caret = start;
+  if (caret >= acceptTemplate_.GetLength()) return 0;
+  if (literalTemplate_[caret] != kTemplateGap) {
+    const char literal[2] = {literalTemplate_[caret], 0};
+    ++busy_;
+    ReplaceSel(literal);
+    --busy_;
+    ++caret;
+    if (caret >= acceptTemplate_.GetLength()) return 0;
+  }
+  return Accepts(acceptTemplate_[caret], c) ? 1 : 0;
+}
+
+int CGridEditor::FinishEdit(UINT key) {
+  if (!editPending_ || !grid_) return 1;
+  editPending_ = 0;
+  finishing_ = 1;
+  const int result = grid_->OnEditEndKey(key);
+  const int column = grid_->State().editColumn;
+  const int row = grid_->State().editRow;
+  if (!grid_->OnEditFinish(column, row, this)) {
+    finishing_ = 0;
+    return 0;
+  }
+  CGridCell cell;
+  grid_->GetCellRaw(column, row, &cell);
+  cell.SetText(Text());
+  grid_->SetCell(column, row, &cell);
+  grid_->RedrawCell(column, row);
+  finishing_ = 0;
+  return result;
+}
+
+void CGridEditor::CancelEdit() {
+  editPending_ = 0;
+  const bool hadFocus = ::GetFocus() == m_hWnd;
+  DestroyWindow();
+  if (grid_) {
+    if (hadFocus) grid_->Area().SetFocus();
+    grid_->OnEditCancel();
+  }
+}
+
+void CGridEditor::SetTextQuietly(const CString& text, int caret) {
+  ++busy_;
+  SetWindowText(text);
+  SetSel(caret, caret);
+  SendMessage(EM_SCROLLCARET);
+  --busy_;
+}
+
+void CGridEditor::RecordUndoEntry() {
+  if (!undo_) return;
+  int start = 0, end = 0;
+  GetSel(start, end);
+  undo_->Append(Text(), start, end);
+}
+
+bool CGridEditor::HandleCheckedDelete(UINT repeat, UINT flags) {
+  CString text = Text();
+  int start = 0, end = 0;
+  GetSel(start, end);
+  if (start >= text.GetLength() && end <= start) return true;  // nothing behind the caret
+  // Delete is judged as a backspace behind the next character (or on the selection).
+  int selStart = end > start ? start : start + 1;
+  int selEnd = end > start ? end : start + 1;
+  BOOL changed = FALSE;
+  const int accepted = checker_->TestInput(text, selStart, selEnd, CTestString::kBackspace, changed);
+  UINT character = VK_DELETE;
+  if (grid_ && !grid_->OnEditInput(grid_->State().editColumn, grid_->State().editRow, this, &character)) return true;
+  if (changed) {
+    SetTextQuietly(text, start + 1);
+    return true;
+  }
+  if (accepted) CEdit::OnKeyDown(VK_DELETE, repeat, flags);
+  return true;
+}
+
+bool CGridEditor::HandleEditKey(UINT key) {
+  if (!grid_) return false;
+  const int lastRow = grid_->GetRowCount() - 1;
+  const int row = grid_->GetCurrentRow();
+  switch (key) {
+    case VK_TAB:
+      if (FinishEdit(0)) grid_->MoveEditToNext(ShiftHeld() ? -1 : 1, 0);
+      return true;
+    case VK_RETURN:
+      if (FinishEdit(13)) grid_->MoveEditToNext(0, (g_ctrlDown || row >= lastRow) ? 0 : 1);
+      return true;
+    case VK_CONTROL:
+      g_ctrlDown = true;
+      return false;
+    case VK_ESCAPE:
+      CancelEdit();
+      return true;
+    case VK_UP:
+      FinishEdit(0);
+      if (row == 0)
+        grid_->OnBeforeFirstRow(-1, -2);
+      else
+        grid_->MoveEditToNext(0, -1);
+      return true;
+    case VK_DOWN:
+      FinishEdit(0);
+      if (row >= lastRow)
+        grid_->OnPastLastRow(-1, -2, -1);
+      else
+        grid_->MoveEditToNext(0, 1);
+      return true;
+    case VK_PRIOR: {
+      FinishEdit(0);
+      int target = row;
+      grid_->MoveCurrentRow(kMovePageUp, &target);
+      if (target == row)
+        grid_->OnBeforeFirstRow(-1, -2);
+      else
+        grid_->MoveEditToNext(0, target - row);
+      return true;
+    }
+    case VK_NEXT: {
+      FinishEdit(0);
+      if (row >= lastRow) {
+        grid_->OnPastLastRow(-1, -2, -1);
+      } else {
+        int target = row;
+        grid_->MoveCurrentRow(kMovePageDown, &target);
+        grid_->MoveEditToNext(0, target - row);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CGridEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (undo_) {
+    if (key == VK_DELETE) removal_ = 1;
+    undo_->lastText = Text();
+    undo_->characterTyped = 0;
+  }
+  if (key == VK_DELETE && checker_) {
+    HandleCheckedDelete(repeat, flags);
+    return;
+  }
+  if (keyHook_ && keyHook_(key, flags, 0)) return;
+  if (HandleEditKey(key)) return;
+  CEdit::OnKeyDown(key, repeat, flags);
+}
+
+void CGridEditor::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (keyHook_ && keyHook_(key, flags, 1)) return;
+  if (key == VK_CONTROL) g_ctrlDown = false;
+  if (key == VK_DELETE && (flags & kKeyFlagExtended) && checker_) return;
+  if (undo_ && undo_->characterTyped && m_hWnd && Text() != undo_->lastText) {
+    undo_->characterTyped = 0;
+    RecordUndoEntry();
+  }
+  CEdit::OnKeyUp(key, repeat, flags);
+}
+
+void CGridEditor::OnChar(UINT character, UINT repeat, UINT flags) {
+  if (undo_) undo_->characterTyped = 1;
+  if (checker_) {
+    if (character == '.' && (flags & kKeyFlagExtended)) return;
+    if (character != VK_TAB && character != VK_RETURN && character != VK_ESCAPE &&
+        !amount_edit::CheckEdit(*checker_, this, character))
+      return;
+  }
+  if (keyHook_ && keyHook_(character, flags, 0)) return;
+  if (character == VK_TAB || character == VK_RETURN || character == VK_ESCAPE) return;
+  if (!busy_) {
+    if (!CheckMaskChar(character)) return;
+    if (grid_ && !grid_->OnEditInput(grid_->State().editColumn, grid_->State().editRow, this, &character)) return;
+  }
+  CEdit::OnChar(character, repeat, flags);
+}
+
+void CGridEditor::OnSetFocus(HWND old_focus) {
+  CEdit::OnSetFocus(old_focus);
+  hasFocus_ = 1;
+  editPending_ = 1;
+}
+
+void CGridEditor::OnKillFocus(HWND new_focus) {
+  CEdit::OnKillFocus(new_focus);
+  if (!m_hWnd) return;
+  if ((grid_ && grid_->GetOptionWord() != 0) || !hasFocus_) {
+    PostMessage(WM_CLOSE);
+    return;
+  }
+  maskActive_ = 0;
+  if (FinishEdit(0)) PostMessage(WM_CLOSE);
+  hasFocus_ = 0;
+}
+
+void CGridEditor::OnSize(UINT type, int cx, int cy) {
+  CEdit::OnSize(type, cx, cy);
+  RECT client{};
+  GetClientRect(&client);
+  client.left += 2;
+  client.top += 1;
+  SetRectNP(&client);
+}
+
+void CGridEditor::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (grid_ && grid_->OnEditDoubleClick(flags, point.x, point.y)) return;
+  CEdit::OnLButtonDblClk(flags, point);
+}
+
+void CGridEditor::OnTextChanged() {
+  if (grid_) grid_->OnEditChange();
+}
+
+void CGridEditor::OnTextUpdated() {
+  if (maskActive_ && !busy_) {
+    const CString text = Text();
+    if (!text.IsEmpty()) ApplyMask(text);
+  }
+  if (removal_) {
+    removal_ = 0;
+    RecordUndoEntry();
+  }
+}
+
+void CGridEditor::PasteThroughChecker() {
+  CString pasted;
+  if (!gui::GetClipboardText(pasted)) return;
+  if (pasted.GetLength() > kMaxPastedCharacters) pasted = pasted.Left(kMaxPastedCharacters);
+  CString text = Text();
+  int start = 0, end = 0;
+  GetSel(start, end);
+  for (int i = 0; i < pasted.GetLength(); ++i) {
+    BOOL changed = FALSE;
+    const UINT key = static_cast<unsigned char>(pasted[i]);
+    if (!checker_->TestInput(text, start, end, key, changed) && !changed) return;  // one refusal: nothing changes
+  }
+  SetTextQuietly(text, start);
+  SetSel(start, end);
+  RecordUndoEntry();
+}
+
+LRESULT CGridEditor::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_GETDLGCODE: {
+      // The dialog manager names the key it asks about; Tab, Enter and Esc belong to the editor.
+      const UINT key = static_cast<UINT>(wparam);
+      const LRESULT standard = CEdit::WindowProc(message, wparam, lparam);
+      if (key == VK_TAB || ::GetKeyState(VK_TAB) < 0) return standard | DLGC_WANTTAB;
+      if (key == VK_RETURN || key == VK_ESCAPE || ::GetKeyState(VK_RETURN) < 0 || ::GetKeyState(VK_ESCAPE) < 0)
+        return standard | DLGC_WANTALLKEYS;
+      return standard;
+    }
+    case WM_PASTE:
+      if (checker_) {
+        PasteThroughChecker();
+        return 0;
+      }
+      removal_ = 1;
+      break;
+    case WM_CUT:
+    case WM_CLEAR:
+      removal_ = 1;
+      break;
+    default:
+      break;
+  }
+  return CEdit::WindowProc(message, wparam, lparam);
+}
+
+namespace amount_edit {
+
+int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* oldText, CString* newText) {
+  DWORD start = 0, end = 0;
+  edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  CString text;
+  edit->GetWindowText(text);
+  if (oldText) *oldText = text;
+  int selStart = static_cast<int>(start), selEnd = static_cast<int>(end);
+  BOOL changed = FALSE;
+  const int result = checker.TestInput(text, selStart, selEnd, key, changed);
+  if (newText) *newText = text;
+  // An accepted key is left to the edit control, which types it as the checker did; only a text the
+  // checker rewrote itself goes back into the window.
+  if (changed) {
+    edit->SetWindowText(text);
+    const auto caret = static_cast<WPARAM>(start + 1);
+    edit->SendMessage(EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    edit->SendMessage(EM_SCROLLCARET);
+  }
+  return result;
+}
+
+CString FillUpFromWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals) {
+  CString text;
+  edit->GetWindowText(text);
+  if (checker.FillUpTestString(text, nutrientCode, fixedDecimals)) edit->SetWindowText(text);
+  return text;
+}
+
+double AtofWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals) {
+  const CString text = FillUpFromWindow(checker, edit, nutrientCode, fixedDecimals);
+  return checker.atof(text, nutrientCode, fixedDecimals);
+}
+
+}  // namespace amount_edit

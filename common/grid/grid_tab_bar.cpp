@@ -1,0 +1,196 @@
+// The tab bar left of the horizontal scroll bar: up to 32 named tabs drawn as sheet tabs, a small scroll
+// bar that moves them, the choice of a tab, and the bar's width dragged at its right edge.
+
+#include <algorithm>
+
+#include "common/grid/cell_grid.h"
+#include "gui/cursor.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/system_metrics.h"
+
+namespace {
+
+constexpr UINT kTabScrollBarId = 100;
+constexpr int kScrollStep = 5;
+constexpr int kGripReach = 4;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+}  // namespace
+
+CGridTabBar::CGridTabBar() : font_(std::make_unique<CFont>()) {
+  font_->CreateFont(14, 0, 0, 0, FW_MEDIUM, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+}
+
+CGridTabBar::~CGridTabBar() = default;
+
+BOOL CGridTabBar::CreateChild(CWnd* parent) {
+  return grid_detail::CreatePlainChild(*this, parent, kGridTabBarId, WS_VISIBLE);
+}
+
+int CGridTabBar::ScrollBarWidth() const { return 2 * GetSystemMetrics(SM_CXHSCROLL); }
+
+int CGridTabBar::OnCreate() {
+  CRect client;
+  GetClientRect(&client);
+  scrollBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, ScrollBarWidth(), client.Height()), this,
+                    kTabScrollBarId);
+  return 0;
+}
+
+void CGridTabBar::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (scrollBar_.m_hWnd) scrollBar_.MoveWindow(0, 0, std::min(ScrollBarWidth(), cx), cy);
+  UpdateScrollRange();
+}
+
+int CGridTabBar::AddTab(const char* text, int id) {
+  if (TabCount() >= kMaxTabs) return 1;
+  Tab tab;
+  tab.name = text ? text : "";
+  tab.id = id;
+  CDC screen;
+  CDC* dc = &screen;
+  std::unique_ptr<CClientDC> client;
+  if (m_hWnd) {
+    client = std::make_unique<CClientDC>(this);
+    dc = client.get();
+  } else {
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  }
+  CFont* previous = dc->SelectObject(font_.get());
+  tab.width = dc->GetTextExtent(tab.name).cx + 10;
+  if (previous) dc->SelectObject(previous);
+  tabs_.push_back(tab);
+  UpdateScrollRange();
+  if (m_hWnd) Invalidate(FALSE);
+  return 0;
+}
+
+void CGridTabBar::UpdateScrollRange() {
+  int total = 0;
+  for (const Tab& tab : tabs_) total += tab.width;
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const int overflow = ScrollBarWidth() + total - client.Width() + 5;
+  int range = 0;
+  if (overflow > 0) {
+    range = overflow / kScrollStep + 10;
+    maxScrollOffset_ = overflow + 10;
+  } else {
+    maxScrollOffset_ = 0;
+  }
+  scrollOffset_ = std::clamp(scrollOffset_, 0, maxScrollOffset_);
+  if (scrollBar_.m_hWnd) scrollBar_.SetScrollRange(0, range, TRUE);
+}
+
+int CGridTabBar::TabLeft(int index) const {
+  int x = ScrollBarWidth() - scrollOffset_;
+  for (int i = 0; i < index; ++i) x += tabs_[static_cast<std::size_t>(i)].width;
+  return x;
+}
+
+int CGridTabBar::TabAt(int x) const {
+  for (int i = 0; i < TabCount(); ++i) {
+    const int left = TabLeft(i);
+    if (x >= left && x < left + tabs_[static_cast<std::size_t>(i)].width + 2) return i;
+  }
+  return -1;
+}
+
+void CGridTabBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  dc.FillSolidRect(&client, face);
+  CFont* previousFont = dc.SelectObject(font_.get());
+  CGdiObject* previousPen = dc.SelectStockObject(BLACK_PEN);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(kBlack);
+  const int bottom = client.bottom - 1;
+  const auto drawTab = [&](int i, bool current) {
+    const Tab& tab = tabs_[static_cast<std::size_t>(i)];
+    const int x = TabLeft(i);
+    const POINT shape[4] = {{x, 0}, {x + 7, bottom}, {x + tab.width + 2, bottom}, {x + tab.width + 9, 0}};
+    CBrush brush(current ? kWhite : face);
+    CBrush* previousBrush = dc.SelectObject(&brush);
+    dc.Polygon(shape, 4);
+    dc.SelectObject(previousBrush);
+    dc.TextOut(x + 10, 1, tab.name);
+    if (current) {
+      CPen white(PS_SOLID, 1, kWhite);
+      CPen* pen = dc.SelectObject(&white);
+      dc.MoveTo(x + 1, 0);
+      dc.LineTo(x + tab.width + 9, 0);
+      dc.SelectObject(pen);
+    }
+  };
+  for (int i = 0; i < TabCount(); ++i) drawTab(i, i == currentTab_);
+  if (currentTab_ >= 0 && currentTab_ < TabCount()) drawTab(currentTab_, true);
+  const COLORREF grip[4] = {RGB(100, 100, 100), face, kWhite, kBlack};
+  for (int i = 0; i < 4; ++i) dc.FillSolidRect(client.right - 1 - i, 0, 1, client.Height(), grip[i]);
+  if (previousPen) dc.SelectObject(previousPen);
+  if (previousFont) dc.SelectObject(previousFont);
+}
+
+void CGridTabBar::OnHScroll(UINT code, UINT, HWND) {
+  if (code == SB_LINELEFT)
+    scrollOffset_ = std::max(scrollOffset_ - kScrollStep, 0);
+  else if (code == SB_LINERIGHT)
+    scrollOffset_ = std::min(scrollOffset_ + kScrollStep, maxScrollOffset_);
+  else
+    return;
+  if (scrollBar_.m_hWnd) scrollBar_.SetScrollPos(scrollOffset_ / kScrollStep);
+  Invalidate(FALSE);
+}
+
+BOOL CGridTabBar::OnSetCursor(HWND window, UINT hit_test, UINT message) {
+  if (overEdge_ || sizing_) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    return TRUE;
+  }
+  return CWnd::OnSetCursor(window, hit_test, message);
+}
+
+void CGridTabBar::OnMouseMove(UINT, CPoint point) {
+  if (sizing_) {
+    state_->tabBarWidth = std::max<int>(point.x, 0);
+    grid_->LayoutChildren();
+    return;
+  }
+  CRect client;
+  GetClientRect(&client);
+  const bool over = client.right - point.x <= kGripReach;
+  if (over != overEdge_) SetCursor(LoadCursor(nullptr, over ? IDC_SIZEWE : IDC_ARROW));
+  overEdge_ = over;
+}
+
+void CGridTabBar::OnLButtonDown(UINT, CPoint point) {
+  if (overEdge_) {
+    sizing_ = true;
+    SetCapture();
+    return;
+  }
+  const int index = TabAt(point.x);
+  if (index < 0) return;
+  currentTab_ = index;
+  CRect client;
+  GetClientRect(&client);
+  const int left = TabLeft(index);
+  const int end = left + tabs_[static_cast<std::size_t>(index)].width + 15;
+  if (left < ScrollBarWidth() + 5)
+    scrollOffset_ -= ScrollBarWidth() + 5 - left;
+  else if (end > client.right)
+    scrollOffset_ += end - client.right;
+  scrollOffset_ = std::clamp(scrollOffset_, 0, maxScrollOffset_);
+  Invalidate(FALSE);
+  grid_->OnTabSelected(tabs_[static_cast<std::size_t>(index)].id);
+}
+
+void CGridTabBar::OnLButtonUp(UINT flags, CPoint point) {
+  ReleaseCapture();
+  sizing_ = false;
+  CWnd::OnLButtonUp(flags, point);
+}

@@ -1,0 +1,308 @@
+// The hint window and the grid's two scroll bars: the hint's placement and painting, the bars' ranges
+// after the grid's limits, and scrolling with the thumb hint.
+
+#include "common/grid/grid_windows.h"
+
+#include <algorithm>
+
+#include "common/grid/cell_grid.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/input.h"
+#include "gui/surface.h"
+
+// ---- hint ----
+
+namespace {
+
+constexpr int kHintBorderFlags = 15;
+
+}  // namespace
+
+BOOL CGridHint::CreateChild(CWnd* parent) { return grid_detail::CreatePlainChild(*this, parent, kGridHintId, 0); }
+
+int CGridHint::OnCreate() {
+  CClientDC dc(this);
+  lineHeight_ = dc.GetTextExtent("X", 1).cy;
+  return 0;
+}
+
+int CGridHint::SetText(const char* text, BOOL repaint) {
+  text_ = text ? text : "";
+  if (repaint && m_hWnd) {
+    Invalidate(TRUE);
+    UpdateWindow();
+  }
+  return 0;
+}
+
+int CGridHint::SetTextColor(COLORREF color) {
+  textColor_ = color;
+  return 0;
+}
+
+int CGridHint::SetBackColor(COLORREF color) {
+  backColor_ = color;
+  return 0;
+}
+
+int CGridHint::SetFont(HFONT font) {
+  font_ = font;
+  if (m_hWnd) {
+    CClientDC dc(this);
+    CFont* previous = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+    lineHeight_ = dc.GetTextExtent("X", 1).cy + 3;
+    if (previous) dc.SelectObject(previous);
+  }
+  return 0;
+}
+
+int CGridHint::Place(int x, int y, int minimumWidth) {
+  if (!m_hWnd) return 1;
+  const int split = text_.Find('\n');
+  const CString first = split >= 0 ? text_.Left(split) : text_;
+  const CString second = split >= 0 ? text_.Mid(split + 1) : CString();
+  int width = 0;
+  {
+    CClientDC dc(this);
+    CFont* previous = font_ ? dc.SelectObject(CFont::FromHandle(font_)) : nullptr;
+    width = std::max(dc.GetTextExtent(first).cx, dc.GetTextExtent(second).cx) + 7;
+    if (previous) dc.SelectObject(previous);
+  }
+  width = std::max(width, minimumWidth);
+  const int line = lineHeight_;
+  int left = x;
+  if (placement_ & 0x04)
+    left = x - width / 2;
+  else if (placement_ & 0x02)
+    left = x - width;
+  int top = y;
+  if (placement_ & 0x20)
+    top = y - line / 2;
+  else if (placement_ & 0x10)
+    top = y - line;
+  CRect parent;
+  if (CWnd* owner = GetParent()) owner->GetClientRect(&parent);
+  // Only the first line is kept inside the parent.
+  if (left + width > parent.right) left = parent.right - width;
+  if (left < 0) left = 0;
+  if (top + line > parent.bottom) top = parent.bottom - line;
+  if (top < 0) top = 0;
+  const int height = split >= 0 ? 2 * line + 6 : line;
+  MoveWindow(left, top, width, height);
+  Invalidate(FALSE);
+  UpdateWindow();
+  return 0;
+}
+
+void CGridHint::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  RECT inner;
+  grid_->DrawBorder(&dc, &client, &inner, kHintBorderFlags, nullptr);
+  dc.FillSolidRect(&inner, backColor_);
+  CFont* previous = font_ ? dc.SelectObject(CFont::FromHandle(font_)) : nullptr;
+  dc.SetTextColor(textColor_);
+  dc.SetBkColor(backColor_);
+  const int split = text_.Find('\n');
+  const CRect box(inner);
+  if (split < 0) {
+    dc.ExtTextOut(3, 2, ETO_CLIPPED, &box, text_, nullptr);
+  } else {
+    CRect upper(box);
+    upper.bottom = box.top + box.Height() / 2;
+    CRect lower(box);
+    lower.top = upper.bottom;
+    dc.ExtTextOut(3, 2, ETO_CLIPPED, &upper, text_.Left(split), nullptr);
+    dc.ExtTextOut(3, lineHeight_ + 2, ETO_CLIPPED, &lower, text_.Mid(split + 1), nullptr);
+  }
+  if (previous) dc.SelectObject(previous);
+}
+
+int CGridHint::Show() {
+  if (m_hWnd && !IsWindowVisible()) ShowWindow(SW_SHOWNA);
+  return 0;
+}
+
+int CGridHint::Hide() {
+  if (m_hWnd) ShowWindow(SW_HIDE);
+  return 0;
+}
+
+// ---- scroll bars ----
+
+namespace {
+
+constexpr int kHintMinimumWidth = 80;
+
+// Nothing to scroll gives 0 rather than a division by a limit of 0.
+int Percent(double position, double limit) {
+  if (limit <= 0) return 0;
+  return std::clamp(static_cast<int>(position * 100.0 / limit), 0, 100);
+}
+
+}  // namespace
+
+int CGridVScrollBar::PercentOf(int position) const { return Percent(position, state_->maxTopRow * scale_); }
+
+int CGridHScrollBar::PercentOf(int position) const { return Percent(position, state_->maxLeftColumn); }
+
+BOOL CGridVScrollBar::CreateChild(CWnd* parent) {
+  return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(), parent, kGridVScrollId);
+}
+
+void CGridVScrollBar::Update() {
+  const int limit = state_->maxTopRow;
+  const int mode = state_->vScrollMode;
+  if (limit != lastLimit_ || mode != lastMode_) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    scale_ = inverseScale_ = 1.0;
+    if (mode == 2) {
+      info.nMax = 2;
+      info.nPage = 1;
+    } else if (limit > 1000) {
+      // Beyond a thousand rows the bar works in thousandths of the scrollable rows.
+      info.nMax = 1000;
+      info.nPage = 1;
+      scale_ = 1000.0 / limit;
+      inverseScale_ = limit * 0.001;
+    } else {
+      const int unit = state_->defaultRowHeight();
+      const int page = unit > 0 ? std::max(state_->cellAreaHeight / unit, 1) : 1;
+      info.nMax = limit + page - 1;
+      info.nPage = static_cast<UINT>(page);
+    }
+    SetScrollInfo(&info, TRUE);
+    lastLimit_ = limit;
+    lastMode_ = mode;
+    lastTopRow_ = -1;
+  }
+  if (state_->topRow != lastTopRow_) {
+    lastTopRow_ = state_->topRow;
+    SetScrollPos(mode == 2 ? 1 : static_cast<int>(state_->topRow * scale_));
+  }
+}
+
+void CGridVScrollBar::HandleScroll(UINT code, UINT position) {
+  grid_->Area().SetFocus();
+  const int row = static_cast<int>(static_cast<int>(position) * inverseScale_);
+  switch (code) {
+    case SB_LINEUP:
+      grid_->ScrollRows(kMoveLineUp);
+      break;
+    case SB_LINEDOWN:
+      grid_->ScrollRows(kMoveLineDown);
+      break;
+    case SB_PAGEUP:
+      grid_->ScrollRows(kMovePageUp);
+      break;
+    case SB_PAGEDOWN:
+      grid_->ScrollRows(kMovePageDown);
+      break;
+    case SB_TOP:
+      grid_->ScrollRows(kMoveFirst);
+      break;
+    case SB_BOTTOM:
+      grid_->ScrollRows(kMoveLast);
+      break;
+    case SB_THUMBPOSITION:
+      grid_->Hint().Hide();
+      grid_->SetTopRow(row);
+      break;
+    case SB_THUMBTRACK:
+      if (state_->vScrollHint) {
+        CGridHint& hint = grid_->Hint();
+        grid_->OnVScrollHint(row, PercentOf(static_cast<int>(position)), &hint);
+        CRect bar;
+        GetWindowRect(&bar);
+        grid_->ScreenToClient(&bar);
+        POINT mouse;
+        GetCursorPos(&mouse);
+        grid_->ScreenToClient(&mouse);
+        hint.SetPlacement(0x22);
+        hint.Place(bar.left - 1, mouse.y, kHintMinimumWidth);
+        hint.Show();
+      }
+      if (state_->vScrollMode == 1) grid_->SetTopRow(row);
+      break;
+    default:
+      break;
+  }
+  // A refused scroll leaves the thumb where the grid is.
+  lastTopRow_ = -1;
+  Update();
+}
+
+BOOL CGridHScrollBar::CreateChild(CWnd* parent) {
+  return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(), parent, kGridHScrollId);
+}
+
+void CGridHScrollBar::Update() {
+  const int limit = state_->maxLeftColumn;
+  if (limit != lastLimit_) {
+    const int unit = state_->defaultColumnWidth();
+    const int page = unit > 0 ? std::max(state_->cellAreaWidth / unit, 1) : 1;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMax = limit + page - 1;
+    info.nPage = static_cast<UINT>(page);
+    SetScrollInfo(&info, TRUE);
+    lastLimit_ = limit;
+    lastLeftColumn_ = -1;
+  }
+  if (state_->leftColumn != lastLeftColumn_) {
+    lastLeftColumn_ = state_->leftColumn;
+    SetScrollPos(state_->leftColumn);
+  }
+}
+
+void CGridHScrollBar::HandleScroll(UINT code, UINT position) {
+  grid_->Area().SetFocus();
+  const int column = static_cast<int>(position);
+  switch (code) {
+    case SB_LINELEFT:
+      grid_->ScrollColumns(kMoveLineUp);
+      break;
+    case SB_LINERIGHT:
+      grid_->ScrollColumns(kMoveLineDown);
+      break;
+    case SB_PAGELEFT:
+      grid_->ScrollColumns(kMovePageUp);
+      break;
+    case SB_PAGERIGHT:
+      grid_->ScrollColumns(kMovePageDown);
+      break;
+    case SB_LEFT:
+      grid_->ScrollColumns(kMoveFirst);
+      break;
+    case SB_RIGHT:
+      grid_->ScrollColumns(kMoveLast);
+      break;
+    case SB_THUMBPOSITION:
+      grid_->Hint().Hide();
+      grid_->SetLeftColumn(column);
+      break;
+    case SB_THUMBTRACK:
+      if (state_->hScrollHint) {
+        CGridHint& hint = grid_->Hint();
+        grid_->OnHScrollHint(column, PercentOf(column), &hint);
+        CRect bar;
+        GetWindowRect(&bar);
+        grid_->ScreenToClient(&bar);
+        POINT mouse;
+        GetCursorPos(&mouse);
+        grid_->ScreenToClient(&mouse);
+        hint.SetPlacement(0x14);
+        hint.Place(mouse.x, bar.top - 1, kHintMinimumWidth);
+        hint.Show();
+      }
+      if (state_->hScrollMode == 1) grid_->SetLeftColumn(column);
+      break;
+    default:
+      break;
+  }
+  lastLeftColumn_ = -1;
+  Update();
+}

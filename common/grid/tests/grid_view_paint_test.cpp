@@ -1,0 +1,174 @@
+// The grid's windows painted offscreen: every cell type, a joined range, the headings and the scroll
+// bars, checked at known pixels and kept as a picture for a person to look at.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+#include "framework/ansi_literal.h"
+#include "grid_view_test_support.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(200, 0, 0);
+constexpr COLORREF kJoinBack = RGB(0, 160, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+bool IsReddish(COLORREF c) { return GetRValue(c) > 120 && GetGValue(c) < 100 && GetBValue(c) < 100; }
+
+// How many pixels of the rectangle (in the image) satisfy the test.
+template <typename Test>
+int Count(const QImage& image, const CRect& rect, Test test) {
+  int found = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      const QRgb rgb = image.pixel(x, y);
+      if (test(RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)))) ++found;
+    }
+  return found;
+}
+
+class GridPaint : public GridViewTest {
+ protected:
+  // Columns of 80 pixels, rows of 20: the cell area is 334 x 264 with the vertical bar shown.
+  void Build() {
+    Fill(6, 30);
+    for (int c = 0; c < 6; ++c) grid_.SetColumnWidth(c, 80);
+    CGridCell heading;
+    grid_.GetCellRaw(0, -1, &heading);
+    heading.SetText("XXXXXX");
+    heading.SetTextColor(kRed);
+    grid_.SetCell(0, -1, &heading);
+    grid_.SetCellText(1, -1, "Menge");
+
+    grid_.SetCellText(0, 0, "Apfelsaft"_ansi);
+    grid_.SetCellTypeId(1, 0, kCellTypeCheckBox);
+    grid_.SetCellNumber(1, 0, 1);
+    grid_.SetCellChoiceList(1, 0, "ja");
+    grid_.SetCellTypeId(2, 0, kCellTypeDropList);
+    grid_.SetCellText(2, 0, "Liste");
+    grid_.SetCellTypeId(3, 0, kCellTypeArrow);
+    grid_.SetCellTypeStyle(3, 0, kArrowTwoRight);
+    grid_.SetCellTypeId(0, 1, kCellTypeScaledText);
+    grid_.SetCellText(0, 1, "Gro\xDF");
+    grid_.SetCellTypeId(1, 1, kCellTypeProgress);
+    grid_.SetCellText(1, 1, "60");
+    grid_.SetCellTypeId(2, 1, kCellTypeButton);
+    grid_.SetCellText(2, 1, "12");
+    grid_.SetCellTypeId(3, 1, 77);  // no such type: drawn as a standard cell
+    grid_.SetCellText(3, 1, "Standard");
+
+    grid_.JoinCells(0, 3, 2, 4);
+    grid_.SetCellBackColor(0, 3, kJoinBack);
+    grid_.SetCellText(0, 3, "verbunden");
+  }
+};
+
+TEST_F(GridPaint, EveryCellTypeAJoinedRangeTheHeadingsAndTheScrollBarsAreDrawn) {
+  Build();
+  grid_.SetTabBarWidth(140);
+  grid_.LayoutChildren();
+  grid_.AddTab("Montag", 1);
+  grid_.AddTab("Dienstag", 2);
+  grid_.SetFocus();
+  grid_.MoveToCell(0, 2);
+  const QImage image = Picture();
+  std::filesystem::create_directories(QUILLAR_ARTIFACTS);
+  EXPECT_TRUE(gui::SaveWindowImage(grid_.m_hWnd, QUILLAR_ARTIFACTS "/grid_view.png"));
+
+  // The check box of cell (1, 0): its middle is crossed in black.
+  RECT cell;
+  ASSERT_EQ(grid_.GetCellRect(1, 0, &cell), 0);
+  const CRect box = CCheckBoxCellType::BoxRect(cell);
+  const CPoint middle = InGrid(grid_.Area(), box.CenterPoint().x, box.CenterPoint().y);
+  EXPECT_EQ(PixelAt(image, middle), RGB(0, 0, 0));
+  // The box's inside away from the cross stays the window colour.
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), box.left + 2, box.bottom - 3)), GetSysColor(COLOR_WINDOW));
+
+  // The focus frame of the current cell (0, 2): a dotted frame two pixels wide inside its border.
+  ASSERT_NE(grid_.Area().FocusRect().left, -1);
+  const CRect focus = grid_.Area().FocusRect();
+  CRect top(InGrid(grid_.Area(), focus.left, focus.top), CSize(focus.Width(), 2));
+  EXPECT_GT(Count(image, top, [](COLORREF c) { return c != kWhite; }), focus.Width() / 3);
+
+  // The heading of column 0 writes its text in its own colour.
+  CRect heading;
+  ASSERT_EQ(grid_.TopHeading().GetColumnHeadingRect(0, &heading, FALSE), 0);
+  const CRect inGrid(InGrid(grid_.TopHeading(), heading.left, heading.top), heading.Size());
+  EXPECT_GT(Count(image, inGrid, IsReddish), 10);
+
+  // The joined range is one green block over three columns and two rows, its borders inside only.
+  ASSERT_EQ(grid_.GetCellRect(0, 3, &cell), 0);
+  EXPECT_EQ(CRect(cell), CRect(0, 60, 240, 100));
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), 100, 70)), kJoinBack);  // where columns 0 and 1 meet
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), 230, 95)), kJoinBack);
+
+  // The progress bar fills 60 percent in the highlight colour.
+  ASSERT_EQ(grid_.GetCellRect(1, 1, &cell), 0);
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), cell.left + 40, cell.top + 17)), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), cell.left + 70, cell.top + 17)), GetSysColor(COLOR_WINDOW));
+
+  // The vertical scroll bar is there (30 rows do not fit) and painted.
+  EXPECT_TRUE(grid_.VScrollBar().IsWindowVisible());
+  CRect bar;
+  grid_.VScrollBar().GetWindowRect(&bar);
+  EXPECT_EQ(bar.Width(), GetSystemMetrics(SM_CXVSCROLL));
+}
+
+TEST_F(GridPaint, AJoinedRangeIsDrawnOnceWithItsOriginsLookWhenOnlyItsRightPartIsQueued) {
+  Build();
+  Picture();
+  grid_.SetCellBackColor(0, 3, RGB(0, 0, 200));
+  // Only the right column of the range is asked for; the whole range takes the origin's new colour.
+  grid_.RedrawRange(2, 3, 2, 4);
+  const QImage image = Picture();
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), 20, 95)), RGB(0, 0, 200));
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), 230, 90)), RGB(0, 0, 200));
+}
+
+TEST_F(GridPaint, AGridWithoutRowsShowsOnlyTheDefaultBackColour) {
+  grid_.SetColumnCount(3);
+  const QImage image = Picture();
+  CRect area;
+  grid_.Area().GetClientRect(&area);
+  const COLORREF back = State().defaultCell->GetBackColor();
+  const CRect inGrid(InGrid(grid_.Area(), 0, 0), area.Size());
+  EXPECT_EQ(Count(image, inGrid, [&](COLORREF c) { return c != back; }), 0);
+}
+
+TEST_F(GridPaint, DoubleBufferingPaintsTheSamePicture) {
+  Build();
+  grid_.SetFocus();
+  const QImage direct = Picture();
+  ASSERT_EQ(grid_.SetDoubleBuffer(1), 0);
+  grid_.Area().Invalidate(FALSE);
+  const QImage buffered = Picture();
+  EXPECT_EQ(direct, buffered);
+}
+
+TEST_F(GridPaint, ACellOfAProgramsDrawHookIsDrawnByTheHookAlone) {
+  Build();
+  int calls = 0;
+  grid_.GetCellType(kCellTypeStandard)->SetDrawHook([&](CDC* dc, const RECT& rect, CGridCell&, int, int, CCellType&) {
+    ++calls;
+    dc->FillSolidRect(&rect, RGB(255, 0, 255));
+  });
+  CGridCell cell;
+  grid_.GetCellRaw(4, 0, &cell);
+  auto* words = static_cast<std::uint32_t*>(cell.AllocExtraData(20));
+  std::fill(words, words + 5, 0u);
+  words[1] = 1;
+  grid_.SetCell(4, 0, &cell);
+  grid_.Area().Invalidate(FALSE);
+  const QImage image = Picture();
+  EXPECT_GE(calls, 1);
+  RECT rect;
+  grid_.GetCellRect(4, 0, &rect);
+  EXPECT_EQ(PixelAt(image, InGrid(grid_.Area(), rect.left + 10, rect.top + 5)), RGB(255, 0, 255));
+  // A cell without the mark keeps the standard drawing.
+  grid_.GetCellRect(3, 2, &rect);
+  EXPECT_NE(PixelAt(image, InGrid(grid_.Area(), rect.left + 10, rect.top + 5)), RGB(255, 0, 255));
+  grid_.GetCellType(kCellTypeStandard)->SetDrawHook(nullptr);
+}
+
+}  // namespace
