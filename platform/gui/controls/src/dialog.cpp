@@ -11,6 +11,7 @@
 #include "gui/combo_box.h"
 #include "gui/edit.h"
 #include "gui/list_box.h"
+#include "gui/qt_interaction.h"
 #include "gui/resources.h"
 #include "gui/static.h"
 #include "gui/surface.h"
@@ -423,6 +424,9 @@ BOOL CDialog::OnEraseBkgnd(CDC* dc) {
 
 namespace gui {
 
-bool DialogsRunInteractively() { return !win::IsHeadless() && gui::HasDisplay(); }
+bool DialogsRunInteractively() {
+  // The program that shows its windows installs the Qt sink; tests and unattended runs keep theirs.
+  return !win::IsHeadless() && gui::HasDisplay() && dynamic_cast<QtInteractionSink*>(&win::Interaction());
+}
 
 }  // namespace gui

@@ -115,7 +115,8 @@ FRAMEWORK_API HWND DialogOf(HWND window);
 // of a dialog: TRUE when the message was used for navigation and must not reach the window. Asks the
 // window's WM_GETDLGCODE first.
 FRAMEWORK_API BOOL IsDialogMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// Whether modal dialogs run for a person: false in the headless mode and without a display.
+// Whether modal dialogs run for a person: false in the headless mode, without a display, and while
+// another interaction sink than the Qt one answers (tests, unattended runs).
 FRAMEWORK_API bool DialogsRunInteractively();
 // The dialog's navigation over window handles (controls made from a template have no CWnd object until
 // DDX_Control or SubclassDlgItem binds one, so CWnd::GetDlgItem answers nullptr for them).
