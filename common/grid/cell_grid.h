@@ -266,6 +266,8 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int ReplaceDialog();
   // The open find or replace dialog, nullptr when none is open.
   CFindReplaceDialog* GetFindDialog() const { return findDialog_.dialog; }
+  // While the dialog is open the current cell keeps its focus frame, so the hits stay visible.
+  bool IsFindDialogOpen() const { return findDialogOpen_ != 0; }
   // The number of the registered message "commdlg_FindReplace".
   static UINT FindReplaceMessageId();
   // A request of the dialog ("commdlg_FindReplace"); the grid window routes it here.

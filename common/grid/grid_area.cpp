@@ -302,7 +302,7 @@ void CGridArea::DrawCell(CDC* dc, int column, int row, const CRect& rect) {
   grid_->CellTypeOf(drawingCell_)->Draw(dc, &inner, &drawingCell_, selected ? 1 : 0, current ? 1 : 0);
   if (previousFont) dc->SelectObject(previousFont);
 
-  if (isCurrentCell && (s.drawMode & 1) && hasFocus_) {
+  if (isCurrentCell && (s.drawMode & 1) && (hasFocus_ || grid_->IsFindDialogOpen())) {
     focusRect_ = inner;
     if (s.highlightRow) focusRect_ = CRect(0, cellRect.top, clientRect_.right, cellRect.bottom);
   }

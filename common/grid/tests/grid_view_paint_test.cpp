@@ -7,6 +7,7 @@
 
 #include "framework/ansi_literal.h"
 #include "grid_view_test_support.h"
+#include "gui/find_replace_dialog.h"
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST_F(GridPaint, EveryCellTypeAJoinedRangeTheHeadingsAndTheScrollBarsAreDrawn) 
   CRect bar;
   grid_.VScrollBar().GetWindowRect(&bar);
   EXPECT_EQ(bar.Width(), GetSystemMetrics(SM_CXVSCROLL));
+}
+
+TEST_F(GridPaint, TheFocusFrameStaysWhileTheFindDialogHasTheFocus) {
+  Build();
+  grid_.MoveToCell(0, 2);
+  ::SetFocus(0);
+  grid_.Area().Invalidate();
+  Picture();
+  EXPECT_EQ(grid_.Area().FocusRect().left, -1);  // without the focus the cell shows no frame
+
+  ASSERT_EQ(grid_.FindDialog(), 0);
+  ASSERT_TRUE(grid_.IsFindDialogOpen());
+  grid_.Area().Invalidate();
+  Picture();
+  EXPECT_NE(grid_.Area().FocusRect().left, -1);
+  grid_.GetFindDialog()->DestroyWindow();
 }
 
 TEST_F(GridPaint, AJoinedRangeIsDrawnOnceWithItsOriginsLookWhenOnlyItsRightPartIsQueued) {

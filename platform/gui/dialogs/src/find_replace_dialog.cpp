@@ -106,10 +106,19 @@ void CFindReplaceDialog::OnOK() {
 
 void CFindReplaceDialog::OnCancel() {
   if (terminated_) return;
+  Terminate();
+  DestroyWindow();
+}
+
+void CFindReplaceDialog::OnDestroy() {
+  if (!terminated_) Terminate();
+  CDialog::OnDestroy();
+}
+
+void CFindReplaceDialog::Terminate() {
   terminated_ = true;
   m_fr.Flags = (m_fr.Flags & ~(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL)) | FR_DIALOGTERM;
   if (m_fr.hwndOwner) ::SendMessage(m_fr.hwndOwner, FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&m_fr));
-  DestroyWindow();
 }
 
 BOOL CFindReplaceDialog::OnCommand(WPARAM wparam, LPARAM lparam) {

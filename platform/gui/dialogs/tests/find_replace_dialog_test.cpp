@@ -121,3 +121,13 @@ TEST_F(FindReplaceDialog, TheFindFormTakesTheDirectionAndRefusesAnEmptyText) {
   EXPECT_EQ(FR_WHOLEWORD | FR_DIALOGTERM, owner_.requests[1].flags);
   EXPECT_FALSE(IsWindow(window));
 }
+
+TEST_F(FindReplaceDialog, ADialogDestroyedWithoutCancelStillTellsItsOwnerOnce) {
+  auto* dialog = new CFindReplaceDialog;
+  ASSERT_TRUE(dialog->Create(TRUE, "Salz", nullptr, FR_DOWN, &owner_));
+  const HWND window = dialog->GetSafeHwnd();
+  DestroyWindow(window);
+  ASSERT_EQ(1u, owner_.requests.size());
+  EXPECT_TRUE(owner_.requests[0].flags & FR_DIALOGTERM);
+  EXPECT_FALSE(IsWindow(window));
+}

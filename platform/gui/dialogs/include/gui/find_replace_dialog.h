@@ -80,12 +80,16 @@ class FRAMEWORK_API CFindReplaceDialog : public CDialog {
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
  protected:
+  // A dialog destroyed without Cancel (its owner closing, DestroyWindow) still tells its owner it ends.
+  void OnDestroy() override;
   void PostNcDestroy() override;
 
  private:
   // Reads the controls into the record and sends it with the request flag to the owner.
   void Notify(DWORD request);
   void UpdateButtons();
+  // Marks the end and tells the owner (FR_DIALOGTERM).
+  void Terminate();
 
   char m_szFindWhat[128] = {};
   char m_szReplaceWith[128] = {};
