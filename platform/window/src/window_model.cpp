@@ -272,6 +272,14 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   const Window* w = Find(window);
   if (!w || !rect) return FALSE;
   *rect = w->description.rect;
+  if (const HWND parent = w->description.parent) {  // a child's place is kept in its parent's client area
+    POINT origin{};
+    if (!ClientToScreen(parent, &origin)) return FALSE;
+    rect->left += origin.x;
+    rect->right += origin.x;
+    rect->top += origin.y;
+    rect->bottom += origin.y;
+  }
   return TRUE;
 }
 

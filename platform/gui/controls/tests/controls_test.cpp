@@ -372,11 +372,17 @@ TEST_F(ControlsDrivenTest, WrappersMakeControlsOfTheirClassAndTheMouseSelects) {
   EXPECT_EQ(list.GetCaretIndex(), 3);
   EXPECT_EQ(list.GetCurSel(), 3);
 
+  CRect placed;
+  dialog_.GetWindowRect(&placed);
+  dialog_.MoveWindow(150, 80, placed.Width(), placed.Height());  // away from the screen's origin
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 270, 120, 370), &dialog_, 302));
   CRect field;
   combo.GetWindowRect(&field);
   EXPECT_LT(field.Height(), 30);  // the list drops below the field
+  CPoint origin(field.left, field.top);
+  dialog_.ScreenToClient(&origin);
+  EXPECT_EQ(origin, CPoint(10, 270));  // the field keeps its place in the dialog
   combo.AddString("eins");
   combo.SetItemData(0, 11);
   CString chosen;
@@ -385,6 +391,10 @@ TEST_F(ControlsDrivenTest, WrappersMakeControlsOfTheirClassAndTheMouseSelects) {
   EXPECT_EQ(combo.GetItemData(0), 11u);
   combo.ShowDropDown();
   EXPECT_TRUE(combo.GetDroppedState());
+  RECT dropped;
+  ASSERT_TRUE(::GetWindowRect(window::FindLocalWindow("ComboLBox", nullptr), &dropped));
+  EXPECT_EQ(dropped.left, field.left);  // on the screen, right below the field
+  EXPECT_EQ(dropped.top, field.bottom);
   combo.ShowDropDown(FALSE);
   EXPECT_FALSE(combo.GetDroppedState());
 }

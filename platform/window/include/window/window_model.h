@@ -139,7 +139,7 @@ namespace window {
 // Only the title: what a window procedure calls for WM_SETTEXT.
 FRAMEWORK_API BOOL SetWindowTitle(HWND window, const char* text);
 }  // namespace window
-// A child's rectangle is in its parent's client coordinates (ClientToScreen gives the screen's).
+// In screen coordinates, a child's too (MoveWindow takes a child's place in its parent's client area).
 FRAMEWORK_API BOOL GetWindowRect(HWND window, RECT* rect);
 FRAMEWORK_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL repaint);
 // A direct call of the window's handler; 0 for a window that does not exist.
