@@ -148,6 +148,31 @@ int CGridVScrollBar::PercentOf(int position) const { return Percent(position, st
 
 int CGridHScrollBar::PercentOf(int position) const { return Percent(position, state_->maxLeftColumn); }
 
+namespace {
+
+// The grid's scroll kind of a scroll bar's line, page or end code (the horizontal codes share the
+// vertical ones' numbers); -1 for the thumb and the end of scrolling.
+int MoveOfScrollCode(UINT code) {
+  switch (code) {
+    case SB_LINEUP:
+      return kMoveLineUp;
+    case SB_LINEDOWN:
+      return kMoveLineDown;
+    case SB_PAGEUP:
+      return kMovePageUp;
+    case SB_PAGEDOWN:
+      return kMovePageDown;
+    case SB_TOP:
+      return kMoveFirst;
+    case SB_BOTTOM:
+      return kMoveLast;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
 BOOL CGridVScrollBar::CreateChild(CWnd* parent) {
   return CScrollBar::Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(), parent, kGridVScrollId);
 }
@@ -188,25 +213,11 @@ void CGridVScrollBar::Update() {
 void CGridVScrollBar::HandleScroll(UINT code, UINT position) {
   grid_->Area().SetFocus();
   const int row = static_cast<int>(static_cast<int>(position) * inverseScale_);
+  if (const int move = MoveOfScrollCode(code); move >= 0) {
+    grid_->ScrollRows(move);
+    code = SB_ENDSCROLL;  // the thumb follows below
+  }
   switch (code) {
-    case SB_LINEUP:
-      grid_->ScrollRows(kMoveLineUp);
-      break;
-    case SB_LINEDOWN:
-      grid_->ScrollRows(kMoveLineDown);
-      break;
-    case SB_PAGEUP:
-      grid_->ScrollRows(kMovePageUp);
-      break;
-    case SB_PAGEDOWN:
-      grid_->ScrollRows(kMovePageDown);
-      break;
-    case SB_TOP:
-      grid_->ScrollRows(kMoveFirst);
-      break;
-    case SB_BOTTOM:
-      grid_->ScrollRows(kMoveLast);
-      break;
     case SB_THUMBPOSITION:
       grid_->Hint().Hide();
       grid_->SetTopRow(row);
@@ -261,25 +272,11 @@ void CGridHScrollBar::Update() {
 void CGridHScrollBar::HandleScroll(UINT code, UINT position) {
   grid_->Area().SetFocus();
   const int column = static_cast<int>(position);
+  if (const int move = MoveOfScrollCode(code); move >= 0) {
+    grid_->ScrollColumns(move);
+    code = SB_ENDSCROLL;  // the thumb follows below
+  }
   switch (code) {
-    case SB_LINELEFT:
-      grid_->ScrollColumns(kMoveLineUp);
-      break;
-    case SB_LINERIGHT:
-      grid_->ScrollColumns(kMoveLineDown);
-      break;
-    case SB_PAGELEFT:
-      grid_->ScrollColumns(kMovePageUp);
-      break;
-    case SB_PAGERIGHT:
-      grid_->ScrollColumns(kMovePageDown);
-      break;
-    case SB_LEFT:
-      grid_->ScrollColumns(kMoveFirst);
-      break;
-    case SB_RIGHT:
-      grid_->ScrollColumns(kMoveLast);
-      break;
     case SB_THUMBPOSITION:
       grid_->Hint().Hide();
       grid_->SetLeftColumn(column);
