@@ -100,7 +100,7 @@ int CCellGrid::CreateGrid(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
 
 int CCellGrid::AttachToDialogItem(CWnd* parent, UINT id) {
   if (!SubclassDlgItem(id, parent)) return 0;
-  ModifyStyle(0, grid_style::kClipChildren | grid_style::kBorder | grid_style::kTabStop);
+  ModifyStyle(0, WS_CLIPCHILDREN | WS_BORDER | WS_TABSTOP);
   state_.font = parent->GetFontHandle();
   CreateChildren();
   OnGridSetup();
@@ -109,7 +109,7 @@ int CCellGrid::AttachToDialogItem(CWnd* parent, UINT id) {
 
 BOOL CCellGrid::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, const RECT& rect,
                          CWnd* parent_or_owner, UINT id) {
-  return CWnd::CreateEx(ex_style, class_name, title, style | grid_style::kClipChildren, rect, parent_or_owner, id);
+  return CWnd::CreateEx(ex_style, class_name, title, style | WS_CLIPCHILDREN, rect, parent_or_owner, id);
 }
 
 int CCellGrid::OnCreate() {

@@ -19,6 +19,7 @@
 #include "common/grid/grid_list_box.h"
 #include "common/grid/grid_print.h"
 #include "common/grid/grid_windows.h"
+#include "gui/control_messages.h"
 #include "gui/menu.h"
 #include "gui/wnd.h"
 
@@ -28,13 +29,6 @@ class CBitmap;
 class CPen;
 class CFindReplaceDialog;
 class CPrintDialog;
-
-// Styles the grid adds to its window (values of the window system).
-namespace grid_style {
-inline constexpr DWORD kClipChildren = 0x02000000u;
-inline constexpr DWORD kBorder = 0x00800000u;
-inline constexpr DWORD kTabStop = 0x00010000u;
-}  // namespace grid_style
 
 // The flag OnScrollRowUpdate always receives.
 inline constexpr int kScrollRowUpdateFlag = static_cast<int>(0x80000000u);

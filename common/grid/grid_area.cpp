@@ -15,7 +15,7 @@ CGridArea::CGridArea() = default;
 CGridArea::~CGridArea() = default;
 
 BOOL CGridArea::CreateChild(CWnd* parent) {
-  return grid_detail::CreatePlainChild(*this, parent, kGridAreaId, WS_VISIBLE | grid_style::kClipChildren);
+  return grid_detail::CreatePlainChild(*this, parent, kGridAreaId, WS_VISIBLE | WS_CLIPCHILDREN);
 }
 
 CRect CGridArea::RangeRect(int firstColumn, int firstRow, int lastColumn, int lastRow) const {

@@ -28,7 +28,7 @@ TEST(CellGridWindow, ADialogControlOfTheGridClassBecomesAGridWithItsChildren) {
   SetupCountingGrid grid;
   EXPECT_EQ(grid.AttachToDialogItem(&dialog, 1001), 0);
   EXPECT_EQ(grid.setups, 1);
-  const DWORD added = grid_style::kClipChildren | grid_style::kBorder | grid_style::kTabStop;
+  const DWORD added = WS_CLIPCHILDREN | WS_BORDER | WS_TABSTOP;
   EXPECT_EQ(grid.GetStyle() & added, added);
   for (UINT id = kGridAreaId; id <= kGridTabBarId; ++id) EXPECT_NE(grid.GetDlgItem(id), nullptr) << id;
   EXPECT_FALSE(grid.Hint().IsWindowVisible());
