@@ -10,6 +10,7 @@
 #include "settings/alias_table.h"
 #include "tamsil/tamsil.h"
 #include "text/report_exception.h"
+#include "win/export_guard.h"
 #include "window/window_model.h"
 
 namespace {
@@ -39,6 +40,7 @@ namespace tamsil {
 void StartLibrary() {
   if (started) return;
   started = true;
+  win::SetExportFailureReporter(tamsil::ReportExportException);
   RunStep("\"InitInstance\"", [] {
     const MINMAXINFO cleared{};
     KTSetMinMaxInfo(&cleared);
@@ -55,6 +57,8 @@ void EndLibrary() {
   if (ended) return;
   ended = true;
   RunStep("\"ExitInstance\"", [] { KNutKill(); });
+  // The reporter lives in this library: once it ends, failures go to the trace.
+  win::SetExportFailureReporter(nullptr);
 }
 
 }  // namespace tamsil

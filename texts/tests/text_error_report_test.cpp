@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
 
 #include "framework/ansi_literal.h"
@@ -7,6 +9,7 @@
 #include "tamsil/tamsil.h"
 #include "text/error_report.h"
 #include "text/report_exception.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -133,4 +136,26 @@ TEST(ReportException, MapsFrameworkExceptionsToTheirCodes) {
   tamsil::ReportException("Tamsil.DLL", "\"KTGetAliasPath\"", file_end);
   EXPECT_STREQ("Eine MFC-Ausnahme 'File: The end of file was reached.' wurde geworfen.", KTGetLastErrText());
   EXPECT_STREQ("Fehler in Tamsil.DLL::\"KTGetAliasPath\"", KTGetLastErrTitle());
+}
+
+TEST(ErrorReport, AnExceptionCaughtByTheExportGuardBecomesTheErrorReportOfItsKind) {
+  struct GuardCase {
+    std::function<void()> thrower;
+    const char* message;
+  };
+  const GuardCase cases[] = {
+      {[] { throw CMemoryException(); }, "Eine MFC-Ausnahme 'Out-of-memory' wurde geworfen."},
+      {[] { throw std::bad_alloc(); }, "Eine MFC-Ausnahme 'Out-of-memory' wurde geworfen."},
+      {[] { throw CFileException(CFileException::endOfFile); },
+       "Eine MFC-Ausnahme 'File: The end of file was reached.' wurde geworfen."},
+  };
+  win::SetExportFailureReporter(tamsil::ReportExportException);
+  for (const GuardCase& c : cases) {
+    EXPECT_EQ(-1, win::GuardExport("Test.DLL", "Export", -1, [&]() -> int {
+      c.thrower();
+      return 0;
+    }));
+    EXPECT_STREQ(c.message, KTGetLastErrText());
+  }
+  win::SetExportFailureReporter(nullptr);
 }

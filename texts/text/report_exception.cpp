@@ -1,5 +1,7 @@
 #include "text/report_exception.h"
 
+#include <new>
+
 #include "tamsil/tamsil.h"
 
 namespace tamsil {
@@ -17,6 +19,14 @@ LONG ExceptionErrorCode(const CException& exception) {
 
 void ReportException(const char* module, const char* function, const CException& exception) {
   E3(module, function, ExceptionErrorCode(exception), "", "", "");
+}
+
+void ReportExportException(const char* module, const char* function, const std::exception* error) {
+  if (const auto* framework = dynamic_cast<const CException*>(error)) {
+    ReportException(module, function, *framework);
+  } else {
+    E3(module, function, dynamic_cast<const std::bad_alloc*>(error) ? 1100 : 1000, "", "", "");
+  }
 }
 
 }  // namespace tamsil

@@ -13,4 +13,8 @@ LONG ExceptionErrorCode(const CException& exception);
 
 void ReportException(const char* module, const char* function, const CException& exception);
 
+// The reporter of the export guard for the whole process: a framework exception as above, running out of
+// memory as 1100, anything else as 1000.
+void ReportExportException(const char* module, const char* function, const std::exception* error);
+
 }  // namespace tamsil
