@@ -81,6 +81,114 @@ TEST(TextTable, GivesEachTextByteForByte) {
   EXPECT_TRUE(sink.boxes().empty());
 }
 
+// Texts grouped by the way their id reaches the text: a table row, an id beside its text, a list or range
+// of ids beside a list of texts, a base plus an index, a text shared by a run of ids, a text for two ids
+// at once, a control whose caption the id names, and the six-digit ids of the common project.
+const TextCase kTextsByForm[] = {
+    // table rows: the id in the first column, or in a text-id column beside the text
+    {1300109, ".QL7"},
+    {15110020, "nein"},
+    {15110012, "Energie in kcal ausgeben"},
+    {5048621, "die Lebensmitteldatenbank"},
+    {15430013, "A"},
+    {2800013, "GV"},
+    {15110805, "5.1.2"},
+    {15110801, "4.1.0 - 5.0.0"},
+    // an id beside its text, in either order, and texts given in pieces
+    {5039000, "Klient suchen"},
+    {5039211, "&Plan zeigen"},
+    {8900200, "/Port."},
+    {3200001, "Farben einstellen"},
+    {2800091, "Altersgruppe:\t\t\t\tLOW\tREF\tUPPER\tBAD\tNULL"},
+    {5048611, ", bitte warten..."},
+    {8200006, "latender \"Mangel\""},
+    {9405186,
+     "Für die Kategorie '%s%s' gibt es keine weiteren freien Rezeptgruppen, es sind schon 36 Gruppen vorhanden, "
+     "also von '0' bis '9' und 'A' bis 'Z' ist alles besetzt.\n\nTipp:\nIm Dialog \"%s\" das Kontrollkästchen "
+     "\"Rezeptgruppe\" auf \"Überschreiben\" stellen, dann wird es gehen.\n\n\"Ja\" = Es wird mit "
+     "\"Überschreiben\" für die Rezeptgruppe gleich noch mal versucht, im Dialog \"%s\" ebenfalls auf \"OK\" "
+     "klicken.\n\n\"Nein\" = Abbruch, Meldung verlassen und nichts weiter passiert."_ansi},
+    {3001035,
+     "Kopieren auf die Zwischenablage:\n\nMaximale Größe der Zwischenablage erreicht. Mehr wie 32000 Bytes können "
+     "nicht kopiert werden.\n\nDies betrifft nur die Windowszwischenablage zum Kopieren nach anderen Programmen. Es "
+     "konnten leider nur die ersten 200 - 400 Datensätze kopiert werden. Intern, also im Planmodul selber sollten "
+     "das Kopieren von bis zu 32000 Datensätzen möglich sein. Dies kann aber auf kleinen Rechnern länger dauern und "
+     "die verfügbaren Resourcen ausschöpfen, so dass das Ergebnis auch nicht immer garantiert werden kann."_ansi},
+    // a list of texts and the list of their ids, also around the values a message puts between them
+    {3000200, "&Bearbeiten"},
+    {3000300, "&Überschriften"_ansi},
+    {3000400, "&Ansicht"},
+    {9506006, "Rezepteditor, "},
+    {9506031, "Anzahl von Personen ändern:\n\nUnzulässige Eingabe: "_ansi},
+    {9506012, ".\nDie kleinste Anzahl von Personen ist 1."},
+    {9506013, ".\nDie größte zulässige Anzahl von Personen ist "_ansi},
+    {5348100, "Lebensmittelfilter: Verwaltung"},
+    {5348101, "Filter umbenennen"},
+    {9507008, "Unzulässige Mengenangabe!\nDie zulässige Mengenangabe liegt\n\nzwischen 0 g und "_ansi},
+    {9507009, " g pro "},
+    {9507010, " g."},
+    {9507011,
+     "Unzulässige Mengenangabe!\nDie zulässige Mengenangabe für Broteinheiten liegt\n\nzwischen 0 BE und "_ansi},
+    {9507012, " BE pro "},
+    {15202006, "Blendet die zusätzlichen Messwerte ein (>>) oder aus (<<) (Strg + M)."_ansi},
+    {15002091, "Ausdruck der Klientendaten über Word (Strg + W)"_ansi},
+    // ranges of ids: with a list of texts, from a first id on, or with a numbered text
+    {3200021, "Ebene 1"},
+    {3200022, "Wochen (Ebene 2)"},
+    {3200025, "Mahlzeit (Ebene 5"},
+    {3200028, "Ebene 8"},
+    {3001010, "Referenz:"},
+    {3001011, "Fuzzywert:"},
+    {3001012, "Fuzzybalken"},
+    {5129002, "&Hilfe"},
+    {8900213, "Wert "},
+    {15102021, "Auswahl 1"},
+    {15102022, "Auswahl 2"},
+    {15102023, "Auswahl 3"},
+    {15102024, "Auswahl 4"},
+    // a base plus the index that a list or table gives
+    {3000100, "&Datei"},
+    {3000102, "&Neu\tStrg+N"},
+    {3000244, "\tStrg+Alt+F11"},
+    {3000327, "Wochenplan"},
+    {5334007, "Inhaltsstoffe für Energieprozentkreis"_ansi},
+    {5334013, "Inhaltsstoffe (13) für eine noch unbekannte Auswahl"_ansi},
+    {8300004, "Hesk-Empfehlung (alt)"},
+    {8300100, "Opt. % Tagesbedarf (zum Rechnen)"},
+    {5048006, "D&ieser Plan"},
+    {2800012, "männlich"_ansi},
+    {5325052, "BLS-Schlüssel"_ansi},
+    {8100000, "0voll"},
+    // one text for a run of ids without a text of their own, and one text given for two ids
+    {9480101, "Das folgende Programm konnte nicht gestartet werden: "},
+    {9480131, "Das folgende Programm konnte nicht gestartet werden: "},
+    {9481002, "Fehlermeldung des Optimierungsmoduls Nr.: "},
+    {9481100, "Fehlermeldung des Optimierungsmoduls Nr.: "},
+    {9480100, "Zu wenig Speicher! "},
+    {9480108, "Zu wenig Speicher! "},
+    {9506009, "Rezepteditor, Menge einer Zutat:\n\nUnzulässige Eingabe: "_ansi},
+    {9506010, "Rezepteditor, Menge einer Zutat:\n\nUnzulässige Eingabe: "_ansi},
+    {19000000, "Fehler"},
+    // the caption of the control that the id is paired with
+    {15103000, "Standard-\nprotokoll\nübernehmen"_ansi},
+    {15103024, "Max.-\nWerte neu\nberechnen"},
+    {15104001, "Ein-\nfügen"_ansi},
+    // six-digit ids of the common project
+    {100000, ":DATEN:BLSEXTS.DB"},
+    {101006, ":TEMPDATEN:BLS_FOLD.DB"},
+    {103003, ":BLSSTAMM:BLSDAT.DBF"},
+    {600002, "SBLS"},
+    // the allergen heading of recipe printing
+    {8023504, "Allergene"},
+};
+
+TEST(TextTable, GivesTheTextOfEveryKindOfIdByteForByte) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  for (const TextCase& c : kTextsByForm) EXPECT_EQ(std::string(c.text), std::string(T(c.id))) << "id " << c.id;
+  EXPECT_TRUE(sink.boxes().empty());
+}
+
 TEST(TextTable, SharedTextsStandForErrorNumbersWithoutTheirOwn) {
   EXPECT_STREQ("Das folgende Programm konnte nicht gestartet werden: ", T(9480131));
   EXPECT_STREQ("Zu wenig Speicher! ", T(9480108));
