@@ -111,3 +111,48 @@ TEST(Processes, AnOpenTableCannotBeOpenedExclusivelyOrDeletedElsewhere) {
   EXPECT_EQ(0, DeleteTable(path));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+TEST(Processes, UnitsOfWorkThatReadFirstWaitForEachOther) {
+  Engine engine;
+  const std::string path = DataPath("UNITS.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  int counts[2];
+  ASSERT_EQ(0, pipe(counts));
+  // Each unit reads the table's last number first and then writes the next one: the pattern that failed at
+  // its first write while the other process wrote.
+  auto worker = [&](const char* name) {
+    return [&, name] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::int32_t committed = 0;
+      while (std::chrono::steady_clock::now() < end) {
+        std::unique_ptr<UnitOfWork> unit;
+        if (UnitOfWork::Begin({path}, unit)) return 1;
+        std::unique_ptr<Cursor> cursor;
+        if (OpenTable(path, "PARADOX", {}, cursor)) return 2;
+        Record record = cursor->NewRecord();
+        cursor->SetToEnd();
+        const Result last = cursor->Prior(&record);
+        if (last != 0 && last != code::begin_of_table) return 3;
+        if (Add(*cursor, name, committed)) return 4;
+        cursor.reset();
+        if (unit->Commit()) return 5;
+        ++committed;
+      }
+      return write(counts[1], &committed, sizeof committed) == sizeof committed ? 0 : 6;
+    };
+  };
+  const pid_t first = Spawn(worker("a"));
+  const pid_t second = Spawn(worker("b"));
+  EXPECT_EQ(0, Status(first)) << "no unit of the first process failed";
+  EXPECT_EQ(0, Status(second)) << "no unit of the second process failed";
+  std::int32_t a = 0, b = 0;
+  ASSERT_EQ(sizeof a, read(counts[0], &a, sizeof a));
+  ASSERT_EQ(sizeof b, read(counts[0], &b, sizeof b));
+  EXPECT_GT(a, 0);
+  EXPECT_GT(b, 0);
+  std::uint32_t count = 0;
+  ASSERT_EQ(0, Open(path, true)->RecordCount(count));
+  EXPECT_EQ(static_cast<std::uint32_t>(a + b), count) << "every committed unit is there";
+  close(counts[0]);
+  close(counts[1]);
+}
