@@ -13,6 +13,7 @@
 
 #include "framework/ansi_literal.h"
 #include "framework/utf8.h"
+#include "journals.h"
 #include "sqlite_cursor.h"
 #include "win/codepage.h"
 
@@ -212,6 +213,7 @@ Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<
   if (opened->lock_fd_ < 0) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
   if (::flock(opened->lock_fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     return Fail(code::sharing_violation, path, errno);
+  RemoveLeftoverSuperJournals(std::filesystem::path(path).parent_path().string());
   opened->writable_file_ = ::access(path.c_str(), W_OK) == 0;
   const int flags = opened->writable_file_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
   int rc = sqlite3_open_v2(path.c_str(), &opened->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);

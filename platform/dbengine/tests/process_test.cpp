@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "test_tables.h"
 
@@ -155,4 +159,127 @@ TEST(Processes, UnitsOfWorkThatReadFirstWaitForEachOther) {
   EXPECT_EQ(static_cast<std::uint32_t>(a + b), count) << "every committed unit is there";
   close(counts[0]);
   close(counts[1]);
+}
+
+namespace {
+
+// A process killed in the middle of a commit across files: the one SQLite makes when a unit of work
+// commits, killed right after it wrote its super-journal and before the files' journals name it.
+sqlite3_vfs* g_real_vfs = nullptr;
+sqlite3_io_methods g_dying_methods;
+
+int DieAtSync(sqlite3_file*, int) { _exit(0); }
+
+int OpenDying(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+  const int rc = g_real_vfs->xOpen(g_real_vfs, name, file, flags, out_flags);
+  if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
+    g_dying_methods = *file->pMethods;
+    g_dying_methods.xSync = DieAtSync;
+    file->pMethods = &g_dying_methods;
+  }
+  return rc;
+}
+
+std::vector<std::string> SuperJournals(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().find("-mj") != std::string::npos)
+      found.push_back(entry.path().filename().string());
+  return found;
+}
+
+}  // namespace
+
+TEST(Processes, SuperJournalsOfAKilledUnitOfWorkGoAtTheNextOpen) {
+  Engine engine;
+  const std::string first = DataPath("ERSTE.DB"), second = DataPath("ZWEITE.DB");
+  const std::string folder = std::filesystem::path(first).parent_path().string();
+  ASSERT_EQ(0, CreateTable(first, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(second, ClientDef(), false));
+  const pid_t killed = Spawn([&] {
+    g_real_vfs = sqlite3_vfs_find(nullptr);
+    static sqlite3_vfs dying = *g_real_vfs;
+    dying.zName = "dying";
+    dying.xOpen = OpenDying;
+    sqlite3_vfs_register(&dying, 1);
+    std::unique_ptr<UnitOfWork> unit;
+    if (UnitOfWork::Begin({first, second}, unit)) return 1;
+    if (Add(*Open(first), "a", 1) || Add(*Open(second), "b", 1)) return 2;
+    unit->Commit();
+    return 3;  // the commit should not have come back
+  });
+  ASSERT_EQ(0, Status(killed));
+  const std::vector<std::string> left = SuperJournals(folder);
+  ASSERT_EQ(1u, left.size()) << "the killed commit left its super-journal";
+
+  // A super-journal a journal still names, and one whose unit another process may still be committing,
+  // stay; the leftover goes at the next open of any table of the folder.
+  const std::string busy = DataPath("VIERTE.DB");
+  ASSERT_EQ(0, CreateTable(busy, ClientDef(), false));
+  const std::string named = first + "-mj0000009AB", committing = second + "-mj0000009CD";
+  std::ofstream(committing, std::ios::binary) << busy << "-journal" << '\0';
+  {
+    std::string journal(std::string("payload") + std::filesystem::path(named).filename().string());
+    const std::uint32_t length = static_cast<std::uint32_t>(journal.size() - 7);
+    const unsigned char trailer[16] = {static_cast<unsigned char>(length >> 24),
+                                       static_cast<unsigned char>(length >> 16),
+                                       static_cast<unsigned char>(length >> 8),
+                                       static_cast<unsigned char>(length),
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0xd9,
+                                       0xd5,
+                                       0x05,
+                                       0xf9,
+                                       0x20,
+                                       0xa1,
+                                       0x63,
+                                       0xd7};
+    std::ofstream out(DataPath("DRITTE.DB-journal"), std::ios::binary);
+    out << journal;
+    out.write(reinterpret_cast<const char*>(trailer), sizeof trailer);
+  }
+  std::ofstream(named, std::ios::binary | std::ios::trunc) << DataPath("DRITTE.DB-journal") << '\0';
+  int ready[2], done[2];
+  ASSERT_EQ(0, pipe(ready));
+  ASSERT_EQ(0, pipe(done));
+  const pid_t writer = Spawn([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(busy.c_str(), &db);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+    char byte = 'x';
+    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) != 1) return 2;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+  });
+  char byte;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  {
+    auto cursor = Open(first, true);
+    EXPECT_EQ("", Walk(*cursor)) << "the killed unit wrote nothing";
+  }
+  std::vector<std::string> expected = {std::filesystem::path(named).filename().string(),
+                                       std::filesystem::path(committing).filename().string()};
+  std::vector<std::string> kept = SuperJournals(folder);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(expected, kept);
+  ASSERT_EQ(1, write(done[1], "x", 1));
+  EXPECT_EQ(0, Status(writer));
+  std::filesystem::remove(DataPath("DRITTE.DB-journal"));
+  EXPECT_EQ("", Walk(*Open(second, true))) << "neither in the other file";
+  EXPECT_TRUE(SuperJournals(folder).empty()) << "nothing holds or names them any longer";
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST(Processes, JournalsAreToldFromTableFiles) {
+  const struct {
+    const char* name;
+    bool journal;
+  } cases[] = {{"KUNDE.DB-journal", true}, {"KUNDE.DB-mj1A2B3C9D4", true},
+               {"KUNDE.DB", false},        {"KUNDE.DB-mj12", false},
+               {"KUNDE.MJ", false},        {"-journal.txt", false}};
+  for (const auto& c : cases) EXPECT_EQ(c.journal, IsJournalFile(c.name)) << c.name;
 }

@@ -76,6 +76,10 @@ FRAMEWORK_API Result OpenTable(const std::string& path, const std::string& drive
 FRAMEWORK_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
 // Removes a table file; a sharing violation while any process has it open.
 FRAMEWORK_API Result DeleteTable(const std::string& path);
+// Whether a file name is one of the journals SQLite keeps beside a table file. A journal belongs to its
+// table as it stood at the moment of the write: copied or packed apart from it, it would later roll back
+// the wrong data.
+FRAMEWORK_API bool IsJournalFile(const std::string& name);
 
 // Read locks: the reads of one table file's connection share one read transaction, so that a run of
 // lookups costs no file locking each. The transaction and every statement open in it end, releasing the
