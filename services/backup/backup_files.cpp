@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "dbengine/cursor.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
@@ -109,7 +110,8 @@ SHORT CopyFiles(const char* source_alias, const char* target_alias, const char* 
   }
   SHORT copied = 0;
   for (const win::FoundFile& file : win::FindFiles(source_folder, pattern.c_str())) {
-    if (file.directory) continue;
+    // A journal belongs to its table file as it stood when it was written, never to a copy.
+    if (file.directory || dbengine::IsJournalFile(file.name)) continue;
     const std::string from = source_folder + file.name;
     const std::string to = target_folder + file.name;
     const std::string host_from = framework::HostPath(from);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/text/string_helpers.h"
+#include "dbengine/cursor.h"
 #include "framework/cstring.h"
 #include "progress/progress.h"
 #include "tamsil/tamsil.h"
@@ -49,19 +50,21 @@ LONG PackWorker(HWND owner, const char* archive, const char* file_spec, LONG /*o
   if (s.own_bar) KDProgressBarInit(owner, 0, nullptr, nullptr);
   s.total_files = 0;
   bool stopped_by_user = false;
-  const auto result = zip_archive::Pack(archive ? archive : "", file_spec ? file_spec : "", mode != 1,
-                                        [&](const zip_archive::PackStep& step) {
-                                          State().total_files = step.total;
-                                          J(kModule, (CString("CALLBACK mycallback_pack: Message=AM_ZIPPING, Info=|") +
-                                                      step.file.c_str()).c_str());
-                                          const CString text = CString(T(kPackingText)) +
-                                                               AbbreviateMiddle(CString(step.file.c_str()), 30);
-                                          if (KDProgressBarSet(PackPosition(step.done, step.total), text) != 0) {
-                                            stopped_by_user = true;
-                                            return false;
-                                          }
-                                          return true;
-                                        });
+  // A journal packed apart from its table would roll back the wrong data once restored.
+  const auto no_journals = [](const std::string& name) { return !dbengine::IsJournalFile(name); };
+  const auto result = zip_archive::Pack(
+      archive ? archive : "", file_spec ? file_spec : "", mode != 1,
+      [&](const zip_archive::PackStep& step) {
+        State().total_files = step.total;
+        J(kModule, (CString("CALLBACK mycallback_pack: Message=AM_ZIPPING, Info=|") + step.file.c_str()).c_str());
+        const CString text = CString(T(kPackingText)) + AbbreviateMiddle(CString(step.file.c_str()), 30);
+        if (KDProgressBarSet(PackPosition(step.done, step.total), text) != 0) {
+          stopped_by_user = true;
+          return false;
+        }
+        return true;
+      },
+      no_journals);
   LONG code = 0;
   if (result.stopped || stopped_by_user) code = kZipStoppedByUser;
   else if (result.error != 0) code = 3000 + result.error;
