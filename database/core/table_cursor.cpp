@@ -445,9 +445,8 @@ BOOL CBDETCursor::GetFieldString(SHORT n, CString& text) {
   text.Empty();
   if (!open_ || n < 1 || n > field_count_) return 0;
   // The engine's own code page is the system's: the OEM-to-ANSI step changes nothing.
-  std::string value = dbengine::GetText(buffers_[0], static_cast<std::uint16_t>(n));
-  if (value.size() > 255) value.resize(255);
-  text = CString(std::string_view(value));
+  const dbengine::Record::Value& value = buffers_[0].value(static_cast<std::uint16_t>(n));
+  if (!value.blank) text = CString(std::string_view(value.bytes).substr(0, 255));
   return 1;
 }
 
