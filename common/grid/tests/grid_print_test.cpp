@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ class GridPrinting : public EditingGridTest {
     settings.printTitle = "Lebensmittelliste";
     pdf_ = std::string(QUILLAR_ARTIFACTS) + "/grid_print_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
+    std::filesystem::create_directories(QUILLAR_ARTIFACTS);
     std::remove(pdf_.c_str());
     PrinterChoice choice;
     choice.output_file = pdf_.c_str();
@@ -196,11 +198,12 @@ TEST_F(RecipePrinting, ShortBlocksFollowTheCellsOnTheSamePage) {
   if (!HasPoppler()) GTEST_SKIP() << "pdfinfo and pdftotext are missing";
   ASSERT_EQ(PageCount(pdf_), 1);
   const std::string text = PageText(pdf_, 1);
-  for (const char* part : {"Inhaltsstoffe pro Portion", "Energie", "kcal", "Fett", "250", "12,5", "Gluten", "Sellerie",
+  for (const char* part : {"Inhaltsstoffe pro Portion", "Energie", "kcal", "Fett", "250", "12,5", "Allergene:", "Gluten", "Sellerie",
                            "Zubereitung:", "Teig kneten.", "Backen.", "Z4S1"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_LT(text.find("Z4S1"), text.find("Inhaltsstoffe"));
   EXPECT_LT(text.find("Inhaltsstoffe"), text.find("Zubereitung:"));
+  EXPECT_LT(text.find("Allergene:"), text.find("Gluten")) << "the heading stands over the allergen text";
   EXPECT_TRUE(HasPageNumber(text, 1, 1));
 }
 
