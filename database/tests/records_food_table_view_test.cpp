@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,9 +7,6 @@
 #include "records_support.h"
 
 namespace {
-
-using food_table_test::DbfField;
-using food_table_test::Little;
 
 void WriteFoodTable(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
   food_table_test::WriteDbase(path, food_table_test::FoodTableFields(), rows);
@@ -65,27 +61,10 @@ TEST_F(FoodTableView, ReadsTrimmedNamesFlagsAndSelectedFieldsFromTheDbaseFile) {
 }
 
 TEST_F(FoodTableView, AFileWithoutTheFlagColumnsCannotBeRead) {
-  std::vector<std::vector<std::string>> rows = {Row("B601011", "Apfel", "Apple", "1", "", "")};
-  WriteFoodTable(records_test::HostPathOf(103003), rows);
-  // Cut the file to a shape of four fields: the view stops at field 193.
-  const std::string path = records_test::HostPathOf(103003);
-  std::string out("\x03\x7A\x01\x01", 4);
-  Little(out, 1, 4);
-  Little(out, 32 + 32 * 4 + 1, 2);
-  Little(out, 1 + 7 + 2 + 20 + 20, 2);
-  out += std::string(20, '\0');
-  for (const DbfField& f :
-       {DbfField{"SBLS", 'C', 7}, DbfField{"TYP", 'C', 2}, DbfField{"ST", 'C', 20}, DbfField{"STE", 'C', 20}}) {
-    std::string name = f.name;
-    name.resize(11, '\0');
-    out += name;
-    out.push_back(f.type);
-    out += std::string(4, '\0');
-    out.push_back(static_cast<char>(f.length));
-    out += std::string(15, '\0');
-  }
-  out += "\x0D B601011B Apfel               Apple               \x1A";
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+  // A file of four fields: the view stops at field 193.
+  food_table_test::WriteDbase(records_test::HostPathOf(103003),
+                              {{"SBLS", 'C', 7}, {"TYP", 'C', 2}, {"ST", 'C', 20}, {"STE", 'C', 20}},
+                              {{"B601011", "B", "Apfel", "Apple"}});
   CBlsDatRec rec;
   ASSERT_TRUE(rec.IsOpen());
   EXPECT_EQ(0, rec.First());
