@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "dbase_cursor.h"
 #include "dbengine/cursor.h"
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "sqlite_cursor.h"
 #include "sqlite_table.h"
@@ -130,14 +130,11 @@ Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
 // Removes a file while nobody has it open; the flock tells for every process.
 Result RemoveUnused(const std::string& path) {
   if (detail::TableFile::IsOpenInProcess(path)) return Fail(code::sharing_violation, path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? code::ok : Fail(code::file_error, path, errno);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return Fail(code::sharing_violation, path, errno);
-  }
+  const framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_RDONLY);
+  if (!file.valid()) return errno == ENOENT ? code::ok : Fail(code::file_error, path, errno);
+  framework::FileLock lock(file, framework::LockMode::exclusive, framework::FileLock::try_once);
+  if (!lock.held()) return Fail(code::sharing_violation, path, lock.error());
   const bool removed = ::unlink(path.c_str()) == 0;
-  ::close(fd);
   ::unlink((path + "-journal").c_str());
   return removed ? code::ok : Fail(code::file_error, path, errno);
 }

@@ -1,3 +1,4 @@
+#include "framework/file_descriptor.h"
 #include "journals.h"
 
 #include <dirent.h>
@@ -56,16 +57,14 @@ std::string NamedSuperJournal(const std::string& journal) {
 // process has open cannot be asked: closing a second descriptor of it would drop the process's own locks.
 bool HeldForWriting(const std::string& path) {
   if (detail::TableFile::IsOpenInProcess(path)) return true;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_RDONLY);
+  if (!file.valid()) return false;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0x40000001;
   lock.l_len = 1;
-  const bool held = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
+  return ::fcntl(file.get(), F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
 // A super-journal is still needed while a journal it lists names it (the next open of that file rolls

@@ -1,7 +1,6 @@
 #include "sqlite_table.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,10 +208,12 @@ Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<
   opened->path_ = path;
   // The lock descriptor opens before SQLite's and closes after it: closing a descriptor of the file would
   // drop SQLite's own record locks.
-  opened->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened->lock_fd_ < 0) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
-  if (::flock(opened->lock_fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-    return Fail(code::sharing_violation, path, errno);
+  opened->lock_file_ = framework::FileDescriptor::Open(path, O_RDONLY);
+  if (!opened->lock_file_.valid()) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
+  opened->lock_ =
+      framework::FileLock(opened->lock_file_, exclusive ? framework::LockMode::exclusive : framework::LockMode::shared,
+                          framework::FileLock::try_once);
+  if (!opened->lock_.held()) return Fail(code::sharing_violation, path, opened->lock_.error());
   RemoveLeftoverSuperJournals(std::filesystem::path(path).parent_path().string());
   opened->writable_file_ = ::access(path.c_str(), W_OK) == 0;
   const int flags = opened->writable_file_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
@@ -234,7 +235,6 @@ TableFile::~TableFile() {
   end_read_ = Statement();
   if (unit_) return;  // the unit's connection closes with its last user
   if (db_) sqlite3_close_v2(db_);
-  if (lock_fd_ >= 0) ::close(lock_fd_);
   if (base_) return;
   auto& files = OpenFiles();
   if (auto it = files.find(path_); it != files.end() && it->second.expired()) files.erase(it);

@@ -14,6 +14,7 @@
 #include "dbengine/record.h"
 #include "dbengine/result.h"
 #include "dbengine/table_def.h"
+#include "framework/file_descriptor.h"
 
 namespace dbengine::detail {
 
@@ -132,7 +133,8 @@ class TableFile {
   std::string schema_ = "main";
   std::shared_ptr<UnitConnection> unit_;
   std::shared_ptr<TableFile> base_;  // the file's own connection (and flock) behind a unit's view
-  int lock_fd_ = -1;
+  framework::FileDescriptor lock_file_;
+  framework::FileLock lock_;
   sqlite3* db_ = nullptr;
   bool writable_file_ = true;
   std::shared_ptr<const Layout> layout_;

@@ -1,7 +1,6 @@
 #include "win/profile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "profile_file.h"
 #include "win/codepage.h"
@@ -20,27 +20,6 @@
 namespace {
 
 constexpr const char* kDefaultProfile = "WIN.INI";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close succeeded.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Identity of one version of a file: every write replaces the file, so a new version has a new inode.
 struct Version {
@@ -104,20 +83,10 @@ Location Locate(LPCSTR file) {
   return {framework::HostPath(name), false};
 }
 
-bool ReadAll(int fd, std::string& out) {
-  char chunk[8192];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 // The file as it is now; a missing or unreadable file reads as empty.
 win::ProfileFile Load(const std::string& path) {
   std::lock_guard guard(cache_mutex);
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const framework::FileDescriptor fd = framework::FileDescriptor::Open(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || fstat(fd.get(), &info) != 0) {
     Cache().erase(path);
@@ -128,20 +97,10 @@ win::ProfileFile Load(const std::string& path) {
   if (found != Cache().end() && StillCurrent(found->second, version)) return found->second.file;
   const timespec read_at = Now();
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes)) return {};
+  if (!fd.ReadToEnd(bytes)) return {};
   win::ProfileFile parsed(bytes);
   Cache()[path] = {version, read_at, parsed};
   return parsed;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 // Writers of one file take turns through a lock file beside it: the file itself is replaced by every
@@ -149,21 +108,21 @@ bool WriteAll(int fd, const std::string& bytes) {
 class WriterLock {
  public:
   explicit WriterLock(const std::string& path)
-      : fd_(open((FolderOf(path) + "/." + BaseName(path) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    locked_ = fd_.valid() && flock(fd_.get(), LOCK_EX) == 0;
-  }
-  bool locked() const { return locked_; }
+      : file_(
+            framework::FileDescriptor::Open(FolderOf(path) + "/." + BaseName(path) + ".lock", O_RDWR | O_CREAT, 0600)),
+        lock_(file_, framework::LockMode::exclusive, framework::FileLock::wait) {}
+  bool locked() const { return lock_.held(); }
 
  private:
-  FileDescriptor fd_;
-  bool locked_ = false;
+  framework::FileDescriptor file_;
+  framework::FileLock lock_;
 };
 
 // Writes the new text to a temporary file and renames it over the old one, so that a reader never sees
 // half a file.
 bool Replace(const std::string& path, const std::string& bytes) {
   std::string temporary = FolderOf(path) + "/." + BaseName(path) + ".XXXXXX";
-  FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+  framework::FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.valid()) return false;
   struct stat old {};
   mode_t mode = 0;
@@ -174,7 +133,7 @@ bool Replace(const std::string& path, const std::string& bytes) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool written = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0;
+  const bool written = fd.WriteAll(bytes) && fchmod(fd.get(), mode) == 0;
   if (!fd.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
