@@ -8,13 +8,11 @@
 
 namespace framework {
 
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
+FileDescriptor::~FileDescriptor() { Close(); }
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    Close();
     fd_ = other.Release();
   }
   return *this;
@@ -74,15 +72,21 @@ off_t FileDescriptor::Seek(off_t offset, int whence) const { return ::lseek(fd_,
 
 bool FileDescriptor::Truncate(off_t length) const { return ::ftruncate(fd_, length) == 0; }
 
-FileLock::FileLock(const FileDescriptor& file, LockMode mode, Wait wait_for_it) {
-  const int operation = (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | (wait_for_it ? 0 : LOCK_NB);
-  int result;
-  do result = file.valid() ? ::flock(file.get(), operation) : (errno = EBADF, -1);
-  while (result != 0 && errno == EINTR);
-  if (result == 0)
-    file_ = &file;
-  else
-    error_ = errno;
+namespace {
+
+// 0, or the errno of the flock call; an interrupted wait is taken up again.
+int Flock(const FileDescriptor& file, int operation) {
+  if (!file.valid()) return EBADF;
+  while (::flock(file.get(), operation) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+}  // namespace
+
+FileLock::FileLock(const FileDescriptor& file, LockMode mode, Wait wait_for_it)
+    : error_(Flock(file, (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | (wait_for_it ? 0 : LOCK_NB))) {
+  if (error_ == 0) file_ = &file;
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
@@ -97,7 +101,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 void FileLock::Release() {
   // A descriptor closed before its lock has dropped the lock already.
-  if (file_ && file_->valid()) ::flock(file_->get(), LOCK_UN);
+  if (file_) Flock(*file_, LOCK_UN);
   file_ = nullptr;
 }
 

@@ -15,7 +15,8 @@
 namespace win {
 namespace {
 
-// A forked child that runs `work` and ends; reaped when this ends, so that no zombie stays behind.
+// A forked child that runs `work` and ends; reaped when this ends, so that no zombie stays behind, unless
+// let go to the system's own reaper when this process ends first.
 class ChildProcess {
  public:
   template <typename Work>
@@ -27,7 +28,7 @@ class ChildProcess {
     if (pid_ < 0) error_ = errno;
   }
   ~ChildProcess() {
-    if (pid_ > 0)
+    if (pid_ > 0 && !let_go_)
       while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
       }
   }
@@ -36,10 +37,12 @@ class ChildProcess {
 
   // 0 when the child runs, else the fork's errno.
   int error() const { return error_; }
+  void LetGo() { let_go_ = true; }
 
  private:
   pid_t pid_;
   int error_ = 0;
+  bool let_go_ = false;
 };
 
 }  // namespace
@@ -81,12 +84,15 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     // Between fork and exec only calls that are safe there: no allocation, no locks.
     const ChildProcess child([&] {
       ::setsid();
-      const pid_t started = ::fork();
-      if (started > 0) return;  // this child ends, the program runs on
-      if (started == 0) ::execv(argv[0], argv.data());
-      const int error = errno;  // of the fork, or of the exec that did not happen
-      report_out.WriteAll(&error, sizeof error);
-      ::_exit(127);
+      ChildProcess program([&] {
+        ::execv(argv[0], argv.data());
+        const int error = errno;
+        report_out.WriteAll(&error, sizeof error);
+        ::_exit(127);
+      });
+      const int error = program.error();
+      if (error) report_out.WriteAll(&error, sizeof error);
+      program.LetGo();  // this child ends at once, the program runs on
     });
     if (child.error()) return child.error();
     report_out.Close();
