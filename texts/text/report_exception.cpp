@@ -1,6 +1,7 @@
 #include "text/report_exception.h"
 
 #include <new>
+#include <string>
 
 #include "tamsil/tamsil.h"
 
@@ -21,11 +22,13 @@ void ReportException(const char* module, const char* function, const CException&
   E3(module, function, ExceptionErrorCode(exception), "", "", "");
 }
 
-void ReportExportException(const char* module, const char* function, const std::exception* error) {
+void ReportExportException(const char* module, const char* export_name, const std::exception* error) {
+  // Reports name an export in quotes, as the library's own calls do ("\"KTGetAliasPath\"").
+  const std::string function = std::string("\"") + (export_name ? export_name : "") + "\"";
   if (const auto* framework = dynamic_cast<const CException*>(error)) {
-    ReportException(module, function, *framework);
+    ReportException(module, function.c_str(), *framework);
   } else {
-    E3(module, function, dynamic_cast<const std::bad_alloc*>(error) ? 1100 : 1000, "", "", "");
+    E3(module, function.c_str(), dynamic_cast<const std::bad_alloc*>(error) ? 1100 : 1000, "", "", "");
   }
 }
 

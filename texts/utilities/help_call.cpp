@@ -9,7 +9,9 @@
 
 #include "framework/host_path.h"
 #include "settings/alias_table.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/process.h"
 
 namespace {
@@ -40,13 +42,11 @@ std::string HelpPage(LONG context) {
 }  // namespace tamsil
 
 void KTAufrufHilfe(HWND /*window*/, LONG topic) {
-  try {
+  win::GuardExport(kTamsilModule, __func__, [&] {
     const std::string page = tamsil::HelpPage(IDH(topic));
     if (page.empty()) return;
     const std::string viewer = win::FindOnPath(kViewer);
     if (viewer.empty()) return;
     win::StartDetached(viewer, {page});
-  } catch (...) {
-    // Out of memory the help stays closed; the caller goes on.
-  }
+  });
 }
