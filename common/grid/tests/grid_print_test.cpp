@@ -10,6 +10,7 @@
 
 #include "grid_edit_test_support.h"
 #include "gui/printing.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -84,7 +85,7 @@ class GridPrinting : public EditingGridTest {
     settings = GridPrintSettings{};
     settings.printPageNumbers = 1;
     settings.printTitle = "Lebensmittelliste";
-    pdf_ = std::string(QUILLAR_ARTIFACTS) + "/grid_print_" +
+    pdf_ = std::string(quillar_test::kArtifacts) + "/grid_print_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
     std::filesystem::create_directories(QUILLAR_ARTIFACTS);
     std::remove(pdf_.c_str());
