@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,15 +143,51 @@ bool Replace(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-template <typename Edit>
+using Edit = std::function<bool(win::ProfileFile&)>;
+
+// The files a write batch of this thread has changed: the text its reads see, and the edits to replay
+// on the file as it is when the batch ends.
+struct PendingFile {
+  win::ProfileFile text;
+  std::vector<Edit> edits;
+};
+
+}  // namespace
+
+struct win::detail::ProfileWrites {
+  std::map<std::string, PendingFile> files;
+};
+
+namespace {
+
+thread_local win::detail::ProfileWrites* current_batch = nullptr;
+
+// The file as this thread's reads see it: with the edits of its batch.
+win::ProfileFile Current(const std::string& path) {
+  if (current_batch)
+    if (const auto pending = current_batch->files.find(path); pending != current_batch->files.end())
+      return pending->second.text;
+  return Load(path);
+}
+
+// Applies the edits to the file as it is now, under the writers' lock, and replaces it once.
+bool WriteEdits(const std::string& path, const std::vector<Edit>& edits) {
+  WriterLock lock(path);
+  if (!lock.locked()) return false;
+  win::ProfileFile profile = Load(path);
+  bool changed = false;
+  for (const Edit& edit : edits) changed = edit(profile) || changed;
+  return !changed || Replace(path, profile.Bytes());
+}
+
 BOOL Modify(LPCSTR file, Edit edit) {
   const Location location = Locate(file);
   if (location.in_config_folder && !win::EnsureFolder(FolderOf(location.path))) return FALSE;
-  WriterLock lock(location.path);
-  if (!lock.locked()) return FALSE;
-  win::ProfileFile profile = Load(location.path);
-  if (!edit(profile)) return TRUE;
-  return Replace(location.path, profile.Bytes()) ? TRUE : FALSE;
+  if (!current_batch) return WriteEdits(location.path, {std::move(edit)}) ? TRUE : FALSE;
+  auto [pending, added] = current_batch->files.try_emplace(location.path);
+  if (added) pending->second.text = Load(location.path);
+  if (edit(pending->second.text)) pending->second.edits.push_back(std::move(edit));
+  return TRUE;
 }
 
 DWORD CopyOut(const std::string& text, LPSTR out, DWORD size) {
@@ -200,7 +238,7 @@ UINT ParseProfileInt(const std::string& text) {
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size, LPCSTR file) {
-  const win::ProfileFile profile = Load(Locate(file).path);
+  const win::ProfileFile profile = Current(Locate(file).path);
   if (!section) return CopyList(profile.SectionNames(), out, size);
   if (!key) return CopyList(profile.KeyNames(section), out, size);
   const auto value = profile.Value(section, key);
@@ -209,7 +247,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, 
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file) {
   if (!section || !key) return static_cast<UINT>(default_value);
-  const auto value = Load(Locate(file).path).Value(section, key);
+  const auto value = Current(Locate(file).path).Value(section, key);
   if (!value || value->empty()) return static_cast<UINT>(default_value);
   return ParseProfileInt(*value);
 }
@@ -217,20 +255,22 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   // All three null asks to flush a cache; every write reaches the file at once anyway.
   if (!section) return !key && !value ? TRUE : FALSE;
-  return Modify(file, [&](win::ProfileFile& profile) {
+  // The edit owns its texts: a batch replays it when it ends.
+  return Modify(file, [section = std::string(section), key = key ? std::optional<std::string>(key) : std::nullopt,
+                       value = value ? std::optional<std::string>(value) : std::nullopt](win::ProfileFile& profile) {
     if (!key) return profile.DeleteSection(section);
-    if (!value) return profile.DeleteKey(section, key);
-    return profile.SetValue(section, key, value);
+    if (!value) return profile.DeleteKey(section, *key);
+    return profile.SetValue(section, *key, *value);
   });
 }
 
 DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR file) {
   if (!section) return CopyList({}, out, size);
-  return CopyList(Load(Locate(file).path).SectionLines(section), out, size);
+  return CopyList(Current(Locate(file).path).SectionLines(section), out, size);
 }
 
 DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR file) {
-  return CopyList(Load(Locate(file).path).SectionNames(), out, size);
+  return CopyList(Current(Locate(file).path).SectionNames(), out, size);
 }
 
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size) {
@@ -244,3 +284,25 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value) {
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
   return WritePrivateProfileString(section, key, value, kDefaultProfile);
 }
+
+namespace win {
+
+ProfileWriteBatch::ProfileWriteBatch() {
+  if (current_batch) return;  // an inner batch joins the outer one
+  writes_ = std::make_unique<detail::ProfileWrites>();
+  current_batch = writes_.get();
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() { Finish(); }
+
+bool ProfileWriteBatch::Finish() {
+  if (!writes_) return true;
+  const std::unique_ptr<detail::ProfileWrites> writes = std::move(writes_);
+  current_batch = nullptr;
+  bool written = true;
+  for (const auto& [path, pending] : writes->files)
+    if (!pending.edits.empty()) written = WriteEdits(path, pending.edits) && written;
+  return written;
+}
+
+}  // namespace win
