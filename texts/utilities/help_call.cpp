@@ -39,14 +39,19 @@ std::string HelpPage(LONG context) {
   return "";
 }
 
+HelpStart HelpStartFor(LONG topic) {
+  std::string page = HelpPage(IDH(topic));
+  if (page.empty()) return {};
+  std::string viewer = win::FindOnPath(kViewer);
+  if (viewer.empty()) return {};
+  return {std::move(viewer), std::move(page)};
+}
+
 }  // namespace tamsil
 
 void KTAufrufHilfe(HWND /*window*/, LONG topic) {
   win::GuardExport(kTamsilModule, __func__, [&] {
-    const std::string page = tamsil::HelpPage(IDH(topic));
-    if (page.empty()) return;
-    const std::string viewer = win::FindOnPath(kViewer);
-    if (viewer.empty()) return;
-    win::StartDetached(viewer, {page});
+    const tamsil::HelpStart start = tamsil::HelpStartFor(topic);
+    if (!start.viewer.empty()) win::StartDetached(start.viewer, {start.page});
   });
 }

@@ -32,35 +32,50 @@ int Status(pid_t pid) {
 
 }  // namespace
 
-TEST(Processes, TwoProcessesWritingOneTableLoseNothing) {
+// The writers take turns, handed over through pipes: no write waits on the other's lock, so nothing hangs
+// on the busy limit, and each turn checks that the other's writes are seen.
+TEST(Processes, TwoProcessesWritingOneTableInTurnsLoseNothingAndSeeEachOthersWrites) {
   Engine engine;
   const std::string path = DataPath("SHARED.DB");
   ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
-  auto writer = [&](const char* name) {
-    return [&path, name] {
+  constexpr int kTurns = 20, kPerTurn = 50;
+  int to_second[2], to_first[2];
+  ASSERT_EQ(0, pipe(to_second));
+  ASSERT_EQ(0, pipe(to_first));
+  auto writer = [&](const char* name, bool first, int turn_in, int turn_out) {
+    return [=, &path] {
+      close(first ? to_second[0] : to_first[0]);
+      close(first ? to_first[1] : to_second[1]);
       std::unique_ptr<Cursor> cursor;
       if (OpenTable(path, "PARADOX", {}, cursor)) return 1;
       Record record = cursor->NewRecord();
-      for (int i = 0; i < 1000; ++i) {
-        if (Add(*cursor, name, i)) return 2;
-        if (i % 50 == 0) {  // a walk between the writes, its read lock released afterwards
-          cursor->SetToBegin();
-          for (int k = 0; k < 20 && cursor->Next(&record) == 0; ++k) {
-          }
-          ReleaseReadLocks();
+      for (int turn = 0; turn < kTurns; ++turn) {
+        char byte = 0;
+        if ((!first || turn > 0) && read(turn_in, &byte, 1) != 1) return 2;  // the other one ended early
+        for (int i = 0; i < kPerTurn; ++i)
+          if (Add(*cursor, name, turn * kPerTurn + i)) return 3;
+        // A walk between the writes, its read lock released before the other's turn.
+        cursor->SetToBegin();
+        for (int k = 0; k < 20 && cursor->Next(&record) == 0; ++k) {
         }
+        std::uint32_t count = 0;
+        const std::uint32_t expected = std::uint32_t((2 * turn + (first ? 1 : 2)) * kPerTurn);
+        if (cursor->RecordCount(count) || count != expected) return 4;
+        ReleaseReadLocks();
+        if ((first || turn + 1 < kTurns) && write(turn_out, "t", 1) != 1) return 5;
       }
       return 0;
     };
   };
-  const pid_t first = Spawn(writer("a"));
-  const pid_t second = Spawn(writer("b"));
+  const pid_t first = Spawn(writer("a", true, to_first[0], to_second[1]));
+  const pid_t second = Spawn(writer("b", false, to_second[0], to_first[1]));
+  for (int fd : {to_second[0], to_second[1], to_first[0], to_first[1]}) close(fd);
   EXPECT_EQ(0, Status(first));
   EXPECT_EQ(0, Status(second));
   auto cursor = Open(path, true);
   std::uint32_t count = 0;
   ASSERT_EQ(0, cursor->RecordCount(count));
-  EXPECT_EQ(2000u, count);
+  EXPECT_EQ(2u * kTurns * kPerTurn, count);
 }
 
 TEST(Processes, ABusyFileIsWaitedForAndThenReportedLocked) {
