@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brunok/brunok.h"
+#include "core/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -31,6 +32,5 @@ LONG StrengthOfDistance(LONG distance) {
 }  // namespace
 
 BRUNOK_API LONG Brunok_H_Dist_To_Switch(LONG distance) {
-  return win::GuardExport("Brunok.DLL", "Brunok_H_Dist_To_Switch", LONG{0},
-                          [&] { return StrengthOfDistance(distance); });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] { return StrengthOfDistance(distance); });
 }

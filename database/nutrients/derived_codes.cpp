@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brunok/brunok.h"
+#include "core/module_tag.h"
 #include "nutrients/energy_settings.h"
 #include "nutrients/nutrient_cache.h"
 #include "tamsil/tamsil.h"
@@ -127,9 +128,9 @@ double MassFromEnergy(const char* code, double energy) {
 double EnergyFromMass(const char* code, double mass) { return mass * EnergySettingOf(code); }
 
 BRUNOK_API double KLMasse_Aus_Energie(const char* code, double energy) {
-  return win::GuardExport("Brunok.DLL", "KLMasse_Aus_Energie", 0.0, [&] { return MassFromEnergy(code, energy); });
+  return win::GuardExport(kBrunokModule, __func__, 0.0, [&] { return MassFromEnergy(code, energy); });
 }
 
 BRUNOK_API double KLEnergie_Aus_Masse(const char* code, double mass) {
-  return win::GuardExport("Brunok.DLL", "KLEnergie_Aus_Masse", 0.0, [&] { return EnergyFromMass(code, mass); });
+  return win::GuardExport(kBrunokModule, __func__, 0.0, [&] { return EnergyFromMass(code, mass); });
 }

@@ -87,7 +87,7 @@ class GridPrinting : public EditingGridTest {
     settings.printTitle = "Lebensmittelliste";
     pdf_ = std::string(quillar_test::kArtifacts) + "/grid_print_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
-    std::filesystem::create_directories(QUILLAR_ARTIFACTS);
+    std::filesystem::create_directories(quillar_test::kArtifacts);
     std::remove(pdf_.c_str());
     PrinterChoice choice;
     choice.output_file = pdf_.c_str();

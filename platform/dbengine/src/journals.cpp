@@ -1,4 +1,3 @@
-#include "framework/file_descriptor.h"
 #include "journals.h"
 
 #include <dirent.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "dbengine/cursor.h"
+#include "framework/file_descriptor.h"
 #include "sqlite_table.h"
 
 namespace dbengine {
