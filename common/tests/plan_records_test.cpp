@@ -242,6 +242,24 @@ TEST(PlanRecords, StoredColumnListOfForeignObjectsIsRefusedAndFreedOnce) {
   }
 }
 
+TEST(PlanRecords, ColumnListNeverOwnsTheArrayBeingReadAroundIt) {
+  // Array class 1, the outer array 2 holding a list (class 3, object 4) whose array is the outer one.
+  const Bytes bytes = Join({{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00},
+                            Text("CObArray"),
+                            {0x02, 0x00},
+                            {0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x00},
+                            Text("CArrayColNut"),
+                            {0x02, 0x00},
+                            {0x00, 0x00}});
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  std::unique_ptr<CObArray> outer(static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray))));
+  ASSERT_EQ(2, outer->GetSize());
+  std::unique_ptr<CArrayColNut> list(static_cast<CArrayColNut*>(outer->GetAt(0)));
+  EXPECT_NE(outer.get(), list->GetArray());
+  EXPECT_EQ(0, list->GetSize());
+}
+
 TEST(PlanRecords, ColumnListReadAsAMemberLeavesNoColumnsWhenRefused) {
   CArrayColNut stored;
   stored.GetArray()->Add(new CLOGFONT);  // owned by stored from here on

@@ -396,7 +396,12 @@ CArchive::ReadScope::~ReadScope() {
     ar_.held_.clear();
 }
 
-bool CArchive::Adopt(const CObject* object) { return held_.erase(object) > 0; }
+bool CArchive::Adopt(const CObject* object) {
+  const auto found = held_.find(object);
+  if (found == held_.end() || !loaded_[found->second].complete) return false;
+  held_.erase(found);
+  return true;
+}
 
 void CArchive::DeleteHeld() {
   std::vector<std::size_t> slots;
@@ -438,6 +443,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     throw;
   }
   object_schema_ = outer_schema;
+  loaded_[slot].complete = true;
   return object;
 }
 

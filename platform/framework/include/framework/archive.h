@@ -85,7 +85,8 @@ class FRAMEWORK_API CArchive {
     int exceptions_;
   };
   // Takes an object the archive still holds, for a reader that owns and deletes it from now on. False
-  // when the archive does not hold it (read before, or taken already): the reader must not own it.
+  // when the archive does not hold it (read before, or taken already) or is still reading it (the object
+  // that contains the reader): the reader must not own it.
   bool Adopt(const CObject* object);
   void WriteClass(const CRuntimeClass* cls);
   const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr);
@@ -97,6 +98,7 @@ class FRAMEWORK_API CArchive {
     const CRuntimeClass* cls;
     CObject* object;
     UINT schema;
+    bool complete = false;  // its fields are read
   };
   // Reads a class tag; null with *object_index set when the tag names an object.
   const CRuntimeClass* ReadClassTag(const CRuntimeClass* requested, UINT* schema, DWORD* object_index);
