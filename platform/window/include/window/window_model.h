@@ -108,6 +108,7 @@ FRAMEWORK_API RemoteWindows* SetRemoteWindows(RemoteWindows* remote);
 // the title; a null or empty prefix, or a null title, matches any.
 FRAMEWORK_API HWND FindLocalWindow(const char* class_prefix, const char* title);
 // Carries out the other program's request on a window of this process; 0 for a window that is not ours.
+// A rectangle to move to is clamped to coordinates of -32767 to 32767 first.
 FRAMEWORK_API LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d);
 
 }  // namespace window
