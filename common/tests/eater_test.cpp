@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -261,6 +262,26 @@ TEST(EaterSymbolsTest, NutrientSuffixesReadTheDefinitions) {
   EXPECT_EQ(table.GetVariable("F182:XYZ"), 0);
   ASSERT_EQ(sink.boxes().size(), 1u);
   EXPECT_EQ(sink.boxes()[0].text, "Esser_Sym_Tab: Unknown suffix XYZ!");
+}
+
+TEST(EaterSymbolsTest, AModeBeyondTheIntegersReadsNoDefinitionValue) {
+  CKDEsser esser;
+  AddDefinition(esser, "F182", 10, 5, 20, 30);
+  esser.m_definitions.back()->m_analysis = 7;
+  esser.m_definitions.back()->m_optimisation = 8;
+  esser.CreateSymbolTable();
+  CEvaluatingSymbolTableWithEsser& table = *esser.SymbolTable();
+  struct Case {
+    double mode;
+    float value;
+  };
+  const Case cases[] = {{0, 10},    {1.9, 7},          {2, 8},       {3, 0}, {-0.5, 10}, {1e10, 0},
+                        {-1e10, 0}, {std::nan(""), 0}, {HUGE_VAL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    table.AddEntry("M", "", c.mode);
+    EXPECT_EQ(c.value, table.GetVariable("F182:RAO"));
+  }
 }
 
 TEST(EaterSymbolsTest, FormulasThatReferToEachOtherStopWithOneMessage) {
