@@ -13,7 +13,7 @@ namespace zip_archive {
 // Error numbers of a run (0: none); the services add them to their code ranges.
 enum PackError { kPackOk = 0, kPackCannotOpen = 1, kPackCannotRead = 2, kPackCannotWrite = 3 };
 enum UnpackError { kUnpackOk = 0, kUnpackCannotOpen = 1, kUnpackCannotRead = 2, kUnpackCannotWrite = 3,
-                   kUnpackUnsafeName = 4 };
+                   kUnpackUnsafeName = 4, kUnpackNoSpace = 5 };
 
 struct RunResult {
   int error = 0;        // PackError or UnpackError
@@ -41,7 +41,10 @@ FRAMEWORK_API RunResult Pack(const std::string& archive, const std::string& file
 // The number of file entries (folders not counted), or -1 when the archive cannot be read.
 FRAMEWORK_API int CountEntries(const std::string& archive);
 // Writes every entry below the target folder, replacing files there. Entries are checked first: one whose
-// name leaves the folder refuses the whole archive. Without folders, entries land flat in the target.
+// name leaves the folder refuses the whole archive, and so do entries whose declared sizes exceed the free
+// space (kUnpackNoSpace, with a German message). An entry that holds more than it declares, or cannot be
+// read, stops the run as unreadable; each file is written beside its place and moved there whole, so
+// nothing is left half-written. Without folders, entries land flat in the target.
 FRAMEWORK_API RunResult Unpack(const std::string& archive, const std::string& target_folder, bool keep_folders,
                                const UnpackListener& listener);
 
