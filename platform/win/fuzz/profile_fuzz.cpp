@@ -22,7 +22,7 @@ void Check(bool condition) {
 
 // The names of a NUL-separated list, read into a buffer of exactly the size asked for.
 std::vector<std::string> List(LPCSTR section, DWORD size) {
-  const auto buffer = std::make_unique<char[]>(size);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
   const DWORD length = section ? GetPrivateProfileString(section, nullptr, "", buffer.get(), size, kFile)
                                : GetPrivateProfileSectionNames(buffer.get(), size, kFile);
   Check(size == 0 || length < size);
@@ -35,7 +35,7 @@ std::vector<std::string> List(LPCSTR section, DWORD size) {
 }
 
 std::string Value(const std::string& section, const std::string& key, DWORD size = 4096) {
-  const auto buffer = std::make_unique<char[]>(size);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
   const DWORD length = GetPrivateProfileString(section.c_str(), key.c_str(), "-", buffer.get(), size, kFile);
   Check(size == 0 || length < size);
   return size == 0 ? std::string() : std::string(buffer.get(), length);
@@ -49,16 +49,16 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
   const std::string path = win::ConfigFolder() + "/" + kFile;
   WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
   for (DWORD cut : {0u, 1u, 2u, 7u}) List(nullptr, cut);
-  std::vector<std::string> sections = List(nullptr, 65536);
+  std::vector<std::string> sections = List(nullptr, 8192);
   if (sections.size() > kMostSections) sections.resize(kMostSections);
   struct Seen {
     std::string section, key, value;
   };
   std::vector<Seen> seen;
   for (const std::string& section : sections) {
-    const auto lines = std::make_unique<char[]>(4096);
+    const auto lines = std::make_unique_for_overwrite<char[]>(4096);
     GetPrivateProfileSection(section.c_str(), lines.get(), 4096, kFile);
-    std::vector<std::string> keys = List(section.c_str(), 65536);
+    std::vector<std::string> keys = List(section.c_str(), 8192);
     if (keys.size() > kMostKeys) keys.resize(kMostKeys);
     for (const std::string& key : keys) {
       for (DWORD cut : {0u, 1u, 3u}) Value(section, key, cut);
