@@ -367,6 +367,9 @@ BOOL CBDETCursor::SelectDataFields(SHORT count, const char* const* names) {
     if (found == fields.end()) {
       E1("Z_BDE", "CBDETCursor::SelectDataFields", 203, names[i] ? names[i] : "");
       all = 0;
+      // The missing field keeps its place and reads as 0, so that the later ones keep theirs.
+      selected_.push_back(0);
+      selected_buffers_.emplace_back(sizeof(double), '\0');
       continue;
     }
     selected_.push_back(found->number);
@@ -381,6 +384,7 @@ BOOL CBDETCursor::ReadSelectedFields() {
   for (std::size_t i = 0; i < selected_.size(); ++i) {
     bool blank = false;
     std::vector<char>& value = selected_buffers_[i];
+    if (selected_[i] == 0) continue;
     const dbengine::Result result = buffers_[0].Get(selected_[i], value.data(), &blank);
     if (blank) std::fill(value.begin(), value.end(), '\0');
     all = Check(result) && all;
@@ -395,7 +399,7 @@ void* CBDETCursor::GetSelectedBuffer(SHORT index) {
 
 double CBDETCursor::GetDataFieldValue(SHORT index) {
   const char* data = static_cast<const char*>(GetSelectedBuffer(index));
-  if (!data) return 0.0;
+  if (!data || selected_[index] == 0) return 0.0;
   switch (cursor_->Fields()[selected_[index] - 1].type) {
     case FieldType::int16: {
       std::int16_t v;

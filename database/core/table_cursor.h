@@ -85,6 +85,8 @@ class CBDETCursor {
   BOOL SwitchIndex(const char* index_name, const char* tag_name);
   BOOL SwitchIndexById(LONG index_id, LONG tag_id);
 
+  // Selects fields by name, in the given order; a name the table lacks is reported (203) and keeps its
+  // place, reading as blank, so that every later field keeps its index. 0 when one was missing.
   BOOL SelectDataFields(SHORT count, const char* const* names);
   BOOL ReadSelectedFields();
   void* GetSelectedBuffer(SHORT index);

@@ -224,8 +224,9 @@ TEST_F(TableCursor, SelectsFieldsByNameAndReadsTheirValues) {
   ASSERT_EQ(1, rec.First());
   ASSERT_EQ(1, rec.ReadSelectedFields());
   EXPECT_DOUBLE_EQ(4.0, rec.GetDataFieldValue(0));
-  EXPECT_DOUBLE_EQ(6.0, rec.GetDataFieldValue(1));
-  EXPECT_EQ(nullptr, rec.GetSelectedBuffer(2));
+  EXPECT_EQ(0.0, rec.GetDataFieldValue(1)) << "the missing field keeps its place and reads as 0";
+  EXPECT_DOUBLE_EQ(6.0, rec.GetDataFieldValue(2)) << "the fields after it keep theirs";
+  EXPECT_EQ(nullptr, rec.GetSelectedBuffer(3));
   rec.ClearSelection();
   EXPECT_EQ(nullptr, rec.GetSelectedBuffer(0));
 }
