@@ -1,6 +1,7 @@
 #include "brunok/brunok.h"
 #include "core/bde_database.h"
 #include "core/module_tag.h"
+#include "nutrients/nutrient_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -21,9 +22,15 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
 }
 
 BRUNOK_API void KLBDEExit() {
-  win::GuardExport(kBrunokModule, __func__, [&] { CBDEDatabase::Instance().Close(); });
+  win::GuardExport(kBrunokModule, __func__, [&] {
+    CloseNutrientCache(1);
+    CBDEDatabase::Instance().Close();
+  });
 }
 
 BRUNOK_API void KLBDEExitSpezial() {
-  win::GuardExport(kBrunokModule, __func__, [&] { CBDEDatabase::Instance().CloseSpezial(); });
+  win::GuardExport(kBrunokModule, __func__, [&] {
+    CloseNutrientCache(1);
+    CBDEDatabase::Instance().CloseSpezial();
+  });
 }

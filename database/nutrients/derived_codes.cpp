@@ -86,6 +86,7 @@ BOOL CFSFDNutrientCache::RegisterDerivedCode(const char* code) {
     if (derived_codes_[i].CompareNoCase(code) == 0) return 1;
   if (derived_count_ >= kDerivedCodeRoom) return 0;
   derived_codes_[derived_count_++] = code;
+  request_selected_ = false;
   if (const EnergySetting* row = FindEnergySetting(code)) {
     AddStoredCode(row->base);
     if (std::strcmp(code, "GBK") == 0) AddStoredCode("KA");

@@ -165,6 +165,11 @@ double CFSFDNutrientCache::EnergyWithFibreOfRecord() const {
          part("KA", "GBKA") + part("ZO", "GBO") + part("ZF", "GBF") + part("ZE", "GBE");
 }
 
+double CFSFDNutrientCache::EnergyWithFibreOfFood() const {
+  const double stored = FieldValue("GJZB", 1);
+  return stored != 0.0 ? stored : EnergyWithFibreOfRecord();
+}
+
 double CFSFDNutrientCache::DerivedValueOfRecord(const char* code, BOOL derived_inputs) {
   if (!code) return 0.0;
   auto v = [&](const char* base) { return FieldValue(base, derived_inputs); };
