@@ -100,6 +100,12 @@ BOOL CBDETCursor::First() {
   return Next();
 }
 
+BOOL CBDETCursor::Last() {
+  if (!open_) return 0;
+  cursor_->SetToEnd();
+  return Prior();
+}
+
 BOOL CBDETCursor::Next() { return Move(true); }
 
 BOOL CBDETCursor::Prior() { return Move(false); }

@@ -39,6 +39,7 @@ class CBDETCursor {
   virtual BOOL PostPutFields();
 
   BOOL First();
+  BOOL Last();
   BOOL Next();
   BOOL Prior();
   LONG GetRecordCount();

@@ -8,6 +8,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 
+class CChunkBuffer;
 class CPointerArray;
 
 #define BRUNOK_API extern "C" __attribute__((visibility("default")))
@@ -133,3 +134,14 @@ BRUNOK_API LONG KLFoodstuffNutrientListForRecipeDelete(CPointerArray* list);
 // 11 when inserting b into recipe a would make a contain itself; else the nested recipes met (at most 10);
 // 0 when a or b is no recipe. Needs no open cache.
 BRUNOK_API LONG KLFoodstuffRecipeDeepFK(const CFK* a, const CFK* b);
+
+// Paging through the recipes in table order: 1 when there is (test) or, after the move, still is a recipe
+// in that direction; the key becomes the neighbour's when it moved.
+BRUNOK_API LONG KLTestPrevNextRecipe(CFK* key, LONG previous);
+BRUNOK_API LONG KLGetNextRecipe(CFK* key);
+BRUNOK_API LONG KLGetPrevRecipe(CFK* key);
+// A recipe's picture in blocks of 24000 bytes: a new block list (freed by the remove call), null when the
+// recipe has none.
+BRUNOK_API CChunkBuffer* KLGetRecipePicture(const CFK* key);
+BRUNOK_API LONG KLSetRecipePicture(const CFK* key, const CChunkBuffer* picture);
+BRUNOK_API LONG KLRemoveRecipePictureBlob(CChunkBuffer* picture);
