@@ -1,4 +1,5 @@
-// Runs the cursor benchmark beside this program on a data root of its own, made here and removed
+// Runs a benchmark beside this program (the cursor benchmark unless the build names another) on a data root
+// of its own, made here and removed
 // afterwards. The root is set before the benchmark's libraries load, since the texts library reads its
 // settings then: no person's settings, tables or lock file are touched. (A .cc file, so that the
 // library's source glob leaves it out.)
@@ -10,6 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#ifndef QUILLAR_BENCH_PROGRAM
+#define QUILLAR_BENCH_PROGRAM "brunok_bench_cursor"
+#endif
 
 int main(int argc, char** argv) {
   (void)argc;
@@ -23,7 +28,7 @@ int main(int argc, char** argv) {
   setenv("QUILLAR_ROOT", root.c_str(), 1);
   setenv("QUILLAR_BENCH_ROOT", root.c_str(), 1);  // the benchmark refuses to run without it
   const std::string program =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "brunok_bench_cursor").string();
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / QUILLAR_BENCH_PROGRAM).string();
   const pid_t child = fork();
   if (child == 0) {
     argv[0] = const_cast<char*>(program.c_str());
