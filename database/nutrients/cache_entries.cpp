@@ -2,6 +2,7 @@
 // builder that chooses by the key's type what a missing or dirty entry is computed from.
 
 #include "common/numbers/quantity.h"
+#include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/mixture_sum.h"
 #include "nutrients/nutrient_cache.h"
@@ -27,7 +28,7 @@ BOOL PlanTotals(const CFK&, PlanItemList*) { return 0; }
 
 }  // namespace
 
-void ShowNutrientNotice(const CString& text) { win::ShowMessageBox(0, text, "Brunok.DLL", MB_OK); }
+void ShowNutrientNotice(const CString& text) { win::ShowMessageBox(0, text, kBrunokModule, MB_OK); }
 
 void CFSFDNutrientCache::FillEntry(CLmCacheRec& writer, const CFK& key, const CString& name, const NutrientVector& sum,
                                    double reference, const CAlFlags& flags) {

@@ -10,6 +10,7 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/quantity.h"
+#include "core/module_tag.h"
 #include "nutrients/nutrient_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
@@ -139,7 +140,7 @@ BOOL CFSFDNutrientCache::NutrientListForRecipe(CPointerArray* list, CFK key, dou
 // ---- Exports of the record ----
 
 BRUNOK_API FoodstuffNutrients* KLFoodstuffNewFoodList(FoodstuffNutrients* old_record, const CFK* key) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffNewFoodList", static_cast<FoodstuffNutrients*>(nullptr),
+  return win::GuardExport(kBrunokModule, __func__, static_cast<FoodstuffNutrients*>(nullptr),
                           [&]() -> FoodstuffNutrients* {
                             if (old_record) {
                               FreeNutrientEntries(old_record);
@@ -153,13 +154,13 @@ BRUNOK_API FoodstuffNutrients* KLFoodstuffNewFoodList(FoodstuffNutrients* old_re
 }
 
 BRUNOK_API void KLFoodstuffInitNutList(FoodstuffNutrients* record, const CFK* key) {
-  win::GuardExport("Brunok.DLL", "KLFoodstuffInitNutList", [&] {
+  win::GuardExport(kBrunokModule, __func__, [&] {
     if (record && key) StartValues(record, *key);
   });
 }
 
 BRUNOK_API void KLFoodstuffPrepareNutList(FoodstuffNutrients* record) {
-  win::GuardExport("Brunok.DLL", "KLFoodstuffPrepareNutList", [&] {
+  win::GuardExport(kBrunokModule, __func__, [&] {
     if (!record) return;
     for (CString* text : {&record->m_extra_text, &record->m_first_change_text, &record->m_second_change_text})
       text->GetBuffer(kTextBuffer);
@@ -168,7 +169,7 @@ BRUNOK_API void KLFoodstuffPrepareNutList(FoodstuffNutrients* record) {
 }
 
 BRUNOK_API void KLFoodstuffReleaseNutList(FoodstuffNutrients* record, LONG count) {
-  win::GuardExport("Brunok.DLL", "KLFoodstuffReleaseNutList", [&] {
+  win::GuardExport(kBrunokModule, __func__, [&] {
     if (!record) return;
     for (CString* text : {&record->m_extra_text, &record->m_first_change_text, &record->m_second_change_text})
       text->ReleaseBuffer();
@@ -194,8 +195,8 @@ LONG ReadWithBox(const char* export_name, const char* plan_text, FoodstuffNutrie
     NutrientCacheOpening cache;
     return cache->ReadNutrients(record, mask);
   } catch (const std::exception& error) {
-    win::ShowMessageBox(0, (CString("Fehler bei Brunok::") + export_name).c_str(), "Brunok.DLL", MB_OK);
-    win::ReportExportFailure("Brunok.DLL", export_name, &error);
+    win::ShowMessageBox(0, (CString("Fehler bei Brunok::") + export_name).c_str(), kBrunokModule, MB_OK);
+    win::ReportExportFailure(kBrunokModule, export_name, &error);
     return -1;
   }
 }
@@ -204,29 +205,28 @@ LONG ReadWithBox(const char* export_name, const char* plan_text, FoodstuffNutrie
 
 BRUNOK_API LONG KLFoodstuffGetNutrients(const char* plan_text, FoodstuffNutrients* record, CPointerArray*,
                                         LONG plan_flag) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffGetNutrients", LONG{-1},
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1},
                           [&] { return ReadWithBox("KLFoodstuffGetNutrients", plan_text, record, 1, plan_flag); });
 }
 
 BRUNOK_API LONG KLFoodstuffGetNutrientList(const char* plan_text, FoodstuffNutrients* record, DWORD mask) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffGetNutrientList", LONG{-1},
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1},
                           [&] { return ReadWithBox("KLFoodstuffGetNutrientList", plan_text, record, mask, 1); });
 }
 
 BRUNOK_API CPointerArray* KLFoodstuffNutrientListForRecipe(const CFK* key, double amount, double* reference,
                                                            char* name) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffNutrientListForRecipe", static_cast<CPointerArray*>(nullptr),
-                          [&]() -> CPointerArray* {
-                            if (!key) return nullptr;
-                            auto list = std::make_unique<CPointerArray>();
-                            NutrientCacheOpening cache;
-                            cache->NutrientListForRecipe(list.get(), *key, amount, reference, name);
-                            return list.release();
-                          });
+  return win::GuardExport(kBrunokModule, __func__, static_cast<CPointerArray*>(nullptr), [&]() -> CPointerArray* {
+    if (!key) return nullptr;
+    auto list = std::make_unique<CPointerArray>();
+    NutrientCacheOpening cache;
+    cache->NutrientListForRecipe(list.get(), *key, amount, reference, name);
+    return list.release();
+  });
 }
 
 BRUNOK_API LONG KLFoodstuffNutrientListForRecipeDelete(CPointerArray* list) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffNutrientListForRecipeDelete", LONG{0}, [&]() -> LONG {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
     if (!list) return 0;
     for (int i = 0; i < list->GetCount(); ++i) delete static_cast<RecipeNutrientLine*>(list->GetAt(i));
     delete list;

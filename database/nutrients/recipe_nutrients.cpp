@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "brunok/brunok.h"
+#include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/mixture_sum.h"
 #include "nutrients/nutrient_cache.h"
@@ -89,7 +90,7 @@ std::unique_ptr<NutrientVector> CFSFDNutrientCache::NutrientsFromOneRecipe(CRezR
     return nullptr;
   }
   const auto fail = [] {
-    E0("Brunok.DLL", "CFSFDNutrientCache::NutrientsFromOneRecipe", 1);
+    E0(kBrunokModule, "CFSFDNutrientCache::NutrientsFromOneRecipe", 1);
     return nullptr;
   };
   // A recipe that contains itself, directly or through others, has no nutrients of its own.
@@ -226,7 +227,7 @@ LONG RecipeDeepFK(const CFK& a, const CFK& b) {
 }  // namespace
 
 BRUNOK_API LONG KLFoodstuffRecipeDeepFK(const CFK* a, const CFK* b) {
-  return win::GuardExport("Brunok.DLL", "KLFoodstuffRecipeDeepFK", LONG{0}, [&]() -> LONG {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
     if (!a || !b) return 0;
     return RecipeDeepFK(*a, *b);
   });

@@ -3,6 +3,7 @@
 
 #include "brunok/brunok.h"
 #include "common/arrays/chunk_buffer.h"
+#include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "records/recipe_recs.h"
 #include "win/export_guard.h"
@@ -66,34 +67,32 @@ LONG SetRecipePicture(const CChunkBuffer* picture, const CFK* key) {
 }  // namespace
 
 BRUNOK_API LONG KLTestPrevNextRecipe(CFK* key, LONG previous) {
-  return win::GuardExport("Brunok.DLL", "KLTestPrevNextRecipe", LONG{0},
-                          [&] { return FindNeighbourRecipe(key, previous, 1); });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] { return FindNeighbourRecipe(key, previous, 1); });
 }
 
 BRUNOK_API LONG KLGetNextRecipe(CFK* key) {
-  return win::GuardExport("Brunok.DLL", "KLGetNextRecipe", LONG{0}, [&] { return FindNeighbourRecipe(key, 0, 0); });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] { return FindNeighbourRecipe(key, 0, 0); });
 }
 
 BRUNOK_API LONG KLGetPrevRecipe(CFK* key) {
-  return win::GuardExport("Brunok.DLL", "KLGetPrevRecipe", LONG{0}, [&] { return FindNeighbourRecipe(key, 1, 0); });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] { return FindNeighbourRecipe(key, 1, 0); });
 }
 
 BRUNOK_API CChunkBuffer* KLGetRecipePicture(const CFK* key) {
-  return win::GuardExport("Brunok.DLL", "KLGetRecipePicture", static_cast<CChunkBuffer*>(nullptr),
-                          [&]() -> CChunkBuffer* {
-                            auto picture = std::make_unique<CChunkBuffer>();
-                            picture->SetChunkSize(CChunkBuffer::kDefaultChunkSize);
-                            if (!GetRecipePicture(picture.get(), key)) return nullptr;
-                            return picture.release();
-                          });
+  return win::GuardExport(kBrunokModule, __func__, static_cast<CChunkBuffer*>(nullptr), [&]() -> CChunkBuffer* {
+    auto picture = std::make_unique<CChunkBuffer>();
+    picture->SetChunkSize(CChunkBuffer::kDefaultChunkSize);
+    if (!GetRecipePicture(picture.get(), key)) return nullptr;
+    return picture.release();
+  });
 }
 
 BRUNOK_API LONG KLSetRecipePicture(const CFK* key, const CChunkBuffer* picture) {
-  return win::GuardExport("Brunok.DLL", "KLSetRecipePicture", LONG{0}, [&] { return SetRecipePicture(picture, key); });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] { return SetRecipePicture(picture, key); });
 }
 
 BRUNOK_API LONG KLRemoveRecipePictureBlob(CChunkBuffer* picture) {
-  return win::GuardExport("Brunok.DLL", "KLRemoveRecipePictureBlob", LONG{0}, [&] {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] {
     delete picture;
     return LONG{0};
   });
