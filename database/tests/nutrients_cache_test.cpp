@@ -282,6 +282,37 @@ TEST_F(NutrientCache, AProtocolStopsAtARecipeThatIsGoneUnlessItsEntryIsClean) {
   EXPECT_EQ("0100002 nicht gefunden", std::string(boxes_.boxes()[0].text.c_str()));
 }
 
+TEST_F(NutrientCache, AProtocolWithoutSessionTotalsEverySessionOfItsClient) {
+  Build(2);
+  CVerzehrRec later(1);
+  later.OwnerType = "C";
+  later.OwnerProvider = "A0";
+  later.OwnerNumber = "00000001";
+  later.OwnerSession = "0002";
+  later.FKType = "B";
+  later.FKProvider = "LS";
+  later.Art = "M";
+  later.Gruppe = "1";
+  later.Ident = "01001";
+  later.Amount = 100;
+  ASSERT_EQ(1, later.Insert());
+  NutrientCacheOpening cache;
+  CKundeRec client;
+  CVerzehrRec rows;
+  CRezRezRec recipes;
+  CRezZutRec ingredients;
+  CBlsExtSRec names;
+  CBlsExtIRec values;
+  ASSERT_EQ(1, client.FindKey3("C", "A0", "00000001"));
+  ASSERT_EQ(1, cache->ConsumptionTotals(client, rows, recipes, ingredients, names, values, nullptr));
+  CFK owner;
+  owner.SetParts('C', "A0", "00000001", "    ");
+  const Entry entry = EntryOf(owner);
+  ASSERT_TRUE(entry.found);
+  EXPECT_EQ(350, entry.values[206]) << "both sessions";
+  EXPECT_NEAR(300.0 / 350 * 10000, entry.values[KNutIndex("ZE")], 1e-9);
+}
+
 TEST_F(NutrientCache, CacheModeZeroComputesForTheObjectsLifeAndStoresNothing) {
   Build(2);
   KLFoodstuffSetCacheMode(0);
