@@ -1,9 +1,11 @@
 #include "common/files/low_level_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "framework/host_path.h"
@@ -57,6 +59,44 @@ long long Seek(int handle, long long offset, int origin) {
 
 void Close(int handle) {
   if (handle > 0) ::close(handle);
+}
+
+bool Exists(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  struct stat info {};
+  return ::stat(framework::HostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Replace(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return false;
+  return std::rename(framework::HostPath(from).c_str(), framework::HostPath(to).c_str()) == 0;
+}
+
+bool Remove(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  return ::unlink(framework::HostPath(path).c_str()) == 0;
+}
+
+bool Copy(const char* from, const char* to) {
+  const int source = OpenForRead(from);
+  if (source == -1) return false;
+  const int target = Create(to);
+  bool copied = target != -1;
+  char block[4096];
+  while (copied) {
+    const long n = Read(source, block, sizeof block);
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    copied = Write(target, block, std::size_t(n)) == n;
+  }
+  Close(source);
+  if (target != -1) {
+    copied = ::close(target) == 0 && copied;
+    if (!copied) Remove(to);
+  }
+  return copied;
 }
 
 }  // namespace lowfile
