@@ -1,8 +1,7 @@
-#include "records/al_flags.h"
+#include "common/allergy/al_flags.h"
 
 #include <cstring>
 
-#include "brunok/brunok.h"
 #include "common/arrays/byte_buffer.h"
 
 namespace {
@@ -62,21 +61,4 @@ void UnpackFlagBlocks(CAlFlags& flags) {
   GroupFromText(flags.m_contains_text, flags.m_contains);
   GroupFromText(flags.m_traces_text, flags.m_traces);
   flags.SetSelectorBits();
-}
-
-void SetAllFlagsInBuffer(char* buffer) {
-  if (!buffer || std::strlen(buffer) < 24) return;
-  CAlFlags flags;
-  for (int k = 0; k < 4; ++k) flags.m_contains[k] = flags.m_traces[k] = 0xFFFFFFF0u;
-  flags.UpdateTexts();
-  std::memcpy(buffer, flags.m_contains_text.c_str(), 24);
-  buffer[24] = 0;
-}
-
-BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer) {
-  try {
-    SetAllFlagsInBuffer(buffer);
-  } catch (...) {
-    // An export never lets an exception out; the buffer is left as it was.
-  }
 }

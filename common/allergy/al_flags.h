@@ -26,6 +26,3 @@ class CAlFlags {
 // The words of both groups from the two texts just read: each decoded into a 16-byte block (zeros when
 // shorter), then the selector bits.
 void UnpackFlagBlocks(CAlFlags& flags);
-
-// A text of at least 24 characters gets the contains text of a set with every flag bit set.
-void SetAllFlagsInBuffer(char* buffer);
