@@ -30,3 +30,11 @@ void ReportExportException(const char* module, const char* function, const std::
 }
 
 }  // namespace tamsil
+
+TAMSIL_API void ReportException(const char* module, const char* function, const CException* exception) {
+  try {
+    tamsil::ReportExportException(module ? module : "", function ? function : "", exception);
+  } catch (...) {
+    // A report that cannot be built leaves the previous one in place.
+  }
+}

@@ -27,6 +27,10 @@ TAMSIL_API void J(const char* module, const char* text);
 // The latest error report's message and title; empty before the first report.
 TAMSIL_API const char* KTGetLastErrText();
 TAMSIL_API const char* KTGetLastErrTitle();
+// A framework exception a library caught, recorded as an error report (E3) by its kind under the module tag
+// and function name; the exception stays the caller's. Nothing is shown.
+class CException;
+TAMSIL_API void ReportException(const char* module, const char* function, const CException* exception);
 
 // ---- Settings file and settings by id ----
 
