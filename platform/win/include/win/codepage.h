@@ -32,6 +32,13 @@ constexpr unsigned char UpperAnsi(unsigned char c) {
   return c;
 }
 constexpr char UpperAnsi(char c) { return static_cast<char>(UpperAnsi(static_cast<unsigned char>(c))); }
+constexpr unsigned char LowerAnsi(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
+  if (c == 0x9F) return 0xFF;
+  return c;
+}
 
 // Byte order after upper-casing both texts by Windows-1252: <0, 0, >0.
 constexpr int CompareNoCaseAnsi(std::string_view a, std::string_view b) {
