@@ -1,5 +1,5 @@
 // The loader's entry into the library, built into the shared library only (the test programs link the
-// objects and start the pieces themselves). The pool is made on first use; at unloading it goes without
+// objects and start what they test themselves). The pool is made on first use; at unloading it goes without
 // being written.
 
 #include "allergy/diet_presets.h"
