@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/filter/result_list_entry.h"
 #include "kulbra/kulbra.h"
 
@@ -62,11 +64,12 @@ TEST(ResultListCallbacks, NewEntriesGrowTheListAndNullsAreIgnored) {
   KulbraDeleteParle(nullptr, 0);
   EXPECT_EQ(CString("B"), At(list, 1)->m_name);
 
-  Entry* kept = At(list, 5);
+  std::vector<Entry*> kept;
+  for (int i = 0; i < list.GetCount(); ++i) kept.push_back(At(list, i));
   Kulbra_RL_SetSize(&list, 0);
   EXPECT_EQ(0, list.GetCapacity()) << "the storage goes, the entries stay";
-  EXPECT_EQ(CString("F"), kept->m_name);
-  Kulbra_Remove_RLE(kept);
+  EXPECT_EQ(CString("F"), kept[5]->m_name);
+  for (Entry* entry : kept) Kulbra_Remove_RLE(entry);
 }
 
 TEST(ResultListCallbacks, ValueArraysAreMadeAnewAndRangesCopied) {
