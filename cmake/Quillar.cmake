@@ -7,6 +7,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND QUILLAR_WARNINGS -Wno-restrict -Wno-error=maybe-uninitialized)
 endif()
 set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
+set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
 
 # The sources of a folder: every .cpp below it but those of its tests.
 function(quillar_collect_sources out dir)
@@ -59,6 +60,21 @@ function(quillar_library name)
   quillar_strict(${name})
 endfunction()
 
+# The folders a test program uses (test_paths.h), compiled into one small source of its own, not into
+# every compile line: a path there would differ between two checkouts and cost each of them the build cache.
+function(quillar_test_paths target)
+  set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
+  file(GENERATE OUTPUT ${paths_source} CONTENT "#include \"test_paths.h\"
+namespace quillar_test {
+const char* const kFixtures = \"${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures\";
+const char* const kBinDir = \"${QUILLAR_OUTPUT_DIR}\";
+const char* const kArtifacts = \"${CMAKE_BINARY_DIR}/artifacts\";
+}  // namespace quillar_test
+")
+  target_sources(${target} PRIVATE ${paths_source})
+  target_include_directories(${target} PRIVATE ${QUILLAR_TEST_SUPPORT_DIR})
+endfunction()
+
 # One GoogleTest program for a folder's tests/, each test in a fresh data root.
 function(quillar_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -67,14 +83,10 @@ function(quillar_tests target)
     return()
   endif()
   add_executable(${target} ${sources})
+  quillar_test_paths(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
-  target_compile_definitions(${target} PRIVATE
-    QUILLAR_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
-    QUILLAR_BIN_DIR="${QUILLAR_OUTPUT_DIR}"
-    # Screenshots and other outputs a person may look at after the run.
-    QUILLAR_ARTIFACTS="${CMAKE_BINARY_DIR}/artifacts")
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
   gtest_discover_tests(${target}
@@ -98,7 +110,8 @@ function(quillar_import_stub lower upper)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
   file(STRINGS ${list_file} lines)
-  set(source "/* Made from ${list_file}: the names ${lower} calls in ${upper}. */\n")
+  file(RELATIVE_PATH list_name ${PROJECT_SOURCE_DIR} ${list_file})
+  set(source "/* Made from ${list_name}: the names ${lower} calls in ${upper}. */\n")
   foreach(line IN LISTS lines)
     string(STRIP "${line}" name)
     if(name STREQUAL "" OR name MATCHES "^#")

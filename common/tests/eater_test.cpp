@@ -9,6 +9,7 @@
 #include "common/fuzzy/nutrient_texts.h"
 #include "framework/ansi_literal.h"
 #include "fuzzy_test_support.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 
 namespace {
@@ -27,7 +28,7 @@ CKDEsser ExampleProfile() {
   return esser;
 }
 
-std::string Fixture(const char* name) { return ReadWholeFile(std::string(QUILLAR_FIXTURES) + "/" + name); }
+std::string Fixture(const char* name) { return ReadWholeFile(std::string(quillar_test::kFixtures) + "/" + name); }
 
 CKDOperand Line(const char* code, LONG target, LONG operation, double value, const char* text = "") {
   CKDOperand line;

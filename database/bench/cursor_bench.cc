@@ -1,26 +1,39 @@
-// The table cursor of the record classes against plain SQLite prepared statements on the same
-// 100,000-row file. Each pair prints "ratio <name> <cursor time / plain time>". (A .cc file, so that the
+// The table cursor of the record classes against plain SQLite prepared statements doing the same work on
+// the same 100,000-row file: the same statements, the same conversions of texts, the same members filled,
+// and a read lock held as long as the cursor's. Each pair runs five times, the two sides taking turns at
+// going first, and prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name> <cursor /
+// plain>". Started by brunok_bench, which gives it a data root of its own. (A .cc file, so that the
 // library's source glob leaves it out.)
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/bde_database.h"
 #include "core/table_cursor.h"
 #include "dbengine/dbengine.h"
+#include "framework/ansi_literal.h"
+#include "framework/utf8.h"
 #include "tamsil/tamsil.h"
 #include "win/codepage.h"
 
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kRuns = 5;
+constexpr int kSearches = 1000;  // key searches in one burst, as a report's lookups between two idle passes
+constexpr int kRangeWalks = 100;
+constexpr int kWrites = 200;
+constexpr int kWarmUp = 10;  // writes before each timed run: statements prepared, journal made, pages cached
 std::string g_path;
 
 std::string Name(int i) {
@@ -66,18 +79,37 @@ class BenchRec : public CBDETCursor {
   double wert = 0;
 };
 
-int AnsiCollation(void*, int n1, const void* a, int n2, const void* b) {
-  // The engine's order: ASCII up to the first difference, else the Windows-1252 bytes.
-  const auto* p = static_cast<const unsigned char*>(a);
-  const auto* q = static_cast<const unsigned char*>(b);
-  int i = 0;
-  while (i < n1 && i < n2 && p[i] == q[i]) ++i;
-  if (i == n1 || i == n2) return n1 - n2;
-  if (p[i] < 0x80 && q[i] < 0x80) return int(p[i]) - int(q[i]);
-  const std::string x = win::Utf8ToAnsi(std::string_view(static_cast<const char*>(a), n1));
-  const std::string y = win::Utf8ToAnsi(std::string_view(static_cast<const char*>(b), n2));
-  return x.compare(y);
+// The engine's text order for the plain side's index, as the engine computes it: equal bytes skipped,
+// ASCII compared as it stands, else the characters decoded in place and ordered by their Windows-1252
+// byte (a character outside the code page after every one inside).
+char32_t OrderAt(std::string_view text, std::size_t& i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  char32_t cp = 0;
+  if (!framework::NextCodePoint(text, i, cp)) return 0x110000 + byte;
+  const int ansi = framework::CodePointToCp1252(cp);
+  return ansi >= 0 ? char32_t(ansi) : 0x100 + cp;
 }
+
+int AnsiCollation(void*, int n1, const void* a, int n2, const void* b) {
+  const std::string_view x(static_cast<const char*>(a), n1), y(static_cast<const char*>(b), n2);
+  std::size_t i = 0;
+  while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
+  if (i == x.size() || i == y.size()) return n1 - n2;
+  const auto p = static_cast<unsigned char>(x[i]), q = static_cast<unsigned char>(y[i]);
+  if (p < 0x80 && q < 0x80) return int(p) - int(q);
+  while (i > 0 && (static_cast<unsigned char>(x[i]) & 0xC0) == 0x80) --i;
+  std::size_t ix = i, iy = i;
+  while (ix < x.size() && iy < y.size()) {
+    const char32_t cx = OrderAt(x, ix), cy = OrderAt(y, iy);
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return static_cast<int>(x.size() - ix) - static_cast<int>(y.size() - iy);
+}
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
 
 struct Plain {
   sqlite3* db = nullptr;
@@ -89,139 +121,213 @@ struct Plain {
   ~Plain() { sqlite3_close_v2(db); }
   Plain(const Plain&) = delete;
   Plain& operator=(const Plain&) = delete;
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    return stmt;
+  std::unique_ptr<Statement> Prepare(const char* sql) {
+    auto statement = std::make_unique<Statement>();
+    sqlite3_prepare_v2(db, sql, -1, &statement->stmt, nullptr);
+    return statement;
   }
+  void Exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-// What a plain program takes out of each row: the same members a record class fills.
+// What a plain program takes out of each row: the members a record class fills, the texts converted to
+// Windows-1252 as the engine converts them (ASCII as it stands).
 struct Row {
   CString name, sub;
   LONG nr = 0;
   double wert = 0;
+  std::int64_t rowid = 0;
 };
 
+CString Text(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  const std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? CString(utf8) : CString(std::string_view(win::Utf8ToAnsi(utf8)));
+}
+
 void ReadPlain(sqlite3_stmt* stmt, Row& row) {
-  row.name = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).c_str();
+  row.rowid = sqlite3_column_int64(stmt, 0);
+  row.name = Text(stmt, 1);
   row.nr = static_cast<LONG>(sqlite3_column_int64(stmt, 2));
   row.wert = sqlite3_column_double(stmt, 3);
-  row.sub = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4))).c_str();
+  row.sub = Text(stmt, 4);
 }
 
-void CursorWalk(benchmark::State& state) {
-  BenchRec rec(1);
-  for (auto _ : state) {
-    for (BOOL ok = rec.First(); ok; ok = rec.Next()) benchmark::DoNotOptimize(rec.wert);
+void BindText(sqlite3_stmt* stmt, int index, const CString& text) {
+  const std::string utf8 = win::AnsiToUtf8(text.view());
+  sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The statements the cursor runs, word for word.
+constexpr const char* kWalkSql = "SELECT rowid,f1,f2,f3,f4 FROM main.data ORDER BY f1,f2,f4,rowid";
+constexpr const char* kSearchSql =
+    "SELECT rowid,f1,f2,f3,f4 FROM main.data WHERE f1 IS ? ORDER BY f1,f2,f4,rowid LIMIT 1";
+constexpr const char* kRangeSql =
+    "SELECT rowid,f1,f2,f3,f4 FROM main.data WHERE f1 >= ? AND (f1 > ?) IS NOT 1 AND f1 <= ? ORDER BY f1,f2,f4,rowid";
+constexpr const char* kLastInRangeSql =
+    "SELECT rowid,f1,f2,f3,f4 FROM main.data WHERE f1 >= ? AND (f1 > ?) IS NOT 1 AND f1 <= ? ORDER BY f1 DESC,f2 "
+    "DESC,f4 DESC,rowid DESC";
+constexpr const char* kAfterSql =
+    "SELECT rowid,f1,f2,f3,f4 FROM main.data WHERE (f1,f2,f4,rowid) > (?,?,?,?) ORDER BY f1,f2,f4,rowid";
+constexpr const char* kInsertSql = "INSERT INTO main.data(f1,f2,f3,f4) VALUES(?,?,?,?)";
+constexpr const char* kUpdateSql = "UPDATE main.data SET f1=?,f2=?,f3=?,f4=? WHERE rowid=?";
+constexpr const char* kDeleteSql = "DELETE FROM main.data WHERE rowid=?";
+
+// The range of the 100 records whose names begin with "N0120", as the cursor's prefix range bounds it.
+const char kRangeLow[] = "N0120";
+const std::string kRangeHigh = std::string("N0120") + std::string(15, '\xFF');
+
+class Timer {
+ public:
+  Timer() : start_(std::chrono::steady_clock::now()) {}
+  double Ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
   }
-}
 
-void PlainWalk(benchmark::State& state) {
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+void Fill(int rows) {
   Plain plain;
-  sqlite3_stmt* stmt = plain.Prepare("SELECT rowid, f1, f2, f3, f4 FROM data ORDER BY f1, f2, f4, rowid");
-  Row row;
-  for (auto _ : state) {
-    sqlite3_reset(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      ReadPlain(stmt, row);
-      benchmark::DoNotOptimize(row.wert);
-    }
+  plain.Exec("BEGIN");
+  plain.Exec("DELETE FROM data");
+  auto insert = plain.Prepare(kInsertSql);
+  for (int i = 0; i < rows; ++i) {
+    const std::string name = Name(i);
+    sqlite3_reset(insert->stmt);
+    sqlite3_bind_text(insert->stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert->stmt, 2, i % 7);
+    sqlite3_bind_double(insert->stmt, 3, i * 0.5);
+    sqlite3_bind_text(insert->stmt, 4, "x", -1, SQLITE_STATIC);
+    sqlite3_step(insert->stmt);
   }
-  sqlite3_finalize(stmt);
+  insert.reset();
+  plain.Exec("COMMIT");
 }
 
-void CursorSearch(benchmark::State& state) {
+double CursorWalk() {
   BenchRec rec(1);
-  int i = 0;
-  for (auto _ : state) {
-    const std::string name = Name((i += 7919) % kRows);
-    benchmark::DoNotOptimize(rec.FindKey1(name.c_str()));
+  const Timer timer;
+  for (BOOL ok = rec.First(); ok; ok = rec.Next()) {
   }
+  dbengine::ReleaseReadLocks();
+  return timer.Ms();
 }
 
-void PlainSearch(benchmark::State& state) {
+double PlainWalk() {
   Plain plain;
-  sqlite3_stmt* stmt =
-      plain.Prepare("SELECT rowid, f1, f2, f3, f4 FROM data WHERE f1 IS ? ORDER BY f1, f2, f4, rowid LIMIT 1");
+  auto walk = plain.Prepare(kWalkSql);
   Row row;
-  int i = 0;
-  for (auto _ : state) {
-    const std::string name = win::AnsiToUtf8(Name((i += 7919) % kRows));
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt) == SQLITE_ROW) ReadPlain(stmt, row);
-    benchmark::DoNotOptimize(row.wert);
-  }
-  sqlite3_finalize(stmt);
+  const Timer timer;
+  while (sqlite3_step(walk->stmt) == SQLITE_ROW) ReadPlain(walk->stmt, row);
+  sqlite3_reset(walk->stmt);
+  return timer.Ms();
 }
 
-// The 100 records whose name begins with "N012".
-void CursorRange(benchmark::State& state) {
+// A burst of key searches inside one pass of the event loop, its read lock released when the loop goes idle.
+double CursorSearch() {
   BenchRec rec(1);
-  rec.PutField(1, "N012", 2);
-  rec.PutField(1, "N012", 3);
+  rec.FindKey1(Name(0).c_str());
+  dbengine::ReleaseReadLocks();
+  const Timer timer;
+  for (int i = 1; i <= kSearches; ++i) rec.FindKey1(Name((i * 7919) % kRows).c_str());
+  dbengine::ReleaseReadLocks();
+  return timer.Ms();
+}
+
+double PlainSearch() {
+  Plain plain;
+  auto search = plain.Prepare(kSearchSql);
+  auto begin = plain.Prepare("BEGIN"), commit = plain.Prepare("COMMIT");
+  Row row;
+  const Timer timer;
+  sqlite3_step(begin->stmt);
+  sqlite3_reset(begin->stmt);
+  for (int i = 1; i <= kSearches; ++i) {
+    sqlite3_reset(search->stmt);
+    BindText(search->stmt, 1, CString(std::string_view(Name((i * 7919) % kRows))));
+    if (sqlite3_step(search->stmt) == SQLITE_ROW) ReadPlain(search->stmt, row);
+  }
+  sqlite3_reset(search->stmt);
+  sqlite3_step(commit->stmt);
+  sqlite3_reset(commit->stmt);
+  return timer.Ms();
+}
+
+// Walks of the 100-record range, one a pass: each ends past the range's end back on its last record.
+double CursorRange() {
+  BenchRec rec(1);
+  rec.PutField(1, kRangeLow, 2);
+  rec.PutField(1, kRangeLow, 3);
   rec.SetRangePrefixN(1);
-  for (auto _ : state) {
-    for (BOOL ok = rec.First(); ok; ok = rec.Next()) benchmark::DoNotOptimize(rec.wert);
+  const Timer timer;
+  for (int walk = 0; walk < kRangeWalks; ++walk) {
+    for (BOOL ok = rec.First(); ok; ok = rec.Next()) {
+    }
+    dbengine::ReleaseReadLocks();
   }
+  return timer.Ms();
 }
 
-void PlainRange(benchmark::State& state) {
+double PlainRange() {
   Plain plain;
-  sqlite3_stmt* stmt =
-      plain.Prepare("SELECT rowid, f1, f2, f3, f4 FROM data WHERE f1 >= ? AND f1 <= ? ORDER BY f1, f2, f4, rowid");
+  auto range = plain.Prepare(kRangeSql), last = plain.Prepare(kLastInRangeSql);
   Row row;
-  for (auto _ : state) {
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, "N012", -1, SQLITE_STATIC);
-    sqlite3_bind_text(stmt, 2, "N012\xC3\xBF\xC3\xBF\xC3\xBF", -1, SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      ReadPlain(stmt, row);
-      benchmark::DoNotOptimize(row.wert);
+  const Timer timer;
+  for (int walk = 0; walk < kRangeWalks; ++walk) {
+    for (sqlite3_stmt* stmt : {range->stmt, last->stmt}) {
+      sqlite3_reset(stmt);
+      BindText(stmt, 1, kRangeLow);
+      BindText(stmt, 2, CString(std::string_view(kRangeHigh)));
+      BindText(stmt, 3, CString(std::string_view(kRangeHigh)));
     }
+    while (sqlite3_step(range->stmt) == SQLITE_ROW) ReadPlain(range->stmt, row);
+    if (sqlite3_step(last->stmt) == SQLITE_ROW) ReadPlain(last->stmt, row);
+    sqlite3_reset(range->stmt);
+    sqlite3_reset(last->stmt);
   }
-  sqlite3_finalize(stmt);
+  return timer.Ms();
 }
 
 int g_insert = 0;
 
-// Writes are measured in the steady state: the first few of each kind (statements prepared, journal
-// created, pages cached) are left out of both sides.
-constexpr int kWarmUp = 30;
-
-void CursorInsert(benchmark::State& state) {
+double CursorInsert() {
   BenchRec rec(0);
   auto insert = [&] {
-    rec.name = ("I" + std::to_string(g_insert++)).c_str();
+    rec.name = CString(std::string_view("I" + std::to_string(g_insert++)));
     rec.nr = 1;
     rec.wert = 1.5;
     rec.sub = "e";
     rec.Insert();
   };
   for (int i = 0; i < kWarmUp; ++i) insert();
-  for (auto _ : state) insert();
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) insert();
+  return timer.Ms();
 }
 
-void PlainInsert(benchmark::State& state) {
+double PlainInsert() {
   Plain plain;
-  sqlite3_stmt* stmt = plain.Prepare("INSERT INTO data(f1, f2, f3, f4) VALUES(?, ?, ?, ?)");
+  auto statement = plain.Prepare(kInsertSql);
+  sqlite3_stmt* stmt = statement->stmt;
   auto insert = [&] {
-    const std::string name = win::AnsiToUtf8("I" + std::to_string(g_insert++));
     sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    BindText(stmt, 1, CString(std::string_view("I" + std::to_string(g_insert++))));
     sqlite3_bind_int(stmt, 2, 1);
     sqlite3_bind_double(stmt, 3, 1.5);
-    sqlite3_bind_text(stmt, 4, "p", -1, SQLITE_STATIC);
+    BindText(stmt, 4, "e");
     sqlite3_step(stmt);
   };
   for (int i = 0; i < kWarmUp; ++i) insert();
-  for (auto _ : state) insert();
-  sqlite3_finalize(stmt);
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) insert();
+  sqlite3_reset(stmt);
+  return timer.Ms();
 }
 
 // Walks the table and rewrites one value of each record, as a repair pass does.
-void CursorModify(benchmark::State& state) {
+double CursorModify() {
   BenchRec rec(0);
   rec.First();
   auto modify = [&] {
@@ -230,108 +336,138 @@ void CursorModify(benchmark::State& state) {
     if (!rec.Next()) rec.First();
   };
   for (int i = 0; i < kWarmUp; ++i) modify();
-  for (auto _ : state) modify();
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) modify();
+  return timer.Ms();
 }
 
-void PlainModify(benchmark::State& state) {
+void BindAfter(sqlite3_stmt* after, const Row& row) {
+  sqlite3_reset(after);
+  BindText(after, 1, row.name);
+  sqlite3_bind_int64(after, 2, row.nr);
+  BindText(after, 3, row.sub);
+  sqlite3_bind_int64(after, 4, row.rowid);
+}
+
+double PlainModify() {
   Plain plain;
-  sqlite3_stmt* walk = plain.Prepare(
-      "SELECT rowid, f1, f2, f3, f4 FROM data WHERE (f1, f2, f4, rowid) > (?, ?, ?, ?) ORDER BY f1, f2, f4, rowid");
-  sqlite3_stmt* update = plain.Prepare("UPDATE data SET f1 = ?, f2 = ?, f3 = ?, f4 = ? WHERE rowid = ?");
+  auto walk = plain.Prepare(kWalkSql), after = plain.Prepare(kAfterSql), update = plain.Prepare(kUpdateSql);
   Row row;
-  std::int64_t rowid = 0;
+  sqlite3_step(walk->stmt);
+  ReadPlain(walk->stmt, row);
+  sqlite3_reset(walk->stmt);
   auto modify = [&] {
-    // A plain program re-seeks after its own write just the same.
-    const std::string name = win::AnsiToUtf8(row.name.c_str()), sub = win::AnsiToUtf8(row.sub.c_str());
-    sqlite3_reset(walk);
-    sqlite3_bind_text(walk, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(walk, 2, row.nr);
-    sqlite3_bind_text(walk, 3, sub.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(walk, 4, rowid);
-    if (sqlite3_step(walk) != SQLITE_ROW) {
-      row = Row();
-      rowid = 0;
-      return;
-    }
-    ReadPlain(walk, row);
-    rowid = sqlite3_column_int64(walk, 0);
-    sqlite3_reset(walk);
-    const std::string new_name = win::AnsiToUtf8(row.name.c_str()), new_sub = win::AnsiToUtf8(row.sub.c_str());
-    sqlite3_reset(update);
-    sqlite3_bind_text(update, 1, new_name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(update, 2, row.nr);
-    sqlite3_bind_double(update, 3, row.wert + 1);
-    sqlite3_bind_text(update, 4, new_sub.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(update, 5, rowid);
-    sqlite3_step(update);
+    row.wert += 1;
+    sqlite3_reset(update->stmt);
+    BindText(update->stmt, 1, row.name);
+    sqlite3_bind_int64(update->stmt, 2, row.nr);
+    sqlite3_bind_double(update->stmt, 3, row.wert);
+    BindText(update->stmt, 4, row.sub);
+    sqlite3_bind_int64(update->stmt, 5, row.rowid);
+    sqlite3_step(update->stmt);
+    sqlite3_reset(update->stmt);
+    // After its own write a plain program seeks on from the key just the same.
+    BindAfter(after->stmt, row);
+    if (sqlite3_step(after->stmt) == SQLITE_ROW) ReadPlain(after->stmt, row);
+    sqlite3_reset(after->stmt);
   };
   for (int i = 0; i < kWarmUp; ++i) modify();
-  for (auto _ : state) modify();
-  sqlite3_finalize(walk);
-  sqlite3_finalize(update);
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) modify();
+  return timer.Ms();
 }
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// Deletes every record of a table of the given size in one unit of work, each delete followed by the step
+// to the next record.
+double CursorDelete(int rows) {
+  Fill(rows);
+  std::unique_ptr<dbengine::UnitOfWork> unit;
+  dbengine::UnitOfWork::Begin({g_path}, unit);
+  const Timer timer;
+  {
+    BenchRec rec(0);
+    if (!rec.DeleteAll()) std::fprintf(stderr, "DeleteAll failed\n");
   }
-  std::map<std::string, double> times;
-};
+  unit->Commit();
+  return timer.Ms();
+}
 
-void Fill() {
-  dbengine::CreateTable(g_path, Def(), true);
+double PlainDelete(int rows) {
+  Fill(rows);
   Plain plain;
-  sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* stmt = plain.Prepare("INSERT INTO data(f1, f2, f3, f4) VALUES(?, ?, ?, ?)");
-  for (int i = 0; i < kRows; ++i) {
-    const std::string name = Name(i);
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(stmt, 2, i % 7);
-    sqlite3_bind_double(stmt, 3, i * 0.5);
-    sqlite3_bind_text(stmt, 4, "x", -1, SQLITE_STATIC);
-    sqlite3_step(stmt);
+  auto walk = plain.Prepare(kWalkSql), after = plain.Prepare(kAfterSql), remove = plain.Prepare(kDeleteSql);
+  const Timer timer;
+  plain.Exec("BEGIN IMMEDIATE");
+  Row row;
+  bool more = sqlite3_step(walk->stmt) == SQLITE_ROW;
+  if (more) ReadPlain(walk->stmt, row);
+  sqlite3_reset(walk->stmt);
+  while (more) {
+    sqlite3_reset(remove->stmt);
+    sqlite3_bind_int64(remove->stmt, 1, row.rowid);
+    sqlite3_step(remove->stmt);
+    sqlite3_reset(remove->stmt);
+    BindAfter(after->stmt, row);
+    more = sqlite3_step(after->stmt) == SQLITE_ROW;
+    if (more) ReadPlain(after->stmt, row);
+    sqlite3_reset(after->stmt);
   }
-  sqlite3_finalize(stmt);
-  sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+  plain.Exec("COMMIT");
+  return timer.Ms();
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::vector<std::string> g_only;  // the pairs named on the command line; none: every pair
+
+void Measure(const std::string& name, const std::function<double()>& cursor, const std::function<double()>& plain,
+             bool ratio = true) {
+  if (!g_only.empty() && std::find(g_only.begin(), g_only.end(), name) == g_only.end()) return;
+  std::vector<double> cursor_ms, plain_ms;
+  for (int run = 0; run < kRuns; ++run) {
+    if (run % 2 == 0) {
+      cursor_ms.push_back(cursor());
+      plain_ms.push_back(plain());
+    } else {
+      plain_ms.push_back(plain());
+      cursor_ms.push_back(cursor());
+    }
+  }
+  const double c = Median(cursor_ms), p = Median(plain_ms);
+  std::printf("ms %s_cursor %.3f\nms %s_plain %.3f\n", name.c_str(), c, name.c_str(), p);
+  if (ratio) std::printf("ratio %s %.2f\n", name.c_str(), p > 0 ? c / p : 0.0);
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  char folder[] = "/tmp/brunok-bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  // A root of its own, so that the settings and the lock file of the person's installation stay untouched.
-  setenv("QUILLAR_ROOT", folder, 1);
-  std::filesystem::create_directories(std::string(folder) + "/data");
-  g_path = std::string(folder) + "/data/BENCH.DB";
+  g_only.assign(argv + 1, argv + argc);
+  const char* root = std::getenv("QUILLAR_BENCH_ROOT");
+  const char* quillar_root = std::getenv("QUILLAR_ROOT");
+  if (!root || !quillar_root || std::strcmp(root, quillar_root) != 0) {
+    std::fprintf(stderr, "run brunok_bench: it gives the benchmark a data root of its own\n");
+    return 2;
+  }
+  std::filesystem::create_directories(std::string(root) + "/data");
+  g_path = std::string(root) + "/data/BENCH.DB";
   KTSetEndOnBDEError(0);
   if (!CBDEDatabase::Instance().Open(1, 1, nullptr)) return 1;
-  Fill();
-  // The filled file reaches the disk now, not inside whichever write benchmark happens to run first.
-  ::sync();
-  const char* pairs[] = {"Walk", "Search", "Range", "Insert", "Modify"};
-  benchmark::RegisterBenchmark("CursorWalk", CursorWalk)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("PlainWalk", PlainWalk)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("CursorSearch", CursorSearch);
-  benchmark::RegisterBenchmark("PlainSearch", PlainSearch);
-  benchmark::RegisterBenchmark("CursorRange", CursorRange);
-  benchmark::RegisterBenchmark("PlainRange", PlainRange);
-  benchmark::RegisterBenchmark("CursorInsert", CursorInsert)->Iterations(300);
-  benchmark::RegisterBenchmark("PlainInsert", PlainInsert)->Iterations(300);
-  benchmark::RegisterBenchmark("CursorModify", CursorModify)->Iterations(300);
-  benchmark::RegisterBenchmark("PlainModify", PlainModify)->Iterations(300);
-  benchmark::Initialize(&argc, argv);
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  for (const char* name : pairs) {
-    const double cursor = collector.times["Cursor" + std::string(name)];
-    const double plain = collector.times["Plain" + std::string(name)];
-    if (plain > 0) std::printf("ratio %s %.2f\n", name, cursor / plain);
-  }
+  dbengine::CreateTable(g_path, Def(), true);
+  Fill(kRows);
+  Measure("Walk", CursorWalk, PlainWalk);
+  Measure("Search", CursorSearch, PlainSearch);
+  Measure("Range", CursorRange, PlainRange);
+  Measure("Insert", CursorInsert, PlainInsert);
+  Measure("Modify", CursorModify, PlainModify);
+  // The whole table deleted at two sizes: ten times the records take about ten times as long.
+  Measure(
+      "Delete10000", [] { return CursorDelete(kRows / 10); }, [] { return PlainDelete(kRows / 10); }, false);
+  Measure(
+      "Delete", [] { return CursorDelete(kRows); }, [] { return PlainDelete(kRows); });
   CBDEDatabase::Instance().Close();
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -51,13 +51,9 @@ CBDEDatabase& CBDEDatabase::Instance() {
 
 BOOL CBDEDatabase::OpenDatabase() {
   if (!database_open_) database_open_ = Check(dbengine::OpenDatabase(database_));
-  // Every pass of the event loop ends the reads of the statements the cursors keep open, so that a form
-  // that holds a record object for an hour never blocks the other program's writes.
-  if (database_open_ && !idle_source_)
-    idle_source_ = window::AddWorkSource(-1, [] {
-      dbengine::ReleaseReadLocks();
-      return 0;
-    });
+  // The reads a pass of the event loop began end when the loop goes idle, so that a form that holds a
+  // record object for an hour never blocks the other program's writes.
+  if (database_open_ && !idle_handler_) idle_handler_ = window::AddIdleHandler([] { dbengine::ReleaseReadLocks(); });
   return database_open_;
 }
 
@@ -84,8 +80,8 @@ BOOL CBDEDatabase::OpenWithConfig(const char* working_directory, SHORT force_loc
 }
 
 BOOL CBDEDatabase::Close() {
-  if (idle_source_) window::RemoveWorkSource(idle_source_);
-  idle_source_ = 0;
+  if (idle_handler_) window::RemoveIdleHandler(idle_handler_);
+  idle_handler_ = 0;
   if (database_open_ && close_on_exit_) {
     Check(dbengine::CloseDatabase(database_));
     database_open_ = 0;
@@ -101,8 +97,8 @@ BOOL CBDEDatabase::Close() {
 }
 
 void CBDEDatabase::CloseSpezial() {
-  if (idle_source_) window::RemoveWorkSource(idle_source_);
-  idle_source_ = 0;
+  if (idle_handler_) window::RemoveIdleHandler(idle_handler_);
+  idle_handler_ = 0;
   if (database_open_ && close_on_exit_) {
     dbengine::CloseDatabase(database_);
     database_open_ = 0;

@@ -38,7 +38,7 @@ class CBDEDatabase {
   BOOL engine_started_ = 0;
   BOOL database_open_ = 0;
   BOOL close_on_exit_ = 0;
-  int idle_source_ = 0;  // the event loop's work source that releases the read locks
+  int idle_handler_ = 0;  // the event loop's idle handler that releases the read locks
 };
 
 // The module-wide checking switch: 0 once the fatal path has begun, after which every result is success.

@@ -1,18 +1,17 @@
 #include "core/multi_user_lock.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <sstream>
 #include <vector>
 
 #include "framework/ansi_literal.h"
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "progress/progress.h"
 #include "tamsil/tamsil.h"
+#include "win/process.h"
 
 namespace {
 
@@ -26,26 +25,16 @@ struct Entry {
 // The lock file, open and flocked exclusively for one test-and-change.
 class LockedFile {
  public:
-  explicit LockedFile(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~LockedFile() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the flock
-  }
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
+  explicit LockedFile(const std::string& path)
+      : file_(framework::FileDescriptor::Open(path, O_RDWR | O_CREAT, 0666)),
+        lock_(file_, framework::LockMode::exclusive, framework::FileLock::wait) {}
 
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return lock_.held(); }
 
   std::vector<Entry> Read() const {
     std::string text;
-    char buffer[4096];
-    ssize_t n;
-    off_t at = 0;
-    while ((n = ::pread(fd_, buffer, sizeof buffer, at)) > 0) text.append(buffer, n), at += n;
+    if (file_.Seek(0, SEEK_SET) != 0) return {};
+    file_.ReadToEnd(text);
     std::vector<Entry> entries;
     std::istringstream lines(text);
     std::string line;
@@ -70,12 +59,12 @@ class LockedFile {
     std::string text;
     for (const Entry& entry : entries)
       text += entry.machine + (entry.process ? " " + std::to_string(entry.process) : std::string()) + "\n";
-    if (::ftruncate(fd_, 0) != 0) return false;
-    return ::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    return file_.Truncate(0) && file_.Seek(0, SEEK_SET) == 0 && file_.WriteAll(text);
   }
 
  private:
-  int fd_;
+  framework::FileDescriptor file_;
+  framework::FileLock lock_;
 };
 
 // The entries this process holds, for the fatal end.
@@ -88,7 +77,7 @@ std::vector<HeldEntry>& Held() {
   return held;
 }
 
-bool ProcessGone(long process) { return process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH; }
+bool ProcessGone(long process) { return process > 0 && !win::ProcessExists(process); }
 
 // Drops the entries of this machine whose program has ended; true when any went.
 bool DropStale(std::vector<Entry>& entries, const std::string& machine_id) {

@@ -100,36 +100,33 @@ BOOL CBDETCursor::First() {
   return Next();
 }
 
-BOOL CBDETCursor::Next() {
+BOOL CBDETCursor::Next() { return Move(true); }
+
+BOOL CBDETCursor::Prior() { return Move(false); }
+
+BOOL CBDETCursor::Move(bool forward) {
   if (!open_) return 0;
-  const dbengine::Result result = cursor_->Next(&buffers_[0]);
-  if (result == code::end_of_table) {
-    if (GetRecordCount() > 0) {
-      cursor_->SetToEnd();
-      Prior();
-    }
+  const dbengine::Result result = forward ? cursor_->Next(&buffers_[0]) : cursor_->Prior(&buffers_[0]);
+  if (result == (forward ? code::end_of_table : code::begin_of_table)) {
+    ReadBack(forward);
     return 0;
   }
   if (!Check(result)) return 0;
+  return Take();
+}
+
+BOOL CBDETCursor::Take() {
   if (GetFields()) return 1;
   read_failed_ = 1;
   return 0;
 }
 
-BOOL CBDETCursor::Prior() {
-  if (!open_) return 0;
-  const dbengine::Result result = cursor_->Prior(&buffers_[0]);
-  if (result == code::begin_of_table) {
-    if (GetRecordCount() > 0) {
-      cursor_->SetToBegin();
-      Next();
-    }
-    return 0;
-  }
-  if (!Check(result)) return 0;
-  if (GetFields()) return 1;
-  read_failed_ = 1;
-  return 0;
+BOOL CBDETCursor::ReadBack(bool last) {
+  // One step in from the end: a seek, not a count of the table.
+  last ? cursor_->SetToEnd() : cursor_->SetToBegin();
+  const dbengine::Result result = last ? cursor_->Prior(&buffers_[0]) : cursor_->Next(&buffers_[0]);
+  if (result == code::begin_of_table || result == code::end_of_table || !Check(result)) return 1;
+  return Take();
 }
 
 LONG CBDETCursor::GetRecordCount() {
@@ -140,8 +137,8 @@ LONG CBDETCursor::GetRecordCount() {
 
 BOOL CBDETCursor::IsEmpty() {
   if (!open_) return 1;
-  std::uint32_t count = 0;
-  return cursor_->RecordCount(count) == 0 && count == 0;
+  bool empty = false;
+  return cursor_->IsEmpty(empty) == 0 && empty;
 }
 
 BOOL CBDETCursor::IsAtEnd() {
@@ -190,19 +187,18 @@ BOOL CBDETCursor::Modify() {
 
 BOOL CBDETCursor::Delete() {
   if (!open_ || !writable_) return 0;
-  BOOL deleted = 0;
-  if (GetRecordCount() > 0) {
-    deleted = Check(cursor_->Delete());
-    buffers_[0].Clear();
-  }
-  const LONG left = GetRecordCount();
-  if (deleted && left > 0) {
-    if (Next()) return 1;
-    // Past the end Next has already read the last record back: that is the deleted record's prior, and a
-    // further Prior would step one too far.
-    return read_failed_ ? 0 : 1;
-  }
-  return deleted;
+  // Off any record an empty table or range has nothing to delete, quietly; anywhere else the engine's
+  // refusal is reported.
+  if (cursor_->Current(nullptr) != 0 && IsEmpty()) return 0;
+  const BOOL deleted = Check(cursor_->Delete());
+  buffers_[0].Clear();
+  if (!deleted) return 0;
+  // The cursor stands between the deleted record's neighbours: on to the next one, and past the end back
+  // to the deleted record's prior, which is then the last. Neither step counts the table.
+  const dbengine::Result result = cursor_->Next(&buffers_[0]);
+  if (result == code::end_of_table) return ReadBack(true);
+  if (!Check(result)) return 1;
+  return Take();
 }
 
 BOOL CBDETCursor::DeleteAll() {
@@ -211,7 +207,7 @@ BOOL CBDETCursor::DeleteAll() {
   if (!First()) return 0;
   while (Delete()) {
   }
-  return GetRecordCount() == 0;
+  return IsEmpty();
 }
 
 std::uint16_t CBDETCursor::FieldOf(SHORT i, SHORT buffer) const {
@@ -449,9 +445,8 @@ BOOL CBDETCursor::GetFieldString(SHORT n, CString& text) {
   text.Empty();
   if (!open_ || n < 1 || n > field_count_) return 0;
   // The engine's own code page is the system's: the OEM-to-ANSI step changes nothing.
-  std::string value = dbengine::GetText(buffers_[0], static_cast<std::uint16_t>(n));
-  if (value.size() > 255) value.resize(255);
-  text = CString(std::string_view(value));
+  const dbengine::Record::Value& value = buffers_[0].value(static_cast<std::uint16_t>(n));
+  if (!value.blank) text = CString(std::string_view(value.bytes).substr(0, 255));
   return 1;
 }
 

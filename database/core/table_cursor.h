@@ -122,6 +122,12 @@ class CBDETCursor {
   BOOL FindKey(std::initializer_list<const void*> values);
   BOOL SetRange(std::initializer_list<const void*> fixed, const void* low, const void* high);
   BOOL PrefixRange(std::initializer_list<const void*> fixed, const char* low, const char* high);
+  BOOL Move(bool forward);
+  // Gives the record buffer to GetFields; a refusal sets read failed.
+  BOOL Take();
+  // After a move ran past one end, reads the record at that end as a move from beyond it would. Answers 0
+  // only when GetFields refused the record; an empty table or range reads nothing.
+  BOOL ReadBack(bool last);
   // The field number behind index i of buffer b; 0 when i is out of range.
   std::uint16_t FieldOf(SHORT i, SHORT buffer) const;
   void TakeKeyFields();

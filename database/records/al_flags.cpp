@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "brunok/brunok.h"
+#include "core/module_tag.h"
+#include "win/export_guard.h"
 
 void SetAllFlagsInBuffer(char* buffer) {
   if (!buffer || std::strlen(buffer) < 24) return;
@@ -14,9 +16,5 @@ void SetAllFlagsInBuffer(char* buffer) {
 }
 
 BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer) {
-  try {
-    SetAllFlagsInBuffer(buffer);
-  } catch (...) {
-    // An export never lets an exception out; the buffer is left as it was.
-  }
+  win::GuardExport(kBrunokModule, __func__, [&] { SetAllFlagsInBuffer(buffer); });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The allergy flag set lives in the shared class library; the database library adds the export that fills
-// a caller's buffer with the text of every flag.
+// The allergen flag set of the record classes, CAlFlags of the shared class library, and the helper of
+// the export that writes the text of a set with every flag.
 
 #include "common/allergy/al_flags.h"
 

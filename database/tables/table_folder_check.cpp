@@ -8,10 +8,12 @@
 #include <system_error>
 
 #include "brunok/brunok.h"
+#include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -109,10 +111,7 @@ LONG CheckFolder(const char* alias) {
 
 }  // namespace
 
+// The check never fails: what it cannot see counts as missing.
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias) {
-  try {
-    return CheckFolder(alias);
-  } catch (...) {
-    return kTableFileMissing;  // the check never fails; what it cannot see counts as missing
-  }
+  return win::GuardExport(kBrunokModule, __func__, kTableFileMissing, [&] { return CheckFolder(alias); });
 }

@@ -1,67 +1,15 @@
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "food_table_file.h"
 #include "records/food_table_views.h"
 #include "records_support.h"
 
 namespace {
 
-struct DbfField {
-  std::string name;
-  char type;
-  int length;
-};
-
-void Little(std::string& out, unsigned value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A dBASE III file of the food table's shape: code, a text, the German and the other name, the default
-// portion, and the flag texts at fields 193 and 197 among one-character fillers.
 void WriteFoodTable(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
-  std::vector<DbfField> fields = {{"SBLS", 'C', 7}, {"TYP", 'C', 2}, {"ST", 'C', 20}, {"STE", 'C', 20}, {"GP", 'N', 8}};
-  while (fields.size() < 197) {
-    const std::size_t n = fields.size() + 1;
-    if (n == 193 || n == 197)
-      fields.push_back({n == 193 ? "ALLERG" : "SPUREN", 'C', 24});
-    else
-      fields.push_back({"F" + std::to_string(n), 'C', 1});
-  }
-  int record_size = 1;
-  for (const DbfField& f : fields) record_size += f.length;
-  std::string out;
-  out.push_back('\x03');
-  out += std::string("\x7A\x01\x01", 3);
-  Little(out, static_cast<unsigned>(rows.size()), 4);
-  Little(out, static_cast<unsigned>(32 + 32 * fields.size() + 1), 2);
-  Little(out, static_cast<unsigned>(record_size), 2);
-  out += std::string(17, '\0');
-  out.push_back('\0');  // language driver: the default code page
-  out += std::string(2, '\0');
-  for (const DbfField& f : fields) {
-    std::string name = f.name;
-    name.resize(11, '\0');
-    out += name;
-    out.push_back(f.type);
-    out += std::string(4, '\0');
-    out.push_back(static_cast<char>(f.length));
-    out.push_back(f.type == 'N' ? '\1' : '\0');
-    out += std::string(14, '\0');
-  }
-  out.push_back('\x0D');
-  for (const auto& row : rows) {
-    out.push_back(' ');
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      std::string value = i < row.size() ? row[i] : "";
-      if (fields[i].type == 'N') value.insert(0, fields[i].length - value.size(), ' ');
-      value.resize(fields[i].length, ' ');
-      out += value;
-    }
-  }
-  out.push_back('\x1A');
-  std::ofstream(path, std::ios::binary) << out;
+  food_table_test::WriteDbase(path, food_table_test::FoodTableFields(), rows);
 }
 
 std::vector<std::string> Row(const std::string& code, const std::string& name_de, const std::string& name_other,
@@ -113,27 +61,10 @@ TEST_F(FoodTableView, ReadsTrimmedNamesFlagsAndSelectedFieldsFromTheDbaseFile) {
 }
 
 TEST_F(FoodTableView, AFileWithoutTheFlagColumnsCannotBeRead) {
-  std::vector<std::vector<std::string>> rows = {Row("B601011", "Apfel", "Apple", "1", "", "")};
-  WriteFoodTable(records_test::HostPathOf(103003), rows);
-  // Cut the file to a shape of four fields: the view stops at field 193.
-  const std::string path = records_test::HostPathOf(103003);
-  std::string out("\x03\x7A\x01\x01", 4);
-  Little(out, 1, 4);
-  Little(out, 32 + 32 * 4 + 1, 2);
-  Little(out, 1 + 7 + 2 + 20 + 20, 2);
-  out += std::string(20, '\0');
-  for (const DbfField& f :
-       {DbfField{"SBLS", 'C', 7}, DbfField{"TYP", 'C', 2}, DbfField{"ST", 'C', 20}, DbfField{"STE", 'C', 20}}) {
-    std::string name = f.name;
-    name.resize(11, '\0');
-    out += name;
-    out.push_back(f.type);
-    out += std::string(4, '\0');
-    out.push_back(static_cast<char>(f.length));
-    out += std::string(15, '\0');
-  }
-  out += "\x0D B601011B Apfel               Apple               \x1A";
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+  // A file of four fields: the view stops at field 193.
+  food_table_test::WriteDbase(records_test::HostPathOf(103003),
+                              {{"SBLS", 'C', 7}, {"TYP", 'C', 2}, {"ST", 'C', 20}, {"STE", 'C', 20}},
+                              {{"B601011", "B", "Apfel", "Apple"}});
   CBlsDatRec rec;
   ASSERT_TRUE(rec.IsOpen());
   EXPECT_EQ(0, rec.First());

@@ -136,6 +136,19 @@ TEST_F(TableCursor, DeletesInTheMiddleAtTheEndAndTheOnlyRecord) {
   ASSERT_TRUE(only.Add("a", "x", 1) && only.Add("b", "x", 2));
   EXPECT_EQ(1, only.DeleteAll());
   EXPECT_EQ(0, only.GetRecordCount());
+
+  // Within a range the steps after each delete keep to it, up to its last record.
+  TestRec ranged(MakeTable("RANGED.DB"));
+  for (const char* name : {"a", "b", "c", "d", "e"}) ASSERT_TRUE(ranged.Add(name, "x", 1));
+  ASSERT_EQ(1, ranged.SetRange1("b", "d"));
+  ASSERT_EQ(1, ranged.First());
+  ASSERT_EQ(1, ranged.Delete());
+  EXPECT_EQ("c", std::string(ranged.name.c_str()));
+  EXPECT_EQ(1, ranged.DeleteAll());
+  EXPECT_EQ(1, ranged.IsEmpty());
+  EXPECT_EQ(0, ranged.Delete()) << "nothing left to delete in the range";
+  ASSERT_EQ(1, ranged.ResetRange());
+  EXPECT_EQ("a/x e/x ", ranged.Names());
 }
 
 TEST_F(TableCursor, ModifiesTheKeyOfTheCurrentRecordAndWalksOn) {

@@ -1,4 +1,6 @@
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "records/client_recs.h"
@@ -14,45 +16,34 @@ namespace {
 
 class EveryTable : public records_test::RecordTest {};
 
-// The index of tables: id, file, the field count of the current layout. The three dBASE files of the
-// food table are shipped, never created.
-struct Expected {
-  LONG id;
-  const char* file;
-  int fields;
-};
-constexpr Expected kIndex[] = {
-    {10100000, "KUNDE.DB", 38},    {10100001, "VERZEHR.DB", 27},  {10100002, "STDDPLAN.DB", 4},
-    {10100003, "STDD_POS.DB", 17}, {10100004, "BLS_AEND.DB", 13}, {10100005, "SITZUNG.DB", 45},
-    {10100006, "BLS_KU.DB", 3},    {10100007, "BLS_MU.DB", 5},    {10100008, "BLS_VU.DB", 5},
-    {10100009, "BLS-SRVL.DB", 8},  {10100010, "BLS-ANML.DB", 7},  {10100011, "BLS-UETR.DB", 6},
-    {10100012, "BLS-DENS.DB", 6},  {10100015, "ZINDIKAT.DB", 3},  {10100016, "ZINDIDAT.DB", 7},
-    {10100017, "ZINDUNIT.DB", 3},  {10100018, "ZINDISEL.DB", 5},  {10100019, "ZIndAUnt.DB", 2},
-    {10102000, "ANAZUS.DB", 10},   {10102001, "ERGSTOFF.DB", 14}, {10102002, "ERGVERZ.DB", 18},
-    {100000, "BLSEXTS.DB", 12},    {100001, "BLSEXTI.DB", 8},     {100002, "REZ_GRP.DB", 7},
-    {100003, "REZ_REZ.DB", 14},    {100004, "REZ_ZUT.DB", 18},    {100005, "GRAFIK.DB", 6},
-    {100006, "PROVIDER.DB", 3},    {102003, "LMCACHE.DB", 6},     {102006, "KUNDENUT.DB", 12},
-    {103000, "ARTEN.DB", 7},       {103001, "GRUPPEN.DB", 8},     {103002, "BLSKURZ.DB", 7},
-    {103006, "BLSDATX.DB", 2},
-};
-
 }  // namespace
 
-TEST_F(EveryTable, ANewDataRootGetsEveryTableWithItsFieldCount) {
+// Every definition gives a file of its own, made empty with the definition's fields, whose named indexes
+// the record classes can switch to.
+TEST_F(EveryTable, ANewDataRootGetsEveryDefinedTableWithItsFieldsAndIndexes) {
   ASSERT_EQ(1, CreateEveryTable());
-  EXPECT_EQ(std::size(kIndex), EveryTableDefinition().size()) << "one definition per table of the index";
-  for (const Expected& e : kIndex) {
-    SCOPED_TRACE(e.file);
-    const std::string path = records_test::HostPathOf(e.id);
-    EXPECT_EQ(e.file, std::filesystem::path(path).filename().string());
-    ASSERT_TRUE(std::filesystem::exists(path));
-    CTableRec probe(e.id, 0);
+  std::set<LONG> ids;
+  std::set<std::string> files;
+  for (const TableDefinition& definition : EveryTableDefinition()) {
+    SCOPED_TRACE(definition.table_id);
+    EXPECT_TRUE(ids.insert(definition.table_id).second) << "one definition per table";
+    const std::string path = records_test::HostPathOf(definition.table_id);
+    std::string folded = path;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(files.insert(folded).second) << "a file of its own: " << path;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    CTableRec probe(definition.table_id, 0);
     ASSERT_TRUE(probe.IsOpen());
-    EXPECT_EQ(e.fields, probe.FieldCount());
+    EXPECT_EQ(static_cast<SHORT>(definition.def.fields.size()), probe.FieldCount());
     EXPECT_EQ(1, probe.IsEmpty());
+    for (const dbengine::IndexDesc& index : definition.def.indexes)
+      EXPECT_EQ(1, probe.SwitchIndex(index.name.c_str(), nullptr)) << index.name;
   }
-  for (LONG dbase : {103003, 103007, 103009})
+  // The three dBASE files of the food table are shipped, never made.
+  for (LONG dbase : {103003, 103007, 103009}) {
+    EXPECT_EQ(nullptr, FindTableDefinition(dbase));
     EXPECT_FALSE(std::filesystem::exists(records_test::HostPathOf(dbase))) << dbase;
+  }
 }
 
 TEST_F(EveryTable, TheRecordClassesUseTheNewerLayoutAndTheIndexNamesExist) {

@@ -11,6 +11,7 @@
 #include "common/filter/compare_value.h"
 #include "model/filter.h"
 #include "model/filter_pool.h"
+#include "test_paths.h"
 
 namespace filter_test {
 
@@ -29,7 +30,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-inline std::string Fixture(const char* name) { return ReadBytes(std::string(QUILLAR_FIXTURES) + "/" + name); }
+inline std::string Fixture(const char* name) { return ReadBytes(std::string(quillar_test::kFixtures) + "/" + name); }
 
 inline CKLFCompareValue Condition(const char* nutrient, const char* reference, double lower, double upper) {
   CKLFCompareValue condition;

@@ -10,7 +10,9 @@
 
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/file_find.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
@@ -196,31 +198,33 @@ std::string CQuilFiles::GetNewestBySize(LONG limit) const {
 }
 
 SHORT KLGetLatestTimeStampFilename(char* name) {
-  J(kModule, "KLGetLatestTimeStampFilename:begin");
-  if (!name) return 0;
-  // The caller signals the buffer's capacity by the text it fills it with.
-  const std::size_t capacity = std::strlen(name) + 1;
-  if (capacity <= 13) return 0;
-  SHORT result = 0;
-  try {
-    char folder[260] = {};
-    KTGetAliasPath(":SICHERUNG:", folder);
-    CQuilFiles files;
-    if (folder[0]) files.Scan(folder);
-    LONG size = 0;
-    std::string found = files.GetNewestTimeStamp(&size);
-    if (size < kUsableSize) found = files.GetNewestBySize(kUsableSize);
-    const std::size_t n = std::min(found.size(), capacity - 1);
-    std::memcpy(name, found.data(), n);
-    name[n] = '\0';
-    result = name[0] != '\0' ? 1 : 0;
-  } catch (const CException& exception) {
-    E1(kModule, "METHOD", kExceptionCode, exception.GetErrorMessage());
-  } catch (const std::exception& exception) {
-    E1(kModule, "METHOD", kExceptionCode, exception.what());
-  }
-  J(kModule, (CString("KLGetLatestTimeStampFilename:end") + ": iRet=" + CString(std::to_string(result).c_str()) +
-              ", pszFileName=" + name)
-                 .c_str());
-  return result;
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    J(kModule, "KLGetLatestTimeStampFilename:begin");
+    if (!name) return 0;
+    // The caller signals the buffer's capacity by the text it fills it with.
+    const std::size_t capacity = std::strlen(name) + 1;
+    if (capacity <= 13) return 0;
+    SHORT result = 0;
+    try {
+      char folder[260] = {};
+      KTGetAliasPath(":SICHERUNG:", folder);
+      CQuilFiles files;
+      if (folder[0]) files.Scan(folder);
+      LONG size = 0;
+      std::string found = files.GetNewestTimeStamp(&size);
+      if (size < kUsableSize) found = files.GetNewestBySize(kUsableSize);
+      const std::size_t n = std::min(found.size(), capacity - 1);
+      std::memcpy(name, found.data(), n);
+      name[n] = '\0';
+      result = name[0] != '\0' ? 1 : 0;
+    } catch (const CException& exception) {
+      E1(kModule, "METHOD", kExceptionCode, exception.GetErrorMessage());
+    } catch (const std::exception& exception) {
+      E1(kModule, "METHOD", kExceptionCode, exception.what());
+    }
+    J(kModule, (CString("KLGetLatestTimeStampFilename:end") + ": iRet=" + CString(std::to_string(result).c_str()) +
+                ", pszFileName=" + name)
+                   .c_str());
+    return result;
+  });
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "brunok/brunok.h"
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -42,12 +44,16 @@ SHORT TempCode(LONG finding) {
 }  // namespace
 
 SHORT IsDatabaseAbsend() {
-  J(kModule, "IsDatabaseAbsend");
-  // The recipe tables belong to the user's data as well, wherever their alias points.
-  return std::max(DataCode(BrunokCheckTableFolder(":DATEN:")), DataCode(BrunokCheckTableFolder(":REZEPTE:")));
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    J(kModule, "IsDatabaseAbsend");
+    // The recipe tables belong to the user's data as well, wherever their alias points.
+    return std::max(DataCode(BrunokCheckTableFolder(":DATEN:")), DataCode(BrunokCheckTableFolder(":REZEPTE:")));
+  });
 }
 
 SHORT IsDatabaseAbsendTemp() {
-  J(kModule, "IsDatabaseAbsendTemp");
-  return TempCode(BrunokCheckTableFolder(":TEMPDATEN:"));
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    J(kModule, "IsDatabaseAbsendTemp");
+    return TempCode(BrunokCheckTableFolder(":TEMPDATEN:"));
+  });
 }

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "common/text/string_helpers.h"
+#include "dbengine/cursor.h"
 #include "framework/cstring.h"
+#include "library/module_tag.h"
 #include "progress/progress.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "zentor/zentor.h"
 #include "zip_archive/archiver.h"
 
@@ -37,9 +40,12 @@ LONG PackPosition(int done, int total) {
 }
 
 LONG Record(const char* function, LONG code, const char* text = nullptr) {
-  if (code == kZipStoppedByUser) E1(kModule, function, code, "Benutzerabbruch.");
-  else if (text && *text) E1(kModule, function, code, text);
-  else if (code != 0) E0(kModule, function, code);
+  if (code == kZipStoppedByUser)
+    E1(kModule, function, code, "Benutzerabbruch.");
+  else if (text && *text)
+    E1(kModule, function, code, text);
+  else if (code != 0)
+    E0(kModule, function, code);
   return code;
 }
 
@@ -49,22 +55,26 @@ LONG PackWorker(HWND owner, const char* archive, const char* file_spec, LONG /*o
   if (s.own_bar) KDProgressBarInit(owner, 0, nullptr, nullptr);
   s.total_files = 0;
   bool stopped_by_user = false;
-  const auto result = zip_archive::Pack(archive ? archive : "", file_spec ? file_spec : "", mode != 1,
-                                        [&](const zip_archive::PackStep& step) {
-                                          State().total_files = step.total;
-                                          J(kModule, (CString("CALLBACK mycallback_pack: Message=AM_ZIPPING, Info=|") +
-                                                      step.file.c_str()).c_str());
-                                          const CString text = CString(T(kPackingText)) +
-                                                               AbbreviateMiddle(CString(step.file.c_str()), 30);
-                                          if (KDProgressBarSet(PackPosition(step.done, step.total), text) != 0) {
-                                            stopped_by_user = true;
-                                            return false;
-                                          }
-                                          return true;
-                                        });
+  // A journal packed apart from its table would roll back the wrong data once restored.
+  const auto no_journals = [](const std::string& name) { return !dbengine::IsJournalFile(name); };
+  const auto result = zip_archive::Pack(
+      archive ? archive : "", file_spec ? file_spec : "", mode != 1,
+      [&](const zip_archive::PackStep& step) {
+        State().total_files = step.total;
+        J(kModule, (CString("CALLBACK mycallback_pack: Message=AM_ZIPPING, Info=|") + step.file.c_str()).c_str());
+        const CString text = CString(T(kPackingText)) + AbbreviateMiddle(CString(step.file.c_str()), 30);
+        if (KDProgressBarSet(PackPosition(step.done, step.total), text) != 0) {
+          stopped_by_user = true;
+          return false;
+        }
+        return true;
+      },
+      no_journals);
   LONG code = 0;
-  if (result.stopped || stopped_by_user) code = kZipStoppedByUser;
-  else if (result.error != 0) code = 3000 + result.error;
+  if (result.stopped || stopped_by_user)
+    code = kZipStoppedByUser;
+  else if (result.error != 0)
+    code = 3000 + result.error;
   Record("KAZipDoIt", code, result.detail.c_str());
   if (s.own_bar) KDProgressBarDestroy();
   J(kModule, "KAZipDoIt:end");
@@ -83,8 +93,10 @@ LONG UnpackWorker(HWND owner, const char* archive, const char* target, LONG mode
         return KDProgressBarSet(total > 0 ? counter * 100 / total : 100, nullptr) == 0;
       });
   LONG code = 0;
-  if (result.stopped) code = kZipStoppedByUser;
-  else if (result.error != 0) code = 3400 + result.error;
+  if (result.stopped)
+    code = kZipStoppedByUser;
+  else if (result.error != 0)
+    code = 3400 + result.error;
   Record("KAUnzipDoIt", code, result.detail.c_str());
   KDProgressBarDestroy();
   J(kModule, "KAUnzipDoIt:end");
@@ -94,34 +106,50 @@ LONG UnpackWorker(HWND owner, const char* archive, const char* target, LONG mode
 }  // namespace
 
 LONG KAZip(HWND owner, const char* archive, const char* file_spec, LONG option, LONG mode) {
-  J(kModule, "KAZip:begin");
-  State().own_bar = true;
-  State().start = 0;
-  State().stop = 100;
-  const LONG code = PackWorker(owner, archive, file_spec, option, mode);
-  J(kModule, "KAZip:end");
-  return code;
+  return win::GuardExport(kZentorModule, __func__, LONG{3000}, [&]() -> LONG {
+    J(kModule, "KAZip:begin");
+    State().own_bar = true;
+    State().start = 0;
+    State().stop = 100;
+    const LONG code = PackWorker(owner, archive, file_spec, option, mode);
+    J(kModule, "KAZip:end");
+    return code;
+  });
 }
 
 LONG KAZip2(const char* archive, const char* file_spec, LONG option, LONG start, LONG stop, LONG mode) {
-  J(kModule, "KAZip2:begin");
-  State().own_bar = false;
-  State().start = start;
-  State().stop = stop;
-  const LONG code = PackWorker(0, archive, file_spec, option, mode);
-  J(kModule, "KAZip2:end");
-  return code;
+  return win::GuardExport(kZentorModule, __func__, LONG{3000}, [&]() -> LONG {
+    J(kModule, "KAZip2:begin");
+    State().own_bar = false;
+    State().start = start;
+    State().stop = stop;
+    const LONG code = PackWorker(0, archive, file_spec, option, mode);
+    J(kModule, "KAZip2:end");
+    return code;
+  });
 }
 
 LONG KAUnzip(HWND owner, const char* archive, const char* target_folder, LONG mode) {
-  J(kModule, "KAUnzip:begin");
-  const LONG code = UnpackWorker(owner, archive, target_folder, mode);
-  J(kModule, "KAUnzip:end");
-  return code;
+  return win::GuardExport(kZentorModule, __func__, LONG{3400}, [&]() -> LONG {
+    J(kModule, "KAUnzip:begin");
+    const LONG code = UnpackWorker(owner, archive, target_folder, mode);
+    J(kModule, "KAUnzip:end");
+    return code;
+  });
 }
 
-LONG GetDS() { return State().segment; }
-LONG GetStart() { return State().start; }
-LONG GetStop() { return State().stop; }
-LONG GetTotalFiles() { return State().total_files; }
-LONG SetTotalFiles(LONG value) { return State().total_files = value; }
+LONG GetDS() {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG { return State().segment; });
+}
+LONG GetStart() {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG { return State().start; });
+}
+LONG GetStop() {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG { return State().stop; });
+}
+LONG GetTotalFiles() {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG { return State().total_files; });
+}
+LONG SetTotalFiles(LONG value) {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG { return State().total_files = value; });
+}

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gui/clipboard.h"
+#include "library/module_tag.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -50,28 +52,32 @@ bool ReadText(HWND window, const char* no_data, const char* no_lock, std::string
 }  // namespace
 
 LONG KAGetTextFromClp(HWND window, char* buffer, LONG size) {
-  if (window == 0) return 0;
-  std::string text;
-  {
-    OpenedClipboard clipboard(window);
-    if (!clipboard.IsOpen() || !HasText()) return 0;
-    if (!ReadText(window, "KAGetTextFromClp 1", "KAGetTextFromClp 3", text)) return 0;
-  }
-  if (size > 0 && buffer) {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-  }
-  return 1;
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    if (window == 0) return 0;
+    std::string text;
+    {
+      OpenedClipboard clipboard(window);
+      if (!clipboard.IsOpen() || !HasText()) return 0;
+      if (!ReadText(window, "KAGetTextFromClp 1", "KAGetTextFromClp 3", text)) return 0;
+    }
+    if (size > 0 && buffer) {
+      const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+      std::memcpy(buffer, text.data(), n);
+      buffer[n] = '\0';
+    }
+    return 1;
+  });
 }
 
 LONG KAGetTextSizeClp(HWND window) {
-  if (window == 0) return 0;
-  std::string text;
-  {
-    OpenedClipboard clipboard(window);
-    if (!clipboard.IsOpen() || !HasText()) return 0;
-    if (!ReadText(window, "KAGetTextSizeClp 1", "KAGetTextSizeClp 2", text)) return 0;
-  }
-  return static_cast<LONG>(text.size());
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    if (window == 0) return 0;
+    std::string text;
+    {
+      OpenedClipboard clipboard(window);
+      if (!clipboard.IsOpen() || !HasText()) return 0;
+      if (!ReadText(window, "KAGetTextSizeClp 1", "KAGetTextSizeClp 2", text)) return 0;
+    }
+    return static_cast<LONG>(text.size());
+  });
 }

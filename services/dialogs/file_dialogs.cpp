@@ -9,7 +9,9 @@
 #include "framework/cstring.h"
 #include "gui/file_dialog.h"
 #include "library/library_object.h"
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -111,32 +113,40 @@ SHORT RunFileDialog(bool open, HWND owner, SHORT disable_shell, LONG overwrite_p
 }  // namespace
 
 LONG KAChangeDir(HWND owner, SHORT disable_shell, const char* start_folder, char* result, DWORD result_size) {
-  zentor::CurrentDirectoryGuard directory("KAChangeDir");
-  const CString start = start_folder ? start_folder : "";
-  CChangeDirDialog dialog(start, owner);
-  int answer = IDCANCEL;
-  {
-    zentor::ShellWindowsDisabled shell(disable_shell != 0);
-    answer = dialog.DoModal();
-  }
-  if (answer == IDOK && zentor::CopyIfFits(result, result_size, dialog.GetFolderPath())) return 1;
-  zentor::CopyIfFits(result, result_size, start);
-  return 0;
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    zentor::CurrentDirectoryGuard directory("KAChangeDir");
+    const CString start = start_folder ? start_folder : "";
+    CChangeDirDialog dialog(start, owner);
+    int answer = IDCANCEL;
+    {
+      zentor::ShellWindowsDisabled shell(disable_shell != 0);
+      answer = dialog.DoModal();
+    }
+    if (answer == IDOK && zentor::CopyIfFits(result, result_size, dialog.GetFolderPath())) return 1;
+    zentor::CopyIfFits(result, result_size, start);
+    return 0;
+  });
 }
 
 SHORT KAGetRdWrFileName(HWND owner, SHORT disable_shell, LONG overwrite_prompt, const char* proposed, char* file,
                         DWORD file_size, const char* filter, const char* default_ext) {
-  return RunFileDialog(false, owner, disable_shell, overwrite_prompt, proposed, file, file_size, filter, default_ext,
-                       "KAGetRdWrFileName");
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    return RunFileDialog(false, owner, disable_shell, overwrite_prompt, proposed, file, file_size, filter, default_ext,
+                         "KAGetRdWrFileName");
+  });
 }
 
 SHORT KAGetSaveFileName(HWND owner, SHORT disable_shell, const char* proposed, char* file, DWORD file_size,
                         const char* filter, const char* default_ext) {
-  return KAGetRdWrFileName(owner, disable_shell, 1, proposed, file, file_size, filter, default_ext);
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    return KAGetRdWrFileName(owner, disable_shell, 1, proposed, file, file_size, filter, default_ext);
+  });
 }
 
 LONG KAGetOpenFileName(HWND owner, SHORT disable_shell, const char* proposed, char* file, DWORD file_size,
                        const char* filter, const char* default_ext) {
-  return RunFileDialog(true, owner, disable_shell, 0, proposed, file, file_size, filter, default_ext,
-                       "KAGetOpenFileName");
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    return RunFileDialog(true, owner, disable_shell, 0, proposed, file, file_size, filter, default_ext,
+                         "KAGetOpenFileName");
+  });
 }

@@ -15,7 +15,9 @@
 #include "framework/ansi_literal.h"
 #include "framework/exceptions.h"
 #include "framework/host_path.h"
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -380,35 +382,41 @@ struct ParentStandIn : CWnd {
 }  // namespace
 
 SHORT SelectSaveFileDlg(char* folder, DWORD folder_size, HWND centre_over, HWND parent, char* name, DWORD name_size) {
-  KTEnableQuillarWindows(FALSE);
-  SHORT result = 0;
-  try {
-    ParentStandIn stand_in(parent);
-    CWnd* parent_object = CWnd::FromHandle(parent);
-    CFilesDlg dialog(folder, folder_size, centre_over, parent_object ? parent_object : parent ? &stand_in : nullptr);
-    zentor::CopyIfFits(name, name_size, "");
-    result = static_cast<SHORT>(dialog.DoModal());
-    if (result == IDOK && !dialog.Confirmed()) result = IDCANCEL;  // an OK without a chosen file
-    if (result == IDOK) {
-      if (!zentor::CopyIfFits(name, name_size, dialog.m_files.m_chosenName.c_str())) {
-        E1(kModule, "SelectSaveFileDlg", kExceptionCode, "Der Dateiname ist zu lang.");
-        result = 0;
-      } else {
-        CFilesDlg::s_restoreInfo[0] = dialog.m_files.m_fullBackup;
-        CFilesDlg::s_restoreInfo[1] = dialog.m_files.m_duplicateModes;
-        CFilesDlg::s_restoreInfo[2] = dialog.m_files.m_blsChangeMode;
-        dialog.StoreOptions();
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    KTEnableQuillarWindows(FALSE);
+    SHORT result = 0;
+    try {
+      ParentStandIn stand_in(parent);
+      CWnd* parent_object = CWnd::FromHandle(parent);
+      CFilesDlg dialog(folder, folder_size, centre_over, parent_object ? parent_object : parent ? &stand_in : nullptr);
+      zentor::CopyIfFits(name, name_size, "");
+      result = static_cast<SHORT>(dialog.DoModal());
+      if (result == IDOK && !dialog.Confirmed()) result = IDCANCEL;  // an OK without a chosen file
+      if (result == IDOK) {
+        if (!zentor::CopyIfFits(name, name_size, dialog.m_files.m_chosenName.c_str())) {
+          E1(kModule, "SelectSaveFileDlg", kExceptionCode, "Der Dateiname ist zu lang.");
+          result = 0;
+        } else {
+          CFilesDlg::s_restoreInfo[0] = dialog.m_files.m_fullBackup;
+          CFilesDlg::s_restoreInfo[1] = dialog.m_files.m_duplicateModes;
+          CFilesDlg::s_restoreInfo[2] = dialog.m_files.m_blsChangeMode;
+          dialog.StoreOptions();
+        }
       }
+    } catch (const CException& exception) {
+      E1(kModule, "SelectSaveFileDlg", kExceptionCode, exception.GetErrorMessage());
+      result = 0;
+    } catch (const std::exception& exception) {
+      E1(kModule, "SelectSaveFileDlg", kExceptionCode, exception.what());
+      result = 0;
     }
-  } catch (const CException& exception) {
-    E1(kModule, "SelectSaveFileDlg", kExceptionCode, exception.GetErrorMessage());
-    result = 0;
-  } catch (const std::exception& exception) {
-    E1(kModule, "SelectSaveFileDlg", kExceptionCode, exception.what());
-    result = 0;
-  }
-  KTEnableQuillarWindows(TRUE);
-  return result;
+    KTEnableQuillarWindows(TRUE);
+    return result;
+  });
 }
 
-LONG K0GetRestoreInfoInt(LONG number) { return number >= 1 && number <= 3 ? CFilesDlg::s_restoreInfo[number - 1] : 0; }
+LONG K0GetRestoreInfoInt(LONG number) {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    return number >= 1 && number <= 3 ? CFilesDlg::s_restoreInfo[number - 1] : 0;
+  });
+}

@@ -3,7 +3,9 @@
 
 #include "library/library_object.h"
 
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -35,4 +37,6 @@ int CDLL::ExitInstance() {
   return 0;
 }
 
-void ZentorExitLibrary() { TheLibrary().ExitInstance(); }
+void ZentorExitLibrary() {
+  win::GuardExport(kZentorModule, __func__, [&] { TheLibrary().ExitInstance(); });
+}

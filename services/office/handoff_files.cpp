@@ -12,7 +12,9 @@
 #include "framework/exceptions.h"
 #include "framework/file.h"
 #include "framework/host_path.h"
+#include "library/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -147,22 +149,28 @@ const char* FileExceptionText(int cause) {
 }  // namespace zentor
 
 LONG ZentorSchreibe_Menuplan_Datei(double days, SHORT diet) {
-  return WriteHandOff("Schreibe_Menuplan_Datei", TrueName(kMenuPlanFile), zentor::MenuPlanText(days, diet), true);
+  return win::GuardExport(kZentorModule, __func__, LONG{kHandOffFailed}, [&]() -> LONG {
+    return WriteHandOff("Schreibe_Menuplan_Datei", TrueName(kMenuPlanFile), zentor::MenuPlanText(days, diet), true);
+  });
 }
 
 LONG ZentorSchreibe_Semaphor_Datei(LONG batch) {
-  constexpr const char* kFunction = "ZentorSchreibe_Semaphor_Datei";
-  const std::string path = TrueName(batch != 0 ? kSemaphoreBatch : kSemaphoreText);
-  const auto text = zentor::SemaphoreText(TrueName(kPlannerBatch), TrueName(kFoodTable), batch != 0);
-  if (!text) {
-    E1(kModule, kFunction, kHandOffFailed, "Ein Pfad enthält einen Zeilenumbruch."_ansi);
-    return kHandOffFailed;
-  }
-  return WriteHandOff(kFunction, path, *text, false);
+  return win::GuardExport(kZentorModule, __func__, LONG{kHandOffFailed}, [&]() -> LONG {
+    constexpr const char* kFunction = "ZentorSchreibe_Semaphor_Datei";
+    const std::string path = TrueName(batch != 0 ? kSemaphoreBatch : kSemaphoreText);
+    const auto text = zentor::SemaphoreText(TrueName(kPlannerBatch), TrueName(kFoodTable), batch != 0);
+    if (!text) {
+      E1(kModule, kFunction, kHandOffFailed, "Ein Pfad enthält einen Zeilenumbruch."_ansi);
+      return kHandOffFailed;
+    }
+    return WriteHandOff(kFunction, path, *text, false);
+  });
 }
 
 LONG ZentorTeste_Semaphor_Datei(LONG batch) {
-  const std::string path = TrueName(batch != 0 ? kSemaphoreBatch : kSemaphoreText);
-  std::error_code ignored;
-  return !path.empty() && std::filesystem::exists(framework::HostPath(path), ignored) ? 1 : 0;
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    const std::string path = TrueName(batch != 0 ? kSemaphoreBatch : kSemaphoreText);
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::exists(framework::HostPath(path), ignored) ? 1 : 0;
+  });
 }

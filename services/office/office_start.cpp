@@ -7,8 +7,10 @@
 
 #include "framework/cstring.h"
 #include "framework/host_path.h"
+#include "library/module_tag.h"
 #include "office/program_start.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -36,23 +38,27 @@ std::string AliasFolder(const char* alias) {
 }  // namespace
 
 LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) {
-  J(kModule, "ZentorStarteWord:begin");
-  char program[260] = {};
-  Zentor_Make_True_Filename(T(kWordProgram), program);
-  std::string path = document ? document : "";
-  // Newer Word versions keep the document as ".DOCX" beside the name the callers know.
-  if (std::string(T(kLanguage)) == "GERMAN" && WordVersion() >= kFirstOpenXmlVersion && EndsWithNoCase(path, ".DOC"))
-    path += 'X';
-  const LONG result = zentor::StartProgram(program, {framework::HostPath(path)});
-  J(kModule, "ZentorStarteWord:end");
-  return result;
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    J(kModule, "ZentorStarteWord:begin");
+    char program[260] = {};
+    Zentor_Make_True_Filename(T(kWordProgram), program);
+    std::string path = document ? document : "";
+    // Newer Word versions keep the document as ".DOCX" beside the name the callers know.
+    if (std::string(T(kLanguage)) == "GERMAN" && WordVersion() >= kFirstOpenXmlVersion && EndsWithNoCase(path, ".DOC"))
+      path += 'X';
+    const LONG result = zentor::StartProgram(program, {framework::HostPath(path)});
+    J(kModule, "ZentorStarteWord:end");
+    return result;
+  });
 }
 
 LONG ZentorStarteExcel(const char* base_name, const char* /*unused*/) {
-  const std::string program_folder = AliasFolder(":WINWORD:");
-  const std::string workbook_folder = AliasFolder(":WORD:");
-  if (program_folder.empty() || workbook_folder.empty()) return 2;
-  const std::string workbook =
-      workbook_folder + (base_name ? base_name : "") + (WordVersion() < kFirstOpenXmlVersion ? ".XLS" : "X.XLSM");
-  return zentor::StartProgram(program_folder + "EXCEL.EXE", {framework::HostPath(workbook)});
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    const std::string program_folder = AliasFolder(":WINWORD:");
+    const std::string workbook_folder = AliasFolder(":WORD:");
+    if (program_folder.empty() || workbook_folder.empty()) return 2;
+    const std::string workbook =
+        workbook_folder + (base_name ? base_name : "") + (WordVersion() < kFirstOpenXmlVersion ? ".XLS" : "X.XLSM");
+    return zentor::StartProgram(program_folder + "EXCEL.EXE", {framework::HostPath(workbook)});
+  });
 }

@@ -116,6 +116,12 @@ TEST(CopyFiles, CopiesMatchingFilesAndTellsTheInfoWindow) {
   EXPECT_FALSE(fs::exists(target / "KUNDE.PX"));
   EXPECT_FALSE(fs::exists(target / "ALT.DB"));
   EXPECT_STREQ("Kopiere Datei: LEER.DB", ZentorGet_Msg_Info());
+
+  Write(source / "KUNDE.DB-journal", "journal");
+  Write(source / "KUNDE.DB-mj1A2B3C9D4", "super-journal");
+  EXPECT_EQ(2, CopyFiles(":DATEN:", ":SICHERUNG:", "KUNDE.*")) << "a table's journals are never copied";
+  EXPECT_FALSE(fs::exists(target / "KUNDE.DB-journal"));
+  EXPECT_FALSE(fs::exists(target / "KUNDE.DB-mj1A2B3C9D4"));
 }
 
 TEST(CopyFiles, AnAliasThatIsNotSetCopiesNothing) {

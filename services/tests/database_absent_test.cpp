@@ -14,6 +14,7 @@
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "zentor/zentor.h"
 
 namespace fs = std::filesystem;
@@ -141,13 +142,13 @@ TEST_F(DatabaseFolders, ATableInExclusiveUseElsewhereCountsAsThere) {
 // output folder, so that the check runs there.
 TEST(DatabaseCheckLinking, LoadingTheLibraryLoadsTheDatabaseLibraryBesideIt) {
   ASSERT_EQ(nullptr, dlopen("libbrunok.so", RTLD_NOW | RTLD_NOLOAD));
-  void* zentor = dlopen((std::string(QUILLAR_BIN_DIR) + "/libzentor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* zentor = dlopen((std::string(quillar_test::kBinDir) + "/libzentor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(nullptr, zentor) << dlerror();
   void* brunok = dlopen("libbrunok.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(nullptr, brunok);
   Dl_info where = {};
   ASSERT_NE(0, dladdr(dlsym(brunok, "BrunokCheckTableFolder"), &where));
-  EXPECT_EQ(fs::path(QUILLAR_BIN_DIR) / "libbrunok.so", fs::path(where.dli_fname).lexically_normal());
+  EXPECT_EQ(fs::path(quillar_test::kBinDir) / "libbrunok.so", fs::path(where.dli_fname).lexically_normal());
   // A new data root holds no tables yet.
   const auto check = reinterpret_cast<SHORT (*)()>(dlsym(zentor, "IsDatabaseAbsendTemp"));
   ASSERT_NE(nullptr, check);

@@ -13,6 +13,7 @@
 #include "gui/control_messages.h"
 #include "gui/file_dialog_answers.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
@@ -79,7 +80,7 @@ class BackupDialog : public ::testing::Test {
     ASSERT_FALSE(backup_.empty());
     fs::create_directories(backup_);
     fs::create_directories(export_);
-    for (const auto& file : fs::directory_iterator(QUILLAR_FIXTURES "/backups"))
+    for (const auto& file : fs::directory_iterator(std::string(quillar_test::kFixtures) + "/backups"))
       fs::copy_file(file.path(), fs::path(backup_) / file.path().filename());
     // A settings file with the import options of an earlier run.
     ImportOptions options;

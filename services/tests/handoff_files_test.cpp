@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -24,7 +25,7 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-std::string Fixture(const char* name) { return Read(fs::path(QUILLAR_FIXTURES) / name); }
+std::string Fixture(const char* name) { return Read(fs::path(quillar_test::kFixtures) / name); }
 
 fs::path OptFile(const char* name) {
   char buffer[260] = {};

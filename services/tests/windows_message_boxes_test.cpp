@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/exceptions.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
@@ -132,6 +134,29 @@ TEST_F(MessageBoxes, InTheHeadlessModeNoBoxBlocks) {
   KAMsgInfo("Hinweis", "Ende");
   EXPECT_TRUE(sink.boxes().empty());
   EXPECT_TRUE(IsWindowEnabled(frame_));
+}
+
+// A display that fails while it shows a box.
+class FailingSink : public win::InteractionSink {
+ public:
+  int MessageBox(const win::MessageBoxRequest&) override { throw CMemoryException(); }
+  int ModalDialog(const win::DialogRequest&) override { throw CMemoryException(); }
+};
+
+std::string failed_export;
+void NoteFailure(const char* library, const char* export_name, const std::exception*) {
+  failed_export = std::string(library) + "::" + export_name;
+}
+
+TEST_F(MessageBoxes, ABoxThatFailsAnswersNothingReportsItsExportAndGivesTheWindowsBack) {
+  FailingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  win::SetExportFailureReporter(NoteFailure);
+  EXPECT_EQ(0, KAMsgQuestion0("Frage", "Daten speichern?"));
+  win::SetExportFailureReporter(nullptr);
+  EXPECT_EQ("Zentor.DLL::KAMsgQuestion0", failed_export);
+  EXPECT_TRUE(IsWindowEnabled(frame_));
+  EXPECT_TRUE(IsWindowEnabled(plan_));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "win/export_guard.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
 
 namespace {
+
+int failures_reported = 0;
 
 class WindowRegistry : public ::testing::Test {
  protected:
@@ -80,7 +83,10 @@ TEST_F(WindowRegistry, OwnerStackNestsAndAnEmptyPopIsIgnored) {
   EXPECT_EQ(menu_, KAGetPARADOXWnd());
   KAPopPARADOXWnd();
   EXPECT_EQ(0u, KAGetPARADOXWnd());
-  EXPECT_NO_THROW(KAPopPARADOXWnd());
+  win::SetExportFailureReporter([](const char*, const char*, const std::exception*) { ++failures_reported; });
+  KAPopPARADOXWnd();
+  win::SetExportFailureReporter(nullptr);
+  EXPECT_EQ(0, failures_reported) << "the slip is traced, not a failure of the export";
   EXPECT_EQ(0u, KAGetPARADOXWnd());
   KAPushPARADOXWnd(frame_);  // the stack still works after the slip
   EXPECT_EQ(frame_, KAGetPARADOXWnd());

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "progress/recording_presenter.h"
 #include "tamsil/tamsil.h"
@@ -51,6 +53,21 @@ TEST(ZipServices, LongNamesAreShortenedInTheMiddle) {
   EXPECT_EQ("Komprimieren: ab..." + name.substr(name.size() - 25), bar.texts[0]);
   EXPECT_EQ(0, bar.positions[0]);
   EXPECT_EQ(100, bar.positions.back());
+}
+
+TEST(ZipServices, ADataFolderIsPackedWithoutTheJournalsOfItsTables) {
+  const fs::path folder = Root() / "DATEN";
+  for (const char* name : {"KUNDE.DB", "KUNDE.DB-journal", "KUNDE.DB-mj1A2B3C9D4", "SITZUNG.DB"})
+    Write(folder / name, name);
+  const std::string archive = (Root() / "DATEN.ZIP").string();
+  ASSERT_EQ(0, KAZip(0, archive.c_str(), (folder.string() + "\\*.*").c_str(), 2, 1));
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  ASSERT_NE(nullptr, zip);
+  std::vector<std::string> entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) entries.push_back(zip_get_name(zip, i, 0));
+  zip_discard(zip);
+  EXPECT_EQ((std::vector<std::string>{"KUNDE.DB", "SITZUNG.DB"}), entries);
 }
 
 TEST(ZipServices, UnpackingCountsEveryEntry) {

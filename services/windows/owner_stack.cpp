@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "library/module_tag.h"
+#include "win/export_guard.h"
 #include "win/trace.h"
 #include "zentor/zentor.h"
 
@@ -15,19 +17,25 @@ std::vector<HWND>& Stack() {
 
 }  // namespace
 
-void KAPushPARADOXWnd(HWND window) { Stack().push_back(window); }
+void KAPushPARADOXWnd(HWND window) {
+  win::GuardExport(kZentorModule, __func__, [&] { Stack().push_back(window); });
+}
 
 void KAPopPARADOXWnd() {
-  auto& stack = Stack();
-  // A pop without its push is a caller's slip: it must not end the caller's work.
-  if (stack.empty()) {
-    win::Trace("Zentor", "KAPopPARADOXWnd: Stack Underflow...");
-    return;
-  }
-  stack.pop_back();
+  win::GuardExport(kZentorModule, __func__, [&] {
+    auto& stack = Stack();
+    // A pop without its push is a caller's slip: it must not end the caller's work.
+    if (stack.empty()) {
+      win::Trace("Zentor", "KAPopPARADOXWnd: Stack Underflow...");
+      return;
+    }
+    stack.pop_back();
+  });
 }
 
 HWND KAGetPARADOXWnd() {
-  const auto& stack = Stack();
-  return stack.empty() ? 0 : stack.back();
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND {
+    const auto& stack = Stack();
+    return stack.empty() ? 0 : stack.back();
+  });
 }

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "library/module_tag.h"
+#include "win/export_guard.h"
 #include "window/window_model.h"
 #include "window_group.h"
 #include "zentor/zentor.h"
@@ -57,22 +59,41 @@ void ReleaseWindow(HWND window) {
 
 }  // namespace zentor
 
-HWND KASetMainFrameWnd(HWND window) { return TheRegistry().main_frame = window; }
-HWND KASetMenuWnd(HWND window) { return TheRegistry().menu = window; }
-HWND KASetFormWnd(HWND window) { return TheRegistry().form = window; }
-HWND KASetPlanWnd(HWND window) { return TheRegistry().plan = window; }
-HWND KAGetMainFrameWnd() { return TheRegistry().main_frame; }
-HWND KAGetMenuWnd() { return TheRegistry().menu; }
-HWND KAGetFormWnd() { return TheRegistry().form; }
-HWND KAGetPlanWnd() { return TheRegistry().plan; }
+HWND KASetMainFrameWnd(HWND window) {
+  return win::GuardExport(kZentorModule, __func__, HWND{0},
+                          [&]() -> HWND { return TheRegistry().main_frame = window; });
+}
+HWND KASetMenuWnd(HWND window) {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().menu = window; });
+}
+HWND KASetFormWnd(HWND window) {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().form = window; });
+}
+HWND KASetPlanWnd(HWND window) {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().plan = window; });
+}
+HWND KAGetMainFrameWnd() {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().main_frame; });
+}
+HWND KAGetMenuWnd() {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().menu; });
+}
+HWND KAGetFormWnd() {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().form; });
+}
+HWND KAGetPlanWnd() {
+  return win::GuardExport(kZentorModule, __func__, HWND{0}, [&]() -> HWND { return TheRegistry().plan; });
+}
 
 void KAEnableQuillarWindows(LONG enable) {
-  const Registry& registry = TheRegistry();
-  for (HWND window : {registry.main_frame, registry.menu, registry.form}) {
-    if (window == 0) continue;
-    if (enable)
-      zentor::ReleaseWindow(window);
-    else
-      zentor::HoldWindowDisabled(window);
-  }
+  win::GuardExport(kZentorModule, __func__, [&] {
+    const Registry& registry = TheRegistry();
+    for (HWND window : {registry.main_frame, registry.menu, registry.form}) {
+      if (window == 0) continue;
+      if (enable)
+        zentor::ReleaseWindow(window);
+      else
+        zentor::HoldWindowDisabled(window);
+    }
+  });
 }

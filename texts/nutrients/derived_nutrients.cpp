@@ -7,7 +7,9 @@
 #include <string>
 
 #include "nutrients/nutrient_catalogue.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -72,49 +74,59 @@ const char* DerivedFormula(const char* code) {
 using namespace tamsil;
 
 TAMSIL_API const char* KNutTranslateCalcNutrients(const char* code) {
-  const char* formula = DerivedFormula(code);
-  return formula ? formula : code;
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* {
+    const char* formula = DerivedFormula(code);
+    return formula ? formula : code;
+  });
 }
 
 TAMSIL_API char* KNutTranslateCalcNutrientsFormula2Code(char* text) {
-  if (!text) return text;
-  std::string work = text;
-  for (const char* code : kFormulaSearchOrder) {
-    const std::string formula = DerivedFormula(code);
-    std::size_t at = work.find(formula);
-    if (at == std::string::npos) continue;
-    for (; at != std::string::npos; at = work.find(formula, at + std::strlen(code)))
-      work.replace(at, formula.size(), code);
-    break;
-  }
-  // Never longer than the input: every formula is longer than its code.
-  std::memcpy(text, work.c_str(), work.size() + 1);
-  return text;
+  return win::GuardExport(kTamsilModule, __func__, text, [&]() -> char* {
+    if (!text) return text;
+    std::string work = text;
+    for (const char* code : kFormulaSearchOrder) {
+      const std::string formula = DerivedFormula(code);
+      std::size_t at = work.find(formula);
+      if (at == std::string::npos) continue;
+      for (; at != std::string::npos; at = work.find(formula, at + std::strlen(code)))
+        work.replace(at, formula.size(), code);
+      break;
+    }
+    // Never longer than the input: every formula is longer than its code.
+    std::memcpy(text, work.c_str(), work.size() + 1);
+    return text;
+  });
 }
 
 TAMSIL_API LONG NutConv(LONG kind, DWORD* nutrient, LONG* share, double* factor, const char** unit) {
-  if (kind < 1 || kind > LONG(std::size(kConversions))) return 0;
-  const Conversion& c = kConversions[kind - 1];
-  if (nutrient) *nutrient = MakeNutrientId(c.nutrient);
-  if (share) *share = c.share;
-  if (factor) *factor = c.factor;
-  if (unit) *unit = c.unit;
-  return 1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (kind < 1 || kind > LONG(std::size(kConversions))) return 0;
+    const Conversion& c = kConversions[kind - 1];
+    if (nutrient) *nutrient = MakeNutrientId(c.nutrient);
+    if (share) *share = c.share;
+    if (factor) *factor = c.factor;
+    if (unit) *unit = c.unit;
+    return 1;
+  });
 }
 
 TAMSIL_API LONG NutDelete(LONG kind, DWORD* nutrient, LONG* level) {
-  const bool low_fat = KTGetIniIntegerSimple(kLowFatExportSetting) != 0;
-  const Deletion* table = low_fat ? kDeletionsLowFat : kDeletionsOther;
-  const LONG count = low_fat ? LONG(std::size(kDeletionsLowFat)) : LONG(std::size(kDeletionsOther));
-  if (kind < 1 || kind > count) return 0;
-  if (nutrient) *nutrient = MakeNutrientId(table[kind - 1].nutrient);
-  if (level) *level = table[kind - 1].level;
-  return 1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const bool low_fat = KTGetIniIntegerSimple(kLowFatExportSetting) != 0;
+    const Deletion* table = low_fat ? kDeletionsLowFat : kDeletionsOther;
+    const LONG count = low_fat ? LONG(std::size(kDeletionsLowFat)) : LONG(std::size(kDeletionsOther));
+    if (kind < 1 || kind > count) return 0;
+    if (nutrient) *nutrient = MakeNutrientId(table[kind - 1].nutrient);
+    if (level) *level = table[kind - 1].level;
+    return 1;
+  });
 }
 
 TAMSIL_API const char* LinguisticTerm(double value) {
-  constexpr double kThresholds[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.99};
-  LONG step = 0;
-  while (step < LONG(std::size(kThresholds)) && value >= kThresholds[step]) ++step;
-  return T(kFirstLinguisticText + step);
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* {
+    constexpr double kThresholds[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.99};
+    LONG step = 0;
+    while (step < LONG(std::size(kThresholds)) && value >= kThresholds[step]) ++step;
+    return T(kFirstLinguisticText + step);
+  });
 }

@@ -7,7 +7,9 @@
 #include "nutrients/nutrient_catalogue.h"
 #include "nutrients/nutrient_config.h"
 #include "nutrients/nutrient_flags.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -66,37 +68,46 @@ void SaveAndReload() {
 using namespace tamsil;
 
 TAMSIL_API LONG KTCheckIfOekoOtherNut(const char* code) {
-  const int g = ExtraGroupOf(code);
-  return g >= 0 && GroupAllowed(g) ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const int g = ExtraGroupOf(code);
+    return g >= 0 && GroupAllowed(g) ? 1 : 0;
+  });
 }
 
 TAMSIL_API LONG KTCheckWithOekoOtherNut(const char* code) {
-  const int g = ExtraGroupOf(code);
-  return g < 0 || GroupAllowed(g) ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const int g = ExtraGroupOf(code);
+    return g < 0 || GroupAllowed(g) ? 1 : 0;
+  });
 }
 
 TAMSIL_API void KTAdjustOKOOtherZFor(LONG n, LONG selenium, LONG caffeine, LONG carbonic_acid, LONG co2,
                                      LONG eco_numbers, LONG special) {
-  const LONG flags[kExtraGroupCount] = {selenium, caffeine, carbonic_acid, co2, eco_numbers, special};
-  if (n < 0 || n > 15) return;
-  bool all = true;
-  for (LONG flag : flags) all = all && flag != 0;
-  if (all) return;
-  for (int g = 0; g < kExtraGroupCount; ++g)
-    if (!flags[g])
-      for (const char* code : Group(g).codes) Flags().SetFlags(MakeNutrientId(code), WORD(1u << n), false);
-  SaveAndReload();
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    const LONG flags[kExtraGroupCount] = {selenium, caffeine, carbonic_acid, co2, eco_numbers, special};
+    if (n < 0 || n > 15) return;
+    bool all = true;
+    for (LONG flag : flags) all = all && flag != 0;
+    if (all) return;
+    for (int g = 0; g < kExtraGroupCount; ++g)
+      if (!flags[g])
+        for (const char* code : Group(g).codes) Flags().SetFlags(MakeNutrientId(code), WORD(1u << n), false);
+    SaveAndReload();
+  });
 }
 
 TAMSIL_API void KTAdjustBLSExt(LONG selenium, LONG caffeine, LONG carbonic_acid, LONG co2, LONG eco_numbers,
                                LONG special) {
-  const LONG flags[kExtraGroupCount] = {selenium, caffeine, carbonic_acid, co2, eco_numbers, special};
-  constexpr WORD kList1 = 1u << 1;
-  for (int g = 0; g < kExtraGroupCount; ++g)
-    for (const char* code : Group(g).codes) Flags().SetFlags(MakeNutrientId(code), kList1, flags[g] != 0);
-  SaveAndReload();
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    const LONG flags[kExtraGroupCount] = {selenium, caffeine, carbonic_acid, co2, eco_numbers, special};
+    constexpr WORD kList1 = 1u << 1;
+    for (int g = 0; g < kExtraGroupCount; ++g)
+      for (const char* code : Group(g).codes) Flags().SetFlags(MakeNutrientId(code), kList1, flags[g] != 0);
+    SaveAndReload();
+  });
 }
 
 TAMSIL_API LONG KTTestIfNuvessaFS_InBLS(char c1, char c2, char c3, char c4) {
-  return c1 == '9' && c2 == 'G' && c3 == '9' && c4 == '0' ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return c1 == '9' && c2 == 'G' && c3 == '9' && c4 == '0' ? 1 : 0; });
 }

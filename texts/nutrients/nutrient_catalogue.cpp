@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "framework/ansi_literal.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -125,35 +127,78 @@ void SwitchEnergyName(bool joule) {
 
 using namespace tamsil;
 
-TAMSIL_API DWORD KNutMakeId(const char* code) { return MakeNutrientId(code); }
+TAMSIL_API DWORD KNutMakeId(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, DWORD{0}, [&]() -> DWORD { return MakeNutrientId(code); });
+}
 
 TAMSIL_API LONG KNutList(const char** table) {
-  if (table) *table = &Slots().slots[0][0];
-  return kCodeTableSize;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (table) *table = &Slots().slots[0][0];
+    return kCodeTableSize;
+  });
 }
 
 TAMSIL_API LONG KNutIndex(const char* code) {
-  if (!code) return -1;
-  const CodeTable& table = Slots();
-  for (int i = 0; i < kCodeTableSize; ++i)
-    if (std::strcmp(table.slots[i], code) == 0) return i;
-  return -1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{-1}, [&]() -> LONG {
+    if (!code) return -1;
+    const CodeTable& table = Slots();
+    for (int i = 0; i < kCodeTableSize; ++i)
+      if (std::strcmp(table.slots[i], code) == 0) return i;
+    return -1;
+  });
 }
 
-TAMSIL_API const char* KNutNameLong(DWORD key) { return NutrientTextForKey(key); }
-TAMSIL_API const char* KNutGroupName(LONG group) { return NutrientTextForKey(DWORD(group)); }
-TAMSIL_API const char* KNutName(const char* code) { return code ? NutrientTextForKey(MakeNutrientId(code)) : nullptr; }
-TAMSIL_API const char* KNutShortNameLong(DWORD id) { return NutrientTextForKey(id | kShortNameKey); }
-TAMSIL_API const char* KNutShortName(const char* code) { return KNutShortNameLong(MakeNutrientId(code)); }
-TAMSIL_API const char* KNutUnitLong(DWORD id) { return NutrientTextForKey(id | kUnitKey); }
-TAMSIL_API const char* KNutUnit(const char* code) { return KNutUnitLong(MakeNutrientId(code)); }
-TAMSIL_API LONG KNutSortLong(DWORD id) { return NutrientNumberForKey(id | kSortKey); }
-TAMSIL_API LONG KNutSort(const char* code) { return KNutSortLong(MakeNutrientId(code)); }
-TAMSIL_API LONG KNutGroupLong(DWORD id) { return NutrientNumberForKey(id | kGroupKey); }
-TAMSIL_API LONG KNutGroup(const char* code) { return KNutGroupLong(MakeNutrientId(code)); }
+TAMSIL_API const char* KNutNameLong(DWORD key) {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return NutrientTextForKey(key); });
+}
+TAMSIL_API const char* KNutGroupName(LONG group) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return NutrientTextForKey(DWORD(group)); });
+}
+TAMSIL_API const char* KNutName(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return code ? NutrientTextForKey(MakeNutrientId(code)) : nullptr; });
+}
+TAMSIL_API const char* KNutShortNameLong(DWORD id) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return NutrientTextForKey(id | kShortNameKey); });
+}
+TAMSIL_API const char* KNutShortName(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return KNutShortNameLong(MakeNutrientId(code)); });
+}
+TAMSIL_API const char* KNutUnitLong(DWORD id) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return NutrientTextForKey(id | kUnitKey); });
+}
+TAMSIL_API const char* KNutUnit(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, "",
+                          [&]() -> const char* { return KNutUnitLong(MakeNutrientId(code)); });
+}
+TAMSIL_API LONG KNutSortLong(DWORD id) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return NutrientNumberForKey(id | kSortKey); });
+}
+TAMSIL_API LONG KNutSort(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return KNutSortLong(MakeNutrientId(code)); });
+}
+TAMSIL_API LONG KNutGroupLong(DWORD id) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return NutrientNumberForKey(id | kGroupKey); });
+}
+TAMSIL_API LONG KNutGroup(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return KNutGroupLong(MakeNutrientId(code)); });
+}
 
 TAMSIL_API COLORREF KNutColorLong(DWORD id) {
-  const LONG group = KNutGroupLong(id);
-  return group >= 1 && group <= kGroupCount ? kGroupColours[group - 1] : 0;
+  return win::GuardExport(kTamsilModule, __func__, COLORREF{0}, [&]() -> COLORREF {
+    const LONG group = KNutGroupLong(id);
+    return group >= 1 && group <= kGroupCount ? kGroupColours[group - 1] : 0;
+  });
 }
-TAMSIL_API COLORREF KNutColor(const char* code) { return KNutColorLong(MakeNutrientId(code)); }
+TAMSIL_API COLORREF KNutColor(const char* code) {
+  return win::GuardExport(kTamsilModule, __func__, COLORREF{0},
+                          [&]() -> COLORREF { return KNutColorLong(MakeNutrientId(code)); });
+}

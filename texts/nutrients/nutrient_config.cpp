@@ -8,7 +8,9 @@
 #include "nutrients/nutrient_catalogue.h"
 #include "nutrients/nutrient_flags.h"
 #include "settings/settings_store.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/profile.h"
 
 namespace tamsil {
@@ -106,31 +108,19 @@ using namespace tamsil;
 
 // Nothing may leave an export: a failure inside (memory) answers as a failed load or save.
 TAMSIL_API void KNutLoadOneList(const char* file, LONG n) {
-  try {
-    LoadNutrientList(file, n);
-  } catch (...) {
-  }
+  win::GuardExport(kTamsilModule, __func__, [&] { LoadNutrientList(file, n); });
 }
 
 TAMSIL_API BOOL KNutSaveOneList(const char* file, LONG n) {
-  try {
-    return SaveNutrientList(file, n) ? TRUE : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+  return win::GuardExport(kTamsilModule, __func__, BOOL{FALSE},
+                          [&]() -> BOOL { return SaveNutrientList(file, n) ? TRUE : FALSE; });
 }
 
 TAMSIL_API void KNutLoad(const char* /*unused*/) {
-  try {
-    LoadAllNutrientLists();
-  } catch (...) {
-  }
+  win::GuardExport(kTamsilModule, __func__, [&] { LoadAllNutrientLists(); });
 }
 
 TAMSIL_API BOOL KNutSave(const char* /*unused*/) {
-  try {
-    return SaveAllNutrientLists() ? TRUE : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+  return win::GuardExport(kTamsilModule, __func__, BOOL{FALSE},
+                          [&]() -> BOOL { return SaveAllNutrientLists() ? TRUE : FALSE; });
 }

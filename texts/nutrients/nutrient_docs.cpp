@@ -8,7 +8,9 @@
 #include "framework/ansi_literal.h"
 #include "nutrients/derived_nutrients.h"
 #include "nutrients/nutrient_catalogue.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -62,11 +64,9 @@ using namespace tamsil;
 
 // Answers 1 when both files were written, 0 when either could not be created or written.
 TAMSIL_API BOOL KNutMakeFORMUL_DOC() {
-  try {
+  return win::GuardExport(kTamsilModule, __func__, BOOL{FALSE}, [&]() -> BOOL {
     const bool formulas = WriteLines("FORMUL.TXT", WriteFormulas);
     const bool substances = WriteLines("INSTOFF.BLS", WriteSubstances);
     return formulas && substances ? TRUE : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }

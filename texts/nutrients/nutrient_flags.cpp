@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "nutrients/nutrient_catalogue.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 
 namespace tamsil {
@@ -76,27 +78,43 @@ using namespace tamsil;
 // A second build keeps the table as it is: adding a second set of entries would make every enumeration
 // write twice the slots the callers' buffers hold.
 TAMSIL_API void KNutInit() {
-  if (!Flags().Build()) win::ShowMessageBox(0, "Warum??", "tamsil.dll", MB_OK);
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (!Flags().Build()) win::ShowMessageBox(0, "Warum??", "tamsil.dll", MB_OK);
+  });
 }
 
-TAMSIL_API void KNutKill() { Flags().Clear(); }
+TAMSIL_API void KNutKill() {
+  win::GuardExport(kTamsilModule, __func__, [&] { Flags().Clear(); });
+}
 
 TAMSIL_API void KNutSetFlagAtLong(DWORD id, DWORD mask, DWORD on) {
-  Flags().SetFlags(id, WORD(mask), (on & 0xFFFF) != 0);
+  win::GuardExport(kTamsilModule, __func__, [&] { Flags().SetFlags(id, WORD(mask), (on & 0xFFFF) != 0); });
 }
 
 TAMSIL_API void KNutSetFlagAt(const char* code, DWORD mask, DWORD on) {
-  if (code) KNutSetFlagAtLong(MakeNutrientId(code), mask, on);
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (code) KNutSetFlagAtLong(MakeNutrientId(code), mask, on);
+  });
 }
 
-TAMSIL_API void KNutSetFlagGlobal(DWORD mask, DWORD on) { Flags().SetGlobal(WORD(mask), (on & 0xFFFF) != 0); }
+TAMSIL_API void KNutSetFlagGlobal(DWORD mask, DWORD on) {
+  win::GuardExport(kTamsilModule, __func__, [&] { Flags().SetGlobal(WORD(mask), (on & 0xFFFF) != 0); });
+}
 
 TAMSIL_API LONG KNutGetFlagAt(const char* code, DWORD mask) {
-  if (!code) return 0;
-  const NutrientFlags* entry = Flags().Find(MakeNutrientId(code));
-  return entry && (entry->flags & WORD(mask)) != 0 ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!code) return 0;
+    const NutrientFlags* entry = Flags().Find(MakeNutrientId(code));
+    return entry && (entry->flags & WORD(mask)) != 0 ? 1 : 0;
+  });
 }
 
-TAMSIL_API LONG KNutGetFlagOnList(DWORD mask, char* slots) { return Flags().WriteSlots(WORD(mask), true, slots); }
+TAMSIL_API LONG KNutGetFlagOnList(DWORD mask, char* slots) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return Flags().WriteSlots(WORD(mask), true, slots); });
+}
 
-TAMSIL_API LONG KNutGetFlagOffList(DWORD mask, char* slots) { return Flags().WriteSlots(WORD(mask), false, slots); }
+TAMSIL_API LONG KNutGetFlagOffList(DWORD mask, char* slots) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return Flags().WriteSlots(WORD(mask), false, slots); });
+}

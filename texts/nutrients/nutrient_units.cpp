@@ -7,7 +7,9 @@
 
 #include "common/numbers/quantity.h"
 #include "nutrients/nutrient_catalogue.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/profile.h"
 
 namespace tamsil {
@@ -100,71 +102,91 @@ std::string FixedDecimalsText(const std::string& text, int decimals, char c) {
 
 using namespace tamsil;
 
-TAMSIL_API void KNutSwitchEnergyName(DWORD joule) { SwitchEnergyName((joule & 0xFFFF) != 0); }
+TAMSIL_API void KNutSwitchEnergyName(DWORD joule) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SwitchEnergyName((joule & 0xFFFF) != 0); });
+}
 
 TAMSIL_API LONG KNutGetFixKomma(LONG decimals, DWORD id) {
-  if (id == MakeNutrientId("ZW")) return std::max<LONG>(decimals, 1);
-  if (id == MakeNutrientId("FAS") || id == MakeNutrientId("FAUP")) return std::max<LONG>(decimals, 2);
-  return decimals;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (id == MakeNutrientId("ZW")) return std::max<LONG>(decimals, 1);
+    if (id == MakeNutrientId("FAS") || id == MakeNutrientId("FAUP")) return std::max<LONG>(decimals, 2);
+    return decimals;
+  });
 }
 
 TAMSIL_API LONG KNutGetDefUnitQuantityFromNutLong(DWORD id, CQuantity* quantity) {
-  if (quantity) quantity->m_entered = 0;
-  return DefaultDisplayPrefix(id);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (quantity) quantity->m_entered = 0;
+    return DefaultDisplayPrefix(id);
+  });
 }
 
 TAMSIL_API LONG KNutGetDefUnitQuantityFromNut(const char* code, CQuantity* /*quantity*/) {
-  return DefaultDisplayPrefix(MakeNutrientId(code));
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return DefaultDisplayPrefix(MakeNutrientId(code)); });
 }
 
 TAMSIL_API char* KNutGetFixedQuantityFromNutLong(DWORD id, char* buffer) {
-  if (!buffer) return nullptr;
-  const std::string text = DisplayUnitText(id);
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return buffer;
+  return win::GuardExport(kTamsilModule, __func__, buffer, [&]() -> char* {
+    if (!buffer) return nullptr;
+    const std::string text = DisplayUnitText(id);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
+  });
 }
 
 TAMSIL_API char* KNutGetFixedQuantityFromNut(const char* code, char* buffer) {
-  return KNutGetFixedQuantityFromNutLong(MakeNutrientId(code), buffer);
+  return win::GuardExport(kTamsilModule, __func__, buffer,
+                          [&]() -> char* { return KNutGetFixedQuantityFromNutLong(MakeNutrientId(code), buffer); });
 }
 
 TAMSIL_API char* KNutCorrectFixedUnitText(char* text) {
-  if (!text) return text;
-  if (char* blank = std::strrchr(text, ' ')) *blank = 0;
-  if (char* point = std::strchr(text, LocaleDecimalChar())) *point = 0;
-  return text;
+  return win::GuardExport(kTamsilModule, __func__, text, [&]() -> char* {
+    if (!text) return text;
+    if (char* blank = std::strrchr(text, ' ')) *blank = 0;
+    if (char* point = std::strchr(text, LocaleDecimalChar())) *point = 0;
+    return text;
+  });
 }
 
 TAMSIL_API char* KNutCorrectFixedUnitFixedCommaText(char* text, LONG decimals) {
-  if (!text) return text;
-  const std::string result = FixedDecimalsText(text, decimals, LocaleDecimalChar());
-  std::memcpy(text, result.c_str(), result.size() + 1);
-  return text;
+  return win::GuardExport(kTamsilModule, __func__, text, [&]() -> char* {
+    if (!text) return text;
+    const std::string result = FixedDecimalsText(text, decimals, LocaleDecimalChar());
+    std::memcpy(text, result.c_str(), result.size() + 1);
+    return text;
+  });
 }
 
 TAMSIL_API char* KNutMakeZeroTextBlank(char* text, LONG blank) {
-  if (text && *text && OnlyZeroDigits(text)) std::strcpy(text, blank ? " " : "");
-  return text;
+  return win::GuardExport(kTamsilModule, __func__, text, [&]() -> char* {
+    if (text && *text && OnlyZeroDigits(text)) std::strcpy(text, blank ? " " : "");
+    return text;
+  });
 }
 
 TAMSIL_API char* KNutGetBLSFeld_Z_FROM_GB_or_PB(char* out, const char* code) {
-  if (!out || !code) return nullptr;
-  out[0] = 0;
-  if ((std::strncmp(code, "GB", 2) == 0 || std::strncmp(code, "PB", 2) == 0) && code[2]) {
-    if (code[3] == 'A') {
-      out[0] = code[2];
-      out[1] = 'A';
-      out[2] = 0;
-    } else {
-      out[0] = 'Z';
-      out[1] = code[2];
-      out[2] = 0;
+  return win::GuardExport(kTamsilModule, __func__, out, [&]() -> char* {
+    if (!out || !code) return nullptr;
+    out[0] = 0;
+    if ((std::strncmp(code, "GB", 2) == 0 || std::strncmp(code, "PB", 2) == 0) && code[2]) {
+      if (code[3] == 'A') {
+        out[0] = code[2];
+        out[1] = 'A';
+        out[2] = 0;
+      } else {
+        out[0] = 'Z';
+        out[1] = code[2];
+        out[2] = 0;
+      }
     }
-  }
-  return out;
+    return out;
+  });
 }
 
 TAMSIL_API double KNutValueTransformUnit(const char* value, const char* unit) {
-  CQuantity quantity('.', 3, 0);
-  return quantity.ParseWithUnit(value, unit);
+  return win::GuardExport(kTamsilModule, __func__, double{0}, [&]() -> double {
+    CQuantity quantity('.', 3, 0);
+    return quantity.ParseWithUnit(value, unit);
+  });
 }

@@ -2,15 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "settings/alias_table.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
-#include "text/report_exception.h"
+#include "win/export_guard.h"
 
 namespace {
-
-constexpr const char* kModule = "Tamsil.DLL";
 
 char* CopyOut(const CString& text, char* buffer) {
   if (!buffer) return buffer;
@@ -23,46 +21,29 @@ char* CopyOut(const CString& text, char* buffer) {
 }  // namespace
 
 TAMSIL_API LONG KTSetAllAliases() {
-  try {
-    return tamsil::FilledAliases().Result();
-  } catch (const CException& exception) {
-    tamsil::ReportException(kModule, "\"KTSetAllAliases\"", exception);
-  } catch (const std::bad_alloc&) {
-    tamsil::ReportException(kModule, "\"KTSetAllAliases\"", CMemoryException());
-  }
-  return -1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{-1}, [] { return tamsil::FilledAliases().Result(); });
 }
 
+// On a failure the buffer stays empty.
 TAMSIL_API char* KTGetAliasPath(const char* alias, char* buffer) {
   if (!buffer) return buffer;
   buffer[0] = '\0';
-  try {
+  return win::GuardExport(kTamsilModule, __func__, buffer, [&] {
     const CString folder = tamsil::FilledAliases().GetAliasPath(alias);
     if (folder.IsEmpty()) E1("KALIAS", "CAlias::GetAliasPath", tamsil::kAliasUnknown, alias ? alias : "");
     return CopyOut(folder, buffer);
-  } catch (const CException& exception) {
-    tamsil::ReportException(kModule, "\"KTGetAliasPath\"", exception);
-  } catch (const std::bad_alloc&) {
-    tamsil::ReportException(kModule, "\"KTGetAliasPath\"", CMemoryException());
-  }
-  buffer[0] = '\0';
-  return buffer;
+  });
 }
 
 TAMSIL_API char* KTGetTrueTableName(LONG id, char* buffer) {
   if (!buffer) return buffer;
   buffer[0] = '\0';
-  try {
+  return win::GuardExport(kTamsilModule, __func__, buffer, [&] {
     CString path;
     if (tamsil::FilledAliases().GetTrueTableName(id, path)) CopyOut(path, buffer);
     return buffer;
-  } catch (const CException& exception) {
-    tamsil::ReportException(kModule, "\"KTGetTrueTableName\"", exception);
-  } catch (const std::bad_alloc&) {
-    tamsil::ReportException(kModule, "\"KTGetTrueTableName\"", CMemoryException());
-  }
-  buffer[0] = '\0';
-  return buffer;
+  });
 }
 
+// Never returns and never throws: nothing to guard.
 TAMSIL_API void KTAbort() { std::abort(); }

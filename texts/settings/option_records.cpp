@@ -5,7 +5,9 @@
 
 #include "common/text/string_helpers.h"
 #include "settings/settings_store.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/profile.h"
 
 namespace tamsil {
@@ -116,92 +118,134 @@ BOOL WriteShort(const char* key, LONG n) { return WriteIntKey(kWorkingSection, k
 using namespace tamsil;
 
 TAMSIL_API void KTGetIniExportOptionsFile(ExportOptions* options, const char* file) {
-  if (!options || !file) return;
-  for (std::size_t i = 0; i < std::size(kExportFlags); ++i)
-    Flag(*options, i) = ReadYesNo(file, kExportSection, kExportFlags[i].key, kExportFlags[i].default_value);
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (!options || !file) return;
+    for (std::size_t i = 0; i < std::size(kExportFlags); ++i)
+      Flag(*options, i) = ReadYesNo(file, kExportSection, kExportFlags[i].key, kExportFlags[i].default_value);
+  });
 }
 
 TAMSIL_API void KTSetIniExportOptionsFile(const ExportOptions* options, const char* file) {
-  if (!options || !file) return;
-  ExportOptions copy = *options;
-  for (std::size_t i = 0; i < std::size(kExportFlags); ++i)
-    WriteYesNo(file, kExportSection, kExportFlags[i].key, Flag(copy, i));
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (!options || !file) return;
+    ExportOptions copy = *options;
+    for (std::size_t i = 0; i < std::size(kExportFlags); ++i)
+      WriteYesNo(file, kExportSection, kExportFlags[i].key, Flag(copy, i));
+  });
 }
 
 TAMSIL_API void KTGetIniExportOptions(ExportOptions* options) {
-  KTGetIniExportOptionsFile(options, LocalSettingsFile());
+  win::GuardExport(kTamsilModule, __func__, [&] { KTGetIniExportOptionsFile(options, LocalSettingsFile()); });
 }
 
 TAMSIL_API void KTSetIniExportOptions(const ExportOptions* options) {
-  KTSetIniExportOptionsFile(options, LocalSettingsFile());
+  win::GuardExport(kTamsilModule, __func__, [&] { KTSetIniExportOptionsFile(options, LocalSettingsFile()); });
 }
 
 TAMSIL_API LONG KTGetProgressSelection(LONG* age, LONG* height, LONG* weight, LONG* bmi, LONG* fat, LONG* kestil,
                                        LONG* numberDays, LONG* fuzzy) {
-  LONG* const targets[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
-  return ReadSelected(kProgressSection, kProgressSelection, targets);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG* const targets[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
+    return ReadSelected(kProgressSection, kProgressSelection, targets);
+  });
 }
 
 TAMSIL_API BOOL KTSetProgressSelection(LONG age, LONG height, LONG weight, LONG bmi, LONG fat, LONG kestil,
                                        LONG numberDays, LONG fuzzy) {
-  const LONG flags[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
-  BOOL result = FALSE;
-  for (std::size_t i = 0; i < std::size(flags); ++i)
-    result = WriteYesNoKey(kProgressSection, kProgressSelection[i].key, flags[i]);
-  return result;
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
+    const LONG flags[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
+    BOOL result = FALSE;
+    for (std::size_t i = 0; i < std::size(flags); ++i)
+      result = WriteYesNoKey(kProgressSection, kProgressSelection[i].key, flags[i]);
+    return result;
+  });
 }
 
 TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* xMode, LONG* yMode, LONG* diagramMode, LONG* font, LONG* fontSize) {
-  LONG* const targets[] = {xMode, yMode, diagramMode, font, fontSize};
-  LONG any = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (!targets[i]) continue;
-    *targets[i] = ReadIntKey(kProgressSection, DiagramKey(i), 1);
-    any = 1;
-  }
-  return any;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG* const targets[] = {xMode, yMode, diagramMode, font, fontSize};
+    LONG any = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (!targets[i]) continue;
+      *targets[i] = ReadIntKey(kProgressSection, DiagramKey(i), 1);
+      any = 1;
+    }
+    return any;
+  });
 }
 
 TAMSIL_API BOOL KTSetProgressDgrmSettings(LONG xMode, LONG yMode, LONG diagramMode, LONG font, LONG fontSize) {
-  const LONG values[] = {xMode, yMode, diagramMode, font, fontSize};
-  BOOL result = FALSE;
-  for (int i = 0; i < 5; ++i) result = WriteIntKey(kProgressSection, DiagramKey(i), values[i]);
-  return result;
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
+    const LONG values[] = {xMode, yMode, diagramMode, font, fontSize};
+    BOOL result = FALSE;
+    for (int i = 0; i < 5; ++i) result = WriteIntKey(kProgressSection, DiagramKey(i), values[i]);
+    return result;
+  });
 }
 
 TAMSIL_API LONG KTGetFilterSelectFlags(LONG* searchSelection, LONG* moreResults) {
-  LONG* const targets[] = {searchSelection, moreResults};
-  return ReadSelected(kFilterSection, kFilterFlags, targets);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG* const targets[] = {searchSelection, moreResults};
+    return ReadSelected(kFilterSection, kFilterFlags, targets);
+  });
 }
 
 TAMSIL_API BOOL KTSetFilterSelectFlags(LONG searchSelection, LONG moreResults) {
-  WriteYesNoKey(kFilterSection, kFilterFlags[0].key, searchSelection);
-  return WriteYesNoKey(kFilterSection, kFilterFlags[1].key, moreResults);
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
+    WriteYesNoKey(kFilterSection, kFilterFlags[0].key, searchSelection);
+    return WriteYesNoKey(kFilterSection, kFilterFlags[1].key, moreResults);
+  });
 }
 
-TAMSIL_API SHORT KTGetIniFIHidePageNumbers() { return ReadShort("food item list hide page numbers", 1); }
-TAMSIL_API SHORT KTGetIniFIPageOffset() { return ReadShort("food item list page offset", -1); }
-TAMSIL_API SHORT KTGetIniFIPageNumber() { return ReadShort("food item list number of pages", -1); }
-TAMSIL_API BOOL KTWriteIniFIHidePageNumbers(LONG n) { return WriteShort("food item list hide page numbers", n); }
-TAMSIL_API BOOL KTWriteIniFIPageOffset(LONG n) { return WriteShort("food item list page offset", n); }
-TAMSIL_API BOOL KTWriteIniFIPageNumber(LONG n) { return WriteShort("food item list number of pages", n); }
+TAMSIL_API SHORT KTGetIniFIHidePageNumbers() {
+  return win::GuardExport(kTamsilModule, __func__, SHORT{0},
+                          [&]() -> SHORT { return ReadShort("food item list hide page numbers", 1); });
+}
+TAMSIL_API SHORT KTGetIniFIPageOffset() {
+  return win::GuardExport(kTamsilModule, __func__, SHORT{0},
+                          [&]() -> SHORT { return ReadShort("food item list page offset", -1); });
+}
+TAMSIL_API SHORT KTGetIniFIPageNumber() {
+  return win::GuardExport(kTamsilModule, __func__, SHORT{0},
+                          [&]() -> SHORT { return ReadShort("food item list number of pages", -1); });
+}
+TAMSIL_API BOOL KTWriteIniFIHidePageNumbers(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0},
+                          [&]() -> BOOL { return WriteShort("food item list hide page numbers", n); });
+}
+TAMSIL_API BOOL KTWriteIniFIPageOffset(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0},
+                          [&]() -> BOOL { return WriteShort("food item list page offset", n); });
+}
+TAMSIL_API BOOL KTWriteIniFIPageNumber(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0},
+                          [&]() -> BOOL { return WriteShort("food item list number of pages", n); });
+}
 
 TAMSIL_API LONG KTGetLastUsedModif(LONG* index, DWORD* code) {
-  if (index) *index = ReadIntKey(kWorkingSection, "costform dialog last modifier index", -1);
-  if (code) *code = static_cast<DWORD>(ReadIntKey(kWorkingSection, "costform dialog last modifier code", -1));
-  return index || code ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (index) *index = ReadIntKey(kWorkingSection, "costform dialog last modifier index", -1);
+    if (code) *code = static_cast<DWORD>(ReadIntKey(kWorkingSection, "costform dialog last modifier code", -1));
+    return index || code ? 1 : 0;
+  });
 }
 
 TAMSIL_API LONG KTWriteLastUsedModif(LONG index, DWORD code) {
-  if (!WriteIntKey(kWorkingSection, "costform dialog last modifier index", index)) return 0;
-  return WriteString(kWorkingSection, "costform dialog last modifier code", IntToString(code)) ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!WriteIntKey(kWorkingSection, "costform dialog last modifier index", index)) return 0;
+    return WriteString(kWorkingSection, "costform dialog last modifier code", IntToString(code)) ? 1 : 0;
+  });
 }
 
 TAMSIL_API void KTGetIniEnergyDensity(char* buffer, DWORD size) {
-  if (!buffer || size == 0) return;
-  GetPrivateProfileString("output options", "energy density in kcal", "1.0", buffer, size, LocalSettingsFile());
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (!buffer || size == 0) return;
+    GetPrivateProfileString("output options", "energy density in kcal", "1.0", buffer, size, LocalSettingsFile());
+  });
 }
 
 TAMSIL_API BOOL KTSetIniEnergyDensity(const char* text) {
-  return WriteString("output options", "energy density in kcal", text ? text : "");
+  return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
+    return WriteString("output options", "energy density in kcal", text ? text : "");
+  });
 }

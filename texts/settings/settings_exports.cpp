@@ -7,7 +7,9 @@
 #include "framework/exceptions.h"
 #include "settings/settings_ids.h"
 #include "settings/settings_store.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -18,16 +20,6 @@ void CopyText(const char* text, char* buffer, DWORD size) {
   const std::size_t count = length < size ? length : size - 1;
   std::memcpy(buffer, text, count);
   buffer[count] = '\0';
-}
-
-template <typename Work>
-LONG Guarded(LONG on_failure, Work work) {
-  try {
-    return work();
-  } catch (const CException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  return on_failure;
 }
 
 CIniList* ListOfKind(LONG id, ListKind kind) {
@@ -43,17 +35,15 @@ LONG GetList(LONG id, ListKind kind, CPointerArray** entries) {
 }
 
 LONG SetList(LONG id, ListKind kind, const CPointerArray* source) {
-  return Guarded(kSettingUnknown, [&] {
-    CIniList* list = ListOfKind(id, kind);
-    if (!list) return kSettingUnknown;
-    if (source) {
-      if (kind == ListKind::text)
-        static_cast<CIniStringList*>(list)->CopyFrom(*source);
-      else
-        CopyValues(list->entries(), *source);
-    }
-    return list->Save() ? kSettingStored : kSettingNotWritten;
-  });
+  CIniList* list = ListOfKind(id, kind);
+  if (!list) return kSettingUnknown;
+  if (source) {
+    if (kind == ListKind::text)
+      static_cast<CIniStringList*>(list)->CopyFrom(*source);
+    else
+      CopyValues(list->entries(), *source);
+  }
+  return list->Save() ? kSettingStored : kSettingNotWritten;
 }
 
 }  // namespace
@@ -61,60 +51,67 @@ LONG SetList(LONG id, ListKind kind, const CPointerArray* source) {
 
 using namespace tamsil;
 
-TAMSIL_API const char* KTGetLocalProfileFile() { return LocalSettingsFile(); }
+TAMSIL_API const char* KTGetLocalProfileFile() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return LocalSettingsFile(); });
+}
 
-TAMSIL_API void KTGetLocalProfileFile2(char* buffer, DWORD size) { CopyText(LocalSettingsFile(), buffer, size); }
+TAMSIL_API void KTGetLocalProfileFile2(char* buffer, DWORD size) {
+  win::GuardExport(kTamsilModule, __func__, [&] { CopyText(LocalSettingsFile(), buffer, size); });
+}
 
-TAMSIL_API const char* KTGetLocalProfilePlan() { return "Velmo.INI"; }
+TAMSIL_API const char* KTGetLocalProfilePlan() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return "Velmo.INI"; });
+}
 
-TAMSIL_API const char* KTGetWinProfileFile() { return "WIN.INI"; }
+TAMSIL_API const char* KTGetWinProfileFile() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return "WIN.INI"; });
+}
 
 TAMSIL_API LONG KTReadIniFiles() {
-  Guarded(0, [] {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     Settings().ReadAll();
     return 0;
   });
-  return 0;
 }
 
 TAMSIL_API LONG KTWriteIniFiles() {
-  Guarded(0, [] {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     Settings().WriteAll();
     return 0;
   });
-  return 0;
 }
 
 TAMSIL_API void KTReadIniFilesPlan() {
-  Guarded(0, [] {
-    Settings().ReadPlanPart();
-    return 0;
-  });
+  win::GuardExport(kTamsilModule, __func__, [&] { Settings().ReadPlanPart(); });
 }
 
 TAMSIL_API void KTWriteIniFilesPlan(BOOL keepNutrientLists) {
-  Guarded(0, [&] {
-    Settings().WritePlanPart(keepNutrientLists != 0);
-    return 0;
+  win::GuardExport(kTamsilModule, __func__, [&] { Settings().WritePlanPart(keepNutrientLists != 0); });
+}
+
+TAMSIL_API LONG KTGetIniDecimalChar() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return static_cast<unsigned char>(Settings().decimalChar); });
+}
+
+TAMSIL_API LONG KTGetIniInteger(LONG id, LONG* value) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown}, [&]() -> LONG {
+    LONG found = 0;
+    if (!Settings().GetInteger(id, found)) return kSettingUnknown;
+    if (value) *value = found;
+    return kSettingStored;
   });
 }
 
-TAMSIL_API LONG KTGetIniDecimalChar() { return static_cast<unsigned char>(Settings().decimalChar); }
-
-TAMSIL_API LONG KTGetIniInteger(LONG id, LONG* value) {
-  LONG found = 0;
-  if (!Settings().GetInteger(id, found)) return kSettingUnknown;
-  if (value) *value = found;
-  return kSettingStored;
-}
-
 TAMSIL_API LONG KTGetIniIntegerSimple(LONG id) {
-  LONG value = 0;
-  return Settings().GetInteger(id, value) ? value : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG value = 0;
+    return Settings().GetInteger(id, value) ? value : 0;
+  });
 }
 
 TAMSIL_API LONG KTGetIniIntegerFromIni(LONG id, LONG* value) {
-  return Guarded(kSettingUnknown, [&] {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown}, [&]() -> LONG {
     LONG found = 0;
     if (!Settings().RereadInteger(id, found)) return kSettingUnknown;
     if (value) *value = found;
@@ -123,16 +120,19 @@ TAMSIL_API LONG KTGetIniIntegerFromIni(LONG id, LONG* value) {
 }
 
 TAMSIL_API LONG KTGetIniIntegerFromIniSimple(LONG id) {
-  LONG value = 0;
-  return KTGetIniIntegerFromIni(id, &value) == kSettingStored ? value : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG value = 0;
+    return KTGetIniIntegerFromIni(id, &value) == kSettingStored ? value : 0;
+  });
 }
 
 TAMSIL_API LONG KTSetIniInteger(LONG id, LONG value) {
-  return Guarded(kSettingNotWritten, [&] { return Settings().SetInteger(id, value); });
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingNotWritten},
+                          [&]() -> LONG { return Settings().SetInteger(id, value); });
 }
 
 TAMSIL_API LONG KTGetIniString(LONG id, char* buffer, DWORD size) {
-  return Guarded(kSettingUnknown, [&] {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown}, [&]() -> LONG {
     CString text;
     if (!Settings().GetText(id, text)) return kSettingUnknown;
     CopyText(text, buffer, size);
@@ -141,31 +141,54 @@ TAMSIL_API LONG KTGetIniString(LONG id, char* buffer, DWORD size) {
 }
 
 TAMSIL_API LONG KTSetIniString(LONG id, const char* text) {
-  return Guarded(kSettingNotWritten, [&] { return Settings().SetText(id, text); });
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingNotWritten},
+                          [&]() -> LONG { return Settings().SetText(id, text); });
 }
 
 TAMSIL_API LONG KTGetIniDouble(LONG id, double* value) {
-  double found = 0;
-  if (!Settings().GetDouble(id, found)) return kSettingUnknown;
-  if (value) *value = found;
-  return kSettingStored;
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown}, [&]() -> LONG {
+    double found = 0;
+    if (!Settings().GetDouble(id, found)) return kSettingUnknown;
+    if (value) *value = found;
+    return kSettingStored;
+  });
 }
 
 TAMSIL_API double KTGetIniDoubleSimple(LONG id) {
-  double value = 0;
-  return Settings().GetDouble(id, value) ? value : 0.0;
+  return win::GuardExport(kTamsilModule, __func__, double{0}, [&]() -> double {
+    double value = 0;
+    return Settings().GetDouble(id, value) ? value : 0.0;
+  });
 }
 
-TAMSIL_API LONG KTGetIniList(LONG id, CPointerArray** entries) { return GetList(id, ListKind::text, entries); }
-TAMSIL_API LONG KTSetIniList(LONG id, const CPointerArray* source) { return SetList(id, ListKind::text, source); }
-TAMSIL_API LONG KTGetIniRGBList(LONG id, CPointerArray** entries) { return GetList(id, ListKind::color, entries); }
-TAMSIL_API LONG KTSetIniRGBList(LONG id, const CPointerArray* source) { return SetList(id, ListKind::color, source); }
-TAMSIL_API LONG KTGetIniLongList(LONG id, CPointerArray** entries) { return GetList(id, ListKind::number, entries); }
-TAMSIL_API LONG KTSetIniLongList(LONG id, const CPointerArray* source) { return SetList(id, ListKind::number, source); }
+TAMSIL_API LONG KTGetIniList(LONG id, CPointerArray** entries) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return GetList(id, ListKind::text, entries); });
+}
+TAMSIL_API LONG KTSetIniList(LONG id, const CPointerArray* source) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return SetList(id, ListKind::text, source); });
+}
+TAMSIL_API LONG KTGetIniRGBList(LONG id, CPointerArray** entries) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return GetList(id, ListKind::color, entries); });
+}
+TAMSIL_API LONG KTSetIniRGBList(LONG id, const CPointerArray* source) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return SetList(id, ListKind::color, source); });
+}
+TAMSIL_API LONG KTGetIniLongList(LONG id, CPointerArray** entries) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return GetList(id, ListKind::number, entries); });
+}
+TAMSIL_API LONG KTSetIniLongList(LONG id, const CPointerArray* source) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown},
+                          [&]() -> LONG { return SetList(id, ListKind::number, source); });
+}
 
 TAMSIL_API LONG KTAddToARecentList(LONG id, const char* text, LONG* changed) {
-  if (id != 20000) return kSettingUnknown;
-  return Guarded(kSettingUnknown, [&] {
+  return win::GuardExport(kTamsilModule, __func__, LONG{kSettingUnknown}, [&]() -> LONG {
+    if (id != 20000) return kSettingUnknown;
     bool saved = false;
     const bool moved = Settings().AddToRecentList(text, saved);
     if (changed) *changed = moved && saved ? 1 : 0;

@@ -108,6 +108,8 @@ void CIniSettings::ReadAll() {
 }
 
 bool CIniSettings::WriteAll() {
+  // One replacement of each settings file, not one a key.
+  win::ProfileWriteBatch batch;
   bool written = true;
   for (const StorePart& part : StoreParts())
     if (part.write) written = part.write(*this) && written;
@@ -123,7 +125,7 @@ bool CIniSettings::WriteAll() {
     written = WriteString(row.section, row.key, text) && written;
   }
   for (auto& [id, list] : lists_) written = list->Save() && written;
-  return written;
+  return batch.Finish() && written;
 }
 
 void CIniSettings::ReadPlanPart() {
@@ -142,6 +144,7 @@ void CIniSettings::ReadPlanPart() {
 }
 
 bool CIniSettings::WritePlanPart(bool keep_nutrient_lists) {
+  win::ProfileWriteBatch batch;
   bool written = true;
   for (LONG id : kPlanYesNoIds) written = WriteInteger(*FindIntegerSetting(id), integers_[id]) && written;
   for (LONG id : kPlanIntegerIds) written = WriteInteger(*FindIntegerSetting(id), integers_[id]) && written;
@@ -150,7 +153,7 @@ bool CIniSettings::WritePlanPart(bool keep_nutrient_lists) {
                         FlagWordText(kPlanToWordFlagsId, flag_words_[kPlanToWordFlagsId])) &&
             written;
   if (!keep_nutrient_lists) written = KNutSave(LocalSettingsFile()) && written;
-  return written;
+  return batch.Finish() && written;
 }
 
 bool CIniSettings::GetInteger(LONG id, LONG& value) const {

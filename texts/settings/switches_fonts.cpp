@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "common/arrays/byte_buffer.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 namespace {
@@ -78,15 +80,45 @@ void SetFont(LONG use_id, LONG text_id, LONG flag, const LOGFONT* font) {
 
 }  // namespace
 
-TAMSIL_API LONG KTGetFontVerzStddGridUse(LONG* decoded, LOGFONT* font) { return GetFont(10186, 10187, decoded, font); }
-TAMSIL_API void KTSetFontVerzStddGridUse(LONG flag, const LOGFONT* font) { SetFont(10186, 10187, flag, font); }
-TAMSIL_API LONG KTGetFontVerzStddUetrUse(LONG* decoded, LOGFONT* font) { return GetFont(10188, 10189, decoded, font); }
-TAMSIL_API void KTSetFontVerzStddUetrUse(LONG flag, const LOGFONT* font) { SetFont(10188, 10189, flag, font); }
-TAMSIL_API LONG KTGetFontRecipeGridUse(LONG* decoded, LOGFONT* font) { return GetFont(10190, 10191, decoded, font); }
-TAMSIL_API void KTSetFontRecipeGridUse(LONG flag, const LOGFONT* font) { SetFont(10190, 10191, flag, font); }
-TAMSIL_API LONG KTGetFontRecipeUetrUse(LONG* decoded, LOGFONT* font) { return GetFont(10192, 10193, decoded, font); }
-TAMSIL_API void KTSetFontRecipeUetrUse(LONG flag, const LOGFONT* font) { SetFont(10192, 10193, flag, font); }
-TAMSIL_API LONG KTGetFontBLSExtGridUse(LONG* decoded, LOGFONT* font) { return GetFont(10194, 10195, decoded, font); }
-TAMSIL_API void KTSetFontBLSExtGridUse(LONG flag, const LOGFONT* font) { SetFont(10194, 10195, flag, font); }
-TAMSIL_API LONG KTGetFontBLSExtUetrUse(LONG* decoded, LOGFONT* font) { return GetFont(10196, 10197, decoded, font); }
-TAMSIL_API void KTSetFontBLSExtUetrUse(LONG flag, const LOGFONT* font) { SetFont(10196, 10197, flag, font); }
+TAMSIL_API LONG KTGetFontVerzStddGridUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10186, 10187, decoded, font); });
+}
+TAMSIL_API void KTSetFontVerzStddGridUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10186, 10187, flag, font); });
+}
+TAMSIL_API LONG KTGetFontVerzStddUetrUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10188, 10189, decoded, font); });
+}
+TAMSIL_API void KTSetFontVerzStddUetrUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10188, 10189, flag, font); });
+}
+TAMSIL_API LONG KTGetFontRecipeGridUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10190, 10191, decoded, font); });
+}
+TAMSIL_API void KTSetFontRecipeGridUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10190, 10191, flag, font); });
+}
+TAMSIL_API LONG KTGetFontRecipeUetrUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10192, 10193, decoded, font); });
+}
+TAMSIL_API void KTSetFontRecipeUetrUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10192, 10193, flag, font); });
+}
+TAMSIL_API LONG KTGetFontBLSExtGridUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10194, 10195, decoded, font); });
+}
+TAMSIL_API void KTSetFontBLSExtGridUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10194, 10195, flag, font); });
+}
+TAMSIL_API LONG KTGetFontBLSExtUetrUse(LONG* decoded, LOGFONT* font) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return GetFont(10196, 10197, decoded, font); });
+}
+TAMSIL_API void KTSetFontBLSExtUetrUse(LONG flag, const LOGFONT* font) {
+  win::GuardExport(kTamsilModule, __func__, [&] { SetFont(10196, 10197, flag, font); });
+}

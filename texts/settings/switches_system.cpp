@@ -4,7 +4,9 @@
 #include "common/text/import_options.h"
 #include "common/text/string_helpers.h"
 #include "settings/settings_store.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -54,21 +56,53 @@ const bool kImportBlockRegistered = [] {
 
 }  // namespace
 
-TAMSIL_API LONG KTIniGetSystemAfterSetup() { return IsYes("after setup", "yes", true) ? 1 : 0; }
-TAMSIL_API LONG KTIniWriteSystemAfterSetupNo() { return tamsil::WriteString(kGeneral, "after setup", "no"); }
-TAMSIL_API LONG KTIniWriteSystemAfterSetupYes() { return tamsil::WriteString(kGeneral, "after setup", "yes"); }
-TAMSIL_API LONG KTIniGetSystemNutInst() { return IsYes("nut inst", "yes", false) ? 1 : 0; }
-TAMSIL_API LONG KTIniWriteSystemNutInst(LONG flag) { return tamsil::WriteYesNoKey(kGeneral, "nut inst", flag); }
-TAMSIL_API LONG KTIniGetSystemCrashMax() { return tamsil::ReadIntKey(kGeneral, "system crash max", 5); }
-TAMSIL_API LONG KTIniSetSystemCrashMax(LONG n) { return tamsil::WriteIntKey(kGeneral, "system crash max", n); }
-TAMSIL_API LONG KTIniGetSystemCrashCounter() { return tamsil::ReadIntKey(kGeneral, "system crash count", 0); }
-TAMSIL_API LONG KTIniSetSystemCrashCounter(LONG n) { return tamsil::WriteIntKey(kGeneral, "system crash count", n); }
-TAMSIL_API LONG KTIniGetSystemCrashDetection() { return IsYes("system crash detection", "yes", true) ? 1 : 0; }
+TAMSIL_API LONG KTIniGetSystemAfterSetup() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return IsYes("after setup", "yes", true) ? 1 : 0; });
+}
+TAMSIL_API LONG KTIniWriteSystemAfterSetupNo() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteString(kGeneral, "after setup", "no"); });
+}
+TAMSIL_API LONG KTIniWriteSystemAfterSetupYes() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteString(kGeneral, "after setup", "yes"); });
+}
+TAMSIL_API LONG KTIniGetSystemNutInst() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return IsYes("nut inst", "yes", false) ? 1 : 0; });
+}
+TAMSIL_API LONG KTIniWriteSystemNutInst(LONG flag) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteYesNoKey(kGeneral, "nut inst", flag); });
+}
+TAMSIL_API LONG KTIniGetSystemCrashMax() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::ReadIntKey(kGeneral, "system crash max", 5); });
+}
+TAMSIL_API LONG KTIniSetSystemCrashMax(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteIntKey(kGeneral, "system crash max", n); });
+}
+TAMSIL_API LONG KTIniGetSystemCrashCounter() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::ReadIntKey(kGeneral, "system crash count", 0); });
+}
+TAMSIL_API LONG KTIniSetSystemCrashCounter(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteIntKey(kGeneral, "system crash count", n); });
+}
+TAMSIL_API LONG KTIniGetSystemCrashDetection() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return IsYes("system crash detection", "yes", true) ? 1 : 0; });
+}
 // "never" locks the setting against changes.
 TAMSIL_API LONG KTIniSetSystemCrashDetection(LONG flag) {
-  const CString before = tamsil::ReadStringKey(kGeneral, "system crash detection", "yes", 32);
-  if (before != "never") tamsil::WriteYesNoKey(kGeneral, "system crash detection", flag);
-  return before.CompareNoCase("yes") == 0 ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const CString before = tamsil::ReadStringKey(kGeneral, "system crash detection", "yes", 32);
+    if (before != "never") tamsil::WriteYesNoKey(kGeneral, "system crash detection", flag);
+    return before.CompareNoCase("yes") == 0 ? 1 : 0;
+  });
 }
 
 namespace {
@@ -76,32 +110,50 @@ constexpr const char* kSaveTexts[] = {"no", "minute", "10 minutes", "hour", "day
 }
 
 TAMSIL_API LONG KTGetIniSave() {
-  const CString value = tamsil::ReadStringKey(kGeneral, "save", "10 days");
-  for (LONG code = 0; code < 7; ++code)
-    if (value == kSaveTexts[code]) return code;
-  return 1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const CString value = tamsil::ReadStringKey(kGeneral, "save", "10 days");
+    for (LONG code = 0; code < 7; ++code)
+      if (value == kSaveTexts[code]) return code;
+    return 1;
+  });
 }
 TAMSIL_API LONG KTSetIniSave(LONG code) {
-  return tamsil::WriteString(kGeneral, "save", code >= 0 && code < 7 ? kSaveTexts[code] : "minute");
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteString(kGeneral, "save", code >= 0 && code < 7 ? kSaveTexts[code] : "minute");
+  });
 }
 
-TAMSIL_API LONG KTSetLastMenu(LONG n) { return tamsil::WriteIntKey(kWindow, "last menu", n); }
-TAMSIL_API LONG KTSetWindowPos(LONG n) { return tamsil::WriteIntKey(kWindow, "selected startup window position", n); }
+TAMSIL_API LONG KTSetLastMenu(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteIntKey(kWindow, "last menu", n); });
+}
+TAMSIL_API LONG KTSetWindowPos(LONG n) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteIntKey(kWindow, "selected startup window position", n);
+  });
+}
 TAMSIL_API LONG KTSetWindowPosition(LONG left, LONG top, LONG right, LONG bottom) {
-  return tamsil::WriteIntKey(kWindow, "Window Position Left", left) &&
-                 tamsil::WriteIntKey(kWindow, "Window Position Top", top) &&
-                 tamsil::WriteIntKey(kWindow, "Window Position Right", right) &&
-                 tamsil::WriteIntKey(kWindow, "Window Position Bottom", bottom)
-             ? 1
-             : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteIntKey(kWindow, "Window Position Left", left) &&
+                   tamsil::WriteIntKey(kWindow, "Window Position Top", top) &&
+                   tamsil::WriteIntKey(kWindow, "Window Position Right", right) &&
+                   tamsil::WriteIntKey(kWindow, "Window Position Bottom", bottom)
+               ? 1
+               : 0;
+  });
 }
 TAMSIL_API LONG KTSetIniColorScheme(LONG n) {
-  return tamsil::WriteString("Form Colors", "selected color scheme", n >= 0 && n <= 2 ? IntToString(n) : CString());
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteString("Form Colors", "selected color scheme", n >= 0 && n <= 2 ? IntToString(n) : CString());
+  });
 }
 
 TAMSIL_API void KTGetImportOptions(ImportOptions* options) {
-  if (options) ReadImportOptions(*options);
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (options) ReadImportOptions(*options);
+  });
 }
 TAMSIL_API LONG KTSetImportOptions(const ImportOptions* options) {
-  return options && WriteImportOptions(*options) ? 1 : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return options && WriteImportOptions(*options) ? 1 : 0; });
 }

@@ -5,7 +5,9 @@
 
 #include "common/text/string_helpers.h"
 #include "settings/settings_store.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 
 namespace tamsil {
@@ -170,179 +172,254 @@ LONG GetPair(const CString& text, tamsil::PairOwner kind, CFK* owner, CFK* foods
 
 // ---- current client and menu plan ----
 TAMSIL_API void KTSetClient2(const CFK* key) {
-  Working().client = key ? key->GetDisplayTextWithIdent() : Trim(Working().client);
+  win::GuardExport(kTamsilModule, __func__,
+                   [&] { Working().client = key ? key->GetDisplayTextWithIdent() : Trim(Working().client); });
 }
 TAMSIL_API LONG KTWriteIniClient2() {
-  Working().client = Trim(Working().client);
-  return Write("customer", Working().client);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().client = Trim(Working().client);
+    return Write("customer", Working().client);
+  });
 }
 TAMSIL_API LONG KTWriteIniClientOld(const char* text) {
-  return text && std::strlen(text) <= 8 ? Write("customer", text) : 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return text && std::strlen(text) <= 8 ? Write("customer", text) : 0; });
 }
-TAMSIL_API void KTReReadClient2() { Working().client = Trim(Read("customer")); }
-TAMSIL_API LONG KTGetClient2(CFK* key) { return key && tamsil::ParseOwnerText(Working().client, 'C', *key) ? 1 : 0; }
+TAMSIL_API void KTReReadClient2() {
+  win::GuardExport(kTamsilModule, __func__, [&] { Working().client = Trim(Read("customer")); });
+}
+TAMSIL_API LONG KTGetClient2(CFK* key) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return key && tamsil::ParseOwnerText(Working().client, 'C', *key) ? 1 : 0; });
+}
 TAMSIL_API void KTSetGV2(const CFK* key) {
-  if (key) Working().menuPlan = key->GetDisplayTextWithIdent();
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (key) Working().menuPlan = key->GetDisplayTextWithIdent();
+  });
 }
 TAMSIL_API LONG KTWriteIniGV2() {
-  Working().menuPlan = Trim(Working().menuPlan);
-  return Write("gvplan", Working().menuPlan);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().menuPlan = Trim(Working().menuPlan);
+    return Write("gvplan", Working().menuPlan);
+  });
 }
-TAMSIL_API void KTReReadGV2() { Working().menuPlan = Read("gvplan"); }
-TAMSIL_API LONG KTGetGV2(CFK* key) { return key && tamsil::ParseOwnerText(Working().menuPlan, 'F', *key) ? 1 : 0; }
-TAMSIL_API LONG KTSetGV(LONG flag) { return KTSetIniInteger(10067, flag); }
-TAMSIL_API LONG KTGetGV() { return KTGetIniIntegerSimple(10067); }
-TAMSIL_API LONG KTReReadGV() { return KTSetIniInteger(10067, tamsil::ReadYesNoKey(kSection, "gv", 0)); }
-TAMSIL_API LONG KTWriteIniWasGV() { return tamsil::WriteYesNoKey(kSection, "gv", KTGetIniIntegerSimple(10067)); }
+TAMSIL_API void KTReReadGV2() {
+  win::GuardExport(kTamsilModule, __func__, [&] { Working().menuPlan = Read("gvplan"); });
+}
+TAMSIL_API LONG KTGetGV2(CFK* key) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return key && tamsil::ParseOwnerText(Working().menuPlan, 'F', *key) ? 1 : 0;
+  });
+}
+TAMSIL_API LONG KTSetGV(LONG flag) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG { return KTSetIniInteger(10067, flag); });
+}
+TAMSIL_API LONG KTGetGV() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG { return KTGetIniIntegerSimple(10067); });
+}
+TAMSIL_API LONG KTReReadGV() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return KTSetIniInteger(10067, tamsil::ReadYesNoKey(kSection, "gv", 0)); });
+}
+TAMSIL_API LONG KTWriteIniWasGV() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteYesNoKey(kSection, "gv", KTGetIniIntegerSimple(10067));
+  });
+}
 
 // ---- current recipe, food extension and standard protocol ----
 // The recipe text lives in the store (string id 6), which writes it to the file as it is set.
 TAMSIL_API void KTSetIniRecipe(const char* text) {
-  if (text) tamsil::Settings().SetText(6, text);
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (text) tamsil::Settings().SetText(6, text);
+  });
 }
 TAMSIL_API void KTSetIniRecipe2(const char* first, const char* second, const char* third) {
-  if (third) tamsil::Settings().SetText(6, tamsil::RecipeText(first, second, third));
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (third) tamsil::Settings().SetText(6, tamsil::RecipeText(first, second, third));
+  });
 }
 TAMSIL_API LONG KTGetIniRecipe2(CFK* key) {
-  if (!key) return 0;
-  std::vector<CString> t;
-  if (!tamsil::SplitKeyTokens(CurrentRecipe(), 3, t)) return 0;
-  if (t.size() == 3) {
-    if (!t[0].IsEmpty() && t[0][0] != ' ' && !t[1].IsEmpty() && t[1][0] != ' ')
-      key->SetParts(t[0][0], t[1], t[2], "    ");
-    else
-      key->SetFromText(t[2], 'b');
-    return 1;
-  }
-  if (t.size() == 1) {
-    key->SetParts('R', "A0", t[0], nullptr);
-    return 1;
-  }
-  return 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!key) return 0;
+    std::vector<CString> t;
+    if (!tamsil::SplitKeyTokens(CurrentRecipe(), 3, t)) return 0;
+    if (t.size() == 3) {
+      if (!t[0].IsEmpty() && t[0][0] != ' ' && !t[1].IsEmpty() && t[1][0] != ' ')
+        key->SetParts(t[0][0], t[1], t[2], "    ");
+      else
+        key->SetFromText(t[2], 'b');
+      return 1;
+    }
+    if (t.size() == 1) {
+      key->SetParts('R', "A0", t[0], nullptr);
+      return 1;
+    }
+    return 0;
+  });
 }
-TAMSIL_API LONG KTWriteIniRecipe() { return tamsil::Settings().SetText(6, Trim(CurrentRecipe())) == 0 ? 1 : 0; }
-TAMSIL_API void KTReReadRecipe() { tamsil::Settings().SetText(6, Read("recipe")); }
+TAMSIL_API LONG KTWriteIniRecipe() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::Settings().SetText(6, Trim(CurrentRecipe())) == 0 ? 1 : 0; });
+}
+TAMSIL_API void KTReReadRecipe() {
+  win::GuardExport(kTamsilModule, __func__, [&] { tamsil::Settings().SetText(6, Read("recipe")); });
+}
 
 TAMSIL_API void KTSetIniBLSExt(const CFK* key) {
-  if (key) Working().blsExt = key->GetDisplayText();
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (key) Working().blsExt = key->GetDisplayText();
+  });
 }
 TAMSIL_API LONG KTWriteIniBLSExt() {
-  Working().blsExt = Trim(Working().blsExt);
-  return Write("blsext", Working().blsExt);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().blsExt = Trim(Working().blsExt);
+    return Write("blsext", Working().blsExt);
+  });
 }
 TAMSIL_API LONG KTReadIniBLSExt(CFK* key) {
-  Working().blsExt = Read("blsext", 128);
-  if (!key) return 0;
-  std::vector<CString> t;
-  if (!tamsil::SplitKeyTokens(Working().blsExt, 3, t)) return 0;
-  if (t.size() == 3 && t[0].GetLength() == 1 && t[1].GetLength() == 2 && t[2].GetLength() == 7) {
-    if (t[0][0] != ' ' && t[1][0] != ' ')
-      key->SetParts(t[0][0], t[1], t[2], "    ");
-    else
-      key->SetFromText(t[2], 'b');
-    return 1;
-  }
-  if (t.size() == 1 && t[0].GetLength() == 7) {
-    key->SetFromText(t[0], 'b');
-    return 1;
-  }
-  return 0;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().blsExt = Read("blsext", 128);
+    if (!key) return 0;
+    std::vector<CString> t;
+    if (!tamsil::SplitKeyTokens(Working().blsExt, 3, t)) return 0;
+    if (t.size() == 3 && t[0].GetLength() == 1 && t[1].GetLength() == 2 && t[2].GetLength() == 7) {
+      if (t[0][0] != ' ' && t[1][0] != ' ')
+        key->SetParts(t[0][0], t[1], t[2], "    ");
+      else
+        key->SetFromText(t[2], 'b');
+      return 1;
+    }
+    if (t.size() == 1 && t[0].GetLength() == 7) {
+      key->SetFromText(t[0], 'b');
+      return 1;
+    }
+    return 0;
+  });
 }
 TAMSIL_API LONG KTWriteIniStddRecord2(const CFK* key) {
-  return Write("stddplan", key ? Trim(key->GetDisplayText()) : CString());
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return Write("stddplan", key ? Trim(key->GetDisplayText()) : CString()); });
 }
 TAMSIL_API LONG KTGetIniStddRecord2(CFK* key) {
-  if (!key) return 0;
-  const CString text = Trim(Read("stddplan", 128));
-  if (text.IsEmpty()) return 0;
-  std::vector<CString> t;
-  // A single standard-plan token may fill the key text; the parts of three tokens keep their bound.
-  if (!tamsil::SplitKeyTokens(text, 3, t, CFK::kTextSize - 1)) return 0;
-  if (t.size() == 3) {
-    std::vector<CString> bounded;
-    if (!tamsil::SplitKeyTokens(text, 3, bounded)) return 0;
-    if (t[0][0] != ' ' && t[1][0] != ' ')
-      key->SetParts(t[0][0], t[1], t[2], "    ");
-    else
-      key->SetFromText(t[2], 'b');
-  } else {
-    key->SetFromText(t[0], 'g');
-  }
-  return 1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!key) return 0;
+    const CString text = Trim(Read("stddplan", 128));
+    if (text.IsEmpty()) return 0;
+    std::vector<CString> t;
+    // A single standard-plan token may fill the key text; the parts of three tokens keep their bound.
+    if (!tamsil::SplitKeyTokens(text, 3, t, CFK::kTextSize - 1)) return 0;
+    if (t.size() == 3) {
+      std::vector<CString> bounded;
+      if (!tamsil::SplitKeyTokens(text, 3, bounded)) return 0;
+      if (t[0][0] != ' ' && t[1][0] != ' ')
+        key->SetParts(t[0][0], t[1], t[2], "    ");
+      else
+        key->SetFromText(t[2], 'b');
+    } else {
+      key->SetFromText(t[0], 'g');
+    }
+    return 1;
+  });
 }
 
 // ---- foodstuffs chosen last ----
 TAMSIL_API LONG KTSetCostumerFoodStuff(const CFK* owner, const CFK* foodstuff) {
-  Working().clientFoodstuff = Trim(OwnerPair(owner, foodstuff));
-  return Write("customer fs", Working().clientFoodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().clientFoodstuff = Trim(OwnerPair(owner, foodstuff));
+    return Write("customer fs", Working().clientFoodstuff);
+  });
 }
 TAMSIL_API LONG KTSetGVFoodStuff(const CFK* owner, const CFK* foodstuff) {
-  Working().menuPlanFoodstuff = OwnerPair(owner, foodstuff);
-  return Write("gvplan fs", Working().menuPlanFoodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    Working().menuPlanFoodstuff = OwnerPair(owner, foodstuff);
+    return Write("gvplan fs", Working().menuPlanFoodstuff);
+  });
 }
 TAMSIL_API LONG KTSetRecipeFoodStuff(const CFK* recipe, const CFK* foodstuff) {
-  if (!recipe || !foodstuff) return 0;
-  Working().recipeFoodstuff = Trim(recipe->GetDisplayText() + ";#;" + foodstuff->GetDisplayText());
-  return Write("recipe fs", Working().recipeFoodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!recipe || !foodstuff) return 0;
+    Working().recipeFoodstuff = Trim(recipe->GetDisplayText() + ";#;" + foodstuff->GetDisplayText());
+    return Write("recipe fs", Working().recipeFoodstuff);
+  });
 }
 TAMSIL_API LONG KTSetBLSExtFoodStuff(LONG /*unused*/, const CFK* foodstuff) {
-  if (!foodstuff) return 0;
-  Working().blsExtFoodstuff = Trim(foodstuff->GetDisplayText());
-  return Write("blsext fs", Working().blsExtFoodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!foodstuff) return 0;
+    Working().blsExtFoodstuff = Trim(foodstuff->GetDisplayText());
+    return Write("blsext fs", Working().blsExtFoodstuff);
+  });
 }
 TAMSIL_API LONG KTGetCostumerFoodStuff(CFK* owner, CFK* foodstuff) {
-  return GetPair(Working().clientFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return GetPair(Working().clientFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+  });
 }
 TAMSIL_API LONG KTGetGVFoodStuff(CFK* owner, CFK* foodstuff) {
-  return GetPair(Working().menuPlanFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return GetPair(Working().menuPlanFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+  });
 }
 TAMSIL_API LONG KTGetRecipeFoodStuff(CFK* recipe, CFK* foodstuff) {
-  return GetPair(Working().recipeFoodstuff, tamsil::PairOwner::recipe, recipe, foodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return GetPair(Working().recipeFoodstuff, tamsil::PairOwner::recipe, recipe, foodstuff);
+  });
 }
 TAMSIL_API LONG KTGetBLSExtFoodStuff(LONG /*unused*/, CFK* foodstuff) {
-  if (!foodstuff) return 0;
-  std::vector<CString> t;
-  if (!tamsil::SplitKeyTokens(Working().blsExtFoodstuff, 3, t)) return 1;
-  if (t.size() == 3) {
-    if (t[0][0] != ' ' && t[1][0] != ' ')
-      foodstuff->SetParts(t[0][0], t[1], t[2], "    ");
-    else
-      foodstuff->SetFromText(t[2], 'b');
-  } else if (t.size() == 1) {
-    foodstuff->SetFromText(t[0], 'b');
-  }
-  return 1;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!foodstuff) return 0;
+    std::vector<CString> t;
+    if (!tamsil::SplitKeyTokens(Working().blsExtFoodstuff, 3, t)) return 1;
+    if (t.size() == 3) {
+      if (t[0][0] != ' ' && t[1][0] != ' ')
+        foodstuff->SetParts(t[0][0], t[1], t[2], "    ");
+      else
+        foodstuff->SetFromText(t[2], 'b');
+    } else if (t.size() == 1) {
+      foodstuff->SetFromText(t[0], 'b');
+    }
+    return 1;
+  });
 }
 TAMSIL_API LONG KTSetCustomerGVMenuFoodStuff(LONG menu, const CFK* owner, const CFK* foodstuff) {
-  if (!owner) return 0;
-  const CString text = OwnerPair(owner, foodstuff) + ";$;" + IntToString(menu);
-  const bool menu_plan = owner->GetType() == 'F';
-  (menu_plan ? Working().menuPlanMenu : Working().clientMenu) = text;
-  return Write(menu_plan ? "gvplan menu fs" : "customer menu fs", text);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    if (!owner) return 0;
+    const CString text = OwnerPair(owner, foodstuff) + ";$;" + IntToString(menu);
+    const bool menu_plan = owner->GetType() == 'F';
+    (menu_plan ? Working().menuPlanMenu : Working().clientMenu) = text;
+    return Write(menu_plan ? "gvplan menu fs" : "customer menu fs", text);
+  });
 }
 TAMSIL_API LONG KTGetCustomerGVMenuFoodStuff(LONG menu_plan, LONG* menu, CFK* owner, CFK* foodstuff) {
-  CString& text = menu_plan ? Working().menuPlanMenu : Working().clientMenu;
-  text = Trim(Read(menu_plan ? "gvplan menu fs" : "customer menu fs"));
-  CString pair = text;
-  const int mark = pair.Find(";$;");
-  if (mark >= 0) {
-    if (menu) *menu = static_cast<LONG>(std::atol(pair.Mid(mark + 3)));
-    pair = Trim(pair.Left(mark));
-  }
-  return GetPair(pair, tamsil::PairOwner::client, owner, foodstuff);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    CString& text = menu_plan ? Working().menuPlanMenu : Working().clientMenu;
+    text = Trim(Read(menu_plan ? "gvplan menu fs" : "customer menu fs"));
+    CString pair = text;
+    const int mark = pair.Find(";$;");
+    if (mark >= 0) {
+      if (menu) *menu = static_cast<LONG>(std::atol(pair.Mid(mark + 3)));
+      pair = Trim(pair.Left(mark));
+    }
+    return GetPair(pair, tamsil::PairOwner::client, owner, foodstuff);
+  });
 }
 
 // ---- clearing and the two further keys ----
 TAMSIL_API void KTIniResetWorkingParams() {
-  tamsil::Settings().SetText(6, "");
-  Working().blsExt.Empty();
-  Working().client.Empty();
-  Working().menuPlan.Empty();
-  for (const char* key : {"blsext", "recipe", "stddplan", "customer", "gvplan"}) Write(key, "");
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    tamsil::Settings().SetText(6, "");
+    Working().blsExt.Empty();
+    Working().client.Empty();
+    Working().menuPlan.Empty();
+    for (const char* key : {"blsext", "recipe", "stddplan", "customer", "gvplan"}) Write(key, "");
+  });
 }
 TAMSIL_API LONG KTWriteIniWordLetterNo(LONG number) {
-  return tamsil::WriteIntKey(kSection, "word letter number", number);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::WriteIntKey(kSection, "word letter number", number); });
 }
 TAMSIL_API LONG KTWriteIniWordPicture(LONG flag) {
-  return tamsil::WriteYesNoKey(kSection, "recipe picture on clipboard", flag);
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    return tamsil::WriteYesNoKey(kSection, "recipe picture on clipboard", flag);
+  });
 }

@@ -8,6 +8,7 @@
 
 #include "framework/exceptions.h"
 #include "settings/alias_table.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "text/report_exception.h"
 #include "win/export_guard.h"
@@ -63,4 +64,6 @@ void EndLibrary() {
 
 }  // namespace tamsil
 
-void KTExitLibrary() { tamsil::EndLibrary(); }
+void KTExitLibrary() {
+  win::GuardExport(kTamsilModule, __func__, [&] { tamsil::EndLibrary(); });
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class NutrientDocs : public ::testing::Test {
 TEST_F(NutrientDocs, WritesBothFilesByteForByte) {
   KNutSwitchEnergyName(0);
   ASSERT_EQ(KNutMakeFORMUL_DOC(), TRUE);
-  const std::filesystem::path fixtures = QUILLAR_FIXTURES;
+  const std::filesystem::path fixtures = quillar_test::kFixtures;
   EXPECT_EQ(Bytes(folder_ / "FORMUL.TXT"), Bytes(fixtures / "nutrient_FORMUL.TXT"));
   EXPECT_EQ(Bytes(folder_ / "INSTOFF.BLS"), Bytes(fixtures / "nutrient_INSTOFF.BLS"));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "win/folders.h"
 #include "win/profile.h"
 
@@ -30,7 +31,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     win::EnsureFolder(win::ConfigFolder());
     settings_ = win::ConfigFolder() + "/Quillar1.INI";
-    fs::copy_file(std::string(QUILLAR_FIXTURES) + "/startup_Quillar1.INI", settings_,
+    fs::copy_file(std::string(quillar_test::kFixtures) + "/startup_Quillar1.INI", settings_,
                   fs::copy_options::overwrite_existing);
     for (const char* alias : kAliases) fs::create_directories(win::DataRoot() + "/" + alias);
   }
@@ -41,7 +42,7 @@ class StartupTest : public ::testing::Test {
 
   // Runs the probe with an argument list and reads its "name=value" lines.
   static ProbeOutput RunProbe(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TAMSIL_STARTUP_PROBE);
+    arguments.insert(arguments.begin(), std::string(quillar_test::kBinDir) + "/tamsil_startup_probe");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -10,6 +10,7 @@
 #include "text/error_report.h"
 #include "text/report_exception.h"
 #include "win/export_guard.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -168,4 +169,21 @@ TEST(ErrorReport, AnExceptionCaughtByTheExportGuardBecomesTheErrorReportOfItsKin
     EXPECT_STREQ(c.message, KTGetLastErrText());
   }
   win::SetExportFailureReporter(nullptr);
+}
+
+// A display that fails while it shows a box: the failure inside an export of the library.
+class FailingSink : public win::InteractionSink {
+ public:
+  int MessageBox(const win::MessageBoxRequest&) override { throw CMemoryException(); }
+  int ModalDialog(const win::DialogRequest&) override { throw CMemoryException(); }
+};
+
+TEST(ErrorReport, AnExportThatFailsInsideGivesItsFailureResultAndReportsUnderItsName) {
+  FailingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  win::SetExportFailureReporter(tamsil::ReportExportException);
+  EXPECT_STREQ("", T(30000000)) << "an unknown project shows a box, which fails";
+  win::SetExportFailureReporter(nullptr);
+  EXPECT_STREQ("Fehler in Tamsil.DLL::\"T\"", KTGetLastErrTitle());
+  EXPECT_STREQ("Eine MFC-Ausnahme 'Out-of-memory' wurde geworfen.", KTGetLastErrText());
 }

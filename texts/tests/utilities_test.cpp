@@ -1,14 +1,13 @@
 // The small utilities of the texts library, on a settings file of each test's own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/arrays/growable_arrays.h"
@@ -242,8 +241,8 @@ TEST(LongPathTest, PathsAreAlreadyLong) {
   KTMyReleaseKernel(nullptr);
 }
 
-// The help folder of ":FORMULARE:Quillar1.HLP" with a stand-in viewer on the path that records its
-// arguments.
+// The help folder of ":FORMULARE:Quillar1.HLP" with a stand-in viewer on the path that writes its
+// arguments into a FIFO, which the test reads.
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -252,22 +251,24 @@ class HelpTest : public ::testing::Test {
     fs::create_directories(help_);
     bin_ = win::DataRoot() + "/bin";
     fs::create_directories(bin_);
-    record_ = win::DataRoot() + "/viewer.txt";
+    fs::remove(bin_ + "/xdg-open");
+    record_ = win::DataRoot() + "/viewer.fifo";
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   }
   void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
 
   void InstallViewer() {
+    fs::remove(record_);
+    ASSERT_EQ(0, mkfifo(record_.c_str(), 0600));
     std::ofstream viewer(bin_ + "/xdg-open");
-    viewer << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << record_ << ".part'\nmv '" << record_ << ".part' '" << record_
-           << "'\n";
+    viewer << "#!/bin/sh\nprintf '%s|\\n' \"$@\" > '" << record_ << "'\n";
     viewer.close();
     fs::permissions(bin_ + "/xdg-open", fs::perms::owner_all);
     setenv("PATH", (bin_ + ":/usr/bin:/bin").c_str(), 1);
   }
 
-  std::string WaitForRecord() {
-    for (int i = 0; i < 200 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The opening waits until the started viewer opens its end.
+  std::string ReadRecord() {
     std::ifstream in(record_);
     std::string text;
     std::getline(in, text);
@@ -290,18 +291,22 @@ TEST_F(HelpTest, TheViewerGetsThePageAsItsOnlyArgument) {
   std::ofstream(help_ + "/index.html") << "index";
   InstallViewer();
   KTAufrufHilfe(0, 1);
-  EXPECT_EQ(tamsil::HelpPage(IDH(1)) + "|", WaitForRecord());
+  EXPECT_EQ(tamsil::HelpPage(IDH(1)) + "|", ReadRecord());
 }
 
-TEST_F(HelpTest, WithoutViewerOrPageNothingHappens) {
+TEST_F(HelpTest, WithoutViewerOrPageNothingStarts) {
   setenv("PATH", bin_.c_str(), 1);  // no viewer there
   std::ofstream(help_ + "/index.html") << "index";
-  KTAufrufHilfe(0, 1);
+  const tamsil::HelpStart without_viewer = tamsil::HelpStartFor(1);
+  EXPECT_EQ("", without_viewer.viewer);
   fs::remove(help_ + "/index.html");
   InstallViewer();
-  KTAufrufHilfe(0, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(record_));
+  const tamsil::HelpStart without_page = tamsil::HelpStartFor(1);
+  EXPECT_EQ("", without_page.viewer);
+  std::ofstream(help_ + "/index.html") << "index";
+  const tamsil::HelpStart both = tamsil::HelpStartFor(1);
+  EXPECT_EQ(bin_ + "/xdg-open", both.viewer);
+  EXPECT_EQ(help_ + "/index.html", both.page);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "text/error_report.h"
+#include "win/export_guard.h"
 #include "win/trace.h"
 
 namespace tamsil {
@@ -21,33 +23,44 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 TAMSIL_API void E3(const char* module, const char* function, LONG code, const char* text1, const char* text2,
                    const char* text3) {
-  using namespace tamsil;
-  try {
-    module = OrEmpty(module);
-    function = OrEmpty(function);
-    ErrorReport report = ComposeErrorReport(module, function, code, OrEmpty(text1), OrEmpty(text2), OrEmpty(text3));
-    J(module, CString(function) + ": " + T(9000000) + ": " + report.message);
-    J("Tamsil.DLL", report.title + report.message);
-    LastReport() = std::move(report);
-  } catch (const std::exception&) {
-    // A report that cannot be built (the framework's exceptions, memory) leaves the previous one in place.
-  }
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    using namespace tamsil;
+    try {
+      module = OrEmpty(module);
+      function = OrEmpty(function);
+      ErrorReport report = ComposeErrorReport(module, function, code, OrEmpty(text1), OrEmpty(text2), OrEmpty(text3));
+      J(module, CString(function) + ": " + T(9000000) + ": " + report.message);
+      J("Tamsil.DLL", report.title + report.message);
+      LastReport() = std::move(report);
+    } catch (...) {
+      // A report that cannot be built (the framework's exceptions, memory) leaves the previous one in place;
+      // the guard, which reports through here, never sees it.
+    }
+  });
 }
 
 TAMSIL_API void E2(const char* module, const char* function, LONG code, const char* text1, const char* text2) {
-  E3(module, function, code, text1, text2, "");
+  win::GuardExport(kTamsilModule, __func__, [&] { E3(module, function, code, text1, text2, ""); });
 }
 
 TAMSIL_API void E1(const char* module, const char* function, LONG code, const char* text1) {
-  E3(module, function, code, text1, "", "");
+  win::GuardExport(kTamsilModule, __func__, [&] { E3(module, function, code, text1, "", ""); });
 }
 
-TAMSIL_API void E0(const char* module, const char* function, LONG code) { E3(module, function, code, "", "", ""); }
+TAMSIL_API void E0(const char* module, const char* function, LONG code) {
+  win::GuardExport(kTamsilModule, __func__, [&] { E3(module, function, code, "", "", ""); });
+}
 
 TAMSIL_API void J(const char* module, const char* text) {
-  if (win::TraceEnabled()) win::Trace(tamsil::OrEmpty(module), tamsil::OrEmpty(text));
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    if (win::TraceEnabled()) win::Trace(tamsil::OrEmpty(module), tamsil::OrEmpty(text));
+  });
 }
 
-TAMSIL_API const char* KTGetLastErrText() { return tamsil::LastReport().message; }
+TAMSIL_API const char* KTGetLastErrText() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return tamsil::LastReport().message; });
+}
 
-TAMSIL_API const char* KTGetLastErrTitle() { return tamsil::LastReport().title; }
+TAMSIL_API const char* KTGetLastErrTitle() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* { return tamsil::LastReport().title; });
+}

@@ -1,8 +1,11 @@
 #include "text/report_exception.h"
 
 #include <new>
+#include <string>
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 
@@ -21,20 +24,26 @@ void ReportException(const char* module, const char* function, const CException&
   E3(module, function, ExceptionErrorCode(exception), "", "", "");
 }
 
-void ReportExportException(const char* module, const char* function, const std::exception* error) {
+void ReportExportException(const char* module, const char* export_name, const std::exception* error) {
+  // Reports name an export in quotes, as the library's own calls do ("\"KTGetAliasPath\"").
+  const std::string function = std::string("\"") + (export_name ? export_name : "") + "\"";
   if (const auto* framework = dynamic_cast<const CException*>(error)) {
-    ReportException(module, function, *framework);
+    ReportException(module, function.c_str(), *framework);
   } else {
-    E3(module, function, dynamic_cast<const std::bad_alloc*>(error) ? 1100 : 1000, "", "", "");
+    E3(module, function.c_str(), dynamic_cast<const std::bad_alloc*>(error) ? 1100 : 1000, "", "", "");
   }
 }
 
 }  // namespace tamsil
 
 TAMSIL_API void ReportException(const char* module, const char* function, const CException* exception) {
-  try {
-    tamsil::ReportExportException(module ? module : "", function ? function : "", exception);
-  } catch (...) {
-    // A report that cannot be built leaves the previous one in place.
-  }
+  // The caller names its function itself; only the guard's own reports quote an export's name.
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    module = module != nullptr ? module : "";
+    function = function != nullptr ? function : "";
+    if (exception != nullptr)
+      tamsil::ReportException(module, function, *exception);
+    else
+      E3(module, function, 1000, "", "", "");
+  });
 }

@@ -3,8 +3,10 @@
 #include <array>
 #include <exception>
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "text/text_table.h"
+#include "win/export_guard.h"
 #include "win/interaction.h"
 
 namespace tamsil {
@@ -67,24 +69,28 @@ LONG HelpContext(LONG topic) {
 }  // namespace tamsil
 
 TAMSIL_API const char* T(LONG id) {
-  const char* text = tamsil::kEmptyText;
-  try {
-    text = tamsil::LookUp(id);
-  } catch (const std::exception&) {  // the framework's exceptions among them
-    tamsil::ShowOk("Error in Tamsil.DLL!");
-  }
-  return text;
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* {
+    const char* text = tamsil::kEmptyText;
+    try {
+      text = tamsil::LookUp(id);
+    } catch (const std::exception&) {  // the framework's exceptions among them
+      tamsil::ShowOk("Error in Tamsil.DLL!");
+    }
+    return text;
+  });
 }
 
 TAMSIL_API LONG IDH(LONG topic) {
-  LONG context = tamsil::kDefaultHelpContext;
-  try {
-    context = tamsil::HelpContext(topic);
-    CString line;
-    line.Format("IDH: %ld->%ld", topic, context);
-    J("Tamsil.DLL", line);
-  } catch (const std::exception&) {  // the framework's exceptions among them
-    tamsil::ShowOk("Error in Tamsil.DLL!");
-  }
-  return context;
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    LONG context = tamsil::kDefaultHelpContext;
+    try {
+      context = tamsil::HelpContext(topic);
+      CString line;
+      line.Format("IDH: %ld->%ld", topic, context);
+      J("Tamsil.DLL", line);
+    } catch (const std::exception&) {  // the framework's exceptions among them
+      tamsil::ShowOk("Error in Tamsil.DLL!");
+    }
+    return context;
+  });
 }

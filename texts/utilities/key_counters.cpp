@@ -9,7 +9,9 @@
 #include "common/text/increment_code.h"
 #include "common/text/string_helpers.h"
 #include "framework/cstring.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -83,19 +85,12 @@ LONG FirstFreeKey(const CPointerArray* taken, LONG length, char* out) {
 
 // Out of memory, nothing is counted.
 LONG KTAlpha_Hochzaehlen(char* text, LONG maxLength) {
-  if (!text) return 0;
-  try {
-    return CountKeyUp(text, maxLength);
-  } catch (...) {
-    return 0;
-  }
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return text ? CountKeyUp(text, maxLength) : 0; });
 }
 
 LONG KTGetNextUnusedAlphaString(const CPointerArray* taken, LONG length, char* out) {
-  if (!taken || !out || length < 1) return -1;
-  try {
-    return FirstFreeKey(taken, length, out);
-  } catch (...) {
-    return -1;
-  }
+  return win::GuardExport(kTamsilModule, __func__, LONG{-1}, [&]() -> LONG {
+    return !taken || !out || length < 1 ? -1 : FirstFreeKey(taken, length, out);
+  });
 }

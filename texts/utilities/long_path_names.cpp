@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -20,10 +22,21 @@ char kernel_marker;
 
 }  // namespace
 
-void* KTMyGetKernel() { return &kernel_marker; }
+void* KTMyGetKernel() {
+  return win::GuardExport(kTamsilModule, __func__, static_cast<void*>(nullptr),
+                          [&]() -> void* { return &kernel_marker; });
+}
 
-KTLongPathFunction KTMakeMyLongPathName(void* library) { return library ? CopyLongPath : nullptr; }
+KTLongPathFunction KTMakeMyLongPathName(void* library) {
+  return win::GuardExport(kTamsilModule, __func__, static_cast<KTLongPathFunction>(nullptr),
+                          [&]() -> KTLongPathFunction { return library ? CopyLongPath : nullptr; });
+}
 
-void KTMyReleaseKernel(void*) {}
+void KTMyReleaseKernel(void*) {
+  win::GuardExport(kTamsilModule, __func__, [&] {});
+}
 
-DWORD KTMyGetLongPathName(const char* shortPath, char* out, DWORD size) { return CopyLongPath(shortPath, out, size); }
+DWORD KTMyGetLongPathName(const char* shortPath, char* out, DWORD size) {
+  return win::GuardExport(kTamsilModule, __func__, DWORD{0},
+                          [&]() -> DWORD { return CopyLongPath(shortPath, out, size); });
+}

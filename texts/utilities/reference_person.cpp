@@ -1,7 +1,9 @@
 // The reference person's height and weight by age band, as the evaluation of a person without measured
 // values uses them.
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -23,12 +25,14 @@ constexpr AgeBand kBands[] = {
 }  // namespace
 
 void KTGetHeskRefHeightWeight(LONG sex, LONG age, SHORT* height, LONG* weight) {
-  const bool first_sex = (sex & 0xFFFF) == 0;
-  const SHORT years = static_cast<SHORT>(age);
-  for (const AgeBand& band : kBands) {
-    if (years > band.lastAge) continue;
-    if (height) *height = first_sex ? band.height0 : band.heightOther;
-    if (weight) *weight = first_sex ? band.weight0 : band.weightOther;
-    return;
-  }
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    const bool first_sex = (sex & 0xFFFF) == 0;
+    const SHORT years = static_cast<SHORT>(age);
+    for (const AgeBand& band : kBands) {
+      if (years > band.lastAge) continue;
+      if (height) *height = first_sex ? band.height0 : band.heightOther;
+      if (weight) *weight = first_sex ? band.weight0 : band.weightOther;
+      return;
+    }
+  });
 }

@@ -6,8 +6,10 @@
 
 #include "framework/ansi_literal.h"
 #include "framework/cstring.h"
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "utilities/clock.h"
+#include "win/export_guard.h"
 
 namespace {
 
@@ -53,36 +55,59 @@ LONG TodayFrom(std::time_t now) {
 
 }  // namespace tamsil
 
-DWORD* KTGetFlagsPointer() { return &FlagsWord(); }
-DWORD KTGetFlags() { return FlagsWord(); }
-
-LONG KTGetTime() { return static_cast<LONG>(std::time(nullptr) / 600); }
-LONG KTGetToday() { return tamsil::TodayFrom(std::time(nullptr)); }
-
-COLORREF KTGetBkColor() { return 0xC0C0C0; }
-
-const char* KTGetProgName() {
-  static CString title;
-  title = T(kProgramTitleText);
-  return title;
+DWORD* KTGetFlagsPointer() {
+  return win::GuardExport(kTamsilModule, __func__, static_cast<DWORD*>(nullptr),
+                          [&]() -> DWORD* { return &FlagsWord(); });
+}
+DWORD KTGetFlags() {
+  return win::GuardExport(kTamsilModule, __func__, DWORD{0}, [&]() -> DWORD { return FlagsWord(); });
 }
 
-void KTManageState() {}
+LONG KTGetTime() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return static_cast<LONG>(std::time(nullptr) / 600); });
+}
+LONG KTGetToday() {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0},
+                          [&]() -> LONG { return tamsil::TodayFrom(std::time(nullptr)); });
+}
+
+COLORREF KTGetBkColor() {
+  return win::GuardExport(kTamsilModule, __func__, COLORREF{0}, [&]() -> COLORREF { return 0xC0C0C0; });
+}
+
+const char* KTGetProgName() {
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* {
+    static CString title;
+    title = T(kProgramTitleText);
+    return title;
+  });
+}
+
+void KTManageState() {
+  win::GuardExport(kTamsilModule, __func__, [&] {});
+}
 
 COLORREF FuzzyColorDistributor(double value) {
-  if (value < 0.2) return 0x0000FF;
-  if (value < 0.8) return 0x00FFFF;
-  return 0x008000;
+  return win::GuardExport(kTamsilModule, __func__, COLORREF{0}, [&]() -> COLORREF {
+    if (value < 0.2) return 0x0000FF;
+    if (value < 0.8) return 0x00FFFF;
+    return 0x008000;
+  });
 }
 
 const char* KTGetModifierExtraDisplay(LONG modifier) {
-  if (modifier >= 41070 && modifier <= 41073) return "Chronisch-entzündliche Darmerkrankung, "_ansi;
-  return "";
+  return win::GuardExport(kTamsilModule, __func__, "", [&]() -> const char* {
+    if (modifier >= 41070 && modifier <= 41073) return "Chronisch-entzündliche Darmerkrankung, "_ansi;
+    return "";
+  });
 }
 
 char* KTPrintWordVersion(char* out) {
-  if (!out) return nullptr;
-  char scratch[32];
-  std::snprintf(out, 128, "Microsoft %s", WordVersionName(KTGetWordVersion(), scratch, sizeof scratch));
-  return out;
+  return win::GuardExport(kTamsilModule, __func__, out, [&]() -> char* {
+    if (!out) return nullptr;
+    char scratch[32];
+    std::snprintf(out, 128, "Microsoft %s", WordVersionName(KTGetWordVersion(), scratch, sizeof scratch));
+    return out;
+  });
 }

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "grid_edit_test_support.h"
 #include "gui/printing.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -83,8 +85,9 @@ class GridPrinting : public EditingGridTest {
     settings = GridPrintSettings{};
     settings.printPageNumbers = 1;
     settings.printTitle = "Lebensmittelliste";
-    pdf_ = std::string(QUILLAR_ARTIFACTS) + "/grid_print_" +
+    pdf_ = std::string(quillar_test::kArtifacts) + "/grid_print_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
+    std::filesystem::create_directories(quillar_test::kArtifacts);
     std::remove(pdf_.c_str());
     PrinterChoice choice;
     choice.output_file = pdf_.c_str();
@@ -196,11 +199,12 @@ TEST_F(RecipePrinting, ShortBlocksFollowTheCellsOnTheSamePage) {
   if (!HasPoppler()) GTEST_SKIP() << "pdfinfo and pdftotext are missing";
   ASSERT_EQ(PageCount(pdf_), 1);
   const std::string text = PageText(pdf_, 1);
-  for (const char* part : {"Inhaltsstoffe pro Portion", "Energie", "kcal", "Fett", "250", "12,5", "Gluten", "Sellerie",
+  for (const char* part : {"Inhaltsstoffe pro Portion", "Energie", "kcal", "Fett", "250", "12,5", "Allergene:", "Gluten", "Sellerie",
                            "Zubereitung:", "Teig kneten.", "Backen.", "Z4S1"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_LT(text.find("Z4S1"), text.find("Inhaltsstoffe"));
   EXPECT_LT(text.find("Inhaltsstoffe"), text.find("Zubereitung:"));
+  EXPECT_LT(text.find("Allergene:"), text.find("Gluten")) << "the heading stands over the allergen text";
   EXPECT_TRUE(HasPageNumber(text, 1, 1));
 }
 

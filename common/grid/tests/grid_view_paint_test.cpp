@@ -8,6 +8,7 @@
 #include "framework/ansi_literal.h"
 #include "grid_view_test_support.h"
 #include "gui/find_replace_dialog.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(GridPaint, EveryCellTypeAJoinedRangeTheHeadingsAndTheScrollBarsAreDrawn) 
   grid_.SetFocus();
   grid_.MoveToCell(0, 2);
   const QImage image = Picture();
-  std::filesystem::create_directories(QUILLAR_ARTIFACTS);
-  EXPECT_TRUE(gui::SaveWindowImage(grid_.m_hWnd, QUILLAR_ARTIFACTS "/grid_view.png"));
+  std::filesystem::create_directories(quillar_test::kArtifacts);
+  EXPECT_TRUE(gui::SaveWindowImage(grid_.m_hWnd, (std::string(quillar_test::kArtifacts) + "/grid_view.png").c_str()));
 
   // The check box of cell (1, 0): its middle is crossed in black.
   RECT cell;

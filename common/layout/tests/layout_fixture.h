@@ -8,6 +8,7 @@
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
+#include "test_paths.h"
 #include "win/folders.h"
 
 namespace layout_test {
@@ -16,11 +17,11 @@ namespace layout_test {
 inline void InstallSettings() {
   const std::filesystem::path folder = win::ConfigFolder();
   std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(QUILLAR_FIXTURES) + "/Quillar1.INI", folder / "Quillar1.INI",
+  std::filesystem::copy_file(std::string(quillar_test::kFixtures) + "/Quillar1.INI", folder / "Quillar1.INI",
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-inline std::string Fixture(const char* name) { return std::string(QUILLAR_FIXTURES) + "/" + name; }
+inline std::string Fixture(const char* name) { return std::string(quillar_test::kFixtures) + "/" + name; }
 
 // A colour bitmap of the given size in a memory DC, white.
 class MemoryCanvas {
@@ -40,9 +41,9 @@ class MemoryCanvas {
 
   COLORREF Pixel(int x, int y) const { return dc.GetPixel(x, y); }
   bool SavePng(const std::string& name) const {
-    std::filesystem::create_directories(QUILLAR_ARTIFACTS);
+    std::filesystem::create_directories(quillar_test::kArtifacts);
     const QImage* image = gui::ImageOf(const_cast<CDC*>(&dc));
-    return image && image->save(QString::fromStdString(std::string(QUILLAR_ARTIFACTS) + "/" + name), "PNG");
+    return image && image->save(QString::fromStdString(std::string(quillar_test::kArtifacts) + "/" + name), "PNG");
   }
 
   CDC dc;

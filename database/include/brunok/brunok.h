@@ -32,3 +32,13 @@ inline constexpr LONG kTableFileMissing = 2;  // also: the alias is not set or n
 inline constexpr LONG kSearchTableEmpty = 3;
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
+
+// ---- Foodstuff energy and optimisation strength ----
+
+// Grams of a macronutrient for an energy, and the energy of a mass, by the kilojoules per gram that the
+// settings give its energy code (GBF, GBK, GBE, GBA, GBO, GBKA, GBZB); 0 for any other code.
+BRUNOK_API double KLMasse_Aus_Energie(const char* code, double energy);
+BRUNOK_API double KLEnergie_Aus_Masse(const char* code, double mass);
+// The optimisation strength of a Hamming distance: 0 weak, 1 normal, 2 strong, by the three distance
+// settings.
+BRUNOK_API LONG Brunok_H_Dist_To_Switch(LONG distance);

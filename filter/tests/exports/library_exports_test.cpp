@@ -14,6 +14,7 @@
 #include "common/filter/result_list_entry.h"
 #include "kulbra/kulbra.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string Fixture(const char* name) { return ReadBytes(fs::path(QUILLAR_FIXTURES) / name); }
+std::string Fixture(const char* name) { return ReadBytes(fs::path(quillar_test::kFixtures) / name); }
 
 fs::path PoolFile() {
   char path[260] = {};
@@ -42,7 +43,7 @@ fs::path InRoot(const char* name) { return fs::path(std::getenv("QUILLAR_ROOT"))
 
 // Runs the probe, a new process that makes the pool anew, and reads its "name=value" lines.
 std::multimap<std::string, std::string> RunProbe(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), KULBRA_POOL_PROBE);
+  arguments.insert(arguments.begin(), std::string(quillar_test::kBinDir) + "/kulbra_pool_probe");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -85,10 +86,10 @@ TEST(LibraryExports, ANegativeIndexIsReportedAndNoExceptionLeaves) {
   key.SetFromText("B123456", 'b');
   Kulbra_RL_NewEntry(&list, -1, &key, "Apfel");
   EXPECT_EQ(0, list.GetCount());
-  EXPECT_STREQ("Fehler in Kulbra.DLL::Kulbra_RL_NewEntry", KTGetLastErrTitle());
+  EXPECT_STREQ("Fehler in Kulbra.DLL::\"Kulbra_RL_NewEntry\"", KTGetLastErrTitle()) << "the export's name";
   EXPECT_STREQ("Eine MFC-Ausnahme 'Unspecified' wurde geworfen.", KTGetLastErrText());
   KulbraDeleteParle(&list, -3);
-  EXPECT_STREQ("Fehler in Kulbra.DLL::KulbraDeleteParle", KTGetLastErrTitle());
+  EXPECT_STREQ("Fehler in Kulbra.DLL::\"KulbraDeleteParle\"", KTGetLastErrTitle());
 }
 
 TEST(LibraryExports, FilesThatCannotBeOpenedAreReportedWithTheirPath) {

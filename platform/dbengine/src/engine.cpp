@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "dbase_cursor.h"
 #include "dbengine/cursor.h"
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "sqlite_cursor.h"
 #include "sqlite_table.h"
@@ -22,12 +22,6 @@ namespace {
 bool& Started() {
   static bool started = false;
   return started;
-}
-
-std::string CanonicalPath(const std::string& path) {
-  std::error_code error;
-  const auto canonical = std::filesystem::weakly_canonical(path, error);
-  return error ? path : canonical.string();
 }
 
 const char* SqlType(FieldType type) {
@@ -85,24 +79,62 @@ Result Validate(const TableDef& def, const std::string& path) {
   return code::ok;
 }
 
-Result Exec(sqlite3* db, const std::string& sql, const std::string& path) {
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-  sqlite3_free(message);
-  return rc == SQLITE_OK ? code::ok : detail::FromSqlite(rc, db, path);
+// Fills the new file's tables, its field and index description inside one transaction.
+Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
+  std::vector<std::string> script = {
+      "CREATE TABLE engine_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL, width "
+      "INTEGER NOT NULL)",
+      "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL)"};
+  std::string data = "CREATE TABLE data(";
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    data += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + SqlType(def.fields[i].type);
+  script.push_back(data + ")");
+  if (!def.key.empty()) script.push_back("CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ")");
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    script.push_back("CREATE " + std::string(def.indexes[i].unique ? "UNIQUE " : "") + "INDEX key_" +
+                     std::to_string(i + 1) + " ON data(" + ColumnList(def.indexes[i].fields) + ")");
+  for (const std::string& sql : script)
+    if (Result r = detail::Run(db, sql, path)) return r;
+
+  detail::Statement field(db, "INSERT INTO engine_fields VALUES(?,?,?,?)");
+  detail::Statement index(db, "INSERT INTO engine_indexes VALUES(?,?,?)");
+  if (!field.get()) return detail::FromSqlite(field.prepare_result(), db, path);
+  if (!index.get()) return detail::FromSqlite(index.prepare_result(), db, path);
+  auto step = [&](const detail::Statement& statement) {
+    const int rc = sqlite3_step(statement.get());
+    sqlite3_reset(statement.get());
+    return rc == SQLITE_DONE ? code::ok : detail::FromSqlite(rc, db, path);
+  };
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const std::string name = win::AnsiToUtf8(def.fields[i].name);
+    sqlite3_bind_int(field.get(), 1, static_cast<int>(i + 1));
+    sqlite3_bind_text(field.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(field.get(), 3, static_cast<int>(def.fields[i].type));
+    sqlite3_bind_int(field.get(), 4, def.fields[i].type == FieldType::alpha ? def.fields[i].width : 0);
+    if (Result r = step(field)) return r;
+  }
+  auto add_index = [&](int seq, const std::string& name, const std::vector<std::uint16_t>& fields) {
+    const std::string utf8 = win::AnsiToUtf8(name);
+    const std::string list = NumberList(fields);
+    sqlite3_bind_int(index.get(), 1, seq);
+    sqlite3_bind_text(index.get(), 2, utf8.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(index.get(), 3, list.c_str(), -1, SQLITE_TRANSIENT);
+    return step(index);
+  };
+  if (Result r = add_index(0, "", def.key)) return r;
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    if (Result r = add_index(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields)) return r;
+  return code::ok;
 }
 
 // Removes a file while nobody has it open; the flock tells for every process.
 Result RemoveUnused(const std::string& path) {
   if (detail::TableFile::IsOpenInProcess(path)) return Fail(code::sharing_violation, path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? code::ok : Fail(code::file_error, path, errno);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return Fail(code::sharing_violation, path, errno);
-  }
+  const framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_RDONLY);
+  if (!file.valid()) return errno == ENOENT ? code::ok : Fail(code::file_error, path, errno);
+  framework::FileLock lock(file, framework::LockMode::exclusive, framework::FileLock::try_once);
+  if (!lock.held()) return Fail(code::sharing_violation, path, lock.error());
   const bool removed = ::unlink(path.c_str()) == 0;
-  ::close(fd);
   ::unlink((path + "-journal").c_str());
   return removed ? code::ok : Fail(code::file_error, path, errno);
 }
@@ -135,7 +167,7 @@ bool EngineStarted() { return Started(); }
 Result OpenTable(const std::string& path, const std::string& driver, OpenMode mode, std::unique_ptr<Cursor>& cursor) {
   cursor.reset();
   if (!Started()) return Fail(code::not_initialised, path);
-  const std::string canonical = CanonicalPath(path);
+  const std::string canonical = detail::CanonicalPath(path);
   if (framework::EqualsNoCaseAnsi(driver, "DBASE")) {
     if (!mode.read_only) return Fail(code::read_only, path);
     return detail::OpenDbase(canonical, cursor);
@@ -151,75 +183,41 @@ Result OpenTable(const std::string& path, const std::string& driver, OpenMode mo
 }
 
 Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
-  const std::string canonical = CanonicalPath(path);
+  const std::string canonical = detail::CanonicalPath(path);
   if (Result r = Validate(def, canonical)) return r;
   std::error_code error;
   if (std::filesystem::exists(canonical, error)) {
     if (!replace) return Fail(code::file_error, canonical + " besteht bereits");
     if (Result r = RemoveUnused(canonical)) return r;
   }
-  // Built under a temporary name and renamed, so that no half-made table is ever seen.
+  // Built under a temporary name and renamed, so that no half-made table is ever seen. Whatever fails,
+  // the connection closes (rolling back what it began) and the half-made file goes.
   const std::string building = canonical + ".new";
   ::unlink(building.c_str());
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    const Result r = detail::FromSqlite(rc, db, canonical);
-    sqlite3_close_v2(db);
-    return r;
-  }
-  detail::RegisterAnsiCollation(db);
-  std::string sql =
-      "BEGIN;CREATE TABLE engine_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER "
-      "NOT NULL, width INTEGER NOT NULL);"
-      "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL);"
-      "CREATE TABLE data(";
-  for (std::size_t i = 0; i < def.fields.size(); ++i)
-    sql += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + SqlType(def.fields[i].type);
-  sql += ");";
-  if (!def.key.empty()) sql += "CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ");";
-  for (std::size_t i = 0; i < def.indexes.size(); ++i)
-    sql += "CREATE " + std::string(def.indexes[i].unique ? "UNIQUE " : "") + "INDEX key_" + std::to_string(i + 1) +
-           " ON data(" + ColumnList(def.indexes[i].fields) + ");";
-  Result result = Exec(db, sql, canonical);
-  if (!result) {
-    sqlite3_stmt* field = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO engine_fields VALUES(?,?,?,?)", -1, &field, nullptr);
-    for (std::size_t i = 0; i < def.fields.size() && !result; ++i) {
-      const std::string name = win::AnsiToUtf8(def.fields[i].name);
-      sqlite3_bind_int(field, 1, static_cast<int>(i + 1));
-      sqlite3_bind_text(field, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(field, 3, static_cast<int>(def.fields[i].type));
-      sqlite3_bind_int(field, 4, def.fields[i].type == FieldType::alpha ? def.fields[i].width : 0);
-      if ((rc = sqlite3_step(field)) != SQLITE_DONE) result = detail::FromSqlite(rc, db, canonical);
-      sqlite3_reset(field);
+  Result result = code::ok;
+  {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const detail::Connection db(raw);
+    if (rc != SQLITE_OK) {
+      result = detail::FromSqlite(rc, raw, canonical);
+    } else {
+      detail::RegisterAnsiCollation(raw);
+      result = detail::Run(raw, "BEGIN", canonical);
+      if (!result) result = BuildTable(raw, def, canonical);
+      if (!result) result = detail::Run(raw, "COMMIT", canonical);
     }
-    sqlite3_finalize(field);
-    sqlite3_stmt* index = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO engine_indexes VALUES(?,?,?)", -1, &index, nullptr);
-    auto add_index = [&](int seq, const std::string& name, const std::vector<std::uint16_t>& fields) {
-      const std::string utf8 = win::AnsiToUtf8(name);
-      sqlite3_bind_int(index, 1, seq);
-      sqlite3_bind_text(index, 2, utf8.c_str(), -1, SQLITE_TRANSIENT);
-      const std::string list = NumberList(fields);
-      sqlite3_bind_text(index, 3, list.c_str(), -1, SQLITE_TRANSIENT);
-      if ((rc = sqlite3_step(index)) != SQLITE_DONE && !result) result = detail::FromSqlite(rc, db, canonical);
-      sqlite3_reset(index);
-    };
-    add_index(0, "", def.key);
-    for (std::size_t i = 0; i < def.indexes.size(); ++i)
-      add_index(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields);
-    sqlite3_finalize(index);
   }
-  if (!result) result = Exec(db, "COMMIT", canonical);
-  sqlite3_close_v2(db);
   if (!result && ::rename(building.c_str(), canonical.c_str()) != 0) result = Fail(code::file_error, canonical, errno);
-  if (result) ::unlink(building.c_str());
+  if (result) {
+    ::unlink(building.c_str());
+    ::unlink((building + "-journal").c_str());
+  }
   return result;
 }
 
 Result DeleteTable(const std::string& path) {
-  const std::string canonical = CanonicalPath(path);
+  const std::string canonical = detail::CanonicalPath(path);
   std::error_code error;
   if (!std::filesystem::exists(canonical, error)) return Fail(code::table_not_found, canonical);
   return RemoveUnused(canonical);

@@ -26,6 +26,10 @@ class MemoryCursor final : public Cursor {
   Result Prior(Record* record) override;
   Result Current(Record* record) override;
   Result RecordCount(std::uint32_t& count) override;
+  Result IsEmpty(bool& empty) override {
+    empty = order_.empty();
+    return code::ok;
+  }
   Result Insert(const Record&) override { return Fail(code::read_only, name_); }
   Result Modify(const Record&) override { return Fail(code::read_only, name_); }
   Result Delete() override { return Fail(code::read_only, name_); }

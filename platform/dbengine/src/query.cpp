@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <filesystem>
 #include <map>
 
 #include "framework/host_path.h"
@@ -106,7 +105,7 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
   std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  const detail::Connection db(raw);
   if (rc != SQLITE_OK) return FromSqlite(rc, raw, "Abfrage");
   detail::SetBusyWait(raw);
   detail::RegisterAnsiCollation(raw);
@@ -141,28 +140,23 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
     auto found = sources.find(key);
     if (found == sources.end()) {
       if (sources.size() >= 10) return Fail(code::too_many_files, literal);
-      std::string path = resolve ? resolve(literal) : framework::HostPath(literal);
-      std::error_code error;
-      if (auto canonical = std::filesystem::weakly_canonical(path, error); !error) path = canonical.string();
+      const std::string path = detail::CanonicalPath(resolve ? resolve(literal) : framework::HostPath(literal));
       std::shared_ptr<detail::TableFile> file;
       if (Result r = detail::TableFile::Open(path, false, file)) return r;
       files.push_back(file);
       Source source{"t" + std::to_string(sources.size()), file->layout()};
-      sqlite3_stmt* attach = nullptr;
       const std::string uri = "file:" + path + "?mode=ro";
-      sqlite3_prepare_v2(raw, "ATTACH ?1 AS ?2", -1, &attach, nullptr);
-      sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(attach, 2, source.schema.c_str(), -1, SQLITE_TRANSIENT);
-      rc = sqlite3_step(attach);
-      sqlite3_finalize(attach);
-      if (rc != SQLITE_DONE) return FromSqlite(rc, raw, path);
+      const detail::Statement attach(raw, "ATTACH ?1 AS ?2");
+      if (!attach.get()) return FromSqlite(attach.prepare_result(), raw, path);
+      sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(attach.get(), 2, source.schema.c_str(), -1, SQLITE_TRANSIENT);
+      if ((rc = sqlite3_step(attach.get())) != SQLITE_DONE) return FromSqlite(rc, raw, path);
       std::string view = "CREATE TEMP VIEW " + source.schema + "v AS SELECT ";
       for (const FieldDesc& field : source.layout->fields)
         view += (field.number > 1 ? ", " : "") + detail::Column(field.number) + " AS " +
                 QuoteName(win::AnsiToUtf8(field.name));
       view += " FROM " + source.schema + ".data";
-      if ((rc = sqlite3_exec(raw, view.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return FromSqlite(rc, raw, path);
+      if (Result r = detail::Run(raw, view, path)) return r;
       found = sources.emplace(key, source).first;
       order.push_back(source);
     }

@@ -1,5 +1,7 @@
 #include "sqlite_cursor.h"
 
+#include <algorithm>
+
 #include "framework/host_path.h"
 
 namespace dbengine::detail {
@@ -7,7 +9,6 @@ namespace dbengine::detail {
 namespace {
 
 using Term = SqliteCursor::Term;
-using Condition = SqliteCursor::Condition;
 
 bool SameValue(const Record::Value& a, const Record::Value& b) {
   if (a.blank || b.blank) return a.blank == b.blank;
@@ -16,12 +17,18 @@ bool SameValue(const Record::Value& a, const Record::Value& b) {
 
 std::string ColumnOf(const Term& term) { return term.field ? Column(term.field) : std::string("rowid"); }
 
-void And(Condition& condition, const std::string& sql) { condition.sql += condition.sql.empty() ? sql : " AND " + sql; }
+void And(std::string& condition, const std::string& sql) { condition += condition.empty() ? sql : " AND " + sql; }
+
+// Where a row lies against a key: above or below it, or there as well.
+enum class Bound { above, at_or_above, below, at_or_below };
+
+bool Upward(Bound bound) { return bound == Bound::above || bound == Bound::at_or_above; }
+bool Inclusive(Bound bound) { return bound == Bound::at_or_above || bound == Bound::at_or_below; }
 
 // Blank (NULL) sorts before every value. The row-value forms are what SQLite's indexes serve; they are
-// exact for ">" and ">=" with no blank bound, and "<", "<=" are written as the negation of those.
-std::string Compare(const std::vector<Term>& terms, const std::string& op, std::vector<Term>& binds) {
-  if (terms.empty()) return op == ">" || op == "<" ? "0" : "1";
+// exact above a key with no blank in it, and "below" is written as the negation of "above".
+std::string Compare(const std::vector<Term>& terms, Bound bound, std::vector<Term>& binds) {
+  if (terms.empty()) return Inclusive(bound) ? "1" : "0";
   bool any_blank = false;
   for (const Term& term : terms) any_blank = any_blank || term.value.blank;
   if (!any_blank) {
@@ -32,10 +39,9 @@ std::string Compare(const std::vector<Term>& terms, const std::string& op, std::
       binds.push_back(term);
     }
     if (terms.size() > 1) columns = "(" + columns + ")", marks = "(" + marks + ")";
-    if (op == ">" || op == ">=") return columns + " " + op + " " + marks;
-    return "(" + columns + (op == "<" ? " >= " : " > ") + marks + ") IS NOT 1";
+    if (Upward(bound)) return columns + (Inclusive(bound) ? " >= " : " > ") + marks;
+    return "(" + columns + (Inclusive(bound) ? " > " : " >= ") + marks + ") IS NOT 1";
   }
-  const bool greater = op[0] == '>';
   std::string sql;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     std::string part;
@@ -44,7 +50,7 @@ std::string Compare(const std::vector<Term>& terms, const std::string& op, std::
       binds.push_back(terms[j]);
     }
     const std::string column = ColumnOf(terms[i]);
-    if (greater) {
+    if (Upward(bound)) {
       if (terms[i].value.blank) {
         part += column + " IS NOT NULL";
       } else {
@@ -61,7 +67,7 @@ std::string Compare(const std::vector<Term>& terms, const std::string& op, std::
     }
     sql += (sql.empty() ? "(" : " OR (") + part + ")";
   }
-  if (op.size() == 2) {
+  if (Inclusive(bound)) {
     std::string part;
     for (const Term& term : terms) {
       part += (part.empty() ? "" : " AND ") + ColumnOf(term) + " IS ?";
@@ -74,20 +80,54 @@ std::string Compare(const std::vector<Term>& terms, const std::string& op, std::
 
 }  // namespace
 
+sqlite3_stmt* StatementCache::Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc) {
+  rc = SQLITE_OK;
+  for (Entry& entry : entries_)
+    if (entry.sql == sql) {
+      entry.used = ++uses_;
+      sqlite3_reset(entry.statement.get());
+      return entry.statement.get();
+    }
+  Statement statement(db, sql);
+  if (!statement.get()) {
+    rc = statement.prepare_result();
+    return nullptr;
+  }
+  Entry* slot = nullptr;
+  if (entries_.size() < kSize) {
+    slot = &entries_.emplace_back();
+  } else {
+    for (Entry& entry : entries_)
+      if (entry.statement.get() != stepped && (!slot || entry.used < slot->used)) slot = &entry;
+  }
+  slot->sql = sql;
+  slot->statement = std::move(statement);
+  slot->used = ++uses_;
+  return slot->statement.get();
+}
+
 SqliteCursor::SqliteCursor(std::shared_ptr<TableFile> file, bool writable) : file_(std::move(file)) {
   layout_ = file_->layout();
-  key_fields_ = file_->indexes()[0].fields;
   writable_ = writable;
   scratch_ = Record(layout_);
-  select_ = "SELECT rowid";
-  for (const FieldDesc& field : layout_->fields) select_ += "," + Column(field.number);
-  select_ += " FROM " + file_->table();
+  const std::string table = file_->table();
+  std::string columns, marks, sets;
+  for (const FieldDesc& field : layout_->fields) {
+    columns += (field.number > 1 ? "," : "") + Column(field.number);
+    marks += field.number > 1 ? ",?" : "?";
+    sets += (field.number > 1 ? "," : "") + Column(field.number) + "=?";
+  }
+  select_ = "SELECT rowid," + columns + " FROM " + table;
+  insert_sql_ = "INSERT INTO " + table + "(" + columns + ") VALUES(" + marks + ")";
+  modify_sql_ = "UPDATE " + table + " SET " + sets + " WHERE rowid=?";
+  delete_sql_ = "DELETE FROM " + table + " WHERE rowid=?";
+  by_row_sql_ = select_ + " WHERE rowid = ?";
+  TakeIndex(file_->indexes()[0].fields);
   file_->Attach(this);
 }
 
 SqliteCursor::~SqliteCursor() {
   ReleaseStatement();
-  statements_.clear();
   file_->Detach(this);
 }
 
@@ -96,14 +136,21 @@ void SqliteCursor::ReleaseStatement() {
   active_ = nullptr;
 }
 
-std::string SqliteCursor::Order(bool forward) const {
-  const char* direction = forward ? "" : " DESC";
-  std::string order = " ORDER BY ";
-  for (std::uint16_t field : key_fields_) order += Column(field) + direction + ",";
-  return order + "rowid" + direction;
+void SqliteCursor::TakeIndex(const std::vector<std::uint16_t>& fields) {
+  key_fields_ = fields;
+  order_forward_ = order_backward_ = " ORDER BY ";
+  for (std::uint16_t field : key_fields_) {
+    order_forward_ += Column(field) + ",";
+    order_backward_ += Column(field) + " DESC,";
+  }
+  order_forward_ += "rowid";
+  order_backward_ += "rowid DESC";
 }
 
-void SqliteCursor::AppendRange(Condition& condition) const {
+void SqliteCursor::BuildRange() {
+  range_sql_.clear();
+  range_binds_.clear();
+  search_sql_.clear();
   if (!has_range_) return;
   // Leading fields fixed to one value become equalities, which the index serves best.
   std::size_t fixed = 0;
@@ -111,51 +158,72 @@ void SqliteCursor::AppendRange(Condition& condition) const {
          SameValue(low_[fixed].value, high_[fixed].value))
     ++fixed;
   for (std::size_t i = 0; i < fixed; ++i) {
-    And(condition, Column(low_[i].field) + " = ?");
-    condition.binds.push_back(low_[i]);
+    And(range_sql_, Column(low_[i].field) + " = ?");
+    range_binds_.push_back(low_[i]);
   }
   const std::vector<Term> low(low_.begin() + fixed, low_.end());
   const std::vector<Term> high(high_.begin() + fixed, high_.end());
-  if (!low.empty()) And(condition, Compare(low, ">=", condition.binds));
-  if (!high.empty()) And(condition, Compare(high, "<=", condition.binds));
+  if (!low.empty()) And(range_sql_, Compare(low, Bound::at_or_above, range_binds_));
+  if (!high.empty()) And(range_sql_, Compare(high, Bound::at_or_below, range_binds_));
   // Past a non-blank lower bound no blank is left, so the upper bound may also stand alone for the index.
   if (!low.empty() && !high.empty() && !low[0].value.blank && !high[0].value.blank) {
-    And(condition, Column(high[0].field) + " <= ?");
-    condition.binds.push_back(high[0]);
+    And(range_sql_, Column(high[0].field) + " <= ?");
+    range_binds_.push_back(high[0]);
   }
 }
 
-sqlite3_stmt* SqliteCursor::Prepare(const Condition& condition, const std::string& tail, Result& result) {
-  const std::string sql = select_ + (condition.sql.empty() ? "" : " WHERE " + condition.sql) + tail;
-  sqlite3_stmt* stmt = nullptr;
-  for (auto& [text, statement] : statements_)
-    if (text == sql) stmt = statement.get();
-  if (!stmt) {
-    if (statements_.size() >= 24) statements_.clear();
-    Statement statement(file_->db(), sql);
-    if (!statement.get()) {
-      result = FromSqlite(statement.prepare_result(), file_->db(), file_->path());
-      return nullptr;
-    }
-    stmt = statement.get();
-    statements_.emplace_back(sql, std::move(statement));
-  }
-  sqlite3_reset(stmt);
-  int index = 1;
-  for (const Term& term : condition.binds) {
+std::string SqliteCursor::Where(const std::string& more) const {
+  std::string condition = range_sql_;
+  if (!more.empty()) And(condition, more);
+  return condition.empty() ? std::string() : " WHERE " + condition;
+}
+
+void SqliteCursor::Bind(sqlite3_stmt* stmt, int& index, const std::vector<Term>& terms) const {
+  for (const Term& term : terms) {
     if (term.field)
       BindValue(stmt, index++, layout_->fields[term.field - 1], term.value);
     else
       sqlite3_bind_int64(stmt, index++, term.value.number);
   }
+}
+
+sqlite3_stmt* SqliteCursor::Prepare(const std::string& sql, const std::vector<Term>& binds, Result& result) {
+  int rc = SQLITE_OK;
+  sqlite3_stmt* stmt = statements_.Get(file_->db(), sql, active_, rc);
+  if (!stmt) {
+    result = FromSqlite(rc, file_->db(), file_->path());
+    return nullptr;
+  }
+  int index = 1;
+  Bind(stmt, index, range_binds_);
+  Bind(stmt, index, binds);
   result = code::ok;
+  return stmt;
+}
+
+sqlite3_stmt* SqliteCursor::PrepareOwn(OwnStatement& own, const std::string& sql, Result& result) {
+  result = code::ok;
+  if (own.sql != sql || !own.statement.get()) {
+    own.statement = Statement(file_->db(), sql);
+    own.sql = sql;
+    if (!own.statement.get()) {
+      own.sql.clear();
+      result = FromSqlite(own.statement.prepare_result(), file_->db(), file_->path());
+      return nullptr;
+    }
+  }
+  sqlite3_stmt* stmt = own.statement.get();
+  sqlite3_reset(stmt);
+  int index = 1;
+  Bind(stmt, index, range_binds_);
   return stmt;
 }
 
 Result SqliteCursor::Seek(bool forward) {
   ReleaseStatement();
-  Condition condition;
-  AppendRange(condition);
+  if (Result r = file_->BeginRead()) return r;
+  std::string keyset;
+  std::vector<Term> binds;
   if (place_ == Place::on || place_ == Place::between) {
     std::vector<Term> terms;
     for (std::size_t i = 0; i < key_fields_.size(); ++i) terms.push_back({key_fields_[i], position_[i]});
@@ -163,10 +231,10 @@ Result SqliteCursor::Seek(bool forward) {
     row.blank = false;
     row.number = row_id_;
     terms.push_back({0, row});
-    And(condition, Compare(terms, forward ? ">" : "<", condition.binds));
+    keyset = Compare(terms, forward ? Bound::above : Bound::below, binds);
   }
   Result result;
-  sqlite3_stmt* stmt = Prepare(condition, Order(forward), result);
+  sqlite3_stmt* stmt = Prepare(select_ + Where(keyset) + (forward ? order_forward_ : order_backward_), binds, result);
   if (!stmt) return result;
   active_ = stmt;
   active_forward_ = forward;
@@ -234,8 +302,9 @@ Result SqliteCursor::Current(Record* record) {
       break;
   }
   if (!record) return code::ok;
+  if (Result r = file_->BeginRead()) return r;
   Result result;
-  sqlite3_stmt* stmt = file_->Shared(select_ + " WHERE rowid = ?", result);
+  sqlite3_stmt* stmt = file_->Shared(by_row_sql_, result);
   if (!stmt) return result;
   sqlite3_bind_int64(stmt, 1, row_id_);
   const int rc = sqlite3_step(stmt);
@@ -246,21 +315,38 @@ Result SqliteCursor::Current(Record* record) {
   return FromSqlite(rc, file_->db(), file_->path());
 }
 
+// The statement being stepped goes on: the answer comes from a statement of the cursor's own, over the
+// range; row tells whether it answered one, value is its first column.
+Result SqliteCursor::RangeQuery(OwnStatement& own, const std::string& sql, bool& row, std::int64_t& value) {
+  row = false;
+  value = 0;
+  if (Result r = file_->BeginRead()) return r;
+  Result result;
+  sqlite3_stmt* stmt = PrepareOwn(own, sql, result);
+  if (!stmt) return result;
+  const int rc = sqlite3_step(stmt);
+  row = rc == SQLITE_ROW;
+  if (row) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? code::ok : FromSqlite(rc, file_->db(), file_->path());
+}
+
 Result SqliteCursor::RecordCount(std::uint32_t& count) {
   count = 0;
   if (!has_range_) return file_->CountAll(count);
-  Condition condition;
-  AppendRange(condition);
-  Result result;
-  const std::string saved = select_;
-  select_ = "SELECT count(*) FROM " + file_->table();
-  sqlite3_stmt* stmt = Prepare(condition, "", result);
-  select_ = saved;
-  if (!stmt) return result;
-  const int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) count = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0));
-  sqlite3_reset(stmt);
-  return rc == SQLITE_ROW ? code::ok : FromSqlite(rc, file_->db(), file_->path());
+  bool row = false;
+  std::int64_t value = 0;
+  const Result result = RangeQuery(count_, "SELECT count(*) FROM " + file_->table() + Where({}), row, value);
+  count = static_cast<std::uint32_t>(value);
+  return result;
+}
+
+Result SqliteCursor::IsEmpty(bool& empty) {
+  bool row = false;
+  std::int64_t value = 0;
+  const Result result = RangeQuery(probe_, "SELECT 1 FROM " + file_->table() + Where({}) + " LIMIT 1", row, value);
+  empty = !row;
+  return result;
 }
 
 Result SqliteCursor::CheckWrite() const {
@@ -268,24 +354,25 @@ Result SqliteCursor::CheckWrite() const {
   return code::ok;
 }
 
-Result SqliteCursor::Insert(const Record& record) {
-  if (Result r = CheckWrite()) return r;
-  std::string sql = "INSERT INTO " + file_->table() + "(";
-  std::string marks;
-  for (const FieldDesc& field : layout_->fields) {
-    sql += (field.number > 1 ? "," : "") + Column(field.number);
-    marks += field.number > 1 ? ",?" : "?";
-  }
-  sql += ") VALUES(" + marks + ")";
+// One statement that writes the file: every read of it ended first, every cursor told afterwards.
+Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by_row) {
   file_->BeginWrite();
   Result result;
   sqlite3_stmt* stmt = file_->Shared(sql, result);
   if (!stmt) return result;
-  for (const FieldDesc& field : layout_->fields) BindValue(stmt, field.number, field, record.value(field.number));
+  int index = 1;
+  if (record)
+    for (const FieldDesc& field : layout_->fields) BindValue(stmt, index++, field, record->value(field.number));
+  if (by_row) sqlite3_bind_int64(stmt, index, row_id_);
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   file_->EndWrite(rc != SQLITE_DONE);
-  if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
+  return rc == SQLITE_DONE ? code::ok : FromSqlite(rc, file_->db(), file_->path());
+}
+
+Result SqliteCursor::Insert(const Record& record) {
+  if (Result r = CheckWrite()) return r;
+  if (Result r = Write(insert_sql_, &record, false)) return r;
   Record placed = record;
   placed.row_id = sqlite3_last_insert_rowid(file_->db());
   TakePosition(placed);
@@ -295,19 +382,7 @@ Result SqliteCursor::Insert(const Record& record) {
 Result SqliteCursor::Modify(const Record& record) {
   if (Result r = CheckWrite()) return r;
   if (place_ != Place::on) return Fail(code::no_current_record, file_->path());
-  std::string sql = "UPDATE " + file_->table() + " SET ";
-  for (const FieldDesc& field : layout_->fields) sql += (field.number > 1 ? "," : "") + Column(field.number) + "=?";
-  sql += " WHERE rowid=?";
-  file_->BeginWrite();
-  Result result;
-  sqlite3_stmt* stmt = file_->Shared(sql, result);
-  if (!stmt) return result;
-  for (const FieldDesc& field : layout_->fields) BindValue(stmt, field.number, field, record.value(field.number));
-  sqlite3_bind_int64(stmt, FieldCount() + 1, row_id_);
-  const int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  file_->EndWrite(rc != SQLITE_DONE);
-  if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
+  if (Result r = Write(modify_sql_, &record, true)) return r;
   if (sqlite3_changes(file_->db()) == 0) {
     place_ = Place::between;
     return Fail(code::no_current_record, file_->path());
@@ -321,28 +396,21 @@ Result SqliteCursor::Modify(const Record& record) {
 Result SqliteCursor::Delete() {
   if (Result r = CheckWrite()) return r;
   if (place_ != Place::on) return Fail(code::no_current_record, file_->path());
-  file_->BeginWrite();
-  Result result;
-  sqlite3_stmt* stmt = file_->Shared("DELETE FROM " + file_->table() + " WHERE rowid=?", result);
-  if (!stmt) return result;
-  sqlite3_bind_int64(stmt, 1, row_id_);
-  const int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  file_->EndWrite(rc != SQLITE_DONE);
-  if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
+  if (Result r = Write(delete_sql_, nullptr, true)) return r;
   place_ = Place::between;
   if (sqlite3_changes(file_->db()) == 0) return Fail(code::no_current_record, file_->path());
   return code::ok;
 }
 
 Result SqliteCursor::SwitchIndex(const std::string& name) {
-  const auto& indexes = file_->indexes();
-  for (std::size_t i = 0; i < indexes.size(); ++i) {
-    if (!framework::EqualsNoCaseAnsi(indexes[i].name, name)) continue;
+  for (const StoredIndex& index : file_->indexes()) {
+    if (!framework::EqualsNoCaseAnsi(index.name, name)) continue;
     ReleaseStatement();
-    index_ = i;
-    key_fields_ = indexes[i].fields;
+    TakeIndex(index.fields);
     has_range_ = false;
+    low_.clear();
+    high_.clear();
+    BuildRange();
     place_ = Place::begin;
     return code::ok;
   }
@@ -351,16 +419,21 @@ Result SqliteCursor::SwitchIndex(const std::string& name) {
 
 Result SqliteCursor::SearchKey(const Record& key, std::uint16_t fields, Record* record) {
   if (fields == 0 || fields > key_fields_.size()) return Fail(code::invalid_parameter, file_->path());
-  Condition condition;
-  AppendRange(condition);
-  for (std::uint16_t i = 0; i < fields; ++i) {
-    And(condition, Column(key_fields_[i]) + " IS ?");
-    condition.binds.push_back({key_fields_[i], key.value(key_fields_[i])});
-  }
   ReleaseStatement();
+  if (Result r = file_->BeginRead()) return r;
+  if (search_sql_.size() <= fields) search_sql_.resize(fields + 1);
+  std::string& sql = search_sql_[fields];
+  if (sql.empty()) {
+    std::string condition;
+    for (std::uint16_t i = 0; i < fields; ++i) And(condition, Column(key_fields_[i]) + " IS ?");
+    sql = select_ + Where(condition) + order_forward_ + " LIMIT 1";
+  }
   Result result;
-  sqlite3_stmt* stmt = Prepare(condition, Order(true) + " LIMIT 1", result);
+  sqlite3_stmt* stmt = Prepare(sql, {}, result);
   if (!stmt) return result;
+  int index = static_cast<int>(range_binds_.size()) + 1;
+  for (std::uint16_t i = 0; i < fields; ++i)
+    BindValue(stmt, index++, layout_->fields[key_fields_[i] - 1], key.value(key_fields_[i]));
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
     Record& target = record ? *record : scratch_;
@@ -388,7 +461,13 @@ Result SqliteCursor::SetRange(const Record& low, const Record& high, std::uint16
   if (low_partial || high_partial) {
     const std::uint16_t field = key_fields_[partial_field];
     const FieldDesc& desc = layout_->fields[field - 1];
-    if (!desc.IsText()) return Fail(code::invalid_field_type, desc.name);
+    if (!desc.IsText()) {
+      has_range_ = false;
+      low_.clear();
+      high_.clear();
+      BuildRange();
+      return Fail(code::invalid_field_type, desc.name);
+    }
     // A text that begins with the high prefix lies at or below the prefix filled up with the last byte.
     if (low_partial) {
       Term term{field, low.value(field)};
@@ -405,6 +484,7 @@ Result SqliteCursor::SetRange(const Record& low, const Record& high, std::uint16
     }
   }
   has_range_ = !low_.empty() || !high_.empty();
+  BuildRange();
   place_ = Place::begin;
   return code::ok;
 }
@@ -414,6 +494,7 @@ Result SqliteCursor::ResetRange() {
   has_range_ = false;
   low_.clear();
   high_.clear();
+  BuildRange();
   return code::ok;
 }
 

@@ -13,6 +13,24 @@
 
 namespace dbengine::detail {
 
+// The prepared statements of one cursor by their text. It holds at most kSize and gives up the least
+// recently used one for a new one, never the one being stepped.
+class StatementCache {
+ public:
+  static constexpr std::size_t kSize = 24;
+  // The statement of the text, reset, prepared when missing; null (with the storage result) on failure.
+  sqlite3_stmt* Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc);
+
+ private:
+  struct Entry {
+    std::string sql;
+    Statement statement;
+    std::uint64_t used = 0;
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t uses_ = 0;
+};
+
 class SqliteCursor final : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<TableFile> file, bool writable);
@@ -24,6 +42,7 @@ class SqliteCursor final : public Cursor {
   Result Prior(Record* record) override { return Move(false, record); }
   Result Current(Record* record) override;
   Result RecordCount(std::uint32_t& count) override;
+  Result IsEmpty(bool& empty) override;
   Result Insert(const Record& record) override;
   Result Modify(const Record& record) override;
   Result Delete() override;
@@ -39,36 +58,47 @@ class SqliteCursor final : public Cursor {
     std::uint16_t field;  // 0: the row id
     Record::Value value;
   };
-  struct Condition {
-    std::string sql;
-    std::vector<Term> binds;
-  };
 
  private:
   enum class Place { begin, on, between, end };
+  // A statement of the cursor's own beside the cache (a count, a test for any record), kept with its text.
+  struct OwnStatement {
+    std::string sql;
+    Statement statement;
+  };
 
   Result Move(bool forward, Record* record);
   Result Seek(bool forward);
-  sqlite3_stmt* Prepare(const Condition& condition, const std::string& tail, Result& result);
-  void AppendRange(Condition& condition) const;
+  // The statement of the text from the cache with the range's values bound first, then the others.
+  sqlite3_stmt* Prepare(const std::string& sql, const std::vector<Term>& binds, Result& result);
+  sqlite3_stmt* PrepareOwn(OwnStatement& own, const std::string& sql, Result& result);
+  void Bind(sqlite3_stmt* stmt, int& index, const std::vector<Term>& terms) const;
+  Result RangeQuery(OwnStatement& own, const std::string& sql, bool& row, std::int64_t& value);
+  void BuildRange();
+  std::string Where(const std::string& more) const;
   void ReadRow(sqlite3_stmt* stmt, Record& record);
   void TakePosition(const Record& record);
-  std::string Order(bool forward) const;
+  void TakeIndex(const std::vector<std::uint16_t>& fields);
   Result CheckWrite() const;
+  Result Write(const std::string& sql, const Record* record, bool by_row);
 
   std::shared_ptr<TableFile> file_;
-  std::size_t index_ = 0;
   Place place_ = Place::begin;
   std::vector<Record::Value> position_;  // key values at the place
   std::int64_t row_id_ = 0;
   bool has_range_ = false;
   std::vector<Term> low_, high_;
-  sqlite3_stmt* active_ = nullptr;
+  std::string range_sql_;                // the range as a condition, empty without one
+  std::vector<Term> range_binds_;        // its values in the order of its marks
+  std::vector<std::string> search_sql_;  // the key search on n fields, by n, made at first use
+  sqlite3_stmt* active_ = nullptr;       // the statement being stepped; the cache never gives it up
   bool active_forward_ = true;
   std::uint64_t active_version_ = 0;
-  std::vector<std::pair<std::string, Statement>> statements_;
+  StatementCache statements_;
+  OwnStatement count_, probe_;
   Record scratch_;
-  std::string select_;
+  std::string select_, order_forward_, order_backward_;
+  std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
 };
 
 }  // namespace dbengine::detail

@@ -1,15 +1,18 @@
 #include "sqlite_table.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "framework/ansi_literal.h"
+#include "framework/utf8.h"
+#include "journals.h"
 #include "sqlite_cursor.h"
 #include "win/codepage.h"
 
@@ -37,24 +40,11 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 namespace {
 
-// Decodes one UTF-8 character at text[i]; an invalid byte stands for itself above every character.
-char32_t DecodeAt(const unsigned char* text, int size, int& i) {
-  const unsigned char b = text[i];
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + extra >= size + (extra == 0 ? 1 : 0)) {
-    ++i;
-    return 0x110000 + b;
-  }
-  char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= size || (text[i + k] & 0xC0) != 0x80) {
-      ++i;
-      return 0x110000 + b;
-    }
-    cp = (cp << 6) | (text[i + k] & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
+// One character of UTF-8 storage; an invalid byte stands for itself above every character.
+char32_t DecodeAt(std::string_view text, std::size_t& i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  char32_t cp = 0;
+  return framework::NextCodePoint(text, i, cp) ? cp : 0x110000 + byte;
 }
 
 char32_t OrderOf(char32_t cp) {
@@ -71,13 +61,14 @@ int AnsiCompare(void*, int size1, const void* data1, int size2, const void* data
   if (i == common) return size1 - size2;
   if (a[i] < 0x80 && b[i] < 0x80) return int(a[i]) - int(b[i]);
   while (i > 0 && (a[i] & 0xC0) == 0x80) --i;  // back to the start of the differing character
-  int ia = i, ib = i;
-  while (ia < size1 && ib < size2) {
-    const char32_t ca = OrderOf(DecodeAt(a, size1, ia));
-    const char32_t cb = OrderOf(DecodeAt(b, size2, ib));
+  const std::string_view text1(static_cast<const char*>(data1), size1), text2(static_cast<const char*>(data2), size2);
+  std::size_t ia = i, ib = i;
+  while (ia < text1.size() && ib < text2.size()) {
+    const char32_t ca = OrderOf(DecodeAt(text1, ia));
+    const char32_t cb = OrderOf(DecodeAt(text2, ib));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
-  return (size1 - ia) - (size2 - ib);
+  return static_cast<int>(text1.size() - ia) - static_cast<int>(text2.size() - ib);
 }
 
 std::map<std::string, std::weak_ptr<TableFile>>& OpenFiles() {
@@ -100,7 +91,26 @@ int BusyWait(void*, int count) {
   return 1;
 }
 
+// A read transaction that lasted this long ends before the next statement, so that a long run of reads
+// without an idle pass lets another program's waiting write through well within its retry time.
+constexpr auto kLongestRead = std::chrono::milliseconds(100);
+
 }  // namespace
+
+Result Run(sqlite3* db, const std::string& sql, const std::string& context) {
+  Statement statement(db, sql);
+  if (!statement.get()) return FromSqlite(statement.prepare_result(), db, context);
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? code::ok : FromSqlite(rc, db, context);
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code error;
+  const auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
 
 void SetBusyWait(sqlite3* db) { sqlite3_busy_handler(db, BusyWait, nullptr); }
 
@@ -198,10 +208,13 @@ Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<
   opened->path_ = path;
   // The lock descriptor opens before SQLite's and closes after it: closing a descriptor of the file would
   // drop SQLite's own record locks.
-  opened->lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened->lock_fd_ < 0) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
-  if (::flock(opened->lock_fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-    return Fail(code::sharing_violation, path, errno);
+  opened->lock_file_ = framework::FileDescriptor::Open(path, O_RDONLY);
+  if (!opened->lock_file_.valid()) return Fail(errno == ENOENT ? code::table_not_found : code::file_error, path, errno);
+  opened->lock_ =
+      framework::FileLock(opened->lock_file_, exclusive ? framework::LockMode::exclusive : framework::LockMode::shared,
+                          framework::FileLock::try_once);
+  if (!opened->lock_.held()) return Fail(code::sharing_violation, path, opened->lock_.error());
+  RemoveLeftoverSuperJournals(std::filesystem::path(path).parent_path().string());
   opened->writable_file_ = ::access(path.c_str(), W_OK) == 0;
   const int flags = opened->writable_file_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
   int rc = sqlite3_open_v2(path.c_str(), &opened->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -216,10 +229,12 @@ Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<
 }
 
 TableFile::~TableFile() {
+  EndRead();
   shared_.clear();
+  begin_read_ = Statement();
+  end_read_ = Statement();
   if (unit_) return;  // the unit's connection closes with its last user
   if (db_) sqlite3_close_v2(db_);
-  if (lock_fd_ >= 0) ::close(lock_fd_);
   if (base_) return;
   auto& files = OpenFiles();
   if (auto it = files.find(path_); it != files.end() && it->second.expired()) files.erase(it);
@@ -262,11 +277,48 @@ Result TableFile::Load() {
   return code::ok;
 }
 
+Result TableFile::BeginRead() {
+  if (unit_) return code::ok;
+  const auto now = std::chrono::steady_clock::now();
+  // A failed statement may have ended the transaction under us.
+  if (reading_ && sqlite3_get_autocommit(db_)) reading_ = false;
+  if (reading_) {
+    if (now - read_since_ < kLongestRead) return code::ok;
+    EndRead();
+  }
+  if (!begin_read_.get()) {
+    begin_read_ = Statement(db_, "BEGIN");
+    end_read_ = Statement(db_, "COMMIT");
+    if (!begin_read_.get() || !end_read_.get()) {
+      const int rc = begin_read_.get() ? end_read_.prepare_result() : begin_read_.prepare_result();
+      begin_read_ = Statement();
+      return FromSqlite(rc, db_, path_);
+    }
+  }
+  const int rc = sqlite3_step(begin_read_.get());
+  begin_read_.Reset();
+  if (rc != SQLITE_DONE) return FromSqlite(rc, db_, path_);
+  reading_ = true;
+  read_since_ = now;
+  return code::ok;
+}
+
+void TableFile::EndRead() {
+  // The read lock goes with the last statement that reads: first every statement, then the transaction.
+  ReleaseStatements();
+  for (auto& [sql, statement] : shared_) statement.Reset();
+  if (!reading_) return;
+  reading_ = false;
+  sqlite3_step(end_read_.get());
+  end_read_.Reset();
+}
+
 void TableFile::BeginWrite() {
   // Another connection of this process on the same file must not hold a read the write would wait for.
   if (unit_) ReleaseAll();
-  ReleaseStatements();
-  for (auto& [sql, statement] : shared_) statement.Reset();
+  // The write runs on its own, under the busy retry: a write inside a read transaction would fail at
+  // once when another program holds the file for writing.
+  EndRead();
 }
 
 void TableFile::EndWrite(bool failed) {
@@ -316,6 +368,7 @@ sqlite3_stmt* TableFile::Shared(const std::string& sql, Result& result) {
 }
 
 std::int64_t TableFile::DataVersion() {
+  if (BeginRead()) return -1;
   Result ignored;
   sqlite3_stmt* stmt = Shared("PRAGMA " + schema_ + ".data_version", ignored);
   if (!stmt || sqlite3_step(stmt) != SQLITE_ROW) return -1;
@@ -330,6 +383,7 @@ Result TableFile::CountAll(std::uint32_t& count) {
     count = count_;
     return code::ok;
   }
+  if (Result r = BeginRead()) return r;
   Result result;
   sqlite3_stmt* stmt = Shared("SELECT count(*) FROM " + table(), result);
   if (!stmt) return result;
@@ -348,10 +402,7 @@ Result TableFile::CountAll(std::uint32_t& count) {
 
 void TableFile::ReleaseAll() {
   for (auto& [path, weak] : OpenFiles())
-    if (auto file = weak.lock()) {
-      file->ReleaseStatements();
-      for (auto& [sql, statement] : file->shared_) statement.Reset();
-    }
+    if (auto file = weak.lock()) file->EndRead();
 }
 
 bool TableFile::IsOpenInProcess(const std::string& path) {

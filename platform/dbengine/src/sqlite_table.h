@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "dbengine/record.h"
 #include "dbengine/result.h"
 #include "dbengine/table_def.h"
+#include "framework/file_descriptor.h"
 
 namespace dbengine::detail {
 
@@ -39,6 +41,18 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
 };
+
+// A connection closed with its owner (statements still open keep it until they are finalised).
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// Runs one statement of SQL to its end; a failure comes back as an engine result for the context.
+Result Run(sqlite3* db, const std::string& sql, const std::string& context);
+
+// The one spelling of a table path the engine keys its files by.
+std::string CanonicalPath(const std::string& path);
 
 // Retries a busy file for five seconds; then the call fails as "locked".
 void SetBusyWait(sqlite3* db);
@@ -81,6 +95,12 @@ class TableFile {
 
   // Counts this process's writes, so a cursor knows whether its open statement still tells the truth.
   std::uint64_t version() const { return version_; }
+  // Consecutive reads of the connection share one read transaction, begun here before a statement reads.
+  // It ends in EndRead: when the event loop goes idle, before a write needs the file, and when it has
+  // lasted long enough that another program's write should get its turn. A unit's view reads inside the
+  // unit's own transaction.
+  Result BeginRead();
+  void EndRead();
   // Ends the reads of every cursor on the file before a write, then counts it.
   void BeginWrite();
   void EndWrite(bool failed);
@@ -113,7 +133,8 @@ class TableFile {
   std::string schema_ = "main";
   std::shared_ptr<UnitConnection> unit_;
   std::shared_ptr<TableFile> base_;  // the file's own connection (and flock) behind a unit's view
-  int lock_fd_ = -1;
+  framework::FileDescriptor lock_file_;
+  framework::FileLock lock_;
   sqlite3* db_ = nullptr;
   bool writable_file_ = true;
   std::shared_ptr<const Layout> layout_;
@@ -121,6 +142,9 @@ class TableFile {
   std::uint64_t version_ = 0;
   std::set<SqliteCursor*> cursors_;
   std::vector<std::pair<std::string, Statement>> shared_;
+  Statement begin_read_, end_read_;
+  bool reading_ = false;
+  std::chrono::steady_clock::time_point read_since_;
   bool count_valid_ = false;
   std::uint32_t count_ = 0;
   std::uint64_t count_version_ = 0;

@@ -1,6 +1,5 @@
 #include "dbengine/unit_of_work.h"
 
-#include <filesystem>
 #include <map>
 
 #include "dbengine/cursor.h"
@@ -36,6 +35,52 @@ std::shared_ptr<TableFile> FileInActiveUnit(const std::string& canonical_path) {
 
 UnitOfWork::UnitOfWork(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
+namespace {
+
+// The one way a unit ends without its writes: every read of the process released, the unit's transaction
+// rolled back, and the unit's views told that their files changed.
+void RollBack(UnitOfWork::State& state) {
+  if (!state.open) return;
+  detail::TableFile::ReleaseAll();
+  // The failure that led here stays the one reported.
+  const detail::Statement rollback(state.connection->db, "ROLLBACK");
+  if (rollback.get()) sqlite3_step(rollback.get());
+  state.open = false;
+  if (detail::ActiveUnit() == &state) detail::ActiveUnit() = nullptr;
+  for (auto& [path, view] : state.views) view->EndWrite(false);
+}
+
+// Attaches the file (or opens it as the connection's main database, the first one: SQLite commits across
+// attached files atomically only with a main database on disk) and makes the unit's view of it.
+Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
+  std::shared_ptr<detail::TableFile> base;
+  if (Result r = detail::TableFile::Open(canonical, false, base)) return r;
+  const std::string schema = n == 0 ? "main" : "u" + std::to_string(n);
+  if (n == 0) {
+    const int rc = sqlite3_open_v2(canonical.c_str(), &state.connection->db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* db = state.connection->db;
+    if (rc != SQLITE_OK) return detail::FromSqlite(rc, db, canonical);
+    sqlite3_extended_result_codes(db, 0);
+    detail::SetBusyWait(db);
+    detail::RegisterAnsiCollation(db);
+  } else {
+    sqlite3* db = state.connection->db;
+    const detail::Statement attach(db, "ATTACH ?1 AS ?2");
+    if (!attach.get()) return detail::FromSqlite(attach.prepare_result(), db, canonical);
+    sqlite3_bind_text(attach.get(), 1, canonical.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(attach.get(), 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(attach.get());
+    if (rc != SQLITE_DONE) return detail::FromSqlite(rc, db, canonical);
+  }
+  std::shared_ptr<detail::TableFile> view;
+  if (Result r = detail::TableFile::OpenInUnit(base, state.connection, schema, view)) return r;
+  state.bases.push_back(base);
+  state.views[canonical] = view;
+  return code::ok;
+}
+
+}  // namespace
+
 Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<UnitOfWork>& unit) {
   unit.reset();
   if (!EngineStarted()) return Fail(code::not_initialised, "Arbeitsschritt");
@@ -44,87 +89,50 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   if (paths.size() > 10) return Fail(code::too_many_files, "Arbeitsschritt");
   auto state = std::make_unique<State>();
   state->connection = std::make_shared<detail::UnitConnection>();
-  // The first file is the connection's main database: SQLite commits across attached files atomically
-  // only with a main database on disk.
-  sqlite3* db = nullptr;
-  int rc = SQLITE_OK;
   int n = 0;
   for (const std::string& path : paths) {
-    std::error_code error;
-    const auto canonical_path = std::filesystem::weakly_canonical(path, error);
-    const std::string canonical = error ? path : canonical_path.string();
+    const std::string canonical = detail::CanonicalPath(path);
     if (state->views.count(canonical)) continue;
-    std::shared_ptr<detail::TableFile> base;
-    if (Result r = detail::TableFile::Open(canonical, false, base)) return r;
-    const std::string schema = n == 0 ? "main" : "u" + std::to_string(n);
-    ++n;
-    if (schema == "main") {
-      rc = sqlite3_open_v2(canonical.c_str(), &state->connection->db, SQLITE_OPEN_READWRITE, nullptr);
-      db = state->connection->db;
-      if (rc != SQLITE_OK) return detail::FromSqlite(rc, db, canonical);
-      sqlite3_extended_result_codes(db, 0);
-      detail::SetBusyWait(db);
-      detail::RegisterAnsiCollation(db);
-    } else {
-      sqlite3_stmt* attach = nullptr;
-      sqlite3_prepare_v2(db, "ATTACH ?1 AS ?2", -1, &attach, nullptr);
-      sqlite3_bind_text(attach, 1, canonical.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(attach, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-      rc = sqlite3_step(attach);
-      sqlite3_finalize(attach);
-      if (rc != SQLITE_DONE) return detail::FromSqlite(rc, db, canonical);
-    }
-    std::shared_ptr<detail::TableFile> view;
-    if (Result r = detail::TableFile::OpenInUnit(base, state->connection, schema, view)) return r;
-    state->bases.push_back(base);
-    state->views[canonical] = view;
+    if (Result r = AddFile(*state, canonical, n++)) return r;
   }
-  if ((rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return detail::FromSqlite(rc, db, "Arbeitsschritt");
+  // The unit takes the files for writing at once, waiting under the busy retry like a plain write: a unit
+  // that read first would fail at once at its first write while another program writes. None of this
+  // process's own reads may stand in the way of the other program meanwhile.
+  detail::TableFile::ReleaseAll();
+  if (Result r = detail::Run(state->connection->db, "BEGIN IMMEDIATE", "Arbeitsschritt")) return r;
   detail::ActiveUnit() = state.get();
   unit.reset(new UnitOfWork(std::move(state)));
   return code::ok;
 }
 
 UnitOfWork::~UnitOfWork() {
-  if (state_ && state_->open) Rollback();
+  if (state_) RollBack(*state_);
 }
 
 Result UnitOfWork::Commit() {
   if (!state_->open) return Fail(code::invalid_parameter, "Arbeitsschritt beendet");
   if (state_->connection->failed) {
-    Rollback();
+    RollBack(*state_);
     return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
   }
   detail::TableFile::ReleaseAll();  // no read of this process may stand in the commit's way
-  const int rc = sqlite3_exec(state_->connection->db, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    const Result result = detail::FromSqlite(rc, state_->connection->db, "Arbeitsschritt");
-    Rollback();
-    return result;
+  if (Result r = detail::Run(state_->connection->db, "COMMIT", "Arbeitsschritt")) {
+    RollBack(*state_);
+    return r;
   }
   state_->open = false;
   detail::ActiveUnit() = nullptr;
   for (auto& [path, view] : state_->views) view->EndWrite(false);
+  return code::ok;
+}
+
+Result UnitOfWork::Rollback() {
+  RollBack(*state_);
   return code::ok;
 }
 
 void RollbackActiveUnit() {
-  UnitOfWork::State* state = detail::ActiveUnit();
-  if (!state || !state->open) return;
-  sqlite3_exec(state->connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-  state->open = false;
-  detail::ActiveUnit() = nullptr;
-}
-
-Result UnitOfWork::Rollback() {
-  if (!state_->open) return code::ok;
-  detail::TableFile::ReleaseAll();
-  sqlite3_exec(state_->connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-  state_->open = false;
-  detail::ActiveUnit() = nullptr;
-  for (auto& [path, view] : state_->views) view->EndWrite(false);
-  return code::ok;
+  if (UnitOfWork::State* state = detail::ActiveUnit()) RollBack(*state);
 }
 
 }  // namespace dbengine

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "framework/ansi_literal.h"
 #include "test_tables.h"
@@ -241,4 +244,95 @@ TEST(Cursor, MovesBlobsInPiecesAndTruncatesThem) {
   ASSERT_EQ(0, cursor->Modify(read));
   ASSERT_EQ(0, cursor->Current(&read));
   EXPECT_EQ("Notiz", GetText(read, 5));
+}
+
+TEST(Cursor, WalksCountsAndStepsAcrossMoreStatementsThanItKeeps) {
+  // Thirteen indexes and two ranges on each: more walks than the cursor keeps statements for, each counted
+  // and tested for emptiness while it is being stepped.
+  Engine engine;
+  TableDef def;
+  for (int i = 0; i < 13; ++i) {
+    def.fields.push_back(MakeField("F" + std::to_string(i), FieldType::int32));
+    def.indexes.push_back({"I" + std::to_string(i), {static_cast<std::uint16_t>(i + 1)}, false});
+  }
+  const std::string path = DataPath("MANY.DB");
+  ASSERT_EQ(0, CreateTable(path, def, false));
+  auto cursor = Open(path);
+  for (int row = 0; row < 10; ++row) {
+    Record record = cursor->NewRecord();
+    for (std::uint16_t field = 1; field <= 13; ++field) PutInt(record, field, (row * field) % 10);
+    ASSERT_EQ(0, cursor->Insert(record));
+  }
+  Record record = cursor->NewRecord(), low = cursor->NewRecord(), high = cursor->NewRecord();
+  for (int round = 0; round < 2; ++round)
+    for (std::uint16_t field = 1; field <= 13; ++field) {
+      SCOPED_TRACE("index " + std::to_string(field) + ", round " + std::to_string(round));
+      ASSERT_EQ(0, cursor->SwitchIndex("I" + std::to_string(field - 1)));
+      PutInt(low, field, round == 0 ? 2 : 5);
+      PutInt(high, field, round == 0 ? 6 : 9);
+      ASSERT_EQ(0, cursor->SetRange(low, high, 1, 0, 0));
+      std::vector<std::int64_t> expected;
+      for (int row = 0; row < 10; ++row)
+        if (const int value = (row * field) % 10; value >= GetInt(low, field) && value <= GetInt(high, field))
+          expected.push_back(value);
+      std::sort(expected.begin(), expected.end());
+      std::vector<std::int64_t> seen;
+      std::uint32_t count = 0;
+      bool empty = true;
+      while (cursor->Next(&record) == 0) {
+        seen.push_back(GetInt(record, field));
+        ASSERT_EQ(0, cursor->RecordCount(count));
+        ASSERT_EQ(0, cursor->IsEmpty(empty));
+      }
+      EXPECT_EQ(expected, seen);
+      if (!expected.empty()) {
+        EXPECT_EQ(expected.size(), count);
+        EXPECT_FALSE(empty);
+      }
+      if (expected.empty()) {
+        EXPECT_EQ(code::begin_of_table, cursor->Prior(&record));
+      } else {
+        ASSERT_EQ(0, cursor->Prior(&record)) << "back from the end";
+        EXPECT_EQ(expected.back(), GetInt(record, field));
+      }
+    }
+}
+
+TEST(Cursor, ReadsShareOneReadLockUntilIdleOrAWriteNeedsTheFile) {
+  Engine engine;
+  const std::string path = DataPath("SHARE.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  ASSERT_EQ(0, Add(*cursor, "a", 1));
+  ASSERT_EQ(0, Add(*cursor, "b", 2));
+  // Another program's connection, without a busy wait: a read lock of ours refuses its write.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+  auto other_writes = [&] { return sqlite3_exec(other, "UPDATE data SET f3 = f3 + 1", nullptr, nullptr, nullptr); };
+  Record key = cursor->NewRecord(), record = cursor->NewRecord();
+  auto look_up = [&](const char* name) {
+    PutText(key, 1, name);
+    return cursor->SearchKey(key, 1, &record);
+  };
+
+  ASSERT_EQ(0, look_up("a"));
+  ASSERT_EQ(0, look_up("b"));
+  EXPECT_EQ(SQLITE_BUSY, other_writes()) << "finished lookups still share their read";
+  ReleaseReadLocks();
+  EXPECT_EQ(SQLITE_OK, other_writes()) << "the idle pass ends it";
+
+  ASSERT_EQ(0, look_up("a"));
+  ASSERT_EQ(0, Add(*cursor, "c", 3)) << "the cursor's own write ends the read first";
+  EXPECT_EQ(SQLITE_OK, other_writes());
+
+  ASSERT_EQ(0, look_up("b"));
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit)) << "a unit of work waits for no read of its own process";
+    ASSERT_EQ(0, Add(*Open(path), "d", 4));
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_EQ(SQLITE_OK, other_writes());
+  sqlite3_close(other);
+  ASSERT_EQ(0, look_up("d")) << "and the next read sees the unit's write";
 }

@@ -1,7 +1,6 @@
 #include "framework/file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,32 +35,30 @@ BOOL CFile::Open(const char* file_name, UINT open_flags, CFileException* error) 
   }
   if (open_flags & modeCreate) flags |= (open_flags & modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
   const std::string host = framework::HostPath(file_path_.view());
-  int fd = ::open(host.c_str(), flags, 0644);
-  int os_error = fd < 0 ? errno : 0;
-  if (fd >= 0) {
+  file_ = framework::FileDescriptor::Open(host, flags, 0644);
+  int os_error = file_.valid() ? 0 : errno;
+  if (file_.valid()) {
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      fd = -1;
+    if (fstat(file_.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      file_ = {};
       os_error = EISDIR;
     }
   }
   // The exclusive share modes become advisory locks, so that two writers of one file notice each other.
   const UINT share = open_flags & 0x70;
-  if (fd >= 0 && (share == shareExclusive || share == shareDenyWrite)) {
-    const int lock = (flags & (O_WRONLY | O_RDWR)) || share == shareExclusive ? LOCK_EX : LOCK_SH;
-    if (flock(fd, lock | LOCK_NB) != 0) {
-      os_error = errno;
-      ::close(fd);
-      fd = -1;
-      if (os_error == EWOULDBLOCK) os_error = EBUSY;
+  if (file_.valid() && (share == shareExclusive || share == shareDenyWrite)) {
+    const bool writes = (flags & (O_WRONLY | O_RDWR)) || share == shareExclusive;
+    share_lock_ = framework::FileLock(file_, writes ? framework::LockMode::exclusive : framework::LockMode::shared,
+                                      framework::FileLock::try_once);
+    if (!share_lock_.held()) {
+      os_error = share_lock_.error() == EWOULDBLOCK ? EBUSY : share_lock_.error();
+      file_ = {};
     }
   }
-  if (fd < 0) {
+  if (!file_.valid()) {
     if (error) *error = CFileException(CFileException::ErrnoToCause(os_error), os_error, file_path_);
     return FALSE;
   }
-  fd_ = fd;
   return TRUE;
 }
 
@@ -74,11 +71,8 @@ UINT CFile::Read(void* buffer, UINT count) {
   UINT done = 0;
   auto* out = static_cast<char*>(buffer);
   while (done < count) {
-    const ssize_t got = ::read(fd_, out + done, count - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno);
-    }
+    const long got = file_.ReadSome(out + done, count - done);
+    if (got < 0) ThrowErrno(errno);
     if (got == 0) break;
     done += UINT(got);
   }
@@ -87,58 +81,46 @@ UINT CFile::Read(void* buffer, UINT count) {
 
 void CFile::Write(const void* buffer, UINT count) {
   if (!IsOpen()) throw CFileException(CFileException::generic, -1, file_path_);
-  UINT done = 0;
-  const auto* in = static_cast<const char*>(buffer);
-  while (done < count) {
-    const ssize_t put = ::write(fd_, in + done, count - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno);
-    }
-    if (put == 0) throw CFileException(CFileException::diskFull, ENOSPC, file_path_);
-    done += UINT(put);
-  }
+  if (!file_.WriteAll(buffer, count)) ThrowErrno(errno);
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
   if (!IsOpen()) throw CFileException(CFileException::generic, -1, file_path_);
   const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
-  const off_t at = ::lseek(fd_, off_t(offset), whence);
+  const off_t at = file_.Seek(off_t(offset), whence);
   if (at < 0) throw CFileException(CFileException::badSeek, errno, file_path_);
   return ULONGLONG(at);
 }
 
 ULONGLONG CFile::GetLength() const {
   struct stat info {};
-  if (!IsOpen() || fstat(fd_, &info) != 0) ThrowErrno(IsOpen() ? errno : EBADF);
+  if (!IsOpen() || fstat(file_.get(), &info) != 0) ThrowErrno(IsOpen() ? errno : EBADF);
   return ULONGLONG(info.st_size);
 }
 
 void CFile::SetLength(ULONGLONG new_length) {
-  if (!IsOpen() || ftruncate(fd_, off_t(new_length)) != 0) ThrowErrno(IsOpen() ? errno : EBADF);
+  if (!IsOpen() || !file_.Truncate(off_t(new_length))) ThrowErrno(IsOpen() ? errno : EBADF);
 }
 
 ULONGLONG CFile::GetPosition() const {
-  const off_t at = IsOpen() ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+  const off_t at = IsOpen() ? file_.Seek(0, SEEK_CUR) : -1;
   if (at < 0) ThrowErrno(IsOpen() ? errno : EBADF);
   return ULONGLONG(at);
 }
 
 void CFile::Flush() {
-  if (IsOpen() && fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno);
+  if (IsOpen() && fsync(file_.get()) != 0 && errno != EINVAL) ThrowErrno(errno);
 }
 
 void CFile::Close() {
   if (!IsOpen()) return;
-  const int fd = fd_;
-  fd_ = hFileNull;
-  if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno);
+  share_lock_.Release();
+  if (!file_.Close()) ThrowErrno(errno);
 }
 
 void CFile::Abort() {
-  if (!IsOpen()) return;
-  ::close(fd_);
-  fd_ = hFileNull;
+  share_lock_.Release();
+  file_ = {};
 }
 
 CString CFile::GetFileName() const {

@@ -3,8 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "win/export_guard.h"
+
+namespace {
+
+// While set, every allocation of this thread fails: the failure any export can meet.
+thread_local bool allocations_fail = false;
+
+}  // namespace
+
+__attribute__((visibility("default"))) void* operator new(std::size_t size) {
+  if (allocations_fail) throw std::bad_alloc();
+  if (void* memory = std::malloc(size ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -188,6 +206,24 @@ TEST_F(FuzzySetTest, HarmonicMinimumTotal) {
   const double one = 0.4;
   EXPECT_EQ(xyFUZZYSET_TotalFuzzyMinHarmonic(&one, 0), 1);
   EXPECT_EQ(xyFUZZYSET_TotalFuzzyMinHarmonic(&one, -3), 1);
+}
+
+std::string failed_export;
+void NoteFailure(const char* library, const char* export_name, const std::exception* error) {
+  allocations_fail = false;
+  failed_export =
+      std::string(library) + "::" + export_name + (dynamic_cast<const std::bad_alloc*>(error) ? " bad_alloc" : "");
+}
+
+TEST_F(FuzzySetTest, ASlotThatCannotBeMadeStaysUnsetAndTheFailureIsReported) {
+  win::SetExportFailureReporter(NoteFailure);
+  FUZZYSET_SelectIndex(987654);
+  allocations_fail = true;  // the new slot needs memory
+  FUZZYSET_SetParameters(kNorm.limit, kNorm.ref, kNorm.low, kNorm.upper, kNorm.bad, kNorm.null_value);
+  allocations_fail = false;
+  win::SetExportFailureReporter(nullptr);
+  EXPECT_EQ("libplatform_fuzzyset.so::FUZZYSET_SetParameters bad_alloc", failed_export);
+  EXPECT_EQ(1.0, FUZZYSET_GetValueAt(0)) << "rated as a slot never set";
 }
 
 }  // namespace

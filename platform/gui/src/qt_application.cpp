@@ -7,8 +7,9 @@
 #include "win/trace.h"
 
 namespace gui {
+namespace {
 
-QApplication* EnsureQtApplication() {
+QApplication* MakeOrAdoptApplication() {
   if (QCoreApplication::instance()) {
     auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!existing) win::Trace("display", "a Qt application without widgets exists: windows are not shown");
@@ -29,6 +30,14 @@ QApplication* EnsureQtApplication() {
   // Qt takes the desktop's locale into the C run-time; the system's number formats need the C rules.
   std::setlocale(LC_ALL, "C");
   return qt;
+}
+
+}  // namespace
+
+QApplication* EnsureQtApplication() {
+  // Decided once, by the first call, whatever part of the process makes it.
+  static QApplication* const application = MakeOrAdoptApplication();
+  return application;
 }
 
 }  // namespace gui

@@ -8,6 +8,7 @@
 #include "gui/dc.h"
 #include "gui/dib.h"
 #include "gui/surface.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -376,8 +377,9 @@ TEST(DcDrawing, ADrawnPictureIsKeptAsAnArtifact) {
                "e");
   RECT focus{60, 2, 118, 18};
   c.dc.DrawFocusRect(&focus);
-  ASSERT_TRUE(QDir().mkpath(QUILLAR_ARTIFACTS));
-  EXPECT_TRUE(c.Image().save(QStringLiteral(QUILLAR_ARTIFACTS "/gui_dc_drawing.png"), "PNG"));
+  ASSERT_TRUE(QDir().mkpath(quillar_test::kArtifacts));
+  EXPECT_TRUE(
+      c.Image().save(QString::fromStdString(std::string(quillar_test::kArtifacts) + "/gui_dc_drawing.png"), "PNG"));
 }
 
 TEST(DcDrawing, DevicePicturesDrawBottomRowFirstWithTheirColourTables) {

@@ -1,3 +1,5 @@
+#include "gui/qt_interaction.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -6,17 +8,11 @@
 #include <QTimer>
 
 #include "framework/ansi_literal.h"
-#include "gui/qt_interaction.h"
+#include "gui/qt_application.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return *gui::EnsureQtApplication(); }
 
 // Clicks the button with the given text on the box that is shown next, after noting what it shows.
 struct BoxClicker {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "gui/wnd.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST(Surface, ComposeWindowDrawsVisibleChildrenAtTheirPlaces) {
   EXPECT_EQ(kGreen, PixelOf(composed, 60, 49));
   EXPECT_EQ(kGreen, PixelOf(composed, 19, 10));
 
-  ASSERT_TRUE(QDir().mkpath(QUILLAR_ARTIFACTS));
-  const std::string path = std::string(QUILLAR_ARTIFACTS) + "/gui_composed_window.png";
+  ASSERT_TRUE(QDir().mkpath(quillar_test::kArtifacts));
+  const std::string path = std::string(quillar_test::kArtifacts) + "/gui_composed_window.png";
   ASSERT_TRUE(gui::SaveWindowImage(parent, path.c_str()));
   EXPECT_EQ(composed, QImage(QString::fromStdString(path)).convertToFormat(composed.format()));
 }

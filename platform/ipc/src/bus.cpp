@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <limits>
 
@@ -90,7 +89,7 @@ std::vector<std::uint8_t> Encode(const Bus::Frame& frame) {
 }
 
 // Takes the complete frames off the front of the input; false when the input is no frame at all.
-bool Decode(std::vector<std::uint8_t>& input, std::deque<Bus::Frame>& frames) {
+bool Decode(std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
   std::size_t used = 0;
   while (input.size() - used >= kHeaderBytes) {
     std::uint32_t words[kHeaderWords];
@@ -118,7 +117,7 @@ bool Decode(std::vector<std::uint8_t>& input, std::deque<Bus::Frame>& frames) {
 }
 
 // Reads what is there without blocking; false when the peer is gone or sent garbage.
-bool ReadAvailable(int fd, std::vector<std::uint8_t>& input, std::deque<Bus::Frame>& frames) {
+bool ReadAvailable(int fd, std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
   std::uint8_t buffer[16384];
   for (;;) {
     const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
@@ -142,18 +141,16 @@ sockaddr_un AddressOf(const std::string& path, bool& fits) {
   return address;
 }
 
-int ConnectTo(const std::string& path) {
+framework::FileDescriptor ConnectTo(const std::string& path) {
   bool fits = false;
   const sockaddr_un address = AddressOf(path, fits);
-  if (!fits) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  return fd;
+  if (!fits) return {};
+  framework::FileDescriptor socket_file(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket_file.valid() ||
+      connect(socket_file.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return {};
+  fcntl(socket_file.get(), F_SETFL, fcntl(socket_file.get(), F_GETFL) | O_NONBLOCK);
+  return socket_file;
 }
 
 std::string EncodeFind(const char* class_prefix, const char* title) {
@@ -177,13 +174,6 @@ HWND FindFromText(const std::string& text) {
 
 }  // namespace
 
-// Frames read but not yet handled, oldest first: a handler that waits on its own send takes the next ones
-// from here, so nothing is handled out of order.
-static std::deque<Bus::Frame>& Pending() {
-  static std::deque<Bus::Frame> pending;
-  return pending;
-}
-
 std::string BusPath() { return win::RuntimeFolder() + "/bus"; }
 
 std::string MakeSessionToken() {
@@ -199,7 +189,8 @@ std::string MakeSessionToken() {
   return token;
 }
 
-Bus::Bus(int listener, std::string token) : listener_(listener), token_(std::move(token)) {}
+Bus::Bus(framework::FileDescriptor listener, std::string token)
+    : listener_(std::move(listener)), token_(std::move(token)) {}
 
 std::unique_ptr<Bus> Bus::Serve(const std::string& token) {
   if (token.empty()) return nullptr;
@@ -208,119 +199,94 @@ std::unique_ptr<Bus> Bus::Serve(const std::string& token) {
   bool fits = false;
   const sockaddr_un address = AddressOf(path, fits);
   if (!fits) return nullptr;
-  if (const int other = ConnectTo(path); other >= 0) {  // another shell serves it
-    close(other);
-    return nullptr;
-  }
-  unlink(path.c_str());  // a stale socket of a shell that ended
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
+  if (ConnectTo(path).valid()) return nullptr;  // another shell serves it
+  unlink(path.c_str());                         // a stale socket of a shell that ended
+  framework::FileDescriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!listener.valid()) return nullptr;
   const mode_t old_mask = umask(0177);  // owner-only from the start, no window for others
-  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bound = bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   umask(old_mask);
-  if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  std::unique_ptr<Bus> bus(new Bus(fd, token));
+  if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(listener.get(), 4) != 0) return nullptr;
+  std::unique_ptr<Bus> bus(new Bus(std::move(listener), token));
   bus->Install();
   return bus;
 }
 
 std::unique_ptr<Bus> Bus::Connect(const std::string& token, int timeout_ms) {
-  const int fd = ConnectTo(BusPath());
+  Connection connection{ConnectTo(BusPath()), {}};
+  const int fd = connection.fd.get();
   if (fd < 0) return nullptr;
-  std::unique_ptr<Bus> bus(new Bus(-1, token));
+  std::unique_ptr<Bus> bus(new Bus({}, token));
   Frame hello;
   hello.kind = Kind::kHello;
   hello.text = token;
   const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
-  if (!bus->WriteFrame(fd, hello)) {
-    close(fd);
-    return nullptr;
-  }
-  Connection connection{fd, {}};
-  std::deque<Frame> frames;
+  if (!bus->WriteFrame(fd, hello)) return nullptr;
+  std::list<Frame> frames;
   while (frames.empty()) {
     const std::uint64_t now = NowMs();
     pollfd watch{fd, POLLIN, 0};
     if (now >= deadline || poll(&watch, 1, static_cast<int>(deadline - now)) <= 0 ||
-        !ReadAvailable(fd, connection.input, frames)) {
-      close(fd);  // refused, or no answer
-      return nullptr;
-    }
+        !ReadAvailable(fd, connection.input, frames))
+      return nullptr;  // refused, or no answer
   }
-  if (frames.front().kind != Kind::kWelcome) {
-    close(fd);
-    return nullptr;
-  }
+  if (frames.front().kind != Kind::kWelcome) return nullptr;
   frames.pop_front();
-  for (Frame& frame : frames) Pending().push_back(std::move(frame));
-  bus->peer_ = fd;
-  bus->peer_connection_ = std::move(connection);
-  bus->last_heard_ms_ = NowMs();
+  bus->pending_ = std::move(frames);
+  bus->peer_ = std::move(connection);
   bus->Install();
   return bus;
 }
 
 void Bus::Install() {
-  epoll_ = epoll_create1(EPOLL_CLOEXEC);
-  for (int fd : {listener_, peer_}) {
+  epoll_ = framework::FileDescriptor(epoll_create1(EPOLL_CLOEXEC));
+  for (int fd : {listener_.get(), peer_.fd.get()}) {
     if (fd < 0) continue;
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = fd;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event);
   }
-  source_id_ = window::AddWorkSource(epoll_, [this] { return ServePending(); });
+  source_id_ = window::AddWorkSource(epoll_.get(), [this] { return ServePending(); });
   previous_remote_ = window::SetRemoteWindows(this);
 }
 
 Bus::~Bus() {
   window::RemoveWorkSource(source_id_);
   window::SetRemoteWindows(previous_remote_);
-  for (const Connection& candidate : candidates_) close(candidate.fd);
-  if (peer_ >= 0) close(peer_);
-  if (epoll_ >= 0) close(epoll_);
-  if (listener_ >= 0) {
-    close(listener_);
+  if (listener_.valid()) {
+    listener_.Close();
     unlink(BusPath().c_str());
   }
-  Pending().clear();
 }
 
 void Bus::AcceptPending() {
-  if (listener_ < 0) return;
+  if (!listener_.valid()) return;
   for (;;) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (!SameUser(fd)) {
+    framework::FileDescriptor accepted(accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!accepted.valid()) return;
+    if (!SameUser(accepted.get())) {
       Trace("refused a connection of another user");
-      close(fd);
       continue;
     }
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = fd;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
-    candidates_.push_back({fd, {}});
+    event.data.fd = accepted.get();
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, accepted.get(), &event);
+    candidates_.push_back({std::move(accepted), {}});
   }
 }
 
 void Bus::DropConnection(int fd) {
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-  close(fd);
-  if (fd == peer_) {
-    peer_ = -1;
-    peer_connection_ = {};
-    Pending().clear();
+  epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, fd, nullptr);
+  if (fd == peer_.fd.get()) {
+    peer_ = {};
+    pending_.clear();
     replies_.clear();
     abandoned_.clear();
     return;
   }
-  candidates_.erase(
-      std::remove_if(candidates_.begin(), candidates_.end(), [&](const Connection& c) { return c.fd == fd; }),
-      candidates_.end());
+  std::erase_if(candidates_, [&](const Connection& c) { return c.fd.get() == fd; });
 }
 
 bool Bus::WriteFrame(int fd, const Frame& frame) {
@@ -335,10 +301,9 @@ bool Bus::WriteFrame(int fd, const Frame& frame) {
     if (done < 0 && errno == EINTR) continue;
     if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Both sides may write at once: keep reading while waiting, so neither waits on a full socket forever.
-      pollfd watch{fd, static_cast<short>(POLLOUT | (fd == peer_ ? POLLIN : 0)), 0};
+      pollfd watch{fd, static_cast<short>(POLLOUT | (fd == peer_.fd.get() ? POLLIN : 0)), 0};
       if (poll(&watch, 1, probe_timeout_ms_) <= 0) return false;
-      if ((watch.revents & POLLIN) && !ReadAvailable(fd, peer_connection_.input, Pending())) return false;
-      if (watch.revents & POLLIN) last_heard_ms_ = NowMs();
+      if ((watch.revents & POLLIN) && !ReadAvailable(fd, peer_.input, pending_)) return false;
       continue;
     }
     return false;
@@ -351,9 +316,9 @@ int Bus::ServePending() {
   AcceptPending();
   for (std::size_t i = 0; i < candidates_.size();) {
     Connection& candidate = candidates_[i];
-    std::deque<Frame> frames;
-    if (!ReadAvailable(candidate.fd, candidate.input, frames)) {
-      DropConnection(candidate.fd);
+    std::list<Frame> frames;
+    if (!ReadAvailable(candidate.fd.get(), candidate.input, frames)) {
+      DropConnection(candidate.fd.get());
       continue;
     }
     if (frames.empty()) {
@@ -362,39 +327,36 @@ int Bus::ServePending() {
     }
     ++work;
     const Frame& hello = frames.front();
-    if (hello.kind != Kind::kHello || !SameToken(hello.text, token_) || peer_ >= 0) {
+    if (hello.kind != Kind::kHello || !SameToken(hello.text, token_) || HasPeer()) {
       Trace("refused a connection without the session token");
-      DropConnection(candidate.fd);
+      DropConnection(candidate.fd.get());
       continue;
     }
     Frame welcome;
     welcome.kind = Kind::kWelcome;
-    peer_ = candidate.fd;
-    peer_connection_ = std::move(candidate);
+    peer_ = std::move(candidate);
     candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(i));
     frames.pop_front();
-    for (Frame& frame : frames) Pending().push_back(std::move(frame));
-    last_heard_ms_ = NowMs();
-    if (!WriteFrame(peer_, welcome)) DropConnection(peer_);
+    pending_.splice(pending_.end(), frames);
+    if (!WriteFrame(peer_.fd.get(), welcome)) DropConnection(peer_.fd.get());
   }
   return work + ServePeer();
 }
 
 int Bus::ServePeer() {
-  if (peer_ < 0) return 0;
-  if (!ReadAvailable(peer_, peer_connection_.input, Pending())) {
+  if (!HasPeer()) return 0;
+  if (!ReadAvailable(peer_.fd.get(), peer_.input, pending_)) {
     Trace("the peer is gone");
-    DropConnection(peer_);
+    DropConnection(peer_.fd.get());
     return 1;
   }
   int work = 0;
-  while (peer_ >= 0 && !Pending().empty()) {
-    const Frame frame = std::move(Pending().front());
-    Pending().pop_front();
+  while (HasPeer() && !pending_.empty()) {
+    const Frame frame = std::move(pending_.front());
+    pending_.pop_front();
     HandleFromPeer(frame);
     ++work;
   }
-  if (work) last_heard_ms_ = NowMs();
   return work;
 }
 
@@ -435,15 +397,15 @@ void Bus::HandleFromPeer(const Frame& frame) {
     default:
       return;  // a welcome or an acknowledgement: nothing to do
   }
-  if (peer_ >= 0 && !WriteFrame(peer_, reply)) DropConnection(peer_);
+  if (HasPeer() && !WriteFrame(peer_.fd.get(), reply)) DropConnection(peer_.fd.get());
 }
 
 bool Bus::Call(Frame frame, std::int32_t& result) {
-  if (peer_ < 0) return false;
+  if (!HasPeer()) return false;
   const std::uint32_t sequence = next_sequence_++;
   frame.sequence = sequence;
-  if (!WriteFrame(peer_, frame)) {
-    DropConnection(peer_);
+  if (!WriteFrame(peer_.fd.get(), frame)) {
+    DropConnection(peer_.fd.get());
     return false;
   }
   std::uint64_t last_probe = NowMs();
@@ -454,10 +416,10 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
       replies_.erase(it);
       return true;
     }
-    if (peer_ < 0) return false;
-    if (!Pending().empty()) {
-      const Frame next = std::move(Pending().front());
-      Pending().pop_front();
+    if (!HasPeer()) return false;
+    if (!pending_.empty()) {
+      const Frame next = std::move(pending_.front());
+      pending_.pop_front();
       heard = NowMs();
       HandleFromPeer(next);  // the peer's own sends are served while we wait
       continue;
@@ -472,16 +434,16 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
     if (now - last_probe >= static_cast<std::uint64_t>(interval)) {
       Frame probe;
       probe.kind = Kind::kProbe;
-      if (!WriteFrame(peer_, probe)) {
-        DropConnection(peer_);
+      if (!WriteFrame(peer_.fd.get(), probe)) {
+        DropConnection(peer_.fd.get());
         return false;
       }
       last_probe = now;
     }
-    pollfd watch{peer_, POLLIN, 0};
+    pollfd watch{peer_.fd.get(), POLLIN, 0};
     if (poll(&watch, 1, interval) > 0) {
-      if (!ReadAvailable(peer_, peer_connection_.input, Pending())) {
-        DropConnection(peer_);
+      if (!ReadAvailable(peer_.fd.get(), peer_.input, pending_)) {
+        DropConnection(peer_.fd.get());
         return false;
       }
     }
@@ -504,15 +466,15 @@ LRESULT Bus::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL Bus::Post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (peer_ < 0 || !CrossesProcesses(message) || !Fits32(wparam, lparam)) return FALSE;
+  if (!HasPeer() || !CrossesProcesses(message) || !Fits32(wparam, lparam)) return FALSE;
   Frame frame;
   frame.kind = Kind::kPost;
   frame.window = window;
   frame.message = message;
   frame.wparam = static_cast<std::uint32_t>(wparam);
   frame.lparam = static_cast<std::int32_t>(lparam);
-  if (WriteFrame(peer_, frame)) return TRUE;
-  DropConnection(peer_);
+  if (WriteFrame(peer_.fd.get(), frame)) return TRUE;
+  DropConnection(peer_.fd.get());
   return FALSE;
 }
 

@@ -22,13 +22,38 @@ constexpr UINT kDone = WM_USER + 4;
 constexpr UINT kBack = WM_USER + 5;
 constexpr UINT kCrossBack = WM_USER + 6;
 
-std::unique_ptr<ipc::Bus> ConnectSoon(const std::string& token) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (auto bus = ipc::Bus::Connect(token)) return bus;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// The plan module in a child process: it starts its work once the shell serves the bus, told through a
+// pipe, so that its one connect finds the socket. The child is forked before the shell makes its bus.
+class PlanModuleProcess {
+ public:
+  template <typename Work>
+  explicit PlanModuleProcess(Work work) {
+    int ready[2];
+    EXPECT_EQ(0, pipe(ready));
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[1]);
+      char byte = 0;
+      _exit(read(ready[0], &byte, 1) == 1 ? work() : 90);
+    }
+    close(ready[0]);
+    serving_ = ready[1];
   }
-  return nullptr;
-}
+  ~PlanModuleProcess() {
+    if (serving_ >= 0) close(serving_);
+  }
+
+  void TellServing() {
+    EXPECT_EQ(1, write(serving_, "s", 1));
+    close(serving_);
+    serving_ = -1;
+  }
+  pid_t pid() const { return child_; }
+
+ private:
+  pid_t child_ = -1;
+  int serving_ = -1;
+};
 
 // Runs loop passes until done() or the time-out; false on time-out.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
@@ -49,7 +74,7 @@ int ExitCodeOf(pid_t child) {
 // The plan module's side of the conversation; its exit code names the first step that failed.
 int PlanModule(int go_pipe) {
   window::SetProcessSlot(2);
-  auto bus = ConnectSoon(kToken);
+  auto bus = ipc::Bus::Connect(kToken);
   if (!bus) return 10;
   const HWND plan = window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT m, WPARAM, LPARAM) {
     return m == kBack ? 100 : m == kCrossBack ? 9 : 0;
@@ -71,15 +96,15 @@ int PlanModule(int go_pipe) {
 TEST(Bus, TheProgramsFindSendPostAndCrossTheirSends) {
   int go[2];
   ASSERT_EQ(0, pipe(go));
-  const pid_t child = fork();
-  if (child == 0) {
+  PlanModuleProcess plan_module([&] {
     close(go[1]);
-    _exit(PlanModule(go[0]));
-  }
+    return PlanModule(go[0]);
+  });
   close(go[0]);
   window::SetProcessSlot(1);
   auto bus = ipc::Bus::Serve(kToken);
   ASSERT_TRUE(bus);
+  plan_module.TellServing();
   struct stat info {};
   ASSERT_EQ(0, stat(ipc::BusPath().c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
@@ -119,7 +144,7 @@ TEST(Bus, TheProgramsFindSendPostAndCrossTheirSends) {
       });
   SetTimer(frame, 1, 20000);
   EXPECT_EQ(0, window::RunMessageLoop());
-  EXPECT_EQ(0, ExitCodeOf(child));
+  EXPECT_EQ(0, ExitCodeOf(plan_module.pid()));
   EXPECT_EQ(1000u, next_post);
   EXPECT_TRUE(in_order);
   EXPECT_EQ(9, crossed);
@@ -130,40 +155,40 @@ TEST(Bus, TheProgramsFindSendPostAndCrossTheirSends) {
 }
 
 TEST(Bus, AProcessWithAnotherTokenIsRefused) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto bus = ipc::Bus::Connect("0000000000000000000000000000dead", 3000);
-    _exit(bus ? 1 : 0);
-  }
+  PlanModuleProcess plan_module([] {
+    if (ipc::Bus::Connect("0000000000000000000000000000dead")) return 1;
+    // The same bus takes the right token at once: the refusal was the token's, not a missing socket's.
+    return ipc::Bus::Connect(kToken) ? 0 : 2;
+  });
   auto bus = ipc::Bus::Serve(kToken);
   ASSERT_TRUE(bus);
+  plan_module.TellServing();
   int status = 0;
-  ASSERT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
+  ASSERT_TRUE(PumpUntil([&] { return waitpid(plan_module.pid(), &status, WNOHANG) == plan_module.pid(); }));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
-  EXPECT_FALSE(bus->HasPeer());
+  EXPECT_TRUE(PumpUntil([&] { return !bus->HasPeer(); })) << "the peer that left is dropped";
 }
 
 TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
   int release[2];
   ASSERT_EQ(0, pipe(release));
-  const pid_t child = fork();
-  if (child == 0) {
+  PlanModuleProcess plan_module([&] {
     close(release[1]);
     window::SetProcessSlot(2);
-    auto bus = ConnectSoon(kToken);
-    if (!bus) _exit(10);
+    auto bus = ipc::Bus::Connect(kToken);
+    if (!bus) return 10;
     const HWND plan =
         window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{5}; });
     PostMessage(0x01000001, kHello, plan, 0);  // the shell's first window
     char byte = 0;
-    _exit(read(release[0], &byte, 1) == 1 ? 0 : 11);  // busy: serves nothing until released
-  }
+    return read(release[0], &byte, 1) == 1 ? 0 : 11;  // busy: serves nothing until released
+  });
   close(release[0]);
   window::SetProcessSlot(1);
   auto bus = ipc::Bus::Serve(kToken);
   ASSERT_TRUE(bus);
+  plan_module.TellServing();
   bus->SetProbeTimeout(300);
   HWND plan = 0;
   const HWND shell = window::CreateWindowModel({"Frame", "Velmo", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM w, LPARAM) {
@@ -186,7 +211,7 @@ TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
 
   const char byte = 1;
   ASSERT_EQ(1, write(release[1], &byte, 1));
-  EXPECT_EQ(0, ExitCodeOf(child));
+  EXPECT_EQ(0, ExitCodeOf(plan_module.pid()));
   EXPECT_EQ(0, SendMessage(plan, kBack, 0, 0));
   EXPECT_FALSE(bus->HasPeer());
   EXPECT_FALSE(PostMessage(plan, kBack, 0, 0));

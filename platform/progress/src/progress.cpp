@@ -3,7 +3,15 @@
 #include <algorithm>
 
 #include "framework/cstring.h"
+#include "win/export_guard.h"
 #include "win/trace.h"
+
+namespace {
+
+// The export guard reports under the library's file name.
+constexpr const char* kProgressModule = "libplatform_progress.so";
+
+}  // namespace
 
 namespace progress {
 namespace {
@@ -44,26 +52,36 @@ int OpenBars() { return g_open; }
 }  // namespace progress
 
 void KDProgressBarInit(HWND owner, LONG /*flags*/, const char* title, const char* text) {
-  ++progress::g_open;
-  progress::Current().Open(owner, progress::Text(title), progress::Text(text));
+  win::GuardExport(kProgressModule, __func__, [&] {
+    ++progress::g_open;
+    progress::Current().Open(owner, progress::Text(title), progress::Text(text));
+  });
 }
 
 void KDProgressBarInitFW(HWND owner, LONG /*flags*/, LONG /*reserved*/, const char* caption) {
-  ++progress::g_open;
-  progress::Current().Open(owner, progress::Text(caption), std::string());
+  win::GuardExport(kProgressModule, __func__, [&] {
+    ++progress::g_open;
+    progress::Current().Open(owner, progress::Text(caption), std::string());
+  });
 }
 
 LONG KDProgressBarSet(LONG percent, const char* text) {
-  if (progress::g_open == 0) return 0;
-  return progress::Current().Move(std::clamp<LONG>(percent, 0, 100), text) ? 1 : 0;
+  return win::GuardExport(kProgressModule, __func__, LONG{0}, [&]() -> LONG {
+    if (progress::g_open == 0) return 0;
+    return progress::Current().Move(std::clamp<LONG>(percent, 0, 100), text) ? 1 : 0;
+  });
 }
 
 void KDProgressBarSetDoText(const char* text) {
-  if (progress::g_open > 0) progress::Current().SetText(progress::Text(text));
+  win::GuardExport(kProgressModule, __func__, [&] {
+    if (progress::g_open > 0) progress::Current().SetText(progress::Text(text));
+  });
 }
 
 void KDProgressBarDestroy() {
-  if (progress::g_open == 0) return;  // a close without a bar is harmless
-  --progress::g_open;
-  progress::Current().Close();
+  win::GuardExport(kProgressModule, __func__, [&] {
+    if (progress::g_open == 0) return;  // a close without a bar is harmless
+    --progress::g_open;
+    progress::Current().Close();
+  });
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "progress/recording_presenter.h"
+#include "win/export_guard.h"
 
 TEST(ProgressBar, PresenterSeesOpenMoveAndClose) {
   progress::RecordingPresenter bar;
@@ -30,4 +34,30 @@ TEST(ProgressBar, WithoutPresenterNeverStops) {
   for (int p = 0; p <= 100; p += 25) EXPECT_EQ(0, KDProgressBarSet(p, "x"));
   KDProgressBarDestroy();
   EXPECT_EQ(0, KDProgressBarSet(10, "no bar open"));
+}
+
+namespace {
+
+// A display whose bar fails while it moves.
+class FailingPresenter : public progress::RecordingPresenter {
+ public:
+  bool Move(int, const char*) override { throw std::runtime_error("no display"); }
+};
+
+std::string failed_export;
+void NoteFailure(const char* library, const char* export_name, const std::exception* error) {
+  failed_export = std::string(library) + "::" + export_name + ": " + (error ? error->what() : "");
+}
+
+}  // namespace
+
+TEST(ProgressBar, ABarThatFailsNeverStopsTheWorkAndReportsItsExport) {
+  FailingPresenter bar;
+  win::SetExportFailureReporter(NoteFailure);
+  KDProgressBarInit(0, 0, "Sichern", "Lese:");
+  EXPECT_EQ(0, KDProgressBarSet(40, "Datei"));
+  win::SetExportFailureReporter(nullptr);
+  EXPECT_EQ("libplatform_progress.so::KDProgressBarSet: no display", failed_export);
+  KDProgressBarDestroy();
+  EXPECT_EQ(0, progress::OpenBars());
 }

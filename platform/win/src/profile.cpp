@@ -1,17 +1,19 @@
 #include "win/profile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "profile_file.h"
 #include "win/codepage.h"
@@ -20,27 +22,6 @@
 namespace {
 
 constexpr const char* kDefaultProfile = "WIN.INI";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close succeeded.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Identity of one version of a file: every write replaces the file, so a new version has a new inode.
 struct Version {
@@ -104,20 +85,10 @@ Location Locate(LPCSTR file) {
   return {framework::HostPath(name), false};
 }
 
-bool ReadAll(int fd, std::string& out) {
-  char chunk[8192];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 // The file as it is now; a missing or unreadable file reads as empty.
 win::ProfileFile Load(const std::string& path) {
   std::lock_guard guard(cache_mutex);
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const framework::FileDescriptor fd = framework::FileDescriptor::Open(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || fstat(fd.get(), &info) != 0) {
     Cache().erase(path);
@@ -128,20 +99,10 @@ win::ProfileFile Load(const std::string& path) {
   if (found != Cache().end() && StillCurrent(found->second, version)) return found->second.file;
   const timespec read_at = Now();
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes)) return {};
+  if (!fd.ReadToEnd(bytes)) return {};
   win::ProfileFile parsed(bytes);
   Cache()[path] = {version, read_at, parsed};
   return parsed;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 // Writers of one file take turns through a lock file beside it: the file itself is replaced by every
@@ -149,21 +110,21 @@ bool WriteAll(int fd, const std::string& bytes) {
 class WriterLock {
  public:
   explicit WriterLock(const std::string& path)
-      : fd_(open((FolderOf(path) + "/." + BaseName(path) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    locked_ = fd_.valid() && flock(fd_.get(), LOCK_EX) == 0;
-  }
-  bool locked() const { return locked_; }
+      : file_(
+            framework::FileDescriptor::Open(FolderOf(path) + "/." + BaseName(path) + ".lock", O_RDWR | O_CREAT, 0600)),
+        lock_(file_, framework::LockMode::exclusive, framework::FileLock::wait) {}
+  bool locked() const { return lock_.held(); }
 
  private:
-  FileDescriptor fd_;
-  bool locked_ = false;
+  framework::FileDescriptor file_;
+  framework::FileLock lock_;
 };
 
 // Writes the new text to a temporary file and renames it over the old one, so that a reader never sees
 // half a file.
 bool Replace(const std::string& path, const std::string& bytes) {
   std::string temporary = FolderOf(path) + "/." + BaseName(path) + ".XXXXXX";
-  FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+  framework::FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.valid()) return false;
   struct stat old {};
   mode_t mode = 0;
@@ -174,7 +135,7 @@ bool Replace(const std::string& path, const std::string& bytes) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool written = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0;
+  const bool written = fd.WriteAll(bytes) && fchmod(fd.get(), mode) == 0;
   if (!fd.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
@@ -182,15 +143,51 @@ bool Replace(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-template <typename Edit>
+using Edit = std::function<bool(win::ProfileFile&)>;
+
+// The files a write batch of this thread has changed: the text its reads see, and the edits to replay
+// on the file as it is when the batch ends.
+struct PendingFile {
+  win::ProfileFile text;
+  std::vector<Edit> edits;
+};
+
+}  // namespace
+
+struct win::detail::ProfileWrites {
+  std::map<std::string, PendingFile> files;
+};
+
+namespace {
+
+thread_local win::detail::ProfileWrites* current_batch = nullptr;
+
+// The file as this thread's reads see it: with the edits of its batch.
+win::ProfileFile Current(const std::string& path) {
+  if (current_batch)
+    if (const auto pending = current_batch->files.find(path); pending != current_batch->files.end())
+      return pending->second.text;
+  return Load(path);
+}
+
+// Applies the edits to the file as it is now, under the writers' lock, and replaces it once.
+bool WriteEdits(const std::string& path, const std::vector<Edit>& edits) {
+  WriterLock lock(path);
+  if (!lock.locked()) return false;
+  win::ProfileFile profile = Load(path);
+  bool changed = false;
+  for (const Edit& edit : edits) changed = edit(profile) || changed;
+  return !changed || Replace(path, profile.Bytes());
+}
+
 BOOL Modify(LPCSTR file, Edit edit) {
   const Location location = Locate(file);
   if (location.in_config_folder && !win::EnsureFolder(FolderOf(location.path))) return FALSE;
-  WriterLock lock(location.path);
-  if (!lock.locked()) return FALSE;
-  win::ProfileFile profile = Load(location.path);
-  if (!edit(profile)) return TRUE;
-  return Replace(location.path, profile.Bytes()) ? TRUE : FALSE;
+  if (!current_batch) return WriteEdits(location.path, {std::move(edit)}) ? TRUE : FALSE;
+  auto [pending, added] = current_batch->files.try_emplace(location.path);
+  if (added) pending->second.text = Load(location.path);
+  if (edit(pending->second.text)) pending->second.edits.push_back(std::move(edit));
+  return TRUE;
 }
 
 DWORD CopyOut(const std::string& text, LPSTR out, DWORD size) {
@@ -241,7 +238,7 @@ UINT ParseProfileInt(const std::string& text) {
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size, LPCSTR file) {
-  const win::ProfileFile profile = Load(Locate(file).path);
+  const win::ProfileFile profile = Current(Locate(file).path);
   if (!section) return CopyList(profile.SectionNames(), out, size);
   if (!key) return CopyList(profile.KeyNames(section), out, size);
   const auto value = profile.Value(section, key);
@@ -250,7 +247,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, 
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file) {
   if (!section || !key) return static_cast<UINT>(default_value);
-  const auto value = Load(Locate(file).path).Value(section, key);
+  const auto value = Current(Locate(file).path).Value(section, key);
   if (!value || value->empty()) return static_cast<UINT>(default_value);
   return ParseProfileInt(*value);
 }
@@ -258,20 +255,22 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   // All three null asks to flush a cache; every write reaches the file at once anyway.
   if (!section) return !key && !value ? TRUE : FALSE;
-  return Modify(file, [&](win::ProfileFile& profile) {
+  // The edit owns its texts: a batch replays it when it ends.
+  return Modify(file, [section = std::string(section), key = key ? std::optional<std::string>(key) : std::nullopt,
+                       value = value ? std::optional<std::string>(value) : std::nullopt](win::ProfileFile& profile) {
     if (!key) return profile.DeleteSection(section);
-    if (!value) return profile.DeleteKey(section, key);
-    return profile.SetValue(section, key, value);
+    if (!value) return profile.DeleteKey(section, *key);
+    return profile.SetValue(section, *key, *value);
   });
 }
 
 DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR file) {
   if (!section) return CopyList({}, out, size);
-  return CopyList(Load(Locate(file).path).SectionLines(section), out, size);
+  return CopyList(Current(Locate(file).path).SectionLines(section), out, size);
 }
 
 DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR file) {
-  return CopyList(Load(Locate(file).path).SectionNames(), out, size);
+  return CopyList(Current(Locate(file).path).SectionNames(), out, size);
 }
 
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size) {
@@ -285,3 +284,25 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value) {
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
   return WritePrivateProfileString(section, key, value, kDefaultProfile);
 }
+
+namespace win {
+
+ProfileWriteBatch::ProfileWriteBatch() {
+  if (current_batch) return;  // an inner batch joins the outer one
+  writes_ = std::make_unique<detail::ProfileWrites>();
+  current_batch = writes_.get();
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() { Finish(); }
+
+bool ProfileWriteBatch::Finish() {
+  if (!writes_) return true;
+  const std::unique_ptr<detail::ProfileWrites> writes = std::move(writes_);
+  current_batch = nullptr;
+  bool written = true;
+  for (const auto& [path, pending] : writes->files)
+    if (!pending.edits.empty()) written = WriteEdits(path, pending.edits) && written;
+  return written;
+}
+
+}  // namespace win

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,7 +30,7 @@ fs::path Root() {
 
 TEST(LzExpand, PackedFileIsExpandedOnTheWay) {
   const fs::path target = Root() / "hallo.txt";
-  EXPECT_EQ(24, win::CopyExpanding(std::string(QUILLAR_FIXTURES) + "/hallo.tx_", target.string()));
+  EXPECT_EQ(24, win::CopyExpanding(std::string(quillar_test::kFixtures) + "/hallo.tx_", target.string()));
   EXPECT_EQ("Hallo Hallo Hallo Welt\r\n", Read(target));
 }
 
@@ -44,7 +46,7 @@ TEST(LzExpand, PlainAndEmptyFilesAreCopiedAsTheyAre) {
 
 TEST(LzExpand, DamagedOrMissingSourceFails) {
   EXPECT_EQ(-1, win::CopyExpanding((Root() / "missing").string(), (Root() / "t").string()));
-  std::string packed = Read(std::string(QUILLAR_FIXTURES) + "/hallo.tx_");
+  std::string packed = Read(std::string(quillar_test::kFixtures) + "/hallo.tx_");
   packed.resize(packed.size() - 3);
   std::string out;
   EXPECT_FALSE(win::ExpandSzdd(packed, out));

@@ -1,6 +1,7 @@
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +232,40 @@ TEST(Profile, TwoProcessesWritingOneFileLoseNoKey) {
       if (static_cast<int>(GetPrivateProfileInt("race", (who + std::to_string(i)).c_str(), -1, path.c_str())) != i)
         ++missing;
   EXPECT_EQ(0, missing);
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(Profile, ABatchWritesEachChangedFileOnceAndKeepsWhatOthersWroteMeanwhile) {
+  const std::string path = Root() + "/batch.ini", untouched = Root() + "/untouched.ini";
+  WriteBytes(path, "; kept\r\n[s]\r\nold=1\r\n");
+  WriteBytes(untouched, "[s]\nsame=1\n");
+  const ino_t before = InodeOf(path), untouched_before = InodeOf(untouched);
+  {
+    win::ProfileWriteBatch batch;
+    EXPECT_TRUE(WritePrivateProfileString("s", "a", "1", path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("s", "old", nullptr, path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("t", "b", "2", path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("s", "same", "1", untouched.c_str()));  // no change
+    {
+      win::ProfileWriteBatch inner;  // joins the outer batch
+      EXPECT_TRUE(WritePrivateProfileString("t", "c", "3", path.c_str()));
+      EXPECT_TRUE(inner.Finish());
+    }
+    EXPECT_EQ(1u, GetPrivateProfileInt("s", "a", 0, path.c_str())) << "the batch's reads see its writes";
+    EXPECT_EQ(0u, GetPrivateProfileInt("s", "old", 0, path.c_str()));
+    EXPECT_EQ(before, InodeOf(path)) << "nothing is written before the batch ends";
+    // Another program adds a key meanwhile: the batch's edits are applied to the file as it is then.
+    WriteBytes(path, "; kept\r\n[s]\r\nold=1\r\nother=9\r\n");
+    EXPECT_TRUE(batch.Finish());
+  }
+  EXPECT_EQ("; kept\r\n[s]\r\nother=9\r\na=1\r\n[t]\r\nb=2\r\nc=3\r\n", ReadBytes(path));
+  EXPECT_EQ(untouched_before, InodeOf(untouched)) << "an unchanged file is not replaced";
+  EXPECT_TRUE(WritePrivateProfileString("s", "after", "4", path.c_str()));  // written at once again
+  EXPECT_EQ(4u, GetPrivateProfileInt("s", "after", 0, path.c_str()));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct LoopState {
   window::Clock* clock = nullptr;
   window::EventLoop* loop = nullptr;
   std::vector<window::WorkSource> sources;
+  std::vector<std::pair<int, std::function<void()>>> idle_handlers;
   int next_source = 1;
   std::vector<ModalRun*> modal_runs;  // innermost last
   bool quit = false;
@@ -94,6 +95,18 @@ void RemoveWorkSource(int id) {
 
 std::vector<WorkSource> WorkSources() { return State().sources; }
 
+int AddIdleHandler(std::function<void()> handler) {
+  LoopState& state = State();
+  const int id = state.next_source++;
+  state.idle_handlers.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void RemoveIdleHandler(int id) {
+  auto& handlers = State().idle_handlers;
+  std::erase_if(handlers, [&](const auto& handler) { return handler.first == id; });
+}
+
 void PlainEventLoop::Wait(int timeout_ms) {
   if (timeout_ms < 0) timeout_ms = kIdleWaitMs;
   Clock& clock = TheClock();
@@ -118,6 +131,11 @@ int ProcessPendingWork() {
   work += DispatchPostedMessages();
   work += DispatchPaints();
   work += detail::DispatchDueTimers();
+  if (work == 0) {
+    const auto handlers = State().idle_handlers;  // a handler may remove itself
+    for (const auto& [id, handler] : handlers)
+      if (handler) handler();
+  }
   return work;
 }
 

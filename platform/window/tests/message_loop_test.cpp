@@ -183,7 +183,7 @@ TEST_F(MessageLoop, ARunEndedFromOutsideAnswersMinusOne) {
   EXPECT_EQ(3, window::RunMessageLoop());
 }
 
-TEST_F(MessageLoop, WorkSourcesAreServedFirstInEveryPass) {
+TEST_F(MessageLoop, WorkSourcesComeFirstInEveryPassAndIdleHandlersLast) {
   std::vector<std::string> log;
   const HWND w = Make("W", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
     if (m == WM_USER) log.push_back("posted");
@@ -197,9 +197,17 @@ TEST_F(MessageLoop, WorkSourcesAreServedFirstInEveryPass) {
     log.push_back("source");
     return 0;
   });
+  const int idle = window::AddIdleHandler([&] { log.push_back("idle"); });
   window::ProcessPendingWork();
+  EXPECT_EQ((std::vector<std::string>{"source", "posted", "timer"}), log) << "a pass with work is not idle";
+  log.clear();
+  window::ProcessPendingWork();
+  EXPECT_EQ((std::vector<std::string>{"source", "idle"}), log) << "a pass with nothing to do ends idle";
+  window::RemoveIdleHandler(idle);
   window::RemoveWorkSource(source);
-  EXPECT_EQ((std::vector<std::string>{"source", "posted", "timer"}), log);
+  log.clear();
+  window::ProcessPendingWork();
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void SplitSpec(const std::string& pattern, std::string& folder, std::string& mas
 }
 
 void Collect(const fs::path& folder, const std::string& prefix, const std::string& mask, bool subfolders,
-             std::vector<Candidate>& out) {
+             const PackFilter& include, std::vector<Candidate>& out) {
   std::error_code error;
   std::vector<fs::directory_entry> entries;
   for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry);
@@ -61,8 +61,9 @@ void Collect(const fs::path& folder, const std::string& prefix, const std::strin
   });
   for (const auto& [name, entry] : named) {
     if (entry.is_directory(error)) {
-      if (subfolders) Collect(entry.path(), prefix + name + "\\", mask, subfolders, out);
-    } else if (entry.is_regular_file(error) && framework::MatchesDosWildcard(name, mask)) {
+      if (subfolders) Collect(entry.path(), prefix + name + "\\", mask, subfolders, include, out);
+    } else if (entry.is_regular_file(error) && framework::MatchesDosWildcard(name, mask) &&
+               (!include || include(name))) {
       std::string entry_name = win::AnsiToOem(prefix + name);
       std::replace(entry_name.begin(), entry_name.end(), '\\', '/');
       out.push_back({entry.path(), entry_name, prefix + name});
@@ -140,11 +141,11 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, RunRe
 }  // namespace
 
 RunResult Pack(const std::string& archive_path, const std::string& file_spec, bool subfolders,
-               const PackListener& listener) {
+               const PackListener& listener, const PackFilter& include) {
   std::string folder, mask;
   SplitSpec(file_spec, folder, mask);
   std::vector<Candidate> files;
-  Collect(framework::HostPath(folder), "", mask, subfolders, files);
+  Collect(framework::HostPath(folder), "", mask, subfolders, include, files);
   if (files.empty()) return {};
 
   int open_error = 0;

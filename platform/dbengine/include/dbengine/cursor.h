@@ -35,6 +35,8 @@ class FRAMEWORK_API Cursor {
   // The record the cursor stands on; begin_of_table / end_of_table at the ends, no_current_record between.
   virtual Result Current(Record* record) = 0;
   virtual Result RecordCount(std::uint32_t& count) = 0;  // of the table or of the current range
+  // Whether the table or the current range holds no record, without counting them; the place stays.
+  virtual Result IsEmpty(bool& empty) = 0;
 
   virtual Result Insert(const Record& record) = 0;  // the cursor stands on the new record
   virtual Result Modify(const Record& record) = 0;  // the cursor stands on the record at its new key
@@ -74,9 +76,17 @@ FRAMEWORK_API Result OpenTable(const std::string& path, const std::string& drive
 FRAMEWORK_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
 // Removes a table file; a sharing violation while any process has it open.
 FRAMEWORK_API Result DeleteTable(const std::string& path);
+// Whether a file name is one of the journals SQLite keeps beside a table file. A journal belongs to its
+// table as it stood at the moment of the write: copied or packed apart from it, it would later roll back
+// the wrong data.
+FRAMEWORK_API bool IsJournalFile(const std::string& name);
 
-// Ends the read of every open statement in this process, so that no read lock outlives the work that took
-// it; the cursors seek anew from their key at their next move. The event loop calls it when it goes idle.
+// Read locks: the reads of one table file's connection share one read transaction, so that a run of
+// lookups costs no file locking each. The transaction and every statement open in it end, releasing the
+// read lock, at these points only: here, which the event loop calls when it goes idle (so no read lock
+// outlives an idle pass); before a write of the process needs the file, through the cursor's own
+// connection or a unit of work's; when a unit of work begins and commits; and before the next read once
+// the transaction has lasted 100 ms. A cursor seeks anew from its key at its next move.
 FRAMEWORK_API void ReleaseReadLocks();
 
 }  // namespace dbengine

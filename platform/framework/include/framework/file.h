@@ -8,6 +8,7 @@
 
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
+#include "framework/file_descriptor.h"
 #include "framework/object.h"
 
 using ULONGLONG = std::uint64_t;
@@ -57,7 +58,7 @@ class FRAMEWORK_API CFile : public CObject {
 
   CString GetFileName() const;  // the last component
   CString GetFilePath() const { return file_path_; }
-  bool IsOpen() const { return fd_ != hFileNull; }
+  bool IsOpen() const { return file_.valid(); }
 
   static void Remove(const char* file_name);
   static void Rename(const char* old_name, const char* new_name);
@@ -66,7 +67,8 @@ class FRAMEWORK_API CFile : public CObject {
   [[noreturn]] void ThrowErrno(int error) const;
 
  private:
-  int fd_ = hFileNull;
+  framework::FileDescriptor file_;
+  framework::FileLock share_lock_;  // the exclusive share modes, after the descriptor it locks
   CString file_path_;
 };
 

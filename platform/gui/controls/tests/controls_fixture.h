@@ -10,6 +10,7 @@
 
 #include "gui/application.h"
 #include "gui/controls.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 #include "window/message_loop.h"
 
@@ -22,7 +23,7 @@ struct Notification {
 };
 
 inline std::string ReadFixture(const char* name) {
-  std::ifstream in(std::string(QUILLAR_FIXTURES) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(quillar_test::kFixtures) + "/" + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

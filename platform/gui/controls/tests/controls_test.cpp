@@ -8,6 +8,7 @@
 #include "gui/scroll_bar.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -287,8 +288,9 @@ TEST_F(ControlsDrivenTest, TheDialogIsDrawnInTheClassicLook) {
   Paint();
   const QImage image = gui::ComposeWindow(dialog_.m_hWnd);
   ASSERT_FALSE(image.isNull());
-  std::filesystem::create_directories(QUILLAR_ARTIFACTS);
-  EXPECT_TRUE(gui::SaveWindowImage(dialog_.m_hWnd, QUILLAR_ARTIFACTS "/every_control.png"));
+  std::filesystem::create_directories(quillar_test::kArtifacts);
+  EXPECT_TRUE(
+      gui::SaveWindowImage(dialog_.m_hWnd, (std::string(quillar_test::kArtifacts) + "/every_control.png").c_str()));
 
   const auto color = [&](int x, int y) {
     const QRgb p = image.pixel(x, y);

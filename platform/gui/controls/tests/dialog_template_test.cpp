@@ -8,6 +8,7 @@
 
 #include "controls_fixture.h"
 #include "framework/ansi_literal.h"
+#include "test_paths.h"
 
 TEST(DialogTemplate, ReadsTheDialogAndItsControlsInTheirOrder) {
   gui::DialogTemplate t;
@@ -77,7 +78,7 @@ namespace {
 
 // The build step that compiles a deliverable's template files in (cmake/embed_dialog_templates.cmake).
 int RunEmbedding(const std::string& inputs, const std::string& output) {
-  const std::string script = std::string(QUILLAR_FIXTURES) + "/../../cmake/embed_dialog_templates.cmake";
+  const std::string script = std::string(quillar_test::kFixtures) + "/../../cmake/embed_dialog_templates.cmake";
   const std::string command = "cmake -DOUTPUT='" + output + "' -DTARGET=sample-lib '-DINPUTS=" + inputs + "' -P '" +
                               script + "' > /dev/null 2>&1";
   return std::system(command.c_str());
@@ -89,7 +90,7 @@ TEST(DialogTemplateEmbedding, WritesOneRegistrationPerFileWithTheIdAndNameOfItsD
   const std::string output = std::string(root) + "/templates.cpp";
   const std::string second = std::string(root) + "/second.dlg";
   std::ofstream(second) << "# comment\n  DIALOG 12 IDD_SECOND\nPOSITION 0 0 10 10\n";
-  ASSERT_EQ(RunEmbedding(std::string(QUILLAR_FIXTURES) + "/every_control.dlg|" + second, output), 0);
+  ASSERT_EQ(RunEmbedding(std::string(quillar_test::kFixtures) + "/every_control.dlg|" + second, output), 0);
   const std::string generated = [&] {
     std::ifstream in(output);
     std::stringstream text;

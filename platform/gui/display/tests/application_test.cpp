@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "gui/qt_application.h"
 #include "window/message_loop.h"
 
 namespace {
@@ -26,6 +27,15 @@ TEST(Application, RestoresTheCLocaleSoThatNumbersKeepTheirPoint) {
   EXPECT_TRUE(gui::Application::Exists());
   EXPECT_EQ(&gui::Application::Instance().qt(), qApp);
   EXPECT_FALSE(gui::HasDisplay());  // the tests run off screen
+}
+
+TEST(Application, TheDisplayInstallsItselfOverTheOneApplicationTheDrawingCoreMade) {
+  QApplication* made = gui::EnsureQtApplication();  // as drawing text does before any window is shown
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(made, gui::EnsureQtApplication());
+  EXPECT_EQ(&gui::Application::Instance().qt(), made);
+  EXPECT_EQ(made, gui::EnsureQtApplication());
+  EXPECT_FALSE(QApplication::quitOnLastWindowClosed()) << "made by its one owner, with the owner's settings";
 }
 
 TEST(Application, TheMessageLoopWaitsInQtUntilASocketOfAWorkSourceHasData) {

@@ -8,6 +8,7 @@
 
 #include "display_test_support.h"
 #include "src/scroll_bar_geometry.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(ScrollBar, TheBarIsDrawnInTheClassicLookAndSavedAsAScreenshot) {
   EXPECT_NE(picture.pixel(201, 1), picture.pixel(214, 14));
   const QImage shown = gui::WidgetOf(frame.hwnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_TRUE(shown == picture.convertToFormat(QImage::Format_RGB32));
-  const std::filesystem::path folder = QUILLAR_ARTIFACTS;
+  const std::filesystem::path folder = quillar_test::kArtifacts;
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "display_scroll_bars.png").string();
   ASSERT_TRUE(shown.save(QString::fromStdString(path)));

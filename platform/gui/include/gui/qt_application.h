@@ -1,6 +1,7 @@
 #pragma once
-// The one Qt application of the process, made on first need by whatever needs Qt first (drawing text,
-// printing, showing a window).
+// The one owner of the process's Qt application: only EnsureQtApplication makes it, on the first need of
+// whatever needs Qt first (drawing text, printing, the display layer showing a window), and every later
+// call answers the same application.
 
 #include "framework/types.h"
 

@@ -6,12 +6,14 @@
 // Above the window model, which it serves as its remote windows and as a work source of the message loop.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "framework/file_descriptor.h"
 #include "window/window_model.h"
 
 namespace ipc {
@@ -34,7 +36,7 @@ class FRAMEWORK_API Bus : public window::RemoteWindows {
   Bus(const Bus&) = delete;
   Bus& operator=(const Bus&) = delete;
 
-  bool HasPeer() const { return peer_ >= 0; }
+  bool HasPeer() const { return peer_.fd.valid(); }
   // How long a send waits for an answer or a probe from the peer before it gives up with 0.
   void SetProbeTimeout(int milliseconds) { probe_timeout_ms_ = milliseconds; }
   // One loop pass: accepts, reads and answers what arrived. Answers how much it did.
@@ -49,10 +51,10 @@ class FRAMEWORK_API Bus : public window::RemoteWindows {
 
  private:
   struct Connection {
-    int fd = -1;
+    framework::FileDescriptor fd;
     std::vector<std::uint8_t> input;
   };
-  Bus(int listener, std::string token);
+  Bus(framework::FileDescriptor listener, std::string token);
   void Install();
   void AcceptPending();
   void DropConnection(int fd);
@@ -64,17 +66,18 @@ class FRAMEWORK_API Bus : public window::RemoteWindows {
   bool Call(Frame frame, std::int32_t& result);
   int ServePeer();
 
-  int listener_ = -1;
-  int epoll_ = -1;
-  int peer_ = -1;
+  framework::FileDescriptor listener_;
+  framework::FileDescriptor epoll_;
   std::string token_;
   std::vector<Connection> candidates_;  // connected, not yet accepted
-  Connection peer_connection_;
+  Connection peer_;
+  // Frames of the peer read but not yet handled, oldest first: a handler that waits on its own send takes
+  // the next ones from here, so nothing is handled out of order.
+  std::list<Frame> pending_;
   std::uint32_t next_sequence_ = 1;
   std::map<std::uint32_t, std::int32_t> replies_;
   std::set<std::uint32_t> abandoned_;
   int probe_timeout_ms_ = kDefaultProbeTimeoutMs;
-  std::uint64_t last_heard_ms_ = 0;
   int source_id_ = 0;
   window::RemoteWindows* previous_remote_ = nullptr;
 };

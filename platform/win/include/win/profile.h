@@ -4,6 +4,8 @@
 // without a folder lies in the configuration folder (the Windows directory); WIN.INI is the default profile.
 // Every read sees the last write of any process; every write reaches the file at once, atomically, under a lock.
 
+#include <memory>
+
 #include "framework/types.h"
 
 FRAMEWORK_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size,
@@ -17,3 +19,28 @@ FRAMEWORK_API DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR 
 FRAMEWORK_API DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size);
 FRAMEWORK_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value);
 FRAMEWORK_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+namespace win {
+
+namespace detail {
+struct ProfileWrites;
+}
+
+// Within its life, the profile writes of this thread edit a copy of each file that its reads see, and
+// each changed file is written once, when it ends: the edits are applied to the file as it is then,
+// under the writers' lock, so that other writers' keys survive. Batches nest into the outermost one.
+class FRAMEWORK_API ProfileWriteBatch {
+ public:
+  ProfileWriteBatch();
+  ~ProfileWriteBatch();
+  ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+  ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+  // Writes now; false when a file could not be written. An inner batch writes nothing of its own.
+  bool Finish();
+
+ private:
+  std::unique_ptr<detail::ProfileWrites> writes_;
+};
+
+}  // namespace win

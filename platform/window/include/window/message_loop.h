@@ -1,8 +1,9 @@
 #pragma once
 // The message loop of the window model: timers on a clock tests can drive, the sources of outside work
 // (the bus socket) served in every pass, the main loop and nested modal loops. Each pass serves, in this
-// order, the sources (incoming sends), the posted messages and the due timers. The waiting between passes
-// is the event loop's: a plain one for headless runs, the toolkit's in the programs.
+// order, the work sources (incoming sends), the posted messages, the paints and the due timers; a pass that
+// found none of them to do is idle and ends by calling the idle handlers. The waiting between passes is the
+// event loop's: a plain one for headless runs, the toolkit's in the programs; it follows idle passes only.
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,10 @@ FRAMEWORK_API int AddWorkSource(int fd, std::function<int()> serve);
 FRAMEWORK_API void RemoveWorkSource(int id);
 FRAMEWORK_API std::vector<WorkSource> WorkSources();
 
+// Called at the end of every idle pass, before the loop waits (the database ends its reads there).
+FRAMEWORK_API int AddIdleHandler(std::function<void()> handler);
+FRAMEWORK_API void RemoveIdleHandler(int id);
+
 class FRAMEWORK_API EventLoop {
  public:
   virtual ~EventLoop();
@@ -64,7 +69,8 @@ class FRAMEWORK_API PlainEventLoop : public EventLoop {
 // nullptr puts the plain loop back. Answers the previous loop (nullptr for the plain one).
 FRAMEWORK_API EventLoop* SetEventLoop(EventLoop* loop);
 
-// One pass: sources, posted messages, due timers. Answers how much work was done.
+// One pass: work sources, posted messages, paints, due timers, and the idle handlers when none of these
+// had anything to do. Answers how much work was done.
 FRAMEWORK_API int ProcessPendingWork();
 // Runs passes until PostQuitMessage; answers its exit code.
 FRAMEWORK_API int RunMessageLoop();

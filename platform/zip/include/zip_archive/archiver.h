@@ -29,12 +29,15 @@ struct PackStep {
 
 // Answer false to stop the run.
 using PackListener = std::function<bool(const PackStep&)>;
+// Answers whether a file (its system name, without folder) belongs in the archive; empty: every file.
+using PackFilter = std::function<bool(const std::string& name)>;
 using UnpackListener = std::function<bool(const std::string& entry)>;
 
 // Adds every file of the folder that matches the mask ("C:\\X\\*.JPG") to the archive, made when missing;
-// entries of the same name are replaced. With subfolders, matching files below the folder come too.
+// entries of the same name are replaced. With subfolders, matching files below the folder come too. A
+// filter leaves out the files it refuses.
 FRAMEWORK_API RunResult Pack(const std::string& archive, const std::string& file_spec, bool subfolders,
-                             const PackListener& listener);
+                             const PackListener& listener, const PackFilter& include = {});
 // The number of file entries (folders not counted), or -1 when the archive cannot be read.
 FRAMEWORK_API int CountEntries(const std::string& archive);
 // Writes every entry below the target folder, replacing files there. Entries are checked first: one whose

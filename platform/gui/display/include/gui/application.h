@@ -1,6 +1,7 @@
 #pragma once
-// The display part of the window layer: the one Qt application of the process and the event loop that lets
-// the window model's loops (RunMessageLoop, DoModal) wait in Qt's. Above the drawing core (platform/gui),
+// The display part of the window layer: the display installed over the process's Qt application (which
+// EnsureQtApplication of the drawing core alone makes) and the event loop that lets the window model's
+// loops (RunMessageLoop, DoModal) wait in Qt's. Above the drawing core (platform/gui),
 // below the controls and dialogs; the host of the windows, input, cursors, menus and scroll bars sit beside
 // it in this folder.
 
@@ -12,14 +13,14 @@ namespace gui {
 
 class FRAMEWORK_API Application {
  public:
-  // The process's application, made on first call: the QApplication (xcb when no platform is set and a
-  // display exists), the C locale restored after it, the Qt event loop and the window host installed.
+  // The process's display, installed on first call over EnsureQtApplication's application: the Qt event
+  // loop and the window host.
   static Application& Instance();
   static bool Exists();
 
   // The Qt application; only while HasWidgets().
   QApplication& qt() const { return *qt_; }
-  // False when the drawing core made a plain QGuiApplication before: windows then stay without widgets.
+  // False when a plain Qt application without widgets was there first: windows then stay without widgets.
   bool HasWidgets() const { return qt_ != nullptr; }
   // A platform a person sees (not "offscreen" or "minimal").
   bool HasDisplay() const;

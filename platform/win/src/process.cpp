@@ -1,0 +1,106 @@
+#include "win/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "framework/file_descriptor.h"
+
+namespace win {
+namespace {
+
+// A forked child that runs `work` and ends; reaped when this ends, so that no zombie stays behind, unless
+// let go to the system's own reaper when this process ends first.
+class ChildProcess {
+ public:
+  template <typename Work>
+  explicit ChildProcess(Work work) : pid_(::fork()) {
+    if (pid_ == 0) {
+      work();
+      ::_exit(0);
+    }
+    if (pid_ < 0) error_ = errno;
+  }
+  ~ChildProcess() {
+    if (pid_ > 0 && !let_go_)
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // 0 when the child runs, else the fork's errno.
+  int error() const { return error_; }
+  void LetGo() { let_go_ = true; }
+
+ private:
+  pid_t pid_;
+  int error_ = 0;
+  bool let_go_ = false;
+};
+
+}  // namespace
+
+bool IsRegularFile(const std::string& host_path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(host_path, error);
+}
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = folders.substr(start, end - start);
+    if (!folder.empty()) {
+      const std::string candidate = folder + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0 && IsRegularFile(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+// A short-lived child starts the program and ends at once; a pipe that the start closes tells whether
+// it worked, or carries the errno of the step that failed.
+int StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+  const framework::FileDescriptor report_in(ends[0]);
+  framework::FileDescriptor report_out(ends[1]);
+  {
+    // Between fork and exec only calls that are safe there: no allocation, no locks.
+    const ChildProcess child([&] {
+      ::setsid();
+      ChildProcess program([&] {
+        ::execv(argv[0], argv.data());
+        const int error = errno;
+        report_out.WriteAll(&error, sizeof error);
+        ::_exit(127);
+      });
+      const int error = program.error();
+      if (error) report_out.WriteAll(&error, sizeof error);
+      program.LetGo();  // this child ends at once, the program runs on
+    });
+    if (child.error()) return child.error();
+    report_out.Close();
+  }
+  int error = 0;
+  return report_in.ReadSome(&error, sizeof error) == long(sizeof error) ? error : 0;
+}
+
+bool ProcessExists(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }
+
+}  // namespace win

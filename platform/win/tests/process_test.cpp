@@ -1,0 +1,94 @@
+#include "win/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+void WriteFile(const std::string& path, const std::string& text, fs::perms perms) {
+  std::ofstream(path) << text;
+  fs::permissions(path, perms);
+}
+
+// The line a started program writes into the FIFO; the open waits for the program to open its end.
+std::string ReadLine(const std::string& fifo) {
+  std::ifstream in(fifo);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+TEST(Process, ADetachedProgramGetsItsArgumentsAsTheyAreAndIsNoChildOfOurs) {
+  const std::string fifo = Root() + "/arguments";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  // The program is a shell, but the arguments reach it untouched: no shell runs in between.
+  const std::string script = "printf '%s|' \"$@\" > \"$0\"";
+  ASSERT_EQ(0, win::StartDetached("/bin/sh", {"-c", script, fifo, "a b", "$HOME", "*", ""}));
+  EXPECT_EQ("a b|$HOME|*||", ReadLine(fifo));
+  EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));
+  EXPECT_EQ(ECHILD, errno) << "the short-lived starter was reaped and the program is not ours";
+}
+
+TEST(Process, AStartThatFailsAnswersTheErrnoOfItsStep) {
+  const std::string folder = Root() + "/programs";
+  fs::create_directories(folder);
+  WriteFile(folder + "/plain", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(folder + "/garbage",
+            "\x7f"
+            "ELF?",
+            fs::perms::owner_all);
+  struct Case {
+    std::string program;
+    int error;
+  };
+  const Case cases[] = {
+      {folder + "/missing", ENOENT},
+      {folder + "/plain", EACCES},     // not executable
+      {folder, EACCES},                // a folder
+      {folder + "/garbage", ENOEXEC},  // no shell falls in for a file the system cannot run
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.error, win::StartDetached(c.program, {"x"})) << c.program;
+}
+
+TEST(Process, FindsExecutableFilesOnThePathOnly) {
+  const std::string first = Root() + "/first", second = Root() + "/second";
+  fs::create_directories(first + "/viewer");  // a folder of the name does not count
+  fs::create_directories(second);
+  WriteFile(first + "/tool", "#!/bin/sh\n", fs::perms::owner_read);
+  WriteFile(second + "/tool", "#!/bin/sh\n", fs::perms::owner_all);
+  WriteFile(second + "/viewer", "#!/bin/sh\n", fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string kept = old ? old : "";
+  setenv("PATH", ("::" + first + ":" + second).c_str(), 1);
+  EXPECT_EQ(second + "/tool", win::FindOnPath("tool"));
+  EXPECT_EQ(second + "/viewer", win::FindOnPath("viewer"));
+  EXPECT_EQ("", win::FindOnPath("absent"));
+  setenv("PATH", kept.c_str(), 1);
+  EXPECT_TRUE(win::IsRegularFile(second + "/tool"));
+  EXPECT_FALSE(win::IsRegularFile(first + "/viewer"));
+  EXPECT_FALSE(win::IsRegularFile(first + "/absent"));
+}
+
+TEST(Process, AProcessExistsUntilItHasEndedAndBeenReaped) {
+  EXPECT_TRUE(win::ProcessExists(getpid()));
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  EXPECT_FALSE(win::ProcessExists(child));
+  EXPECT_FALSE(win::ProcessExists(0));
+  EXPECT_FALSE(win::ProcessExists(-1));
+}
+
+}  // namespace
