@@ -60,6 +60,16 @@ function(quillar_library name)
   quillar_strict(${name})
 endfunction()
 
+# The loader's entry of a deliverable library (its ELF constructor) goes into the shared library only: the
+# test programs, which link the objects, start what they test themselves.
+function(quillar_load_entry name source)
+  get_target_property(object_sources ${name}_objects SOURCES)
+  list(REMOVE_ITEM object_sources ${source})
+  set_property(TARGET ${name}_objects PROPERTY SOURCES ${object_sources})
+  target_sources(${name} PRIVATE ${source})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
 # The folders a test program uses (test_paths.h), compiled into one small source of its own, not into
 # every compile line: a path there would differ between two checkouts and cost each of them the build cache.
 function(quillar_test_paths target)

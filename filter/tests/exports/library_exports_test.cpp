@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/files/out_file.h"
 #include "common/filter/result_list_entry.h"
 #include "kulbra/kulbra.h"
+#include "probe_run.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 
@@ -41,35 +38,9 @@ fs::path PoolFile() {
 
 fs::path InRoot(const char* name) { return fs::path(std::getenv("QUILLAR_ROOT")) / name; }
 
-// Runs the probe, a new process that makes the pool anew, and reads its "name=value" lines.
-std::multimap<std::string, std::string> RunProbe(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), std::string(quillar_test::kBinDir) + "/kulbra_pool_probe");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int ends[2];
-  if (::pipe(ends) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::close(ends[0]);
-    ::close(ends[1]);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(ends[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  std::multimap<std::string, std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (const auto at = line.find('='); at != std::string::npos) lines.emplace(line.substr(0, at), line.substr(at + 1));
-  return lines;
+// Each run of the probe is a new process that makes the pool anew from the pool file.
+quillar_test::ProbeOutput RunProbe(std::vector<std::string> arguments) {
+  return quillar_test::RunProbe("kulbra_pool_probe", std::move(arguments));
 }
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -144,8 +115,8 @@ TEST(LibraryExports, APoolSavedAndReadAgainIsTheSame) {
   const fs::path pool = PoolFile();
   WriteBytes(pool, Fixture("FILTER.BIN"));
   const auto saved = RunProbe({"save", "error"});
-  EXPECT_EQ("0", saved.find("save")->second);
-  EXPECT_EQ("", saved.find("error")->second);
+  EXPECT_EQ("0", saved.at("save"));
+  EXPECT_EQ("", saved.at("error"));
   EXPECT_EQ(Fixture("FILTER.BIN"), ReadBytes(pool));
   EXPECT_FALSE(fs::exists(pool.string() + ".defekt"));
   EXPECT_FALSE(fs::exists(pool.string() + ".neu"));
@@ -157,7 +128,7 @@ TEST(LibraryExports, ClearingBeforeThePoolIsMadeDoesNothingAndImportsAddToThePoo
   const fs::path import = InRoot("neu.qlf");
   WriteBytes(import, "F0 Neu\r\nfp birne\r\nf9 Neu\r\n@\r\n");
   const auto run = RunProbe({"clear", "import", import.string(), "0", "save"});
-  EXPECT_EQ("0", run.find("import")->second);
+  EXPECT_EQ("0", run.at("import"));
   const fs::path exported = InRoot("alle.qlf");
   WriteBytes(exported, "");
   RunProbe({"append", exported.string()});
@@ -174,7 +145,7 @@ TEST(LibraryExports, ADamagedPoolFileIsKeptBesideTheNewOne) {
   const std::string damaged = Fixture("FILTER.BIN").substr(0, 21);
   WriteBytes(pool, damaged);
   const auto run = RunProbe({"save", "error"});
-  EXPECT_EQ("Kann Datei " + pool.string() + " nicht lesen!", run.find("error")->second);
+  EXPECT_EQ("Kann Datei " + pool.string() + " nicht lesen!", run.at("error"));
   EXPECT_EQ(damaged, ReadBytes(pool.string() + ".defekt"));
   const fs::path exported = InRoot("rest.qlf");
   WriteBytes(exported, "");
