@@ -8,9 +8,9 @@
 #include "common/grid/grid_selection.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "common/grid/grid_list_box.h"
 #include "common/grid/grid_print.h"
 #include "common/grid/grid_windows.h"
-#include "gui/control_messages.h"
-#include "gui/menu.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/menu.h"
 
 class CDC;
 class CFont;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/control_messages.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/control_messages.h"
 
 int CCellGrid::StartEdit() { return StartEditWithKey(0); }
 

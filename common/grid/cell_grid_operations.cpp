@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "common/grid/cell_grid.h"
-#include "gui/clipboard.h"
 #include "gui/dc.h"
-#include "gui/find_replace_dialog.h"
-#include "gui/registered_message.h"
+#include "gui_dialogs/find_replace_dialog.h"
+#include "gui_dialogs/registered_message.h"
+#include "gui_display/clipboard.h"
 #include "win/interaction.h"
 
 namespace {

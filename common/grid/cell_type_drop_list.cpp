@@ -9,8 +9,8 @@
 #include "common/grid/grid_list_box.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 
 namespace {
 

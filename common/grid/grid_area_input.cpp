@@ -7,9 +7,9 @@
 #include "common/grid/cell_grid.h"
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_edit.h"
-#include "gui/control_messages.h"
-#include "gui/input.h"
-#include "gui/menu.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
 #include "window/message_loop.h"
 
 namespace {

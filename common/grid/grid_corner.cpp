@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui_display/cursor.h"
 
 namespace {
 

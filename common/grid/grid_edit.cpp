@@ -6,9 +6,9 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/numbers/test_string.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
-#include "gui/input.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
+#include "gui_display/input.h"
 
 namespace {
 

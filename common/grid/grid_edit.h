@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "gui/edit.h"
+#include "gui_controls/edit.h"
 
 class CCellGrid;
 class CTestString;

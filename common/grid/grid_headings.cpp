@@ -5,11 +5,11 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/grid/cell_type.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
-#include "gui/menu.h"
+#include "gui_display/cursor.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "common/grid/grid_list_box.h"
 
 #include "common/grid/cell_grid.h"
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 CGridListBox::CGridListBox() = default;
 CGridListBox::~CGridListBox() = default;

@@ -3,7 +3,7 @@
 // release on it, or Enter) offers its text to the grid's OnCellTypeEvent, writes it into the cell and
 // closes the list; Esc, Enter without a selection and the loss of the focus close it without a change.
 
-#include "gui/list_box.h"
+#include "gui_controls/list_box.h"
 
 class CCellGrid;
 

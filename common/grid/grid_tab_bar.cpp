@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
+#include "gui_display/cursor.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "common/grid/cell_grid.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
+#include "gui_display/input.h"
 
 // ---- hint ----
 

@@ -9,9 +9,9 @@
 #include "common/grid/grid_cell.h"
 #include "common/grid/grid_change_list.h"
 #include "framework/cstring.h"
-#include "gui/scroll_bar.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
+#include "gui_display/scroll_bar.h"
 
 class CBitmap;
 class CCellGrid;

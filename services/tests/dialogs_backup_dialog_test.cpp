@@ -10,8 +10,8 @@
 
 #include "common/text/import_options.h"
 #include "framework/ansi_literal.h"
-#include "gui/control_messages.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_controls/control_messages.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"

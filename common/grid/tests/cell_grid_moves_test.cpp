@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cell_grid_test_support.h"
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 namespace {
 

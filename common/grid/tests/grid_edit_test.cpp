@@ -2,8 +2,8 @@
 
 #include "common/numbers/test_string.h"
 #include "grid_edit_test_support.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/grid/cell_grid.h"
-#include "gui/application.h"
-#include "gui/input.h"
+#include "gui_display/application.h"
+#include "gui_display/input.h"
 #include "win/interaction.h"
 
 class EditingGrid : public CCellGrid {

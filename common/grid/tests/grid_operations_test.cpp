@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "grid_edit_test_support.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
-#include "gui/find_replace_dialog.h"
+#include "gui_controls/control_messages.h"
+#include "gui_dialogs/find_replace_dialog.h"
+#include "gui_display/clipboard.h"
 
 namespace {
 

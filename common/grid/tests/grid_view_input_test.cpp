@@ -2,8 +2,8 @@
 // cell, clicks on cells and headings, column sizing at a heading's edge and the drag auto-scroll.
 
 #include "grid_view_test_support.h"
-#include "gui/cursor.h"
-#include "gui/menu.h"
+#include "gui_display/cursor.h"
+#include "gui_display/menu.h"
 
 namespace {
 

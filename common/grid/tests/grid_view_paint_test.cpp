@@ -7,7 +7,7 @@
 
 #include "framework/ansi_literal.h"
 #include "grid_view_test_support.h"
-#include "gui/find_replace_dialog.h"
+#include "gui_dialogs/find_replace_dialog.h"
 #include "test_paths.h"
 
 namespace {

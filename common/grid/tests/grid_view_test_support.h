@@ -10,13 +10,13 @@
 
 #include "cell_grid_test_support.h"
 #include "common/grid/cell_type.h"
-#include "gui/application.h"
 #include "gui/dc.h"
-#include "gui/display_host.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
+#include "gui_display/input.h"
 #include "window/message_loop.h"
 
 class ViewGrid : public RecordingGrid {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "control_support.h"
-#include "gui/dialog.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
 #include "procedures.h"
 
 namespace gui::controls {

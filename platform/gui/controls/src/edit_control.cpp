@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "control_support.h"
-#include "gui/clipboard.h"
-#include "gui/dialog.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
+#include "gui_display/clipboard.h"
 #include "procedures.h"
 #include "text_case.h"
 

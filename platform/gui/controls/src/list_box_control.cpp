@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "control_support.h"
-#include "gui/dialog.h"
-#include "gui/dialog_template.h"
-#include "gui/scroll_bar.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
+#include "gui_controls/dialog_template.h"
+#include "gui_display/scroll_bar.h"
 #include "procedures.h"
 #include "text_case.h"
 

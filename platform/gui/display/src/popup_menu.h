@@ -1,7 +1,7 @@
 #pragma once
 // The Qt form of a menu, for the display's popup (exported for the layer's tests).
 
-#include "gui/menu.h"
+#include "gui_display/menu.h"
 
 class QMenu;
 

@@ -3,7 +3,7 @@
 // along the bar's length; and the position a thumb at a place stands for.
 
 #include "framework/gdi_types.h"
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 
 namespace gui::detail {
 

@@ -6,7 +6,7 @@
 
 #include "framework/cstring.h"
 #include "framework/types.h"
-#include "gui/dialog.h"
+#include "gui_controls/dialog.h"
 
 inline constexpr const char* FINDMSGSTRING = "commdlg_FindReplace";
 

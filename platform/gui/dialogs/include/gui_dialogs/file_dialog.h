@@ -1,7 +1,7 @@
 #pragma once
 // The common file dialogs of the window layer: open and save (CFileDialog) and a folder chooser
 // (CFolderDialog). With a display they are Qt's own (non-native) dialogs with German texts; without one,
-// and in the system's headless mode, they go through the interaction sink (gui/file_dialog_answers.h):
+// and in the system's headless mode, they go through the interaction sink (gui_dialogs/file_dialog_answers.h):
 // a scripted answer gives the path, an unscripted dialog ends with Cancel after its initialisation.
 // Paths given and answered are the system's: Windows-1252, "\" or "/", a drive letter allowed; they are
 // converted only at the Qt edge. Above the controls; used by the services library.

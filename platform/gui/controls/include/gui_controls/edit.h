@@ -2,8 +2,8 @@
 // CEdit: single- and multi-line edit fields over the "EDIT" class procedure. Selections are byte
 // positions in the Windows-1252 text; -1 as end means the end of the text.
 
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)

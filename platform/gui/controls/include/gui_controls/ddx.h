@@ -5,8 +5,8 @@
 // the exchange (UpdateData answers FALSE).
 
 #include "framework/cstring.h"
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CDataExchange {
  public:

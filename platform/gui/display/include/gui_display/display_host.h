@@ -1,7 +1,7 @@
 #pragma once
 // The host of the model's windows on the screen: every visible top-level window of the process gets one
 // QWidget that shows the window composed with its children, its title and geometry; the widget's input
-// becomes the window messages (see gui/input.h). The host follows the model after every pass of the loop;
+// becomes the window messages (see gui_display/input.h). The host follows the model after every pass of the loop;
 // SyncDisplay brings it up to date at once.
 
 #include "framework/types.h"

@@ -1,8 +1,8 @@
 #pragma once
 // CStatic: labels, frames, rectangles and bitmaps over the "STATIC" class procedure.
 
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)

@@ -1,5 +1,5 @@
 #pragma once
-// CDialog: modal and modeless dialogs made from registered templates (gui/dialog_template.h). A modal run
+// CDialog: modal and modeless dialogs made from registered templates (gui_controls/dialog_template.h). A modal run
 // is the window model's DoModal; in the headless mode, or without a display, the interaction sink answers
 // after OnInitDialog (a scripted answer for the template id, else IDCANCEL). The dialog manager's keyboard
 // navigation (Tab, groups and arrows, Enter, Escape, Alt mnemonics) is gui::IsDialogMessage, which the
@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "framework/cstring.h"
-#include "gui/control_messages.h"
-#include "gui/ddx.h"
-#include "gui/dialog_template.h"
-#include "gui/input.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
+#include "gui_controls/ddx.h"
+#include "gui_controls/dialog_template.h"
+#include "gui_display/input.h"
 #include "win/interaction.h"
 
 class FRAMEWORK_API CDialog : public CWnd {

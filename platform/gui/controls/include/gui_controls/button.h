@@ -1,8 +1,8 @@
 #pragma once
 // CButton: push buttons, check boxes, radio buttons and group boxes over the "BUTTON" class procedure.
 
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)

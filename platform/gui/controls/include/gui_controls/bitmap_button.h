@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "gui/button.h"
+#include "gui_controls/button.h"
 
 class FRAMEWORK_API CBitmapButton : public CButton {
   DECLARE_DYNAMIC(CBitmapButton)

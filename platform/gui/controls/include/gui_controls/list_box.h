@@ -1,8 +1,8 @@
 #pragma once
 // CListBox: single, multiple and extended selection list boxes over the "LISTBOX" class procedure.
 
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)

@@ -1,8 +1,8 @@
 #pragma once
 // CComboBox: simple, drop-down and drop-down-list combo boxes over the "COMBOBOX" class procedure.
 
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 class FRAMEWORK_API CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
