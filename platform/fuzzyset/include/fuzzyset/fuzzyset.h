@@ -19,7 +19,10 @@
 
 #include "framework/types.h"
 
-#define FUZZYSET_API extern "C" __attribute__((visibility("default")))
+// The mark of what the fuzzy-set layer exports: C functions, as the system calls them.
+#define FUZZYSET_API __attribute__((visibility("default")))
+
+extern "C" {
 
 // Any 32-bit number names a slot.
 FUZZYSET_API void FUZZYSET_SelectIndex(LONG index);
@@ -39,3 +42,4 @@ FUZZYSET_API void FUZZYSET_GetGlobals(short* operator_kind, float* sw3, short* c
 // The harmonic-minimum total of ratings: the geometric mean of their minimum and their harmonic mean,
 // 0..1. Values are taken within 0..1 (not a number as 0); no values (or none given) give 1.
 FUZZYSET_API double xyFUZZYSET_TotalFuzzyMinHarmonic(const double* values, LONG count);
+}

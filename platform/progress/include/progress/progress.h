@@ -7,14 +7,17 @@
 
 #include "framework/types.h"
 
-#define PROGRESS_API extern "C" __attribute__((visibility("default")))
+// The mark of what the progress layer exports; the bar's calls are C functions, as the system calls them.
+#define PROGRESS_API __attribute__((visibility("default")))
 
+extern "C" {
 PROGRESS_API void KDProgressBarInit(HWND owner, LONG flags, const char* title, const char* text);
 PROGRESS_API void KDProgressBarInitFW(HWND owner, LONG flags, LONG reserved, const char* caption);
 // Non-zero when the user has asked to stop the work.
 PROGRESS_API LONG KDProgressBarSet(LONG percent, const char* text);
 PROGRESS_API void KDProgressBarSetDoText(const char* text);
 PROGRESS_API void KDProgressBarDestroy();
+}
 
 namespace progress {
 
