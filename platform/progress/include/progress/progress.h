@@ -22,7 +22,7 @@ PROGRESS_API void KDProgressBarDestroy();
 namespace progress {
 
 // What a shown bar does; the default presenter traces and never asks to stop.
-class FRAMEWORK_API Presenter {
+class PROGRESS_API Presenter {
  public:
   virtual ~Presenter();
   virtual void Open(HWND owner, const std::string& title, const std::string& text) = 0;
@@ -32,8 +32,8 @@ class FRAMEWORK_API Presenter {
 };
 
 // Installs a presenter (null restores the default); returns the previous one.
-FRAMEWORK_API Presenter* SetPresenter(Presenter* presenter);
+PROGRESS_API Presenter* SetPresenter(Presenter* presenter);
 // Bars opened and not yet closed.
-FRAMEWORK_API int OpenBars();
+PROGRESS_API int OpenBars();
 
 }  // namespace progress

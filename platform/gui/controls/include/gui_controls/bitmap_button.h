@@ -4,9 +4,10 @@
 
 #include <memory>
 
+#include "gui_controls/api.h"
 #include "gui_controls/button.h"
 
-class FRAMEWORK_API CBitmapButton : public CButton {
+class GUI_CONTROLS_API CBitmapButton : public CButton {
   DECLARE_DYNAMIC(CBitmapButton)
 
  public:

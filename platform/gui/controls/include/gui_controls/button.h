@@ -2,9 +2,10 @@
 // CButton: push buttons, check boxes, radio buttons and group boxes over the "BUTTON" class procedure.
 
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CButton : public CWnd {
+class GUI_CONTROLS_API CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
  public:

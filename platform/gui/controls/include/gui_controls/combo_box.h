@@ -2,9 +2,10 @@
 // CComboBox: simple, drop-down and drop-down-list combo boxes over the "COMBOBOX" class procedure.
 
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CComboBox : public CWnd {
+class GUI_CONTROLS_API CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
 
  public:

@@ -6,6 +6,7 @@
 
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "gui_controls/api.h"
 #include "window/messages.h"
 #include "window/window_model.h"
 
@@ -396,7 +397,7 @@ namespace gui {
 // Registers the class procedures of "BUTTON", "EDIT", "COMBOBOX", "LISTBOX", "STATIC" and
 // "ComboLBox" (the list a combo box drops down). Idempotent; every wrapper's Create and every dialog calls
 // it, code that makes controls with gui::CreateWindowOfClass calls it first.
-FRAMEWORK_API void RegisterStandardControls();
+GUI_CONTROLS_API void RegisterStandardControls();
 
 // The class name of the list window a drop-down combo box opens.
 inline constexpr const char* kComboListClass = "ComboLBox";

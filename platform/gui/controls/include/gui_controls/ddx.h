@@ -6,9 +6,10 @@
 
 #include "framework/cstring.h"
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CDataExchange {
+class GUI_CONTROLS_API CDataExchange {
  public:
   CDataExchange(CWnd* dialog, BOOL save_and_validate);
 
@@ -28,33 +29,33 @@ class FRAMEWORK_API CDataExchange {
 // Edit fields (or any control with a window text). Numbers are written as the framework writes them (%d,
 // %u, %ld, a double with %.15g and a decimal point) and read back leniently around blanks; a bad number
 // shows "Bitte geben Sie eine ganze Zahl ein." or "Bitte geben Sie eine Zahl ein." and fails.
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, CString& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, int& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, long& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, double& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, float& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, short& value);
-FRAMEWORK_API void DDX_Text(CDataExchange* dx, int id, BYTE& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, CString& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, int& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, long& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, double& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, float& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, short& value);
+GUI_CONTROLS_API void DDX_Text(CDataExchange* dx, int id, BYTE& value);
 
 // Check boxes: BST_ values.
-FRAMEWORK_API void DDX_Check(CDataExchange* dx, int id, int& value);
+GUI_CONTROLS_API void DDX_Check(CDataExchange* dx, int id, int& value);
 // The first radio button of a group (WS_GROUP): the index of the checked one in the group, -1 for none.
-FRAMEWORK_API void DDX_Radio(CDataExchange* dx, int id, int& value);
-FRAMEWORK_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+GUI_CONTROLS_API void DDX_Radio(CDataExchange* dx, int id, int& value);
+GUI_CONTROLS_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 // Reading takes the edit text (or the selected item's); writing selects the first item beginning with the
 // value, and for a combo box with an edit field sets the text when none does.
-FRAMEWORK_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
-FRAMEWORK_API void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
-FRAMEWORK_API void DDX_LBIndex(CDataExchange* dx, int id, int& index);
-FRAMEWORK_API void DDX_LBString(CDataExchange* dx, int id, CString& value);
-FRAMEWORK_API void DDX_LBStringExact(CDataExchange* dx, int id, CString& value);
+GUI_CONTROLS_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
+GUI_CONTROLS_API void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
+GUI_CONTROLS_API void DDX_LBIndex(CDataExchange* dx, int id, int& index);
+GUI_CONTROLS_API void DDX_LBString(CDataExchange* dx, int id, CString& value);
+GUI_CONTROLS_API void DDX_LBStringExact(CDataExchange* dx, int id, CString& value);
 // Binds the control object to the dialog's control once (SubclassWindow).
-FRAMEWORK_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+GUI_CONTROLS_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 
 // Checks when saving; writing also limits an edit field to max_chars.
-FRAMEWORK_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int max_chars);
-FRAMEWORK_API void DDV_MinMaxInt(CDataExchange* dx, int value, int min_value, int max_value);
-FRAMEWORK_API void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min_value, UINT max_value);
-FRAMEWORK_API void DDV_MinMaxLong(CDataExchange* dx, long value, long min_value, long max_value);
-FRAMEWORK_API void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double min_value, double max_value);
+GUI_CONTROLS_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int max_chars);
+GUI_CONTROLS_API void DDV_MinMaxInt(CDataExchange* dx, int value, int min_value, int max_value);
+GUI_CONTROLS_API void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min_value, UINT max_value);
+GUI_CONTROLS_API void DDV_MinMaxLong(CDataExchange* dx, long value, long min_value, long max_value);
+GUI_CONTROLS_API void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double min_value, double max_value);

@@ -10,13 +10,14 @@
 
 #include "framework/cstring.h"
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 #include "gui_controls/ddx.h"
 #include "gui_controls/dialog_template.h"
 #include "gui_display/input.h"
 #include "win/interaction.h"
 
-class FRAMEWORK_API CDialog : public CWnd {
+class GUI_CONTROLS_API CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
 
  public:
@@ -110,19 +111,19 @@ namespace gui {
 // The window class of template dialogs ("#32770", as the system names it).
 inline constexpr const char* kDialogClass = "#32770";
 // The dialog the window belongs to (itself or its nearest dialog ancestor), 0 when none.
-FRAMEWORK_API HWND DialogOf(HWND window);
+GUI_CONTROLS_API HWND DialogOf(HWND window);
 // The dialog manager's part of a key message (WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR) for a window
 // of a dialog: TRUE when the message was used for navigation and must not reach the window. Asks the
 // window's WM_GETDLGCODE first.
-FRAMEWORK_API BOOL IsDialogMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+GUI_CONTROLS_API BOOL IsDialogMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Whether modal dialogs run for a person: false in the headless mode, without a display, and while
 // another interaction sink than the Qt one answers (tests, unattended runs).
-FRAMEWORK_API bool DialogsRunInteractively();
+GUI_CONTROLS_API bool DialogsRunInteractively();
 // The dialog's navigation over window handles (controls made from a template have no CWnd object until
 // DDX_Control or SubclassDlgItem binds one, so CWnd::GetDlgItem answers nullptr for them).
-FRAMEWORK_API HWND NextDlgTabItem(HWND dialog, HWND control, bool previous);
-FRAMEWORK_API HWND NextDlgGroupItem(HWND dialog, HWND control, bool previous);
+GUI_CONTROLS_API HWND NextDlgTabItem(HWND dialog, HWND control, bool previous);
+GUI_CONTROLS_API HWND NextDlgGroupItem(HWND dialog, HWND control, bool previous);
 // Focus to the control; an edit field gets its whole text selected.
-FRAMEWORK_API void GotoDlgCtrl(HWND dialog, HWND control);
+GUI_CONTROLS_API void GotoDlgCtrl(HWND dialog, HWND control);
 
 }  // namespace gui

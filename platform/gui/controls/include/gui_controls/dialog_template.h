@@ -26,6 +26,7 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "gui_controls/api.h"
 
 namespace gui {
 
@@ -58,17 +59,17 @@ struct DialogTemplate {
 };
 
 // FALSE, with a message naming the line, when the text is not a valid template.
-FRAMEWORK_API BOOL ParseDialogTemplate(std::string_view text, DialogTemplate& result, std::string* error = nullptr);
+GUI_CONTROLS_API BOOL ParseDialogTemplate(std::string_view text, DialogTemplate& result, std::string* error = nullptr);
 
 // Keeps the template text under its id and name; registering an id or a name again replaces the older
 // entry. Safe from ELF constructors (the registry is made on first use). FALSE when the text does not parse
 // (the entry is not kept) or its DIALOG line names another id.
-FRAMEWORK_API BOOL RegisterDialogTemplate(int id, const char* name, const char* text);
+GUI_CONTROLS_API BOOL RegisterDialogTemplate(int id, const char* name, const char* text);
 // nullptr when none is registered. The pointer stays valid until the entry is replaced.
-FRAMEWORK_API const DialogTemplate* FindDialogTemplate(int id);
-FRAMEWORK_API const DialogTemplate* FindDialogTemplate(const char* name);
+GUI_CONTROLS_API const DialogTemplate* FindDialogTemplate(int id);
+GUI_CONTROLS_API const DialogTemplate* FindDialogTemplate(const char* name);
 // The error of the last registration that failed, empty when none did.
-FRAMEWORK_API std::string LastDialogTemplateError();
+GUI_CONTROLS_API std::string LastDialogTemplateError();
 
 // Dialog base units: 6 x 13 pixels for every font (x*6/4, y*13/8).
 inline constexpr int kDialogBaseUnitX = 6;
@@ -76,10 +77,10 @@ inline constexpr int kDialogBaseUnitY = 13;
 constexpr int DialogUnitsToPixelsX(int units) { return units * kDialogBaseUnitX / 4; }
 constexpr int DialogUnitsToPixelsY(int units) { return units * kDialogBaseUnitY / 8; }
 // A rectangle whose edges are dialog units, as MapDialogRect converts it.
-FRAMEWORK_API CRect DialogUnitsToPixels(const RECT& units);
-FRAMEWORK_API CRect DialogUnitsToPixels(const DialogUnitRect& units);
+GUI_CONTROLS_API CRect DialogUnitsToPixels(const RECT& units);
+GUI_CONTROLS_API CRect DialogUnitsToPixels(const DialogUnitRect& units);
 
 // The value of a style flag's name (WS_, DS_, BS_, ES_, CBS_, LBS_, SS_, SBS_, WS_EX_); FALSE when unknown.
-FRAMEWORK_API BOOL StyleFlagValue(std::string_view name, DWORD& value);
+GUI_CONTROLS_API BOOL StyleFlagValue(std::string_view name, DWORD& value);
 
 }  // namespace gui

@@ -3,9 +3,10 @@
 // positions in the Windows-1252 text; -1 as end means the end of the text.
 
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CEdit : public CWnd {
+class GUI_CONTROLS_API CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 
  public:

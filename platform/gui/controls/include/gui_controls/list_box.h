@@ -2,9 +2,10 @@
 // CListBox: single, multiple and extended selection list boxes over the "LISTBOX" class procedure.
 
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CListBox : public CWnd {
+class GUI_CONTROLS_API CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
 
  public:

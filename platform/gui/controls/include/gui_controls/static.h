@@ -2,9 +2,10 @@
 // CStatic: labels, frames, rectangles and bitmaps over the "STATIC" class procedure.
 
 #include "gui/wnd.h"
+#include "gui_controls/api.h"
 #include "gui_controls/control_messages.h"
 
-class FRAMEWORK_API CStatic : public CWnd {
+class GUI_CONTROLS_API CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
 
  public:

@@ -11,6 +11,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "gui/wnd.h"
+#include "gui_dialogs/api.h"
 
 inline constexpr DWORD OFN_READONLY = 0x00000001u;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002u;
@@ -51,9 +52,9 @@ struct OPENFILENAME {
 };
 
 // The reason the last file dialog of the process failed; 0 when it ended normally (OK or Cancel).
-FRAMEWORK_API DWORD CommDlgExtendedError();
+GUI_DIALOGS_API DWORD CommDlgExtendedError();
 
-class FRAMEWORK_API CFileDialog : public CWnd {
+class GUI_DIALOGS_API CFileDialog : public CWnd {
   DECLARE_DYNAMIC(CFileDialog)
 
  public:
@@ -90,7 +91,7 @@ class FRAMEWORK_API CFileDialog : public CWnd {
 };
 
 // A folder chooser: the chosen folder comes back without a trailing separator.
-class FRAMEWORK_API CFolderDialog : public CWnd {
+class GUI_DIALOGS_API CFolderDialog : public CWnd {
   DECLARE_DYNAMIC(CFolderDialog)
 
  public:

@@ -11,6 +11,7 @@
 
 #include "framework/cstring.h"
 #include "framework/types.h"
+#include "gui_dialogs/api.h"
 #include "win/interaction.h"
 
 namespace gui {
@@ -39,9 +40,9 @@ struct FileDialogRequest {
 };
 
 // The path OK accepts unchanged: the initial folder with the proposed name (the folder alone for a folder).
-FRAMEWORK_API CString ProposedPath(const FileDialogRequest& request);
+GUI_DIALOGS_API CString ProposedPath(const FileDialogRequest& request);
 
-class FRAMEWORK_API FileDialogAnswers {
+class GUI_DIALOGS_API FileDialogAnswers {
  public:
   virtual ~FileDialogAnswers();
   // IDOK with the chosen path, or IDCANCEL.
@@ -51,7 +52,7 @@ class FRAMEWORK_API FileDialogAnswers {
 // Records every file dialog and answers them from its scripts in order; a dialog no script expects goes to
 // ModalDialog, which records it as unexpected and answers Cancel (or what AnswerDialog scripted for its
 // template: OK accepts the proposal).
-class FRAMEWORK_API ScriptedSink : public win::RecordingSink, public FileDialogAnswers {
+class GUI_DIALOGS_API ScriptedSink : public win::RecordingSink, public FileDialogAnswers {
  public:
   // The next file dialog (of the template; 0 for any) answers OK with the path.
   void AnswerFileDialog(CString path, int template_id = 0);

@@ -7,6 +7,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "gui_controls/dialog.h"
+#include "gui_dialogs/api.h"
 
 inline constexpr const char* FINDMSGSTRING = "commdlg_FindReplace";
 
@@ -48,7 +49,7 @@ inline constexpr int kDirectionGroup = 1072;
 inline constexpr int kReplaceButton = 1024;
 inline constexpr int kReplaceAllButton = 1025;
 
-class FRAMEWORK_API CFindReplaceDialog : public CDialog {
+class GUI_DIALOGS_API CFindReplaceDialog : public CDialog {
   DECLARE_DYNAMIC(CFindReplaceDialog)
 
  public:

@@ -4,9 +4,10 @@
 // without a shared header. The common find/replace dialog talks to its owner through one of them.
 
 #include "framework/types.h"
+#include "gui_dialogs/api.h"
 
 inline constexpr UINT kFirstRegisteredMessage = 0xC000;
 inline constexpr UINT kLastRegisteredMessage = 0xFFFF;
 
 // 0 for a null or empty name, and when every number is taken.
-FRAMEWORK_API UINT RegisterWindowMessage(LPCSTR name);
+GUI_DIALOGS_API UINT RegisterWindowMessage(LPCSTR name);

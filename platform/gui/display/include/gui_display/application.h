@@ -5,13 +5,14 @@
 // below the controls and dialogs; the host of the windows, input, cursors, menus and scroll bars sit beside
 // it in this folder.
 
+#include "gui_display/api.h"
 #include "window/message_loop.h"
 
 class QApplication;
 
 namespace gui {
 
-class FRAMEWORK_API Application {
+class GUI_DISPLAY_API Application {
  public:
   // The process's display, installed on first call over EnsureQtApplication's application: the Qt event
   // loop and the window host.
@@ -36,11 +37,11 @@ class FRAMEWORK_API Application {
 // Makes the application when there is none; the spelling the rest of the layer uses.
 inline Application& EnsureApplication() { return Application::Instance(); }
 // False before the application exists, and on the offscreen and minimal platforms.
-FRAMEWORK_API bool HasDisplay();
+GUI_DISPLAY_API bool HasDisplay();
 
 // Waits in Qt's event loop: the work sources' sockets wake it (QSocketNotifier), a timer ends the wait at the
 // model's next window timer, and Qt's events (input, window-system requests) are handled in every pass.
-class FRAMEWORK_API QtEventLoop : public window::EventLoop {
+class GUI_DISPLAY_API QtEventLoop : public window::EventLoop {
  public:
   void Wait(int timeout_ms) override;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/types.h"
 #include "gui/resources.h"
+#include "gui_display/api.h"
 
 struct CursorHandle;
 using HCURSOR = CursorHandle*;
@@ -29,25 +30,25 @@ inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
 
 // instance is ignored (pass nullptr): a standard IDC_ name, or the id of a cursor registered below, as
 // MAKEINTRESOURCE(id) or the name it was registered under. nullptr for an unknown cursor.
-FRAMEWORK_API HCURSOR LoadCursor(const void* instance, LPCSTR name);
-FRAMEWORK_API HCURSOR LoadCursor(const void* instance, UINT id);
+GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, LPCSTR name);
+GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, UINT id);
 // Answers the previous cursor; nullptr hides the cursor over the widget under the mouse.
-FRAMEWORK_API HCURSOR SetCursor(HCURSOR cursor);
-FRAMEWORK_API HCURSOR GetCursor();
+GUI_DISPLAY_API HCURSOR SetCursor(HCURSOR cursor);
+GUI_DISPLAY_API HCURSOR GetCursor();
 // The display counter: the cursor shows while it is 0 or more. Answers the new count.
-FRAMEWORK_API int ShowCursor(BOOL show);
-FRAMEWORK_API HCURSOR CopyCursor(HCURSOR cursor);
-FRAMEWORK_API BOOL DestroyCursor(HCURSOR cursor);  // registered and standard cursors stay
+GUI_DISPLAY_API int ShowCursor(BOOL show);
+GUI_DISPLAY_API HCURSOR CopyCursor(HCURSOR cursor);
+GUI_DISPLAY_API BOOL DestroyCursor(HCURSOR cursor);  // registered and standard cursors stay
 
 namespace gui {
 
 // A deliverable's cursor, registered at its load: the standard shape it resembles (an IDC_ name), or an
 // image with its hot spot. Registering a key again replaces the cursor; names compare without case.
-FRAMEWORK_API void RegisterCursorResource(UINT id, LPCSTR standard);
-FRAMEWORK_API void RegisterCursorResource(UINT id, const QImage& image, int hot_x, int hot_y);
-FRAMEWORK_API void RegisterCursorResource(const char* name, LPCSTR standard);
-FRAMEWORK_API void RegisterCursorResource(const char* name, const QImage& image, int hot_x, int hot_y);
+GUI_DISPLAY_API void RegisterCursorResource(UINT id, LPCSTR standard);
+GUI_DISPLAY_API void RegisterCursorResource(UINT id, const QImage& image, int hot_x, int hot_y);
+GUI_DISPLAY_API void RegisterCursorResource(const char* name, LPCSTR standard);
+GUI_DISPLAY_API void RegisterCursorResource(const char* name, const QImage& image, int hot_x, int hot_y);
 // The standard IDC_ id of a cursor, or 0 for an image cursor (for tests and the host).
-FRAMEWORK_API UINT StandardIdOf(HCURSOR cursor);
+GUI_DISPLAY_API UINT StandardIdOf(HCURSOR cursor);
 
 }  // namespace gui

@@ -5,6 +5,7 @@
 // SyncDisplay brings it up to date at once.
 
 #include "framework/types.h"
+#include "gui_display/api.h"
 #include "window/window_model.h"
 
 class QWidget;
@@ -14,14 +15,14 @@ namespace gui {
 
 // Makes widgets for the visible top-level windows and drops those of hidden or destroyed ones, updates
 // titles, geometry, enabled state and pixels (of the windows painted since the last sync).
-FRAMEWORK_API void SyncDisplay();
+GUI_DISPLAY_API void SyncDisplay();
 // The widget showing the top-level window (or the top-level window above a child); nullptr when none is
 // shown. The widget belongs to the host.
-FRAMEWORK_API QWidget* WidgetOf(HWND window);
+GUI_DISPLAY_API QWidget* WidgetOf(HWND window);
 // The top-level window a widget of the host shows, 0 for any other widget.
-FRAMEWORK_API HWND WindowOfWidget(const QWidget* widget);
+GUI_DISPLAY_API HWND WindowOfWidget(const QWidget* widget);
 // Delivers a Qt event to the widget of the window's top-level window, as the window system would; false
 // when that window has no widget (it is hidden, or the application does not exist).
-FRAMEWORK_API bool SendQtEvent(HWND window, QEvent& event);
+GUI_DISPLAY_API bool SendQtEvent(HWND window, QEvent& event);
 
 }  // namespace gui

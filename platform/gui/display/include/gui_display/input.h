@@ -7,6 +7,7 @@
 
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "gui_display/api.h"
 #include "window/messages.h"
 
 // Virtual keys beyond those of window/messages.h. Letters and digits are their upper-case ASCII codes.
@@ -41,37 +42,37 @@ struct MSG {
 
 // The high bit (0x8000, a negative SHORT) is set while the key or button is down. VK_SHIFT, VK_CONTROL,
 // VK_MENU, VK_LBUTTON, VK_RBUTTON and VK_MBUTTON are tracked; other keys answer 0.
-FRAMEWORK_API SHORT GetKeyState(int virtual_key);
-FRAMEWORK_API SHORT GetAsyncKeyState(int virtual_key);
+GUI_DISPLAY_API SHORT GetKeyState(int virtual_key);
+GUI_DISPLAY_API SHORT GetAsyncKeyState(int virtual_key);
 // The mouse in screen coordinates, as the last input put it (or SetCursorPos).
-FRAMEWORK_API BOOL GetCursorPos(POINT* point);
-FRAMEWORK_API BOOL SetCursorPos(int x, int y);
+GUI_DISPLAY_API BOOL GetCursorPos(POINT* point);
+GUI_DISPLAY_API BOOL SetCursorPos(int x, int y);
 // The screen position of the last mouse message delivered, x in the low word and y in the high word.
-FRAMEWORK_API DWORD GetMessagePos();
+GUI_DISPLAY_API DWORD GetMessagePos();
 
 namespace gui::input {
 
 // Buttons are VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; keys are MK_SHIFT and MK_CONTROL (and MK_ bits of other
 // buttons held). Points are in the client coordinates of the window named, which must be visible; each call
 // syncs the display first and answers false when the window has no widget to receive the event.
-FRAMEWORK_API bool MousePress(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
-FRAMEWORK_API bool MouseRelease(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
-FRAMEWORK_API bool MouseDoubleClick(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
-FRAMEWORK_API bool MouseMove(HWND window, POINT point, UINT keys = 0);
+GUI_DISPLAY_API bool MousePress(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
+GUI_DISPLAY_API bool MouseRelease(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
+GUI_DISPLAY_API bool MouseDoubleClick(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
+GUI_DISPLAY_API bool MouseMove(HWND window, POINT point, UINT keys = 0);
 // delta in the units of WM_MOUSEWHEEL (120 a notch, positive away from the user).
-FRAMEWORK_API bool MouseWheel(HWND window, POINT point, int delta, UINT keys = 0);
+GUI_DISPLAY_API bool MouseWheel(HWND window, POINT point, int delta, UINT keys = 0);
 // Press and release of the button.
-FRAMEWORK_API bool Click(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
+GUI_DISPLAY_API bool Click(HWND window, POINT point, UINT button = VK_LBUTTON, UINT keys = 0);
 
 // A key of the window's top-level widget; the framework's messages go to the focus window. keys: MK_SHIFT,
 // MK_CONTROL and KEY_ALT. text is the typed text in Windows-1252 (nullptr: none); repeat is Qt's count
 // of a compressed auto-repeat, auto_repeat marks a press of a key already down.
 inline constexpr UINT KEY_ALT = 0x1000;
-FRAMEWORK_API bool KeyPress(HWND window, UINT virtual_key, UINT keys = 0, const char* text = nullptr, int repeat = 1,
-                            bool auto_repeat = false);
-FRAMEWORK_API bool KeyRelease(HWND window, UINT virtual_key, UINT keys = 0);
+GUI_DISPLAY_API bool KeyPress(HWND window, UINT virtual_key, UINT keys = 0, const char* text = nullptr, int repeat = 1,
+                              bool auto_repeat = false);
+GUI_DISPLAY_API bool KeyRelease(HWND window, UINT virtual_key, UINT keys = 0);
 // Press and release of each character's key with its text: WM_KEYDOWN, WM_CHAR, WM_KEYUP per character.
-FRAMEWORK_API bool TypeText(HWND window, const char* text);
+GUI_DISPLAY_API bool TypeText(HWND window, const char* text);
 
 }  // namespace gui::input
 
@@ -81,14 +82,14 @@ namespace gui {
 // true keeps it from its window (a dialog's keyboard navigation, accelerators). The filter added last runs
 // first. AddInputFilter answers an id for RemoveInputFilter.
 using InputFilter = std::function<bool(MSG& message)>;
-FRAMEWORK_API int AddInputFilter(InputFilter filter);
-FRAMEWORK_API void RemoveInputFilter(int id);
+GUI_DISPLAY_API int AddInputFilter(InputFilter filter);
+GUI_DISPLAY_API void RemoveInputFilter(int id);
 
 }  // namespace gui
 
 namespace gui::input {
 
 // Forgets the tracked key, button and capture-by-press state (between tests).
-FRAMEWORK_API void ResetState();
+GUI_DISPLAY_API void ResetState();
 
 }  // namespace gui::input

@@ -12,6 +12,7 @@
 #include "framework/object.h"
 #include "framework/types.h"
 #include "gui/wnd.h"
+#include "gui_display/api.h"
 
 struct MenuHandle;
 using HMENU = MenuHandle*;
@@ -48,35 +49,35 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
 // Win32 functions over the handles. Positions count from 0; a state query of an unknown item answers
 // 0xFFFFFFFF, as do EnableMenuItem and CheckMenuItem (which otherwise answer the previous state).
-FRAMEWORK_API HMENU CreateMenu();
-FRAMEWORK_API HMENU CreatePopupMenu();
+GUI_DISPLAY_API HMENU CreateMenu();
+GUI_DISPLAY_API HMENU CreatePopupMenu();
 // Destroys the menu and the pop-ups it holds.
-FRAMEWORK_API BOOL DestroyMenu(HMENU menu);
-FRAMEWORK_API BOOL IsMenu(HMENU menu);
+GUI_DISPLAY_API BOOL DestroyMenu(HMENU menu);
+GUI_DISPLAY_API BOOL IsMenu(HMENU menu);
 // With MF_POPUP the id is the pop-up's HMENU, which then belongs to the menu.
-FRAMEWORK_API BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
-FRAMEWORK_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
-FRAMEWORK_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+GUI_DISPLAY_API BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+GUI_DISPLAY_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+GUI_DISPLAY_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
 // Removes the item; a pop-up of it stays (RemoveMenu) or is destroyed (DeleteMenu).
-FRAMEWORK_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
-FRAMEWORK_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
-FRAMEWORK_API UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
-FRAMEWORK_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
-FRAMEWORK_API int GetMenuItemCount(HMENU menu);
+GUI_DISPLAY_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+GUI_DISPLAY_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+GUI_DISPLAY_API UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
+GUI_DISPLAY_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+GUI_DISPLAY_API int GetMenuItemCount(HMENU menu);
 // 0xFFFFFFFF for a pop-up or an unknown position; 0 for a separator.
-FRAMEWORK_API UINT GetMenuItemID(HMENU menu, int position);
+GUI_DISPLAY_API UINT GetMenuItemID(HMENU menu, int position);
 // Copies at most max_count - 1 bytes and a zero into text (text may be nullptr to ask the length); answers
 // the bytes copied.
-FRAMEWORK_API int GetMenuString(HMENU menu, UINT item, LPSTR text, int max_count, UINT flags);
+GUI_DISPLAY_API int GetMenuString(HMENU menu, UINT item, LPSTR text, int max_count, UINT flags);
 // The MF_ flags of the item; for a pop-up the item count in the high byte of the low word, as Windows does.
-FRAMEWORK_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
-FRAMEWORK_API HMENU GetSubMenu(HMENU menu, int position);
+GUI_DISPLAY_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+GUI_DISPLAY_API HMENU GetSubMenu(HMENU menu, int position);
 // Shows the pop-up at the screen point. With TPM_RETURNCMD answers the chosen command id (0 for none);
 // otherwise answers nonzero when one was chosen and sends it to the window as WM_COMMAND (posted, as the
 // system does after the menu closes), unless TPM_NONOTIFY. The window gets WM_INITMENUPOPUP first.
-FRAMEWORK_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
+GUI_DISPLAY_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
 
-class FRAMEWORK_API CMenu : public CObject {
+class GUI_DISPLAY_API CMenu : public CObject {
   DECLARE_DYNAMIC(CMenu)
 
  public:
@@ -137,7 +138,7 @@ using PopupMenuChooser = std::function<UINT(const PopupMenuRequest&)>;
 
 // The chooser that answers popup menus instead of the display (tests; the headless mode). Answers the
 // previous one; an empty chooser puts back the default: a QMenu with a display, else nothing chosen.
-FRAMEWORK_API PopupMenuChooser SetPopupMenuChooser(PopupMenuChooser chooser);
+GUI_DISPLAY_API PopupMenuChooser SetPopupMenuChooser(PopupMenuChooser chooser);
 
 class ScopedPopupMenuChooser {
  public:

@@ -5,6 +5,7 @@
 
 #include "framework/types.h"
 #include "gui/wnd.h"
+#include "gui_display/api.h"
 
 // Styles of the control.
 inline constexpr DWORD SBS_HORZ = 0x0000;
@@ -56,27 +57,27 @@ using LPCSCROLLINFO = const SCROLLINFO*;
 // The Win32 functions, for bar SB_CTL on a scroll-bar control (other bars answer 0 / FALSE). The position
 // is kept within nMin .. nMax - max(nPage - 1, 0). SetScrollInfo and SetScrollPos answer the new and the
 // previous position.
-FRAMEWORK_API int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
-FRAMEWORK_API BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
-FRAMEWORK_API int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
-FRAMEWORK_API int GetScrollPos(HWND window, int bar);
-FRAMEWORK_API BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
-FRAMEWORK_API BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
-FRAMEWORK_API BOOL EnableScrollBar(HWND window, int bar, UINT arrows);
-FRAMEWORK_API BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+GUI_DISPLAY_API int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+GUI_DISPLAY_API BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+GUI_DISPLAY_API int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+GUI_DISPLAY_API int GetScrollPos(HWND window, int bar);
+GUI_DISPLAY_API BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+GUI_DISPLAY_API BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+GUI_DISPLAY_API BOOL EnableScrollBar(HWND window, int bar, UINT arrows);
+GUI_DISPLAY_API BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 
 namespace gui {
 
 inline constexpr char kScrollBarClass[] = "SCROLLBAR";
 // Registers the class (again, harmlessly); the application and CScrollBar::Create do it themselves.
-FRAMEWORK_API void RegisterScrollBarClass();
+GUI_DISPLAY_API void RegisterScrollBarClass();
 // The pause before an arrow held down repeats, and the period of the repeats.
 inline constexpr UINT kScrollRepeatDelayMs = 400;
 inline constexpr UINT kScrollRepeatPeriodMs = 50;
 
 }  // namespace gui
 
-class FRAMEWORK_API CScrollBar : public CWnd {
+class GUI_DISPLAY_API CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)
 
  public:
