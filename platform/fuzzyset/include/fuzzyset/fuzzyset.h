@@ -1,7 +1,8 @@
 #pragma once
 // The fuzzy-set library: rates an amount of a nutrient or indicator between 0 and 1 under the curve of a
 // fuzzy definition. One store of numbered curve slots for the whole process (a shared library, so every
-// deliverable sees the same slots); a slot keeps its curve until it is set again. No call fails.
+// deliverable sees the same slots); a slot keeps its curve until it is set again. No call fails. It sits
+// on the framework layer alone; the analysis output draws the ratings it gives.
 //
 // Curves by the limit kind (0 NORM, anything else LIMIT) and the limits:
 // - NORM with REF or LOW: NULL at amount 0 rising to 0.5 at LOW and to 1 at REF; 1 up to UPPER; falling

@@ -1,7 +1,7 @@
 #pragma once
 // The progress-bar library the system calls around long work: open a bar over an owner window, move it
-// (the answer tells whether the user asked to stop), close it. Without a display it writes trace lines and
-// never stops the work; a display or a test installs a presenter that shows or records the bars.
+// (the answer tells whether the user asked to stop), close it. Without a display it traces and never stops
+// the work; a display or a test installs a presenter. It sits on the win layer (trace).
 
 #include <string>
 

@@ -2,6 +2,7 @@
 // The archiver: packs files into zip archives and unpacks them, on libzip. Paths are the system's
 // (Windows-1252, "\" allowed); entry names are stored in code page 850 with "/" between folders.
 // A run reports each file to its caller, who may ask it to stop. Unpacking never writes outside the target.
+// It sits on the win layer (code pages, paths, listings); the services library's backup uses it.
 
 #include <functional>
 #include <string>

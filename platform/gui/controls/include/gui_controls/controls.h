@@ -1,5 +1,7 @@
 #pragma once
-// The standard controls, dialogs and data exchange of the window layer in one include.
+// The gui controls library: the standard controls (buttons, statics, edits, list and combo boxes), the
+// dialogs made from template files with their keyboard navigation, and data exchange. It sits on the
+// display library; the dialogs library, the grid and the system's forms build on it.
 
 #include "gui_controls/bitmap_button.h"
 #include "gui_controls/button.h"
