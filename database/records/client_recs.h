@@ -1,6 +1,6 @@
 #pragma once
-// The client table KUNDE.DB and the session table SITZUNG.DB. Members are named after the field
-// numbers of the newer client layout and of the session layout.
+// The client table KUNDE.DB and the session table SITZUNG.DB. Members are named after the fields of
+// the newer client layout and of the session layout.
 
 #include "common/arrays/chunk_buffer.h"
 #include "records/table_rec.h"
