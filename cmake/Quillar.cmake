@@ -8,11 +8,28 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
+set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+set(QUILLAR_FUZZ_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/fuzz)
+
+# The fuzzing build: everything with the address and undefined-behaviour sanitizers and libFuzzer's
+# coverage, the fuzz targets as libFuzzer programs (target "fuzz"). Only clang 15 or later takes the code.
+option(QUILLAR_FUZZ "Build the libFuzzer targets (clang 15 or later)" OFF)
+if(QUILLAR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15)
+    message(FATAL_ERROR "QUILLAR_FUZZ needs clang 15 or later: configure with CC=clang-15 CXX=clang++-15")
+  endif()
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  # Another compiler's warnings are reported, not fatal.
+  list(REMOVE_ITEM QUILLAR_WARNINGS -Werror)
+  add_custom_target(fuzz)
+endif()
 
 # The sources of a folder: every .cpp below it but those of its tests.
 function(quillar_collect_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER found EXCLUDE REGEX "/tests/")
+  list(FILTER found EXCLUDE REGEX "/(tests|fuzz)/")
   # A sub-folder with its own CMakeLists.txt is a target of its own.
   file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
   foreach(lists ${nested})
@@ -23,9 +40,14 @@ function(quillar_collect_sources out dir)
 endfunction()
 
 function(quillar_strict target)
-  target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS} -fno-gnu-unique)
+  target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
+  # Clang makes no unique symbols, which would keep a plug-in from unloading.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
   get_target_property(kind ${target} TYPE)
-  if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+  # Sanitized libraries take their run-time from the program that loads them.
+  if((kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY") AND NOT QUILLAR_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
@@ -101,7 +123,40 @@ function(quillar_tests target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+    PROPERTIES ENVIRONMENT "${QUILLAR_TEST_ENVIRONMENT}")
+endfunction()
+
+# A fuzz target of a folder: fuzz/<name>_fuzz.cpp, its stored seeds in fuzz/<name>/seeds/ and one
+# regression input per mended fault in fuzz/<name>/regressions/. Every build has the replay <name>_replay
+# and its test; the fuzzing build adds the libFuzzer program <name>_fuzz.
+function(quillar_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
+  set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+  set(kinds replay)
+  if(QUILLAR_FUZZ)
+    list(APPEND kinds fuzz)
+  endif()
+  foreach(kind ${kinds})
+    set(program ${name}_${kind})
+    if(kind STREQUAL "replay")
+      add_executable(${program} ${source} ${QUILLAR_FUZZ_SUPPORT}/fuzz_support.cpp ${QUILLAR_FUZZ_SUPPORT}/replay_main.cpp)
+    else()
+      add_executable(${program} ${source} ${QUILLAR_FUZZ_SUPPORT}/fuzz_support.cpp
+                                ${QUILLAR_FUZZ_SUPPORT}/libfuzzer_entry.cpp)
+      target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+    endif()
+    target_include_directories(${program} PRIVATE ${QUILLAR_FUZZ_SUPPORT} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+    target_compile_options(${program} PRIVATE ${QUILLAR_WARNINGS})
+    if(QUILLAR_FUZZ)
+      add_dependencies(fuzz ${program})
+    endif()
+  endforeach()
+  add_test(NAME fuzz_replay_${name}
+           COMMAND ${QUILLAR_TEST_LAUNCHER} $<TARGET_FILE:${name}_replay> --seeds ${inputs}/seeds
+                   --regressions ${inputs}/regressions)
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${QUILLAR_TEST_ENVIRONMENT}")
 endfunction()
 
 # A lower library that calls an upper one links an import stub of the upper instead of the upper itself:

@@ -1,5 +1,6 @@
 #include "common/formula/formula.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,14 +119,25 @@ float CFormula::EvaluateWithoutSymbols() {
   return static_cast<float>(Evaluate(empty));
 }
 
-FormulaNodePtr CFormula::PopOperand() {
+FormulaNodePtr CFormula::PopOperand(int* depth) {
   if (operands_.empty()) {
     status_ = kFormulaMalformed;
     return nullptr;
   }
   FormulaNodePtr node = std::move(operands_.back());
   operands_.pop_back();
+  if (depth) *depth = operand_depths_.back();
+  operand_depths_.pop_back();
   return node;
+}
+
+void CFormula::PushOperand(FormulaNodePtr node, int depth) {
+  if (depth > kMaxFormulaDepth) {
+    status_ = kFormulaMalformed;
+    return;
+  }
+  operands_.push_back(std::move(node));
+  operand_depths_.push_back(depth);
 }
 
 FormulaNodePtr CFormula::PopOperator() {
@@ -140,31 +152,40 @@ FormulaNodePtr CFormula::PopOperator() {
 
 void CFormula::Reduce(FormulaNodePtr node) {
   if (!node) return;
+  int depth = 1;
   switch (node->GetKind()) {
     case kBinaryNode: {
-      FormulaNodePtr right = PopOperand();
-      FormulaNodePtr left = PopOperand();
+      int right_depth = 0, left_depth = 0;
+      FormulaNodePtr right = PopOperand(&right_depth);
+      FormulaNodePtr left = PopOperand(&left_depth);
       if (!left || !right) return;
       auto& binary = static_cast<CFormulaBinaryOperator&>(*node);
       binary.SetLeft(std::move(left));
       binary.SetRight(std::move(right));
+      depth += std::max(left_depth, right_depth);
       break;
     }
     case kUnaryNode: {
-      FormulaNodePtr operand = PopOperand();
+      int operand_depth = 0;
+      FormulaNodePtr operand = PopOperand(&operand_depth);
       if (!operand) return;
       static_cast<CFormulaUnaryOperator&>(*node).SetOperand(std::move(operand));
+      depth += operand_depth;
       break;
     }
     case kFunctionNode: {
-      FormulaNodePtr argument = PopOperand();
+      int argument_depth = 0;
+      FormulaNodePtr argument = PopOperand(&argument_depth);
       if (!argument) return;
       static_cast<CFormulaFunction&>(*node).SetArgument(std::move(argument));
+      depth += argument_depth;
       break;
     }
     case kCommaNode: {
-      FormulaNodePtr last = PopOperand();
-      FormulaNodePtr before = PopOperand();
+      // A list adds no level of its own: a function evaluates its arguments directly.
+      int last_depth = 0, before_depth = 0;
+      FormulaNodePtr last = PopOperand(&last_depth);
+      FormulaNodePtr before = PopOperand(&before_depth);
       if (!last || !before) return;
       std::unique_ptr<CFormulaNodeStack> list;
       if (last->GetKind() == kArgumentListNode) {
@@ -174,13 +195,13 @@ void CFormula::Reduce(FormulaNodePtr node) {
         list->PushFront(std::move(last));
       }
       list->PushFront(std::move(before));
-      operands_.push_back(std::move(list));
+      PushOperand(std::move(list), std::max(last_depth, before_depth));
       return;
     }
     default:
       break;
   }
-  operands_.push_back(std::move(node));
+  PushOperand(std::move(node), depth);
 }
 
 void CFormula::ProcessOperator(FormulaNodePtr node) {
@@ -283,6 +304,7 @@ FormulaNodePtr CFormula::Compile(const char* text) {
     }
   }
   operands_.clear();
+  operand_depths_.clear();
   operators_.clear();
   return result;
 }

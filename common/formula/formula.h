@@ -52,6 +52,9 @@ enum FormulaToken {
 
 // A token text holds at most this many characters; the rest of a longer token is read and dropped.
 inline constexpr int kMaxTokenText = 255;
+// Trees nest at most this deep, far beyond any stored formula; a deeper one is malformed, so that its
+// evaluation (one call per level) cannot exhaust the stack.
+inline constexpr int kMaxFormulaDepth = 256;
 
 class CFormula : public CFormulaNode {
  public:
@@ -75,11 +78,14 @@ class CFormula : public CFormulaNode {
   int status_ = kFormulaValid;
 
  private:
-  FormulaNodePtr PopOperand();
+  FormulaNodePtr PopOperand(int* depth = nullptr);
+  void PushOperand(FormulaNodePtr node, int depth);
   FormulaNodePtr PopOperator();
   void ReduceComma();
   void CloseParenthesis();
   void ProcessOperator(FormulaNodePtr node);
+
+  std::vector<int> operand_depths_;  // the depth of each tree on the operand stack
 };
 
 class CTextFormula : public CFormula {

@@ -1,8 +1,20 @@
 #include "common/fuzzy/esser_symbol_table.h"
 
+#include <climits>
+
 #include "common/formula/formula.h"
 #include "common/fuzzy/fuzzy.h"
 #include "win/interaction.h"
+
+namespace {
+
+// The whole part of M; a value beyond the int range or not a number is no mode (-1).
+int ModeOf(double value) {
+  if (!(value > double(INT_MIN) - 1 && value < double(INT_MAX) + 1)) return -1;
+  return static_cast<int>(value);
+}
+
+}  // namespace
 
 float CEvaluatingSymbolTableWithEsser::DefinitionValue(const CKDFuzzy& definition, const CString& suffix) {
   if (suffix.CompareNoCase("LOW") == 0) return static_cast<float>(definition.m_low);
@@ -12,7 +24,7 @@ float CEvaluatingSymbolTableWithEsser::DefinitionValue(const CKDFuzzy& definitio
   if (suffix.CompareNoCase("ANA") == 0) return static_cast<float>(definition.m_analysis);
   if (suffix.CompareNoCase("OPT") == 0) return static_cast<float>(definition.m_optimisation);
   if (suffix.CompareNoCase("RAO") == 0) {
-    switch (static_cast<int>(GetEntry("M").value)) {
+    switch (ModeOf(GetEntry("M").value)) {
       case 0:
         return static_cast<float>(definition.m_ref);
       case 1:

@@ -179,11 +179,12 @@ bool CKDFuzzy::LoadPresentations(CBlockReader& reader) {
     m_presentations.assign(1, CKDPresentation());
     return true;
   }
-  // Every record takes at least its end tag: a count beyond the block is refused before reading.
+  // Every record takes at least its end tag: a count beyond the block is refused before reading, and
+  // the records are kept as they are read.
   if (count > reader.Left()) return false;
-  std::vector<CKDPresentation> loaded(count);
-  for (CKDPresentation& presentation : loaded)
-    if (!presentation.ReadBinary(reader)) return false;
+  std::vector<CKDPresentation> loaded;
+  for (DWORD i = 0; i < count; ++i)
+    if (!loaded.emplace_back().ReadBinary(reader)) return false;
   m_presentations = std::move(loaded);
   m_noPresentations = 0;
   return true;

@@ -1,5 +1,6 @@
 #include "common/fuzzy/presentation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/arrays/byte_buffer.h"
@@ -29,8 +30,11 @@ void AppendText(CByteBuffer& buffer, BYTE tag, const CString& text) {
   AppendBytes(buffer, text.c_str(), static_cast<std::size_t>(text.GetLength()) + 1);
 }
 
+// Names, units and formulas of presentations are short; a longer text means a damaged block.
+constexpr std::size_t kMaxStoredText = 1024;
+
 bool ReadText(CBlockReader& reader, CString& text) {
-  const void* end = std::memchr(reader.data + reader.position, '\0', reader.Left());
+  const void* end = std::memchr(reader.data + reader.position, '\0', std::min(reader.Left(), kMaxStoredText + 1));
   if (end == nullptr) return false;
   const auto length = static_cast<const BYTE*>(end) - (reader.data + reader.position);
   text = CString(reinterpret_cast<const char*>(reader.data + reader.position), static_cast<int>(length));

@@ -1,8 +1,5 @@
 #include "common/plan/col_nut.h"
 
-#include <algorithm>
-#include <vector>
-
 IMPLEMENT_SERIAL(CColNut, CObject, 0)
 IMPLEMENT_SERIAL(CArrayColNut, CObject, 0)
 
@@ -54,33 +51,27 @@ void CArrayColNut::Serialize(CArchive& ar) {
   }
   RemoveAll();
   DeleteArray();
+  // Until the checks pass the archive holds what it read, and a refusal leaves the deleting to it.
+  CArchive::ReadScope scope(ar);
   CObArray* read = nullptr;
   ar >> read;
-  std::unique_ptr<CObArray> array(read);
-  if (!array) return;
-  // The array owns its columns from here on: a repeated column becomes a copy, a foreign object is refused.
-  std::vector<CObject*> seen;
-  bool foreign = false;
-  for (CObject*& element : *array) {
-    if (!element) continue;
-    if (!element->IsKindOf(RUNTIME_CLASS(CColNut))) {
-      foreign = true;
-      continue;
-    }
-    if (std::find(seen.begin(), seen.end(), element) != seen.end()) {
-      auto copy = std::make_unique<CColNut>();
-      copy->copy(*static_cast<CColNut*>(element));
-      element = copy.release();
-    }
-    seen.push_back(element);
+  if (!read) return;
+  for (CObject* element : *read)
+    if (!element || !element->IsKindOf(RUNTIME_CLASS(CColNut))) AfxThrowArchiveException(CArchiveException::badClass);
+  // The list owns its array and every column in it: what the archive cannot hand over (read before,
+  // or repeated in the list) becomes a copy.
+  std::unique_ptr<CObArray> array;
+  if (ar.Adopt(read)) {
+    array.reset(read);
+  } else {
+    array = std::make_unique<CObArray>();
+    array->Append(*read);
   }
-  if (foreign) {
-    std::vector<CObject*> owned;
-    for (CObject* element : *array)
-      if (element && element != array.get() && std::find(owned.begin(), owned.end(), element) == owned.end())
-        owned.push_back(element);
-    for (CObject* element : owned) delete element;
-    throw CArchiveException(CArchiveException::badClass);
+  for (CObject*& element : *array) {
+    if (ar.Adopt(element)) continue;
+    auto copy = std::make_unique<CColNut>();
+    copy->copy(*static_cast<CColNut*>(element));
+    element = copy.release();
   }
   m_pArray = std::move(array);
 }

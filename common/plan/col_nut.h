@@ -42,9 +42,9 @@ class CArrayColNut : public CObject {
   // Appends a new copy of the column; an object without its array gets a new one first.
   void Append(const CColNut& column);
 
-  // The array as one object of the archive. Reading replaces the array object entirely; an element
-  // that is no column or that the archive repeats is refused or copied, so that every column has
-  // one owner.
+  // The array as one object of the archive. Reading replaces the array object entirely. An element
+  // that is not a column refuses the list (badClass); a column the archive repeats becomes a copy, so
+  // that every column has one owner.
   void Serialize(CArchive& ar) override;
 
   CObArray* GetArray() const { return m_pArray.get(); }

@@ -188,8 +188,8 @@ TEST(BufferedFiles, TellCountsTheLogicalPosition) {
 
 TEST(BufferedFiles, LongWordIsCutWithoutOverflow) {
   const std::string path = PathOf("word.txt");
-  const std::string longWord(1000, 'w');
-  WriteBytes(path, longWord + " next");
+  const std::string long_word(1000, 'w');
+  WriteBytes(path, long_word + " next");
   CInFile in;
   in.Open(path.c_str());
   struct Guarded {

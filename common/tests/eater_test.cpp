@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -128,9 +129,9 @@ TEST(EaterProfileTest, ANewProfileHasOnlySelectorBitsInItsAllergyRecord) {
   const std::array<DWORD, 8> selectors = {1, 2, 4, 8, 1, 2, 4, 8};
   EXPECT_EQ(esser.m_allergies->flags, selectors);
   EXPECT_EQ(esser.m_allergies->second, selectors);
-  EXPECT_EQ(esser.m_allergies->secondTexts[0], esser.m_allergies->secondTexts[1]);
+  EXPECT_EQ(esser.m_allergies->second_texts[0], esser.m_allergies->second_texts[1]);
   CByteBuffer decoded;
-  decoded.DecodeText(esser.m_allergies->secondTexts[0]);
+  decoded.DecodeText(esser.m_allergies->second_texts[0]);
   ASSERT_GE(decoded.GetSize(), 16u);
   EXPECT_EQ(decoded.GetData()[4], 2);
   EXPECT_EQ(decoded.GetData()[12], 8);
@@ -261,6 +262,26 @@ TEST(EaterSymbolsTest, NutrientSuffixesReadTheDefinitions) {
   EXPECT_EQ(table.GetVariable("F182:XYZ"), 0);
   ASSERT_EQ(sink.boxes().size(), 1u);
   EXPECT_EQ(sink.boxes()[0].text, "Esser_Sym_Tab: Unknown suffix XYZ!");
+}
+
+TEST(EaterSymbolsTest, AModeBeyondTheIntegersReadsNoDefinitionValue) {
+  CKDEsser esser;
+  AddDefinition(esser, "F182", 10, 5, 20, 30);
+  esser.m_definitions.back()->m_analysis = 7;
+  esser.m_definitions.back()->m_optimisation = 8;
+  esser.CreateSymbolTable();
+  CEvaluatingSymbolTableWithEsser& table = *esser.SymbolTable();
+  struct Case {
+    double mode;
+    float value;
+  };
+  const Case cases[] = {{0, 10},    {1.9, 7},          {2, 8},       {3, 0}, {-0.5, 10}, {1e10, 0},
+                        {-1e10, 0}, {std::nan(""), 0}, {HUGE_VAL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    table.AddEntry("M", "", c.mode);
+    EXPECT_EQ(c.value, table.GetVariable("F182:RAO"));
+  }
 }
 
 TEST(EaterSymbolsTest, FormulasThatReferToEachOtherStopWithOneMessage) {

@@ -130,6 +130,34 @@ TEST(FormulaTest, OverlongTokensAreCutToTheirBound) {
   EXPECT_EQ(number.GetStatus(), 0);
 }
 
+TEST(FormulaTest, TreesDeeperThanTheLimitAreMalformed) {
+  const auto repeat = [](const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    int status;
+    double value;
+  };
+  const Case cases[] = {
+      {"1" + repeat("+1", kMaxFormulaDepth - 1), kFormulaValid, kMaxFormulaDepth},
+      {"1" + repeat("+1", kMaxFormulaDepth), kFormulaMalformed, 0},
+      {"1" + repeat("+1", 100000), kFormulaMalformed, 0},
+      {repeat("-(", 100000) + "1" + repeat(")", 100000), kFormulaMalformed, 0},
+      {repeat("NOT ", 100000) + "0", kFormulaMalformed, 0},
+      {repeat("MIN(", 100000) + "1" + repeat(")", 100000), kFormulaMalformed, 0},
+      {"MIN(" + repeat("1,", 100000) + "2)", kFormulaValid, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    CTextFormula formula(c.text.c_str());
+    EXPECT_EQ(c.status, formula.GetStatus());
+    EXPECT_DOUBLE_EQ(c.value, formula.EvaluateWithoutSymbols());
+  }
+}
+
 TEST(FormulaTest, ValuesAreSinglePrecision) {
   CSymbolSource symbols;
   EXPECT_DOUBLE_EQ(CTextFormula("0.1").Evaluate(symbols), static_cast<double>(0.1f));

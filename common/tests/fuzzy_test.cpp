@@ -319,6 +319,19 @@ TEST(FuzzyBinaryTest, TruncatedPresentationBlocksAreRefused) {
   EXPECT_FALSE(target.LoadPresentations(reader));
 }
 
+TEST(FuzzyBinaryTest, PresentationTextsAreBounded) {
+  for (std::size_t length : {std::size_t(1024), std::size_t(1025), std::size_t(100000)}) {
+    SCOPED_TRACE(length);
+    CKDPresentation source;
+    source.SetFormulas(std::string(length, 'X').c_str(), "Y");
+    CByteBuffer buffer;
+    source.WriteBinary(buffer);
+    CKDPresentation read;
+    CBlockReader reader{buffer.GetData(), buffer.GetSize(), 0};
+    EXPECT_EQ(length <= 1024, read.ReadBinary(reader));
+  }
+}
+
 void PutRecord(std::vector<BYTE>& block, std::size_t at, LONG lead, const char* code, double ref) {
   for (int i = 0; i < 4; ++i) block[at + i] = BYTE(DWORD(lead) >> (8 * i));
   for (int i = 0; code[i]; ++i) block[at + 4 + i] = BYTE(code[i]);

@@ -193,7 +193,74 @@ TEST(PlanRecords, ReadingColumnsReplacesTheArrayObject) {
   EXPECT_EQ(1, target.GetAt(0)->m_nWidth);
 }
 
-TEST(PlanRecords, StoredColumnListOfForeignObjectsIsRefused) {
+TEST(PlanRecords, StoredColumnListOfForeignObjectsIsRefusedAndFreedOnce) {
+  // Read after a font (class 1, object 2): list class 3, list 4, array class 5, array 6, column class 7.
+  const Bytes list = Join({{0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x00},
+                           Text("CArrayColNut"),
+                           {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00},
+                           Text("CObArray")});
+  const Bytes column = Join({{0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00}, Text("CColNut"), {0x3C, 0x00}, Text("ZUCK")});
+  const Bytes again = Join({{0x07, 0x80, 0x2C, 0x01}, Text("EPRO")});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int cause;
+  };
+  const Case cases[] = {
+      {"the font read before", Join({list, {0x01, 0x00}, {0x02, 0x00}}), CArchiveException::badClass},
+      {"the list itself", Join({list, {0x01, 0x00}, {0x04, 0x00}}), CArchiveException::badClass},
+      {"the array itself", Join({list, {0x02, 0x00}, column, {0x06, 0x00}}), CArchiveException::badClass},
+      {"a null element", Join({list, {0x02, 0x00}, column, {0x00, 0x00}}), CArchiveException::badClass},
+      {"a nested array of columns", Join({list, {0x02, 0x00}, column, {0x05, 0x80, 0x01, 0x00}, again}),
+       CArchiveException::badClass},
+      {"columns, then the end of the file", Join({list, {0x03, 0x00}, column, again}), CArchiveException::endOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      const CLOGFONT font = ArialFont();
+      ar << &font;
+      ar.Close();
+    }
+    file.Write(c.bytes.data(), UINT(c.bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CLOGFONT* font_read = nullptr;
+    ar >> font_read;
+    std::unique_ptr<CLOGFONT> font(font_read);
+    CArrayColNut* columns = nullptr;
+    try {
+      ar >> columns;
+      ADD_FAILURE() << "no exception";
+      delete columns;
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(c.cause, e.m_cause);
+    }
+    EXPECT_STREQ("Arial", font->GetLogFont().lfFaceName);
+  }
+}
+
+TEST(PlanRecords, ColumnListNeverOwnsTheArrayBeingReadAroundIt) {
+  // Array class 1, the outer array 2 holding a list (class 3, object 4) whose array is the outer one.
+  const Bytes bytes = Join({{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00},
+                            Text("CObArray"),
+                            {0x02, 0x00},
+                            {0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x00},
+                            Text("CArrayColNut"),
+                            {0x02, 0x00},
+                            {0x00, 0x00}});
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  std::unique_ptr<CObArray> outer(static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray))));
+  ASSERT_EQ(2, outer->GetSize());
+  std::unique_ptr<CArrayColNut> list(static_cast<CArrayColNut*>(outer->GetAt(0)));
+  EXPECT_NE(outer.get(), list->GetArray());
+  EXPECT_EQ(0, list->GetSize());
+}
+
+TEST(PlanRecords, ColumnListReadAsAMemberLeavesNoColumnsWhenRefused) {
   CArrayColNut stored;
   stored.GetArray()->Add(new CLOGFONT);  // owned by stored from here on
   CMemFile file;
@@ -205,12 +272,8 @@ TEST(PlanRecords, StoredColumnListOfForeignObjectsIsRefused) {
   file.SeekToBegin();
   CArchive ar(&file, CArchive::load);
   CArrayColNut target;
-  try {
-    target.Serialize(ar);
-    ADD_FAILURE() << "no exception";
-  } catch (const CArchiveException& e) {
-    EXPECT_EQ(CArchiveException::badClass, e.m_cause);
-  }
+  target.Append(CColNut(1, 1));
+  EXPECT_THROW(target.Serialize(ar), CArchiveException);
   EXPECT_EQ(0, target.GetSize());
 }
 

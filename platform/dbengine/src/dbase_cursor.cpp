@@ -45,22 +45,29 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
   if (!in) return Fail(code::table_not_found, path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 33) return Fail(code::corrupt_table, path);
-  const std::uint32_t count = Little(bytes, 4, 4);
+  std::uint32_t count = Little(bytes, 4, 4);
   const std::size_t header = Little(bytes, 8, 2);
   const std::size_t record_size = Little(bytes, 10, 2);
   const unsigned char language = static_cast<unsigned char>(bytes[29]);
   const bool ansi = language == 0x03 || language == 0x57 || language == 0x58 || language == 0x59;
   if (header > bytes.size() || record_size == 0) return Fail(code::corrupt_table, path);
 
+  // The field list: descriptors of 32 bytes up to the 0x0D that ends the header, each field at least one
+  // byte, together filling the record after its deleted flag.
   auto layout = std::make_shared<Layout>();
   std::vector<DbaseField> fields;
-  std::size_t offset = 1;  // the deleted flag comes first
-  for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32) {
+  std::size_t offset = 1;
+  std::size_t at = 32;
+  for (;; at += 32) {
+    if (at >= header) return Fail(code::corrupt_table, path);
+    if (bytes[at] == '\x0D') break;
+    if (at + 32 > header) return Fail(code::corrupt_table, path);
     DbaseField field;
     std::string name = bytes.substr(at, 11);
     name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
     field.desc.name = ansi ? name : win::OemToAnsi(name);
     field.length = static_cast<unsigned char>(bytes[at + 16]);
+    if (field.length == 0) return Fail(code::corrupt_table, path);
     switch (bytes[at + 11]) {
       case 'C':
         field.desc.type = FieldType::alpha;
@@ -86,18 +93,23 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
     layout->fields.push_back(field.desc);
     fields.push_back(std::move(field));
   }
-  if (offset > record_size) return Fail(code::corrupt_table, path);
+  if (header != at + 1 || offset != record_size) return Fail(code::corrupt_table, path);
+  // A file cut short keeps its complete records; the loss is reported, and the table still opens.
+  const std::size_t present = (bytes.size() - header) / record_size;
+  if (count > present) {
+    Fail(code::corrupt_table, path);
+    count = static_cast<std::uint32_t>(present);
+  }
 
   std::vector<Record> rows;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t at = header + std::size_t(i) * record_size;
-    if (at + record_size > bytes.size()) break;
-    if (bytes[at] == '*') continue;  // deleted
+    const std::size_t start = header + std::size_t(i) * record_size;
+    if (bytes[start] == '*') continue;  // deleted
     Record row(layout);
     row.row_id = i + 1;
     for (const DbaseField& field : fields) {
       Record::Value& value = row.value(field.desc.number);
-      const std::string raw = bytes.substr(at + field.offset, field.length);
+      const std::string raw = bytes.substr(start + field.offset, field.length);
       const std::string text = Trimmed(raw);
       if (text.empty()) continue;
       value.blank = false;

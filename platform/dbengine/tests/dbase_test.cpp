@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "dbf_writer.h"
 #include "framework/ansi_literal.h"
 #include "test_tables.h"
 #include "win/codepage.h"
@@ -11,39 +13,8 @@ using namespace dbtest;
 
 namespace {
 
-struct DbfField {
-  std::string name;
-  char type;
-  int length;
-};
-
-// A dBASE III file in code page 850 (language byte 0x02); a record starting with '*' is deleted.
 void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::string>& records) {
-  int record_size = 1;
-  for (const DbfField& field : fields) record_size += field.length;
-  const int header = 32 + 32 * static_cast<int>(fields.size()) + 1;
-  std::string bytes(32, '\0');
-  bytes[0] = 0x03;
-  bytes[1] = 126, bytes[2] = 5, bytes[3] = 1;
-  const auto count = static_cast<std::uint32_t>(records.size());
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
-  bytes[8] = static_cast<char>(header & 0xFF), bytes[9] = static_cast<char>(header >> 8);
-  bytes[10] = static_cast<char>(record_size & 0xFF), bytes[11] = static_cast<char>(record_size >> 8);
-  bytes[29] = 0x02;
-  for (const DbfField& field : fields) {
-    std::string descriptor(32, '\0');
-    descriptor.replace(0, field.name.size(), field.name);
-    descriptor[11] = field.type;
-    descriptor[16] = static_cast<char>(field.length);
-    bytes += descriptor;
-  }
-  bytes += '\x0D';
-  for (const std::string& record : records) {
-    EXPECT_EQ(static_cast<std::size_t>(record_size), record.size()) << record;
-    bytes += record;
-  }
-  bytes += '\x1A';
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream(path, std::ios::binary) << DbfBytes(fields, records);
 }
 
 }  // namespace
@@ -96,4 +67,57 @@ TEST(Dbase, ReadsItsCodePageSkipsDeletedRecordsAndBuildsTheTagIndex) {
   ASSERT_EQ(0, cursor->SwitchIndex(""));
   ASSERT_EQ(0, cursor->Next(&record));
   EXPECT_EQ("B100000", GetText(record, 1));
+}
+
+TEST(Dbase, DamagedHeadersAreRefusedAndAShortFileOpensItsCompleteRecords) {
+  Engine engine;
+  const std::string path = DataPath("KURZ.DBF");
+  // Two fields of 4 and 3 bytes: header 97 (terminator at 96), records of 8 bytes from 97.
+  const std::string good = DbfBytes({{"CODE", 'C', 4}, {"MENGE", 'N', 3}}, {" AAAA  1", " BBBB  2", " CCCC  3"});
+  const auto set_word = [](std::string& bytes, std::size_t at, unsigned value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    Result result;
+    std::uint32_t records;  // opened
+    Result reported;        // on the error stack after the open
+  };
+  const Result before = code::invalid_parameter;
+  const Case cases[] = {
+      {"intact", [](std::string&) {}, code::ok, 3, before},
+      {"count beyond the file", [](std::string& b) { b[4] = 9; }, code::ok, 3, code::corrupt_table},
+      {"the last record cut short", [](std::string& b) { b.resize(b.size() - 4); }, code::ok, 2, code::corrupt_table},
+      {"header shorter than its field list", [&](std::string& b) { set_word(b, 8, 65); }, code::corrupt_table, 0,
+       code::corrupt_table},
+      {"header longer than its field list", [&](std::string& b) { set_word(b, 8, 105); }, code::corrupt_table, 0,
+       code::corrupt_table},
+      {"terminator missing", [](std::string& b) { b[96] = ' '; }, code::corrupt_table, 0, code::corrupt_table},
+      {"field of length 0", [](std::string& b) { b[64 + 16] = 0; }, code::corrupt_table, 0, code::corrupt_table},
+      {"fields short of the record", [&](std::string& b) { set_word(b, 10, 9); }, code::corrupt_table, 0,
+       code::corrupt_table},
+      {"fields beyond the record", [&](std::string& b) { set_word(b, 10, 7); }, code::corrupt_table, 0,
+       code::corrupt_table},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::unique_ptr<Cursor> cursor;
+    Fail(before, "before");
+    ASSERT_EQ(c.result, OpenTable(path, "DBASE", {true, false}, cursor));
+    EXPECT_EQ(c.reported, ErrorStackEntry(1).code);
+    if (c.result != code::ok) continue;
+    std::uint32_t count = 0;
+    cursor->RecordCount(count);
+    EXPECT_EQ(c.records, count);
+    Record record = cursor->NewRecord();
+    cursor->SetToBegin();
+    std::string codes;
+    while (cursor->Next(&record) == 0) codes += GetText(record, 1);
+    EXPECT_EQ(std::string("AAAABBBBCCCC").substr(0, 4 * c.records), codes);
+  }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr DWORD kBigClassTag = 0x80000000u;
 constexpr std::size_t kBufferSize = 4096;
 // The framework keeps class names short; a longer one means a damaged archive.
 constexpr WORD kMaxClassName = 64;
+// Stored plans nest objects a few levels deep; far deeper nesting is a damaged or hostile file.
+constexpr int kMaxReadDepth = 256;
 
 }  // namespace
 
@@ -245,32 +249,30 @@ void CArchive::WriteString(const CString& text) {
 
 namespace {
 
-// The length prefix after its first byte; 0xFFFE in the word marks a UTF-16 string.
-std::size_t ReadLengthRest(CArchive& ar, BYTE first, bool& wide) {
-  if (first < 0xFF) return first;
-  WORD w;
-  ar >> w;
-  if (w == 0xFFFE) {
-    wide = true;
-    BYTE again;
-    ar >> again;
-    bool nested = false;
-    const std::size_t length = ReadLengthRest(ar, again, nested);
-    return length;
+// The length prefix of a string. A word 0xFFFE after 0xFF marks a UTF-16 string, whose own prefix follows.
+std::size_t ReadLength(CArchive& ar, bool& wide) {
+  for (;;) {
+    BYTE first;
+    ar >> first;
+    if (first < 0xFF) return first;
+    WORD w;
+    ar >> w;
+    if (w == 0xFFFE) {
+      wide = true;
+      continue;
+    }
+    if (w < 0xFFFF) return w;
+    DWORD d;
+    ar >> d;
+    return d;
   }
-  if (w < 0xFFFF) return w;
-  DWORD d;
-  ar >> d;
-  return d;
 }
 
 }  // namespace
 
 CString CArchive::ReadCString() {
-  BYTE first;
-  *this >> first;
   bool wide = false;
-  const std::size_t length = ReadLengthRest(*this, first, wide);
+  const std::size_t length = ReadLength(*this, wide);
   std::string text;
   if (!wide) {
     // Grown slice by slice, so that a damaged length fails at the end of the file.
@@ -359,7 +361,8 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* requested, UINT
     char name[kMaxClassName + 1] = {};
     Get(name, name_length);
     cls = CRuntimeClass::FromName(name);
-    if (!cls) Fail(CArchiveException::badClass);
+    // A class that cannot be stored is never read either.
+    if (!cls || cls->m_wSchema == 0xFFFF) Fail(CArchiveException::badClass);
     stored_schema = schema_word;
     const UINT own = cls->m_wSchema & ~VERSIONABLE_SCHEMA;
     if (own != stored_schema && !(cls->m_wSchema & VERSIONABLE_SCHEMA)) Fail(CArchiveException::badSchema);
@@ -383,7 +386,35 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* s
   return cls;
 }
 
+CArchive::ReadScope::ReadScope(CArchive& ar) : ar_(ar), exceptions_(std::uncaught_exceptions()) { ++ar_.read_depth_; }
+
+CArchive::ReadScope::~ReadScope() {
+  if (--ar_.read_depth_ > 0) return;
+  if (std::uncaught_exceptions() > exceptions_)
+    ar_.DeleteHeld();
+  else
+    ar_.held_.clear();
+}
+
+bool CArchive::Adopt(const CObject* object) {
+  const auto found = held_.find(object);
+  if (found == held_.end() || !loaded_[found->second].complete) return false;
+  held_.erase(found);
+  return true;
+}
+
+void CArchive::DeleteHeld() {
+  std::vector<std::size_t> slots;
+  slots.reserve(held_.size());
+  for (const auto& entry : held_) slots.push_back(entry.second);
+  held_.clear();
+  // Newest first, and never reachable by index again.
+  std::sort(slots.rbegin(), slots.rend());
+  for (std::size_t slot : slots) delete std::exchange(loaded_[slot].object, nullptr);
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
+  ReadScope scope(*this);
   UINT schema = 0;
   DWORD object_index = 0;
   const CRuntimeClass* cls = ReadClassTag(requested, &schema, &object_index);
@@ -394,22 +425,26 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     if (requested && !object->IsKindOf(requested)) Fail(CArchiveException::badClass);
     return object;
   }
-  std::unique_ptr<CObject> object(cls->CreateObject());
-  if (!object) AfxThrowMemoryException();
+  if (read_depth_ > kMaxReadDepth) Fail(CArchiveException::generic);
   // The index is taken before the fields, as the writer numbered it.
   const std::size_t slot = loaded_.size();
-  loaded_.push_back({nullptr, object.get(), schema});
+  loaded_.push_back({nullptr, nullptr, schema});
+  std::unique_ptr<CObject> created(cls->CreateObject());
+  if (!created) AfxThrowMemoryException();
+  held_.emplace(created.get(), slot);
+  CObject* const object = created.release();
+  loaded_[slot].object = object;
   const UINT outer_schema = object_schema_;
   object_schema_ = schema;
   try {
     object->Serialize(*this);
   } catch (...) {
-    loaded_[slot].object = nullptr;
     object_schema_ = outer_schema;
     throw;
   }
   object_schema_ = outer_schema;
-  return object.release();
+  loaded_[slot].complete = true;
+  return object;
 }
 
 CArchive& operator<<(CArchive& ar, const CObject* object) {

@@ -12,8 +12,14 @@ void CDWordArray::Serialize(CArchive& ar) {
     ar.WriteCount(std::size_t(GetSize()));
     for (DWORD value : *this) ar << value;
   } else {
-    SetSize(INT_PTR(ar.ReadCount()));
-    for (DWORD& value : *this) ar >> value;
+    RemoveAll();
+    const std::size_t count = ar.ReadCount();
+    // Grown as read, so that a damaged count ends at the end of the archive, not in memory.
+    for (std::size_t i = 0; i < count; ++i) {
+      DWORD value;
+      ar >> value;
+      Add(value);
+    }
   }
 }
 
@@ -24,7 +30,6 @@ void CStringArray::Serialize(CArchive& ar) {
   } else {
     RemoveAll();
     const std::size_t count = ar.ReadCount();
-    // Grown as read, so that a damaged count ends at the end of the archive.
     for (std::size_t i = 0; i < count; ++i) Add(ar.ReadCString());
   }
 }

@@ -1,6 +1,7 @@
 #include "framework/cstring.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,17 @@ void AppendOne(std::string& out, const std::string& conversion, T value) {
 bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Widths and precisions beyond this fail their conversion: wider than any text the system shows, and
+// each would be allocated whole.
+constexpr long kMaxField = 4096;
+
+// A number of the format, saturated at the largest the C library takes.
+long ReadField(const char*& p) {
+  long value = 0;
+  while (IsDigit(*p)) value = std::min(value * 10 + (*p++ - '0'), long(INT_MAX));
+  return value;
+}
+
 }  // namespace
 
 std::string FormatTextV(const char* format, va_list args) {
@@ -61,20 +73,26 @@ std::string FormatTextV(const char* format, va_list args) {
     }
     std::string conversion = "%";
     while (IsFlag(*p)) conversion.push_back(*p++);
+    long width = 0;
     if (*p == '*') {
-      conversion += std::to_string(va_arg(ap, int));
+      const long given = va_arg(ap, int);
+      if (given < 0) conversion.push_back('-');  // a negative width from the list justifies left
+      width = given < 0 ? -given : given;
       ++p;
     } else {
-      while (IsDigit(*p)) conversion.push_back(*p++);
+      width = ReadField(p);
     }
+    if (width > 0) conversion += std::to_string(width);
+    long precision = -1;
     if (*p == '.') {
-      conversion.push_back(*p++);
+      ++p;
       if (*p == '*') {
-        conversion += std::to_string(va_arg(ap, int));
+        precision = va_arg(ap, int);  // a negative one counts as none
         ++p;
       } else {
-        while (IsDigit(*p)) conversion.push_back(*p++);
+        precision = ReadField(p);
       }
+      if (precision >= 0) conversion += "." + std::to_string(precision);
     }
     enum class Size { normal, half, wide64, long_double } size = Size::normal;
     if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
@@ -95,40 +113,45 @@ std::string FormatTextV(const char* format, va_list args) {
     const char conv = *p;
     if (!conv) break;
     ++p;
+    // A text's precision only cuts it; any other field beyond the bound prints nothing, its argument taken.
+    const bool fails = width > kMaxField || (precision > kMaxField && conv != 's');
+    const auto emit = [&](const std::string& spec, auto value) {
+      if (!fails) AppendOne(out, spec, value);
+    };
     switch (conv) {
       case 'd':
       case 'i':
-        if (size == Size::wide64) AppendOne(out, conversion + "lld", va_arg(ap, long long));
-        else if (size == Size::half) AppendOne(out, conversion + "d", static_cast<short>(va_arg(ap, int)));
-        else AppendOne(out, conversion + "d", va_arg(ap, int));
+        if (size == Size::wide64) emit(conversion + "lld", va_arg(ap, long long));
+        else if (size == Size::half) emit(conversion + "d", static_cast<short>(va_arg(ap, int)));
+        else emit(conversion + "d", va_arg(ap, int));
         break;
       case 'u':
       case 'x':
       case 'X':
       case 'o':
-        if (size == Size::wide64) AppendOne(out, conversion + "ll" + conv, va_arg(ap, unsigned long long));
+        if (size == Size::wide64) emit(conversion + "ll" + conv, va_arg(ap, unsigned long long));
         else if (size == Size::half)
-          AppendOne(out, conversion + conv, static_cast<unsigned short>(va_arg(ap, unsigned int)));
-        else AppendOne(out, conversion + conv, va_arg(ap, unsigned int));
+          emit(conversion + conv, static_cast<unsigned short>(va_arg(ap, unsigned int)));
+        else emit(conversion + conv, va_arg(ap, unsigned int));
         break;
       case 'e':
       case 'E':
       case 'f':
       case 'g':
       case 'G':
-        if (size == Size::long_double) AppendOne(out, conversion + 'L' + conv, va_arg(ap, long double));
-        else AppendOne(out, conversion + conv, va_arg(ap, double));
+        if (size == Size::long_double) emit(conversion + 'L' + conv, va_arg(ap, long double));
+        else emit(conversion + conv, va_arg(ap, double));
         break;
       case 'c':
-        AppendOne(out, conversion + 'c', va_arg(ap, int));
+        emit(conversion + 'c', va_arg(ap, int));
         break;
       case 's': {
         const char* text = va_arg(ap, const char*);
-        AppendOne(out, conversion + 's', text ? text : "(null)");
+        emit(conversion + 's', text ? text : "(null)");
         break;
       }
       case 'p':
-        AppendOne(out, conversion + 'p', va_arg(ap, void*));
+        emit(conversion + 'p', va_arg(ap, void*));
         break;
       default:
         out.push_back(conv);  // an unknown conversion prints its character and takes no argument

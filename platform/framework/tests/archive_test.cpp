@@ -15,8 +15,11 @@ using Bytes = std::vector<BYTE>;
 class CTestPoint : public CObject {
   DECLARE_SERIAL(CTestPoint)
  public:
-  CTestPoint() = default;
-  CTestPoint(LONG x, WORD y) : x_(x), y_(y) {}
+  CTestPoint() { ++live; }
+  CTestPoint(LONG x, WORD y) : x_(x), y_(y) { ++live; }
+  CTestPoint(const CTestPoint& other) : CObject(), x_(other.x_), y_(other.y_) { ++live; }
+  ~CTestPoint() override { --live; }
+  static inline int live = 0;  // points in existence
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) {
       ar << x_ << y_;
@@ -32,10 +35,16 @@ class CTestOther : public CObject {
   DECLARE_SERIAL(CTestOther)
 };
 
+// Creatable by name, but not storable.
+class CTestDynamic : public CObject {
+  DECLARE_DYNCREATE(CTestDynamic)
+};
+
 }  // namespace
 
 IMPLEMENT_SERIAL(CTestPoint, CObject, 0)
 IMPLEMENT_SERIAL(CTestOther, CObject, 1)
+IMPLEMENT_DYNCREATE(CTestDynamic, CObject)
 
 namespace {
 
@@ -45,6 +54,20 @@ Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+Bytes Repeat(const Bytes& part, std::size_t times) {
+  Bytes out;
+  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+const Bytes kArrayClass = Bytes{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00} + Text("CObArray");
+const Bytes kPointClass = Bytes{0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00} + Text("CTestPoint");
+
+// Arrays of one element nested to the depth, the innermost holding null.
+Bytes NestedArrays(std::size_t depth) {
+  return kArrayClass + Bytes{0x01, 0x00} + Repeat({0x01, 0x80, 0x01, 0x00}, depth - 1) + Bytes{0x00, 0x00};
+}
 
 template <typename Writer>
 Bytes Store(Writer write) {
@@ -228,6 +251,14 @@ TEST(CArchive, DamagedInputThrowsTheMatchingArchiveCause) {
       {"object index never seen", Bytes{0x09, 0x00}, nullptr, CArchiveException::badIndex},
       {"fields cut short", point_class + Bytes{0x01, 0x02}, nullptr, CArchiveException::endOfFile},
       {"empty archive", Bytes{}, nullptr, CArchiveException::endOfFile},
+      {"class that cannot be stored", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x0C, 0x00} + Text("CTestDynamic"), nullptr,
+       CArchiveException::badClass},
+      {"nesting deeper than any file", NestedArrays(257), nullptr, CArchiveException::generic},
+      {"nesting that would overflow the stack", NestedArrays(200000), nullptr, CArchiveException::generic},
+      {"count beyond the archive",
+       Bytes{0xFF, 0xFF, 0x00, 0x00, 0x0B, 0x00} + Text("CDWordArray") + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF} +
+           Bytes{0x01, 0x00, 0x00, 0x00},
+       nullptr, CArchiveException::endOfFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,6 +271,67 @@ TEST(CArchive, DamagedInputThrowsTheMatchingArchiveCause) {
       EXPECT_EQ(c.cause, e.m_cause);
     }
   }
+}
+
+TEST(CArchive, NestingAsDeepAsTheLimitReads) {
+  CMemFile file(NestedArrays(256));
+  CArchive ar(&file, CArchive::load);
+  std::vector<std::unique_ptr<CObArray>> chain;
+  for (CObject* inner = ar.ReadObject(RUNTIME_CLASS(CObArray)); inner;) {
+    chain.emplace_back(static_cast<CObArray*>(inner));
+    ASSERT_EQ(1, chain.back()->GetSize());
+    inner = chain.back()->GetAt(0);
+  }
+  EXPECT_EQ(256u, chain.size());
+}
+
+TEST(CArchive, RepeatedUnicodeMarkersAreReadInALoop) {
+  const Bytes bytes = Repeat({0xFF, 0xFE, 0xFF}, 100000) + Bytes{0x01, 0x41, 0x00};
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  EXPECT_EQ(CString("A"), ar.ReadCString());
+}
+
+TEST(CArchive, AFailedReadDeletesWhatItCreatedEachOnce) {
+  const Bytes point = Bytes{0x01, 0x00, 0x00, 0x00, 0x02, 0x00};
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"points, then damage",
+       kArrayClass + Bytes{0x03, 0x00} + kPointClass + point + Bytes{0x03, 0x80} + point + Bytes{0x09, 0x00}},
+      {"the array inside itself and a repeated point", kArrayClass + Bytes{0x04, 0x00} + Bytes{0x02, 0x00} +
+                                                           kPointClass + point + Bytes{0x04, 0x00} + Bytes{0x01, 0x02}},
+      {"a nested array with points",
+       kArrayClass + Bytes{0x02, 0x00} + Bytes{0x01, 0x80, 0x01, 0x00} + kPointClass + point + Bytes{0x05, 0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMemFile file(c.bytes);
+    CArchive ar(&file, CArchive::load);
+    EXPECT_THROW(ar.ReadObject(nullptr), CArchiveException);
+    EXPECT_EQ(0, CTestPoint::live);
+  }
+}
+
+TEST(CArchive, ObjectsOfAnEarlierReadStayTheReaders) {
+  CTestPoint point(3, 4);
+  const Bytes bytes = Store([&](CArchive& ar) {
+                        ar << &point;
+                        CObArray array;
+                        array.Add(&point);
+                        ar << &array;
+                      }) +
+                      Bytes{0x09, 0x00};
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  std::unique_ptr<CObject> first(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+  std::unique_ptr<CObArray> array(static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray))));
+  ASSERT_EQ(first.get(), array->GetAt(0));
+  EXPECT_FALSE(ar.Adopt(first.get())) << "handed to the reader already";
+  EXPECT_THROW(ar.ReadObject(nullptr), CArchiveException);
+  EXPECT_EQ(3, static_cast<CTestPoint*>(first.get())->x_);
 }
 
 TEST(CArchive, NullObjectIsTagZero) {

@@ -44,6 +44,27 @@ TEST(CStringFormat, FollowsPrintfRules) {
   for (const Case& c : cases) EXPECT_EQ(CString(c.expected), c.actual);
 }
 
+TEST(CStringFormat, FieldsBeyondTheBoundPrintNothingAndTakeTheirArgument) {
+  const std::string wide(4096, ' ');
+  struct Case {
+    std::string expected;
+    std::string actual;
+  };
+  const Case cases[] = {
+      {wide.substr(1) + "7|", FormatText("%4096d|", 7)},
+      {"|8", FormatText("%4097d|%d", 7, 8)},
+      {"|8", FormatText("%999999999d|%d", 7, 8)},
+      {"|8", FormatText("%99999999999999999999d|%d", 7, 8)},
+      {"|8", FormatText("%.999999999f|%d", 1.5, 8)},
+      {"|8", FormatText("%*d|%d", 0x7FFFFFFF, 7, 8)},
+      {"|8", FormatText("%*d|%d", -0x7FFFFFFF - 1, 7, 8)},
+      {"7  |8", FormatText("%*d|%d", -3, 7, 8)},
+      {"7|8", FormatText("%.*d|%d", -5, 7, 8)},
+      {"abc|8", FormatText("%.999999999s|%d", "abc", 8)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual);
+}
+
 TEST(CString, ExtractsAndSearches) {
   const CString s("Hallo Welt");
   EXPECT_EQ(CString("Welt"), s.Mid(6));

@@ -84,7 +84,9 @@ ProfileFile::Parsed ProfileFile::Parse(std::size_t index) const {
   return parsed;
 }
 
+// Names are compared trimmed, as they are read from the file, so that whatever is written reads back.
 std::size_t ProfileFile::FindSection(std::string_view section) const {
+  section = Trim(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Parsed parsed = Parse(i);
     if (parsed.kind == Kind::section && framework::EqualsNoCaseAnsi(parsed.name, section)) return i;
@@ -99,6 +101,7 @@ std::size_t ProfileFile::SectionEnd(std::size_t header) const {
 }
 
 std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const {
+  key = Trim(key);
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
     const Parsed parsed = Parse(i);
@@ -160,6 +163,8 @@ void ProfileFile::Insert(std::size_t at, std::string text) {
 bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   // A text the file's encoding would change (UTF-8 file, a value beyond ASCII) is converted on the way.
   const std::string stored_value = FromAnsi(value);
+  section = Trim(section);
+  key = Trim(key);
   std::size_t header = FindSection(section);
   if (header == lines_.size()) {
     Insert(lines_.size(), "[" + FromAnsi(section) + "]");

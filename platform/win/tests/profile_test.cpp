@@ -181,6 +181,19 @@ TEST(Profile, ListsSectionsAndKeysWithADoubleNulCutShortAsWindowsDoes) {
   EXPECT_EQ(std::string("one\0\0\0", 6), std::string(out, 6));
 }
 
+TEST(Profile, NamesWithBlankEdgesAreWrittenAndFoundTrimmed) {
+  const std::string path = Root() + "/blanks.ini";
+  WriteBytes(path, "[Anzeige]\r\nZeilen=25\r\n");
+  ASSERT_TRUE(WritePrivateProfileString(" Anzeige\r", "\tSpalten ", "80", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("Neu\r", " x", "1", path.c_str()));
+  EXPECT_EQ("[Anzeige]\r\nZeilen=25\r\nSpalten=80\r\n[Neu]\r\nx=1\r\n", ReadBytes(path));
+  char out[8];
+  GetPrivateProfileString("Neu\r", "x ", "-", out, sizeof out, path.c_str());
+  EXPECT_STREQ("1", out);
+  GetPrivateProfileString(" anzeige", "zeilen\t", "-", out, sizeof out, path.c_str());
+  EXPECT_STREQ("25", out);
+}
+
 TEST(Profile, ANameWithoutFolderLiesInTheConfigurationFolderFoundWithoutCase) {
   ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", "Test.INI"));
   EXPECT_EQ("[s]\r\nk=v\r\n", ReadBytes(win::ConfigFolder() + "/Test.INI"));

@@ -44,6 +44,8 @@ namespace detail = window::detail;
 
 namespace {
 
+constexpr LONG kPeerCoordinateLimit = 32767;
+
 bool IsTopLevel(const Window& w) { return w.description.parent == 0; }
 
 HWND TopLevelOf(HWND window) {
@@ -134,8 +136,13 @@ LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c,
       return EnableWindow(window, a);
     case RemoteRequest::kShow:
       return ShowWindow(window, a);
-    case RemoteRequest::kMove:
-      return MoveWindow(window, a, b, c, d, TRUE);
+    case RemoteRequest::kMove: {
+      // The peer's rectangle is clamped before any arithmetic on it; no screen is wider than 16 bits.
+      const auto clamp = [](LONG value) {
+        return std::clamp<LONG>(value, -kPeerCoordinateLimit, kPeerCoordinateLimit);
+      };
+      return MoveWindow(window, clamp(a), clamp(b), clamp(c), clamp(d), TRUE);
+    }
     case RemoteRequest::kBringToTop:
       return BringWindowToTop(window);
     case RemoteRequest::kSetForeground:

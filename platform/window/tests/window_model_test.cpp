@@ -99,3 +99,28 @@ TEST(WindowModel, MessagesForADestroyedWindowAreDropped) {
   EXPECT_EQ(0, window::DispatchPostedMessages());
   EXPECT_EQ(0, log.Count(WM_USER + 7));
 }
+
+TEST(WindowModel, APeersMoveIsClampedBeforeAnyArithmetic) {
+  window::SetProcessSlot(1);
+  const HWND w = window::CreateWindowModel({"Frame", "Velmo", 0, 0, 0, {}}, nullptr);
+  struct Case {
+    LONG x, y, width, height;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {10, 20, 300, 200, {10, 20, 310, 220}},
+      {0x7FFFFFFF, 5, 0x7FFFFFFF, 5, {32767, 5, 65534, 10}},
+      {-0x7FFFFFFF - 1, -40000, 10, -0x7FFFFFFF - 1, {-32767, -32767, -32757, -65534}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(TRUE, window::CarryOutRequest(window::RemoteRequest::kMove, w, c.x, c.y, c.width, c.height));
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(w, &rect));
+    EXPECT_EQ(c.expected.left, rect.left);
+    EXPECT_EQ(c.expected.top, rect.top);
+    EXPECT_EQ(c.expected.right, rect.right);
+    EXPECT_EQ(c.expected.bottom, rect.bottom);
+  }
+  DestroyWindow(w);
+}

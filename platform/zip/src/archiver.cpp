@@ -3,11 +3,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "framework/ansi_literal.h"
 #include "framework/host_path.h"
 #include "win/codepage.h"
 
@@ -108,7 +110,9 @@ bool SafeRelativePath(const std::string& system_name, bool keep_folders, fs::pat
   return true;
 }
 
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, RunResult& result,
+// Writes the entry to a file beside the target and moves it into place when it is complete; an entry that
+// holds more than its declared size is damaged (or made to fill the disk) and is stopped.
+bool CopyEntry(zip_t* archive, zip_uint64_t index, std::uint64_t declared, const fs::path& target, RunResult& result,
                const std::string& name) {
   EntryFile entry(zip_fopen_index(archive, index, 0));
   if (!entry) {
@@ -117,25 +121,46 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, RunRe
   }
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  fs::path partial = target;
+  partial += ".entpackt";
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
   if (!out) {
     result = {kUnpackCannotWrite, false, name};
     return false;
   }
+  const auto give_up = [&](int code) {
+    out.close();
+    fs::remove(partial, error);
+    result = {code, false, name};
+    return false;
+  };
   char buffer[64 * 1024];
+  std::uint64_t written = 0;
   for (zip_int64_t n; (n = zip_fread(entry.get(), buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      result = {kUnpackCannotRead, false, name};
-      return false;
-    }
+    if (n < 0) return give_up(kUnpackCannotRead);
+    written += static_cast<std::uint64_t>(n);
+    if (written > declared) return give_up(kUnpackCannotRead);
     out.write(buffer, n);
   }
   out.close();
-  if (!out) {
-    result = {kUnpackCannotWrite, false, name};
-    return false;
-  }
+  if (!out) return give_up(kUnpackCannotWrite);
+  fs::rename(partial, target, error);
+  if (error) return give_up(kUnpackCannotWrite);
   return true;
+}
+
+// The space free where the target folder is, or would be made.
+std::uint64_t FreeSpace(fs::path folder) {
+  std::error_code error;
+  while (!folder.empty() && !fs::exists(folder, error)) folder = folder.parent_path();
+  const fs::space_info space = fs::space(folder.empty() ? fs::path(".") : folder, error);
+  return error ? 0 : space.available;
+}
+
+std::string KiloBytes(std::uint64_t bytes) {
+  std::string digits = std::to_string((bytes + 1023) / 1024);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ".");
+  return digits + " KB";
 }
 
 }  // namespace
@@ -193,18 +218,29 @@ RunResult Unpack(const std::string& archive_path, const std::string& target_fold
     zip_uint64_t index;
     std::string name;
     fs::path path;
+    std::uint64_t size;  // as the archive declares it
   };
   std::vector<Planned> plan;
+  std::uint64_t needed = 0;
   for (zip_uint64_t i = 0; i < count; ++i) {
     const std::string name = EntrySystemName(archive.get(), i);
     if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;  // a folder entry
     fs::path relative;
     if (!SafeRelativePath(name, keep_folders, relative)) return {kUnpackUnsafeName, false, name};
-    plan.push_back({i, name, target / relative});
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+      return {kUnpackCannotRead, false, name};
+    needed = stat.size > UINT64_MAX - needed ? UINT64_MAX : needed + stat.size;
+    plan.push_back({i, name, target / relative, stat.size});
   }
+  if (const std::uint64_t available = FreeSpace(target); needed > available)
+    return {kUnpackNoSpace, false,
+            "Nicht genügend freier Speicherplatz zum Entpacken: "_ansi + KiloBytes(needed) + " nötig, "_ansi +
+                KiloBytes(available) + " frei."};
   RunResult result;
   for (const Planned& entry : plan) {
-    if (!CopyEntry(archive.get(), entry.index, entry.path, result, entry.name)) return result;
+    if (!CopyEntry(archive.get(), entry.index, entry.size, entry.path, result, entry.name)) return result;
     if (listener && !listener(entry.name)) return {kUnpackOk, true, entry.name};
   }
   return {};

@@ -40,6 +40,47 @@ void ForeignArchive(const fs::path& path, std::initializer_list<const char*> nam
   ASSERT_EQ(0, zip_close(archive));
 }
 
+void PutLittle(std::string& bytes, std::size_t at, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + std::size_t(i)] = static_cast<char>(value >> (8 * i));
+}
+
+std::string Little(std::uint64_t value, int size) {
+  std::string bytes(std::size_t(size), '\0');
+  PutLittle(bytes, 0, value, size);
+  return bytes;
+}
+
+// One deflated entry of a megabyte of zeros whose headers declare only ten bytes.
+void ArchiveUnderstatingItsEntry(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  static const std::string kZeros(1 << 20, '\0');
+  zip_source_t* source = zip_source_buffer(archive, kZeros.data(), kZeros.size(), 0);
+  zip_file_add(archive, "BOMBE.DAT", source, 0);
+  zip_set_file_compression(archive, 0, ZIP_CM_DEFLATE, 9);
+  zip_close(archive);
+  std::string bytes = Read(path);
+  PutLittle(bytes, bytes.find("PK\3\4") + 22, 10, 4);
+  PutLittle(bytes, bytes.find("PK\1\2") + 24, 10, 4);
+  Write(path, bytes);
+}
+
+// One entry whose zip64 sizes declare 2^62 bytes, more than any disk holds.
+void ArchiveDeclaringTooMuch(const fs::path& path) {
+  const std::string name = "RIESIG.DAT";
+  const std::string extra = Little(1, 2) + Little(16, 2) + Little(std::uint64_t(1) << 62, 8) + Little(0, 8);
+  const std::string sizes = Little(0, 4) + Little(0xFFFFFFFF, 4) + Little(0xFFFFFFFF, 4);
+  const std::string local = Little(0x04034b50, 4) + Little(45, 2) + Little(0, 2) + Little(8, 2) + Little(0, 4) + sizes +
+                            Little(name.size(), 2) + Little(extra.size(), 2) + name + extra;
+  const std::string central = Little(0x02014b50, 4) + Little(45, 2) + Little(45, 2) + Little(0, 2) + Little(8, 2) +
+                              Little(0, 4) + sizes + Little(name.size(), 2) + Little(extra.size(), 2) +
+                              Little(0, 2 + 2 + 2 + 4 + 4) + name + extra;
+  const std::string end = Little(0x06054b50, 4) + Little(0, 4) + Little(1, 2) + Little(1, 2) +
+                          Little(central.size(), 4) + Little(local.size(), 4) + Little(0, 2);
+  Write(path, local + central + end);
+}
+
 }  // namespace
 
 TEST(Archiver, PacksAndUnpacksFourFilesWithProgress) {
@@ -137,4 +178,27 @@ TEST(Archiver, ReportsMissingArchivesAndEmptySpecs) {
   const auto result = zip_archive::Pack((Root() / "none.zip").string(), (Root() / "leer").string() + "\\*.JPG", false, nullptr);
   EXPECT_EQ(0, result.error);
   EXPECT_FALSE(fs::exists(Root() / "none.zip"));
+}
+
+TEST(Archiver, AnEntryHoldingMoreThanItDeclaresStopsAndLeavesTheOldFile) {
+  const fs::path archive = Root() / "BOMBE.ZIP";
+  ArchiveUnderstatingItsEntry(archive);
+  const fs::path target = Root() / "ziel";
+  Write(target / "BOMBE.DAT", "alt");
+  const auto result = zip_archive::Unpack(archive.string(), target.string(), true, nullptr);
+  EXPECT_EQ(zip_archive::kUnpackCannotRead, result.error);
+  EXPECT_EQ("BOMBE.DAT", result.detail);
+  EXPECT_EQ("alt", Read(target / "BOMBE.DAT"));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(target), fs::directory_iterator()));
+}
+
+TEST(Archiver, EntriesBeyondTheFreeSpaceAreRefusedBeforeAnythingIsWritten) {
+  const fs::path archive = Root() / "RIESIG.ZIP";
+  ArchiveDeclaringTooMuch(archive);
+  const fs::path target = Root() / "ziel";
+  const auto result = zip_archive::Unpack(archive.string(), target.string(), true, nullptr);
+  EXPECT_EQ(zip_archive::kUnpackNoSpace, result.error);
+  EXPECT_EQ(0u, result.detail.find("Nicht genügend freier Speicherplatz zum Entpacken: "_ansi)) << result.detail;
+  EXPECT_NE(std::string::npos, result.detail.find(" KB nötig, "_ansi));
+  EXPECT_FALSE(fs::exists(target / "RIESIG.DAT"));
 }

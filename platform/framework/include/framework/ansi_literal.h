@@ -37,7 +37,9 @@ struct Utf8Literal {
 
 template <Utf8Literal L>
 struct AnsiLiteral {
-  static consteval std::array<char, sizeof(L.bytes)> Convert() {
+  // Constexpr rather than consteval, which clang 15 refuses here: the constexpr member below still forces
+  // the conversion, and any throw in it, at compile time.
+  static constexpr std::array<char, sizeof(L.bytes)> Convert() {
     std::array<char, sizeof(L.bytes)> out{};
     std::size_t o = 0;
     for (std::size_t i = 0; i + 1 < sizeof(L.bytes);) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/api.h"
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
 #include "framework/file.h"
@@ -64,9 +65,30 @@ class FRAMEWORK_API CArchive {
 
   // Objects: null as tag 0, a repeated object as its index, a new one with its class and fields.
   void WriteObject(const CObject* object);
-  // A new object is owned by the caller; a repeated one is the object read before. Throws badClass
-  // when the object is not of the requested class (compared by name).
+  // A new object is the caller's once the outermost read succeeds; a repeated one is the object read
+  // before. Throws badClass when the object is not of the requested class (compared by name), generic
+  // when objects nest deeper than any stored file does.
   CObject* ReadObject(const CRuntimeClass* requested);
+
+  // Loading: the archive holds every object it creates until the outermost read around it ends. Ending
+  // normally hands them to the reader; ending by an exception deletes each of them once, so that a
+  // damaged file leaks nothing and frees nothing twice. ReadObject is such a read; a class that checks
+  // what it read opens one around its read and its checks.
+  class FRAMEWORK_API ReadScope {
+   public:
+    explicit ReadScope(CArchive& ar);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+   private:
+    CArchive& ar_;
+    int exceptions_;
+  };
+  // Takes an object the archive still holds, for a reader that owns and deletes it from now on. False
+  // when the archive does not hold it (read before, or taken already) or is still reading it (the object
+  // that contains the reader): the reader must not own it.
+  bool Adopt(const CObject* object);
   void WriteClass(const CRuntimeClass* cls);
   const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr);
   // The schema of the stored object being read; meaningful inside Serialize of a versionable class.
@@ -77,9 +99,11 @@ class FRAMEWORK_API CArchive {
     const CRuntimeClass* cls;
     CObject* object;
     UINT schema;
+    bool complete = false;  // its fields are read
   };
   // Reads a class tag; null with *object_index set when the tag names an object.
   const CRuntimeClass* ReadClassTag(const CRuntimeClass* requested, UINT* schema, DWORD* object_index);
+  void DeleteHeld();
   void Need(std::size_t count);
   void Put(const void* bytes, std::size_t count);
   void Get(void* bytes, std::size_t count);
@@ -94,6 +118,8 @@ class FRAMEWORK_API CArchive {
   DWORD next_index_ = 1;
   std::vector<Loaded> loaded_;
   UINT object_schema_ = UINT(-1);
+  int read_depth_ = 0;
+  std::unordered_map<const CObject*, std::size_t> held_;  // object to its slot in loaded_
 };
 
 FRAMEWORK_API CArchive& operator<<(CArchive& ar, const CString& text);

@@ -6,22 +6,23 @@
 #include <string_view>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
 enum class CodePage { windows1252, oem850 };
 
 // Every byte has a character; the five bytes Windows-1252 leaves open map to their C1 control characters.
-FRAMEWORK_API std::u32string DecodeToUnicode(std::string_view bytes, CodePage page = CodePage::windows1252);
-FRAMEWORK_API std::string AnsiToUtf8(std::string_view bytes, CodePage page = CodePage::windows1252);
+PLATFORM_WIN_API std::u32string DecodeToUnicode(std::string_view bytes, CodePage page = CodePage::windows1252);
+PLATFORM_WIN_API std::string AnsiToUtf8(std::string_view bytes, CodePage page = CodePage::windows1252);
 // A character the code page cannot hold becomes "?"; malformed UTF-8 counts one "?" per bad byte.
-FRAMEWORK_API std::string Utf8ToAnsi(std::string_view utf8, CodePage page = CodePage::windows1252);
+PLATFORM_WIN_API std::string Utf8ToAnsi(std::string_view utf8, CodePage page = CodePage::windows1252);
 // False when the text has a character the code page cannot hold (or is not UTF-8); out gets the "?" form.
-FRAMEWORK_API bool Utf8ToAnsiExact(std::string_view utf8, std::string& out, CodePage page = CodePage::windows1252);
+PLATFORM_WIN_API bool Utf8ToAnsiExact(std::string_view utf8, std::string& out, CodePage page = CodePage::windows1252);
 // Between Windows-1252 and code page 850 ("ANSI" and "OEM"); an unmappable byte becomes "?".
-FRAMEWORK_API std::string AnsiToOem(std::string_view bytes);
-FRAMEWORK_API std::string OemToAnsi(std::string_view bytes);
-FRAMEWORK_API bool IsValidUtf8(std::string_view text);
+PLATFORM_WIN_API std::string AnsiToOem(std::string_view bytes);
+PLATFORM_WIN_API std::string OemToAnsi(std::string_view bytes);
+PLATFORM_WIN_API bool IsValidUtf8(std::string_view text);
 
 // The letter case of Windows-1252 bytes, whatever the C locale says.
 constexpr unsigned char UpperAnsi(unsigned char c) {
