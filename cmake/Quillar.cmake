@@ -82,15 +82,19 @@ function(quillar_library name)
   quillar_strict(${name})
 endfunction()
 
-# One GoogleTest program for a folder's tests/, each test in a fresh data root.
-function(quillar_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  # The folders a test program uses are compiled into one small source of its own, not into every
-  # compile line: a path there would differ between two checkouts and cost each of them the build cache.
+# The loader's entry of a deliverable library (its ELF constructor) goes into the shared library only: the
+# test programs, which link the objects, start what they test themselves.
+function(quillar_load_entry name source)
+  get_target_property(object_sources ${name}_objects SOURCES)
+  list(REMOVE_ITEM object_sources ${source})
+  set_property(TARGET ${name}_objects PROPERTY SOURCES ${object_sources})
+  target_sources(${name} PRIVATE ${source})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# The folders a test program uses (test_paths.h), compiled into one small source of its own, not into
+# every compile line: a path there would differ between two checkouts and cost each of them the build cache.
+function(quillar_test_paths target)
   set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
   file(GENERATE OUTPUT ${paths_source} CONTENT "#include \"test_paths.h\"
 namespace quillar_test {
@@ -99,9 +103,20 @@ const char* const kBinDir = \"${QUILLAR_OUTPUT_DIR}\";
 const char* const kArtifacts = \"${CMAKE_BINARY_DIR}/artifacts\";
 }  // namespace quillar_test
 ")
-  add_executable(${target} ${sources} ${paths_source})
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests
-                                               ${QUILLAR_TEST_SUPPORT_DIR})
+  target_sources(${target} PRIVATE ${paths_source})
+  target_include_directories(${target} PRIVATE ${QUILLAR_TEST_SUPPORT_DIR})
+endfunction()
+
+# One GoogleTest program for a folder's tests/, each test in a fresh data root.
+function(quillar_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  quillar_test_paths(${target})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.

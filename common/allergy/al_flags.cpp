@@ -23,7 +23,8 @@ void GroupFromText(const CString& text, DWORD (&words)[4]) {
   BYTE block[16] = {};
   CByteBuffer bytes;
   bytes.DecodeText(text.c_str());
-  std::memcpy(block, bytes.GetData(), std::min<DWORD>(bytes.GetSize(), 16));
+  // An empty text decodes to no block at all.
+  if (bytes.GetSize() > 0) std::memcpy(block, bytes.GetData(), std::min<DWORD>(bytes.GetSize(), 16));
   for (int k = 0; k < 4; ++k) {
     words[k] = 0;
     for (int b = 0; b < 4; ++b) words[k] |= static_cast<DWORD>(block[k * 4 + b]) << (8 * b);

@@ -28,7 +28,7 @@ BYTE* CChunkBuffer::ChunkData(int index) const {
 
 CChunkBuffer& CChunkBuffer::SetSize(DWORD total, BOOL force) {
   if (total == total_ && !force) return *this;
-  const DWORD c = chunkSize_;
+  const DWORD c = chunk_size_;
   const int needed = static_cast<int>(total / c + (total % c > 0 ? 1 : 0));
   for (int i = chunks_.GetCount() - 1; i >= needed; --i) {
     DeleteChunk(chunks_.GetData()[i]);
@@ -47,14 +47,14 @@ CChunkBuffer& CChunkBuffer::SetSize(DWORD total, BOOL force) {
 
 CChunkBuffer& CChunkBuffer::Copy(const CChunkBuffer& other) {
   if (this == &other) return *this;
-  chunkSize_ = other.chunkSize_;
+  chunk_size_ = other.chunk_size_;
   SetSize(other.total_, TRUE);
   for (int i = 0; i < GetChunkCount(); ++i) Chunk(i)->Copy(*other.Chunk(i));
   return *this;
 }
 
 CChunkBuffer& CChunkBuffer::AssignBuffer(const CByteBuffer& buffer) {
-  chunkSize_ = buffer.GetSize() == 0 ? kDefaultChunkSize : buffer.GetSize();
+  chunk_size_ = buffer.GetSize() == 0 ? kDefaultChunkSize : buffer.GetSize();
   SetSize(0, TRUE);
   Append(buffer);
   return *this;
@@ -66,7 +66,7 @@ void CChunkBuffer::Append(const BYTE* bytes, DWORD n) {
   if (n == 0 || bytes == nullptr) return;
   const int k = GetChunkCount();
   const DWORD s = k > 0 ? Chunk(k - 1)->GetSize() : 0;
-  const DWORD free = k > 0 ? chunkSize_ - s : 0;
+  const DWORD free = k > 0 ? chunk_size_ - s : 0;
   SetSize(total_ + n);
   DWORD done = 0;
   if (free > 0) {
@@ -81,7 +81,7 @@ void CChunkBuffer::Append(const BYTE* bytes, DWORD n) {
 }
 
 void CChunkBuffer::InsertFront(DWORD n) {
-  const DWORD c = chunkSize_;
+  const DWORD c = chunk_size_;
   if (n < 1 || n > c) return;
   const int k = GetChunkCount();
   SetSize(total_ + n);
@@ -102,7 +102,7 @@ void CChunkBuffer::InsertFront(DWORD n) {
 }
 
 void CChunkBuffer::RemoveFront(DWORD n) {
-  const DWORD c = chunkSize_;
+  const DWORD c = chunk_size_;
   if (n < 1 || n > c || n > total_) return;
   const int k = GetChunkCount();
   for (int i = 0; i < k; ++i) {

@@ -17,9 +17,9 @@ class CChunkBuffer {
   ~CChunkBuffer();
 
   DWORD GetSize() const { return total_; }
-  DWORD GetChunkSize() const { return chunkSize_; }
+  DWORD GetChunkSize() const { return chunk_size_; }
   // 0 falls back to the default size; takes effect at the next sizing.
-  void SetChunkSize(DWORD size) { chunkSize_ = size == 0 ? kDefaultChunkSize : size; }
+  void SetChunkSize(DWORD size) { chunk_size_ = size == 0 ? kDefaultChunkSize : size; }
   int GetChunkCount() const { return chunks_.GetCount(); }
   CByteBuffer* Chunk(int index) const;
   // The block of a chunk; null for an index outside the chunks.
@@ -51,6 +51,6 @@ class CChunkBuffer {
 
  private:
   DWORD total_ = 0;
-  DWORD chunkSize_ = kDefaultChunkSize;
+  DWORD chunk_size_ = kDefaultChunkSize;
   CPointerArray chunks_;
 };

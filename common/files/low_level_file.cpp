@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
 #include <string>
 
 #include "framework/file_descriptor.h"
@@ -54,6 +55,37 @@ long long Seek(int handle, long long offset, int origin) {
 
 void Close(int handle) {
   if (handle > 0) framework::FileDescriptor(handle).Close();
+}
+
+bool Exists(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(framework::HostPath(path), error);
+}
+
+bool Replace(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return false;
+  std::error_code error;
+  std::filesystem::rename(framework::HostPath(from), framework::HostPath(to), error);
+  return !error;
+}
+
+bool Remove(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  std::error_code error;
+  return std::filesystem::remove(framework::HostPath(path), error);
+}
+
+bool Copy(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return false;
+  const framework::FileDescriptor source = framework::FileDescriptor::Open(framework::HostPath(from), O_RDONLY);
+  std::string bytes;
+  if (!source.valid() || !source.ReadToEnd(bytes)) return false;
+  framework::FileDescriptor target =
+      framework::FileDescriptor::Open(framework::HostPath(to), O_WRONLY | O_CREAT | O_TRUNC);
+  const bool copied = target.valid() && target.WriteAll(bytes) && target.Close();
+  if (!copied) Remove(to);
+  return copied;
 }
 
 }  // namespace lowfile

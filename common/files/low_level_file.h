@@ -19,4 +19,12 @@ long Write(int handle, const void* data, std::size_t count);
 long long Seek(int handle, long long offset, int origin);
 void Close(int handle);
 
+// Whether the file exists (a folder does not count).
+bool Exists(const char* path);
+// Moves the file onto the target in one step, replacing a target that exists; false on failure.
+bool Replace(const char* from, const char* to);
+bool Remove(const char* path);
+// A byte-for-byte copy, created or truncated; a failed copy removes the target again.
+bool Copy(const char* from, const char* to);
+
 }  // namespace lowfile

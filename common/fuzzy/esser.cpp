@@ -27,7 +27,7 @@ void CKDAllergyRecord::UpdateTexts() {
     for (int word = 0; word < 4; ++word)
       for (int b = 0; b < 4; ++b) bytes.GetData()[word * 4 + b] = BYTE(second[half * 4 + word] >> (8 * b));
     const CHeapText text = bytes.EncodeText();
-    secondTexts[half] = text ? text.get() : "";
+    second_texts[half] = text ? text.get() : "";
   }
 }
 

@@ -83,7 +83,7 @@ struct CKDAllergyRecord {
 
   std::array<DWORD, 8> flags{};
   std::array<DWORD, 8> second{};
-  std::array<CString, 2> secondTexts;
+  std::array<CString, 2> second_texts;
 };
 
 enum EsserStatus : LONG {

@@ -8,9 +8,9 @@
 #include "common/grid/grid_selection.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ CCellGrid::CCellGrid() {
   state_.vScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
   state_.hScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
 
-  ownSource_ = std::make_unique<CGridMemDataSource>();
-  dataSources_[0] = ownSource_.get();
-  ownSource_->SetOwner(this);
+  own_source_ = std::make_unique<CGridMemDataSource>();
+  data_sources_[0] = own_source_.get();
+  own_source_->SetOwner(this);
 
   state_.defaultCell = std::make_unique<CGridCell>();
   CGridCell& cell = *state_.defaultCell;
@@ -63,10 +63,10 @@ CCellGrid::CCellGrid() {
   state_.cornerCell = std::make_unique<CGridCell>();
   state_.currentCellRecord = std::make_unique<CGridCell>();
 
-  whitePen_ = std::make_unique<CPen>();
-  whitePen_->CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-  shadowPen_ = std::make_unique<CPen>();
-  shadowPen_->CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  white_pen_ = std::make_unique<CPen>();
+  white_pen_->CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  shadow_pen_ = std::make_unique<CPen>();
+  shadow_pen_->CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   CGridSelectionView view;
   view.currentColumn = &state_.currentColumn;
   view.currentRow = &state_.currentRow;
@@ -74,10 +74,10 @@ CCellGrid::CCellGrid() {
   view.highlightRow = &state_.highlightRow;
   view.leftColumn = &state_.leftColumn;
   selection_ = std::make_unique<CGridSelection>(view);
-  popupMenu_.CreatePopupMenu();
+  popup_menu_.CreatePopupMenu();
 
-  for (GridChildLink* child : std::initializer_list<GridChildLink*>{&area_, &topHeading_, &sideHeading_, &vScrollBar_,
-                                                                    &hScrollBar_, &corner_, &hint_, &tabBar_})
+  for (GridChildLink* child : std::initializer_list<GridChildLink*>{
+           &area_, &top_heading_, &side_heading_, &v_scroll_bar_, &h_scroll_bar_, &corner_, &hint_, &tab_bar_})
     child->SetGrid(&state_, this);
 }
 
@@ -120,18 +120,18 @@ int CCellGrid::OnCreate() {
 
 void CCellGrid::CreateChildren() {
   area_.CreateChild(this);
-  topHeading_.CreateChild(this);
-  sideHeading_.CreateChild(this);
+  top_heading_.CreateChild(this);
+  side_heading_.CreateChild(this);
   corner_.CreateChild(this);
-  vScrollBar_.CreateChild(this);
-  hScrollBar_.CreateChild(this);
+  v_scroll_bar_.CreateChild(this);
+  h_scroll_bar_.CreateChild(this);
   hint_.CreateChild(this);
-  tabBar_.CreateChild(this);
+  tab_bar_.CreateChild(this);
   LayoutChildren();
 }
 
 void CCellGrid::LayoutChildren() {
-  inLayout_ = 1;
+  in_layout_ = 1;
   CRect client;
   if (m_hWnd) GetClientRect(&client);
   const int width = client.Width();
@@ -141,25 +141,25 @@ void CCellGrid::LayoutChildren() {
   UpdateColumnLimits();
   UpdateRowLimits();
 
-  const int vBar = state_.vScrollShown ? state_.vScrollWidth : 0;
-  const int hBar = (state_.hScrollShown || state_.tabBarWidth > 0) ? state_.hScrollHeight : 0;
-  state_.cellAreaWidth = width - vBar - state_.sideHeadingWidth;
-  state_.cellAreaHeight = height - state_.topHeadingHeight - hBar;
+  const int v_bar = state_.vScrollShown ? state_.vScrollWidth : 0;
+  const int h_bar = (state_.hScrollShown || state_.tabBarWidth > 0) ? state_.hScrollHeight : 0;
+  state_.cellAreaWidth = width - v_bar - state_.sideHeadingWidth;
+  state_.cellAreaHeight = height - state_.topHeadingHeight - h_bar;
 
   auto place = [](CWnd& child, int x, int y, int w, int h) {
     if (child.m_hWnd) child.MoveWindow(x, y, std::max(w, 0), std::max(h, 0));
   };
   place(area_, state_.sideHeadingWidth, state_.topHeadingHeight, state_.cellAreaWidth, state_.cellAreaHeight);
-  place(topHeading_, state_.sideHeadingWidth, 0, width - vBar - state_.sideHeadingWidth, state_.topHeadingHeight);
-  place(sideHeading_, 0, state_.topHeadingHeight, state_.sideHeadingWidth, height - hBar - state_.topHeadingHeight);
-  place(vScrollBar_, width - vBar, 0, vBar, height - hBar);
-  place(hScrollBar_, state_.tabBarWidth, height - hBar, width - vBar - state_.tabBarWidth, hBar);
-  place(tabBar_, 0, height - hBar, state_.tabBarWidth, hBar);
+  place(top_heading_, state_.sideHeadingWidth, 0, width - v_bar - state_.sideHeadingWidth, state_.topHeadingHeight);
+  place(side_heading_, 0, state_.topHeadingHeight, state_.sideHeadingWidth, height - h_bar - state_.topHeadingHeight);
+  place(v_scroll_bar_, width - v_bar, 0, v_bar, height - h_bar);
+  place(h_scroll_bar_, state_.tabBarWidth, height - h_bar, width - v_bar - state_.tabBarWidth, h_bar);
+  place(tab_bar_, 0, height - h_bar, state_.tabBarWidth, h_bar);
   place(corner_, 0, 0, state_.sideHeadingWidth, state_.topHeadingHeight);
 
   state_.previousLeftColumn = state_.leftColumn;
   state_.previousTopRow = state_.topRow;
-  inLayout_ = 0;
+  in_layout_ = 0;
   RepaintAll();
 }
 
@@ -180,7 +180,7 @@ void CCellGrid::UpdateRowLimits() {
   const int shown = limit > 0 ? 1 : 0;
   if (shown != state_.vScrollShown) {
     state_.vScrollShown = shown;
-    if (!inLayout_) LayoutChildren();
+    if (!in_layout_) LayoutChildren();
   }
 }
 
@@ -199,22 +199,22 @@ void CCellGrid::UpdateColumnLimits() {
   const int shown = limit > 0 ? 1 : 0;
   if (shown != state_.hScrollShown) {
     state_.hScrollShown = shown;
-    if (!inLayout_) LayoutChildren();
+    if (!in_layout_) LayoutChildren();
   }
 }
 
 void CCellGrid::RepaintAll() {
   if (area_.m_hWnd) area_.Update();
-  if (topHeading_.m_hWnd) topHeading_.Update();
-  if (sideHeading_.m_hWnd) sideHeading_.Update();
+  if (top_heading_.m_hWnd) top_heading_.Update();
+  if (side_heading_.m_hWnd) side_heading_.Update();
   if (corner_.m_hWnd) corner_.Update();
-  if (vScrollBar_.m_hWnd) vScrollBar_.Update();
-  if (hScrollBar_.m_hWnd) hScrollBar_.Update();
+  if (v_scroll_bar_.m_hWnd) v_scroll_bar_.Update();
+  if (h_scroll_bar_.m_hWnd) h_scroll_bar_.Update();
 }
 
 int CCellGrid::InvalidateAll() {
   for (CWnd* child :
-       std::initializer_list<CWnd*>{&area_, &topHeading_, &sideHeading_, &vScrollBar_, &hScrollBar_, &corner_})
+       std::initializer_list<CWnd*>{&area_, &top_heading_, &side_heading_, &v_scroll_bar_, &h_scroll_bar_, &corner_})
     if (child->m_hWnd) child->Invalidate(TRUE);
   RepaintAll();
   return 0;
@@ -265,26 +265,26 @@ int CCellGrid::SetTabBarWidth(int width) {
 
 int CCellGrid::SetColumnCount(int count) { return SetColumnCountEx(count, 1, 0); }
 
-int CCellGrid::SetColumnCountEx(int count, int redraw, int keepHeadingRows) {
+int CCellGrid::SetColumnCountEx(int count, int redraw, int keep_heading_rows) {
   if (count < 0) return 1;
-  const int oldCount = state_.columnCount;
-  if (redraw) area_.ChangeList().AddRange(oldCount, 0, count - 1, state_.rowCount - 1);
+  const int old_count = state_.columnCount;
+  if (redraw) area_.ChangeList().AddRange(old_count, 0, count - 1, state_.rowCount - 1);
 
   state_.columnWidths.Resize(count);
   state_.columnDefaults.resize(count);
-  for (int c = oldCount; c < count; ++c) state_.columnDefaults[c] = std::make_unique<CGridCell>(*state_.defaultCell);
+  for (int c = old_count; c < count; ++c) state_.columnDefaults[c] = std::make_unique<CGridCell>(*state_.defaultCell);
 
   // Heading cells: the old array may hold another number of heading rows (SetHeadingRowCountEx).
   std::vector<std::unique_ptr<CGridCell>> old = std::move(state_.headingCells);
-  const int oldRows = oldCount > 0 ? static_cast<int>(old.size()) / oldCount : 0;
+  const int old_rows = old_count > 0 ? static_cast<int>(old.size()) / old_count : 0;
   const int rows = state_.headingRowCount;
   std::vector<std::unique_ptr<CGridCell>> cells(static_cast<std::size_t>(count) * rows);
   for (int h = 0; h < rows; ++h) {
     for (int c = 0; c < count; ++c) {
-      const bool takeOver = c < oldCount && h < oldRows && !(keepHeadingRows > 0 && h >= keepHeadingRows);
+      const bool take_over = c < old_count && h < old_rows && !(keep_heading_rows > 0 && h >= keep_heading_rows);
       auto& target = cells[static_cast<std::size_t>(h) * count + c];
-      if (takeOver)
-        target = std::move(old[static_cast<std::size_t>(h) * oldCount + c]);
+      if (take_over)
+        target = std::move(old[static_cast<std::size_t>(h) * old_count + c]);
       else
         target = std::make_unique<CGridCell>(*state_.cornerCell);
     }
@@ -506,7 +506,7 @@ int CCellGrid::DeleteRow(int row) {
 }
 
 int CCellGrid::DeleteCell(int column, int row) {
-  GetCell(column, row, &scratchCell_);
+  GetCell(column, row, &scratch_cell_);
   CGridDataSource* source = CurrentDataSource();
   return source ? source->DeleteCell(column, row) : -1;
 }
@@ -523,9 +523,9 @@ int CCellGrid::SetHeadingRowCountEx(int count, int redraw) {
     state_.headingRowHeights.SwitchToUniform();
   }
   state_.headingRowHeights.Resize(count);
-  const int oldCount = state_.headingRowCount;
+  const int old_count = state_.headingRowCount;
   state_.headingRowCount = count;
-  SetColumnCountEx(state_.columnCount, redraw, oldCount);
+  SetColumnCountEx(state_.columnCount, redraw, old_count);
   return 0;
 }
 
@@ -551,8 +551,8 @@ int CCellGrid::GetHeadingRowHeight(int row, int* height) const {
 
 int CCellGrid::AddDataSource(CGridDataSource* source) {
   for (int slot = 0; slot < kGridDataSourceSlots; ++slot) {
-    if (!dataSources_[slot]) {
-      dataSources_[slot] = source;
+    if (!data_sources_[slot]) {
+      data_sources_[slot] = source;
       if (source) source->SetOwner(this);
       return slot;
     }
@@ -562,24 +562,24 @@ int CCellGrid::AddDataSource(CGridDataSource* source) {
 
 CGridDataSource* CCellGrid::GetDataSource(int slot) const {
   if (slot < 0 || slot >= kGridDataSourceSlots) return nullptr;
-  return dataSources_[slot] ? dataSources_[slot] : dataSources_[0];
+  return data_sources_[slot] ? data_sources_[slot] : data_sources_[0];
 }
 
 int CCellGrid::SetCurrentDataSource(int slot) {
-  if (slot < 0 || slot >= kGridDataSourceSlots || !dataSources_[slot]) return 1;
-  currentSource_ = slot;
+  if (slot < 0 || slot >= kGridDataSourceSlots || !data_sources_[slot]) return 1;
+  current_source_ = slot;
   return 0;
 }
 
 int CCellGrid::RemoveDataSource(int slot) {
   if (slot < 0 || slot >= kGridDataSourceSlots) return 1;
-  dataSources_[slot] = nullptr;
+  data_sources_[slot] = nullptr;
   return 0;
 }
 
 int CCellGrid::UseDataSource(int slot) {
   if (slot < 0 || slot >= kGridDataSourceSlots) return 0;
-  CGridDataSource* source = dataSources_[slot];
+  CGridDataSource* source = data_sources_[slot];
   if (!source) return 1;
   const int columns = source->GetColumnCount();
   if (columns <= 0) return 2;
@@ -641,14 +641,14 @@ int CCellGrid::SetPainting(int flag) {
 int CCellGrid::SetVScrollMode(int mode) {
   if (mode < 0 || mode > 2) return 1;
   state_.vScrollMode = mode;
-  if (vScrollBar_.m_hWnd) vScrollBar_.Update();
+  if (v_scroll_bar_.m_hWnd) v_scroll_bar_.Update();
   return 0;
 }
 
 int CCellGrid::SetHScrollMode(int mode) {
   if (mode < 0 || mode > 1) return 1;
   state_.hScrollMode = mode;
-  if (hScrollBar_.m_hWnd) hScrollBar_.Update();
+  if (h_scroll_bar_.m_hWnd) h_scroll_bar_.Update();
   return 0;
 }
 
@@ -658,7 +658,7 @@ int CCellGrid::SetOptionFlag(int flag) {
 }
 
 int CCellGrid::SetOnOffOption1(int flag) {
-  state_.onOffOption1 = flag ? 1 : 0;
+  state_.on_off_option1 = flag ? 1 : 0;
   return 0;
 }
 
@@ -680,7 +680,7 @@ int CCellGrid::SetDragScrollMode(int mode) {
 
 int CCellGrid::SetSpareValue(int value) {
   if (value < 0) return 1;
-  state_.spareValue = value;
+  state_.spare_value = value;
   return 0;
 }
 
@@ -692,7 +692,7 @@ int CCellGrid::SetKeyRepeatDivisor(int value) {
 
 int CCellGrid::SetHookDelay(int value) {
   if (value < 0) return 1;
-  state_.hookDelay = value;
+  state_.hook_delay = value;
   return 0;
 }
 
@@ -710,7 +710,7 @@ int CCellGrid::SetLockedColumns(int count) {
 }
 
 int CCellGrid::SetOptionWord(int value) {
-  optionWord_ = value;
+  option_word_ = value;
   return 0;
 }
 
@@ -746,13 +746,13 @@ void CCellGrid::OnSetFocus(HWND old_focus) {
   SyncCurrentCell();
 }
 
-void CCellGrid::OnHScroll(UINT code, UINT position, HWND) { hScrollBar_.HandleScroll(code, position); }
+void CCellGrid::OnHScroll(UINT code, UINT position, HWND) { h_scroll_bar_.HandleScroll(code, position); }
 
-void CCellGrid::OnVScroll(UINT code, UINT position, HWND) { vScrollBar_.HandleScroll(code, position); }
+void CCellGrid::OnVScroll(UINT code, UINT position, HWND) { v_scroll_bar_.HandleScroll(code, position); }
 
 BOOL CCellGrid::OnMouseWheel(UINT flags, short delta, CPoint point) {
   if (delta == 0) return CWnd::OnMouseWheel(flags, delta, point);
-  vScrollBar_.HandleScroll(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
+  v_scroll_bar_.HandleScroll(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
   return 1;
 }
 

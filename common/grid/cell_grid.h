@@ -19,9 +19,9 @@
 #include "common/grid/grid_list_box.h"
 #include "common/grid/grid_print.h"
 #include "common/grid/grid_windows.h"
-#include "gui/control_messages.h"
-#include "gui/menu.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/menu.h"
 
 class CDC;
 class CFont;
@@ -77,7 +77,7 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
 
   // Columns.
   int SetColumnCount(int count);
-  int SetColumnCountEx(int count, int redraw, int keepHeadingRows);
+  int SetColumnCountEx(int count, int redraw, int keep_heading_rows);
   int GetColumnCount() const { return state_.columnCount; }
   int SetColumnWidth(int column, int width);
   int GetColumnWidth(int column, int* width) const;
@@ -113,7 +113,7 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int SetCurrentDataSource(int slot);
   int RemoveDataSource(int slot);
   int UseDataSource(int slot);
-  CGridDataSource* CurrentDataSource() const { return GetDataSource(currentSource_); }
+  CGridDataSource* CurrentDataSource() const { return GetDataSource(current_source_); }
 
   // Options (0 done, 1 a value outside the accepted ones).
   int SetHighlightRow(int flag);
@@ -184,8 +184,8 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int ClearCurrentCell();
   int CheckCurrentRow(int row);
   // The mouse handlers clear it around their moves, so that a click on a partly visible cell does not scroll.
-  void SetScrollLookAhead(int flag) { scrollLookAhead_ = flag; }
-  int GetScrollLookAhead() const { return scrollLookAhead_; }
+  void SetScrollLookAhead(int flag) { scroll_look_ahead_ = flag; }
+  int GetScrollLookAhead() const { return scroll_look_ahead_; }
   int IsBadCurrentColumn(int column) const;
   void SyncCurrentCell();
 
@@ -216,25 +216,25 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int GetCellRectEx(int* column, int* row, RECT* rect);
   int GetJoinOrigin(int* column, int* row, CGridCell* cell);
   int GetJoinStartCell(int* column, int* row);
-  int GetJoinRange(int* column, int* row, int* lastColumn, int* lastRow);
-  int JoinCells(int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int GetJoinRange(int* column, int* row, int* last_column, int* last_row);
+  int JoinCells(int first_column, int first_row, int last_column, int last_row);
   int UnjoinCells(int column, int row);
 
   // Selection (while multiple selection is on).
   int SelectCell(int column, int row);
-  int SelectRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int SelectRange(int first_column, int first_row, int last_column, int last_row);
   int ClearSelection();
   int EnumFirstSelected(int* column, int* row);
   int EnumNextSelected(int* column, int* row);
   CGridSelection& Selection() { return *selection_; }
   // The grid's popup menu, empty until the program fills it; right clicks open it while the option is on.
-  CMenu& PopupMenu() { return popupMenu_; }
+  CMenu& PopupMenu() { return popup_menu_; }
 
   // Repainting through the cell area.
   int RedrawCell(int column, int row);
   int RedrawRow(int row);
   int RedrawColumn(int column);
-  int RedrawRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int RedrawRange(int first_column, int first_row, int last_column, int last_row);
 
   int SortByColumn(int column);
 
@@ -245,29 +245,29 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int StartEditWithKey(UINT key);
   int StartEditAt(int column, int row, UINT key = 0);
   // Finishes nothing itself: moves the edit by the steps (wrapping at the row ends) and starts it again.
-  int MoveEditToNext(int columnStep, int rowStep);
+  int MoveEditToNext(int column_step, int row_step);
   int FocusEditor();
   CGridEditor& Editor() { return *editor_; }
-  CGridListBox& DropList() { return *dropList_; }
+  CGridListBox& DropList() { return *drop_list_; }
   // Makes the drop list's window in the cell area for the cell: measured from the items, offered to
   // OnCellTypeEvent (102 rectangle, 103 window), filled, shown and focused. nullptr when it cannot be made.
   CWnd* OpenDropListWindow(int column, int row, const std::vector<CString>& items, const RECT& rect, HFONT font);
-  int GetOptionWord() const { return optionWord_; }
+  int GetOptionWord() const { return option_word_; }
 
   // Operations
   // Find and replace in the current column through the modeless dialog; 1 when one is open already.
   int FindDialog();
   int ReplaceDialog();
   // The open find or replace dialog, nullptr when none is open.
-  CFindReplaceDialog* GetFindDialog() const { return findDialog_.dialog; }
+  CFindReplaceDialog* GetFindDialog() const { return find_dialog_.dialog; }
   // While the dialog is open the current cell keeps its focus frame, so the hits stay visible.
-  bool IsFindDialogOpen() const { return findDialogOpen_ != 0; }
+  bool IsFindDialogOpen() const { return find_dialog_open_ != 0; }
   // The number of the registered message "commdlg_FindReplace".
   static UINT FindReplaceMessageId();
   // A request of the dialog ("commdlg_FindReplace"); the grid window routes it here.
   LRESULT OnFindReplaceMessage(WPARAM wparam, LPARAM lparam);
   // Steps of a find, replace or replace-all request (FR_ flags) in the current column; 0.
-  int RunFindRequest(const CString& findWhat, const CString& replaceWith, DWORD flags);
+  int RunFindRequest(const CString& find_what, const CString& replace_with, DWORD flags);
   int FindFirstMatch(int column, const CString& text, int* row);
   int FindNextMatch(int column, const CString& text, int* row);
   int SortByColumns(const int* columns, int count);
@@ -280,13 +280,13 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int GetClipboardText(CString* text);
   int Paste();
   int PasteText(const CString& text);
-  CMenu* GetPopupMenu() { return &popupMenu_; }
+  CMenu* GetPopupMenu() { return &popup_menu_; }
   int ClearPopupMenu();
-  int AddPopupMenuItem(UINT commandId, const char* text);
-  int AppendPopupMenuItem(UINT flags, UINT commandId, const char* text);
-  int DeletePopupMenuItem(UINT commandId);
-  int AutoFitColumns(int firstColumn, int lastColumn, int rows);
-  int FitColumnsToWidth(int firstColumn, int lastColumn);
+  int AddPopupMenuItem(UINT command_id, const char* text);
+  int AppendPopupMenuItem(UINT flags, UINT command_id, const char* text);
+  int DeletePopupMenuItem(UINT command_id);
+  int AutoFitColumns(int first_column, int last_column, int rows);
+  int FitColumnsToWidth(int first_column, int last_column);
 
   // Printing
   CGridPrint& Printer() { return *print_; }
@@ -294,9 +294,9 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int SetPrintDialog(CPrintDialog* dialog);
   int SetPrintTitle(const char* text);
   // The page count of the range.
-  int PreparePrint(CPrintDialog* dialog, int flags, int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int PreparePrint(CPrintDialog* dialog, int flags, int first_column, int first_row, int last_column, int last_row);
   // 0 printed, 1 failed.
-  int PrintRange(int firstColumn, int firstRow, int lastColumn, int lastRow, int flags);
+  int PrintRange(int first_column, int first_row, int last_column, int last_row, int flags);
   int GetPrintInfo(int kind);
 
   // What the data sources ask of their grid.
@@ -307,13 +307,13 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   GridState& State() { return state_; }
   const GridState& State() const { return state_; }
   CGridArea& Area() { return area_; }
-  CGridTopHeading& TopHeading() { return topHeading_; }
-  CGridSideHeading& SideHeading() { return sideHeading_; }
-  CGridVScrollBar& VScrollBar() { return vScrollBar_; }
-  CGridHScrollBar& HScrollBar() { return hScrollBar_; }
+  CGridTopHeading& TopHeading() { return top_heading_; }
+  CGridSideHeading& SideHeading() { return side_heading_; }
+  CGridVScrollBar& VScrollBar() { return v_scroll_bar_; }
+  CGridHScrollBar& HScrollBar() { return h_scroll_bar_; }
   CGridCorner& Corner() { return corner_; }
   CGridHint& Hint() { return hint_; }
-  CGridTabBar& TabBar() { return tabBar_; }
+  CGridTabBar& TabBar() { return tab_bar_; }
 
   // Cell types
   // Registers a program's type (the grid does not own it); answers the id the type reports.
@@ -328,7 +328,7 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   // OnSysColorChange of every registered type.
   void NotifyCellTypesOfColorChange();
   // After the current cell moved: OnCellLeave of the old cell's type, the record read anew, OnCellEnter.
-  void CellTypesFollowCurrentCell(int oldColumn, int oldRow);
+  void CellTypesFollowCurrentCell(int old_column, int old_row);
 
   // Child windows
   // Draws the border lines of the flags inside the rectangle (the pen, else the black stock pen; the 3D
@@ -338,19 +338,19 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   int InnerBorderRect(RECT* rect, int flags) const;
   // A tab of the tab bar; 0, or 1 when the bar holds its 32 tabs already.
   int AddTab(const char* text, int id);
-  CPen& WhitePen() { return *whitePen_; }
-  CPen& ShadowPen() { return *shadowPen_; }
+  CPen& WhitePen() { return *white_pen_; }
+  CPen& ShadowPen() { return *shadow_pen_; }
   // While set, left presses and mouse moves of every grid's cell area are ignored, and the next left
   // release only clears it (a click that opened a window leaves its release behind).
-  static int ignoreNextRelease;
+  static int ignore_next_release;
 
   // Notifications, each with the default the grid relies on.
   virtual int OnScrollRowUpdate(int flag);
   virtual int OnEditDoubleClick(UINT flags, int x, int y);
   virtual void OnGridSetup();
-  virtual int OnQueryCellMove(int column, int row, int newColumn, int newRow);
-  virtual int OnQueryCursorMove(int leftColumn, int topRow, int newLeftColumn, int newTopRow);
-  virtual void OnPastLastRow(int rowCount, int rowsMissing, int rowsAdded);
+  virtual int OnQueryCellMove(int column, int row, int new_column, int new_row);
+  virtual int OnQueryCursorMove(int leftColumn, int topRow, int new_left_column, int new_top_row);
+  virtual void OnPastLastRow(int rowCount, int rows_missing, int rows_added);
   virtual void OnBeforeFirstRow(int rowCount, int row);
   virtual int OnQueryColumnResize(int column);
   virtual void OnColumnResizing(int column, int* width);
@@ -362,14 +362,14 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   virtual int OnQuerySideHeadingResize();
   virtual int OnTopHeadingResized(int* height);
   virtual int OnSideHeadingResized(int* width);
-  virtual void OnColumnChanged(int oldColumn, int newColumn);
-  virtual void OnRowChanged(int oldRow, int newRow);
-  virtual void OnCellChanged(int oldColumn, int newColumn, int oldRow, int newRow);
-  virtual void OnLeftColumnChanged(int oldColumn, int newColumn);
-  virtual void OnTopRowChanged(int oldRow, int newRow);
-  virtual void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int typeResult);
-  virtual void OnCellRightClick(int column, int row, int down, RECT* rect, POINT* point, int typeResult);
-  virtual void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int typeResult);
+  virtual void OnColumnChanged(int old_column, int new_column);
+  virtual void OnRowChanged(int old_row, int new_row);
+  virtual void OnCellChanged(int old_column, int new_column, int old_row, int new_row);
+  virtual void OnLeftColumnChanged(int old_column, int new_column);
+  virtual void OnTopRowChanged(int old_row, int new_row);
+  virtual void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result);
+  virtual void OnCellRightClick(int column, int row, int down, RECT* rect, POINT* point, int type_result);
+  virtual void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result);
   virtual void OnTopHeadingClick(int column, int down);
   virtual void OnTopHeadingRightClick(int column, int down);
   virtual void OnTopHeadingDoubleClick(int column);
@@ -379,20 +379,20 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   virtual void OnCornerClick(int down);
   virtual void OnCornerRightClick(int down);
   virtual void OnCornerDoubleClick();
-  virtual void OnGridKeyDown(UINT* key, int typeResult);
-  virtual void OnGridChar(UINT* character, int typeResult);
+  virtual void OnGridKeyDown(UINT* key, int type_result);
+  virtual void OnGridChar(UINT* character, int type_result);
   virtual void OnEditChange();
   virtual void OnCellRead(int column, int row, CGridCell* cell);
   virtual void OnCellWrite(int column, int row, CGridCell* cell);
   virtual void OnSpareNotification(int, int, int);
-  virtual void OnCellTypeEvent(int typeId, int column, int row, int message, LPARAM parameter);
+  virtual void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter);
   virtual int OnEditEndKey(UINT key);
   virtual int OnBeginEdit(int column, int row, CWnd* editor);
   virtual int OnEditInput(int column, int row, CWnd* editor, UINT* character);
   virtual void OnEditCancel();
   virtual int OnEditFinish(int column, int row, CWnd* editor);
-  virtual int OnEditMoveNext(int column, int row, int* newColumn, int* newRow);
-  virtual void OnPopupMenuCommand(int column, int row, int section, int commandId);
+  virtual int OnEditMoveNext(int column, int row, int* new_column, int* new_row);
+  virtual void OnPopupMenuCommand(int column, int row, int section, int command_id);
   virtual int OnPopupMenuQuery(int column, int row, int section);
   virtual int OnSpareQuery(int, int, int);
   virtual int OnVScrollHint(int row, int percent, CGridHint* hint);
@@ -419,43 +419,43 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   void SetTopRowNotified(int row);
   // The offset of row k; rows at or beyond the row count count with the default height.
   int64_t RowOffset(int64_t k) const;
-  int PageUpTarget(int fromRow, int height) const;
-  int PageDownTarget(int fromRow) const;
+  int PageUpTarget(int from_row, int height) const;
+  int PageDownTarget(int from_row) const;
   // The slot that holds a data column's cells, by the routing of the first heading row; the column
-  // handed to the source comes back in sourceColumn. onlyAboveZero: the stricter rule of writes.
-  CGridDataSource* RoutedSource(int column, int* sourceColumn, bool onlyAboveZero) const;
+  // handed to the source comes back in sourceColumn. only_above_zero: the stricter rule of writes.
+  CGridDataSource* RoutedSource(int column, int* sourceColumn, bool only_above_zero) const;
   void QueueSelectionRepaint();
 
   GridState state_;
-  std::unique_ptr<CGridMemDataSource> ownSource_;
-  CGridDataSource* dataSources_[kGridDataSourceSlots] = {};
-  int currentSource_ = 0;
-  std::unique_ptr<CPen> whitePen_;
-  std::unique_ptr<CPen> shadowPen_;
+  std::unique_ptr<CGridMemDataSource> own_source_;
+  CGridDataSource* data_sources_[kGridDataSourceSlots] = {};
+  int current_source_ = 0;
+  std::unique_ptr<CPen> white_pen_;
+  std::unique_ptr<CPen> shadow_pen_;
   std::unique_ptr<CGridSelection> selection_;
-  int optionWord_ = 0;
-  CMenu popupMenu_;
-  CGridCell scratchCell_;
-  int scrollLookAhead_ = 1;
-  int inLayout_ = 0;
+  int option_word_ = 0;
+  CMenu popup_menu_;
+  CGridCell scratch_cell_;
+  int scroll_look_ahead_ = 1;
+  int in_layout_ = 0;
 
   CGridArea area_;
-  CGridTopHeading topHeading_;
-  CGridSideHeading sideHeading_;
-  CGridVScrollBar vScrollBar_;
-  CGridHScrollBar hScrollBar_;
+  CGridTopHeading top_heading_;
+  CGridSideHeading side_heading_;
+  CGridVScrollBar v_scroll_bar_;
+  CGridHScrollBar h_scroll_bar_;
   CGridCorner corner_;
   CGridHint hint_;
-  CGridTabBar tabBar_;
+  CGridTabBar tab_bar_;
 
   // Cell types
   // The built-in types and the table of registered ones.
-  CellTypeTable cellTypes_{&state_, this};
+  CellTypeTable cell_types_{&state_, this};
 
   // Editing
   // Destroyed before the cell area, whose children their windows are.
   std::unique_ptr<CGridEditor> editor_ = std::make_unique<CGridEditor>();
-  std::unique_ptr<CGridListBox> dropList_ = std::make_unique<CGridListBox>();
+  std::unique_ptr<CGridListBox> drop_list_ = std::make_unique<CGridListBox>();
 
   // Operations
   // The open dialog deletes itself when its window is gone; one still open goes with the grid.
@@ -466,10 +466,10 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
     FindDialogHolder& operator=(const FindDialogHolder&) = delete;
     ~FindDialogHolder();
   };
-  FindDialogHolder findDialog_;
-  int firstSearch_ = 0;
-  int findDialogOpen_ = 0;
-  int OpenFindDialog(BOOL findOnly);
+  FindDialogHolder find_dialog_;
+  int first_search_ = 0;
+  int find_dialog_open_ = 0;
+  int OpenFindDialog(BOOL find_only);
 
   // Printing
   std::unique_ptr<CGridPrint> print_ = std::make_unique<CGridPrint>(this);

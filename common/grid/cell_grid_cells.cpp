@@ -4,15 +4,15 @@
 #include "common/grid/cell_grid.h"
 #include "gui/gdi.h"
 
-CGridDataSource* CCellGrid::RoutedSource(int column, int* sourceColumn, bool onlyAboveZero) const {
+CGridDataSource* CCellGrid::RoutedSource(int column, int* sourceColumn, bool only_above_zero) const {
   *sourceColumn = column;
-  int slot = currentSource_;
-  if (state_.columnRouting && column >= 0 && state_.headingRowCount > 0 && !(onlyAboveZero && column == 0)) {
+  int slot = current_source_;
+  if (state_.columnRouting && column >= 0 && state_.headingRowCount > 0 && !(only_above_zero && column == 0)) {
     const int routed = state_.HeadingCell(column, -1)->GetSourceColumn();
-    if (onlyAboveZero ? routed > 0 : routed >= 0) *sourceColumn = routed;
+    if (only_above_zero ? routed > 0 : routed >= 0) *sourceColumn = routed;
     if (*sourceColumn < state_.columnCount) {
       const int index = state_.HeadingCell(*sourceColumn, -1)->GetSourceIndex();
-      if (onlyAboveZero ? index > 0 : index >= 0) slot = index;
+      if (only_above_zero ? index > 0 : index >= 0) slot = index;
     }
   }
   return GetDataSource(slot);
@@ -31,10 +31,10 @@ int CCellGrid::GetCell(int column, int row, CGridCell* cell) {
     cell->CopyFrom(*state_.headingDefault);
     if (CGridDataSource* source = CurrentDataSource()) result = source->GetCell(column, row, *cell);
   } else {
-    const CGridCell& columnDefault = *state_.columnDefaults[column];
-    cell->CopyFrom(columnDefault);
-    const int slot = columnDefault.GetSourceIndex() >= 0 ? columnDefault.GetSourceIndex() : currentSource_;
-    const int sourceColumn = columnDefault.GetSourceColumn() >= 0 ? columnDefault.GetSourceColumn() : column;
+    const CGridCell& column_default = *state_.columnDefaults[column];
+    cell->CopyFrom(column_default);
+    const int slot = column_default.GetSourceIndex() >= 0 ? column_default.GetSourceIndex() : current_source_;
+    const int sourceColumn = column_default.GetSourceColumn() >= 0 ? column_default.GetSourceColumn() : column;
     if (CGridDataSource* source = GetDataSource(slot)) result = source->GetCell(sourceColumn, row, *cell);
   }
   OnCellRead(column, row, cell);
@@ -73,11 +73,11 @@ int CCellGrid::SetCellRouted(int column, int row, CGridCell* cell) {
   if (column >= state_.columnCount || row >= state_.rowCount) return 1;
   if (row < -state_.headingRowCount) row = -1;
   int routed = column;
-  int slot = currentSource_;
+  int slot = current_source_;
   if (column >= 0) {
-    const CGridCell& columnDefault = *state_.columnDefaults[column];
-    if (columnDefault.GetSourceColumn() >= 0) routed = columnDefault.GetSourceColumn();
-    if (columnDefault.GetSourceIndex() >= 0) slot = columnDefault.GetSourceIndex();
+    const CGridCell& column_default = *state_.columnDefaults[column];
+    if (column_default.GetSourceColumn() >= 0) routed = column_default.GetSourceColumn();
+    if (column_default.GetSourceIndex() >= 0) slot = column_default.GetSourceIndex();
   }
   // A routed column beyond the grid has no heading cell to take the record.
   if (row < 0 && routed >= 0 && (routed >= state_.columnCount || state_.headingRowCount == 0)) return 1;
@@ -143,44 +143,44 @@ int QuickSet(CCellGrid& grid, CGridCell& scratch, int column, int row, Change ch
 }  // namespace
 
 int CCellGrid::SetCellText(int column, int row, const char* text) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetText(text); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetText(text); });
 }
 int CCellGrid::SetCellMask(int column, int row, const char* mask) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetMask(mask); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetMask(mask); });
 }
 int CCellGrid::SetCellChoiceList(int column, int row, const char* list) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetChoiceList(list); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetChoiceList(list); });
 }
 int CCellGrid::SetCellTextColor(int column, int row, COLORREF color) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetTextColor(color); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetTextColor(color); });
 }
 int CCellGrid::SetCellHighlightTextColor(int column, int row, COLORREF color) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetHighlightTextColor(color); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetHighlightTextColor(color); });
 }
 int CCellGrid::SetCellBackColor(int column, int row, COLORREF color) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetBackColor(color); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetBackColor(color); });
 }
 int CCellGrid::SetCellHighlightBackColor(int column, int row, COLORREF color) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetHighlightBackColor(color); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetHighlightBackColor(color); });
 }
 int CCellGrid::SetCellAlignment(int column, int row, int flags) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetAlignment(flags); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetAlignment(flags); });
 }
 int CCellGrid::SetCellBorderStyle(int column, int row, int flags) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetBorderStyle(flags); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetBorderStyle(flags); });
 }
 int CCellGrid::SetCellFont(int column, int row, const CFont* font, int flags) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetFont(font, flags); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetFont(font, flags); });
 }
 int CCellGrid::SetCellBitmap(int column, int row, const CBitmap* bitmap) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetBitmap(bitmap); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetBitmap(bitmap); });
 }
 int CCellGrid::SetCellTypeId(int column, int row, int id) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetCellType(id); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetCellType(id); });
 }
 int CCellGrid::SetCellTypeStyle(int column, int row, int flags) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetTypeStyle(flags); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetTypeStyle(flags); });
 }
 int CCellGrid::SetCellNumber(int column, int row, double value) {
-  return QuickSet(*this, scratchCell_, column, row, [&](CGridCell& c) { c.SetNumber(value); });
+  return QuickSet(*this, scratch_cell_, column, row, [&](CGridCell& c) { c.SetNumber(value); });
 }

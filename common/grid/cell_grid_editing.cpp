@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/control_messages.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/control_messages.h"
 
 int CCellGrid::StartEdit() { return StartEditWithKey(0); }
 
@@ -74,9 +74,9 @@ void WrapEditTarget(int columnCount, int rowCount, int* column, int* row) {
 
 }  // namespace
 
-int CCellGrid::MoveEditToNext(int columnStep, int rowStep) {
-  int column = state_.editColumn + columnStep;
-  int row = state_.editRow + rowStep;
+int CCellGrid::MoveEditToNext(int column_step, int row_step) {
+  int column = state_.editColumn + column_step;
+  int row = state_.editRow + row_step;
   WrapEditTarget(state_.columnCount, state_.rowCount, &column, &row);
   if (!OnEditMoveNext(state_.currentColumn, state_.currentRow, &column, &row)) {
     editor_->DestroyWindow();
@@ -94,7 +94,7 @@ int CCellGrid::FocusEditor() {
 
 CWnd* CCellGrid::OpenDropListWindow(int column, int row, const std::vector<CString>& items, const RECT& first,
                                     HFONT font) {
-  CGridListBox& list = *dropList_;
+  CGridListBox& list = *drop_list_;
   if (list.m_hWnd) return nullptr;
   list.SetGrid(this);
   const DWORD style = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
@@ -103,13 +103,13 @@ CWnd* CCellGrid::OpenDropListWindow(int column, int row, const std::vector<CStri
 
   // Measured in the cell area, whose window is shown already. The list is at least as wide as its
   // widest item beside the scroll bar, so that no item is cut; its height stays that of the first rectangle.
-  int widest = 0, widestItem = 0;
+  int widest = 0, widest_item = 0;
   if (CDC* dc = area_.GetDC()) {
     CFont* previous = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
     for (const CString& item : items) {
       const int extent = static_cast<int>(dc->GetTextExtent(item).cx);
       widest = std::max(widest, extent);
-      if (item != "Andere...") widestItem = std::max(widestItem, extent);
+      if (item != "Andere...") widest_item = std::max(widest_item, extent);
     }
     if (previous) dc->SelectObject(previous);
     area_.ReleaseDC(dc);
@@ -120,8 +120,8 @@ CWnd* CCellGrid::OpenDropListWindow(int column, int row, const std::vector<CStri
   list.MoveWindow(rect, FALSE);
 
   // Dialog units: four to an average character, so half the widest item in pixels is twice that in units.
-  const int tabStop = widestItem * 4 / std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits()))) / 2;
-  list.SetTabStops(tabStop);
+  const int tab_stop = widest_item * 4 / std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits()))) / 2;
+  list.SetTabStops(tab_stop);
   for (const CString& item : items) list.AddString(item);
 
   OnCellTypeEvent(kCellTypeDropList, column, row, kCellEventListWindow, reinterpret_cast<LPARAM>(&list));

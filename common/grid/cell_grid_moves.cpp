@@ -14,11 +14,11 @@ class MoveSourceScope {
  public:
   MoveSourceScope(GridState& state, int source, UINT modifiers) : state_(state) {
     state_.moveSource = source;
-    state_.moveModifiers = modifiers;
+    state_.move_modifiers = modifiers;
   }
   ~MoveSourceScope() {
     state_.moveSource = kGridMoveByProgram;
-    state_.moveModifiers = 0;
+    state_.move_modifiers = 0;
   }
   MoveSourceScope(const MoveSourceScope&) = delete;
   MoveSourceScope& operator=(const MoveSourceScope&) = delete;
@@ -71,7 +71,7 @@ int CCellGrid::MoveToCell(int column, int row) {
   if (column < 0 || column >= state_.columnCount) return 1;
   if (row != state_.currentRow && CheckCurrentRow(row) != 0) return 1;
   if (column == state_.currentColumn && row == state_.currentRow) return 0;
-  GetJoinOrigin(&column, &row, &scratchCell_);
+  GetJoinOrigin(&column, &row, &scratch_cell_);
   if (column == state_.currentColumn && row == state_.currentRow) return 0;
   if (!OnQueryCellMove(state_.currentColumn, state_.currentRow, column, row)) return 2;
   state_.currentColumn = column;
@@ -84,12 +84,12 @@ int CCellGrid::MoveToRow(int row) {
   if (CheckCurrentRow(row) != 0) row = std::clamp(row, 0, std::max(state_.rowCount - 1, 0));
   if (row == state_.currentRow) return 0;
   int column = state_.currentColumn;
-  int lastColumn = 0;
-  int lastRow = 0;
-  if (GetJoinRange(&column, &row, &lastColumn, &lastRow) == 0 && row == state_.currentRow) {
+  int last_column = 0;
+  int last_row = 0;
+  if (GetJoinRange(&column, &row, &last_column, &last_row) == 0 && row == state_.currentRow) {
     // Inside the current joined range below its origin: on to the row after the range.
     column = state_.currentColumn;
-    row = lastRow + 1;
+    row = last_row + 1;
     if (CheckCurrentRow(row) != 0) return 1;
   }
   if (!OnQueryCellMove(state_.currentColumn, state_.currentRow, column, row)) return 2;
@@ -104,10 +104,10 @@ int CCellGrid::MoveToColumn(int column) {
   if (wanted == state_.currentColumn) return 0;
   column = wanted;
   int row = state_.currentRow;
-  int lastColumn = 0;
-  int lastRow = 0;
-  if (GetJoinRange(&column, &row, &lastColumn, &lastRow) == 0 && column == state_.currentColumn && wanted > column) {
-    column = lastColumn + 1;
+  int last_column = 0;
+  int last_row = 0;
+  if (GetJoinRange(&column, &row, &last_column, &last_row) == 0 && column == state_.currentColumn && wanted > column) {
+    column = last_column + 1;
     row = state_.currentRow;
     if (column >= state_.columnCount) return 1;
   }
@@ -118,27 +118,27 @@ int CCellGrid::MoveToColumn(int column) {
   return 0;
 }
 
-// The row whose height, summed upwards from fromRow, first overdraws the height; row 0 at the latest.
-int CCellGrid::PageUpTarget(int fromRow, int height) const {
-  if (fromRow <= 0) return 0;
-  const int k = state_.rowHeights.LowerBound(RowOffset(fromRow + 1) - height);
-  const int row = std::min(k - 1, fromRow);
+// The row whose height, summed upwards from from_row, first overdraws the height; row 0 at the latest.
+int CCellGrid::PageUpTarget(int from_row, int height) const {
+  if (from_row <= 0) return 0;
+  const int k = state_.rowHeights.LowerBound(RowOffset(from_row + 1) - height);
+  const int row = std::min(k - 1, from_row);
   return row >= 1 ? row : 0;
 }
 
-// Summing downwards from fromRow: the row that overdraws the cell area, or the one after a row that
+// Summing downwards from from_row: the row that overdraws the cell area, or the one after a row that
 // fills it exactly. Rows beyond the row count count with the default height.
-int CCellGrid::PageDownTarget(int fromRow) const {
+int CCellGrid::PageDownTarget(int from_row) const {
   const int height = state_.cellAreaHeight;
-  if (height <= 0) return fromRow;
-  const int64_t target = RowOffset(fromRow) + height;
+  if (height <= 0) return from_row;
+  const int64_t target = RowOffset(from_row) + height;
   const int count = state_.rowCount;
   const int64_t total = RowOffset(count);
-  if (fromRow < count && total >= target) {
+  if (from_row < count && total >= target) {
     const int k = state_.rowHeights.LowerBound(target);
     return state_.rowHeights.Offset(k) == target ? k : k - 1;
   }
-  const int64_t start = std::max<int64_t>(fromRow, count);
+  const int64_t start = std::max<int64_t>(from_row, count);
   const int64_t rest = target - RowOffset(start);
   const int unit = state_.defaultRowHeight();
   if (unit <= 0) return static_cast<int>(start);  // rows of height 0 would never fill the page
@@ -227,30 +227,30 @@ int CCellGrid::ClearCurrentCell() {
 
 void CCellGrid::SyncCurrentCell() {
   GridState& s = state_;
-  const int oldColumn = s.previousColumn;
-  const int oldRow = s.previousRow;
+  const int old_column = s.previousColumn;
+  const int old_row = s.previousRow;
   bool changed = false;
-  if (s.currentRow != oldRow) {
+  if (s.currentRow != old_row) {
     EnsureRowVisible();
-    OnRowChanged(oldRow, s.currentRow);
+    OnRowChanged(old_row, s.currentRow);
     changed = true;
-    if (s.currentColumn == oldColumn) OnCellChanged(oldColumn, s.currentColumn, oldRow, s.currentRow);
+    if (s.currentColumn == old_column) OnCellChanged(old_column, s.currentColumn, old_row, s.currentRow);
   }
-  if (s.currentColumn != oldColumn) {
+  if (s.currentColumn != old_column) {
     EnsureColumnVisible();
-    OnColumnChanged(oldColumn, s.currentColumn);
-    OnCellChanged(oldColumn, s.currentColumn, oldRow, s.currentRow);
+    OnColumnChanged(old_column, s.currentColumn);
+    OnCellChanged(old_column, s.currentColumn, old_row, s.currentRow);
     changed = true;
   }
   if (s.topRow != s.previousTopRow) OnTopRowChanged(s.previousTopRow, s.topRow);
   if (s.leftColumn != s.previousLeftColumn) OnLeftColumnChanged(s.previousLeftColumn, s.leftColumn);
   if (s.multiSelect && changed) {
     QueueSelectionRepaint();
-    selection_->FollowMove(s.moveSource, s.currentColumn, s.currentRow, (s.moveModifiers & MK_SHIFT) != 0,
-                           (s.moveModifiers & MK_CONTROL) != 0);
+    selection_->FollowMove(s.moveSource, s.currentColumn, s.currentRow, (s.move_modifiers & MK_SHIFT) != 0,
+                           (s.move_modifiers & MK_CONTROL) != 0);
     QueueSelectionRepaint();
   }
-  if (changed) CellTypesFollowCurrentCell(oldColumn, oldRow);
+  if (changed) CellTypesFollowCurrentCell(old_column, old_row);
   OnScrollRowUpdate(kScrollRowUpdateFlag);
   RepaintAll();
   s.previousColumn = s.currentColumn;
@@ -296,10 +296,10 @@ int CCellGrid::MoveByKey(UINT key, UINT modifiers, int step) {
 int CCellGrid::MoveToCellBy(int source, UINT modifiers, int column, int row) {
   MoveSourceScope scope(state_, source, modifiers);
   const bool mouse = source == kGridMoveByClick || source == kGridMoveByDrag || source == kGridMoveByRightPress;
-  const int lookAhead = scrollLookAhead_;
-  if (mouse) scrollLookAhead_ = 0;
+  const int look_ahead = scroll_look_ahead_;
+  if (mouse) scroll_look_ahead_ = 0;
   const int result = MoveToCell(column, row);
-  scrollLookAhead_ = lookAhead;
+  scroll_look_ahead_ = look_ahead;
   return result;
 }
 
@@ -446,7 +446,7 @@ void CCellGrid::EnsureRowVisible() {
     }
   } else if (s.currentRow > s.topRow) {
     // The smallest top row that still shows the rows down to current + look-ahead - 1.
-    const int last = s.currentRow + scrollLookAhead_ - 1;
+    const int last = s.currentRow + scroll_look_ahead_ - 1;
     const int k = s.rowHeights.LowerBound(RowOffset(last + 1) - s.cellAreaHeight);
     int top = k >= 1 ? std::min(k - 1, last) + 1 : 0;
     top = std::min(top, s.currentRow);
@@ -460,7 +460,7 @@ void CCellGrid::EnsureColumnVisible() {
   if (s.currentColumn < s.leftColumn) {
     if (s.currentColumn != s.previousColumn) s.leftColumn = std::max(s.currentColumn, 0);
   } else if (s.currentColumn > s.leftColumn) {
-    const int last = std::min(s.currentColumn + scrollLookAhead_ - 1, s.columnCount - 1);
+    const int last = std::min(s.currentColumn + scroll_look_ahead_ - 1, s.columnCount - 1);
     const int k = s.columnWidths.LowerBound(s.columnWidths.Offset(last + 1) - s.cellAreaWidth);
     int left = k >= 1 ? std::min(k - 1, last) + 1 : 0;
     left = std::min(left, s.currentColumn);
@@ -490,11 +490,11 @@ int CCellGrid::HitTest(int x, int y, int* column, int* row, RECT* rect) {
     *column = *row = -1;
     return 1;
   }
-  RECT cellRect;
-  GetCellRectEx(&c, &r, &cellRect);
+  RECT cell_rect;
+  GetCellRectEx(&c, &r, &cell_rect);
   *column = c;
   *row = r;
-  if (rect) *rect = cellRect;
+  if (rect) *rect = cell_rect;
   return 0;
 }
 
@@ -505,20 +505,20 @@ int CCellGrid::GetCellRect(int column, int row, RECT* rect) { return GetCellRect
 int CCellGrid::GetCellRectEx(int* column, int* row, RECT* rect) {
   const GridState& s = state_;
   if (*column < 0 || *column >= s.columnCount || *row < 0 || *row >= s.rowCount) return 1;
-  int lastColumn = *column;
-  int lastRow = *row;
-  if (GetJoinRange(column, row, &lastColumn, &lastRow) != 0) {
-    lastColumn = *column;
-    lastRow = *row;
+  int last_column = *column;
+  int last_row = *row;
+  if (GetJoinRange(column, row, &last_column, &last_row) != 0) {
+    last_column = *column;
+    last_row = *row;
   }
-  lastColumn = std::min(lastColumn, s.columnCount - 1);
-  lastRow = std::min(lastRow, s.rowCount - 1);
+  last_column = std::min(last_column, s.columnCount - 1);
+  last_row = std::min(last_row, s.rowCount - 1);
   const int64_t left = s.columnWidths.Offset(s.leftColumn);
   const int64_t top = s.rowHeights.Offset(s.topRow);
   rect->left = static_cast<LONG>(s.columnWidths.Offset(*column) - left);
-  rect->right = static_cast<LONG>(s.columnWidths.Offset(lastColumn + 1) - left);
+  rect->right = static_cast<LONG>(s.columnWidths.Offset(last_column + 1) - left);
   rect->top = static_cast<LONG>(s.rowHeights.Offset(*row) - top);
-  rect->bottom = static_cast<LONG>(s.rowHeights.Offset(lastRow + 1) - top);
+  rect->bottom = static_cast<LONG>(s.rowHeights.Offset(last_row + 1) - top);
   return 0;
 }
 
@@ -536,55 +536,55 @@ int CCellGrid::GetJoinOrigin(int* column, int* row, CGridCell* cell) {
   return 0;
 }
 
-int CCellGrid::GetJoinStartCell(int* column, int* row) { return GetJoinOrigin(column, row, &scratchCell_); }
+int CCellGrid::GetJoinStartCell(int* column, int* row) { return GetJoinOrigin(column, row, &scratch_cell_); }
 
-int CCellGrid::GetJoinRange(int* column, int* row, int* lastColumn, int* lastRow) {
+int CCellGrid::GetJoinRange(int* column, int* row, int* last_column, int* last_row) {
   int c = *column;
   int r = *row;
-  if (GetJoinOrigin(&c, &r, &scratchCell_) != 0) return 1;
+  if (GetJoinOrigin(&c, &r, &scratch_cell_) != 0) return 1;
   int origin = 0;
-  int endColumn = 0;
-  int endRow = 0;
+  int end_column = 0;
+  int end_row = 0;
   // A stale member whose origin lost its mark counts as not joined.
-  if (scratchCell_.GetJoin(origin, endColumn, endRow) != 0 || origin != 1) return 1;
+  if (scratch_cell_.GetJoin(origin, end_column, end_row) != 0 || origin != 1) return 1;
   *column = c;
   *row = r;
-  *lastColumn = endColumn;
-  *lastRow = endRow;
+  *last_column = end_column;
+  *last_row = end_row;
   return 0;
 }
 
-int CCellGrid::JoinCells(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+int CCellGrid::JoinCells(int first_column, int first_row, int last_column, int last_row) {
   const GridState& s = state_;
-  if (firstRow < -s.headingRowCount) firstRow = -1;
-  if (lastRow < -s.headingRowCount) lastRow = -1;
-  if (lastColumn < firstColumn || lastRow < firstRow || lastColumn >= s.columnCount || lastRow >= s.rowCount ||
-      firstColumn < 0)
+  if (first_row < -s.headingRowCount) first_row = -1;
+  if (last_row < -s.headingRowCount) last_row = -1;
+  if (last_column < first_column || last_row < first_row || last_column >= s.columnCount || last_row >= s.rowCount ||
+      first_column < 0)
     return 1;
-  for (int r = firstRow; r <= lastRow; ++r) {
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-      GetCellRaw(c, r, &scratchCell_);
-      scratchCell_.SetJoin(0, firstColumn, firstRow);
-      SetCell(c, r, &scratchCell_);
+  for (int r = first_row; r <= last_row; ++r) {
+    for (int c = first_column; c <= last_column; ++c) {
+      GetCellRaw(c, r, &scratch_cell_);
+      scratch_cell_.SetJoin(0, first_column, first_row);
+      SetCell(c, r, &scratch_cell_);
     }
   }
-  GetCellRaw(firstColumn, firstRow, &scratchCell_);
-  scratchCell_.SetJoin(1, lastColumn, lastRow);
-  SetCell(firstColumn, firstRow, &scratchCell_);
+  GetCellRaw(first_column, first_row, &scratch_cell_);
+  scratch_cell_.SetJoin(1, last_column, last_row);
+  SetCell(first_column, first_row, &scratch_cell_);
   return 0;
 }
 
 int CCellGrid::UnjoinCells(int column, int row) {
   const GridState& s = state_;
   if (column < 0 || column >= s.columnCount || row < -s.headingRowCount || row >= s.rowCount) return 1;
-  int lastColumn = 0;
-  int lastRow = 0;
-  if (GetJoinRange(&column, &row, &lastColumn, &lastRow) != 0) return 2;
-  for (int r = row; r <= lastRow; ++r) {
-    for (int c = column; c <= lastColumn; ++c) {
-      GetCellRaw(c, r, &scratchCell_);
-      scratchCell_.ClearJoin();
-      SetCell(c, r, &scratchCell_);
+  int last_column = 0;
+  int last_row = 0;
+  if (GetJoinRange(&column, &row, &last_column, &last_row) != 0) return 2;
+  for (int r = row; r <= last_row; ++r) {
+    for (int c = column; c <= last_column; ++c) {
+      GetCellRaw(c, r, &scratch_cell_);
+      scratch_cell_.ClearJoin();
+      SetCell(c, r, &scratch_cell_);
     }
   }
   return 0;
@@ -600,9 +600,9 @@ void CCellGrid::QueueSelectionRepaint() {
 
 int CCellGrid::SelectCell(int column, int row) { return SelectRange(column, row, column, row); }
 
-int CCellGrid::SelectRange(int firstColumn, int firstRow, int lastColumn, int lastRow) {
-  selection_->StartBlock(firstColumn, firstRow);
-  const int result = selection_->ExtendBlock(lastColumn, lastRow);
+int CCellGrid::SelectRange(int first_column, int first_row, int last_column, int last_row) {
+  selection_->StartBlock(first_column, first_row);
+  const int result = selection_->ExtendBlock(last_column, last_row);
   QueueSelectionRepaint();
   return result;
 }
@@ -622,6 +622,6 @@ int CCellGrid::EnumNextSelected(int* column, int* row) { return selection_->Enum
 int CCellGrid::RedrawCell(int column, int row) { return area_.RedrawCell(column, row); }
 int CCellGrid::RedrawRow(int row) { return area_.RedrawRow(row); }
 int CCellGrid::RedrawColumn(int column) { return area_.RedrawColumn(column); }
-int CCellGrid::RedrawRange(int firstColumn, int firstRow, int lastColumn, int lastRow) {
-  return area_.RedrawRange(firstColumn, firstRow, lastColumn, lastRow);
+int CCellGrid::RedrawRange(int first_column, int first_row, int last_column, int last_row) {
+  return area_.RedrawRange(first_column, first_row, last_column, last_row);
 }

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "common/grid/cell_grid.h"
-#include "gui/clipboard.h"
 #include "gui/dc.h"
-#include "gui/find_replace_dialog.h"
-#include "gui/registered_message.h"
+#include "gui_dialogs/find_replace_dialog.h"
+#include "gui_dialogs/registered_message.h"
+#include "gui_display/clipboard.h"
 #include "win/interaction.h"
 
 namespace {
@@ -25,20 +25,20 @@ UINT CCellGrid::FindReplaceMessageId() { return FindReplaceMessage(); }
 
 // Find and replace.
 
-int CCellGrid::OpenFindDialog(BOOL findOnly) {
-  if (findDialogOpen_) return 1;
-  findDialogOpen_ = 1;
-  firstSearch_ = 1;
+int CCellGrid::OpenFindDialog(BOOL find_only) {
+  if (find_dialog_open_) return 1;
+  find_dialog_open_ = 1;
+  first_search_ = 1;
   FindReplaceMessage();
   // The dialog deletes itself when its window is gone.
   auto* dialog = new CFindReplaceDialog;
-  if (!dialog->Create(findOnly, "", nullptr, FR_DOWN, this)) {
+  if (!dialog->Create(find_only, "", nullptr, FR_DOWN, this)) {
     if (!dialog->m_hWnd) delete dialog;
-    findDialogOpen_ = 0;
-    firstSearch_ = 0;
+    find_dialog_open_ = 0;
+    first_search_ = 0;
     return 0;
   }
-  findDialog_.dialog = dialog;
+  find_dialog_.dialog = dialog;
   return 0;
 }
 
@@ -53,27 +53,27 @@ int CCellGrid::ReplaceDialog() { return OpenFindDialog(FALSE); }
 
 LRESULT CCellGrid::OnFindReplaceMessage(WPARAM, LPARAM lparam) {
   CFindReplaceDialog* dialog = CFindReplaceDialog::GetNotifier(lparam);
-  if (!findDialog_.dialog || dialog != findDialog_.dialog || !dialog->m_hWnd) return 0;
+  if (!find_dialog_.dialog || dialog != find_dialog_.dialog || !dialog->m_hWnd) return 0;
   if (dialog->IsTerminating()) {
-    firstSearch_ = 0;
-    findDialogOpen_ = 0;
-    findDialog_.dialog = nullptr;
+    first_search_ = 0;
+    find_dialog_open_ = 0;
+    find_dialog_.dialog = nullptr;
     return 1;
   }
   return RunFindRequest(dialog->GetFindString(), dialog->GetReplaceString(), dialog->m_fr.Flags);
 }
 
-int CCellGrid::RunFindRequest(const CString& findWhat, const CString& replaceWith, DWORD flags) {
+int CCellGrid::RunFindRequest(const CString& find_what, const CString& replace_with, DWORD flags) {
   CGridDataSource* source = CurrentDataSource();
   if (!source) return 0;
   const int column = state_.currentColumn;
   int row = 0;
   int result = 0;
-  if (firstSearch_) {
-    firstSearch_ = 0;
-    result = source->FindFirst(column, findWhat, row);
+  if (first_search_) {
+    first_search_ = 0;
+    result = source->FindFirst(column, find_what, row);
   } else {
-    result = source->FindNext(column, findWhat, row);
+    result = source->FindNext(column, find_what, row);
   }
   if (result != 0) {
     win::ShowMessageBox(m_hWnd, "Item not found", "Not Found", MB_OK);
@@ -81,14 +81,14 @@ int CCellGrid::RunFindRequest(const CString& findWhat, const CString& replaceWit
   }
   MoveToRow(row);
   if (flags & (FR_REPLACE | FR_REPLACEALL)) {
-    SetCellText(column, row, replaceWith);
+    SetCellText(column, row, replace_with);
     RedrawCell(column, row);
   }
   if (flags & FR_REPLACEALL) {
     int next = 0;
-    while (source->FindNext(column, findWhat, next) == 0) {
+    while (source->FindNext(column, find_what, next) == 0) {
       row = next;
-      SetCellText(column, row, replaceWith);
+      SetCellText(column, row, replace_with);
       RedrawCell(column, row);
     }
   }
@@ -189,10 +189,10 @@ int CCellGrid::Paste() {
 }
 
 int CCellGrid::PasteText(const CString& text) {
-  const int startColumn = state_.currentColumn;
-  const int startRow = state_.currentRow;
-  int column = startColumn, row = startRow;
-  int lastColumn = startColumn, lastRow = startRow;
+  const int start_column = state_.currentColumn;
+  const int start_row = state_.currentRow;
+  int column = start_column, row = start_row;
+  int last_column = start_column, last_row = start_row;
   const int length = text.GetLength();
   int position = 0;
   while (true) {
@@ -204,15 +204,15 @@ int CCellGrid::PasteText(const CString& text) {
     cell.SetText(field);
     SetCell(column, row, &cell);
     if (!field.IsEmpty()) {
-      lastColumn = std::max(lastColumn, column);
-      lastRow = std::max(lastRow, row);
+      last_column = std::max(last_column, column);
+      last_row = std::max(last_row, row);
     }
     if (end >= length) break;
     if (text[end] == '\t') {
       ++column;
     } else {
       if (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n') ++end;
-      column = startColumn;
+      column = start_column;
       ++row;
     }
     position = end + 1;
@@ -220,8 +220,8 @@ int CCellGrid::PasteText(const CString& text) {
     if (position >= length && text[end] != '\t') break;
   }
   ClearSelection();
-  SelectRange(startColumn, startRow, lastColumn, lastRow);
-  area_.ChangeList().AddRange(startColumn, startRow, lastColumn, lastRow);
+  SelectRange(start_column, start_row, last_column, last_row);
+  area_.ChangeList().AddRange(start_column, start_row, last_column, last_row);
   InvalidateAll();
   return 0;
 }
@@ -229,32 +229,32 @@ int CCellGrid::PasteText(const CString& text) {
 // The popup menu.
 
 int CCellGrid::ClearPopupMenu() {
-  while (popupMenu_.GetMenuItemCount() > 0 && popupMenu_.DeleteMenu(0, MF_BYPOSITION)) {
+  while (popup_menu_.GetMenuItemCount() > 0 && popup_menu_.DeleteMenu(0, MF_BYPOSITION)) {
   }
   return 0;
 }
 
-int CCellGrid::AddPopupMenuItem(UINT commandId, const char* text) {
-  if (!text || !*text) return popupMenu_.AppendMenu(MF_SEPARATOR, 0, nullptr) ? 0 : 1;
-  return popupMenu_.AppendMenu(MF_STRING, commandId, text) ? 0 : 1;
+int CCellGrid::AddPopupMenuItem(UINT command_id, const char* text) {
+  if (!text || !*text) return popup_menu_.AppendMenu(MF_SEPARATOR, 0, nullptr) ? 0 : 1;
+  return popup_menu_.AppendMenu(MF_STRING, command_id, text) ? 0 : 1;
 }
 
-int CCellGrid::AppendPopupMenuItem(UINT flags, UINT commandId, const char* text) {
-  return popupMenu_.AppendMenu(flags, commandId, text) ? 0 : 1;
+int CCellGrid::AppendPopupMenuItem(UINT flags, UINT command_id, const char* text) {
+  return popup_menu_.AppendMenu(flags, command_id, text) ? 0 : 1;
 }
 
-int CCellGrid::DeletePopupMenuItem(UINT commandId) { return popupMenu_.DeleteMenu(commandId, MF_BYCOMMAND) ? 0 : 1; }
+int CCellGrid::DeletePopupMenuItem(UINT command_id) { return popup_menu_.DeleteMenu(command_id, MF_BYCOMMAND) ? 0 : 1; }
 
 // Column widths.
 
-int CCellGrid::AutoFitColumns(int firstColumn, int lastColumn, int rows) {
-  lastColumn = std::min(lastColumn, state_.columnCount - 1);
-  if (lastColumn < firstColumn) return 1;
-  const int lastRow = std::min(state_.topRow + rows, state_.rowCount - 1);
+int CCellGrid::AutoFitColumns(int first_column, int last_column, int rows) {
+  last_column = std::min(last_column, state_.columnCount - 1);
+  if (last_column < first_column) return 1;
+  const int last_row = std::min(state_.topRow + rows, state_.rowCount - 1);
   CDC* dc = GetDC();
-  for (int column = firstColumn; column <= lastColumn; ++column) {
+  for (int column = first_column; column <= last_column; ++column) {
     int widest = 0;
-    for (int row = state_.topRow; dc && row <= lastRow; ++row) {
+    for (int row = state_.topRow; dc && row <= last_row; ++row) {
       CGridCell cell;
       GetCellRaw(column, row, &cell);
       SIZE size{0, 0};
@@ -268,20 +268,20 @@ int CCellGrid::AutoFitColumns(int firstColumn, int lastColumn, int rows) {
   return 0;
 }
 
-int CCellGrid::FitColumnsToWidth(int firstColumn, int lastColumn) {
-  if (firstColumn < 0 || lastColumn < firstColumn || lastColumn >= state_.columnCount) return 1;
+int CCellGrid::FitColumnsToWidth(int first_column, int last_column) {
+  if (first_column < 0 || last_column < first_column || last_column >= state_.columnCount) return 1;
   RECT client{};
   area_.GetClientRect(&client);
   const int width = client.right - client.left;
   int sum = 0;
-  for (int column = firstColumn; column <= lastColumn; ++column) sum += state_.ColumnWidth(column);
+  for (int column = first_column; column <= last_column; ++column) sum += state_.ColumnWidth(column);
   const float factor = sum ? static_cast<float>(width) / static_cast<float>(sum) : 0.0f;
   int used = 0;
-  for (int column = firstColumn; column < lastColumn; ++column) {
+  for (int column = first_column; column < last_column; ++column) {
     const int fitted = static_cast<int>(static_cast<float>(state_.ColumnWidth(column)) * factor);
     SetColumnWidth(column, fitted);
     used += fitted;
   }
-  SetColumnWidth(lastColumn, width - used);
+  SetColumnWidth(last_column, width - used);
   return 0;
 }

@@ -58,14 +58,14 @@ struct GridState {
   // What moves the current cell right now (kGridMoveBy...); SyncCurrentCell lets the selection follow it.
   int moveSource = kGridMoveByProgram;
   // The MK_SHIFT and MK_CONTROL bits of the input that is moving the current cell (with moveSource).
-  UINT moveModifiers = 0;
-  int optionWord1 = 1;
-  int optionWord2 = 0;
+  UINT move_modifiers = 0;
+  int option_word1 = 1;
+  int option_word2 = 0;
   int border3DWidth = 1;
   HFONT font = nullptr;
   int painting = 1;
   int popupMenuEnabled = 0;
-  int onOffOption1 = 0;
+  int on_off_option1 = 0;
   int vScrollHint = 0;
   int hScrollHint = 0;
   int vScrollMode = 0;
@@ -74,9 +74,9 @@ struct GridState {
   int editColumn = 0;
   int columnRouting = 1;
   int dragScrollMode = 0;
-  int spareValue = 0;
+  int spare_value = 0;
   int keyRepeatDivisor = 0;
-  int hookDelay = 50;
+  int hook_delay = 50;
   int doubleBuffer = 0;
   int lockedColumns = 0;
   int stickyRowCount = 0;

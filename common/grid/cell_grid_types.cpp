@@ -7,13 +7,13 @@
 #include "gui/dc.h"
 #include "gui/gdi.h"
 
-int CCellGrid::ignoreNextRelease = 0;
+int CCellGrid::ignore_next_release = 0;
 
 CellTypeTable::CellTypeTable(GridState* state, CCellGrid* grid) : state_(state), grid_(grid) {
   standard.SetGrid(state, grid);
   entries_.push_back(&standard);
   for (CCellType* type :
-       std::initializer_list<CCellType*>{&checkBox, &dropList, &arrow, &scaledText, &progress, &button})
+       std::initializer_list<CCellType*>{&check_box, &drop_list, &arrow, &scaled_text, &progress, &button})
     Add(type);
 }
 
@@ -45,11 +45,11 @@ CCellType* CellTypeTable::Find(int id) {
   return &standard;
 }
 
-int CCellGrid::AddCellType(CCellType* type) { return cellTypes_.Add(type); }
+int CCellGrid::AddCellType(CCellType* type) { return cell_types_.Add(type); }
 
-int CCellGrid::RemoveCellType(int id) { return cellTypes_.Remove(id); }
+int CCellGrid::RemoveCellType(int id) { return cell_types_.Remove(id); }
 
-CCellType* CCellGrid::GetCellType(int id) { return cellTypes_.Find(id); }
+CCellType* CCellGrid::GetCellType(int id) { return cell_types_.Find(id); }
 
 int CCellGrid::CellTypeMessage(int id, UINT message, LPARAM parameter) {
   return GetCellType(id)->OnMessage(message, parameter);
@@ -61,13 +61,13 @@ int CCellGrid::SetCellTypeEditable(int id, int flag) {
 }
 
 void CCellGrid::NotifyCellTypesOfColorChange() {
-  for (CCellType* type : cellTypes_.Entries())
+  for (CCellType* type : cell_types_.Entries())
     if (type) type->OnSysColorChange();
 }
 
-void CCellGrid::CellTypesFollowCurrentCell(int oldColumn, int oldRow) {
+void CCellGrid::CellTypesFollowCurrentCell(int old_column, int old_row) {
   CGridCell& record = *state_.currentCellRecord;
-  CellTypeOf(record)->OnCellLeave(oldColumn, oldRow, &record);
+  CellTypeOf(record)->OnCellLeave(old_column, old_row, &record);
   const int column = state_.currentColumn;
   const int row = state_.currentRow;
   if (column < 0 || row < 0) return;
@@ -75,7 +75,7 @@ void CCellGrid::CellTypesFollowCurrentCell(int oldColumn, int oldRow) {
   CellTypeOf(record)->OnCellEnter(column, row, &record);
 }
 
-int CCellGrid::AddTab(const char* text, int id) { return tabBar_.AddTab(text, id); }
+int CCellGrid::AddTab(const char* text, int id) { return tab_bar_.AddTab(text, id); }
 
 // ---- borders ----
 
@@ -114,15 +114,15 @@ int CCellGrid::DrawBorder(CDC* dc, const RECT* rect, RECT* content, int flags, H
   CPen* previous = dc->GetCurrentPen();
   if (flags & (kGridBorderSunken | kGridBorderRaised)) {
     const bool sunken = (flags & kGridBorderSunken) != 0;
-    CPen* topLeft = sunken ? shadowPen_.get() : whitePen_.get();
-    CPen* bottomRight = sunken ? whitePen_.get() : shadowPen_.get();
+    CPen* top_left = sunken ? shadow_pen_.get() : white_pen_.get();
+    CPen* bottom_right = sunken ? white_pen_.get() : shadow_pen_.get();
     for (int i = 0; i < state_.border3DWidth; ++i) {
       const int left = r.left + i, top = r.top + i, right = r.right - 1 - i, bottom = r.bottom - 1 - i;
-      dc->SelectObject(topLeft);
+      dc->SelectObject(top_left);
       dc->MoveTo(left, bottom);
       dc->LineTo(left, top);
       dc->LineTo(right, top);
-      dc->SelectObject(bottomRight);
+      dc->SelectObject(bottom_right);
       dc->MoveTo(right, top);
       dc->LineTo(right, bottom);
       dc->LineTo(left - 1, bottom);
@@ -130,14 +130,14 @@ int CCellGrid::DrawBorder(CDC* dc, const RECT* rect, RECT* content, int flags, H
   } else {
     // A solid one-pixel pen (the black stock pen without one) draws its lines as fills, which is what
     // a full window of cells spends its time on.
-    LOGPEN logPen;
-    logPen.lopnWidth.x = 1;
+    LOGPEN log_pen;
+    log_pen.lopnWidth.x = 1;
     CPen* object = pen ? CPen::FromHandle(pen) : nullptr;
-    if (object) object->GetLogPen(&logPen);
-    const bool solid = logPen.lopnStyle == PS_SOLID && logPen.lopnWidth.x <= 1;
+    if (object) object->GetLogPen(&log_pen);
+    const bool solid = log_pen.lopnStyle == PS_SOLID && log_pen.lopnWidth.x <= 1;
     const auto line = [&](int x1, int y1, int x2, int y2) {
       if (solid) {
-        dc->FillSolidRect(x1, y1, std::max(x2 - x1, 1), std::max(y2 - y1, 1), logPen.lopnColor);
+        dc->FillSolidRect(x1, y1, std::max(x2 - x1, 1), std::max(y2 - y1, 1), log_pen.lopnColor);
       } else {
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);

@@ -19,7 +19,7 @@ constexpr int kPrinterMargin = 10;
 // The fontFlags bits that move bottom-aligned text up to the margin.
 constexpr int kRaisedBaselineFlags = 900;
 
-COLORREF Or(COLORREF color, int sysColor) { return color == kGridColorUnset ? GetSysColor(sysColor) : color; }
+COLORREF Or(COLORREF color, int sys_color) { return color == kGridColorUnset ? GetSysColor(sys_color) : color; }
 
 // A marked cell: extra data whose second 32-bit word is not 0.
 bool HasDrawMark(const CGridCell& cell) {
@@ -45,8 +45,8 @@ int CCellType::OnMouseMove(POINT*, int) { return kCellTypeNotHandled; }
 
 int CCellType::OnCellEnter(int column, int row, CGridCell*) {
   active_ = 1;
-  activeColumn_ = column;
-  activeRow_ = row;
+  active_column_ = column;
+  active_row_ = row;
   return 0;
 }
 
@@ -94,8 +94,8 @@ bool CCellType::ChangeCell(int column, int row, const std::function<void(CGridCe
 }
 
 void CCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
-  if (drawHook_ && HasDrawMark(*cell)) {
-    drawHook_(dc, *rect, *cell, selected, current, *this);
+  if (draw_hook_ && HasDrawMark(*cell)) {
+    draw_hook_(dc, *rect, *cell, selected, current, *this);
     return;
   }
   DrawStandard(dc, rect, cell, selected, current);
@@ -103,35 +103,35 @@ void CCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int cur
 
 void CCellType::DrawStandard(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
   const int style = std::max(cell->GetTypeStyle(), 0);
-  const bool choice = showChoiceText_ == 1 || (style & kGridStyleShowChoiceList);
+  const bool choice = show_choice_text_ == 1 || (style & kGridStyleShowChoiceList);
   DrawText(dc, *rect, *cell, selected, current, choice ? cell->GetChoiceList() : cell->GetText());
 }
 
-void CCellType::DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* textLeft) {
+void CCellType::DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* text_left) {
   CBitmap* bitmap = CBitmap::FromHandle(cell.GetBitmapHandle());
   BITMAP info;
   if (!bitmap || !bitmap->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
-  const CRect cellRect(rect);
-  const int maxHeight = cellRect.Height() - 4;
-  const int maxWidth = cellRect.Width() - 4;
-  if (maxHeight <= 0 || maxWidth <= 0) return;
+  const CRect cell_rect(rect);
+  const int max_height = cell_rect.Height() - 4;
+  const int max_width = cell_rect.Width() - 4;
+  if (max_height <= 0 || max_width <= 0) return;
   int width = info.bmWidth;
   int height = info.bmHeight;
-  if (height > maxHeight) {
-    width = std::max(1, static_cast<int>(static_cast<long long>(width) * maxHeight / height));
-    height = maxHeight;
+  if (height > max_height) {
+    width = std::max(1, static_cast<int>(static_cast<long long>(width) * max_height / height));
+    height = max_height;
   }
-  width = std::min(width, maxWidth);
-  const int top = cellRect.top + (cellRect.Height() - height) / 2;
-  const int left = cellRect.left + 2;
-  dc->FillSolidRect(cellRect.left, cellRect.top, width + 4, cellRect.Height(), back);
+  width = std::min(width, max_width);
+  const int top = cell_rect.top + (cell_rect.Height() - height) / 2;
+  const int left = cell_rect.left + 2;
+  dc->FillSolidRect(cell_rect.left, cell_rect.top, width + 4, cell_rect.Height(), back);
 
   // A copy of the picture, so that replacing its background leaves the program's bitmap alone.
   CDC source;
   source.CreateCompatibleDC(dc);
   CBitmap copy;
   copy.CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
-  CBitmap* previousCopy = source.SelectObject(&copy);
+  CBitmap* previous_copy = source.SelectObject(&copy);
   {
     CDC original;
     original.CreateCompatibleDC(dc);
@@ -142,18 +142,18 @@ void CCellType::DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, CO
   const int style = std::max(cell.GetTypeStyle(), 0);
   if (!(style & kGridStylePicture)) {
     CBrush brush(back);
-    CBrush* previousBrush = source.SelectObject(&brush);
+    CBrush* previous_brush = source.SelectObject(&brush);
     source.ExtFloodFill(0, 0, source.GetPixel(0, 0), FLOODFILLSURFACE);
-    source.SelectObject(previousBrush);
+    source.SelectObject(previous_brush);
   }
   dc->StretchBlt(left, top, width, height, &source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  source.SelectObject(previousCopy);
-  *textLeft = cellRect.left + width + 4;
+  source.SelectObject(previous_copy);
+  *text_left = cell_rect.left + width + 4;
 }
 
 void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, const CString& text) {
   const int style = std::max(cell.GetTypeStyle(), 0);
-  CFont* previousFont = cell.GetFontHandle() ? dc->SelectObject(CFont::FromHandle(cell.GetFontHandle())) : nullptr;
+  CFont* previous_font = cell.GetFontHandle() ? dc->SelectObject(CFont::FromHandle(cell.GetFontHandle())) : nullptr;
   COLORREF textColor = 0;
   COLORREF backColor = 0;
   CellColors(cell, selected, current, &textColor, &backColor);
@@ -161,9 +161,9 @@ void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selecte
   dc->SetBkColor(backColor);
 
   CRect area(rect);
-  int textLeft = area.left;
-  if (cell.GetBitmapHandle()) DrawPicture(dc, rect, cell, backColor, &textLeft);
-  area.left = std::min<LONG>(textLeft, area.right);
+  int text_left = area.left;
+  if (cell.GetBitmapHandle()) DrawPicture(dc, rect, cell, backColor, &text_left);
+  area.left = std::min<LONG>(text_left, area.right);
 
   const int margin = dc->IsPrinting() ? kPrinterMargin : kScreenMargin;
   const int alignment = std::max(cell.GetAlignment(), 0);
@@ -187,11 +187,11 @@ void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selecte
 
   if (style & kGridStyleWordWrap) {
     dc->FillSolidRect(&area, backColor);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const int old_mode = dc->SetBkMode(TRANSPARENT);
     CRect wrapped(area);
     wrapped.DeflateRect(margin, 1);
     dc->DrawText(text, &wrapped, DT_WORDBREAK | DT_NOPREFIX | ((alignment & kGridAlignCenter) ? DT_CENTER : 0));
-    dc->SetBkMode(oldMode);
+    dc->SetBkMode(old_mode);
   } else if ((style & kGridStyleEllipsis) && extent.cx > area.Width() - 6) {
     static const char kDots[] = "...";
     const CSize dots = dc->GetTextExtent(kDots, 3);
@@ -203,18 +203,18 @@ void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selecte
   } else {
     dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, text, nullptr);
   }
-  if (previousFont) dc->SelectObject(previousFont);
+  if (previous_font) dc->SelectObject(previous_font);
 }
 
-void CCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int, int divisor, double scaleX, double scaleY) {
+void CCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int, int divisor, double scale_x, double scale_y) {
   const HFONT source = cell->GetFontHandle() ? cell->GetFontHandle() : GridFont();
-  CFont* sourceFont = source ? CFont::FromHandle(source) : dc->GetCurrentFont();
+  CFont* source_font = source ? CFont::FromHandle(source) : dc->GetCurrentFont();
   LOGFONT font;
-  if (sourceFont) sourceFont->GetLogFont(&font);
+  if (source_font) source_font->GetLogFont(&font);
   const double factor = divisor > 0 ? static_cast<double>(CRect(*rect).Height()) / divisor : 1.0;
-  const double widthFactor = scaleX != 0.0 ? factor * scaleY / scaleX : factor;
+  const double width_factor = scale_x != 0.0 ? factor * scale_y / scale_x : factor;
   font.lfHeight = static_cast<LONG>(font.lfHeight * factor);
-  font.lfWidth = static_cast<LONG>(font.lfWidth * widthFactor);
+  font.lfWidth = static_cast<LONG>(font.lfWidth * width_factor);
   CFont scaled;
   scaled.CreateFontIndirect(&font);
   CGridCell printed(*cell);
@@ -224,11 +224,11 @@ void CCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int, int divisor, do
 
 namespace cell_type_draw {
 
-void Triangle(CDC* dc, int centerX, int topY, int width, bool down, COLORREF color) {
+void Triangle(CDC* dc, int center_x, int top_y, int width, bool down, COLORREF color) {
   const int rows = (width + 1) / 2;
   for (int i = 0; i < rows; ++i) {
     const int w = down ? width - 2 * i : 1 + 2 * i;
-    dc->FillSolidRect(centerX - w / 2, topY + i, w, 1, color);
+    dc->FillSolidRect(center_x - w / 2, top_y + i, w, 1, color);
   }
 }
 

@@ -87,23 +87,23 @@ class CCellType {
   virtual int OnDoubleClick(int column, int row, RECT* rect, POINT* point);
   virtual int OnKeyDown(UINT* key);
   virtual int OnChar(UINT* character);
-  virtual int OnMouseMove(POINT* point, int leftHeld);
+  virtual int OnMouseMove(POINT* point, int left_held);
   virtual void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current);
   // Draws for a printer: the font scaled to the rectangle's height over the divisor (the width also by
-  // scaleY / scaleX), neither selected nor current.
-  virtual void Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scaleX, double scaleY);
+  // scale_y / scale_x), neither selected nor current.
+  virtual void Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scale_x, double scale_y);
   virtual int OnCellEnter(int column, int row, CGridCell* cell);
   virtual int OnCellLeave(int column, int row, CGridCell* cell);
   virtual int GetBestSize(CDC* dc, SIZE* size, CGridCell* cell);
 
   int IsEditable() const { return editable_; }
   void SetEditable(int flag) { editable_ = flag; }
-  int ShowsChoiceText() const { return showChoiceText_; }
-  void SetShowChoiceText(int flag) { showChoiceText_ = flag; }
+  int ShowsChoiceText() const { return show_choice_text_; }
+  void SetShowChoiceText(int flag) { show_choice_text_ = flag; }
   int IsActive() const { return active_; }
-  int ActiveColumn() const { return activeColumn_; }
-  int ActiveRow() const { return activeRow_; }
-  void SetDrawHook(CellDrawHook hook) { drawHook_ = std::move(hook); }
+  int ActiveColumn() const { return active_column_; }
+  int ActiveRow() const { return active_row_; }
+  void SetDrawHook(CellDrawHook hook) { draw_hook_ = std::move(hook); }
 
  protected:
   // The standard drawing without the program's hook: colours, picture, placed text.
@@ -117,22 +117,22 @@ class CCellType {
 
   int id_ = kCellTypeStandard;
   int editable_ = 1;
-  int showChoiceText_ = 0;
+  int show_choice_text_ = 0;
   int active_ = 0;
-  int activeColumn_ = 0;
-  int activeRow_ = 0;
+  int active_column_ = 0;
+  int active_row_ = 0;
   GridState* state_ = nullptr;
   CCellGrid* grid_ = nullptr;
 
  private:
-  void DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* textLeft);
-  CellDrawHook drawHook_;
+  void DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* text_left);
+  CellDrawHook draw_hook_;
 };
 
 // Drawing help shared by the types with buttons.
 namespace cell_type_draw {
 // A filled triangle: rows of widths width, width - 2, ... 1 (pointing down) or the other way, centred on x.
-void Triangle(CDC* dc, int centerX, int topY, int width, bool down, COLORREF color);
+void Triangle(CDC* dc, int center_x, int top_y, int width, bool down, COLORREF color);
 }  // namespace cell_type_draw
 
 class CCheckBoxCellType : public CCellType {
@@ -149,9 +149,9 @@ class CCheckBoxCellType : public CCellType {
 
  private:
   int Toggle(int column, int row);
-  std::unique_ptr<CPen> shadowPen_;
-  std::unique_ptr<CPen> lightPen_;
-  std::unique_ptr<CPen> facePen_;
+  std::unique_ptr<CPen> shadow_pen_;
+  std::unique_ptr<CPen> light_pen_;
+  std::unique_ptr<CPen> face_pen_;
   CGridCell cell_;
 };
 
@@ -163,7 +163,7 @@ class CDropListCellType : public CCellType {
   int OnLeftClick(int column, int row, int down, RECT* rect, POINT* point) override;
   int OnDoubleClick(int column, int row, RECT* rect, POINT* point) override;
   int OnKeyDown(UINT* key) override;
-  int OnMouseMove(POINT* point, int leftHeld) override;
+  int OnMouseMove(POINT* point, int left_held) override;
   void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) override;
   int OnCellLeave(int column, int row, CGridCell* cell) override;
 
@@ -171,29 +171,29 @@ class CDropListCellType : public CCellType {
   void OpenList();
   // The list went (chosen, closed or destroyed): the cell is forgotten.
   void ListClosed();
-  bool IsListOpen() const { return listOpen_; }
+  bool IsListOpen() const { return list_open_; }
   // The press that is arriving closed the list already (taking the focus from it): it does not open the
   // list again. The cell area sets it at the mouse activation and clears it after the press.
-  void SetPressClosedList(bool closed) { pressClosedList_ = closed; }
-  int ButtonWidth() const { return buttonWidth_; }
+  void SetPressClosedList(bool closed) { press_closed_list_ = closed; }
+  int ButtonWidth() const { return button_width_; }
 
   // The items of a choice text: each ends with a line feed; text after the last one is no item.
   static std::vector<CString> SplitItems(const CString& choices);
   // The list's first rectangle (before it is measured): below the cell, 10 pixels right, at most 16
   // rows of the item height plus 2 high, moved up or left to stay inside the area (never beyond 0).
-  static CRect ListRect(const RECT& cell, int itemHeight, int itemCount, int areaWidth, int areaHeight);
+  static CRect ListRect(const RECT& cell, int itemHeight, int item_count, int area_width, int area_height);
 
  private:
   bool OnButton(const RECT& cell, const POINT& point) const;
-  int buttonWidth_ = 0;
-  std::unique_ptr<CPen> facePen_;
-  std::unique_ptr<CBrush> faceBrush_;
-  int pressedColumn_ = -1;
-  int pressedRow_ = -1;
+  int button_width_ = 0;
+  std::unique_ptr<CPen> face_pen_;
+  std::unique_ptr<CBrush> face_brush_;
+  int pressed_column_ = -1;
+  int pressed_row_ = -1;
   int pressed_ = 0;
-  bool listOpen_ = false;
-  bool pressClosedList_ = false;
-  CRect pressedRect_;
+  bool list_open_ = false;
+  bool press_closed_list_ = false;
+  CRect pressed_rect_;
 };
 
 class CArrowCellType : public CCellType {
@@ -227,19 +227,19 @@ class CButtonCellType : public CCellType {
   int OnLeftClick(int column, int row, int down, RECT* rect, POINT* point) override;
   int OnDoubleClick(int column, int row, RECT* rect, POINT* point) override;
   int OnKeyDown(UINT*) override { return kCellTypeNotHandled; }
-  int OnMouseMove(POINT* point, int leftHeld) override;
+  int OnMouseMove(POINT* point, int left_held) override;
   void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) override;
-  int ButtonWidth() const { return buttonWidth_; }
+  int ButtonWidth() const { return button_width_; }
   // 1 upper, 2 lower, 0 none pressed (shown pressed only while the mouse is on the strip).
-  int PressedHalf() const { return pressed_ && shownPressed_ ? pressed_ : 0; }
+  int PressedHalf() const { return pressed_ && shown_pressed_ ? pressed_ : 0; }
 
  private:
-  int buttonWidth_ = 0;
-  std::unique_ptr<CPen> facePen_;
-  std::unique_ptr<CBrush> faceBrush_;
-  int pressedColumn_ = -1;
-  int pressedRow_ = -1;
+  int button_width_ = 0;
+  std::unique_ptr<CPen> face_pen_;
+  std::unique_ptr<CBrush> face_brush_;
+  int pressed_column_ = -1;
+  int pressed_row_ = -1;
   int pressed_ = 0;
-  bool shownPressed_ = false;
-  CRect pressedRect_;
+  bool shown_pressed_ = false;
+  CRect pressed_rect_;
 };

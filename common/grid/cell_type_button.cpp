@@ -30,9 +30,9 @@ CRect Half(const CRect& strip, int half) {
 }  // namespace
 
 CButtonCellType::CButtonCellType()
-    : buttonWidth_(GetSystemMetrics(SM_CXVSCROLL)),
-      facePen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))),
-      faceBrush_(std::make_unique<CBrush>(GetSysColor(COLOR_BTNFACE))) {
+    : button_width_(GetSystemMetrics(SM_CXVSCROLL)),
+      face_pen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))),
+      face_brush_(std::make_unique<CBrush>(GetSysColor(COLOR_BTNFACE))) {
   id_ = kCellTypeButton;
   editable_ = 1;
 }
@@ -40,24 +40,24 @@ CButtonCellType::CButtonCellType()
 CButtonCellType::~CButtonCellType() = default;
 
 int CButtonCellType::AdjustEditRect(RECT* rect) {
-  rect->right -= buttonWidth_ + 1;
+  rect->right -= button_width_ + 1;
   return 1;
 }
 
 void CButtonCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
-  const CRect strip = Strip(*rect, buttonWidth_);
+  const CRect strip = Strip(*rect, button_width_);
   for (int half = 1; half <= 2; ++half) {
     const CRect button = Half(strip, half);
     CRect inner(button);
     const bool sunken = current && PressedHalf() == half;
     if (grid_) grid_->DrawBorder(dc, &button, &inner, sunken ? kGridBorderSunken : kGridBorderRaised, nullptr);
-    dc->FillRect(&inner, faceBrush_.get());
+    dc->FillRect(&inner, face_brush_.get());
     if (CRect(*rect).Height() > 9) {
       const CPoint middle = inner.CenterPoint();
       cell_type_draw::Triangle(dc, middle.x, middle.y - 1, 5, half == 2, RGB(0, 0, 0));
     }
   }
-  CPen* previous = dc->SelectObject(facePen_.get());
+  CPen* previous = dc->SelectObject(face_pen_.get());
   dc->MoveTo(strip.left - 1, strip.top);
   dc->LineTo(strip.left - 1, strip.bottom);
   dc->SelectObject(previous);
@@ -70,19 +70,19 @@ int CButtonCellType::OnLeftClick(int column, int row, int down, RECT* rect, POIN
   if (!down) {
     if (!pressed_) return kCellTypeNothingDone;
     pressed_ = 0;
-    shownPressed_ = false;
-    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
-    pressedColumn_ = pressedRow_ = -1;
+    shown_pressed_ = false;
+    if (grid_) grid_->RedrawCell(pressed_column_, pressed_row_);
+    pressed_column_ = pressed_row_ = -1;
     return kCellTypeHandled;
   }
   if (!rect || !point) return kCellTypeNothingDone;
-  const CRect strip = Strip(*rect, buttonWidth_);
+  const CRect strip = Strip(*rect, button_width_);
   if (!strip.PtInRect(*point)) return kCellTypeNothingDone;
   pressed_ = Half(strip, 1).PtInRect(*point) ? 1 : 2;
-  shownPressed_ = true;
-  pressedColumn_ = column;
-  pressedRow_ = row;
-  pressedRect_ = *rect;
+  shown_pressed_ = true;
+  pressed_column_ = column;
+  pressed_row_ = row;
+  pressed_rect_ = *rect;
   if (grid_) {
     grid_->OnCellTypeEvent(kCellTypeButton, column, row, pressed_ == 1 ? kCellEventButtonUp : kCellEventButtonDown, 0);
     grid_->RedrawCell(column, row);
@@ -94,12 +94,12 @@ int CButtonCellType::OnDoubleClick(int column, int row, RECT* rect, POINT* point
   return OnLeftClick(column, row, 1, rect, point);
 }
 
-int CButtonCellType::OnMouseMove(POINT* point, int leftHeld) {
-  if (!leftHeld || !pressed_ || !point) return kCellTypeNotHandled;
-  const bool inside = Strip(pressedRect_, buttonWidth_).PtInRect(*point);
-  if (inside != shownPressed_) {
-    shownPressed_ = inside;
-    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
+int CButtonCellType::OnMouseMove(POINT* point, int left_held) {
+  if (!left_held || !pressed_ || !point) return kCellTypeNotHandled;
+  const bool inside = Strip(pressed_rect_, button_width_).PtInRect(*point);
+  if (inside != shown_pressed_) {
+    shown_pressed_ = inside;
+    if (grid_) grid_->RedrawCell(pressed_column_, pressed_row_);
   }
   return kCellTypeHandled;
 }

@@ -15,11 +15,11 @@ namespace {
 constexpr COLORREF kLightGrey = RGB(225, 225, 225);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-void Frame(CDC* dc, const CRect& box, COLORREF topLeft, COLORREF bottomRight) {
-  dc->FillSolidRect(box.left, box.top, box.Width(), 1, topLeft);
-  dc->FillSolidRect(box.left, box.top, 1, box.Height(), topLeft);
-  dc->FillSolidRect(box.left, box.bottom - 1, box.Width(), 1, bottomRight);
-  dc->FillSolidRect(box.right - 1, box.top, 1, box.Height(), bottomRight);
+void Frame(CDC* dc, const CRect& box, COLORREF top_left, COLORREF bottom_right) {
+  dc->FillSolidRect(box.left, box.top, box.Width(), 1, top_left);
+  dc->FillSolidRect(box.left, box.top, 1, box.Height(), top_left);
+  dc->FillSolidRect(box.left, box.bottom - 1, box.Width(), 1, bottom_right);
+  dc->FillSolidRect(box.right - 1, box.top, 1, box.Height(), bottom_right);
 }
 
 // A mark's stroke, pixel by pixel: thin strokes in small boxes need no path.
@@ -35,9 +35,9 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2, int width) {
 }  // namespace
 
 CCheckBoxCellType::CCheckBoxCellType()
-    : shadowPen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))),
-      lightPen_(std::make_unique<CPen>(PS_SOLID, 1, kLightGrey)),
-      facePen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))) {
+    : shadow_pen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))),
+      light_pen_(std::make_unique<CPen>(PS_SOLID, 1, kLightGrey)),
+      face_pen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))) {
   id_ = kCellTypeCheckBox;
   editable_ = 0;
 }
@@ -80,18 +80,18 @@ void CCheckBoxCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected,
       const int width = side > 9 ? 2 : 1;
       const int l = inner.left + 1, t = inner.top + 1, r = inner.right - 1 - width, b = inner.bottom - 2;
       if (style & kCheckBoxTick) {
-        const int midX = l + (r - l) / 3;
-        Line(dc, l, t + (b - t) / 2, midX, b, width);
-        Line(dc, midX, b, r, t, width);
+        const int mid_x = l + (r - l) / 3;
+        Line(dc, l, t + (b - t) / 2, mid_x, b, width);
+        Line(dc, mid_x, b, r, t, width);
       } else {
         Line(dc, l, t, r, b, width);
         Line(dc, l, b, r, t, width);
       }
     }
   }
-  CRect textRect(*rect);
-  textRect.left = std::min(box.right, textRect.right);
-  DrawText(dc, textRect, *cell, selected, current, cell->GetChoiceList());
+  CRect text_rect(*rect);
+  text_rect.left = std::min(box.right, text_rect.right);
+  DrawText(dc, text_rect, *cell, selected, current, cell->GetChoiceList());
 }
 
 int CCheckBoxCellType::Toggle(int column, int row) {

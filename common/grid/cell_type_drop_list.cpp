@@ -9,8 +9,8 @@
 #include "common/grid/grid_list_box.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ CRect Strip(const RECT& cell, int width) {
 }  // namespace
 
 CDropListCellType::CDropListCellType()
-    : buttonWidth_(GetSystemMetrics(SM_CXVSCROLL)),
-      facePen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))),
-      faceBrush_(std::make_unique<CBrush>(GetSysColor(COLOR_BTNFACE))) {
+    : button_width_(GetSystemMetrics(SM_CXVSCROLL)),
+      face_pen_(std::make_unique<CPen>(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE))),
+      face_brush_(std::make_unique<CBrush>(GetSysColor(COLOR_BTNFACE))) {
   id_ = kCellTypeDropList;
   editable_ = 1;
 }
@@ -37,12 +37,12 @@ CDropListCellType::CDropListCellType()
 CDropListCellType::~CDropListCellType() = default;
 
 int CDropListCellType::AdjustEditRect(RECT* rect) {
-  rect->right -= buttonWidth_ + 1;
+  rect->right -= button_width_ + 1;
   return 1;
 }
 
 bool CDropListCellType::OnButton(const RECT& cell, const POINT& point) const {
-  return Strip(cell, buttonWidth_).PtInRect(point);
+  return Strip(cell, button_width_).PtInRect(point);
 }
 
 void CDropListCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
@@ -51,12 +51,12 @@ void CDropListCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected,
     DrawStandard(dc, rect, cell, selected, current);
     return;
   }
-  const CRect strip = Strip(*rect, buttonWidth_);
+  const CRect strip = Strip(*rect, button_width_);
   CRect inner(strip);
   const bool sunken = pressed_ && current;
   if (grid_) grid_->DrawBorder(dc, &strip, &inner, sunken ? kGridBorderSunken : kGridBorderRaised, nullptr);
-  dc->FillRect(&inner, faceBrush_.get());
-  CPen* previous = dc->SelectObject(facePen_.get());
+  dc->FillRect(&inner, face_brush_.get());
+  CPen* previous = dc->SelectObject(face_pen_.get());
   dc->MoveTo(strip.left - 1, strip.top);
   dc->LineTo(strip.left - 1, strip.bottom);
   dc->SelectObject(previous);
@@ -71,24 +71,24 @@ int CDropListCellType::OnLeftClick(int column, int row, int down, RECT* rect, PO
   if (!down) {
     if (!pressed_) return kCellTypeNotHandled;
     pressed_ = 0;
-    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
+    if (grid_) grid_->RedrawCell(pressed_column_, pressed_row_);
     return kCellTypeHandled;
   }
   if (!rect || !point || !OnButton(*rect, *point)) return kCellTypeNotHandled;
-  if (pressClosedList_) {
-    pressClosedList_ = false;
+  if (press_closed_list_) {
+    press_closed_list_ = false;
     return kCellTypeHandled;
   }
-  if (listOpen_ && pressedColumn_ == column && pressedRow_ == row) {
+  if (list_open_ && pressed_column_ == column && pressed_row_ == row) {
     // A second press on the button closes the list again.
     if (grid_ && grid_->DropList().m_hWnd) grid_->DropList().DestroyWindow();
     ListClosed();
     return kCellTypeHandled;
   }
   pressed_ = 1;
-  pressedColumn_ = column;
-  pressedRow_ = row;
-  pressedRect_ = *rect;
+  pressed_column_ = column;
+  pressed_row_ = row;
+  pressed_rect_ = *rect;
   if (grid_) grid_->RedrawCell(column, row);
   OpenList();
   return kCellTypeHandled;
@@ -99,12 +99,12 @@ int CDropListCellType::OnDoubleClick(int column, int row, RECT* rect, POINT* poi
   return OnLeftClick(column, row, 1, rect, point);
 }
 
-int CDropListCellType::OnMouseMove(POINT* point, int leftHeld) {
-  if (!leftHeld || pressedColumn_ < 0 || !point) return kCellTypeNotHandled;
-  const int inside = OnButton(pressedRect_, *point) ? 1 : 0;
+int CDropListCellType::OnMouseMove(POINT* point, int left_held) {
+  if (!left_held || pressed_column_ < 0 || !point) return kCellTypeNotHandled;
+  const int inside = OnButton(pressed_rect_, *point) ? 1 : 0;
   if (inside != pressed_) {
     pressed_ = inside;
-    if (grid_) grid_->RedrawCell(pressedColumn_, pressedRow_);
+    if (grid_) grid_->RedrawCell(pressed_column_, pressed_row_);
   }
   return kCellTypeNotHandled;
 }
@@ -121,14 +121,14 @@ int CDropListCellType::OnKeyDown(UINT* key) {
 
 int CDropListCellType::OnCellLeave(int column, int row, CGridCell* cell) {
   CCellType::OnCellLeave(column, row, cell);
-  pressedColumn_ = pressedRow_ = -1;
+  pressed_column_ = pressed_row_ = -1;
   pressed_ = 0;
   return kCellTypeNotHandled;
 }
 
 void CDropListCellType::ListClosed() {
-  listOpen_ = false;
-  pressedColumn_ = pressedRow_ = -1;
+  list_open_ = false;
+  pressed_column_ = pressed_row_ = -1;
   pressed_ = 0;
 }
 
@@ -142,24 +142,24 @@ std::vector<CString> CDropListCellType::SplitItems(const CString& choices) {
   return items;
 }
 
-CRect CDropListCellType::ListRect(const RECT& cell, int itemHeight, int itemCount, int areaWidth, int areaHeight) {
+CRect CDropListCellType::ListRect(const RECT& cell, int itemHeight, int item_count, int area_width, int area_height) {
   CRect list(cell);
   list.OffsetRect(10, 0);
-  const int rows = std::min(itemCount + 1, kMaxListRows);
+  const int rows = std::min(item_count + 1, kMaxListRows);
   list.top = cell.bottom;
   list.bottom = list.top + itemHeight * rows + 2;
-  if (list.bottom > areaHeight) list.OffsetRect(0, -std::min<LONG>(list.bottom - areaHeight, list.top));
-  if (list.right > areaWidth) list.OffsetRect(-std::min<LONG>(list.right - areaWidth, list.left), 0);
+  if (list.bottom > area_height) list.OffsetRect(0, -std::min<LONG>(list.bottom - area_height, list.top));
+  if (list.right > area_width) list.OffsetRect(-std::min<LONG>(list.right - area_width, list.left), 0);
   return list;
 }
 
 void CDropListCellType::OpenList() {
-  if (listOpen_ || !grid_ || !state_) return;
+  if (list_open_ || !grid_ || !state_) return;
   const int column = state_->currentColumn;
   const int row = state_->currentRow;
   if (column < 0 || row < 0) return;
-  pressedColumn_ = column;
-  pressedRow_ = row;
+  pressed_column_ = column;
+  pressed_row_ = row;
   CGridCell cell;
   grid_->GetCell(column, row, &cell);
   std::vector<CString> items = SplitItems(cell.GetChoiceList());
@@ -168,13 +168,13 @@ void CDropListCellType::OpenList() {
   HFONT font = cell.GetFontHandle() ? cell.GetFontHandle() : state_->font;
   int itemHeight = kDefaultItemHeight;
   if (CFont* object = font ? CFont::FromHandle(font) : nullptr) {
-    LOGFONT logFont;
-    object->GetLogFont(&logFont);
-    if (logFont.lfHeight != 0) itemHeight = std::abs(static_cast<int>(logFont.lfHeight));
+    LOGFONT log_font;
+    object->GetLogFont(&log_font);
+    if (log_font.lfHeight != 0) itemHeight = std::abs(static_cast<int>(log_font.lfHeight));
   }
-  CRect cellRect;
-  grid_->GetCellRect(column, row, &cellRect);
+  CRect cell_rect;
+  grid_->GetCellRect(column, row, &cell_rect);
   const CRect list =
-      ListRect(cellRect, itemHeight, static_cast<int>(items.size()), state_->cellAreaWidth, state_->cellAreaHeight);
-  listOpen_ = grid_->OpenDropListWindow(column, row, items, list, font) != nullptr;
+      ListRect(cell_rect, itemHeight, static_cast<int>(items.size()), state_->cellAreaWidth, state_->cellAreaHeight);
+  list_open_ = grid_->OpenDropListWindow(column, row, items, list, font) != nullptr;
 }

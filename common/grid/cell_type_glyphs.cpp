@@ -14,11 +14,11 @@
 namespace {
 
 // A filled triangle 7 pixels high and 4 wide, its tip at the right or at the left.
-void Arrow(CDC* dc, int left, int centerY, bool right, COLORREF color) {
+void Arrow(CDC* dc, int left, int center_y, bool right, COLORREF color) {
   for (int i = 0; i < 4; ++i) {
     const int height = 7 - 2 * i;
     const int x = right ? left + i : left + 3 - i;
-    dc->FillSolidRect(x, centerY - height / 2, 1, height, color);
+    dc->FillSolidRect(x, center_y - height / 2, 1, height, color);
   }
 }
 
@@ -128,8 +128,8 @@ void CProgressCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int, int) {
   const auto color = [](COLORREF c, COLORREF fallback) { return c == kGridColorUnset ? fallback : c; };
   const COLORREF back = color(cell->GetBackColor(), RGB(255, 255, 255));
   const COLORREF text = color(cell->GetTextColor(), RGB(0, 0, 0));
-  const COLORREF barBack = color(cell->GetHighlightBackColor(), RGB(0, 0, 128));
-  const COLORREF barText = color(cell->GetHighlightTextColor(), RGB(255, 255, 255));
+  const COLORREF bar_back = color(cell->GetHighlightBackColor(), RGB(0, 0, 128));
+  const COLORREF bar_text = color(cell->GetHighlightTextColor(), RGB(255, 255, 255));
   dc->FillSolidRect(&r, back);
 
   const int alignment = std::max(cell->GetAlignment(), 0);
@@ -151,8 +151,8 @@ void CProgressCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int, int) {
   dc->SetBkColor(back);
   dc->ExtTextOut(x, y, ETO_CLIPPED, &rest, label, nullptr);
   if (!bar.IsRectEmpty()) {
-    dc->SetTextColor(barText);
-    dc->SetBkColor(barBack);
+    dc->SetTextColor(bar_text);
+    dc->SetBkColor(bar_back);
     dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &bar, label, nullptr);
   }
 }

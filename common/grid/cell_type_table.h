@@ -19,10 +19,10 @@ class CellTypeTable {
   std::vector<CCellType*>& Entries() { return entries_; }
 
   CCellType standard;
-  CCheckBoxCellType checkBox;
-  CDropListCellType dropList;
+  CCheckBoxCellType check_box;
+  CDropListCellType drop_list;
   CArrowCellType arrow;
-  CScaledTextCellType scaledText;
+  CScaledTextCellType scaled_text;
   CProgressCellType progress;
   CButtonCellType button;
 

@@ -7,9 +7,9 @@
 #include "common/grid/cell_grid.h"
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_edit.h"
-#include "gui/control_messages.h"
-#include "gui/input.h"
-#include "gui/menu.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
 #include "window/message_loop.h"
 
 namespace {
@@ -46,9 +46,9 @@ CCellType* CGridArea::CurrentType() {
 // ---- keys ----
 
 void CGridArea::OnKeyDown(UINT key, UINT, UINT) {
-  ++repeatCount_;
+  ++repeat_count_;
   int step = 1;
-  if (state_->keyRepeatDivisor > 0) step = Power(repeatCount_ / state_->keyRepeatDivisor, 3) + 1;
+  if (state_->keyRepeatDivisor > 0) step = Power(repeat_count_ / state_->keyRepeatDivisor, 3) + 1;
   UINT changed = key;
   const int result = CurrentType()->OnKeyDown(&changed);
   grid_->OnGridKeyDown(&changed, result);
@@ -56,7 +56,7 @@ void CGridArea::OnKeyDown(UINT key, UINT, UINT) {
 }
 
 void CGridArea::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-  repeatCount_ = 0;
+  repeat_count_ = 0;
   CWnd::OnKeyUp(key, repeat, flags);
 }
 
@@ -72,31 +72,31 @@ UINT CGridArea::OnGetDlgCode() { return kDlgcWantAllKeys; }
 
 void CGridArea::OnSetFocus(HWND old_focus) {
   CWnd::OnSetFocus(old_focus);
-  hasFocus_ = true;
-  repeatCount_ = 0;
+  has_focus_ = true;
+  repeat_count_ = 0;
   RedrawCell(state_->currentColumn, state_->currentRow);
 }
 
 void CGridArea::OnKillFocus(HWND new_focus) {
   CWnd::OnKillFocus(new_focus);
   if (grid_->Hint().m_hWnd) grid_->Hint().Hide();
-  hasFocus_ = false;
+  has_focus_ = false;
   RedrawCell(state_->currentColumn, state_->currentRow);
 }
 
 void CGridArea::OnSize(UINT type, int cx, int cy) {
-  clientRect_ = CRect(0, 0, cx, cy);
-  if (doubleBufferMode_ == 1 && !MakeOffscreenBitmap()) doubleBufferMode_ = 0;
+  client_rect_ = CRect(0, 0, cx, cy);
+  if (double_buffer_mode_ == 1 && !MakeOffscreenBitmap()) double_buffer_mode_ = 0;
   CWnd::OnSize(type, cx, cy);
 }
 
 LRESULT CGridArea::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_MOUSEACTIVATE) {
     // Taking the focus from an open drop list closes it; the press on its button must not reopen it.
-    auto* dropList = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList));
-    const bool wasOpen = dropList && dropList->IsListOpen();
+    auto* drop_list = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList));
+    const bool was_open = drop_list && drop_list->IsListOpen();
     SetFocus();
-    if (wasOpen && !dropList->IsListOpen()) dropList->SetPressClosedList(true);
+    if (was_open && !drop_list->IsListOpen()) drop_list->SetPressClosedList(true);
     return CWnd::WindowProc(message, wparam, lparam);
   }
   // The dialog asks with the key it is about to handle: Tab and Enter stay the dialog's.
@@ -111,7 +111,7 @@ BOOL CGridArea::OnCommand(WPARAM wparam, LPARAM lparam) {
     if (HIWORD(wparam) == EN_UPDATE) grid_->Editor().OnTextUpdated();
     if (HIWORD(wparam) == EN_CHANGE) grid_->Editor().OnTextChanged();
   } else if (id >= kGridFirstMenuCommand) {
-    grid_->OnPopupMenuCommand(menuColumn_, menuRow_, 1, static_cast<int>(id));
+    grid_->OnPopupMenuCommand(menu_column_, menu_row_, 1, static_cast<int>(id));
   }
   return CWnd::OnCommand(wparam, lparam);
 }
@@ -119,7 +119,7 @@ BOOL CGridArea::OnCommand(WPARAM wparam, LPARAM lparam) {
 // ---- left button ----
 
 void CGridArea::OnLButtonDown(UINT flags, CPoint point) {
-  if (CCellGrid::ignoreNextRelease) return;
+  if (CCellGrid::ignore_next_release) return;
   int column = -1;
   int row = -1;
   RECT rect{};
@@ -132,28 +132,28 @@ void CGridArea::OnLButtonDown(UINT flags, CPoint point) {
       grid_->GetCellRect(column, row, &rect);
       CCellType* type = CurrentType();
       result = type->OnLeftClick(column, row, 1, &rect, &point);
-      if (result == kCellTypeHandled) mouseOwner_ = type;
+      if (result == kCellTypeHandled) mouse_owner_ = type;
     }
     grid_->OnCellClick(column, row, 1, &rect, &point, result);
   }
-  if (auto* dropList = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList)))
-    dropList->SetPressClosedList(false);
+  if (auto* drop_list = dynamic_cast<CDropListCellType*>(grid_->GetCellType(kCellTypeDropList)))
+    drop_list->SetPressClosedList(false);
   SetCapture();
 }
 
 void CGridArea::OnLButtonUp(UINT flags, CPoint point) {
-  if (CCellGrid::ignoreNextRelease) {
-    CCellGrid::ignoreNextRelease = 0;
+  if (CCellGrid::ignore_next_release) {
+    CCellGrid::ignore_next_release = 0;
     return;
   }
-  if (autoScrolling_) releaseArrived_ = true;
-  CCellType* owner = mouseOwner_;
+  if (auto_scrolling_) release_arrived_ = true;
+  CCellType* owner = mouse_owner_;
   int column = -1;
   int row = -1;
   RECT rect{};
   if (grid_->HitTest(point.x, point.y, &column, &row, &rect) != 0) {
     ReleaseCapture();
-    mouseOwner_ = nullptr;
+    mouse_owner_ = nullptr;
     // The type that took the press sees its release wherever it happens, so that no button stays down.
     if (owner) owner->OnLeftClick(-1, -1, 0, &rect, &point);
     grid_->OnCellClick(-1, -1, 0, &rect, &point, 0);
@@ -174,7 +174,7 @@ void CGridArea::OnLButtonUp(UINT flags, CPoint point) {
     owner->OnLeftClick(-1, -1, 0, &rect, &point);
   }
   ReleaseCapture();
-  mouseOwner_ = nullptr;
+  mouse_owner_ = nullptr;
   grid_->OnCellClick(column, row, 0, &rect, &point, result);
 }
 
@@ -195,8 +195,8 @@ void CGridArea::OnLButtonDblClk(UINT, CPoint point) {
 
 void CGridArea::TrackPopupMenu(CPoint point, int column, int row) {
   if (!state_->popupMenuEnabled || grid_->OnPopupMenuQuery(column, row, 1) != 1) return;
-  menuColumn_ = column;
-  menuRow_ = row;
+  menu_column_ = column;
+  menu_row_ = row;
   CPoint screen = point;
   ClientToScreen(&screen);
   grid_->PopupMenu().TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -235,21 +235,21 @@ void CGridArea::OnRButtonUp(UINT flags, CPoint point) {
 // ---- mouse moves and the drag auto-scroll ----
 
 void CGridArea::OnMouseMove(UINT flags, CPoint point) {
-  if (CCellGrid::ignoreNextRelease) return;
+  if (CCellGrid::ignore_next_release) return;
   if (!(flags & MK_LBUTTON)) {
     int column = -1;
     int row = -1;
     if (grid_->HitTest(point.x, point.y, &column, &row, nullptr) == 0) {
-      grid_->GetCell(column, row, &drawingCell_);
-      grid_->CellTypeOf(drawingCell_)->OnMouseMove(&point, 0);
+      grid_->GetCell(column, row, &drawing_cell_);
+      grid_->CellTypeOf(drawing_cell_)->OnMouseMove(&point, 0);
     }
     return;
   }
-  if (autoScrolling_) {
+  if (auto_scrolling_) {
     // Seen while the loop pumps: the loop ends and the move is handled anew.
-    moveArrived_ = true;
-    arrivedPoint_ = point;
-    arrivedFlags_ = flags;
+    move_arrived_ = true;
+    arrived_point_ = point;
+    arrived_flags_ = flags;
     return;
   }
   DragTo(point, flags);
@@ -258,8 +258,8 @@ void CGridArea::OnMouseMove(UINT flags, CPoint point) {
 void CGridArea::DragTo(CPoint point, UINT flags) {
   for (;;) {
     if (state_->rowCount == 0 || state_->columnCount == 0) return;
-    if (mouseOwner_) mouseOwner_->OnMouseMove(&point, 1);
-    if (clientRect_.PtInRect(point)) {
+    if (mouse_owner_) mouse_owner_->OnMouseMove(&point, 1);
+    if (client_rect_.PtInRect(point)) {
       int column = -1;
       int row = -1;
       if (grid_->HitTestCell(point.x, point.y, &column, &row) == 0)
@@ -267,52 +267,52 @@ void CGridArea::DragTo(CPoint point, UINT flags) {
       return;
     }
     AutoScroll(point, flags);
-    if (!moveArrived_) return;
-    moveArrived_ = false;
-    point = arrivedPoint_;
-    flags = arrivedFlags_;
+    if (!move_arrived_) return;
+    move_arrived_ = false;
+    point = arrived_point_;
+    flags = arrived_flags_;
   }
 }
 
 void CGridArea::AutoScroll(CPoint point, UINT flags) {
-  autoScrolling_ = true;
-  moveArrived_ = false;
-  releaseArrived_ = false;
-  while (!moveArrived_ && !releaseArrived_ && IsWindow(m_hWnd) && ::GetCapture() == m_hWnd) {
+  auto_scrolling_ = true;
+  move_arrived_ = false;
+  release_arrived_ = false;
+  while (!move_arrived_ && !release_arrived_ && IsWindow(m_hWnd) && ::GetCapture() == m_hWnd) {
     AutoScrollStep(point, flags);
     const std::uint64_t due = window::TheClock().NowMs() + kGridAutoScrollStepMs;
     // Waiting messages are served until the next step is due; a move or the release ends the loop.
-    while (!moveArrived_ && !releaseArrived_) {
+    while (!move_arrived_ && !release_arrived_) {
       const int work = window::ProcessPendingWork();
       const std::uint64_t now = window::TheClock().NowMs();
       if (now >= due) break;
       if (work == 0) WaitForWork(static_cast<int>(due - now));
     }
   }
-  autoScrolling_ = false;
+  auto_scrolling_ = false;
 }
 
 void CGridArea::AutoScrollStep(CPoint point, UINT flags) {
   const GridState& s = *state_;
-  const int columnUnit = std::max(s.defaultColumnWidth() / 2, 1);
-  const int rowUnit = std::max(s.defaultRowHeight(), 1);
-  int columnDistance = 0;
-  int rowDistance = 0;
-  int columnDirection = 0;
-  int rowDirection = 0;
+  const int column_unit = std::max(s.defaultColumnWidth() / 2, 1);
+  const int row_unit = std::max(s.defaultRowHeight(), 1);
+  int column_distance = 0;
+  int row_distance = 0;
+  int column_direction = 0;
+  int row_direction = 0;
   if (point.x < 0) {
-    columnDistance = point.x / columnUnit;
-    columnDirection = -1;
-  } else if (point.x >= clientRect_.right) {
-    columnDistance = (point.x - clientRect_.right) / columnUnit;
-    columnDirection = 1;
+    column_distance = point.x / column_unit;
+    column_direction = -1;
+  } else if (point.x >= client_rect_.right) {
+    column_distance = (point.x - client_rect_.right) / column_unit;
+    column_direction = 1;
   }
   if (point.y < 0) {
-    rowDistance = point.y / rowUnit;
-    rowDirection = -1;
-  } else if (point.y >= clientRect_.bottom) {
-    rowDistance = (point.y - clientRect_.bottom) / rowUnit;
-    rowDirection = 1;
+    row_distance = point.y / row_unit;
+    row_direction = -1;
+  } else if (point.y >= client_rect_.bottom) {
+    row_distance = (point.y - client_rect_.bottom) / row_unit;
+    row_direction = 1;
   }
   const auto steps = [&](int distance, int direction, int power) {
     if (direction == 0) return 0;
@@ -320,8 +320,8 @@ void CGridArea::AutoScrollStep(CPoint point, UINT flags) {
     return direction * Power(std::abs(distance), power);
   };
   const int mode = std::clamp(s.dragScrollMode, 0, 3);
-  const int columns = steps(columnDistance, columnDirection, mode == 3 ? 2 : std::max(mode, 1));
-  const int rows = steps(rowDistance, rowDirection, std::max(mode, 1));
+  const int columns = steps(column_distance, column_direction, mode == 3 ? 2 : std::max(mode, 1));
+  const int rows = steps(row_distance, row_direction, std::max(mode, 1));
   const int column = std::clamp(s.currentColumn + columns, 0, s.columnCount - 1);
   const int row = std::clamp(s.currentRow + rows, 0, s.rowCount - 1);
   if (column != s.currentColumn || row != s.currentRow)

@@ -27,27 +27,27 @@ CGridCell& CGridCell::operator=(const CGridCell& other) {
 void CGridCell::Reset() {
   text_.Empty();
   mask_.Empty();
-  choiceList_.Empty();
-  borderPen_ = nullptr;
+  choice_list_.Empty();
+  border_pen_ = nullptr;
   font_ = nullptr;
   bitmap_ = nullptr;
   joined_ = 0;
-  numberAttr1_ = 0;
-  numberAttr2_ = 0;
+  number_attr1_ = 0;
+  number_attr2_ = 0;
   decimals_ = kGridDefaultDecimals;
-  dataType_ = kGridUnset;
-  limitMode_ = kGridUnset;
-  spareWord_ = kGridUnset;
-  textColor_ = backColor_ = highlightTextColor_ = highlightBackColor_ = kGridColorUnset;
+  data_type_ = kGridUnset;
+  limit_mode_ = kGridUnset;
+  spare_word_ = kGridUnset;
+  text_color_ = back_color_ = highlight_text_color_ = highlight_back_color_ = kGridColorUnset;
   alignment_ = kGridUnset;
-  borderStyle_ = kGridUnset;
-  readOnly_ = kGridUnset;
-  cellTypeId_ = kGridUnset;
-  cellTypeStyle_ = kGridUnset;
-  joinOrigin_ = joinColumn_ = joinRow_ = kGridUnset;
-  sourceColumn_ = kGridUnset;
-  sourceIndex_ = kGridUnset;
-  fontFlags_ = kGridUnset;
+  border_style_ = kGridUnset;
+  read_only_ = kGridUnset;
+  cell_type_id_ = kGridUnset;
+  cell_type_style_ = kGridUnset;
+  join_origin_ = join_column_ = join_row_ = kGridUnset;
+  source_column_ = kGridUnset;
+  source_index_ = kGridUnset;
+  font_flags_ = kGridUnset;
   FreeExtraData();
 }
 
@@ -56,8 +56,8 @@ void CGridCell::CopyExtraDataFrom(const CGridCell& other) {
     FreeExtraData();
     return;
   }
-  void* block = AllocExtraData(other.extraDataSize_);
-  if (block != nullptr) std::memcpy(block, other.extraData_.get(), static_cast<std::size_t>(other.extraDataSize_));
+  void* block = AllocExtraData(other.extra_data_size_);
+  if (block != nullptr) std::memcpy(block, other.extra_data_.get(), static_cast<std::size_t>(other.extra_data_size_));
 }
 
 // The date and time parts and their ranges travel with the data type: a date cell stored in a data source
@@ -66,44 +66,44 @@ void CGridCell::CopyFrom(const CGridCell& other) {
   if (this == &other) return;
   text_ = other.text_;
   mask_ = other.mask_;
-  choiceList_ = other.choiceList_;
-  dataType_ = other.dataType_;
-  if (other.dataType_ >= 0) {
+  choice_list_ = other.choice_list_;
+  data_type_ = other.data_type_;
+  if (other.data_type_ >= 0) {
     value_ = other.value_;
-    numberAttr1_ = other.numberAttr1_;
+    number_attr1_ = other.number_attr1_;
     decimals_ = other.decimals_;
-    numberAttr2_ = other.numberAttr2_;
+    number_attr2_ = other.number_attr2_;
     for (int i = 0; i < 3; ++i) {
-      dateTimeParts_[i] = other.dateTimeParts_[i];
-      rangeMinParts_[i] = other.rangeMinParts_[i];
-      rangeMaxParts_[i] = other.rangeMaxParts_[i];
+      date_time_parts_[i] = other.date_time_parts_[i];
+      range_min_parts_[i] = other.range_min_parts_[i];
+      range_max_parts_[i] = other.range_max_parts_[i];
     }
   }
-  spareWord_ = other.spareWord_;
-  limitMode_ = other.limitMode_;
-  minValue_ = other.minValue_;
-  maxValue_ = other.maxValue_;
-  textColor_ = other.textColor_;
-  backColor_ = other.backColor_;
-  highlightTextColor_ = other.highlightTextColor_;
-  highlightBackColor_ = other.highlightBackColor_;
+  spare_word_ = other.spare_word_;
+  limit_mode_ = other.limit_mode_;
+  min_value_ = other.min_value_;
+  max_value_ = other.max_value_;
+  text_color_ = other.text_color_;
+  back_color_ = other.back_color_;
+  highlight_text_color_ = other.highlight_text_color_;
+  highlight_back_color_ = other.highlight_back_color_;
   alignment_ = other.alignment_;
-  borderStyle_ = other.borderStyle_;
-  borderPen_ = other.borderPen_;
+  border_style_ = other.border_style_;
+  border_pen_ = other.border_pen_;
   font_ = other.font_;
   bitmap_ = other.bitmap_;
-  readOnly_ = other.readOnly_;
-  cellTypeId_ = other.cellTypeId_;
-  cellTypeStyle_ = other.cellTypeStyle_;
+  read_only_ = other.read_only_;
+  cell_type_id_ = other.cell_type_id_;
+  cell_type_style_ = other.cell_type_style_;
   joined_ = other.joined_;
   if (other.joined_ != 0) {
-    joinOrigin_ = other.joinOrigin_;
-    joinColumn_ = other.joinColumn_;
-    joinRow_ = other.joinRow_;
+    join_origin_ = other.join_origin_;
+    join_column_ = other.join_column_;
+    join_row_ = other.join_row_;
   }
-  sourceColumn_ = other.sourceColumn_;
-  sourceIndex_ = other.sourceIndex_;
-  fontFlags_ = other.fontFlags_;
+  source_column_ = other.source_column_;
+  source_index_ = other.source_index_;
+  font_flags_ = other.font_flags_;
   CopyExtraDataFrom(other);
 }
 
@@ -113,45 +113,45 @@ void CGridCell::MergeFrom(const CGridCell& other) {
   if (this == &other) return;
   if (!other.text_.IsEmpty()) text_ = other.text_;
   if (!other.mask_.IsEmpty()) mask_ = other.mask_;
-  if (!other.choiceList_.IsEmpty()) choiceList_ = other.choiceList_;
-  if (other.dataType_ >= 0) {
-    dataType_ = other.dataType_;
+  if (!other.choice_list_.IsEmpty()) choice_list_ = other.choice_list_;
+  if (other.data_type_ >= 0) {
+    data_type_ = other.data_type_;
     value_ = other.value_;
-    numberAttr1_ = other.numberAttr1_;
+    number_attr1_ = other.number_attr1_;
     decimals_ = other.decimals_;
-    numberAttr2_ = other.numberAttr2_;
+    number_attr2_ = other.number_attr2_;
     for (int i = 0; i < 3; ++i) {
-      dateTimeParts_[i] = other.dateTimeParts_[i];
-      rangeMinParts_[i] = other.rangeMinParts_[i];
-      rangeMaxParts_[i] = other.rangeMaxParts_[i];
+      date_time_parts_[i] = other.date_time_parts_[i];
+      range_min_parts_[i] = other.range_min_parts_[i];
+      range_max_parts_[i] = other.range_max_parts_[i];
     }
   }
-  if (other.spareWord_ >= 0) spareWord_ = other.spareWord_;
-  if (other.limitMode_ >= 0) {
-    limitMode_ = other.limitMode_;
-    minValue_ = other.minValue_;
-    maxValue_ = other.maxValue_;
+  if (other.spare_word_ >= 0) spare_word_ = other.spare_word_;
+  if (other.limit_mode_ >= 0) {
+    limit_mode_ = other.limit_mode_;
+    min_value_ = other.min_value_;
+    max_value_ = other.max_value_;
   }
-  if (IsSetColor(other.textColor_)) textColor_ = other.textColor_;
-  if (IsSetColor(other.backColor_)) backColor_ = other.backColor_;
-  if (IsSetColor(other.highlightTextColor_)) highlightTextColor_ = other.highlightTextColor_;
-  if (IsSetColor(other.highlightBackColor_)) highlightBackColor_ = other.highlightBackColor_;
+  if (IsSetColor(other.text_color_)) text_color_ = other.text_color_;
+  if (IsSetColor(other.back_color_)) back_color_ = other.back_color_;
+  if (IsSetColor(other.highlight_text_color_)) highlight_text_color_ = other.highlight_text_color_;
+  if (IsSetColor(other.highlight_back_color_)) highlight_back_color_ = other.highlight_back_color_;
   if (other.alignment_ >= 0) alignment_ = other.alignment_;
-  if (other.borderStyle_ >= 0) borderStyle_ = other.borderStyle_;
-  if (other.readOnly_ >= 0) readOnly_ = other.readOnly_;
-  if (other.cellTypeId_ >= 0) cellTypeId_ = other.cellTypeId_;
-  if (other.cellTypeStyle_ >= 0) cellTypeStyle_ = other.cellTypeStyle_;
-  if (other.sourceColumn_ >= 0) sourceColumn_ = other.sourceColumn_;
-  if (other.sourceIndex_ >= 0) sourceIndex_ = other.sourceIndex_;
-  if (other.fontFlags_ >= 0) fontFlags_ = other.fontFlags_;
-  if (other.borderPen_ != nullptr) borderPen_ = other.borderPen_;
+  if (other.border_style_ >= 0) border_style_ = other.border_style_;
+  if (other.read_only_ >= 0) read_only_ = other.read_only_;
+  if (other.cell_type_id_ >= 0) cell_type_id_ = other.cell_type_id_;
+  if (other.cell_type_style_ >= 0) cell_type_style_ = other.cell_type_style_;
+  if (other.source_column_ >= 0) source_column_ = other.source_column_;
+  if (other.source_index_ >= 0) source_index_ = other.source_index_;
+  if (other.font_flags_ >= 0) font_flags_ = other.font_flags_;
+  if (other.border_pen_ != nullptr) border_pen_ = other.border_pen_;
   if (other.font_ != nullptr) font_ = other.font_;
   if (other.bitmap_ != nullptr) bitmap_ = other.bitmap_;
   if (other.joined_ == 1) {
     joined_ = 1;
-    joinOrigin_ = other.joinOrigin_;
-    joinColumn_ = other.joinColumn_;
-    joinRow_ = other.joinRow_;
+    join_origin_ = other.join_origin_;
+    join_column_ = other.join_column_;
+    join_row_ = other.join_row_;
   }
   if (other.GetExtraData() != nullptr) CopyExtraDataFrom(other);
 }
@@ -184,19 +184,19 @@ int CGridCell::GetMask(CString& mask) const {
 }
 
 int CGridCell::SetChoiceList(const char* list) {
-  choiceList_ = list ? list : "";
+  choice_list_ = list ? list : "";
   return 0;
 }
 
 int CGridCell::GetChoiceList(CString& list) const {
-  list = choiceList_;
+  list = choice_list_;
   return 0;
 }
 
 int CGridCell::SetNumber(double value) {
   value_ = value;
   text_ = FormatNumber(value, decimals_);
-  dataType_ = kGridTypeNumber;
+  data_type_ = kGridTypeNumber;
   return 0;
 }
 
@@ -223,7 +223,7 @@ int CGridCell::GetTextAsDouble(double& value) const {
 }
 
 int CGridCell::SetBool(int flag) {
-  dataType_ = kGridTypeBool;
+  data_type_ = kGridTypeBool;
   value_ = flag ? 1.0 : 0.0;
   text_ = flag ? "True" : "False";
   return 0;
@@ -236,71 +236,71 @@ int CGridCell::GetBool() const {
 }
 
 int CGridCell::SetDate(int day, int month, int year) {
-  dateTimeParts_[0] = static_cast<SHORT>(day);
-  dateTimeParts_[1] = static_cast<SHORT>(month);
-  dateTimeParts_[2] = static_cast<SHORT>(year);
-  dataType_ = kGridTypeDate;
+  date_time_parts_[0] = static_cast<SHORT>(day);
+  date_time_parts_[1] = static_cast<SHORT>(month);
+  date_time_parts_[2] = static_cast<SHORT>(year);
+  data_type_ = kGridTypeDate;
   FormatDate(day, month, year, text_);
   return 0;
 }
 
 int CGridCell::SetTime(int second, int minute, int hour) {
-  dateTimeParts_[0] = static_cast<SHORT>(second);
-  dateTimeParts_[1] = static_cast<SHORT>(minute);
-  dateTimeParts_[2] = static_cast<SHORT>(hour);
-  dataType_ = kGridTypeTime;
+  date_time_parts_[0] = static_cast<SHORT>(second);
+  date_time_parts_[1] = static_cast<SHORT>(minute);
+  date_time_parts_[2] = static_cast<SHORT>(hour);
+  data_type_ = kGridTypeTime;
   FormatTime(second, minute, hour, text_);
   return 0;
 }
 
 int CGridCell::GetDate(int& day, int& month, int& year) const {
-  day = dateTimeParts_[0];
-  month = dateTimeParts_[1];
-  year = dateTimeParts_[2];
+  day = date_time_parts_[0];
+  month = date_time_parts_[1];
+  year = date_time_parts_[2];
   return 0;
 }
 
 int CGridCell::GetTime(int& second, int& minute, int& hour) const { return GetDate(second, minute, hour); }
 
 int CGridCell::SetRangeMinParts(int first, int second, int third) {
-  rangeMinParts_[0] = static_cast<SHORT>(first);
-  rangeMinParts_[1] = static_cast<SHORT>(second);
-  rangeMinParts_[2] = static_cast<SHORT>(third);
+  range_min_parts_[0] = static_cast<SHORT>(first);
+  range_min_parts_[1] = static_cast<SHORT>(second);
+  range_min_parts_[2] = static_cast<SHORT>(third);
   return 0;
 }
 
 int CGridCell::GetRangeMinParts(int& first, int& second, int& third) const {
-  first = rangeMinParts_[0];
-  second = rangeMinParts_[1];
-  third = rangeMinParts_[2];
+  first = range_min_parts_[0];
+  second = range_min_parts_[1];
+  third = range_min_parts_[2];
   return 0;
 }
 
 int CGridCell::SetRangeMaxParts(int first, int second, int third) {
-  rangeMaxParts_[0] = static_cast<SHORT>(first);
-  rangeMaxParts_[1] = static_cast<SHORT>(second);
-  rangeMaxParts_[2] = static_cast<SHORT>(third);
+  range_max_parts_[0] = static_cast<SHORT>(first);
+  range_max_parts_[1] = static_cast<SHORT>(second);
+  range_max_parts_[2] = static_cast<SHORT>(third);
   return 0;
 }
 
 int CGridCell::GetRangeMaxParts(int& first, int& second, int& third) const {
-  first = rangeMaxParts_[0];
-  second = rangeMaxParts_[1];
-  third = rangeMaxParts_[2];
+  first = range_max_parts_[0];
+  second = range_max_parts_[1];
+  third = range_max_parts_[2];
   return 0;
 }
 
 int CGridCell::SetRange(int minValue, int maxValue) {
-  minValue_ = minValue;
-  maxValue_ = maxValue;
+  min_value_ = minValue;
+  max_value_ = maxValue;
   return 0;
 }
 
-int CGridCell::SetRangeRaw(DWORD minLow, DWORD minHigh, DWORD maxLow, DWORD maxHigh) {
-  const std::uint64_t minBits = (std::uint64_t(minHigh) << 32) | minLow;
-  const std::uint64_t maxBits = (std::uint64_t(maxHigh) << 32) | maxLow;
-  std::memcpy(&minValue_, &minBits, sizeof minValue_);
-  std::memcpy(&maxValue_, &maxBits, sizeof maxValue_);
+int CGridCell::SetRangeRaw(DWORD min_low, DWORD min_high, DWORD max_low, DWORD max_high) {
+  const std::uint64_t min_bits = (std::uint64_t(min_high) << 32) | min_low;
+  const std::uint64_t max_bits = (std::uint64_t(max_high) << 32) | max_low;
+  std::memcpy(&min_value_, &min_bits, sizeof min_value_);
+  std::memcpy(&max_value_, &max_bits, sizeof max_value_);
   return 0;
 }
 
@@ -316,9 +316,9 @@ std::int64_t TruncateToInt64(double value) {
 
 }  // namespace
 
-std::int64_t CGridCell::GetMinInt() const { return TruncateToInt64(minValue_); }
+std::int64_t CGridCell::GetMinInt() const { return TruncateToInt64(min_value_); }
 
-std::int64_t CGridCell::GetMaxInt() const { return TruncateToInt64(maxValue_); }
+std::int64_t CGridCell::GetMaxInt() const { return TruncateToInt64(max_value_); }
 
 int CGridCell::SetDecimals(int decimals) {
   decimals_ = static_cast<SHORT>(decimals);
@@ -326,47 +326,47 @@ int CGridCell::SetDecimals(int decimals) {
 }
 
 int CGridCell::SetNumberAttr1(int value) {
-  numberAttr1_ = static_cast<SHORT>(value);
+  number_attr1_ = static_cast<SHORT>(value);
   return 0;
 }
 
 int CGridCell::SetNumberAttr2(int value) {
-  numberAttr2_ = static_cast<SHORT>(value);
+  number_attr2_ = static_cast<SHORT>(value);
   return 0;
 }
 
 int CGridCell::SetDataType(int type) {
-  dataType_ = static_cast<SHORT>(type);
+  data_type_ = static_cast<SHORT>(type);
   return 0;
 }
 
 int CGridCell::SetLimitMode(int mode) {
-  limitMode_ = static_cast<SHORT>(mode);
+  limit_mode_ = static_cast<SHORT>(mode);
   return 0;
 }
 
 int CGridCell::SetSpareWord(int value) {
-  spareWord_ = static_cast<SHORT>(value);
+  spare_word_ = static_cast<SHORT>(value);
   return 0;
 }
 
 int CGridCell::SetTextColor(COLORREF color) {
-  textColor_ = color;
+  text_color_ = color;
   return 0;
 }
 
 int CGridCell::SetBackColor(COLORREF color) {
-  backColor_ = color;
+  back_color_ = color;
   return 0;
 }
 
 int CGridCell::SetHighlightTextColor(COLORREF color) {
-  highlightTextColor_ = color;
+  highlight_text_color_ = color;
   return 0;
 }
 
 int CGridCell::SetHighlightBackColor(COLORREF color) {
-  highlightBackColor_ = color;
+  highlight_back_color_ = color;
   return 0;
 }
 
@@ -376,12 +376,12 @@ int CGridCell::SetAlignment(int flags) {
 }
 
 int CGridCell::SetBorderStyle(int flags) {
-  borderStyle_ = static_cast<SHORT>(flags);
+  border_style_ = static_cast<SHORT>(flags);
   return 0;
 }
 
 int CGridCell::SetBorderPen(HPEN pen) {
-  borderPen_ = pen;
+  border_pen_ = pen;
   return 0;
 }
 
@@ -391,7 +391,7 @@ int CGridCell::SetFontHandle(HFONT font) {
 }
 
 int CGridCell::SetFontFlags(int flags) {
-  fontFlags_ = flags;
+  font_flags_ = flags;
   return 0;
 }
 
@@ -401,43 +401,43 @@ int CGridCell::SetBitmapHandle(HBITMAP bitmap) {
 }
 
 int CGridCell::SetReadOnly(int flag) {
-  readOnly_ = static_cast<SHORT>(flag);
+  read_only_ = static_cast<SHORT>(flag);
   return 0;
 }
 
 int CGridCell::SetCellType(int id) {
-  cellTypeId_ = id;
+  cell_type_id_ = id;
   return 0;
 }
 
 int CGridCell::SetTypeStyle(int flags) {
-  cellTypeStyle_ = flags;
+  cell_type_style_ = flags;
   return 0;
 }
 
 int CGridCell::SetSourceColumn(int column) {
-  sourceColumn_ = static_cast<SHORT>(column);
+  source_column_ = static_cast<SHORT>(column);
   return 0;
 }
 
 int CGridCell::SetSourceIndex(int index) {
-  sourceIndex_ = static_cast<SHORT>(index);
+  source_index_ = static_cast<SHORT>(index);
   return 0;
 }
 
 int CGridCell::SetJoin(int origin, int column, int row) {
-  joinOrigin_ = origin;
-  joinColumn_ = column;
-  joinRow_ = row;
+  join_origin_ = origin;
+  join_column_ = column;
+  join_row_ = row;
   joined_ = 1;
   return 0;
 }
 
 int CGridCell::GetJoin(int& origin, int& column, int& row) const {
   if (joined_ == 0) return 1;
-  origin = joinOrigin_;
-  column = joinColumn_;
-  row = joinRow_;
+  origin = join_origin_;
+  column = join_column_;
+  row = join_row_;
   return 0;
 }
 
@@ -450,20 +450,20 @@ void* CGridCell::AllocExtraData(int size) {
   FreeExtraData();
   if (size < 0) return nullptr;
   // A block of 0 bytes is still a block: the caller asked for one to be attached.
-  extraData_.reset(new (std::nothrow) BYTE[size > 0 ? static_cast<std::size_t>(size) : 1]);
-  if (!extraData_) return nullptr;
-  extraDataPresent_ = 1;
-  extraDataSize_ = size;
-  return extraData_.get();
+  extra_data_.reset(new (std::nothrow) BYTE[size > 0 ? static_cast<std::size_t>(size) : 1]);
+  if (!extra_data_) return nullptr;
+  extra_data_present_ = 1;
+  extra_data_size_ = size;
+  return extra_data_.get();
 }
 
 int CGridCell::FreeExtraData() {
-  extraData_.reset();
-  extraDataPresent_ = 0;
-  extraDataSize_ = 0;
+  extra_data_.reset();
+  extra_data_present_ = 0;
+  extra_data_size_ = 0;
   return 0;
 }
 
-void* CGridCell::GetExtraData() const { return extraDataPresent_ ? extraData_.get() : nullptr; }
+void* CGridCell::GetExtraData() const { return extra_data_present_ ? extra_data_.get() : nullptr; }
 
-int CGridCell::GetExtraDataSize() const { return extraDataPresent_ ? extraDataSize_ : 0; }
+int CGridCell::GetExtraDataSize() const { return extra_data_present_ ? extra_data_size_ : 0; }

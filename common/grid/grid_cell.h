@@ -82,7 +82,7 @@ class CGridCell {
   const CString& GetMask() const { return mask_; }
   int SetChoiceList(const char* list);
   int GetChoiceList(CString& list) const;
-  const CString& GetChoiceList() const { return choiceList_; }
+  const CString& GetChoiceList() const { return choice_list_; }
 
   // value, text in decimals places, data type number.
   int SetNumber(double value);
@@ -108,39 +108,39 @@ class CGridCell {
 
   int SetRange(int minValue, int maxValue);
   // The two doubles from their raw halves (low word first).
-  int SetRangeRaw(DWORD minLow, DWORD minHigh, DWORD maxLow, DWORD maxHigh);
-  double GetMinValue() const { return minValue_; }
-  double GetMaxValue() const { return maxValue_; }
+  int SetRangeRaw(DWORD min_low, DWORD min_high, DWORD max_low, DWORD max_high);
+  double GetMinValue() const { return min_value_; }
+  double GetMaxValue() const { return max_value_; }
   std::int64_t GetMinInt() const;
   std::int64_t GetMaxInt() const;
 
   int SetDecimals(int decimals);
   int GetDecimals() const { return decimals_; }
   int SetNumberAttr1(int value);
-  int GetNumberAttr1() const { return numberAttr1_; }
+  int GetNumberAttr1() const { return number_attr1_; }
   int SetNumberAttr2(int value);
-  int GetNumberAttr2() const { return numberAttr2_; }
+  int GetNumberAttr2() const { return number_attr2_; }
   int SetDataType(int type);
-  int GetDataType() const { return dataType_; }
+  int GetDataType() const { return data_type_; }
   int SetLimitMode(int mode);
-  int GetLimitMode() const { return limitMode_; }
+  int GetLimitMode() const { return limit_mode_; }
   int SetSpareWord(int value);
-  int GetSpareWord() const { return spareWord_; }
+  int GetSpareWord() const { return spare_word_; }
 
   int SetTextColor(COLORREF color);
-  COLORREF GetTextColor() const { return textColor_; }
+  COLORREF GetTextColor() const { return text_color_; }
   int SetBackColor(COLORREF color);
-  COLORREF GetBackColor() const { return backColor_; }
+  COLORREF GetBackColor() const { return back_color_; }
   int SetHighlightTextColor(COLORREF color);
-  COLORREF GetHighlightTextColor() const { return highlightTextColor_; }
+  COLORREF GetHighlightTextColor() const { return highlight_text_color_; }
   int SetHighlightBackColor(COLORREF color);
-  COLORREF GetHighlightBackColor() const { return highlightBackColor_; }
+  COLORREF GetHighlightBackColor() const { return highlight_back_color_; }
 
   // Flags are 16 bits wide; the getters answer -1 while unset.
   int SetAlignment(int flags);
   int GetAlignment() const { return alignment_; }
   int SetBorderStyle(int flags);
-  int GetBorderStyle() const { return borderStyle_; }
+  int GetBorderStyle() const { return border_style_; }
 
   int SetBorderPen(HPEN pen);
   // Any pen object with GetSafeHandle() (the drawing layer's CPen).
@@ -148,17 +148,17 @@ class CGridCell {
   int SetBorderPenObject(const Pen* pen) {
     return SetBorderPen(pen ? static_cast<HPEN>(pen->GetSafeHandle()) : nullptr);
   }
-  HPEN GetBorderPen() const { return borderPen_; }
+  HPEN GetBorderPen() const { return border_pen_; }
   int SetFontHandle(HFONT font);
   template <class Font>
   int SetFont(const Font* font, int flags) {
     SetFontHandle(font ? static_cast<HFONT>(font->GetSafeHandle()) : nullptr);
-    fontFlags_ = flags;
+    font_flags_ = flags;
     return 0;
   }
   HFONT GetFontHandle() const { return font_; }
   int SetFontFlags(int flags);
-  int GetFontFlags() const { return fontFlags_; }
+  int GetFontFlags() const { return font_flags_; }
   int SetBitmapHandle(HBITMAP bitmap);
   template <class Bitmap>
   int SetBitmap(const Bitmap* bitmap) {
@@ -167,15 +167,15 @@ class CGridCell {
   HBITMAP GetBitmapHandle() const { return bitmap_; }
 
   int SetReadOnly(int flag);
-  int GetReadOnly() const { return readOnly_; }
+  int GetReadOnly() const { return read_only_; }
   int SetCellType(int id);
-  int GetCellType() const { return cellTypeId_; }
+  int GetCellType() const { return cell_type_id_; }
   int SetTypeStyle(int flags);
-  int GetTypeStyle() const { return cellTypeStyle_; }
+  int GetTypeStyle() const { return cell_type_style_; }
   int SetSourceColumn(int column);
-  int GetSourceColumn() const { return sourceColumn_; }
+  int GetSourceColumn() const { return source_column_; }
   int SetSourceIndex(int index);
-  int GetSourceIndex() const { return sourceIndex_; }
+  int GetSourceIndex() const { return source_index_; }
 
   // For the origin: the last column and row of the range; for the others the origin's column and row.
   int SetJoin(int origin, int column, int row);
@@ -205,41 +205,41 @@ class CGridCell {
  private:
   void CopyExtraDataFrom(const CGridCell& other);
 
-  LONG dataType_ = kGridTypeUnset;
+  LONG data_type_ = kGridTypeUnset;
   CString text_;
   CString mask_;
-  CString choiceList_;
+  CString choice_list_;
   double value_ = 0.0;
-  SHORT numberAttr1_ = 0;
+  SHORT number_attr1_ = 0;
   SHORT decimals_ = kGridDefaultDecimals;
-  SHORT numberAttr2_ = 0;
-  SHORT dateTimeParts_[3] = {0, 0, 0};
-  SHORT rangeMinParts_[3] = {0, 0, 0};
-  SHORT rangeMaxParts_[3] = {0, 0, 0};
-  double minValue_ = 0.0;
-  double maxValue_ = 0.0;
-  SHORT limitMode_ = kGridUnset;
-  SHORT spareWord_ = kGridUnset;
-  COLORREF textColor_ = kGridColorUnset;
-  COLORREF backColor_ = kGridColorUnset;
-  COLORREF highlightTextColor_ = kGridColorUnset;
-  COLORREF highlightBackColor_ = kGridColorUnset;
+  SHORT number_attr2_ = 0;
+  SHORT date_time_parts_[3] = {0, 0, 0};
+  SHORT range_min_parts_[3] = {0, 0, 0};
+  SHORT range_max_parts_[3] = {0, 0, 0};
+  double min_value_ = 0.0;
+  double max_value_ = 0.0;
+  SHORT limit_mode_ = kGridUnset;
+  SHORT spare_word_ = kGridUnset;
+  COLORREF text_color_ = kGridColorUnset;
+  COLORREF back_color_ = kGridColorUnset;
+  COLORREF highlight_text_color_ = kGridColorUnset;
+  COLORREF highlight_back_color_ = kGridColorUnset;
   SHORT alignment_ = kGridUnset;
-  SHORT borderStyle_ = kGridUnset;
-  HPEN borderPen_ = nullptr;
+  SHORT border_style_ = kGridUnset;
+  HPEN border_pen_ = nullptr;
   HFONT font_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  SHORT readOnly_ = kGridUnset;
-  LONG cellTypeId_ = kGridUnset;
-  LONG cellTypeStyle_ = kGridUnset;
-  LONG extraDataPresent_ = 0;
-  LONG extraDataSize_ = 0;
-  std::unique_ptr<BYTE[]> extraData_;
+  SHORT read_only_ = kGridUnset;
+  LONG cell_type_id_ = kGridUnset;
+  LONG cell_type_style_ = kGridUnset;
+  LONG extra_data_present_ = 0;
+  LONG extra_data_size_ = 0;
+  std::unique_ptr<BYTE[]> extra_data_;
   LONG joined_ = 0;
-  LONG joinOrigin_ = kGridUnset;
-  LONG joinColumn_ = kGridUnset;
-  LONG joinRow_ = kGridUnset;
-  SHORT sourceColumn_ = kGridUnset;
-  SHORT sourceIndex_ = kGridUnset;
-  LONG fontFlags_ = kGridUnset;
+  LONG join_origin_ = kGridUnset;
+  LONG join_column_ = kGridUnset;
+  LONG join_row_ = kGridUnset;
+  SHORT source_column_ = kGridUnset;
+  SHORT source_index_ = kGridUnset;
+  LONG font_flags_ = kGridUnset;
 };

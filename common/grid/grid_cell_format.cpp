@@ -19,9 +19,9 @@ std::string RoundDecimalText(const std::string& text, bool& negative) {
   std::string integer = point == std::string::npos ? number : number.substr(0, point);
   std::string fraction = point == std::string::npos ? std::string() : number.substr(point + 1);
   fraction.resize(3, '0');
-  const bool roundUp = fraction[2] >= '5';
+  const bool round_up = fraction[2] >= '5';
   std::string digits = integer + fraction.substr(0, 2);
-  if (roundUp) {
+  if (round_up) {
     int i = static_cast<int>(digits.size()) - 1;
     for (; i >= 0; --i) {
       if (digits[std::size_t(i)] == '9') {

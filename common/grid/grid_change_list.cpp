@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-int CGridChangeList::AddRange(int startColumn, int startRow, int endColumn, int endRow) {
-  ranges_.push_back({std::min(startColumn, endColumn), std::min(startRow, endRow), std::max(startColumn, endColumn),
-                     std::max(startRow, endRow)});
+int CGridChangeList::AddRange(int start_column, int start_row, int end_column, int end_row) {
+  ranges_.push_back({std::min(start_column, end_column), std::min(start_row, end_row),
+                     std::max(start_column, end_column), std::max(start_row, end_row)});
   return 0;
 }
 
@@ -12,21 +12,21 @@ int CGridChangeList::AddCell(int column, int row) { return AddRange(column, row,
 
 int CGridChangeList::IsInRange(int column, int row) const {
   for (const Range& r : ranges_)
-    if (column >= r.startColumn && column <= r.endColumn && row >= r.startRow && row <= r.endRow) return 1;
+    if (column >= r.start_column && column <= r.end_column && row >= r.start_row && row <= r.end_row) return 1;
   return 0;
 }
 
-int CGridChangeList::GetBounds(int& minColumn, int& minRow, int& maxColumn, int& maxRow) const {
+int CGridChangeList::GetBounds(int& min_column, int& min_row, int& max_column, int& max_row) const {
   if (ranges_.empty()) return 0;
-  minColumn = ranges_.front().startColumn;
-  minRow = ranges_.front().startRow;
-  maxColumn = ranges_.front().endColumn;
-  maxRow = ranges_.front().endRow;
+  min_column = ranges_.front().start_column;
+  min_row = ranges_.front().start_row;
+  max_column = ranges_.front().end_column;
+  max_row = ranges_.front().end_row;
   for (const Range& r : ranges_) {
-    minColumn = std::min(minColumn, r.startColumn);
-    minRow = std::min(minRow, r.startRow);
-    maxColumn = std::max(maxColumn, r.endColumn);
-    maxRow = std::max(maxRow, r.endRow);
+    min_column = std::min(min_column, r.start_column);
+    min_row = std::min(min_row, r.start_row);
+    max_column = std::max(max_column, r.end_column);
+    max_row = std::max(max_row, r.end_row);
   }
   return 1;
 }

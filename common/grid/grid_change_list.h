@@ -7,12 +7,12 @@
 class CGridChangeList {
  public:
   // A range may be given with its corners in either order.
-  int AddRange(int startColumn, int startRow, int endColumn, int endRow);
+  int AddRange(int start_column, int start_row, int end_column, int end_row);
   int AddCell(int column, int row);
   // 1 when any range contains the cell.
   int IsInRange(int column, int row) const;
   // 0 for an empty list, else 1 with the bounding box of all ranges.
-  int GetBounds(int& minColumn, int& minRow, int& maxColumn, int& maxRow) const;
+  int GetBounds(int& min_column, int& min_row, int& max_column, int& max_row) const;
   int AddDrawn(int column, int row);
   // 1 when the cell was drawn in this pass.
   int IsDrawn(int column, int row) const;
@@ -22,10 +22,10 @@ class CGridChangeList {
 
  private:
   struct Range {
-    int startColumn;
-    int startRow;
-    int endColumn;
-    int endRow;
+    int start_column;
+    int start_row;
+    int end_column;
+    int end_row;
   };
   struct Cell {
     int column;

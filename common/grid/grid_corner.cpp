@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui_display/cursor.h"
 
 namespace {
 
@@ -42,17 +42,17 @@ void CGridCorner::OnPaint() {
 
 void CGridCorner::SetSizingCursor() const {
   LPCSTR shape = IDC_ARROW;
-  if (sizingHeight_ && sizingWidth_)
+  if (sizing_height_ && sizing_width_)
     shape = IDC_SIZENWSE;
-  else if (sizingHeight_)
+  else if (sizing_height_)
     shape = IDC_SIZENS;
-  else if (sizingWidth_)
+  else if (sizing_width_)
     shape = IDC_SIZEWE;
   SetCursor(LoadCursor(nullptr, shape));
 }
 
 BOOL CGridCorner::OnSetCursor(HWND window, UINT hit_test, UINT message) {
-  if (overEdge_ || sizing_) {
+  if (over_edge_ || sizing_) {
     SetSizingCursor();
     return TRUE;
   }
@@ -62,12 +62,12 @@ BOOL CGridCorner::OnSetCursor(HWND window, UINT hit_test, UINT message) {
 void CGridCorner::OnMouseMove(UINT, CPoint point) {
   if (sizing_) {
     grid_->SetPainting(0);
-    if (sizingHeight_) {
+    if (sizing_height_) {
       int height = std::max<int>(point.y, 0);
       grid_->OnTopHeadingResized(&height);
       grid_->SetTopHeadingHeight(std::max(height, 0));
     }
-    if (sizingWidth_) {
+    if (sizing_width_) {
       int width = std::max<int>(point.x, 0);
       grid_->OnSideHeadingResized(&width);
       grid_->SetSideHeadingWidth(std::max(width, 0));
@@ -82,28 +82,28 @@ void CGridCorner::OnMouseMove(UINT, CPoint point) {
   }
   CRect client;
   GetClientRect(&client);
-  const bool nearBottom = client.bottom - point.y <= kEdgeReach;
-  const bool nearRight = client.right - point.x <= kEdgeReach;
-  const bool nearCorner = client.bottom - point.y <= kCornerReach && client.right - point.x <= kCornerReach;
-  sizingHeight_ = sizingWidth_ = false;
+  const bool near_bottom = client.bottom - point.y <= kEdgeReach;
+  const bool near_right = client.right - point.x <= kEdgeReach;
+  const bool near_corner = client.bottom - point.y <= kCornerReach && client.right - point.x <= kCornerReach;
+  sizing_height_ = sizing_width_ = false;
   if (state_->sizingMode > 0) {
     const bool height = grid_->OnQueryTopHeadingResize() != 0;
     const bool width = grid_->OnQuerySideHeadingResize() != 0;
-    if (nearCorner && height && width) {
-      sizingHeight_ = sizingWidth_ = true;
-    } else if (nearBottom && height) {
-      sizingHeight_ = true;
-    } else if (nearRight && width) {
-      sizingWidth_ = true;
+    if (near_corner && height && width) {
+      sizing_height_ = sizing_width_ = true;
+    } else if (near_bottom && height) {
+      sizing_height_ = true;
+    } else if (near_right && width) {
+      sizing_width_ = true;
     }
   }
-  const bool over = sizingHeight_ || sizingWidth_;
-  if (over || overEdge_) SetSizingCursor();
-  overEdge_ = over;
+  const bool over = sizing_height_ || sizing_width_;
+  if (over || over_edge_) SetSizingCursor();
+  over_edge_ = over;
 }
 
 void CGridCorner::OnLButtonDown(UINT, CPoint) {
-  if (overEdge_) {
+  if (over_edge_) {
     sizing_ = true;
     SetCapture();
     return;
@@ -122,7 +122,7 @@ void CGridCorner::OnLButtonUp(UINT, CPoint) {
 }
 
 void CGridCorner::OnLButtonDblClk(UINT, CPoint) {
-  if (!overEdge_) grid_->OnCornerDoubleClick();
+  if (!over_edge_) grid_->OnCornerDoubleClick();
 }
 
 void CGridCorner::OnRButtonDown(UINT, CPoint point) {

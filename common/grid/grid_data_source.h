@@ -85,8 +85,8 @@ class CGridDataSource {
     (void)column;
     return -1;
   }
-  virtual int RequestMoreRows(int rowCount, int rowsMissing, int& rowsAdded) {
-    (void)rowCount, (void)rowsMissing, (void)rowsAdded;
+  virtual int RequestMoreRows(int rowCount, int rows_missing, int& rows_added) {
+    (void)rowCount, (void)rows_missing, (void)rows_added;
     return -1;
   }
   // The grid hands itself over when it takes the source into a slot; a source may ignore it.
@@ -129,7 +129,7 @@ class CGridMemDataSource : public CGridDataSource {
   // while HasCursorCell (column -1 is a cell of its own).
   int GetCursorRow() const;
   int GetCursorColumn() const;
-  bool HasCursorCell() const { return hasCursorCell_; }
+  bool HasCursorCell() const { return has_cursor_cell_; }
   // The number of stored rows (row records), for tests and for callers that fill a grid from the source.
   int GetStoredRowCount() const;
 
@@ -143,15 +143,15 @@ class CGridMemDataSource : public CGridDataSource {
   Row* CurrentRow() const;
   Slot* SlotAt(Row& row, int column) const;
   bool HasSlot(const Row& row, int column) const;
-  int Search(int firstRow, int column, const CString& text, int& row, bool boundByOwner);
+  int Search(int first_row, int column, const CString& text, int& row, bool bound_by_owner);
   int CompareRows(const Row& a, const Row& b, const int* columns, int count);
   void PutCursorOnRow(int row);
 
   CGridDataSourceOwner* owner_ = nullptr;
   std::vector<std::unique_ptr<Row>> rows_;
-  int cursorRow_ = 0;
-  bool hasCursorRow_ = false;
-  int cursorColumn_ = 0;
-  bool hasCursorCell_ = false;
-  int searchRow_ = 0;
+  int cursor_row_ = 0;
+  bool has_cursor_row_ = false;
+  int cursor_column_ = 0;
+  bool has_cursor_cell_ = false;
+  int search_row_ = 0;
 };

@@ -6,9 +6,9 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/numbers/test_string.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
-#include "gui/input.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
+#include "gui_display/input.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ bool g_ctrlDown = false;
 constexpr UINT kKeyFlagExtended = 0x0100;  // in the high word of a key message's lParam
 constexpr int kMaxPastedCharacters = 256;
 
-bool Accepts(char maskChar, unsigned char c) {
-  switch (maskChar) {
+bool Accepts(char mask_char, unsigned char c) {
+  switch (mask_char) {
     case '0':
       return std::isdigit(c) != 0;
     case '9':
@@ -59,25 +59,25 @@ CString CGridEditor::Text() const {
 
 void CGridEditor::SetMask(const char* mask) {
   if (!mask || !*mask) {
-    maskActive_ = 0;
+    mask_active_ = 0;
     return;
   }
   mask_ = mask;
-  maskActive_ = 1;
+  mask_active_ = 1;
   if (m_hWnd) LimitText(mask_.GetLength());
-  acceptTemplate_.Empty();
-  literalTemplate_.Empty();
+  accept_template_.Empty();
+  literal_template_.Empty();
   for (int i = 0; i < mask_.GetLength(); ++i) {
     char c = mask_[i];
     if (c == '\\' && i + 1 < mask_.GetLength()) {
-      acceptTemplate_ += kTemplateGap;
-      literalTemplate_ += mask_[++i];
-    } else if (maskCharacters_.Find(c) >= 0) {
-      acceptTemplate_ += c;
-      literalTemplate_ += kTemplateGap;
+      accept_template_ += kTemplateGap;
+      literal_template_ += mask_[++i];
+    } else if (mask_characters_.Find(c) >= 0) {
+      accept_template_ += c;
+      literal_template_ += kTemplateGap;
     } else {
-      acceptTemplate_ += kTemplateGap;
-      literalTemplate_ += c;
+      accept_template_ += kTemplateGap;
+      literal_template_ += c;
     }
   }
   if (m_hWnd) ApplyMask(Text());
@@ -87,12 +87,12 @@ CString CGridEditor::MaskedText(const char* text) const {
   CString result;
   const CString input = text ? text : "";
   int next = 0;
-  for (int position = 0; position < acceptTemplate_.GetLength() && next < input.GetLength(); ++position) {
-    if (literalTemplate_[position] != kTemplateGap) {
-      result += literalTemplate_[position];
+  for (int position = 0; position < accept_template_.GetLength() && next < input.GetLength(); ++position) {
+    if (literal_template_[position] != kTemplateGap) {
+      result += literal_template_[position];
       continue;
     }
-    while (next < input.GetLength() && !Accepts(acceptTemplate_[position], static_cast<unsigned char>(input[next])))
+    while (next < input.GetLength() && !Accepts(accept_template_[position], static_cast<unsigned char>(input[next])))
       ++next;
     if (next < input.GetLength()) result += input[next++];
   }
@@ -100,7 +100,7 @@ CString CGridEditor::MaskedText(const char* text) const {
 }
 
 int CGridEditor::ApplyMask(const char* text) {
-  if (!maskActive_) return 1;
+  if (!mask_active_) return 1;
   const CString masked = MaskedText(text);
   if (masked != Text()) {
     int start = 0, end = 0;
@@ -115,7 +115,7 @@ int CGridEditor::ApplyMask(const char* text) {
 
 int CGridEditor::CheckMaskChar(UINT character) {
   const auto c = static_cast<unsigned char>(character);
-  if (!maskActive_ || !std::isprint(c)) return 1;
+  if (!mask_active_ || !std::isprint(c)) return 1;
   int start = 0, end = 0;
   GetSel(start, end);
   if (end > start) {  // the typed character replaces the selection
@@ -124,21 +124,21 @@ int CGridEditor::CheckMaskChar(UINT character) {
     --busy_;
   }
   int caret = start;
-  if (caret >= acceptTemplate_.GetLength()) return 0;
-  if (literalTemplate_[caret] != kTemplateGap) {
-    const char literal[2] = {literalTemplate_[caret], 0};
+  if (caret >= accept_template_.GetLength()) return 0;
+  if (literal_template_[caret] != kTemplateGap) {
+    const char literal[2] = {literal_template_[caret], 0};
     ++busy_;
     ReplaceSel(literal);
     --busy_;
     ++caret;
-    if (caret >= acceptTemplate_.GetLength()) return 0;
+    if (caret >= accept_template_.GetLength()) return 0;
   }
-  return Accepts(acceptTemplate_[caret], c) ? 1 : 0;
+  return Accepts(accept_template_[caret], c) ? 1 : 0;
 }
 
 int CGridEditor::FinishEdit(UINT key) {
-  if (!editPending_ || !grid_) return 1;
-  editPending_ = 0;
+  if (!edit_pending_ || !grid_) return 1;
+  edit_pending_ = 0;
   finishing_ = 1;
   const int result = grid_->OnEditEndKey(key);
   const int column = grid_->State().editColumn;
@@ -157,11 +157,11 @@ int CGridEditor::FinishEdit(UINT key) {
 }
 
 void CGridEditor::CancelEdit() {
-  editPending_ = 0;
-  const bool hadFocus = ::GetFocus() == m_hWnd;
+  edit_pending_ = 0;
+  const bool had_focus = ::GetFocus() == m_hWnd;
   DestroyWindow();
   if (grid_) {
-    if (hadFocus) grid_->Area().SetFocus();
+    if (had_focus) grid_->Area().SetFocus();
     grid_->OnEditCancel();
   }
 }
@@ -187,10 +187,10 @@ bool CGridEditor::HandleCheckedDelete(UINT repeat, UINT flags) {
   GetSel(start, end);
   if (start >= text.GetLength() && end <= start) return true;  // nothing behind the caret
   // Delete is judged as a backspace behind the next character (or on the selection).
-  int selStart = end > start ? start : start + 1;
-  int selEnd = end > start ? end : start + 1;
+  int sel_start = end > start ? start : start + 1;
+  int sel_end = end > start ? end : start + 1;
   BOOL changed = FALSE;
-  const int accepted = checker_->TestInput(text, selStart, selEnd, CTestString::kBackspace, changed);
+  const int accepted = checker_->TestInput(text, sel_start, sel_end, CTestString::kBackspace, changed);
   UINT character = VK_DELETE;
   if (grid_ && !grid_->OnEditInput(grid_->State().editColumn, grid_->State().editRow, this, &character)) return true;
   if (changed) {
@@ -203,14 +203,14 @@ bool CGridEditor::HandleCheckedDelete(UINT repeat, UINT flags) {
 
 bool CGridEditor::HandleEditKey(UINT key) {
   if (!grid_) return false;
-  const int lastRow = grid_->GetRowCount() - 1;
+  const int last_row = grid_->GetRowCount() - 1;
   const int row = grid_->GetCurrentRow();
   switch (key) {
     case VK_TAB:
       if (FinishEdit(0)) grid_->MoveEditToNext(ShiftHeld() ? -1 : 1, 0);
       return true;
     case VK_RETURN:
-      if (FinishEdit(13)) grid_->MoveEditToNext(0, (g_ctrlDown || row >= lastRow) ? 0 : 1);
+      if (FinishEdit(13)) grid_->MoveEditToNext(0, (g_ctrlDown || row >= last_row) ? 0 : 1);
       return true;
     case VK_CONTROL:
       g_ctrlDown = true;
@@ -227,7 +227,7 @@ bool CGridEditor::HandleEditKey(UINT key) {
       return true;
     case VK_DOWN:
       FinishEdit(0);
-      if (row >= lastRow)
+      if (row >= last_row)
         grid_->OnPastLastRow(-1, -2, -1);
       else
         grid_->MoveEditToNext(0, 1);
@@ -244,7 +244,7 @@ bool CGridEditor::HandleEditKey(UINT key) {
     }
     case VK_NEXT: {
       FinishEdit(0);
-      if (row >= lastRow) {
+      if (row >= last_row) {
         grid_->OnPastLastRow(-1, -2, -1);
       } else {
         int target = row;
@@ -261,38 +261,38 @@ bool CGridEditor::HandleEditKey(UINT key) {
 void CGridEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (undo_) {
     if (key == VK_DELETE) removal_ = 1;
-    undo_->lastText = Text();
-    undo_->characterTyped = 0;
+    undo_->last_text = Text();
+    undo_->character_typed = 0;
   }
   if (key == VK_DELETE && checker_) {
     HandleCheckedDelete(repeat, flags);
     return;
   }
-  if (keyHook_ && keyHook_(key, flags, 0)) return;
+  if (key_hook_ && key_hook_(key, flags, 0)) return;
   if (HandleEditKey(key)) return;
   CEdit::OnKeyDown(key, repeat, flags);
 }
 
 void CGridEditor::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-  if (keyHook_ && keyHook_(key, flags, 1)) return;
+  if (key_hook_ && key_hook_(key, flags, 1)) return;
   if (key == VK_CONTROL) g_ctrlDown = false;
   if (key == VK_DELETE && (flags & kKeyFlagExtended) && checker_) return;
-  if (undo_ && undo_->characterTyped && m_hWnd && Text() != undo_->lastText) {
-    undo_->characterTyped = 0;
+  if (undo_ && undo_->character_typed && m_hWnd && Text() != undo_->last_text) {
+    undo_->character_typed = 0;
     RecordUndoEntry();
   }
   CEdit::OnKeyUp(key, repeat, flags);
 }
 
 void CGridEditor::OnChar(UINT character, UINT repeat, UINT flags) {
-  if (undo_) undo_->characterTyped = 1;
+  if (undo_) undo_->character_typed = 1;
   if (checker_) {
     if (character == '.' && (flags & kKeyFlagExtended)) return;
     if (character != VK_TAB && character != VK_RETURN && character != VK_ESCAPE &&
         !amount_edit::CheckEdit(*checker_, this, character))
       return;
   }
-  if (keyHook_ && keyHook_(character, flags, 0)) return;
+  if (key_hook_ && key_hook_(character, flags, 0)) return;
   if (character == VK_TAB || character == VK_RETURN || character == VK_ESCAPE) return;
   if (!busy_) {
     if (!CheckMaskChar(character)) return;
@@ -303,20 +303,20 @@ void CGridEditor::OnChar(UINT character, UINT repeat, UINT flags) {
 
 void CGridEditor::OnSetFocus(HWND old_focus) {
   CEdit::OnSetFocus(old_focus);
-  hasFocus_ = 1;
-  editPending_ = 1;
+  has_focus_ = 1;
+  edit_pending_ = 1;
 }
 
 void CGridEditor::OnKillFocus(HWND new_focus) {
   CEdit::OnKillFocus(new_focus);
   if (!m_hWnd) return;
-  if ((grid_ && grid_->GetOptionWord() != 0) || !hasFocus_) {
+  if ((grid_ && grid_->GetOptionWord() != 0) || !has_focus_) {
     PostMessage(WM_CLOSE);
     return;
   }
-  maskActive_ = 0;
+  mask_active_ = 0;
   if (FinishEdit(0)) PostMessage(WM_CLOSE);
-  hasFocus_ = 0;
+  has_focus_ = 0;
 }
 
 void CGridEditor::OnSize(UINT type, int cx, int cy) {
@@ -338,7 +338,7 @@ void CGridEditor::OnTextChanged() {
 }
 
 void CGridEditor::OnTextUpdated() {
-  if (maskActive_ && !busy_) {
+  if (mask_active_ && !busy_) {
     const CString text = Text();
     if (!text.IsEmpty()) ApplyMask(text);
   }
@@ -400,16 +400,16 @@ LRESULT CGridEditor::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 namespace amount_edit {
 
-int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* oldText, CString* newText) {
+int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* old_text, CString* new_text) {
   DWORD start = 0, end = 0;
   edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   CString text;
   edit->GetWindowText(text);
-  if (oldText) *oldText = text;
-  int selStart = static_cast<int>(start), selEnd = static_cast<int>(end);
+  if (old_text) *old_text = text;
+  int sel_start = static_cast<int>(start), sel_end = static_cast<int>(end);
   BOOL changed = FALSE;
-  const int result = checker.TestInput(text, selStart, selEnd, key, changed);
-  if (newText) *newText = text;
+  const int result = checker.TestInput(text, sel_start, sel_end, key, changed);
+  if (new_text) *new_text = text;
   // An accepted key is left to the edit control, which types it as the checker did; only a text the
   // checker rewrote itself goes back into the window.
   if (changed) {
@@ -421,16 +421,16 @@ int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* oldText, CStr
   return result;
 }
 
-CString FillUpFromWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals) {
+CString FillUpFromWindow(CTestString& checker, CWnd* edit, const char* nutrient_code, int fixed_decimals) {
   CString text;
   edit->GetWindowText(text);
-  if (checker.FillUpTestString(text, nutrientCode, fixedDecimals)) edit->SetWindowText(text);
+  if (checker.FillUpTestString(text, nutrient_code, fixed_decimals)) edit->SetWindowText(text);
   return text;
 }
 
-double AtofWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals) {
-  const CString text = FillUpFromWindow(checker, edit, nutrientCode, fixedDecimals);
-  return checker.atof(text, nutrientCode, fixedDecimals);
+double AtofWindow(CTestString& checker, CWnd* edit, const char* nutrient_code, int fixed_decimals) {
+  const CString text = FillUpFromWindow(checker, edit, nutrient_code, fixed_decimals);
+  return checker.atof(text, nutrient_code, fixed_decimals);
 }
 
 }  // namespace amount_edit

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "gui/edit.h"
+#include "gui_controls/edit.h"
 
 class CCellGrid;
 class CTestString;
@@ -15,13 +15,13 @@ class CTestString;
 // The history the plan module attaches; the editor only appends to it, the owner undoes with it.
 struct GridEditUndoEntry {
   CString text;
-  int selectionStart = 0;
-  int selectionEnd = 0;
+  int selection_start = 0;
+  int selection_end = 0;
 };
 
 struct GridEditUndoHistory {
-  CString lastText;
-  int characterTyped = 0;
+  CString last_text;
+  int character_typed = 0;
   int current = -1;
   std::vector<GridEditUndoEntry> entries;
 
@@ -32,7 +32,7 @@ struct GridEditUndoHistory {
 };
 
 // Sees every key-down, key-up and character first; a non-zero result swallows the key.
-using GridEditKeyHook = int (*)(UINT key, UINT flags, int keyUp);
+using GridEditKeyHook = int (*)(UINT key, UINT flags, int key_up);
 
 class CGridEditor : public CEdit {
  public:
@@ -46,9 +46,9 @@ class CGridEditor : public CEdit {
   void SetGrid(CCellGrid* grid) { grid_ = grid; }
   // Empty or null switches the mask off; otherwise the templates are built and the text reformatted.
   void SetMask(const char* mask);
-  bool IsMaskActive() const { return maskActive_ != 0; }
-  const CString& AcceptTemplate() const { return acceptTemplate_; }
-  const CString& LiteralTemplate() const { return literalTemplate_; }
+  bool IsMaskActive() const { return mask_active_ != 0; }
+  const CString& AcceptTemplate() const { return accept_template_; }
+  const CString& LiteralTemplate() const { return literal_template_; }
   // Rebuilds the text through the templates and puts it into the window; 1 (nothing done) without a mask.
   int ApplyMask(const char* text);
   // The text as the templates rebuild it.
@@ -61,15 +61,15 @@ class CGridEditor : public CEdit {
   // Esc: nothing is stored.
   void CancelEdit();
 
-  void SetKeyHook(GridEditKeyHook hook) { keyHook_ = hook; }
+  void SetKeyHook(GridEditKeyHook hook) { key_hook_ = hook; }
   // The owner keeps both; null detaches.
   void SetNumberChecker(CTestString* checker) { checker_ = checker; }
   CTestString* NumberChecker() const { return checker_; }
   void SetUndoHistory(GridEditUndoHistory* history) { undo_ = history; }
-  bool IsEditPending() const { return editPending_ != 0; }
+  bool IsEditPending() const { return edit_pending_ != 0; }
   // A new edit: its text is stored once, by the next finish.
-  void MarkEditPending() { editPending_ = 1; }
-  bool HasFocus() const { return hasFocus_ != 0; }
+  void MarkEditPending() { edit_pending_ = 1; }
+  bool HasFocus() const { return has_focus_ != 0; }
 
   // The edit control's change and update notifications, passed on by the cell area.
   void OnTextChanged();
@@ -99,17 +99,17 @@ class CGridEditor : public CEdit {
   CString Text() const;
 
   int busy_ = 0;
-  int maskActive_ = 0;
+  int mask_active_ = 0;
   char prompt_ = '_';
-  int promptWord_ = 1;
-  CString maskCharacters_ = "09#L?Aa&C";
+  int prompt_word_ = 1;
+  CString mask_characters_ = "09#L?Aa&C";
   CString mask_;
-  CString acceptTemplate_;
-  CString literalTemplate_;
-  GridEditKeyHook keyHook_ = nullptr;
+  CString accept_template_;
+  CString literal_template_;
+  GridEditKeyHook key_hook_ = nullptr;
   CCellGrid* grid_ = nullptr;
-  int hasFocus_ = 0;
-  int editPending_ = 0;
+  int has_focus_ = 0;
+  int edit_pending_ = 0;
   int finishing_ = 0;
   CTestString* checker_ = nullptr;
   GridEditUndoHistory* undo_ = nullptr;
@@ -121,9 +121,9 @@ namespace amount_edit {
 
 // Runs CTestString::TestInput on the window's text and selection with the key; a text the test changed
 // is put back with the caret one character behind the old selection start. 1 accept the key, 0 refuse.
-int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* oldText = nullptr, CString* newText = nullptr);
+int CheckEdit(CTestString& checker, CWnd* edit, UINT key, CString* old_text = nullptr, CString* new_text = nullptr);
 // The window's text in canonical form; the window gets it when it changed.
-CString FillUpFromWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals);
-double AtofWindow(CTestString& checker, CWnd* edit, const char* nutrientCode, int fixedDecimals);
+CString FillUpFromWindow(CTestString& checker, CWnd* edit, const char* nutrient_code, int fixed_decimals);
+double AtofWindow(CTestString& checker, CWnd* edit, const char* nutrient_code, int fixed_decimals);
 
 }  // namespace amount_edit

@@ -5,11 +5,11 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/grid/cell_type.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
-#include "gui/menu.h"
+#include "gui_display/cursor.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
 
 namespace {
 
@@ -43,19 +43,19 @@ UINT HeldModifiers() {
 // ---- shared ----
 
 void GridHeadingBase::DrawHeadingCell(CDC* dc, int column, int row, const CRect& rect) {
-  grid_->GetCell(column, row, &drawingCell_);
+  grid_->GetCell(column, row, &drawing_cell_);
   RECT inner;
-  grid_->DrawBorder(dc, &rect, &inner, drawingCell_.GetBorderStyle(), drawingCell_.GetBorderPen());
-  const HFONT font = drawingCell_.GetFontHandle() ? drawingCell_.GetFontHandle() : state_->font;
+  grid_->DrawBorder(dc, &rect, &inner, drawing_cell_.GetBorderStyle(), drawing_cell_.GetBorderPen());
+  const HFONT font = drawing_cell_.GetFontHandle() ? drawing_cell_.GetFontHandle() : state_->font;
   CFont* previous = font ? dc->SelectObject(CFont::FromHandle(font)) : nullptr;
-  grid_->CellTypeOf(drawingCell_)->Draw(dc, &inner, &drawingCell_, 0, 0);
+  grid_->CellTypeOf(drawing_cell_)->Draw(dc, &inner, &drawing_cell_, 0, 0);
   if (previous) dc->SelectObject(previous);
 }
 
 void GridHeadingBase::OpenPopupMenu(CPoint point, int column, int row, int section) {
   if (!state_->popupMenuEnabled || grid_->OnPopupMenuQuery(column, row, section) != 1) return;
-  menuColumn_ = column;
-  menuRow_ = row;
+  menu_column_ = column;
+  menu_row_ = row;
   CPoint screen = point;
   ClientToScreen(&screen);
   grid_->PopupMenu().TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -63,7 +63,7 @@ void GridHeadingBase::OpenPopupMenu(CPoint point, int column, int row, int secti
 
 BOOL GridHeadingBase::PopupCommand(WPARAM wparam, int section) {
   const UINT id = LOWORD(wparam);
-  if (id >= kGridFirstMenuCommand) grid_->OnPopupMenuCommand(menuColumn_, menuRow_, section, static_cast<int>(id));
+  if (id >= kGridFirstMenuCommand) grid_->OnPopupMenuCommand(menu_column_, menu_row_, section, static_cast<int>(id));
   return FALSE;
 }
 
@@ -74,8 +74,8 @@ BOOL CGridTopHeading::CreateChild(CWnd* parent) {
 }
 
 void CGridTopHeading::Update() {
-  if (state_->leftColumn == lastLeftColumn_) return;
-  lastLeftColumn_ = state_->leftColumn;
+  if (state_->leftColumn == last_left_column_) return;
+  last_left_column_ = state_->leftColumn;
   Invalidate(FALSE);
   UpdateWindow();
 }
@@ -132,23 +132,23 @@ void CGridTopHeading::DrawRow(CDC* dc, int row, int top, int height, int bottom)
     CRect rect(x, top, x + width, top + height);
     x += width;
     if (row < 0) {
-      grid_->GetCellRaw(column, row, &drawingCell_);
-      int origin = 0, lastColumn = 0, lastRow = 0;
-      if (drawingCell_.IsJoined()) {
-        int originColumn = column;
-        int originRow = row;
-        grid_->GetJoinOrigin(&originColumn, &originRow, &drawingCell_);
-        if (drawn.IsDrawn(originColumn, originRow)) continue;
-        drawn.AddDrawn(originColumn, originRow);
-        if (drawingCell_.GetJoin(origin, lastColumn, lastRow) == 0 && origin == 1) {
+      grid_->GetCellRaw(column, row, &drawing_cell_);
+      int origin = 0, last_column = 0, last_row = 0;
+      if (drawing_cell_.IsJoined()) {
+        int origin_column = column;
+        int origin_row = row;
+        grid_->GetJoinOrigin(&origin_column, &origin_row, &drawing_cell_);
+        if (drawn.IsDrawn(origin_column, origin_row)) continue;
+        drawn.AddDrawn(origin_column, origin_row);
+        if (drawing_cell_.GetJoin(origin, last_column, last_row) == 0 && origin == 1) {
           const int64_t left = state_->columnWidths.Offset(state_->leftColumn);
-          rect.left = static_cast<LONG>(state_->columnWidths.Offset(originColumn) - left);
+          rect.left = static_cast<LONG>(state_->columnWidths.Offset(origin_column) - left);
           rect.right =
-              static_cast<LONG>(state_->columnWidths.Offset(std::min(lastColumn, state_->columnCount - 1) + 1) - left);
-          rect.top = HeadingRowTop(originRow, bottom);
-          rect.bottom = HeadingRowTop(std::min(lastRow, -1), bottom) + state_->RowHeight(std::min(lastRow, -1));
+              static_cast<LONG>(state_->columnWidths.Offset(std::min(last_column, state_->columnCount - 1) + 1) - left);
+          rect.top = HeadingRowTop(origin_row, bottom);
+          rect.bottom = HeadingRowTop(std::min(last_row, -1), bottom) + state_->RowHeight(std::min(last_row, -1));
         }
-        DrawHeadingCell(dc, originColumn, originRow, rect);
+        DrawHeadingCell(dc, origin_column, origin_row, rect);
         continue;
       }
     }
@@ -192,7 +192,7 @@ void CGridTopHeading::OnPaint() {
 }
 
 BOOL CGridTopHeading::OnSetCursor(HWND window, UINT hit_test, UINT message) {
-  if (overEdge_ || sizing_) {
+  if (over_edge_ || sizing_) {
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     return TRUE;
   }
@@ -201,11 +201,11 @@ BOOL CGridTopHeading::OnSetCursor(HWND window, UINT hit_test, UINT message) {
 
 void CGridTopHeading::OnMouseMove(UINT, CPoint point) {
   if (sizing_) {
-    int width = std::max(0, sizingWidth_ + point.x - sizingStartX_);
-    grid_->OnColumnResizing(sizingColumn_, &width);
+    int width = std::max(0, sizing_width_ + point.x - sizing_start_x_);
+    grid_->OnColumnResizing(sizing_column_, &width);
     width = std::max(width, 0);
-    if (width != state_->ColumnWidth(sizingColumn_)) {
-      state_->columnWidths.SetSize(sizingColumn_, width);
+    if (width != state_->ColumnWidth(sizing_column_)) {
+      state_->columnWidths.SetSize(sizing_column_, width);
       Invalidate(FALSE);
       UpdateWindow();
       if (state_->sizingMode == 2) {
@@ -217,21 +217,21 @@ void CGridTopHeading::OnMouseMove(UINT, CPoint point) {
   }
   const int column = SizingCandidate(point.x);
   if (column >= 0 && state_->sizingMode > 0 && grid_->OnQueryColumnResize(column) != 0) {
-    overEdge_ = true;
-    sizingColumn_ = column;
-    sizingWidth_ = state_->ColumnWidth(column);
-    sizingStartX_ = point.x;
+    over_edge_ = true;
+    sizing_column_ = column;
+    sizing_width_ = state_->ColumnWidth(column);
+    sizing_start_x_ = point.x;
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
-  } else if (overEdge_) {
-    overEdge_ = false;
+  } else if (over_edge_) {
+    over_edge_ = false;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
 }
 
 void CGridTopHeading::OnLButtonDown(UINT, CPoint point) {
-  if (overEdge_) {
+  if (over_edge_) {
     sizing_ = true;
-    sizingStartX_ = point.x;
+    sizing_start_x_ = point.x;
     SetCapture();
     grid_->Area().SetFocus();
     return;
@@ -245,17 +245,17 @@ void CGridTopHeading::OnLButtonUp(UINT, CPoint point) {
     return;
   }
   sizing_ = false;
-  overEdge_ = false;
+  over_edge_ = false;
   grid_->UpdateColumnLimits();
   grid_->InvalidateAll();
-  int width = state_->ColumnWidth(sizingColumn_);
-  grid_->OnColumnResized(sizingColumn_, &width);
-  if (width != state_->ColumnWidth(sizingColumn_)) grid_->SetColumnWidth(sizingColumn_, std::max(width, 0));
+  int width = state_->ColumnWidth(sizing_column_);
+  grid_->OnColumnResized(sizing_column_, &width);
+  if (width != state_->ColumnWidth(sizing_column_)) grid_->SetColumnWidth(sizing_column_, std::max(width, 0));
   ReleaseCapture();
 }
 
 void CGridTopHeading::OnLButtonDblClk(UINT, CPoint point) {
-  if (overEdge_) return;
+  if (over_edge_) return;
   grid_->OnTopHeadingDoubleClick(ColumnAt(point.x));
 }
 
@@ -279,9 +279,9 @@ BOOL CGridSideHeading::CreateChild(CWnd* parent) {
 }
 
 void CGridSideHeading::Update() {
-  if (state_->topRow == lastTopRow_ && state_->currentRow == lastCurrentRow_) return;
-  lastTopRow_ = state_->topRow;
-  lastCurrentRow_ = state_->currentRow;
+  if (state_->topRow == last_top_row_ && state_->currentRow == last_current_row_) return;
+  last_top_row_ = state_->topRow;
+  last_current_row_ = state_->currentRow;
   Invalidate(FALSE);
   UpdateWindow();
 }
@@ -333,7 +333,7 @@ void CGridSideHeading::OnPaint() {
 }
 
 BOOL CGridSideHeading::OnSetCursor(HWND window, UINT hit_test, UINT message) {
-  if (overEdge_ || sizing_) {
+  if (over_edge_ || sizing_) {
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
     return TRUE;
   }
@@ -343,23 +343,23 @@ BOOL CGridSideHeading::OnSetCursor(HWND window, UINT hit_test, UINT message) {
 int CGridSideHeading::SizedHeight(int y) const {
   if (state_->uniformRowHeights) {
     // Every row takes the height that brings the sized row's bottom edge to the mouse.
-    const int rows = std::max(sizingRow_ - state_->topRow + 1, 1);
+    const int rows = std::max(sizing_row_ - state_->topRow + 1, 1);
     return std::max(y / rows, kMinimumUniformHeight);
   }
-  return std::max(0, sizingHeight_ + y - sizingStartY_);
+  return std::max(0, sizing_height_ + y - sizing_start_y_);
 }
 
 void CGridSideHeading::OnMouseMove(UINT, CPoint point) {
   if (sizing_) {
     int height = SizedHeight(point.y);
-    grid_->OnRowResizing(sizingRow_, &height);
+    grid_->OnRowResizing(sizing_row_, &height);
     height = std::max(height, 0);
-    if (height != state_->RowHeight(sizingRow_)) {
+    if (height != state_->RowHeight(sizing_row_)) {
       if (state_->uniformRowHeights) {
         state_->rowHeights.SetDefaultSize(height);
         state_->headingRowHeights.SetDefaultSize(height);
       } else {
-        state_->rowHeights.SetSize(sizingRow_, height);
+        state_->rowHeights.SetSize(sizing_row_, height);
       }
       Invalidate(FALSE);
       UpdateWindow();
@@ -373,21 +373,21 @@ void CGridSideHeading::OnMouseMove(UINT, CPoint point) {
   }
   const int row = SizingCandidate(point.y);
   if (row >= 0 && state_->sizingMode > 0 && grid_->OnQueryRowResize(row) != 0) {
-    overEdge_ = true;
-    sizingRow_ = row;
-    sizingHeight_ = state_->RowHeight(row);
-    sizingStartY_ = point.y;
+    over_edge_ = true;
+    sizing_row_ = row;
+    sizing_height_ = state_->RowHeight(row);
+    sizing_start_y_ = point.y;
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
-  } else if (overEdge_) {
-    overEdge_ = false;
+  } else if (over_edge_) {
+    over_edge_ = false;
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
 }
 
 void CGridSideHeading::OnLButtonDown(UINT, CPoint point) {
-  if (overEdge_) {
+  if (over_edge_) {
     sizing_ = true;
-    sizingStartY_ = point.y;
+    sizing_start_y_ = point.y;
     SetCapture();
     grid_->Area().SetFocus();
     return;
@@ -401,17 +401,17 @@ void CGridSideHeading::OnLButtonUp(UINT, CPoint point) {
     return;
   }
   sizing_ = false;
-  overEdge_ = false;
+  over_edge_ = false;
   grid_->UpdateRowLimits();
   grid_->InvalidateAll();
-  int height = state_->RowHeight(sizingRow_);
-  grid_->OnRowResized(sizingRow_, &height);
-  if (height != state_->RowHeight(sizingRow_)) grid_->SetRowHeight(sizingRow_, std::max(height, 0));
+  int height = state_->RowHeight(sizing_row_);
+  grid_->OnRowResized(sizing_row_, &height);
+  if (height != state_->RowHeight(sizing_row_)) grid_->SetRowHeight(sizing_row_, std::max(height, 0));
   ReleaseCapture();
 }
 
 void CGridSideHeading::OnLButtonDblClk(UINT, CPoint point) {
-  if (overEdge_) return;
+  if (over_edge_) return;
   grid_->OnSideHeadingDoubleClick(RowAt(point.y));
 }
 

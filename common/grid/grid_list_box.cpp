@@ -3,7 +3,7 @@
 #include "common/grid/grid_list_box.h"
 
 #include "common/grid/cell_grid.h"
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 CGridListBox::CGridListBox() = default;
 CGridListBox::~CGridListBox() = default;
@@ -25,18 +25,18 @@ void CGridListBox::SelectAndClose() {
     grid->SetCell(column, row, &cell);
     grid->RedrawCell(column, row);
   }
-  hasFocus_ = 0;
+  has_focus_ = 0;
   Close();
 }
 
 void CGridListBox::Close() {
   if (!m_hWnd) return;
   CCellGrid* grid = grid_;
-  const bool hadFocus = ::GetFocus() == m_hWnd;
+  const bool had_focus = ::GetFocus() == m_hWnd;
   closing_ = 1;
   DestroyWindow();
   closing_ = 0;
-  if (grid && hadFocus) grid->Area().SetFocus();
+  if (grid && had_focus) grid->Area().SetFocus();
 }
 
 void CGridListBox::OnDestroy() {
@@ -47,13 +47,13 @@ void CGridListBox::OnDestroy() {
 
 void CGridListBox::OnSetFocus(HWND old_focus) {
   CListBox::OnSetFocus(old_focus);
-  hasFocus_ = 1;
+  has_focus_ = 1;
   choosing_ = 0;
 }
 
 void CGridListBox::OnKillFocus(HWND new_focus) {
   CListBox::OnKillFocus(new_focus);
-  hasFocus_ = 0;
+  has_focus_ = 0;
   choosing_ = 0;
   if (!m_hWnd || closing_) return;
   DestroyWindow();

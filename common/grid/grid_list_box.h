@@ -3,7 +3,7 @@
 // release on it, or Enter) offers its text to the grid's OnCellTypeEvent, writes it into the cell and
 // closes the list; Esc, Enter without a selection and the loss of the focus close it without a change.
 
-#include "gui/list_box.h"
+#include "gui_controls/list_box.h"
 
 class CCellGrid;
 
@@ -22,7 +22,7 @@ class CGridListBox : public CListBox {
   }
   int Column() const { return column_; }
   int Row() const { return row_; }
-  bool HasFocus() const { return hasFocus_ != 0; }
+  bool HasFocus() const { return has_focus_ != 0; }
   // The selected item goes into the cell; the list is destroyed.
   void SelectAndClose();
 
@@ -37,7 +37,7 @@ class CGridListBox : public CListBox {
   void Close();
 
   CCellGrid* grid_ = nullptr;
-  int hasFocus_ = 0;
+  int has_focus_ = 0;
   int column_ = 0;
   int row_ = 0;
   int choosing_ = 0;

@@ -15,7 +15,7 @@ CGridMemDataSource::CGridMemDataSource() = default;
 CGridMemDataSource::~CGridMemDataSource() = default;
 
 CGridMemDataSource::Row* CGridMemDataSource::CurrentRow() const {
-  return hasCursorRow_ ? rows_[std::size_t(cursorRow_)].get() : nullptr;
+  return has_cursor_row_ ? rows_[std::size_t(cursor_row_)].get() : nullptr;
 }
 
 bool CGridMemDataSource::HasSlot(const Row& row, int column) const {
@@ -28,16 +28,16 @@ CGridMemDataSource::Slot* CGridMemDataSource::SlotAt(Row& row, int column) const
 }
 
 void CGridMemDataSource::PutCursorOnRow(int row) {
-  if (hasCursorRow_ && cursorRow_ == row) return;
-  hasCursorRow_ = true;
-  cursorRow_ = row;
-  cursorColumn_ = 0;
-  hasCursorCell_ = !rows_[std::size_t(row)]->cells.empty();
+  if (has_cursor_row_ && cursor_row_ == row) return;
+  has_cursor_row_ = true;
+  cursor_row_ = row;
+  cursor_column_ = 0;
+  has_cursor_cell_ = !rows_[std::size_t(row)]->cells.empty();
 }
 
-int CGridMemDataSource::GetCursorRow() const { return hasCursorRow_ ? cursorRow_ : -1; }
+int CGridMemDataSource::GetCursorRow() const { return has_cursor_row_ ? cursor_row_ : -1; }
 
-int CGridMemDataSource::GetCursorColumn() const { return cursorColumn_; }
+int CGridMemDataSource::GetCursorColumn() const { return cursor_column_; }
 
 int CGridMemDataSource::GetStoredRowCount() const { return static_cast<int>(rows_.size()); }
 
@@ -60,47 +60,47 @@ int CGridMemDataSource::GotoColumn(int column) {
   Row* row = CurrentRow();
   if (row == nullptr || (row->cells.empty() && row->before.empty())) return 1;
   if (HasSlot(*row, column)) {
-    cursorColumn_ = column;
-    hasCursorCell_ = true;
+    cursor_column_ = column;
+    has_cursor_cell_ = true;
     return 0;
   }
   // The walk ends on the outermost position in the direction of the wanted column.
   if (column >= 0 && !row->cells.empty()) {
-    cursorColumn_ = static_cast<int>(row->cells.size()) - 1;
-    hasCursorCell_ = true;
+    cursor_column_ = static_cast<int>(row->cells.size()) - 1;
+    has_cursor_cell_ = true;
   } else if (column < 0 && !row->before.empty()) {
-    cursorColumn_ = -static_cast<int>(row->before.size());
-    hasCursorCell_ = true;
+    cursor_column_ = -static_cast<int>(row->before.size());
+    has_cursor_cell_ = true;
   }
   return 1;
 }
 
 int CGridMemDataSource::MoveToPreviousRow() {
-  if (!hasCursorRow_) return 1;
-  if (cursorRow_ == 0) {
-    cursorColumn_ = 0;
-    hasCursorCell_ = !rows_[0]->cells.empty();
+  if (!has_cursor_row_) return 1;
+  if (cursor_row_ == 0) {
+    cursor_column_ = 0;
+    has_cursor_cell_ = !rows_[0]->cells.empty();
     return 1;
   }
-  PutCursorOnRow(cursorRow_ - 1);
+  PutCursorOnRow(cursor_row_ - 1);
   return 0;
 }
 
 int CGridMemDataSource::MoveToNextRow() {
-  if (!hasCursorRow_) return 1;
-  if (std::size_t(cursorRow_) + 1 >= rows_.size()) {
-    cursorColumn_ = 0;
-    hasCursorCell_ = !rows_[std::size_t(cursorRow_)]->cells.empty();
+  if (!has_cursor_row_) return 1;
+  if (std::size_t(cursor_row_) + 1 >= rows_.size()) {
+    cursor_column_ = 0;
+    has_cursor_cell_ = !rows_[std::size_t(cursor_row_)]->cells.empty();
     return 1;
   }
-  PutCursorOnRow(cursorRow_ + 1);
+  PutCursorOnRow(cursor_row_ + 1);
   return 0;
 }
 
 int CGridMemDataSource::MoveToPreviousColumn() {
   Row* row = CurrentRow();
-  if (row == nullptr || !hasCursorCell_ || !HasSlot(*row, cursorColumn_ - 1)) return 1;
-  --cursorColumn_;
+  if (row == nullptr || !has_cursor_cell_ || !HasSlot(*row, cursor_column_ - 1)) return 1;
+  --cursor_column_;
   return 0;
 }
 
@@ -115,7 +115,7 @@ int CGridMemDataSource::InsertRow(int row) {
   } catch (const std::bad_alloc&) {
     AfxThrowMemoryException();
   }
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(row);
   return 0;
 }
@@ -129,7 +129,7 @@ int CGridMemDataSource::InsertColumn(int column) {
     AfxThrowMemoryException();
   }
   // The cells of the cursor's row may have moved under it.
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(static_cast<int>(rows_.size()) - 1);
   return 0;
 }
@@ -137,8 +137,8 @@ int CGridMemDataSource::InsertColumn(int column) {
 int CGridMemDataSource::DeleteRow(int row) {
   if (row < 0 || std::size_t(row) >= rows_.size()) return 0;
   rows_.erase(rows_.begin() + row);
-  hasCursorRow_ = false;
-  hasCursorCell_ = false;
+  has_cursor_row_ = false;
+  has_cursor_cell_ = false;
   if (std::size_t(row) < rows_.size())
     PutCursorOnRow(row);
   else if (row > 0)
@@ -156,7 +156,7 @@ int CGridMemDataSource::DeleteColumn(int column) {
     else
       cells.erase(cells.begin() + column);
   }
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(static_cast<int>(rows_.size()) - 1);
   return 0;
 }
@@ -169,18 +169,18 @@ int CGridMemDataSource::DeleteCell(int column, int row) {
     stored.cells.erase(stored.cells.begin() + column);
   else
     stored.before.erase(stored.before.begin() + (-column - 1));
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(row);
   return 0;
 }
 
 int CGridMemDataSource::DeleteAll() {
   rows_.clear();
-  hasCursorRow_ = false;
-  hasCursorCell_ = false;
-  cursorRow_ = 0;
-  cursorColumn_ = 0;
-  searchRow_ = 0;
+  has_cursor_row_ = false;
+  has_cursor_cell_ = false;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  search_row_ = 0;
   return 0;
 }
 
@@ -206,19 +206,19 @@ int CGridMemDataSource::SetCell(int column, int row, const CGridCell& cell) {
   } catch (const std::bad_alloc&) {
     AfxThrowMemoryException();
   }
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(row);
   GotoColumn(column);
   return 0;
 }
 
-int CGridMemDataSource::Search(int firstRow, int column, const CString& text, int& row, bool boundByOwner) {
-  for (int r = firstRow; r >= 0 && std::size_t(r) < rows_.size(); ++r) {
-    searchRow_ = r;
+int CGridMemDataSource::Search(int first_row, int column, const CString& text, int& row, bool bound_by_owner) {
+  for (int r = first_row; r >= 0 && std::size_t(r) < rows_.size(); ++r) {
+    search_row_ = r;
     PutCursorOnRow(r);
     const Slot* slot = SlotAt(*rows_[std::size_t(r)], column);
     if (slot == nullptr || !*slot || (*slot)->GetText().CompareNoCase(text) != 0) continue;
-    if (boundByOwner && owner_ != nullptr && r >= owner_->GetOwnerRowCount()) return 1;
+    if (bound_by_owner && owner_ != nullptr && r >= owner_->GetOwnerRowCount()) return 1;
     GotoColumn(column);
     row = r;
     return 0;
@@ -231,7 +231,7 @@ int CGridMemDataSource::FindFirst(int column, const CString& text, int& row) {
 }
 
 int CGridMemDataSource::FindNext(int column, const CString& text, int& row) {
-  return Search(searchRow_ + 1, column, text, row, false);
+  return Search(search_row_ + 1, column, text, row, false);
 }
 
 int CGridMemDataSource::CompareCellTexts(const CGridCell* a, const CGridCell* b) {
@@ -244,15 +244,15 @@ int CGridMemDataSource::CompareCellTexts(const CGridCell* a, const CGridCell* b)
 int CGridMemDataSource::CompareRows(const Row& a, const Row& b, const int* columns, int count) {
   for (int k = 0; k < count; ++k) {
     const int column = columns[k];
-    const bool hasA = HasSlot(a, column);
-    const bool hasB = HasSlot(b, column);
-    if (!hasA && hasB) return -1;
-    if (!hasB) return 1;
-    const CGridCell* cellA =
+    const bool has_a = HasSlot(a, column);
+    const bool has_b = HasSlot(b, column);
+    if (!has_a && has_b) return -1;
+    if (!has_b) return 1;
+    const CGridCell* cell_a =
         column >= 0 ? a.cells[std::size_t(column)].get() : a.before[std::size_t(-column - 1)].get();
-    const CGridCell* cellB =
+    const CGridCell* cell_b =
         column >= 0 ? b.cells[std::size_t(column)].get() : b.before[std::size_t(-column - 1)].get();
-    const int result = owner_ ? owner_->CompareCellsForSort(cellA, cellB) : CompareCellTexts(cellA, cellB);
+    const int result = owner_ ? owner_->CompareCellsForSort(cell_a, cell_b) : CompareCellTexts(cell_a, cell_b);
     if (result != 0) return result;
   }
   return 1;
@@ -274,7 +274,7 @@ int CGridMemDataSource::SortByColumns(const int* columns, int count) {
   sorted.reserve(rows_.size());
   for (std::size_t index : order) sorted.push_back(std::move(rows_[index]));
   rows_ = std::move(sorted);
-  hasCursorRow_ = false;
+  has_cursor_row_ = false;
   PutCursorOnRow(0);
   return 0;
 }

@@ -62,9 +62,9 @@ GridPrintSettings& GridPrintSettingsOfProcess() {
 bool GridPrintsBlackWhite() { return g_printingBlackWhite; }
 
 CGridPrint::CGridPrint(CCellGrid* grid)
-    : ownDialog_(std::make_unique<CPrintDialog>(TRUE)), grid_(grid), state_(&grid->State()) {
-  ownDialog_->GetDefaults();
-  ownDialog_->m_pd.nCopies = 1;
+    : own_dialog_(std::make_unique<CPrintDialog>(TRUE)), grid_(grid), state_(&grid->State()) {
+  own_dialog_->GetDefaults();
+  own_dialog_->m_pd.nCopies = 1;
 }
 
 CGridPrint::~CGridPrint() = default;
@@ -72,16 +72,16 @@ CGridPrint::~CGridPrint() = default;
 int CGridPrint::SetPrintOption(int option, int value) {
   switch (option) {
     case kPrintMarginLeft:
-      marginLeft_ = value;
+      margin_left_ = value;
       break;
     case kPrintMarginTop:
-      marginTop_ = value;
+      margin_top_ = value;
       break;
     case kPrintMarginRight:
-      marginRight_ = value;
+      margin_right_ = value;
       break;
     case kPrintMarginBottom:
-      marginBottom_ = value;
+      margin_bottom_ = value;
       break;
     case kPrintOutline:
       outline_ = value ? 1 : 0;
@@ -93,39 +93,41 @@ int CGridPrint::SetPrintOption(int option, int value) {
 }
 
 void CGridPrint::ComputeScale(CDC* printer, CDC* screen) {
-  const double printerWidthMm = printer->GetDeviceCaps(HORZSIZE);
-  const double printerHeightMm = printer->GetDeviceCaps(VERTSIZE);
-  const double printerPxPerMmX = printer->GetDeviceCaps(HORZRES) / printerWidthMm;
-  const double printerPxPerMmY = printer->GetDeviceCaps(VERTRES) / printerHeightMm;
-  const double screenPxPerMmX = screen->GetDeviceCaps(HORZRES) / static_cast<double>(screen->GetDeviceCaps(HORZSIZE));
-  const double screenPxPerMmY = screen->GetDeviceCaps(VERTRES) / static_cast<double>(screen->GetDeviceCaps(VERTSIZE));
+  const double printer_width_mm = printer->GetDeviceCaps(HORZSIZE);
+  const double printer_height_mm = printer->GetDeviceCaps(VERTSIZE);
+  const double printer_px_per_mm_x = printer->GetDeviceCaps(HORZRES) / printer_width_mm;
+  const double printer_px_per_mm_y = printer->GetDeviceCaps(VERTRES) / printer_height_mm;
+  const double screen_px_per_mm_x =
+      screen->GetDeviceCaps(HORZRES) / static_cast<double>(screen->GetDeviceCaps(HORZSIZE));
+  const double screen_px_per_mm_y =
+      screen->GetDeviceCaps(VERTRES) / static_cast<double>(screen->GetDeviceCaps(VERTSIZE));
 
-  const double printableHeightMm = printerHeightMm - marginTop_ - marginBottom_;
-  const double printableWidthMm = printerWidthMm - marginLeft_ - marginRight_;
-  printableHeight_ = static_cast<int>(screenPxPerMmY * printableHeightMm);
-  printableWidth_ = static_cast<int>(screenPxPerMmX * printableWidthMm);
-  printableHeightBeforeZoom_ = printableHeight_;
-  printableWidthBeforeZoom_ = printableWidth_;
-  topMargin_ = static_cast<int>(screenPxPerMmY * marginTop_);
-  bottomMargin_ = static_cast<int>(screenPxPerMmY * marginBottom_);
-  scaleY_ = printableHeight_ ? printableHeightMm * printerPxPerMmY / printableHeight_ : 1.0;
-  scaleX_ = printableWidth_ ? printableWidthMm * printerPxPerMmX / printableWidth_ : 1.0;
+  const double printable_height_mm = printer_height_mm - margin_top_ - margin_bottom_;
+  const double printable_width_mm = printer_width_mm - margin_left_ - margin_right_;
+  printable_height_ = static_cast<int>(screen_px_per_mm_y * printable_height_mm);
+  printable_width_ = static_cast<int>(screen_px_per_mm_x * printable_width_mm);
+  printable_height_before_zoom_ = printable_height_;
+  printable_width_before_zoom_ = printable_width_;
+  top_margin_ = static_cast<int>(screen_px_per_mm_y * margin_top_);
+  bottom_margin_ = static_cast<int>(screen_px_per_mm_y * margin_bottom_);
+  scale_y_ = printable_height_ ? printable_height_mm * printer_px_per_mm_y / printable_height_ : 1.0;
+  scale_x_ = printable_width_ ? printable_width_mm * printer_px_per_mm_x / printable_width_ : 1.0;
 
-  pageWidth_ = printer->GetDeviceCaps(HORZRES);
-  pageHeight_ = printer->GetDeviceCaps(VERTRES);
-  leftEdge_ = static_cast<int>(printerPxPerMmX * marginLeft_);
-  topEdge_ = static_cast<int>(printerPxPerMmY * marginTop_);
-  rightEdge_ = pageWidth_ - static_cast<int>(printerPxPerMmX * marginRight_);
-  bottomEdge_ = pageHeight_ - static_cast<int>(printerPxPerMmY * marginBottom_);
-  recipeHeadHeight_ = static_cast<int>(printerPxPerMmY * 16);
+  page_width_ = printer->GetDeviceCaps(HORZRES);
+  page_height_ = printer->GetDeviceCaps(VERTRES);
+  left_edge_ = static_cast<int>(printer_px_per_mm_x * margin_left_);
+  top_edge_ = static_cast<int>(printer_px_per_mm_y * margin_top_);
+  right_edge_ = page_width_ - static_cast<int>(printer_px_per_mm_x * margin_right_);
+  bottom_edge_ = page_height_ - static_cast<int>(printer_px_per_mm_y * margin_bottom_);
+  recipe_head_height_ = static_cast<int>(printer_px_per_mm_y * 16);
 }
 
 void CGridPrint::ApplyZoom() {
   if (zoom_ <= 0) return;
-  scaleX_ /= zoom_;
-  scaleY_ /= zoom_;
-  printableHeight_ = static_cast<int>(printableHeight_ * zoom_) + 1;
-  printableWidth_ = static_cast<int>(printableWidth_ * zoom_) + 1;
+  scale_x_ /= zoom_;
+  scale_y_ /= zoom_;
+  printable_height_ = static_cast<int>(printable_height_ * zoom_) + 1;
+  printable_width_ = static_cast<int>(printable_width_ * zoom_) + 1;
 }
 
 std::vector<std::pair<int, int>> CGridPrint::SplitRuns(int first, int last, int available,
@@ -151,11 +153,11 @@ std::vector<std::pair<int, int>> CGridPrint::SplitRuns(int first, int last, int 
   return runs;
 }
 
-int CGridPrint::PreparePrinting(CPrintDialog* dialog, int flags, int firstColumn, int firstRow, int lastColumn,
-                                int lastRow) {
+int CGridPrint::PreparePrinting(CPrintDialog* dialog, int flags, int first_column, int first_row, int last_column,
+                                int last_row) {
   pages_.clear();
-  pageColumns_ = pageRows_ = 0;
-  CPrintDialog& chosen = dialog ? *dialog : *ownDialog_;
+  page_columns_ = page_rows_ = 0;
+  CPrintDialog& chosen = dialog ? *dialog : *own_dialog_;
   HDC printer = gui::CreatePrinterDC(chosen.Choice());
   HDC screen = ::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   if (!printer || !screen) {
@@ -168,42 +170,43 @@ int CGridPrint::PreparePrinting(CPrintDialog* dialog, int flags, int firstColumn
   ::DeleteDC(printer);
   ::DeleteDC(screen);
 
-  lastColumn = std::min(lastColumn, state_->columnCount - 1);
-  lastRow = std::min(lastRow, state_->rowCount - 1);
-  firstColumn = std::max(firstColumn, 0);
-  firstRow = std::max(firstRow, 0);
-  if (lastColumn < firstColumn || lastRow < firstRow) return 0;
+  last_column = std::min(last_column, state_->columnCount - 1);
+  last_row = std::min(last_row, state_->rowCount - 1);
+  first_column = std::max(first_column, 0);
+  first_row = std::max(first_row, 0);
+  if (last_column < first_column || last_row < first_row) return 0;
 
-  const int availableWidth = printableWidth_ - ((flags & kPrintRepeatSideHeading) ? state_->sideHeadingWidth : 0);
-  const int availableHeight = printableHeight_ - ((flags & kPrintRepeatTopHeadings) ? state_->topHeadingHeight : 0);
+  const int available_width = printable_width_ - ((flags & kPrintRepeatSideHeading) ? state_->sideHeadingWidth : 0);
+  const int available_height = printable_height_ - ((flags & kPrintRepeatTopHeadings) ? state_->topHeadingHeight : 0);
   std::vector<int> widths, heights;
-  for (int column = firstColumn; column <= lastColumn; ++column) widths.push_back(state_->ColumnWidth(column));
-  for (int row = firstRow; row <= lastRow; ++row) heights.push_back(state_->RowHeight(row));
-  const auto columnRuns = SplitRuns(firstColumn, lastColumn, availableWidth, widths);
-  const auto rowRuns = SplitRuns(firstRow, lastRow, availableHeight, heights);
-  cellBlockHeight_ = (flags & kPrintRepeatTopHeadings) ? state_->topHeadingHeight : 0;
-  for (int row = rowRuns.back().first; row <= rowRuns.back().second; ++row) cellBlockHeight_ += state_->RowHeight(row);
-  pageColumns_ = static_cast<int>(columnRuns.size());
-  pageRows_ = static_cast<int>(rowRuns.size());
+  for (int column = first_column; column <= last_column; ++column) widths.push_back(state_->ColumnWidth(column));
+  for (int row = first_row; row <= last_row; ++row) heights.push_back(state_->RowHeight(row));
+  const auto column_runs = SplitRuns(first_column, last_column, available_width, widths);
+  const auto row_runs = SplitRuns(first_row, last_row, available_height, heights);
+  cell_block_height_ = (flags & kPrintRepeatTopHeadings) ? state_->topHeadingHeight : 0;
+  for (int row = row_runs.back().first; row <= row_runs.back().second; ++row)
+    cell_block_height_ += state_->RowHeight(row);
+  page_columns_ = static_cast<int>(column_runs.size());
+  page_rows_ = static_cast<int>(row_runs.size());
   // Across first, then down.
-  for (int pageRow = 1; pageRow <= pageRows_; ++pageRow)
-    for (int pageColumn = 1; pageColumn <= pageColumns_; ++pageColumn) {
-      const auto& columns = columnRuns[static_cast<std::size_t>(pageColumn - 1)];
-      const auto& rows = rowRuns[static_cast<std::size_t>(pageRow - 1)];
+  for (int page_row = 1; page_row <= page_rows_; ++page_row)
+    for (int page_column = 1; page_column <= page_columns_; ++page_column) {
+      const auto& columns = column_runs[static_cast<std::size_t>(page_column - 1)];
+      const auto& rows = row_runs[static_cast<std::size_t>(page_row - 1)];
       pages_.push_back(
-          Page{pageColumn + (pageRow - 1) * pageColumns_, columns.first, columns.second, rows.first, rows.second});
+          Page{page_column + (page_row - 1) * page_columns_, columns.first, columns.second, rows.first, rows.second});
     }
-  return pageColumns_ * pageRows_;
+  return page_columns_ * page_rows_;
 }
 
-int CGridPrint::PrintDocument(int flags, int firstColumn, int firstRow, int lastColumn, int lastRow) {
-  CPrintDialog& dialog = ownerDialog_ ? *ownerDialog_ : *ownDialog_;
-  const int count = PreparePrinting(&dialog, flags, firstColumn, firstRow, lastColumn, lastRow);
-  int fromPage = 1;
-  int toPage = count;
+int CGridPrint::PrintDocument(int flags, int first_column, int first_row, int last_column, int last_row) {
+  CPrintDialog& dialog = owner_dialog_ ? *owner_dialog_ : *own_dialog_;
+  const int count = PreparePrinting(&dialog, flags, first_column, first_row, last_column, last_row);
+  int from_page = 1;
+  int to_page = count;
   if (dialog.PrintRange()) {
-    fromPage = dialog.GetFromPage();
-    toPage = std::min(dialog.GetToPage(), count);
+    from_page = dialog.GetFromPage();
+    to_page = std::min(dialog.GetToPage(), count);
   }
   HDC printer = dialog.CreatePrinterDC();
   if (!printer) {
@@ -211,11 +214,11 @@ int CGridPrint::PrintDocument(int flags, int firstColumn, int firstRow, int last
     return 1;
   }
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
-  recipeCase_ = 0;
-  preparationPages_ = 0;
+  recipe_case_ = 0;
+  preparation_pages_ = 0;
   if (settings.recipeMode && count > 0) {
     PlanRecipeBlocks(printer);
-    toPage = dialog.PrintRange() ? std::min<int>(dialog.GetToPage(), LastPage()) : LastPage();
+    to_page = dialog.PrintRange() ? std::min<int>(dialog.GetToPage(), LastPage()) : LastPage();
   }
   const CString name = settings.printDocumentName.IsEmpty() ? CString("PrtWnd") : settings.printDocumentName;
   DOCINFO document;
@@ -228,13 +231,13 @@ int CGridPrint::PrintDocument(int flags, int firstColumn, int firstRow, int last
     dialog.m_pd.hDC = nullptr;
     return 1;
   }
-  for (int page = fromPage; page <= toPage; ++page) {
+  for (int page = from_page; page <= to_page; ++page) {
     printer->StartPage();
     PrintPage(printer, page, flags, 0);
     printer->EndPage();
   }
   const bool ended = printer->EndDoc() > 0;
-  preparationRest_.clear();
+  preparation_rest_.clear();
   ::DeleteDC(printer);
   dialog.m_pd.hDC = nullptr;
   if (!ended) {
@@ -244,60 +247,62 @@ int CGridPrint::PrintDocument(int flags, int firstColumn, int firstRow, int last
   return 0;
 }
 
-int CGridPrint::PrintPage(CDC* dc, int pageNumber, int flags, int raw) {
-  const auto found =
-      std::find_if(pages_.begin(), pages_.end(), [pageNumber](const Page& page) { return page.number == pageNumber; });
+int CGridPrint::PrintPage(CDC* dc, int page_number, int flags, int raw) {
+  const auto found = std::find_if(pages_.begin(), pages_.end(),
+                                  [page_number](const Page& page) { return page.number == page_number; });
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
   if (found == pages_.end()) {
     // Pages after the cells carry only recipe blocks.
-    if (!settings.recipeMode || pageNumber <= pageColumns_ * pageRows_ || pageNumber > LastPage()) return 0;
-    PrintHeadAndFoot(dc, pageNumber);
-    PrintRecipeBlocks(dc, pageNumber, topEdge_);
+    if (!settings.recipeMode || page_number <= page_columns_ * page_rows_ || page_number > LastPage()) return 0;
+    PrintHeadAndFoot(dc, page_number);
+    PrintRecipeBlocks(dc, page_number, top_edge_);
     return 1;
   }
   const Page page = *found;
-  BlackWhiteScope blackWhite(settings.printBlackWhite != 0);
+  BlackWhiteScope black_white(settings.printBlackWhite != 0);
 
   // The rows and columns of the page with their printer positions; headings first when repeated.
   std::vector<int> rows, columns, tops, lefts;
   if (flags & kPrintRepeatTopHeadings)
     for (int row = -state_->headingRowCount; row < 0; ++row) rows.push_back(row);
-  for (int row = page.firstRow; row <= page.lastRow; ++row) rows.push_back(row);
+  for (int row = page.first_row; row <= page.last_row; ++row) rows.push_back(row);
   if (flags & kPrintRepeatSideHeading) columns.push_back(-1);
-  for (int column = page.firstColumn; column <= page.lastColumn; ++column) columns.push_back(column);
-  auto rowHeight = [this](int row) {
+  for (int column = page.first_column; column <= page.last_column; ++column) columns.push_back(column);
+  auto row_height = [this](int row) {
     const int height = state_->RowHeight(row);
     return height > 0 || row >= 0 ? height : state_->defaultRowHeight();
   };
-  auto columnWidth = [this](int column) { return column < 0 ? state_->sideHeadingWidth : state_->ColumnWidth(column); };
-  double y = topEdge_;
+  auto column_width = [this](int column) {
+    return column < 0 ? state_->sideHeadingWidth : state_->ColumnWidth(column);
+  };
+  double y = top_edge_;
   for (int row : rows) {
     tops.push_back(static_cast<int>(y));
-    y += rowHeight(row) * scaleY_;
+    y += row_height(row) * scale_y_;
   }
   tops.push_back(static_cast<int>(y));
-  double x = leftEdge_;
+  double x = left_edge_;
   for (int column : columns) {
     lefts.push_back(static_cast<int>(x));
-    x += columnWidth(column) * scaleX_;
+    x += column_width(column) * scale_x_;
   }
   lefts.push_back(static_cast<int>(x));
 
-  auto indexOf = [](const std::vector<int>& items, int value) {
+  auto index_of = [](const std::vector<int>& items, int value) {
     const auto it = std::find(items.begin(), items.end(), value);
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
   };
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      int column = columns[c], row = rows[r], lastColumn = column, lastRow = row;
+      int column = columns[c], row = rows[r], last_column = column, last_row = row;
       RECT rect{lefts[c], tops[r], lefts[c + 1], tops[r + 1]};
-      if (row >= 0 && column >= 0 && grid_->GetJoinRange(&column, &row, &lastColumn, &lastRow) == 0) {
+      if (row >= 0 && column >= 0 && grid_->GetJoinRange(&column, &row, &last_column, &last_row) == 0) {
         // A joined range prints once, from its origin, over the part of it that lies on this page.
         if (column != columns[c] || row != rows[r]) continue;
-        int endColumn = indexOf(columns, std::min(lastColumn, page.lastColumn));
-        int endRow = indexOf(rows, std::min(lastRow, page.lastRow));
-        rect.right = lefts[static_cast<std::size_t>(endColumn) + 1];
-        rect.bottom = tops[static_cast<std::size_t>(endRow) + 1];
+        int end_column = index_of(columns, std::min(last_column, page.last_column));
+        int end_row = index_of(rows, std::min(last_row, page.last_row));
+        rect.right = lefts[static_cast<std::size_t>(end_column) + 1];
+        rect.bottom = tops[static_cast<std::size_t>(end_row) + 1];
       }
       PrintCell(dc, rect, column, row, raw);
     }
@@ -311,8 +316,8 @@ int CGridPrint::PrintPage(CDC* dc, int pageNumber, int flags, int raw) {
     dc->LineTo(lefts.front(), tops.front());
     if (previous) dc->SelectObject(previous);
   }
-  PrintHeadAndFoot(dc, pageNumber);
-  if (settings.recipeMode) PrintRecipeBlocks(dc, pageNumber, tops.back());
+  PrintHeadAndFoot(dc, page_number);
+  if (settings.recipeMode) PrintRecipeBlocks(dc, page_number, tops.back());
   return 1;
 }
 
@@ -331,8 +336,8 @@ void CGridPrint::PrintCell(CDC* dc, const RECT& rect, int column, int row, int r
   RECT content = rect;
   const int flags = border == kGridUnset ? 0 : border;
   grid_->DrawBorder(dc, &outer, &content, flags, cell.GetBorderPen());
-  const int screenHeight = std::max(1, state_->RowHeight(row));
-  grid_->CellTypeOf(cell)->Print(dc, &content, &cell, 0, screenHeight, scaleX_, scaleY_);
+  const int screen_height = std::max(1, state_->RowHeight(row));
+  grid_->CellTypeOf(cell)->Print(dc, &content, &cell, 0, screen_height, scale_x_, scale_y_);
   grid_->DrawBorder(dc, &outer, &content, flags, cell.GetBorderPen());
 }
 
@@ -340,24 +345,24 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(0, 0, 0));
-  int lineHeight = 0;
+  int line_height = 0;
   {
-    PrintFont font(dc, 16 * scaleY_, 6 * scaleX_);
-    lineHeight = dc->GetTextExtent("Ag", 2).cy;
+    PrintFont font(dc, 16 * scale_y_, 6 * scale_x_);
+    line_height = dc->GetTextExtent("Ag", 2).cy;
     if (settings.printFrame) {
       CBrush* previous = static_cast<CBrush*>(dc->SelectStockObject(NULL_BRUSH));
       CPen* pen = dc->SelectObject(static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN)));
-      dc->Rectangle(leftEdge_, topEdge_, rightEdge_, bottomEdge_);
+      dc->Rectangle(left_edge_, top_edge_, right_edge_, bottom_edge_);
       if (pen) dc->SelectObject(pen);
       if (previous) dc->SelectObject(previous);
     }
   }
   PrintRecipeHead(dc, page);
-  int titleLine = topEdge_ - 2 * lineHeight;
+  int title_line = top_edge_ - 2 * line_height;
   if (settings.headerStyle1)
-    titleLine = recipeHeadHeight_ - static_cast<int>(16 * scaleY_);
+    title_line = recipe_head_height_ - static_cast<int>(16 * scale_y_);
   else if (settings.recipeMode)
-    titleLine = recipeHeadHeight_ - 2 * lineHeight;
+    title_line = recipe_head_height_ - 2 * line_height;
   if (!settings.printTitle.IsEmpty()) {
     CString first = settings.printTitle;
     CString rest;
@@ -366,40 +371,40 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
       rest = first.Mid(split + 3);
       first = first.Left(split);
     }
-    const int raise = settings.titleTwoLines ? static_cast<int>(1.2 * lineHeight) : 0;
+    const int raise = settings.titleTwoLines ? static_cast<int>(1.2 * line_height) : 0;
     {
-      PrintFont font(dc, 20 * scaleY_, 8 * scaleX_);
-      dc->TextOut(leftEdge_, titleLine - raise, first);
+      PrintFont font(dc, 20 * scale_y_, 8 * scale_x_);
+      dc->TextOut(left_edge_, title_line - raise, first);
     }
     if (!rest.IsEmpty()) {
-      PrintFont font(dc, 14 * scaleY_, 6 * scaleX_);
-      dc->TextOut(leftEdge_, titleLine - raise + static_cast<int>(20 * scaleY_), rest);
+      PrintFont font(dc, 14 * scale_y_, 6 * scale_x_);
+      dc->TextOut(left_edge_, title_line - raise + static_cast<int>(20 * scale_y_), rest);
     }
   }
-  PrintFont small(dc, 14 * scaleY_, 6 * scaleX_);
+  PrintFont small(dc, 14 * scale_y_, 6 * scale_x_);
   if (!settings.printComment.IsEmpty()) {
     const double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
-    dc->TextOut(leftEdge_, topEdge_ - static_cast<int>(lines * lineHeight), settings.printComment.Left(127));
+    dc->TextOut(left_edge_, top_edge_ - static_cast<int>(lines * line_height), settings.printComment.Left(127));
   }
-  if (!settings.printFooter.IsEmpty()) dc->TextOut(leftEdge_, bottomEdge_ + lineHeight / 4, settings.printFooter);
+  if (!settings.printFooter.IsEmpty()) dc->TextOut(left_edge_, bottom_edge_ + line_height / 4, settings.printFooter);
   if (settings.printPageNumbers) {
     char number[64];
     std::snprintf(number, sizeof number, "%d / %d", page, LastPage());
     const CSize extent = dc->GetTextExtent(number, -1);
-    int right = rightEdge_;
+    int right = right_edge_;
     int below = 2 * static_cast<int>(extent.cy);
     // A wide page-number setting moves the number left (and with the second placement up).
     if (KTGetIniIntegerSimple(kPageNumberSetting) > 5) {
       if (settings.pageNumberStyle) {
-        right -= static_cast<int>((3.84453 + 28.83396) * scaleX_);
+        right -= static_cast<int>((3.84453 + 28.83396) * scale_x_);
         below = static_cast<int>(extent.cy);
       } else {
-        right -= static_cast<int>(2 * 7.68906 * scaleX_);
+        right -= static_cast<int>(2 * 7.68906 * scale_x_);
       }
-      if (settings.titleTwoLines) below -= static_cast<int>(31.19375 * scaleY_);
+      if (settings.titleTwoLines) below -= static_cast<int>(31.19375 * scale_y_);
     }
     const UINT align = dc->SetTextAlign(TA_RIGHT | TA_TOP);
-    dc->TextOut(right, bottomEdge_ + below, number, -1);
+    dc->TextOut(right, bottom_edge_ + below, number, -1);
     dc->SetTextAlign(align);
   }
 }
@@ -407,21 +412,21 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
 int CGridPrint::GetPrintInfo(int id) const {
   switch (id) {
     case kPrintInfoLeftEdge:
-      return leftEdge_;
+      return left_edge_;
     case kPrintInfoTopEdge:
-      return topEdge_;
+      return top_edge_;
     case kPrintInfoRightEdge:
-      return rightEdge_;
+      return right_edge_;
     case kPrintInfoBottomEdge:
-      return bottomEdge_;
+      return bottom_edge_;
     case kPrintInfoPageHeight:
-      return pageHeight_;
+      return page_height_;
     case kPrintInfoPageWidth:
-      return pageWidth_;
+      return page_width_;
     case kPrintInfoPrintableHeight:
-      return printableHeightBeforeZoom_;
+      return printable_height_before_zoom_;
     case kPrintInfoPrintableWidth:
-      return printableWidthBeforeZoom_;
+      return printable_width_before_zoom_;
     default:
       return 0;
   }
@@ -441,13 +446,13 @@ int CCellGrid::SetPrintTitle(const char* text) {
   return 0;
 }
 
-int CCellGrid::PreparePrint(CPrintDialog* dialog, int flags, int firstColumn, int firstRow, int lastColumn,
-                            int lastRow) {
-  return print_->PreparePrinting(dialog, flags, firstColumn, firstRow, lastColumn, lastRow);
+int CCellGrid::PreparePrint(CPrintDialog* dialog, int flags, int first_column, int first_row, int last_column,
+                            int last_row) {
+  return print_->PreparePrinting(dialog, flags, first_column, first_row, last_column, last_row);
 }
 
-int CCellGrid::PrintRange(int firstColumn, int firstRow, int lastColumn, int lastRow, int flags) {
-  return print_->PrintDocument(flags, firstColumn, firstRow, lastColumn, lastRow);
+int CCellGrid::PrintRange(int first_column, int first_row, int last_column, int last_row, int flags) {
+  return print_->PrintDocument(flags, first_column, first_row, last_column, last_row);
 }
 
 int CCellGrid::GetPrintInfo(int kind) { return print_->GetPrintInfo(kind); }

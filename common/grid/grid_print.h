@@ -71,10 +71,10 @@ class CGridPrint {
  public:
   struct Page {
     int number = 0;
-    int firstColumn = 0;
-    int lastColumn = 0;
-    int firstRow = 0;
-    int lastRow = 0;
+    int first_column = 0;
+    int last_column = 0;
+    int first_row = 0;
+    int last_row = 0;
   };
 
   explicit CGridPrint(CCellGrid* grid);
@@ -83,24 +83,24 @@ class CGridPrint {
   CGridPrint& operator=(const CGridPrint&) = delete;
 
   int SetPrintOption(int option, int value);
-  void SetPrintDialog(CPrintDialog* dialog) { ownerDialog_ = dialog; }
+  void SetPrintDialog(CPrintDialog* dialog) { owner_dialog_ = dialog; }
   void SetZoom(double factor) { zoom_ = factor; }
-  void SetAllergenText(const char* text) { allergenText_ = text ? text : ""; }
+  void SetAllergenText(const char* text) { allergen_text_ = text ? text : ""; }
   void ComputeScale(CDC* printer, CDC* screen);
   // The number of pages.
-  int PreparePrinting(CPrintDialog* dialog, int flags, int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int PreparePrinting(CPrintDialog* dialog, int flags, int first_column, int first_row, int last_column, int last_row);
   // 0 printed, 1 failed.
-  int PrintDocument(int flags, int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int PrintDocument(int flags, int first_column, int first_row, int last_column, int last_row);
   // 1 printed, 0 nothing on that page.
   int PrintPage(CDC* dc, int page, int flags, int raw);
   int GetPrintInfo(int id) const;
 
   const std::vector<Page>& Pages() const { return pages_; }
-  int PageColumns() const { return pageColumns_; }
-  int PageRows() const { return pageRows_; }
-  double ScaleX() const { return scaleX_; }
-  double ScaleY() const { return scaleY_; }
-  CPrintDialog& OwnDialog() { return *ownDialog_; }
+  int PageColumns() const { return page_columns_; }
+  int PageRows() const { return page_rows_; }
+  double ScaleX() const { return scale_x_; }
+  double ScaleY() const { return scale_y_; }
+  CPrintDialog& OwnDialog() { return *own_dialog_; }
 
  private:
   void ApplyZoom();
@@ -108,7 +108,7 @@ class CGridPrint {
   void PrintHeadAndFoot(CDC* dc, int page);
   // Recipe blocks: the layout case and pages of a job, and the blocks on one page.
   void PlanRecipeBlocks(CDC* dc);
-  void PrintRecipeBlocks(CDC* dc, int page, int cellsBottom);
+  void PrintRecipeBlocks(CDC* dc, int page, int cells_bottom);
   void PrintRecipeHead(CDC* dc, int page);
   // Lays the lines of a text block out from top (printing them when print is set); the lines that do not
   // fit stay in lines. Answers the y below the block.
@@ -121,36 +121,36 @@ class CGridPrint {
   static std::vector<std::pair<int, int>> SplitRuns(int first, int last, int available, const std::vector<int>& sizes);
 
   std::vector<Page> pages_;
-  std::unique_ptr<CPrintDialog> ownDialog_;
-  CPrintDialog* ownerDialog_ = nullptr;
-  double scaleY_ = 1.0;
-  double scaleX_ = 1.0;
+  std::unique_ptr<CPrintDialog> own_dialog_;
+  CPrintDialog* owner_dialog_ = nullptr;
+  double scale_y_ = 1.0;
+  double scale_x_ = 1.0;
   double zoom_ = 0;
-  int leftEdge_ = 0;
-  int topEdge_ = 0;
-  int rightEdge_ = 0;
-  int bottomEdge_ = 0;
-  int pageWidth_ = 0;
-  int pageHeight_ = 0;
-  int printableWidth_ = 0;
-  int printableHeight_ = 0;
-  int topMargin_ = 0;
-  int bottomMargin_ = 0;
-  int printableHeightBeforeZoom_ = 0;
-  int printableWidthBeforeZoom_ = 0;
-  int marginLeft_ = 25;
-  int marginTop_ = 25;
-  int marginRight_ = 25;
-  int marginBottom_ = 25;
+  int left_edge_ = 0;
+  int top_edge_ = 0;
+  int right_edge_ = 0;
+  int bottom_edge_ = 0;
+  int page_width_ = 0;
+  int page_height_ = 0;
+  int printable_width_ = 0;
+  int printable_height_ = 0;
+  int top_margin_ = 0;
+  int bottom_margin_ = 0;
+  int printable_height_before_zoom_ = 0;
+  int printable_width_before_zoom_ = 0;
+  int margin_left_ = 25;
+  int margin_top_ = 25;
+  int margin_right_ = 25;
+  int margin_bottom_ = 25;
   int outline_ = 1;
-  int pageColumns_ = 0;
-  int pageRows_ = 0;
+  int page_columns_ = 0;
+  int page_rows_ = 0;
   CCellGrid* grid_ = nullptr;
   GridState* state_ = nullptr;
-  int recipeHeadHeight_ = 0;  // 16 millimetres in printer pixels
-  int cellBlockHeight_ = 0;   // of the last page row, screen pixels
-  CString allergenText_;
-  int recipeCase_ = 0;
-  int preparationPages_ = 0;
-  std::vector<CString> preparationRest_;  // carried from one page to the next within a job
+  int recipe_head_height_ = 0;  // 16 millimetres in printer pixels
+  int cell_block_height_ = 0;   // of the last page row, screen pixels
+  CString allergen_text_;
+  int recipe_case_ = 0;
+  int preparation_pages_ = 0;
+  std::vector<CString> preparation_rest_;  // carried from one page to the next within a job
 };

@@ -57,16 +57,16 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-int CGridPrint::RecipeHeadHeight() const { return recipeHeadHeight_; }
+int CGridPrint::RecipeHeadHeight() const { return recipe_head_height_; }
 
 int CGridPrint::LastPage() const {
-  const int cellPages = pageColumns_ * pageRows_;
-  return GridPrintSettingsOfProcess().recipeMode && recipeCase_ > 0 ? cellPages + preparationPages_ : cellPages;
+  const int cell_pages = page_columns_ * page_rows_;
+  return GridPrintSettingsOfProcess().recipeMode && recipe_case_ > 0 ? cell_pages + preparation_pages_ : cell_pages;
 }
 
 std::vector<CString> CGridPrint::WrapText(CDC* dc, const CString& text) const {
   std::vector<CString> lines;
-  const int width = rightEdge_ - leftEdge_;
+  const int width = right_edge_ - left_edge_;
   for (const CString& paragraph : SplitAt(text, "\r\n")) {
     CString line;
     for (const CString& word : SplitAt(paragraph, " ")) {
@@ -84,18 +84,18 @@ std::vector<CString> CGridPrint::WrapText(CDC* dc, const CString& text) const {
 }
 
 int CGridPrint::LayOutTextBlock(CDC* dc, const CString& heading, std::vector<CString>& lines, int top, bool print) {
-  const double step = kTextLineStep * scaleY_;
+  const double step = kTextLineStep * scale_y_;
   if (!heading.IsEmpty()) {
-    ArialFont font(dc, 18 * scaleY_, 7 * scaleX_);
-    if (print) dc->TextOut(leftEdge_, top + static_cast<int>(1.5 * step) - static_cast<int>(step), heading);
+    ArialFont font(dc, 18 * scale_y_, 7 * scale_x_);
+    if (print) dc->TextOut(left_edge_, top + static_cast<int>(1.5 * step) - static_cast<int>(step), heading);
   }
-  ArialFont font(dc, 14 * scaleY_, 6 * scaleX_);
-  const int lineHeight = dc->GetTextExtent("Ag", 2).cy;
+  ArialFont font(dc, 14 * scale_y_, 6 * scale_x_);
+  const int line_height = dc->GetTextExtent("Ag", 2).cy;
   double y = top + (heading.IsEmpty() ? 0 : 2 * step);
   std::size_t used = 0;
   // A line that would come within three line heights of the bottom edge goes to the next page.
-  while (used < lines.size() && y + step <= bottomEdge_ - 3 * lineHeight) {
-    if (print) dc->TextOut(leftEdge_, static_cast<int>(y), lines[used]);
+  while (used < lines.size() && y + step <= bottom_edge_ - 3 * line_height) {
+    if (print) dc->TextOut(left_edge_, static_cast<int>(y), lines[used]);
     y += step;
     ++used;
   }
@@ -105,108 +105,108 @@ int CGridPrint::LayOutTextBlock(CDC* dc, const CString& heading, std::vector<CSt
 
 int CGridPrint::NutrientTable(CDC* dc, int top, bool print) {
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
-  const double u = scaleY_;
-  const int tableTop = top + static_cast<int>((19.964 + 7.4865 + 14.973) * u);
-  const int tableHeight = static_cast<int>(79.85601 * u);
-  if (!print) return tableTop + tableHeight;
+  const double u = scale_y_;
+  const int table_top = top + static_cast<int>((19.964 + 7.4865 + 14.973) * u);
+  const int table_height = static_cast<int>(79.85601 * u);
+  if (!print) return table_top + table_height;
   {
-    ArialFont font(dc, 16 * scaleY_, 6 * scaleX_);
+    ArialFont font(dc, 16 * scale_y_, 6 * scale_x_);
     dc->TextOut(
-        leftEdge_, top + static_cast<int>(19.964 * u) - dc->GetTextExtent("Ag", 2).cy,
+        left_edge_, top + static_cast<int>(19.964 * u) - dc->GetTextExtent("Ag", 2).cy,
         settings.recipePer100g ? CString("Inhaltsstoffe für 100 g"_ansi) : CString("Inhaltsstoffe pro Portion"));
   }
-  const int width = rightEdge_ - leftEdge_;
-  const int middle = tableTop + tableHeight / 2;
+  const int width = right_edge_ - left_edge_;
+  const int middle = table_top + table_height / 2;
   CPen* pen = dc->SelectObject(static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN)));
-  for (int y : {tableTop, middle, tableTop + tableHeight}) Line(dc, leftEdge_, y, rightEdge_, y);
+  for (int y : {table_top, middle, table_top + table_height}) Line(dc, left_edge_, y, right_edge_, y);
   for (int k = 0; k <= kNutrientColumns; ++k) {
-    const int x = leftEdge_ + width * k / kNutrientColumns;
-    Line(dc, x, tableTop, x, tableTop + tableHeight);
+    const int x = left_edge_ + width * k / kNutrientColumns;
+    Line(dc, x, table_top, x, table_top + table_height);
   }
   if (pen) dc->SelectObject(pen);
-  const int inset = static_cast<int>(2.4955 * scaleX_);
+  const int inset = static_cast<int>(2.4955 * scale_x_);
   for (int k = 0; k < kNutrientColumns; ++k) {
-    const int x = leftEdge_ + width * k / kNutrientColumns + inset;
+    const int x = left_edge_ + width * k / kNutrientColumns + inset;
     if (k < static_cast<int>(settings.nutrientNames.size())) {
-      ArialFont font(dc, 9.35813 * scaleY_, 4.67906 * scaleX_);
-      int y = tableTop + static_cast<int>(2.4955 * u);
+      ArialFont font(dc, 9.35813 * scale_y_, 4.67906 * scale_x_);
+      int y = table_top + static_cast<int>(2.4955 * u);
       for (const CString& line : SplitAt(settings.nutrientNames[static_cast<std::size_t>(k)], "\n,")) {
         dc->TextOut(x, y, line);
         y += static_cast<int>(9.982 * u);
       }
     }
     if (k < static_cast<int>(settings.nutrientValues.size())) {
-      ArialFont font(dc, 10.917813 * scaleY_, 5.3029381 * scaleX_);
+      ArialFont font(dc, 10.917813 * scale_y_, 5.3029381 * scale_x_);
       dc->TextOut(x, middle + static_cast<int>(4 * 2.4955 * u), settings.nutrientValues[static_cast<std::size_t>(k)]);
     }
   }
-  return tableTop + tableHeight;
+  return table_top + table_height;
 }
 
 void CGridPrint::PlanRecipeBlocks(CDC* dc) {
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
-  recipeCase_ = 0;
-  preparationPages_ = 0;
-  ArialFont font(dc, 14 * scaleY_, 6 * scaleX_);
-  const double step = kTextLineStep * scaleY_;
-  const auto blockHeight = [step](std::size_t lines) { return static_cast<int>((2 + lines) * step); };
+  recipe_case_ = 0;
+  preparation_pages_ = 0;
+  ArialFont font(dc, 14 * scale_y_, 6 * scale_x_);
+  const double step = kTextLineStep * scale_y_;
+  const auto block_height = [step](std::size_t lines) { return static_cast<int>((2 + lines) * step); };
   const int table = NutrientTable(dc, 0, false);
-  const int allergen = blockHeight(WrapText(dc, allergenText_).size());
+  const int allergen = block_height(WrapText(dc, allergen_text_).size());
   const std::vector<CString> preparation = WrapText(dc, settings.preparationText);
-  const int cells = static_cast<int>(cellBlockHeight_ * scaleY_);
-  const int printable = bottomEdge_ - topEdge_;
-  if (cells + table + allergen + blockHeight(preparation.size()) <= printable)
-    recipeCase_ = 0;
+  const int cells = static_cast<int>(cell_block_height_ * scale_y_);
+  const int printable = bottom_edge_ - top_edge_;
+  if (cells + table + allergen + block_height(preparation.size()) <= printable)
+    recipe_case_ = 0;
   else
-    recipeCase_ = cells + table + allergen <= printable ? 1 : 2;
-  if (recipeCase_ == 0) return;
+    recipe_case_ = cells + table + allergen <= printable ? 1 : 2;
+  if (recipe_case_ == 0) return;
 
   // The pages the preparation text needs; in case 2 the other blocks go in front of it.
   std::vector<CString> rest = preparation;
-  int top = topEdge_ + (recipeCase_ == 2 ? table + allergen : 0);
+  int top = top_edge_ + (recipe_case_ == 2 ? table + allergen : 0);
   CString heading = "Zubereitung:";
   do {
     const std::size_t before = rest.size();
     LayOutTextBlock(dc, heading, rest, top, false);
     if (rest.size() == before && !rest.empty()) rest.erase(rest.begin());  // a page takes at least a line
     heading.Empty();
-    top = topEdge_;
-    ++preparationPages_;
+    top = top_edge_;
+    ++preparation_pages_;
   } while (!rest.empty());
 }
 
-void CGridPrint::PrintRecipeBlocks(CDC* dc, int page, int cellsBottom) {
+void CGridPrint::PrintRecipeBlocks(CDC* dc, int page, int cells_bottom) {
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
-  const int cellPages = pageColumns_ * pageRows_;
-  CString allergenHeading = T(kAllergenHeadingText);
-  allergenHeading += ":";
-  auto tableAndAllergen = [&](int top) {
+  const int cell_pages = page_columns_ * page_rows_;
+  CString allergen_heading = T(kAllergenHeadingText);
+  allergen_heading += ":";
+  auto table_and_allergen = [&](int top) {
     top = NutrientTable(dc, top, true);
     std::vector<CString> allergen;
     {
-      ArialFont font(dc, 14 * scaleY_, 6 * scaleX_);
-      allergen = WrapText(dc, allergenText_);
+      ArialFont font(dc, 14 * scale_y_, 6 * scale_x_);
+      allergen = WrapText(dc, allergen_text_);
     }
-    return LayOutTextBlock(dc, allergenHeading, allergen, top, true);
+    return LayOutTextBlock(dc, allergen_heading, allergen, top, true);
   };
   auto preparation = [&](int top, bool first) {
     if (first) {
-      ArialFont font(dc, 14 * scaleY_, 6 * scaleX_);
-      preparationRest_ = WrapText(dc, settings.preparationText);
+      ArialFont font(dc, 14 * scale_y_, 6 * scale_x_);
+      preparation_rest_ = WrapText(dc, settings.preparationText);
     }
-    LayOutTextBlock(dc, first ? CString("Zubereitung:") : CString(), preparationRest_, top, true);
+    LayOutTextBlock(dc, first ? CString("Zubereitung:") : CString(), preparation_rest_, top, true);
   };
-  switch (recipeCase_) {
+  switch (recipe_case_) {
     case 0:
-      if (page == cellPages) preparation(tableAndAllergen(cellsBottom), true);
+      if (page == cell_pages) preparation(table_and_allergen(cells_bottom), true);
       break;
     case 1:
-      if (page == cellPages) tableAndAllergen(cellsBottom);
-      if (page > cellPages) preparation(topEdge_, page == cellPages + 1);
+      if (page == cell_pages) table_and_allergen(cells_bottom);
+      if (page > cell_pages) preparation(top_edge_, page == cell_pages + 1);
       break;
     default:
-      if (page == cellPages + 1) preparation(tableAndAllergen(topEdge_), true);
-      if (page > cellPages + 1) preparation(topEdge_, false);
+      if (page == cell_pages + 1) preparation(table_and_allergen(top_edge_), true);
+      if (page > cell_pages + 1) preparation(top_edge_, false);
       break;
   }
 }
@@ -215,27 +215,27 @@ void CGridPrint::PrintRecipeHead(CDC* dc, int page) {
   const GridPrintSettings& settings = GridPrintSettingsOfProcess();
   const int head = RecipeHeadHeight();
   if (settings.headerStyle1) {
-    ArialFont font(dc, 16 * scaleY_, 6 * scaleX_);
-    const double e = 16 * scaleY_;
+    ArialFont font(dc, 16 * scale_y_, 6 * scale_x_);
+    const double e = 16 * scale_y_;
     const double b = head - e;
-    int firstColumns = 0;
+    int first_columns = 0;
     for (int column = 0; column < std::min(4, state_->columnCount); ++column)
-      firstColumns += state_->ColumnWidth(column);
-    const int l = leftEdge_ + static_cast<int>(firstColumns * scaleX_);
+      first_columns += state_->ColumnWidth(column);
+    const int l = left_edge_ + static_cast<int>(first_columns * scale_x_);
     const std::vector<CString> lines = SplitAt(settings.recipeHeaderLines, "\r\n");
     for (std::size_t k = 0; k < std::min<std::size_t>(5, lines.size()); ++k)
-      dc->TextOut(leftEdge_, static_cast<int>(b + (static_cast<double>(k) + 1.5) * e), lines[k]);
-    const bool noSecond = settings.HeaderText(2).IsEmpty();
+      dc->TextOut(left_edge_, static_cast<int>(b + (static_cast<double>(k) + 1.5) * e), lines[k]);
+    const bool no_second = settings.HeaderText(2).IsEmpty();
     CPen* pen = dc->SelectObject(static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN)));
-    Line(dc, l, static_cast<int>(b + (noSecond ? 5 : 4) * e), l, topEdge_);
-    Line(dc, leftEdge_, static_cast<int>(b + 7 * e), rightEdge_ - 16, static_cast<int>(b + 7 * e));
+    Line(dc, l, static_cast<int>(b + (no_second ? 5 : 4) * e), l, top_edge_);
+    Line(dc, left_edge_, static_cast<int>(b + 7 * e), right_edge_ - 16, static_cast<int>(b + 7 * e));
     if (pen) dc->SelectObject(pen);
     const auto at = [&](int k, double x, double y) {
       dc->TextOut(static_cast<int>(x), static_cast<int>(y), settings.HeaderText(k));
     };
-    const double h = scaleX_;
-    const double x1 = l - (noSecond ? 100 : 80) * h;
-    at(1, x1, b + (noSecond ? 5.5 : 4.5) * e);
+    const double h = scale_x_;
+    const double x1 = l - (no_second ? 100 : 80) * h;
+    at(1, x1, b + (no_second ? 5.5 : 4.5) * e);
     const int end1 = static_cast<int>(x1) + static_cast<int>(dc->GetTextExtent(settings.HeaderText(1)).cx);
     const UINT align = dc->SetTextAlign(TA_RIGHT | TA_TOP);
     dc->TextOut(end1, static_cast<int>(b + 5.75 * e), settings.HeaderText(2));
@@ -249,14 +249,14 @@ void CGridPrint::PrintRecipeHead(CDC* dc, int page) {
     return;
   }
   if (!settings.recipeMode || page != 1) return;
-  ArialFont font(dc, 16 * scaleY_, 6 * scaleX_);
+  ArialFont font(dc, 16 * scale_y_, 6 * scale_x_);
   const int line = dc->GetTextExtent("Ag", 2).cy;
   const int b = head - 2 * line;
-  dc->TextOut(leftEdge_, b + 2 * line, settings.HeaderText(8));
+  dc->TextOut(left_edge_, b + 2 * line, settings.HeaderText(8));
   // Label and amount of texts 3, 6 and 1, split at their first double blank.
   const int order[] = {3, 6, 1};
   CString labels[3], amounts[3];
-  int widestLabel = 0, widestAmount = 0;
+  int widest_label = 0, widest_amount = 0;
   for (int i = 0; i < 3; ++i) {
     const CString& text = settings.HeaderText(order[i]);
     const int split = text.Find("  ");
@@ -265,14 +265,14 @@ void CGridPrint::PrintRecipeHead(CDC* dc, int page) {
     amounts[i].TrimLeft();
     amounts[i].TrimRight();
     if (i == 0) amounts[i] += ",0 g";
-    widestLabel = std::max(widestLabel, static_cast<int>(dc->GetTextExtent(labels[i]).cx));
-    widestAmount = std::max(widestAmount, static_cast<int>(dc->GetTextExtent(amounts[i]).cx));
+    widest_label = std::max(widest_label, static_cast<int>(dc->GetTextExtent(labels[i]).cx));
+    widest_amount = std::max(widest_amount, static_cast<int>(dc->GetTextExtent(amounts[i]).cx));
   }
-  const int amountRight = leftEdge_ + widestLabel + static_cast<int>(15.37811 * scaleX_) + widestAmount;
+  const int amount_right = left_edge_ + widest_label + static_cast<int>(15.37811 * scale_x_) + widest_amount;
   for (int i = 0; i < 3; ++i) {
-    dc->TextOut(leftEdge_, b + (4 + i) * line, labels[i]);
+    dc->TextOut(left_edge_, b + (4 + i) * line, labels[i]);
     const UINT align = dc->SetTextAlign(TA_RIGHT | TA_TOP);
-    dc->TextOut(amountRight, b + (4 + i) * line, amounts[i]);
+    dc->TextOut(amount_right, b + (4 + i) * line, amounts[i]);
     dc->SetTextAlign(align);
   }
 }

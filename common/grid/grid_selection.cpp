@@ -3,14 +3,14 @@
 #include <algorithm>
 
 bool CGridSelection::Range::Contains(int column, int row) const {
-  return column >= minColumn && column <= maxColumn && row >= minRow && row <= maxRow;
+  return column >= min_column && column <= max_column && row >= min_row && row <= max_row;
 }
 
 void CGridSelection::Range::Normalise() {
-  minColumn = std::min(startColumn, endColumn);
-  maxColumn = std::max(startColumn, endColumn);
-  minRow = std::min(startRow, endRow);
-  maxRow = std::max(startRow, endRow);
+  min_column = std::min(start_column, end_column);
+  max_column = std::max(start_column, end_column);
+  min_row = std::min(start_row, end_row);
+  max_row = std::max(start_row, end_row);
 }
 
 CGridSelection::CGridSelection(const CGridSelectionView& grid) : grid_(grid) {}
@@ -22,7 +22,7 @@ int CGridSelection::SetMode(int mode) {
   if (mode < kGridSelectOff || mode > kGridSelectRows) return 1;
   ranges_.clear();
   building_ = false;
-  enumStarted_ = false;
+  enum_started_ = false;
   mode_ = mode;
   return 0;
 }
@@ -30,14 +30,14 @@ int CGridSelection::SetMode(int mode) {
 int CGridSelection::Clear() {
   ranges_.clear();
   building_ = false;
-  enumStarted_ = false;
+  enum_started_ = false;
   return 0;
 }
 
 int CGridSelection::StartBlock(int column, int row) {
   if (mode_ == kGridSelectOff) return 0;
-  anchorColumn_ = column;
-  anchorRow_ = row;
+  anchor_column_ = column;
+  anchor_row_ = row;
   const int stored = StoredColumn(column);
   Range range{stored, stored, row, row, 0, 0, 0, 0, 1};
   range.Normalise();
@@ -49,11 +49,11 @@ int CGridSelection::StartBlock(int column, int row) {
 int CGridSelection::ResetBlock(int column, int row) {
   if (mode_ == kGridSelectOff) return 0;
   if (!building_) return StartBlock(column, row);
-  anchorColumn_ = column;
-  anchorRow_ = row;
+  anchor_column_ = column;
+  anchor_row_ = row;
   Range& range = ranges_.back();
-  range.startColumn = range.endColumn = StoredColumn(column);
-  range.startRow = range.endRow = row;
+  range.start_column = range.end_column = StoredColumn(column);
+  range.start_row = range.end_row = row;
   range.Normalise();
   return 0;
 }
@@ -62,8 +62,8 @@ int CGridSelection::ExtendBlock(int column, int row) {
   if (mode_ == kGridSelectOff) return 0;
   if (!building_) return 1;
   Range& range = ranges_.back();
-  range.endColumn = StoredColumn(column);
-  range.endRow = row;
+  range.end_column = StoredColumn(column);
+  range.end_row = row;
   range.Normalise();
   range.selected = 1;
   return 0;
@@ -74,14 +74,14 @@ int CGridSelection::ToggleCell(int column, int row) {
   const int stored = StoredColumn(column);
   // The latest one-cell range of this cell is the one that decides its state.
   for (auto it = ranges_.rbegin(); it != ranges_.rend(); ++it) {
-    if (it->minColumn == stored && it->maxColumn == stored && it->minRow == row && it->maxRow == row) {
+    if (it->min_column == stored && it->max_column == stored && it->min_row == row && it->max_row == row) {
       it->selected = it->selected ? 0 : 1;
       return 0;
     }
   }
-  const int wasSelected = IsSelected(column, row);
+  const int was_selected = IsSelected(column, row);
   StartBlock(column, row);
-  ranges_.back().selected = wasSelected ? 0 : 1;
+  ranges_.back().selected = was_selected ? 0 : 1;
   return 0;
 }
 
@@ -94,38 +94,38 @@ int CGridSelection::IsSelected(int column, int row) const {
   return selected;
 }
 
-int CGridSelection::GetBlock(int& minColumn, int& minRow, int& maxColumn, int& maxRow) const {
+int CGridSelection::GetBlock(int& min_column, int& min_row, int& max_column, int& max_row) const {
   if (mode_ == kGridSelectOff || !building_) return 1;
   const Range& range = ranges_.back();
-  minColumn = range.minColumn;
-  minRow = range.minRow;
-  maxColumn = range.maxColumn;
-  maxRow = range.maxRow;
+  min_column = range.min_column;
+  min_row = range.min_row;
+  max_column = range.max_column;
+  max_row = range.max_row;
   return 0;
 }
 
 int CGridSelection::GetAnchorCell(int& column, int& row) const {
   if (mode_ == kGridSelectOff || !building_) return 1;
-  column = anchorColumn_;
-  row = anchorRow_;
+  column = anchor_column_;
+  row = anchor_row_;
   return 0;
 }
 
 int CGridSelection::AddToChangeList(CGridChangeList& list) const {
   if (mode_ == kGridSelectOff) return 0;
   // Whole rows are painted across, from the first visible column to the last.
-  const bool wholeRows = Read(grid_.highlightRow) != 0 || mode_ == kGridSelectRows;
+  const bool whole_rows = Read(grid_.highlightRow) != 0 || mode_ == kGridSelectRows;
   for (const Range& range : ranges_) {
-    if (wholeRows)
-      list.AddRange(Read(grid_.leftColumn), range.minRow, Read(grid_.columnCount) - 1, range.maxRow);
+    if (whole_rows)
+      list.AddRange(Read(grid_.leftColumn), range.min_row, Read(grid_.columnCount) - 1, range.max_row);
     else
-      list.AddRange(range.minColumn, range.minRow, range.maxColumn, range.maxRow);
+      list.AddRange(range.min_column, range.min_row, range.max_column, range.max_row);
   }
   return 0;
 }
 
 int CGridSelection::EnumFirst(int& column, int& row) {
-  enumStarted_ = false;
+  enum_started_ = false;
   const int currentColumn = Read(grid_.currentColumn);
   const int currentRow = Read(grid_.currentRow);
   if (mode_ == kGridSelectOff || ranges_.empty()) {
@@ -133,29 +133,29 @@ int CGridSelection::EnumFirst(int& column, int& row) {
     row = currentRow;
     return 0;
   }
-  enumMinColumn_ = enumMaxColumn_ = currentColumn;
-  enumMinRow_ = enumMaxRow_ = currentRow;
+  enum_min_column_ = enum_max_column_ = currentColumn;
+  enum_min_row_ = enum_max_row_ = currentRow;
   for (const Range& range : ranges_) {
-    enumMinColumn_ = std::min(enumMinColumn_, range.minColumn);
-    enumMaxColumn_ = std::max(enumMaxColumn_, range.maxColumn);
-    enumMinRow_ = std::min(enumMinRow_, range.minRow);
-    enumMaxRow_ = std::max(enumMaxRow_, range.maxRow);
+    enum_min_column_ = std::min(enum_min_column_, range.min_column);
+    enum_max_column_ = std::max(enum_max_column_, range.max_column);
+    enum_min_row_ = std::min(enum_min_row_, range.min_row);
+    enum_max_row_ = std::max(enum_max_row_, range.max_row);
   }
-  enumColumn_ = enumMinColumn_;
-  enumRow_ = enumMinRow_;
-  enumStarted_ = true;
+  enum_column_ = enum_min_column_;
+  enum_row_ = enum_min_row_;
+  enum_started_ = true;
   return Advance(column, row) ? 0 : 1;
 }
 
 int CGridSelection::EnumNext(int& column, int& row) {
-  if (!enumStarted_) return 1;
+  if (!enum_started_) return 1;
   return Advance(column, row) ? 0 : 1;
 }
 
 bool CGridSelection::Advance(int& column, int& row) {
-  while (enumRow_ <= enumMaxRow_) {
+  while (enum_row_ <= enum_max_row_) {
     if (mode_ == kGridSelectRows) {
-      const int candidate = enumRow_++;
+      const int candidate = enum_row_++;
       if (IsSelected(0, candidate)) {
         column = 0;
         row = candidate;
@@ -163,18 +163,18 @@ bool CGridSelection::Advance(int& column, int& row) {
       }
       continue;
     }
-    while (enumColumn_ <= enumMaxColumn_) {
-      const int candidate = enumColumn_++;
-      if (IsSelected(candidate, enumRow_)) {
+    while (enum_column_ <= enum_max_column_) {
+      const int candidate = enum_column_++;
+      if (IsSelected(candidate, enum_row_)) {
         column = candidate;
-        row = enumRow_;
+        row = enum_row_;
         return true;
       }
     }
-    ++enumRow_;
-    enumColumn_ = enumMinColumn_;
+    ++enum_row_;
+    enum_column_ = enum_min_column_;
   }
-  enumStarted_ = false;
+  enum_started_ = false;
   return false;
 }
 
@@ -183,36 +183,36 @@ int CGridSelection::FollowMove(int moveSource, int column, int row, bool shift, 
   auto extend = [&] {
     if (ExtendBlock(column, row) != 0) StartBlock(column, row);
   };
-  auto startAnew = [&] {
+  auto start_anew = [&] {
     Clear();
     StartBlock(column, row);
   };
-  auto clickLike = [&] {
+  auto click_like = [&] {
     if (shift)
       extend();
     else if (ctrl)
       ToggleCell(column, row);
     else
-      startAnew();
+      start_anew();
   };
   switch (moveSource) {
     case kGridMoveByKey:
       if (shift)
         extend();
       else
-        startAnew();
+        start_anew();
       break;
     case kGridMoveByClick:
-      clickLike();
+      click_like();
       break;
     case kGridMoveByDrag:
       extend();
       break;
     case kGridMoveByRightPress:
-      if (!IsSelected(column, row)) clickLike();
+      if (!IsSelected(column, row)) click_like();
       break;
     default:
-      startAnew();
+      start_anew();
       break;
   }
   return 0;

@@ -47,7 +47,7 @@ class CGridSelection {
   // 1 when the cell is selected; in whole-row mode the row alone decides.
   int IsSelected(int column, int row) const;
   // The normalised corners of the current range; 1 when no range is being built (outputs untouched).
-  int GetBlock(int& minColumn, int& minRow, int& maxColumn, int& maxRow) const;
+  int GetBlock(int& min_column, int& min_row, int& max_column, int& max_row) const;
   int GetAnchorCell(int& column, int& row) const;
   bool HasRanges() const { return !ranges_.empty(); }
   int AddToChangeList(CGridChangeList& list) const;
@@ -62,14 +62,14 @@ class CGridSelection {
 
  private:
   struct Range {
-    int startColumn;
-    int endColumn;
-    int startRow;
-    int endRow;
-    int minColumn;
-    int maxColumn;
-    int minRow;
-    int maxRow;
+    int start_column;
+    int end_column;
+    int start_row;
+    int end_row;
+    int min_column;
+    int max_column;
+    int min_row;
+    int max_row;
     int selected;
     bool Contains(int column, int row) const;
     void Normalise();
@@ -80,16 +80,16 @@ class CGridSelection {
   bool Advance(int& column, int& row);
 
   std::vector<Range> ranges_;
-  int anchorColumn_ = 0;
-  int anchorRow_ = 0;
+  int anchor_column_ = 0;
+  int anchor_row_ = 0;
   bool building_ = false;
   int mode_ = kGridSelectOff;
-  int enumMinColumn_ = 0;
-  int enumMinRow_ = 0;
-  int enumMaxColumn_ = 0;
-  int enumMaxRow_ = 0;
-  int enumColumn_ = 0;
-  int enumRow_ = 0;
-  bool enumStarted_ = false;
+  int enum_min_column_ = 0;
+  int enum_min_row_ = 0;
+  int enum_max_column_ = 0;
+  int enum_max_row_ = 0;
+  int enum_column_ = 0;
+  int enum_row_ = 0;
+  bool enum_started_ = false;
   CGridSelectionView grid_;
 };

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "common/grid/cell_grid.h"
-#include "gui/cursor.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
+#include "gui_display/cursor.h"
 
 namespace {
 
@@ -34,14 +34,14 @@ int CGridTabBar::ScrollBarWidth() const { return 2 * GetSystemMetrics(SM_CXHSCRO
 int CGridTabBar::OnCreate() {
   CRect client;
   GetClientRect(&client);
-  scrollBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, ScrollBarWidth(), client.Height()), this,
-                    kTabScrollBarId);
+  scroll_bar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, ScrollBarWidth(), client.Height()), this,
+                     kTabScrollBarId);
   return 0;
 }
 
 void CGridTabBar::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  if (scrollBar_.m_hWnd) scrollBar_.MoveWindow(0, 0, std::min(ScrollBarWidth(), cx), cy);
+  if (scroll_bar_.m_hWnd) scroll_bar_.MoveWindow(0, 0, std::min(ScrollBarWidth(), cx), cy);
   UpdateScrollRange();
 }
 
@@ -77,16 +77,16 @@ void CGridTabBar::UpdateScrollRange() {
   int range = 0;
   if (overflow > 0) {
     range = overflow / kScrollStep + 10;
-    maxScrollOffset_ = overflow + 10;
+    max_scroll_offset_ = overflow + 10;
   } else {
-    maxScrollOffset_ = 0;
+    max_scroll_offset_ = 0;
   }
-  scrollOffset_ = std::clamp(scrollOffset_, 0, maxScrollOffset_);
-  if (scrollBar_.m_hWnd) scrollBar_.SetScrollRange(0, range, TRUE);
+  scroll_offset_ = std::clamp(scroll_offset_, 0, max_scroll_offset_);
+  if (scroll_bar_.m_hWnd) scroll_bar_.SetScrollRange(0, range, TRUE);
 }
 
 int CGridTabBar::TabLeft(int index) const {
-  int x = ScrollBarWidth() - scrollOffset_;
+  int x = ScrollBarWidth() - scroll_offset_;
   for (int i = 0; i < index; ++i) x += tabs_[static_cast<std::size_t>(i)].width;
   return x;
 }
@@ -105,19 +105,19 @@ void CGridTabBar::OnPaint() {
   GetClientRect(&client);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   dc.FillSolidRect(&client, face);
-  CFont* previousFont = dc.SelectObject(font_.get());
-  CGdiObject* previousPen = dc.SelectStockObject(BLACK_PEN);
+  CFont* previous_font = dc.SelectObject(font_.get());
+  CGdiObject* previous_pen = dc.SelectStockObject(BLACK_PEN);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(kBlack);
   const int bottom = client.bottom - 1;
-  const auto drawTab = [&](int i, bool current) {
+  const auto draw_tab = [&](int i, bool current) {
     const Tab& tab = tabs_[static_cast<std::size_t>(i)];
     const int x = TabLeft(i);
     const POINT shape[4] = {{x, 0}, {x + 7, bottom}, {x + tab.width + 2, bottom}, {x + tab.width + 9, 0}};
     CBrush brush(current ? kWhite : face);
-    CBrush* previousBrush = dc.SelectObject(&brush);
+    CBrush* previous_brush = dc.SelectObject(&brush);
     dc.Polygon(shape, 4);
-    dc.SelectObject(previousBrush);
+    dc.SelectObject(previous_brush);
     dc.TextOut(x + 10, 1, tab.name);
     if (current) {
       CPen white(PS_SOLID, 1, kWhite);
@@ -127,27 +127,27 @@ void CGridTabBar::OnPaint() {
       dc.SelectObject(pen);
     }
   };
-  for (int i = 0; i < TabCount(); ++i) drawTab(i, i == currentTab_);
-  if (currentTab_ >= 0 && currentTab_ < TabCount()) drawTab(currentTab_, true);
+  for (int i = 0; i < TabCount(); ++i) draw_tab(i, i == current_tab_);
+  if (current_tab_ >= 0 && current_tab_ < TabCount()) draw_tab(current_tab_, true);
   const COLORREF grip[4] = {RGB(100, 100, 100), face, kWhite, kBlack};
   for (int i = 0; i < 4; ++i) dc.FillSolidRect(client.right - 1 - i, 0, 1, client.Height(), grip[i]);
-  if (previousPen) dc.SelectObject(previousPen);
-  if (previousFont) dc.SelectObject(previousFont);
+  if (previous_pen) dc.SelectObject(previous_pen);
+  if (previous_font) dc.SelectObject(previous_font);
 }
 
 void CGridTabBar::OnHScroll(UINT code, UINT, HWND) {
   if (code == SB_LINELEFT)
-    scrollOffset_ = std::max(scrollOffset_ - kScrollStep, 0);
+    scroll_offset_ = std::max(scroll_offset_ - kScrollStep, 0);
   else if (code == SB_LINERIGHT)
-    scrollOffset_ = std::min(scrollOffset_ + kScrollStep, maxScrollOffset_);
+    scroll_offset_ = std::min(scroll_offset_ + kScrollStep, max_scroll_offset_);
   else
     return;
-  if (scrollBar_.m_hWnd) scrollBar_.SetScrollPos(scrollOffset_ / kScrollStep);
+  if (scroll_bar_.m_hWnd) scroll_bar_.SetScrollPos(scroll_offset_ / kScrollStep);
   Invalidate(FALSE);
 }
 
 BOOL CGridTabBar::OnSetCursor(HWND window, UINT hit_test, UINT message) {
-  if (overEdge_ || sizing_) {
+  if (over_edge_ || sizing_) {
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     return TRUE;
   }
@@ -163,28 +163,28 @@ void CGridTabBar::OnMouseMove(UINT, CPoint point) {
   CRect client;
   GetClientRect(&client);
   const bool over = client.right - point.x <= kGripReach;
-  if (over != overEdge_) SetCursor(LoadCursor(nullptr, over ? IDC_SIZEWE : IDC_ARROW));
-  overEdge_ = over;
+  if (over != over_edge_) SetCursor(LoadCursor(nullptr, over ? IDC_SIZEWE : IDC_ARROW));
+  over_edge_ = over;
 }
 
 void CGridTabBar::OnLButtonDown(UINT, CPoint point) {
-  if (overEdge_) {
+  if (over_edge_) {
     sizing_ = true;
     SetCapture();
     return;
   }
   const int index = TabAt(point.x);
   if (index < 0) return;
-  currentTab_ = index;
+  current_tab_ = index;
   CRect client;
   GetClientRect(&client);
   const int left = TabLeft(index);
   const int end = left + tabs_[static_cast<std::size_t>(index)].width + 15;
   if (left < ScrollBarWidth() + 5)
-    scrollOffset_ -= ScrollBarWidth() + 5 - left;
+    scroll_offset_ -= ScrollBarWidth() + 5 - left;
   else if (end > client.right)
-    scrollOffset_ += end - client.right;
-  scrollOffset_ = std::clamp(scrollOffset_, 0, maxScrollOffset_);
+    scroll_offset_ += end - client.right;
+  scroll_offset_ = std::clamp(scroll_offset_, 0, max_scroll_offset_);
   Invalidate(FALSE);
   grid_->OnTabSelected(tabs_[static_cast<std::size_t>(index)].id);
 }

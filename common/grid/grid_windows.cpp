@@ -8,8 +8,8 @@
 #include "common/grid/cell_grid.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
+#include "gui_display/input.h"
 
 // ---- hint ----
 
@@ -23,7 +23,7 @@ BOOL CGridHint::CreateChild(CWnd* parent) { return grid_detail::CreatePlainChild
 
 int CGridHint::OnCreate() {
   CClientDC dc(this);
-  lineHeight_ = dc.GetTextExtent("X", 1).cy;
+  line_height_ = dc.GetTextExtent("X", 1).cy;
   return 0;
 }
 
@@ -37,12 +37,12 @@ int CGridHint::SetText(const char* text, BOOL repaint) {
 }
 
 int CGridHint::SetTextColor(COLORREF color) {
-  textColor_ = color;
+  text_color_ = color;
   return 0;
 }
 
 int CGridHint::SetBackColor(COLORREF color) {
-  backColor_ = color;
+  back_color_ = color;
   return 0;
 }
 
@@ -51,13 +51,13 @@ int CGridHint::SetFont(HFONT font) {
   if (m_hWnd) {
     CClientDC dc(this);
     CFont* previous = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
-    lineHeight_ = dc.GetTextExtent("X", 1).cy + 3;
+    line_height_ = dc.GetTextExtent("X", 1).cy + 3;
     if (previous) dc.SelectObject(previous);
   }
   return 0;
 }
 
-int CGridHint::Place(int x, int y, int minimumWidth) {
+int CGridHint::Place(int x, int y, int minimum_width) {
   if (!m_hWnd) return 1;
   const int split = text_.Find('\n');
   const CString first = split >= 0 ? text_.Left(split) : text_;
@@ -69,8 +69,8 @@ int CGridHint::Place(int x, int y, int minimumWidth) {
     width = std::max(dc.GetTextExtent(first).cx, dc.GetTextExtent(second).cx) + 7;
     if (previous) dc.SelectObject(previous);
   }
-  width = std::max(width, minimumWidth);
-  const int line = lineHeight_;
+  width = std::max(width, minimum_width);
+  const int line = line_height_;
   int left = x;
   if (placement_ & 0x04)
     left = x - width / 2;
@@ -101,10 +101,10 @@ void CGridHint::OnPaint() {
   GetClientRect(&client);
   RECT inner;
   grid_->DrawBorder(&dc, &client, &inner, kHintBorderFlags, nullptr);
-  dc.FillSolidRect(&inner, backColor_);
+  dc.FillSolidRect(&inner, back_color_);
   CFont* previous = font_ ? dc.SelectObject(CFont::FromHandle(font_)) : nullptr;
-  dc.SetTextColor(textColor_);
-  dc.SetBkColor(backColor_);
+  dc.SetTextColor(text_color_);
+  dc.SetBkColor(back_color_);
   const int split = text_.Find('\n');
   const CRect box(inner);
   if (split < 0) {
@@ -115,7 +115,7 @@ void CGridHint::OnPaint() {
     CRect lower(box);
     lower.top = upper.bottom;
     dc.ExtTextOut(3, 2, ETO_CLIPPED, &upper, text_.Left(split), nullptr);
-    dc.ExtTextOut(3, lineHeight_ + 2, ETO_CLIPPED, &lower, text_.Mid(split + 1), nullptr);
+    dc.ExtTextOut(3, line_height_ + 2, ETO_CLIPPED, &lower, text_.Mid(split + 1), nullptr);
   }
   if (previous) dc.SelectObject(previous);
 }
@@ -180,10 +180,10 @@ BOOL CGridVScrollBar::CreateChild(CWnd* parent) {
 void CGridVScrollBar::Update() {
   const int limit = state_->maxTopRow;
   const int mode = state_->vScrollMode;
-  if (limit != lastLimit_ || mode != lastMode_) {
+  if (limit != last_limit_ || mode != last_mode_) {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE;
-    scale_ = inverseScale_ = 1.0;
+    scale_ = inverse_scale_ = 1.0;
     if (mode == 2) {
       info.nMax = 2;
       info.nPage = 1;
@@ -192,7 +192,7 @@ void CGridVScrollBar::Update() {
       info.nMax = 1000;
       info.nPage = 1;
       scale_ = 1000.0 / limit;
-      inverseScale_ = limit * 0.001;
+      inverse_scale_ = limit * 0.001;
     } else {
       const int unit = state_->defaultRowHeight();
       const int page = unit > 0 ? std::max(state_->cellAreaHeight / unit, 1) : 1;
@@ -200,19 +200,19 @@ void CGridVScrollBar::Update() {
       info.nPage = static_cast<UINT>(page);
     }
     SetScrollInfo(&info, TRUE);
-    lastLimit_ = limit;
-    lastMode_ = mode;
-    lastTopRow_ = -1;
+    last_limit_ = limit;
+    last_mode_ = mode;
+    last_top_row_ = -1;
   }
-  if (state_->topRow != lastTopRow_) {
-    lastTopRow_ = state_->topRow;
+  if (state_->topRow != last_top_row_) {
+    last_top_row_ = state_->topRow;
     SetScrollPos(mode == 2 ? 1 : static_cast<int>(state_->topRow * scale_));
   }
 }
 
 void CGridVScrollBar::HandleScroll(UINT code, UINT position) {
   grid_->Area().SetFocus();
-  const int row = static_cast<int>(static_cast<int>(position) * inverseScale_);
+  const int row = static_cast<int>(static_cast<int>(position) * inverse_scale_);
   if (const int move = MoveOfScrollCode(code); move >= 0) {
     grid_->ScrollRows(move);
     code = SB_ENDSCROLL;  // the thumb follows below
@@ -242,7 +242,7 @@ void CGridVScrollBar::HandleScroll(UINT code, UINT position) {
       break;
   }
   // A refused scroll leaves the thumb where the grid is.
-  lastTopRow_ = -1;
+  last_top_row_ = -1;
   Update();
 }
 
@@ -252,7 +252,7 @@ BOOL CGridHScrollBar::CreateChild(CWnd* parent) {
 
 void CGridHScrollBar::Update() {
   const int limit = state_->maxLeftColumn;
-  if (limit != lastLimit_) {
+  if (limit != last_limit_) {
     const int unit = state_->defaultColumnWidth();
     const int page = unit > 0 ? std::max(state_->cellAreaWidth / unit, 1) : 1;
     SCROLLINFO info;
@@ -260,11 +260,11 @@ void CGridHScrollBar::Update() {
     info.nMax = limit + page - 1;
     info.nPage = static_cast<UINT>(page);
     SetScrollInfo(&info, TRUE);
-    lastLimit_ = limit;
-    lastLeftColumn_ = -1;
+    last_limit_ = limit;
+    last_left_column_ = -1;
   }
-  if (state_->leftColumn != lastLeftColumn_) {
-    lastLeftColumn_ = state_->leftColumn;
+  if (state_->leftColumn != last_left_column_) {
+    last_left_column_ = state_->leftColumn;
     SetScrollPos(state_->leftColumn);
   }
 }
@@ -300,6 +300,6 @@ void CGridHScrollBar::HandleScroll(UINT code, UINT position) {
     default:
       break;
   }
-  lastLeftColumn_ = -1;
+  last_left_column_ = -1;
   Update();
 }

@@ -9,9 +9,9 @@
 #include "common/grid/grid_cell.h"
 #include "common/grid/grid_change_list.h"
 #include "framework/cstring.h"
-#include "gui/scroll_bar.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
+#include "gui_display/scroll_bar.h"
 
 class CBitmap;
 class CCellGrid;
@@ -63,11 +63,11 @@ class CGridArea : public CWnd, public GridChildLink {
   CGridArea();
   ~CGridArea() override;
   BOOL CreateChild(CWnd* parent);
-  CGridChangeList& ChangeList() { return changeList_; }
-  CGridCell& DrawingCell() { return drawingCell_; }
-  bool HasFocus() const { return hasFocus_; }
+  CGridChangeList& ChangeList() { return change_list_; }
+  CGridCell& DrawingCell() { return drawing_cell_; }
+  bool HasFocus() const { return has_focus_; }
 
-  int RedrawRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+  int RedrawRange(int first_column, int first_row, int last_column, int last_row);
   int RedrawCell(int column, int row) { return RedrawRange(column, row, column, row); }
   int RedrawRow(int row);
   int RedrawColumn(int column);
@@ -76,13 +76,13 @@ class CGridArea : public CWnd, public GridChildLink {
   // Mode 1 paints through a bitmap of the client size, made again with every size change; 1 when the
   // bitmap cannot be made (the mode falls back to 0).
   int SetDoubleBuffer(int mode);
-  int DoubleBufferMode() const { return doubleBufferMode_; }
+  int DoubleBufferMode() const { return double_buffer_mode_; }
   CBitmap* OffscreenBitmap() const { return offscreen_.get(); }
   // The focus frame of the current cell found by the last drawing pass (left -1 when none).
-  const CRect& FocusRect() const { return focusRect_; }
+  const CRect& FocusRect() const { return focus_rect_; }
   // The cell type that took the mouse with a left press, nullptr when none.
-  CCellType* MouseOwner() const { return mouseOwner_; }
-  int KeyRepeatCount() const { return repeatCount_; }
+  CCellType* MouseOwner() const { return mouse_owner_; }
+  int KeyRepeatCount() const { return repeat_count_; }
   // Draws the queued ranges into the DC (the area's client coordinates); forced draws with painting off.
   void DrawQueue(CDC* dc, bool forced);
 
@@ -108,9 +108,9 @@ class CGridArea : public CWnd, public GridChildLink {
   bool MakeOffscreenBitmap();
   void PaintInto(CDC* dc, const CRect& clip);
   void DrawCell(CDC* dc, int column, int row, const CRect& rect);
-  void QueueRows(int firstRow, int lastRow);
+  void QueueRows(int first_row, int last_row);
   // The pixel rectangle of a cell range in the area (parts outside the view clipped by the caller).
-  CRect RangeRect(int firstColumn, int firstRow, int lastColumn, int lastRow) const;
+  CRect RangeRect(int first_column, int first_row, int last_column, int last_row) const;
   CCellType* CurrentType();
   bool IsCurrent(int column, int row) const;
   void DragTo(CPoint point, UINT flags);
@@ -118,27 +118,27 @@ class CGridArea : public CWnd, public GridChildLink {
   void AutoScrollStep(CPoint point, UINT flags);
   void TrackPopupMenu(CPoint point, int column, int row);
 
-  CGridCell drawingCell_;
-  CCellType* mouseOwner_ = nullptr;
-  bool hasFocus_ = false;
-  int menuColumn_ = -1;
-  int menuRow_ = -1;
-  CRect clientRect_;
-  CGridChangeList changeList_;
+  CGridCell drawing_cell_;
+  CCellType* mouse_owner_ = nullptr;
+  bool has_focus_ = false;
+  int menu_column_ = -1;
+  int menu_row_ = -1;
+  CRect client_rect_;
+  CGridChangeList change_list_;
   std::unique_ptr<CBitmap> offscreen_;
-  int doubleBufferMode_ = 0;
-  CRect focusRect_{-1, 0, 0, 0};
-  int repeatCount_ = 0;
+  int double_buffer_mode_ = 0;
+  CRect focus_rect_{-1, 0, 0, 0};
+  int repeat_count_ = 0;
   // The drag auto-scroll loop: a move or release that arrives while it pumps ends it.
-  bool autoScrolling_ = false;
-  bool moveArrived_ = false;
-  bool releaseArrived_ = false;
-  CPoint arrivedPoint_;
-  UINT arrivedFlags_ = 0;
-  int lastTopRow_ = 0;
-  int lastLeftColumn_ = 0;
-  int lastColumn_ = 0;
-  int lastRow_ = 0;
+  bool auto_scrolling_ = false;
+  bool move_arrived_ = false;
+  bool release_arrived_ = false;
+  CPoint arrived_point_;
+  UINT arrived_flags_ = 0;
+  int last_top_row_ = 0;
+  int last_left_column_ = 0;
+  int last_column_ = 0;
+  int last_row_ = 0;
 };
 
 // What the top heading, the side heading and the corner share: drawing heading cells through their
@@ -148,9 +148,9 @@ class GridHeadingBase : public CWnd, public GridChildLink {
   void DrawHeadingCell(CDC* dc, int column, int row, const CRect& rect);
   void OpenPopupMenu(CPoint point, int column, int row, int section);
   BOOL PopupCommand(WPARAM wparam, int section);
-  CGridCell drawingCell_;
-  int menuColumn_ = -1;
-  int menuRow_ = -1;
+  CGridCell drawing_cell_;
+  int menu_column_ = -1;
+  int menu_row_ = -1;
 };
 
 // The column headings (the heading rows over the cells); the right edge of a column sizes it.
@@ -166,7 +166,7 @@ class CGridTopHeading : public GridHeadingBase {
   // The column whose right edge lies within 3 pixels of x (the last of the narrow ones after it), -1.
   int SizingCandidate(int x) const;
   bool IsSizing() const { return sizing_; }
-  bool IsOverEdge() const { return overEdge_; }
+  bool IsOverEdge() const { return over_edge_; }
 
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -183,12 +183,12 @@ class CGridTopHeading : public GridHeadingBase {
   void DrawRow(CDC* dc, int row, int top, int height, int bottom);
   int HeadingRowTop(int row, int bottom) const;
   bool sizing_ = false;
-  bool overEdge_ = false;
-  int sizingColumn_ = -1;
-  int sizingWidth_ = 0;
-  int sizingStartX_ = 0;
-  int pressedColumn_ = -1;
-  int lastLeftColumn_ = -1;
+  bool over_edge_ = false;
+  int sizing_column_ = -1;
+  int sizing_width_ = 0;
+  int sizing_start_x_ = 0;
+  int pressed_column_ = -1;
+  int last_left_column_ = -1;
 };
 
 // The row headings (column -1) and the locked columns beside them; the bottom edge of a row sizes it.
@@ -214,12 +214,12 @@ class CGridSideHeading : public GridHeadingBase {
  private:
   int SizedHeight(int y) const;
   bool sizing_ = false;
-  bool overEdge_ = false;
-  int sizingRow_ = -1;
-  int sizingHeight_ = 0;
-  int sizingStartY_ = 0;
-  int lastTopRow_ = -1;
-  int lastCurrentRow_ = -1;
+  bool over_edge_ = false;
+  int sizing_row_ = -1;
+  int sizing_height_ = 0;
+  int sizing_start_y_ = 0;
+  int last_top_row_ = -1;
+  int last_current_row_ = -1;
 };
 
 // The button where the headings meet; its bottom and right edges size the two headings.
@@ -242,9 +242,9 @@ class CGridCorner : public GridHeadingBase {
  private:
   void SetSizingCursor() const;
   bool sizing_ = false;
-  bool overEdge_ = false;
-  bool sizingHeight_ = false;
-  bool sizingWidth_ = false;
+  bool over_edge_ = false;
+  bool sizing_height_ = false;
+  bool sizing_width_ = false;
 };
 
 // The tabs left of the horizontal scroll bar.
@@ -258,9 +258,9 @@ class CGridTabBar : public CWnd, public GridChildLink {
   // 0; 1 when the bar holds its 32 tabs already (the tab is not added).
   int AddTab(const char* text, int id);
   int TabWidth(int index) const { return tabs_[static_cast<std::size_t>(index)].width; }
-  int CurrentTab() const { return currentTab_; }
-  int ScrollOffset() const { return scrollOffset_; }
-  int MaxScrollOffset() const { return maxScrollOffset_; }
+  int CurrentTab() const { return current_tab_; }
+  int ScrollOffset() const { return scroll_offset_; }
+  int MaxScrollOffset() const { return max_scroll_offset_; }
   int ScrollBarWidth() const;
   // The tab under an x of the bar, -1 for none.
   int TabAt(int x) const;
@@ -284,12 +284,12 @@ class CGridTabBar : public CWnd, public GridChildLink {
   void UpdateScrollRange();
   int TabLeft(int index) const;
   std::vector<Tab> tabs_;
-  CScrollBar scrollBar_;
+  CScrollBar scroll_bar_;
   std::unique_ptr<CFont> font_;
-  int scrollOffset_ = 0;
-  int maxScrollOffset_ = 0;
-  int currentTab_ = 0;
-  bool overEdge_ = false;
+  int scroll_offset_ = 0;
+  int max_scroll_offset_ = 0;
+  int current_tab_ = 0;
+  bool over_edge_ = false;
   bool sizing_ = false;
 };
 
@@ -307,10 +307,10 @@ class CGridHint : public CWnd, public GridChildLink {
   // y, 0x10 ending at y (else starting there).
   void SetPlacement(int placement) { placement_ = placement; }
   int GetPlacement() const { return placement_; }
-  int LineHeight() const { return lineHeight_; }
+  int LineHeight() const { return line_height_; }
   // Sizes the hint to its text (at least the minimum width), places it by the placement word inside its
   // parent and paints it at once.
-  int Place(int x, int y, int minimumWidth);
+  int Place(int x, int y, int minimum_width);
   // Shows the hint when it is hidden; 0.
   int Show();
   int Hide();
@@ -321,12 +321,12 @@ class CGridHint : public CWnd, public GridChildLink {
 
  private:
   CString text_;
-  COLORREF textColor_ = RGB(0, 0, 0);
-  COLORREF backColor_ = RGB(255, 255, 0);
+  COLORREF text_color_ = RGB(0, 0, 0);
+  COLORREF back_color_ = RGB(255, 255, 0);
   int placement_ = 0;
-  int secondWord_ = 1;
+  int second_word_ = 1;
   HFONT font_ = nullptr;
-  int lineHeight_ = 0;
+  int line_height_ = 0;
 };
 
 class CGridVScrollBar : public CScrollBar, public GridChildLink {
@@ -341,11 +341,11 @@ class CGridVScrollBar : public CScrollBar, public GridChildLink {
   int PercentOf(int position) const;
 
  private:
-  int lastLimit_ = -2;
-  int lastMode_ = -2;
-  int lastTopRow_ = -1;
+  int last_limit_ = -2;
+  int last_mode_ = -2;
+  int last_top_row_ = -1;
   double scale_ = 1.0;
-  double inverseScale_ = 1.0;
+  double inverse_scale_ = 1.0;
 };
 
 class CGridHScrollBar : public CScrollBar, public GridChildLink {
@@ -356,6 +356,6 @@ class CGridHScrollBar : public CScrollBar, public GridChildLink {
   int PercentOf(int position) const;
 
  private:
-  int lastLimit_ = -1;
-  int lastLeftColumn_ = -1;
+  int last_limit_ = -1;
+  int last_left_column_ = -1;
 };

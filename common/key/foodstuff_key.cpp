@@ -151,6 +151,11 @@ const char* CFK::GetLastPart() const {
   return blank ? blank + 1 : m_text;
 }
 
+CString CFK::GetKeyTail() const {
+  if (!IsCodeType(m_type) && m_type != 'b') return CString();
+  return Characters(8, kTextSize - 8);
+}
+
 CString CFK::GetKeyText() const {
   const CString letter(GetTypeChar());
   const CString head = letter + " " + GetProvider() + " ";

@@ -39,6 +39,8 @@ class CFK {
   // A pointer into the key text (after its last blank, or the session part of C to H); null for the
   // types without such a part.
   const char* GetLastPart() const;
+  // The key text from position 8 on for the types ?, B, R, U, X and b; empty for the others.
+  CString GetKeyTail() const;
   // The text form carried by messages and lists, parts separated by one blank.
   CString GetKeyText() const;
   // The display text kept in the settings; with the session number for clients and menu plans.

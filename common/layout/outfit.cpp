@@ -136,8 +136,9 @@ void CAllOutfit::SetPageLayout(double main_header_height, double main_header_to_
 }
 
 void CAllOutfit::SetPageLayout(const OutfitPageValues& p) {
-  SetPageLayout(p.mainHeaderHeight, p.mainHeaderToScale, p.scaleHeight, p.scaleToGroups, p.betweenGroups, p.option,
-                p.analysisHeader, p.optimisationHeader, p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin);
+  SetPageLayout(p.main_header_height, p.main_header_to_scale, p.scale_height, p.scale_to_groups, p.between_groups,
+                p.option, p.analysis_header, p.optimisation_header, p.left_margin, p.top_margin, p.right_margin,
+                p.bottom_margin);
 }
 
 void CAllOutfit::ApplyMargins(RECT* rect) const {

@@ -90,15 +90,15 @@ class CGroupOutfit : public CLineOutfit {
 };
 
 struct OutfitPageValues {
-  double mainHeaderHeight = 1;
-  double mainHeaderToScale = 0;
-  double scaleHeight = 1;
-  double scaleToGroups = 0;
-  double betweenGroups = 0;
+  double main_header_height = 1;
+  double main_header_to_scale = 0;
+  double scale_height = 1;
+  double scale_to_groups = 0;
+  double between_groups = 0;
   int option = 0;
-  CString analysisHeader;
-  CString optimisationHeader;
-  double leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
+  CString analysis_header;
+  CString optimisation_header;
+  double left_margin = 0, top_margin = 0, right_margin = 0, bottom_margin = 0;
 };
 
 class CAllOutfit : public CGroupOutfit {

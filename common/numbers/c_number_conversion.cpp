@@ -10,7 +10,7 @@ namespace {
 constexpr int kSignificant = 17;
 
 // The 17 significant digits and the exponent of a finite, non-zero value.
-void SignificantDigits(double value, std::string& digits, int& decimalPoint) {
+void SignificantDigits(double value, std::string& digits, int& decimal_point) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, kSignificant - 1);
   digits.clear();
@@ -19,11 +19,11 @@ void SignificantDigits(double value, std::string& digits, int& decimalPoint) {
     if (*p >= '0' && *p <= '9') digits += *p;
   int exponent = 0;
   std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-  decimalPoint = exponent + 1;
+  decimal_point = exponent + 1;
 }
 
 // Keeps keep digits (0 or more), rounding the rest half away from zero; a carry adds a leading 1.
-void RoundDigits(std::string& digits, int& decimalPoint, int keep) {
+void RoundDigits(std::string& digits, int& decimal_point, int keep) {
   if (keep < 0) {
     digits.clear();
     return;
@@ -41,7 +41,7 @@ void RoundDigits(std::string& digits, int& decimalPoint, int keep) {
     ++digits[std::size_t(i)];
   } else {
     digits.insert(digits.begin(), '1');
-    ++decimalPoint;
+    ++decimal_point;
     if (keep > 0) digits.pop_back();
   }
 }
@@ -63,8 +63,8 @@ DecimalDigits EcvtDigits(double value, int count) {
     out.digits.assign(std::size_t(count), '0');
     return out;
   }
-  SignificantDigits(std::fabs(value), out.digits, out.decimalPoint);
-  RoundDigits(out.digits, out.decimalPoint, count < kSignificant ? count : kSignificant);
+  SignificantDigits(std::fabs(value), out.digits, out.decimal_point);
+  RoundDigits(out.digits, out.decimal_point, count < kSignificant ? count : kSignificant);
   if (count > kSignificant) out.digits.append(std::size_t(count - kSignificant), '0');
   return out;
 }
@@ -75,21 +75,21 @@ DecimalDigits FcvtDigits(double value, int decimals) {
   out.negative = std::signbit(value);
   if (decimals < 0) decimals = 0;
   if (value == 0.0) {
-    out.decimalPoint = -decimals;
+    out.decimal_point = -decimals;
     return out;
   }
-  SignificantDigits(std::fabs(value), out.digits, out.decimalPoint);
-  const int keep = out.decimalPoint + decimals;
+  SignificantDigits(std::fabs(value), out.digits, out.decimal_point);
+  const int keep = out.decimal_point + decimals;
   if (keep > kSignificant) {
     // Beyond the 17 significant digits the original run-time wrote zeros.
     out.digits.append(std::size_t(keep - kSignificant), '0');
   } else {
-    RoundDigits(out.digits, out.decimalPoint, keep);
+    RoundDigits(out.digits, out.decimal_point, keep);
     // A carry from "99.." keeps one more digit in front: a value that rounded up to the next power.
-    if (static_cast<int>(out.digits.size()) < out.decimalPoint + decimals && !out.digits.empty())
+    if (static_cast<int>(out.digits.size()) < out.decimal_point + decimals && !out.digits.empty())
       out.digits.push_back('0');
   }
-  if (out.digits.empty()) out.decimalPoint = -decimals;
+  if (out.digits.empty()) out.decimal_point = -decimals;
   return out;
 }
 
@@ -115,20 +115,20 @@ double TextToDouble(const char* text) {
     while (IsDigit(*p)) ++p, digits = true;
   }
   if (!digits) return 0.0;
-  bool negativeExponent = false;
+  bool negative_exponent = false;
   if (*p == 'e' || *p == 'E') {
     const char* e = p + 1;
-    if (*e == '+' || *e == '-') negativeExponent = *e++ == '-';
+    if (*e == '+' || *e == '-') negative_exponent = *e++ == '-';
     if (IsDigit(*e)) {
       while (IsDigit(*e)) ++e;
       p = e;
     } else {
-      negativeExponent = false;
+      negative_exponent = false;
     }
   }
   double value = 0.0;
   const auto result = std::from_chars(start, p, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) value = negativeExponent ? 0.0 : HUGE_VAL;
+  if (result.ec == std::errc::result_out_of_range) value = negative_exponent ? 0.0 : HUGE_VAL;
   return negative ? -value : value;
 }
 

@@ -7,11 +7,11 @@
 
 #include "framework/types.h"
 
-// Decimal digits of a value: value = 0.digits x 10^decimalPoint, with the sign apart. Rounding works
+// Decimal digits of a value: value = 0.digits x 10^decimal_point, with the sign apart. Rounding works
 // on the value's 17 significant digits, halves away from zero, as the original run-time did.
 struct DecimalDigits {
   std::string digits;
-  int decimalPoint = 0;
+  int decimal_point = 0;
   bool negative = false;
 };
 

@@ -9,7 +9,7 @@ namespace {
 std::string FormatNumberText(double value, int decimals, int width, UINT flags) {
   const DecimalDigits d = FcvtDigits(value, decimals);
   const int length = static_cast<int>(d.digits.size());
-  const int point = d.decimalPoint;
+  const int point = d.decimal_point;
 
   std::string integer = point > 0 ? d.digits.substr(0, std::size_t(point)) : std::string("0");
   // The fraction as written: leading zeros for a point before the digits, then the digits after it.
@@ -21,15 +21,15 @@ std::string FormatNumberText(double value, int decimals, int width, UINT flags) 
   }
   bool decimalChar = decimals != 0 && point <= length;
 
-  const bool roundsToZero = d.digits.find_first_not_of('0') == std::string::npos;
+  const bool rounds_to_zero = d.digits.find_first_not_of('0') == std::string::npos;
   std::string sign;
-  if (d.negative && !roundsToZero)
+  if (d.negative && !rounds_to_zero)
     sign = "-";
   else if (flags & kFormatAlwaysSign)
     sign = "+";
 
   const bool fill = flags & (kFormatFillZeros | kFormatFillBlanks);
-  const char fillChar = (flags & kFormatFillBlanks) ? ' ' : '0';
+  const char fill_char = (flags & kFormatFillBlanks) ? ' ' : '0';
   int pad = 0;
   if (fill) {
     pad = width - int(sign.size()) - int(integer.size()) - (decimalChar ? 1 : 0) - decimals;
@@ -66,7 +66,7 @@ std::string FormatNumberText(double value, int decimals, int width, UINT flags) 
   }
 
   std::string out = sign;
-  out.append(std::size_t(pad), fillChar);
+  out.append(std::size_t(pad), fill_char);
   out += integer;
   if (decimalChar) out += (flags & kFormatDecimalComma) ? ',' : '.';
   out += fraction;

@@ -40,36 +40,36 @@ int SeparatorAt(const CString& text) {
 
 }  // namespace
 
-CNumberFormat::CNumberFormat(const char* text, const char* allowed, int maximalLength)
-    : lastText(text == nullptr ? "" : text),
-      allowedCharacters(allowed == nullptr ? "" : allowed),
-      maxLength(maximalLength <= 0 ? kUnlimited : maximalLength) {}
+CNumberFormat::CNumberFormat(const char* text, const char* allowed, int maximal_length)
+    : last_text(text == nullptr ? "" : text),
+      allowed_characters(allowed == nullptr ? "" : allowed),
+      max_length(maximal_length <= 0 ? kUnlimited : maximal_length) {}
 
-void CNumberFormat::Set(BOOL upper, const char* initialText, const char* allowed, int maximalLength) {
+void CNumberFormat::Set(BOOL upper, const char* initial_text, const char* allowed, int maximal_length) {
   kind = kCharSet;
-  upperCase = upper;
-  lastText = initialText == nullptr ? "" : initialText;
-  allowedCharacters = allowed == nullptr ? "" : allowed;
-  maxLength = maximalLength <= 0 ? kUnlimited : maximalLength;
+  upper_case = upper;
+  last_text = initial_text == nullptr ? "" : initial_text;
+  allowed_characters = allowed == nullptr ? "" : allowed;
+  max_length = maximal_length <= 0 ? kUnlimited : maximal_length;
 }
 
-void CNumberFormat::SetDigits(int integerDigits, int fractionDigits) {
-  if (integerDigits == 0 && fractionDigits == 0) {
+void CNumberFormat::SetDigits(int integer_digits, int fraction_digits) {
+  if (integer_digits == 0 && fraction_digits == 0) {
     kind = kText;
-    maxLength = kUnlimited;
+    max_length = kUnlimited;
     return;
   }
-  lastText = fractionDigits > 0 ? "0,0" : "0";
-  SetIntDec(UINT(std::max(integerDigits, 0)), UINT(std::max(fractionDigits, 0)));
+  last_text = fraction_digits > 0 ? "0,0" : "0";
+  SetIntDec(UINT(std::max(integer_digits, 0)), UINT(std::max(fraction_digits, 0)));
 }
 
-void CNumberFormat::SetIntDec(UINT integerDigits, UINT fractionDigits) {
-  maxLength = LONG(std::min<UINT>(integerDigits, kMaxDigits));
-  decimals = LONG(std::min<UINT>(fractionDigits, kMaxDigits));
+void CNumberFormat::SetIntDec(UINT integer_digits, UINT fraction_digits) {
+  max_length = LONG(std::min<UINT>(integer_digits, kMaxDigits));
+  decimals = LONG(std::min<UINT>(fraction_digits, kMaxDigits));
   kind = decimals > 0 ? kDecimal : kInteger;
 }
 
-int CNumberFormat::TotalWidth() const { return decimals == 0 ? maxLength : maxLength + decimals + 1; }
+int CNumberFormat::TotalWidth() const { return decimals == 0 ? max_length : max_length + decimals + 1; }
 
 int CNumberFormat::Check(CString& text, int caret) {
   switch (kind) {
@@ -87,14 +87,14 @@ int CNumberFormat::Check(CString& text, int caret) {
 }
 
 int CNumberFormat::Finish(int caret, int result) {
-  lastCaret = result >= 0 ? result : caret;
+  last_caret = result >= 0 ? result : caret;
   return result;
 }
 
 template <typename Keep>
 int CNumberFormat::CheckFiltered(CString& text, int caret, Keep keep) {
   int result = -1;
-  if (upperCase) {
+  if (upper_case) {
     for (int i = 0; i < text.GetLength(); ++i) {
       if (text[i] >= 'a' && text[i] <= 'z') {
         text.SetAt(i, AsciiUpper(text[i]));
@@ -104,16 +104,16 @@ int CNumberFormat::CheckFiltered(CString& text, int caret, Keep keep) {
   }
   const int removed = RemoveRefused(text, keep);
   if (removed >= 0) result = removed;
-  if (text.GetLength() > maxLength) {
-    if (text.GetLength() == maxLength + 1) {
+  if (text.GetLength() > max_length) {
+    if (text.GetLength() == max_length + 1) {
       // One character too many: the one just typed goes again.
       int at = (result >= 0 ? result : caret) - 1;
       if (at < 0 || at >= text.GetLength()) at = text.GetLength() - 1;
       text.Delete(at);
       result = at;
     } else {
-      text = text.Left(maxLength);
-      result = std::min<int>(lastCaret, maxLength);
+      text = text.Left(max_length);
+      result = std::min<int>(last_caret, max_length);
     }
   }
   return Finish(caret, result);
@@ -124,15 +124,15 @@ int CNumberFormat::CheckText(CString& text, int caret) {
 }
 
 int CNumberFormat::CheckCharSet(CString& text, int caret) {
-  return CheckFiltered(text, caret, [this](char ch) { return ch != '\0' && allowedCharacters.Find(ch) >= 0; });
+  return CheckFiltered(text, caret, [this](char ch) { return ch != '\0' && allowed_characters.Find(ch) >= 0; });
 }
 
 int CNumberFormat::CheckInteger(CString& text, int caret) {
   if (text.IsEmpty()) return Finish(caret, -1);
   int result = RemoveNonDigits(text);
-  if (text.GetLength() > maxLength) {
-    text = text.Left(maxLength);
-    result = std::max(0, std::min<int>(maxLength, (result >= 0 ? result : caret) - 1));
+  if (text.GetLength() > max_length) {
+    text = text.Left(max_length);
+    result = std::max(0, std::min<int>(max_length, (result >= 0 ? result : caret) - 1));
   }
   return Finish(caret, result);
 }
@@ -142,26 +142,26 @@ int CNumberFormat::CheckDecimal(CString& text, int caret) {
   const CString typed = text;
   int result = -1;
   const int separators = CountSeparators(text);
-  const int lastSeparator = SeparatorAt(lastText);
+  const int last_separator = SeparatorAt(last_text);
   if (separators >= 2) {
-    text = lastText;
+    text = last_text;
     int at = 0;
     while (at < typed.GetLength() && at < text.GetLength() && typed[at] == text[at]) ++at;
     return Finish(caret, at);
   }
-  if (separators == 0 && lastSeparator < 0) {
+  if (separators == 0 && last_separator < 0) {
     result = RemoveNonDigits(text);
-    if (text.GetLength() > maxLength) {
-      text = lastText;
+    if (text.GetLength() > max_length) {
+      text = last_text;
       result = std::max(0, caret - 1);
     }
   } else if (separators == 0) {
     // The separator was just deleted: the integer rule, the caret one further when the separator stood
     // right after the integer digits.
-    const LONG saved = lastCaret;
+    const LONG saved = last_caret;
     result = CheckInteger(text, caret);
-    lastCaret = saved;
-    if (result >= 0 && lastSeparator == maxLength) ++result;
+    last_caret = saved;
+    if (result >= 0 && last_separator == max_length) ++result;
   } else {
     const int at = SeparatorAt(text);
     const char separator = text[at];
@@ -169,24 +169,24 @@ int CNumberFormat::CheckDecimal(CString& text, int caret) {
     CString fraction = text.Mid(at + 1);
     RemoveNonDigits(integer);
     RemoveNonDigits(fraction);
-    const CString lastInteger = lastSeparator < 0 ? lastText : lastText.Left(lastSeparator);
-    const CString lastFraction = lastSeparator < 0 ? CString() : lastText.Mid(lastSeparator + 1);
-    if (integer.GetLength() > maxLength) integer = lastInteger;
-    if (fraction.GetLength() > decimals) fraction = lastFraction;
+    const CString last_integer = last_separator < 0 ? last_text : last_text.Left(last_separator);
+    const CString last_fraction = last_separator < 0 ? CString() : last_text.Mid(last_separator + 1);
+    if (integer.GetLength() > max_length) integer = last_integer;
+    if (fraction.GetLength() > decimals) fraction = last_fraction;
     text = integer + separator + fraction;
     if (text != typed) result = std::max(0, caret - 1);
   }
   if (result > text.GetLength()) result = text.GetLength();
-  lastText = text;
+  last_text = text;
   return Finish(caret, result);
 }
 
-BOOL IsNegativeText(const CString& text, BOOL signAllowed) {
-  return signAllowed && !text.IsEmpty() && text[0] == '-' ? TRUE : FALSE;
+BOOL IsNegativeText(const CString& text, BOOL sign_allowed) {
+  return sign_allowed && !text.IsEmpty() && text[0] == '-' ? TRUE : FALSE;
 }
 
-void RestoreMinusSign(CString& text, BOOL wasNegative) {
-  if (!wasNegative || text.IsEmpty()) return;
+void RestoreMinusSign(CString& text, BOOL was_negative) {
+  if (!was_negative || text.IsEmpty()) return;
   std::string number = text.str();
   const auto separator = number.find_first_of(".,");
   if (separator != std::string::npos) number[separator] = '.';
@@ -194,8 +194,8 @@ void RestoreMinusSign(CString& text, BOOL wasNegative) {
   text = CString('-') + text;
 }
 
-int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL signAllowed) {
-  const BOOL negative = IsNegativeText(text, signAllowed);
+int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL sign_allowed) {
+  const BOOL negative = IsNegativeText(text, sign_allowed);
   // The sign is no part of the number's rule: the rest is checked with the caret behind the sign.
   CString number = negative ? text.Mid(1) : text;
   int result = format.Check(number, negative ? std::max(0, caret - 1) : caret);
@@ -204,6 +204,6 @@ int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL signA
   if (negative && !number.IsEmpty() && number[0] == '-') ++result;
   text = number;
   if (result > text.GetLength()) result = text.GetLength();
-  format.lastCaret = result;
+  format.last_caret = result;
   return result;
 }

@@ -15,16 +15,16 @@ class CNumberFormat {
 
   CNumberFormat() = default;
   // Kind text, no upper case; a maximal length of 0 or below means unlimited.
-  CNumberFormat(const char* text, const char* allowed, int maximalLength);
+  CNumberFormat(const char* text, const char* allowed, int maximal_length);
   CNumberFormat(const CNumberFormat&) = default;
   CNumberFormat& operator=(const CNumberFormat&) = default;
 
   // Kind characters-from-a-set.
-  void Set(BOOL upperCase, const char* initialText, const char* allowed, int maximalLength);
+  void Set(BOOL upper_case, const char* initial_text, const char* allowed, int maximal_length);
   // Both 0: unlimited text; otherwise an integer or decimal field with "0" or "0,0" as its last text.
-  void SetDigits(int integerDigits, int decimals);
+  void SetDigits(int integer_digits, int decimals);
   // Each limited to 10; decimals above 0 make a decimal field, else an integer field.
-  void SetIntDec(UINT integerDigits, UINT decimals);
+  void SetIntDec(UINT integer_digits, UINT decimals);
 
   int Check(CString& text, int caret);
   int CheckText(CString& text, int caret);
@@ -33,13 +33,13 @@ class CNumberFormat {
   int CheckDecimal(CString& text, int caret);
   int TotalWidth() const;
 
-  LONG lastCaret = 1;
+  LONG last_caret = 1;
   LONG kind = kText;
-  CString lastText;
-  CString allowedCharacters;
-  BOOL upperCase = 0;
+  CString last_text;
+  CString allowed_characters;
+  BOOL upper_case = 0;
   // Maximal length (text kinds) or integer digits (number kinds).
-  LONG maxLength = kUnlimited;
+  LONG max_length = kUnlimited;
   LONG decimals = 0;
 
  private:
@@ -49,9 +49,9 @@ class CNumberFormat {
 };
 
 // Whether a field that allows signs holds a negative text.
-BOOL IsNegativeText(const CString& text, BOOL signAllowed);
+BOOL IsNegativeText(const CString& text, BOOL sign_allowed);
 // Puts the "-" back in front of a text that was negative, unless it is empty or its number is 0.
-void RestoreMinusSign(CString& text, BOOL wasNegative);
+void RestoreMinusSign(CString& text, BOOL was_negative);
 // The whole rule of a number field after a key: the check, with the minus sign kept when signs are
 // allowed; answers the new caret, or -1 when the text stays as it is.
-int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL signAllowed);
+int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL sign_allowed);

@@ -88,8 +88,8 @@ TEST(GrowableArray, InsertAndRemoveCases) {
   struct Case {
     const char* what;
     std::vector<std::intptr_t> start;
-    int insertAt;  // -2: remove instead
-    int removeAt;
+    int insert_at;  // -2: remove instead
+    int remove_at;
     std::vector<std::intptr_t> expected;
   };
   const Case cases[] = {
@@ -105,10 +105,10 @@ TEST(GrowableArray, InsertAndRemoveCases) {
   };
   for (const Case& c : cases) {
     CPointerArray a = Filled(c.start);
-    if (c.insertAt != -2)
-      a.InsertAt(c.insertAt, P(9));
+    if (c.insert_at != -2)
+      a.InsertAt(c.insert_at, P(9));
     else
-      a.RemoveAt(c.removeAt);
+      a.RemoveAt(c.remove_at);
     EXPECT_EQ(c.expected, Values(a)) << c.what;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/files/in_file.h"
+#include "common/files/low_level_file.h"
 #include "common/files/out_file.h"
 
 namespace {
@@ -187,8 +188,8 @@ TEST(BufferedFiles, TellCountsTheLogicalPosition) {
 
 TEST(BufferedFiles, LongWordIsCutWithoutOverflow) {
   const std::string path = PathOf("word.txt");
-  const std::string longWord(1000, 'w');
-  WriteBytes(path, longWord + " next");
+  const std::string long_word(1000, 'w');
+  WriteBytes(path, long_word + " next");
   CInFile in;
   in.Open(path.c_str());
   struct Guarded {
@@ -266,6 +267,28 @@ TEST(BufferedFiles, OpenModes) {
   char word[4] = "xyz";
   in.ReadWord(word, sizeof word);
   EXPECT_STREQ("", word);
+}
+
+TEST(BufferedFiles, WholeFilesAreCopiedAndReplacedInOneStep) {
+  const std::string a = PathOf("a.bin"), b = PathOf("b.bin"), missing = PathOf("none.bin");
+  std::string bytes(10000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  WriteBytes(a, bytes);
+  WriteBytes(b, "old");
+  EXPECT_TRUE(lowfile::Copy(a.c_str(), b.c_str()));
+  EXPECT_EQ(bytes, ReadBytes(b));
+  EXPECT_FALSE(lowfile::Copy(missing.c_str(), b.c_str()));
+  EXPECT_EQ(bytes, ReadBytes(b)) << "a copy from nothing leaves the target";
+
+  WriteBytes(b, "new");
+  EXPECT_TRUE(lowfile::Replace(b.c_str(), a.c_str()));
+  EXPECT_EQ("new", ReadBytes(a));
+  EXPECT_FALSE(lowfile::Exists(b.c_str()));
+  EXPECT_TRUE(lowfile::Exists(a.c_str()));
+  EXPECT_FALSE(lowfile::Exists(TestFolder().c_str())) << "a folder is no file";
+  EXPECT_FALSE(lowfile::Replace(missing.c_str(), a.c_str()));
+  EXPECT_TRUE(lowfile::Remove(a.c_str()));
+  EXPECT_FALSE(lowfile::Remove(a.c_str()));
 }
 
 TEST(BufferedFiles, WindowsStyleNamesReachTheFile) {

@@ -214,7 +214,7 @@ TEST(ChunkBuffer, AppendAcrossSeveralChunks) {
 TEST(ChunkBuffer, InsertFrontAndRemoveFrontCases) {
   struct Case {
     const char* what;
-    DWORD chunkSize;
+    DWORD chunk_size;
     std::size_t size;
     bool insert;
     DWORD n;
@@ -238,7 +238,7 @@ TEST(ChunkBuffer, InsertFrontAndRemoveFrontCases) {
   };
   for (const Case& c : cases) {
     CChunkBuffer buffer;
-    buffer.SetChunkSize(c.chunkSize);
+    buffer.SetChunkSize(c.chunk_size);
     const std::vector<BYTE> bytes = Counting(c.size);
     Append(buffer, bytes);
     if (c.insert)

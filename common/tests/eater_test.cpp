@@ -129,9 +129,9 @@ TEST(EaterProfileTest, ANewProfileHasOnlySelectorBitsInItsAllergyRecord) {
   const std::array<DWORD, 8> selectors = {1, 2, 4, 8, 1, 2, 4, 8};
   EXPECT_EQ(esser.m_allergies->flags, selectors);
   EXPECT_EQ(esser.m_allergies->second, selectors);
-  EXPECT_EQ(esser.m_allergies->secondTexts[0], esser.m_allergies->secondTexts[1]);
+  EXPECT_EQ(esser.m_allergies->second_texts[0], esser.m_allergies->second_texts[1]);
   CByteBuffer decoded;
-  decoded.DecodeText(esser.m_allergies->secondTexts[0]);
+  decoded.DecodeText(esser.m_allergies->second_texts[0]);
   ASSERT_GE(decoded.GetSize(), 16u);
   EXPECT_EQ(decoded.GetData()[4], 2);
   EXPECT_EQ(decoded.GetData()[12], 8);

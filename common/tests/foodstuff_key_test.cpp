@@ -191,6 +191,33 @@ TEST(FoodstuffKey, LastPartPointsIntoTheKey) {
   EXPECT_EQ('\0', key.GetArtChar());
 }
 
+TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {'B', "LS", "B123456", "B123456"},
+      {'R', "A0", "1", "      1"},
+      {'X', "A0", "F12", "    F12"},
+      {'?', "LS", "B12????", "B12????"},
+      {'U', "A0", "7", "      7"},
+      {'C', "A0", "12", ""},
+      {'S', "A0", "1", ""},
+      {'d', nullptr, "X", ""},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, "0001");
+    EXPECT_EQ(CString(c.tail), key.GetKeyTail()) << c.type;
+  }
+  CFK compact;
+  compact.SetFromText("B123456", 'b');
+  EXPECT_EQ(CString("B123456"), compact.GetKeyTail());
+}
+
 TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
   CFK a, b, c;
   a.SetParts('B', "LS", "1234567", nullptr);

@@ -96,21 +96,21 @@ TEST(FormatNumber, BufferFormIsBoundedBySize) {
 TEST(NumberConversion, DigitsLikeTheRunTime) {
   const DecimalDigits f = FcvtDigits(1234.5678, 2);
   EXPECT_EQ("123457", f.digits);
-  EXPECT_EQ(4, f.decimalPoint);
+  EXPECT_EQ(4, f.decimal_point);
   EXPECT_FALSE(f.negative);
   const DecimalDigits small = FcvtDigits(0.005, 3);
   EXPECT_EQ("5", small.digits);
-  EXPECT_EQ(-2, small.decimalPoint);
+  EXPECT_EQ(-2, small.decimal_point);
   const DecimalDigits e = EcvtDigits(-1234.5678, 3);
   EXPECT_EQ("123", e.digits);
-  EXPECT_EQ(4, e.decimalPoint);
+  EXPECT_EQ(4, e.decimal_point);
   EXPECT_TRUE(e.negative);
   const DecimalDigits carry = EcvtDigits(9.99, 2);
   EXPECT_EQ("10", carry.digits);
-  EXPECT_EQ(2, carry.decimalPoint);
+  EXPECT_EQ(2, carry.decimal_point);
   const DecimalDigits zero = EcvtDigits(0.0, 4);
   EXPECT_EQ("0000", zero.digits);
-  EXPECT_EQ(0, zero.decimalPoint);
+  EXPECT_EQ(0, zero.decimal_point);
 }
 
 TEST(NumberConversion, TextToNumbersStopAtTheFirstForeignCharacter) {
@@ -153,7 +153,7 @@ TEST(NumberConversion, ProcessLocaleChangesNothing) {
 TEST(NumberFormat, SettersAndWidth) {
   CNumberFormat format;
   format.SetIntDec(12, 3);
-  EXPECT_EQ(10, format.maxLength);
+  EXPECT_EQ(10, format.max_length);
   EXPECT_EQ(3, format.decimals);
   EXPECT_EQ(CNumberFormat::kDecimal, format.kind);
   EXPECT_EQ(14, format.TotalWidth());
@@ -161,18 +161,18 @@ TEST(NumberFormat, SettersAndWidth) {
   EXPECT_EQ(CNumberFormat::kInteger, format.kind);
   EXPECT_EQ(4, format.TotalWidth());
   format.SetDigits(3, 2);
-  EXPECT_STREQ("0,0", format.lastText.c_str());
+  EXPECT_STREQ("0,0", format.last_text.c_str());
   format.SetDigits(0, 0);
   EXPECT_EQ(CNumberFormat::kText, format.kind);
-  EXPECT_EQ(CNumberFormat::kUnlimited, format.maxLength);
+  EXPECT_EQ(CNumberFormat::kUnlimited, format.max_length);
   format.Set(1, "AB", "ABC", 0);
   EXPECT_EQ(CNumberFormat::kCharSet, format.kind);
-  EXPECT_EQ(CNumberFormat::kUnlimited, format.maxLength);
+  EXPECT_EQ(CNumberFormat::kUnlimited, format.max_length);
   CNumberFormat copy(format);
-  EXPECT_STREQ("ABC", copy.allowedCharacters.c_str());
+  EXPECT_STREQ("ABC", copy.allowed_characters.c_str());
   const CNumberFormat text("start", "", 5);
   EXPECT_EQ(CNumberFormat::kText, text.kind);
-  EXPECT_EQ(5, text.maxLength);
+  EXPECT_EQ(5, text.max_length);
 }
 
 namespace {
@@ -181,7 +181,7 @@ struct Field {
   CNumberFormat format;
   CString text;
   int caret = 0;
-  BOOL signAllowed = 0;
+  BOOL sign_allowed = 0;
 
   // A key typed at the caret, then the field's check, as the edit control does it.
   void Type(char key) {
@@ -201,9 +201,9 @@ struct Field {
     Apply();
   }
   void Apply() {
-    const int result = CheckNumberInput(format, text, caret, signAllowed);
+    const int result = CheckNumberInput(format, text, caret, sign_allowed);
     if (result >= 0) caret = result;
-    format.lastCaret = caret;
+    format.last_caret = caret;
   }
 };
 
@@ -256,13 +256,13 @@ TEST(NumberInput, CharacterSetFieldKeyByKey) {
 TEST(NumberInput, IntegerFieldKeyByKey) {
   Field field;
   field.format.SetDigits(3, 0);
-  field.format.lastText = "";
+  field.format.last_text = "";
   const KeyCase cases[] = {
       {"123", "123", 3}, {"1234", "123", 3}, {"1a2", "12", 2}, {"1,2", "12", 2}, {"-5", "5", 1}, {"12<", "1", 1},
   };
   for (const KeyCase& c : cases) TypeKeys(field, c);
   Field negative = field;
-  negative.signAllowed = 1;
+  negative.sign_allowed = 1;
   TypeKeys(negative, {"-12", "-12", 3});
   TypeKeys(negative, {"-123", "-123", 4});
   TypeKeys(negative, {"-1234", "-123", 4});
@@ -272,7 +272,7 @@ TEST(NumberInput, IntegerFieldKeyByKey) {
 TEST(NumberInput, DecimalFieldKeyByKey) {
   Field field;
   field.format.SetDigits(3, 2);
-  field.format.lastText = "";
+  field.format.last_text = "";
   const KeyCase cases[] = {
       {"12,5", "12,5", 4},  {"1.25", "1.25", 4}, {"12,345", "12,34", 5},  // a third decimal is refused
       {"1234", "123", 3},                                                 // a fourth integer digit reverts
@@ -288,7 +288,7 @@ TEST(NumberInput, DecimalFieldKeyByKey) {
   EXPECT_STREQ("123", typed.text.c_str());
   EXPECT_EQ(3, typed.caret);
   Field negative = field;
-  negative.signAllowed = 1;
+  negative.sign_allowed = 1;
   TypeKeys(negative, {"-1,5", "-1,5", 4});
   TypeKeys(negative, {"-0,0", "-0,0", 4});
 }

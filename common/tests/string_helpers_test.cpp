@@ -139,10 +139,10 @@ TEST(HtmlEntities, OemBytesAreMappedOnlyInOemTexts) {
   EXPECT_STREQ("x      ", CleanText(clean).c_str());
   CString oem = "\x9A\x99\x8E\x81\x94\x84\xE1\xE6";
   EXPECT_STREQ("&Uuml;&Ouml;&Auml;&uuml;&ouml;&auml;&szlig;&#181;", ToHtml(oem, TextCodePage::oem).c_str());
-  CString oemUmlauts = "M\x81ller \xE1";
-  EXPECT_STREQ("Müller ß"_ansi, OemUmlautsToAnsi(oemUmlauts).c_str());
-  CString oemClean = "M\x81ller\x0C";
-  EXPECT_STREQ("Müller"_ansi, CleanText(oemClean, TextCodePage::oem).c_str());
+  CString oem_umlauts = "M\x81ller \xE1";
+  EXPECT_STREQ("Müller ß"_ansi, OemUmlautsToAnsi(oem_umlauts).c_str());
+  CString oem_clean = "M\x81ller\x0C";
+  EXPECT_STREQ("Müller"_ansi, CleanText(oem_clean, TextCodePage::oem).c_str());
 }
 
 TEST(HtmlEntities, CleanTextKeepsGermanLettersAndLineBreaks) {
@@ -153,7 +153,7 @@ TEST(HtmlEntities, CleanTextKeepsGermanLettersAndLineBreaks) {
 TEST(IncrementCode, CountsLettersAndDigitsInTheirCycles) {
   struct Case {
     const char* text;
-    int maximalLength;
+    int maximal_length;
     const char* code;   // IncrementCode
     const char* ident;  // IncrementIdent
   };
@@ -174,11 +174,11 @@ TEST(IncrementCode, CountsLettersAndDigitsInTheirCycles) {
       {"XYZ99999999999", 4, "XZA0", "XZA0"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(c.code, IncrementCode(c.text, c.maximalLength).c_str()) << c.text;
-    EXPECT_STREQ(c.ident, IncrementIdent(c.text, c.maximalLength).c_str()) << c.text;
+    EXPECT_STREQ(c.code, IncrementCode(c.text, c.maximal_length).c_str()) << c.text;
+    EXPECT_STREQ(c.ident, IncrementIdent(c.text, c.maximal_length).c_str()) << c.text;
   }
-  const CString longText(std::string(1000, '9'));
-  EXPECT_STREQ("", IncrementIdent(longText, 20).c_str());
+  const CString long_text(std::string(1000, '9'));
+  EXPECT_STREQ("", IncrementIdent(long_text, 20).c_str());
   EXPECT_EQ(20, IncrementIdent(CString(std::string(1000, 'A')), 20).GetLength());
 }
 
@@ -201,22 +201,22 @@ TEST(IncrementCode, NextListItemWalksRanges) {
 
 TEST(ImportOptions, SetDefaultsFillsTheRecordBounded) {
   ImportOptions options;
-  CopyBounded(options.importLastEntry, ImportOptions::kTextSize, "kept");
+  CopyBounded(options.import_last_entry, ImportOptions::kTextSize, "kept");
   options.SetDefaults(1, 2, 2, 2, 2, 2, 2, 2, 2, nullptr, nullptr, nullptr,
                       [](const char* alias) { return CString(alias) == ":SICHERUNG:" ? "/data/backup" : ""; });
-  EXPECT_EQ(2, options.importModeClient);
-  EXPECT_EQ(2, options.importModeMasterSwitch);
-  EXPECT_STREQ("kept", options.importLastEntry);
-  EXPECT_STREQ("/data/backup", options.backupFolder);
+  EXPECT_EQ(2, options.import_mode_client);
+  EXPECT_EQ(2, options.import_mode_master_switch);
+  EXPECT_STREQ("kept", options.import_last_entry);
+  EXPECT_STREQ("/data/backup", options.backup_folder);
 
-  const std::string longText(1000, 'x');
-  options.SetDefaults(0, 1, 2, 3, 4, 5, 6, 7, 8, longText.c_str(), "dir", "folder", nullptr);
-  EXPECT_EQ(1, options.importModeClient);
-  EXPECT_EQ(5, options.importModeBlsExtension);
-  EXPECT_EQ(8, options.importModeMasterSwitch);
-  EXPECT_EQ(259u, std::strlen(options.importLastEntry));
-  EXPECT_STREQ("dir", options.importDirectory);
-  EXPECT_STREQ("folder", options.backupFolder);
+  const std::string long_text(1000, 'x');
+  options.SetDefaults(0, 1, 2, 3, 4, 5, 6, 7, 8, long_text.c_str(), "dir", "folder", nullptr);
+  EXPECT_EQ(1, options.import_mode_client);
+  EXPECT_EQ(5, options.import_mode_bls_extension);
+  EXPECT_EQ(8, options.import_mode_master_switch);
+  EXPECT_EQ(259u, std::strlen(options.import_last_entry));
+  EXPECT_STREQ("dir", options.import_directory);
+  EXPECT_STREQ("folder", options.backup_folder);
 }
 
 TEST(StringHelpers, FoodKeysSortByUnsignedBytes) {

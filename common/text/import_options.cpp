@@ -9,24 +9,24 @@ void CopyBounded(char* target, int size, const char* source) {
   target[length] = '\0';
 }
 
-void ImportOptions::SetDefaults(BOOL useBackupAlias, LONG client, LONG standardProtocol, LONG recipeGroup, LONG recipes,
-                                LONG blsExtension, LONG blsChange, LONG filter, LONG masterSwitch,
-                                const char* lastEntry, const char* directory, const char* backup,
-                                const AliasFolder& aliasFolder) {
-  importModeClient = client;
-  importModeStandardProtocol = standardProtocol;
-  importModeRecipeGroup = recipeGroup;
-  importModeRecipes = recipes;
-  importModeBlsExtension = blsExtension;
-  importModeBlsChange = blsChange;
-  importModeFilter = filter;
-  importModeMasterSwitch = masterSwitch;
-  if (lastEntry != nullptr) CopyBounded(importLastEntry, kTextSize, lastEntry);
-  if (directory != nullptr) CopyBounded(importDirectory, kTextSize, directory);
-  if (useBackupAlias) {
-    const CString folder = aliasFolder ? aliasFolder(":SICHERUNG:") : CString();
-    CopyBounded(backupFolder, kTextSize, folder);
+void ImportOptions::SetDefaults(BOOL use_backup_alias, LONG client, LONG standard_protocol, LONG recipe_group,
+                                LONG recipes, LONG bls_extension, LONG bls_change, LONG filter, LONG master_switch,
+                                const char* last_entry, const char* directory, const char* backup,
+                                const AliasFolder& alias_folder) {
+  import_mode_client = client;
+  import_mode_standard_protocol = standard_protocol;
+  import_mode_recipe_group = recipe_group;
+  import_mode_recipes = recipes;
+  import_mode_bls_extension = bls_extension;
+  import_mode_bls_change = bls_change;
+  import_mode_filter = filter;
+  import_mode_master_switch = master_switch;
+  if (last_entry != nullptr) CopyBounded(import_last_entry, kTextSize, last_entry);
+  if (directory != nullptr) CopyBounded(import_directory, kTextSize, directory);
+  if (use_backup_alias) {
+    const CString folder = alias_folder ? alias_folder(":SICHERUNG:") : CString();
+    CopyBounded(backup_folder, kTextSize, folder);
   } else if (backup != nullptr) {
-    CopyBounded(backupFolder, kTextSize, backup);
+    CopyBounded(backup_folder, kTextSize, backup);
   }
 }

@@ -17,22 +17,22 @@ struct ImportOptions {
 
   // The modes in field order: client, standard protocol, recipe group, recipes, BLS extension, BLS change,
   // filter, master switch. Last entry and import directory change only when given; the backup folder
-  // is the folder of alias ":SICHERUNG:" when useBackupAlias is not 0, else the given text when there is one.
-  void SetDefaults(BOOL useBackupAlias, LONG client, LONG standardProtocol, LONG recipeGroup, LONG recipes,
-                   LONG blsExtension, LONG blsChange, LONG filter, LONG masterSwitch, const char* lastEntry,
-                   const char* directory, const char* backup, const AliasFolder& aliasFolder);
+  // is the folder of alias ":SICHERUNG:" when use_backup_alias is not 0, else the given text when there is one.
+  void SetDefaults(BOOL use_backup_alias, LONG client, LONG standard_protocol, LONG recipe_group, LONG recipes,
+                   LONG bls_extension, LONG bls_change, LONG filter, LONG master_switch, const char* last_entry,
+                   const char* directory, const char* backup, const AliasFolder& alias_folder);
 
-  LONG importModeClient = 0;
-  LONG importModeStandardProtocol = 0;
-  LONG importModeRecipeGroup = 0;
-  LONG importModeRecipes = 0;
-  LONG importModeBlsExtension = 0;
-  LONG importModeBlsChange = 0;
-  LONG importModeFilter = 0;
-  LONG importModeMasterSwitch = 0;
-  char importLastEntry[kTextSize] = {};
-  char importDirectory[kTextSize] = {};
-  char backupFolder[kTextSize] = {};
+  LONG import_mode_client = 0;
+  LONG import_mode_standard_protocol = 0;
+  LONG import_mode_recipe_group = 0;
+  LONG import_mode_recipes = 0;
+  LONG import_mode_bls_extension = 0;
+  LONG import_mode_bls_change = 0;
+  LONG import_mode_filter = 0;
+  LONG import_mode_master_switch = 0;
+  char import_last_entry[kTextSize] = {};
+  char import_directory[kTextSize] = {};
+  char backup_folder[kTextSize] = {};
 };
 
 // Copies at most size - 1 bytes and always ends the text; a null source gives the empty text.

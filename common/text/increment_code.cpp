@@ -6,20 +6,20 @@ namespace {
 
 const char* const kWhite = " \t\n\r";
 
-CString Prepared(const CString& text, int maximalLength) {
+CString Prepared(const CString& text, int maximal_length) {
   CString code(text);
   code.Trim(kWhite);
   code.MakeUpper();
-  if (maximalLength < 0) maximalLength = 0;
-  if (code.GetLength() > maximalLength) code = code.Left(maximalLength);
+  if (maximal_length < 0) maximal_length = 0;
+  if (code.GetLength() > maximal_length) code = code.Left(maximal_length);
   return code;
 }
 
 enum class Step { stop, carry };
 
 template <typename Raise>
-CString Count(const CString& text, int maximalLength, Raise raise) {
-  CString code = Prepared(text, maximalLength);
+CString Count(const CString& text, int maximal_length, Raise raise) {
+  CString code = Prepared(text, maximal_length);
   if (code.IsEmpty()) return code;
   char wrapped = '0';
   for (int i = code.GetLength() - 1; i >= 0; --i) {
@@ -29,14 +29,14 @@ CString Count(const CString& text, int maximalLength, Raise raise) {
     if (step == Step::stop) return code;
     wrapped = ch;
   }
-  if (code.GetLength() >= maximalLength) return CString();
+  if (code.GetLength() >= maximal_length) return CString();
   return CString(wrapped) + code;
 }
 
 }  // namespace
 
-CString IncrementCode(const CString& text, int maximalLength) {
-  return Count(text, maximalLength, [](char& ch) {
+CString IncrementCode(const CString& text, int maximal_length) {
+  return Count(text, maximal_length, [](char& ch) {
     const signed char raised = static_cast<signed char>(ch + 1);
     if ((raised >= 'A' && raised <= 'Z') || raised <= '9') {
       ch = raised;
@@ -47,8 +47,8 @@ CString IncrementCode(const CString& text, int maximalLength) {
   });
 }
 
-CString IncrementIdent(const CString& text, int maximalLength) {
-  return Count(text, maximalLength, [](char& ch) {
+CString IncrementIdent(const CString& text, int maximal_length) {
+  return Count(text, maximal_length, [](char& ch) {
     if (ch == '9') {
       ch = '0';
       return Step::carry;

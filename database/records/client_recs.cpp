@@ -23,28 +23,31 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
           Text(8, PLZ),
           Text(9, Ort),
           Text(10, Beruf),
-          Short(11, m_s11),
+          Short(11, m_kennung16),
           Long(12, Birthday, &m_birthday_blank, W::blank),
-          Short(13, m_s13, &m_blank13),
-          Number(14, m_d14, &m_blank14),
-          Number(15, m_d15, &m_blank15),
-          Number(16, m_d16, &m_blank16),
-          Text(17, m_t17),
-          Memo(18, m_memo18),
-          Short(19, m_s19),
-          Short(20, m_s20),
-          Text(21, m_t21),
-          Text(22, m_t22),
-          Text(23, m_t23),
-          Short(24, m_s24),
-          Number(25, m_d25, &m_blank25, W::blank),
-          Memo(26, m_memo26),
-          Short(27, m_s27, &m_blank27),
-          Short(28, m_s28),
-          Short(29, m_s29, &m_blank29),
-          Short(30, Sex, &m_blank30),
-          Chunks(31, m_blocks31)}},
-        {36, 0, {Text(32, m_t32[0]), Text(33, m_t32[1]), Text(34, m_t32[2]), Text(35, m_t32[3]), Text(36, m_t32[4])}},
+          Short(13, Wert13, &m_wert13_blank),
+          Number(14, Wert14, &m_wert14_blank),
+          Number(15, Wert15, &m_wert15_blank),
+          Number(16, Wert16, &m_wert16_blank),
+          Text(17, PlanOrdner),
+          Memo(18, Notiz),
+          Short(19, Wert19),
+          Short(20, Wert20),
+          Text(21, Telefon),
+          Text(22, Telefax),
+          Text(23, Text23),
+          Short(24, m_wert24_16),
+          Number(25, Wert25, &m_wert25_blank, W::blank),
+          Memo(26, Notiz2),
+          Short(27, Wert27, &m_wert27_blank),
+          Short(28, Wert28),
+          Short(29, Wert29, &m_wert29_blank),
+          Short(30, Sex, &m_sex_blank),
+          Chunks(31, Daten)}},
+        {36,
+         0,
+         {Text(32, Text32_36[0]), Text(33, Text32_36[1]), Text(34, Text32_36[2]), Text(35, Text32_36[3]),
+          Text(36, Text32_36[4])}},
         {37, 0, {Text(37, Versicherung), Text(38, VersicherungsNummer)}},
     };
   } else {
@@ -59,24 +62,24 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
           Text(6, PLZ),
           Text(7, Ort),
           Text(8, Beruf),
-          Short(9, m_s11),
-          Short(11, m_s13, &m_blank13, W::blank),
-          Number(12, m_d14, &m_blank14, W::blank),
-          Number(13, m_d15, &m_blank15, W::blank),
-          Number(14, m_d16, &m_blank16, W::blank),
-          Text(15, m_t17),
-          Memo(16, m_memo18),
-          Short(17, m_s19),
-          Short(18, m_s20),
-          Text(19, m_t23),
-          Short(20, m_s24),
-          Number(21, m_d25, &m_blank25, W::blank),
-          Memo(22, m_memo26),
-          Short(23, m_s27, &m_blank27, W::blank),
-          Short(24, m_s28),
-          Short(25, m_s29, &m_blank29, W::blank)}},
-        {26, 0, {Short(26, Sex, &m_blank30, W::blank)}},
-        {27, 0, {Chunks(27, m_blocks31)}},
+          Short(9, m_kennung16),
+          Short(11, Wert13, &m_wert13_blank, W::blank),
+          Number(12, Wert14, &m_wert14_blank, W::blank),
+          Number(13, Wert15, &m_wert15_blank, W::blank),
+          Number(14, Wert16, &m_wert16_blank, W::blank),
+          Text(15, PlanOrdner),
+          Memo(16, Notiz),
+          Short(17, Wert19),
+          Short(18, Wert20),
+          Text(19, Text23),
+          Short(20, m_wert24_16),
+          Number(21, Wert25, &m_wert25_blank, W::blank),
+          Memo(22, Notiz2),
+          Short(23, Wert27, &m_wert27_blank, W::blank),
+          Short(24, Wert28),
+          Short(25, Wert29, &m_wert29_blank, W::blank)}},
+        {26, 0, {Short(26, Sex, &m_sex_blank, W::blank)}},
+        {27, 0, {Chunks(27, Daten)}},
     };
   }
 }
@@ -86,13 +89,13 @@ void CKundeRec::BeforeRead() {
 }
 
 void CKundeRec::AfterRead() {
-  m_l11 = m_s11;
-  m_l24 = m_s24;
+  Kennung = m_kennung16;
+  Wert24 = m_wert24_16;
 }
 
 void CKundeRec::BeforeWrite() {
-  m_s11 = static_cast<SHORT>(m_l11);
-  m_s24 = static_cast<SHORT>(m_l24);
+  m_kennung16 = static_cast<SHORT>(Kennung);
+  m_wert24_16 = static_cast<SHORT>(Wert24);
   // A birthday the caller set is no longer blank; a blank one is written back blank.
   if (Birthday != 0) m_birthday_blank = 0;
 }
@@ -107,65 +110,65 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
         Text(2, FKProvider),
         Text(3, Kunden_Nr),
         Text(4, Sitzungs_Nr),
-        Long(5, m_l5, &m_blank5, W::blank),
-        Text(6, m_t6),
-        Short(7, m_s7, &m_blank7),
-        Number(8, m_d8, &m_blank8),
-        Number(9, m_d9, &m_blank9),
-        Number(10, m_d10, &m_blank10),
-        Memo(11, m_memo11),
-        Short(12, m_s12),
-        Short(13, m_s13),
-        Short(14, m_s14),
-        Text(15, m_t15),
-        Text(16, m_t16),
-        Text(17, m_t17),
-        Short(18, m_s18),
-        Number(19, m_d19, &m_blank19, W::blank),
-        Memo(20, m_memo20),
-        Short(21, m_s21, &m_blank21),
-        Short(22, m_s22, &m_blank22),
-        Short(23, m_s23, &m_blank23),
-        Short(24, m_s24, &m_blank24),
-        Chunks(25, m_plan25),
-        Text(26, m_t26),
+        Long(5, Datum, &m_datum_blank, W::blank),
+        Text(6, Text6),
+        Short(7, Wert7, &m_wert7_blank),
+        Number(8, Groesse, &m_groesse_blank),
+        Number(9, Gewicht, &m_gewicht_blank),
+        Number(10, Wert10, &m_wert10_blank),
+        Memo(11, Notiz),
+        Short(12, Zeitraum),
+        Short(13, Wert13),
+        Short(14, Wert14),
+        Text(15, StddFKType),
+        Text(16, StddFKProvider),
+        Text(17, StddName),
+        Short(18, m_wert18_16),
+        Number(19, Wert19, &m_wert19_blank, W::blank),
+        Memo(20, Notiz2),
+        Short(21, Wert21, &m_wert21_blank),
+        Short(22, Wert22, &m_wert22_blank),
+        Short(23, Personen, &m_personen_blank),
+        Short(24, Wert24, &m_wert24_blank),
+        Chunks(25, Plan),
+        Text(26, Text26),
         Text(27, Planname),
-        Text(28, m_t28),
-        Short(29, m_s29, &m_blank29),
+        Text(28, Diet),
+        Short(29, WochenModus, &m_wochen_modus_blank),
         Text(30, KW_Von),
         Text(31, KW_Bis),
-        Text(32, m_t32),
-        Text(33, m_t33),
-        Short(34, m_s34, &m_blank34),
-        Short(35, m_s35, &m_blank35),
-        Long(36, m_l36),
-        Long(37, m_l37)}},
-      {38, 0, {Number(38, m_d38), Number(39, m_d39), Short(40, m_s40), Short(41, m_s41)}},
-      {42, 0, {Short(42, m_s42)}},
-      {43, 0, {Short(43, m_s43, &m_blank43), Number(44, m_d44)}},
-      {45, 0, {Number(45, m_d45)}},
+        Text(32, Text32),
+        Text(33, Text33),
+        Short(34, Wert34, &m_wert34_blank),
+        Short(35, Kestil, &m_kestil_blank),
+        Long(36, AnzahlVerzehr),
+        Long(37, AnzahlPlan)}},
+      {38, 0, {Number(38, KestilWert1), Number(39, KestilWert2), Short(40, MinMarke), Short(41, MaxMarke)}},
+      {42, 0, {Short(42, Wert42)}},
+      {43, 0, {Short(43, Kestil2, &m_kestil2_blank), Number(44, KestilWert3)}},
+      {45, 0, {Number(45, KestilWert4)}},
   };
 }
 
 void CSitzungRec::BeforeRead() {
   const SHORT n = FieldCount();
   if (n < 38) {
-    m_d38 = 10.0;
-    m_d39 = 8.0;
-    m_s40 = m_s41 = 0;
+    KestilWert1 = 10.0;
+    KestilWert2 = 8.0;
+    MinMarke = MaxMarke = 0;
   }
-  if (n < 42) m_s42 = 0;
+  if (n < 42) Wert42 = 0;
   if (n < 43) {
-    m_s43 = 0;
-    m_d44 = 0.0;
+    Kestil2 = 0;
+    KestilWert3 = 0.0;
   }
-  if (n < 45) m_d45 = 0.0;
+  if (n < 45) KestilWert4 = 0.0;
 }
 
-void CSitzungRec::AfterRead() { m_l18 = m_s18; }
+void CSitzungRec::AfterRead() { Wert18 = m_wert18_16; }
 
 void CSitzungRec::BeforeWrite() {
-  m_s18 = static_cast<SHORT>(m_l18);
+  m_wert18_16 = static_cast<SHORT>(Wert18);
   // A blank session date stays blank unless the caller set one.
-  if (m_l5 != 0) m_blank5 = 0;
+  if (Datum != 0) m_datum_blank = 0;
 }

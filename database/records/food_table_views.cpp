@@ -13,7 +13,7 @@ CBlsDatRec::CBlsDatRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
   const SHORT name_field = language && language[0] == 'G' ? 3 : 4;
   m_groups = {{0,
                0,
-               {Text(1, Code), Text(2, m_t2), Text(name_field, Name), Text(193, Flags.m_contains_text),
+               {Text(1, Code), Text(2, Text2), Text(name_field, Name), Text(193, Flags.m_contains_text),
                 Text(197, Flags.m_traces_text)}}};
 }
 
@@ -31,13 +31,15 @@ BOOL CBlsDatRec::GetFields() {
 
 CBlsDatAltRec::CBlsDatAltRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
   m_layout = 1;
-  m_groups = {
-      {0, 0, {Text(1, Code), Text(2, m_t2), Text(3, m_t3), Text(5, Related5), Text(8, Related8), Text(192, m_t192)}}};
+  m_groups = {{0,
+               0,
+               {Text(1, Code), Text(2, Text2), Text(3, NameGerman), Text(5, Related5), Text(8, Related8),
+                Text(192, VersionText)}}};
 }
 
 CBlsDatVersionRec::CBlsDatVersionRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
   m_layout = 1;
-  m_groups = {{0, 0, {Text(1, Code), Text(2, m_t2), Text(3, m_t3), Text(4, m_t4), Text(192, VersionText)}}};
+  m_groups = {{0, 0, {Text(1, Code), Text(2, Text2), Text(3, NameGerman), Text(4, NameOther), Text(192, VersionText)}}};
 }
 
 CBlsDatXRec::CBlsDatXRec() : CReadOnlyTableRec(103006, 0) {
@@ -49,11 +51,11 @@ CBlsRezRec::CBlsRezRec(BOOL writable) : CTableRec(103007, writable, "DBASE") {
   m_layout = 1;
   m_groups = {{0,
                0,
-               {Text(1, m_t1), Text(2, m_t2), Number(3, m_d3), Text(4, m_t4), Text(5, m_t5), Text(6, m_t6),
-                Text(7, m_t7), Text(8, m_t8)}}};
+               {Text(1, CompositeCode), Text(2, Text2), Number(3, SharePercent), Text(4, IngredientCode),
+                Text(5, Text5), Text(6, Text6), Text(7, Text7), Text(8, Text8)}}};
 }
 
 CBlkRec::CBlkRec(BOOL writable) : CTableRec(103009, writable, "DBASE") {
   m_layout = 1;
-  m_groups = {{0, 0, {Text(1, m_t1), Text(2, m_t2), Number(3, m_d3)}}};
+  m_groups = {{0, 0, {Text(1, CompositeCode), Text(2, IngredientCode), Number(3, RelativeAmount)}}};
 }

@@ -10,20 +10,20 @@ class CBlsDatRec : public CReadOnlyTableRec {
   CBlsDatRec();
   BOOL GetFields() override;
 
-  CString Code, m_t2, Name;
+  CString Code, Text2, Name;
   CAlFlags Flags;
 };
 
 class CBlsDatAltRec : public CReadOnlyTableRec {
  public:
   CBlsDatAltRec();
-  CString Code, m_t2, m_t3, Related5, Related8, m_t192;
+  CString Code, Text2, NameGerman, Related5, Related8, VersionText;
 };
 
 class CBlsDatVersionRec : public CReadOnlyTableRec {
  public:
   CBlsDatVersionRec();
-  CString Code, m_t2, m_t3, m_t4, VersionText;
+  CString Code, Text2, NameGerman, NameOther, VersionText;
 };
 
 class CBlsDatXRec : public CReadOnlyTableRec {
@@ -36,14 +36,14 @@ class CBlsDatXRec : public CReadOnlyTableRec {
 class CBlsRezRec : public CTableRec {
  public:
   explicit CBlsRezRec(BOOL writable = 0);
-  CString m_t1, m_t2;
-  double m_d3 = 0;
-  CString m_t4, m_t5, m_t6, m_t7, m_t8;
+  CString CompositeCode, Text2;
+  double SharePercent = 0;
+  CString IngredientCode, Text5, Text6, Text7, Text8;
 };
 
 class CBlkRec : public CTableRec {
  public:
   explicit CBlkRec(BOOL writable = 0);
-  CString m_t1, m_t2;
-  double m_d3 = 0;
+  CString CompositeCode, IngredientCode;
+  double RelativeAmount = 0;
 };

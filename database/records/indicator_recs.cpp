@@ -2,7 +2,7 @@
 
 CZIndiKatRec::CZIndiKatRec(BOOL writable) : CTableRec(10100015, writable) {
   m_layout = 1;
-  m_groups = {{0, 0, {Text(1, m_t1), Text(2, m_t2), Text(3, m_t3)}}};
+  m_groups = {{0, 0, {Text(1, Kategorie), Text(2, Name), Text(3, Text3)}}};
 }
 
 CZIndAUntRec::CZIndAUntRec(BOOL writable) : CTableRec(10100019, writable) {

@@ -8,7 +8,7 @@
 class CZIndiKatRec : public CTableRec {
  public:
   explicit CZIndiKatRec(BOOL writable = 0);
-  CString m_t1, m_t2, m_t3;
+  CString Kategorie, Name, Text3;
 };
 
 // The row of a kitchen unit: a long id and two texts, written the same way.

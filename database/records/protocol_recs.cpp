@@ -11,18 +11,20 @@ CVerzehrRec::CVerzehrRec(BOOL writable) : CTableRec(10100001, writable) {
                    Text(7, Art),          Text(8, Gruppe),        Text(9, Ident)};
   else
     main.fields = {Text(1, OwnerNumber), Text(2, Art), Text(3, Gruppe), Text(4, Ident)};
-  for (const FieldBinding& b : {Number(d(5), m_d10), Number(d(6), Amount), Short(d(7), Code),
+  for (const FieldBinding& b : {Number(d(5), Menge2), Number(d(6), Amount), Short(d(7), Code),
                                 Number(d(8), LimitA, &m_blankA, W::blank), Number(d(9), LimitB, &m_blankB, W::blank),
                                 Short(d(10), Position), Text(d(11), FormulaB), Text(d(12), FormulaA)})
     main.fields.push_back(b);
   m_groups.push_back(main);
   if (m_layout == 2)
     m_groups.push_back(
-        {0, 27, {Text(22, m_t22), Number(23, m_d23, &m_blank23, W::skip), Long(26, SvlNumber), Long(27, NameNumber)}});
+        {0,
+         27,
+         {Text(22, Text22), Number(23, Wert23, &m_wert23_blank, W::skip), Long(26, SvlNumber), Long(27, NameNumber)}});
 }
 
 void CVerzehrRec::BeforeRead() {
-  m_blank23 = 1;
+  m_wert23_blank = 1;
   SvlNumber = NameNumber = 0;
 }
 
@@ -35,7 +37,7 @@ CString CVerzehrRec::GetFoodKeyText() const {
 CStddPlanRec::CStddPlanRec(BOOL writable) : CTableRec(10100002, writable) {
   SetLayoutAbove(3);
   if (m_layout == 2)
-    m_groups = {{0, 0, {Text(1, FKType), Text(2, FKProvider), Text(3, Ident), Text(4, m_t4)}}};
+    m_groups = {{0, 0, {Text(1, FKType), Text(2, FKProvider), Text(3, Ident), Text(4, Text4)}}};
   else
     m_groups = {{0, 0, {Text(1, Ident)}}};
 }
@@ -50,7 +52,7 @@ CStddPosRec::CStddPosRec(BOOL writable) : CTableRec(10100003, writable) {
           Text(6, FKProvider), Text(7, Art), Text(8, Gruppe), Text(9, Ident), Text(10, FormulaB), Text(11, FormulaA)}},
         {0,
          17,
-         {Text(12, m_t12), Number(13, m_d13, &m_blank13, BlankWrite::skip), Long(16, SvlNumber),
+         {Text(12, Text12), Number(13, Wert13, &m_wert13_blank, BlankWrite::skip), Long(16, SvlNumber),
           Long(17, NameNumber)}}};
   } else {
     m_groups = {{0,
@@ -61,7 +63,7 @@ CStddPosRec::CStddPosRec(BOOL writable) : CTableRec(10100003, writable) {
 }
 
 void CStddPosRec::BeforeRead() {
-  m_blank13 = 1;
+  m_wert13_blank = 1;
   SvlNumber = NameNumber = 0;
 }
 

@@ -12,16 +12,16 @@ class CVerzehrRec : public CTableRec {
 
   CString OwnerType, OwnerProvider, OwnerNumber, OwnerSession;
   CString FKType, FKProvider, Art, Gruppe, Ident;
-  double m_d10 = 0;
+  double Menge2 = 0;
   double Amount = 0;
   SHORT Code = 0;
   double LimitA = 0, LimitB = 0;
   BOOL m_blankA = 0, m_blankB = 0;
   SHORT Position = 0;
   CString FormulaB, FormulaA;  // fields 16 (for 14) and 17 (for 13)
-  CString m_t22;
-  double m_d23 = 0;
-  BOOL m_blank23 = 1;
+  CString Text22;
+  double Wert23 = 0;
+  BOOL m_wert23_blank = 1;
   LONG SvlNumber = 0, NameNumber = 0;
 
  protected:
@@ -31,7 +31,7 @@ class CVerzehrRec : public CTableRec {
 class CStddPlanRec : public CTableRec {
  public:
   explicit CStddPlanRec(BOOL writable = 0);
-  CString FKType, FKProvider, Ident, m_t4;
+  CString FKType, FKProvider, Ident, Text4;
 };
 
 class CStddPosRec : public CTableRec {
@@ -42,9 +42,9 @@ class CStddPosRec : public CTableRec {
   SHORT Position = 0;
   CString FKType, FKProvider, Art, Gruppe, Ident;
   CString FormulaB, FormulaA;  // taken over into consumption fields 16 and 17
-  CString m_t12;
-  double m_d13 = 0;
-  BOOL m_blank13 = 1;
+  CString Text12;
+  double Wert13 = 0;
+  BOOL m_wert13_blank = 1;
   LONG SvlNumber = 0, NameNumber = 0;
 
  protected:

@@ -11,16 +11,16 @@ CRezGrpRec::CRezGrpRec(BOOL writable) : CTableRec(100002, writable) {
     m_groups = {{0,
                  0,
                  {Text(1, FKType), Text(2, FKProvider), Text(3, Art), Text(4, Gruppe), Text(5, GroupName),
-                  Text(6, Mark), Short(7, m_s7)}}};
+                  Text(6, Mark), Short(7, Wert7)}}};
   else
-    m_groups = {{0, 0, {Text(1, Art), Text(2, Gruppe), Text(3, GroupName), Text(4, Mark), Short(5, m_s7)}}};
+    m_groups = {{0, 0, {Text(1, Art), Text(2, Gruppe), Text(3, GroupName), Text(4, Mark), Short(5, Wert7)}}};
 }
 
 CRezRezRec::CRezRezRec(BOOL writable) : CFKTableRec(100003, writable) {
   SetLayoutAbove(13);
   FieldGroup group = KeyGroup();
   for (const FieldBinding& b : {Text(Data(4), RecipeName), Number(Data(5), PortionAmount), Number(Data(6), TotalAmount),
-                                Short(Data(7), m_s9), Text(Data(8), m_t10), Memo(Data(9), Preparation),
+                                Short(Data(7), Wert9), Text(Data(8), Text10), Memo(Data(9), Preparation),
                                 Text(Data(10), Mark1), Text(Data(11), Mark2), Short(Data(12), IngredientCount)})
     group.fields.push_back(b);
   m_groups = {group};
@@ -37,7 +37,7 @@ CRezZutRec::CRezZutRec(BOOL writable) : CFKTableRec(100004, writable) {
     m_groups = {group,
                 {0,
                  18,
-                 {Text(14, m_t14), Number(15, m_d15), Number(16, m_d16, &m_blank16, BlankWrite::skip),
+                 {Text(14, Text14), Number(15, Wert15), Number(16, Wert16, &m_wert16_blank, BlankWrite::skip),
                   Long(17, SvlNumber), Long(18, NameNumber)}}};
   } else {
     for (const FieldBinding& b : {Short(4, Sequence), Text(5, ZArt), Text(6, ZGruppe), Text(7, ZIdent),
@@ -48,8 +48,8 @@ CRezZutRec::CRezZutRec(BOOL writable) : CFKTableRec(100004, writable) {
 }
 
 void CRezZutRec::BeforeRead() {
-  m_d15 = 0.0;
-  m_blank16 = 1;
+  Wert15 = 0.0;
+  m_wert16_blank = 1;
   SvlNumber = NameNumber = 0;
 }
 

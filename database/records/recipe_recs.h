@@ -15,7 +15,7 @@ class CRezGrpRec : public CTableRec {
  public:
   explicit CRezGrpRec(BOOL writable = 0);
   CString FKType, FKProvider, Art, Gruppe, GroupName, Mark;
-  SHORT m_s7 = 0;
+  SHORT Wert7 = 0;
 };
 
 class CRezRezRec : public CFKTableRec {
@@ -24,8 +24,8 @@ class CRezRezRec : public CFKTableRec {
   BOOL GetFields() override { return CTableRec::GetFields(); }
   CString RecipeName;
   double PortionAmount = 0, TotalAmount = 0;
-  SHORT m_s9 = 0;
-  CString m_t10;
+  SHORT Wert9 = 0;
+  CString Text10;
   CString Preparation;
   CString Mark1, Mark2;
   SHORT IngredientCount = 0;
@@ -39,9 +39,9 @@ class CRezZutRec : public CFKTableRec {
   CString ZFKType, ZFKProvider, ZArt, ZGruppe, ZIdent;  // the ingredient's key
   double Amount = 0;
   BOOL m_blank_amount = 0;
-  CString m_t14;
-  double m_d15 = 0, m_d16 = 0;
-  BOOL m_blank16 = 1;
+  CString Text14;
+  double Wert15 = 0, Wert16 = 0;
+  BOOL m_wert16_blank = 1;
   LONG SvlNumber = 0, NameNumber = 0;
 
  protected:

@@ -6,11 +6,11 @@ CAnazusRec::CAnazusRec(BOOL writable) : CTableRec(10102000, writable) {
     m_groups = {{0,
                  0,
                  {Text(1, FKType), Text(2, FKProvider), Text(3, ClientNumber), Text(4, SessionPart), Text(5, Mark1),
-                  Text(6, Mark2), Number(7, Distance), Text(8, m_t8), Memo(9, Memo1), Memo(10, Memo2)}}};
+                  Text(6, Mark2), Number(7, Distance), Text(8, Text8), Memo(9, Memo1), Memo(10, Memo2)}}};
   else
     m_groups = {{0,
                  0,
-                 {Text(1, ClientNumber), Text(2, Mark1), Text(3, Mark2), Number(4, Distance), Text(5, m_t8),
+                 {Text(1, ClientNumber), Text(2, Mark1), Text(3, Mark2), Number(4, Distance), Text(5, Text8),
                   Memo(6, Memo1), Memo(7, Memo2)}}};
 }
 
@@ -38,21 +38,21 @@ CErgVerzRec::CErgVerzRec(BOOL writable) : CTableRec(10102002, writable) {
   if (m_layout == 2)
     m_groups = {{0,
                  0,
-                 {Short(1, m_s1), Text(2, FKType), Text(3, FKProvider), Text(4, KeyText), Text(5, FoodName),
-                  Text(6, m_t6), Short(7, m_s7), Text(8, AmountText), Number(9, Amount), Text(10, m_t10),
-                  Text(11, AmountText2), Number(12, Amount2), Text(13, m_t13), Text(14, AmountText3)}},
-                {17, 0, {Number(15, m_d15), Text(16, m_t16), Long(17, SvlNumber)}},
+                 {Short(1, Wert1), Text(2, FKType), Text(3, FKProvider), Text(4, KeyText), Text(5, FoodName),
+                  Text(6, Text6), Short(7, Wert7), Text(8, AmountText), Number(9, Amount), Text(10, Text10),
+                  Text(11, AmountText2), Number(12, Amount2), Text(13, Text13), Text(14, AmountText3)}},
+                {17, 0, {Number(15, Wert15), Text(16, Text16), Long(17, SvlNumber)}},
                 {18, 0, {Long(18, NameNumber)}}};
   else
     m_groups = {{0,
                  0,
-                 {Short(1, m_s1), Text(2, KeyText), Text(3, FoodName), Text(4, m_t6), Short(5, m_s7),
-                  Text(6, AmountText), Number(7, Amount), Text(8, m_t10), Text(9, AmountText2), Number(10, Amount2),
-                  Text(11, m_t13), Text(12, AmountText3)}}};
+                 {Short(1, Wert1), Text(2, KeyText), Text(3, FoodName), Text(4, Text6), Short(5, Wert7),
+                  Text(6, AmountText), Number(7, Amount), Text(8, Text10), Text(9, AmountText2), Number(10, Amount2),
+                  Text(11, Text13), Text(12, AmountText3)}}};
 }
 
 void CErgVerzRec::BeforeRead() {
-  m_d15 = 0.0;
+  Wert15 = 0.0;
   SvlNumber = NameNumber = 0;
 }
 

@@ -10,7 +10,7 @@ class CAnazusRec : public CTableRec {
   explicit CAnazusRec(BOOL writable = 0);
   CString FKType, FKProvider, ClientNumber, SessionPart, Mark1, Mark2;
   double Distance = 0;
-  CString m_t8;
+  CString Text8;
   CString Memo1, Memo2;
 };
 
@@ -40,16 +40,16 @@ class CErgStoffRec : public CTableRec {
 class CErgVerzRec : public CTableRec {
  public:
   explicit CErgVerzRec(BOOL writable = 0);
-  SHORT m_s1 = 0;
-  CString FKType, FKProvider, KeyText, FoodName, m_t6;
-  SHORT m_s7 = 0;
+  SHORT Wert1 = 0;
+  CString FKType, FKProvider, KeyText, FoodName, Text6;
+  SHORT Wert7 = 0;
   CString AmountText;
   double Amount = 0;
-  CString m_t10, AmountText2;
+  CString Text10, AmountText2;
   double Amount2 = 0;
-  CString m_t13, AmountText3;
-  double m_d15 = 0;
-  CString m_t16;
+  CString Text13, AmountText3;
+  double Wert15 = 0;
+  CString Text16;
   LONG SvlNumber = 0, NameNumber = 0;
 
  protected:

@@ -54,6 +54,8 @@ class CTableRec : public CBDETCursor {
   BOOL PostPutFields() override;
 
   LONG GetLayoutMode() const { return m_layout; }
+  // The bindings of the layout in use, in the order they are read and written.
+  const std::vector<FieldGroup>& FieldGroups() const { return m_groups; }
 
  protected:
   // Layout 2 when the open table has more fields than the threshold.

@@ -53,14 +53,14 @@ TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
       rec.Name =
           "M\xFC"
           "ller";
-      rec.m_l11 = -7;     // travels through the 16-bit field
-      rec.m_l24 = 70000;  // keeps only the low 16 bits
-      rec.m_d14 = 0;
-      rec.m_blank14 = 1;
-      rec.m_d15 = 2.5;
-      rec.m_memo18 = "Notiz";
+      rec.Kennung = -7;    // travels through the 16-bit field
+      rec.Wert24 = 70000;  // keeps only the low 16 bits
+      rec.Wert14 = 0;
+      rec.m_wert14_blank = 1;
+      rec.Wert15 = 2.5;
+      rec.Notiz = "Notiz";
       rec.Sex = 1;
-      rec.m_t32[0] = "T32";
+      rec.Text32_36[0] = "T32";
       rec.Versicherung = "AOK";
       ASSERT_EQ(1, rec.Insert());
     }
@@ -71,13 +71,13 @@ TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
               rec.Name);
     EXPECT_EQ(CString("0000042"), rec.Kunden_Nr);
     EXPECT_EQ(c.layout == 2 ? CString("C") : CString(), rec.FKType);
-    EXPECT_EQ(-7, rec.m_l11);
-    EXPECT_EQ(static_cast<SHORT>(70000 & 0xFFFF), rec.m_l24);
-    EXPECT_DOUBLE_EQ(2.5, rec.m_d15);
-    EXPECT_EQ(c.blank_stays ? 1 : 0, rec.m_blank14);
-    EXPECT_EQ(CString("Notiz"), rec.m_memo18);
+    EXPECT_EQ(-7, rec.Kennung);
+    EXPECT_EQ(static_cast<SHORT>(70000 & 0xFFFF), rec.Wert24);
+    EXPECT_DOUBLE_EQ(2.5, rec.Wert15);
+    EXPECT_EQ(c.blank_stays ? 1 : 0, rec.m_wert14_blank);
+    EXPECT_EQ(CString("Notiz"), rec.Notiz);
     EXPECT_EQ(c.sex ? 1 : -1, rec.Sex);
-    EXPECT_EQ(c.texts32 ? CString("T32") : CString(), rec.m_t32[0]);
+    EXPECT_EQ(c.texts32 ? CString("T32") : CString(), rec.Text32_36[0]);
     EXPECT_EQ(c.insurance ? CString("AOK") : CString(), rec.Versicherung);
   }
 }
@@ -123,31 +123,31 @@ TEST_F(ClientRecords, SessionRowsRoundTripWithAndWithoutTheOptionalFields) {
       rec.FKType = "C";
       rec.Kunden_Nr = "0000042";
       rec.Sitzungs_Nr = "1";
-      rec.m_l18 = -3;
-      rec.m_d19 = 0;
-      rec.m_blank19 = 1;
-      rec.m_d8 = 0;
-      rec.m_blank8 = 1;  // written as its value
+      rec.Wert18 = -3;
+      rec.Wert19 = 0;
+      rec.m_wert19_blank = 1;
+      rec.Groesse = 0;
+      rec.m_groesse_blank = 1;  // written as its value
       rec.Planname = "Woche";
-      rec.m_d38 = 1.5;
-      rec.m_d39 = 2.0;
-      rec.m_s41 = 4;
-      rec.m_d45 = 9.25;
+      rec.KestilWert1 = 1.5;
+      rec.KestilWert2 = 2.0;
+      rec.MaxMarke = 4;
+      rec.KestilWert4 = 9.25;
       ASSERT_EQ(1, rec.Insert());
     }
     CSitzungRec rec(0);
-    rec.m_d45 = 77;
+    rec.KestilWert4 = 77;
     ASSERT_EQ(1, rec.First());
-    EXPECT_EQ(-3, rec.m_l18);
-    EXPECT_EQ(1, rec.m_blank19);
-    EXPECT_EQ(0, rec.m_blank8);
+    EXPECT_EQ(-3, rec.Wert18);
+    EXPECT_EQ(1, rec.m_wert19_blank);
+    EXPECT_EQ(0, rec.m_groesse_blank);
     EXPECT_EQ(CString("Woche"), rec.Planname);
-    EXPECT_EQ(0, rec.m_l5);
+    EXPECT_EQ(0, rec.Datum);
     EXPECT_EQ(CSitzungRec::kEarliestDate, rec.DateForUse());
-    EXPECT_DOUBLE_EQ(fields == 45 ? 1.5 : 10.0, rec.m_d38);
-    EXPECT_DOUBLE_EQ(fields == 45 ? 2.0 : 8.0, rec.m_d39);
-    EXPECT_EQ(fields == 45 ? 4 : 0, rec.m_s41);
-    EXPECT_DOUBLE_EQ(fields == 45 ? 9.25 : 0.0, rec.m_d45);
+    EXPECT_DOUBLE_EQ(fields == 45 ? 1.5 : 10.0, rec.KestilWert1);
+    EXPECT_DOUBLE_EQ(fields == 45 ? 2.0 : 8.0, rec.KestilWert2);
+    EXPECT_EQ(fields == 45 ? 4 : 0, rec.MaxMarke);
+    EXPECT_DOUBLE_EQ(fields == 45 ? 9.25 : 0.0, rec.KestilWert4);
   }
 }
 
@@ -166,8 +166,8 @@ TEST_F(ClientRecords, ABlankSessionDateStaysBlankAcrossAModify) {
   }
   CSitzungRec rec(0);
   ASSERT_EQ(1, rec.First());
-  EXPECT_EQ(0, rec.m_l5);
-  EXPECT_EQ(1, rec.m_blank5);
+  EXPECT_EQ(0, rec.Datum);
+  EXPECT_EQ(1, rec.m_datum_blank);
 }
 
 TEST_F(ClientRecords, AClientTableShortOfAMandatoryFieldCannotBeRead) {

@@ -111,7 +111,7 @@ TEST_F(FoodExtensionRecords, IngredientsCarryTheOptionalGroupOnlyWithEighteenFie
       rec.Sequence = 1;
       rec.ZIdent = "01011";
       rec.m_blank_amount = 1;
-      rec.m_d15 = 3;
+      rec.Wert15 = 3;
       rec.SvlNumber = 9;
       ASSERT_EQ(1, rec.Insert());
     }
@@ -119,8 +119,8 @@ TEST_F(FoodExtensionRecords, IngredientsCarryTheOptionalGroupOnlyWithEighteenFie
     ASSERT_EQ(1, rec.First());
     EXPECT_EQ(CString("01011"), rec.ZIdent);
     EXPECT_EQ(1, rec.m_blank_amount);
-    EXPECT_EQ(1, rec.m_blank16);
-    EXPECT_DOUBLE_EQ(fields == 18 ? 3.0 : 0.0, rec.m_d15);
+    EXPECT_EQ(1, rec.m_wert16_blank);
+    EXPECT_DOUBLE_EQ(fields == 18 ? 3.0 : 0.0, rec.Wert15);
     EXPECT_EQ(fields == 18 ? 9 : 0, rec.SvlNumber);
   }
   for (int fields : {13, 14}) {

@@ -44,7 +44,7 @@ TEST_F(ProtocolRecords, ConsumptionRowsRoundTripInEveryFieldCount) {
       rec.LimitB = 80;
       rec.Position = 3;
       rec.FormulaA = "IST*2";
-      rec.m_t22 = "Zusatz";
+      rec.Text22 = "Zusatz";
       rec.SvlNumber = 20000001;
       rec.NameNumber = 2;
       ASSERT_EQ(1, rec.Insert());
@@ -58,10 +58,10 @@ TEST_F(ProtocolRecords, ConsumptionRowsRoundTripInEveryFieldCount) {
     EXPECT_DOUBLE_EQ(80, rec.LimitB);
     EXPECT_EQ(3, rec.Position);
     EXPECT_EQ(CString("IST*2"), rec.FormulaA);
-    EXPECT_EQ(1, rec.m_blank23) << "field 23 stays blank";
+    EXPECT_EQ(1, rec.m_wert23_blank) << "field 23 stays blank";
     EXPECT_EQ(c.portion ? 20000001 : 0, rec.SvlNumber);
     EXPECT_EQ(c.portion ? 2 : 0, rec.NameNumber);
-    EXPECT_EQ(c.portion ? CString("Zusatz") : CString(), rec.m_t22);
+    EXPECT_EQ(c.portion ? CString("Zusatz") : CString(), rec.Text22);
     EXPECT_EQ(c.layout == 2 ? CString("B LS B601011") : CString("B601011"), rec.GetFoodKeyText());
   }
 }
@@ -81,8 +81,8 @@ TEST_F(ProtocolRecords, StandardPositionsRoundTripInBothLayouts) {
       rec.Position = 2;
       rec.Ident = "01011";
       rec.FormulaB = "100";
-      rec.m_d13 = 4.5;
-      rec.m_blank13 = 0;
+      rec.Wert13 = 4.5;
+      rec.m_wert13_blank = 0;
       rec.SvlNumber = 7;
       ASSERT_EQ(1, rec.Insert());
     }
@@ -92,8 +92,8 @@ TEST_F(ProtocolRecords, StandardPositionsRoundTripInBothLayouts) {
     EXPECT_EQ(fields == 17 ? CString("S") : CString(), rec.PlanType);
     EXPECT_EQ(2, rec.Position);
     EXPECT_EQ(CString("100"), rec.FormulaB);
-    EXPECT_EQ(fields == 17 ? 0 : 1, rec.m_blank13);
-    EXPECT_DOUBLE_EQ(fields == 17 ? 4.5 : 0.0, rec.m_d13);
+    EXPECT_EQ(fields == 17 ? 0 : 1, rec.m_wert13_blank);
+    EXPECT_DOUBLE_EQ(fields == 17 ? 4.5 : 0.0, rec.Wert13);
     EXPECT_EQ(fields == 17 ? 7 : 0, rec.SvlNumber);
   }
 }

@@ -68,18 +68,18 @@ TEST_F(SmallRecords, ResultRowsReadTheOptionalFieldsByFieldCount) {
       ASSERT_EQ(2, rec.GetLayoutMode());
       rec.KeyText = "B601011";
       rec.Amount2 = 12.5;
-      rec.m_d15 = 1;
-      rec.m_t16 = "neu";
+      rec.Wert15 = 1;
+      rec.Text16 = "neu";
       rec.SvlNumber = 3;
       rec.NameNumber = 4;
       ASSERT_EQ(1, rec.Insert());
     }
     CErgVerzRec rec(0);
-    rec.m_t16 = "alt";
+    rec.Text16 = "alt";
     ASSERT_EQ(1, rec.First());
     EXPECT_DOUBLE_EQ(12.5, rec.Amount2);
-    EXPECT_DOUBLE_EQ(fields > 16 ? 1.0 : 0.0, rec.m_d15);
-    EXPECT_EQ(fields > 16 ? CString("neu") : CString("alt"), rec.m_t16);
+    EXPECT_DOUBLE_EQ(fields > 16 ? 1.0 : 0.0, rec.Wert15);
+    EXPECT_EQ(fields > 16 ? CString("neu") : CString("alt"), rec.Text16);
     EXPECT_EQ(fields > 16 ? 3 : 0, rec.SvlNumber);
     EXPECT_EQ(fields > 17 ? 4 : 0, rec.NameNumber);
   }

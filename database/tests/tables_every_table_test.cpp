@@ -1,14 +1,19 @@
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
+#include "records/food_table_views.h"
+#include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
 #include "records/result_recs.h"
 #include "records/search_recs.h"
+#include "records/unit_recs.h"
 #include "records_support.h"
 #include "tables/table_definitions.h"
 
@@ -80,4 +85,86 @@ TEST_F(EveryTable, ExistingTablesAreLeftAsTheyAre) {
   ASSERT_EQ(1, CreateEveryTable());
   CProviderRec rec(0);
   EXPECT_EQ(1, rec.FindKey2("X", "A0"));
+}
+
+namespace {
+
+dbengine::FieldType TypeOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::text:
+      return dbengine::FieldType::alpha;
+    case FieldKind::int16:
+      return dbengine::FieldType::int16;
+    case FieldKind::int32:
+      return dbengine::FieldType::int32;
+    case FieldKind::number:
+      return dbengine::FieldType::float64;
+    case FieldKind::memo:
+      return dbengine::FieldType::memo;
+    case FieldKind::chunks:
+      return dbengine::FieldType::blob;
+  }
+  return dbengine::FieldType::alpha;
+}
+
+template <class Rec>
+std::function<std::unique_ptr<CTableRec>()> Make() {
+  return [] { return std::make_unique<Rec>(); };
+}
+
+}  // namespace
+
+// A member bound to the wrong field number reads and writes a neighbour's column; in the layout the
+// definitions create, each binding must name a field of the member's type, and each field at most once.
+TEST_F(EveryTable, EveryRecordClassBindsItsMembersToFieldsOfTheirType) {
+  ASSERT_EQ(1, CreateEveryTable());
+  const struct {
+    const char* record_class;
+    std::function<std::unique_ptr<CTableRec>()> make;
+  } classes[] = {
+      {"CKundeRec", Make<CKundeRec>()},       {"CVerzehrRec", Make<CVerzehrRec>()},
+      {"CStddPlanRec", Make<CStddPlanRec>()}, {"CStddPosRec", Make<CStddPosRec>()},
+      {"CBlsAendRec", Make<CBlsAendRec>()},   {"CSitzungRec", Make<CSitzungRec>()},
+      {"CBlsKuRec", Make<CBlsKuRec>()},       {"CBlsMuRec", Make<CBlsMuRec>()},
+      {"CBlsVuRec", Make<CBlsVuRec>()},       {"CBlsSrvlRec", Make<CBlsSrvlRec>()},
+      {"CBlsAnmlRec", Make<CBlsAnmlRec>()},   {"CBlsUetrRec", Make<CBlsUetrRec>()},
+      {"CBlsDensRec", Make<CBlsDensRec>()},   {"CZIndiKatRec", Make<CZIndiKatRec>()},
+      {"CZIndiDatRec", Make<CZIndiDatRec>()}, {"CZIndUnitRec", Make<CZIndUnitRec>()},
+      {"CZIndiSelRec", Make<CZIndiSelRec>()}, {"CZIndAUntRec", Make<CZIndAUntRec>()},
+      {"CAnazusRec", Make<CAnazusRec>()},     {"CErgStoffRec", Make<CErgStoffRec>()},
+      {"CErgVerzRec", Make<CErgVerzRec>()},   {"CBlsExtSRec", Make<CBlsExtSRec>()},
+      {"CBlsExtIRec", Make<CBlsExtIRec>()},   {"CRezGrpRec", Make<CRezGrpRec>()},
+      {"CRezRezRec", Make<CRezRezRec>()},     {"CRezZutRec", Make<CRezZutRec>()},
+      {"CGrafikRec", Make<CGrafikRec>()},     {"CProviderRec", Make<CProviderRec>()},
+      {"CKundeNutRec", Make<CKundeNutRec>()}, {"CArtenRec", Make<CArtenRec>()},
+      {"CGruppenRec", Make<CGruppenRec>()},   {"CBlsKurzRec", Make<CBlsKurzRec>()},
+      {"CBlsDatXRec", Make<CBlsDatXRec>()},
+  };
+  std::set<std::string> checked;
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.record_class);
+    const std::unique_ptr<CTableRec> rec = c.make();
+    ASSERT_TRUE(rec->IsOpen());
+    const TableDefinition* definition = nullptr;
+    for (const TableDefinition& d : EveryTableDefinition())
+      if (c.record_class == std::string(d.record_class)) definition = &d;
+    ASSERT_NE(nullptr, definition);
+    const auto& fields = definition->def.fields;
+    std::set<int> bound;
+    for (const FieldGroup& group : rec->FieldGroups())
+      for (const FieldBinding& binding : group.fields) {
+        ASSERT_GE(binding.field, 1);
+        ASSERT_LE(binding.field, static_cast<int>(fields.size()));
+        const dbengine::FieldDesc& field = fields[binding.field - 1];
+        EXPECT_EQ(field.type, TypeOf(binding.kind)) << "field " << binding.field << " " << field.name;
+        EXPECT_TRUE(bound.insert(binding.field).second) << "field " << binding.field << " bound twice";
+      }
+    EXPECT_FALSE(bound.empty());
+    checked.insert(c.record_class);
+  }
+  // Every definition but the nutrient cache's, whose rows the cache writes itself, has its class here.
+  for (const TableDefinition& d : EveryTableDefinition()) {
+    const std::string name = d.record_class;
+    EXPECT_TRUE(name == "CLmCacheRec" || checked.count(name)) << name;
+  }
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/clipboard.h"
+#include "gui_display/clipboard.h"
 #include "library/module_tag.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"

@@ -7,7 +7,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "framework/cstring.h"
-#include "gui/file_dialog.h"
+#include "gui_dialogs/file_dialog.h"
 #include "library/library_object.h"
 #include "library/module_tag.h"
 #include "tamsil/tamsil.h"

@@ -106,10 +106,10 @@ CFilesDlg::CFilesDlg(char* folder, DWORD folder_size, HWND centre_over, CWnd* pa
   m_importOptions.SetDefaults(TRUE, 2, 2, 2, 2, 2, 2, 2, 2, nullptr, nullptr, nullptr,
                               [this](const char* alias) { return AliasFolder(alias); });
   KTGetImportOptions(&m_importOptions);
-  s_rememberedLine = m_importOptions.importLastEntry;
+  s_rememberedLine = m_importOptions.import_last_entry;
   m_currentFolder = folder ? CString(folder, static_cast<int>(strnlen(folder, folder_size))) : CString();
-  if (IsReadableFolder(m_importOptions.importDirectory)) {
-    m_currentFolder = m_importOptions.importDirectory;
+  if (IsReadableFolder(m_importOptions.import_directory)) {
+    m_currentFolder = m_importOptions.import_directory;
     zentor::CopyIfFits(m_folderBuffer, m_folderSize, m_currentFolder);
   }
   if (!m_currentFolder.IsEmpty()) m_files.Scan(m_currentFolder);  // no folder shows no files
@@ -165,10 +165,10 @@ BOOL CFilesDlg::OnInitDialog() {
   SetDlgItemText(kDeliveryDataButton, "Original Daten");
 
   UpdateFolderButtons();
-  const LONG modes[8] = {m_importOptions.importModeMasterSwitch, m_importOptions.importModeFilter,
-                         m_importOptions.importModeBlsChange,    m_importOptions.importModeStandardProtocol,
-                         m_importOptions.importModeRecipeGroup,  m_importOptions.importModeRecipes,
-                         m_importOptions.importModeBlsExtension, m_importOptions.importModeClient};
+  const LONG modes[8] = {m_importOptions.import_mode_master_switch, m_importOptions.import_mode_filter,
+                         m_importOptions.import_mode_bls_change,    m_importOptions.import_mode_standard_protocol,
+                         m_importOptions.import_mode_recipe_group,  m_importOptions.import_mode_recipes,
+                         m_importOptions.import_mode_bls_extension, m_importOptions.import_mode_client};
   for (int i = 0; i < 8; ++i) {
     m_modeButtons[i].SetCheck(modes[i] >= 0 && modes[i] <= 2 ? modes[i] : 2);
     SetModeCaption(kModeButtonIds[i]);
@@ -216,14 +216,14 @@ void CFilesDlg::StoreModes() {
       if (kModeButtonIds[i] == id) return m_modeButtons[i].GetCheck();
     return 0;
   };
-  m_importOptions.importModeClient = state(kClientButton);
-  m_importOptions.importModeStandardProtocol = state(kStandardProtocolButton);
-  m_importOptions.importModeRecipeGroup = state(kRecipeGroupButton);
-  m_importOptions.importModeRecipes = state(kRecipesButton);
-  m_importOptions.importModeBlsExtension = state(kBlsExtensionButton);
-  m_importOptions.importModeBlsChange = state(kBlsChangeButton);
-  m_importOptions.importModeFilter = state(kFilterButton);
-  m_importOptions.importModeMasterSwitch = state(kMasterButton);
+  m_importOptions.import_mode_client = state(kClientButton);
+  m_importOptions.import_mode_standard_protocol = state(kStandardProtocolButton);
+  m_importOptions.import_mode_recipe_group = state(kRecipeGroupButton);
+  m_importOptions.import_mode_recipes = state(kRecipesButton);
+  m_importOptions.import_mode_bls_extension = state(kBlsExtensionButton);
+  m_importOptions.import_mode_bls_change = state(kBlsChangeButton);
+  m_importOptions.import_mode_filter = state(kFilterButton);
+  m_importOptions.import_mode_master_switch = state(kMasterButton);
 }
 
 void CFilesDlg::OnModeButton(int id) {
@@ -293,7 +293,7 @@ void CFilesDlg::OnChangeFolder() {
   if (!KAChangeDir(m_hWnd, 1, m_currentFolder, chosen, sizeof chosen)) return;
   const CString folder = WithSeparator(chosen);
   // Only a folder that was taken becomes the import folder.
-  if (SwitchFolder(folder)) CopyBounded(m_importOptions.importDirectory, ImportOptions::kTextSize, folder);
+  if (SwitchFolder(folder)) CopyBounded(m_importOptions.import_directory, ImportOptions::kTextSize, folder);
 }
 
 void CFilesDlg::OnReinsertDeliveryData() {
@@ -330,7 +330,7 @@ BOOL CFilesDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
       case kBackupFolderButton:
       case kExportFolderButton: {
         const CString folder = AliasFolder(id == kBackupFolderButton ? ":SICHERUNG:" : ":EXPORT:");
-        if (SwitchFolder(folder)) CopyBounded(m_importOptions.importDirectory, ImportOptions::kTextSize, folder);
+        if (SwitchFolder(folder)) CopyBounded(m_importOptions.import_directory, ImportOptions::kTextSize, folder);
         return TRUE;
       }
       case kDeliveryDataButton:
@@ -367,7 +367,7 @@ void CFilesDlg::OnOK() {
 }
 
 LONG CFilesDlg::StoreOptions() {
-  CopyBounded(m_importOptions.importLastEntry, ImportOptions::kTextSize, s_rememberedLine);
+  CopyBounded(m_importOptions.import_last_entry, ImportOptions::kTextSize, s_rememberedLine);
   return KTSetImportOptions(&m_importOptions);
 }
 

@@ -6,9 +6,9 @@
 #include "backup/backup_list.h"
 #include "common/text/import_options.h"
 #include "framework/cstring.h"
-#include "gui/button.h"
-#include "gui/dialog.h"
-#include "gui/list_box.h"
+#include "gui_controls/button.h"
+#include "gui_controls/dialog.h"
+#include "gui_controls/list_box.h"
 
 inline constexpr int kFilesDialogTemplate = 102;
 

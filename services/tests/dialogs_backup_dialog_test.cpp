@@ -10,8 +10,8 @@
 
 #include "common/text/import_options.h"
 #include "framework/ansi_literal.h"
-#include "gui/control_messages.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_controls/control_messages.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"
@@ -135,7 +135,7 @@ TEST_F(BackupDialog, ListsTheBackupsOfTheFolderAndOkChoosesOne) {
   EXPECT_EQ(backup_, folder_);
   EXPECT_EQ(1, K0GetRestoreInfoInt(1));
   EXPECT_EQ(0, K0GetRestoreInfoInt(4));
-  EXPECT_STREQ(expected[1].c_str(), Stored().importLastEntry);
+  EXPECT_STREQ(expected[1].c_str(), Stored().import_last_entry);
 
   // The next dialog of the process selects the remembered line.
   int selected = -1;
@@ -171,8 +171,8 @@ TEST_F(BackupDialog, TheMasterSwitchSetsEveryModeAndOkPacksThem) {
   EXPECT_EQ(2730, K0GetRestoreInfoInt(2));
   EXPECT_EQ(8738, K0GetRestoreInfoInt(3));
   const ImportOptions stored = Stored();
-  EXPECT_EQ(2, stored.importModeFilter);
-  EXPECT_EQ(2, stored.importModeMasterSwitch);
+  EXPECT_EQ(2, stored.import_mode_filter);
+  EXPECT_EQ(2, stored.import_mode_master_switch);
 }
 
 TEST_F(BackupDialog, CancelStoresNothing) {
@@ -211,7 +211,7 @@ TEST_F(BackupDialog, AFolderWithoutBackupsIsRefusedAndNeverStored) {
   EXPECT_EQ(3u, lines.size());  // the backup folder stays shown
   EXPECT_STREQ("20151218.M30", name_);
   EXPECT_EQ(backup_, folder_);
-  EXPECT_STREQ("", Stored().importDirectory);
+  EXPECT_STREQ("", Stored().import_directory);
 }
 
 TEST_F(BackupDialog, AnAcceptedFolderBecomesTheImportFolderOnOk) {
@@ -223,7 +223,7 @@ TEST_F(BackupDialog, AnAcceptedFolderBecomesTheImportFolderOnOk) {
   };
   EXPECT_EQ(1, SelectSaveFileDlg(folder_, sizeof folder_, 0, 0, name_, sizeof name_));
   EXPECT_STREQ("KUNDE.QL5", name_);
-  EXPECT_STREQ(export_.c_str(), Stored().importDirectory);
+  EXPECT_STREQ(export_.c_str(), Stored().import_directory);
 
   // The next dialog starts in the stored import folder and tells the caller.
   char folder[260] = "C:\\ANDERS\\";

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "framework/ansi_literal.h"
-#include "gui/application.h"
-#include "gui/clipboard.h"
+#include "gui_display/application.h"
+#include "gui_display/clipboard.h"
 #include "win/interaction.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"

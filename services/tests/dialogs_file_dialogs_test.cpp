@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "gui/file_dialog.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_dialogs/file_dialog.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"

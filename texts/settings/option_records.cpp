@@ -25,16 +25,16 @@ struct ExportFlag {
 };
 
 constexpr ExportFlag kExportFlags[] = {
-    {&ExportOptions::clientNumber, "client number", 0},
-    {&ExportOptions::clientName, "client name", 1},
+    {&ExportOptions::client_number, "client number", 0},
+    {&ExportOptions::client_name, "client name", 1},
     {&ExportOptions::key, "key", 0},
     {&ExportOptions::denotation, "denotation", 1},
     {&ExportOptions::popularity, "popularity", 0},
     {&ExportOptions::number, "number", 0},
-    {&ExportOptions::portionUnit, "portion unit", 0},
-    {&ExportOptions::portionSize, "portion size", 0},
+    {&ExportOptions::portion_unit, "portion unit", 0},
+    {&ExportOptions::portion_size, "portion size", 0},
     {&ExportOptions::quantity, "quantity", 1},
-    {&ExportOptions::expandAll, "expand all", 1},
+    {&ExportOptions::expand_all, "expand all", 1},
     {nullptr, "level 1", 1},
     {nullptr, "level 2", 0},
     {nullptr, "level 3", 0},
@@ -44,17 +44,17 @@ constexpr ExportFlag kExportFlags[] = {
     {nullptr, "level 7", 0},
     {nullptr, "level 8", 0},
     {&ExportOptions::foodstuffs, "foodstuffs", 0},
-    {&ExportOptions::denotationNumbersOnly, "denotation field with numbers only", 1},
-    {&ExportOptions::valuesPer100g, "values per 100g", 0},
-    {&ExportOptions::removeZeroSets, "remove sets wiht only zero values", 1},
-    {&ExportOptions::energyInCal, "energy in cal", 1},
-    {&ExportOptions::showZeroValues, "show zero values", 1},
-    {&ExportOptions::showZeroValuesForQuantity, "show zero values for quantity", 1},
-    {&ExportOptions::showNearlyZeroValues, "show nearly zero values", 1},
-    {&ExportOptions::planToWordFeatures, "plan to word features", 0},
-    {&ExportOptions::referenceValues, "reference values", 0},
-    {&ExportOptions::valuesUniqueUnit, "values unique unit", 1},
-    {&ExportOptions::valuesHorizontal, "values horizontal", 1},
+    {&ExportOptions::denotation_numbers_only, "denotation field with numbers only", 1},
+    {&ExportOptions::values_per_100g, "values per 100g", 0},
+    {&ExportOptions::remove_zero_sets, "remove sets wiht only zero values", 1},
+    {&ExportOptions::energy_in_cal, "energy in cal", 1},
+    {&ExportOptions::show_zero_values, "show zero values", 1},
+    {&ExportOptions::show_zero_values_for_quantity, "show zero values for quantity", 1},
+    {&ExportOptions::show_nearly_zero_values, "show nearly zero values", 1},
+    {&ExportOptions::plan_to_word_features, "plan to word features", 0},
+    {&ExportOptions::reference_values, "reference values", 0},
+    {&ExportOptions::values_unique_unit, "values unique unit", 1},
+    {&ExportOptions::values_horizontal, "values horizontal", 1},
 };
 
 // The eight level flags sit in one array; every other flag has its own member.
@@ -143,17 +143,17 @@ TAMSIL_API void KTSetIniExportOptions(const ExportOptions* options) {
 }
 
 TAMSIL_API LONG KTGetProgressSelection(LONG* age, LONG* height, LONG* weight, LONG* bmi, LONG* fat, LONG* kestil,
-                                       LONG* numberDays, LONG* fuzzy) {
+                                       LONG* number_days, LONG* fuzzy) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    LONG* const targets[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
+    LONG* const targets[] = {age, height, weight, bmi, fat, kestil, number_days, fuzzy};
     return ReadSelected(kProgressSection, kProgressSelection, targets);
   });
 }
 
 TAMSIL_API BOOL KTSetProgressSelection(LONG age, LONG height, LONG weight, LONG bmi, LONG fat, LONG kestil,
-                                       LONG numberDays, LONG fuzzy) {
+                                       LONG number_days, LONG fuzzy) {
   return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
-    const LONG flags[] = {age, height, weight, bmi, fat, kestil, numberDays, fuzzy};
+    const LONG flags[] = {age, height, weight, bmi, fat, kestil, number_days, fuzzy};
     BOOL result = FALSE;
     for (std::size_t i = 0; i < std::size(flags); ++i)
       result = WriteYesNoKey(kProgressSection, kProgressSelection[i].key, flags[i]);
@@ -161,9 +161,9 @@ TAMSIL_API BOOL KTSetProgressSelection(LONG age, LONG height, LONG weight, LONG 
   });
 }
 
-TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* xMode, LONG* yMode, LONG* diagramMode, LONG* font, LONG* fontSize) {
+TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* x_mode, LONG* y_mode, LONG* diagram_mode, LONG* font, LONG* font_size) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    LONG* const targets[] = {xMode, yMode, diagramMode, font, fontSize};
+    LONG* const targets[] = {x_mode, y_mode, diagram_mode, font, font_size};
     LONG any = 0;
     for (int i = 0; i < 5; ++i) {
       if (!targets[i]) continue;
@@ -174,26 +174,26 @@ TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* xMode, LONG* yMode, LONG* diagra
   });
 }
 
-TAMSIL_API BOOL KTSetProgressDgrmSettings(LONG xMode, LONG yMode, LONG diagramMode, LONG font, LONG fontSize) {
+TAMSIL_API BOOL KTSetProgressDgrmSettings(LONG x_mode, LONG y_mode, LONG diagram_mode, LONG font, LONG font_size) {
   return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
-    const LONG values[] = {xMode, yMode, diagramMode, font, fontSize};
+    const LONG values[] = {x_mode, y_mode, diagram_mode, font, font_size};
     BOOL result = FALSE;
     for (int i = 0; i < 5; ++i) result = WriteIntKey(kProgressSection, DiagramKey(i), values[i]);
     return result;
   });
 }
 
-TAMSIL_API LONG KTGetFilterSelectFlags(LONG* searchSelection, LONG* moreResults) {
+TAMSIL_API LONG KTGetFilterSelectFlags(LONG* search_selection, LONG* more_results) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    LONG* const targets[] = {searchSelection, moreResults};
+    LONG* const targets[] = {search_selection, more_results};
     return ReadSelected(kFilterSection, kFilterFlags, targets);
   });
 }
 
-TAMSIL_API BOOL KTSetFilterSelectFlags(LONG searchSelection, LONG moreResults) {
+TAMSIL_API BOOL KTSetFilterSelectFlags(LONG search_selection, LONG more_results) {
   return win::GuardExport(kTamsilModule, __func__, BOOL{0}, [&]() -> BOOL {
-    WriteYesNoKey(kFilterSection, kFilterFlags[0].key, searchSelection);
-    return WriteYesNoKey(kFilterSection, kFilterFlags[1].key, moreResults);
+    WriteYesNoKey(kFilterSection, kFilterFlags[0].key, search_selection);
+    return WriteYesNoKey(kFilterSection, kFilterFlags[1].key, more_results);
   });
 }
 

@@ -85,8 +85,8 @@ TAMSIL_API void KTReadIniFilesPlan() {
   win::GuardExport(kTamsilModule, __func__, [&] { Settings().ReadPlanPart(); });
 }
 
-TAMSIL_API void KTWriteIniFilesPlan(BOOL keepNutrientLists) {
-  win::GuardExport(kTamsilModule, __func__, [&] { Settings().WritePlanPart(keepNutrientLists != 0); });
+TAMSIL_API void KTWriteIniFilesPlan(BOOL keep_nutrient_lists) {
+  win::GuardExport(kTamsilModule, __func__, [&] { Settings().WritePlanPart(keep_nutrient_lists != 0); });
 }
 
 TAMSIL_API LONG KTGetIniDecimalChar() {

@@ -26,25 +26,27 @@ constexpr const char* kModeKeys[ImportOptions::kModeCount] = {
 };
 
 void ReadImportOptions(ImportOptions& options) {
-  LONG* modes[] = {&options.importModeClient,  &options.importModeStandardProtocol, &options.importModeRecipeGroup,
-                   &options.importModeRecipes, &options.importModeBlsExtension,     &options.importModeBlsChange,
-                   &options.importModeFilter,  &options.importModeMasterSwitch};
+  LONG* modes[] = {&options.import_mode_client,        &options.import_mode_standard_protocol,
+                   &options.import_mode_recipe_group,  &options.import_mode_recipes,
+                   &options.import_mode_bls_extension, &options.import_mode_bls_change,
+                   &options.import_mode_filter,        &options.import_mode_master_switch};
   for (int i = 0; i < ImportOptions::kModeCount; ++i) *modes[i] = tamsil::ReadIntKey(kInput, kModeKeys[i], 2);
-  CopyBounded(options.importLastEntry, ImportOptions::kTextSize,
+  CopyBounded(options.import_last_entry, ImportOptions::kTextSize,
               tamsil::ReadStringKey(kInput, "import last entry", "", ImportOptions::kTextSize));
-  CopyBounded(options.importDirectory, ImportOptions::kTextSize,
+  CopyBounded(options.import_directory, ImportOptions::kTextSize,
               tamsil::ReadStringKey(kInput, "import directory", "", ImportOptions::kTextSize));
 }
 
 // The ten keys in order; the writing stops at the first that fails.
 bool WriteImportOptions(const ImportOptions& options) {
-  const LONG modes[] = {options.importModeClient,  options.importModeStandardProtocol, options.importModeRecipeGroup,
-                        options.importModeRecipes, options.importModeBlsExtension,     options.importModeBlsChange,
-                        options.importModeFilter,  options.importModeMasterSwitch};
+  const LONG modes[] = {options.import_mode_client,        options.import_mode_standard_protocol,
+                        options.import_mode_recipe_group,  options.import_mode_recipes,
+                        options.import_mode_bls_extension, options.import_mode_bls_change,
+                        options.import_mode_filter,        options.import_mode_master_switch};
   for (int i = 0; i < ImportOptions::kModeCount; ++i)
     if (!tamsil::WriteIntKey(kInput, kModeKeys[i], modes[i])) return false;
-  return tamsil::WriteString(kInput, "import last entry", options.importLastEntry) &&
-         tamsil::WriteString(kInput, "import directory", options.importDirectory);
+  return tamsil::WriteString(kInput, "import last entry", options.import_last_entry) &&
+         tamsil::WriteString(kInput, "import directory", options.import_directory);
 }
 
 // The store reads and writes its copy of the import block first, with the whole store.

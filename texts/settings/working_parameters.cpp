@@ -45,20 +45,20 @@ const bool kWorkingTextsRegistered = [] {
   RegisterStorePart({[](CIniSettings&) {
                        WorkingTexts& w = Working();
                        w.client = Trimmed(ReadKey("customer"));
-                       w.menuPlan = Trimmed(ReadKey("gvplan"));
-                       w.clientFoodstuff = Trimmed(ReadKey("customer fs"));
-                       w.menuPlanFoodstuff = Trimmed(ReadKey("gvplan fs"));
-                       w.recipeFoodstuff = Trimmed(ReadKey("recipe fs"));
-                       w.blsExtFoodstuff = Trimmed(ReadKey("blsext fs"));
+                       w.menu_plan = Trimmed(ReadKey("gvplan"));
+                       w.client_foodstuff = Trimmed(ReadKey("customer fs"));
+                       w.menu_plan_foodstuff = Trimmed(ReadKey("gvplan fs"));
+                       w.recipe_foodstuff = Trimmed(ReadKey("recipe fs"));
+                       w.bls_ext_foodstuff = Trimmed(ReadKey("blsext fs"));
                      },
                      [](CIniSettings&) {
                        const WorkingTexts& w = Working();
                        bool written = WriteString(kSection, "customer", Trimmed(w.client));
-                       written = WriteString(kSection, "gvplan", Trimmed(w.menuPlan)) && written;
-                       written = WriteString(kSection, "customer fs", Trimmed(w.clientFoodstuff)) && written;
-                       written = WriteString(kSection, "gvplan fs", Trimmed(w.menuPlanFoodstuff)) && written;
-                       written = WriteString(kSection, "recipe fs", Trimmed(w.recipeFoodstuff)) && written;
-                       return WriteString(kSection, "blsext fs", Trimmed(w.blsExtFoodstuff)) && written;
+                       written = WriteString(kSection, "gvplan", Trimmed(w.menu_plan)) && written;
+                       written = WriteString(kSection, "customer fs", Trimmed(w.client_foodstuff)) && written;
+                       written = WriteString(kSection, "gvplan fs", Trimmed(w.menu_plan_foodstuff)) && written;
+                       written = WriteString(kSection, "recipe fs", Trimmed(w.recipe_foodstuff)) && written;
+                       return WriteString(kSection, "blsext fs", Trimmed(w.bls_ext_foodstuff)) && written;
                      }});
   return true;
 }();
@@ -194,21 +194,21 @@ TAMSIL_API LONG KTGetClient2(CFK* key) {
 }
 TAMSIL_API void KTSetGV2(const CFK* key) {
   win::GuardExport(kTamsilModule, __func__, [&] {
-    if (key) Working().menuPlan = key->GetDisplayTextWithIdent();
+    if (key) Working().menu_plan = key->GetDisplayTextWithIdent();
   });
 }
 TAMSIL_API LONG KTWriteIniGV2() {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    Working().menuPlan = Trim(Working().menuPlan);
-    return Write("gvplan", Working().menuPlan);
+    Working().menu_plan = Trim(Working().menu_plan);
+    return Write("gvplan", Working().menu_plan);
   });
 }
 TAMSIL_API void KTReReadGV2() {
-  win::GuardExport(kTamsilModule, __func__, [&] { Working().menuPlan = Read("gvplan"); });
+  win::GuardExport(kTamsilModule, __func__, [&] { Working().menu_plan = Read("gvplan"); });
 }
 TAMSIL_API LONG KTGetGV2(CFK* key) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    return key && tamsil::ParseOwnerText(Working().menuPlan, 'F', *key) ? 1 : 0;
+    return key && tamsil::ParseOwnerText(Working().menu_plan, 'F', *key) ? 1 : 0;
   });
 }
 TAMSIL_API LONG KTSetGV(LONG flag) {
@@ -268,21 +268,21 @@ TAMSIL_API void KTReReadRecipe() {
 
 TAMSIL_API void KTSetIniBLSExt(const CFK* key) {
   win::GuardExport(kTamsilModule, __func__, [&] {
-    if (key) Working().blsExt = key->GetDisplayText();
+    if (key) Working().bls_ext = key->GetDisplayText();
   });
 }
 TAMSIL_API LONG KTWriteIniBLSExt() {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    Working().blsExt = Trim(Working().blsExt);
-    return Write("blsext", Working().blsExt);
+    Working().bls_ext = Trim(Working().bls_ext);
+    return Write("blsext", Working().bls_ext);
   });
 }
 TAMSIL_API LONG KTReadIniBLSExt(CFK* key) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    Working().blsExt = Read("blsext", 128);
+    Working().bls_ext = Read("blsext", 128);
     if (!key) return 0;
     std::vector<CString> t;
-    if (!tamsil::SplitKeyTokens(Working().blsExt, 3, t)) return 0;
+    if (!tamsil::SplitKeyTokens(Working().bls_ext, 3, t)) return 0;
     if (t.size() == 3 && t[0].GetLength() == 1 && t[1].GetLength() == 2 && t[2].GetLength() == 7) {
       if (t[0][0] != ' ' && t[1][0] != ' ')
         key->SetParts(t[0][0], t[1], t[2], "    ");
@@ -326,50 +326,50 @@ TAMSIL_API LONG KTGetIniStddRecord2(CFK* key) {
 // ---- foodstuffs chosen last ----
 TAMSIL_API LONG KTSetCostumerFoodStuff(const CFK* owner, const CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    Working().clientFoodstuff = Trim(OwnerPair(owner, foodstuff));
-    return Write("customer fs", Working().clientFoodstuff);
+    Working().client_foodstuff = Trim(OwnerPair(owner, foodstuff));
+    return Write("customer fs", Working().client_foodstuff);
   });
 }
 TAMSIL_API LONG KTSetGVFoodStuff(const CFK* owner, const CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    Working().menuPlanFoodstuff = OwnerPair(owner, foodstuff);
-    return Write("gvplan fs", Working().menuPlanFoodstuff);
+    Working().menu_plan_foodstuff = OwnerPair(owner, foodstuff);
+    return Write("gvplan fs", Working().menu_plan_foodstuff);
   });
 }
 TAMSIL_API LONG KTSetRecipeFoodStuff(const CFK* recipe, const CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     if (!recipe || !foodstuff) return 0;
-    Working().recipeFoodstuff = Trim(recipe->GetDisplayText() + ";#;" + foodstuff->GetDisplayText());
-    return Write("recipe fs", Working().recipeFoodstuff);
+    Working().recipe_foodstuff = Trim(recipe->GetDisplayText() + ";#;" + foodstuff->GetDisplayText());
+    return Write("recipe fs", Working().recipe_foodstuff);
   });
 }
 TAMSIL_API LONG KTSetBLSExtFoodStuff(LONG /*unused*/, const CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     if (!foodstuff) return 0;
-    Working().blsExtFoodstuff = Trim(foodstuff->GetDisplayText());
-    return Write("blsext fs", Working().blsExtFoodstuff);
+    Working().bls_ext_foodstuff = Trim(foodstuff->GetDisplayText());
+    return Write("blsext fs", Working().bls_ext_foodstuff);
   });
 }
 TAMSIL_API LONG KTGetCostumerFoodStuff(CFK* owner, CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    return GetPair(Working().clientFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+    return GetPair(Working().client_foodstuff, tamsil::PairOwner::client, owner, foodstuff);
   });
 }
 TAMSIL_API LONG KTGetGVFoodStuff(CFK* owner, CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    return GetPair(Working().menuPlanFoodstuff, tamsil::PairOwner::client, owner, foodstuff);
+    return GetPair(Working().menu_plan_foodstuff, tamsil::PairOwner::client, owner, foodstuff);
   });
 }
 TAMSIL_API LONG KTGetRecipeFoodStuff(CFK* recipe, CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    return GetPair(Working().recipeFoodstuff, tamsil::PairOwner::recipe, recipe, foodstuff);
+    return GetPair(Working().recipe_foodstuff, tamsil::PairOwner::recipe, recipe, foodstuff);
   });
 }
 TAMSIL_API LONG KTGetBLSExtFoodStuff(LONG /*unused*/, CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     if (!foodstuff) return 0;
     std::vector<CString> t;
-    if (!tamsil::SplitKeyTokens(Working().blsExtFoodstuff, 3, t)) return 1;
+    if (!tamsil::SplitKeyTokens(Working().bls_ext_foodstuff, 3, t)) return 1;
     if (t.size() == 3) {
       if (t[0][0] != ' ' && t[1][0] != ' ')
         foodstuff->SetParts(t[0][0], t[1], t[2], "    ");
@@ -386,13 +386,13 @@ TAMSIL_API LONG KTSetCustomerGVMenuFoodStuff(LONG menu, const CFK* owner, const 
     if (!owner) return 0;
     const CString text = OwnerPair(owner, foodstuff) + ";$;" + IntToString(menu);
     const bool menu_plan = owner->GetType() == 'F';
-    (menu_plan ? Working().menuPlanMenu : Working().clientMenu) = text;
+    (menu_plan ? Working().menu_plan_menu : Working().client_menu) = text;
     return Write(menu_plan ? "gvplan menu fs" : "customer menu fs", text);
   });
 }
 TAMSIL_API LONG KTGetCustomerGVMenuFoodStuff(LONG menu_plan, LONG* menu, CFK* owner, CFK* foodstuff) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    CString& text = menu_plan ? Working().menuPlanMenu : Working().clientMenu;
+    CString& text = menu_plan ? Working().menu_plan_menu : Working().client_menu;
     text = Trim(Read(menu_plan ? "gvplan menu fs" : "customer menu fs"));
     CString pair = text;
     const int mark = pair.Find(";$;");
@@ -408,9 +408,9 @@ TAMSIL_API LONG KTGetCustomerGVMenuFoodStuff(LONG menu_plan, LONG* menu, CFK* ow
 TAMSIL_API void KTIniResetWorkingParams() {
   win::GuardExport(kTamsilModule, __func__, [&] {
     tamsil::Settings().SetText(6, "");
-    Working().blsExt.Empty();
+    Working().bls_ext.Empty();
     Working().client.Empty();
-    Working().menuPlan.Empty();
+    Working().menu_plan.Empty();
     for (const char* key : {"blsext", "recipe", "stddplan", "customer", "gvplan"}) Write(key, "");
   });
 }

@@ -31,14 +31,14 @@ CString RecipeText(const char* first, const char* second, const char* third);
 // The working texts the store reads and writes with the whole file.
 struct WorkingTexts {
   CString client;
-  CString menuPlan;
-  CString blsExt;
-  CString clientFoodstuff;
-  CString menuPlanFoodstuff;
-  CString recipeFoodstuff;
-  CString blsExtFoodstuff;
-  CString clientMenu;
-  CString menuPlanMenu;
+  CString menu_plan;
+  CString bls_ext;
+  CString client_foodstuff;
+  CString menu_plan_foodstuff;
+  CString recipe_foodstuff;
+  CString bls_ext_foodstuff;
+  CString client_menu;
+  CString menu_plan_menu;
 };
 WorkingTexts& Working();
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The shared library exports exactly the functions its header declares with TAMSIL_API. Weak copies of
-# standard-library templates and the type information and tables that the framework's exceptions need across libraries are the
-# compiler's, not exports of ours.
+# The shared library exports exactly the functions its header declares with its export macro (the third
+# argument, TAMSIL_API when left out). Weak copies of standard-library templates and the type information
+# and tables that the framework's exceptions need across libraries are the compiler's, not exports of ours.
 set -eu
 library=$1
 header=$2
+macro=${3:-TAMSIL_API}
 
-declared=$(sed -n 's/^TAMSIL_API //p' "$header" |
+declared=$(sed -n "s/^$macro //p" "$header" |
            sed 's/__attribute__(([^)]*))//g' |
            sed -n 's/^[^(]*[^A-Za-z0-9_]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' | sort -u)
 exported=$(nm -D --defined-only "$library" | awk '{ print $NF }' |

@@ -14,16 +14,16 @@ TEST(OptionRecords, ExportOptionsHaveTheirDefaultsAndRoundTripEveryFlag) {
   ExportOptions options;
   std::memset(&options, 0x55, sizeof options);
   KTGetIniExportOptions(&options);
-  EXPECT_EQ(0, options.clientNumber);
-  EXPECT_EQ(1, options.clientName);
-  EXPECT_EQ(1, options.expandAll);
+  EXPECT_EQ(0, options.client_number);
+  EXPECT_EQ(1, options.client_name);
+  EXPECT_EQ(1, options.expand_all);
   EXPECT_EQ(1, options.level[0]);
   EXPECT_EQ(0, options.level[7]);
-  EXPECT_EQ(0, options.valuesPer100g);
-  EXPECT_EQ(1, options.valuesHorizontal);
+  EXPECT_EQ(0, options.values_per_100g);
+  EXPECT_EQ(1, options.values_horizontal);
 
-  options.expandAll = 0;
-  options.valuesPer100g = 1;
+  options.expand_all = 0;
+  options.values_per_100g = 1;
   options.level[7] = 1;
   KTSetIniExportOptions(&options);
   EXPECT_EQ("no", Raw("export options", "expand all"));
@@ -44,7 +44,7 @@ TEST(OptionRecords, ExportOptionsReadTheFileTheyAreGiven) {
   WritePrivateProfileString("export options", "client number", "yes", other.c_str());
   ExportOptions options{};
   KTGetIniExportOptionsFile(&options, other.c_str());
-  EXPECT_EQ(1, options.clientNumber);
+  EXPECT_EQ(1, options.client_number);
   options.quantity = 0;
   KTSetIniExportOptionsFile(&options, other.c_str());
   char value[8];

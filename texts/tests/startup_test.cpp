@@ -2,8 +2,6 @@
 // it on the settings file of this test's root, reads through the exports and ends it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "probe_run.h"
 #include "test_paths.h"
 #include "win/folders.h"
 #include "win/profile.h"
@@ -20,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ProbeOutput = std::map<std::string, std::string>;
+using quillar_test::ProbeOutput;
 
 const char* const kAliases[] = {"SEMAPHORE", "SICHERUNG", "TEMPDATEN", "VIRGIN4", "VIRGIN3", "VIRGIN2", "VIRGIN",
                                 "REZEPTE",   "ORIGINAL",  "OPT",       "LIBRARY", "GRAFIK",  "GMO",     "FORMULARE",
@@ -40,37 +39,8 @@ class StartupTest : public ::testing::Test {
     WritePrivateProfileString(section, key, value, settings_.c_str());
   }
 
-  // Runs the probe with an argument list and reads its "name=value" lines.
   static ProbeOutput RunProbe(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), std::string(quillar_test::kBinDir) + "/tamsil_startup_probe");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(pipe_ends[1], STDOUT_FILENO);
-      ::close(pipe_ends[0]);
-      ::close(pipe_ends[1]);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(pipe_ends[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(pipe_ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    ProbeOutput output;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t equals = line.find('=');
-      if (equals != std::string::npos) output[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return output;
+    return quillar_test::RunProbe("tamsil_startup_probe", std::move(arguments));
   }
 
   std::string settings_;

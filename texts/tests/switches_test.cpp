@@ -91,17 +91,17 @@ TEST(Switches, ImportOptionsAreWrittenInOrder) {
   StartWith("");
   ImportOptions options;
   KTGetImportOptions(&options);
-  EXPECT_EQ(2, options.importModeClient);
-  EXPECT_EQ(2, options.importModeMasterSwitch);
-  options.importModeRecipes = 1;
-  CopyBounded(options.importDirectory, ImportOptions::kTextSize, "/tmp/import");
+  EXPECT_EQ(2, options.import_mode_client);
+  EXPECT_EQ(2, options.import_mode_master_switch);
+  options.import_mode_recipes = 1;
+  CopyBounded(options.import_directory, ImportOptions::kTextSize, "/tmp/import");
   EXPECT_EQ(1, KTSetImportOptions(&options));
   EXPECT_EQ("1", Raw("input options", "import mode multi keys recipes"));
   EXPECT_EQ("/tmp/import", Raw("input options", "import directory"));
   ImportOptions back;
   KTGetImportOptions(&back);
-  EXPECT_EQ(1, back.importModeRecipes);
-  EXPECT_STREQ("/tmp/import", back.importDirectory);
+  EXPECT_EQ(1, back.import_mode_recipes);
+  EXPECT_STREQ("/tmp/import", back.import_directory);
 }
 
 TEST(Switches, KeyTypesAndTheSessionOfAClient) {

@@ -139,6 +139,16 @@ TEST(ReportException, MapsFrameworkExceptionsToTheirCodes) {
   EXPECT_STREQ("Fehler in Tamsil.DLL::\"KTGetAliasPath\"", KTGetLastErrTitle());
 }
 
+TEST(ErrorReport, ExportedReportExceptionRecordsTheExceptionUnderTheCallersNames) {
+  const CArchiveException archive(CArchiveException::endOfFile);
+  ReportException("Kulbra.DLL", "KDFoodStuffFilterSavePool", &archive);
+  EXPECT_STREQ("Fehler in Kulbra.DLL::KDFoodStuffFilterSavePool", KTGetLastErrTitle());
+  EXPECT_STREQ("Eine MFC-Ausnahme 'Serialization: Reached end of file while reading an object.' wurde geworfen.",
+               KTGetLastErrText());
+  ReportException("Kulbra.DLL", "X", nullptr);
+  EXPECT_STREQ("Eine MFC-Ausnahme 'Unspecified' wurde geworfen.", KTGetLastErrText());
+}
+
 TEST(ErrorReport, AnExceptionCaughtByTheExportGuardBecomesTheErrorReportOfItsKind) {
   struct GuardCase {
     std::function<void()> thrower;

@@ -3,7 +3,9 @@
 #include <new>
 #include <string>
 
+#include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
+#include "win/export_guard.h"
 
 namespace tamsil {
 
@@ -33,3 +35,15 @@ void ReportExportException(const char* module, const char* export_name, const st
 }
 
 }  // namespace tamsil
+
+TAMSIL_API void ReportException(const char* module, const char* function, const CException* exception) {
+  // The caller names its function itself; only the guard's own reports quote an export's name.
+  win::GuardExport(kTamsilModule, __func__, [&] {
+    module = module != nullptr ? module : "";
+    function = function != nullptr ? function : "";
+    if (exception != nullptr)
+      tamsil::ReportException(module, function, *exception);
+    else
+      E3(module, function, 1000, "", "", "");
+  });
+}

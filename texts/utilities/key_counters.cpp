@@ -50,13 +50,13 @@ CString AfterOverflow(const CString& candidate, int length) {
   return "";
 }
 
-LONG CountKeyUp(char* text, LONG maxLength) {
+LONG CountKeyUp(char* text, LONG max_length) {
   CString trimmed = TrimRightSet(TrimLeftSet(text, kTrimSet), kTrimSet);
   std::string key = static_cast<const char*>(MakeUpperInPlace(trimmed));
   if (key.empty()) return 1;
   if (!CountUp(key)) return 0;
   // The trimmed result is never longer than the text it came from, so its terminator fits.
-  const std::size_t length = std::min<std::size_t>(key.size(), static_cast<std::size_t>(std::max<LONG>(maxLength, 0)));
+  const std::size_t length = std::min<std::size_t>(key.size(), static_cast<std::size_t>(std::max<LONG>(max_length, 0)));
   std::memcpy(text, key.data(), length);
   text[length] = '\0';
   return 1;
@@ -84,9 +84,9 @@ LONG FirstFreeKey(const CPointerArray* taken, LONG length, char* out) {
 }  // namespace
 
 // Out of memory, nothing is counted.
-LONG KTAlpha_Hochzaehlen(char* text, LONG maxLength) {
+LONG KTAlpha_Hochzaehlen(char* text, LONG max_length) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0},
-                          [&]() -> LONG { return text ? CountKeyUp(text, maxLength) : 0; });
+                          [&]() -> LONG { return text ? CountKeyUp(text, max_length) : 0; });
 }
 
 LONG KTGetNextUnusedAlphaString(const CPointerArray* taken, LONG length, char* out) {

@@ -9,11 +9,11 @@
 
 namespace {
 
-DWORD CopyLongPath(const char* shortPath, char* out, DWORD size) {
-  if (!shortPath) return 0;
-  const DWORD length = static_cast<DWORD>(std::strlen(shortPath));
+DWORD CopyLongPath(const char* short_path, char* out, DWORD size) {
+  if (!short_path) return 0;
+  const DWORD length = static_cast<DWORD>(std::strlen(short_path));
   if (!out || size <= length) return length + 1;
-  std::memcpy(out, shortPath, length + 1);
+  std::memcpy(out, short_path, length + 1);
   return length;
 }
 
@@ -36,7 +36,7 @@ void KTMyReleaseKernel(void*) {
   win::GuardExport(kTamsilModule, __func__, [&] {});
 }
 
-DWORD KTMyGetLongPathName(const char* shortPath, char* out, DWORD size) {
+DWORD KTMyGetLongPathName(const char* short_path, char* out, DWORD size) {
   return win::GuardExport(kTamsilModule, __func__, DWORD{0},
-                          [&]() -> DWORD { return CopyLongPath(shortPath, out, size); });
+                          [&]() -> DWORD { return CopyLongPath(short_path, out, size); });
 }

@@ -8,11 +8,11 @@
 namespace {
 
 struct AgeBand {
-  SHORT lastAge;  // the oldest age of the band
+  SHORT last_age;  // the oldest age of the band
   SHORT height0;
   LONG weight0;
-  SHORT heightOther;
-  LONG weightOther;
+  SHORT height_other;
+  LONG weight_other;
 };
 
 constexpr AgeBand kBands[] = {
@@ -29,9 +29,9 @@ void KTGetHeskRefHeightWeight(LONG sex, LONG age, SHORT* height, LONG* weight) {
     const bool first_sex = (sex & 0xFFFF) == 0;
     const SHORT years = static_cast<SHORT>(age);
     for (const AgeBand& band : kBands) {
-      if (years > band.lastAge) continue;
-      if (height) *height = first_sex ? band.height0 : band.heightOther;
-      if (weight) *weight = first_sex ? band.weight0 : band.weightOther;
+      if (years > band.last_age) continue;
+      if (height) *height = first_sex ? band.height0 : band.height_other;
+      if (weight) *weight = first_sex ? band.weight0 : band.weight_other;
       return;
     }
   });

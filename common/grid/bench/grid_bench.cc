@@ -11,7 +11,7 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_data_source.h"
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 namespace {
 

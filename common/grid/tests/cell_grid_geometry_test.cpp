@@ -112,10 +112,10 @@ TEST_F(GridTest, AJoinedRangeIsOneCellForRectanglesAndHitTests) {
   EXPECT_EQ(grid_.GetJoinStartCell(&column, &row), 0);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(row, 2);
-  int lastColumn = 0, lastRow = 0;
+  int last_column = 0, last_row = 0;
   column = 1, row = 4;
-  EXPECT_EQ(grid_.GetJoinRange(&column, &row, &lastColumn, &lastRow), 0);
-  EXPECT_EQ(RecordingGrid::Pair(column, row) + " " + RecordingGrid::Pair(lastColumn, lastRow), "1,2 2,4");
+  EXPECT_EQ(grid_.GetJoinRange(&column, &row, &last_column, &last_row), 0);
+  EXPECT_EQ(RecordingGrid::Pair(column, row) + " " + RecordingGrid::Pair(last_column, last_row), "1,2 2,4");
 
   int c = 0, r = 0;
   RECT rect{};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cell_grid_test_support.h"
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_F(GridTest, RangeTestsRefuseWithOneAndUnknownKindsWithThree) {
 
 TEST_F(GridTest, AVetoOfTheProgramRefusesEveryMoveWithTwoAndSendsNoChange) {
   Fill(5, 10);
-  grid_.refuseCellMove = true;
+  grid_.refuse_cell_move = true;
   EXPECT_EQ(grid_.MoveToCell(2, 2), 2);
   EXPECT_EQ(grid_.MoveToRow(4), 2);
   EXPECT_EQ(grid_.MoveToColumn(3), 2);
@@ -62,7 +62,7 @@ TEST_F(GridTest, AVetoOfTheProgramRefusesEveryMoveWithTwoAndSendsNoChange) {
   EXPECT_TRUE(grid_.Entries("cell").empty());
   EXPECT_TRUE(grid_.Entries("column").empty());
 
-  grid_.refuseCursorMove = true;
+  grid_.refuse_cursor_move = true;
   EXPECT_EQ(grid_.SetTopRow(3), 2);
   EXPECT_EQ(grid_.ScrollRows(kMovePageDown), 2);
   EXPECT_EQ(grid_.SetLeftColumn(1), 2);
@@ -84,7 +84,7 @@ TEST_F(GridTest, MovingPastTheLastRowAsksTheSourceThenLandsOnTheLastRow) {
   EXPECT_EQ(grid_.GetCurrentRow(), 9);
 
   // A source that has more rows hands them over, and the move goes there.
-  source.rowsOffered = 20;
+  source.rows_offered = 20;
   EXPECT_EQ(grid_.MoveToRow(12), 0);
   EXPECT_EQ(grid_.GetRowCount(), 30);
   EXPECT_EQ(grid_.GetCurrentRow(), 12);
@@ -199,7 +199,7 @@ TEST_F(GridTest, ScrollingStopsAtBothEnds) {
   grid_.UseDataSource(1);
   grid_.SetCurrentDataSource(1);
   grid_.SetTopRow(5);
-  source.rowsOffered = 3;
+  source.rows_offered = 3;
   EXPECT_EQ(grid_.ScrollRows(kMoveLineDown), 0);
   EXPECT_EQ(grid_.GetRowCount(), 13);
   EXPECT_EQ(grid_.GetTopRow(), 6);

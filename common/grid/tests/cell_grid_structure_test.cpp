@@ -144,13 +144,13 @@ TEST_F(GridTest, UsingASourceTakesItsShapeAndColumnNames) {
 
 TEST_F(GridTest, CellsShowTheirDefaultsUnderTheStoredPropertiesAndQuickSetsStoreOnlyThose) {
   Fill(3, 3);
-  CGridCell columnDefault;
-  grid_.GetDefaultCell(&columnDefault);
-  EXPECT_EQ(columnDefault.GetBorderStyle(), kGridBorderRight | kGridBorderBottom);
-  EXPECT_EQ(columnDefault.GetDataType(), kGridTypeText);
-  columnDefault.SetBackColor(RGB(1, 2, 3));
-  EXPECT_EQ(grid_.SetColumnDefault(1, &columnDefault), 0);
-  EXPECT_EQ(grid_.SetColumnDefault(3, &columnDefault), 1);
+  CGridCell column_default;
+  grid_.GetDefaultCell(&column_default);
+  EXPECT_EQ(column_default.GetBorderStyle(), kGridBorderRight | kGridBorderBottom);
+  EXPECT_EQ(column_default.GetDataType(), kGridTypeText);
+  column_default.SetBackColor(RGB(1, 2, 3));
+  EXPECT_EQ(grid_.SetColumnDefault(1, &column_default), 0);
+  EXPECT_EQ(grid_.SetColumnDefault(3, &column_default), 1);
 
   ASSERT_EQ(grid_.SetCellNumber(1, 2, 2.5), 0);
   ASSERT_EQ(grid_.SetCellTextColor(1, 2, RGB(9, 9, 9)), 0);

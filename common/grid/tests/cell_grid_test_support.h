@@ -16,16 +16,16 @@
 class RecordingGrid : public CCellGrid {
  public:
   std::vector<std::string> log;
-  bool refuseCellMove = false;
-  bool refuseCursorMove = false;
+  bool refuse_cell_move = false;
+  bool refuse_cursor_move = false;
 
-  int OnQueryCellMove(int, int, int newColumn, int newRow) override {
-    log.push_back("query-cell " + Pair(newColumn, newRow));
-    return refuseCellMove ? 0 : 1;
+  int OnQueryCellMove(int, int, int new_column, int new_row) override {
+    log.push_back("query-cell " + Pair(new_column, new_row));
+    return refuse_cell_move ? 0 : 1;
   }
-  int OnQueryCursorMove(int, int, int newLeft, int newTop) override {
-    log.push_back("query-cursor " + Pair(newLeft, newTop));
-    return refuseCursorMove ? 0 : 1;
+  int OnQueryCursorMove(int, int, int new_left, int new_top) override {
+    log.push_back("query-cursor " + Pair(new_left, new_top));
+    return refuse_cursor_move ? 0 : 1;
   }
   void OnPastLastRow(int count, int missing, int added) override {
     log.push_back("past-last " + std::to_string(count) + " " + std::to_string(missing) + " " + std::to_string(added));
@@ -53,7 +53,7 @@ class SparseSource : public CGridDataSource {
  public:
   SparseSource(int rows, int columns) : rows_(rows), columns_(columns) {}
 
-  int rowsOffered = 0;  // what RequestMoreRows hands out
+  int rows_offered = 0;  // what RequestMoreRows hands out
   std::vector<std::pair<int, int>> requests;
 
   int GetRowCount() override { return rows_; }
@@ -74,8 +74,8 @@ class SparseSource : public CGridDataSource {
   }
   int RequestMoreRows(int count, int missing, int& added) override {
     requests.emplace_back(count, missing);
-    added = rowsOffered;
-    rows_ += rowsOffered;
+    added = rows_offered;
+    rows_ += rows_offered;
     return 0;
   }
 

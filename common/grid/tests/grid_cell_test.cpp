@@ -115,10 +115,10 @@ TEST(GridCellTest, RangesConvertByTruncation) {
   EXPECT_EQ(cell.GetMinValue(), -3.0);
   EXPECT_EQ(cell.GetMaxInt(), 40);
   const double low = -2.75, high = 1e300;
-  std::uint64_t lowBits, highBits;
-  std::memcpy(&lowBits, &low, 8);
-  std::memcpy(&highBits, &high, 8);
-  cell.SetRangeRaw(DWORD(lowBits), DWORD(lowBits >> 32), DWORD(highBits), DWORD(highBits >> 32));
+  std::uint64_t low_bits, high_bits;
+  std::memcpy(&low_bits, &low, 8);
+  std::memcpy(&high_bits, &high, 8);
+  cell.SetRangeRaw(DWORD(low_bits), DWORD(low_bits >> 32), DWORD(high_bits), DWORD(high_bits >> 32));
   EXPECT_EQ(cell.GetMinValue(), -2.75);
   EXPECT_EQ(cell.GetMinInt(), -2);
   EXPECT_EQ(cell.GetMaxInt(), INT64_MAX);  // held to the range, not undefined
@@ -221,12 +221,12 @@ TEST(GridCellTest, FullCopyCarriesEveryProperty) {
   for (auto it = std::rbegin(kProperties); it != std::rend(kProperties); ++it) it->set(source);
   CGridCell target;
   target.CopyFrom(source);
-  CGridCell viaCopyTo;
-  source.CopyTo(viaCopyTo);
+  CGridCell via_copy_to;
+  source.CopyTo(via_copy_to);
   const CGridCell constructed(source);
   for (const PropertyCase& property : kProperties) {
     EXPECT_TRUE(property.carried(target)) << property.name;
-    EXPECT_TRUE(property.carried(viaCopyTo)) << property.name;
+    EXPECT_TRUE(property.carried(via_copy_to)) << property.name;
     EXPECT_TRUE(property.carried(constructed)) << property.name;
   }
   // The block is duplicated, not shared.
@@ -248,10 +248,10 @@ TEST(GridCellTest, ExtraDataOfTheTargetSurvivesAnOverlayButNotAFullCopy) {
 TEST(GridCellTest, JoinFieldsTravelOnlyWithAJoinedSource) {
   CGridCell target;
   target.SetJoin(0, 2, 3);
-  CGridCell notJoined;
-  target.MergeFrom(notJoined);
+  CGridCell not_joined;
+  target.MergeFrom(not_joined);
   EXPECT_TRUE(target.IsJoined());
-  target.CopyFrom(notJoined);
+  target.CopyFrom(not_joined);
   EXPECT_FALSE(target.IsJoined());
   target.ClearJoin();
   int o, c, r;
@@ -260,26 +260,26 @@ TEST(GridCellTest, JoinFieldsTravelOnlyWithAJoinedSource) {
 
 // The grid shows a data cell as: grid default, column default over it, stored cell over that.
 TEST(GridCellTest, ColumnDefaultLiesOverTheGridDefaultAndTheStoredCellOverBoth) {
-  CGridCell gridDefault;
-  gridDefault.SetDataType(kGridTypeText);
-  gridDefault.SetAlignment(1);
-  gridDefault.SetTextColor(RGB(0, 0, 0));
-  gridDefault.SetBackColor(RGB(255, 255, 255));
-  gridDefault.SetBorderStyle(12);
-  gridDefault.SetReadOnly(0);
+  CGridCell grid_default;
+  grid_default.SetDataType(kGridTypeText);
+  grid_default.SetAlignment(1);
+  grid_default.SetTextColor(RGB(0, 0, 0));
+  grid_default.SetBackColor(RGB(255, 255, 255));
+  grid_default.SetBorderStyle(12);
+  grid_default.SetReadOnly(0);
 
-  CGridCell columnDefault;
-  columnDefault.SetAlignment(kGridAlignRight);
-  columnDefault.SetBackColor(RGB(200, 200, 200));
-  columnDefault.SetMask("999");
+  CGridCell column_default;
+  column_default.SetAlignment(kGridAlignRight);
+  column_default.SetBackColor(RGB(200, 200, 200));
+  column_default.SetMask("999");
 
   CGridCell stored;
   stored.SetText("42");
   stored.SetBackColor(RGB(255, 0, 0));
 
   CGridCell shown;
-  shown.CopyFrom(gridDefault);
-  shown.MergeFrom(columnDefault);
+  shown.CopyFrom(grid_default);
+  shown.MergeFrom(column_default);
   shown.MergeFrom(stored);
 
   const struct {

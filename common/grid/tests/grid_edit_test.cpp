@@ -2,8 +2,8 @@
 
 #include "common/numbers/test_string.h"
 #include "grid_edit_test_support.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
+#include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST_F(GridEditor, TheUndoHistoryFollowsTypingAndRemovals) {
   ASSERT_EQ(history.entries.size(), 2u);
   EXPECT_EQ(history.entries[0].text, CString("a"));
   EXPECT_EQ(history.entries[1].text, CString("ab"));
-  EXPECT_EQ(history.entries[1].selectionStart, 2);
+  EXPECT_EQ(history.entries[1].selection_start, 2);
   EXPECT_EQ(history.current, 1);
 
   // A removal is recorded when the control reports the update.
@@ -189,13 +189,13 @@ TEST_F(GridEditor, TabWrapsToTheNextRowAndARefusedFinishKeepsTheEditorOpen) {
   EXPECT_EQ(grid_.GetCurrentRow(), 2);
   ASSERT_NE(editor.m_hWnd, 0u);
 
-  grid_.refuseFinish = true;
+  grid_.refuse_finish = true;
   Type(editor, "y");
   Key(editor, VK_TAB);
   EXPECT_EQ(Text(0, 2), "");
   EXPECT_EQ(grid_.GetCurrentColumn(), 0);
   EXPECT_NE(editor.m_hWnd, 0u);
-  grid_.refuseFinish = false;
+  grid_.refuse_finish = false;
 }
 
 TEST_F(GridEditor, ShiftTabInTheFirstColumnMovesToTheLastColumnOfTheRowAbove) {

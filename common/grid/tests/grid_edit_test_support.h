@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "common/grid/cell_grid.h"
-#include "gui/application.h"
-#include "gui/input.h"
+#include "gui_display/application.h"
+#include "gui_display/input.h"
 #include "win/interaction.h"
 
 class EditingGrid : public CCellGrid {
  public:
   std::vector<std::string> log;
-  bool refuseFinish = false;
+  bool refuse_finish = false;
 
   int OnBeginEdit(int column, int row, CWnd*) override {
     log.push_back("begin " + Pair(column, row));
@@ -23,13 +23,13 @@ class EditingGrid : public CCellGrid {
   }
   int OnEditFinish(int column, int row, CWnd*) override {
     log.push_back("finish " + Pair(column, row));
-    return refuseFinish ? 0 : 1;
+    return refuse_finish ? 0 : 1;
   }
   void OnEditCancel() override { log.push_back("cancel"); }
-  void OnCellTypeEvent(int typeId, int column, int row, int message, LPARAM parameter) override {
+  void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) override {
     if (message == kCellEventListChosen) {
       log.push_back("chosen " + Pair(column, row) + " " + std::string(*reinterpret_cast<CString*>(parameter)));
-      (void)typeId;
+      (void)type_id;
     }
   }
 
@@ -59,7 +59,7 @@ class EditingGridTest : public ::testing::Test {
   }
 
   win::RecordingSink sink_;
-  win::ScopedInteractionSink scopedSink_{sink_};
+  win::ScopedInteractionSink scoped_sink_{sink_};
   CWnd parent_;
   EditingGrid grid_;
 };

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "grid_edit_test_support.h"
-#include "gui/clipboard.h"
-#include "gui/control_messages.h"
-#include "gui/find_replace_dialog.h"
+#include "gui_controls/control_messages.h"
+#include "gui_dialogs/find_replace_dialog.h"
+#include "gui_display/clipboard.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ class GridOperations : public EditingGridTest {
     return std::string(text);
   }
   // The texts of a block, rows separated by "|", cells by ",".
-  std::string Block(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  std::string Block(int first_column, int first_row, int last_column, int last_row) {
     std::string out;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      if (row > firstRow) out += "|";
-      for (int column = firstColumn; column <= lastColumn; ++column) {
-        if (column > firstColumn) out += ",";
+    for (int row = first_row; row <= last_row; ++row) {
+      if (row > first_row) out += "|";
+      for (int column = first_column; column <= last_column; ++column) {
+        if (column > first_column) out += ",";
         out += Text(column, row);
       }
     }
@@ -38,7 +38,7 @@ class GridOperations : public EditingGridTest {
 TEST_F(GridOperations, ClipboardTextsGoIntoTheCellsAndComeBackOut) {
   struct Case {
     const char* pasted;
-    int lastColumn, lastRow;  // of the block selected after the paste, which starts at (2, 5)
+    int last_column, last_row;  // of the block selected after the paste, which starts at (2, 5)
     const char* cells;
     const char* copied;
   };
@@ -55,12 +55,12 @@ TEST_F(GridOperations, ClipboardTextsGoIntoTheCellsAndComeBackOut) {
     grid_.MoveToCell(2, 5);
     ASSERT_TRUE(gui::SetClipboardText(c.pasted));
     ASSERT_EQ(grid_.Paste(), 0);
-    EXPECT_EQ(Block(2, 5, c.lastColumn, c.lastRow), c.cells);
+    EXPECT_EQ(Block(2, 5, c.last_column, c.last_row), c.cells);
     EXPECT_EQ(Text(2, 7), "");
     int column = -1, row = -1;
     ASSERT_EQ(grid_.EnumFirstSelected(&column, &row), 0);
-    EXPECT_EQ(grid_.Selection().IsSelected(c.lastColumn, c.lastRow), 1);
-    EXPECT_EQ(grid_.Selection().IsSelected(c.lastColumn + 1, c.lastRow), 0);
+    EXPECT_EQ(grid_.Selection().IsSelected(c.last_column, c.last_row), 1);
+    EXPECT_EQ(grid_.Selection().IsSelected(c.last_column + 1, c.last_row), 0);
 
     // The pasted block copied again (with the empty corner cell of the ragged paste).
     ASSERT_EQ(grid_.CopySelection(), 0);
@@ -163,8 +163,8 @@ TEST_F(GridOperations, SortingByATextAndByANumericColumn) {
   // The default compares the texts byte by byte, which also gives 10 before 9.
   EXPECT_EQ(grid_.SortByColumn(0), 0);
   EXPECT_EQ(Block(0, 0, 1, 3), "Apfel,100|Quitte,9|apfel,0,5|birne,10");
-  const int byAmount[] = {1};
-  EXPECT_EQ(grid_.SortByColumns(byAmount, 1), 0);
+  const int by_amount[] = {1};
+  EXPECT_EQ(grid_.SortByColumns(by_amount, 1), 0);
   EXPECT_EQ(Block(1, 0, 1, 3), "0,5|10|100|9");
 
   NumericSortGrid numeric;

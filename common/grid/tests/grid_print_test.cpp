@@ -18,24 +18,24 @@ namespace {
 
 // Runs a program with an argument list (no shell) and answers what it wrote to standard output.
 std::string Run(const std::vector<std::string>& arguments, int* status) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
+  close(pipe_ends[1]);
   std::string output;
   char buffer[4096];
-  for (ssize_t n; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+  for (ssize_t n; spawned == 0 && (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
     output.append(buffer, static_cast<std::size_t>(n));
-  close(pipeEnds[0]);
+  close(pipe_ends[0]);
   *status = -1;
   if (spawned == 0) waitpid(pid, status, 0);
   return output;
@@ -109,23 +109,24 @@ TEST_F(GridPrinting, PagesRunAcrossThenDownAndEachRepeatsTheHeadings) {
 
   const std::vector<CGridPrint::Page>& pages = grid_.Printer().Pages();
   ASSERT_EQ(pages.size(), 6u);
-  const int firstRowOfSecondPageRow = pages[3].firstRow;
-  EXPECT_GT(firstRowOfSecondPageRow, 30);
+  const int first_row_of_second_page_row = pages[3].first_row;
+  EXPECT_GT(first_row_of_second_page_row, 30);
   for (int page = 1; page <= 6; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::string text = PageText(pdf_, page);
-    const int firstColumn = 2 * ((page - 1) % 3);
-    const int firstRow = page <= 3 ? 0 : firstRowOfSecondPageRow;
+    const int first_column = 2 * ((page - 1) % 3);
+    const int first_row = page <= 3 ? 0 : first_row_of_second_page_row;
     for (int column = 0; column < 6; ++column) {
-      const bool here = column == firstColumn || column == firstColumn + 1;
+      const bool here = column == first_column || column == first_column + 1;
       EXPECT_EQ(text.find("Spalte " + std::to_string(column + 1)) != std::string::npos, here) << column;
-      EXPECT_EQ(text.find(Cell(column, firstRow) + " ") != std::string::npos ||
-                    text.find(Cell(column, firstRow) + "\n") != std::string::npos,
+      EXPECT_EQ(text.find(Cell(column, first_row) + " ") != std::string::npos ||
+                    text.find(Cell(column, first_row) + "\n") != std::string::npos,
                 here)
           << column;
     }
-    EXPECT_NE(text.find("Zeile " + std::to_string(firstRow + 1)), std::string::npos);
-    EXPECT_EQ(text.find(Cell(firstColumn, page <= 3 ? firstRowOfSecondPageRow : firstRow - 1)), std::string::npos);
+    EXPECT_NE(text.find("Zeile " + std::to_string(first_row + 1)), std::string::npos);
+    EXPECT_EQ(text.find(Cell(first_column, page <= 3 ? first_row_of_second_page_row : first_row - 1)),
+              std::string::npos);
     EXPECT_TRUE(HasPageNumber(text, page, 6));
     EXPECT_NE(text.find("Lebensmittelliste"), std::string::npos);
   }
@@ -135,7 +136,7 @@ TEST_F(GridPrinting, AJoinedRangeStartingOnAPagePrintsThereAndNotOnTheNext) {
   const int flags = kPrintRepeatTopHeadings | kPrintRepeatSideHeading;
   ASSERT_EQ(grid_.JoinCells(0, 44, 0, 46), 0);
   ASSERT_EQ(grid_.PrintRange(0, 0, 5, 79, flags), 0);
-  ASSERT_EQ(grid_.Printer().Pages()[3].firstRow, 45);
+  ASSERT_EQ(grid_.Printer().Pages()[3].first_row, 45);
   if (!HasPoppler()) GTEST_SKIP() << "pdfinfo and pdftotext are missing";
   ASSERT_EQ(PageCount(pdf_), 6);
   EXPECT_NE(PageText(pdf_, 1).find("Z44S0"), std::string::npos);
@@ -165,7 +166,7 @@ TEST_F(GridPrinting, AColumnWiderThanThePageEndsItsPageColumnAndMarginsShrinkThe
   const std::pair<int, int> columns[] = {{0, 1}, {2, 3}, {4, 5}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(pages[i].number, static_cast<int>(i) + 1);
-    EXPECT_EQ(std::make_pair(pages[i].firstColumn, pages[i].lastColumn), columns[i]);
+    EXPECT_EQ(std::make_pair(pages[i].first_column, pages[i].last_column), columns[i]);
   }
 
   // A4 less 2 x 25 mm is 160 mm across, 604 screen pixels at 96 dpi; 2 x 10 mm margins leave 190 mm.

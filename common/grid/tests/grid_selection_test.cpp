@@ -60,9 +60,9 @@ TEST_F(GridSelectionTest, ABlockIsNormalisedAndKeepsItsAnchor) {
   EXPECT_EQ(selection_.ExtendBlock(1, 1), 1);
   EXPECT_EQ(selection_.StartBlock(4, 5), 0);
   EXPECT_EQ(selection_.ExtendBlock(2, 3), 0);
-  int minC, minR, maxC, maxR;
-  ASSERT_EQ(selection_.GetBlock(minC, minR, maxC, maxR), 0);
-  EXPECT_EQ(minC * 1000 + minR * 100 + maxC * 10 + maxR, 2345);
+  int min_c, min_r, max_c, max_r;
+  ASSERT_EQ(selection_.GetBlock(min_c, min_r, max_c, max_r), 0);
+  EXPECT_EQ(min_c * 1000 + min_r * 100 + max_c * 10 + max_r, 2345);
   ASSERT_EQ(selection_.GetAnchorCell(column, row), 0);
   EXPECT_EQ(column, 4);
   EXPECT_EQ(row, 5);
@@ -70,8 +70,8 @@ TEST_F(GridSelectionTest, ABlockIsNormalisedAndKeepsItsAnchor) {
   EXPECT_EQ(selection_.IsSelected(5, 4), 0);
   // Extending again moves the far corner only.
   selection_.ExtendBlock(5, 5);
-  selection_.GetBlock(minC, minR, maxC, maxR);
-  EXPECT_EQ(minC * 1000 + minR * 100 + maxC * 10 + maxR, 4555);
+  selection_.GetBlock(min_c, min_r, max_c, max_r);
+  EXPECT_EQ(min_c * 1000 + min_r * 100 + max_c * 10 + max_r, 4555);
 
   selection_.ResetBlock(6, 6);
   EXPECT_EQ(Enumerated(selection_), "6,6");
@@ -130,10 +130,10 @@ TEST_F(GridSelectionTest, WholeRowsAreStoredOnColumnOneAndEnumeratedWithColumnZe
   selection_.SetMode(kGridSelectRows);
   selection_.StartBlock(5, 2);
   selection_.ExtendBlock(3, 4);
-  int minC, minR, maxC, maxR;
-  selection_.GetBlock(minC, minR, maxC, maxR);
-  EXPECT_EQ(minC, 1);
-  EXPECT_EQ(maxC, 1);
+  int min_c, min_r, max_c, max_r;
+  selection_.GetBlock(min_c, min_r, max_c, max_r);
+  EXPECT_EQ(min_c, 1);
+  EXPECT_EQ(max_c, 1);
   EXPECT_EQ(selection_.IsSelected(7, 3), 1);  // any column of a selected row
   EXPECT_EQ(selection_.IsSelected(0, 5), 0);
   selection_.ToggleCell(6, 3);
@@ -150,8 +150,8 @@ TEST_F(GridSelectionTest, WholeRowsAreStoredOnColumnOneAndEnumeratedWithColumnZe
   EXPECT_EQ(list.IsInRange(2, 3), 1);
   EXPECT_EQ(list.IsInRange(7, 4), 1);
   EXPECT_EQ(list.IsInRange(1, 3), 0);
-  EXPECT_EQ(list.GetBounds(minC, minR, maxC, maxR), 1);
-  EXPECT_EQ(minC * 1000 + minR * 100 + maxC * 10 + maxR, 2274);
+  EXPECT_EQ(list.GetBounds(min_c, min_r, max_c, max_r), 1);
+  EXPECT_EQ(min_c * 1000 + min_r * 100 + max_c * 10 + max_r, 2274);
 }
 
 TEST_F(GridSelectionTest, SetModeClearsEveryRange) {

@@ -2,8 +2,8 @@
 // cell, clicks on cells and headings, column sizing at a heading's edge and the drag auto-scroll.
 
 #include "grid_view_test_support.h"
-#include "gui/cursor.h"
-#include "gui/menu.h"
+#include "gui_display/cursor.h"
+#include "gui_display/menu.h"
 
 namespace {
 
@@ -117,11 +117,11 @@ TEST_F(GridInput, TheCheckBoxOfTheCurrentCellTogglesOnAPressInItsBox) {
 }
 
 TEST_F(GridInput, WhileTheIgnoreFlagIsSetAPressDoesNothingAndTheReleaseOnlyClearsIt) {
-  CCellGrid::ignoreNextRelease = 1;
+  CCellGrid::ignore_next_release = 1;
   ASSERT_TRUE(gui::input::Click(Area(), POINT{150, 50}));
   EXPECT_EQ(Cell(), "0,0");
   EXPECT_TRUE(grid_.Entries("click").empty());
-  EXPECT_EQ(CCellGrid::ignoreNextRelease, 0);
+  EXPECT_EQ(CCellGrid::ignore_next_release, 0);
   // The right button is not affected.
   ASSERT_TRUE(gui::input::Click(Area(), POINT{150, 50}, VK_RBUTTON));
   EXPECT_EQ(Cell(), "1,2");
@@ -132,12 +132,12 @@ TEST_F(GridInput, ARightClickOutsideTheCellsOpensTheMenuOnlyWhenTheQueryAllowsIt
   ASSERT_EQ(grid_.AddPopupMenuItem(1001, "Kopieren"), 0);
   grid_.SetOptionFlag(1);
   gui::ScopedPopupMenuChooser chooser([](const gui::PopupMenuRequest&) -> UINT { return 1001; });
-  grid_.menuQueryAnswer = 0;
+  grid_.menu_query_answer = 0;
   ASSERT_TRUE(gui::input::Click(Area(), POINT{300, 50}, VK_RBUTTON));
   Pump();
   EXPECT_EQ(grid_.Entries("menu"), (std::vector<std::string>{"menu-query -1,-1 1"}));
   grid_.log.clear();
-  grid_.menuQueryAnswer = 1;
+  grid_.menu_query_answer = 1;
   ASSERT_TRUE(gui::input::Click(Area(), POINT{300, 50}, VK_RBUTTON));
   Pump();
   EXPECT_EQ(grid_.Entries("menu"), (std::vector<std::string>{"menu-query -1,-1 1", "menu -1,-1 1,1001"}));
@@ -182,7 +182,7 @@ TEST_F(GridInput, DraggingAHeadingsEdgeSizesTheColumn) {
   ASSERT_TRUE(gui::input::MouseMove(Top(), POINT{20, 10}));
   EXPECT_EQ(gui::StandardIdOf(GetCursor()), gui::StandardIdOf(LoadCursor(nullptr, IDC_ARROW)));
   // A column the grid refuses to size offers no edge.
-  grid_.refuseColumnResize = 1;
+  grid_.refuse_column_resize = 1;
   ASSERT_TRUE(gui::input::MouseMove(Top(), POINT{150, 10}));
   EXPECT_FALSE(grid_.TopHeading().IsOverEdge());
 }

@@ -7,7 +7,7 @@
 
 #include "framework/ansi_literal.h"
 #include "grid_view_test_support.h"
-#include "gui/find_replace_dialog.h"
+#include "gui_dialogs/find_replace_dialog.h"
 #include "test_paths.h"
 
 namespace {
@@ -96,8 +96,8 @@ TEST_F(GridPaint, EveryCellTypeAJoinedRangeTheHeadingsAndTheScrollBarsAreDrawn) 
   // The heading of column 0 writes its text in its own colour.
   CRect heading;
   ASSERT_EQ(grid_.TopHeading().GetColumnHeadingRect(0, &heading, FALSE), 0);
-  const CRect inGrid(InGrid(grid_.TopHeading(), heading.left, heading.top), heading.Size());
-  EXPECT_GT(Count(image, inGrid, IsReddish), 10);
+  const CRect in_grid(InGrid(grid_.TopHeading(), heading.left, heading.top), heading.Size());
+  EXPECT_GT(Count(image, in_grid, IsReddish), 10);
 
   // The joined range is one green block over three columns and two rows, its borders inside only.
   ASSERT_EQ(grid_.GetCellRect(0, 3, &cell), 0);
@@ -150,8 +150,8 @@ TEST_F(GridPaint, AGridWithoutRowsShowsOnlyTheDefaultBackColour) {
   CRect area;
   grid_.Area().GetClientRect(&area);
   const COLORREF back = State().defaultCell->GetBackColor();
-  const CRect inGrid(InGrid(grid_.Area(), 0, 0), area.Size());
-  EXPECT_EQ(Count(image, inGrid, [&](COLORREF c) { return c != back; }), 0);
+  const CRect in_grid(InGrid(grid_.Area(), 0, 0), area.Size());
+  EXPECT_EQ(Count(image, in_grid, [&](COLORREF c) { return c != back; }), 0);
 }
 
 TEST_F(GridPaint, DoubleBufferingPaintsTheSamePicture) {

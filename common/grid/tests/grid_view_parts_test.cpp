@@ -2,7 +2,7 @@
 // bars' ranges, thumb and hint.
 
 #include "grid_view_test_support.h"
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 
 namespace {
 

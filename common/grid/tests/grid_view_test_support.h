@@ -10,39 +10,39 @@
 
 #include "cell_grid_test_support.h"
 #include "common/grid/cell_type.h"
-#include "gui/application.h"
 #include "gui/dc.h"
-#include "gui/display_host.h"
 #include "gui/gdi.h"
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
+#include "gui_display/input.h"
 #include "window/message_loop.h"
 
 class ViewGrid : public RecordingGrid {
  public:
-  int refuseColumnResize = -1;
-  int menuQueryAnswer = 1;
+  int refuse_column_resize = -1;
+  int menu_query_answer = 1;
 
   void OnTopHeadingClick(int column, int down) override { log.push_back("top-click " + Pair(column, down)); }
   void OnTopHeadingDoubleClick(int column) override { log.push_back("top-double " + std::to_string(column)); }
   void OnSideHeadingClick(int row, int down) override { log.push_back("side-click " + Pair(row, down)); }
   void OnCornerClick(int down) override { log.push_back("corner-click " + std::to_string(down)); }
-  int OnQueryColumnResize(int column) override { return column == refuseColumnResize ? 0 : 1; }
+  int OnQueryColumnResize(int column) override { return column == refuse_column_resize ? 0 : 1; }
   void OnColumnResizing(int column, int* width) override { log.push_back("resizing " + Pair(column, *width)); }
   void OnColumnResized(int column, int* width) override { log.push_back("resized " + Pair(column, *width)); }
-  void OnCellClick(int column, int row, int down, RECT*, POINT*, int typeResult) override {
-    log.push_back("click " + Pair(column, row) + " " + Pair(down, typeResult));
+  void OnCellClick(int column, int row, int down, RECT*, POINT*, int type_result) override {
+    log.push_back("click " + Pair(column, row) + " " + Pair(down, type_result));
   }
   void OnCellRightClick(int column, int row, int down, RECT*, POINT*, int) override {
     log.push_back("right " + Pair(column, row) + " " + std::to_string(down));
   }
-  void OnCellTypeEvent(int typeId, int column, int row, int message, LPARAM) override {
-    log.push_back("type-event " + Pair(typeId, message) + " " + Pair(column, row));
+  void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM) override {
+    log.push_back("type-event " + Pair(type_id, message) + " " + Pair(column, row));
   }
   int OnPopupMenuQuery(int column, int row, int section) override {
     log.push_back("menu-query " + Pair(column, row) + " " + std::to_string(section));
-    return menuQueryAnswer;
+    return menu_query_answer;
   }
   void OnPopupMenuCommand(int column, int row, int section, int id) override {
     log.push_back("menu " + Pair(column, row) + " " + Pair(section, id));
@@ -56,7 +56,7 @@ class GridViewTest : public ::testing::Test {
     gui::EnsureApplication();
     gui::input::ResetState();
     ReleaseCapture();
-    CCellGrid::ignoreNextRelease = 0;
+    CCellGrid::ignore_next_release = 0;
     ASSERT_TRUE(frame_.CreateEx(0, "", "Tabelle", WS_POPUP | WS_VISIBLE, RECT{10, 10, 410, 310}, nullptr, 0));
     ASSERT_TRUE(grid_.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &frame_, 100));
   }

@@ -63,3 +63,23 @@ TEST(CodePage, AnsiAndOemConvertUmlauts) {
   EXPECT_EQ("\xFC\xE4\xF6\xDF", win::OemToAnsi("\x81\x84\x94\xE1"));
   EXPECT_EQ("?", win::AnsiToOem("\x80"));
 }
+
+TEST(CodePage, LetterCaseFollowsWindows1252NotTheLocale) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"\xE4pfel", "\xC4PFEL", 0},                       // äpfel / ÄPFEL
+      {"\x9A", "\x8A", 0},                               // š / Š
+      {"\xFF", "\x9F", 0},                               // ÿ / Ÿ
+      {"\xF7", "\xD7", 1},                               // ÷ and × have no case
+      {"apfel", "Apfelsaft", -1},                        // a prefix sorts first
+      {"Birne", "apfel", 1},       {"\xDF", "\xDF", 0},  // ß stays ß
+  };
+  for (const Case& c : cases) {
+    const int result = win::CompareNoCaseAnsi(c.a, c.b);
+    EXPECT_EQ(c.sign, (result > 0) - (result < 0)) << c.a << " / " << c.b;
+  }
+}

@@ -27,6 +27,10 @@ TAMSIL_API void J(const char* module, const char* text);
 // The latest error report's message and title; empty before the first report.
 TAMSIL_API const char* KTGetLastErrText();
 TAMSIL_API const char* KTGetLastErrTitle();
+// A framework exception a library caught, recorded as an error report (E3) by its kind under the module tag
+// and function name; the exception stays the caller's. Nothing is shown.
+class CException;
+TAMSIL_API void ReportException(const char* module, const char* function, const CException* exception);
 
 // ---- Settings file and settings by id ----
 
@@ -42,9 +46,9 @@ TAMSIL_API const char* KTGetWinProfileFile();
 // The whole store from and to the file; both answer 0.
 TAMSIL_API LONG KTReadIniFiles();
 TAMSIL_API LONG KTWriteIniFiles();
-// The plan module's part; writing saves the nutrient lists too unless keepNutrientLists is non-zero.
+// The plan module's part; writing saves the nutrient lists too unless keep_nutrient_lists is non-zero.
 TAMSIL_API void KTReadIniFilesPlan();
-TAMSIL_API void KTWriteIniFilesPlan(BOOL keepNutrientLists);
+TAMSIL_API void KTWriteIniFilesPlan(BOOL keep_nutrient_lists);
 // The decimal character of WIN.INI (section "intl", key "sDecimal"; default ",") in the low byte.
 TAMSIL_API LONG KTGetIniDecimalChar();
 
@@ -75,29 +79,29 @@ TAMSIL_API LONG KTAddToARecentList(LONG id, const char* text, LONG* changed);
 
 // Option records of the dialogs, read from and written to the file at each call.
 struct ExportOptions {
-  LONG clientNumber;
-  LONG clientName;
+  LONG client_number;
+  LONG client_name;
   LONG key;
   LONG denotation;
   LONG popularity;
   LONG number;
-  LONG portionUnit;
-  LONG portionSize;
+  LONG portion_unit;
+  LONG portion_size;
   LONG quantity;
-  LONG expandAll;
+  LONG expand_all;
   LONG level[8];
   LONG foodstuffs;
-  LONG denotationNumbersOnly;
-  LONG valuesPer100g;
-  LONG removeZeroSets;
-  LONG energyInCal;
-  LONG showZeroValues;
-  LONG showZeroValuesForQuantity;
-  LONG showNearlyZeroValues;
-  LONG planToWordFeatures;
-  LONG referenceValues;
-  LONG valuesUniqueUnit;
-  LONG valuesHorizontal;
+  LONG denotation_numbers_only;
+  LONG values_per_100g;
+  LONG remove_zero_sets;
+  LONG energy_in_cal;
+  LONG show_zero_values;
+  LONG show_zero_values_for_quantity;
+  LONG show_nearly_zero_values;
+  LONG plan_to_word_features;
+  LONG reference_values;
+  LONG values_unique_unit;
+  LONG values_horizontal;
 };
 TAMSIL_API void KTGetIniExportOptionsFile(ExportOptions* options, const char* file);
 TAMSIL_API void KTSetIniExportOptionsFile(const ExportOptions* options, const char* file);
@@ -105,13 +109,13 @@ TAMSIL_API void KTGetIniExportOptions(ExportOptions* options);
 TAMSIL_API void KTSetIniExportOptions(const ExportOptions* options);
 // Each getter answers 1 when at least one target was given; each setter the result of its last write.
 TAMSIL_API LONG KTGetProgressSelection(LONG* age, LONG* height, LONG* weight, LONG* bmi, LONG* fat, LONG* kestil,
-                                       LONG* numberDays, LONG* fuzzy);
+                                       LONG* number_days, LONG* fuzzy);
 TAMSIL_API BOOL KTSetProgressSelection(LONG age, LONG height, LONG weight, LONG bmi, LONG fat, LONG kestil,
-                                       LONG numberDays, LONG fuzzy);
-TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* xMode, LONG* yMode, LONG* diagramMode, LONG* font, LONG* fontSize);
-TAMSIL_API BOOL KTSetProgressDgrmSettings(LONG xMode, LONG yMode, LONG diagramMode, LONG font, LONG fontSize);
-TAMSIL_API LONG KTGetFilterSelectFlags(LONG* searchSelection, LONG* moreResults);
-TAMSIL_API BOOL KTSetFilterSelectFlags(LONG searchSelection, LONG moreResults);
+                                       LONG number_days, LONG fuzzy);
+TAMSIL_API LONG KTGetProgressDgrmSettings(LONG* x_mode, LONG* y_mode, LONG* diagram_mode, LONG* font, LONG* font_size);
+TAMSIL_API BOOL KTSetProgressDgrmSettings(LONG x_mode, LONG y_mode, LONG diagram_mode, LONG font, LONG font_size);
+TAMSIL_API LONG KTGetFilterSelectFlags(LONG* search_selection, LONG* more_results);
+TAMSIL_API BOOL KTSetFilterSelectFlags(LONG search_selection, LONG more_results);
 TAMSIL_API SHORT KTGetIniFIHidePageNumbers();
 TAMSIL_API SHORT KTGetIniFIPageOffset();
 TAMSIL_API SHORT KTGetIniFIPageNumber();
@@ -303,7 +307,7 @@ TAMSIL_API LONG KTGetGVFoodStuff(CFK* owner, CFK* foodstuff);
 TAMSIL_API LONG KTGetRecipeFoodStuff(CFK* recipe, CFK* foodstuff);
 TAMSIL_API LONG KTGetBLSExtFoodStuff(LONG unused, CFK* foodstuff);
 TAMSIL_API LONG KTSetCustomerGVMenuFoodStuff(LONG menu, const CFK* owner, const CFK* foodstuff);
-TAMSIL_API LONG KTGetCustomerGVMenuFoodStuff(LONG menuPlan, LONG* menu, CFK* owner, CFK* foodstuff);
+TAMSIL_API LONG KTGetCustomerGVMenuFoodStuff(LONG menu_plan, LONG* menu, CFK* owner, CFK* foodstuff);
 // Empties the current recipe, food extension, client and menu plan (memory and file); the foodstuff
 // texts, menu pairs and "gv" stay.
 TAMSIL_API void KTIniResetWorkingParams();
@@ -436,8 +440,8 @@ TAMSIL_API LONG KTGetTime();
 TAMSIL_API LONG KTGetToday();
 TAMSIL_API COLORREF KTGetBkColor();
 // Counts a key one up in place (upper-cased and trimmed, digits and letters each in their own cycle,
-// at most maxLength characters): 1 done, 0 when the first character carries (the text is left alone).
-TAMSIL_API LONG KTAlpha_Hochzaehlen(char* text, LONG maxLength);
+// at most max_length characters): 1 done, 0 when the first character carries (the text is left alone).
+TAMSIL_API LONG KTAlpha_Hochzaehlen(char* text, LONG max_length);
 // The first key of the length that the list (const char* texts sorted byte-wise) does not hold, into out
 // (length + 1 bytes); answers the position the key belongs at in the list, -1 when none is free.
 TAMSIL_API LONG KTGetNextUnusedAlphaString(const CPointerArray* taken, LONG length, char* out);
@@ -461,12 +465,12 @@ TAMSIL_API LONG KTIsKostFormProtected(const char* provider);
 // "Microsoft " and the Word version of the settings into out (128 bytes); null gives null.
 TAMSIL_API char* KTPrintWordVersion(char* out);
 // Long path names: paths are already long here, so the function copies the path.
-using KTLongPathFunction = DWORD (*)(const char* shortPath, char* out, DWORD size);
+using KTLongPathFunction = DWORD (*)(const char* short_path, char* out, DWORD size);
 TAMSIL_API void* KTMyGetKernel();
 TAMSIL_API KTLongPathFunction KTMakeMyLongPathName(void* library);
 TAMSIL_API void KTMyReleaseKernel(void* library);
 // The length of the long path written (without terminator), or the size it needs when it does not fit.
-TAMSIL_API DWORD KTMyGetLongPathName(const char* shortPath, char* out, DWORD size);
+TAMSIL_API DWORD KTMyGetLongPathName(const char* short_path, char* out, DWORD size);
 
 // The end of the library's work in a process (the start-up runs when the library is loaded); once.
 TAMSIL_API void KTExitLibrary();

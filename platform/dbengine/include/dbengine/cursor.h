@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api.h"
 #include "dbengine/record.h"
 #include "dbengine/result.h"
 #include "dbengine/table_def.h"
 
 namespace dbengine {
 
-class FRAMEWORK_API Cursor {
+class DBENGINE_API Cursor {
  public:
   virtual ~Cursor();
 
@@ -64,22 +65,22 @@ struct OpenMode {
 };
 
 // The engine's lifetime in this process: tables open only between the two.
-FRAMEWORK_API Result InitEngine();
-FRAMEWORK_API Result ExitEngine();
-FRAMEWORK_API bool EngineStarted();
+DBENGINE_API Result InitEngine();
+DBENGINE_API Result ExitEngine();
+DBENGINE_API bool EngineStarted();
 
 // A table file by host path (UTF-8, as framework::HostPath gives it). Driver "PARADOX" (our SQLite tables)
 // or "DBASE" (read-only dBASE files); an empty driver is "PARADOX".
-FRAMEWORK_API Result OpenTable(const std::string& path, const std::string& driver, OpenMode mode,
-                               std::unique_ptr<Cursor>& cursor);
+DBENGINE_API Result OpenTable(const std::string& path, const std::string& driver, OpenMode mode,
+                              std::unique_ptr<Cursor>& cursor);
 // Creates (or, with replace, replaces) an empty table file.
-FRAMEWORK_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
+DBENGINE_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
 // Removes a table file; a sharing violation while any process has it open.
-FRAMEWORK_API Result DeleteTable(const std::string& path);
+DBENGINE_API Result DeleteTable(const std::string& path);
 // Whether a file name is one of the journals SQLite keeps beside a table file. A journal belongs to its
 // table as it stood at the moment of the write: copied or packed apart from it, it would later roll back
 // the wrong data.
-FRAMEWORK_API bool IsJournalFile(const std::string& name);
+DBENGINE_API bool IsJournalFile(const std::string& name);
 
 // Read locks: the reads of one table file's connection share one read transaction, so that a run of
 // lookups costs no file locking each. The transaction and every statement open in it end, releasing the
@@ -87,6 +88,6 @@ FRAMEWORK_API bool IsJournalFile(const std::string& name);
 // outlives an idle pass); before a write of the process needs the file, through the cursor's own
 // connection or a unit of work's; when a unit of work begins and commits; and before the next read once
 // the transaction has lasted 100 ms. A cursor seeks anew from its key at its next move.
-FRAMEWORK_API void ReleaseReadLocks();
+DBENGINE_API void ReleaseReadLocks();
 
 }  // namespace dbengine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "dbengine/api.h"
 #include "dbengine/cursor.h"
 
 namespace dbengine {
@@ -15,7 +16,7 @@ namespace dbengine {
 using PathResolver = std::function<std::string(const std::string& system_path)>;
 
 // The query text is Windows-1252. Only a single reading statement is run.
-FRAMEWORK_API Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::unique_ptr<Cursor>& answer);
+DBENGINE_API Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::unique_ptr<Cursor>& answer);
 
 // A query by example, Windows-1252: the table's path, its field list ("|A|B|C|" then a line feed, a carriage
 // return and "|") and one cell per field, each ended by "|". A cell "Check" puts its column into the answer;
@@ -25,7 +26,7 @@ FRAMEWORK_API Result ExecuteQuery(const std::string& sql, const PathResolver& re
 // the column a single edit away from a value of four characters or more. A value is bare or in double quotes
 // with backslash escapes (\" and \\). The answer holds each distinct row of the checked columns once, in
 // ascending order of the columns from left to right.
-FRAMEWORK_API Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolve,
-                                           std::unique_ptr<Cursor>& answer);
+DBENGINE_API Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolve,
+                                          std::unique_ptr<Cursor>& answer);
 
 }  // namespace dbengine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api.h"
 #include "dbengine/result.h"
 #include "dbengine/table_def.h"
 
@@ -16,7 +17,7 @@ struct Layout {
   std::vector<FieldDesc> fields;
 };
 
-class FRAMEWORK_API Record {
+class DBENGINE_API Record {
  public:
   Record() = default;
   explicit Record(std::shared_ptr<const Layout> layout);
@@ -63,10 +64,10 @@ class FRAMEWORK_API Record {
 };
 
 // Convenience for callers that hold plain values.
-FRAMEWORK_API Result PutText(Record& record, std::uint16_t field, const std::string& text);
-FRAMEWORK_API std::string GetText(const Record& record, std::uint16_t field);
-FRAMEWORK_API Result PutInt(Record& record, std::uint16_t field, std::int64_t value);
-FRAMEWORK_API std::int64_t GetInt(const Record& record, std::uint16_t field);
-FRAMEWORK_API Result PutDouble(Record& record, std::uint16_t field, double value);
+DBENGINE_API Result PutText(Record& record, std::uint16_t field, const std::string& text);
+DBENGINE_API std::string GetText(const Record& record, std::uint16_t field);
+DBENGINE_API Result PutInt(Record& record, std::uint16_t field, std::int64_t value);
+DBENGINE_API std::int64_t GetInt(const Record& record, std::uint16_t field);
+DBENGINE_API Result PutDouble(Record& record, std::uint16_t field, double value);
 
 }  // namespace dbengine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dbengine/api.h"
 #include "framework/types.h"
 
 namespace dbengine {
@@ -38,7 +39,7 @@ inline constexpr Result cancelled = 0x2A07;       // the caller gave up; never r
 }  // namespace code
 
 // The message text of a code, Windows-1252, at most 127 bytes.
-FRAMEWORK_API std::string Message(Result result);
+DBENGINE_API std::string Message(Result result);
 
 struct ErrorEntry {
   Result code = 0;
@@ -48,7 +49,7 @@ struct ErrorEntry {
 
 // Entry n (from 1) of the last failed call's stack; past the stack the entry holds no_more_errors, and
 // code 0 once that was given (at once while nothing failed).
-FRAMEWORK_API ErrorEntry ErrorStackEntry(int n);
+DBENGINE_API ErrorEntry ErrorStackEntry(int n);
 
 struct ErrorInfo {
   Result code = 0;
@@ -56,9 +57,9 @@ struct ErrorInfo {
   std::string context[4];
 };
 // The last failure's code, text and up to four contexts; not_initialised when nothing failed yet.
-FRAMEWORK_API Result GetErrorInfo(ErrorInfo& info);
+DBENGINE_API Result GetErrorInfo(ErrorInfo& info);
 
 // Records a failure as the new error stack and returns its code (for the engine's own parts).
-FRAMEWORK_API Result Fail(Result result, std::string context, std::int32_t native = 0);
+DBENGINE_API Result Fail(Result result, std::string context, std::int32_t native = 0);
 
 }  // namespace dbengine

@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "dbengine/api.h"
 #include "dbengine/result.h"
 
 namespace dbengine {
 
 using Handle = std::uint32_t;
 
-FRAMEWORK_API Result OpenDatabase(Handle& database);
-FRAMEWORK_API Result CloseDatabase(Handle database);
+DBENGINE_API Result OpenDatabase(Handle& database);
+DBENGINE_API Result CloseDatabase(Handle database);
 // A session with a network control folder (the folder must exist).
-FRAMEWORK_API Result StartSession(const std::string& control_folder, Handle& session);
-FRAMEWORK_API Result CloseSession(Handle session);
+DBENGINE_API Result StartSession(const std::string& control_folder, Handle& session);
+DBENGINE_API Result CloseSession(Handle session);
 
 }  // namespace dbengine

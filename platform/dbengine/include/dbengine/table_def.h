@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api.h"
 #include "framework/types.h"
 
 namespace dbengine {
@@ -22,7 +23,7 @@ enum class FieldType : std::uint16_t {
   blob,     // binary BLOB
 };
 
-struct FRAMEWORK_API FieldDesc {
+struct DBENGINE_API FieldDesc {
   std::uint16_t number = 0;  // 1-based, in table order
   std::string name;          // Windows-1252
   FieldType type = FieldType::alpha;
@@ -47,6 +48,6 @@ struct TableDef {
 };
 
 // Field of an index description for messages and lookups.
-FRAMEWORK_API FieldDesc MakeField(const std::string& name, FieldType type, std::uint16_t width = 0);
+DBENGINE_API FieldDesc MakeField(const std::string& name, FieldType type, std::uint16_t width = 0);
 
 }  // namespace dbengine

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api.h"
 #include "dbengine/result.h"
 
 namespace dbengine {
 
-class FRAMEWORK_API UnitOfWork {
+class DBENGINE_API UnitOfWork {
  public:
   // Host paths of the unit's table files; one unit at a time in a process.
   static Result Begin(const std::vector<std::string>& paths, std::unique_ptr<UnitOfWork>& unit);
@@ -31,6 +32,6 @@ class FRAMEWORK_API UnitOfWork {
 };
 
 // Rolls back the unit of work still open, if any (the process is about to end).
-FRAMEWORK_API void RollbackActiveUnit();
+DBENGINE_API void RollbackActiveUnit();
 
 }  // namespace dbengine

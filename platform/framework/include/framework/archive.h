@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/api.h"
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
 #include "framework/file.h"

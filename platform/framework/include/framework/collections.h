@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/api.h"
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
 #include "framework/object.h"

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/ansi_literal.h"
+#include "framework/api.h"
 #include "framework/cstring.h"
 
 class FRAMEWORK_API CException : public std::exception {

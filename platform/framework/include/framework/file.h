@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/api.h"
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
 #include "framework/file_descriptor.h"

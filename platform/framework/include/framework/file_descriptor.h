@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "framework/api.h"
 #include "framework/types.h"
 
 namespace framework {

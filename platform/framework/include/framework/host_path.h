@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/api.h"
 #include "framework/types.h"
 
 namespace framework {

@@ -2,6 +2,7 @@
 // CObject and its run-time class information. Every deliverable carries its own copy of the shared
 // classes, so class checks and creation by name compare class names, never CRuntimeClass addresses.
 
+#include "framework/api.h"
 #include "framework/types.h"
 
 class CArchive;

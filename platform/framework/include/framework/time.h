@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "framework/api.h"
 #include "framework/cstring.h"
 #include "framework/exceptions.h"
 

@@ -28,5 +28,3 @@ using LPTSTR = char*;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
-
-#define FRAMEWORK_API __attribute__((visibility("default")))

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/api.h"
 #include "framework/types.h"
 
 namespace framework {

@@ -1,7 +1,8 @@
 #pragma once
 // The fuzzy-set library: rates an amount of a nutrient or indicator between 0 and 1 under the curve of a
 // fuzzy definition. One store of numbered curve slots for the whole process (a shared library, so every
-// deliverable sees the same slots); a slot keeps its curve until it is set again. No call fails.
+// deliverable sees the same slots); a slot keeps its curve until it is set again. No call fails. It sits
+// on the framework layer alone; the analysis output draws the ratings it gives.
 //
 // Curves by the limit kind (0 NORM, anything else LIMIT) and the limits:
 // - NORM with REF or LOW: NULL at amount 0 rising to 0.5 at LOW and to 1 at REF; 1 up to UPPER; falling
@@ -19,7 +20,10 @@
 
 #include "framework/types.h"
 
-#define FUZZYSET_API extern "C" __attribute__((visibility("default")))
+// The mark of what the fuzzy-set layer exports: C functions, as the system calls them.
+#define FUZZYSET_API __attribute__((visibility("default")))
+
+extern "C" {
 
 // Any 32-bit number names a slot.
 FUZZYSET_API void FUZZYSET_SelectIndex(LONG index);
@@ -39,3 +43,4 @@ FUZZYSET_API void FUZZYSET_GetGlobals(short* operator_kind, float* sw3, short* c
 // The harmonic-minimum total of ratings: the geometric mean of their minimum and their harmonic mean,
 // 0..1. Values are taken within 0..1 (not a number as 0); no values (or none given) give 1.
 FUZZYSET_API double xyFUZZYSET_TotalFuzzyMinHarmonic(const double* values, LONG count);
+}

@@ -3,7 +3,7 @@
 #   include(${PROJECT_SOURCE_DIR}/platform/gui/controls/cmake/dialog_templates.cmake)
 #   quillar_dialog_templates(<target> <template files...>)
 #
-# Each file (format: platform/gui/controls/include/gui/dialog_template.h) becomes a byte array in one
+# Each file (format: platform/gui/controls/include/gui_controls/dialog_template.h) becomes a byte array in one
 # generated source, whose ELF constructor calls gui::RegisterDialogTemplate with the id and name of the
 # file's DIALOG line. The target must link platform_gui_controls.
 

@@ -22,7 +22,7 @@ foreach(input ${inputs})
   math(EXPR index "${index} + 1")
 endforeach()
 set(content "// Generated from the dialog template files of ${TARGET}; do not edit.
-#include \"gui/dialog_template.h\"
+#include \"gui_controls/dialog_template.h\"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/bitmap_button.h"
+#include "gui_controls/bitmap_button.h"
 
 #include <vector>
 

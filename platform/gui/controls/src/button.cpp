@@ -1,6 +1,6 @@
 // CButton: each member sends the control its message.
 
-#include "gui/button.h"
+#include "gui_controls/button.h"
 
 #include "wrapper_support.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "control_support.h"
-#include "gui/button.h"
-#include "gui/dialog.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/button.h"
+#include "gui_controls/dialog.h"
 #include "procedures.h"
 #include "window/window_model.h"
 

@@ -1,6 +1,6 @@
 // CComboBox: each member sends the control its message.
 
-#include "gui/combo_box.h"
+#include "gui_controls/combo_box.h"
 
 #include "wrapper_support.h"
 

@@ -1,14 +1,16 @@
 // The "COMBOBOX" class: an edit field (simple and drop-down kinds, control id 1001) or a selection field
 // (drop-down list), and a list (control id 1000): a child list box for the simple kind, a popup
-// "ComboLBox" below the field for the drop-down kinds. The items live in the list.
+// "ComboLBox" below the field for the drop-down kinds. The items live in the list; the combo box model
+// walks it, and the window lays out and paints the parts and hands the messages between them.
 
 #include <algorithm>
 #include <string>
 
+#include "combo_box_model.h"
 #include "control_support.h"
-#include "gui/dialog.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
 #include "procedures.h"
 
 namespace gui::controls {
@@ -17,10 +19,11 @@ namespace {
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
 
-class ComboBoxProcedure : public WindowProcedure {
+class ComboBoxProcedure : public WindowProcedure, private ComboBoxHost {
  public:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
     window_ = window;
+    model_.SetStyle(Style(), edit_ != 0);
     switch (message) {
       case WM_CREATE:
         Create();
@@ -33,7 +36,7 @@ class ComboBoxProcedure : public WindowProcedure {
         if (!resizing_) Layout();
         return 0;
       case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped_ ? DLGC_WANTALLKEYS : 0u);
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (model_.Dropped() ? DLGC_WANTALLKEYS : 0u);
       case WM_SETFONT: {
         const LRESULT result = Default(window, message, wparam, lparam);
         if (edit_) ::SendMessage(edit_, WM_SETFONT, wparam, lparam);
@@ -70,7 +73,7 @@ class ComboBoxProcedure : public WindowProcedure {
       case CB_RESETCONTENT:
         ::SendMessage(list_, LB_RESETCONTENT, 0, 0);
         if (edit_) ::SendMessage(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        notified_sel_ = -1;
+        model_.ContentReset();
         ::InvalidateRect(window, nullptr, TRUE);
         return CB_OKAY;
       case CB_GETCOUNT:
@@ -107,12 +110,12 @@ class ComboBoxProcedure : public WindowProcedure {
         return ::SendMessage(list_, LB_SETTOPINDEX, wparam, 0);
       case CB_SHOWDROPDOWN:
         if (wparam)
-          Drop();
+          model_.Drop();
         else
-          CloseUp(false);
+          model_.CloseUp(false);
         return TRUE;
       case CB_GETDROPPEDSTATE:
-        return dropped_;
+        return model_.Dropped();
       case CB_GETDROPPEDCONTROLRECT: {
         if (RECT* rect = reinterpret_cast<RECT*>(lparam)) {
           CRect own;
@@ -152,19 +155,13 @@ class ComboBoxProcedure : public WindowProcedure {
         FromEdit(HIWORD(wparam));
         return 0;
       case kListSelChange:
-        ShowSelectionInEdit();
-        NotifySelChange();
+        model_.ListSelChanged();
         return 0;
       case kListChosen:
-        if (wparam == 2) {
+        if (wparam == 2)
           NotifyParent(window, CBN_DBLCLK);
-        } else if (Kind() != CBS_SIMPLE) {
-          if (wparam == 1) {
-            ShowSelectionInEdit();
-            NotifySelChange();
-          }
-          CloseUp(wparam == 1);
-        }
+        else
+          model_.ListChosen(wparam == 1);
         return 0;
       case WM_SETFOCUS:
         if (edit_) {
@@ -187,29 +184,23 @@ class ComboBoxProcedure : public WindowProcedure {
         if (Kind() == CBS_SIMPLE) return 0;
         if (Kind() == CBS_DROPDOWN && !ButtonRect().PtInRect(point)) return 0;
         if (!HasFocus(window) && !(edit_ && HasFocus(edit_))) ::SetFocus(window);
-        if (dropped_)
-          CloseUp(true);
-        else
-          Drop();
+        model_.Toggle();
         return 0;
       }
       case WM_KEYDOWN:
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
-        KeyDown(static_cast<UINT>(wparam));
+        model_.KeyDown(static_cast<UINT>(wparam));
         return 0;
       case WM_SYSKEYDOWN:
         if ((wparam == VK_DOWN || wparam == VK_UP) && Kind() != CBS_SIMPLE) {
-          if (dropped_)
-            CloseUp(true);
-          else
-            Drop();
+          model_.Toggle();
           return 0;
         }
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
         return Default(window, message, wparam, lparam);
       case WM_CHAR:
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
-        CharDown(static_cast<unsigned char>(wparam));
+        model_.Type(static_cast<unsigned char>(wparam));
         return 0;
       case WM_SYSCHAR:
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
@@ -229,8 +220,6 @@ class ComboBoxProcedure : public WindowProcedure {
     return kind == 0 ? CBS_SIMPLE : kind;
   }
   int FieldHeight() const { return LineHeight(window_) + 8; }
-  int Count() const { return static_cast<int>(::SendMessage(list_, LB_GETCOUNT, 0, 0)); }
-  int CurSel() const { return static_cast<int>(::SendMessage(list_, LB_GETCURSEL, 0, 0)); }
 
   void Create() {
     CRect rect;
@@ -339,38 +328,24 @@ class ComboBoxProcedure : public WindowProcedure {
     const LRESULT result = ::SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     if (result == LB_ERR && edit_) ::SendMessage(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     ShowSelectionInEdit();
-    notified_sel_ = CurSel();
+    model_.SelectedByProgram();
     return result == LB_ERR ? CB_ERR : static_cast<int>(result);
   }
 
-  void NotifySelChange() {
-    notified_sel_ = CurSel();
-    NotifyParent(window_, CBN_SELCHANGE);
+  // The window's part of the drop list's walk.
+  int Count() override { return static_cast<int>(::SendMessage(list_, LB_GETCOUNT, 0, 0)); }
+  int CurSel() override { return static_cast<int>(::SendMessage(list_, LB_GETCURSEL, 0, 0)); }
+  void SelectItem(int index) override { ::SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  int FindPrefix(int start_after, const std::string& prefix) override {
+    return static_cast<int>(::SendMessage(list_, LB_FINDSTRING, static_cast<WPARAM>(start_after),
+                                          reinterpret_cast<LPARAM>(prefix.c_str())));
   }
+  std::string EditText() override { return GetWindowTitle(edit_); }
+  void ShowSelection() override { ShowSelectionInEdit(); }
+  void Notify(UINT code) override { NotifyParent(window_, code); }
+  bool Enabled() override { return ::IsWindowEnabled(window_) != 0; }
 
-  // A move of the selection by the keyboard while the list is closed (or in the simple kind).
-  void MoveTo(int index) {
-    const int count = Count();
-    if (count == 0) return;
-    index = std::clamp(index, 0, count - 1);
-    if (index == CurSel()) return;
-    ::SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ShowSelectionInEdit();
-    NotifySelChange();
-  }
-
-  void Drop() {
-    if (dropped_ || Kind() == CBS_SIMPLE || !::IsWindowEnabled(window_)) return;
-    NotifyParent(window_, CBN_DROPDOWN);
-    sel_at_drop_ = CurSel();
-    // An edit text that begins an item selects that item in the list.
-    if (edit_) {
-      const std::string text = GetWindowTitle(edit_);
-      const LRESULT found = text.empty() ? LB_ERR
-                                         : ::SendMessage(list_, LB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                         reinterpret_cast<LPARAM>(text.c_str()));
-      if (found != LB_ERR) ::SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    }
+  void PlaceList() override {
     CRect own;
     ::GetWindowRect(window_, &own);
     const int item = static_cast<int>(::SendMessage(list_, LB_GETITEMHEIGHT, 0, 0));
@@ -379,23 +354,20 @@ class ComboBoxProcedure : public WindowProcedure {
     ::MoveWindow(list_, own.left, own.bottom, own.Width(), rows * item + 4, FALSE);
     const int sel = CurSel();
     if (sel >= 0) ::SendMessage(list_, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(sel - rows + 1, 0)), 0);
-    dropped_ = true;
-    ::ShowWindow(list_, SW_SHOWNA);
-    ::SetCapture(list_);
+  }
+
+  void ShowList(bool shown) override {
+    if (shown) {
+      ::ShowWindow(list_, SW_SHOWNA);
+      ::SetCapture(list_);
+    } else {
+      if (::GetCapture() == list_) ::ReleaseCapture();
+      ::ShowWindow(list_, SW_HIDE);
+    }
     ::InvalidateRect(window_, nullptr, TRUE);
   }
 
-  void CloseUp(bool chosen) {
-    if (!dropped_) return;
-    dropped_ = false;
-    if (!chosen && Kind() == CBS_DROPDOWNLIST && CurSel() != sel_at_drop_)
-      ::SendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(sel_at_drop_), 0);
-    if (::GetCapture() == list_) ::ReleaseCapture();
-    ::ShowWindow(list_, SW_HIDE);
-    ::InvalidateRect(window_, nullptr, TRUE);
-    NotifyParent(window_, chosen ? CBN_SELENDOK : CBN_SELENDCANCEL);
-    NotifyParent(window_, CBN_CLOSEUP);
-  }
+  void TabOn() override { gui::IsDialogMessage(window_, WM_KEYDOWN, VK_TAB, 0); }
 
   void FocusEntered() {
     if (focus_inside_) return;
@@ -406,7 +378,7 @@ class ComboBoxProcedure : public WindowProcedure {
   void FocusLeft() {
     if (!focus_inside_) return;
     focus_inside_ = false;
-    CloseUp(false);
+    model_.CloseUp(false);
     NotifyParent(window_, CBN_KILLFOCUS);
   }
 
@@ -431,77 +403,13 @@ class ComboBoxProcedure : public WindowProcedure {
     }
   }
 
-  void KeyDown(UINT key) {
-    if (key == VK_TAB && dropped_) {
-      // Tab takes the choice and goes on to the next field.
-      CloseUp(true);
-      gui::IsDialogMessage(window_, WM_KEYDOWN, VK_TAB, 0);
-      return;
-    }
-    if (key == VK_F4 && Kind() != CBS_SIMPLE) {
-      if (dropped_)
-        CloseUp(true);
-      else
-        Drop();
-      return;
-    }
-    if (dropped_) {
-      if (key == VK_RETURN) {
-        if (CurSel() != notified_sel_) {
-          ShowSelectionInEdit();
-          NotifySelChange();
-        }
-        CloseUp(true);
-        return;
-      }
-      if (key == VK_ESCAPE) {
-        CloseUp(false);
-        ShowSelectionInEdit();
-        return;
-      }
-    }
-    const int sel = CurSel();
-    const int page = 8;
-    switch (key) {
-      case VK_UP:
-        MoveTo(sel < 0 ? 0 : sel - 1);
-        break;
-      case VK_DOWN:
-        MoveTo(sel < 0 ? 0 : sel + 1);
-        break;
-      case VK_PRIOR:
-        MoveTo(sel - page);
-        break;
-      case VK_NEXT:
-        MoveTo(sel + page);
-        break;
-      case VK_HOME:
-        if (!edit_) MoveTo(0);
-        break;
-      case VK_END:
-        if (!edit_) MoveTo(Count() - 1);
-        break;
-      default:
-        break;
-    }
-  }
-
-  // A selection field moves to the next item beginning with the typed letter.
-  void CharDown(unsigned char c) {
-    if (edit_ || c < 0x20) return;
-    const char prefix[2] = {static_cast<char>(c), 0};
-    const LRESULT found =
-        ::SendMessage(list_, LB_FINDSTRING, static_cast<WPARAM>(CurSel()), reinterpret_cast<LPARAM>(prefix));
-    if (found != LB_ERR) MoveTo(static_cast<int>(found));
-  }
-
   void DrawArrowButton(CDC& dc, const CRect& button, bool enabled) {
     dc.FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
     CRect frame = button;
-    DrawButtonFrame(dc, frame, dropped_, false);
+    DrawButtonFrame(dc, frame, model_.Dropped(), false);
     const CPoint c = button.CenterPoint();
     const COLORREF color = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    const int shift = dropped_ ? 1 : 0;
+    const int shift = model_.Dropped() ? 1 : 0;
     for (int row = 0; row < 4; ++row)
       dc.FillSolidRect(c.x - 3 + row + shift, c.y - 2 + row + shift, 7 - 2 * row, 1, color);
   }
@@ -522,7 +430,7 @@ class ComboBoxProcedure : public WindowProcedure {
     DrawArrowButton(dc, button, enabled);
     if (edit_) return;
     CRect field(inner.left + 1, inner.top + 1, button.left - 1, inner.bottom - 1);
-    const bool focused = HasFocus(window_) && !dropped_;
+    const bool focused = HasFocus(window_) && !model_.Dropped();
     if (focused) dc.FillSolidRect(&field, GetSysColor(COLOR_HIGHLIGHT));
     const int sel = CurSel();
     if (sel >= 0) {
@@ -545,11 +453,9 @@ class ComboBoxProcedure : public WindowProcedure {
   HWND edit_ = 0;
   HWND list_ = 0;
   int dropped_height_ = 0;
-  bool dropped_ = false;
   bool resizing_ = false;
   bool focus_inside_ = false;
-  int sel_at_drop_ = -1;
-  int notified_sel_ = -1;
+  ComboBoxModel model_{*this};
 };
 
 }  // namespace

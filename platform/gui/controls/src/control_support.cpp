@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 #include "window/window_model.h"
 
 namespace gui::controls {

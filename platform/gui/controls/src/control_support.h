@@ -3,10 +3,10 @@
 // classic drawing of text, frames and focus, and the keyboard state.
 
 #include "framework/cstring.h"
-#include "gui/control_messages.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 namespace gui::controls {
 

@@ -1,6 +1,6 @@
 // Dialog data exchange and validation with the framework's German messages.
 
-#include "gui/ddx.h"
+#include "gui_controls/ddx.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/exceptions.h"
-#include "gui/dialog.h"
+#include "gui_controls/dialog.h"
 #include "win/interaction.h"
 #include "win/trace.h"
 

@@ -1,4 +1,4 @@
-#include "gui/dialog.h"
+#include "gui_controls/dialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,16 +6,16 @@
 
 #include "control_support.h"
 #include "framework/exceptions.h"
-#include "gui/application.h"
-#include "gui/button.h"
-#include "gui/combo_box.h"
-#include "gui/edit.h"
-#include "gui/list_box.h"
 #include "gui/qt_interaction.h"
 #include "gui/resources.h"
-#include "gui/static.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/button.h"
+#include "gui_controls/combo_box.h"
+#include "gui_controls/edit.h"
+#include "gui_controls/list_box.h"
+#include "gui_controls/static.h"
+#include "gui_display/application.h"
 #include "win/interaction.h"
 #include "win/trace.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "control_support.h"
-#include "gui/dialog.h"
+#include "gui_controls/dialog.h"
 #include "text_case.h"
 
 namespace gui {

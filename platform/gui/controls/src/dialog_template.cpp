@@ -1,4 +1,4 @@
-#include "gui/dialog_template.h"
+#include "gui_controls/dialog_template.h"
 
 #include <strings.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "gui/control_messages.h"
+#include "gui_controls/control_messages.h"
 #include "win/codepage.h"
 
 namespace gui {

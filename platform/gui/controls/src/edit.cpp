@@ -1,6 +1,6 @@
 // CEdit: each member sends the control its message.
 
-#include "gui/edit.h"
+#include "gui_controls/edit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // CListBox: each member sends the control its message.
 
-#include "gui/list_box.h"
+#include "gui_controls/list_box.h"
 
 #include "wrapper_support.h"
 

@@ -1,7 +1,7 @@
-#include "gui/control_messages.h"
-#include "gui/dialog.h"
-#include "gui/input.h"
-#include "gui/scroll_bar.h"
+#include "gui_controls/control_messages.h"
+#include "gui_controls/dialog.h"
+#include "gui_display/input.h"
+#include "gui_display/scroll_bar.h"
 #include "procedures.h"
 
 namespace gui {

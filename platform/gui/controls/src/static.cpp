@@ -1,6 +1,6 @@
 // CStatic: each member sends the control its message.
 
-#include "gui/static.h"
+#include "gui_controls/static.h"
 
 #include "wrapper_support.h"
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "control_support.h"
-#include "gui/dialog.h"
 #include "gui/resources.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
 #include "procedures.h"
 
 namespace gui::controls {

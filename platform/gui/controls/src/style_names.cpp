@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/control_messages.h"
-#include "gui/dialog_template.h"
-#include "gui/scroll_bar.h"
+#include "gui_controls/control_messages.h"
+#include "gui_controls/dialog_template.h"
+#include "gui_display/scroll_bar.h"
 
 namespace gui {
 namespace {

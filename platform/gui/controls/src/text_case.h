@@ -1,23 +1,12 @@
 #pragma once
-// Case of Windows-1252 bytes, independent of the C locale.
+// Case of Windows-1252 bytes, independent of the C locale: the code-page layer's rules.
+
+#include "win/codepage.h"
 
 namespace gui::controls {
 
-constexpr unsigned char UpperAnsi(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 16);
-  if (c == 0xFF) return 0x9F;
-  return c;
-}
-
-constexpr unsigned char LowerAnsi(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-  if (c == 0x9F) return 0xFF;
-  return c;
-}
+using win::LowerAnsi;
+using win::UpperAnsi;
 
 // Case-insensitive comparison of the first n bytes (n < 0: whole texts), as the list searches do.
 inline int CompareNoCaseAnsi(const char* a, const char* b, int n = -1) {

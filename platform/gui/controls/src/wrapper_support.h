@@ -2,8 +2,8 @@
 // What the framework wrappers of the controls share.
 
 #include "framework/cstring.h"
-#include "gui/control_messages.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 
 namespace gui::controls {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/application.h"
-#include "gui/controls.h"
+#include "gui_controls/controls.h"
+#include "gui_display/application.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 #include "window/message_loop.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "controls_fixture.h"
-#include "gui/clipboard.h"
-#include "gui/scroll_bar.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/clipboard.h"
+#include "gui_display/scroll_bar.h"
 #include "test_paths.h"
 
 namespace {

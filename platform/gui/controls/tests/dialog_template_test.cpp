@@ -1,4 +1,4 @@
-#include "gui/dialog_template.h"
+#include "gui_controls/dialog_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "gui/file_dialog.h"
+#include "gui_dialogs/file_dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "file_dialog_run.h"
 #include "framework/ansi_literal.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_dialogs/file_dialog_answers.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CWnd)
 IMPLEMENT_DYNAMIC(CFolderDialog, CWnd)

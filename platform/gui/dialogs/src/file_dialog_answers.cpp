@@ -1,4 +1,4 @@
-#include "gui/file_dialog_answers.h"
+#include "gui_dialogs/file_dialog_answers.h"
 
 #include <algorithm>
 

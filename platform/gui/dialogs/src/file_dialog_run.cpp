@@ -6,7 +6,7 @@
 
 #include "framework/ansi_literal.h"
 #include "framework/host_path.h"
-#include "gui/file_dialog.h"
+#include "gui_dialogs/file_dialog.h"
 #include "win/interaction.h"
 
 namespace gui {

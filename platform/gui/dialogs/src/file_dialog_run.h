@@ -3,7 +3,7 @@
 // of Qt or the interaction sink, the checks of the chosen path and their German boxes.
 
 #include "framework/cstring.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_dialogs/file_dialog_answers.h"
 
 namespace gui {
 

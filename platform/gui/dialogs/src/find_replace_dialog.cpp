@@ -1,8 +1,8 @@
-#include "gui/find_replace_dialog.h"
+#include "gui_dialogs/find_replace_dialog.h"
 
 #include <cstring>
 
-#include "gui/registered_message.h"
+#include "gui_dialogs/registered_message.h"
 
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)
 

@@ -10,10 +10,10 @@
 #include "file_dialog_run.h"
 #include "framework/ansi_literal.h"
 #include "framework/host_path.h"
-#include "gui/application.h"
-#include "gui/display_host.h"
-#include "gui/file_dialog.h"
 #include "gui/qt_interaction.h"
+#include "gui_dialogs/file_dialog.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
 #include "win/codepage.h"
 #include "win/interaction.h"
 

@@ -1,4 +1,4 @@
-#include "gui/file_dialog.h"
+#include "gui_dialogs/file_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/ansi_literal.h"
-#include "gui/file_dialog_answers.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "win/codepage.h"
 #include "win/interaction.h"
 

@@ -1,4 +1,4 @@
-#include "gui/find_replace_dialog.h"
+#include "gui_dialogs/find_replace_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/ansi_literal.h"
-#include "gui/registered_message.h"
+#include "gui_dialogs/registered_message.h"
 
 namespace {
 

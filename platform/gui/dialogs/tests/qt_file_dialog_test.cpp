@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "gui/application.h"
-#include "gui/file_dialog.h"
 #include "gui/qt_interaction.h"
+#include "gui_dialogs/file_dialog.h"
+#include "gui_display/application.h"
 #include "win/codepage.h"
 #include "win/interaction.h"
 

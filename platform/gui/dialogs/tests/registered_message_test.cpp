@@ -1,4 +1,4 @@
-#include "gui/registered_message.h"
+#include "gui_dialogs/registered_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/application.h"
+#include "gui_display/application.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -10,7 +10,7 @@
 
 #include "display_host_internal.h"
 #include "gui/qt_application.h"
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 #include "win/trace.h"
 
 namespace {

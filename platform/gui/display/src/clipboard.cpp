@@ -1,4 +1,4 @@
-#include "gui/clipboard.h"
+#include "gui_display/clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "gui/application.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
+#include "gui_display/application.h"
 #include "win/codepage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/cursor.h"
+#include "gui_display/cursor.h"
 
 #include <strings.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/application.h"
+#include "gui_display/application.h"
 #include "input_router.h"
 
 struct CursorHandle {

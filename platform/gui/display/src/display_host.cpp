@@ -1,4 +1,4 @@
-#include "gui/display_host.h"
+#include "gui_display/display_host.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display_host_internal.h"
-#include "gui/application.h"
 #include "gui/surface.h"
+#include "gui_display/application.h"
 #include "host_widget.h"
 #include "win/codepage.h"
 #include "window/message_loop.h"

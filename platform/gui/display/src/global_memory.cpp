@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "gui/clipboard.h"
+#include "gui_display/clipboard.h"
 
 struct GlobalBlock {
   std::vector<char> bytes;

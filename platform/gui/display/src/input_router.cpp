@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display_host_internal.h"
-#include "gui/application.h"
-#include "gui/cursor.h"
-#include "gui/input.h"
+#include "gui_display/application.h"
+#include "gui_display/cursor.h"
+#include "gui_display/input.h"
 #include "key_codes.h"
 #include "win/codepage.h"
 #include "window/message_loop.h"

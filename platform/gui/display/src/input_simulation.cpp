@@ -7,9 +7,9 @@
 #include <QWidget>
 
 #include "display_host_internal.h"
-#include "gui/application.h"
-#include "gui/display_host.h"
-#include "gui/input.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
+#include "gui_display/input.h"
 #include "key_codes.h"
 #include "win/codepage.h"
 

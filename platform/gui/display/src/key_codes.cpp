@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 namespace gui::detail {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "gui/menu.h"
+#include "gui_display/menu.h"
 
 struct MenuItem {
   UINT flags = 0;  // MF_ type and state bits

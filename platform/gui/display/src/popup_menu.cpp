@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
-#include "gui/application.h"
-#include "gui/display_host.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
 #include "menu_model.h"
 #include "win/codepage.h"
 #include "win/interaction.h"

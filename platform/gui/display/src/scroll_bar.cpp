@@ -1,6 +1,6 @@
 // The procedure of the "SCROLLBAR" class: its state, painting and mouse handling.
 
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 
 #include <algorithm>
 #include <memory>

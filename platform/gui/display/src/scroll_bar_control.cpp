@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // along the bar's length; and the position a thumb at a place stands for.
 
 #include "framework/gdi_types.h"
-#include "gui/scroll_bar.h"
+#include "gui_display/api.h"
+#include "gui_display/scroll_bar.h"
 
 namespace gui::detail {
 
@@ -17,11 +18,11 @@ struct ScrollLayout {
 };
 
 // The largest position: nMax - max(nPage - 1, 0), not below nMin.
-FRAMEWORK_API int ScrollLimit(const SCROLLINFO& info);
+GUI_DISPLAY_API int ScrollLimit(const SCROLLINFO& info);
 // (Exported for the layer's tests.) position: where the thumb is drawn (the track position while dragging).
-FRAMEWORK_API ScrollLayout LayOut(int length, int thickness, const SCROLLINFO& info, int position, bool enabled);
-FRAMEWORK_API ScrollZone ZoneAt(const ScrollLayout& layout, int along);
+GUI_DISPLAY_API ScrollLayout LayOut(int length, int thickness, const SCROLLINFO& info, int position, bool enabled);
+GUI_DISPLAY_API ScrollZone ZoneAt(const ScrollLayout& layout, int along);
 // The position for a thumb whose start lies at thumb_top.
-FRAMEWORK_API int PositionForThumb(const ScrollLayout& layout, const SCROLLINFO& info, int thumb_top);
+GUI_DISPLAY_API int PositionForThumb(const ScrollLayout& layout, const SCROLLINFO& info, int thumb_top);
 
 }  // namespace gui::detail

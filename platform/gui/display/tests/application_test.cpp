@@ -1,4 +1,4 @@
-#include "gui/application.h"
+#include "gui_display/application.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gui/clipboard.h"
+#include "gui_display/clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "framework/ansi_literal.h"
-#include "gui/application.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui_display/application.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/cursor.h"
+#include "gui_display/cursor.h"
 
 #include <gtest/gtest.h>
 

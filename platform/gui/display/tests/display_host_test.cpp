@@ -1,4 +1,4 @@
-#include "gui/display_host.h"
+#include "gui_display/display_host.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "gui/application.h"
-#include "gui/display_host.h"
-#include "gui/input.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
+#include "gui_display/input.h"
 #include "window/message_loop.h"
 
 struct Logged {

@@ -1,4 +1,4 @@
-#include "gui/input.h"
+#include "gui_display/input.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "display_test_support.h"
 #include "framework/ansi_literal.h"
-#include "gui/cursor.h"
+#include "gui_display/cursor.h"
 
 namespace {
 

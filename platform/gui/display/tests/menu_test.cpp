@@ -1,4 +1,4 @@
-#include "gui/menu.h"
+#include "gui_display/menu.h"
 
 #include <gtest/gtest.h>
 

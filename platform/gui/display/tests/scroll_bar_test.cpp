@@ -1,4 +1,4 @@
-#include "gui/scroll_bar.h"
+#include "gui_display/scroll_bar.h"
 
 #include <gtest/gtest.h>
 

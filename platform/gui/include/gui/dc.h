@@ -11,6 +11,7 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/object.h"
+#include "gui/api.h"
 #include "gui/gdi.h"
 
 inline constexpr int TRANSPARENT = 1;
@@ -204,7 +205,7 @@ struct DcState;
 class DcTarget;
 }  // namespace gui
 
-class FRAMEWORK_API CDC : public CObject {
+class GUI_API CDC : public CObject {
   DECLARE_DYNAMIC(CDC)
 
  public:
@@ -435,21 +436,21 @@ class FRAMEWORK_API CDC : public CObject {
 };
 
 // The functions of the drawing interface over the DC's handle.
-FRAMEWORK_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-FRAMEWORK_API HDC CreateCompatibleDC(HDC dc);
-FRAMEWORK_API HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init_data);
-FRAMEWORK_API HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init_data);
+GUI_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+GUI_API HDC CreateCompatibleDC(HDC dc);
+GUI_API HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init_data);
+GUI_API HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init_data);
 // Deletes a DC made on the heap by this layer; FALSE for any other.
-FRAMEWORK_API BOOL DeleteDC(HDC dc);
-FRAMEWORK_API int GetDeviceCaps(HDC dc, int index);
-FRAMEWORK_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-FRAMEWORK_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
-FRAMEWORK_API BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
-FRAMEWORK_API int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
-FRAMEWORK_API COLORREF SetTextColor(HDC dc, COLORREF color);
-FRAMEWORK_API COLORREF SetBkColor(HDC dc, COLORREF color);
-FRAMEWORK_API int SetBkMode(HDC dc, int mode);
-FRAMEWORK_API BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size);
-FRAMEWORK_API BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+GUI_API BOOL DeleteDC(HDC dc);
+GUI_API int GetDeviceCaps(HDC dc, int index);
+GUI_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+GUI_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
+GUI_API BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
+GUI_API int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+GUI_API COLORREF SetTextColor(HDC dc, COLORREF color);
+GUI_API COLORREF SetBkColor(HDC dc, COLORREF color);
+GUI_API int SetBkMode(HDC dc, int mode);
+GUI_API BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size);
+GUI_API BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // Points per inch to a height for CreateFont at the DC's vertical resolution, as MulDiv(pt, dpi, 72).
-FRAMEWORK_API int MulDiv(int number, int numerator, int denominator);
+GUI_API int MulDiv(int number, int numerator, int denominator);

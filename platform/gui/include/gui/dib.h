@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "gui/api.h"
 #include "gui/dc.h"
 
 inline constexpr DWORD BI_RGB = 0;
@@ -42,19 +43,18 @@ struct BITMAPINFO {
 };
 
 // Answers the number of scan lines drawn, 0 when the picture cannot be read.
-FRAMEWORK_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int y_source,
-                                int source_width, int source_height, const void* bits, const BITMAPINFO* info,
-                                UINT usage, DWORD rop);
+GUI_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int y_source, int source_width,
+                          int source_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // The source point is the picture's lower-left corner for a bottom-up picture; the bits hold the rows
 // start_scan ... start_scan + lines - 1.
-FRAMEWORK_API int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
-                                    UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+GUI_API int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
+                              UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
 namespace gui {
 
 // The picture top row first; a null image for what cannot be read (compressed rows, unknown depths).
-FRAMEWORK_API QImage ImageFromDib(const BITMAPINFO* info, const void* bits);
+GUI_API QImage ImageFromDib(const BITMAPINFO* info, const void* bits);
 // Where the rows of a packed picture (header, colour table, rows in one block) begin.
-FRAMEWORK_API const void* PackedDibBits(const BITMAPINFO* info);
+GUI_API const void* PackedDibBits(const BITMAPINFO* info);
 
 }  // namespace gui

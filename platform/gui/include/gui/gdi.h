@@ -7,6 +7,7 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/object.h"
+#include "gui/api.h"
 
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
@@ -120,7 +121,7 @@ struct BITMAP {
 class CDC;
 class QImage;
 
-class FRAMEWORK_API CGdiObject : public CObject {
+class GUI_API CGdiObject : public CObject {
   DECLARE_DYNAMIC(CGdiObject)
 
  public:
@@ -143,7 +144,7 @@ class FRAMEWORK_API CGdiObject : public CObject {
   BOOL CreateStockObject(int index);
 };
 
-class FRAMEWORK_API CPen : public CGdiObject {
+class GUI_API CPen : public CGdiObject {
   DECLARE_DYNAMIC(CPen)
 
  public:
@@ -156,7 +157,7 @@ class FRAMEWORK_API CPen : public CGdiObject {
   operator HPEN() const { return m_hObject; }
 };
 
-class FRAMEWORK_API CBrush : public CGdiObject {
+class GUI_API CBrush : public CGdiObject {
   DECLARE_DYNAMIC(CBrush)
 
  public:
@@ -178,7 +179,7 @@ class FRAMEWORK_API CBrush : public CGdiObject {
 // Face names map to the fonts that are installed: "Arial" and "MS Sans Serif" to Liberation Sans,
 // "Times New Roman" to Liberation Serif, "Courier New" to Liberation Mono. A negative height is the
 // character height, a positive one the cell height, both in logical units of the DC that draws.
-class FRAMEWORK_API CFont : public CGdiObject {
+class GUI_API CFont : public CGdiObject {
   DECLARE_DYNAMIC(CFont)
 
  public:
@@ -195,7 +196,7 @@ class FRAMEWORK_API CFont : public CGdiObject {
   operator HFONT() const { return m_hObject; }
 };
 
-class FRAMEWORK_API CBitmap : public CGdiObject {
+class GUI_API CBitmap : public CGdiObject {
   DECLARE_DYNAMIC(CBitmap)
 
  public:
@@ -220,7 +221,7 @@ class FRAMEWORK_API CBitmap : public CGdiObject {
 };
 
 // Regions are in device units.
-class FRAMEWORK_API CRgn : public CGdiObject {
+class GUI_API CRgn : public CGdiObject {
   DECLARE_DYNAMIC(CRgn)
 
  public:
@@ -244,12 +245,12 @@ class FRAMEWORK_API CRgn : public CGdiObject {
   operator HRGN() const { return m_hObject; }
 };
 
-FRAMEWORK_API HGDIOBJ GetStockObject(int index);
-FRAMEWORK_API BOOL DeleteObject(HGDIOBJ handle);
+GUI_API HGDIOBJ GetStockObject(int index);
+GUI_API BOOL DeleteObject(HGDIOBJ handle);
 // OBJ_PEN ... OBJ_REGION, 0 for a handle that does not exist.
-FRAMEWORK_API DWORD GetObjectType(HGDIOBJ handle);
+GUI_API DWORD GetObjectType(HGDIOBJ handle);
 // Fills the LOGPEN, LOGBRUSH, LOGFONT or BITMAP of the handle; answers the bytes written.
-FRAMEWORK_API int GetObject(HGDIOBJ handle, int size, void* buffer);
-FRAMEWORK_API HPEN CreatePen(int style, int width, COLORREF color);
-FRAMEWORK_API HBRUSH CreateSolidBrush(COLORREF color);
-FRAMEWORK_API HFONT CreateFontIndirect(const LOGFONT* font);
+GUI_API int GetObject(HGDIOBJ handle, int size, void* buffer);
+GUI_API HPEN CreatePen(int style, int width, COLORREF color);
+GUI_API HBRUSH CreateSolidBrush(COLORREF color);
+GUI_API HFONT CreateFontIndirect(const LOGFONT* font);

@@ -7,6 +7,7 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/object.h"
+#include "gui/api.h"
 #include "gui/dc.h"
 
 class CWnd;
@@ -55,7 +56,7 @@ struct PrinterChoice {
   int copies = 1;
 };
 
-class FRAMEWORK_API CPrintDialog : public CObject {
+class GUI_API CPrintDialog : public CObject {
   DECLARE_DYNAMIC(CPrintDialog)
 
  public:
@@ -103,10 +104,10 @@ class FRAMEWORK_API CPrintDialog : public CObject {
 namespace gui {
 
 // A printer DC made on the heap (delete it with ::DeleteDC); nullptr when the printer is unknown.
-FRAMEWORK_API HDC CreatePrinterDC(const PrinterChoice& choice);
+GUI_API HDC CreatePrinterDC(const PrinterChoice& choice);
 // Whether dialogs can be shown: a display, the Qt interaction sink, and not the headless mode.
-FRAMEWORK_API bool CanShowDialogs();
+GUI_API bool CanShowDialogs();
 // The folder of unattended prints ("PRINT" of the data root), made when missing.
-FRAMEWORK_API CString PrintFolder();
+GUI_API CString PrintFolder();
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 // call answers the same application.
 
 #include "framework/types.h"
+#include "gui/api.h"
 
 class QApplication;
 
@@ -13,6 +14,6 @@ namespace gui {
 // screen, so that nothing aborts for want of a screen. Afterwards the C run-time's locale is the "C" one
 // again, so that a German desktop never writes "1,5" into a file that wants "1.5". Answers nullptr when
 // another part made an application without widgets.
-FRAMEWORK_API QApplication* EnsureQtApplication();
+GUI_API QApplication* EnsureQtApplication();
 
 }  // namespace gui

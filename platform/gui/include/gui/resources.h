@@ -5,15 +5,16 @@
 #include <QImage>
 
 #include "framework/types.h"
+#include "gui/api.h"
 
 namespace gui {
 
-FRAMEWORK_API void RegisterBitmap(UINT resource_id, const QImage& image);
+GUI_API void RegisterBitmap(UINT resource_id, const QImage& image);
 // Names compare without case.
-FRAMEWORK_API void RegisterBitmap(const char* resource_name, const QImage& image);
+GUI_API void RegisterBitmap(const char* resource_name, const QImage& image);
 // A null image when nothing is registered under the key.
-FRAMEWORK_API QImage FindBitmap(UINT resource_id);
-FRAMEWORK_API QImage FindBitmap(const char* resource_name);
+GUI_API QImage FindBitmap(UINT resource_id);
+GUI_API QImage FindBitmap(const char* resource_name);
 
 }  // namespace gui
 

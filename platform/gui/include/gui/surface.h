@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "framework/gdi_types.h"
+#include "gui/api.h"
 #include "gui/dc.h"
 
 class CWnd;
@@ -21,7 +22,7 @@ struct PAINTSTRUCT {
 
 // BeginPaint in its constructor and EndPaint in its destructor: the DC is clipped to the update area,
 // and WM_ERASEBKGND goes to the window first when the invalidation asked for erasing.
-class FRAMEWORK_API CPaintDC : public CDC {
+class GUI_API CPaintDC : public CDC {
   DECLARE_DYNAMIC(CPaintDC)
 
  public:
@@ -34,7 +35,7 @@ class FRAMEWORK_API CPaintDC : public CDC {
 };
 
 // A DC on the whole client area.
-class FRAMEWORK_API CClientDC : public CDC {
+class GUI_API CClientDC : public CDC {
   DECLARE_DYNAMIC(CClientDC)
 
  public:
@@ -44,7 +45,7 @@ class FRAMEWORK_API CClientDC : public CDC {
 };
 
 // The client area is the whole window in this model, so the window DC draws where the client DC does.
-class FRAMEWORK_API CWindowDC : public CDC {
+class GUI_API CWindowDC : public CDC {
   DECLARE_DYNAMIC(CWindowDC)
 
  public:
@@ -55,23 +56,23 @@ class FRAMEWORK_API CWindowDC : public CDC {
 
 // Take the update area (validating the window), send WM_ERASEBKGND when asked for, answer the DC; the
 // DC lives until EndPaint.
-FRAMEWORK_API HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-FRAMEWORK_API BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+GUI_API HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+GUI_API BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A client DC made on the heap, given back with ReleaseDC.
-FRAMEWORK_API HDC GetDC(HWND window);
-FRAMEWORK_API HDC GetWindowDC(HWND window);
-FRAMEWORK_API int ReleaseDC(HWND window, HDC dc);
+GUI_API HDC GetDC(HWND window);
+GUI_API HDC GetWindowDC(HWND window);
+GUI_API int ReleaseDC(HWND window, HDC dc);
 
 namespace gui {
 
 // The window's surface, of its current client size (kept content when it grows or shrinks, new area
 // white); nullptr for a window that does not exist.
-FRAMEWORK_API QImage* SurfaceOf(HWND window);
+GUI_API QImage* SurfaceOf(HWND window);
 // The window's surface with its visible children drawn in at their places, later children on top.
-FRAMEWORK_API QImage ComposeWindow(HWND window);
+GUI_API QImage ComposeWindow(HWND window);
 // ComposeWindow written as a PNG; false when it cannot be written.
-FRAMEWORK_API bool SaveWindowImage(HWND window, const char* path);
+GUI_API bool SaveWindowImage(HWND window, const char* path);
 // The image a DC draws into (a surface or a selected bitmap), nullptr for a printer DC.
-FRAMEWORK_API QImage* ImageOf(CDC* dc);
+GUI_API QImage* ImageOf(CDC* dc);
 
 }  // namespace gui

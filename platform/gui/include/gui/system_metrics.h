@@ -3,6 +3,7 @@
 // come out the same on every display.
 
 #include "framework/gdi_types.h"
+#include "gui/api.h"
 
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
@@ -97,17 +98,17 @@ inline constexpr int SM_CMONITORS = 80;
 class CBrush;
 
 // 0 for an index the table does not hold.
-FRAMEWORK_API COLORREF GetSysColor(int index);
+GUI_API COLORREF GetSysColor(int index);
 // A stock brush of the colour, never to be deleted; 0 for an unknown index.
-FRAMEWORK_API HBRUSH GetSysColorBrush(int index);
+GUI_API HBRUSH GetSysColorBrush(int index);
 // 0 for an index the table does not hold.
-FRAMEWORK_API int GetSystemMetrics(int index);
+GUI_API int GetSystemMetrics(int index);
 // The horizontal unit in the low word, the vertical in the high word: 6 x 13 pixels.
-FRAMEWORK_API LONG GetDialogBaseUnits();
+GUI_API LONG GetDialogBaseUnits();
 // Milliseconds.
-FRAMEWORK_API UINT GetDoubleClickTime();
+GUI_API UINT GetDoubleClickTime();
 
 namespace gui {
 // The system colour's brush as an object (GetSysColorBrush through CBrush::FromHandle).
-FRAMEWORK_API CBrush* SysColorBrush(int index);
+GUI_API CBrush* SysColorBrush(int index);
 }  // namespace gui

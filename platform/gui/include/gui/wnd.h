@@ -10,12 +10,13 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/object.h"
+#include "gui/api.h"
 #include "window/message_loop.h"
 #include "window/messages.h"
 #include "window/window_model.h"
 
 // The behaviour of a window class: one object per window of the class, made when the window is made.
-class FRAMEWORK_API WindowProcedure {
+class GUI_API WindowProcedure {
  public:
   virtual ~WindowProcedure();
   virtual LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
@@ -25,17 +26,17 @@ namespace gui {
 
 using ProcedureFactory = std::function<std::unique_ptr<WindowProcedure>()>;
 // Class names compare without case; registering a name again replaces its factory.
-FRAMEWORK_API void RegisterWindowClass(const char* class_name, ProcedureFactory factory);
-FRAMEWORK_API bool IsWindowClassRegistered(const char* class_name);
+GUI_API void RegisterWindowClass(const char* class_name, ProcedureFactory factory);
+GUI_API bool IsWindowClassRegistered(const char* class_name);
 // A window of a registered class without a framework object (the controls of a dialog template); the
 // window owns its procedure. 0 when the parent does not exist or the procedure refuses WM_CREATE.
-FRAMEWORK_API HWND CreateWindowOfClass(const WindowDescription& description);
+GUI_API HWND CreateWindowOfClass(const WindowDescription& description);
 // The built-in default of a message no procedure handled: text, font, paint validation, close.
-FRAMEWORK_API LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+GUI_API LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace gui
 
-class FRAMEWORK_API CWnd : public CObject {
+class GUI_API CWnd : public CObject {
   DECLARE_DYNAMIC(CWnd)
 
  public:

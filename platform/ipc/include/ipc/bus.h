@@ -14,18 +14,19 @@
 #include <vector>
 
 #include "framework/file_descriptor.h"
+#include "ipc/api.h"
 #include "window/window_model.h"
 
 namespace ipc {
 
 // Where the shell's bus socket lives.
-FRAMEWORK_API std::string BusPath();
+IPC_API std::string BusPath();
 // A fresh random session token (hex), for the shell to hand to the plan module.
-FRAMEWORK_API std::string MakeSessionToken();
+IPC_API std::string MakeSessionToken();
 
 inline constexpr int kDefaultProbeTimeoutMs = 10000;
 
-class FRAMEWORK_API Bus : public window::RemoteWindows {
+class IPC_API Bus : public window::RemoteWindows {
  public:
   // The shell's side: makes the socket (owner-only) and accepts one peer of the same user with the token.
   // nullptr when the socket cannot be made or another shell serves it.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
@@ -15,9 +16,9 @@ namespace win {
 using ExportFailureReporter = void (*)(const char* library, const char* export_name, const std::exception* error);
 
 // Installs the reporter for the whole process; null puts the trace back.
-FRAMEWORK_API void SetExportFailureReporter(ExportFailureReporter reporter);
-FRAMEWORK_API void ReportExportFailure(const char* library, const char* export_name,
-                                       const std::exception* error) noexcept;
+PLATFORM_WIN_API void SetExportFailureReporter(ExportFailureReporter reporter);
+PLATFORM_WIN_API void ReportExportFailure(const char* library, const char* export_name,
+                                          const std::exception* error) noexcept;
 
 template <typename Result, typename Work>
 Result GuardExport(const char* library, const char* export_name, Result failure, Work&& work) noexcept {

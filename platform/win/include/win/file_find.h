@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
@@ -17,6 +18,6 @@ struct FoundFile {
 };
 
 // The entries of a folder (a system path, "\" or "/") matching the mask; "." and ".." are never listed.
-FRAMEWORK_API std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask);
+PLATFORM_WIN_API std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask);
 
 }  // namespace win

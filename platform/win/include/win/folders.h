@@ -5,13 +5,14 @@
 #include <string>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
-FRAMEWORK_API std::string DataRoot();
-FRAMEWORK_API std::string ConfigFolder();
-FRAMEWORK_API std::string RuntimeFolder();
+PLATFORM_WIN_API std::string DataRoot();
+PLATFORM_WIN_API std::string ConfigFolder();
+PLATFORM_WIN_API std::string RuntimeFolder();
 // Creates the folder and its parents; false when that fails.
-FRAMEWORK_API bool EnsureFolder(const std::string& path);
+PLATFORM_WIN_API bool EnsureFolder(const std::string& path);
 
 }  // namespace win

@@ -8,6 +8,7 @@
 
 #include "framework/cstring.h"
 #include "framework/types.h"
+#include "win/api.h"
 
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_OKCANCEL = 0x1;
@@ -55,7 +56,7 @@ struct DialogRequest {
   CString title;
 };
 
-class FRAMEWORK_API InteractionSink {
+class PLATFORM_WIN_API InteractionSink {
  public:
   virtual ~InteractionSink();
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
@@ -64,10 +65,10 @@ class FRAMEWORK_API InteractionSink {
 };
 
 // The answer of a box nobody can see: No where the box has it, else Cancel, else the box's first button.
-FRAMEWORK_API int UnattendedAnswer(UINT style);
+PLATFORM_WIN_API int UnattendedAnswer(UINT style);
 
 // Traces each box and dialog and answers it unattended; dialogs end with Cancel.
-class FRAMEWORK_API HeadlessSink : public InteractionSink {
+class PLATFORM_WIN_API HeadlessSink : public InteractionSink {
  public:
   int MessageBox(const MessageBoxRequest& request) override;
   int ModalDialog(const DialogRequest& request) override;
@@ -75,7 +76,7 @@ class FRAMEWORK_API HeadlessSink : public InteractionSink {
 
 // Records every box; answers those matched by a script (a piece of their text, or a dialog template id).
 // A box or dialog no script expects is recorded as unexpected and answered unattended.
-class FRAMEWORK_API RecordingSink : public InteractionSink {
+class PLATFORM_WIN_API RecordingSink : public InteractionSink {
  public:
   void AnswerBox(std::string text_part, int answer);
   void AnswerDialog(int template_id, int answer);
@@ -103,8 +104,8 @@ class FRAMEWORK_API RecordingSink : public InteractionSink {
 };
 
 // The process's sink; the headless one until a display or a test installs another. Returns the previous.
-FRAMEWORK_API InteractionSink& Interaction();
-FRAMEWORK_API InteractionSink* SetInteractionSink(InteractionSink* sink);
+PLATFORM_WIN_API InteractionSink& Interaction();
+PLATFORM_WIN_API InteractionSink* SetInteractionSink(InteractionSink* sink);
 
 // Installs a sink for a scope and puts the previous one back.
 class ScopedInteractionSink {
@@ -119,9 +120,9 @@ class ScopedInteractionSink {
 };
 
 // The system's headless mode (no boxes, bounded waits), switched by its settings.
-FRAMEWORK_API bool IsHeadless();
-FRAMEWORK_API void SetHeadless(bool headless);
+PLATFORM_WIN_API bool IsHeadless();
+PLATFORM_WIN_API void SetHeadless(bool headless);
 
-FRAMEWORK_API int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
+PLATFORM_WIN_API int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 }  // namespace win

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
 // Copies source to target (host paths). Answers the bytes written, or -1 when either file fails or a
 // packed source is damaged; the target is then removed.
-FRAMEWORK_API long long CopyExpanding(const std::string& source, const std::string& target);
+PLATFORM_WIN_API long long CopyExpanding(const std::string& source, const std::string& target);
 // Expands SZDD bytes; false for a damaged stream.
-FRAMEWORK_API bool ExpandSzdd(const std::string& packed, std::string& out);
+PLATFORM_WIN_API bool ExpandSzdd(const std::string& packed, std::string& out);
 
 }  // namespace win

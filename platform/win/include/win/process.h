@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 namespace win {
 
 // A regular file at the host path (a link followed).
-FRAMEWORK_API bool IsRegularFile(const std::string& host_path);
+PLATFORM_WIN_API bool IsRegularFile(const std::string& host_path);
 
 // The first executable regular file of that name in the folders of PATH; empty when no folder has one.
-FRAMEWORK_API std::string FindOnPath(const std::string& program);
+PLATFORM_WIN_API std::string FindOnPath(const std::string& program);
 
 // Starts the program (a host path) with the arguments, detached: it is no child of this process, so it
 // is never left as a zombie and lives on after us. 0 once the program runs, else the errno of the step
 // that failed, the start of the program itself included (ENOENT, EACCES, ENOEXEC ...).
-FRAMEWORK_API int StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+PLATFORM_WIN_API int StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
 // Whether a process of the id exists, one of another user too; never for ids below 1.
-FRAMEWORK_API bool ProcessExists(long id);
+PLATFORM_WIN_API bool ProcessExists(long id);
 
 }  // namespace win

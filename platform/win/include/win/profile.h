@@ -7,18 +7,19 @@
 #include <memory>
 
 #include "framework/types.h"
+#include "win/api.h"
 
-FRAMEWORK_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size,
-                                            LPCSTR file);
-FRAMEWORK_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file);
+PLATFORM_WIN_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size,
+                                               LPCSTR file);
+PLATFORM_WIN_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file);
 // A null value deletes the key, a null key the whole section.
-FRAMEWORK_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+PLATFORM_WIN_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 // "key=value" pairs of a section, each NUL-terminated, with a second NUL at the end.
-FRAMEWORK_API DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR file);
-FRAMEWORK_API DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR file);
-FRAMEWORK_API DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size);
-FRAMEWORK_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value);
-FRAMEWORK_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+PLATFORM_WIN_API DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR file);
+PLATFORM_WIN_API DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR file);
+PLATFORM_WIN_API DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR out, DWORD size);
+PLATFORM_WIN_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value);
+PLATFORM_WIN_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 namespace win {
 
@@ -29,7 +30,7 @@ struct ProfileWrites;
 // Within its life, the profile writes of this thread edit a copy of each file that its reads see, and
 // each changed file is written once, when it ends: the edits are applied to the file as it is then,
 // under the writers' lock, so that other writers' keys survive. Batches nest into the outermost one.
-class FRAMEWORK_API ProfileWriteBatch {
+class PLATFORM_WIN_API ProfileWriteBatch {
  public:
   ProfileWriteBatch();
   ~ProfileWriteBatch();

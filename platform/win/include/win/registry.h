@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/types.h"
+#include "win/api.h"
 
 using HKEY = std::uintptr_t;
 using REGSAM = DWORD;
@@ -21,10 +22,10 @@ inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
-FRAMEWORK_API LONG RegOpenKeyEx(HKEY parent, LPCSTR sub_key, DWORD options, REGSAM access, HKEY* result);
-FRAMEWORK_API LONG RegCreateKey(HKEY parent, LPCSTR sub_key, HKEY* result);
-FRAMEWORK_API LONG RegCloseKey(HKEY key);
+PLATFORM_WIN_API LONG RegOpenKeyEx(HKEY parent, LPCSTR sub_key, DWORD options, REGSAM access, HKEY* result);
+PLATFORM_WIN_API LONG RegCreateKey(HKEY parent, LPCSTR sub_key, HKEY* result);
+PLATFORM_WIN_API LONG RegCloseKey(HKEY key);
 // A null or empty name is the key's default value. Texts only (REG_SZ); size counts the terminator.
-FRAMEWORK_API LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
-FRAMEWORK_API LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
-FRAMEWORK_API LONG RegDeleteValue(HKEY key, LPCSTR name);
+PLATFORM_WIN_API LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+PLATFORM_WIN_API LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+PLATFORM_WIN_API LONG RegDeleteValue(HKEY key, LPCSTR name);

@@ -9,11 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "window/api.h"
 #include "window/window_model.h"
 
 namespace window {
 
-class FRAMEWORK_API Clock {
+class WINDOW_API Clock {
  public:
   virtual ~Clock();
   virtual std::uint64_t NowMs() = 0;
@@ -23,7 +24,7 @@ class FRAMEWORK_API Clock {
 };
 
 // A clock that moves only when told to, or when the loop waits for its next timer.
-class FRAMEWORK_API ManualClock : public Clock {
+class WINDOW_API ManualClock : public Clock {
  public:
   std::uint64_t NowMs() override { return now_; }
   void Idle(int milliseconds) override { Advance(milliseconds); }
@@ -34,9 +35,9 @@ class FRAMEWORK_API ManualClock : public Clock {
   std::uint64_t now_ = 0;
 };
 
-FRAMEWORK_API Clock& TheClock();
+WINDOW_API Clock& TheClock();
 // nullptr puts the real clock back. Answers the previous clock (nullptr for the real one).
-FRAMEWORK_API Clock* SetClock(Clock* clock);
+WINDOW_API Clock* SetClock(Clock* clock);
 
 // Outside work the loop serves in every pass; fd (or -1) is what a waiting event loop watches.
 struct WorkSource {
@@ -44,15 +45,15 @@ struct WorkSource {
   int fd = -1;
   std::function<int()> serve;  // answers how much it did
 };
-FRAMEWORK_API int AddWorkSource(int fd, std::function<int()> serve);
-FRAMEWORK_API void RemoveWorkSource(int id);
-FRAMEWORK_API std::vector<WorkSource> WorkSources();
+WINDOW_API int AddWorkSource(int fd, std::function<int()> serve);
+WINDOW_API void RemoveWorkSource(int id);
+WINDOW_API std::vector<WorkSource> WorkSources();
 
 // Called at the end of every idle pass, before the loop waits (the database ends its reads there).
-FRAMEWORK_API int AddIdleHandler(std::function<void()> handler);
-FRAMEWORK_API void RemoveIdleHandler(int id);
+WINDOW_API int AddIdleHandler(std::function<void()> handler);
+WINDOW_API void RemoveIdleHandler(int id);
 
-class FRAMEWORK_API EventLoop {
+class WINDOW_API EventLoop {
  public:
   virtual ~EventLoop();
   // Waits until a work source has something, the toolkit has handled events, or the time-out (-1: no timer
@@ -61,33 +62,33 @@ class FRAMEWORK_API EventLoop {
 };
 
 // Waits on the work sources' sockets with poll(2); on a manual clock it lets the time pass instead.
-class FRAMEWORK_API PlainEventLoop : public EventLoop {
+class WINDOW_API PlainEventLoop : public EventLoop {
  public:
   void Wait(int timeout_ms) override;
 };
 
 // nullptr puts the plain loop back. Answers the previous loop (nullptr for the plain one).
-FRAMEWORK_API EventLoop* SetEventLoop(EventLoop* loop);
+WINDOW_API EventLoop* SetEventLoop(EventLoop* loop);
 
 // One pass: work sources, posted messages, paints, due timers, and the idle handlers when none of these
 // had anything to do. Answers how much work was done.
-FRAMEWORK_API int ProcessPendingWork();
+WINDOW_API int ProcessPendingWork();
 // Runs passes until PostQuitMessage; answers its exit code.
-FRAMEWORK_API int RunMessageLoop();
-FRAMEWORK_API void PostQuitMessage(int exit_code);
+WINDOW_API int RunMessageLoop();
+WINDOW_API void PostQuitMessage(int exit_code);
 
 // Runs a modal loop for the dialog: shows it, disables its owner for the run and restores the owner's
 // state afterwards. Ends with EndDialog's result, or -1 when the run is ended from outside (the dialog is
 // destroyed, or the program quits).
-FRAMEWORK_API int DoModal(HWND dialog);
-FRAMEWORK_API int ModalDepth();
+WINDOW_API int DoModal(HWND dialog);
+WINDOW_API int ModalDepth();
 
 }  // namespace window
 
 // Delivers WM_TIMER with the id every period milliseconds; setting an id again restarts it. Answers the id,
 // 0 for a window that is not this process's (or id 0).
-FRAMEWORK_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT period_ms);
-FRAMEWORK_API BOOL KillTimer(HWND window, UINT_PTR id);
+WINDOW_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT period_ms);
+WINDOW_API BOOL KillTimer(HWND window, UINT_PTR id);
 // Ends the modal run of the dialog (any of the nested runs), which returns once the runs started inside it
 // have. FALSE when the dialog has no run.
-FRAMEWORK_API BOOL EndDialog(HWND dialog, int result);
+WINDOW_API BOOL EndDialog(HWND dialog, int result);

@@ -10,6 +10,7 @@
 
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "window/api.h"
 
 inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
@@ -67,17 +68,17 @@ namespace window {
 
 // The top byte of every handle this process makes (1 the shell, 2 the plan module), so that handles
 // are unique across the two programs.
-FRAMEWORK_API void SetProcessSlot(BYTE slot);
-FRAMEWORK_API BYTE ProcessSlot();
+WINDOW_API void SetProcessSlot(BYTE slot);
+WINDOW_API BYTE ProcessSlot();
 // The handle's process slot; a handle of another slot belongs to the other program.
 constexpr BYTE SlotOfHandle(HWND window) { return static_cast<BYTE>(window >> 24); }
 
-FRAMEWORK_API HWND CreateWindowModel(const WindowDescription& description, WindowHandler handler);
+WINDOW_API HWND CreateWindowModel(const WindowDescription& description, WindowHandler handler);
 // Handles of this process's windows in the order they were made.
-FRAMEWORK_API std::vector<HWND> WindowsOfProcess();
+WINDOW_API std::vector<HWND> WindowsOfProcess();
 // Delivers the posted messages waiting in the queue, oldest first; answers how many it delivered.
-FRAMEWORK_API int DispatchPostedMessages();
-FRAMEWORK_API std::size_t PostedMessageCount();
+WINDOW_API int DispatchPostedMessages();
+WINDOW_API std::size_t PostedMessageCount();
 
 // What one program asks the other to do with, or tell about, one of the other's windows.
 enum class RemoteRequest : UINT {
@@ -93,7 +94,7 @@ enum class RemoteRequest : UINT {
 };
 
 // The other program's windows, reached through the bus. Parameters are 32-bit: pointers never cross.
-class FRAMEWORK_API RemoteWindows {
+class WINDOW_API RemoteWindows {
  public:
   virtual ~RemoteWindows();
   virtual LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
@@ -103,93 +104,93 @@ class FRAMEWORK_API RemoteWindows {
 };
 
 // Handles of another slot go to this peer; nullptr when there is none. Answers the previous one.
-FRAMEWORK_API RemoteWindows* SetRemoteWindows(RemoteWindows* remote);
+WINDOW_API RemoteWindows* SetRemoteWindows(RemoteWindows* remote);
 // The topmost top-level window of this process whose class name begins with the prefix and whose title is
 // the title; a null or empty prefix, or a null title, matches any.
-FRAMEWORK_API HWND FindLocalWindow(const char* class_prefix, const char* title);
+WINDOW_API HWND FindLocalWindow(const char* class_prefix, const char* title);
 // Carries out the other program's request on a window of this process; 0 for a window that is not ours.
 // A rectangle to move to is clamped to coordinates of -32767 to 32767 first.
-FRAMEWORK_API LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d);
+WINDOW_API LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c, LONG d);
 
 }  // namespace window
 
-FRAMEWORK_API BOOL IsWindow(HWND window);
+WINDOW_API BOOL IsWindow(HWND window);
 // Destroys the window, its children and the windows it owns, each receiving WM_DESTROY.
-FRAMEWORK_API BOOL DestroyWindow(HWND window);
+WINDOW_API BOOL DestroyWindow(HWND window);
 // Answers nonzero when the window was disabled before; sends WM_ENABLE on a change.
-FRAMEWORK_API BOOL EnableWindow(HWND window, BOOL enable);
-FRAMEWORK_API BOOL IsWindowEnabled(HWND window);
+WINDOW_API BOOL EnableWindow(HWND window, BOOL enable);
+WINDOW_API BOOL IsWindowEnabled(HWND window);
 // Answers nonzero when the window was visible before; sends WM_SHOWWINDOW on a change.
-FRAMEWORK_API BOOL ShowWindow(HWND window, int command);
+WINDOW_API BOOL ShowWindow(HWND window, int command);
 // Visible when the window and every parent above it carry WS_VISIBLE.
-FRAMEWORK_API BOOL IsWindowVisible(HWND window);
-FRAMEWORK_API HWND GetParent(HWND window);
-FRAMEWORK_API HWND GetOwner(HWND window);
-FRAMEWORK_API DWORD GetWindowStyle(HWND window);
+WINDOW_API BOOL IsWindowVisible(HWND window);
+WINDOW_API HWND GetParent(HWND window);
+WINDOW_API HWND GetOwner(HWND window);
+WINDOW_API DWORD GetWindowStyle(HWND window);
 namespace window {
 // Changes the style bits other than visible and disabled, which ShowWindow and EnableWindow own.
-FRAMEWORK_API BOOL SetWindowStyle(HWND window, DWORD style);
+WINDOW_API BOOL SetWindowStyle(HWND window, DWORD style);
 // Puts a new handler in place and answers the one it replaces (empty for a window that does not exist).
-FRAMEWORK_API WindowHandler ReplaceHandler(HWND window, WindowHandler handler);
+WINDOW_API WindowHandler ReplaceHandler(HWND window, WindowHandler handler);
 }  // namespace window
-FRAMEWORK_API std::string GetWindowClassName(HWND window);
-FRAMEWORK_API std::string GetWindowTitle(HWND window);
+WINDOW_API std::string GetWindowClassName(HWND window);
+WINDOW_API std::string GetWindowTitle(HWND window);
 // Sets the title and sends WM_SETTEXT, so that a control showing its text takes the new one.
-FRAMEWORK_API BOOL SetWindowText(HWND window, const char* text);
+WINDOW_API BOOL SetWindowText(HWND window, const char* text);
 namespace window {
 // Only the title: what a window procedure calls for WM_SETTEXT.
-FRAMEWORK_API BOOL SetWindowTitle(HWND window, const char* text);
+WINDOW_API BOOL SetWindowTitle(HWND window, const char* text);
 }  // namespace window
 // In screen coordinates, a child's too (MoveWindow takes a child's place in its parent's client area).
-FRAMEWORK_API BOOL GetWindowRect(HWND window, RECT* rect);
-FRAMEWORK_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL repaint);
+WINDOW_API BOOL GetWindowRect(HWND window, RECT* rect);
+WINDOW_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL repaint);
 // A direct call of the window's handler; 0 for a window that does not exist.
-FRAMEWORK_API LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+WINDOW_API LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Queues the message for the window; FALSE for a window that does not exist.
-FRAMEWORK_API BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+WINDOW_API BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // This process's windows first, then the other program's (see window::FindLocalWindow for the match).
-FRAMEWORK_API HWND FindWindow(const char* class_prefix, const char* title);
+WINDOW_API HWND FindWindow(const char* class_prefix, const char* title);
 // The top-level windows of this process, topmost first, until the callback answers FALSE.
-FRAMEWORK_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM lparam);
+WINDOW_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM lparam);
 // The topmost top-level window of this process, 0 when there is none.
-FRAMEWORK_API HWND GetTopWindow();
-FRAMEWORK_API BOOL BringWindowToTop(HWND window);
+WINDOW_API HWND GetTopWindow();
+WINDOW_API BOOL BringWindowToTop(HWND window);
 // Brings the window's top-level window to the top and makes it the foreground window (WM_ACTIVATE).
-FRAMEWORK_API BOOL SetForegroundWindow(HWND window);
-FRAMEWORK_API HWND GetForegroundWindow();
+WINDOW_API BOOL SetForegroundWindow(HWND window);
+WINDOW_API HWND GetForegroundWindow();
 // The window that takes the keyboard; a disabled or unknown window takes nothing and 0 is answered.
 // Answers the window that had the focus before; sends WM_KILLFOCUS and WM_SETFOCUS on a change.
-FRAMEWORK_API HWND SetFocus(HWND window);
-FRAMEWORK_API HWND GetFocus();
+WINDOW_API HWND SetFocus(HWND window);
+WINDOW_API HWND GetFocus();
 
 // The tree of windows and their geometry. A window's client area is its whole rectangle: the display
 // draws frames and captions of top-level windows, and a bordered child draws its own border.
-FRAMEWORK_API BOOL GetClientRect(HWND window, RECT* rect);
-FRAMEWORK_API BOOL ClientToScreen(HWND window, POINT* point);
-FRAMEWORK_API BOOL ScreenToClient(HWND window, POINT* point);
-FRAMEWORK_API int GetDlgCtrlID(HWND window);
+WINDOW_API BOOL GetClientRect(HWND window, RECT* rect);
+WINDOW_API BOOL ClientToScreen(HWND window, POINT* point);
+WINDOW_API BOOL ScreenToClient(HWND window, POINT* point);
+WINDOW_API int GetDlgCtrlID(HWND window);
 // The parent's direct child with the control id, 0 when there is none.
-FRAMEWORK_API HWND GetDlgItem(HWND parent, int id);
+WINDOW_API HWND GetDlgItem(HWND parent, int id);
 namespace window {
 // The direct children in the order they were made.
-FRAMEWORK_API std::vector<HWND> ChildrenOf(HWND parent);
+WINDOW_API std::vector<HWND> ChildrenOf(HWND parent);
 // The deepest visible child below the parent's client point (the parent itself when no child is there).
-FRAMEWORK_API HWND ChildFromPoint(HWND parent, POINT client_point);
+WINDOW_API HWND ChildFromPoint(HWND parent, POINT client_point);
 // The update area of each window is the bounding rectangle of what was invalidated since its last paint;
 // a pass of the loop sends WM_PAINT to visible windows that have one, after the posted messages.
-FRAMEWORK_API BOOL TakeUpdateRect(HWND window, RECT* rect);  // answers it and validates the window
+WINDOW_API BOOL TakeUpdateRect(HWND window, RECT* rect);  // answers it and validates the window
 // The same, also answering whether the invalidation asked for the background to be erased.
-FRAMEWORK_API BOOL TakeUpdateRect(HWND window, RECT* rect, BOOL* erase);
-FRAMEWORK_API int DispatchPaints();
+WINDOW_API BOOL TakeUpdateRect(HWND window, RECT* rect, BOOL* erase);
+WINDOW_API int DispatchPaints();
 }  // namespace window
 // A null rectangle invalidates the whole client area.
-FRAMEWORK_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-FRAMEWORK_API BOOL ValidateRect(HWND window, const RECT* rect);
-FRAMEWORK_API BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+WINDOW_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+WINDOW_API BOOL ValidateRect(HWND window, const RECT* rect);
+WINDOW_API BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 // Sends WM_PAINT at once when the window has an update area.
-FRAMEWORK_API BOOL UpdateWindow(HWND window);
+WINDOW_API BOOL UpdateWindow(HWND window);
 // Mouse input goes to the capturing window until release; the window losing it gets WM_CAPTURECHANGED.
-FRAMEWORK_API HWND SetCapture(HWND window);
-FRAMEWORK_API BOOL ReleaseCapture();
-FRAMEWORK_API HWND GetCapture();
+WINDOW_API HWND SetCapture(HWND window);
+WINDOW_API BOOL ReleaseCapture();
+WINDOW_API HWND GetCapture();

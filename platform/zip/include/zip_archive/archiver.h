@@ -2,11 +2,13 @@
 // The archiver: packs files into zip archives and unpacks them, on libzip. Paths are the system's
 // (Windows-1252, "\" allowed); entry names are stored in code page 850 with "/" between folders.
 // A run reports each file to its caller, who may ask it to stop. Unpacking never writes outside the target.
+// It sits on the win layer (code pages, paths, listings); the services library's backup uses it.
 
 #include <functional>
 #include <string>
 
 #include "framework/types.h"
+#include "zip_archive/api.h"
 
 namespace zip_archive {
 
@@ -36,16 +38,16 @@ using UnpackListener = std::function<bool(const std::string& entry)>;
 // Adds every file of the folder that matches the mask ("C:\\X\\*.JPG") to the archive, made when missing;
 // entries of the same name are replaced. With subfolders, matching files below the folder come too. A
 // filter leaves out the files it refuses.
-FRAMEWORK_API RunResult Pack(const std::string& archive, const std::string& file_spec, bool subfolders,
-                             const PackListener& listener, const PackFilter& include = {});
+ZIP_API RunResult Pack(const std::string& archive, const std::string& file_spec, bool subfolders,
+                       const PackListener& listener, const PackFilter& include = {});
 // The number of file entries (folders not counted), or -1 when the archive cannot be read.
-FRAMEWORK_API int CountEntries(const std::string& archive);
+ZIP_API int CountEntries(const std::string& archive);
 // Writes every entry below the target folder, replacing files there. Entries are checked first: one whose
 // name leaves the folder refuses the whole archive, and so do entries whose declared sizes exceed the free
 // space (kUnpackNoSpace, with a German message). An entry that holds more than it declares, or cannot be
 // read, stops the run as unreadable; each file is written beside its place and moved there whole, so
 // nothing is left half-written. Without folders, entries land flat in the target.
-FRAMEWORK_API RunResult Unpack(const std::string& archive, const std::string& target_folder, bool keep_folders,
-                               const UnpackListener& listener);
+ZIP_API RunResult Unpack(const std::string& archive, const std::string& target_folder, bool keep_folders,
+                         const UnpackListener& listener);
 
 }  // namespace zip_archive

@@ -1,0 +1,20 @@
+#pragma once
+// The small readers and writers both filter file forms share: texts ended by a NUL byte in the pool file,
+// words and names in the text file (where "_" stands for a blank).
+
+#include "common/files/in_file.h"
+#include "common/files/out_file.h"
+#include "framework/cstring.h"
+
+// The characters up to the next NUL (consumed) or the end, of which at most limit are kept.
+CString ReadNulText(CInFile& in, int limit);
+void WriteNulText(COutFile& out, const CString& text);
+
+// The next word of a text file, at most limit characters of it (the rest is read and dropped).
+CString ReadTextWord(CInFile& in, int limit = 255);
+// A name as a word: blanks written as "_", and "_" read as blanks, cut to a filter name's length.
+CString WordOfName(const CString& name);
+CString NameOfWord(const CString& word);
+
+// Nothing left to read, or the file unusable.
+bool FileEnded(const CInFile& in);

@@ -1,0 +1,28 @@
+#include "model/list_text.h"
+
+#include <vector>
+
+CString CKLFListText::GetText() {
+  std::vector<CString> items;
+  for (CString item = NextItem(true); !item.IsEmpty(); item = NextItem(false)) items.push_back(item);
+  if (items.empty()) return NoItemText();
+  if (items.size() == 1) return PrefixForOne() + items[0] + Suffix();
+  CString text = PrefixForSeveral() + items[0];
+  for (std::size_t i = 1; i < items.size(); ++i)
+    text += (i + 1 == items.size() ? LastSeparator() : Separator()) + items[i];
+  return text + Suffix();
+}
+
+CString CKLFKindMaskListText::NextItem(bool first) {
+  if (first) next_ = 0;
+  if (next_ >= text_.GetLength()) return CString();
+  return CString(text_[next_++]);
+}
+
+CString RightPart(const CString& text, int n) { return n <= 0 ? CString() : text.Right(n); }
+
+CString PadOrCut(const CString& text, char pad, int n) {
+  if (n <= 0) return CString();
+  if (text.GetLength() >= n) return text.Left(n);
+  return text + CString(pad, n - text.GetLength());
+}

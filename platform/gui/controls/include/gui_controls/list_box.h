@@ -1,0 +1,58 @@
+#pragma once
+// CListBox: single, multiple and extended selection list boxes over the "LISTBOX" class procedure.
+
+#include "gui/wnd.h"
+#include "gui_controls/api.h"
+#include "gui_controls/control_messages.h"
+
+class GUI_CONTROLS_API CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
+ public:
+  CListBox();
+  ~CListBox() override;
+
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  int GetCount() const;
+  int GetTopIndex() const;
+  int SetTopIndex(int index);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+  void* GetItemDataPtr(int index) const;
+  int SetItemDataPtr(int index, void* data);
+  int GetItemRect(int index, LPRECT rect) const;
+  int GetItemHeight(int index) const;
+  int SetItemHeight(int index, UINT height);
+  // The nearest item in the low word; the high word is 1 when the point lies outside the client area.
+  UINT ItemFromPoint(CPoint point, BOOL& outside) const;
+  int GetSel(int index) const;
+  int GetText(int index, LPTSTR buffer) const;
+  void GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+
+  // Single selection.
+  int GetCurSel() const;
+  int SetCurSel(int select);
+  // Multiple and extended selection; index -1 selects or clears every item.
+  int SetSel(int index, BOOL select = TRUE);
+  int GetSelCount() const;
+  int GetSelItems(int max_items, LPINT items) const;
+  int GetCaretIndex() const;
+  int SetCaretIndex(int index, BOOL scroll = TRUE);
+
+  // Tab stops in dialog template units (4 to a character's average width); none gives stops every 32 units,
+  // one stop repeats at its distance.
+  void SetTabStops();
+  BOOL SetTabStops(const int& each_stop);
+  BOOL SetTabStops(int count, LPINT stops);
+
+  int AddString(LPCTSTR text);
+  int DeleteString(UINT index);
+  int InsertString(int index, LPCTSTR text);
+  void ResetContent();
+  // Searches after start_after (-1: from the top) and wraps; FindString matches a prefix without case.
+  int FindString(int start_after, LPCTSTR text) const;
+  int FindStringExact(int start_after, LPCTSTR text) const;
+  int SelectString(int start_after, LPCTSTR text);
+};

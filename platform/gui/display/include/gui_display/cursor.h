@@ -1,0 +1,54 @@
+#pragma once
+// Mouse cursors: the system's standard shapes and the cursors a deliverable ships, looked up by resource id.
+// SetCursor gives the shape to the widget under the mouse; a window sets it in answer to WM_SETCURSOR.
+
+#include "framework/types.h"
+#include "gui/resources.h"
+#include "gui_display/api.h"
+
+struct CursorHandle;
+using HCURSOR = CursorHandle*;
+
+// Hit-test codes of WM_SETCURSOR's lParam (low word).
+inline constexpr UINT HTERROR = static_cast<UINT>(-2);
+inline constexpr UINT HTNOWHERE = 0;
+inline constexpr UINT HTCLIENT = 1;
+
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const LPCSTR IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const LPCSTR IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline const LPCSTR IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const LPCSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const LPCSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const LPCSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const LPCSTR IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const LPCSTR IDC_NO = MAKEINTRESOURCE(32648);
+inline const LPCSTR IDC_HAND = MAKEINTRESOURCE(32649);
+inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+
+// instance is ignored (pass nullptr): a standard IDC_ name, or the id of a cursor registered below, as
+// MAKEINTRESOURCE(id) or the name it was registered under. nullptr for an unknown cursor.
+GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, LPCSTR name);
+GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, UINT id);
+// Answers the previous cursor; nullptr hides the cursor over the widget under the mouse.
+GUI_DISPLAY_API HCURSOR SetCursor(HCURSOR cursor);
+GUI_DISPLAY_API HCURSOR GetCursor();
+// The display counter: the cursor shows while it is 0 or more. Answers the new count.
+GUI_DISPLAY_API int ShowCursor(BOOL show);
+GUI_DISPLAY_API HCURSOR CopyCursor(HCURSOR cursor);
+GUI_DISPLAY_API BOOL DestroyCursor(HCURSOR cursor);  // registered and standard cursors stay
+
+namespace gui {
+
+// A deliverable's cursor, registered at its load: the standard shape it resembles (an IDC_ name), or an
+// image with its hot spot. Registering a key again replaces the cursor; names compare without case.
+GUI_DISPLAY_API void RegisterCursorResource(UINT id, LPCSTR standard);
+GUI_DISPLAY_API void RegisterCursorResource(UINT id, const QImage& image, int hot_x, int hot_y);
+GUI_DISPLAY_API void RegisterCursorResource(const char* name, LPCSTR standard);
+GUI_DISPLAY_API void RegisterCursorResource(const char* name, const QImage& image, int hot_x, int hot_y);
+// The standard IDC_ id of a cursor, or 0 for an image cursor (for tests and the host).
+GUI_DISPLAY_API UINT StandardIdOf(HCURSOR cursor);
+
+}  // namespace gui

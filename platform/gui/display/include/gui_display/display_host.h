@@ -1,0 +1,28 @@
+#pragma once
+// The host of the model's windows on the screen: every visible top-level window of the process gets one
+// QWidget that shows the window composed with its children, its title and geometry; the widget's input
+// becomes the window messages (see gui_display/input.h). The host follows the model after every pass of the loop;
+// SyncDisplay brings it up to date at once.
+
+#include "framework/types.h"
+#include "gui_display/api.h"
+#include "window/window_model.h"
+
+class QWidget;
+class QEvent;
+
+namespace gui {
+
+// Makes widgets for the visible top-level windows and drops those of hidden or destroyed ones, updates
+// titles, geometry, enabled state and pixels (of the windows painted since the last sync).
+GUI_DISPLAY_API void SyncDisplay();
+// The widget showing the top-level window (or the top-level window above a child); nullptr when none is
+// shown. The widget belongs to the host.
+GUI_DISPLAY_API QWidget* WidgetOf(HWND window);
+// The top-level window a widget of the host shows, 0 for any other widget.
+GUI_DISPLAY_API HWND WindowOfWidget(const QWidget* widget);
+// Delivers a Qt event to the widget of the window's top-level window, as the window system would; false
+// when that window has no widget (it is hidden, or the application does not exist).
+GUI_DISPLAY_API bool SendQtEvent(HWND window, QEvent& event);
+
+}  // namespace gui
