@@ -158,8 +158,8 @@ void CFSFDNutrientCache::FillSessionValues(FoodstuffNutrients* record) {
     CSitzungRec sessions;
     if (client_cursor_->FindKey3(client_type.c_str(), provider.c_str(), ident.c_str()) &&
         sessions.FindKey4(client_type.c_str(), provider.c_str(), ident.c_str(), session.c_str())) {
-      days = Limited(sessions.m_s12);
-      persons = Limited(sessions.m_s23);
+      days = Limited(sessions.Zeitraum);
+      persons = Limited(sessions.Personen);
       client_value = client_cursor_->Sex;
     }
   }

@@ -225,8 +225,8 @@ class Writer {
     session.FKProvider = "A0";
     session.Kunden_Nr = number;
     session.Sitzungs_Nr = "0001";
-    session.m_s12 = days;
-    session.m_s23 = persons;
+    session.Zeitraum = days;
+    session.Personen = persons;
     Check(session.Insert(), number);
   }
 
