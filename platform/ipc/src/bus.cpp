@@ -116,21 +116,31 @@ bool Decode(std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
   return true;
 }
 
-// Reads what is there without blocking; false when the peer is gone or sent garbage.
-bool ReadAvailable(int fd, std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
+enum class ReadState { open, closed, broken };
+
+// Reads what is there without blocking. A peer that closed its end still has its last frames decoded (a
+// post sent just before it ended is not lost); garbage breaks the connection.
+ReadState ReadFrames(int fd, std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
   std::uint8_t buffer[16384];
+  ReadState state = ReadState::open;
   for (;;) {
     const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
     if (got > 0) {
       input.insert(input.end(), buffer, buffer + got);
       continue;
     }
-    if (got == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-    return false;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    state = got == 0 ? ReadState::closed : ReadState::broken;
+    break;
   }
-  return Decode(input, frames);
+  if (state == ReadState::broken || !Decode(input, frames)) return ReadState::broken;
+  return state;
+}
+
+// Where only an open connection is of use: false when the peer is gone or sent garbage.
+bool ReadAvailable(int fd, std::vector<std::uint8_t>& input, std::list<Bus::Frame>& frames) {
+  return ReadFrames(fd, input, frames) == ReadState::open;
 }
 
 sockaddr_un AddressOf(const std::string& path, bool& fits) {
@@ -283,7 +293,7 @@ void Bus::DropConnection(int fd) {
     peer_ = {};
     pending_.clear();
     replies_.clear();
-    abandoned_.clear();
+    waiting_.clear();
     return;
   }
   std::erase_if(candidates_, [&](const Connection& c) { return c.fd.get() == fd; });
@@ -345,10 +355,16 @@ int Bus::ServePending() {
 
 int Bus::ServePeer() {
   if (!HasPeer()) return 0;
-  if (!ReadAvailable(peer_.fd.get(), peer_.input, pending_)) {
-    Trace("the peer is gone");
-    DropConnection(peer_.fd.get());
-    return 1;
+  switch (ReadFrames(peer_.fd.get(), peer_.input, pending_)) {
+    case ReadState::open:
+      break;
+    case ReadState::closed:
+      PeerLeft();
+      return 1;
+    case ReadState::broken:
+      Trace("the peer sent garbage");
+      DropConnection(peer_.fd.get());
+      return 1;
   }
   int work = 0;
   while (HasPeer() && !pending_.empty()) {
@@ -358,6 +374,13 @@ int Bus::ServePeer() {
     ++work;
   }
   return work;
+}
+
+void Bus::PeerLeft() {
+  Trace("the peer is gone");
+  std::list<Frame> last = std::move(pending_);
+  DropConnection(peer_.fd.get());
+  for (const Frame& frame : last) HandleFromPeer(frame);  // with no peer left, nothing is answered
 }
 
 void Bus::HandleFromPeer(const Frame& frame) {
@@ -389,7 +412,11 @@ void Bus::HandleFromPeer(const Frame& frame) {
                                           frame.c, frame.d);
       break;
     case Kind::kReply:
-      if (abandoned_.erase(frame.sequence) == 0) replies_[frame.sequence] = frame.a;
+      // Only a call still waiting takes a reply: a late one, or one in advance, is dropped.
+      if (waiting_.count(frame.sequence))
+        replies_[frame.sequence] = frame.a;
+      else
+        Trace("ignored a reply nobody waits for");
       return;
     case Kind::kProbe:
       reply.kind = Kind::kProbeAck;
@@ -404,6 +431,14 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
   if (!HasPeer()) return false;
   const std::uint32_t sequence = next_sequence_++;
   frame.sequence = sequence;
+  waiting_.insert(sequence);
+  const bool answered = WaitForReply(sequence, frame, result);
+  waiting_.erase(sequence);
+  replies_.erase(sequence);
+  return answered;
+}
+
+bool Bus::WaitForReply(std::uint32_t sequence, const Frame& frame, std::int32_t& result) {
   if (!WriteFrame(peer_.fd.get(), frame)) {
     DropConnection(peer_.fd.get());
     return false;
@@ -413,7 +448,6 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
   for (;;) {
     if (const auto it = replies_.find(sequence); it != replies_.end()) {
       result = it->second;
-      replies_.erase(it);
       return true;
     }
     if (!HasPeer()) return false;
@@ -427,7 +461,6 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
     const std::uint64_t now = NowMs();
     if (now - heard >= static_cast<std::uint64_t>(probe_timeout_ms_)) {
       Trace("the peer missed its probes");
-      abandoned_.insert(sequence);
       return false;
     }
     const int interval = std::min(kProbeIntervalMs, std::max(probe_timeout_ms_ / 4, 1));
@@ -442,9 +475,25 @@ bool Bus::Call(Frame frame, std::int32_t& result) {
     }
     pollfd watch{peer_.fd.get(), POLLIN, 0};
     if (poll(&watch, 1, interval) > 0) {
-      if (!ReadAvailable(peer_.fd.get(), peer_.input, pending_)) {
-        DropConnection(peer_.fd.get());
-        return false;
+      switch (ReadFrames(peer_.fd.get(), peer_.input, pending_)) {
+        case ReadState::open:
+          break;
+        case ReadState::closed: {
+          // The answer may have come just before the peer ended.
+          const auto reply = std::find_if(pending_.begin(), pending_.end(), [&](const Frame& f) {
+            return f.kind == Kind::kReply && f.sequence == sequence;
+          });
+          const bool answered = reply != pending_.end();
+          if (answered) {
+            result = reply->a;
+            pending_.erase(reply);
+          }
+          PeerLeft();
+          return answered;
+        }
+        case ReadState::broken:
+          DropConnection(peer_.fd.get());
+          return false;
       }
     }
   }

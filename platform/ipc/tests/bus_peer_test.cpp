@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kToken = "9a8b7c6d5e4f30211203f4e5d6c7b8a9";
 // The frame kinds as they are on the wire.
-constexpr std::uint32_t kHelloFrame = 1, kWelcomeFrame = 2, kSendFrame = 3, kReplyFrame = 7;
+constexpr std::uint32_t kHelloFrame = 1, kWelcomeFrame = 2, kSendFrame = 3, kPostFrame = 4, kReplyFrame = 7;
 
 // A connection that speaks the bus's frames by hand, as a stranger could.
 class RawPeer {
@@ -29,12 +29,17 @@ class RawPeer {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   }
-  ~RawPeer() { close(fd_); }
+  ~RawPeer() { Close(); }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
   bool connected() const { return connected_; }
 
-  void Write(std::uint32_t kind, std::uint32_t sequence, HWND window, UINT message, const std::string& text = "") {
+  void Write(std::uint32_t kind, std::uint32_t sequence, HWND window, UINT message, const std::string& text = "",
+             std::uint32_t result = 0) {
     std::uint32_t words[11] = {
-        kind, sequence, window, message, 5, 6, 0, 0, 0, 0, static_cast<std::uint32_t>(text.size())};
+        kind, sequence, window, message, 5, 6, result, 0, 0, 0, static_cast<std::uint32_t>(text.size())};
     std::vector<char> bytes(sizeof words + text.size());
     std::memcpy(bytes.data(), words, sizeof words);
     std::memcpy(bytes.data() + sizeof words, text.data(), text.size());
@@ -109,6 +114,53 @@ TEST(BusPeer, OnlyAnAcceptedPeerIsHeardAndOnlyForCodesThatCross) {
   RawPeer second;
   second.Write(kHelloFrame, 0, 0, 0, kToken);
   EXPECT_FALSE(second.Read(reply));
+  DestroyWindow(frame);
+}
+
+// The peer the tests below accept: it greets the bus and reads its welcome.
+void Greet(RawPeer& peer) {
+  std::uint32_t welcome[11] = {};
+  peer.Write(kHelloFrame, 0, 0, 0, kToken);
+  ASSERT_TRUE(peer.Read(welcome));
+  ASSERT_EQ(kWelcomeFrame, welcome[0]);
+}
+
+TEST(BusPeer, AReplyNobodyWaitsForAnswersNoLaterCall) {
+  window::SetProcessSlot(1);
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  bus->SetProbeTimeout(200);
+  RawPeer plan;
+  Greet(plan);
+  // Replies in advance for the sequences the next calls will take; the bus must not keep them.
+  for (std::uint32_t sequence = 1; sequence <= 3; ++sequence) plan.Write(kReplyFrame, sequence, 0, 0, "", 99);
+  for (int pass = 0; pass < 20; ++pass) window::ProcessPendingWork();
+  // The peer never answers this send: it times out with 0 instead of taking a stored reply.
+  EXPECT_EQ(0, bus->Send(0x02000001, WM_USER + 1, 0, 0));
+  EXPECT_TRUE(bus->HasPeer());
+}
+
+TEST(BusPeer, APostSentJustBeforeThePeerEndsIsStillHandled) {
+  window::SetProcessSlot(1);
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  std::vector<UINT> heard;
+  const HWND frame = window::CreateWindowModel({"Frame", "Quillar", 0, 0, 0, {}}, [&](HWND, UINT m, WPARAM, LPARAM) {
+    heard.push_back(m);
+    return LRESULT{0};
+  });
+  heard.clear();
+  RawPeer plan;
+  Greet(plan);
+  plan.Write(kPostFrame, 0, frame, WM_USER + 7);
+  plan.Close();
+  for (int pass = 0; pass < 200 && bus->HasPeer(); ++pass) {
+    window::ProcessPendingWork();
+    poll(nullptr, 0, 1);
+  }
+  for (int pass = 0; pass < 5; ++pass) window::ProcessPendingWork();
+  EXPECT_FALSE(bus->HasPeer());
+  EXPECT_EQ((std::vector<UINT>{WM_USER + 7}), heard);
   DestroyWindow(frame);
 }
 

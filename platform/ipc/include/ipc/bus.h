@@ -59,12 +59,13 @@ class IPC_API Bus : public window::RemoteWindows {
   void Install();
   void AcceptPending();
   void DropConnection(int fd);
-  bool ReadFrom(Connection& connection, std::vector<Frame>& frames);
-  int HandleFromCandidate(Connection& connection, const Frame& frame);
   void HandleFromPeer(const Frame& frame);
   bool WriteFrame(int fd, const Frame& frame);
   // Sends a call and waits for its reply, serving the peer's calls meanwhile; false on time-out or loss.
   bool Call(Frame frame, std::int32_t& result);
+  bool WaitForReply(std::uint32_t sequence, const Frame& frame, std::int32_t& result);
+  // The peer closed its end: its last frames are handled, then it is dropped.
+  void PeerLeft();
   int ServePeer();
 
   framework::FileDescriptor listener_;
@@ -77,7 +78,8 @@ class IPC_API Bus : public window::RemoteWindows {
   std::list<Frame> pending_;
   std::uint32_t next_sequence_ = 1;
   std::map<std::uint32_t, std::int32_t> replies_;
-  std::set<std::uint32_t> abandoned_;
+  // The sequences of the calls in progress (they nest): only these take a reply.
+  std::set<std::uint32_t> waiting_;
   int probe_timeout_ms_ = kDefaultProbeTimeoutMs;
   int source_id_ = 0;
   window::RemoteWindows* previous_remote_ = nullptr;
