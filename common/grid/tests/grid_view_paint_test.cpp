@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "framework/ansi_literal.h"
@@ -162,6 +163,32 @@ TEST_F(GridPaint, DoubleBufferingPaintsTheSamePicture) {
   grid_.Area().Invalidate(FALSE);
   const QImage buffered = Picture();
   EXPECT_EQ(direct, buffered);
+}
+
+// A paint pass keeps one painter for all its cells; a pass for every cell must leave the same bytes.
+TEST_F(GridPaint, OnePassAndAPassForEveryCellPaintTheSameBytes) {
+  Build();
+  CFont decorated;
+  decorated.CreateFont(-15, 0, 0, 0, FW_BOLD, TRUE, TRUE, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  grid_.SetCellFont(0, 2, &decorated, 0);
+  grid_.SetCellText(0, 2, "unterstrichen");
+  grid_.SetFocus();
+  grid_.Area().Invalidate(FALSE);
+  const QImage one_pass = Picture();
+
+  CRect area;
+  grid_.Area().GetClientRect(&area);
+  CClientDC(&grid_.Area()).FillSolidRect(&area, RGB(1, 2, 3));
+  int last_column = 0, last_row = 0;
+  ASSERT_EQ(grid_.HitTestCell(area.right - 1, area.bottom - 1, &last_column, &last_row), 0);
+  for (int row = State().topRow; row <= last_row; ++row)
+    for (int column = State().leftColumn; column <= last_column; ++column) {
+      grid_.RedrawCell(column, row);
+      grid_.Area().UpdateWindow();
+    }
+  const QImage cell_by_cell = Picture();
+  ASSERT_EQ(one_pass.size(), cell_by_cell.size());
+  EXPECT_EQ(0, std::memcmp(one_pass.constBits(), cell_by_cell.constBits(), one_pass.sizeInBytes()));
 }
 
 TEST_F(GridPaint, ACellOfAProgramsDrawHookIsDrawnByTheHookAlone) {

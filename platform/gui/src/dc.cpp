@@ -152,6 +152,7 @@ CDC::CDC() : state_(std::make_unique<DcState>(this)) {}
 CDC::~CDC() = default;
 
 void CDC::Bind(std::unique_ptr<gui::DcTarget> target) {
+  state_->ReleasePainter();
   state_->target = std::move(target);
   state_->system_clip.reset();
   state_->ResetAttributes();

@@ -59,7 +59,7 @@ BOOL Transfer(CDC& dc, const QRect& target, CDC* source, const QRect& from, DWOR
     p.setBrushOrigin(QPoint(s.a.brush_org.x, s.a.brush_org.y));
     p.fillRect(target, s.QtBrush());
   }
-  if (QImage* image = s.target->Image()) {
+  if (QImage* image = s.Pixels(target)) {
     for (const QRect& r : s.EffectiveClip().intersected(target)) {
       for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
@@ -137,7 +137,7 @@ BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* u
   const QPoint shift = s.ToDevice(dx, dy) - s.ToDevice(0, 0);
   const QRect valid = scroll_area & clip_area;
   const QRect moved = valid.translated(shift);
-  if (QImage* image = s.target->Image()) {
+  if (QImage* image = s.Pixels(moved & clip_area)) {
     const QImage part = image->copy(valid);
     const QRegion writable = s.EffectiveClip() & QRegion(clip_area);
     QPainter p(image);

@@ -257,7 +257,7 @@ void FillDevice(DcState& s, const QRect& r, const QBrush& brush) {
 // Calls change(pixel, x, y) for every pixel of the area that the clipping lets through; images only.
 template <typename Change>
 void ChangePixels(DcState& s, const QRect& area, Change change) {
-  QImage* image = s.target ? s.target->Image() : nullptr;
+  QImage* image = s.target ? s.Pixels(area) : nullptr;
   if (!image) return;
   for (const QRect& r : s.EffectiveClip().intersected(area)) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -435,7 +435,7 @@ BOOL CDC::FloodFill(int x, int y, COLORREF border) { return ExtFloodFill(x, y, b
 BOOL CDC::ExtFloodFill(int x, int y, COLORREF color, UINT fill_type) {
   if (!m_hDC) return FALSE;
   DcState& s = State();
-  QImage* image = s.target->Image();
+  QImage* image = s.Pixels(s.target->Bounds());
   if (!image) return FALSE;
   const QPoint start = s.ToDevice(x, y);
   const QRegion clip = s.EffectiveClip();
@@ -493,7 +493,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   const QPoint d = s.ToDevice(x, y);
   if (!s.EffectiveClip().contains(d)) return CLR_INVALID;
   const QColor ink = s.Ink(color);
-  if (QImage* image = s.target->Image()) {
+  if (QImage* image = s.Pixels(QRect(d, QSize(1, 1)))) {
     image->setPixel(d, ink.rgb() | 0xFF000000u);
   } else {
     FillDevice(s, QRect(d, QSize(1, 1)), QBrush(ink));

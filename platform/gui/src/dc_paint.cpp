@@ -175,6 +175,68 @@ void DcState::CosmeticLine(QPainter& painter, QPoint from, QPoint to) const {
   }
 }
 
+namespace {
+
+// At most one painter is open: two on one image would not begin, and one per DC would pin images.
+struct OpenPainter {
+  const DcState* owner = nullptr;
+  QImage* image = nullptr;
+  qint64 key = 0;  // the image's key while only this painter changed it
+  QPainter painter;
+  bool clipped = false;
+  QRegion clip;
+};
+
+OpenPainter& Open() {
+  static auto* open = new OpenPainter;  // never destroyed, so it outlives the images at exit
+  return *open;
+}
+
+// The open painter of the DC on its image, begun anew when anything else had the image meanwhile.
+QPainter& PainterOn(const DcState& owner, QImage& image) {
+  OpenPainter& open = Open();
+  if (open.owner == &owner && open.image == &image && image.isDetached() && image.cacheKey() == open.key)
+    return open.painter;
+  EndPainting();
+  open.painter.begin(&image);
+  open.painter.setRenderHint(QPainter::Antialiasing, false);
+  open.owner = &owner;
+  open.image = &image;
+  open.key = image.cacheKey();
+  open.clipped = false;
+  open.clip = QRegion();
+  return open.painter;
+}
+
+}  // namespace
+
+void EndPainting() {
+  OpenPainter& open = Open();
+  if (!open.owner) return;
+  open.painter.end();
+  open.owner = nullptr;
+  open.image = nullptr;
+  open.clip = QRegion();
+}
+
+void EndPaintingOn(const QImage* image) {
+  if (image && Open().image == image) EndPainting();
+}
+
+DcState::~DcState() { ReleasePainter(); }
+
+void DcState::ReleasePainter() {
+  if (Open().owner == this) EndPainting();
+}
+
+QImage* DcState::Pixels(const QRect& area) {
+  QImage* image = target ? target->Image() : nullptr;
+  if (!image) return nullptr;
+  EndPaintingOn(image);
+  target->Touch(area & EffectiveClip().boundingRect());
+  return image;
+}
+
 void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint) {
   if (!target) return;
   const int rop = use_rop2 ? a.rop2 : R2_COPYPEN;
@@ -182,18 +244,32 @@ void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void
   const QRegion clip = EffectiveClip();
   const QRect area = bounds.intersected(clip.boundingRect());
   if (area.isEmpty()) return;
+  const QPoint brush_origin(a.brush_org.x, a.brush_org.y);  // device units, as GDI keeps it
+  if (QImage* image = target->Image(); image && rop == R2_COPYPEN) {
+    target->Touch(area);
+    QPainter& painter = PainterOn(*this, *image);
+    OpenPainter& open = Open();
+    const bool clipped = clip.rectCount() != 1 || clip.boundingRect() != image->rect();
+    if (clipped != open.clipped || (clipped && clip != open.clip)) {
+      if (clipped)
+        painter.setClipRegion(clip);
+      else
+        painter.setClipping(false);
+      open.clipped = clipped;
+      open.clip = clipped ? clip : QRegion();
+    }
+    // What a call changes beyond pen, brush and font (transform, clip, mode) ends with the call.
+    painter.save();
+    painter.setBrushOrigin(brush_origin);
+    paint(painter);
+    painter.restore();
+    return;
+  }
   auto setup = [&](QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrushOrigin(QPoint(a.brush_org.x, a.brush_org.y));  // device units, as GDI keeps it
+    painter.setBrushOrigin(brush_origin);
   };
-  if (QImage* image = target->Image()) {
-    if (rop == R2_COPYPEN) {
-      QPainter painter(image);
-      setup(painter);
-      if (clip.rectCount() != 1 || clip.boundingRect() != image->rect()) painter.setClipRegion(clip);
-      paint(painter);
-      return;
-    }
+  if (QImage* image = Pixels(area)) {
     // Other operations combine what the painting would leave with what is there, pixel by pixel.
     QImage layer(area.size(), QImage::Format_ARGB32);
     layer.fill(0);

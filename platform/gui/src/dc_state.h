@@ -37,6 +37,8 @@ class DcTarget {
   virtual int EndPage() { return SP_ERROR; }
   virtual int EndDoc() { return SP_ERROR; }
   virtual int AbortDoc() { return SP_ERROR; }
+  // Pixels changed in the device area (a window surface keeps it for the next frame).
+  virtual void Touch(const QRect& /*device_area*/) {}
 };
 
 // The caps of the 96-dpi display.
@@ -78,6 +80,9 @@ struct DcAttributes {
 
 struct DcState {
   explicit DcState(CDC* owner);
+  ~DcState();
+  DcState(const DcState&) = delete;
+  DcState& operator=(const DcState&) = delete;
 
   CDC* dc;
   std::unique_ptr<DcTarget> target;
@@ -86,6 +91,8 @@ struct DcState {
   std::optional<QRegion> system_clip;  // a paint DC's update area
 
   bool HasDevice() const { return target != nullptr; }
+  // Ends this DC's open painter, before its device goes.
+  void ReleasePainter();
   void ResetAttributes();
 
   // Coordinates.
@@ -114,7 +121,11 @@ struct DcState {
 
   // Runs the painting in device pixels on the device, clipped, with the DC's binary raster operation
   // when use_rop2 is set; bounds (device) limit the area touched.
+  // A DC keeps its painter open between calls, so state changes are the only set-up a call pays for.
   void Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint);
+  // The device image for changing pixels directly inside area (device): ends any open painter first
+  // and notes the change; nullptr for a printer.
+  QImage* Pixels(const QRect& area);
   // A line of the 1-pixel pen from a to b, b itself left out, styled as the pen.
   void CosmeticLine(QPainter& painter, QPoint a, QPoint b) const;
 };

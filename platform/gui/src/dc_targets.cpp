@@ -49,7 +49,10 @@ class MemoryTarget : public DcTarget {
   QImage* Image() override { return bitmap_ ? &bitmap_->image : nullptr; }
   bool Monochrome() const override { return bitmap_ && bitmap_->monochrome; }
   bool IsMemory() const override { return true; }
-  void SetBitmap(std::shared_ptr<BitmapData> bitmap) override { bitmap_ = std::move(bitmap); }
+  void SetBitmap(std::shared_ptr<BitmapData> bitmap) override {
+    if (bitmap_) EndPaintingOn(&bitmap_->image);
+    bitmap_ = std::move(bitmap);
+  }
 
  private:
   std::shared_ptr<BitmapData> bitmap_;

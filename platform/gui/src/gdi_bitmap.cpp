@@ -122,6 +122,7 @@ CSize CBitmap::GetBitmapDimension() const {
 DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits) {
   const auto data = BitmapOf(m_hObject);
   if (!data || !bits) return 0;
+  gui::EndPaintingOn(&data->image);
   QImage& image = data->image;
   const auto* p = static_cast<const BYTE*>(bits);
   DWORD used = 0;

@@ -34,6 +34,7 @@ BOOL CBrush::CreatePatternBrush(const CBitmap* pattern) {
   if (!source || !source->bitmap) return FALSE;
   HGDIOBJ h = NewHandle(OBJ_BRUSH);
   h->brush.lbStyle = BS_PATTERN;
+  gui::EndPaintingOn(&source->bitmap->image);  // the brush keeps the pixels as they are now
   h->pattern = std::make_shared<gui::BitmapData>(*source->bitmap);
   return Attach(h);
 }

@@ -18,6 +18,11 @@ struct BitmapData {
 
 std::shared_ptr<BitmapData> MakeBitmapData(int width, int height, bool monochrome);
 
+// A DC's painter stays open between its drawing calls; it ends before anything else touches its
+// image: another painter, a direct pixel change, a new size, the image shared or freed.
+void EndPainting();
+void EndPaintingOn(const QImage* image);
+
 }  // namespace gui
 
 struct GdiObjectHandle {

@@ -3,6 +3,7 @@
 #include "gui/surface.h"
 
 #include <map>
+#include <vector>
 
 #include "dc_state.h"
 #include "framework/host_path.h"
@@ -12,8 +13,13 @@
 namespace gui {
 namespace {
 
-std::map<HWND, QImage>& Surfaces() {
-  static std::map<HWND, QImage> surfaces;
+struct Surface {
+  QImage image;
+  QRect damage;  // drawn on since the last frame took it
+};
+
+std::map<HWND, Surface>& Surfaces() {
+  static std::map<HWND, Surface> surfaces;
   return surfaces;
 }
 
@@ -23,10 +29,56 @@ QSize ClientSize(HWND window) {
   return QSize(std::max<LONG>(1, client.right - client.left), std::max<LONG>(1, client.bottom - client.top));
 }
 
+// The window's surface record of its current client size; nullptr for a window that does not exist.
+Surface* SurfaceRecord(HWND window) {
+  auto& surfaces = Surfaces();
+  if (!::IsWindow(window)) {
+    if (const auto it = surfaces.find(window); it != surfaces.end()) {
+      EndPaintingOn(&it->second.image);
+      surfaces.erase(it);
+    }
+    return nullptr;
+  }
+  const QSize size = ClientSize(window);
+  auto it = surfaces.find(window);
+  if (it == surfaces.end()) {
+    // Surfaces of windows gone since are dropped whenever a new one is made.
+    for (auto dead = surfaces.begin(); dead != surfaces.end();) {
+      if (::IsWindow(dead->first)) {
+        ++dead;
+        continue;
+      }
+      EndPaintingOn(&dead->second.image);
+      dead = surfaces.erase(dead);
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    it = surfaces.emplace(window, Surface{std::move(image), QRect()}).first;
+  } else if (it->second.image.size() != size) {
+    EndPaintingOn(&it->second.image);
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    QPainter p(&grown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, it->second.image);
+    p.end();
+    it->second.image = std::move(grown);
+    it->second.damage = QRect();
+  }
+  return &it->second;
+}
+
 class SurfaceTarget : public DcTarget {
  public:
   explicit SurfaceTarget(HWND window) : window_(window) {}
-  QImage* Image() override { return SurfaceOf(window_); }
+  QImage* Image() override {
+    Surface* surface = SurfaceRecord(window_);
+    return surface ? &surface->image : nullptr;
+  }
+  void Touch(const QRect& device_area) override {
+    const auto it = Surfaces().find(window_);
+    if (it != Surfaces().end()) it->second.damage |= device_area & it->second.image.rect();
+  }
 
  private:
   HWND window_;
@@ -56,55 +108,109 @@ void BeginPainting(HWND window, CDC& dc, PAINTSTRUCT& paint) {
   if (erase) paint.fErase = ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0) ? FALSE : TRUE;
 }
 
+// A window of the picture: its surface, where it lands and the part of it that shows, in the
+// coordinates of the top-level window.
+struct Placed {
+  HWND window;
+  Surface* surface;
+  QPoint place;
+  QRect visible;
+};
+
+// The window and its visible children, each before its own children, later siblings after earlier
+// ones: the order they are drawn in. A child shows only inside its parent.
+void Collect(HWND window, QPoint place, const QRect& parent_visible, std::vector<Placed>& tree, int depth = 0) {
+  Surface* surface = SurfaceRecord(window);
+  if (!surface) return;
+  const QRect visible = QRect(place, surface->image.size()) & parent_visible;
+  tree.push_back(Placed{window, surface, place, visible});
+  if (depth > 64) return;
+  for (HWND child : window::ChildrenOf(window)) {
+    if (!(::GetWindowStyle(child) & WS_VISIBLE)) continue;
+    RECT client{};
+    ::GetClientRect(child, &client);
+    if (client.right <= 0 || client.bottom <= 0) continue;
+    // The child's place through screen coordinates, whatever the rectangle's reference.
+    POINT origin{0, 0};
+    ::ClientToScreen(child, &origin);
+    ::ScreenToClient(tree.front().window, &origin);
+    Collect(child, QPoint(origin.x, origin.y), visible, tree, depth + 1);
+  }
+}
+
+std::vector<Placed> TreeOf(HWND window) {
+  std::vector<Placed> tree;
+  Collect(window, QPoint(0, 0), QRect(QPoint(0, 0), QSize(1 << 20, 1 << 20)), tree);
+  return tree;
+}
+
+void DrawTree(QImage& picture, const std::vector<Placed>& tree, const QRegion& area) {
+  QPainter p(&picture);
+  for (const Placed& placed : tree) {
+    const QRegion part = area & placed.visible;
+    if (part.isEmpty()) continue;
+    p.setClipRegion(part);
+    p.drawImage(placed.place, placed.surface->image);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<DcTarget> MakeSurfaceTarget(HWND window) { return std::make_unique<SurfaceTarget>(window); }
 
-QImage* SurfaceOf(HWND window) {
-  auto& surfaces = Surfaces();
-  if (!::IsWindow(window)) {
-    surfaces.erase(window);
-    return nullptr;
-  }
-  const QSize size = ClientSize(window);
-  auto it = surfaces.find(window);
-  if (it == surfaces.end()) {
-    // Surfaces of windows gone since are dropped whenever a new one is made.
-    for (auto dead = surfaces.begin(); dead != surfaces.end();)
-      dead = ::IsWindow(dead->first) ? std::next(dead) : surfaces.erase(dead);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    it = surfaces.emplace(window, std::move(image)).first;
-  } else if (it->second.size() != size) {
-    QImage grown(size, QImage::Format_RGB32);
-    grown.fill(Qt::white);
-    QPainter p(&grown);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, it->second);
-    p.end();
-    it->second = std::move(grown);
-  }
-  return &it->second;
+const QImage* SurfaceOf(HWND window) {
+  Surface* surface = SurfaceRecord(window);
+  if (!surface) return nullptr;
+  EndPaintingOn(&surface->image);
+  return &surface->image;
 }
 
 QImage ComposeWindow(HWND window) {
-  QImage* surface = SurfaceOf(window);
-  if (!surface) return QImage();
-  QImage composed = surface->copy();
-  QPainter p(&composed);
-  for (HWND child : window::ChildrenOf(window)) {
-    if (!(::GetWindowStyle(child) & WS_VISIBLE)) continue;
-    // The child's place through screen coordinates, whatever the rectangle's reference.
-    POINT place{0, 0};
-    ::ClientToScreen(child, &place);
-    ::ScreenToClient(window, &place);
-    RECT client{};
-    ::GetClientRect(child, &client);
-    const QImage picture = ComposeWindow(child);
-    if (!picture.isNull() && client.right > 0 && client.bottom > 0)
-      p.drawImage(QPoint(place.x, place.y), picture, QRect(0, 0, client.right, client.bottom));
-  }
+  EndPainting();
+  const std::vector<Placed> tree = TreeOf(window);
+  if (tree.empty()) return QImage();
+  QImage composed(tree.front().surface->image.size(), QImage::Format_RGB32);
+  DrawTree(composed, tree, QRegion(composed.rect()));
   return composed;
+}
+
+QRegion WindowPicture::Update(HWND window) {
+  EndPainting();
+  const std::vector<Placed> tree = TreeOf(window);
+  if (tree.empty()) {
+    image_ = QImage();
+    layout_.clear();
+    keys_.clear();
+    return QRegion();
+  }
+  std::vector<qint64> layout;
+  for (const Placed& placed : tree)
+    layout.insert(layout.end(), {static_cast<qint64>(placed.window), placed.place.x(), placed.place.y(),
+                                 placed.surface->image.width(), placed.surface->image.height()});
+  const QSize size = tree.front().surface->image.size();
+  const bool whole = image_.size() != size || layout != layout_;
+  if (whole) {
+    image_ = QImage(size, QImage::Format_RGB32);
+    layout_ = std::move(layout);
+    keys_.clear();
+  }
+  QRegion changed;
+  for (const Placed& placed : tree) {
+    Surface& surface = *placed.surface;
+    QRect damage = surface.damage;
+    surface.damage = QRect();
+    const qint64 key = surface.image.cacheKey();
+    const auto known = keys_.find(placed.window);
+    // Pixels changed past the drawing calls (none should) count as the whole surface.
+    if (known == keys_.end() || known->second != key) {
+      if (damage.isEmpty()) damage = surface.image.rect();
+      keys_[placed.window] = key;
+    }
+    if (!whole && !damage.isEmpty()) changed |= damage.translated(placed.place) & placed.visible;
+  }
+  if (whole) changed = QRegion(image_.rect());
+  if (!changed.isEmpty()) DrawTree(image_, tree, changed);
+  return changed;
 }
 
 bool SaveWindowImage(HWND window, const char* path) {
@@ -113,7 +219,12 @@ bool SaveWindowImage(HWND window, const char* path) {
   return !image.isNull() && image.save(QString::fromStdString(framework::HostPath(path)), "PNG");
 }
 
-QImage* ImageOf(CDC* dc) { return dc && dc->GetSafeHdc() ? dc->State().target->Image() : nullptr; }
+const QImage* ImageOf(CDC* dc) {
+  if (!dc || !dc->GetSafeHdc()) return nullptr;
+  QImage* image = dc->State().target->Image();
+  EndPaintingOn(image);
+  return image;
+}
 
 }  // namespace gui
 

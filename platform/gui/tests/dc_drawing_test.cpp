@@ -8,6 +8,7 @@
 #include "gui/dc.h"
 #include "gui/dib.h"
 #include "gui/surface.h"
+#include "gui/wnd.h"
 #include "test_paths.h"
 
 namespace {
@@ -459,3 +460,57 @@ TEST(DcDrawing, AColourToMonochromeBlitMakesAMaskOfTheBackgroundColour) {
 }
 
 }  // namespace
+
+// A DC keeps its painter open from call to call; what lies between the calls must still count.
+TEST(DcDrawing, CallsInARowKeepNothingButThePixelsFromEachOther) {
+  Canvas c(20, 10);
+  // A clipped text call leaves neither its clipping nor its font behind.
+  c.dc.SetBkColor(kGreen);
+  const RECT tiny{0, 0, 2, 2};
+  c.dc.ExtTextOut(0, 0, ETO_CLIPPED | ETO_OPAQUE, &tiny, "W", 1, nullptr);
+  c.dc.FillSolidRect(0, 0, 20, 10, kBlue);
+  EXPECT_EQ(kBlue, c.At(19, 9));
+  // Clipping chosen between calls takes effect, and is lifted again.
+  c.dc.IntersectClipRect(0, 0, 10, 10);
+  c.dc.FillSolidRect(0, 0, 20, 10, kRed);
+  EXPECT_EQ(kRed, c.At(9, 5));
+  EXPECT_EQ(kBlue, c.Raw(10, 5));
+  c.dc.SelectClipRgn(nullptr);
+  // A pixel set directly between two fills lands between them.
+  c.dc.SetPixel(15, 5, kBlack);
+  EXPECT_EQ(kBlack, c.At(15, 5));
+  c.dc.FillSolidRect(16, 0, 4, 10, kGreen);
+  EXPECT_EQ(kBlack, c.At(15, 5));
+  EXPECT_EQ(kGreen, c.At(16, 5));
+}
+
+TEST(DcDrawing, TwoDcsOnOneWindowTakeTurnsWithTheirOwnClipping) {
+  CWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, "QuillarPlain", "", WS_POPUP, RECT{0, 0, 20, 10}, nullptr, 0));
+  CClientDC left(&wnd), whole(&wnd);
+  left.IntersectClipRect(0, 0, 10, 10);
+  left.FillSolidRect(0, 0, 20, 10, kRed);
+  whole.FillSolidRect(5, 0, 10, 10, kBlue);
+  left.FillSolidRect(0, 0, 20, 5, kGreen);
+  const QImage* surface = gui::SurfaceOf(wnd);
+  ASSERT_NE(nullptr, surface);
+  const auto at = [&](int x, int y) { return surface->pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_EQ(0xFF0000u, at(0, 9));
+  EXPECT_EQ(0x0000FFu, at(7, 9));
+  EXPECT_EQ(0x00FF00u, at(7, 2));
+  EXPECT_EQ(0x0000FFu, at(12, 2));
+  EXPECT_EQ(0xFFFFFFu, at(17, 2));
+}
+
+TEST(DcDrawing, APatternBrushKeepsItsBitmapAsItWasWhenMade) {
+  Canvas c(8, 8);
+  c.dc.FillSolidRect(0, 0, 8, 8, kRed);
+  CBrush pattern;
+  ASSERT_TRUE(pattern.CreatePatternBrush(&c.bitmap));
+  c.dc.FillSolidRect(0, 0, 8, 8, kBlue);
+  Canvas other(8, 8);
+  const RECT all{0, 0, 8, 8};
+  other.dc.FillRect(&all, &pattern);
+  EXPECT_EQ(kRed, other.At(3, 3));
+  EXPECT_EQ(kBlue, c.At(3, 3));
+}

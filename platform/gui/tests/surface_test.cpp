@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 #include "gui/wnd.h"
 #include "test_paths.h"
@@ -117,6 +118,65 @@ TEST(Surface, ComposeWindowDrawsVisibleChildrenAtTheirPlaces) {
   const std::string path = std::string(quillar_test::kArtifacts) + "/gui_composed_window.png";
   ASSERT_TRUE(gui::SaveWindowImage(parent, path.c_str()));
   EXPECT_EQ(composed, QImage(QString::fromStdString(path)).convertToFormat(composed.format()));
+}
+
+// A top-level window with a child over its middle and a grandchild inside that, each filled in a colour.
+struct PictureTree {
+  CWnd parent, child, grandchild;
+  PictureTree() {
+    EXPECT_TRUE(parent.CreateEx(0, "QuillarPlain", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 90, 70}, nullptr, 0));
+    EXPECT_TRUE(child.Create("QuillarPlain", "", WS_CHILD | WS_VISIBLE, RECT{20, 10, 70, 60}, &parent, 1));
+    EXPECT_TRUE(grandchild.Create("QuillarPlain", "", WS_CHILD | WS_VISIBLE, RECT{30, 30, 60, 60}, &child, 2));
+    CClientDC(&parent).FillSolidRect(0, 0, 90, 70, kGreen);
+    CClientDC(&child).FillSolidRect(0, 0, 50, 50, kBlue);
+    CClientDC(&grandchild).FillSolidRect(0, 0, 30, 30, kRed);
+  }
+};
+
+TEST(WindowPicture, RecomposesOnlyWhatWasDrawnSinceAndMatchesAFullComposition) {
+  PictureTree tree;
+  gui::WindowPicture picture;
+  EXPECT_EQ(QRegion(0, 0, 90, 70), picture.Update(tree.parent));
+  EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.Image());
+  EXPECT_TRUE(picture.Update(tree.parent).isEmpty());
+
+  struct Case {
+    const char* what;
+    CWnd* window;
+    RECT drawn;
+    QRect changed;  // in the top-level window
+  };
+  const Case cases[] = {
+      {"parent outside the child", &tree.parent, RECT{2, 3, 8, 9}, QRect(2, 3, 6, 6)},
+      {"parent under the child", &tree.parent, RECT{25, 15, 35, 25}, QRect(25, 15, 10, 10)},
+      {"child", &tree.child, RECT{1, 1, 5, 5}, QRect(21, 11, 4, 4)},
+      // The grandchild shows only inside the child: what lies beyond is cut off.
+      {"grandchild beyond its parent", &tree.grandchild, RECT{0, 0, 30, 30}, QRect(50, 40, 20, 20)},
+  };
+  COLORREF colour = RGB(10, 20, 30);
+  for (const Case& c : cases) {
+    CClientDC(c.window).FillSolidRect(&c.drawn, colour);
+    colour += RGB(20, 20, 20);
+    EXPECT_EQ(QRegion(c.changed), picture.Update(tree.parent)) << c.what;
+    EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.Image()) << c.what;
+  }
+}
+
+TEST(WindowPicture, AChildMovedHiddenOrResizedRecomposesTheWhole) {
+  PictureTree tree;
+  gui::WindowPicture picture;
+  picture.Update(tree.parent);
+  const std::function<void()> changes[] = {
+      [&] { tree.child.MoveWindow(10, 5, 50, 50); }, [&] { tree.grandchild.ShowWindow(SW_HIDE); },
+      [&] { tree.grandchild.ShowWindow(SW_SHOW); },  [&] { tree.child.MoveWindow(10, 5, 40, 30); },
+      [&] { tree.parent.MoveWindow(0, 0, 60, 50); },
+  };
+  for (const auto& change : changes) {
+    change();
+    const QImage full = gui::ComposeWindow(tree.parent);
+    EXPECT_EQ(QRegion(full.rect()), picture.Update(tree.parent));
+    EXPECT_EQ(full, picture.Image());
+  }
 }
 
 }  // namespace

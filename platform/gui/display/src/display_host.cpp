@@ -42,21 +42,6 @@ void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
   }
 }
 
-// What the picture of a window is made of: the surfaces (each changes its cache key when drawn into) and the
-// places of the visible children. The same signature means the same picture.
-void Signature(HWND window, std::vector<qint64>& signature, int depth = 0) {
-  const QImage* surface = gui::SurfaceOf(window);
-  signature.push_back(surface ? surface->cacheKey() : 0);
-  if (depth > 64) return;
-  for (const HWND child : window::ChildrenOf(window)) {
-    if (!(GetWindowStyle(child) & WS_VISIBLE)) continue;
-    RECT rect;
-    GetWindowRect(child, &rect);
-    signature.insert(signature.end(), {child, rect.left, rect.top, rect.right, rect.bottom});
-    Signature(child, signature, depth + 1);
-  }
-}
-
 // The window's limits of the user's sizing.
 void ApplyLimits(gui::detail::HostWidget& widget, HWND window) {
   MINMAXINFO limits{};
@@ -97,12 +82,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top)));
   const bool enabled = IsWindowEnabled(window);
   if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
-  std::vector<qint64> signature;
-  Signature(window, signature);
-  if (signature != widget.signature) {
-    widget.signature = std::move(signature);
-    widget.SetImage(gui::ComposeWindow(window));
-  }
+  widget.ShowChanges();
   if (!widget.isVisible()) {
     widget.show();
     const HWND owner = GetOwner(window);

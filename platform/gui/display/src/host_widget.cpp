@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -21,11 +22,9 @@ HostWidget::HostWidget(HWND window) : window_(window) {
 
 HostWidget::~HostWidget() { ForgetWidget(this); }
 
-bool HostWidget::SetImage(QImage image) {
-  if (image.size() == image_.size() && image == image_) return false;
-  image_ = std::move(image);
-  update();
-  return true;
+void HostWidget::ShowChanges() {
+  const QRegion changed = picture_.Update(window_);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
@@ -69,10 +68,13 @@ bool HostWidget::event(QEvent* event) {
   }
 }
 
-void HostWidget::paintEvent(QPaintEvent*) {
+void HostWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  painter.drawImage(0, 0, image_);
+  const QImage& image = picture_.Image();
+  // Only what the picture does not cover is filled: the rest is the picture.
+  const QRegion beyond = event->region().subtracted(QRegion(image.rect()));
+  for (const QRect& r : beyond) painter.fillRect(r, Qt::white);
+  painter.drawImage(0, 0, image);
 }
 
 void HostWidget::resizeEvent(QResizeEvent* event) {

@@ -4,9 +4,9 @@
 
 #include <QImage>
 #include <QWidget>
-#include <vector>
 
 #include "framework/types.h"
+#include "gui/surface.h"
 
 namespace gui::detail {
 
@@ -16,11 +16,9 @@ class HostWidget : public QWidget {
   ~HostWidget() override;
 
   HWND window() const { return window_; }
-  // Answers whether the picture changed.
-  bool SetImage(QImage image);
-  const QImage& image() const { return image_; }
-  // What the picture shown was composed from (kept by the host).
-  std::vector<qint64> signature;
+  // Brings the picture of the window up to date and repaints what changed.
+  void ShowChanges();
+  const QImage& image() const { return picture_.Image(); }
 
   // Moves and sizes the widget to the window's rectangle without telling the window back.
   void ApplyGeometry(const QRect& rect);
@@ -36,7 +34,7 @@ class HostWidget : public QWidget {
   void ReportGeometry();
 
   HWND window_;
-  QImage image_;
+  WindowPicture picture_;
   bool applying_ = false;
 };
 

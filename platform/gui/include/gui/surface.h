@@ -4,6 +4,9 @@
 // host shows ComposeWindow's image of a top-level window.
 
 #include <QImage>
+#include <QRegion>
+#include <map>
+#include <vector>
 
 #include "framework/gdi_types.h"
 #include "gui/api.h"
@@ -67,12 +70,26 @@ namespace gui {
 
 // The window's surface, of its current client size (kept content when it grows or shrinks, new area
 // white); nullptr for a window that does not exist.
-GUI_API QImage* SurfaceOf(HWND window);
+GUI_API const QImage* SurfaceOf(HWND window);
 // The window's surface with its visible children drawn in at their places, later children on top.
 GUI_API QImage ComposeWindow(HWND window);
 // ComposeWindow written as a PNG; false when it cannot be written.
 GUI_API bool SaveWindowImage(HWND window, const char* path);
 // The image a DC draws into (a surface or a selected bitmap), nullptr for a printer DC.
-GUI_API QImage* ImageOf(CDC* dc);
+GUI_API const QImage* ImageOf(CDC* dc);
+
+// The picture of a top-level window kept from frame to frame: an update composes anew only where
+// surfaces were drawn on since the last one, or all of it when a window moved, came, went or resized.
+class GUI_API WindowPicture {
+ public:
+  // Brings the picture up to date; answers the area that changed, empty when nothing did.
+  QRegion Update(HWND window);
+  const QImage& Image() const { return image_; }
+
+ private:
+  QImage image_;
+  std::vector<qint64> layout_;   // windows and their places
+  std::map<HWND, qint64> keys_;  // surface keys at the last update
+};
 
 }  // namespace gui
