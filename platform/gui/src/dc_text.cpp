@@ -2,10 +2,14 @@
 // GDI's rules for alignment, background boxes, mnemonic prefixes and DrawText's layout are kept.
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dc_state.h"
@@ -45,10 +49,73 @@ std::string Bytes(LPCSTR text, int count) {
   return std::string(text, count < 0 ? std::strlen(text) : static_cast<std::size_t>(count));
 }
 
+// Shaping a text costs more than drawing it, and cell texts repeat from row to row and from frame to
+// frame: the advance and the glyphs of recent texts are kept for their font.
+struct ShapedText {
+  double advance = 0;
+  bool laid_out = false;
+  double ascent = 0;  // of the glyphs' line, which the glyph positions start from
+  QList<QGlyphRun> runs;
+};
+
+class ShapedTexts {
+ public:
+  ShapedText& Get(const DeviceFont& font, const QString& text) {
+    Key key{&font, text};
+    if (const auto it = index_.find(key); it != index_.end()) {
+      recent_.splice(recent_.begin(), recent_, it->second);
+      return it->second->second;
+    }
+    ShapedText shaped;
+    shaped.advance = font.measure.horizontalAdvance(text);
+    recent_.emplace_front(key, std::move(shaped));
+    index_.emplace(std::move(key), recent_.begin());
+    if (recent_.size() > kCapacity) {
+      index_.erase(recent_.back().first);
+      recent_.pop_back();
+    }
+    return recent_.front().second;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 8192;
+  using Key = std::pair<const DeviceFont*, QString>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return qHash(key.second, reinterpret_cast<std::size_t>(key.first)); }
+  };
+  std::list<std::pair<Key, ShapedText>> recent_;
+  std::unordered_map<Key, std::list<std::pair<Key, ShapedText>>::iterator, KeyHash> index_;
+};
+
+ShapedText& Shaped(const DeviceFont& f, const QString& text) {
+  static auto* texts = new ShapedTexts;  // never destroyed: its glyphs hold fonts past the application
+  return texts->Get(f, text);
+}
+
+// The glyphs of the text, when they draw exactly what drawText would: decorations and control
+// characters are left to drawText.
+const ShapedText* Glyphs(const DeviceFont& f, const QString& text) {
+  if (f.font.underline() || f.font.strikeOut() || f.font.overline()) return nullptr;
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) return nullptr;
+  ShapedText& shaped = Shaped(f, text);
+  if (!shaped.laid_out) {
+    QTextLayout layout(text, f.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    shaped.ascent = line.ascent();
+    shaped.runs = line.glyphRuns();
+    shaped.laid_out = true;
+  }
+  return &shaped;
+}
+
 int Width(const DcState& s, const DeviceFont& f, const QString& text) {
   if (text.isEmpty()) return 0;
   const double extra = static_cast<double>(s.LengthToDeviceX(s.a.char_extra)) * text.size();
-  return static_cast<int>(std::lround(f.measure.horizontalAdvance(text) + extra));
+  return static_cast<int>(std::lround(Shaped(f, text).advance + extra));
 }
 
 // Draws a line of text with its top-left corner at the device point, the background box in OPAQUE
@@ -75,8 +142,8 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
       p.translate(-*pivot);
     }
     if (s.a.bk_mode == OPAQUE) p.fillRect(box, s.Ink(s.a.bk_color));
-    p.setFont(f.font);
     p.setPen(s.Ink(s.a.text_color));
+    p.setFont(f.font);
     const double baseline = top_left.y() + f.metrics.tmAscent;
     if (advances) {
       double x = top_left.x();
@@ -91,6 +158,8 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
         p.drawText(QPointF(x, baseline), QString(c));
         x += f.measure.horizontalAdvance(c) + extra;
       }
+    } else if (const ShapedText* shaped = angle == 0.0 ? Glyphs(f, text) : nullptr) {
+      for (const QGlyphRun& run : shaped->runs) p.drawGlyphRun(QPointF(top_left.x(), baseline - shaped->ascent), run);
     } else {
       p.drawText(QPointF(top_left.x(), baseline), text);
     }
