@@ -1,5 +1,7 @@
 // Block transfers between DCs and scrolling inside one.
 
+#include <cstring>
+
 #include "dc_state.h"
 
 using gui::DcState;
@@ -138,12 +140,26 @@ BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* u
   const QRect valid = scroll_area & clip_area;
   const QRect moved = valid.translated(shift);
   if (QImage* image = s.Pixels(moved & clip_area)) {
-    const QImage part = image->copy(valid);
     const QRegion writable = s.EffectiveClip() & QRegion(clip_area);
-    QPainter p(image);
-    p.setClipRegion(writable);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(moved.topLeft(), part);
+    const QRegion target = writable & QRegion(moved);
+    if (target.rectCount() == 1 && image->depth() == 32) {
+      // One rectangle moves in place, line by line in the order that reads each line before it is
+      // overwritten: a window's scroll copies no more than it must.
+      const QRect to = target.boundingRect();
+      const QRect from = to.translated(-shift);
+      const std::size_t bytes = static_cast<std::size_t>(to.width()) * 4;
+      for (int i = 0; i < to.height(); ++i) {
+        const int row = shift.y() > 0 ? to.height() - 1 - i : i;
+        std::memmove(image->scanLine(to.top() + row) + to.left() * 4,
+                     image->constScanLine(from.top() + row) + from.left() * 4, bytes);
+      }
+    } else if (!target.isEmpty()) {
+      const QImage part = image->copy(valid);
+      QPainter p(image);
+      p.setClipRegion(writable);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(moved.topLeft(), part);
+    }
   }
   const QRegion uncovered = QRegion(valid).subtracted(QRegion(moved));
   if (update_region && LiveHandle(update_region->m_hObject)) LiveHandle(update_region->m_hObject)->region = uncovered;

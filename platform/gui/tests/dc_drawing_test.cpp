@@ -352,6 +352,47 @@ TEST(DcDrawing, ScrollDCMovesThePixelsAndAnswersTheUncoveredStrip) {
   EXPECT_EQ(CRect(0, 0, 5, 30), update);
 }
 
+// Every pixel of a scroll lands where a copy of the whole picture would put it, whichever way it goes,
+// and only inside the scroll and clip rectangles.
+TEST(DcDrawing, ScrollDCMovesEveryPixelAsACopyWouldInAnyDirection) {
+  struct Case {
+    int dx, dy;
+    RECT scroll, clip;
+    bool clip_region;  // a clipping of two pieces
+  };
+  const Case cases[] = {
+      {0, -3, {0, 0, 40, 30}, {0, 0, 40, 30}, false}, {0, 4, {0, 0, 40, 30}, {0, 0, 40, 30}, false},
+      {-5, 0, {0, 0, 40, 30}, {0, 0, 40, 30}, false}, {6, 2, {2, 3, 35, 25}, {0, 5, 30, 30}, false},
+      {-2, -7, {5, 5, 40, 30}, {0, 0, 40, 30}, true},
+  };
+  for (const Case& k : cases) {
+    Canvas c;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) c.dc.SetPixelV(x, y, RGB(x * 6, y * 8, (x + y) % 7 * 30));
+    if (k.clip_region) {
+      CRgn left, right;
+      left.CreateRectRgn(0, 0, 15, 30);
+      right.CreateRectRgn(25, 0, 40, 30);
+      left.CombineRgn(&left, &right, RGN_OR);
+      c.dc.SelectClipRgn(&left);
+    }
+    const QImage before = c.Image();
+    ASSERT_TRUE(c.dc.ScrollDC(k.dx, k.dy, &k.scroll, &k.clip, nullptr, nullptr));
+    const QImage after = c.Image();
+    const QRect scroll = QRect(QPoint(k.scroll.left, k.scroll.top), QPoint(k.scroll.right - 1, k.scroll.bottom - 1));
+    const QRect clip = QRect(QPoint(k.clip.left, k.clip.top), QPoint(k.clip.right - 1, k.clip.bottom - 1));
+    const QRect source = scroll & clip;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const QPoint from(x - k.dx, y - k.dy);
+        const bool writable = clip.contains(x, y) && (!k.clip_region || x < 15 || x >= 25);
+        const bool moved = writable && source.contains(from);
+        ASSERT_EQ(moved ? before.pixel(from) : before.pixel(x, y), after.pixel(x, y))
+            << k.dx << "," << k.dy << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(DcDrawing, DrawEdgeDrawsTheClassicRaisedEdgeAndAdjusts) {
   Canvas c;
   CRect r(2, 2, 20, 20);
