@@ -3,6 +3,7 @@
 // move of the current cell or a scroll.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/grid/cell_grid.h"
 #include "common/grid/cell_type.h"
@@ -87,8 +88,7 @@ void CGridArea::Update() {
   if (grid_->Editor().m_hWnd && CWnd::GetFocus() == &grid_->Editor()) SetFocus();
   const bool scrolled = s.topRow != last_top_row_ || s.leftColumn != last_left_column_;
   const bool moved = s.currentColumn != last_column_ || s.currentRow != last_row_;
-  if (scrolled) {
-    // A scroll moves the whole picture: it is drawn anew in the next paint pass.
+  if (scrolled && !ScrollCells()) {
     Invalidate(FALSE);
   } else if (moved) {
     const auto queue = [&](int column, int row) {
@@ -116,6 +116,42 @@ void CGridArea::Update() {
   last_left_column_ = s.leftColumn;
   last_column_ = s.currentColumn;
   last_row_ = s.currentRow;
+}
+
+bool CGridArea::ScrollCells() {
+  const GridState& s = *state_;
+  if (last_top_row_ < 0 || last_left_column_ < 0 || last_top_row_ > s.rowCount || last_left_column_ > s.columnCount)
+    return false;
+  const int64_t dx = s.columnWidths.Offset(last_left_column_) - s.columnWidths.Offset(s.leftColumn);
+  const int64_t dy = s.rowHeights.Offset(last_top_row_) - s.rowHeights.Offset(s.topRow);
+  const int width = client_rect_.Width();
+  const int height = client_rect_.Height();
+  // Pixels still waiting for their paint would move without it.
+  RECT pending;
+  if (std::abs(dx) >= width || std::abs(dy) >= height || ::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
+  const int x = static_cast<int>(dx);
+  const int y = static_cast<int>(dy);
+  CClientDC dc(this);
+  dc.ScrollDC(x, y, &client_rect_, &client_rect_, nullptr, nullptr);
+  if (double_buffer_mode_ == 1 && offscreen_) {
+    // The bitmap holds the whole picture of the area, so it moves along.
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* previous = memory.SelectObject(offscreen_.get());
+    memory.ScrollDC(x, y, &client_rect_, &client_rect_, nullptr, nullptr);
+    memory.SelectObject(previous);
+  }
+  if (y != 0) {
+    const CRect strip(0, y < 0 ? height + y : 0, width, y < 0 ? height : y);
+    InvalidateRect(&strip, FALSE);
+  }
+  if (x != 0) {
+    const CRect strip(x < 0 ? width + x : 0, 0, x < 0 ? width : x, height);
+    InvalidateRect(&strip, FALSE);
+  }
+  // The current cell may show the focus frame: it is drawn anew wherever it went.
+  RedrawCell(s.currentColumn, s.currentRow);
+  return true;
 }
 
 int CGridArea::SetDoubleBuffer(int mode) {

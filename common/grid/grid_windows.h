@@ -109,6 +109,9 @@ class CGridArea : public CWnd, public GridChildLink {
   void PaintInto(CDC* dc, const CRect& clip);
   void DrawCell(CDC* dc, int column, int row, const CRect& rect);
   void QueueRows(int first_row, int last_row);
+  // Moves the drawn cells by the distance the view scrolled and queues what came into view; false
+  // when the area must be drawn anew.
+  bool ScrollCells();
   // The pixel rectangle of a cell range in the area (parts outside the view clipped by the caller).
   CRect RangeRect(int first_column, int first_row, int last_column, int last_row) const;
   CCellType* CurrentType();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "framework/ansi_literal.h"
 #include "grid_view_test_support.h"
@@ -189,6 +190,44 @@ TEST_F(GridPaint, OnePassAndAPassForEveryCellPaintTheSameBytes) {
   const QImage cell_by_cell = Picture();
   ASSERT_EQ(one_pass.size(), cell_by_cell.size());
   EXPECT_EQ(0, std::memcmp(one_pass.constBits(), cell_by_cell.constBits(), one_pass.sizeInBytes()));
+}
+
+// A scroll moves the drawn cells and paints only what came into view: the picture must be the one a
+// full repaint of the new position gives, with and without the off-screen bitmap.
+TEST_F(GridPaint, AScrolledPictureIsTheFullRepaintOfTheNewPosition) {
+  Build();
+  grid_.SetFocus();
+  grid_.MoveToCell(1, 2);
+  struct Step {
+    const char* what;
+    std::function<void()> scroll;
+  };
+  const Step steps[] = {
+      {"a row down", [&] { grid_.ScrollRows(kMoveLineDown); }},
+      {"a page down", [&] { grid_.ScrollRows(kMovePageDown); }},
+      {"three rows up", [&] { grid_.ScrollRowsBy(-3); }},
+      {"a column right", [&] { grid_.ScrollColumns(kMoveLineDown); }},
+      {"the current cell down", [&] { grid_.MoveByKey(VK_DOWN, 0, 1); }},
+      {"a row up", [&] { grid_.ScrollRows(kMoveLineUp); }},
+      {"a column left", [&] { grid_.ScrollColumns(kMoveLineUp); }},
+  };
+  for (const int double_buffer : {0, 1}) {
+    int scrolls = 0;
+    ASSERT_EQ(grid_.SetDoubleBuffer(double_buffer), 0);
+    grid_.SetTopRow(0);
+    grid_.InvalidateAll();
+    Picture();
+    for (const Step& step : steps) {
+      const int top = State().topRow, left = State().leftColumn;
+      step.scroll();
+      const QImage scrolled = Picture();
+      grid_.InvalidateAll();
+      const QImage repainted = Picture();
+      if (top != State().topRow || left != State().leftColumn) ++scrolls;
+      EXPECT_EQ(repainted, scrolled) << step.what << (double_buffer ? " (double-buffered)" : "");
+    }
+    EXPECT_GE(scrolls, 5);
+  }
 }
 
 TEST_F(GridPaint, ACellOfAProgramsDrawHookIsDrawnByTheHookAlone) {
