@@ -280,10 +280,39 @@ BOOL CGridSideHeading::CreateChild(CWnd* parent) {
 
 void CGridSideHeading::Update() {
   if (state_->topRow == last_top_row_ && state_->currentRow == last_current_row_) return;
+  const int old_top = last_top_row_;
+  const int old_current = last_current_row_;
   last_top_row_ = state_->topRow;
   last_current_row_ = state_->currentRow;
-  Invalidate(FALSE);
+  if (!ScrollRows(old_top, old_current)) Invalidate(FALSE);
   UpdateWindow();
+}
+
+bool CGridSideHeading::ScrollRows(int old_top, int old_current) {
+  const GridState& s = *state_;
+  if (old_top < 0 || old_top > s.rowCount || s.topRow < 0 || s.topRow > s.rowCount) return false;
+  CRect client;
+  GetClientRect(&client);
+  const int64_t dy = s.rowHeights.Offset(old_top) - s.rowHeights.Offset(s.topRow);
+  RECT pending;
+  if (std::abs(dy) >= client.Height() || ::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
+  const int y = static_cast<int>(dy);
+  if (y != 0) {
+    CClientDC dc(this);
+    dc.ScrollDC(0, y, &client, &client, nullptr, nullptr);
+    const CRect strip(0, y < 0 ? client.bottom + y : 0, client.right, y < 0 ? client.bottom : y);
+    InvalidateRect(&strip, FALSE);
+  }
+  if (old_current != s.currentRow) {
+    for (const int row : {old_current, s.currentRow}) {
+      if (row < s.topRow || row >= s.rowCount) continue;
+      const int64_t top = s.rowHeights.Offset(row) - s.rowHeights.Offset(s.topRow);
+      if (top >= client.bottom) continue;
+      const CRect rect(0, static_cast<int>(top), client.right, static_cast<int>(top) + s.RowHeight(row));
+      InvalidateRect(&rect, FALSE);
+    }
+  }
+  return true;
 }
 
 int CGridSideHeading::RowAt(int y) const {
@@ -314,10 +343,17 @@ void CGridSideHeading::OnPaint() {
   grid_->OnDrawStart(&dc, 3);
   const COLORREF face = state_->headingDefault->GetBackColor();
   CFont* previous = state_->font ? dc.SelectObject(CFont::FromHandle(state_->font)) : nullptr;
+  CRect clip;
+  dc.GetClipBox(&clip);
   int y = 0;
   for (int row = std::max(state_->topRow, 0); row < state_->rowCount && y < client.bottom; ++row) {
     const int height = state_->RowHeight(row);
     if (height <= 0) continue;
+    // Rows outside the update area would draw nothing.
+    if (y + height <= clip.top || y >= clip.bottom) {
+      y += height;
+      continue;
+    }
     int right = client.right;
     for (int column = std::min(state_->lockedColumns, state_->columnCount) - 1; column >= 0; --column) {
       const int width = state_->ColumnWidth(column);

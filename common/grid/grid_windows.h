@@ -215,6 +215,9 @@ class CGridSideHeading : public GridHeadingBase {
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // Moves the drawn rows by the distance the view scrolled and queues what came into view and the
+  // rows the current row left and entered; false when the heading must be drawn anew.
+  bool ScrollRows(int old_top, int old_current);
   int SizedHeight(int y) const;
   bool sizing_ = false;
   bool over_edge_ = false;
