@@ -1,5 +1,7 @@
 #include "records/client_recs.h"
 
+#include "tamsil/tamsil.h"
+
 namespace {
 constexpr LONG kKundeTable = 10100000;
 constexpr LONG kSitzungTable = 10100005;
@@ -84,6 +86,47 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
   }
 }
 
+void CKundeRec::InitNew(const CString& type, const CString& provider, const CString& number) {
+  constexpr LONG k1January1950 = 2433283;
+  FKType = type;
+  FKProvider = provider;
+  Kunden_Nr = number;
+  for (CString* text : {&Anrede,
+                        &Name,
+                        &Vorname,
+                        &Strasse,
+                        &PLZ,
+                        &Ort,
+                        &Telefon,
+                        &Text17,
+                        &Notiz,
+                        &Text21,
+                        &Text22,
+                        &Text23,
+                        &Notiz2,
+                        &EMail,
+                        &Beruf,
+                        &Versicherung,
+                        &VersicherungsNummer,
+                        &PlanOrdner,
+                        &Mobil,
+                        &Telefax})
+    text->Empty();
+  Daten.SetSize(0);
+  Birthday = k1January1950;
+  Wert13 = 408;
+  Wert19 = 7;
+  Wert20 = 12;
+  Wert29 = 1;
+  m_kennung16 = m_wert24_16 = Wert27 = Wert28 = 0;
+  Kennung = Wert24 = 0;
+  Wert14 = Wert15 = Wert16 = Wert25 = 0.0;
+  Sex = -1;
+  m_birthday_blank = m_wert13_blank = m_wert14_blank = m_wert15_blank = m_wert16_blank = m_wert25_blank =
+      m_wert27_blank = m_wert29_blank = m_sex_blank = 0;
+  if (type.GetLength() > 0 && type[0] == 'F') PlanOrdner = T(8000032);
+}
+
 void CKundeRec::BeforeRead() {
   if (m_layout == 1 && FieldCount() <= 25) Sex = -1;
 }
@@ -148,6 +191,41 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
       {43, 0, {Short(43, Kestil2, &m_kestil2_blank), Number(44, KestilWert3)}},
       {45, 0, {Number(45, KestilWert4)}},
   };
+}
+
+void CSitzungRec::InitNew(const CFK& key) {
+  const char type = key.GetTypeChar();
+  const bool session_type = type >= 'C' && type <= 'H';
+  FKType = type ? CString(type) : CString();
+  FKProvider = key.GetProvider();
+  Kunden_Nr = key.GetIdentTrimmed().TrimRight();
+  Sitzungs_Nr = session_type ? key.GetVersion() : CString();
+  Datum = KTGetToday();
+  for (CString* text : {&Text6, &Diet, &StddFKType, &StddFKProvider, &StddName, &Notiz2, &Text26, &Planname, &Text28,
+                        &KW_Von, &KW_Bis, &Text32, &Text33})
+    text->Empty();
+  if (type == 'F') {
+    Planname = T(8000033);
+    Diet = kDefaultGroupDiet;
+  }
+  Wert7 = 408;
+  Groesse = Gewicht = Wert10 = Wert19 = 0.0;
+  Zeitraum = 7;
+  Wert13 = 3;
+  Wert14 = m_wert18_16 = Wert21 = Wert22 = WochenModus = Wert34 = Kestil = 0;
+  MinMarke = MaxMarke = Wert42 = Kestil2 = 0;
+  Wert18 = AnzahlVerzehr = AnzahlPlan = 0;
+  Personen = 1;
+  Wert24 = -1;
+  Plan.SetSize(0);
+  KestilWert1 = 10.0;
+  KestilWert2 = 8.0;
+  KestilWert3 = KestilWert4 = 0.0;
+  // The marks say "not entered yet"; every one of these numbers is still written as its value.
+  m_datum_blank = m_wert7_blank = m_groesse_blank = m_gewicht_blank = m_wert10_blank = m_wert21_blank = m_wert22_blank =
+      m_personen_blank = m_wert24_blank = 1;
+  m_wochen_modus_blank = m_wert34_blank = m_kestil_blank = m_kestil2_blank = 1;
+  m_wert19_blank = 0;
 }
 
 void CSitzungRec::BeforeRead() {

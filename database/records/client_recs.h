@@ -3,11 +3,16 @@
 // the newer client layout and of the session layout.
 
 #include "common/arrays/chunk_buffer.h"
+#include "common/key/foodstuff_key.h"
 #include "records/table_rec.h"
 
 class CKundeRec : public CTableRec {
  public:
   explicit CKundeRec(BOOL writable = 0);
+
+  // A new client's row: the key columns, every text and the data block empty, the numbers at their
+  // defaults (written as values), the sex unknown (-1); a catering group (F) gets its plan folder name.
+  void InitNew(const CString& type, const CString& provider, const CString& number);
 
   // 1 January 1900: earlier or blank birthdays count as this day, the stored value stays as it is.
   static constexpr LONG kEarliestBirthday = 2415021;
@@ -45,6 +50,12 @@ class CKundeRec : public CTableRec {
 class CSitzungRec : public CTableRec {
  public:
   explicit CSitzungRec(BOOL writable = 0);
+
+  // The diet text a new catering-group plan starts with; empty until the diet model defines one.
+  static constexpr const char* kDefaultGroupDiet = "";
+  // A new session of the key (a client or plan key of type C to H carries its session number): today's
+  // date, every text empty, the defaults of a session; a plan (F) is named "<Neuer Plan>".
+  void InitNew(const CFK& key);
 
   // 1 January 2000, 08:00 UTC: earlier or blank session dates count as this moment.
   static constexpr LONG kEarliestDate = 946713600;
