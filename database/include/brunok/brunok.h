@@ -262,6 +262,30 @@ BRUNOK_API LONG BrunokClientPutData(const CFK* key, ClientDataRecord* record, LO
 // Stores the consumption protocol's shift mode of the session; 1 when stored.
 BRUNOK_API LONG BrunokSessionPutShiftModeVerzehr(const CFK* key, LONG mode);
 
+// ---- Clients: creating, deleting, renumbering, copying and moving ----
+// A client key names type (C a client, F a catering group), provider and client number. Delete, key
+// change, copy and move each change all or nothing: the client row, its sessions, consumption records and
+// measured values together. The progress flag comes from the bar's init (0: no bar), the total from the
+// step counts below; each record handled adds one step to the caller's counter (which may be null).
+
+// A client of the key's type and provider with the next free number, and with the session "0001" when
+// asked for a client or catering group; the key becomes the new client's (or its session's). 1/0.
+BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session);
+// 1 when the client row was deleted; its sessions, consumption and measured values go with it, also
+// when it has no row (the result is 0 then).
+BRUNOK_API LONG BrunokDeleteClient(const CFK* key, LONG progress, LONG total, LONG* counter);
+// 1 when every record moved to the new key; 0, and nothing changed, when the new key is taken.
+BRUNOK_API LONG BrunokChangeClient(const CFK* old_key, const CFK* new_key, LONG progress, LONG total, LONG* counter);
+// Step counts: the consumption records and sessions of a client; per client of the item clipboard 3
+// more than that (the pointer is given back); a session's consumption records, twice for the codes 2 and 5.
+BRUNOK_API void BrunokMoveOrChangeClientProgressBarTest(const CFK* key, LONG* count);
+BRUNOK_API LONG* BrunokCopyOrDeleteClientProgressBarTest(LONG* count);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteSessionProgressBarTest(const CFK* key, LONG code);
+// A bar only for more than 10 steps: 1 then (the progress flag), else 0. Destroy answers 0.
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarInit(HWND parent, LONG total, const char* title,
+                                                              const char* text);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarDestroy(LONG progress);
+
 // ---- Item clipboard ----
 // The rows the forms copy and paste (foodstuffs, recipes, groups, clients, sessions), one list per
 // process, with the kind of rows it holds (mode), the cut mode, an iteration and the plan module's flags.
