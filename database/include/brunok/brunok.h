@@ -276,6 +276,15 @@ BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session);
 BRUNOK_API LONG BrunokDeleteClient(const CFK* key, LONG progress, LONG total, LONG* counter);
 // 1 when every record moved to the new key; 0, and nothing changed, when the new key is taken.
 BRUNOK_API LONG BrunokChangeClient(const CFK* old_key, const CFK* new_key, LONG progress, LONG total, LONG* counter);
+// Copies the client to the target key (a taken target gets the number after its provider's last client;
+// the key shows the one used). With a name buffer of 192 bytes only the client row is copied and the
+// source client's name written there. keep_diet 0 resets the diet texts between clients and groups. 1/0.
+BRUNOK_API LONG BrunokCopyClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet, char* name);
+// A copy, keeping the contact texts and measured values, and the deletion of the source. 1/0.
+BRUNOK_API LONG BrunokMoveClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet);
+
 // Step counts: the consumption records and sessions of a client; per client of the item clipboard 3
 // more than that (the pointer is given back); a session's consumption records, twice for the codes 2 and 5.
 BRUNOK_API void BrunokMoveOrChangeClientProgressBarTest(const CFK* key, LONG* count);
