@@ -162,6 +162,7 @@ TEST_F(ClientManagement, StepCountsAndTheBarFollowTheirRules) {
   for (const auto& c : codes) EXPECT_EQ(c.steps, BrunokCopyOrMoveOrDeleteSessionProgressBarTest(&session, c.code));
   EXPECT_EQ(0, BrunokCopyOrMoveOrDeleteSessionProgressBarTest(nullptr, 2));
 
+  KLClipRemoveAll();
   EXPECT_EQ(&count, BrunokCopyOrDeleteClientProgressBarTest(&count));
   EXPECT_EQ(0, count) << "an empty clipboard";
   KLClipAdd(&full_, "Meier");
@@ -169,6 +170,7 @@ TEST_F(ClientManagement, StepCountsAndTheBarFollowTheirRules) {
   EXPECT_EQ(&count, BrunokCopyOrDeleteClientProgressBarTest(&count));
   EXPECT_EQ(3 + 43 + 3, count);
   EXPECT_EQ(nullptr, BrunokCopyOrDeleteClientProgressBarTest(nullptr));
+  KLClipRemoveAll();
 
   progress::RecordingPresenter bar;
   EXPECT_EQ(0, BrunokCopyOrMoveOrDeleteClientProgressBarInit(0, 10, "t", "s"));
