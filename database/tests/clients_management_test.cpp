@@ -99,6 +99,17 @@ TEST_F(ClientManagement, ADeletedClientTakesItsSessionsConsumptionAndMeasuredVal
   EXPECT_EQ(2, AllRowsOf(full_)) << "the new client starts with its row and first session alone";
 }
 
+TEST_F(ClientManagement, ANewClientWhoseSessionCannotBeWrittenIsNotMadeEither) {
+  RefuseWrites(kSitzungTable, "INSERT", "1");
+  CFK key = Key('C', "01", "");
+  const CFK asked = key;
+  EXPECT_EQ(0, BrunokNewClient(&key, 1));
+  EXPECT_EQ(asked, key);
+  EXPECT_EQ(0, AllRowsOf(Key('C', "01", "00000000")));
+  ASSERT_EQ(1, BrunokNewClient(&key, 0)) << "without a session";
+  EXPECT_EQ(Key('C', "01", "00000000"), key);
+}
+
 TEST_F(ClientManagement, ADeleteThatFailsChangesNothing) {
   AddFullClient(full_);
   const LONG before = AllRowsOf(full_);

@@ -269,7 +269,8 @@ BRUNOK_API LONG BrunokSessionPutShiftModeVerzehr(const CFK* key, LONG mode);
 // step counts below; each record handled adds one step to the caller's counter (which may be null).
 
 // A client of the key's type and provider with the next free number, and with the session "0001" when
-// asked for a client or catering group; the key becomes the new client's (or its session's). 1/0.
+// asked for a client or catering group; the key becomes the new client's (or its session's). 1/0; on 0
+// nothing was made and the key is as it was.
 BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session);
 // 1 when the client row was deleted; its sessions, consumption and measured values go with it, also
 // when it has no row (the result is 0 then).
