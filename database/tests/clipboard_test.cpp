@@ -111,3 +111,13 @@ TEST_F(ItemClipboardTest, TheLibrarysEndFreesTheItemsAndKeepsTheValuesBesideThem
   KLBDEExit();
   EXPECT_EQ(0, KLClipGetSize());
 }
+
+TEST_F(ItemClipboardTest, KeyTextsSortAndAreFoundAsUnsignedBytes) {
+  const CFK umlaut = Food("B12345\xE4"), letter = Food("B12345Z"), digit = Food("B123450");
+  for (const CFK* key : {&umlaut, &digit, &letter}) KLClipAdd(key, "");
+  KLClipSort();
+  EXPECT_EQ(0, KLClipFindIndex(&digit));
+  EXPECT_EQ(1, KLClipFindIndex(&letter));
+  EXPECT_EQ(2, KLClipFindIndex(&umlaut)) << "byte 0xE4 after Z";
+  EXPECT_EQ(1, KLClipFind(&umlaut));
+}
