@@ -106,6 +106,12 @@ class ClientTest : public records_test::RecordTest {
     sqlite3_free(error);
     sqlite3_close(db);
   }
+  static void AllowWrites(LONG table_id) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(records_test::HostPathOf(table_id).c_str(), &db));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TRIGGER refused", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+  }
 };
 
 }  // namespace clients_test

@@ -1,0 +1,194 @@
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "clients/session_operations.h"
+#include "clients_support.h"
+#include "progress/progress.h"
+#include "progress/recording_presenter.h"
+#include "records/result_recs.h"
+#include "tamsil/tamsil.h"
+
+using clients_test::Key;
+
+namespace {
+
+class Sessions : public clients_test::ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    ASSERT_EQ(1, CreateTableFromDefinition(10102002, true));
+  }
+  // A session with person values that a new session or a copy takes over.
+  static void AddMeasuredSession(const CFK& client, const char* session, const char* title, SHORT age) {
+    AddSession(client, session, title);
+    CSitzungRec row(1);
+    ClientParts parts = ClientParts::Of(client);
+    parts.session = session;
+    ASSERT_TRUE(parts.FindSessionIn(row));
+    row.Datum = 1000000000;
+    row.Wert7 = age;
+    row.Groesse = 172.0;
+    row.Gewicht = 80.5;
+    row.Wert10 = 19.9;
+    row.Diet = "Reduktion";
+    row.StddFKType = "g";
+    row.StddFKProvider = "01";
+    row.StddName = "Standard";
+    ASSERT_EQ(1, row.Modify());
+  }
+  static bool Session(CSitzungRec& row, const CFK& key) { return ClientParts::Of(key).FindSessionIn(row); }
+  static LONG EntriesOf(const CFK& session) {
+    const ClientParts s = ClientParts::Of(session);
+    CVerzehrRec rows(0);
+    if (!rows.SetRangeOnKeys5(s.type.c_str(), s.provider.c_str(), s.number.c_str(), s.session.c_str(),
+                              s.session.c_str()))
+      return -1;
+    return rows.GetRecordCount();
+  }
+  static LONG ValuesOf(const CFK& session) {
+    const ClientParts s = ClientParts::Of(session);
+    CZIndiDatRec rows(0);
+    if (!rows.SetRangeOnKeys5(s.type.c_str(), s.provider.c_str(), s.number.c_str(), s.session.c_str(),
+                              s.session.c_str()))
+      return -1;
+    return rows.GetRecordCount();
+  }
+
+  const CFK client_ = Key('C', "01", "00000005");
+  const CFK group_ = Key('F', "01", "00000003");
+};
+
+}  // namespace
+
+TEST_F(Sessions, ANewSessionFollowsTheLastOneAndTakesOverItsValues) {
+  struct Case {
+    char type;
+    const char* number;
+    const char* last;  // null: the client has no session
+    const char* made;
+    const char* title;
+  };
+  const Case cases[] = {
+      {'C', "00000001", nullptr, "0001", "<Neuer Termin>"}, {'C', "00000002", "0009", "0010", "<Neuer Termin>"},
+      {'C', "00000003", "000Z", "001A", "<Neuer Termin>"},  {'F', "00000004", nullptr, "0001", "<Neuer Plan>"},
+      {'F', "00000005", "0001", "0002", "<Neuer Plan>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const CFK client = Key(c.type, "01", c.number);
+    AddClient(client, "Klient");
+    if (c.last) AddMeasuredSession(client, c.last, "Alt", 500);
+    CFK key = client;
+    ASSERT_EQ(1, BrunokNewSession(&key));
+    EXPECT_EQ(Key(c.type, "01", c.number, c.made), key);
+    EXPECT_EQ(1, BrunokSessionExist(&key));
+    CSitzungRec row(0);
+    ASSERT_TRUE(Session(row, key));
+    EXPECT_EQ(CString(c.title), row.Text6);
+    EXPECT_EQ(c.type == 'F' ? 2 : 0, row.Wert24);
+    EXPECT_NEAR(KTGetToday(), row.Datum, 60) << "dated today, not as the last session";
+    EXPECT_EQ(c.last ? 500 : 408, row.Wert7);
+    EXPECT_EQ(c.last ? 80.5 : 0.0, row.Gewicht);
+    EXPECT_EQ(c.last ? 172.0 : 0.0, row.Groesse);
+    EXPECT_EQ(CString(c.last ? "Reduktion" : ""), row.Diet);
+    EXPECT_EQ(CString(c.last ? "Standard" : ""), row.StddName);
+  }
+  CFK missing = Key('C', "01", "00000099");
+  EXPECT_EQ(0, BrunokNewSession(&missing));
+  EXPECT_EQ(Key('C', "01", "00000099"), missing);
+  EXPECT_EQ(0, BrunokNewSession(nullptr));
+}
+
+TEST_F(Sessions, ADeletedSessionTakesItsEntriesAndMeasuredValuesAndStepsPerEntry) {
+  AddClient(client_, "Meier");
+  AddSession(client_, "0001", "Termin");
+  AddSession(client_, "0002", "Bleibt");
+  for (int i = 0; i < 100; ++i) AddConsumption(client_, "0001", i);
+  AddConsumption(client_, "0002", 7);
+  AddMeasuredValue(client_, "0001", "GEWI", 71.5);
+  progress::RecordingPresenter bar;
+  KDProgressBarInit(0, 0, "Sitzung l\xF6schen", "");
+  CopyProgress progress{100, 0, 1};
+  const CFK session = Key('C', "01", "00000005", "0001");
+  ASSERT_EQ(1, BrunokDeleteSession(&progress, &session));
+  EXPECT_EQ(100, progress.count);
+  ASSERT_EQ(100u, bar.texts.size());
+  EXPECT_EQ("B LS B101099 - 1 / 100", bar.texts.front());
+  EXPECT_EQ("B LS B101000 - 100 / 100", bar.texts.back());
+  EXPECT_EQ(100, bar.positions.back());
+  KDProgressBarDestroy();
+  EXPECT_EQ(0, EntriesOf(session));
+  EXPECT_EQ(0, ValuesOf(session));
+  EXPECT_EQ(0, BrunokSessionExist(&session));
+  EXPECT_EQ(1, EntriesOf(Key('C', "01", "00000005", "0002")));
+  EXPECT_EQ(1, BrunokDeleteSession(nullptr, &session)) << "a missing session counts as deleted";
+  const CFK no_client = Key('C', "01", "00000077", "0001");
+  EXPECT_EQ(0, BrunokDeleteSession(nullptr, &no_client));
+}
+
+TEST_F(Sessions, ProgressStepsStayWithinTheBarForAnyTotal) {
+  progress::RecordingPresenter bar;
+  KDProgressBarInit(0, 0, "Kopieren", "");
+  CopyProgress none{0, 0, 1};
+  none.Step(nullptr);
+  none.Step(nullptr);
+  CopyProgress under{-5, 0, 1};
+  under.Step(nullptr);
+  CopyProgress hidden{10, 0, 0};
+  hidden.Step(nullptr);
+  KDProgressBarDestroy();
+  EXPECT_EQ((std::vector<int>{100, 100, 100}), bar.positions);
+  EXPECT_EQ((std::vector<std::string>{"1 / 0", "2 / 0", "1 / -5"}), bar.texts);
+  EXPECT_EQ(1, hidden.count) << "counted without a bar";
+}
+
+TEST_F(Sessions, AChangeMovesEntriesAndMeasuredValuesOrNothing) {
+  AddClient(client_, "Meier");
+  AddSession(client_, "0001", "Termin");
+  AddSession(client_, "0002", "Besetzt");
+  for (int i = 0; i < 3; ++i) AddConsumption(client_, "0001", i);
+  AddMeasuredValue(client_, "0001", "GEWI", 71.5);
+  const CFK from = Key('C', "01", "00000005", "0001");
+  const CFK taken = Key('C', "01", "00000005", "0002");
+  EXPECT_EQ(0, BrunokChangeSession(nullptr, &from, &taken));
+  EXPECT_EQ(3, EntriesOf(from));
+
+  const CFK other = Key('C', "01", "00000006");
+  AddClient(other, "Schulz");
+  const CFK to = Key('C', "01", "00000006", "0004");
+  RefuseWrites(kSitzungTable, "UPDATE", "1");
+  EXPECT_EQ(0, BrunokChangeSession(nullptr, &from, &to));
+  EXPECT_EQ(3, EntriesOf(from)) << "a failed change moves no entry";
+  EXPECT_EQ(1, ValuesOf(from));
+
+  AllowWrites(kSitzungTable);
+  ASSERT_EQ(1, BrunokChangeSession(nullptr, &from, &to));
+  EXPECT_EQ(0, EntriesOf(from));
+  EXPECT_EQ(3, EntriesOf(to));
+  EXPECT_EQ(1, ValuesOf(to));
+  EXPECT_EQ(1, RowsOf<CZIndiSelRec>(other)) << "the other client gets the value's category selected";
+  EXPECT_EQ(1, BrunokSessionExist(&to));
+  EXPECT_EQ(0, BrunokSessionExist(&from));
+}
+
+TEST_F(Sessions, CopiedSessionsAreRenamedAsStepsOrCopies) {
+  const std::string long_title(58, 'x');
+  struct Case {
+    std::string text;
+    std::string next_step;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"Woche Opt. Schritt 2", "Woche Opt. Schritt 3", "Woche Opt. Schritt 2 *"},
+      {"Opt. Schritt 9 (neu)", "Opt. Schritt 10 (neu)", "Opt. Schritt 9 (neu) *"},
+      {"Woche", "Woche Opt. Schritt 1", "Woche *"},
+      {"", " Opt. Schritt 1", " *"},
+      {long_title, long_title.substr(0, 56) + "...", long_title.substr(0, 56) + "..."},
+      {std::string(57, 'y'), std::string(56, 'y') + "...", std::string(57, 'y') + " *"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.next_step, NextOptStepName(c.text.c_str()).str()) << c.text;
+    EXPECT_EQ(c.marked, MarkCopyName(c.text.c_str()).str()) << c.text;
+  }
+}
