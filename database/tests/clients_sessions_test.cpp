@@ -192,3 +192,158 @@ TEST_F(Sessions, CopiedSessionsAreRenamedAsStepsOrCopies) {
     EXPECT_EQ(c.marked, MarkCopyName(c.text.c_str()).str()) << c.text;
   }
 }
+
+TEST_F(Sessions, ACopyGoesAfterTheTargetsLastSessionAndTakesItsPersonData) {
+  AddClient(client_, "Muster", "Max", "Herr");
+  AddMeasuredSession(client_, "0001", "Woche Opt. Schritt 2", 500);
+  for (int i = 0; i < 3; ++i) AddConsumption(client_, "0001", i);
+  AddMeasuredValue(client_, "0001", "GEWI", 80.5);
+  const CFK source = Key('C', "01", "00000005", "0001");
+  struct Case {
+    LONG keep_and_mark, opt_step;
+    const char* made;
+    const char* title;
+  };
+  const Case cases[] = {{0, 1, "0002", "Woche Opt. Schritt 3"},
+                        {1, 0, "0003", "Woche Opt. Schritt 2 *"},
+                        {0, 0, "0004", "Woche Opt. Schritt 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made);
+    CFK target = client_;
+    ASSERT_EQ(1, BrunokCopySession(nullptr, &source, &target, c.keep_and_mark, c.opt_step, 0, nullptr));
+    EXPECT_EQ(Key('C', "01", "00000005", c.made), target);
+    EXPECT_EQ(3, EntriesOf(target));
+    EXPECT_EQ(0, ValuesOf(target)) << "a copy leaves the measured values with their session";
+    CSitzungRec row(0);
+    ASSERT_TRUE(Session(row, target));
+    EXPECT_EQ(CString(c.title), row.Text6);
+    EXPECT_EQ(500, row.Wert7);
+    EXPECT_EQ(CString("Reduktion"), row.Diet);
+  }
+  CFK no_number = Key('C', "01", "");
+  EXPECT_EQ(0, BrunokCopySession(nullptr, &source, &no_number, 0, 0, 0, nullptr));
+}
+
+TEST_F(Sessions, ACopyBetweenClientAndPlanNotesWhereItCameFrom) {
+  AddClient(client_, "Muster", "Max", "Herr");
+  AddMeasuredSession(client_, "0001", "Termin", 500);
+  AddClient(group_, "Kantine");
+  AddSession(group_, "0001", "Titel", "Woche 1");
+  const CFK orphan = Key('C', "01", "00000009", "0001");  // a session whose client row is gone
+  AddSession(orphan, "0001", "Termin");
+  const CFK client_session = Key('C', "01", "00000005", "0001");
+  const CFK plan = Key('F', "01", "00000003", "0001");
+  struct Case {
+    CFK source;
+    CFK target;
+    std::string plan_name, title;
+    SHORT sex;
+  };
+  const Case cases[] = {
+      {client_session, group_, "von " + client_session.GetKeyText().str() + " Herr Max Muster", "Termin", 2},
+      {orphan, group_, "von Klient unbekannter Herkunft", "Termin", 2},
+      {plan, client_, "Woche 1", "von " + plan.GetKeyText().str() + " Woche 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan_name);
+    CFK target = c.target;
+    ASSERT_EQ(1, BrunokCopySession(nullptr, &c.source, &target, 0, 0, 0, nullptr));
+    CSitzungRec row(0);
+    ASSERT_TRUE(Session(row, target));
+    EXPECT_EQ(CString(c.plan_name.c_str()), row.Planname);
+    EXPECT_EQ(CString(c.title.c_str()), row.Text6);
+    EXPECT_EQ(c.sex, row.Wert24);
+  }
+}
+
+TEST_F(Sessions, ACopyAsFirstReplacesSessionOneOfItsClientAlone) {
+  AddClient(client_, "Muster");
+  AddMeasuredSession(client_, "0001", "Quelle", 500);
+  AddConsumption(client_, "0001", 1);
+  AddConsumption(client_, "0001", 2);
+  const CFK target_client = Key('C', "01", "00000006");
+  AddClient(target_client, "Ziel");
+  AddSession(target_client, "0001", "Alt");
+  for (int i = 0; i < 5; ++i) AddConsumption(target_client, "0001", 10 + i);
+  const CFK neighbour = Key('C', "02", "00000006", "0001");  // the same number at another provider
+  AddClient(neighbour, "Nachbar");
+  AddSession(neighbour, "0001", "Nachbar");
+  AddConsumption(neighbour, "0001", 3);
+
+  const CFK source = Key('C', "01", "00000005", "0001");
+  CFK target = target_client;
+  CFK stdd;
+  ASSERT_EQ(1, BrunokCopySession(nullptr, &source, &target, 0, 0, 1, &stdd));
+  EXPECT_EQ(Key('C', "01", "00000006", "0001"), target);
+  EXPECT_EQ(CString("Standard"), stdd.GetNameSuffix());
+  EXPECT_EQ(2, EntriesOf(target)) << "the old entries replaced";
+  EXPECT_EQ(1, RowsOf<CSitzungRec>(target_client));
+  CSitzungRec row(0);
+  ASSERT_TRUE(Session(row, target));
+  EXPECT_EQ(CString("Quelle"), row.Text6);
+  EXPECT_EQ(CString("Standard"), row.StddName);
+  EXPECT_EQ(1, EntriesOf(neighbour)) << "another client's session of that number keeps its entries";
+}
+
+TEST_F(Sessions, AFailedCopyOrMoveLeavesNothingUnderTheTarget) {
+  AddClient(client_, "Muster");
+  AddSession(client_, "0001", "Termin");
+  for (int i = 0; i < 4; ++i) AddConsumption(client_, "0001", i);
+  AddMeasuredValue(client_, "0001", "GEWI", 80.5);
+  const CFK target_client = Key('C', "01", "00000006");
+  AddClient(target_client, "Ziel");
+  const CFK source = Key('C', "01", "00000005", "0001");
+  RefuseWrites(kSitzungTable, "INSERT", "1");
+  CFK target = target_client;
+  EXPECT_EQ(0, BrunokCopySession(nullptr, &source, &target, 0, 0, 0, nullptr));
+  EXPECT_EQ(0, EntriesOf(Key('C', "01", "00000006", "0001")));
+  target = target_client;
+  EXPECT_EQ(0, BrunokMoveSession(nullptr, &source, &target, 0));
+  EXPECT_EQ(0, AllRowsOf(target_client) - 1) << "only the target's client row";
+  EXPECT_EQ(4, EntriesOf(source));
+  EXPECT_EQ(1, ValuesOf(source));
+
+  AllowWrites(kSitzungTable);
+  CopyProgress progress{8, 0, 0};
+  target = target_client;
+  ASSERT_EQ(1, BrunokMoveSession(&progress, &source, &target, 0));
+  EXPECT_EQ(8, progress.count) << "four copied, four deleted";
+  EXPECT_EQ(4, EntriesOf(target));
+  EXPECT_EQ(1, ValuesOf(target)) << "the measured values move with the session";
+  EXPECT_EQ(1, RowsOf<CZIndiSelRec>(target_client));
+  EXPECT_EQ(0, BrunokSessionExist(&source));
+  EXPECT_EQ(0, EntriesOf(source));
+}
+
+TEST_F(Sessions, TheOptimisationResultBecomesTheSessionsAmounts) {
+  AddClient(client_, "Muster");
+  AddSession(client_, "0001", "Termin");
+  AddConsumption(client_, "0001", 1);
+  AddConsumption(client_, "0001", 2);
+  {
+    CVerzehrRec row(1);
+    ASSERT_EQ(1, row.First());
+    row.Menge2 = 5;
+    row.FormulaA = "IST*2";
+    row.FormulaB = "IST-500";
+    ASSERT_EQ(1, row.Modify());
+    CErgVerzRec result(1);
+    result.FKType = "B";
+    result.FKProvider = "LS";
+    result.KeyText = "B101001";
+    result.Amount2 = 150.0;
+    ASSERT_EQ(1, result.Insert());
+  }
+  const CFK session = Key('C', "01", "00000005", "0001");
+  ASSERT_EQ(1, BrunokCopyOptimierungZurSession(nullptr, &session));
+  CVerzehrRec row(0);
+  ASSERT_EQ(1, row.First());
+  EXPECT_EQ(0.0, row.Menge2);
+  EXPECT_EQ(150.0, row.Amount) << "field 11 from the result";
+  EXPECT_EQ(300.0, row.LimitA);
+  EXPECT_EQ(0.0, row.LimitB) << "a negative limit becomes 0";
+  EXPECT_FALSE(row.m_blankB);
+  ASSERT_EQ(1, row.Next());
+  EXPECT_EQ(0.0, row.Amount) << "a food without a result gets no amount";
+  EXPECT_TRUE(row.m_blankA) << "no formula, a blank limit";
+}
