@@ -8,6 +8,7 @@
 #include "records/client_key.h"
 
 class CSitzungRec;
+class CVerzehrRec;
 
 // What a new session takes over from the client's last one (its date is kept but not given on: a new
 // session is dated today).
@@ -58,3 +59,10 @@ CString MarkCopyName(const CString& text);
 // first), the template filled from that last session; empty when no free number was found. The cursor
 // is ranged to the client's sessions.
 CString NextSessionNumber(const ClientParts& client, CSitzungRec& sessions, SessionTemplate& values);
+
+// The plan items a session's plan data block holds, estimated from its size.
+LONG EstimatePlanItems(const CSitzungRec& row);
+// For loops that step a bar per consumption entry and plan item of many sessions: each countdown above
+// 0 counts down, one at 0 is refilled from the session (its entries counted on the cursor when given,
+// its plan items estimated).
+void RefillSessionCounters(LONG* consumption, LONG* plan, CVerzehrRec* entries, const CSitzungRec& row);

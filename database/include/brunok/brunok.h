@@ -331,6 +331,32 @@ BRUNOK_API LONG BrunokMoveSession(CopyProgress* progress, const CFK* source, CFK
 // The optimisation result (ERGVERZ) as the session's amounts, its limits computed again; 1/0.
 BRUNOK_API LONG BrunokCopyOptimierungZurSession(CopyProgress* progress, const CFK* key);
 
+// ---- Clients: stepping through clients and sessions, session values ----
+// Previous and next in key order over the whole table; the caller's key stays, the new one goes out.
+// A client step with a session key asked for lands on a catering group's first plan and on a client's
+// last session (1 only when there is one; the key then has no session number); the flags say whether
+// one more step in that direction would move.
+BRUNOK_API LONG BrunokGetClientPrev(const CFK* key, CFK* session, LONG* more_sessions, LONG* more_clients);
+BRUNOK_API LONG BrunokGetClientNext(const CFK* key, CFK* session, LONG* more_sessions, LONG* more_clients);
+BRUNOK_API LONG BrunokGetSessionPrev(const CFK* key, CFK* session, LONG* more);
+BRUNOK_API LONG BrunokGetSessionNext(const CFK* key, CFK* session, LONG* more);
+// The session's standard protocol goes out; 1 when it names a protocol (type, provider and name).
+BRUNOK_API LONG BrunokGetStddRecord(const CFK* key, CFK* stdd);
+// The session date (seconds since 1970); 0 for a missing session.
+BRUNOK_API LONG BrunokGetDateFromSitzung(const CFK* key);
+// The evaluation-mark operator of the session: its kind is the result (0 for a missing session, when
+// nothing is written); each out pointer may be null. Set leaves a value of a null pointer as it was.
+BRUNOK_API LONG BrunokGetKestilOperator(const CFK* key, float* lp, float* sw3, short* curve, float* initial_slope,
+                                        float* end_slope);
+BRUNOK_API LONG BrunokSetKestilOperator(const CFK* key, LONG kind, const double* lp, const double* sw3, LONG curve,
+                                        const double* initial_slope, const double* end_slope);
+// The session's entry counters store the number of entries plus 1: the consumption entries counted, or
+// given; the plan entries given (a negative number stores nothing and answers 1). 0 for a missing
+// session, and when the consumption entries cannot be counted.
+BRUNOK_API LONG BrunokSetNumberVerzProtCalcEntries(const CFK* key);
+BRUNOK_API LONG BrunokSetNumberVerzProtEntries(const CFK* key, LONG n);
+BRUNOK_API LONG BrunokSetNumberPlanEntries(const CFK* key, LONG n);
+
 // ---- Item clipboard ----
 // The rows the forms copy and paste (foodstuffs, recipes, groups, clients, sessions), one list per
 // process, with the kind of rows it holds (mode), the cut mode, an iteration and the plan module's flags.
