@@ -357,6 +357,26 @@ BRUNOK_API LONG BrunokSetNumberVerzProtCalcEntries(const CFK* key);
 BRUNOK_API LONG BrunokSetNumberVerzProtEntries(const CFK* key, LONG n);
 BRUNOK_API LONG BrunokSetNumberPlanEntries(const CFK* key, LONG n);
 
+// ---- Clients: client and session lists ----
+class CPointerArray;
+
+// One line of a client list (a client) or session list (a session), in the table's key order.
+struct ClientListEntry {
+  CFK Key;
+  CFK KeyCopy;
+  CString Name;                              // a group's plan folder, a client's name; a plan's name, a session's title
+  CString Date;                              // the session date as a German date text; empty for clients
+  LONG ConsumptionCount = 0, PlanCount = 0;  // the session's entries and plan items
+  LONG Field34 = 0;
+};
+
+// The clients of the key's type (C or F only) and provider, and the sessions of one client; null when
+// there are none. count_consumption counts the entries that a session's counter does not hold. Each
+// list goes back to BrunokClientRemoveList (null is ignored; the result is 0).
+BRUNOK_API CPointerArray* BrunokClientGetList(const CFK* key);
+BRUNOK_API CPointerArray* BrunokClientGetSessionList(const CFK* key, LONG count_consumption);
+BRUNOK_API LONG BrunokClientRemoveList(CPointerArray* list);
+
 // ---- Item clipboard ----
 // The rows the forms copy and paste (foodstuffs, recipes, groups, clients, sessions), one list per
 // process, with the kind of rows it holds (mode), the cut mode, an iteration and the plan module's flags.
