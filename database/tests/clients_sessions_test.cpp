@@ -38,22 +38,18 @@ class Sessions : public clients_test::ClientTest {
     ASSERT_EQ(1, row.Modify());
   }
   static bool Session(CSitzungRec& row, const CFK& key) { return ClientParts::Of(key).FindSessionIn(row); }
-  static LONG EntriesOf(const CFK& session) {
+  // The rows of one table under all four key columns of the session.
+  template <typename Rec>
+  static LONG SessionRowsOf(const CFK& session) {
     const ClientParts s = ClientParts::Of(session);
-    CVerzehrRec rows(0);
+    Rec rows(0);
     if (!rows.SetRangeOnKeys5(s.type.c_str(), s.provider.c_str(), s.number.c_str(), s.session.c_str(),
                               s.session.c_str()))
       return -1;
     return rows.GetRecordCount();
   }
-  static LONG ValuesOf(const CFK& session) {
-    const ClientParts s = ClientParts::Of(session);
-    CZIndiDatRec rows(0);
-    if (!rows.SetRangeOnKeys5(s.type.c_str(), s.provider.c_str(), s.number.c_str(), s.session.c_str(),
-                              s.session.c_str()))
-      return -1;
-    return rows.GetRecordCount();
-  }
+  static LONG EntriesOf(const CFK& session) { return SessionRowsOf<CVerzehrRec>(session); }
+  static LONG ValuesOf(const CFK& session) { return SessionRowsOf<CZIndiDatRec>(session); }
 
   const CFK client_ = Key('C', "01", "00000005");
   const CFK group_ = Key('F', "01", "00000003");
