@@ -16,6 +16,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 int Length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+// 1 to max_length characters, each a digit or an upper-case letter.
+BOOL IsUpperAlnum(const CString& text, int max_length) {
+  if (text.IsEmpty() || text.GetLength() > max_length) return 0;
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (!IsDigit(text[i]) && !IsUpper(text[i])) return 0;
+  return 1;
+}
 
 }  // namespace
 
@@ -183,18 +190,15 @@ CString CFK::GetDisplayTextWithIdent() const {
 }
 
 BOOL CFK::IsIdentAlnum(int max_length) const {
-  CString ident;
-  if (IsSessionType(m_type))
-    ident = Characters(11, 4);
-  else if (IsTailType(m_type))
-    ident = AfterLastBlank();
-  else
-    return 0;
-  if (ident.IsEmpty() || ident.GetLength() > max_length) return 0;
-  for (int i = 0; i < ident.GetLength(); ++i)
-    if (!IsDigit(ident[i]) && !IsUpper(ident[i])) return 0;
-  return 1;
+  // Of a client or menu-plan key the ident is the number, not the session part after it.
+  if (IsSessionType(m_type)) return IsUpperAlnum(GetIdentTrimmed(), max_length);
+  if (IsTailType(m_type)) return IsUpperAlnum(AfterLastBlank(), max_length);
+  return 0;
 }
+
+BOOL CFK::IsNameIdentValid() const { return (m_type == 'S' || m_type == 'g') && IsUpperAlnum(AfterLastBlank(), 8); }
+
+BOOL CFK::IsTailIdentValid() const { return m_type == 'h' && IsUpperAlnum(AfterLastBlank(), 8); }
 
 BOOL CFK::IsValidCode() const {
   if (m_type != 'B' && m_type != 'R' && m_type != 'X' && m_type != 'b') return 0;

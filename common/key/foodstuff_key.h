@@ -47,8 +47,12 @@ class CFK {
   CString GetDisplayText() const;
   CString GetDisplayTextWithIdent() const;
 
+  // The ident (of C to H the number) has 1 to max_length digits and upper-case letters.
   BOOL IsIdentAlnum(int max_length) const;
   BOOL IsValidCode() const;
+  // Of S and g keys, and of h keys: the text after the last blank has 1 to 8 digits and upper-case letters.
+  BOOL IsNameIdentValid() const;
+  BOOL IsTailIdentValid() const;
   BOOL IsIdentEmpty() const;
 
   friend bool operator==(const CFK& a, const CFK& b) { return std::memcmp(a.m_text, b.m_text, kTextSize) == 0; }
@@ -67,6 +71,11 @@ class CFK {
   CString AfterLastBlank() const;
   CString Characters(int first, int count) const;
 };
+
+// Marks the nutrient cache entry of a plan key dirty: a client key (C) as its plan's E key, a
+// catering-group key (F) as its H key, any other as it is. Linked by the deliverables of the database
+// library's users.
+LONG MarkPlanDirty(const CFK& key);
 
 static_assert(sizeof(CFK) == 20, "CFK is stored and passed as 20 bytes");
 static_assert(std::is_trivially_copyable_v<CFK> && std::is_standard_layout_v<CFK>);
