@@ -49,6 +49,11 @@ BRUNOK_API double KLEnergie_Aus_Masse(const char* code, double mass);
 // settings.
 BRUNOK_API LONG Brunok_H_Dist_To_Switch(LONG distance);
 
+// ---- Plans ----
+
+// The data generation of the plans this database holds (2): how old plans' short codes become keys.
+BRUNOK_API LONG BrunokGetDBVersion();
+
 // ---- Nutrients of foods, recipes, own foods and protocols; the nutrient cache ----
 // One call gives the nutrients of any key: a food-table food from the food table, everything else (recipes,
 // own foods, the consumption of a client or session, stored plans) from its entry in the nutrient cache
