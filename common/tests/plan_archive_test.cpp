@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -265,6 +266,82 @@ TEST_F(PlanArchive, EveryPrefixOfAPlanReadsWithinItsBytes) {
     previous_rows = rows;
   }
   EXPECT_FALSE(Read(stored)->IsCutShort());
+}
+
+TEST_F(PlanArchive, EachGuardedHeaderStepNamesItsFailure) {
+  CPlanHeader header;
+  header.Text(15) = "Ende";
+  LOGFONT plain{};
+  std::strcpy(plain.lfFaceName, "Arial");
+  header.m_pFont->SetFromLogFont(plain);
+  header.m_pColumns->Append(CColNut(60, 0x4B43555A));
+  header.m_pColumns->Append(CColNut(300, 0x4F525045));  // "EPRO"
+  CMemFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    CLibraryPlanArchive variant;
+    CPlanArchiveContext context(ar, 2, variant);
+    header.Exchange(context);
+    ar.Close();
+  }
+  const Bytes stored = out.Bytes();
+  const std::size_t texts = Find(stored,
+                                 "\x04"
+                                 "Ende") +
+                            5;
+  const std::size_t font = Find(stored,
+                                "\x05"
+                                "Arial") +
+                           8;
+  const std::size_t columns = Find(stored, "EPRO") + 4;
+  const struct {
+    std::size_t length;
+    const char* message;  // null: the exception of the archive
+  } cases[] = {{texts - 1, "CArchiv My Error 1"},
+               {font - 1, "CArchiv My Error 2 - plf"},
+               {columns - 1, "CArchiv My Error 3 - pacn"},
+               {columns + 3, "CArchiv My Error 4"},
+               {columns + 9, nullptr},
+               {stored.size(), nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    CMemFile file(Bytes(stored.begin(), stored.begin() + std::ptrdiff_t(c.length)));
+    CArchive ar(&file, CArchive::load);
+    CLibraryPlanArchive variant;
+    CPlanArchiveContext context(ar, 2, variant);
+    CPlanHeader back;
+    try {
+      back.Exchange(context);
+      EXPECT_EQ(stored.size(), c.length);
+      EXPECT_EQ(2, back.m_pColumns->GetSize());
+      EXPECT_EQ("Ende", back.Text(15).str());
+    } catch (const CMyExecption& e) {
+      ASSERT_TRUE(c.message);
+      EXPECT_EQ(c.message, e.GetErrorMessage().str());
+    } catch (const CArchiveException&) {
+      EXPECT_EQ(nullptr, c.message);
+      EXPECT_NE(stored.size(), c.length);
+    }
+  }
+}
+
+TEST_F(PlanArchive, AssignCopiesAllButColumnsAndGeneration) {
+  auto source = Read(Fixture("version1.vmo"));
+  CPlanHeader& from = source->m_header;
+  from.m_nGeneration = 7;
+  from.m_fFuzzy1 = 3.5f;
+  CPlanHeader to;
+  CLOGFONT* own_font = to.m_pFont.get();
+  to.Assign(from);
+  EXPECT_EQ("#~Version1", to.m_strVersion.str());
+  EXPECT_EQ("Meier", to.Text(7).str());
+  EXPECT_EQ(80000, to.m_person.m_weight);
+  EXPECT_EQ(own_font, to.m_pFont.get()) << "copied into the existing font";
+  EXPECT_EQ(-13, to.m_pFont->GetLogFont().lfHeight);
+  EXPECT_EQ(5, to.m_wWord1);
+  EXPECT_EQ(3.5f, to.m_fFuzzy1);
+  EXPECT_EQ(0, to.m_pColumns->GetSize());
+  EXPECT_EQ(0, to.m_nGeneration);
 }
 
 }  // namespace
