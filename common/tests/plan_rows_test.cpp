@@ -302,6 +302,18 @@ TEST_F(PlanRows, TheLibrariesBarOpensAbove128Items) {
     EXPECT_EQ("128 / 129", bar.texts.back());
     EXPECT_EQ(100, bar.positions.back());
   }
+  // Reading sizes its bar by the file: 136 bytes of header and 72 a row.
+  auto long_rows = Plan(std::string(200, 'a'));
+  for (CPlanNode* node = long_rows->GetFirst(); node; node = node->GetNext())
+    static_cast<CPlanFoodItem*>(node)->Text(2) = CString(std::string(60, 'x'));
+  const Bytes bytes = Written(*long_rows);
+  progress::RecordingPresenter read_bar;
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  std::unique_ptr<CObject> back(ar.ReadObject(RUNTIME_CLASS(CVelmoMain)));
+  ASSERT_EQ(2u, read_bar.events.size());
+  EXPECT_EQ("open Plan laden|", read_bar.events[0]);
+  EXPECT_EQ("0 / " + std::to_string(EstimatePlanItems(bytes.size())), read_bar.texts.front());
   const struct {
     ULONGLONG length;
     LONG estimate;
