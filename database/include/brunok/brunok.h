@@ -22,6 +22,9 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
                            LONG close_database_on_exit);
 BRUNOK_API void KLBDEExit();
 BRUNOK_API void KLBDEExitSpezial();
+// The end of the library, before KLBDEExit: frees its objects (the nutrient cache closed even in reader
+// mode, the client marks saved), the item clipboard, and closes the database. Once; later calls do nothing.
+BRUNOK_API void BrunokShutdown();
 
 // Writes the allergy text with every allergen and trace flag set into a buffer holding 24 or more characters.
 BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);
