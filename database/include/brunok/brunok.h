@@ -42,6 +42,23 @@ inline constexpr LONG kSearchTableEmpty = 3;
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
 
+// ---- Clearing folders from their templates ----
+// Types: 0 ":DATEN:" from ":VIRGIN:" (its two lock files kept), 1 ":TEMPDATEN:" from ":VIRGIN2:", 2 its
+// nutrient cache only, 3 ":GRAFIK:" from ":VIRGIN4:", 4 ":VIRGIN2:" from ":VIRGIN3:", 5 the semaphore files
+// from ":VIRGIN4:". Types 1 and 2 refill an incomplete ":VIRGIN2:" from ":VIRGIN3:" first and set the flag
+// (when given) to 1, else 0.
+
+inline constexpr LONG kClearDeleteFailed = 87000001;        // a target file could not go; nothing was copied
+inline constexpr LONG kClearTemplateIncomplete = 87000002;  // the template lacks files, also after a refill
+inline constexpr LONG kClearUnknownType = 87000003;
+inline constexpr LONG kClearNoDeliveredTemplate = 87000024;  // ":VIRGIN3:" gave no file
+inline constexpr LONG kClearDoneWithFlag = 87000130;         // type 1 with a flag: success
+
+BRUNOK_API LONG Brunok_SerClearDatabase(SHORT type, SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_Data_Restore(SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_All_Data_Restore();
+BRUNOK_API LONG Grafik_Data_Restore();
+
 // ---- Foodstuff energy and optimisation strength ----
 
 // Grams of a macronutrient for an energy, and the energy of a mass, by the kilojoules per gram that the
