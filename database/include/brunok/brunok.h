@@ -59,6 +59,11 @@ BRUNOK_API LONG Brunok_Temp_Data_Restore(SHORT* flag);
 BRUNOK_API LONG Brunok_Temp_All_Data_Restore();
 BRUNOK_API LONG Grafik_Data_Restore();
 
+// ---- Search tables ----
+// Builds BLSKURZ from the food table and sets the shown names of GRUPPEN and ARTEN to the installation's
+// language, each only when it does not hold that language yet; 0 or a code from 88000011 to 88000031.
+BRUNOK_API LONG Brunok_Init_BLSKURZ(HWND owner);
+
 // ---- Foodstuff energy and optimisation strength ----
 
 // Grams of a macronutrient for an energy, and the energy of a mass, by the kilojoules per gram that the
