@@ -156,6 +156,15 @@ CString CFK::GetKeyTail() const {
   return Characters(8, kTextSize - 8);
 }
 
+CString CFK::GetIdentText() const {
+  const CString text = Characters(0, kTextSize);
+  const int blank = text.ReverseFind(' ');
+  const int first = blank >= 0 ? blank + 1 : 3;
+  if (first >= text.GetLength()) return CString();
+  if (IsSessionType(m_type) || m_type == 'd') return text.Mid(first, 8);
+  return text.Mid(first);
+}
+
 CString CFK::GetKeyText() const {
   const CString letter(GetTypeChar());
   const CString head = letter + " " + GetProvider() + " ";

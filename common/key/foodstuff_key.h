@@ -41,6 +41,9 @@ class CFK {
   const char* GetLastPart() const;
   // The key text from position 8 on for the types ?, B, R, U, X and b; empty for the others.
   CString GetKeyTail() const;
+  // The code the tables of own foods keep: the text after the key's last blank (from position 3 when it
+  // has none), eight characters of it for the types C to H and d.
+  CString GetIdentText() const;
   // The text form carried by messages and lists, parts separated by one blank.
   CString GetKeyText() const;
   // The display text kept in the settings; with the session number for clients and menu plans.

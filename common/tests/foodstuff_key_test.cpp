@@ -218,6 +218,33 @@ TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
   EXPECT_EQ(CString("B123456"), compact.GetKeyTail());
 }
 
+TEST(FoodstuffKey, IdentTextStartsAfterTheLastBlank) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'X', "A0", "2000000", nullptr, "2000000"}, {'X', "A0", "F12", nullptr, "F12"},
+      {'B', "LS", "B123456", nullptr, "B123456"}, {'S', "A0", "17", nullptr, "17"},
+      {'C', "A0", "12345", "0001", "12345000"},  // eight characters: into the session part
+      {'C', "A0", "12345", nullptr, "12345"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(CString(c.text), key.GetIdentText()) << c.type << c.ident;
+  }
+  CFK compact;
+  compact.SetFromText("2000001", 'b');
+  EXPECT_EQ(CString("2000001"), compact.GetIdentText());
+  CFK whole;
+  whole.SetFromText("XA0123456789012", 0);
+  EXPECT_EQ(CString("123456789012"), whole.GetIdentText()) << "no blank: from position 3";
+}
+
 TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
   CFK a, b, c;
   a.SetParts('B', "LS", "1234567", nullptr);
