@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "extensions/own_food_kinds.h"
 #include "nutrients/food_keys.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -123,11 +124,15 @@ LONG UpdateSearchKindAndGroup(const CFK* key, CBlsKurzRec* table) {
     }
     return 0;
   }
-  if (!FindPrefix(*table, layout, parts, Depth::group) &&
-      FindPrefix(groups, groups.GetLayoutMode(), parts, Depth::group) && !groups.Delete())
+  // An own food's kind and group stay while any own food of them exists, searchable or not: the forms
+  // file new foods under them before a value is entered.
+  const bool extension = KindOfKey(*key) == FoodKind::extension;
+  const auto unused = [&](Depth depth) {
+    return !FindPrefix(*table, layout, parts, depth) && !(extension && OwnFoodsLeft(*key, depth == Depth::group) != 0);
+  };
+  if (unused(Depth::group) && FindPrefix(groups, groups.GetLayoutMode(), parts, Depth::group) && !groups.Delete())
     return kSearchGroupNotDeleted;
-  if (!FindPrefix(*table, layout, parts, Depth::kind) && FindPrefix(kinds, kinds.GetLayoutMode(), parts, Depth::kind) &&
-      !kinds.Delete())
+  if (unused(Depth::kind) && FindPrefix(kinds, kinds.GetLayoutMode(), parts, Depth::kind) && !kinds.Delete())
     return kSearchKindNotDeleted;
   return 0;
 }
