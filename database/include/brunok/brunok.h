@@ -221,3 +221,7 @@ BRUNOK_API LONG KLRemoveBLSExtGruppen(CPointerArray* keys);
 // The own foods of the listed keys' kinds as two parallel lists (keys, names); with no list of kinds it
 // frees the two lists. Always 1.
 BRUNOK_API LONG KLGetBLSExtGruppenInhalt(CPointerArray* keys, CPointerArray** food_keys, CPointerArray** names);
+
+// Gives own foods the rows of F182 and F183, estimated from FP while they hold no value: every own food
+// for a null or empty code (1 when all were repaired), else the food of the 7-character code.
+BRUNOK_API LONG KLBLSExtRepairF182F183(const char* type, const char* provider, const char* code);
