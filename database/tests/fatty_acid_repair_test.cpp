@@ -23,7 +23,7 @@ class FattyAcidRepair : public records_test::RecordTest, public ::testing::WithP
     nutrient_fixture::Writer writer(GetParam());
     writer.OwnFood("12345", "Kurzer Code", 100, {{"FP", "1,5 g"}});
     writer.OwnFood("2100001", "Mit FP", 100, {{"FP", "1,5 g"}});
-    writer.OwnFood("2100002", "Mit Linolsäure", 100, {{"FP", "1,5 g"}, {"F182", "2 g"}});
+    writer.OwnFood("2100002", "Mit Linolsaeure", 100, {{"FP", "1,5 g"}, {"F182", "2 g"}});
     writer.OwnFood("2100003", "Ohne FP", 100, {{"ZE", "1 g"}});
     writer.OwnFood("2100004", "FP null", 100, {{"FP", "0 g"}});
     ASSERT_TRUE(writer.ok());

@@ -95,10 +95,10 @@ TEST_P(OwnFoods, AnEmptyNewFoodIsNamedFlaggedAndHasUnusedRows) {
   EXPECT_FALSE(Searchable(key)) << "no value entered yet";
 
   portion = -1;
-  std::strcpy(name, "unverändert");
+  std::strcpy(name, "unveraendert");
   EXPECT_EQ(0, KLAddFoodstuff("", &key, &portion, name, nullptr)) << "the key has a row";
   EXPECT_EQ(-1, portion);
-  EXPECT_STREQ("unverändert", name);
+  EXPECT_STREQ("unveraendert", name);
 }
 
 TEST_P(OwnFoods, AFoodFromASourceCopiesItsNameFlagsAndValues) {

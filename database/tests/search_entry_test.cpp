@@ -141,15 +141,15 @@ TEST_P(SearchEntry, NamesComeByKeyTypeAndOtherTypesChangeNothing) {
   compact.SetFromText("B101001", 'b');
   client.SetParts('C', "A0", "00000001", "0001");
   const Case cases[] = {
-      {Recipe(layout(), "0100001"), layout() == 2 ? "Zuckerteig" : "unverändert"},
-      {Own(layout(), "2000001"), layout() == 2 ? "Eiweisspulver" : "unverändert"},
+      {Recipe(layout(), "0100001"), layout() == 2 ? "Zuckerteig" : "unveraendert"},
+      {Own(layout(), "2000001"), layout() == 2 ? "Eiweisspulver" : "unveraendert"},
       {FoodKey(2, "B101001"), "Weizenmehl"},
-      {FoodKey(2, "B999999"), "unverändert"},
-      {compact, "unverändert"},
-      {client, "unverändert"},
+      {FoodKey(2, "B999999"), "unveraendert"},
+      {compact, "unveraendert"},
+      {client, "unveraendert"},
   };
   for (const Case& c : cases) {
-    CString name = "unverändert";
+    CString name = "unveraendert";
     GetFoodstuffName(&name, &c.key);
     EXPECT_EQ(CString(c.name), name) << c.key.GetText();
   }
