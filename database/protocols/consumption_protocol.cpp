@@ -8,12 +8,15 @@
 #include "clients/client_name.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"
+#include "nutrients/food_keys.h"
 #include "protocols/consumption_table.h"
+#include "recipes/portion_lookup.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
+#include "records/unit_recs.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -40,6 +43,8 @@ struct Lookups {
   CBlsUetrRec headings;
   CBlsAendRec changes;
   CBlsDatRec master;
+  CBlsSrvlRec servings;
+  CBlsKuRec units;
 
   bool Ready() {
     if (!short_names.IsOpen() || !recipes.IsOpen() || !own_foods.IsOpen() || !changes.IsOpen() || !master.IsOpen())
@@ -100,6 +105,24 @@ ConsumptionPosition* ReadPosition(Lookups& l, const CVerzehrRec& row, BOOL new_f
   if (row.SvlNumber > kServingListBase) {
     p->UnitNumber = row.SvlNumber;
     p->ServingNumber = -1;
+  } else if (row.SvlNumber != -1 && row.SvlNumber != kServingListBase && l.servings.IsOpen()) {
+    LONG serving = row.SvlNumber;
+    if (l.servings.FindKey6(row.FKType.c_str(), row.FKProvider.c_str(), row.Art.c_str(), row.Gruppe.c_str(),
+                            row.Ident.c_str(), &serving) &&
+        l.servings.Grams > 0) {
+      p->Portion = p->ServingWeight = l.servings.Grams;
+      p->UnitNumber = l.servings.UnitId;
+      LONG unit = l.servings.UnitId;
+      if (l.units.IsOpen() && l.units.FindKey1(&unit)) {
+        p->UnitSingular = l.units.Singular;
+        p->UnitPlural = l.units.Plural;
+      }
+      p->PortionChanged = 1;
+    }
+  }
+  if (new_features && row.NameNumber > 0) {
+    CString alternate;
+    if (AlternateName(p->Key, row.NameNumber, alternate) && !p->NameChanged) p->Name = p->AlternateName = alternate;
   }
   if (new_features && row.NameNumber == 0 && !p->NameChanged) p->Name = p->MasterName;
   p->Count = row.Menge2;
@@ -208,4 +231,28 @@ BRUNOK_API LONG BrunokGetVerzehr(const CFK* session, ConsumptionProtocol* protoc
 BRUNOK_API LONG BrunokWriteVerzehr(const CFK* session, const CPointerArray* rows) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0},
                           [&]() -> LONG { return session && rows ? WriteConsumptionProtocol(*session, *rows) : 0; });
+}
+
+BRUNOK_API void BrunokGetPortionBez(LONG unit, CString* singular, CString* plural) {
+  win::GuardExport(kBrunokModule, __func__, [&] {
+    CString one, more;
+    KitchenUnitNames(unit, &one, &more);
+    if (singular) *singular = one;
+    if (plural) *plural = more;
+  });
+}
+
+BRUNOK_API double BrunokGetPortionAndBez(const CFK* key, LONG serving, LONG, CString* singular, CString* plural) {
+  return win::GuardExport(kBrunokModule, __func__, 13.7, [&] {
+    CString one, more;
+    double grams = 0;
+    if (key && serving != -1 && serving < kServingListBase) {
+      const KeyParts p = PartsOf(*key);
+      grams = GetServingGramsAndUnitNames(p.type.c_str(), p.provider.c_str(), p.art.c_str(), p.gruppe.c_str(),
+                                          p.ident.c_str(), serving, &one, &more);
+    }
+    if (singular) *singular = one;
+    if (plural) *plural = more;
+    return grams > 0 ? grams : 13.7;
+  });
 }

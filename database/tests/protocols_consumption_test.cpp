@@ -70,9 +70,34 @@ class ConsumptionProtocolRead : public protocols_test::ProtocolTest {
     change.ThirdValue = 250;
     ASSERT_EQ(1, change.Insert());
 
+    CBlsSrvlRec serving(1);
+    serving.FKType = "R";
+    serving.FKProvider = "A0";
+    serving.Art = "0";
+    serving.Gruppe = "1";
+    serving.Ident = "00001";
+    serving.ServingNumber = 2;
+    serving.UnitId = 7;
+    serving.Grams = 80;
+    ASSERT_EQ(1, serving.Insert());
+    CBlsKuRec unit(1);
+    unit.UnitId = 7;
+    unit.Singular = "Stück"_ansi;
+    unit.Plural = "Stücke"_ansi;
+    ASSERT_EQ(1, unit.Insert());
+    CBlsAnmlRec name(1);
+    name.FKType = "X";
+    name.FKProvider = "A0";
+    name.Art = "2";
+    name.Gruppe = "0";
+    name.Ident = "00001";
+    name.NameNumber = 3;
+    name.AlternateName = "Brot vom Bäcker"_ansi;
+    ASSERT_EQ(1, name.Insert());
+
     AddRow(Bls("B101001"), 1, 150);
-    AddRow(Food('R', "0100001"), 2);
-    AddRow(Food('X', "2000001"), 3);
+    AddRow(Food('R', "0100001"), 2, 100, 2);
+    AddRow(Food('X', "2000001"), 3, 100, 0, 3);
     AddRow(Food('U', "0000001"), 4, 0);
     AddRow(Bls("B999999"), 5);
     AddRow(Bls("B102002"), 6, 100, 20000005);
@@ -102,16 +127,17 @@ TEST_F(ConsumptionProtocolRead, ResolvesNamesAndPortionsByKeyType) {
     const char* what;
     const char* name;
     const char* master;
-    double portion;
-    LONG serving, unit, name_changed;
+    double portion, standard;
+    LONG serving, unit, name_changed, portion_changed;
+    const char* unit_name;
   };
   const Case cases[] = {
-      {"food-table food: the short name, the master name and GP", "Mehl kurz", "Weizenmehl", 100, 0, 0, 0},
-      {"recipe", "Kuchen", "Kuchen", 120, 0, 0, 0},
-      {"own food", "Eigenes Brot", "Eigenes Brot", 30, 0, 0, 0},
-      {"heading", "Frühstück"_ansi, "Frühstück"_ansi, 10, 0, 0, 0},
-      {"missing master row", "", "", 10, 0, 0, 0},
-      {"changed name, serving-list number", "Meine Milch", "Vollmilch", 200, -1, 20000005, 1},
+      {"food-table food: the short name, the master name and GP", "Mehl kurz", "Weizenmehl", 100, 100, 0, 0, 0, 0, ""},
+      {"recipe with a serving in a kitchen unit", "Kuchen", "Kuchen", 80, 120, 2, 7, 0, 1, "Stück"_ansi},
+      {"own food, its name number without new features", "Eigenes Brot", "Eigenes Brot", 30, 30, 0, 0, 0, 0, ""},
+      {"heading", "Frühstück"_ansi, "Frühstück"_ansi, 10, 10, 0, 0, 0, 0, ""},
+      {"missing master row", "", "", 10, 10, 0, 0, 0, 0, ""},
+      {"changed name, serving-list number", "Meine Milch", "Vollmilch", 200, 200, -1, 20000005, 1, 0, ""},
   };
   LONG result = 0;
   const Protocol protocol = Read(&result);
@@ -123,7 +149,9 @@ TEST_F(ConsumptionProtocolRead, ResolvesNamesAndPortionsByKeyType) {
     EXPECT_STREQ(c.name, p.Name.c_str()) << c.what;
     EXPECT_STREQ(c.master, p.MasterName.c_str()) << c.what;
     EXPECT_EQ(c.portion, p.Portion) << c.what;
-    EXPECT_EQ(c.portion, p.StandardPortion) << c.what;
+    EXPECT_EQ(c.standard, p.StandardPortion) << c.what;
+    EXPECT_EQ(c.portion_changed, p.PortionChanged) << c.what;
+    EXPECT_STREQ(c.unit_name, p.UnitSingular.c_str()) << c.what;
     EXPECT_EQ(c.serving, p.ServingNumber) << c.what;
     EXPECT_EQ(c.unit, p.UnitNumber) << c.what;
     EXPECT_EQ(c.name_changed, p.NameChanged) << c.what;
@@ -156,7 +184,31 @@ TEST_F(ConsumptionProtocolRead, WithNewFeaturesANameNumberOfZeroShowsTheMasterNa
     const Protocol protocol = Read();
     ASSERT_EQ(6, protocol->Positions.GetCount());
     EXPECT_STREQ(on ? "Weizenmehl" : "Mehl kurz", At(protocol, 0).Name.c_str()) << on;
+    EXPECT_STREQ(on ? "Brot vom Bäcker"_ansi : "Eigenes Brot", At(protocol, 2).Name.c_str()) << on;
+    EXPECT_STREQ(on ? "Brot vom Bäcker"_ansi : "", At(protocol, 2).AlternateName.c_str()) << on;
     EXPECT_STREQ("Meine Milch", At(protocol, 5).Name.c_str()) << "a changed name stays, " << on;
+  }
+}
+
+TEST_F(ConsumptionProtocolRead, KitchenUnitAndServingDesignations) {
+  CString singular = "alt", plural = "alt";
+  BrunokGetPortionBez(7, &singular, &plural);
+  EXPECT_STREQ("Stück"_ansi, singular.c_str());
+  EXPECT_STREQ("Stücke"_ansi, plural.c_str());
+  BrunokGetPortionBez(8, &singular, &plural);
+  EXPECT_TRUE(singular.IsEmpty() && plural.IsEmpty());
+
+  struct Case {
+    LONG serving;
+    double grams;
+    const char* singular;
+  };
+  const Case cases[] = {{2, 80, "Stück"_ansi}, {3, 13.7, ""}, {-1, 13.7, ""}, {20000000, 13.7, ""}};
+  const CFK recipe = Food('R', "0100001");
+  for (const Case& c : cases) {
+    singular = plural = "alt";
+    EXPECT_EQ(c.grams, BrunokGetPortionAndBez(&recipe, c.serving, 0, &singular, &plural)) << c.serving;
+    EXPECT_STREQ(c.singular, singular.c_str()) << c.serving;
   }
 }
 
