@@ -76,15 +76,19 @@ void FillRow(CVerzehrRec& row, const ClientParts& session, const RowToWrite& wha
 }
 
 BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& rows, const std::vector<SHORT>& orders,
-                     const char* insert_failure) {
+                     RewriteMessages messages) {
   CWriteUnit unit({kVerzehrTable});
   if (!unit.IsOpen()) return 0;
   CVerzehrRec table(1);
-  if (!table.IsOpen() || !RangeOnSession(table, session) || !table.DeleteAll()) return 0;
+  if (!table.IsOpen() || !RangeOnSession(table, session)) {
+    if (messages.range_failure) ShowProtocolMessage(messages.range_failure);
+    return 0;
+  }
+  if (!table.DeleteAll()) return 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     FillRow(table, session, rows[i], i < orders.size() ? orders[i] : static_cast<SHORT>(i + 1));
     if (!table.Insert()) {
-      if (insert_failure) ShowProtocolMessage(insert_failure);
+      if (messages.insert_failure) ShowProtocolMessage(messages.insert_failure);
       return 0;
     }
   }

@@ -26,10 +26,14 @@ struct RowToWrite {
 void FillRow(CVerzehrRec& row, const ClientParts& session, const RowToWrite& what, SHORT order);
 
 // Deletes the session's rows and writes the list with the order numbers given (1 to n when empty), all
-// in one unit of work: 1 when every row was written; 0 and the old rows untouched otherwise. A failed
-// insert shows the message when one is given.
+// in one unit of work: 1 when every row was written; 0 and the old rows untouched otherwise. A range that
+// cannot be set and a failed insert show their message when one is given.
+struct RewriteMessages {
+  const char* range_failure = nullptr;
+  const char* insert_failure = nullptr;
+};
 BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& rows,
-                     const std::vector<SHORT>& orders = {}, const char* insert_failure = nullptr);
+                     const std::vector<SHORT>& orders = {}, RewriteMessages messages = {});
 
 // A message box, or a trace line in the headless mode.
 void ShowProtocolMessage(const CString& text);
