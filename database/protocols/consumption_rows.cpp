@@ -1,17 +1,105 @@
-// Single consumption rows: the flagged values of one row written, a row moved by places in the order, a
-// changed food-table name recorded, and a minimum or maximum formula checked. A move is one unit of work,
-// so a failed write leaves every order number as it was.
+// Single consumption rows: one row read anew, the flagged values of one row written, a row moved by places in the
+// order, a changed food-table name recorded, and a minimum or maximum formula checked. A move is one unit of work, so a
+// failed write leaves every order number as it was.
+
+#include <memory>
 
 #include "brunok/brunok.h"
+#include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "nutrients/amount_formula.h"
 #include "nutrients/food_keys.h"
 #include "protocols/consumption_table.h"
 #include "records/food_extension_recs.h"
+#include "records/food_table_views.h"
+#include "records/recipe_recs.h"
+#include "records/unit_recs.h"
 #include "win/export_guard.h"
 
 namespace {
+
+constexpr LONG kFoodTableIndex = 103004;
+constexpr LONG kCodeTagText = 600002;
+constexpr double kNoStandardPortion = 0.1;
+
+// The lookups of one row; every one must open.
+struct RowLookups {
+  CBlsDatRec master;
+  CBlsAendRec changes;
+  CBlsExtSRec own_foods;
+  CRezRezRec recipes;
+  CBlsSrvlRec servings;
+  CBlsKuRec units;
+  CBlsMuRec mass_units;
+
+  bool Ready() {
+    const char* gp[] = {"GP"};
+    return master.IsOpen() && changes.IsOpen() && own_foods.IsOpen() && recipes.IsOpen() && servings.IsOpen() &&
+           units.IsOpen() && mass_units.IsOpen() && master.SwitchIndexById(kFoodTableIndex, kCodeTagText) &&
+           master.SelectDataFields(1, gp);
+  }
+};
+
+ConsumptionPosition* GetSingleConsumPos(const CFK& key, const CFK& food) {
+  CVerzehrRec row(1);
+  if (!row.IsOpen() || !FindConsumptionRow(row, ClientParts::Of(key), food)) return nullptr;
+  RowLookups l;
+  if (!l.Ready()) return nullptr;
+  auto p = std::make_unique<ConsumptionPosition>();
+  LONG status = 0;
+  p->ServingWeight = ItemAmountToGrams(&l.master, &l.own_foods, &l.recipes, &l.servings, &l.units, &l.mass_units,
+                                       row.SvlNumber, row.FKType, row.FKProvider, row.Art, row.Gruppe, row.Ident, 0,
+                                       p->UnitSingular, p->UnitPlural, status);
+  const BOOL changed = l.changes.GetLayoutMode() == 2
+                           ? l.changes.FindKey5(row.FKType.c_str(), row.FKProvider.c_str(), row.Art.c_str(),
+                                                row.Gruppe.c_str(), row.Ident.c_str())
+                           : l.changes.FindKey3(row.Art.c_str(), row.Gruppe.c_str(), row.Ident.c_str());
+  if (changed) {
+    p->AlternateName = l.changes.UserName;
+    p->NameChanged = l.changes.NameChanged;
+    p->EquivalentMark = l.changes.ThirdFlag;
+    p->PortionChanged = l.changes.PortionChanged;
+    p->ServingWeight = l.changes.PortionAmount;
+    p->EquivalentPortion = l.changes.ThirdValue;
+  }
+  const CString code = row.Art + row.Gruppe + row.Ident;
+  const char type = row.FKType.IsEmpty() ? '\0' : row.FKType[0];
+  if (type == 'B' && l.master.FindKey1(code.c_str())) {
+    p->MasterName = l.master.Name;
+    p->StandardPortion = l.master.GetDataFieldValue(0);
+  } else if (type == 'R' && l.recipes.FindKey5(row.FKType.c_str(), row.FKProvider.c_str(), row.Art.c_str(),
+                                               row.Gruppe.c_str(), row.Ident.c_str())) {
+    p->MasterName = l.recipes.RecipeName;
+    p->StandardPortion = l.recipes.PortionAmount;
+  } else if (type == 'X' && l.own_foods.FindKey3(row.FKType.c_str(), row.FKProvider.c_str(), code.c_str())) {
+    p->MasterName = l.own_foods.FoodName;
+    p->StandardPortion = l.own_foods.PortionAmount;
+  } else {
+    p->MasterName = type == 'B'   ? "kein BLS-Name"
+                    : type == 'R' ? "kein Rezeptname"
+                    : type == 'X' ? "kein BLS-Erweiterungsname"
+                                  : "n.n.";
+    p->StandardPortion = kNoStandardPortion;
+  }
+  p->Portion = p->PortionChanged ? p->ServingWeight : p->StandardPortion;
+  const bool list_number = row.SvlNumber > kServingListBase;
+  p->ServingNumber = list_number ? -1 : row.SvlNumber;
+  p->UnitNumber = list_number ? row.SvlNumber : 0;
+  p->Key = FoodKeyOf(row);
+  p->Count = row.Menge2;
+  p->Amount = row.Amount;
+  p->Popularity = row.Code;
+  p->Maximum = row.LimitA;
+  p->MaximumBlank = row.m_blankA;
+  p->Minimum = row.LimitB;
+  p->MinimumBlank = row.m_blankB;
+  p->Order = row.Position;
+  p->MinimumFormula = row.FormulaB;
+  p->MaximumFormula = row.FormulaA;
+  p->NameNumber = row.NameNumber;
+  return p.release();
+}
 
 LONG WriteVerzehrDatenSatz(const CFK& key, const VerzehrDatenSatz& values) {
   CVerzehrRec row(1);
@@ -107,6 +195,15 @@ LONG EditBLSDescAend(const CFK& food, LONG flags, const char* name) {
 }
 
 }  // namespace
+
+BRUNOK_API ConsumptionPosition* KLGetSingleConsumPos(const CFK* session, const CFK* food) {
+  return win::GuardExport(kBrunokModule, __func__, static_cast<ConsumptionPosition*>(nullptr),
+                          [&]() { return session && food ? GetSingleConsumPos(*session, *food) : nullptr; });
+}
+
+BRUNOK_API void KLDeleteSingleConsumPos(ConsumptionPosition* position) {
+  win::GuardExport(kBrunokModule, __func__, [&] { delete position; });
+}
 
 BRUNOK_API LONG KLWriteVerzehrDatenSatz(const CFK* session, const VerzehrDatenSatz* row) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0},

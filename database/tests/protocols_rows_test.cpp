@@ -139,3 +139,72 @@ TEST_F(ConsumptionRows, FormulaCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsumptionRows, OneRowIsReadAnewWithItsServingAndChangeRecord) {
+  CBlsSrvlRec serving(1);
+  serving.FKType = "B";
+  serving.FKProvider = "LS";
+  serving.Art = "B";
+  serving.Gruppe = "1";
+  serving.Ident = "01001";
+  serving.ServingNumber = 2;
+  serving.UnitId = 7;
+  serving.Grams = 80;
+  ASSERT_EQ(1, serving.Insert());
+  CBlsKuRec unit(1);
+  unit.UnitId = 7;
+  unit.Singular = "Scheibe";
+  ASSERT_EQ(1, unit.Insert());
+  CBlsAendRec change(1);
+  change.FKType = "B";
+  change.FKProvider = "LS";
+  change.Art = "B";
+  change.Gruppe = "1";
+  change.Ident = "02002";
+  change.UserName = "Meine Milch";
+  change.PortionChanged = 1;
+  change.PortionAmount = 55;
+  ASSERT_EQ(1, change.Insert());
+  AddRow(Bls("B101001"), 6, 100, 2);
+  AddRow(Bls("B102002"), 7, 100, 20000003);
+  AddRow(protocols_test::Food('R', "0100009"), 8);
+  AddRow(protocols_test::Food('U', "0000001"), 9, 0);
+
+  struct Case {
+    CFK food;
+    const char* master;
+    double standard, portion, serving_weight;
+    LONG serving, unit_number;
+    const char* unit;
+    const char* alternate;
+  };
+  const Case cases[] = {
+      {Bls("B101001"), "Weizenmehl", 100, 100, 80, 2, 0, "Scheibe", ""},
+      {Bls("B102002"), "Vollmilch", 200, 55, 55, -1, 20000003, "", "Meine Milch"},
+      {protocols_test::Food('R', "0100009"), "kein Rezeptname", 0.1, 0.1, 10, 0, 0, "", ""},
+      {protocols_test::Food('U', "0000001"), "n.n.", 0.1, 0.1, 10, 0, 0, "", ""},
+      {Food(1), "kein BLS-Name", 0.1, 0.1, 10, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    ConsumptionPosition* p = KLGetSingleConsumPos(&key_, &c.food);
+    ASSERT_NE(nullptr, p) << c.master;
+    EXPECT_STREQ(c.master, p->MasterName.c_str());
+    EXPECT_TRUE(p->Name.IsEmpty()) << "the caller names the row";
+    EXPECT_EQ(c.standard, p->StandardPortion) << c.master;
+    EXPECT_EQ(c.portion, p->Portion) << c.master;
+    EXPECT_EQ(c.serving_weight, p->ServingWeight) << c.master;
+    EXPECT_EQ(c.serving, p->ServingNumber) << c.master;
+    EXPECT_EQ(c.unit_number, p->UnitNumber) << c.master;
+    EXPECT_STREQ(c.unit, p->UnitSingular.c_str()) << c.master;
+    EXPECT_STREQ(c.alternate, p->AlternateName.c_str()) << c.master;
+    EXPECT_EQ(c.food, p->Key);
+    KLDeleteSingleConsumPos(p);
+  }
+  const CFK missing = Bls("B999999");
+  EXPECT_EQ(nullptr, KLGetSingleConsumPos(&key_, &missing));
+  KLDeleteSingleConsumPos(nullptr);
+}
+
+}  // namespace

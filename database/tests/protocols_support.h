@@ -28,7 +28,8 @@ class ProtocolTest : public clients_test::ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    for (LONG id : {103002, 100003, 100000, 10100011, 10100004, 10100009, 10100006, 10100010, 10100002, 10100003})
+    for (LONG id :
+         {103002, 100003, 100000, 10100011, 10100004, 10100009, 10100006, 10100007, 10100010, 10100002, 10100003})
       ASSERT_EQ(1, CreateTableFromDefinition(id, true)) << id;
     WriteFoodTable({{"B101001", "Weizenmehl", "100"}, {"B102002", "Vollmilch", "200"}});
     AddClient(client_, "Muster", "Anna", "Frau");
