@@ -125,17 +125,7 @@ ConsumptionPosition* ReadPosition(Lookups& l, const CVerzehrRec& row, BOOL new_f
     if (AlternateName(p->Key, row.NameNumber, alternate) && !p->NameChanged) p->Name = p->AlternateName = alternate;
   }
   if (new_features && row.NameNumber == 0 && !p->NameChanged) p->Name = p->MasterName;
-  p->Count = row.Menge2;
-  p->Amount = row.Amount;
-  p->Popularity = row.Code;
-  p->Maximum = row.LimitA;
-  p->MaximumBlank = row.m_blankA;
-  p->Minimum = row.LimitB;
-  p->MinimumBlank = row.m_blankB;
-  p->Order = row.Position;
-  p->MinimumFormula = row.FormulaB;
-  p->MaximumFormula = row.FormulaA;
-  p->NameNumber = row.NameNumber;
+  TakeRowValues(*p, row);
   return p.release();
 }
 

@@ -87,17 +87,7 @@ ConsumptionPosition* GetSingleConsumPos(const CFK& key, const CFK& food) {
   p->ServingNumber = list_number ? -1 : row.SvlNumber;
   p->UnitNumber = list_number ? row.SvlNumber : 0;
   p->Key = FoodKeyOf(row);
-  p->Count = row.Menge2;
-  p->Amount = row.Amount;
-  p->Popularity = row.Code;
-  p->Maximum = row.LimitA;
-  p->MaximumBlank = row.m_blankA;
-  p->Minimum = row.LimitB;
-  p->MinimumBlank = row.m_blankB;
-  p->Order = row.Position;
-  p->MinimumFormula = row.FormulaB;
-  p->MaximumFormula = row.FormulaA;
-  p->NameNumber = row.NameNumber;
+  TakeRowValues(*p, row);
   return p.release();
 }
 

@@ -41,6 +41,20 @@ CFK FoodKeyOf(const CVerzehrRec& row) {
   return key;
 }
 
+void TakeRowValues(ConsumptionPosition& p, const CVerzehrRec& row) {
+  p.Count = row.Menge2;
+  p.Amount = row.Amount;
+  p.Popularity = row.Code;
+  p.Maximum = row.LimitA;
+  p.MaximumBlank = row.m_blankA;
+  p.Minimum = row.LimitB;
+  p.MinimumBlank = row.m_blankB;
+  p.Order = row.Position;
+  p.MinimumFormula = row.FormulaB;
+  p.MaximumFormula = row.FormulaA;
+  p.NameNumber = row.NameNumber;
+}
+
 void FillRow(CVerzehrRec& row, const ClientParts& session, const RowToWrite& what, SHORT order) {
   row.OwnerType = session.type;
   row.OwnerProvider = session.provider;

@@ -17,6 +17,9 @@ BOOL FindConsumptionRow(CVerzehrRec& rows, const ClientParts& session, const CFK
 // The foodstuff key of the row's columns: type, provider and Art + Gruppe + ident, or a b key.
 CFK FoodKeyOf(const CVerzehrRec& row);
 
+// Fields 10 to 17 and 27 of the row, as both readers hand them on.
+void TakeRowValues(ConsumptionPosition& position, const CVerzehrRec& row);
+
 // A row to write: the foodstuff and its values, or defaults (no values: amount 0, popularity 3, no
 // minimum or maximum) where there are none.
 struct RowToWrite {

@@ -31,11 +31,7 @@ class ConsumptionProtocolRead : public protocols_test::ProtocolTest {
   void SetUp() override {
     ProtocolTest::SetUp();
     CBlsKurzRec short_name(1);
-    short_name.FKType = "B";
-    short_name.FKProvider = "LS";
-    short_name.Art = "B";
-    short_name.Gruppe = "1";
-    short_name.Ident = "01001";
+    protocols_test::SetFood(short_name, Bls("B101001"));
     short_name.ST = "Mehl kurz";
     ASSERT_EQ(1, short_name.Insert());
     CRezRezRec recipe(1);
@@ -51,19 +47,11 @@ class ConsumptionProtocolRead : public protocols_test::ProtocolTest {
     own.PortionAmount = 30;
     ASSERT_EQ(1, own.Insert());
     CBlsUetrRec heading(1);
-    heading.FKType = "U";
-    heading.FKProvider = "A0";
-    heading.Art = "0";
-    heading.Gruppe = "0";
-    heading.Ident = "00001";
+    protocols_test::SetFood(heading, Food('U', "0000001"));
     heading.HeadingText = "Frühstück"_ansi;
     ASSERT_EQ(1, heading.Insert());
     CBlsAendRec change(1);
-    change.FKType = "B";
-    change.FKProvider = "LS";
-    change.Art = "B";
-    change.Gruppe = "1";
-    change.Ident = "02002";
+    protocols_test::SetFood(change, Bls("B102002"));
     change.NameChanged = 1;
     change.UserName = "Meine Milch";
     change.ThirdFlag = 1;
@@ -71,11 +59,7 @@ class ConsumptionProtocolRead : public protocols_test::ProtocolTest {
     ASSERT_EQ(1, change.Insert());
 
     CBlsSrvlRec serving(1);
-    serving.FKType = "R";
-    serving.FKProvider = "A0";
-    serving.Art = "0";
-    serving.Gruppe = "1";
-    serving.Ident = "00001";
+    protocols_test::SetFood(serving, Food('R', "0100001"));
     serving.ServingNumber = 2;
     serving.UnitId = 7;
     serving.Grams = 80;
@@ -86,11 +70,7 @@ class ConsumptionProtocolRead : public protocols_test::ProtocolTest {
     unit.Plural = "Stücke"_ansi;
     ASSERT_EQ(1, unit.Insert());
     CBlsAnmlRec name(1);
-    name.FKType = "X";
-    name.FKProvider = "A0";
-    name.Art = "2";
-    name.Gruppe = "0";
-    name.Ident = "00001";
+    protocols_test::SetFood(name, Food('X', "2000001"));
     name.NameNumber = 3;
     name.AlternateName = "Brot vom Bäcker"_ansi;
     ASSERT_EQ(1, name.Insert());

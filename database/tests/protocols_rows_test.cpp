@@ -144,11 +144,7 @@ namespace {
 
 TEST_F(ConsumptionRows, OneRowIsReadAnewWithItsServingAndChangeRecord) {
   CBlsSrvlRec serving(1);
-  serving.FKType = "B";
-  serving.FKProvider = "LS";
-  serving.Art = "B";
-  serving.Gruppe = "1";
-  serving.Ident = "01001";
+  protocols_test::SetFood(serving, Bls("B101001"));
   serving.ServingNumber = 2;
   serving.UnitId = 7;
   serving.Grams = 80;
@@ -158,11 +154,7 @@ TEST_F(ConsumptionRows, OneRowIsReadAnewWithItsServingAndChangeRecord) {
   unit.Singular = "Scheibe";
   ASSERT_EQ(1, unit.Insert());
   CBlsAendRec change(1);
-  change.FKType = "B";
-  change.FKProvider = "LS";
-  change.Art = "B";
-  change.Gruppe = "1";
-  change.Ident = "02002";
+  protocols_test::SetFood(change, Bls("B102002"));
   change.UserName = "Meine Milch";
   change.PortionChanged = 1;
   change.PortionAmount = 55;

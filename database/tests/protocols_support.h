@@ -9,6 +9,7 @@
 #include "brunok/brunok.h"
 #include "clients_support.h"
 #include "food_table_file.h"
+#include "portion_fixture.h"
 #include "protocols/consumption_table.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
@@ -23,6 +24,8 @@ inline CFK Food(char type, const char* code, const char* provider = "A0") {
   return key;
 }
 inline CFK Bls(const char* code) { return Food('B', code, "LS"); }
+
+using portion_fixture::SetFood;
 
 class ProtocolTest : public clients_test::ClientTest {
  protected:
