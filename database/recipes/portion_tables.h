@@ -1,13 +1,11 @@
 #pragma once
 // What the kitchen-unit, serving, name and take-over code shares: the key searches of the serving and name
 // tables, the next free numbers (above what any referring row still holds), the source name and portion of
-// a food, the progress of long deletions and the unit of work of writes that belong together.
+// a food, and the progress of long deletions.
 
 #include <memory>
-#include <vector>
 
 #include "common/key/foodstuff_key.h"
-#include "dbengine/unit_of_work.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "nutrients/food_keys.h"
@@ -81,22 +79,6 @@ class DeletionProgress {
  private:
   int count_;
   bool shown_;
-};
-
-// The writes of one operation on the given tables as one unit of work; when no unit can begin (another one
-// of the process is open), the writes commit one by one as they go. Record objects must be opened after it
-// and closed before Finish.
-class PortionWriteUnit {
- public:
-  explicit PortionWriteUnit(const std::vector<LONG>& table_ids);
-  ~PortionWriteUnit();
-  PortionWriteUnit(const PortionWriteUnit&) = delete;
-  PortionWriteUnit& operator=(const PortionWriteUnit&) = delete;
-  // Commits when ok, else rolls back; false when nothing was committed that should have been.
-  bool Finish(bool ok);
-
- private:
-  std::unique_ptr<dbengine::UnitOfWork> unit_;
 };
 
 // Shows a message of these operations in a box with an OK button.
