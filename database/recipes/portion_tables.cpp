@@ -52,6 +52,22 @@ CFK KeyOfRow(const CString& type, const CString& provider, const CString& art, c
   return KeyOfColumns(2, type, provider, art, gruppe, ident);
 }
 
+CFK OwnerOf(const CVerzehrRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.OwnerType, row.OwnerProvider, row.OwnerNumber,
+                               row.OwnerSession.IsEmpty() ? "    " : row.OwnerSession.c_str());
+}
+
+CFK OwnerOf(const CStddPosRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.PlanType, row.PlanProvider, row.PlanIdent, "    ");
+}
+
+CFK OwnerOf(const CRezZutRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.FKType, row.FKProvider, row.Art + row.Gruppe + row.Ident, "    ");
+}
+
 bool Stores(const CTableRec& table, const void* member) {
   for (const FieldGroup& group : table.FieldGroups()) {
     const bool applies =

@@ -15,6 +15,9 @@ class CBlsDatRec;
 class CBlsExtSRec;
 class CBlsKuRec;
 class CRezRezRec;
+class CRezZutRec;
+class CStddPosRec;
+class CVerzehrRec;
 class CTableRec;
 
 inline constexpr LONG kKitchenUnitTable = 10100006;
@@ -32,6 +35,12 @@ BOOL FindNumbered(CTableRec& table, const KeyParts& parts, LONG number);
 // The key of a row's five key columns: type b when type or provider is missing or blank.
 CFK KeyOfRow(const CString& type, const CString& provider, const CString& art, const CString& gruppe,
              const CString& ident);
+
+// The owner key of a referring row: a client session, a standard protocol or a recipe (type b when the
+// row's type or provider is missing or blank).
+CFK OwnerOf(const CVerzehrRec& row);
+CFK OwnerOf(const CStddPosRec& row);
+CFK OwnerOf(const CRezZutRec& row);
 
 // Whether the open table's layout stores the member (a record's optional trailing column).
 bool Stores(const CTableRec& table, const void* member);

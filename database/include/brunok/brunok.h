@@ -256,3 +256,15 @@ BRUNOK_API LONG KLRemoveAllPortion(CPointerArray* list);
 
 // Alternative names: 1 and the name when the food has one of that number.
 BRUNOK_API LONG KLGetBezFromBezList(const CFK* key, LONG number, CString* name);
+// Naming lists (NamingListEntry) are created when null is passed and freed, list and all, by the remove
+// call.
+BRUNOK_API CPointerArray* KLFSGetNamingList(const CFK* key, CPointerArray* list);
+BRUNOK_API LONG KLFSRemoveNamingList(CPointerArray* list);
+// 1 and the new number when added; 0 when the food has exactly this name already.
+BRUNOK_API LONG KLAddBezToBezList(const CFK* key, LONG* number, CString name);
+// 0 when the food has no name of that number or it reads so already.
+BRUNOK_API LONG KLChangeBezInBezList(const CFK* key, LONG number, CString name);
+// 1 when a consumption row, standard position or ingredient outside the owner uses the name; the owner
+// key becomes the using owner when one of another kind was found, else an empty key of type b.
+BRUNOK_API LONG KLFSTestIsBezLInUse(const CFK* key, LONG number, CFK* owner);
+BRUNOK_API LONG KLFSDeleteBezL(const CFK* key, LONG number);
