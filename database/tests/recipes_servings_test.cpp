@@ -129,10 +129,7 @@ TEST_F(Servings, ANewServingNumberLiesAboveWhatReferringRowsStillHold) {
   ASSERT_TRUE(Eats("00000001", 5, Sugar(), 3, 0));
   ASSERT_TRUE(Ingredient(R1(), 7, Sugar(), 6, 0));
   const CFK sugar = Sugar();
-  {
-    CBlsSrvlRec servings(1);
-    ASSERT_TRUE(FindNumbered(servings, PartsOf(sugar), 3) && servings.Delete());
-  }
+  ASSERT_EQ(1, KLFSDeleteSRVL(&sugar, 3));
   const PortionListEntry unit = UnitEntry("Becher", "Becher");
   EXPECT_EQ(7, KLTestAndOverTake(&sugar, &unit, 150));
   ASSERT_TRUE(ResultRow(Water(), 9, 0));

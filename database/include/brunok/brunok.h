@@ -268,3 +268,15 @@ BRUNOK_API LONG KLChangeBezInBezList(const CFK* key, LONG number, CString name);
 // key becomes the using owner when one of another kind was found, else an empty key of type b.
 BRUNOK_API LONG KLFSTestIsBezLInUse(const CFK* key, LONG number, CFK* owner);
 BRUNOK_API LONG KLFSDeleteBezL(const CFK* key, LONG number);
+
+// Sizing lists (SizingListEntry): the servings on kitchen units, by singular, then grams. A null list is
+// created; the remove call frees list and all.
+BRUNOK_API CPointerArray* KLFSGetSizingList(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKU(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL(CPointerArray* list);
+// Selector non-zero: the servings of foods some recipe, standard protocol or consumption holds; 0: the others.
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL_Unused(CPointerArray* list, LONG selector);
+BRUNOK_API LONG KLFSRemoveSizingList(CPointerArray* list);
+// The number of listed servings deleted; -1 for a null or empty list or an empty serving list.
+BRUNOK_API LONG KLFSDeleteViewSizingListKU_SVL(HWND parent, CPointerArray* list);
+BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
