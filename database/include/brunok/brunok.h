@@ -280,3 +280,10 @@ BRUNOK_API LONG KLFSRemoveSizingList(CPointerArray* list);
 // The number of listed servings deleted; -1 for a null or empty list or an empty serving list.
 BRUNOK_API LONG KLFSDeleteViewSizingListKU_SVL(HWND parent, CPointerArray* list);
 BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
+
+// The change rows of older databases (BLS_AEND) taken over after a restore, for the owners of the key list
+// (records that begin with a key) or all rows: kitchen units and servings, then the serving numbers of rows
+// that have none; alternative names, then the name numbers of rows that have none. The count of rows
+// changed, negative after a failure.
+BRUNOK_API LONG KLOverTakeBLSAendTOKUAndServList(HWND parent, LONG all_rows, CPointerArray* keys);
+BRUNOK_API LONG KLOverTakeBLSAendTOBezList(HWND parent, LONG all_rows, CPointerArray* keys);
