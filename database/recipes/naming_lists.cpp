@@ -52,11 +52,7 @@ BOOL AddName(const CFK& key, LONG* number, const CString& name) {
     if (names.AlternateName.Compare(name) == 0) return 0;
     if (names.NameNumber > highest) highest = names.NameNumber;
   }
-  names.FKType = parts.type;
-  names.FKProvider = parts.provider;
-  names.Art = parts.art;
-  names.Gruppe = parts.gruppe;
-  names.Ident = parts.ident;
+  SetKeyColumns(names, parts);
   names.NameNumber = NextFreeNumber(highest, parts, NumberKind::name);
   names.AlternateName = name;
   if (!names.Insert()) return 0;

@@ -32,6 +32,15 @@ inline constexpr const char* kFoodIndex = "AGI_Index";
 // The serving or name rows of one food in a table keyed by the five key parts and a number.
 BOOL RangeOverFood(CTableRec& table, const KeyParts& parts);
 BOOL FindNumbered(CTableRec& table, const KeyParts& parts, LONG number);
+// Writes the food's parts into a row's five key columns.
+template <typename Rec>
+void SetKeyColumns(Rec& row, const KeyParts& parts) {
+  row.FKType = parts.type;
+  row.FKProvider = parts.provider;
+  row.Art = parts.art;
+  row.Gruppe = parts.gruppe;
+  row.Ident = parts.ident;
+}
 // The key of a row's five key columns: type b when type or provider is missing or blank.
 CFK KeyOfRow(const CString& type, const CString& provider, const CString& art, const CString& gruppe,
              const CString& ident);

@@ -64,11 +64,7 @@ LONG ServingFor(CBlsSrvlRec& servings, const CFK& key, LONG unit_id, double gram
       if (servings.UnitId == unit_id && servings.Grams == grams) return servings.ServingNumber;
       highest = std::max(highest, servings.ServingNumber);
     }
-  servings.FKType = parts.type;
-  servings.FKProvider = parts.provider;
-  servings.Art = parts.art;
-  servings.Gruppe = parts.gruppe;
-  servings.Ident = parts.ident;
+  SetKeyColumns(servings, parts);
   servings.ServingNumber = NextFreeNumber(highest, parts, NumberKind::serving);
   servings.UnitId = unit_id;
   servings.Grams = grams;

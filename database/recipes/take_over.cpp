@@ -210,11 +210,7 @@ void ServingsFromChanges(const std::vector<PortionListEntry>& changes) {
       for (BOOL row = reader.First(); row; row = reader.Next()) highest = std::max(highest, reader.ServingNumber);
     const LONG number = NextFreeNumber(highest, food, NumberKind::serving);
     if (FindNumbered(servings, food, number)) continue;
-    servings.FKType = food.type;
-    servings.FKProvider = food.provider;
-    servings.Art = food.art;
-    servings.Gruppe = food.gruppe;
-    servings.Ident = food.ident;
+    SetKeyColumns(servings, food);
     servings.ServingNumber = number;
     servings.UnitId = by_name.UnitId;
     servings.Grams = entry.m_portion ? entry.m_grams : SourceGrams(sources, entry.m_key);
@@ -302,11 +298,7 @@ void NamesFromChanges(const std::vector<PortionListEntry>& changes) {
       highest = std::max(highest, reader.NameNumber);
     }
     if (any && (entry.m_name_flag != 1 || same)) continue;
-    names.FKType = food.type;
-    names.FKProvider = food.provider;
-    names.Art = food.art;
-    names.Gruppe = food.gruppe;
-    names.Ident = food.ident;
+    SetKeyColumns(names, food);
     names.NameNumber = NextFreeNumber(highest, food, NumberKind::name);
     names.AlternateName = entry.m_name;
     if (!names.Insert()) {

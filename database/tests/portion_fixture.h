@@ -12,6 +12,7 @@
 #include "framework/ansi_literal.h"
 #include "nutrient_fixture.h"
 #include "nutrients/food_keys.h"
+#include "recipes/portion_tables.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
@@ -31,12 +32,7 @@ inline CFK R1() { return Recipe(2, "0100001"); }
 
 template <typename Rec>
 void SetFood(Rec& rec, const CFK& key) {
-  const KeyParts p = PartsOf(key);
-  rec.FKType = p.type;
-  rec.FKProvider = p.provider;
-  rec.Art = p.art;
-  rec.Gruppe = p.gruppe;
-  rec.Ident = p.ident;
+  SetKeyColumns(rec, PartsOf(key));
 }
 
 inline bool Unit(LONG id, const CString& singular, const CString& plural) {
