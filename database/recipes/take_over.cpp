@@ -165,7 +165,7 @@ void UnitsFromChanges(const std::vector<PortionListEntry>& changes) {
     units.Plural = entry->m_plural;
     if (!units.Insert()) {
       CString text;
-      text.Format("Fehler bei '%s' ID: %ld", entry->m_singular.c_str(), static_cast<long>(units.UnitId));
+      text.Format("Fehler bei '%s' ID: %ld", entry->m_singular.c_str(), units.UnitId);
       ShowPortionMessage(text);
     }
   }
