@@ -2,6 +2,7 @@
 // worklists, and the entry's temporary name that keeps an earlier archive safe.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "backup/serialize.h"
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
+#include "core/bde_database.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
@@ -17,6 +19,7 @@
 #include "records/unit_recs.h"
 #include "records_support.h"
 #include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 
@@ -189,4 +192,125 @@ TEST_F(BackupWriter, RecipeExchangeBringsItsIngredientsFirst) {
   const std::string written = Write(kModeKeys, {recipe}, 0, &ok);
   EXPECT_EQ(1, ok);
   ExpectGolden("recipe_exchange.QL2", written);
+}
+
+namespace {
+
+// Cancels at the given call of Message (1 the first), and every call after it.
+class CancellingWriter : public CKLSerialize {
+ public:
+  CancellingWriter(const char* path, int cancel_at) : CKLSerialize(path, 0, 100), cancel_at_(cancel_at) {}
+  BOOL Message(const char*, LONG) override { return ++calls_ < cancel_at_; }
+
+ private:
+  int cancel_at_;
+  int calls_ = 0;
+};
+
+void AddIngredient(const char* recipe, int sequence, const char* type, const char* art, const char* ident) {
+  CRezZutRec item(1);
+  item.FKType = "R", item.FKProvider = "A0", item.Art = "0", item.Gruppe = "1", item.Ident = recipe;
+  item.Sequence = static_cast<SHORT>(sequence), item.ZFKType = type, item.ZFKProvider = "A0", item.ZArt = art;
+  item.ZGruppe = art[0] == '0' ? "1" : "0", item.ZIdent = ident, item.Amount = 10;
+  ASSERT_EQ(1, item.Insert());
+}
+
+CFK Key(char type, const char* provider, const char* ident) {
+  CFK key;
+  key.SetParts(type, provider, ident, "    ");
+  return key;
+}
+
+}  // namespace
+
+TEST_F(BackupWriter, SavedAsOlderVersions) {
+  KTSetSerOutVersion(1);
+  for (LONG version : {3, 4}) {
+    KTSetSerOutQLSVersion(version);
+    const std::string name = "full_version" + std::to_string(version) + ".QLS";
+    ExpectGolden(name.c_str(), Write(kModeAll));
+  }
+  KTSetSerOutVersion(0);
+}
+
+TEST_F(BackupWriter, FirstStartWithoutServingTableWritesVersionFour) {
+  KTIniWriteSystemAfterSetupYes();
+  CBDEDatabase::Instance().Close();
+  std::filesystem::remove(records_test::HostPathOf(10100009));
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  const std::string path = Root() + "/first.QLS";
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    EXPECT_EQ(1, writer.SerDbOpen(kPartRecipe));
+  }
+  KTIniWriteSystemAfterSetupNo();
+  EXPECT_EQ("Version=4\r\n", Contents(path));
+}
+
+TEST_F(BackupWriter, SelfRecursiveRecipeStopsAtTheDepthLimit) {
+  AddIngredient("00042", 2, "R", "0", "00042");
+  CKLSerialize writer(nullptr, 0, 100);
+  EXPECT_EQ(1, writer.SerOutToWorklistRecipe(Key('R', "A0", "0100042")));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Schachtelung zu tief bei Rezept 0100042"));
+  ASSERT_EQ(2u, writer.Worklist().Count());
+  EXPECT_TRUE(writer.Worklist().Contains(Key('R', "A0", "0100042")));
+  EXPECT_TRUE(writer.Worklist().Contains(Key('X', "A0", "2000001")));
+}
+
+TEST_F(BackupWriter, WorklistKeepsEachKeyOnceAtItsLastAddition) {
+  CKLSerialize writer(nullptr, 0, 100);
+  const CFK a = Key('X', "A0", "2000001"), b = Key('B', "LS", "B101011");
+  writer.AddToWorklist(a);
+  writer.AddToWorklist(b);
+  writer.AddToWorklist(a);
+  EXPECT_EQ((std::vector<CFK>{a, b}), writer.Worklist().Keys());
+}
+
+TEST_F(BackupWriter, KeysOfUnknownKindsFailAndUnlistedProvidersWriteNothing) {
+  BOOL ok = 1;
+  CFK unknown;
+  unknown.SetParts('?', "A0", "0100042", "    ");
+  EXPECT_EQ("", Write(kModeKeys, {unknown}, 0, &ok));
+  EXPECT_EQ(0, ok);
+  const std::string path = Root() + "/provider.QLS";
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    EXPECT_EQ(1, writer.SerOutProvider(0, 'D', "A0"));
+  }
+  EXPECT_EQ("", Contents(path));
+}
+
+TEST_F(BackupWriter, CancelStopsTheServingWalk) {
+  {
+    CBlsSrvlRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = "01011";
+    rec.ServingNumber = 9, rec.UnitId = 7, rec.Grams = 50;
+    ASSERT_EQ(1, rec.Insert());
+  }
+  const std::string path = Root() + "/cancel.QLS";
+  {
+    CancellingWriter writer(path.c_str(), 2);
+    ASSERT_EQ(1, writer.SerDbOpen(kPartsWithoutPictures));
+    CFK key = Key('B', "LS", "B101011");
+    EXPECT_EQ(0, writer.SerOutSrvl(key, 0));
+  }
+  const std::string written = Contents(path);
+  EXPECT_NE(std::string::npos, written.find("sn 0000000001\r\n"));
+  EXPECT_EQ(std::string::npos, written.find("sn 0000000009\r\n"));
+}
+
+TEST_F(BackupWriter, ProtocolWithAFailedRecipeWalkFailsAfterAllPositions) {
+  {
+    CStddPosRec pos(1);
+    pos.PlanType = "S", pos.PlanProvider = "A0", pos.PlanIdent = "PROT1", pos.Position = 2;
+    pos.FKType = "B", pos.FKProvider = "LS", pos.Art = "B", pos.Gruppe = "1", pos.Ident = "01012";
+    ASSERT_EQ(1, pos.Insert());
+  }
+  // Ingredients without their index: every recipe walk fails.
+  CBDEDatabase::Instance().Close();
+  records_test::MakeFirst(100004, 18);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  CKLSerialize writer(nullptr, 0, 100);
+  EXPECT_EQ(0, writer.SerOutToWorklistStdd(Key('S', "A0", "PROT1")));
+  EXPECT_TRUE(writer.Worklist().Contains(Key('B', "LS", "B101012")));
 }
