@@ -12,6 +12,7 @@
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/bde_database.h"
+#include "dbengine/dbengine.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
@@ -121,6 +122,15 @@ void FillDatabase() {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     picture.Picture.Append(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
     ASSERT_EQ(1, picture.Insert());
+    CRezRezRec outer(1);
+    outer.FKType = "R", outer.FKProvider = "A0", outer.Art = "0", outer.Gruppe = "1", outer.Ident = "00043";
+    outer.RecipeName = "Eintopf", outer.Wert9 = 2;
+    ASSERT_EQ(1, outer.Insert());
+    CRezZutRec nested(1);
+    nested.FKType = "R", nested.FKProvider = "A0", nested.Art = "0", nested.Gruppe = "1", nested.Ident = "00043";
+    nested.Sequence = 1, nested.ZFKType = "R", nested.ZFKProvider = "A0", nested.ZArt = "0", nested.ZGruppe = "1";
+    nested.ZIdent = "00042", nested.Amount = 250;
+    ASSERT_EQ(1, nested.Insert());
   }
   {
     CStddPlanRec rec(1);
@@ -185,13 +195,89 @@ TEST_F(BackupWriter, UnknownModeWritesNothing) {
   EXPECT_EQ(0, ok);
 }
 
-TEST_F(BackupWriter, RecipeExchangeBringsItsIngredientsFirst) {
+TEST_F(BackupWriter, NestedRecipeExchangeBringsItsIngredientsFirst) {
   CFK recipe;
-  recipe.SetParts('R', "A0", "0100042", "    ");
+  recipe.SetParts('R', "A0", "0100043", "    ");
   BOOL ok = 0;
   const std::string written = Write(kModeKeys, {recipe}, 0, &ok);
   EXPECT_EQ(1, ok);
-  ExpectGolden("recipe_exchange.QL2", written);
+  ExpectGolden("nested_recipe.QL2", written);
+}
+
+namespace {
+
+// An older shape of a table with its key over the first fields of that shape.
+void MakeOld(LONG table_id, const std::vector<int>& current_fields, std::uint16_t key_fields) {
+  const TableDefinition* definition = FindTableDefinition(table_id);
+  ASSERT_NE(nullptr, definition);
+  dbengine::TableDef def;
+  int filler = 0;
+  for (int n : current_fields)
+    def.fields.push_back(n ? definition->def.fields[n - 1]
+                           : dbengine::MakeField("Alt" + std::to_string(++filler), dbengine::FieldType::alpha, 20));
+  for (std::uint16_t k = 1; k <= key_fields; ++k) def.key.push_back(k);
+  ASSERT_EQ(0, dbengine::CreateTable(records_test::HostPathOf(table_id), def, true)) << table_id;
+}
+
+}  // namespace
+
+// Tables of the old layout, made by their field counts: no version line, no newer parts, old keys.
+TEST(BackupWriterOldLayout, FullBackupOfALayoutOneDatabase) {
+  using records_test::Join;
+  using records_test::Range;
+  KTSetEndOnBDEError(0);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  ASSERT_EQ(1, CreateEveryTable());
+  CBDEDatabase::Instance().Close();
+  MakeOld(10100000, Join({Range(3, 11), {0}, Range(13, 20), Range(23, 31)}), 1);
+  MakeOld(10100001, Join({{3}, Range(7, 17), {0, 0, 0, 0}}), 4);
+  MakeOld(10100002, {3}, 1);
+  MakeOld(10100003, {3, 4, 7, 8, 9, 10, 11}, 2);
+  MakeOld(100002, {3, 4, 5, 6, 7}, 2);
+  MakeOld(100003, Range(3, 14), 3);
+  MakeOld(100004, {3, 4, 5, 6, 9, 10, 11, 12}, 4);
+  MakeOld(100000, {3, 4, 8, 9, 10}, 1);
+  MakeOld(100001, {3, 4, 5, 6, 7, 8}, 5);
+  MakeOld(10100004, Range(3, 13), 3);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  {
+    CBlsExtSRec ext(1);
+    ASSERT_EQ(1, ext.GetLayoutMode());
+    ext.Code = "2000001", ext.FoodName = "Brei", ext.PortionAmount = 100, ext.Kind = "2", ext.Group = "0";
+    ASSERT_EQ(1, ext.Insert());
+    CRezGrpRec group(1);
+    group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
+    ASSERT_EQ(1, group.Insert());
+    CRezRezRec recipe(1);
+    recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042", recipe.RecipeName = "Suppe";
+    ASSERT_EQ(1, recipe.Insert());
+    CRezZutRec item(1);
+    item.Art = "0", item.Gruppe = "1", item.Ident = "00042", item.Sequence = 1, item.ZArt = "2", item.ZGruppe = "0";
+    item.ZIdent = "00001", item.Amount = 30;
+    ASSERT_EQ(1, item.Insert());
+    CStddPlanRec plan(1);
+    plan.Ident = "PROT1";
+    ASSERT_EQ(1, plan.Insert());
+    CStddPosRec pos(1);
+    pos.PlanIdent = "PROT1", pos.Position = 1, pos.Art = "0", pos.Gruppe = "1", pos.Ident = "00042";
+    ASSERT_EQ(1, pos.Insert());
+    CKundeRec client(1);
+    ASSERT_EQ(1, client.GetLayoutMode());
+    client.Kunden_Nr = "42", client.Name = "Alt Kunde";
+    ASSERT_EQ(1, client.Insert());
+    CVerzehrRec row(1);
+    row.OwnerNumber = "42", row.Art = "0", row.Gruppe = "1", row.Ident = "00042", row.Amount = 200;
+    ASSERT_EQ(1, row.Insert());
+  }
+  const std::string path = Root() + "/old.QLS";
+  BOOL ok = 0;
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    ok = writer.SerOut(0, kModeAll, {}, 0);
+  }
+  CBDEDatabase::Instance().Close();
+  EXPECT_EQ(1, ok) << KTGetLastErrText();
+  ExpectGolden("full_layout1.QLS", Contents(path));
 }
 
 namespace {
