@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "common/arrays/byte_buffer.h"
 #include "core/module_tag.h"
@@ -16,21 +17,12 @@
 
 namespace {
 
-CString NameOf(LONG table_id) {
-  char name[261] = {};
-  KTGetTrueTableName(table_id, name);
-  return name;
-}
+using record_lines::Flag;
+using record_lines::Join;
+using record_lines::Number;
+const auto NameOf = record_lines::TableNameOf;
 
-std::string Number(int digits, int decimals, double value) { return FormatValue(digits, decimals, value).str(); }
-std::string Flag(LONG value) { return std::string(1, YesNoLetter(value)); }
 double Limit(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
-
-std::string Join(std::initializer_list<std::string> values) {
-  std::string line;
-  for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
-  return line;
-}
 
 // A foodstuff key with the row's order number, for writing consumption rows in their order.
 struct CFKNumber {

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "core/module_tag.h"
 #include "framework/host_path.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-CString NameOf(LONG table_id) {
-  char name[261] = {};
-  KTGetTrueTableName(table_id, name);
-  return name;
-}
+using record_lines::Join;
+using record_lines::Number;
+using record_lines::Token;
+const auto NameOf = record_lines::TableNameOf;
 
 // Type, provider (two blanks without one) and the code from position 8 (empty for the other types).
 std::string HeadKey(const CFK& key) {
@@ -29,20 +29,21 @@ std::string HeadKey(const CFK& key) {
   return std::string(1, key.GetTypeChar()) + " " + provider.str() + " " + key.GetKeyTail().str();
 }
 
-std::string Join(std::initializer_list<std::string> values) {
-  std::string line;
-  for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
-  return line;
-}
-
-std::string Token(const CString& text) { return BlankToUnderscore(text).str(); }
-std::string Number(int digits, int decimals, double value) { return FormatValue(digits, decimals, value).str(); }
-
 void Trace(const char* text) { J(kBrunokModule, text); }
 
-}  // namespace
-
-namespace {
+// Every row of a five-column key's range, until a row fails; no range or no row writes nothing.
+template <typename Table, typename Write>
+BOOL EachRowOfKey(Table& table, const CFK& key, Write write_row) {
+  const CString type(key.GetTypeChar()), provider = key.GetProvider(), art = key.GetArt(), gruppe = key.GetGruppe(),
+                                         ident = key.GetKeyTail().Mid(2);
+  if (!table.SetRange5(type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(), ident.c_str(), ident.c_str()))
+    return 1;
+  BOOL ok = 1;
+  if (!table.IsEmpty())
+    for (BOOL more = table.First(); ok && more; more = table.Next()) ok = write_row();
+  table.ResetRange();
+  return ok;
+}
 
 // The line writer of a record: lines into the output, the trace around it.
 struct Lines {
@@ -102,18 +103,7 @@ BOOL CKLSerialize::SerOutAnml(CFK& key, BOOL actual) {
     writing_.CountDone(kCatAltNames);
     return 1;
   };
-  BOOL ok = 1;
-  if (actual) {
-    ok = write_row();
-  } else {
-    const CString type(key.GetTypeChar()), provider = key.GetProvider(), art = key.GetArt(), gruppe = key.GetGruppe(),
-                                           ident = key.GetKeyTail().Mid(2);
-    if (table.SetRange5(type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(), ident.c_str(), ident.c_str())) {
-      if (!table.IsEmpty())
-        for (BOOL more = table.First(); ok && more; more = table.Next()) ok = write_row();
-      table.ResetRange();
-    }
-  }
+  const BOOL ok = actual ? write_row() : EachRowOfKey(table, key, write_row);
   if (!CheckOutput("CKLSerialize::SerOutAnml")) return 0;
   Trace("CKLSerialize::SerOutAnml:end");
   return ok;
@@ -161,18 +151,7 @@ BOOL CKLSerialize::SerOutSrvl(CFK& key, BOOL actual) {
     writing_.CountDone(kCatServings);
     return 1;
   };
-  BOOL ok = 1;
-  if (actual) {
-    ok = write_row();
-  } else {
-    const CString type(key.GetTypeChar()), provider = key.GetProvider(), art = key.GetArt(), gruppe = key.GetGruppe(),
-                                           ident = key.GetKeyTail().Mid(2);
-    if (table.SetRange5(type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(), ident.c_str(), ident.c_str())) {
-      if (!table.IsEmpty())
-        for (BOOL more = table.First(); ok && more; more = table.Next()) ok = write_row();
-      table.ResetRange();
-    }
-  }
+  const BOOL ok = actual ? write_row() : EachRowOfKey(table, key, write_row);
   if (!CheckOutput("CKLSerialize::SerOutSrvl")) return 0;
   Trace("CKLSerialize::SerOutSrvl:end");
   return ok;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "backup/record_lines.h"
 #include "core/module_tag.h"
 #include "framework/host_path.h"
 #include "progress/progress.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr LONG kServingTable = 10100009;
-
-CString TableName(const CTableRec& table, LONG id) {
-  (void)table;
-  char name[261] = {};
-  KTGetTrueTableName(id, name);
-  return name;
-}
 
 }  // namespace
 
@@ -480,7 +474,7 @@ BOOL CKLSerialize::SerOutAllOrgChange() {
   CBlsAendRec& table = *m_aend;
   const BOOL ranged = table.GetLayoutMode() == 2 ? table.SetRange1("B", "B") : table.SetRange1("6", "Z");
   auto restriction_failed = [&] {
-    E1(kBrunokModule, "CKLSerialize::SerOutAllOrgChange", 207, TableName(table, 10100004));
+    E1(kBrunokModule, "CKLSerialize::SerOutAllOrgChange", 207, record_lines::TableNameOf(10100004));
     return 0;
   };
   if (!ranged) return restriction_failed();
@@ -571,7 +565,7 @@ BOOL CKLSerialize::SerOutAllRecipe(const char* type, const CString& provider, co
                           ? recipes.SetRange4(type, provider.c_str(), "0", group.c_str(), group.c_str())
                           : recipes.SetRange2("0", group.c_str(), group.c_str());
   if (!ranged) {
-    E1(kBrunokModule, "CKLSerialize::SerOutAllRecipe", 207, TableName(recipes, 100003));
+    E1(kBrunokModule, "CKLSerialize::SerOutAllRecipe", 207, record_lines::TableNameOf(100003));
     return 0;
   }
   const bool newer = recipes.GetLayoutMode() == 2;

@@ -1,5 +1,6 @@
 // The worklist builders: from a recipe, a standard protocol, a client, a recipe group or a chosen key,
 // every key the exchange file needs, each once, dependencies nearer the head than their users.
+#include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "core/module_tag.h"
 #include "records/client_recs.h"
@@ -9,11 +10,7 @@
 
 namespace {
 
-CString NameOf(LONG table_id) {
-  char name[261] = {};
-  KTGetTrueTableName(table_id, name);
-  return name;
-}
+const auto NameOf = record_lines::TableNameOf;
 
 constexpr USHORT kDeepestRecipe = 50;
 
