@@ -152,7 +152,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       tagged("st", client.Strasse);
       tagged("pz", client.PLZ);
       tagged("or", client.Ort);
-      tagged("tl", client.Beruf);
+      tagged("tl", client.Telefon);
       WriteTextLines("tx", client.Notiz2);
       if (!client.m_birthday_blank) {
         char date[32] = {};
@@ -160,16 +160,16 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
         tagged("bi", date);
       }
       if (!client.m_sex_blank) line(Join({"ge", std::string(1, SexLetter(client.Sex, 0))}));
-      CString mail = client.Text32_36[0];
+      CString mail = client.EMail;
       mail.Replace('_', '\xA6');
       tagged("em", mail);
-      tagged("bf", client.Text32_36[1]);
-      tagged("kv", client.Text32_36[2]);
-      tagged("vr", client.Text32_36[3]);
-      tagged("po", client.Text32_36[4]);
+      tagged("bf", client.Beruf);
+      tagged("kv", client.Versicherung);
+      tagged("vr", client.VersicherungsNummer);
+      tagged("po", client.PlanOrdner);
       if (VersionFourOrLater()) {
-        tagged("mt", client.Versicherung);
-        tagged("fx", client.VersicherungsNummer);
+        tagged("mt", client.Mobil);
+        tagged("fx", client.Telefax);
       }
       const bool indicators = session_fields > 41 && VersionSix();
       if (indicators) {
@@ -226,7 +226,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             line(Join({"fm", Number(12, 5, s.KestilWert3)}));
             if (session_fields > 44) line(Join({"f1", Number(12, 5, s.KestilWert4)}));
           }
-          for (const std::string& piece : Pieces76(s.Notiz)) line(Join({"di", piece}));
+          for (const std::string& piece : Pieces76(s.Diet)) line(Join({"di", piece}));
           WriteTextLines("tt", s.Notiz2);
           if (!s.m_wert21_blank) line(Join({"pv", Number(5, 0, s.Wert21), Number(5, 0, s.Wert22)}));
           if (!s.m_personen_blank) line(Join({"ap", Number(4, 0, Limit(s.Personen, 1, 1000))}));
@@ -274,7 +274,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     tagged("st", client.Strasse);
     tagged("pz", client.PLZ);
     tagged("or", client.Ort);
-    tagged("tl", client.Beruf);
+    tagged("tl", client.Telefon);
     line(Join({"so", "N", Flag(!client.m_wert13_blank), Number(3, 0, client.Wert13), Flag(!client.m_wert14_blank),
                Number(1, 2, client.Wert14), Flag(!client.m_wert15_blank), Number(3, 0, client.Wert15), "_",
                Number(3, 0, Limit(client.Wert19, 1, 999)), Number(3, 0, Limit(client.Wert20, 2, 999)),

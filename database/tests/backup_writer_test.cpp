@@ -145,7 +145,7 @@ void FillDatabase() {
   {
     CKundeRec rec(1);
     rec.FKType = "C", rec.FKProvider = "A0", rec.Kunden_Nr = "00000042";
-    rec.Name = "Muster Frau", rec.Sex = 0, rec.m_sex_blank = 0, rec.Text32_36[0] = "a_b@example.org";
+    rec.Name = "Muster Frau", rec.Sex = 0, rec.m_sex_blank = 0, rec.EMail = "a_b@example.org";
     ASSERT_EQ(1, rec.Insert());
     CSitzungRec session(1);
     session.FKType = "C", session.FKProvider = "A0", session.Kunden_Nr = "00000042", session.Sitzungs_Nr = "0001";
