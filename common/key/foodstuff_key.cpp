@@ -182,6 +182,57 @@ CString CFK::GetDisplayTextWithIdent() const {
   return text;
 }
 
+CString CFK::GetLogText() const {
+  const auto word = [this] {
+    const char* blank = std::strrchr(m_text, ' ');
+    return CString(blank ? blank + 1 : m_text);
+  };
+  const CString provider = GetProvider();
+  const CString number = GetIdentTrimmed().TrimRight();
+  const auto client = [&](const char* code, bool with_session) {
+    CString text = CString(code) + " " + provider + " " + number;
+    if (with_session) text += CString(" ") + GetVersion();
+    return text;
+  };
+  switch (m_type) {
+    case 0:
+      return "n ";
+    case '?':
+      return "? " + word();
+    case 'A':
+      return "U " + word();
+    case 'B':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'X':
+      return CString(GetTypeChar()) + " " + provider + " " + word();
+    case 'C':
+      return client("C", false);
+    case 'D':
+      return client("C", true);
+    case 'E':
+      return client("Q", true);
+    case 'F':
+      return client("P", false);
+    case 'G':
+      return client("P", true);
+    case 'H':
+      return client("G", true);
+    case 'b':
+      return "b " + word();
+    default:
+      break;
+  }
+  if (IsCompactType(m_type)) {
+    static const char kCodes[] = "ucmpsq";  // c to h
+    return CString(kCodes[m_type - 'c']) + " " + word();
+  }
+  return "Error";
+}
+
+CString CFK::GetNameSuffix() const { return m_type == 'g' || m_type == 'S' ? AfterLastBlank() : CString(); }
+
 BOOL CFK::IsIdentAlnum(int max_length) const {
   CString ident;
   if (IsSessionType(m_type))

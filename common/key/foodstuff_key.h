@@ -14,6 +14,8 @@ class CFK {
   static constexpr int kTextSize = 16;  // positions 0-14 significant, 15 always NUL
 
   CFK() { Clear(0); }
+  // The text setter as a constructor.
+  CFK(const char* text, char type) { SetFromText(text, type); }
 
   // From a text by type (0: the text is a whole key text and names the type). A null text leaves an
   // empty key of the type. Texts longer than their room are cut, never copied before position 0.
@@ -46,6 +48,10 @@ class CFK {
   // The display text kept in the settings; with the session number for clients and menu plans.
   CString GetDisplayText() const;
   CString GetDisplayTextWithIdent() const;
+  // The short printable form of progress texts and messages: a one-letter code and the key's parts.
+  CString GetLogText() const;
+  // The name of a standard protocol or plan (types g and S): the text after the last blank; else empty.
+  CString GetNameSuffix() const;
 
   BOOL IsIdentAlnum(int max_length) const;
   BOOL IsValidCode() const;

@@ -287,3 +287,219 @@ BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
 // changed, negative after a failure.
 BRUNOK_API LONG KLOverTakeBLSAendTOKUAndServList(HWND parent, LONG all_rows, CPointerArray* keys);
 BRUNOK_API LONG KLOverTakeBLSAendTOBezList(HWND parent, LONG all_rows, CPointerArray* keys);
+
+// ---- Clients: the client and session record ----
+// One client's personal data and one of its sessions' data, each value with a change flag (0 unchanged)
+// beside it, so that a caller writes back exactly what it changed. Members in their fixed order; every
+// library that shares the record compiles this one layout. K and S name the client (KUNDE) and session
+// (SITZUNG) fields a value comes from.
+
+struct ClientDataRecord {
+  CFK Key{nullptr, 'b'};  // carries nothing here
+  LONG Spare2 = 0;
+  CString Salutation, Surname, FirstName;  // K4, K5, K6
+  LONG SalutationChanged = 0, SurnameChanged = 0, FirstNameChanged = 0;
+  CString Street, Postcode, Town, Telephone, Mobile, Fax, EMail;  // K7 to K10, K37, K38, K32
+  LONG StreetChanged = 0, PostcodeChanged = 0, TownChanged = 0, TelephoneChanged = 0, MobileChanged = 0, FaxChanged = 0,
+       EMailChanged = 0;
+  CString Occupation, InsuranceNumber, Insurer;  // K33, K35, K34
+  LONG OccupationChanged = 0, InsuranceNumberChanged = 0, InsurerChanged = 0;
+  LONG Birthday = 0;  // K12, a Julian day number
+  LONG BirthdayChanged = 0;
+  CString ClientMemo;  // K26
+  LONG ClientMemoChanged = 0;
+  LONG Sex = 0;  // K30: 0 female, 1 male, 2 catering group
+  LONG SexChanged = 0;
+  CString PlanFolder;  // K36
+  LONG PlanFolderChanged = 0;
+  LONG SessionSex = 0;  // S24, the same codes
+  LONG SessionSexChanged = 0;
+  LONG SessionDate = 0;  // S5, seconds since 1970
+  LONG SessionDateChanged = 0;
+  SHORT AgeMonths = 0;  // S7
+  LONG AgeMonthsChanged = 0;
+  double Height = 0, Weight = 0, BodyFat = 0;  // S8 metres, S9 kilograms, S10 percent
+  LONG HeightChanged = 0, WeightChanged = 0, BodyFatChanged = 0;
+  CString SpareText;  // carries nothing here
+  CString Diet;       // S11: recommendation group and modifiers in the diet model's text form
+  LONG SpareTextChanged = 0, DietChanged = 0;
+  CFK StandardProtocol{nullptr, 'b'};  // S15 type, S16 provider, S17 ident
+  LONG StandardProtocolChanged = 0;
+  SHORT Session21 = 0, Session22 = 0;  // S21, S22
+  LONG Session21Changed = 0, Session22Changed = 0;
+  SHORT PlanningDays = 0, Persons = 0;                  // S12, S23
+  SHORT OptimisationStrength = 0, HammingDistance = 0;  // S14 (0 "wenig", 1 "normal", 2 "viel"), S13
+  LONG PlanningDaysChanged = 0, PersonsChanged = 0, OptimisationStrengthChanged = 0, HammingDistanceChanged = 0;
+  CString SessionMemo;  // S20
+  LONG SessionMemoChanged = 0;
+  CString Title, PlanName, FirstWeek, LastWeek, SessionText32, SessionText33;  // S6, S27, S30, S31, S32, S33
+  LONG TitleChanged = 0, PlanNameChanged = 0, FirstWeekChanged = 0, LastWeekChanged = 0, SessionText32Changed = 0,
+       SessionText33Changed = 0;
+  SHORT WeekMode = 0;  // S29: 0 "von KW" to "bis KW", 1 "für KW"
+  LONG WeekModeChanged = 0;
+  SHORT OperatorKind = 0, CurveForm = 0, ShiftMode = 0;  // S35, S43 (0 when blank), S42
+  LONG Session34Flag = 0;                                // S34
+  LONG OperatorKindChanged = 0, CurveFormChanged = 0, ShiftModeChanged = 0, Session34FlagChanged = 0;
+  LONG Spare91 = 0;
+  LONG ConsumptionCounter = 0, PlanCounter = 0;  // S36, S37: entries plus 1, read only
+  LONG LPChanged = 0, SW3Changed = 0, InitialSlopeChanged = 0, EndSlopeChanged = 0, MinMarksRemovedChanged = 0,
+       MaxMarksRemovedChanged = 0;
+  double LP = 10.0, SW3 = 8.0;                     // S38, S39
+  double InitialSlope = 0, EndSlope = 0;           // S44, S45
+  SHORT MinMarksRemoved = 0, MaxMarksRemoved = 0;  // S40, S41
+
+  // Every client change flag, and every session change flag, set to the value.
+  void SetIntFieldsA(LONG value) {
+    for (LONG* flag :
+         {&SalutationChanged, &SurnameChanged, &FirstNameChanged, &StreetChanged, &PostcodeChanged, &TownChanged,
+          &TelephoneChanged, &MobileChanged, &FaxChanged, &EMailChanged, &OccupationChanged, &InsuranceNumberChanged,
+          &InsurerChanged, &BirthdayChanged, &ClientMemoChanged, &SexChanged, &PlanFolderChanged})
+      *flag = value;
+  }
+  void SetIntFieldsB(LONG value) {
+    for (LONG* flag : {&SessionSexChanged,
+                       &SessionDateChanged,
+                       &AgeMonthsChanged,
+                       &HeightChanged,
+                       &WeightChanged,
+                       &BodyFatChanged,
+                       &SpareTextChanged,
+                       &DietChanged,
+                       &StandardProtocolChanged,
+                       &Session21Changed,
+                       &Session22Changed,
+                       &PlanningDaysChanged,
+                       &PersonsChanged,
+                       &OptimisationStrengthChanged,
+                       &HammingDistanceChanged,
+                       &SessionMemoChanged,
+                       &TitleChanged,
+                       &PlanNameChanged,
+                       &FirstWeekChanged,
+                       &LastWeekChanged,
+                       &SessionText32Changed,
+                       &SessionText33Changed,
+                       &WeekModeChanged,
+                       &OperatorKindChanged,
+                       &CurveFormChanged,
+                       &ShiftModeChanged,
+                       &Session34FlagChanged,
+                       &LPChanged,
+                       &SW3Changed,
+                       &InitialSlopeChanged,
+                       &EndSlopeChanged,
+                       &MinMarksRemovedChanged,
+                       &MaxMarksRemovedChanged})
+      *flag = value;
+  }
+};
+
+// Fills the record from the client of the key and, when it exists, the key's session (the session part
+// of a key of type C to H); 1 when the client was found. The flags stay as they are.
+BRUNOK_API LONG BrunokClientGetData(const CFK* key, ClientDataRecord* record);
+// Writes the flagged values: mode 1 the client row, 2 the session row, 3 both (the client first). 1 when
+// written, after which the written group's flags are 0; 0 when a row is missing, a write fails, or for
+// any other mode.
+BRUNOK_API LONG BrunokClientPutData(const CFK* key, ClientDataRecord* record, LONG mode);
+// Stores the consumption protocol's shift mode of the session; 1 when stored.
+BRUNOK_API LONG BrunokSessionPutShiftModeVerzehr(const CFK* key, LONG mode);
+
+// ---- Clients: creating, deleting, renumbering, copying and moving ----
+// A client key names type (C a client, F a catering group), provider and client number. Delete, key
+// change, copy and move each change all or nothing: the client row, its sessions, consumption records and
+// measured values together. The progress flag comes from the bar's init (0: no bar), the total from the
+// step counts below; each record handled adds one step to the caller's counter (which may be null).
+
+// A client of the key's type and provider with the next free number, and with the session "0001" when
+// asked for a client or catering group; the key becomes the new client's (or its session's). 1/0; on 0
+// nothing was made and the key is as it was.
+BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session);
+// 1 when the client row was deleted; its sessions, consumption and measured values go with it, also
+// when it has no row (the result is 0 then).
+BRUNOK_API LONG BrunokDeleteClient(const CFK* key, LONG progress, LONG total, LONG* counter);
+// 1 when every record moved to the new key; 0, and nothing changed, when the new key is taken.
+BRUNOK_API LONG BrunokChangeClient(const CFK* old_key, const CFK* new_key, LONG progress, LONG total, LONG* counter);
+// Copies the client to the target key (a taken target gets the number after its provider's last client;
+// the key shows the one used). With a name buffer of 192 bytes only the client row is copied and the
+// source client's name written there. keep_diet 0 resets the diet texts between clients and groups. 1/0.
+BRUNOK_API LONG BrunokCopyClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet, char* name);
+// A copy, keeping the contact texts and measured values, and the deletion of the source. 1/0.
+BRUNOK_API LONG BrunokMoveClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet);
+
+// Step counts: the consumption records and sessions of a client; per client of the item clipboard 3
+// more than that (the pointer is given back); a session's consumption records, twice for the codes 2 and 5.
+BRUNOK_API void BrunokMoveOrChangeClientProgressBarTest(const CFK* key, LONG* count);
+BRUNOK_API LONG* BrunokCopyOrDeleteClientProgressBarTest(LONG* count);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteSessionProgressBarTest(const CFK* key, LONG code);
+// A bar only for more than 10 steps: 1 then (the progress flag), else 0. Destroy answers 0.
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarInit(HWND parent, LONG total, const char* title,
+                                                              const char* text);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarDestroy(LONG progress);
+
+// ---- Item clipboard ----
+// The rows the forms copy and paste (foodstuffs, recipes, groups, clients, sessions), one list per
+// process, with the kind of rows it holds (mode), the cut mode, an iteration and the plan module's flags.
+// Items stay the clipboard's; pointers to them stay valid until they are removed.
+
+struct CClipItemInfo {
+  CString Text1, Text2, Text3, Text4, Text5;
+  double Value1 = 0, Value2 = 0;
+};
+
+struct CClipItem {
+  CFK Key{nullptr, 'b'};
+  CString Name;  // shown, copied to the system clipboard and sent to the plan module
+  CString Text2, Text3;
+  double Value1 = 0, Value2 = 0, Value3 = 0;
+  LONG Extra = 0;  // the forms' mark on single items
+  CClipItemInfo Info;
+};
+
+// Appends an item: its index, -1 for a null key.
+BRUNOK_API LONG KLClipAdd(const CFK* key, const char* name);
+BRUNOK_API LONG KLClipAdd2(const CFK* key, const char* name, LONG extra);
+// A copy of the row record with the key; without a record an item of the key alone.
+BRUNOK_API LONG KLClipAddI(const CFK* key, const CClipItem* row);
+// Sorts by key text (bytes, unsigned); the finds below search the sorted list by halves.
+BRUNOK_API void KLClipSort();
+BRUNOK_API LONG KLClipFindIndex(const CFK* key);
+BRUNOK_API LONG KLClipFind(const CFK* key);
+BRUNOK_API CClipItem* KLFindItem(const CFK* key);
+// The iteration in list order: the first item (null when empty), then the next ones, then null.
+BRUNOK_API CClipItem* KLClipFindFirst();
+BRUNOK_API CClipItem* KLClipFindFirstItem();
+BRUNOK_API CClipItem* KLClipFindNext();
+BRUNOK_API CClipItem* KLClipFindNextItem();
+// An index outside the list does nothing.
+BRUNOK_API void KLClipRemoveAt(LONG index);
+// Empties the list and clears the cut mode and the plan-module flag; mode, changed flag and window stay.
+BRUNOK_API void KLClipRemoveAll();
+BRUNOK_API LONG KLClipGetSize();
+BRUNOK_API LONG KLClipSetMode(LONG mode);
+BRUNOK_API LONG KLClipGetMode();
+BRUNOK_API LONG KLSetCutMode(LONG mode);
+BRUNOK_API LONG KLGetCutMode();
+BRUNOK_API void KLClipSetChangeForPlanmodul();
+BRUNOK_API void KLClipResetChangeForPlanmodul();
+BRUNOK_API LONG KLClipChangedForPlanmodul();
+BRUNOK_API void KLSetPlanModul();
+BRUNOK_API LONG KLGetPlanModul();
+BRUNOK_API HWND KLClipSetHwnd(HWND window);
+// Puts the items on the system clipboard as text: per item the key text, a tab, the name and CR LF, then
+// one more CR LF. 0 for an empty list.
+BRUNOK_API LONG KLClipCopyTo();
+
+// ---- Backup and exchange archives ----
+// Kinds: -1 the automatic full backup (no dialog, no closing message), 0 full backup, 1 own foods,
+// 2 recipes, 3 recipe groups, 4 standard protocols, 5 clients. The key list holds CFK pointers; its
+// first key tells all records of the part (no ident) from the given keys. 0 when there was nothing to
+// do or the archive was written, 1 for an unknown kind, a cancel or a failure. A failed run leaves an
+// earlier archive of the name as it was.
+BRUNOK_API LONG KLSerOutCFK(HWND parent, const char* file_name, LONG kind, const CPointerArray* keys, LONG diary_kind);
+// The same for the one key made of the parts (a food-table key of type b when type or provider is missing).
+BRUNOK_API SHORT KLSerOutNewPARADOX(HWND parent, const char* file_name, LONG kind, const char* type,
+                                    const char* provider, const char* code, const char* version);
+// 1 when every table a backup reads can be opened.
+BRUNOK_API LONG KLCanOpenDatabasePARADOX();
