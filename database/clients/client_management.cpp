@@ -1,6 +1,6 @@
 // Clients created with the next free number, deleted with everything kept for them, and renumbered.
-// Delete and key change run as one unit of work each, so that no consumption record, session or
-// measured value is left under a number the next new client would get.
+// Creation, delete and key change run as one unit of work each, so that no consumption record, session
+// or measured value is left under a number the next new client would get, nor a half-made client.
 
 #include <cstring>
 
@@ -50,7 +50,11 @@ BOOL RekeyEach(const ClientParts& from, const ClientParts& to, ClientSteps& step
   return 1;
 }
 
+// The client row and its first session as one unit: a session that cannot be written takes the new
+// client along, and the caller's key stays as it was.
 LONG NewClient(CFK& key, LONG with_session) {
+  CWriteUnit unit({kKundeTable, kSitzungTable});
+  if (!unit.IsOpen()) return 0;
   const ClientParts asked = ClientParts::Of(key);
   CKundeRec client(1);
   if (!client.IsOpen()) return 0;
@@ -63,18 +67,22 @@ LONG NewClient(CFK& key, LONG with_session) {
   client.Sex = sex;
   if (sex == 0) client.Anrede = T(18000001);
   if (!client.Insert()) return 0;
-  key = made.ClientKey();
-  if (!with_session || (type != 'C' && type != 'F')) return 1;
-
-  CSitzungRec session(1);
-  if (!session.IsOpen()) return 0;
-  made.session = "0001";
-  if (made.FindSessionIn(session)) return 1;
-  key = made.SessionKey(made.session);
-  session.InitNew(key);
-  session.Wert24 = sex;
-  session.Text6 = T(type == 'C' ? 8000034 : 8000033);
-  return session.Insert();
+  CFK made_key = made.ClientKey();
+  if (with_session && (type == 'C' || type == 'F')) {
+    CSitzungRec session(1);
+    if (!session.IsOpen()) return 0;
+    made.session = "0001";
+    if (!made.FindSessionIn(session)) {
+      made_key = made.SessionKey(made.session);
+      session.InitNew(made_key);
+      session.Wert24 = sex;
+      session.Text6 = T(type == 'C' ? 8000034 : 8000033);
+      if (!session.Insert()) return 0;
+    }
+  }
+  if (!unit.Commit()) return 0;
+  key = made_key;
+  return 1;
 }
 
 LONG ChangeClient(const ClientParts& from, const ClientParts& to, ClientSteps& steps) {

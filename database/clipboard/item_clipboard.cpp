@@ -100,13 +100,19 @@ void ItemClipboard::RemoveAt(LONG index) {
   items_.erase(items_.begin() + index);
 }
 
-void ItemClipboard::RemoveAll() {
+void ItemClipboard::FreeItems() {
   items_.clear();
   items_.shrink_to_fit();
   cursor_ = -1;
+}
+
+void ItemClipboard::RemoveAll() {
+  FreeItems();
   cut_mode = 0;
   plan_module = 0;
 }
+
+void FreeItemClipboard() { ItemClipboard::Instance().FreeItems(); }
 
 CString ItemClipboard::Text() const {
   if (items_.empty()) return CString();

@@ -19,6 +19,8 @@ class ItemClipboard {
   CClipItem* First();
   CClipItem* Next();
   void RemoveAt(LONG index);
+  // Deletes every item and ends the iteration; the values beside the list stay.
+  void FreeItems();
   void RemoveAll();
   LONG Size() const { return static_cast<LONG>(items_.size()); }
   // Key text, tab and name per item, CR LF each, and one CR LF more; empty for no items.
@@ -34,6 +36,10 @@ class ItemClipboard {
   std::vector<std::unique_ptr<CClipItem>> items_;
   LONG cursor_ = -1;  // the item the iteration returned last
 };
+
+// The library's end: the items go, the modes and the window stay. Idempotent, so that the end and the
+// engine's exit may both call it.
+void FreeItemClipboard();
 
 // Key texts as bytes, unsigned, up to the terminating NUL: 1, 0 or -1.
 int CompareKeyTexts(const CFK& a, const CFK& b);

@@ -24,7 +24,7 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
 
 BRUNOK_API void KLBDEExit() {
   win::GuardExport(kBrunokModule, __func__, [&] {
-    ItemClipboard::Instance().RemoveAll();
+    FreeItemClipboard();
     CloseNutrientCache(1);
     CBDEDatabase::Instance().Close();
   });

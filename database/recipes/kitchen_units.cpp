@@ -69,24 +69,18 @@ LONG CreateOrRename(LONG unit_id, const char* singular, const char* plural) {
 
 LONG DeleteListed(HWND parent, const CPointerArray& list) {
   const std::set<LONG> used = UnitIdsInUse();
-  PortionWriteUnit unit({kKitchenUnitTable});
+  CBlsKuRec units(1);
+  if (!units.IsOpen()) return 0;
+  DeletionProgress progress(parent, list.GetCount());
   LONG deleted = 0;
-  {
-    CBlsKuRec units(1);
-    if (!units.IsOpen()) {
-      unit.Finish(false);
-      return 0;
-    }
-    DeletionProgress progress(parent, list.GetCount());
-    for (int i = 0; i < list.GetCount(); ++i) {
-      if (progress.Step(i)) break;
-      const auto* entry = static_cast<const PortionListEntry*>(list.GetAt(i));
-      if (!entry || used.count(entry->m_unit_id)) continue;
-      LONG id = entry->m_unit_id;
-      if (units.FindKey1(&id) && units.Delete()) ++deleted;
-    }
+  for (int i = 0; i < list.GetCount(); ++i) {
+    if (progress.Step(i)) break;
+    const auto* entry = static_cast<const PortionListEntry*>(list.GetAt(i));
+    if (!entry || used.count(entry->m_unit_id)) continue;
+    LONG id = entry->m_unit_id;
+    if (units.FindKey1(&id) && units.Delete()) ++deleted;
   }
-  return unit.Finish(true) ? deleted : 0;
+  return deleted;
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "core/bde_database.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"
-#include "framework/host_path.h"
 #include "progress/progress.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -13,7 +11,6 @@
 #include "records/recipe_recs.h"
 #include "records/result_recs.h"
 #include "records/unit_recs.h"
-#include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
 namespace {
@@ -53,6 +50,22 @@ BOOL FindNumbered(CTableRec& table, const KeyParts& p, LONG number) {
 CFK KeyOfRow(const CString& type, const CString& provider, const CString& art, const CString& gruppe,
              const CString& ident) {
   return KeyOfColumns(2, type, provider, art, gruppe, ident);
+}
+
+CFK OwnerOf(const CVerzehrRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.OwnerType, row.OwnerProvider, row.OwnerNumber,
+                               row.OwnerSession.IsEmpty() ? "    " : row.OwnerSession.c_str());
+}
+
+CFK OwnerOf(const CStddPosRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.PlanType, row.PlanProvider, row.PlanIdent, "    ");
+}
+
+CFK OwnerOf(const CRezZutRec& row) {
+  CFK owner;
+  return owner.SetPartsChecked(row.FKType, row.FKProvider, row.Art + row.Gruppe + row.Ident, "    ");
 }
 
 bool Stores(const CTableRec& table, const void* member) {
@@ -148,28 +161,6 @@ bool DeletionProgress::Step(int i) {
   CString text;
   text.Format("%ld von %ld", static_cast<LONG>(i), static_cast<LONG>(count_));
   return KDProgressBarSet(static_cast<LONG>(static_cast<double>(i) / count_ * 100.0), text) != 0;
-}
-
-PortionWriteUnit::PortionWriteUnit(const std::vector<LONG>& table_ids) {
-  std::vector<std::string> paths;
-  for (LONG id : table_ids) {
-    char path[261] = {};
-    KTGetTrueTableName(id, path);
-    paths.push_back(framework::HostPath(path));
-  }
-  dbengine::UnitOfWork::Begin(paths, unit_);
-}
-
-PortionWriteUnit::~PortionWriteUnit() = default;
-
-bool PortionWriteUnit::Finish(bool ok) {
-  if (!unit_) return true;
-  std::unique_ptr<dbengine::UnitOfWork> unit = std::move(unit_);
-  if (!ok) {
-    unit->Rollback();
-    return true;
-  }
-  return CBDEDatabase::Instance().Check(unit->Commit()) != 0;
 }
 
 void ShowPortionMessage(const CString& text) { win::ShowMessageBox(0, text, kBrunokModule, MB_OK); }

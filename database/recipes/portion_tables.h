@@ -1,13 +1,11 @@
 #pragma once
 // What the kitchen-unit, serving, name and take-over code shares: the key searches of the serving and name
 // tables, the next free numbers (above what any referring row still holds), the source name and portion of
-// a food, the progress of long deletions and the unit of work of writes that belong together.
+// a food, and the progress of long deletions.
 
 #include <memory>
-#include <vector>
 
 #include "common/key/foodstuff_key.h"
-#include "dbengine/unit_of_work.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "nutrients/food_keys.h"
@@ -17,6 +15,9 @@ class CBlsDatRec;
 class CBlsExtSRec;
 class CBlsKuRec;
 class CRezRezRec;
+class CRezZutRec;
+class CStddPosRec;
+class CVerzehrRec;
 class CTableRec;
 
 inline constexpr LONG kKitchenUnitTable = 10100006;
@@ -31,9 +32,24 @@ inline constexpr const char* kFoodIndex = "AGI_Index";
 // The serving or name rows of one food in a table keyed by the five key parts and a number.
 BOOL RangeOverFood(CTableRec& table, const KeyParts& parts);
 BOOL FindNumbered(CTableRec& table, const KeyParts& parts, LONG number);
+// Writes the food's parts into a row's five key columns.
+template <typename Rec>
+void SetKeyColumns(Rec& row, const KeyParts& parts) {
+  row.FKType = parts.type;
+  row.FKProvider = parts.provider;
+  row.Art = parts.art;
+  row.Gruppe = parts.gruppe;
+  row.Ident = parts.ident;
+}
 // The key of a row's five key columns: type b when type or provider is missing or blank.
 CFK KeyOfRow(const CString& type, const CString& provider, const CString& art, const CString& gruppe,
              const CString& ident);
+
+// The owner key of a referring row: a client session, a standard protocol or a recipe (type b when the
+// row's type or provider is missing or blank).
+CFK OwnerOf(const CVerzehrRec& row);
+CFK OwnerOf(const CStddPosRec& row);
+CFK OwnerOf(const CRezZutRec& row);
 
 // Whether the open table's layout stores the member (a record's optional trailing column).
 bool Stores(const CTableRec& table, const void* member);
@@ -81,22 +97,6 @@ class DeletionProgress {
  private:
   int count_;
   bool shown_;
-};
-
-// The writes of one operation on the given tables as one unit of work; when no unit can begin (another one
-// of the process is open), the writes commit one by one as they go. Record objects must be opened after it
-// and closed before Finish.
-class PortionWriteUnit {
- public:
-  explicit PortionWriteUnit(const std::vector<LONG>& table_ids);
-  ~PortionWriteUnit();
-  PortionWriteUnit(const PortionWriteUnit&) = delete;
-  PortionWriteUnit& operator=(const PortionWriteUnit&) = delete;
-  // Commits when ok, else rolls back; false when nothing was committed that should have been.
-  bool Finish(bool ok);
-
- private:
-  std::unique_ptr<dbengine::UnitOfWork> unit_;
 };
 
 // Shows a message of these operations in a box with an OK button.

@@ -64,11 +64,7 @@ LONG ServingFor(CBlsSrvlRec& servings, const CFK& key, LONG unit_id, double gram
       if (servings.UnitId == unit_id && servings.Grams == grams) return servings.ServingNumber;
       highest = std::max(highest, servings.ServingNumber);
     }
-  servings.FKType = parts.type;
-  servings.FKProvider = parts.provider;
-  servings.Art = parts.art;
-  servings.Gruppe = parts.gruppe;
-  servings.Ident = parts.ident;
+  SetKeyColumns(servings, parts);
   servings.ServingNumber = NextFreeNumber(highest, parts, NumberKind::serving);
   servings.UnitId = unit_id;
   servings.Grams = grams;
@@ -79,16 +75,13 @@ LONG ServingFor(CBlsSrvlRec& servings, const CFK& key, LONG unit_id, double gram
   return servings.ServingNumber;
 }
 
+// A unit created for a serving whose insert then fails stays: it is a valid unit of its own.
 LONG TestAndOverTake(const CFK& key, const PortionListEntry& unit, double grams) {
-  PortionWriteUnit work({kKitchenUnitTable, kServingTable});
-  LONG number = 0;
-  {
-    CBlsKuRec units(1);
-    CBlsSrvlRec servings(1);
-    if (units.IsOpen() && servings.IsOpen())
-      if (const LONG unit_id = FindOrCreateUnit(units, unit)) number = ServingFor(servings, key, unit_id, grams);
-  }
-  return work.Finish(number != 0) ? number : 0;
+  CBlsKuRec units(1);
+  CBlsSrvlRec servings(1);
+  if (!units.IsOpen() || !servings.IsOpen()) return 0;
+  const LONG unit_id = FindOrCreateUnit(units, unit);
+  return unit_id ? ServingFor(servings, key, unit_id, grams) : 0;
 }
 
 struct BlsAendOut {

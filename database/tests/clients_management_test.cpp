@@ -99,6 +99,17 @@ TEST_F(ClientManagement, ADeletedClientTakesItsSessionsConsumptionAndMeasuredVal
   EXPECT_EQ(2, AllRowsOf(full_)) << "the new client starts with its row and first session alone";
 }
 
+TEST_F(ClientManagement, ANewClientWhoseSessionCannotBeWrittenIsNotMadeEither) {
+  RefuseWrites(kSitzungTable, "INSERT", "1");
+  CFK key = Key('C', "01", "");
+  const CFK asked = key;
+  EXPECT_EQ(0, BrunokNewClient(&key, 1));
+  EXPECT_EQ(asked, key);
+  EXPECT_EQ(0, AllRowsOf(Key('C', "01", "00000000")));
+  ASSERT_EQ(1, BrunokNewClient(&key, 0)) << "without a session";
+  EXPECT_EQ(Key('C', "01", "00000000"), key);
+}
+
 TEST_F(ClientManagement, ADeleteThatFailsChangesNothing) {
   AddFullClient(full_);
   const LONG before = AllRowsOf(full_);
@@ -162,6 +173,7 @@ TEST_F(ClientManagement, StepCountsAndTheBarFollowTheirRules) {
   for (const auto& c : codes) EXPECT_EQ(c.steps, BrunokCopyOrMoveOrDeleteSessionProgressBarTest(&session, c.code));
   EXPECT_EQ(0, BrunokCopyOrMoveOrDeleteSessionProgressBarTest(nullptr, 2));
 
+  KLClipRemoveAll();
   EXPECT_EQ(&count, BrunokCopyOrDeleteClientProgressBarTest(&count));
   EXPECT_EQ(0, count) << "an empty clipboard";
   KLClipAdd(&full_, "Meier");
@@ -169,6 +181,7 @@ TEST_F(ClientManagement, StepCountsAndTheBarFollowTheirRules) {
   EXPECT_EQ(&count, BrunokCopyOrDeleteClientProgressBarTest(&count));
   EXPECT_EQ(3 + 43 + 3, count);
   EXPECT_EQ(nullptr, BrunokCopyOrDeleteClientProgressBarTest(nullptr));
+  KLClipRemoveAll();
 
   progress::RecordingPresenter bar;
   EXPECT_EQ(0, BrunokCopyOrMoveOrDeleteClientProgressBarInit(0, 10, "t", "s"));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brunok/brunok.h"
+#include "clipboard/item_clipboard.h"
 #include "framework/ansi_literal.h"
 #include "gui_display/application.h"
 
@@ -19,9 +20,19 @@ CFK Food(const char* ident) {
   return key;
 }
 
+// The clipboard is the process's: every test starts with an empty one, whatever ran before.
+class ItemClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KLClipRemoveAll();
+    KLClipSetMode(0);
+    KLClipResetChangeForPlanmodul();
+  }
+};
+
 }  // namespace
 
-TEST(ItemClipboard, KeepsItsItemsByTheRulesOfTheForms) {
+TEST_F(ItemClipboardTest, KeepsItsItemsByTheRulesOfTheForms) {
   const CFK higher = Food("B123457"), lower = Food("B123456"), third = Food("C000001");
   CClipItem row;
   row.Name = "Zeile";
@@ -68,7 +79,7 @@ TEST(ItemClipboard, KeepsItsItemsByTheRulesOfTheForms) {
   for (const Step& step : steps) EXPECT_EQ(step.expected, step.act()) << step.what;
 }
 
-TEST(ItemClipboard, CopiesItsItemsAsTextLinesToTheSystemClipboard) {
+TEST_F(ItemClipboardTest, CopiesItsItemsAsTextLinesToTheSystemClipboard) {
   gui::EnsureApplication();
   const CFK cheese = Food("B123456");
   CFK bread;
@@ -81,4 +92,32 @@ TEST(ItemClipboard, CopiesItsItemsAsTextLinesToTheSystemClipboard) {
   ASSERT_TRUE(gui::GetClipboardText(text));
   EXPECT_EQ(std::string("B LS B123456\tK\xE4se\r\nR A0 0100042\tBrot\r\n\r\n"), text.str());
   EXPECT_EQ(0u, GetOpenClipboardWindow());
+}
+
+TEST_F(ItemClipboardTest, TheLibrarysEndFreesTheItemsAndKeepsTheValuesBesideThem) {
+  const CFK cheese = Food("B123456");
+  ASSERT_EQ(0, KLClipAdd(&cheese, "K\xE4se"));
+  ASSERT_EQ(1, KLClipAdd(&cheese, "noch einmal"));
+  KLClipSetMode(6);
+  KLSetCutMode(1);
+  ASSERT_NE(nullptr, KLClipFindFirst());
+  FreeItemClipboard();
+  EXPECT_EQ(0, KLClipGetSize());
+  EXPECT_EQ(nullptr, KLClipFindNext()) << "no iteration runs over freed items";
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(1, KLGetCutMode());
+  FreeItemClipboard();  // the end and the engine's exit may both call it
+  ASSERT_EQ(0, KLClipAdd(&cheese, "neu"));
+  KLBDEExit();
+  EXPECT_EQ(0, KLClipGetSize());
+}
+
+TEST_F(ItemClipboardTest, KeyTextsSortAndAreFoundAsUnsignedBytes) {
+  const CFK umlaut = Food("B12345\xE4"), letter = Food("B12345Z"), digit = Food("B123450");
+  for (const CFK* key : {&umlaut, &digit, &letter}) KLClipAdd(key, "");
+  KLClipSort();
+  EXPECT_EQ(0, KLClipFindIndex(&digit));
+  EXPECT_EQ(1, KLClipFindIndex(&letter));
+  EXPECT_EQ(2, KLClipFindIndex(&umlaut)) << "byte 0xE4 after Z";
+  EXPECT_EQ(1, KLClipFind(&umlaut));
 }

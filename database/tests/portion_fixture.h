@@ -12,6 +12,8 @@
 #include "framework/ansi_literal.h"
 #include "nutrient_fixture.h"
 #include "nutrients/food_keys.h"
+#include "recipes/portion_tables.h"
+#include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
 #include "records/result_recs.h"
@@ -30,12 +32,7 @@ inline CFK R1() { return Recipe(2, "0100001"); }
 
 template <typename Rec>
 void SetFood(Rec& rec, const CFK& key) {
-  const KeyParts p = PartsOf(key);
-  rec.FKType = p.type;
-  rec.FKProvider = p.provider;
-  rec.Art = p.art;
-  rec.Gruppe = p.gruppe;
-  rec.Ident = p.ident;
+  SetKeyColumns(rec, PartsOf(key));
 }
 
 inline bool Unit(LONG id, const CString& singular, const CString& plural) {
@@ -117,6 +114,25 @@ inline bool ResultRow(const CFK& food, LONG serving, LONG name) {
   writer.SvlNumber = serving;
   writer.NameNumber = name;
   return writer.Insert() != 0;
+}
+
+// A change row of an older database; in the older layout only its code is stored.
+inline bool ChangeRow(const CFK& key, LONG name_flag, const CString& name, LONG portion_flag, double grams,
+                      const CString& singular, const CString& plural) {
+  CBlsAendRec row(1);
+  SetFood(row, key);
+  row.NameChanged = name_flag;
+  row.UserName = name;
+  row.PortionChanged = portion_flag;
+  row.PortionAmount = grams;
+  row.UnitSingular = singular;
+  row.UnitPlural = plural;
+  return row.Insert() != 0;
+}
+
+// The change table in its older layout of 11 fields, without type and provider.
+inline bool MakeOlderChangeTable() {
+  return nutrient_fixture::MakeOlder(10100004, nutrient_fixture::Fields({{3, 13}}), {1, 2, 3});
 }
 
 // The nutrient fixture with the units, servings and names above.
