@@ -3,6 +3,7 @@
 #include <array>
 
 #include "brunok/brunok.h"
+#include "clipboard/item_clipboard.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/bde_database.h"
 #include "core/module_tag.h"
@@ -14,7 +15,12 @@ namespace {
 
 // Constant-initialised, so that hooks set by other parts' static initialisers survive whatever order
 // those run in.
-constinit std::array<FrameStep, static_cast<int>(FrameHook::kCount)> g_hooks{};
+// The item clipboard lives in this library, so its step is set from the start.
+constinit std::array<FrameStep, static_cast<int>(FrameHook::kCount)> g_hooks = [] {
+  std::array<FrameStep, static_cast<int>(FrameHook::kCount)> hooks{};
+  hooks[static_cast<int>(FrameHook::kFreeItemClipboard)] = &FreeItemClipboard;
+  return hooks;
+}();
 constinit BestNutrientList* g_best_nutrients = nullptr;
 constinit int g_state = 0;
 

@@ -40,10 +40,10 @@ std::string TempFolder() {
 
 class StoppingBar : public progress::Presenter {
  public:
-  void Open(HWND, const std::string&, const std::string&) override {}
-  bool Move(int, const char*) override { return true; }
-  void SetText(const std::string&) override {}
-  void Close() override {}
+  void Open(HWND, HWND, const std::string&, const std::string&) override {}
+  bool Move(HWND, int, const char*) override { return true; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
 };
 
 class BackupEntry : public records_test::RecordTest {

@@ -61,6 +61,16 @@ TEST(LibraryFrame, TheEndRunsOnceInOrderBeforeTheDatabaseCloses) {
   KLBDEExit();  // what the programs call afterwards finds nothing left to do
 }
 
+TEST(LibraryFrame, TheEndFreesTheItemClipboardWithoutAnyHookSet) {
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  const CFK key("R A0 0100042", 'b');
+  ASSERT_EQ(0, KLClipAdd(&key, "K\xE4se"));
+  ASSERT_EQ(1, KLClipGetSize());
+  BrunokShutdown();
+  EXPECT_EQ(0, KLClipGetSize());
+  KLBDEExit();
+}
+
 TEST(StatusText, ReachesTheRegisteredMainFrameOnly) {
   static std::vector<std::string> received;
   const HWND frame = window::CreateWindowModel({"Frame", "Haupt", 0, 0, WS_VISIBLE, {}},
