@@ -163,6 +163,15 @@ CString CFK::GetKeyTail() const {
   return Characters(8, kTextSize - 8);
 }
 
+CString CFK::GetIdentText() const {
+  const CString text = Characters(0, kTextSize);
+  const int blank = text.ReverseFind(' ');
+  const int first = blank >= 0 ? blank + 1 : 3;
+  if (first >= text.GetLength()) return CString();
+  if (IsSessionType(m_type) || m_type == 'd') return text.Mid(first, 8);
+  return text.Mid(first);
+}
+
 CString CFK::GetKeyText() const {
   const CString letter(GetTypeChar());
   const CString head = letter + " " + GetProvider() + " ";
@@ -188,6 +197,57 @@ CString CFK::GetDisplayTextWithIdent() const {
   if (m_type == 'C' || m_type == 'F') text += CString(" ") + Characters(11, 4);
   return text;
 }
+
+CString CFK::GetLogText() const {
+  const auto word = [this] {
+    const char* blank = std::strrchr(m_text, ' ');
+    return CString(blank ? blank + 1 : m_text);
+  };
+  const CString provider = GetProvider();
+  const CString number = GetIdentTrimmed().TrimRight();
+  const auto client = [&](const char* code, bool with_session) {
+    CString text = CString(code) + " " + provider + " " + number;
+    if (with_session) text += CString(" ") + GetVersion();
+    return text;
+  };
+  switch (m_type) {
+    case 0:
+      return "n ";
+    case '?':
+      return "? " + word();
+    case 'A':
+      return "U " + word();
+    case 'B':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'X':
+      return CString(GetTypeChar()) + " " + provider + " " + word();
+    case 'C':
+      return client("C", false);
+    case 'D':
+      return client("C", true);
+    case 'E':
+      return client("Q", true);
+    case 'F':
+      return client("P", false);
+    case 'G':
+      return client("P", true);
+    case 'H':
+      return client("G", true);
+    case 'b':
+      return "b " + word();
+    default:
+      break;
+  }
+  if (IsCompactType(m_type)) {
+    static const char kCodes[] = "ucmpsq";  // c to h
+    return CString(kCodes[m_type - 'c']) + " " + word();
+  }
+  return "Error";
+}
+
+CString CFK::GetNameSuffix() const { return m_type == 'g' || m_type == 'S' ? AfterLastBlank() : CString(); }
 
 BOOL CFK::IsIdentAlnum(int max_length) const {
   // Of a client or menu-plan key the ident is the number, not the session part after it.

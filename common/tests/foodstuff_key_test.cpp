@@ -218,6 +218,33 @@ TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
   EXPECT_EQ(CString("B123456"), compact.GetKeyTail());
 }
 
+TEST(FoodstuffKey, IdentTextStartsAfterTheLastBlank) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'X', "A0", "2000000", nullptr, "2000000"}, {'X', "A0", "F12", nullptr, "F12"},
+      {'B', "LS", "B123456", nullptr, "B123456"}, {'S', "A0", "17", nullptr, "17"},
+      {'C', "A0", "12345", "0001", "12345000"},  // eight characters: into the session part
+      {'C', "A0", "12345", nullptr, "12345"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(CString(c.text), key.GetIdentText()) << c.type << c.ident;
+  }
+  CFK compact;
+  compact.SetFromText("2000001", 'b');
+  EXPECT_EQ(CString("2000001"), compact.GetIdentText());
+  CFK whole;
+  whole.SetFromText("XA0123456789012", 0);
+  EXPECT_EQ(CString("123456789012"), whole.GetIdentText()) << "no blank: from position 3";
+}
+
 TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
   CFK a, b, c;
   a.SetParts('B', "LS", "1234567", nullptr);
@@ -310,3 +337,57 @@ TEST(FoodstuffKey, CheckedPartsAndTrimmedIdentsOfThePlanModule) {
 }
 
 }  // namespace
+
+TEST(FoodstuffKey, LogTextsNameEveryTypeByItsCode) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* log;
+  };
+  const Case cases[] = {
+      {'?', "LS", "B123456", nullptr, "? B123456"},
+      {'A', "A0", "0100042", nullptr, "U 0100042"},
+      {'B', "LS", "B123456", nullptr, "B LS B123456"},
+      {'C', "01", "00000005", "0001", "C 01 00000005"},
+      {'D', "01", "00000005", "0002", "C 01 00000005 0002"},
+      {'E', "01", "00000005", "0003", "Q 01 00000005 0003"},
+      {'F', "01", "0000000A", "0001", "P 01 0000000A"},
+      {'G', "01", "0000000A", "0004", "P 01 0000000A 0004"},
+      {'H', "01", "0000000A", "0005", "G 01 0000000A 0005"},
+      {'R', "A0", "0100042", nullptr, "R A0 0100042"},
+      {'S', "A0", "DIAET1", nullptr, "S A0 DIAET1"},
+      {'U', "LS", "U000001", nullptr, "U LS U000001"},
+      {'X', "A0", "2000001", nullptr, "X A0 2000001"},
+      {'b', nullptr, "B123456", nullptr, "b B123456"},
+      {'c', nullptr, "K1", nullptr, "u K1"},
+      {'d', nullptr, "K2", nullptr, "c K2"},
+      {'e', nullptr, "K3", nullptr, "m K3"},
+      {'f', nullptr, "K4", nullptr, "p K4"},
+      {'g', nullptr, "PLAN", nullptr, "s PLAN"},
+      {'h', nullptr, "K6", nullptr, "q K6"},
+      {'Z', nullptr, "K7", nullptr, "Error"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    if (c.type >= 'c' && c.type <= 'h')
+      key.SetFromText(c.ident, c.type);
+    else
+      key.SetParts(c.type, c.provider, c.ident, c.session);
+    SCOPED_TRACE(Shown(key));
+    EXPECT_EQ(std::string(c.log), key.GetLogText().str());
+  }
+  EXPECT_EQ(std::string("n "), CFK().GetLogText().str());
+}
+
+TEST(FoodstuffKey, OnlyProtocolsAndPlansHaveANameSuffix) {
+  CFK protocol, plan, food;
+  protocol.SetParts('S', "A0", "DIAET1", nullptr);
+  plan.SetFromText("WOCHE", 'g');
+  food.SetParts('B', "LS", "B123456", nullptr);
+  EXPECT_EQ(CString("DIAET1"), protocol.GetNameSuffix());
+  EXPECT_EQ(CString("WOCHE"), plan.GetNameSuffix());
+  EXPECT_EQ(CString(), food.GetNameSuffix());
+  EXPECT_EQ(CFK("B123456", 'b'), CFK().SetPartsChecked(nullptr, nullptr, "B123456", nullptr));
+}
