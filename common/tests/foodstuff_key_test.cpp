@@ -218,6 +218,33 @@ TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
   EXPECT_EQ(CString("B123456"), compact.GetKeyTail());
 }
 
+TEST(FoodstuffKey, IdentTextStartsAfterTheLastBlank) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'X', "A0", "2000000", nullptr, "2000000"}, {'X', "A0", "F12", nullptr, "F12"},
+      {'B', "LS", "B123456", nullptr, "B123456"}, {'S', "A0", "17", nullptr, "17"},
+      {'C', "A0", "12345", "0001", "12345000"},  // eight characters: into the session part
+      {'C', "A0", "12345", nullptr, "12345"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(CString(c.text), key.GetIdentText()) << c.type << c.ident;
+  }
+  CFK compact;
+  compact.SetFromText("2000001", 'b');
+  EXPECT_EQ(CString("2000001"), compact.GetIdentText());
+  CFK whole;
+  whole.SetFromText("XA0123456789012", 0);
+  EXPECT_EQ(CString("123456789012"), whole.GetIdentText()) << "no blank: from position 3";
+}
+
 TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
   CFK a, b, c;
   a.SetParts('B', "LS", "1234567", nullptr);
@@ -249,7 +276,8 @@ TEST(FoodstuffKey, ChecksOfCodesAndIdents) {
       {'X', "A0", "X12345Z", nullptr, 0, 1, 0},    {'B', nullptr, "B123456", nullptr, 0, 1, 0},
       {'b', nullptr, "B123456", nullptr, 1, 1, 0}, {'B', "LS", "123456", nullptr, 0, 1, 0},
       {'U', "LS", "B123456", nullptr, 0, 1, 0},    {'C', "A0", "123", "0001", 0, 1, 0},
-      {'C', "A0", "123", nullptr, 0, 0, 1},        {'E', "A0", "123", "00 1", 0, 0, 0},
+      {'C', "A0", "123", nullptr, 0, 1, 1},        {'E', "A0", "123", "00 1", 0, 1, 0},
+      {'C', "A0", "12a", "0001", 0, 0, 0},         {'F', "A0", "00012345", "0001", 0, 1, 0},
       {'S', "A0", "ABCDEFGHI", nullptr, 0, 1, 0},  {'S', "A0", "ABCDEFGH", nullptr, 0, 1, 0},
       {'d', nullptr, "abc", nullptr, 0, 0, 0},     {'Z', nullptr, "ABC", nullptr, 0, 0, 1},
   };
@@ -268,6 +296,44 @@ TEST(FoodstuffKey, ChecksOfCodesAndIdents) {
   CFK long_ident;
   long_ident.SetParts('S', "A0", "ABCDEFGH", nullptr);
   EXPECT_EQ(0, long_ident.IsIdentAlnum(7));
+}
+
+TEST(FoodstuffKey, NameAndTailIdentsAreShortUpperCaseCodes) {
+  struct Case {
+    char type;
+    const char* ident;
+    BOOL name_valid;
+    BOOL tail_valid;
+  };
+  const Case cases[] = {
+      {'S', "ABC123", 1, 0},  {'S', "ABCDEFGH", 1, 0}, {'S', "AbC", 0, 0}, {'g', "X1", 1, 0},
+      {'g', "", 0, 0},        {'h', "Z9", 0, 1},       {'h', "z9", 0, 0},  {'h', "123456789", 0, 0},
+      {'B', "N410100", 0, 0}, {'C', "123", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, "A0", c.ident, "0001");
+    SCOPED_TRACE(Shown(key));
+    EXPECT_EQ(c.name_valid, key.IsNameIdentValid());
+    EXPECT_EQ(c.tail_valid, key.IsTailIdentValid());
+  }
+}
+
+TEST(FoodstuffKey, CheckedPartsAndTrimmedIdentsOfThePlanModule) {
+  CFK food;
+  food.SetPartsChecked("B", "LS", "N410100", "    ");
+  EXPECT_EQ("BLS     N410100~", Shown(food));
+  EXPECT_EQ(1, food.IsValidCode());
+  CFK short_code;
+  short_code.SetPartsChecked("B", "LS", "N41010", "    ");
+  EXPECT_EQ(0, short_code.IsValidCode());
+  CFK blank_provider;
+  blank_provider.SetPartsChecked("B", " ", "N410100", "    ");
+  EXPECT_EQ('b', blank_provider.GetTypeChar());
+  EXPECT_EQ("b       N410100~", Shown(blank_provider));
+  CFK client;
+  client.SetParts('C', "A0", "__00123 ", "0001");
+  EXPECT_EQ("00123 ", client.GetIdentTrimmed().str());
 }
 
 }  // namespace

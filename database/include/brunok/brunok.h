@@ -4,12 +4,13 @@
 // dialogs and the other libraries reach the data only through these exports.
 
 #include "common/allergy/al_flags.h"
+#include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
 class CChunkBuffer;
-class CPointerArray;
+class ShopListItem;
 
 #define BRUNOK_API extern "C" __attribute__((visibility("default")))
 
@@ -22,6 +23,9 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
                            LONG close_database_on_exit);
 BRUNOK_API void KLBDEExit();
 BRUNOK_API void KLBDEExitSpezial();
+// The end of the library, before KLBDEExit: frees its objects (the nutrient cache closed even in reader
+// mode, the client marks saved), the item clipboard, and closes the database. Once; later calls do nothing.
+BRUNOK_API void BrunokShutdown();
 
 // Writes the allergy text with every allergen and trace flag set into a buffer holding 24 or more characters.
 BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);
@@ -39,6 +43,28 @@ inline constexpr LONG kSearchTableEmpty = 3;
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
 
+// ---- Clearing folders from their templates ----
+// Types: 0 ":DATEN:" from ":VIRGIN:" (its two lock files kept), 1 ":TEMPDATEN:" from ":VIRGIN2:", 2 its
+// nutrient cache only, 3 ":GRAFIK:" from ":VIRGIN4:", 4 ":VIRGIN2:" from ":VIRGIN3:", 5 the semaphore files
+// from ":VIRGIN4:". Types 1 and 2 refill an incomplete ":VIRGIN2:" from ":VIRGIN3:" first and set the flag
+// (when given) to 1, else 0.
+
+inline constexpr LONG kClearDeleteFailed = 87000001;        // a target file could not go; nothing was copied
+inline constexpr LONG kClearTemplateIncomplete = 87000002;  // the template lacks files, also after a refill
+inline constexpr LONG kClearUnknownType = 87000003;
+inline constexpr LONG kClearNoDeliveredTemplate = 87000024;  // ":VIRGIN3:" gave no file
+inline constexpr LONG kClearDoneWithFlag = 87000130;         // type 1 with a flag: success
+
+BRUNOK_API LONG Brunok_SerClearDatabase(SHORT type, SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_Data_Restore(SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_All_Data_Restore();
+BRUNOK_API LONG Grafik_Data_Restore();
+
+// ---- Search tables ----
+// Builds BLSKURZ from the food table and sets the shown names of GRUPPEN and ARTEN to the installation's
+// language, each only when it does not hold that language yet; 0 or a code from 88000011 to 88000031.
+BRUNOK_API LONG Brunok_Init_BLSKURZ(HWND owner);
+
 // ---- Foodstuff energy and optimisation strength ----
 
 // Grams of a macronutrient for an energy, and the energy of a mass, by the kilojoules per gram that the
@@ -48,6 +74,11 @@ BRUNOK_API double KLEnergie_Aus_Masse(const char* code, double mass);
 // The optimisation strength of a Hamming distance: 0 weak, 1 normal, 2 strong, by the three distance
 // settings.
 BRUNOK_API LONG Brunok_H_Dist_To_Switch(LONG distance);
+
+// ---- Plans ----
+
+// The data generation of the plans this database holds (2): how old plans' short codes become keys.
+BRUNOK_API LONG BrunokGetDBVersion();
 
 // ---- Nutrients of foods, recipes, own foods and protocols; the nutrient cache ----
 // One call gives the nutrients of any key: a food-table food from the food table, everything else (recipes,
@@ -145,6 +176,237 @@ BRUNOK_API LONG KLGetPrevRecipe(CFK* key);
 BRUNOK_API CChunkBuffer* KLGetRecipePicture(const CFK* key);
 BRUNOK_API LONG KLSetRecipePicture(const CFK* key, const CChunkBuffer* picture);
 BRUNOK_API LONG KLRemoveRecipePictureBlob(CChunkBuffer* picture);
+
+// ---- Own foods ----
+// The user's own foods (type X, "BLS-Erweiterung"): a master row in BLSEXTS and one nutrient row per code
+// of list mask 2 in BLSEXTI. Every change ends with the food's search entry and its cache mark.
+
+// One own food of the list of a provider.
+struct BLSExtSEntry {
+  CFK m_key;
+  CFK m_second_key;  // always the empty key of type b
+  CString m_name;
+  double m_portion = 0;
+  CString m_kind;
+  CString m_group;
+  CAlFlags m_flags;
+  LONG m_in_use = 0;  // nutrient rows in use
+};
+
+// One nutrient row of an own food; the value as shown, with the configured decimal character.
+struct BLSExtIEntry {
+  CFK m_key;
+  CFK m_second_key;  // always the empty key of type b
+  CString m_code;
+  CString m_value;
+  LONG m_in_use = 0;
+  LONG m_group = 0;
+  LONG m_sort = 0;
+};
+
+// A code no own food of the type and provider uses, counted up from "2000000" (range 0) or "4900000";
+// 1 while it lies below the range's end ("4900000", "5000000"), else 0. The buffer (8 bytes) gets the
+// last code tried.
+BRUNOK_API LONG KLGetNewFoodKey(const char* type, const char* provider, char* code, LONG range);
+// 1 when an own food of the key's type and provider has the code.
+BRUNOK_API LONG KLDoesKeyExist(const CFK* key, const char* code);
+
+// Creates the own food, empty or copied from the source food; the portion and the name (82 bytes) are
+// written only when it is created. 0 for a key that has a row.
+BRUNOK_API LONG KLAddFoodstuff(const char* plan_text, const CFK* key, double* portion, char* name, const CFK* source);
+BRUNOK_API LONG KLEditFoodName(const CFK* key, const char* name);
+// The eight flag words, the contains group first.
+BRUNOK_API LONG KLEditFoodAllergy(const CFK* key, const DWORD* words);
+// Copies the food's flag words when it is found (the words stay as they are otherwise); always 0.
+BRUNOK_API LONG KLGetFoodAllergy(const CFK* key, DWORD* words);
+// A portion not above 0 changes nothing and gives 0.
+BRUNOK_API LONG KLEditFoodPortion(const CFK* key, double grams);
+// The own foods (BLSExtSEntry) of the key's type and provider; null when there are none.
+BRUNOK_API CPointerArray* KLGetBLSExtSList(const CFK* key);
+BRUNOK_API void KLRemoveBLSExtSList(CPointerArray** list);
+// The food's source as a fresh line named as in the search table; 1 when the source is listed there.
+BRUNOK_API LONG KLGetBLSExtSource(const CFK* key, ShopListItem* item);
+// 1 when the own food names a source with an ident.
+BRUNOK_API LONG KLTestSourceForBLSExt(const CFK* key);
+
+// The food's nutrient rows (BLSExtIEntry) whose codes its nutrient list knows, by sort number; null when
+// it has no rows.
+BRUNOK_API CPointerArray* KLGetBLSExtIList(const char* plan_text, const CFK* key);
+BRUNOK_API void KLRemoveBLSExtIList(CPointerArray** list);
+BRUNOK_API LONG KLGetBLSExtIEntry(const CFK* key, const char* code, BLSExtIEntry* entry);
+// The row into use, out of use, or a new value text; the result of the write (0 without a row).
+BRUNOK_API LONG KLAddBLSExtIList(const CFK* key, const char* code);
+BRUNOK_API LONG KLDeleteBLSExtIList(const CFK* key, const char* code);
+BRUNOK_API LONG KLSetIngredientAmount(const CFK* key, const char* code, const char* value);
+// Writes every entry of the list back to its row; the result of the last write (0 when none was made).
+BRUNOK_API LONG KLModifyBLSExtIList(const CFK* key, CPointerArray* list);
+
+// Enters the new key's kind and group when missing and removes the old key's when no own food uses
+// them any more; 1, or the result of the last insert or delete.
+BRUNOK_API LONG KLTesteArtundGruppeBLSExtGruppen(const CFK* new_key, const CFK* old_key);
+// Removes the listed keys' kinds that no own food uses; 1, or 0 at the first failed delete.
+BRUNOK_API LONG KLRemoveBLSExtArten(CPointerArray* keys);
+// Removes every unused group of the listed keys' kinds; 1, or the result of the last delete.
+BRUNOK_API LONG KLRemoveBLSExtGruppen(CPointerArray* keys);
+// The own foods of the listed keys' kinds as two parallel lists (keys, names); with no list of kinds it
+// frees the two lists. Always 1.
+BRUNOK_API LONG KLGetBLSExtGruppenInhalt(CPointerArray* keys, CPointerArray** food_keys, CPointerArray** names);
+
+// Gives own foods the rows of F182 and F183, estimated from FP while they hold no value: every own food
+// for a null or empty code (1 when all were repaired), else the food of the 7-character code.
+BRUNOK_API LONG KLBLSExtRepairF182F183(const char* type, const char* provider, const char* code);
+
+// ---- The condensator of the shopping list ----
+// Replaces an item's food by the base entry of its family in the search table, converting the amount
+// to buy in mode 2 (by a nutrient ratio) or 3 (by fixed factors).
+BRUNOK_API void BrunokOpenBLSCondensator(LONG mode, LONG recipes_resolved);
+BRUNOK_API void BrunokCloseBLSCondensator();
+// A new empty item for null; else destroys the item and gives null.
+BRUNOK_API ShopListItem* BrunokGetCondensedNumFK(ShopListItem* item);
+// 1 when the result item holds a condensed food.
+BRUNOK_API LONG BrunokUseBLSCondensator(const ShopListItem* in, ShopListItem* out);
+
+// ---- Kitchen units, servings, alternative names and the take-over of food-table changes ----
+// A serving (BLS-SRVL) weighs one kitchen unit (BLS_KU) or mass unit (BLS_MU) of a food; an alternative
+// name (BLS-ANML) is a name the user gave a food. Consumption rows, standard positions, ingredients and
+// result rows choose them by their per-food numbers, 0 meaning none. A new serving or name number lies
+// above every number such a row still holds, so a number is never given again while anything refers to it.
+
+// One kitchen-unit portion as the libraries exchange it; each entry allocated on its own.
+struct PortionListEntry {
+  PortionListEntry() { m_key.SetFromText(nullptr, 'b'); }
+  // Absent texts (null) and an absent key keep what the entry holds; the name flag goes with a name only.
+  void Set(const CFK* key, LONG unit_id, const char* singular, const char* plural, LONG changed, LONG portion,
+           double grams, LONG name_flag, const char* name, LONG second_flag, double second_value) {
+    if (key) m_key = *key;
+    m_unit_id = unit_id;
+    if (singular) m_singular = singular;
+    if (plural) m_plural = plural;
+    m_changed = changed;
+    m_portion = portion;
+    m_grams = grams;
+    if (name) {
+      m_name_flag = name_flag;
+      m_name = name;
+    }
+    m_second_flag = second_flag;
+    m_second_value = second_value;
+  }
+
+  CFK m_key;
+  LONG m_unit_id = 0;
+  CString m_singular;
+  CString m_plural;
+  LONG m_portion = 0;  // non-zero: the grams are given
+  LONG m_changed = 0;  // set by a dialog that changed the entry
+  double m_grams = 0;
+  LONG m_name_flag = 0;  // non-zero: the name is to be used
+  CString m_name;
+  LONG m_second_flag = 0;
+  double m_second_value = 0;
+};
+
+// One entry of a naming list: an alternative name, or the source name with its origin mark (number 0).
+struct NamingListEntry {
+  CString m_name;
+  CString m_second_text;
+  CString m_third_text;
+  CFK m_key;
+  LONG m_number = 0;
+};
+
+// One serving of a sizing list with its kitchen unit's names; the list text is singular, TAB, grams, " g".
+struct SizingListEntry {
+  CString m_singular;
+  CString m_plural;
+  CString m_third_text;
+  CString m_list_text;
+  CString m_grams_text;
+  double m_grams = 0;
+  CFK m_key;
+  LONG m_reserved = 0;
+  LONG m_serving = 0;
+  LONG m_unit_id = 0;
+};
+
+// Servings. Portion weight lists hold separately allocated doubles; kitchen-unit and portion weight lists
+// belong to the caller, the library appends to them and its remove calls empty them.
+// The serving's grams, 0.0 when there is none; its unit id when asked for.
+BRUNOK_API double KLGetHelpingFromServingList(const CFK* key, LONG serving, LONG* unit_id);
+// Appends the food's distinct non-zero portion weights in ascending order; the list's count afterwards.
+// With a serving number, the index of that serving's weight (when its unit matches) goes to index.
+BRUNOK_API LONG KLGetPortionsList(const CFK* key, CPointerArray* list, LONG serving, LONG unit_id, LONG* index);
+BRUNOK_API LONG KLRemovePortionsList(CPointerArray* list);
+// The number of the food's serving of that unit (by its singular) and grams, found or created with the
+// unit; 0 on failure.
+BRUNOK_API LONG KLTestAndOverTake(const CFK* key, const PortionListEntry* unit, double grams);
+// The food's name and portion grams and the serving's grams and unit names; always 0.
+BRUNOK_API LONG KLGetNewBLSAend(const CFK* key, LONG serving, LONG name_number, double* serving_grams,
+                                CString* singular, CString* plural, CString* text, LONG value, double* food_grams,
+                                CString* food_name, LONG* unit_id);
+BRUNOK_API LONG KLGetNewBLSAendMin(const CFK* key, LONG serving, LONG name_number, double* serving_grams,
+                                   CString* singular, CString* plural, CString* text);
+// The serving and name numbers a referring row holds (the first in index order), 0 when none does.
+BRUNOK_API LONG KLGetSVLNummerFromVerzehr(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromVerzehr(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromStdd(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromStdd(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromRez(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromRez(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromErgVerz(const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromErgVerz(const CFK* key);
+// Plans keep no serving numbers: always 0.
+BRUNOK_API LONG KLGetSVLNummerFromPlan(const CFK* owner, const CFK* key, LONG position);
+BRUNOK_API LONG KLBezSVLNummerFromPlan(const CFK* owner, const CFK* key, LONG position);
+
+// Kitchen units. Lists are of PortionListEntry; -1 when the list is null or the table empty or unreadable.
+BRUNOK_API LONG KLGetKUPortion(LONG unit_id, CString* singular, CString* plural);
+BRUNOK_API LONG KLGetHelpingNames(LONG unit_id, CString* singular, CString* plural);
+// 1 when a unit's singular is exactly the name (case counts).
+BRUNOK_API LONG KLKUPortionTest(LONG reserved, const char* name);
+// Unit id 0 creates a unit (absent names "PG??x"), another renames it (absent names "PG???x"); the id, 0
+// on failure.
+BRUNOK_API LONG KLKUPortion(LONG unit_id, const char* singular, const char* plural);
+BRUNOK_API LONG KLGetAllPortion(CPointerArray* list);
+// Selector non-zero: the units no serving refers to; 0: the units some serving refers to.
+BRUNOK_API LONG KLGetAllUnUsedPortion(CPointerArray* list, LONG selector);
+// Deletes the listed units that no serving refers to; the number deleted, -1 without a list.
+BRUNOK_API LONG KLDeleteSelectedPortionFromDB(HWND parent, CPointerArray* list);
+BRUNOK_API LONG KLRemoveAllPortion(CPointerArray* list);
+
+// Alternative names: 1 and the name when the food has one of that number.
+BRUNOK_API LONG KLGetBezFromBezList(const CFK* key, LONG number, CString* name);
+// Naming lists (NamingListEntry) are created when null is passed and freed, list and all, by the remove
+// call.
+BRUNOK_API CPointerArray* KLFSGetNamingList(const CFK* key, CPointerArray* list);
+BRUNOK_API LONG KLFSRemoveNamingList(CPointerArray* list);
+// 1 and the new number when added; 0 when the food has exactly this name already.
+BRUNOK_API LONG KLAddBezToBezList(const CFK* key, LONG* number, CString name);
+// 0 when the food has no name of that number or it reads so already.
+BRUNOK_API LONG KLChangeBezInBezList(const CFK* key, LONG number, CString name);
+// 1 when a consumption row, standard position or ingredient outside the owner uses the name; the owner
+// key becomes the using owner when one of another kind was found, else an empty key of type b.
+BRUNOK_API LONG KLFSTestIsBezLInUse(const CFK* key, LONG number, CFK* owner);
+BRUNOK_API LONG KLFSDeleteBezL(const CFK* key, LONG number);
+
+// Sizing lists (SizingListEntry): the servings on kitchen units, by singular, then grams. A null list is
+// created; the remove call frees list and all.
+BRUNOK_API CPointerArray* KLFSGetSizingList(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKU(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL(CPointerArray* list);
+// Selector non-zero: the servings of foods some recipe, standard protocol or consumption holds; 0: the others.
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL_Unused(CPointerArray* list, LONG selector);
+BRUNOK_API LONG KLFSRemoveSizingList(CPointerArray* list);
+// The number of listed servings deleted; -1 for a null or empty list or an empty serving list.
+BRUNOK_API LONG KLFSDeleteViewSizingListKU_SVL(HWND parent, CPointerArray* list);
+BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
+
+// The change rows of older databases (BLS_AEND) taken over after a restore, for the owners of the key list
+// (records that begin with a key) or all rows: kitchen units and servings, then the serving numbers of rows
+// that have none; alternative names, then the name numbers of rows that have none. The count of rows
+// changed, negative after a failure.
+BRUNOK_API LONG KLOverTakeBLSAendTOKUAndServList(HWND parent, LONG all_rows, CPointerArray* keys);
+BRUNOK_API LONG KLOverTakeBLSAendTOBezList(HWND parent, LONG all_rows, CPointerArray* keys);
 
 // ---- Clients: the client and session record ----
 // One client's personal data and one of its sessions' data, each value with a change flag (0 unchanged)
@@ -429,3 +691,146 @@ BRUNOK_API HWND KLClipSetHwnd(HWND window);
 // Puts the items on the system clipboard as text: per item the key text, a tab, the name and CR LF, then
 // one more CR LF. 0 for an empty list.
 BRUNOK_API LONG KLClipCopyTo();
+
+// ---- Backup and exchange archives ----
+// Kinds: -1 the automatic full backup (no dialog, no closing message), 0 full backup, 1 own foods,
+// 2 recipes, 3 recipe groups, 4 standard protocols, 5 clients. The key list holds CFK pointers; its
+// first key tells all records of the part (no ident) from the given keys. 0 when there was nothing to
+// do or the archive was written, 1 for an unknown kind, a cancel or a failure. A failed run leaves an
+// earlier archive of the name as it was.
+BRUNOK_API LONG KLSerOutCFK(HWND parent, const char* file_name, LONG kind, const CPointerArray* keys, LONG diary_kind);
+// The same for the one key made of the parts (a food-table key of type b when type or provider is missing).
+BRUNOK_API SHORT KLSerOutNewPARADOX(HWND parent, const char* file_name, LONG kind, const char* type,
+                                    const char* provider, const char* code, const char* version);
+// 1 when every table a backup reads can be opened.
+BRUNOK_API LONG KLCanOpenDatabasePARADOX();
+
+// ---- Consumption protocols ----
+// What a client ate in one session (or a catering group's plan session): one VERZEHR row per foodstuff,
+// recipe, own foodstuff or heading, in the order of field 15. The records below are shared with the forms
+// and the engine interface in exactly this layout. Rebuilds and moves each change all or nothing.
+
+// One row as read, with the names, portions and kitchen unit resolved. The protocol owns its positions.
+struct ConsumptionPosition {
+  CFK Key{nullptr, 'b'};
+  CString Name;            // shown
+  CString MasterName;      // of the food table, recipe, own foodstuff or heading
+  CString AlternateName;   // of the change record, or chosen by the name number
+  double Count = 0;        // field 10: servings or kitchen units
+  double Amount = 0;       // field 11, grams ("IST"); 0 marks an unused row
+  SHORT Popularity = 0;    // field 12
+  double Portion = 0;      // grams in effect
+  double StandardPortion = 0;
+  double ServingWeight = 0;
+  double Minimum = 0;      // field 14
+  double Maximum = 0;      // field 13
+  double EquivalentPortion = 0;
+  LONG Order = 0;          // field 15
+  LONG ServingNumber = 0;  // field 26 up to 20000000, else -1
+  LONG UnitNumber = 0;     // field 26 above 20000000, else the serving's kitchen unit, else 0
+  LONG NameNumber = 0;     // field 27
+  CString UnitSingular, UnitPlural;
+  CString MinimumFormula, MaximumFormula;  // fields 16 and 17
+  LONG NameChanged = 0;
+  LONG EquivalentMark = 0;
+  LONG PortionChanged = 0;
+  LONG MaximumBlank = 0, MinimumBlank = 0;
+};
+
+// A session's protocol in memory: a snapshot, not kept in step with the table.
+struct ConsumptionProtocol {
+  CFK SessionKey{nullptr, 'b'};
+  CFK StandardProtocolKey{nullptr, 'b'};  // session fields 15 to 17
+  CPointerArray Positions;                // ConsumptionPosition*, in order
+  CString Title;                          // the client's name, or a plan's name
+  LONG Days = 0;                          // session field 12
+  LONG Persons = 0;                       // session field 23
+  LONG SessionValue13 = 0;
+  LONG MinRemoved = 0, MaxRemoved = 0;  // session fields 40 and 41
+  LONG OrderNotFixed = 0;               // session field 42: insert after the current row
+};
+
+inline constexpr int kVerzehrFormulaSize = 16;
+// Field 26 above this holds a serving-list number, at or below it a serving of the foodstuff.
+inline constexpr LONG kServingListBase = 20000000;
+
+// The values of one row as written, each with its change flag for a single-row write; owned by the caller.
+struct VerzehrDatenSatz {
+  CFK Key{nullptr, 'b'};
+  double Count = 0, Amount = 0;
+  LONG CountChanged = 0, AmountChanged = 0;
+  LONG Popularity = 3;  // the low 16 bits are stored
+  LONG PopularityChanged = 0;
+  double ServingWeight = 0;  // field 23
+  double Minimum = 0, Maximum = 0;
+  LONG ServingChanged = 0, ServingWeightChanged = 0, NameNumberChanged = 0;
+  LONG MinimumBlank = 0, MaximumBlank = 0;
+  LONG MinimumChanged = 0, MaximumChanged = 0;
+  LONG WorkingValue = 0;  // the caller's
+  LONG Used = 0;          // set when an insertion or rebuild has taken the row over
+  LONG ServingNumber = 0, UnitNumber = 0, NameNumber = 0;
+  char MinimumFormula[kVerzehrFormulaSize] = {};
+  char MaximumFormula[kVerzehrFormulaSize] = {};
+  char UnitSingular[21] = {};
+  char UnitPlural[20] = {};
+};
+
+// An element of the list that _BrunokWriteVerzehr@8 writes: the row and its order number (field 15).
+struct OrderedVerzehrDatenSatz {
+  VerzehrDatenSatz Row;
+  LONG Order = 0;
+};
+
+// An element of the insert and delete lists. Lists searched by key are sorted by the key text's bytes.
+struct LMEntry {
+  CFK Key{nullptr, 'b'};
+  LONG Order = -1;  // -1: no place yet
+  char Text[128] = {};
+  VerzehrDatenSatz* Values = nullptr;  // not owned; null without values
+};
+
+// A new empty protocol, handed back to BrunokDeleteVerzehr, which frees it with its positions (null: nothing).
+BRUNOK_API ConsumptionProtocol* BrunokGetVerzehrPtr();
+BRUNOK_API void BrunokDeleteVerzehr(ConsumptionProtocol* protocol);
+// Appends the session's rows, resolved, and fills title and session values (also without rows). 1 when
+// at least one row was read.
+BRUNOK_API LONG BrunokGetVerzehr(const CFK* session, ConsumptionProtocol* protocol);
+// Replaces the session's rows by the list of OrderedVerzehrDatenSatz*, all or nothing: 1 when every row
+// was written; 0 for an empty list or a failure, which leaves the old rows.
+BRUNOK_API LONG BrunokWriteVerzehr(const CFK* session, const CPointerArray* rows);
+// The designations of a kitchen unit; emptied when it does not exist.
+BRUNOK_API void BrunokGetPortionBez(LONG unit, CString* singular, CString* plural);
+// Grams of a serving of the foodstuff (13.7 when not found) and its kitchen unit's designations.
+BRUNOK_API double BrunokGetPortionAndBez(const CFK* key, LONG serving, LONG unused, CString* singular,
+                                         CString* plural);
+
+// One row, read anew (the caller sets the name) and handed back to KLDeleteSingleConsumPos.
+BRUNOK_API ConsumptionPosition* KLGetSingleConsumPos(const CFK* session, const CFK* food);
+BRUNOK_API void KLDeleteSingleConsumPos(ConsumptionPosition* position);
+// Writes the flagged values of the row; 1 when the row was changed (a missing row is not inserted).
+BRUNOK_API LONG KLWriteVerzehrDatenSatz(const CFK* session, const VerzehrDatenSatz* row);
+// Moves the row by places (below 1: to the end or start) towards the end (1) or the start (0). 1 when
+// stored, 0 and nothing changed otherwise.
+BRUNOK_API LONG KLVerschiebenC(const CFK* session, const CFK* food, LONG towards_end, LONG places);
+// Records a changed name of a food-table food: flag 2 stores the name, 0x40 sets the name-changed mark.
+BRUNOK_API LONG KLEditBLSDescAend(const CFK* food, LONG flags, const char* name);
+// Evaluates a minimum or maximum formula with IST the actual amount; 1 when it was evaluated.
+BRUNOK_API LONG KLcan_Interpret_Formula(CString* formula, double actual, LONG mode, double* value);
+
+// Inserts foodstuffs (LMEntry lists): after the row with the position key, or without one in the order of
+// the standard protocol. 0 when something new went in (the caller records an undo step), 220 when every
+// new foodstuff was already there, 204 or 0 otherwise as the variants say.
+BRUNOK_API LONG KLInsertSomeFoodstuffC(HWND window, const CFK* session, const CFK* standard_protocol,
+                                       const CFK* position, CPointerArray* current, CPointerArray* added,
+                                       CFK* already_present, CFK* last_inserted, LONG take_values);
+
+// Removes (remove 1) or recomputes from the formulas all minimum or all maximum values of the session.
+// 0 when done, 1 when a write failed and nothing changed.
+BRUNOK_API LONG KLRemoveOrRecalcAllMin(HWND window, const CFK* session, LONG remove);
+BRUNOK_API LONG KLRemoveOrRecalcAllMax(HWND window, const CFK* session, LONG remove);
+// Deletes the rows of amount 0 but headings and numbers the rest 1 to n; 0 when done, 1 after a failure.
+BRUNOK_API LONG KLRemoveAllUnusedFoodstuffs(HWND window, const CFK* session);
+// Rebuilds the protocol without the entries to delete (current: sorted by key, each with values). 1 when
+// done, 0 after a failure, which leaves the protocol as it was.
+BRUNOK_API LONG KLDeleteSomeLMC(HWND window, const CFK* session, LONG unused, CPointerArray* current,
+                                CPointerArray* deleted);
