@@ -39,6 +39,11 @@ class GrowableArray {
   int GetCapacity() const { return capacity_; }
   T* GetData() { return data_; }
   const T* GetData() const { return data_; }
+  // Empties the array without freeing its block, which whoever took GetData() now owns.
+  void Forget() {
+    count_ = capacity_ = 0;
+    data_ = nullptr;
+  }
 
   void SetSize(int n) {
     if (n < 0 || n == count_) return;

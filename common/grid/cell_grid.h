@@ -291,6 +291,8 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   // Printing
   CGridPrint& Printer() { return *print_; }
   int SetPrintOption(int option, int value);
+  // Stores the value in the print part; 0.
+  int SetPrintFlag(int value);
   int SetPrintDialog(CPrintDialog* dialog);
   int SetPrintTitle(const char* text);
   // The page count of the range.

@@ -12,7 +12,7 @@ struct CGridMemDataSource::Row {
 
 CGridMemDataSource::CGridMemDataSource() = default;
 
-CGridMemDataSource::~CGridMemDataSource() = default;
+CGridMemDataSource::~CGridMemDataSource() { CGridMemDataSource::DeleteAll(); }
 
 CGridMemDataSource::Row* CGridMemDataSource::CurrentRow() const {
   return has_cursor_row_ ? rows_[std::size_t(cursor_row_)].get() : nullptr;

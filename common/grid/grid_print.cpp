@@ -436,6 +436,11 @@ int CGridPrint::GetPrintInfo(int id) const {
 
 int CCellGrid::SetPrintOption(int option, int value) { return print_->SetPrintOption(option, value); }
 
+int CCellGrid::SetPrintFlag(int value) {
+  print_->SetPrintFlag(value);
+  return 0;
+}
+
 int CCellGrid::SetPrintDialog(CPrintDialog* dialog) {
   print_->SetPrintDialog(dialog);
   return 0;

@@ -83,6 +83,9 @@ class CGridPrint {
   CGridPrint& operator=(const CGridPrint&) = delete;
 
   int SetPrintOption(int option, int value);
+  // A value the caller keeps with the print part.
+  void SetPrintFlag(int value) { print_flag_ = value; }
+  int PrintFlag() const { return print_flag_; }
   void SetPrintDialog(CPrintDialog* dialog) { owner_dialog_ = dialog; }
   void SetZoom(double factor) { zoom_ = factor; }
   void SetAllergenText(const char* text) { allergen_text_ = text ? text : ""; }
@@ -138,6 +141,7 @@ class CGridPrint {
   int bottom_margin_ = 0;
   int printable_height_before_zoom_ = 0;
   int printable_width_before_zoom_ = 0;
+  int print_flag_ = 0;
   int margin_left_ = 25;
   int margin_top_ = 25;
   int margin_right_ = 25;

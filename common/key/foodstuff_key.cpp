@@ -16,6 +16,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 int Length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+// 1 to max_length characters, each a digit or an upper-case letter.
+BOOL IsUpperAlnum(const CString& text, int max_length) {
+  if (text.IsEmpty() || text.GetLength() > max_length) return 0;
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (!IsDigit(text[i]) && !IsUpper(text[i])) return 0;
+  return 1;
+}
 
 }  // namespace
 
@@ -156,6 +163,15 @@ CString CFK::GetKeyTail() const {
   return Characters(8, kTextSize - 8);
 }
 
+CString CFK::GetIdentText() const {
+  const CString text = Characters(0, kTextSize);
+  const int blank = text.ReverseFind(' ');
+  const int first = blank >= 0 ? blank + 1 : 3;
+  if (first >= text.GetLength()) return CString();
+  if (IsSessionType(m_type) || m_type == 'd') return text.Mid(first, 8);
+  return text.Mid(first);
+}
+
 CString CFK::GetKeyText() const {
   const CString letter(GetTypeChar());
   const CString head = letter + " " + GetProvider() + " ";
@@ -182,19 +198,67 @@ CString CFK::GetDisplayTextWithIdent() const {
   return text;
 }
 
-BOOL CFK::IsIdentAlnum(int max_length) const {
-  CString ident;
-  if (IsSessionType(m_type))
-    ident = Characters(11, 4);
-  else if (IsTailType(m_type))
-    ident = AfterLastBlank();
-  else
-    return 0;
-  if (ident.IsEmpty() || ident.GetLength() > max_length) return 0;
-  for (int i = 0; i < ident.GetLength(); ++i)
-    if (!IsDigit(ident[i]) && !IsUpper(ident[i])) return 0;
-  return 1;
+CString CFK::GetLogText() const {
+  const auto word = [this] {
+    const char* blank = std::strrchr(m_text, ' ');
+    return CString(blank ? blank + 1 : m_text);
+  };
+  const CString provider = GetProvider();
+  const CString number = GetIdentTrimmed().TrimRight();
+  const auto client = [&](const char* code, bool with_session) {
+    CString text = CString(code) + " " + provider + " " + number;
+    if (with_session) text += CString(" ") + GetVersion();
+    return text;
+  };
+  switch (m_type) {
+    case 0:
+      return "n ";
+    case '?':
+      return "? " + word();
+    case 'A':
+      return "U " + word();
+    case 'B':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'X':
+      return CString(GetTypeChar()) + " " + provider + " " + word();
+    case 'C':
+      return client("C", false);
+    case 'D':
+      return client("C", true);
+    case 'E':
+      return client("Q", true);
+    case 'F':
+      return client("P", false);
+    case 'G':
+      return client("P", true);
+    case 'H':
+      return client("G", true);
+    case 'b':
+      return "b " + word();
+    default:
+      break;
+  }
+  if (IsCompactType(m_type)) {
+    static const char kCodes[] = "ucmpsq";  // c to h
+    return CString(kCodes[m_type - 'c']) + " " + word();
+  }
+  return "Error";
 }
+
+CString CFK::GetNameSuffix() const { return m_type == 'g' || m_type == 'S' ? AfterLastBlank() : CString(); }
+
+BOOL CFK::IsIdentAlnum(int max_length) const {
+  // Of a client or menu-plan key the ident is the number, not the session part after it.
+  if (IsSessionType(m_type)) return IsUpperAlnum(GetIdentTrimmed(), max_length);
+  if (IsTailType(m_type)) return IsUpperAlnum(AfterLastBlank(), max_length);
+  return 0;
+}
+
+BOOL CFK::IsNameIdentValid() const { return (m_type == 'S' || m_type == 'g') && IsUpperAlnum(AfterLastBlank(), 8); }
+
+BOOL CFK::IsTailIdentValid() const { return m_type == 'h' && IsUpperAlnum(AfterLastBlank(), 8); }
 
 BOOL CFK::IsValidCode() const {
   if (m_type != 'B' && m_type != 'R' && m_type != 'X' && m_type != 'b') return 0;

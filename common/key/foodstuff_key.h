@@ -14,6 +14,8 @@ class CFK {
   static constexpr int kTextSize = 16;  // positions 0-14 significant, 15 always NUL
 
   CFK() { Clear(0); }
+  // The text setter as a constructor.
+  CFK(const char* text, char type) { SetFromText(text, type); }
 
   // From a text by type (0: the text is a whole key text and names the type). A null text leaves an
   // empty key of the type. Texts longer than their room are cut, never copied before position 0.
@@ -41,14 +43,25 @@ class CFK {
   const char* GetLastPart() const;
   // The key text from position 8 on for the types ?, B, R, U, X and b; empty for the others.
   CString GetKeyTail() const;
+  // The code the tables of own foods keep: the text after the key's last blank (from position 3 when it
+  // has none), eight characters of it for the types C to H and d.
+  CString GetIdentText() const;
   // The text form carried by messages and lists, parts separated by one blank.
   CString GetKeyText() const;
   // The display text kept in the settings; with the session number for clients and menu plans.
   CString GetDisplayText() const;
   CString GetDisplayTextWithIdent() const;
+  // The short printable form of progress texts and messages: a one-letter code and the key's parts.
+  CString GetLogText() const;
+  // The name of a standard protocol or plan (types g and S): the text after the last blank; else empty.
+  CString GetNameSuffix() const;
 
+  // The ident (of C to H the number) has 1 to max_length digits and upper-case letters.
   BOOL IsIdentAlnum(int max_length) const;
   BOOL IsValidCode() const;
+  // Of S and g keys, and of h keys: the text after the last blank has 1 to 8 digits and upper-case letters.
+  BOOL IsNameIdentValid() const;
+  BOOL IsTailIdentValid() const;
   BOOL IsIdentEmpty() const;
 
   friend bool operator==(const CFK& a, const CFK& b) { return std::memcmp(a.m_text, b.m_text, kTextSize) == 0; }
@@ -67,6 +80,11 @@ class CFK {
   CString AfterLastBlank() const;
   CString Characters(int first, int count) const;
 };
+
+// Marks the nutrient cache entry of a plan key dirty: a client key (C) as its plan's E key, a
+// catering-group key (F) as its H key, any other as it is. Linked by the deliverables of the database
+// library's users.
+LONG MarkPlanDirty(const CFK& key);
 
 static_assert(sizeof(CFK) == 20, "CFK is stored and passed as 20 bytes");
 static_assert(std::is_trivially_copyable_v<CFK> && std::is_standard_layout_v<CFK>);

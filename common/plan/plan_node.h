@@ -5,12 +5,15 @@
 // deletes its neighbours on its own.
 
 class CPlanNode;
+class CPlanArchiveContext;
 
 // What Accept and ForEachUntil call for each node; a non-zero result stops the walk.
 class CPlanNodeVisitor {
  public:
   virtual ~CPlanNodeVisitor() = default;
   virtual int VisitNode(CPlanNode* node) = 0;
+  // The plan archive's visitor: the rows write or read their records through it.
+  virtual CPlanArchiveContext* AsArchiveContext() { return nullptr; }
 };
 
 class CPlanNode {

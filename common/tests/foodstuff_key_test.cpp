@@ -218,6 +218,33 @@ TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
   EXPECT_EQ(CString("B123456"), compact.GetKeyTail());
 }
 
+TEST(FoodstuffKey, IdentTextStartsAfterTheLastBlank) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'X', "A0", "2000000", nullptr, "2000000"}, {'X', "A0", "F12", nullptr, "F12"},
+      {'B', "LS", "B123456", nullptr, "B123456"}, {'S', "A0", "17", nullptr, "17"},
+      {'C', "A0", "12345", "0001", "12345000"},  // eight characters: into the session part
+      {'C', "A0", "12345", nullptr, "12345"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(CString(c.text), key.GetIdentText()) << c.type << c.ident;
+  }
+  CFK compact;
+  compact.SetFromText("2000001", 'b');
+  EXPECT_EQ(CString("2000001"), compact.GetIdentText());
+  CFK whole;
+  whole.SetFromText("XA0123456789012", 0);
+  EXPECT_EQ(CString("123456789012"), whole.GetIdentText()) << "no blank: from position 3";
+}
+
 TEST(FoodstuffKey, IdentityAndOrderFollowTheKeyText) {
   CFK a, b, c;
   a.SetParts('B', "LS", "1234567", nullptr);
@@ -249,7 +276,8 @@ TEST(FoodstuffKey, ChecksOfCodesAndIdents) {
       {'X', "A0", "X12345Z", nullptr, 0, 1, 0},    {'B', nullptr, "B123456", nullptr, 0, 1, 0},
       {'b', nullptr, "B123456", nullptr, 1, 1, 0}, {'B', "LS", "123456", nullptr, 0, 1, 0},
       {'U', "LS", "B123456", nullptr, 0, 1, 0},    {'C', "A0", "123", "0001", 0, 1, 0},
-      {'C', "A0", "123", nullptr, 0, 0, 1},        {'E', "A0", "123", "00 1", 0, 0, 0},
+      {'C', "A0", "123", nullptr, 0, 1, 1},        {'E', "A0", "123", "00 1", 0, 1, 0},
+      {'C', "A0", "12a", "0001", 0, 0, 0},         {'F', "A0", "00012345", "0001", 0, 1, 0},
       {'S', "A0", "ABCDEFGHI", nullptr, 0, 1, 0},  {'S', "A0", "ABCDEFGH", nullptr, 0, 1, 0},
       {'d', nullptr, "abc", nullptr, 0, 0, 0},     {'Z', nullptr, "ABC", nullptr, 0, 0, 1},
   };
@@ -270,4 +298,96 @@ TEST(FoodstuffKey, ChecksOfCodesAndIdents) {
   EXPECT_EQ(0, long_ident.IsIdentAlnum(7));
 }
 
+TEST(FoodstuffKey, NameAndTailIdentsAreShortUpperCaseCodes) {
+  struct Case {
+    char type;
+    const char* ident;
+    BOOL name_valid;
+    BOOL tail_valid;
+  };
+  const Case cases[] = {
+      {'S', "ABC123", 1, 0},  {'S', "ABCDEFGH", 1, 0}, {'S', "AbC", 0, 0}, {'g', "X1", 1, 0},
+      {'g', "", 0, 0},        {'h', "Z9", 0, 1},       {'h', "z9", 0, 0},  {'h', "123456789", 0, 0},
+      {'B', "N410100", 0, 0}, {'C', "123", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, "A0", c.ident, "0001");
+    SCOPED_TRACE(Shown(key));
+    EXPECT_EQ(c.name_valid, key.IsNameIdentValid());
+    EXPECT_EQ(c.tail_valid, key.IsTailIdentValid());
+  }
+}
+
+TEST(FoodstuffKey, CheckedPartsAndTrimmedIdentsOfThePlanModule) {
+  CFK food;
+  food.SetPartsChecked("B", "LS", "N410100", "    ");
+  EXPECT_EQ("BLS     N410100~", Shown(food));
+  EXPECT_EQ(1, food.IsValidCode());
+  CFK short_code;
+  short_code.SetPartsChecked("B", "LS", "N41010", "    ");
+  EXPECT_EQ(0, short_code.IsValidCode());
+  CFK blank_provider;
+  blank_provider.SetPartsChecked("B", " ", "N410100", "    ");
+  EXPECT_EQ('b', blank_provider.GetTypeChar());
+  EXPECT_EQ("b       N410100~", Shown(blank_provider));
+  CFK client;
+  client.SetParts('C', "A0", "__00123 ", "0001");
+  EXPECT_EQ("00123 ", client.GetIdentTrimmed().str());
+}
+
 }  // namespace
+
+TEST(FoodstuffKey, LogTextsNameEveryTypeByItsCode) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* log;
+  };
+  const Case cases[] = {
+      {'?', "LS", "B123456", nullptr, "? B123456"},
+      {'A', "A0", "0100042", nullptr, "U 0100042"},
+      {'B', "LS", "B123456", nullptr, "B LS B123456"},
+      {'C', "01", "00000005", "0001", "C 01 00000005"},
+      {'D', "01", "00000005", "0002", "C 01 00000005 0002"},
+      {'E', "01", "00000005", "0003", "Q 01 00000005 0003"},
+      {'F', "01", "0000000A", "0001", "P 01 0000000A"},
+      {'G', "01", "0000000A", "0004", "P 01 0000000A 0004"},
+      {'H', "01", "0000000A", "0005", "G 01 0000000A 0005"},
+      {'R', "A0", "0100042", nullptr, "R A0 0100042"},
+      {'S', "A0", "DIAET1", nullptr, "S A0 DIAET1"},
+      {'U', "LS", "U000001", nullptr, "U LS U000001"},
+      {'X', "A0", "2000001", nullptr, "X A0 2000001"},
+      {'b', nullptr, "B123456", nullptr, "b B123456"},
+      {'c', nullptr, "K1", nullptr, "u K1"},
+      {'d', nullptr, "K2", nullptr, "c K2"},
+      {'e', nullptr, "K3", nullptr, "m K3"},
+      {'f', nullptr, "K4", nullptr, "p K4"},
+      {'g', nullptr, "PLAN", nullptr, "s PLAN"},
+      {'h', nullptr, "K6", nullptr, "q K6"},
+      {'Z', nullptr, "K7", nullptr, "Error"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    if (c.type >= 'c' && c.type <= 'h')
+      key.SetFromText(c.ident, c.type);
+    else
+      key.SetParts(c.type, c.provider, c.ident, c.session);
+    SCOPED_TRACE(Shown(key));
+    EXPECT_EQ(std::string(c.log), key.GetLogText().str());
+  }
+  EXPECT_EQ(std::string("n "), CFK().GetLogText().str());
+}
+
+TEST(FoodstuffKey, OnlyProtocolsAndPlansHaveANameSuffix) {
+  CFK protocol, plan, food;
+  protocol.SetParts('S', "A0", "DIAET1", nullptr);
+  plan.SetFromText("WOCHE", 'g');
+  food.SetParts('B', "LS", "B123456", nullptr);
+  EXPECT_EQ(CString("DIAET1"), protocol.GetNameSuffix());
+  EXPECT_EQ(CString("WOCHE"), plan.GetNameSuffix());
+  EXPECT_EQ(CString(), food.GetNameSuffix());
+  EXPECT_EQ(CFK("B123456", 'b'), CFK().SetPartsChecked(nullptr, nullptr, "B123456", nullptr));
+}

@@ -154,28 +154,34 @@ TEST(IncrementCode, CountsLettersAndDigitsInTheirCycles) {
   struct Case {
     const char* text;
     int maximal_length;
-    const char* code;   // IncrementCode
-    const char* ident;  // IncrementIdent
+    const char* next;
   };
+  // Both counters follow one rule: past "Z" wraps to "A", past "9" to "0", and either carries; any other
+  // raised character ends the counting, bytes from 127 up included.
   const Case cases[] = {
-      {"A9", 8, "B0", "B0"},
-      {"Z", 8, "AA", "AA"},
-      {"99", 8, "000", "000"},
-      {"9", 2, "00", "00"},
-      {"ZZ", 2, "", ""},
-      {"99", 2, "", ""},
-      {" a9 \t\r\n", 8, "B0", "B0"},
-      {"", 8, "", ""},
-      {"   ", 8, "", ""},
-      {"AZ9", 8, "BA0", "BA0"},
-      {"A-9", 8, "A.0", "A.0"},
-      {"A]", 8, "BA", "A^"},
-      {"ABC9", 3, "ABD", "ABD"},  // cut to the maximal length first
-      {"XYZ99999999999", 4, "XZA0", "XZA0"},
+      {"A9", 8, "B0"},
+      {"a9", 5, "B0"},
+      {"AZ", 8, "BA"},
+      {"Z", 3, "AA"},
+      {"99", 8, "000"},
+      {"9", 2, "00"},
+      {"9", 1, ""},
+      {"ZZ", 2, ""},
+      {"99", 2, ""},
+      {" 12 ", 8, "13"},
+      {" a9 \t\r\n", 8, "B0"},
+      {"", 8, ""},
+      {"   ", 8, ""},
+      {"AZ9", 8, "BA0"},
+      {"A-9", 8, "A.0"},
+      {"A]", 8, "BA"},
+      {"A\x7F", 8, "A\x80"},
+      {"ABC9", 3, "ABD"},  // cut to the maximal length first
+      {"XYZ99999999999", 4, "XZA0"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(c.code, IncrementCode(c.text, c.maximal_length).c_str()) << c.text;
-    EXPECT_STREQ(c.ident, IncrementIdent(c.text, c.maximal_length).c_str()) << c.text;
+    EXPECT_STREQ(c.next, IncrementCode(c.text, c.maximal_length).c_str()) << c.text;
+    EXPECT_STREQ(c.next, IncrementIdent(c.text, c.maximal_length).c_str()) << c.text;
   }
   const CString long_text(std::string(1000, '9'));
   EXPECT_STREQ("", IncrementIdent(long_text, 20).c_str());

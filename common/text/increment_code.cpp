@@ -33,34 +33,27 @@ CString Count(const CString& text, int maximal_length, Raise raise) {
   return CString(wrapped) + code;
 }
 
+// A character is raised by one, compared as a signed byte: past "Z" it wraps to "A", between "9" and "A" to
+// "0", and either carries; any other result ends the counting (so bytes from 127 up never carry).
+Step RaiseInCycles(char& ch) {
+  const signed char raised = static_cast<signed char>(ch + 1);
+  if (raised > 'Z') {
+    ch = 'A';
+    return Step::carry;
+  }
+  if (raised > '9' && raised < 'A') {
+    ch = '0';
+    return Step::carry;
+  }
+  ch = raised;
+  return Step::stop;
+}
+
 }  // namespace
 
-CString IncrementCode(const CString& text, int maximal_length) {
-  return Count(text, maximal_length, [](char& ch) {
-    const signed char raised = static_cast<signed char>(ch + 1);
-    if ((raised >= 'A' && raised <= 'Z') || raised <= '9') {
-      ch = raised;
-      return Step::stop;
-    }
-    ch = raised > 'Z' ? 'A' : '0';
-    return Step::carry;
-  });
-}
+CString IncrementCode(const CString& text, int maximal_length) { return Count(text, maximal_length, RaiseInCycles); }
 
-CString IncrementIdent(const CString& text, int maximal_length) {
-  return Count(text, maximal_length, [](char& ch) {
-    if (ch == '9') {
-      ch = '0';
-      return Step::carry;
-    }
-    if (ch == 'Z') {
-      ch = 'A';
-      return Step::carry;
-    }
-    ch = static_cast<char>(ch + 1);
-    return Step::stop;
-  });
-}
+CString IncrementIdent(const CString& text, int maximal_length) { return Count(text, maximal_length, RaiseInCycles); }
 
 CString NextListItem(CString& list) {
   list.Remove(' ');

@@ -8,8 +8,7 @@
 // The shared class library's rule: a carry out of the first character puts "0" or "A" in front while
 // the text is shorter than the maximal length; at the maximal length the result is empty.
 CString IncrementCode(const CString& text, int maximal_length);
-// The forms library's key counter: the same, but only digits and letters carry; any other character
-// is raised by one and ends the counting.
+// The forms library's key counter, compiled into the database and texts libraries as well: the same rule.
 CString IncrementIdent(const CString& text, int maximal_length);
 // Takes the first item off the list and shortens it; a range hands out its members one by one.
 CString NextListItem(CString& list);

@@ -1,4 +1,5 @@
 #include "brunok/brunok.h"
+#include "clipboard/item_clipboard.h"
 #include "core/bde_database.h"
 #include "core/module_tag.h"
 #include "nutrients/nutrient_cache.h"
@@ -23,6 +24,7 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
 
 BRUNOK_API void KLBDEExit() {
   win::GuardExport(kBrunokModule, __func__, [&] {
+    FreeItemClipboard();
     CloseNutrientCache(1);
     CBDEDatabase::Instance().Close();
   });

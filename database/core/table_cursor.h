@@ -77,6 +77,10 @@ class CBDETCursor {
   BOOL SetRange6(const void* v1, const void* v2, const void* v3, const void* v4, const void* v5, const void* low,
                  const void* high);
   BOOL SetRangeN(SHORT n);
+  // Three equal key fields and the fourth from low to high (the same text twice selects one value).
+  BOOL SetRangeOnKeys5(const void* a, const void* b, const void* c, const void* low, const void* high) {
+    return SetRange4(a, b, c, low, high);
+  }
   BOOL SetRangePrefix2(const void* v1, const char* low, const char* high);
   BOOL SetRangePrefix3(const void* v1, const void* v2, const char* low, const char* high);
   BOOL SetRangePrefix5(const void* v1, const void* v2, const void* v3, const void* v4, const char* low,

@@ -1,9 +1,12 @@
 #include "nutrients/amount_formula.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "brunok/brunok.h"
 #include "common/numbers/c_number_conversion.h"
+#include "records/protocol_recs.h"
 #include "tamsil/tamsil.h"
 #include "zentor/zentor.h"
 
@@ -110,4 +113,14 @@ BOOL InterpretAmountFormula(CString& formula, double actual, LONG distance, doub
     return 0;
   }
   return 1;
+}
+
+void RecalcMinMaxAmounts(CVerzehrRec& row, LONG distance) {
+  for (auto [formula, limit, blank] :
+       {std::tuple{&row.FormulaB, &row.LimitB, &row.m_blankB}, {&row.FormulaA, &row.LimitA, &row.m_blankA}}) {
+    double value = 0;
+    const BOOL evaluated = InterpretAmountFormula(*formula, row.Amount, distance, &value);
+    *limit = evaluated ? std::max(value, 0.0) : 0.0;
+    *blank = !evaluated;
+  }
 }

@@ -7,6 +7,8 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 
+class CVerzehrRec;
+
 using AmountFormulaVariables = framework::MapStringTo<double>;
 
 inline constexpr LONG kAmountFormulaEmpty = 11500;
@@ -20,3 +22,8 @@ BOOL InterpretAmountFormula(CString& formula, double actual, LONG distance, doub
 // The value of a formula (upper-cased in place); error and error_text tell what stopped it.
 double EvaluateAmountFormula(CString& formula, const AmountFormulaVariables& variables, LONG& error,
                              CString& error_text);
+
+// The consumption record's limits from their formulas on its amount: field 14 from the formula of
+// field 16, field 13 from that of field 17; negative limits become 0, an empty or faulty formula a
+// blank 0.
+void RecalcMinMaxAmounts(CVerzehrRec& row, LONG distance);

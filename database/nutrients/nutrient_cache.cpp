@@ -8,16 +8,6 @@
 
 namespace {
 
-constexpr LONG kFoodTableIndex = 103004;
-constexpr LONG kCodeTagText = 600002;
-
-// A read-only cursor on the food table in the order of its code index.
-std::unique_ptr<CBlsDatRec> OpenFoodTableCursor() {
-  auto cursor = std::make_unique<CBlsDatRec>();
-  if (!cursor->IsOpen() || !cursor->SwitchIndexById(kFoodTableIndex, kCodeTagText)) return nullptr;
-  return cursor;
-}
-
 std::unique_ptr<CLmCacheRec> OpenCacheCursor(BOOL writable) {
   auto cursor = std::make_unique<CLmCacheRec>(writable);
   if (!cursor->IsOpen()) return nullptr;
@@ -54,7 +44,7 @@ void CFSFDNutrientCache::OpenCursors(LONG cache_mode) {
   value_count_ = 0;
   const BOOL writable = cache_mode != 0;
   if ((entry_cursor_ = OpenCacheCursor(writable)) && (lookup_cursor_ = OpenCacheCursor(0)) &&
-      (result_cursor_ = OpenCacheCursor(writable)) && (value_cursor_ = OpenFoodTableCursor()) && OpenRequestCursor() &&
+      (result_cursor_ = OpenCacheCursor(writable)) && (value_cursor_ = OpenFoodTableByCode()) && OpenRequestCursor() &&
       OpenDerivedInputCursor()) {
     const char* table = nullptr;
     const LONG count = KNutList(&table);
@@ -73,7 +63,7 @@ void CFSFDNutrientCache::OpenCursors(LONG cache_mode) {
 }
 
 BOOL CFSFDNutrientCache::OpenDerivedInputCursor() {
-  derived_input_cursor_ = OpenFoodTableCursor();
+  derived_input_cursor_ = OpenFoodTableByCode();
   if (!derived_input_cursor_) return 0;
   const char* const* fields = nullptr;
   const int count = CalculationFieldList(&fields);
@@ -83,7 +73,7 @@ BOOL CFSFDNutrientCache::OpenDerivedInputCursor() {
 }
 
 BOOL CFSFDNutrientCache::OpenRequestCursor() {
-  request_cursor_ = OpenFoodTableCursor();
+  request_cursor_ = OpenFoodTableByCode();
   return request_cursor_ != nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "records/client_recs.h"
 
+#include "tamsil/tamsil.h"
+
 namespace {
 constexpr LONG kKundeTable = 10100000;
 constexpr LONG kSitzungTable = 10100005;
@@ -22,19 +24,19 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
           Text(7, Strasse),
           Text(8, PLZ),
           Text(9, Ort),
-          Text(10, Beruf),
+          Text(10, Telefon),
           Short(11, m_kennung16),
           Long(12, Birthday, &m_birthday_blank, W::blank),
           Short(13, Wert13, &m_wert13_blank),
           Number(14, Wert14, &m_wert14_blank),
           Number(15, Wert15, &m_wert15_blank),
           Number(16, Wert16, &m_wert16_blank),
-          Text(17, PlanOrdner),
+          Text(17, Text17),
           Memo(18, Notiz),
           Short(19, Wert19),
           Short(20, Wert20),
-          Text(21, Telefon),
-          Text(22, Telefax),
+          Text(21, Text21),
+          Text(22, Text22),
           Text(23, Text23),
           Short(24, m_wert24_16),
           Number(25, Wert25, &m_wert25_blank, W::blank),
@@ -46,9 +48,9 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
           Chunks(31, Daten)}},
         {36,
          0,
-         {Text(32, Text32_36[0]), Text(33, Text32_36[1]), Text(34, Text32_36[2]), Text(35, Text32_36[3]),
-          Text(36, Text32_36[4])}},
-        {37, 0, {Text(37, Versicherung), Text(38, VersicherungsNummer)}},
+         {Text(32, EMail), Text(33, Beruf), Text(34, Versicherung), Text(35, VersicherungsNummer),
+          Text(36, PlanOrdner)}},
+        {37, 0, {Text(37, Mobil), Text(38, Telefax)}},
     };
   } else {
     m_groups = {
@@ -61,13 +63,13 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
           Text(5, Strasse),
           Text(6, PLZ),
           Text(7, Ort),
-          Text(8, Beruf),
+          Text(8, Telefon),
           Short(9, m_kennung16),
           Short(11, Wert13, &m_wert13_blank, W::blank),
           Number(12, Wert14, &m_wert14_blank, W::blank),
           Number(13, Wert15, &m_wert15_blank, W::blank),
           Number(14, Wert16, &m_wert16_blank, W::blank),
-          Text(15, PlanOrdner),
+          Text(15, Text17),
           Memo(16, Notiz),
           Short(17, Wert19),
           Short(18, Wert20),
@@ -82,6 +84,47 @@ CKundeRec::CKundeRec(BOOL writable) : CTableRec(kKundeTable, writable) {
         {27, 0, {Chunks(27, Daten)}},
     };
   }
+}
+
+void CKundeRec::InitNew(const CString& type, const CString& provider, const CString& number) {
+  constexpr LONG k1January1950 = 2433283;
+  FKType = type;
+  FKProvider = provider;
+  Kunden_Nr = number;
+  for (CString* text : {&Anrede,
+                        &Name,
+                        &Vorname,
+                        &Strasse,
+                        &PLZ,
+                        &Ort,
+                        &Telefon,
+                        &Text17,
+                        &Notiz,
+                        &Text21,
+                        &Text22,
+                        &Text23,
+                        &Notiz2,
+                        &EMail,
+                        &Beruf,
+                        &Versicherung,
+                        &VersicherungsNummer,
+                        &PlanOrdner,
+                        &Mobil,
+                        &Telefax})
+    text->Empty();
+  Daten.SetSize(0);
+  Birthday = k1January1950;
+  Wert13 = 408;
+  Wert19 = 7;
+  Wert20 = 12;
+  Wert29 = 1;
+  m_kennung16 = m_wert24_16 = Wert27 = Wert28 = 0;
+  Kennung = Wert24 = 0;
+  Wert14 = Wert15 = Wert16 = Wert25 = 0.0;
+  Sex = -1;
+  m_birthday_blank = m_wert13_blank = m_wert14_blank = m_wert15_blank = m_wert16_blank = m_wert25_blank =
+      m_wert27_blank = m_wert29_blank = m_sex_blank = 0;
+  if (type.GetLength() > 0 && type[0] == 'F') PlanOrdner = T(8000032);
 }
 
 void CKundeRec::BeforeRead() {
@@ -116,7 +159,7 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
         Number(8, Groesse, &m_groesse_blank),
         Number(9, Gewicht, &m_gewicht_blank),
         Number(10, Wert10, &m_wert10_blank),
-        Memo(11, Notiz),
+        Memo(11, Diet),
         Short(12, Zeitraum),
         Short(13, Wert13),
         Short(14, Wert14),
@@ -133,7 +176,7 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
         Chunks(25, Plan),
         Text(26, Text26),
         Text(27, Planname),
-        Text(28, Diet),
+        Text(28, Text28),
         Short(29, WochenModus, &m_wochen_modus_blank),
         Text(30, KW_Von),
         Text(31, KW_Bis),
@@ -148,6 +191,41 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
       {43, 0, {Short(43, Kestil2, &m_kestil2_blank), Number(44, KestilWert3)}},
       {45, 0, {Number(45, KestilWert4)}},
   };
+}
+
+void CSitzungRec::InitNew(const CFK& key) {
+  const char type = key.GetTypeChar();
+  const bool session_type = type >= 'C' && type <= 'H';
+  FKType = type ? CString(type) : CString();
+  FKProvider = key.GetProvider();
+  Kunden_Nr = key.GetIdentTrimmed().TrimRight();
+  Sitzungs_Nr = session_type ? key.GetVersion() : CString();
+  Datum = KTGetToday();
+  for (CString* text : {&Text6, &Diet, &StddFKType, &StddFKProvider, &StddName, &Notiz2, &Text26, &Planname, &Text28,
+                        &KW_Von, &KW_Bis, &Text32, &Text33})
+    text->Empty();
+  if (type == 'F') {
+    Planname = T(8000033);
+    Diet = kDefaultGroupDiet;
+  }
+  Wert7 = 408;
+  Groesse = Gewicht = Wert10 = Wert19 = 0.0;
+  Zeitraum = 7;
+  Wert13 = 3;
+  Wert14 = m_wert18_16 = Wert21 = Wert22 = WochenModus = Wert34 = Kestil = 0;
+  MinMarke = MaxMarke = Wert42 = Kestil2 = 0;
+  Wert18 = AnzahlVerzehr = AnzahlPlan = 0;
+  Personen = 1;
+  Wert24 = -1;
+  Plan.SetSize(0);
+  KestilWert1 = 10.0;
+  KestilWert2 = 8.0;
+  KestilWert3 = KestilWert4 = 0.0;
+  // The marks say "not entered yet"; every one of these numbers is still written as its value.
+  m_datum_blank = m_wert7_blank = m_groesse_blank = m_gewicht_blank = m_wert10_blank = m_wert21_blank = m_wert22_blank =
+      m_personen_blank = m_wert24_blank = 1;
+  m_wochen_modus_blank = m_wert34_blank = m_kestil_blank = m_kestil2_blank = 1;
+  m_wert19_blank = 0;
 }
 
 void CSitzungRec::BeforeRead() {

@@ -3,27 +3,32 @@
 // the newer client layout and of the session layout.
 
 #include "common/arrays/chunk_buffer.h"
+#include "common/key/foodstuff_key.h"
 #include "records/table_rec.h"
 
 class CKundeRec : public CTableRec {
  public:
   explicit CKundeRec(BOOL writable = 0);
 
+  // A new client's row: the key columns, every text and the data block empty, the numbers at their
+  // defaults (written as values), the sex unknown (-1); a catering group (F) gets its plan folder name.
+  void InitNew(const CString& type, const CString& provider, const CString& number);
+
   // 1 January 1900: earlier or blank birthdays count as this day, the stored value stays as it is.
   static constexpr LONG kEarliestBirthday = 2415021;
   LONG BirthdayForUse() const { return Birthday < kEarliestBirthday ? kEarliestBirthday : Birthday; }
 
-  CString FKType, FKProvider, Kunden_Nr, Anrede, Name, Vorname, Strasse, PLZ, Ort, Beruf;
+  CString FKType, FKProvider, Kunden_Nr, Anrede, Name, Vorname, Strasse, PLZ, Ort, Telefon;
   SHORT m_kennung16 = 0;
   LONG Kennung = 0;  // 32-bit copy of field 11
   LONG Birthday = 0;
   BOOL m_birthday_blank = 1;
   SHORT Wert13 = 0;
   double Wert14 = 0, Wert15 = 0, Wert16 = 0;
-  CString PlanOrdner;
+  CString Text17;
   CString Notiz;
   SHORT Wert19 = 0, Wert20 = 0;
-  CString Telefon, Telefax, Text23;
+  CString Text21, Text22, Text23;
   SHORT m_wert24_16 = 0;
   LONG Wert24 = 0;  // 32-bit copy of field 24
   double Wert25 = 0;
@@ -31,8 +36,8 @@ class CKundeRec : public CTableRec {
   SHORT Wert27 = 0, Wert28 = 0, Wert29 = 0;
   SHORT Sex = 0;  // 1 male, else female
   CChunkBuffer Daten;
-  CString Text32_36[5];
-  CString Versicherung, VersicherungsNummer;
+  CString EMail, Beruf, Versicherung, VersicherungsNummer, PlanOrdner;
+  CString Mobil, Telefax;
   BOOL m_wert13_blank = 0, m_wert14_blank = 0, m_wert15_blank = 0, m_wert16_blank = 0, m_wert25_blank = 0,
        m_wert27_blank = 0, m_wert29_blank = 0, m_sex_blank = 0;
 
@@ -46,6 +51,12 @@ class CSitzungRec : public CTableRec {
  public:
   explicit CSitzungRec(BOOL writable = 0);
 
+  // The diet text a new catering-group plan starts with; empty until the diet model defines one.
+  static constexpr const char* kDefaultGroupDiet = "";
+  // A new session of the key (a client or plan key of type C to H carries its session number): today's
+  // date, every text empty, the defaults of a session; a plan (F) is named "<Neuer Plan>".
+  void InitNew(const CFK& key);
+
   // 1 January 2000, 08:00 UTC: earlier or blank session dates count as this moment.
   static constexpr LONG kEarliestDate = 946713600;
   LONG DateForUse() const { return Datum < kEarliestDate ? kEarliestDate : Datum; }
@@ -55,7 +66,7 @@ class CSitzungRec : public CTableRec {
   CString Text6;
   SHORT Wert7 = 0;
   double Groesse = 0, Gewicht = 0, Wert10 = 0;
-  CString Notiz;
+  CString Diet;
   SHORT Zeitraum = 0, Wert13 = 0, Wert14 = 0;
   CString StddFKType, StddFKProvider, StddName;
   SHORT m_wert18_16 = 0;
@@ -64,7 +75,7 @@ class CSitzungRec : public CTableRec {
   CString Notiz2;
   SHORT Wert21 = 0, Wert22 = 0, Personen = 0, Wert24 = 0;
   CChunkBuffer Plan;
-  CString Text26, Planname, Diet;
+  CString Text26, Planname, Text28;
   SHORT WochenModus = 0;
   CString KW_Von, KW_Bis, Text32, Text33;
   SHORT Wert34 = 0, Kestil = 0;

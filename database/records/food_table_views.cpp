@@ -29,6 +29,14 @@ BOOL CBlsDatRec::GetFields() {
   return ok;
 }
 
+std::unique_ptr<CBlsDatRec> OpenFoodTableByCode() {
+  constexpr LONG kFoodTableIndex = 103004;
+  constexpr LONG kCodeTagText = 600002;
+  auto cursor = std::make_unique<CBlsDatRec>();
+  if (!cursor->IsOpen() || !cursor->SwitchIndexById(kFoodTableIndex, kCodeTagText)) return nullptr;
+  return cursor;
+}
+
 CBlsDatAltRec::CBlsDatAltRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
   m_layout = 1;
   m_groups = {{0,

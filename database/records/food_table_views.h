@@ -2,6 +2,8 @@
 // Read-only views on the master files of the food table in ":BLSSTAMM:": the main dBASE file BLSDAT.DBF
 // (three views), the Swedish names BLSDATX.DB, the recipe breakdowns BLSREZ.DBF and BLK.DBF.
 
+#include <memory>
+
 #include "records/al_flags.h"
 #include "records/table_rec.h"
 
@@ -13,6 +15,9 @@ class CBlsDatRec : public CReadOnlyTableRec {
   CString Code, Text2, Name;
   CAlFlags Flags;
 };
+
+// A read-only cursor on the food table in the order of its code index, or null when it cannot be opened.
+std::unique_ptr<CBlsDatRec> OpenFoodTableByCode();
 
 class CBlsDatAltRec : public CReadOnlyTableRec {
  public:

@@ -5,6 +5,8 @@
 #include "records/table_rec.h"
 #include "records/unit_recs.h"
 
+class CFK;
+
 class CZIndiKatRec : public CTableRec {
  public:
   explicit CZIndiKatRec(BOOL writable = 0);
@@ -27,6 +29,8 @@ class CZIndAUntRec : public CTableRec {
 class CZIndiSelRec : public CTableRec {
  public:
   explicit CZIndiSelRec(BOOL writable = 0);
+  // The client's columns of the key, the category (empty for none) and the unit.
+  void SetKey(const CFK& key, const char* category, LONG unit);
   CString FKType, FKProvider, ClientNumber, Category;
   LONG Unit = -1;
 };
@@ -34,6 +38,10 @@ class CZIndiSelRec : public CTableRec {
 class CZIndiDatRec : public CTableRec {
  public:
   explicit CZIndiDatRec(BOOL writable = 0);
+  // The session's columns of the key, the category (empty for none), the unit and the value.
+  void SetKey(const CFK& key, const char* category, LONG unit, double value, BOOL blank);
+  // By the session and, with a category, the category and the unit.
+  BOOL FindByKey(const CFK& key, const char* category, LONG unit);
   CString FKType, FKProvider, ClientNumber, SessionPart, Category;
   LONG Date = -1;
   double Value = 0;

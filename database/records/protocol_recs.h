@@ -4,11 +4,14 @@
 
 #include "records/table_rec.h"
 
+class CFK;
+
 class CVerzehrRec : public CTableRec {
  public:
   explicit CVerzehrRec(BOOL writable = 0);
   // Newer layout: "type provider ArtGruppeIdent"; older: ArtGruppeIdent.
   CString GetFoodKeyText() const;
+  void SetFoodKey(const CFK& key);
 
   CString OwnerType, OwnerProvider, OwnerNumber, OwnerSession;
   CString FKType, FKProvider, Art, Gruppe, Ident;
@@ -37,6 +40,7 @@ class CStddPlanRec : public CTableRec {
 class CStddPosRec : public CTableRec {
  public:
   explicit CStddPosRec(BOOL writable = 0);
+  void SetFoodKey(const CFK& key);
 
   CString PlanType, PlanProvider, PlanIdent;
   SHORT Position = 0;

@@ -5,6 +5,8 @@
 #include "common/arrays/chunk_buffer.h"
 #include "records/table_rec.h"
 
+class CFK;
+
 class CProviderRec : public CTableRec {
  public:
   explicit CProviderRec(BOOL writable = 0);
@@ -22,6 +24,7 @@ class CRezRezRec : public CFKTableRec {
  public:
   explicit CRezRezRec(BOOL writable = 0);
   BOOL GetFields() override { return CTableRec::GetFields(); }
+  void SetKey(const CFK& key);
   CString RecipeName;
   double PortionAmount = 0, TotalAmount = 0;
   SHORT Wert9 = 0;
@@ -35,6 +38,7 @@ class CRezZutRec : public CFKTableRec {
  public:
   explicit CRezZutRec(BOOL writable = 0);
   BOOL GetFields() override { return CTableRec::GetFields(); }
+  void SetFoodKey(const CFK& key);
   SHORT Sequence = 0;
   CString ZFKType, ZFKProvider, ZArt, ZGruppe, ZIdent;  // the ingredient's key
   double Amount = 0;
@@ -51,6 +55,7 @@ class CRezZutRec : public CFKTableRec {
 class CGrafikRec : public CTableRec {
  public:
   explicit CGrafikRec(BOOL writable = 0);
+  BOOL FindByKey(const CFK& key);
   CString FKType, FKProvider, Art, Gruppe, Ident;
   CChunkBuffer Picture;
 };

@@ -32,10 +32,10 @@ std::string Contents(const std::string& path) {
 class StoppingBar : public progress::Presenter {
  public:
   explicit StoppingBar(int stop_after) : stop_after_(stop_after) {}
-  void Open(HWND, const std::string&, const std::string& text) override { opened_text = text; }
-  bool Move(int, const char*) override { return stop_after_ && ++moves >= stop_after_; }
-  void SetText(const std::string&) override {}
-  void Close() override { closed = true; }
+  void Open(HWND, HWND, const std::string&, const std::string& text) override { opened_text = text; }
+  bool Move(HWND, int, const char*) override { return stop_after_ && ++moves >= stop_after_; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override { closed = true; }
   std::string opened_text;
   int moves = 0;
   bool closed = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "common/plan/velmo_main.h"
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"
 #include "records/lm_cache_rec.h"
@@ -620,4 +621,27 @@ TEST_F(NutrientCache, NestingCountsLevelsAndARecipeInItselfFailsAtOnce) {
   EXPECT_EQ(0, ReadKey(Recipe(2, "0100300")).count) << "a recipe in itself has no nutrients";
   EXPECT_FALSE(EntryOf(Recipe(2, "0100300")).found);
   EXPECT_EQ(1u, boxes_.boxes().size()) << "and no depth message";
+}
+
+TEST_F(NutrientCache, PlanRowsTakeTheirNamePortionAndValuesFromTheDatabase) {
+  Build(2);
+  SetList(kShares, {"ZE", "GJ"});
+  EXPECT_EQ(2, BrunokGetDBVersion());
+  const CRuntimeClass* plan_class = CRuntimeClass::FromName("CVelmoMain");
+  ASSERT_NE(nullptr, plan_class) << "the library registers the plan class at load";
+  EXPECT_EQ(3u, plan_class->m_wSchema);
+
+  CFK curd;
+  curd.SetParts('B', "LS", "M101001", nullptr);
+  CPlanFoodItem row(curd);
+  EXPECT_EQ("Quark", row.Text(1).str());
+  EXPECT_EQ(125, row.m_dBasePortion);
+  ASSERT_EQ(2, row.m_nutrients.GetCount());
+  EXPECT_EQ(10000, row.m_nutrients.GetAt(0));
+
+  CFK unknown;
+  unknown.SetParts('B', "LS", "Q999999", nullptr);
+  CPlanFoodItem missing(unknown);
+  EXPECT_EQ(0, missing.m_nutrients.GetCount());
+  EXPECT_TRUE(boxes_.boxes().empty());
 }

@@ -29,7 +29,7 @@ TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
     LONG layout;
     bool sex;          // the sex field is stored
     bool texts32;      // the texts 32 to 36
-    bool insurance;    // fields 37 and 38
+    bool phones;       // fields 37 and 38
     bool blank_stays;  // a blank number of field 14 is written back blank
   };
   const Case cases[] = {{25, 1, false, false, false, true},
@@ -60,8 +60,8 @@ TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
       rec.Wert15 = 2.5;
       rec.Notiz = "Notiz";
       rec.Sex = 1;
-      rec.Text32_36[0] = "T32";
-      rec.Versicherung = "AOK";
+      rec.EMail = "T32";
+      rec.Mobil = "0171";
       ASSERT_EQ(1, rec.Insert());
     }
     CKundeRec rec(0);
@@ -77,8 +77,8 @@ TEST_F(ClientRecords, ClientRowsRoundTripInEveryFieldCount) {
     EXPECT_EQ(c.blank_stays ? 1 : 0, rec.m_wert14_blank);
     EXPECT_EQ(CString("Notiz"), rec.Notiz);
     EXPECT_EQ(c.sex ? 1 : -1, rec.Sex);
-    EXPECT_EQ(c.texts32 ? CString("T32") : CString(), rec.Text32_36[0]);
-    EXPECT_EQ(c.insurance ? CString("AOK") : CString(), rec.Versicherung);
+    EXPECT_EQ(c.texts32 ? CString("T32") : CString(), rec.EMail);
+    EXPECT_EQ(c.phones ? CString("0171") : CString(), rec.Mobil);
   }
 }
 

@@ -4,12 +4,13 @@
 // dialogs and the other libraries reach the data only through these exports.
 
 #include "common/allergy/al_flags.h"
+#include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
 class CChunkBuffer;
-class CPointerArray;
+class ShopListItem;
 
 #define BRUNOK_API extern "C" __attribute__((visibility("default")))
 
@@ -22,6 +23,9 @@ BRUNOK_API LONG KLBDEInit2(const char* working_directory, SHORT force_local, LON
                            LONG close_database_on_exit);
 BRUNOK_API void KLBDEExit();
 BRUNOK_API void KLBDEExitSpezial();
+// The end of the library, before KLBDEExit: frees its objects (the nutrient cache closed even in reader
+// mode, the client marks saved), the item clipboard, and closes the database. Once; later calls do nothing.
+BRUNOK_API void BrunokShutdown();
 
 // Writes the allergy text with every allergen and trace flag set into a buffer holding 24 or more characters.
 BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);
@@ -39,6 +43,28 @@ inline constexpr LONG kSearchTableEmpty = 3;
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
 
+// ---- Clearing folders from their templates ----
+// Types: 0 ":DATEN:" from ":VIRGIN:" (its two lock files kept), 1 ":TEMPDATEN:" from ":VIRGIN2:", 2 its
+// nutrient cache only, 3 ":GRAFIK:" from ":VIRGIN4:", 4 ":VIRGIN2:" from ":VIRGIN3:", 5 the semaphore files
+// from ":VIRGIN4:". Types 1 and 2 refill an incomplete ":VIRGIN2:" from ":VIRGIN3:" first and set the flag
+// (when given) to 1, else 0.
+
+inline constexpr LONG kClearDeleteFailed = 87000001;        // a target file could not go; nothing was copied
+inline constexpr LONG kClearTemplateIncomplete = 87000002;  // the template lacks files, also after a refill
+inline constexpr LONG kClearUnknownType = 87000003;
+inline constexpr LONG kClearNoDeliveredTemplate = 87000024;  // ":VIRGIN3:" gave no file
+inline constexpr LONG kClearDoneWithFlag = 87000130;         // type 1 with a flag: success
+
+BRUNOK_API LONG Brunok_SerClearDatabase(SHORT type, SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_Data_Restore(SHORT* flag);
+BRUNOK_API LONG Brunok_Temp_All_Data_Restore();
+BRUNOK_API LONG Grafik_Data_Restore();
+
+// ---- Search tables ----
+// Builds BLSKURZ from the food table and sets the shown names of GRUPPEN and ARTEN to the installation's
+// language, each only when it does not hold that language yet; 0 or a code from 88000011 to 88000031.
+BRUNOK_API LONG Brunok_Init_BLSKURZ(HWND owner);
+
 // ---- Foodstuff energy and optimisation strength ----
 
 // Grams of a macronutrient for an energy, and the energy of a mass, by the kilojoules per gram that the
@@ -48,6 +74,11 @@ BRUNOK_API double KLEnergie_Aus_Masse(const char* code, double mass);
 // The optimisation strength of a Hamming distance: 0 weak, 1 normal, 2 strong, by the three distance
 // settings.
 BRUNOK_API LONG Brunok_H_Dist_To_Switch(LONG distance);
+
+// ---- Plans ----
+
+// The data generation of the plans this database holds (2): how old plans' short codes become keys.
+BRUNOK_API LONG BrunokGetDBVersion();
 
 // ---- Nutrients of foods, recipes, own foods and protocols; the nutrient cache ----
 // One call gives the nutrients of any key: a food-table food from the food table, everything else (recipes,
@@ -145,3 +176,661 @@ BRUNOK_API LONG KLGetPrevRecipe(CFK* key);
 BRUNOK_API CChunkBuffer* KLGetRecipePicture(const CFK* key);
 BRUNOK_API LONG KLSetRecipePicture(const CFK* key, const CChunkBuffer* picture);
 BRUNOK_API LONG KLRemoveRecipePictureBlob(CChunkBuffer* picture);
+
+// ---- Own foods ----
+// The user's own foods (type X, "BLS-Erweiterung"): a master row in BLSEXTS and one nutrient row per code
+// of list mask 2 in BLSEXTI. Every change ends with the food's search entry and its cache mark.
+
+// One own food of the list of a provider.
+struct BLSExtSEntry {
+  CFK m_key;
+  CFK m_second_key;  // always the empty key of type b
+  CString m_name;
+  double m_portion = 0;
+  CString m_kind;
+  CString m_group;
+  CAlFlags m_flags;
+  LONG m_in_use = 0;  // nutrient rows in use
+};
+
+// One nutrient row of an own food; the value as shown, with the configured decimal character.
+struct BLSExtIEntry {
+  CFK m_key;
+  CFK m_second_key;  // always the empty key of type b
+  CString m_code;
+  CString m_value;
+  LONG m_in_use = 0;
+  LONG m_group = 0;
+  LONG m_sort = 0;
+};
+
+// A code no own food of the type and provider uses, counted up from "2000000" (range 0) or "4900000";
+// 1 while it lies below the range's end ("4900000", "5000000"), else 0. The buffer (8 bytes) gets the
+// last code tried.
+BRUNOK_API LONG KLGetNewFoodKey(const char* type, const char* provider, char* code, LONG range);
+// 1 when an own food of the key's type and provider has the code.
+BRUNOK_API LONG KLDoesKeyExist(const CFK* key, const char* code);
+
+// Creates the own food, empty or copied from the source food; the portion and the name (82 bytes) are
+// written only when it is created. 0 for a key that has a row.
+BRUNOK_API LONG KLAddFoodstuff(const char* plan_text, const CFK* key, double* portion, char* name, const CFK* source);
+BRUNOK_API LONG KLEditFoodName(const CFK* key, const char* name);
+// The eight flag words, the contains group first.
+BRUNOK_API LONG KLEditFoodAllergy(const CFK* key, const DWORD* words);
+// Copies the food's flag words when it is found (the words stay as they are otherwise); always 0.
+BRUNOK_API LONG KLGetFoodAllergy(const CFK* key, DWORD* words);
+// A portion not above 0 changes nothing and gives 0.
+BRUNOK_API LONG KLEditFoodPortion(const CFK* key, double grams);
+// The own foods (BLSExtSEntry) of the key's type and provider; null when there are none.
+BRUNOK_API CPointerArray* KLGetBLSExtSList(const CFK* key);
+BRUNOK_API void KLRemoveBLSExtSList(CPointerArray** list);
+// The food's source as a fresh line named as in the search table; 1 when the source is listed there.
+BRUNOK_API LONG KLGetBLSExtSource(const CFK* key, ShopListItem* item);
+// 1 when the own food names a source with an ident.
+BRUNOK_API LONG KLTestSourceForBLSExt(const CFK* key);
+
+// The food's nutrient rows (BLSExtIEntry) whose codes its nutrient list knows, by sort number; null when
+// it has no rows.
+BRUNOK_API CPointerArray* KLGetBLSExtIList(const char* plan_text, const CFK* key);
+BRUNOK_API void KLRemoveBLSExtIList(CPointerArray** list);
+BRUNOK_API LONG KLGetBLSExtIEntry(const CFK* key, const char* code, BLSExtIEntry* entry);
+// The row into use, out of use, or a new value text; the result of the write (0 without a row).
+BRUNOK_API LONG KLAddBLSExtIList(const CFK* key, const char* code);
+BRUNOK_API LONG KLDeleteBLSExtIList(const CFK* key, const char* code);
+BRUNOK_API LONG KLSetIngredientAmount(const CFK* key, const char* code, const char* value);
+// Writes every entry of the list back to its row; the result of the last write (0 when none was made).
+BRUNOK_API LONG KLModifyBLSExtIList(const CFK* key, CPointerArray* list);
+
+// Enters the new key's kind and group when missing and removes the old key's when no own food uses
+// them any more; 1, or the result of the last insert or delete.
+BRUNOK_API LONG KLTesteArtundGruppeBLSExtGruppen(const CFK* new_key, const CFK* old_key);
+// Removes the listed keys' kinds that no own food uses; 1, or 0 at the first failed delete.
+BRUNOK_API LONG KLRemoveBLSExtArten(CPointerArray* keys);
+// Removes every unused group of the listed keys' kinds; 1, or the result of the last delete.
+BRUNOK_API LONG KLRemoveBLSExtGruppen(CPointerArray* keys);
+// The own foods of the listed keys' kinds as two parallel lists (keys, names); with no list of kinds it
+// frees the two lists. Always 1.
+BRUNOK_API LONG KLGetBLSExtGruppenInhalt(CPointerArray* keys, CPointerArray** food_keys, CPointerArray** names);
+
+// Gives own foods the rows of F182 and F183, estimated from FP while they hold no value: every own food
+// for a null or empty code (1 when all were repaired), else the food of the 7-character code.
+BRUNOK_API LONG KLBLSExtRepairF182F183(const char* type, const char* provider, const char* code);
+
+// ---- The condensator of the shopping list ----
+// Replaces an item's food by the base entry of its family in the search table, converting the amount
+// to buy in mode 2 (by a nutrient ratio) or 3 (by fixed factors).
+BRUNOK_API void BrunokOpenBLSCondensator(LONG mode, LONG recipes_resolved);
+BRUNOK_API void BrunokCloseBLSCondensator();
+// A new empty item for null; else destroys the item and gives null.
+BRUNOK_API ShopListItem* BrunokGetCondensedNumFK(ShopListItem* item);
+// 1 when the result item holds a condensed food.
+BRUNOK_API LONG BrunokUseBLSCondensator(const ShopListItem* in, ShopListItem* out);
+
+// ---- Kitchen units, servings, alternative names and the take-over of food-table changes ----
+// A serving (BLS-SRVL) weighs one kitchen unit (BLS_KU) or mass unit (BLS_MU) of a food; an alternative
+// name (BLS-ANML) is a name the user gave a food. Consumption rows, standard positions, ingredients and
+// result rows choose them by their per-food numbers, 0 meaning none. A new serving or name number lies
+// above every number such a row still holds, so a number is never given again while anything refers to it.
+
+// One kitchen-unit portion as the libraries exchange it; each entry allocated on its own.
+struct PortionListEntry {
+  PortionListEntry() { m_key.SetFromText(nullptr, 'b'); }
+  // Absent texts (null) and an absent key keep what the entry holds; the name flag goes with a name only.
+  void Set(const CFK* key, LONG unit_id, const char* singular, const char* plural, LONG changed, LONG portion,
+           double grams, LONG name_flag, const char* name, LONG second_flag, double second_value) {
+    if (key) m_key = *key;
+    m_unit_id = unit_id;
+    if (singular) m_singular = singular;
+    if (plural) m_plural = plural;
+    m_changed = changed;
+    m_portion = portion;
+    m_grams = grams;
+    if (name) {
+      m_name_flag = name_flag;
+      m_name = name;
+    }
+    m_second_flag = second_flag;
+    m_second_value = second_value;
+  }
+
+  CFK m_key;
+  LONG m_unit_id = 0;
+  CString m_singular;
+  CString m_plural;
+  LONG m_portion = 0;  // non-zero: the grams are given
+  LONG m_changed = 0;  // set by a dialog that changed the entry
+  double m_grams = 0;
+  LONG m_name_flag = 0;  // non-zero: the name is to be used
+  CString m_name;
+  LONG m_second_flag = 0;
+  double m_second_value = 0;
+};
+
+// One entry of a naming list: an alternative name, or the source name with its origin mark (number 0).
+struct NamingListEntry {
+  CString m_name;
+  CString m_second_text;
+  CString m_third_text;
+  CFK m_key;
+  LONG m_number = 0;
+};
+
+// One serving of a sizing list with its kitchen unit's names; the list text is singular, TAB, grams, " g".
+struct SizingListEntry {
+  CString m_singular;
+  CString m_plural;
+  CString m_third_text;
+  CString m_list_text;
+  CString m_grams_text;
+  double m_grams = 0;
+  CFK m_key;
+  LONG m_reserved = 0;
+  LONG m_serving = 0;
+  LONG m_unit_id = 0;
+};
+
+// Servings. Portion weight lists hold separately allocated doubles; kitchen-unit and portion weight lists
+// belong to the caller, the library appends to them and its remove calls empty them.
+// The serving's grams, 0.0 when there is none; its unit id when asked for.
+BRUNOK_API double KLGetHelpingFromServingList(const CFK* key, LONG serving, LONG* unit_id);
+// Appends the food's distinct non-zero portion weights in ascending order; the list's count afterwards.
+// With a serving number, the index of that serving's weight (when its unit matches) goes to index.
+BRUNOK_API LONG KLGetPortionsList(const CFK* key, CPointerArray* list, LONG serving, LONG unit_id, LONG* index);
+BRUNOK_API LONG KLRemovePortionsList(CPointerArray* list);
+// The number of the food's serving of that unit (by its singular) and grams, found or created with the
+// unit; 0 on failure.
+BRUNOK_API LONG KLTestAndOverTake(const CFK* key, const PortionListEntry* unit, double grams);
+// The food's name and portion grams and the serving's grams and unit names; always 0.
+BRUNOK_API LONG KLGetNewBLSAend(const CFK* key, LONG serving, LONG name_number, double* serving_grams,
+                                CString* singular, CString* plural, CString* text, LONG value, double* food_grams,
+                                CString* food_name, LONG* unit_id);
+BRUNOK_API LONG KLGetNewBLSAendMin(const CFK* key, LONG serving, LONG name_number, double* serving_grams,
+                                   CString* singular, CString* plural, CString* text);
+// The serving and name numbers a referring row holds (the first in index order), 0 when none does.
+BRUNOK_API LONG KLGetSVLNummerFromVerzehr(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromVerzehr(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromStdd(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromStdd(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromRez(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromRez(const CFK* owner, const CFK* key);
+BRUNOK_API LONG KLGetSVLNummerFromErgVerz(const CFK* key);
+BRUNOK_API LONG KLGetBezNummerFromErgVerz(const CFK* key);
+// Plans keep no serving numbers: always 0.
+BRUNOK_API LONG KLGetSVLNummerFromPlan(const CFK* owner, const CFK* key, LONG position);
+BRUNOK_API LONG KLBezSVLNummerFromPlan(const CFK* owner, const CFK* key, LONG position);
+
+// Kitchen units. Lists are of PortionListEntry; -1 when the list is null or the table empty or unreadable.
+BRUNOK_API LONG KLGetKUPortion(LONG unit_id, CString* singular, CString* plural);
+BRUNOK_API LONG KLGetHelpingNames(LONG unit_id, CString* singular, CString* plural);
+// 1 when a unit's singular is exactly the name (case counts).
+BRUNOK_API LONG KLKUPortionTest(LONG reserved, const char* name);
+// Unit id 0 creates a unit (absent names "PG??x"), another renames it (absent names "PG???x"); the id, 0
+// on failure.
+BRUNOK_API LONG KLKUPortion(LONG unit_id, const char* singular, const char* plural);
+BRUNOK_API LONG KLGetAllPortion(CPointerArray* list);
+// Selector non-zero: the units no serving refers to; 0: the units some serving refers to.
+BRUNOK_API LONG KLGetAllUnUsedPortion(CPointerArray* list, LONG selector);
+// Deletes the listed units that no serving refers to; the number deleted, -1 without a list.
+BRUNOK_API LONG KLDeleteSelectedPortionFromDB(HWND parent, CPointerArray* list);
+BRUNOK_API LONG KLRemoveAllPortion(CPointerArray* list);
+
+// Alternative names: 1 and the name when the food has one of that number.
+BRUNOK_API LONG KLGetBezFromBezList(const CFK* key, LONG number, CString* name);
+// Naming lists (NamingListEntry) are created when null is passed and freed, list and all, by the remove
+// call.
+BRUNOK_API CPointerArray* KLFSGetNamingList(const CFK* key, CPointerArray* list);
+BRUNOK_API LONG KLFSRemoveNamingList(CPointerArray* list);
+// 1 and the new number when added; 0 when the food has exactly this name already.
+BRUNOK_API LONG KLAddBezToBezList(const CFK* key, LONG* number, CString name);
+// 0 when the food has no name of that number or it reads so already.
+BRUNOK_API LONG KLChangeBezInBezList(const CFK* key, LONG number, CString name);
+// 1 when a consumption row, standard position or ingredient outside the owner uses the name; the owner
+// key becomes the using owner when one of another kind was found, else an empty key of type b.
+BRUNOK_API LONG KLFSTestIsBezLInUse(const CFK* key, LONG number, CFK* owner);
+BRUNOK_API LONG KLFSDeleteBezL(const CFK* key, LONG number);
+
+// Sizing lists (SizingListEntry): the servings on kitchen units, by singular, then grams. A null list is
+// created; the remove call frees list and all.
+BRUNOK_API CPointerArray* KLFSGetSizingList(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKU(const CFK* key, CPointerArray* list);
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL(CPointerArray* list);
+// Selector non-zero: the servings of foods some recipe, standard protocol or consumption holds; 0: the others.
+BRUNOK_API CPointerArray* KLFSGetSizingListKUALL_Unused(CPointerArray* list, LONG selector);
+BRUNOK_API LONG KLFSRemoveSizingList(CPointerArray* list);
+// The number of listed servings deleted; -1 for a null or empty list or an empty serving list.
+BRUNOK_API LONG KLFSDeleteViewSizingListKU_SVL(HWND parent, CPointerArray* list);
+BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
+
+// The change rows of older databases (BLS_AEND) taken over after a restore, for the owners of the key list
+// (records that begin with a key) or all rows: kitchen units and servings, then the serving numbers of rows
+// that have none; alternative names, then the name numbers of rows that have none. The count of rows
+// changed, negative after a failure.
+BRUNOK_API LONG KLOverTakeBLSAendTOKUAndServList(HWND parent, LONG all_rows, CPointerArray* keys);
+BRUNOK_API LONG KLOverTakeBLSAendTOBezList(HWND parent, LONG all_rows, CPointerArray* keys);
+
+// ---- Clients: the client and session record ----
+// One client's personal data and one of its sessions' data, each value with a change flag (0 unchanged)
+// beside it, so that a caller writes back exactly what it changed. Members in their fixed order; every
+// library that shares the record compiles this one layout. K and S name the client (KUNDE) and session
+// (SITZUNG) fields a value comes from.
+
+struct ClientDataRecord {
+  CFK Key{nullptr, 'b'};  // carries nothing here
+  LONG Spare2 = 0;
+  CString Salutation, Surname, FirstName;  // K4, K5, K6
+  LONG SalutationChanged = 0, SurnameChanged = 0, FirstNameChanged = 0;
+  CString Street, Postcode, Town, Telephone, Mobile, Fax, EMail;  // K7 to K10, K37, K38, K32
+  LONG StreetChanged = 0, PostcodeChanged = 0, TownChanged = 0, TelephoneChanged = 0, MobileChanged = 0, FaxChanged = 0,
+       EMailChanged = 0;
+  CString Occupation, InsuranceNumber, Insurer;  // K33, K35, K34
+  LONG OccupationChanged = 0, InsuranceNumberChanged = 0, InsurerChanged = 0;
+  LONG Birthday = 0;  // K12, a Julian day number
+  LONG BirthdayChanged = 0;
+  CString ClientMemo;  // K26
+  LONG ClientMemoChanged = 0;
+  LONG Sex = 0;  // K30: 0 female, 1 male, 2 catering group
+  LONG SexChanged = 0;
+  CString PlanFolder;  // K36
+  LONG PlanFolderChanged = 0;
+  LONG SessionSex = 0;  // S24, the same codes
+  LONG SessionSexChanged = 0;
+  LONG SessionDate = 0;  // S5, seconds since 1970
+  LONG SessionDateChanged = 0;
+  SHORT AgeMonths = 0;  // S7
+  LONG AgeMonthsChanged = 0;
+  double Height = 0, Weight = 0, BodyFat = 0;  // S8 metres, S9 kilograms, S10 percent
+  LONG HeightChanged = 0, WeightChanged = 0, BodyFatChanged = 0;
+  CString SpareText;  // carries nothing here
+  CString Diet;       // S11: recommendation group and modifiers in the diet model's text form
+  LONG SpareTextChanged = 0, DietChanged = 0;
+  CFK StandardProtocol{nullptr, 'b'};  // S15 type, S16 provider, S17 ident
+  LONG StandardProtocolChanged = 0;
+  SHORT Session21 = 0, Session22 = 0;  // S21, S22
+  LONG Session21Changed = 0, Session22Changed = 0;
+  SHORT PlanningDays = 0, Persons = 0;                  // S12, S23
+  SHORT OptimisationStrength = 0, HammingDistance = 0;  // S14 (0 "wenig", 1 "normal", 2 "viel"), S13
+  LONG PlanningDaysChanged = 0, PersonsChanged = 0, OptimisationStrengthChanged = 0, HammingDistanceChanged = 0;
+  CString SessionMemo;  // S20
+  LONG SessionMemoChanged = 0;
+  CString Title, PlanName, FirstWeek, LastWeek, SessionText32, SessionText33;  // S6, S27, S30, S31, S32, S33
+  LONG TitleChanged = 0, PlanNameChanged = 0, FirstWeekChanged = 0, LastWeekChanged = 0, SessionText32Changed = 0,
+       SessionText33Changed = 0;
+  SHORT WeekMode = 0;  // S29: 0 "von KW" to "bis KW", 1 "für KW"
+  LONG WeekModeChanged = 0;
+  SHORT OperatorKind = 0, CurveForm = 0, ShiftMode = 0;  // S35, S43 (0 when blank), S42
+  LONG Session34Flag = 0;                                // S34
+  LONG OperatorKindChanged = 0, CurveFormChanged = 0, ShiftModeChanged = 0, Session34FlagChanged = 0;
+  LONG Spare91 = 0;
+  LONG ConsumptionCounter = 0, PlanCounter = 0;  // S36, S37: entries plus 1, read only
+  LONG LPChanged = 0, SW3Changed = 0, InitialSlopeChanged = 0, EndSlopeChanged = 0, MinMarksRemovedChanged = 0,
+       MaxMarksRemovedChanged = 0;
+  double LP = 10.0, SW3 = 8.0;                     // S38, S39
+  double InitialSlope = 0, EndSlope = 0;           // S44, S45
+  SHORT MinMarksRemoved = 0, MaxMarksRemoved = 0;  // S40, S41
+
+  // Every client change flag, and every session change flag, set to the value.
+  void SetIntFieldsA(LONG value) {
+    for (LONG* flag :
+         {&SalutationChanged, &SurnameChanged, &FirstNameChanged, &StreetChanged, &PostcodeChanged, &TownChanged,
+          &TelephoneChanged, &MobileChanged, &FaxChanged, &EMailChanged, &OccupationChanged, &InsuranceNumberChanged,
+          &InsurerChanged, &BirthdayChanged, &ClientMemoChanged, &SexChanged, &PlanFolderChanged})
+      *flag = value;
+  }
+  void SetIntFieldsB(LONG value) {
+    for (LONG* flag : {&SessionSexChanged,
+                       &SessionDateChanged,
+                       &AgeMonthsChanged,
+                       &HeightChanged,
+                       &WeightChanged,
+                       &BodyFatChanged,
+                       &SpareTextChanged,
+                       &DietChanged,
+                       &StandardProtocolChanged,
+                       &Session21Changed,
+                       &Session22Changed,
+                       &PlanningDaysChanged,
+                       &PersonsChanged,
+                       &OptimisationStrengthChanged,
+                       &HammingDistanceChanged,
+                       &SessionMemoChanged,
+                       &TitleChanged,
+                       &PlanNameChanged,
+                       &FirstWeekChanged,
+                       &LastWeekChanged,
+                       &SessionText32Changed,
+                       &SessionText33Changed,
+                       &WeekModeChanged,
+                       &OperatorKindChanged,
+                       &CurveFormChanged,
+                       &ShiftModeChanged,
+                       &Session34FlagChanged,
+                       &LPChanged,
+                       &SW3Changed,
+                       &InitialSlopeChanged,
+                       &EndSlopeChanged,
+                       &MinMarksRemovedChanged,
+                       &MaxMarksRemovedChanged})
+      *flag = value;
+  }
+};
+
+// Fills the record from the client of the key and, when it exists, the key's session (the session part
+// of a key of type C to H); 1 when the client was found. The flags stay as they are.
+BRUNOK_API LONG BrunokClientGetData(const CFK* key, ClientDataRecord* record);
+// Writes the flagged values: mode 1 the client row, 2 the session row, 3 both (the client first). 1 when
+// written, after which the written group's flags are 0; 0 when a row is missing, a write fails, or for
+// any other mode.
+BRUNOK_API LONG BrunokClientPutData(const CFK* key, ClientDataRecord* record, LONG mode);
+// Stores the consumption protocol's shift mode of the session; 1 when stored.
+BRUNOK_API LONG BrunokSessionPutShiftModeVerzehr(const CFK* key, LONG mode);
+
+// ---- Clients: creating, deleting, renumbering, copying and moving ----
+// A client key names type (C a client, F a catering group), provider and client number. Delete, key
+// change, copy and move each change all or nothing: the client row, its sessions, consumption records and
+// measured values together. The progress flag comes from the bar's init (0: no bar), the total from the
+// step counts below; each record handled adds one step to the caller's counter (which may be null).
+
+// A client of the key's type and provider with the next free number, and with the session "0001" when
+// asked for a client or catering group; the key becomes the new client's (or its session's). 1/0; on 0
+// nothing was made and the key is as it was.
+BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session);
+// 1 when the client row was deleted; its sessions, consumption and measured values go with it, also
+// when it has no row (the result is 0 then).
+BRUNOK_API LONG BrunokDeleteClient(const CFK* key, LONG progress, LONG total, LONG* counter);
+// 1 when every record moved to the new key; 0, and nothing changed, when the new key is taken.
+BRUNOK_API LONG BrunokChangeClient(const CFK* old_key, const CFK* new_key, LONG progress, LONG total, LONG* counter);
+// Copies the client to the target key (a taken target gets the number after its provider's last client;
+// the key shows the one used). With a name buffer of 192 bytes only the client row is copied and the
+// source client's name written there. keep_diet 0 resets the diet texts between clients and groups. 1/0.
+BRUNOK_API LONG BrunokCopyClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet, char* name);
+// A copy, keeping the contact texts and measured values, and the deletion of the source. 1/0.
+BRUNOK_API LONG BrunokMoveClient(const CFK* source, CFK* target, LONG progress, LONG total, LONG* counter,
+                                 LONG keep_diet);
+
+// Step counts: the consumption records and sessions of a client; per client of the item clipboard 3
+// more than that (the pointer is given back); a session's consumption records, twice for the codes 2 and 5.
+BRUNOK_API void BrunokMoveOrChangeClientProgressBarTest(const CFK* key, LONG* count);
+BRUNOK_API LONG* BrunokCopyOrDeleteClientProgressBarTest(LONG* count);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteSessionProgressBarTest(const CFK* key, LONG code);
+// A bar only for more than 10 steps: 1 then (the progress flag), else 0. Destroy answers 0.
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarInit(HWND parent, LONG total, const char* title,
+                                                              const char* text);
+BRUNOK_API LONG BrunokCopyOrMoveOrDeleteClientProgressBarDestroy(LONG progress);
+
+// ---- Clients: sessions ----
+// A session key is a client key (C or F) with the session number "0001" upward. Every session operation
+// changes all or nothing: the session row, its consumption records and its measured values.
+
+class CVerzehrRec;
+
+// The caller's progress of one session operation; the client forms open the bar only for more than 80
+// entries and set active then.
+struct CopyProgress {
+  LONG total = 0;   // consumption records the operation will touch
+  LONG count = 0;   // done so far
+  LONG active = 0;  // nonzero while the caller's bar is open
+  // One record done: the bar shows the share done and "count / total", after the row's food key.
+  void Step(const CVerzehrRec* row);
+};
+
+BRUNOK_API LONG BrunokSessionExist(const CFK* key);
+// The session after the client's last one, taking over its person and planning values, dated today;
+// the key becomes the new session's. 1/0 (the key unchanged on 0).
+BRUNOK_API LONG BrunokNewSession(CFK* key);
+// 1 when the session row was deleted or was missing; its consumption and measured values go with it.
+BRUNOK_API LONG BrunokDeleteSession(CopyProgress* progress, const CFK* key);
+// The session under a free other key, with its consumption and measured values. 0 for a taken key.
+BRUNOK_API LONG BrunokChangeSession(CopyProgress* progress, const CFK* old_key, const CFK* new_key);
+// Copies the session with its consumption to the target client, as its session "0001" (replacing it)
+// with as_first, else after its last one; the key shows the session used. opt_step names the copy the
+// next optimisation step, keep_and_mark marks it as a copy and keeps the diet text. With as_first the
+// source's standard protocol is handed out (stdd may be null). 1/0.
+BRUNOK_API LONG BrunokCopySession(CopyProgress* progress, const CFK* source, CFK* target, LONG keep_and_mark,
+                                  LONG opt_step, LONG as_first, CFK* stdd);
+// A copy that takes the measured values along, and the deletion of the source. 1/0.
+BRUNOK_API LONG BrunokMoveSession(CopyProgress* progress, const CFK* source, CFK* target, LONG keep_and_mark);
+// The optimisation result (ERGVERZ) as the session's amounts, its limits computed again; 1/0.
+BRUNOK_API LONG BrunokCopyOptimierungZurSession(CopyProgress* progress, const CFK* key);
+
+// ---- Clients: stepping through clients and sessions, session values ----
+// Previous and next in key order over the whole table; the caller's key stays, the new one goes out.
+// A client step with a session key asked for lands on a catering group's first plan and on a client's
+// last session (1 only when there is one; the key then has no session number); the flags say whether
+// one more step in that direction would move.
+BRUNOK_API LONG BrunokGetClientPrev(const CFK* key, CFK* session, LONG* more_sessions, LONG* more_clients);
+BRUNOK_API LONG BrunokGetClientNext(const CFK* key, CFK* session, LONG* more_sessions, LONG* more_clients);
+BRUNOK_API LONG BrunokGetSessionPrev(const CFK* key, CFK* session, LONG* more);
+BRUNOK_API LONG BrunokGetSessionNext(const CFK* key, CFK* session, LONG* more);
+// The session's standard protocol goes out; 1 when it names a protocol (type, provider and name).
+BRUNOK_API LONG BrunokGetStddRecord(const CFK* key, CFK* stdd);
+// The session date (seconds since 1970); 0 for a missing session.
+BRUNOK_API LONG BrunokGetDateFromSitzung(const CFK* key);
+// The evaluation-mark operator of the session: its kind is the result (0 for a missing session, when
+// nothing is written); each out pointer may be null. Set leaves a value of a null pointer as it was.
+BRUNOK_API LONG BrunokGetKestilOperator(const CFK* key, float* lp, float* sw3, short* curve, float* initial_slope,
+                                        float* end_slope);
+BRUNOK_API LONG BrunokSetKestilOperator(const CFK* key, LONG kind, const double* lp, const double* sw3, LONG curve,
+                                        const double* initial_slope, const double* end_slope);
+// The session's entry counters store the number of entries plus 1: the consumption entries counted, or
+// given; the plan entries given (a negative number stores nothing and answers 1). 0 for a missing
+// session, and when the consumption entries cannot be counted.
+BRUNOK_API LONG BrunokSetNumberVerzProtCalcEntries(const CFK* key);
+BRUNOK_API LONG BrunokSetNumberVerzProtEntries(const CFK* key, LONG n);
+BRUNOK_API LONG BrunokSetNumberPlanEntries(const CFK* key, LONG n);
+
+// ---- Clients: client and session lists ----
+class CPointerArray;
+
+// One line of a client list (a client) or session list (a session), in the table's key order.
+struct ClientListEntry {
+  CFK Key;
+  CFK KeyCopy;
+  CString Name;                              // a group's plan folder, a client's name; a plan's name, a session's title
+  CString Date;                              // the session date as a German date text; empty for clients
+  LONG ConsumptionCount = 0, PlanCount = 0;  // the session's entries and plan items
+  LONG Field34 = 0;
+};
+
+// The clients of the key's type (C or F only) and provider, and the sessions of one client; null when
+// there are none. count_consumption counts the entries that a session's counter does not hold. Each
+// list goes back to BrunokClientRemoveList (null is ignored; the result is 0).
+BRUNOK_API CPointerArray* BrunokClientGetList(const CFK* key);
+BRUNOK_API CPointerArray* BrunokClientGetSessionList(const CFK* key, LONG count_consumption);
+BRUNOK_API LONG BrunokClientRemoveList(CPointerArray* list);
+
+// ---- Item clipboard ----
+// The rows the forms copy and paste (foodstuffs, recipes, groups, clients, sessions), one list per
+// process, with the kind of rows it holds (mode), the cut mode, an iteration and the plan module's flags.
+// Items stay the clipboard's; pointers to them stay valid until they are removed.
+
+struct CClipItemInfo {
+  CString Text1, Text2, Text3, Text4, Text5;
+  double Value1 = 0, Value2 = 0;
+};
+
+struct CClipItem {
+  CFK Key{nullptr, 'b'};
+  CString Name;  // shown, copied to the system clipboard and sent to the plan module
+  CString Text2, Text3;
+  double Value1 = 0, Value2 = 0, Value3 = 0;
+  LONG Extra = 0;  // the forms' mark on single items
+  CClipItemInfo Info;
+};
+
+// Appends an item: its index, -1 for a null key.
+BRUNOK_API LONG KLClipAdd(const CFK* key, const char* name);
+BRUNOK_API LONG KLClipAdd2(const CFK* key, const char* name, LONG extra);
+// A copy of the row record with the key; without a record an item of the key alone.
+BRUNOK_API LONG KLClipAddI(const CFK* key, const CClipItem* row);
+// Sorts by key text (bytes, unsigned); the finds below search the sorted list by halves.
+BRUNOK_API void KLClipSort();
+BRUNOK_API LONG KLClipFindIndex(const CFK* key);
+BRUNOK_API LONG KLClipFind(const CFK* key);
+BRUNOK_API CClipItem* KLFindItem(const CFK* key);
+// The iteration in list order: the first item (null when empty), then the next ones, then null.
+BRUNOK_API CClipItem* KLClipFindFirst();
+BRUNOK_API CClipItem* KLClipFindFirstItem();
+BRUNOK_API CClipItem* KLClipFindNext();
+BRUNOK_API CClipItem* KLClipFindNextItem();
+// An index outside the list does nothing.
+BRUNOK_API void KLClipRemoveAt(LONG index);
+// Empties the list and clears the cut mode and the plan-module flag; mode, changed flag and window stay.
+BRUNOK_API void KLClipRemoveAll();
+BRUNOK_API LONG KLClipGetSize();
+BRUNOK_API LONG KLClipSetMode(LONG mode);
+BRUNOK_API LONG KLClipGetMode();
+BRUNOK_API LONG KLSetCutMode(LONG mode);
+BRUNOK_API LONG KLGetCutMode();
+BRUNOK_API void KLClipSetChangeForPlanmodul();
+BRUNOK_API void KLClipResetChangeForPlanmodul();
+BRUNOK_API LONG KLClipChangedForPlanmodul();
+BRUNOK_API void KLSetPlanModul();
+BRUNOK_API LONG KLGetPlanModul();
+BRUNOK_API HWND KLClipSetHwnd(HWND window);
+// Puts the items on the system clipboard as text: per item the key text, a tab, the name and CR LF, then
+// one more CR LF. 0 for an empty list.
+BRUNOK_API LONG KLClipCopyTo();
+
+// ---- Backup and exchange archives ----
+// Kinds: -1 the automatic full backup (no dialog, no closing message), 0 full backup, 1 own foods,
+// 2 recipes, 3 recipe groups, 4 standard protocols, 5 clients. The key list holds CFK pointers; its
+// first key tells all records of the part (no ident) from the given keys. 0 when there was nothing to
+// do or the archive was written, 1 for an unknown kind, a cancel or a failure. A failed run leaves an
+// earlier archive of the name as it was.
+BRUNOK_API LONG KLSerOutCFK(HWND parent, const char* file_name, LONG kind, const CPointerArray* keys, LONG diary_kind);
+// The same for the one key made of the parts (a food-table key of type b when type or provider is missing).
+BRUNOK_API SHORT KLSerOutNewPARADOX(HWND parent, const char* file_name, LONG kind, const char* type,
+                                    const char* provider, const char* code, const char* version);
+// 1 when every table a backup reads can be opened.
+BRUNOK_API LONG KLCanOpenDatabasePARADOX();
+
+// ---- Consumption protocols ----
+// What a client ate in one session (or a catering group's plan session): one VERZEHR row per foodstuff,
+// recipe, own foodstuff or heading, in the order of field 15. The records below are shared with the forms
+// and the engine interface in exactly this layout. Rebuilds and moves each change all or nothing.
+
+// One row as read, with the names, portions and kitchen unit resolved. The protocol owns its positions.
+struct ConsumptionPosition {
+  CFK Key{nullptr, 'b'};
+  CString Name;            // shown
+  CString MasterName;      // of the food table, recipe, own foodstuff or heading
+  CString AlternateName;   // of the change record, or chosen by the name number
+  double Count = 0;        // field 10: servings or kitchen units
+  double Amount = 0;       // field 11, grams ("IST"); 0 marks an unused row
+  SHORT Popularity = 0;    // field 12
+  double Portion = 0;      // grams in effect
+  double StandardPortion = 0;
+  double ServingWeight = 0;
+  double Minimum = 0;      // field 14
+  double Maximum = 0;      // field 13
+  double EquivalentPortion = 0;
+  LONG Order = 0;          // field 15
+  LONG ServingNumber = 0;  // field 26 up to 20000000, else -1
+  LONG UnitNumber = 0;     // field 26 above 20000000, else the serving's kitchen unit, else 0
+  LONG NameNumber = 0;     // field 27
+  CString UnitSingular, UnitPlural;
+  CString MinimumFormula, MaximumFormula;  // fields 16 and 17
+  LONG NameChanged = 0;
+  LONG EquivalentMark = 0;
+  LONG PortionChanged = 0;
+  LONG MaximumBlank = 0, MinimumBlank = 0;
+};
+
+// A session's protocol in memory: a snapshot, not kept in step with the table.
+struct ConsumptionProtocol {
+  CFK SessionKey{nullptr, 'b'};
+  CFK StandardProtocolKey{nullptr, 'b'};  // session fields 15 to 17
+  CPointerArray Positions;                // ConsumptionPosition*, in order
+  CString Title;                          // the client's name, or a plan's name
+  LONG Days = 0;                          // session field 12
+  LONG Persons = 0;                       // session field 23
+  LONG SessionValue13 = 0;
+  LONG MinRemoved = 0, MaxRemoved = 0;  // session fields 40 and 41
+  LONG OrderNotFixed = 0;               // session field 42: insert after the current row
+};
+
+inline constexpr int kVerzehrFormulaSize = 16;
+// Field 26 above this holds a serving-list number, at or below it a serving of the foodstuff.
+inline constexpr LONG kServingListBase = 20000000;
+
+// The values of one row as written, each with its change flag for a single-row write; owned by the caller.
+struct VerzehrDatenSatz {
+  CFK Key{nullptr, 'b'};
+  double Count = 0, Amount = 0;
+  LONG CountChanged = 0, AmountChanged = 0;
+  LONG Popularity = 3;  // the low 16 bits are stored
+  LONG PopularityChanged = 0;
+  double ServingWeight = 0;  // field 23
+  double Minimum = 0, Maximum = 0;
+  LONG ServingChanged = 0, ServingWeightChanged = 0, NameNumberChanged = 0;
+  LONG MinimumBlank = 0, MaximumBlank = 0;
+  LONG MinimumChanged = 0, MaximumChanged = 0;
+  LONG WorkingValue = 0;  // the caller's
+  LONG Used = 0;          // set when an insertion or rebuild has taken the row over
+  LONG ServingNumber = 0, UnitNumber = 0, NameNumber = 0;
+  char MinimumFormula[kVerzehrFormulaSize] = {};
+  char MaximumFormula[kVerzehrFormulaSize] = {};
+  char UnitSingular[21] = {};
+  char UnitPlural[20] = {};
+};
+
+// An element of the list that _BrunokWriteVerzehr@8 writes: the row and its order number (field 15).
+struct OrderedVerzehrDatenSatz {
+  VerzehrDatenSatz Row;
+  LONG Order = 0;
+};
+
+// An element of the insert and delete lists. Lists searched by key are sorted by the key text's bytes.
+struct LMEntry {
+  CFK Key{nullptr, 'b'};
+  LONG Order = -1;  // -1: no place yet
+  char Text[128] = {};
+  VerzehrDatenSatz* Values = nullptr;  // not owned; null without values
+};
+
+// A new empty protocol, handed back to BrunokDeleteVerzehr, which frees it with its positions (null: nothing).
+BRUNOK_API ConsumptionProtocol* BrunokGetVerzehrPtr();
+BRUNOK_API void BrunokDeleteVerzehr(ConsumptionProtocol* protocol);
+// Appends the session's rows, resolved, and fills title and session values (also without rows). 1 when
+// at least one row was read.
+BRUNOK_API LONG BrunokGetVerzehr(const CFK* session, ConsumptionProtocol* protocol);
+// Replaces the session's rows by the list of OrderedVerzehrDatenSatz*, all or nothing: 1 when every row
+// was written; 0 for an empty list or a failure, which leaves the old rows.
+BRUNOK_API LONG BrunokWriteVerzehr(const CFK* session, const CPointerArray* rows);
+// The designations of a kitchen unit; emptied when it does not exist.
+BRUNOK_API void BrunokGetPortionBez(LONG unit, CString* singular, CString* plural);
+// Grams of a serving of the foodstuff (13.7 when not found) and its kitchen unit's designations.
+BRUNOK_API double BrunokGetPortionAndBez(const CFK* key, LONG serving, LONG unused, CString* singular,
+                                         CString* plural);
+
+// One row, read anew (the caller sets the name) and handed back to KLDeleteSingleConsumPos.
+BRUNOK_API ConsumptionPosition* KLGetSingleConsumPos(const CFK* session, const CFK* food);
+BRUNOK_API void KLDeleteSingleConsumPos(ConsumptionPosition* position);
+// Writes the flagged values of the row; 1 when the row was changed (a missing row is not inserted).
+BRUNOK_API LONG KLWriteVerzehrDatenSatz(const CFK* session, const VerzehrDatenSatz* row);
+// Moves the row by places (below 1: to the end or start) towards the end (1) or the start (0). 1 when
+// stored, 0 and nothing changed otherwise.
+BRUNOK_API LONG KLVerschiebenC(const CFK* session, const CFK* food, LONG towards_end, LONG places);
+// Records a changed name of a food-table food: flag 2 stores the name, 0x40 sets the name-changed mark.
+BRUNOK_API LONG KLEditBLSDescAend(const CFK* food, LONG flags, const char* name);
+// Evaluates a minimum or maximum formula with IST the actual amount; 1 when it was evaluated.
+BRUNOK_API LONG KLcan_Interpret_Formula(CString* formula, double actual, LONG mode, double* value);
+
+// Inserts foodstuffs (LMEntry lists): after the row with the position key, or without one in the order of
+// the standard protocol. 0 when something new went in (the caller records an undo step), 220 when every
+// new foodstuff was already there, 204 or 0 otherwise as the variants say.
+BRUNOK_API LONG KLInsertSomeFoodstuffC(HWND window, const CFK* session, const CFK* standard_protocol,
+                                       const CFK* position, CPointerArray* current, CPointerArray* added,
+                                       CFK* already_present, CFK* last_inserted, LONG take_values);
+
+// Removes (remove 1) or recomputes from the formulas all minimum or all maximum values of the session.
+// 0 when done, 1 when a write failed and nothing changed.
+BRUNOK_API LONG KLRemoveOrRecalcAllMin(HWND window, const CFK* session, LONG remove);
+BRUNOK_API LONG KLRemoveOrRecalcAllMax(HWND window, const CFK* session, LONG remove);
+// Deletes the rows of amount 0 but headings and numbers the rest 1 to n; 0 when done, 1 after a failure.
+BRUNOK_API LONG KLRemoveAllUnusedFoodstuffs(HWND window, const CFK* session);
+// Rebuilds the protocol without the entries to delete (current: sorted by key, each with values). 1 when
+// done, 0 after a failure, which leaves the protocol as it was.
+BRUNOK_API LONG KLDeleteSomeLMC(HWND window, const CFK* session, LONG unused, CPointerArray* current,
+                                CPointerArray* deleted);

@@ -1,5 +1,5 @@
 // dBASE files: a food table a user points the system at. Opened through the engine as the system opens
-// it, every record read, and each field tried as the index tag.
+// it with a memo file beside it, every record read, and each field tried as the index tag.
 #include <string>
 
 #include "dbengine/dbengine.h"
@@ -10,8 +10,11 @@ namespace fuzz {
 
 const char* Run(const std::uint8_t* data, std::size_t size) {
   if (!dbengine::EngineStarted()) dbengine::InitEngine();
-  const std::string path = ScratchFolder("dbase") + "/FUZZ.DBF";
+  const std::string folder = ScratchFolder("dbase");
+  const std::string path = folder + "/FUZZ.DBF";
   WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  // The same bytes as its memo file, so that memo fields read block numbers out of any data.
+  WriteFile(folder + "/FUZZ.DBT", std::string_view(reinterpret_cast<const char*>(data), size));
   std::unique_ptr<dbengine::Cursor> cursor;
   const dbengine::Result opened = dbengine::OpenTable(path, "DBASE", {true, false}, cursor);
   if (opened == dbengine::code::corrupt_table) return kRefused;

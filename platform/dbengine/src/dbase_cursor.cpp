@@ -1,5 +1,6 @@
 #include "dbase_cursor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,54 @@ std::int64_t JulianDay(int year, int month, int day) {
   const int y = year + 4800 - a;
   const int m = month + 12 * a - 3;
   return day + (153 * m + 2) / 5 + 365 * std::int64_t(y) + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+// The memo file beside a table (same name, extension DBT in either case): its bytes and block size. A
+// table without one reads its memo fields as blank.
+struct MemoFile {
+  std::string bytes;
+  std::size_t block = 512;
+  bool with_lengths = false;  // dBASE IV: each text starts with a marker and its length
+};
+
+MemoFile ReadMemoFile(const std::string& table_path, unsigned char version) {
+  MemoFile memo;
+  const std::size_t dot = table_path.find_last_of('.');
+  const std::size_t slash = table_path.find_last_of('/');
+  const std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? table_path.substr(0, dot) : table_path;
+  for (const char* extension : {".DBT", ".dbt", ".Dbt"}) {
+    std::ifstream in(stem + extension, std::ios::binary);
+    if (!in) continue;
+    memo.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    break;
+  }
+  memo.with_lengths = version == 0x8B;
+  if (memo.with_lengths && memo.bytes.size() >= 22) {
+    const std::size_t block = Little(memo.bytes, 20, 2);
+    if (block >= 64) memo.block = block;
+  }
+  return memo;
+}
+
+// The text a memo field's block number names; empty for a number outside the file.
+std::string MemoText(const MemoFile& memo, const std::string& number_text) {
+  if (memo.bytes.empty() || number_text.empty() || number_text.size() > 10) return {};
+  std::uint64_t number = 0;
+  for (char c : number_text) {
+    if (c < '0' || c > '9') return {};
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (number == 0 || number > memo.bytes.size() / memo.block) return {};
+  const std::size_t start = static_cast<std::size_t>(number) * memo.block;
+  if (memo.with_lengths && start + 8 <= memo.bytes.size() &&
+      memo.bytes.compare(start, 4, std::string("\xFF\xFF\x08\x00", 4)) == 0) {
+    const std::size_t length = Little(memo.bytes, start + 4, 4);
+    if (length < 8) return {};
+    return memo.bytes.substr(start + 8, std::min(length - 8, memo.bytes.size() - start - 8));
+  }
+  const std::size_t end = memo.bytes.find('\x1A', start);
+  return memo.bytes.substr(start, (end == std::string::npos ? memo.bytes.size() : end) - start);
 }
 
 struct DbaseField {
@@ -85,7 +134,7 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
         break;
       default:
         field.desc.type = FieldType::memo;
-        break;  // memo files are not read: the field stays blank
+        break;
     }
     field.desc.number = static_cast<std::uint16_t>(fields.size() + 1);
     field.offset = offset;
@@ -101,6 +150,7 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
     count = static_cast<std::uint32_t>(present);
   }
 
+  const MemoFile memo = ReadMemoFile(path, static_cast<unsigned char>(bytes[0]));
   std::vector<Record> rows;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t start = header + std::size_t(i) * record_size;
@@ -136,6 +186,13 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
           else
             value.number = (text == "T" || text == "t" || text == "Y" || text == "y") ? 1 : 0;
           break;
+        case FieldType::memo: {
+          std::string kept = MemoText(memo, text);
+          while (!kept.empty() && (kept.back() == '\x1A' || kept.back() == '\0')) kept.pop_back();
+          value.bytes = ansi ? kept : win::OemToAnsi(kept);
+          value.blank = value.bytes.empty();
+          break;
+        }
         default:
           value.blank = true;
           break;

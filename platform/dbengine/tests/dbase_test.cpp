@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -119,5 +120,68 @@ TEST(Dbase, DamagedHeadersAreRefusedAndAShortFileOpensItsCompleteRecords) {
     std::string codes;
     while (cursor->Next(&record) == 0) codes += GetText(record, 1);
     EXPECT_EQ(std::string("AAAABBBBCCCC").substr(0, 4 * c.records), codes);
+  }
+}
+
+namespace {
+
+// A memo file of 512-byte blocks: block 0 the header, then each text from its block on.
+std::string MemoBlocks(bool with_lengths, const std::vector<std::string>& texts) {
+  std::string bytes(512, '\0');
+  if (with_lengths) bytes[20] = 0x00, bytes[21] = 0x02;  // block size 512
+  for (const std::string& text : texts) {
+    std::string block = with_lengths ? std::string("\xFF\xFF\x08\x00", 4) : std::string();
+    if (with_lengths) {
+      const auto length = static_cast<std::uint32_t>(text.size() + 8);
+      for (int i = 0; i < 4; ++i) block += static_cast<char>(length >> (8 * i));
+    }
+    block += text;
+    if (!with_lengths) block += "\x1A\x1A";
+    block.resize((block.size() + 511) / 512 * 512, '\0');
+    bytes += block;
+  }
+  return bytes;
+}
+
+std::string MemoOf(Record& record) {
+  std::uint32_t size = 0, read = 0;
+  if (record.OpenBlob(2, true) != 0 || record.BlobSize(2, size) != 0 || size == 0) return {};
+  std::string text(size, '\0');
+  record.GetBlob(2, 0, size, text.data(), read);
+  return text.substr(0, read);
+}
+
+}  // namespace
+
+// Memo fields read their text from the DBT file beside the table, in both block layouts; a number that
+// names no block, and a table without its memo file, read blank.
+TEST(Dbase, ReadsMemoTextsFromTheMemoFile) {
+  Engine engine;
+  const std::string long_text = std::string(700, 'x') + "Ende";
+  for (const bool with_lengths : {false, true}) {
+    SCOPED_TRACE(with_lengths ? "dBASE IV" : "dBASE III");
+    const std::string path = DataPath(with_lengths ? "MEMO4.DBF" : "MEMO3.DBF");
+    std::string table = DbfBytes({{"SBLS", 'C', 7}, {"NOTIZ", 'M', 10}}, {" A000001         1", " A000002         2",
+                                                                          " A000004        99", " A000005          "});
+    table[0] = with_lengths ? '\x8B' : '\x83';
+    std::ofstream(path, std::ios::binary) << table;
+    const std::string muesli = win::AnsiToOem("Müsli"_ansi);
+    std::ofstream(path.substr(0, path.size() - 3) + "DBT", std::ios::binary)
+        << MemoBlocks(with_lengths, {muesli + " mit N\x81ssen", long_text});
+    std::unique_ptr<Cursor> cursor;
+    ASSERT_EQ(0, OpenTable(path, "DBASE", {true, false}, cursor));
+    EXPECT_EQ(FieldType::memo, cursor->Fields()[1].type);
+    Record record = cursor->NewRecord();
+    cursor->SetToBegin();
+    const std::vector<std::string> expected = {"Müsli mit Nüssen"_ansi, long_text, "", ""};
+    for (const std::string& text : expected) {
+      ASSERT_EQ(0, cursor->Next(&record));
+      EXPECT_EQ(text, MemoOf(record)) << GetText(record, 1);
+    }
+    std::filesystem::remove(path.substr(0, path.size() - 3) + "DBT");
+    ASSERT_EQ(0, OpenTable(path, "DBASE", {true, false}, cursor));
+    cursor->SetToBegin();
+    ASSERT_EQ(0, cursor->Next(&record));
+    EXPECT_TRUE(record.IsBlank(2)) << "no memo file";
   }
 }

@@ -360,6 +360,8 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* requested, UINT
     if (name_length >= kMaxClassName) Fail(CArchiveException::badClass);
     char name[kMaxClassName + 1] = {};
     Get(name, name_length);
+    if (!allowed_.empty() && std::find(allowed_.begin(), allowed_.end(), name) == allowed_.end())
+      Fail(CArchiveException::badClass);
     cls = CRuntimeClass::FromName(name);
     // A class that cannot be stored is never read either.
     if (!cls || cls->m_wSchema == 0xFFFF) Fail(CArchiveException::badClass);
@@ -385,6 +387,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* s
   if (!cls) Fail(CArchiveException::badClass);
   return cls;
 }
+
+void CArchive::AllowClasses(std::initializer_list<const char*> names) { allowed_.assign(names.begin(), names.end()); }
 
 CArchive::ReadScope::ReadScope(CArchive& ar) : ar_(ar), exceptions_(std::uncaught_exceptions()) { ++ar_.read_depth_; }
 

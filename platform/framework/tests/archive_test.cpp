@@ -273,6 +273,30 @@ TEST(CArchive, DamagedInputThrowsTheMatchingArchiveCause) {
   }
 }
 
+TEST(CArchive, AllowedClassesRefuseEveryOtherRegisteredName) {
+  CTestPoint point;
+  CObArray array;
+  array.Add(&point);
+  const Bytes bytes = Store([&](CArchive& ar) { ar << &array; });
+  for (bool allow_points : {true, false}) {
+    SCOPED_TRACE(allow_points ? "points allowed" : "points not allowed");
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    if (allow_points)
+      ar.AllowClasses({"CObArray", "CTestPoint"});
+    else
+      ar.AllowClasses({"CObArray"});
+    try {
+      OwnedArray back;
+      back.array.reset(static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray))));
+      EXPECT_TRUE(allow_points);
+    } catch (const CArchiveException& e) {
+      EXPECT_FALSE(allow_points);
+      EXPECT_EQ(CArchiveException::badClass, e.m_cause);
+    }
+  }
+}
+
 TEST(CArchive, NestingAsDeepAsTheLimitReads) {
   CMemFile file(NestedArrays(256));
   CArchive ar(&file, CArchive::load);

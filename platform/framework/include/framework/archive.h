@@ -5,6 +5,8 @@
 // original system read and write byte for byte.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +91,9 @@ class FRAMEWORK_API CArchive {
   // when the archive does not hold it (read before, or taken already) or is still reading it (the object
   // that contains the reader): the reader must not own it.
   bool Adopt(const CObject* object);
+  // Loading: a stored format that names its classes lets the archive create only those (badClass for any
+  // other name), whatever else the process has registered.
+  void AllowClasses(std::initializer_list<const char*> names);
   void WriteClass(const CRuntimeClass* cls);
   const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr);
   // The schema of the stored object being read; meaningful inside Serialize of a versionable class.
@@ -120,6 +125,7 @@ class FRAMEWORK_API CArchive {
   UINT object_schema_ = UINT(-1);
   int read_depth_ = 0;
   std::unordered_map<const CObject*, std::size_t> held_;  // object to its slot in loaded_
+  std::vector<std::string> allowed_;                      // empty: every registered class
 };
 
 FRAMEWORK_API CArchive& operator<<(CArchive& ar, const CString& text);

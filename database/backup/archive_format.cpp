@@ -1,0 +1,415 @@
+#include "backup/archive_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/module_tag.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr const char* kNumberCharacters = "1234567890,-";
+
+bool IsSeparator(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsUpperOrDigit(char ch) { return IsDigit(ch) || (ch >= 'A' && ch <= 'Z'); }
+bool IsLetterOrDigit(char ch) { return IsUpperOrDigit(ch) || (ch >= 'a' && ch <= 'z'); }
+
+bool AllOf(const CString& text, bool (*test)(char)) {
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (!test(text[i])) return false;
+  return true;
+}
+
+bool IsCode7(const CString& code) { return code.GetLength() == 7 && AllOf(code, IsUpperOrDigit); }
+
+// An extension code of another length than 7: a digit, a digit or capital, and digits in the last five.
+bool IsShortExtensionCode(const CString& code) {
+  const int n = code.GetLength();
+  if (n < 7 || !IsDigit(code[0]) || !IsUpperOrDigit(code[1])) return false;
+  for (int i = n - 5; i < n; ++i)
+    if (!IsDigit(code[i])) return false;
+  return true;
+}
+
+CString LineText(LONG line) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(line));
+  return text;
+}
+
+}  // namespace
+
+// ---- Encodings ----
+
+CString BlankToUnderscore(const char* text) {
+  CString token(text ? text : "");
+  if (token.IsEmpty()) return "_";
+  token.Replace(' ', '_');
+  return token;
+}
+
+CString UnderscoreToBlank(const char* token) {
+  CString text(token ? token : "");
+  text.Replace('_', ' ');
+  return text;
+}
+
+CString EncodeTabs(const char* text) {
+  CString encoded(text ? text : "");
+  encoded.Replace("\t", "{[t]}");
+  return encoded;
+}
+
+CString DecodeTabs(const char* text) {
+  CString decoded(text ? text : "");
+  decoded.Replace("{[t]}", "\t");
+  return decoded;
+}
+
+CString RightAlignToken(const char* text, int width) {
+  const CString token = BlankToUnderscore(text);
+  if (token.GetLength() >= width) return token.Right(width);
+  return CString('_', width - token.GetLength()) + token;
+}
+
+CString FormatValue(int digits, int decimals, double value) {
+  if (!std::isfinite(value) || std::fabs(value) < 0.0001) value = 0;
+  const int width = decimals > 0 ? digits + decimals + 1 : digits;
+  char text[400];
+  std::snprintf(text, sizeof text, "%0*.*f", width, decimals, value);
+  // A value that rounds to zero is written without its sign.
+  if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
+    std::snprintf(text, sizeof text, "%0*.*f", width, decimals, 0.0);
+  for (char* c = text; *c; ++c)
+    if (*c == '.') *c = ',';
+  return text;
+}
+
+char SexLetter(LONG sex, BOOL second_flag) {
+  if (sex == -1) return second_flag ? 'M' : 'W';
+  return sex == 0 ? 'W' : sex == 1 ? 'M' : 'G';
+}
+
+bool IsBlankText(const char* text) { return !text || text[std::strspn(text, " \t\r\n")] == '\0'; }
+
+// ---- Version ----
+
+LONG ChosenArchiveVersion(BOOL save_lower, LONG chosen, BOOL first_start, BOOL serving_table_exists) {
+  LONG version = kArchiveVersion;
+  if (save_lower && chosen >= 2 && chosen <= 6) version = chosen;
+  if (first_start && !serving_table_exists) version = 4;
+  return version;
+}
+
+LONG ArchiveVersionLevel(LONG version) { return version >= 2 && version <= 6 ? 2 : version; }
+
+bool FindVersion(const char* line, LONG& version) {
+  const char* found = line ? std::strstr(line, "Version=") : nullptr;
+  if (!found) return false;
+  LONG number = 0;
+  for (const char* c = found + 8; IsDigit(*c) && number < 100000000; ++c) number = number * 10 + (*c - '0');
+  version = number;
+  return true;
+}
+
+// ---- Head lines ----
+
+LONG ParseHeadTokens(const std::vector<CString>& tokens, ArchiveHead& head, CString& bad_token) {
+  head = ArchiveHead();
+  bad_token = tokens.empty() ? CString() : tokens[0];
+  if (tokens.empty() || tokens[0].GetLength() != 2) return 4002;
+  head.tag = tokens[0];
+  std::size_t next = 1;
+  auto take = [&]() -> CString { return next < tokens.size() ? tokens[next++] : CString(); };
+  const CString& tag = head.tag;
+  auto syntax = [&](const CString& token) {
+    bad_token = token;
+    return 4002;
+  };
+
+  if (tag == "AE" || tag == "AN" || tag == "SL" || tag == "UT") {
+    CString token = take();
+    if (token.GetLength() == 1) {
+      head.type = token, head.has_type = true;
+      token = take();
+    }
+    if (token.GetLength() == 2) {
+      head.provider = token, head.has_provider = true;
+      token = take();
+    }
+    head.code = token;
+    return IsCode7(token) ? 0 : syntax(token);
+  }
+  if (tag == "ER") {
+    head.code = take();
+    return IsCode7(head.code) || IsShortExtensionCode(head.code) ? 0 : syntax(head.code);
+  }
+  if (tag == "RR") {
+    head.code = take();
+    return head.code.GetLength() == 5 && AllOf(head.code, IsDigit) ? 0 : syntax(head.code);
+  }
+  if (tag == "RG") {
+    head.code = take();
+    return head.code.GetLength() == 1 && AllOf(head.code, IsLetterOrDigit) ? 0 : syntax(head.code);
+  }
+  if (tag == "PR") {
+    const CString token = take();
+    if (token.GetLength() != 3 || !AllOf(token, IsUpperOrDigit)) return syntax(token);
+    head.type = token.Left(1), head.provider = token.Mid(1);
+    head.has_type = head.has_provider = true;
+    return 0;
+  }
+  if (tag == "SP" || tag == "KD") {
+    head.code = take();
+    const int n = head.code.GetLength();
+    return n >= 1 && n <= 8 && AllOf(head.code, IsUpperOrDigit) ? 0 : syntax(head.code);
+  }
+  if (tag == "KU") {
+    head.code = take();
+    head.number = std::atol(head.code);
+    return 0;
+  }
+  if (tag == "F0") {
+    head.code = take();
+    return 0;
+  }
+  if (tag == "EG" || tag == "KM" || tag == "DS" || tag == "KV") return 0;
+  return 4000;
+}
+
+bool CArchiveKeyRule::Apply(const ArchiveHead& head, CFK& key) {
+  key = CFK();
+  const CString& tag = head.tag;
+  if (tag == "AE" || tag == "AN" || tag == "SL" || tag == "UT") {
+    if (head.has_type) m_type = head.type;
+    if (head.has_provider) m_provider = head.provider;
+    key.SetPartsChecked(m_type, m_provider, head.code, nullptr);
+    return true;
+  }
+  if (tag == "PR") {
+    m_category_type = head.type, m_category_provider = head.provider;
+    m_has_category = true;
+    return true;
+  }
+  if (tag == "RG") {
+    m_group = head.code;
+    return true;
+  }
+  auto category = [&](const char* type, const CString& code) {
+    key.SetPartsChecked(m_has_category ? m_category_type.c_str() : type,
+                        m_has_category ? m_category_provider.c_str() : "A0", code, nullptr);
+  };
+  if (tag == "RR") {
+    if (m_group.IsEmpty()) return false;
+    category("R", CString("0") + m_group + head.code);
+  } else if (tag == "ER") {
+    category("X", head.code);
+  } else if (tag == "SP") {
+    category("S", head.code);
+  } else if (tag == "KD") {
+    category("C", head.code);
+  }
+  return true;
+}
+
+// ---- Field readers ----
+
+BOOL CArchiveFieldReader::Open(const char* path) {
+  m_path = path ? path : "";
+  m_version = m_level = 1;
+  m_line = m_position = m_size = 0;
+  line_.clear(), tokens_.clear(), next_ = 0;
+  read_error_ = false;
+  in_.Open(path);
+  if (in_.error) {
+    E1(kBrunokModule, "CKLRestore::Open", 2304, m_path);
+    return 0;
+  }
+  in_.Seek(0, 2);
+  m_size = in_.Tell();
+  in_.Seek(0, 0);
+  if (!ReadRawLine()) return read_error_ ? 0 : 1;
+  LONG version = 0;
+  if (FindVersion(line_.c_str(), version)) {
+    m_version = version;
+    m_line = 1;
+  } else {
+    in_.Seek(0, 0);
+    m_position = 0;
+  }
+  m_level = ArchiveVersionLevel(m_version);
+  line_.clear(), tokens_.clear(), next_ = 0;
+  return 1;
+}
+
+bool CArchiveFieldReader::ReadRawLine() {
+  line_.clear();
+  bool any = false;
+  for (;;) {
+    const int ch = in_.GetChar();
+    if (ch == -1 && (in_.atEnd || in_.error)) {
+      if (in_.error && !in_.atEnd) {
+        read_error_ = true;
+        E1(kBrunokModule, "CKLRestore::GetLine", 2304, m_path);
+        return false;
+      }
+      break;
+    }
+    any = true;
+    if (ch == '\n') break;
+    line_ += static_cast<char>(ch);
+  }
+  if (!any) return false;
+  const int position = in_.Tell();
+  if (position >= 0) m_position = position;
+  return true;
+}
+
+void CArchiveFieldReader::SplitTokens() {
+  tokens_.clear();
+  next_ = 0;
+  const std::size_t n = line_.size();
+  for (std::size_t i = 0; i < n;) {
+    while (i < n && IsSeparator(line_[i])) ++i;
+    const std::size_t start = i;
+    while (i < n && !IsSeparator(line_[i])) ++i;
+    if (i > start) tokens_.emplace_back(start, i - start);
+  }
+}
+
+bool CArchiveFieldReader::NextToken(CString& token) {
+  if (next_ >= tokens_.size()) {
+    token.Empty();
+    return false;
+  }
+  const auto [start, length] = tokens_[next_++];
+  token = CString(std::string_view(line_).substr(start, length));
+  return true;
+}
+
+BOOL CArchiveFieldReader::GetLine(CString& first) {
+  first.Empty();
+  while (ReadRawLine()) {
+    ++m_line;
+    SplitTokens();
+    if (!tokens_.empty()) {
+      NextToken(first);
+      return 1;
+    }
+  }
+  tokens_.clear(), next_ = 0;
+  return 0;
+}
+
+CString CArchiveFieldReader::RestOfLine() const {
+  if (next_ >= tokens_.size()) return CString();
+  return CString(std::string_view(line_).substr(tokens_[next_].first));
+}
+
+void CArchiveFieldReader::Report(const char* function, LONG code, const char* token) const {
+  E3(kBrunokModule, function, code, token ? token : "", LineText(m_line), m_path);
+}
+
+void CArchiveFieldReader::ReportIncomplete(const char* function, const char* section) const {
+  Report(function, 4003, section);
+}
+
+void CArchiveFieldReader::ReportSyntax(const char* function, const char* token) const { Report(function, 4002, token); }
+
+BOOL CArchiveFieldReader::GetString(CString& text, BOOL trim_left, int max_length, const char* allowed,
+                                    int min_length) {
+  CString token;
+  NextToken(token);
+  text = UnderscoreToBlank(token);
+  if (trim_left) text.TrimLeft(' ');
+  if (max_length >= 0 && text.GetLength() > max_length) text = text.Left(max_length);
+  bool valid = text.GetLength() >= min_length;
+  if (valid && allowed) {
+    for (int i = 0; i < text.GetLength() && valid; ++i) valid = std::strchr(allowed, text[i]) && text[i] != '\0';
+  }
+  if (!valid) {
+    Report("CKLRestore::GetString", 4002, token);
+    return 0;
+  }
+  return 1;
+}
+
+BOOL CArchiveFieldReader::GetNumber(const char* allowed, double& value, double minimum, double maximum) {
+  value = 0;
+  CString token;
+  bool valid = NextToken(token);
+  for (int i = 0; valid && i < token.GetLength(); ++i) valid = std::strchr(allowed, token[i]) && token[i] != '\0';
+  if (!valid) {
+    Report("CKLRestore::GetNumber", 4002, token);
+    return 0;
+  }
+  token.Replace(',', '.');
+  double number = std::strtod(token, nullptr);
+  if (!std::isfinite(number)) number = number > 0 ? maximum : minimum;
+  value = number < minimum ? minimum : number > maximum ? maximum : number;
+  return 1;
+}
+
+BOOL CArchiveFieldReader::GetNumber(double& value, double minimum, double maximum) {
+  return GetNumber(kNumberCharacters, value, minimum, maximum);
+}
+
+BOOL CArchiveFieldReader::GetYesNo(BOOL& flag, BOOL invert) {
+  flag = 0;
+  CString token;
+  NextToken(token);
+  if (token.GetLength() == 1 && (token[0] == 'J' || token[0] == 'j' || token[0] == 'N' || token[0] == 'n')) {
+    const BOOL yes = token[0] == 'J' || token[0] == 'j';
+    flag = invert ? !yes : yes;
+    return 1;
+  }
+  Report("CKLRestore::GetYesNo", 4002, token);
+  return 0;
+}
+
+BOOL CArchiveFieldReader::GetSex(SHORT& sex) {
+  sex = -1;
+  CString token;
+  NextToken(token);
+  if (token.GetLength() == 1) {
+    switch (token[0]) {
+      case 'W':
+      case 'w':
+        sex = 0;
+        return 1;
+      case 'M':
+      case 'm':
+        sex = 1;
+        return 1;
+      case 'G':
+      case 'g':
+        sex = 2;
+        return 1;
+      default:
+        break;
+    }
+  }
+  Report("CKLRestore::GetSex", 4002, token);
+  return 0;
+}
+
+BOOL CArchiveFieldReader::ReadHead(ArchiveHead& head, bool& at_end) {
+  at_end = false;
+  CString first;
+  if (!GetLine(first)) {
+    at_end = !read_error_;
+    return 0;
+  }
+  std::vector<CString> tokens{first};
+  for (CString token; NextToken(token);) tokens.push_back(token);
+  CString bad;
+  const LONG code = ParseHeadTokens(tokens, head, bad);
+  if (code != 0) {
+    Report("CKLRestore::SerInHead", code, bad);
+    return 0;
+  }
+  return 1;
+}

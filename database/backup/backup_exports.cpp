@@ -1,0 +1,184 @@
+// The entry to writing backup and exchange archives: the exports, the kind-to-mode rule and the run
+// that writes the text part, appends the filters, packs the pictures and reports. The archive is made
+// under a temporary name beside the target and takes the target's name only once it is complete, so a
+// failed, cancelled or killed run leaves the previous archive as it was.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "backup/serialize.h"
+#include "brunok/brunok.h"
+#include "common/arrays/growable_arrays.h"
+#include "core/module_tag.h"
+#include "framework/host_path.h"
+#include "kulbra/kulbra.h"
+#include "progress/progress.h"
+#include "tamsil/tamsil.h"
+#include "win/export_guard.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the first key names one record or stands for all records of its part.
+bool HasNoIdent(const CFK& key) {
+  const char type = key.GetTypeChar();
+  const char* text = key.GetText();
+  switch (type) {
+    case 0:
+    case 'A':
+    case 'B':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'X':
+      return text[14] == ' ' || text[14] == 0;
+    case 'C':
+    case 'F':
+      return key.GetIdentTrimmed().Trim().IsEmpty();
+    case 'D':
+    case 'E':
+    case 'G':
+    case 'H':
+      return text[11] == 0 || text[14] == ' ' || text[14] == 0;
+    default:
+      if (type >= 'b' && type <= 'h') return text[14] == ' ' || text[14] == 0;
+      return true;
+  }
+}
+
+LONG ModeOfKind(LONG kind, const CFK& first) {
+  const bool all = HasNoIdent(first);
+  switch (kind) {
+    case -1:
+    case 0:
+      return kModeAll;
+    case 1:
+      return all ? kModeAllExt : kModeKeys;
+    case 2:
+      return all ? kModeAllRecipes : kModeKeys;
+    case 3:
+      return all ? kModeAllRecipes : kModeGroups;
+    case 4:
+      return all ? kModeAllStdd : kModeKeys;
+    case 5:
+      return all ? kModeAllClients : kModeKeys;
+    default:
+      return -1;
+  }
+}
+
+// A name in the target's folder that no backup pattern takes: hidden, with an extension of its own.
+std::string WorkingName(const std::string& target) {
+  const fs::path path(target);
+  return (path.parent_path() / (".~" + path.filename().string() + "." + std::to_string(getpid()) + ".part")).string();
+}
+
+bool RemoveQuietly(const std::string& path) {
+  std::error_code error;
+  fs::remove(framework::HostPath(path), error);
+  return !error;
+}
+
+CString TempPath(const char* name) {
+  char folder[261] = {};
+  KTGetAliasPath(":TEMPDATEN:", folder);
+  return CString(folder) + "/" + name;
+}
+
+}  // namespace
+
+BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messages, LONG mode,
+                  const std::vector<CFK>& keys, LONG diary_kind) {
+  if (mode == kModeAllExt) pictures = 0;
+  const std::string target = file_name ? file_name : "";
+  const std::string working = WorkingName(target);
+  char temp_folder[261] = {};
+  KTGetAliasPath(":TEMPDATEN:", temp_folder);
+  const CString text_part = pictures ? TempPath("~QLS.TMP") : CString(working.c_str());
+  BOOL ok = 1;
+  if (pictures && !KLKillTempFiles(text_part, temp_folder, nullptr)) ok = 0;
+
+  bool bar = false;
+  std::vector<CString> folders;
+  LONG layout = 0;
+  if (ok) {
+    const std::string shown = fs::path(target).filename().string().substr(0, 18);
+    const CString title =
+        CString(T(mode == kModeAll ? 5050000 : 5050001)) + shown.c_str() + T(pictures ? 5050002 : 5050003);
+    KDProgressBarInit(parent, messages, title, nullptr);
+    bar = true;
+    CKLSerialize writer(text_part, pictures, pictures ? 80 : 100);
+    ok = writer.SerOut(parent, mode, keys, diary_kind);
+    if (ok && mode == kModeAll && KDFoodStuffFilterAscWriteToWRITECLASS(&writer.Output()) != 0) ok = 0;
+    if (ok && writer.Output().Flush().error) ok = 0;
+    folders = writer.PictureFolders();
+    layout = writer.GetLayoutMode();
+  }
+  if (pictures && ok) {
+    // Text part first, then the pictures with their provider folders as entry names.
+    const CString text_spec = CString(temp_folder) + "/~QLS.TMP";
+    const CString picture_spec = CString(temp_folder) + "/*.BMP";
+    ok = KAZip2(working.c_str(), text_spec, 2, 80, 100, 1) == 0 &&
+         KAZip2(working.c_str(), picture_spec, 2, 80, 100, layout) == 0;
+  }
+  if (pictures && !KLKillTempFiles(text_part, temp_folder, &folders)) ok = 0;
+  if (ok) {
+    std::error_code error;
+    fs::rename(framework::HostPath(working), framework::HostPath(target), error);
+    if (error) {
+      E1(kBrunokModule, "KLSerOutDoIt", 2303, target.c_str());
+      ok = 0;
+    }
+  }
+  if (!ok) RemoveQuietly(working);
+  if (messages) {
+    if (ok)
+      win::ShowMessageBox(parent, T(19990200), T(9200000), MB_OK | MB_ICONINFORMATION);
+    else
+      win::ShowMessageBox(parent, T(19990201), T(9100000), MB_OK | MB_ICONSTOP);
+  }
+  if (bar) KDProgressBarDestroy();
+  return ok;
+}
+
+LONG KLSerOut(HWND parent, const char* file_name, LONG kind, const std::vector<CFK>& keys, LONG diary_kind) {
+  if (keys.empty()) return 0;
+  if (kind < -1 || kind > 5) return 1;
+  const LONG mode = ModeOfKind(kind, keys.front());
+  // The save dialog with the file and picture questions comes with the menu dialog; until then only the
+  // automatic backup, which needs none, writes.
+  if (kind != -1) return 1;
+  return KLSerOutDoIt(parent, file_name, 0, 0, mode, keys, diary_kind) ? 0 : 1;
+}
+
+BRUNOK_API LONG KLSerOutCFK(HWND parent, const char* file_name, LONG kind, const CPointerArray* keys, LONG diary_kind) {
+  return win::GuardExport(kBrunokModule, __func__, LONG(1), [&]() -> LONG {
+    if (!keys) return 0;
+    std::vector<CFK> list;
+    for (int i = 0; i < keys->GetCount(); ++i)
+      if (const auto* key = static_cast<const CFK*>(keys->GetAt(i))) list.push_back(*key);
+    return KLSerOut(parent, file_name, kind, list, diary_kind);
+  });
+}
+
+BRUNOK_API SHORT KLSerOutNewPARADOX(HWND parent, const char* file_name, LONG kind, const char* type,
+                                    const char* provider, const char* code, const char* version) {
+  return win::GuardExport(kBrunokModule, __func__, SHORT(1), [&]() -> SHORT {
+    CFK key;
+    key.SetPartsChecked(type, provider, code, version ? version : "    ");
+    return static_cast<SHORT>(KLSerOut(parent, file_name, kind, {key}, 0));
+  });
+}
+
+BRUNOK_API LONG KLCanOpenDatabasePARADOX() {
+  return win::GuardExport(kBrunokModule, __func__, LONG(0), [] {
+    CKLSerialize writer(nullptr, 1, 100);
+    return writer.SerDbOpen(kPartsAll) ? LONG(1) : LONG(0);
+  });
+}

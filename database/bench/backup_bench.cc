@@ -1,0 +1,113 @@
+// A full backup of a generated database: 1,000 clients with 3 sessions of 20 consumption rows each and
+// 500 recipes of 5 ingredients, written once; printed as "ms backup_full <milliseconds>" (target: under
+// 5,000). Started by brunok_bench_backup, which gives it a data root of its own. (A .cc file, so that the
+// library's source glob leaves it out.)
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "backup/serialize.h"
+#include "core/bde_database.h"
+#include "dbengine/unit_of_work.h"
+#include "framework/host_path.h"
+#include "records/client_recs.h"
+#include "records/protocol_recs.h"
+#include "records/recipe_recs.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+std::string Number(int value, int width) {
+  std::string text = std::to_string(value);
+  return std::string(width > int(text.size()) ? width - text.size() : 0, '0') + text;
+}
+
+bool FillRows();
+
+std::string HostPathOf(LONG table_id) {
+  char path[261] = {};
+  KTGetTrueTableName(table_id, path);
+  return framework::HostPath(path);
+}
+
+// One unit of work for all rows: the generation takes seconds instead of minutes.
+bool Fill() {
+  std::unique_ptr<dbengine::UnitOfWork> unit;
+  std::vector<std::string> paths;
+  for (LONG id : {100006, 100002, 100003, 100004, 10100000, 10100005, 10100001}) paths.push_back(HostPathOf(id));
+  if (dbengine::UnitOfWork::Begin(paths, unit) != 0) return false;
+  return FillRows() && unit->Commit() == 0;
+}
+
+bool FillRows() {
+  CProviderRec providers(1);
+  for (const char* type : {"R", "C"}) {
+    providers.FKType = type, providers.FKProvider = "A0", providers.ProviderName = "Eigene";
+    if (!providers.Insert()) return false;
+  }
+  CRezGrpRec group(1);
+  group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Alle";
+  if (!group.Insert()) return false;
+  CRezRezRec recipes(1);
+  CRezZutRec items(1);
+  for (int r = 1; r <= 500; ++r) {
+    recipes.FKType = "R", recipes.FKProvider = "A0", recipes.Art = "0", recipes.Gruppe = "1";
+    recipes.Ident = Number(r, 5).c_str(), recipes.RecipeName = ("Rezept " + std::to_string(r)).c_str();
+    if (!recipes.Insert()) return false;
+    for (int i = 1; i <= 5; ++i) {
+      items.FKType = "R", items.FKProvider = "A0", items.Art = "0", items.Gruppe = "1", items.Ident = recipes.Ident;
+      items.Sequence = static_cast<SHORT>(i), items.ZFKType = "B", items.ZFKProvider = "LS", items.ZArt = "B";
+      items.ZGruppe = "1", items.ZIdent = Number(i, 5).c_str(), items.Amount = 10 * i;
+      if (!items.Insert()) return false;
+    }
+  }
+  CKundeRec clients(1);
+  CSitzungRec sessions(1);
+  CVerzehrRec rows(1);
+  for (int c = 1; c <= 1000; ++c) {
+    const std::string number = Number(c, 8);
+    clients.FKType = "C", clients.FKProvider = "A0", clients.Kunden_Nr = number.c_str();
+    clients.Name = ("Klient " + std::to_string(c)).c_str();
+    if (!clients.Insert()) return false;
+    for (int s = 1; s <= 3; ++s) {
+      sessions.FKType = "C", sessions.FKProvider = "A0", sessions.Kunden_Nr = number.c_str();
+      sessions.Sitzungs_Nr = Number(s, 4).c_str();
+      if (!sessions.Insert()) return false;
+      for (int v = 1; v <= 20; ++v) {
+        rows.OwnerType = "C", rows.OwnerProvider = "A0", rows.OwnerNumber = number.c_str();
+        rows.OwnerSession = sessions.Sitzungs_Nr, rows.FKType = "B", rows.FKProvider = "LS", rows.Art = "B";
+        rows.Gruppe = "1", rows.Ident = Number(v, 5).c_str(), rows.Amount = v, rows.Position = static_cast<SHORT>(v);
+        if (!rows.Insert()) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  const char* root = std::getenv("QUILLAR_BENCH_ROOT");
+  if (!root || !*root) {
+    std::fprintf(stderr, "run brunok_bench_backup: it gives the benchmark a data root of its own\n");
+    return 2;
+  }
+  KTSetEndOnBDEError(0);
+  if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !CreateEveryTable() || !Fill()) return 1;
+  const std::string path = std::string(root) + "/bench.QLS";
+  const auto start = std::chrono::steady_clock::now();
+  BOOL ok = 0;
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    ok = writer.SerOut(0, kModeAll, {}, 0);
+  }
+  const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+  if (!ok) return 1;
+  std::printf("ms backup_full %.0f\n", elapsed.count());
+  CBDEDatabase::Instance().Close();
+  return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// A client's name as letters, lists and progress texts show it.
+
+#include "framework/cstring.h"
+
+class CKundeRec;
+
+// Salutation, first name and surname of the row, one blank between two parts that are not empty; the
+// out text is replaced and returned.
+CString& BuildClientName(CString& out, const CKundeRec& client);

@@ -1,0 +1,36 @@
+#pragma once
+// CWriteUnit: the writes of one operation of the library as one unit of work of the engine, begun with the
+// table ids the operation writes. Record objects opened while it is open read and write through it; it
+// commits only when asked, so a failure anywhere (or an early return) changes nothing. A unit begun
+// inside another whose tables cover its own joins it: the outer one commits, and a failed inner one
+// makes the outer one fail too.
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "framework/types.h"
+
+namespace dbengine {
+class UnitOfWork;
+}
+
+class CWriteUnit {
+ public:
+  explicit CWriteUnit(std::initializer_list<LONG> table_ids);
+  ~CWriteUnit();
+  CWriteUnit(const CWriteUnit&) = delete;
+  CWriteUnit& operator=(const CWriteUnit&) = delete;
+
+  // 0 when the unit could not begin (a table file missing or busy, or tables the open unit lacks).
+  BOOL IsOpen() const { return open_; }
+  // 1 when every write is kept: committed, or handed to the unit this one joined.
+  BOOL Commit();
+
+ private:
+  std::unique_ptr<dbengine::UnitOfWork> unit_;
+  std::vector<LONG> table_ids_;
+  CWriteUnit* outer_ = nullptr;  // the unit joined, null for an own one
+  bool open_ = false;
+  bool failed_ = false;  // an inner unit ended without commit
+};

@@ -1,0 +1,121 @@
+#include "protocols/consumption_table.h"
+
+#include <cstring>
+
+#include "core/module_tag.h"
+#include "core/write_unit.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+constexpr LONG kOrderIndexText = 10600002;
+
+}  // namespace
+
+BOOL RangeOnSession(CVerzehrRec& rows, const ClientParts& session) {
+  if (rows.GetLayoutMode() == 2)
+    return rows.SetRange4(session.type.c_str(), session.provider.c_str(), session.number.c_str(),
+                          session.session.c_str(), session.session.c_str());
+  return rows.SetRange1(session.number.c_str(), session.number.c_str());
+}
+
+BOOL UseOrderIndex(CVerzehrRec& rows) { return rows.SwitchIndex(T(kOrderIndexText), nullptr); }
+
+BOOL FindConsumptionRow(CVerzehrRec& rows, const ClientParts& session, const CFK& food) {
+  CVerzehrRec& probe = rows;
+  probe.SetFoodKey(food);
+  const CString type = probe.FKType, provider = probe.FKProvider, art = probe.Art, gruppe = probe.Gruppe,
+                ident = probe.Ident;
+  if (rows.GetLayoutMode() == 2)
+    return rows.FindKey9(session.type.c_str(), session.provider.c_str(), session.number.c_str(),
+                         session.session.c_str(), type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(),
+                         ident.c_str());
+  return rows.FindKey4(session.number.c_str(), art.c_str(), gruppe.c_str(), ident.c_str());
+}
+
+CFK FoodKeyOf(const CVerzehrRec& row) {
+  CFK key;
+  const CString ident = row.Art + row.Gruppe + row.Ident;
+  key.SetPartsChecked(row.FKType.c_str(), row.FKProvider.c_str(), ident.c_str(), nullptr);
+  return key;
+}
+
+void TakeRowValues(ConsumptionPosition& p, const CVerzehrRec& row) {
+  p.Count = row.Menge2;
+  p.Amount = row.Amount;
+  p.Popularity = row.Code;
+  p.Maximum = row.LimitA;
+  p.MaximumBlank = row.m_blankA;
+  p.Minimum = row.LimitB;
+  p.MinimumBlank = row.m_blankB;
+  p.Order = row.Position;
+  p.MinimumFormula = row.FormulaB;
+  p.MaximumFormula = row.FormulaA;
+  p.NameNumber = row.NameNumber;
+}
+
+void FillRow(CVerzehrRec& row, const ClientParts& session, const RowToWrite& what, SHORT order) {
+  row.OwnerType = session.type;
+  row.OwnerProvider = session.provider;
+  row.OwnerNumber = session.number;
+  row.OwnerSession = session.session;
+  row.SetFoodKey(what.key);
+  row.Position = order;
+  row.Text22.Empty();
+  row.Wert23 = 0;
+  row.m_wert23_blank = 1;
+  if (const VerzehrDatenSatz* v = what.values) {
+    row.Menge2 = v->Count;
+    row.Amount = v->Amount;
+    row.Code = static_cast<SHORT>(v->Popularity);
+    row.LimitA = v->Maximum;
+    row.m_blankA = v->MaximumBlank;
+    row.LimitB = v->Minimum;
+    row.m_blankB = v->MinimumBlank;
+    row.FormulaB = CString(v->MinimumFormula, static_cast<int>(strnlen(v->MinimumFormula, kVerzehrFormulaSize)));
+    row.FormulaA = CString(v->MaximumFormula, static_cast<int>(strnlen(v->MaximumFormula, kVerzehrFormulaSize)));
+    // A serving-list number travels as the unit number; stored as the serving it would be lost.
+    row.SvlNumber = v->UnitNumber > kServingListBase ? v->UnitNumber : v->ServingNumber;
+    row.NameNumber = v->NameNumber;
+  } else {
+    row.Menge2 = row.Amount = 0;
+    row.Code = 3;
+    row.LimitA = row.LimitB = 0;
+    row.m_blankA = row.m_blankB = 1;
+    row.FormulaB.Empty();
+    row.FormulaA.Empty();
+    row.SvlNumber = row.NameNumber = 0;
+  }
+}
+
+BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& rows, const std::vector<SHORT>& orders,
+                     RewriteMessages messages) {
+  CWriteUnit unit({kVerzehrTable});
+  if (!unit.IsOpen()) return 0;
+  CVerzehrRec table(1);
+  if (!table.IsOpen() || !RangeOnSession(table, session)) {
+    if (messages.range_failure) ShowProtocolMessage(messages.range_failure);
+    return 0;
+  }
+  if (!table.DeleteAll()) return 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    FillRow(table, session, rows[i], i < orders.size() ? orders[i] : static_cast<SHORT>(i + 1));
+    if (!table.Insert()) {
+      if (messages.insert_failure) ShowProtocolMessage(messages.insert_failure);
+      return 0;
+    }
+  }
+  table.Close();
+  return unit.Commit();
+}
+
+void ShowProtocolMessage(const CString& text) { win::ShowMessageBox(0, text.c_str(), kBrunokModule, MB_OK); }
+
+bool IsKeySet(const CFK& key) {
+  const char type = key.GetTypeChar();
+  int last = 14;
+  if (type == 'C' || type == 'F') last = 10;  // the versioned ident ends before the session number
+  const char c = key.m_text[last];
+  return c != '\0' && c != ' ';
+}

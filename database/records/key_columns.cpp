@@ -1,0 +1,87 @@
+// A foodstuff key put into the key columns of a table record, and records found by a key: type and
+// provider only in the layout that has them; kind, group and ident only for the keys of coded foods.
+
+#include <cstring>
+
+#include "common/key/foodstuff_key.h"
+#include "records/client_key.h"
+#include "records/indicator_recs.h"
+#include "records/protocol_recs.h"
+#include "records/recipe_recs.h"
+
+namespace {
+
+struct KeyColumns {
+  CString type, provider, art, gruppe, ident;
+};
+
+KeyColumns ColumnsOf(const CFK& key) {
+  KeyColumns columns;
+  const char type = key.GetTypeChar();
+  if (type) columns.type = CString(type);
+  columns.provider = key.GetProvider();
+  if (type && std::strchr("?BRUXb", type)) {
+    columns.art = CString(key.m_text + 8, 1);
+    columns.gruppe = CString(key.m_text + 9, 1);
+    columns.ident = CString(key.m_text + 10, static_cast<int>(strnlen(key.m_text + 10, 5)));
+  }
+  return columns;
+}
+
+template <typename Rec>
+void SetColumns(Rec& rec, CString& type, CString& provider, CString& art, CString& gruppe, CString& ident,
+                const CFK& key) {
+  KeyColumns columns = ColumnsOf(key);
+  if (rec.GetLayoutMode() == 2) {
+    type = columns.type;
+    provider = columns.provider;
+  }
+  art = columns.art;
+  gruppe = columns.gruppe;
+  ident = columns.ident;
+}
+
+}  // namespace
+
+void CRezRezRec::SetKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+
+void CRezZutRec::SetFoodKey(const CFK& key) { SetColumns(*this, ZFKType, ZFKProvider, ZArt, ZGruppe, ZIdent, key); }
+
+void CStddPosRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+
+void CVerzehrRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+
+BOOL CGrafikRec::FindByKey(const CFK& key) {
+  const KeyColumns c = ColumnsOf(key);
+  if (GetLayoutMode() == 1) return FindKey3(c.art.c_str(), c.gruppe.c_str(), c.ident.c_str());
+  if (GetLayoutMode() == 2)
+    return FindKey5(c.type.c_str(), c.provider.c_str(), c.art.c_str(), c.gruppe.c_str(), c.ident.c_str());
+  return 0;
+}
+
+void CZIndiSelRec::SetKey(const CFK& key, const char* category, LONG unit) {
+  const ClientParts owner = ClientParts::Of(key);
+  FKType = owner.type;
+  FKProvider = owner.provider;
+  ClientNumber = owner.number;
+  Category = category ? category : "";
+  Unit = unit;
+}
+
+void CZIndiDatRec::SetKey(const CFK& key, const char* category, LONG unit, double value, BOOL blank) {
+  const ClientParts owner = ClientParts::Of(key);
+  FKType = owner.type;
+  FKProvider = owner.provider;
+  ClientNumber = owner.number;
+  SessionPart = owner.session;
+  Category = category ? category : "";
+  Date = unit;  // field 6 holds the unit id
+  Value = value;
+  m_blank_value = blank;
+}
+
+BOOL CZIndiDatRec::FindByKey(const CFK& key, const char* category, LONG unit) {
+  const ClientParts o = ClientParts::Of(key);
+  if (!category) return o.FindSessionIn(*this);
+  return FindKey6(o.type.c_str(), o.provider.c_str(), o.number.c_str(), o.session.c_str(), category, &unit);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// One food's row of the search table BLSKURZ: the key columns of its key (type and provider only in the
+// newer layout), its name and its version. The whole-table builds and the refresh of a single food
+// compose the row here, so that both write it alike.
+
+#include "common/key/foodstuff_key.h"
+#include "framework/cstring.h"
+#include "framework/types.h"
+
+class CBlsKurzRec;
+
+// The version of every search row but those of older food-table editions.
+constexpr SHORT kSearchRowVersion = 3;
+
+// Fills the record's members for the key, the name and the version; writes nothing.
+void ComposeSearchRow(CBlsKurzRec& row, const CFK& key, const CString& name, SHORT version = kSearchRowVersion);
+
+// Writes the food's row into the open writable search table: modifies its row when it has one, inserts
+// one otherwise. The write's outcome (1 or 0).
+BOOL WriteSearchRow(CBlsKurzRec& table, const CFK& key, const CString& name, SHORT version = kSearchRowVersion);

@@ -1,0 +1,94 @@
+#include "templates/template_folders.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/bde_database.h"
+#include "dbengine/cursor.h"
+#include "framework/host_path.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Template {
+  const char* alias;
+  const char* data_alias;  // the folder whose tables it holds
+};
+constexpr Template kTemplates[] = {
+    {":VIRGIN:", ":DATEN:"},
+    {":VIRGIN2:", ":TEMPDATEN:"},
+    {":VIRGIN3:", ":TEMPDATEN:"},
+    {":VIRGIN4:", ":GRAFIK:"},
+};
+constexpr LONG kFirstSemaphore = 1300010, kLastSemaphore = 1300013;
+
+const Template* FindTemplate(const std::string& alias) {
+  for (const Template& t : kTemplates)
+    if (framework::EqualsNoCaseAnsi(alias, t.alias)) return &t;
+  return nullptr;
+}
+
+// The file part of an alias path when it lies in the alias's folder.
+std::string FileIn(const char* alias, const std::string& alias_path) {
+  const std::string prefix = alias;
+  if (alias_path.size() <= prefix.size() || !framework::EqualsNoCaseAnsi(alias_path.substr(0, prefix.size()), prefix))
+    return {};
+  return alias_path.substr(prefix.size());
+}
+
+std::string AliasFolder(const char* alias) {
+  char folder[261] = {};
+  KTGetAliasPath(alias, folder);
+  return folder[0] ? framework::HostPath(folder) : std::string();
+}
+
+// One table of a definition in a template folder.
+bool CreateIn(const std::string& folder, const std::string& name, const TableDefinition& definition) {
+  const std::string path = (fs::path(folder) / name).string();
+  std::error_code error;
+  if (fs::exists(path, error)) return true;
+  return CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition.def, false));
+}
+
+bool CreateTemplate(const Template& t) {
+  const std::string folder = AliasFolder(t.alias);
+  if (folder.empty()) return false;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  bool all = true;
+  for (const TableDefinition& definition : EveryTableDefinition()) {
+    const std::string name = FileIn(t.data_alias, T(definition.table_id));
+    if (!name.empty()) all = CreateIn(folder, name, definition) && all;
+  }
+  if (FindTemplate(":VIRGIN4:") == &t)
+    for (LONG id = kFirstSemaphore; id <= kLastSemaphore; ++id) {
+      const std::string path = (fs::path(folder) / FileIn(":SEMAPHORE:", T(id))).string();
+      if (!fs::exists(path, error)) all = static_cast<bool>(std::ofstream(path, std::ios::binary)) && all;
+    }
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::string> TemplateFileNames(const std::string& template_alias) {
+  const Template* t = FindTemplate(template_alias);
+  if (!t) return {};
+  std::vector<std::string> names;
+  for (const TableDefinition& definition : EveryTableDefinition()) {
+    std::string name = FileIn(t->data_alias, T(definition.table_id));
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  if (t == FindTemplate(":VIRGIN4:"))
+    for (LONG id = kFirstSemaphore; id <= kLastSemaphore; ++id) names.push_back(FileIn(":SEMAPHORE:", T(id)));
+  return names;
+}
+
+BOOL CreateTemplateFolders() {
+  bool all = true;
+  for (const Template& t : kTemplates) all = CreateTemplate(t) && all;
+  return all ? 1 : 0;
+}

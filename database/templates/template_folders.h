@@ -1,0 +1,14 @@
+#pragma once
+// The template folders the clearing refills the data folders from: ":VIRGIN:" the empty tables of
+// ":DATEN:", ":VIRGIN2:" and ":VIRGIN3:" the temporary tables, ":VIRGIN4:" the empty picture table and the
+// semaphore files.
+
+#include <string>
+#include <vector>
+
+#include "framework/types.h"
+
+// The names of the files a complete template holds; empty for an alias that is no template.
+std::vector<std::string> TemplateFileNames(const std::string& template_alias);
+// Makes every template file that is missing; files there are left alone. 1 when all exist afterwards.
+BOOL CreateTemplateFolders();

@@ -1,0 +1,143 @@
+// The entry of the archive writer: the exports, the packing of pictures, and a failed or cancelled run
+// that leaves the earlier archive of the name byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "backup/serialize.h"
+#include "brunok/brunok.h"
+#include "common/arrays/growable_arrays.h"
+#include "dbengine/dbengine.h"
+#include "progress/progress.h"
+#include "records/recipe_recs.h"
+#include "records_support.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+#include "zip_archive/archiver.h"
+
+BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messages, LONG mode,
+                  const std::vector<CFK>& keys, LONG diary_kind);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TempFolder() {
+  char folder[261] = {};
+  KTGetAliasPath(":TEMPDATEN:", folder);
+  return folder;
+}
+
+class StoppingBar : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string&, const std::string&) override {}
+  bool Move(HWND, int, const char*) override { return true; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+};
+
+class BackupEntry : public records_test::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    ASSERT_EQ(1, CreateEveryTable());
+    CProviderRec provider(1);
+    provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
+    ASSERT_EQ(1, provider.Insert());
+    CRezGrpRec group(1);
+    group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
+    ASSERT_EQ(1, group.Insert());
+    CRezRezRec recipe(1);
+    recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042";
+    recipe.RecipeName = "Suppe";
+    ASSERT_EQ(1, recipe.Insert());
+    CGrafikRec picture(1);
+    picture.FKType = "R", picture.FKProvider = "A0", picture.Art = "0", picture.Gruppe = "1";
+    picture.Ident = "00042";
+    picture.Picture.Append(reinterpret_cast<const BYTE*>("HEADER..BMPDATA"), 15);
+    ASSERT_EQ(1, picture.Insert());
+    target_ = fs::path(Root()) / "backups" / "200612151700.QLS";
+    fs::create_directories(target_.parent_path());
+  }
+
+  // Writes an earlier backup under the target's name.
+  void Previous() { std::ofstream(target_, std::ios::binary) << "Version=6\r\nfrueher\r\n"; }
+  std::vector<std::string> FolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(target_.parent_path())) names.push_back(entry.path().filename());
+    return names;
+  }
+
+  fs::path target_;
+};
+
+}  // namespace
+
+TEST_F(BackupEntry, ExportsAnswerByKindAndList) {
+  EXPECT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, nullptr, 0));
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), 6, &keys, 0));
+  EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), 2, &keys, 0));  // the save dialog is not there yet
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
+  const std::string written = Contents(target_);
+  EXPECT_EQ(0u, written.find("Version=6\r\n"));
+  EXPECT_NE(std::string::npos, written.find("RR 00042\r\n"));
+  EXPECT_EQ(std::vector<std::string>{target_.filename()}, FolderFiles());
+}
+
+TEST_F(BackupEntry, FailedOrCancelledRunsKeepThePreviousBackup) {
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  Previous();
+  const std::string before = Contents(target_);
+  {
+    StoppingBar bar;
+    progress::Presenter* previous = progress::SetPresenter(&bar);
+    KDProgressBarInit(0, 0, "Test", nullptr);
+    EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
+    KDProgressBarDestroy();
+    progress::SetPresenter(previous);
+  }
+  EXPECT_EQ(before, Contents(target_));
+  // A part table that cannot be opened fails the run.
+  CBDEDatabase::Instance().Close();
+  fs::remove(records_test::HostPathOf(100002));
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
+  EXPECT_EQ(before, Contents(target_));
+  EXPECT_EQ(std::vector<std::string>{target_.filename()}, FolderFiles());
+  EXPECT_EQ(0, KLCanOpenDatabasePARADOX());
+}
+
+TEST_F(BackupEntry, CanOpenDatabaseOnAFreshRoot) { EXPECT_EQ(1, KLCanOpenDatabasePARADOX()); }
+
+TEST_F(BackupEntry, RecipeExportWithPicturesPacksTextPartAndPicture) {
+  CFK recipe;
+  recipe.SetParts('R', "A0", "0100042", "    ");
+  const fs::path archive = fs::path(Root()) / "export.QL2";
+  ASSERT_EQ(1, KLSerOutDoIt(0, archive.c_str(), 1, 0, kModeKeys, {recipe}, 0));
+  EXPECT_EQ("PK", Contents(archive).substr(0, 2));
+  const fs::path unpacked = fs::path(Root()) / "unpacked";
+  fs::create_directories(unpacked);
+  ASSERT_EQ(0, zip_archive::Unpack(archive, unpacked, true, [](const std::string&) { return true; }).error);
+  EXPECT_NE(std::string::npos, Contents(unpacked / "~QLS.TMP").find("RR 00042\r\n"));
+  EXPECT_EQ("BMPDATA", Contents(unpacked / "A0" / "0100042.BMP"));
+  for (const auto& entry : fs::recursive_directory_iterator(TempFolder())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name != "~QLS.TMP" && name != "A0" && entry.path().extension() != ".BMP") << entry.path();
+  }
+}

@@ -1,0 +1,290 @@
+// The text part of archives: encodings both ways, the version line, head tokens and the key rule, and
+// the field readers over lines of a written file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "backup/archive_format.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+std::string WriteTextPart(const std::string& bytes) {
+  const auto path = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "part.txt";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+struct ReaderFixture : ::testing::Test {
+  CArchiveFieldReader reader;
+  void Open(const std::string& bytes) { ASSERT_EQ(1, reader.Open(WriteTextPart(bytes).c_str())); }
+};
+
+}  // namespace
+
+TEST(ArchiveEncoding, FormatValueWritesZeroPaddedCommaNumbersThatReadBack) {
+  struct Case {
+    int digits, decimals;
+    double value;
+    const char* text;
+  } cases[] = {
+      {10, 0, 5, "0000000005"},     {6, 2, 11.1, "000011,10"}, {4, 1, -2.5, "-002,5"},  {4, 1, 12345.6, "12345,6"},
+      {6, 2, 0.00005, "000000,00"}, {10, 0, 7, "0000000007"},  {4, 1, -0.04, "0000,0"}, {8, 0, -12, "-0000012"},
+  };
+  std::string part = "Version=6\r\n";
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text, FormatValue(c.digits, c.decimals, c.value).str()) << c.value;
+    part += "xx " + FormatValue(c.digits, c.decimals, c.value).str() + "\r\n";
+  }
+  CArchiveFieldReader reader;
+  ASSERT_EQ(1, reader.Open(WriteTextPart(part).c_str()));
+  for (const Case& c : cases) {
+    CString tag;
+    double back = -1;
+    ASSERT_EQ(1, reader.GetLine(tag));
+    ASSERT_EQ(1, reader.GetNumber(back, -1e9, 1e9));
+    EXPECT_NEAR(std::fabs(c.value) < 0.0001 ? 0 : c.value, back, 0.051) << c.text;
+  }
+}
+
+TEST(ArchiveEncoding, TextTokensTabsAndPaddedFormulas) {
+  EXPECT_EQ("_", BlankToUnderscore("").str());
+  EXPECT_EQ("Apfel_roh_", BlankToUnderscore("Apfel roh ").str());
+  EXPECT_EQ("a b", UnderscoreToBlank("a_b").str());
+  EXPECT_EQ("Teig{[t]}ruhen", EncodeTabs("Teig\truhen").str());
+  EXPECT_EQ("Teig\truhen", DecodeTabs("Teig{[t]}ruhen").str());
+  EXPECT_EQ("____________X*2", RightAlignToken("X*2", 15).str());
+  EXPECT_EQ("123456789012345", RightAlignToken("123456789012345", 15).str());
+  EXPECT_EQ("6789_1234567890", RightAlignToken("12345 6789 1234567890", 15).str());
+  EXPECT_EQ('W', SexLetter(0, 1));
+  EXPECT_EQ('M', SexLetter(1, 0));
+  EXPECT_EQ('G', SexLetter(7, 0));
+  EXPECT_EQ('M', SexLetter(-1, 1));
+  EXPECT_EQ('W', SexLetter(-1, 0));
+  EXPECT_TRUE(IsBlankText(" \t\r\n"));
+  EXPECT_FALSE(IsBlankText(" x"));
+}
+
+TEST(ArchiveVersion, NumberAndLevelFollowTheSettings) {
+  struct Case {
+    BOOL lower;
+    LONG chosen;
+    BOOL first_start, serving_exists;
+    LONG version;
+  } cases[] = {
+      {0, 3, 0, 1, 6}, {1, 3, 0, 1, 3}, {1, 7, 0, 1, 6}, {1, 1, 0, 1, 6},
+      {1, 5, 1, 1, 5}, {1, 5, 1, 0, 4}, {0, 0, 1, 0, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.version, ChosenArchiveVersion(c.lower, c.chosen, c.first_start, c.serving_exists)) << c.chosen;
+  EXPECT_EQ(1, ArchiveVersionLevel(1));
+  EXPECT_EQ(2, ArchiveVersionLevel(5));
+  EXPECT_EQ(9, ArchiveVersionLevel(9));
+  LONG version = -1;
+  EXPECT_TRUE(FindVersion("xx Version=5 yy", version));
+  EXPECT_EQ(5, version);
+  EXPECT_TRUE(FindVersion("Version=", version));
+  EXPECT_EQ(0, version);
+  EXPECT_FALSE(FindVersion("UT U A0 0012345", version));
+}
+
+TEST(ArchiveHeads, TokensAreCheckedByTag) {
+  struct Case {
+    std::vector<CString> tokens;
+    LONG code;
+    const char* bad;
+  } cases[] = {
+      {{"UT", "U", "A0", "0012345"}, 0, ""},
+      {{"UT", "0012345"}, 0, ""},
+      {{"UT", "A0", "001234"}, 4002, "001234"},
+      {{"UT", "U", "A0", "00123a5"}, 4002, "00123a5"},
+      {{"ER", "2012345"}, 0, ""},
+      {{"ER", "2A123456"}, 0, ""},
+      {{"ER", "A123456X"}, 4002, "A123456X"},
+      {{"RR", "00042"}, 0, ""},
+      {{"RR", "0042"}, 4002, "0042"},
+      {{"RG", "a"}, 0, ""},
+      {{"RG", "ab"}, 4002, "ab"},
+      {{"PR", "RA0"}, 0, ""},
+      {{"PR", "Ra0"}, 4002, "Ra0"},
+      {{"SP", "PROT1"}, 0, ""},
+      {{"SP", "PROTOKOLL"}, 4002, "PROTOKOLL"},
+      {{"KD", "12345678"}, 0, ""},
+      {{"KD"}, 4002, ""},
+      {{"KU", "0000000007"}, 0, ""},
+      {{"F0", "Mein_Filter"}, 0, ""},
+      {{"KM", "x", "y"}, 0, ""},
+      {{"ZZ", "1"}, 4000, "ZZ"},
+      {{"UTX", "1"}, 4002, "UTX"},
+  };
+  for (const Case& c : cases) {
+    ArchiveHead head;
+    CString bad;
+    const LONG code = ParseHeadTokens(c.tokens, head, bad);
+    EXPECT_EQ(c.code, code) << c.tokens[0] << " " << (c.tokens.size() > 1 ? c.tokens[1].c_str() : "");
+    if (code) {
+      EXPECT_EQ(c.bad, bad.str());
+    }
+  }
+  ArchiveHead head;
+  CString bad;
+  ParseHeadTokens({"KU", "0000000007"}, head, bad);
+  EXPECT_EQ(7, head.number);
+}
+
+TEST(ArchiveHeads, KeyRuleCarriesTypeProviderCategoryAndGroup) {
+  CArchiveKeyRule rule;
+  auto key_of = [&](std::vector<CString> tokens) {
+    ArchiveHead head;
+    CString bad;
+    EXPECT_EQ(0, ParseHeadTokens(tokens, head, bad)) << tokens[0];
+    CFK key;
+    EXPECT_TRUE(rule.Apply(head, key));
+    return key;
+  };
+  CFK expected;
+  expected.SetParts('U', "A0", "0012345", "    ");
+  EXPECT_EQ(expected, key_of({"UT", "U", "A0", "0012345"}));
+  expected.SetParts('U', "A0", "0012346", "    ");
+  EXPECT_EQ(expected, key_of({"UT", "0012346"}));
+
+  // Without a category the defaults R, X, S, C with A0.
+  expected.SetParts('X', "A0", "2000001", "    ");
+  EXPECT_EQ(expected, key_of({"ER", "2000001"}));
+  expected.SetParts('S', "A0", "PROT", "    ");
+  EXPECT_EQ(expected, key_of({"SP", "PROT"}));
+
+  key_of({"PR", "RA0"});
+  key_of({"RG", "1"});
+  expected.SetParts('R', "A0", "0100042", "    ");
+  EXPECT_EQ(expected, key_of({"RR", "00042"}));
+
+  // Only the code: a food-table key of type b.
+  CArchiveKeyRule fresh;
+  ArchiveHead head;
+  CString bad;
+  ParseHeadTokens({"AE", "B000001"}, head, bad);
+  CFK key;
+  EXPECT_TRUE(fresh.Apply(head, key));
+  expected.SetFromText("B000001", 'b');
+  EXPECT_EQ(expected, key);
+  ParseHeadTokens({"RR", "00042"}, head, bad);
+  EXPECT_FALSE(fresh.Apply(head, key));
+}
+
+TEST_F(ReaderFixture, FirstLineWithoutVersionIsDataOfVersionOne) {
+  Open("KU 0000000007\r\nbs Tasse\r\n@\r\n");
+  EXPECT_EQ(1, reader.m_version);
+  EXPECT_EQ(1, reader.m_level);
+  CString first;
+  ASSERT_EQ(1, reader.GetLine(first));
+  EXPECT_EQ("KU", first.str());
+  EXPECT_EQ(1, reader.m_line);
+}
+
+TEST_F(ReaderFixture, VersionNineIsItsOwnLevel) {
+  Open("Version=9\nKU 1\n");
+  EXPECT_EQ(9, reader.m_version);
+  EXPECT_EQ(9, reader.m_level);
+  CString first;
+  ASSERT_EQ(1, reader.GetLine(first));
+  EXPECT_EQ(2, reader.m_line);
+}
+
+TEST_F(ReaderFixture, FieldReadersDecodeTokensAndFailWithTheirErrors) {
+  Open(
+      "Version=5\r\n"
+      "aa _ __zwei_Worte drei_kurze_Worte\r\n"
+      "\r\n"
+      "  \t \r\n"
+      "bb 12,5 12.5 -3 JA\r\n"
+      "cc j J n N x\r\n"
+      "dd W m g X\r\n");
+  EXPECT_EQ(5, reader.m_version);
+  EXPECT_EQ(2, reader.m_level);
+  CString tag, text;
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ(1, reader.GetString(text, 1, 80, nullptr, 0));
+  EXPECT_EQ("", text.str());
+  EXPECT_EQ(1, reader.GetString(text, 1, 80, nullptr, 0));
+  EXPECT_EQ("zwei Worte", text.str());
+  EXPECT_EQ(1, reader.GetString(text, 0, 5, nullptr, 0));
+  EXPECT_EQ("drei ", text.str());
+  EXPECT_EQ(1, reader.GetString(text, 1, 80, nullptr, 0));  // none left: empty and fine
+  EXPECT_EQ("", text.str());
+
+  // Blank lines are skipped but counted.
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ("bb", tag.str());
+  EXPECT_EQ(5, reader.m_line);
+  double number = -1;
+  EXPECT_EQ(1, reader.GetNumber(number, -100, 100));
+  EXPECT_DOUBLE_EQ(12.5, number);
+  EXPECT_EQ(0, reader.GetNumber(number, -100, 100));
+  EXPECT_EQ(0, number);
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "12.5"));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Zeile 5"));
+  EXPECT_EQ(1, reader.GetNumber(number, 0, 100));
+  EXPECT_EQ(0, number);
+  BOOL flag = 7;
+  EXPECT_EQ(0, reader.GetYesNo(flag, 0));  // JA
+  EXPECT_EQ(0, flag);
+
+  ASSERT_EQ(1, reader.GetLine(tag));
+  const std::pair<BOOL, BOOL> yes_no[] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}};
+  for (auto [invert, expected] : yes_no) {
+    EXPECT_EQ(1, reader.GetYesNo(flag, invert));
+    EXPECT_EQ(expected, flag);
+  }
+  EXPECT_EQ(0, reader.GetYesNo(flag, 0));
+
+  ASSERT_EQ(1, reader.GetLine(tag));
+  SHORT sex = 9;
+  for (SHORT expected : {0, 1, 2}) {
+    EXPECT_EQ(1, reader.GetSex(sex));
+    EXPECT_EQ(expected, sex);
+  }
+  EXPECT_EQ(0, reader.GetSex(sex));
+  EXPECT_EQ(-1, sex);
+  EXPECT_EQ(0, reader.GetSex(sex));  // no token left
+  EXPECT_EQ(0, reader.GetLine(tag));
+}
+
+TEST_F(ReaderFixture, LongLinesAreReadWhole) {
+  const std::string notes(9000, 'x');
+  Open("Version=6\r\ntx " + notes + "\r\n@\r\n");
+  CString tag, text;
+  ASSERT_EQ(1, reader.GetLine(tag));
+  ASSERT_EQ(1, reader.GetString(text, 0, 20000, nullptr, 0));
+  EXPECT_EQ(notes, text.str());
+  ASSERT_EQ(1, reader.GetLine(tag));
+  EXPECT_EQ("@", tag.str());
+  EXPECT_EQ(0, reader.GetLine(tag));
+}
+
+TEST_F(ReaderFixture, HeadsReportUnknownTagsAndSyntax) {
+  Open("Version=6\nZZ 1\nRR 42\nUT U A0 0012345\n");
+  ArchiveHead head;
+  bool at_end = false;
+  EXPECT_EQ(0, reader.ReadHead(head, at_end));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Unbekannter Typ ZZ in Zeile 2"));
+  EXPECT_EQ(0, reader.ReadHead(head, at_end));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Syntaxfehler bei 42 in Zeile 3"));
+  ASSERT_EQ(1, reader.ReadHead(head, at_end));
+  EXPECT_EQ("A0", head.provider.str());
+  EXPECT_EQ(0, reader.ReadHead(head, at_end));
+  EXPECT_TRUE(at_end);
+  reader.ReportIncomplete("CKLRestore::SerInBulkKU", "KU");
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Abschnitt KU unvollst"));
+}
+
+TEST(ArchiveReader, MissingFileReportsThatItCannotBeRead) {
+  CArchiveFieldReader reader;
+  EXPECT_EQ(0, reader.Open("/nonexistent/part.txt"));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Kann nicht aus Datei /nonexistent/part.txt lesen!"));
+}

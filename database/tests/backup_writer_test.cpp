@@ -1,0 +1,402 @@
+// The archive writer over a small database holding every record kind: the text part byte for byte, the
+// worklists, and the entry's temporary name that keeps an earlier archive safe.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "backup/serialize.h"
+#include "brunok/brunok.h"
+#include "common/arrays/growable_arrays.h"
+#include "core/bde_database.h"
+#include "dbengine/dbengine.h"
+#include "records/client_recs.h"
+#include "records/food_extension_recs.h"
+#include "records/protocol_recs.h"
+#include "records/recipe_recs.h"
+#include "records/unit_recs.h"
+#include "records_support.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "win/interaction.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Golden(const char* name) { return Contents(std::string(quillar_test::kFixtures) + "/backup/" + name); }
+
+// Writes the output beside the golden file's name in the artifacts, for a look when they differ.
+void ExpectGolden(const char* name, const std::string& written) {
+  fs::create_directories(quillar_test::kArtifacts);
+  std::ofstream(std::string(quillar_test::kArtifacts) + "/" + name, std::ios::binary) << written;
+  EXPECT_EQ(Golden(name), written) << name;
+}
+
+void Provider(const char* type, const char* provider, const char* name) {
+  CProviderRec rec(1);
+  rec.FKType = type, rec.FKProvider = provider, rec.ProviderName = name;
+  ASSERT_EQ(1, rec.Insert());
+}
+
+// A layout-2 database with every record kind and the edge cases of the record writers.
+void FillDatabase() {
+  ASSERT_EQ(1, CreateEveryTable());
+  for (auto [type, provider, name] : {std::tuple{"X", "A0", "Eigene Lebensmittel"},
+                                      {"R", "A0", "Eigene Rezepte"},
+                                      {"S", "A0", "Eigene Protokolle"},
+                                      {"C", "A0", "Klienten"}})
+    Provider(type, provider, name);
+  {
+    CBlsUetrRec rec(1);
+    rec.FKType = "U", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "0", rec.Ident = "12345";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CBlsKuRec rec(1);
+    rec.UnitId = 7, rec.Singular = "Tasse", rec.Plural = "Tassen";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  for (auto [ident, number, grams] : {std::tuple{"01011", 1, 11.1}, {"01012", 2, 0.00005}}) {
+    CBlsSrvlRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = ident;
+    rec.ServingNumber = number, rec.UnitId = 7, rec.Grams = grams;
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CBlsAnmlRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = "01011";
+    rec.NameNumber = 3, rec.AlternateName = "Apfel roh";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CBlsAendRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = "01011";
+    rec.NameChanged = 1, rec.UserName = "Mein Apfel", rec.PortionChanged = 0, rec.PortionAmount = 125;
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CBlsExtSRec rec(1);
+    rec.FKType = "X", rec.FKProvider = "A0", rec.Code = "2000001", rec.FoodName = "Hafer Brei";
+    rec.SourceType = "B", rec.SourceProvider = "LS", rec.SourceCode = "B101011", rec.PortionAmount = 150;
+    rec.Kind = "2", rec.Group = "0";
+    ASSERT_EQ(1, rec.Insert());
+    for (auto [sort, code, value] : {std::tuple{1, "ZE", "12,5"}, {2, "HCO3", "3 mg"}}) {
+      CBlsExtIRec row(1);
+      row.FKType = "X", row.FKProvider = "A0", row.Code = "2000001";
+      row.SortNumber = static_cast<SHORT>(sort), row.NutrientCode = code, row.ValueText = value;
+      ASSERT_EQ(1, row.Insert());
+    }
+  }
+  {
+    CRezGrpRec rec(1);
+    rec.FKType = "R", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "1", rec.GroupName = "Suppen";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  {
+    CRezRezRec rec(1);
+    rec.FKType = "R", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "1", rec.Ident = "00042";
+    rec.RecipeName = "Hafer Suppe", rec.Wert9 = 4, rec.Text10 = "schnell";
+    rec.Preparation = "Hafer\tkochen\r\nAbschmecken";
+    ASSERT_EQ(1, rec.Insert());
+    CRezZutRec item(1);
+    item.FKType = "R", item.FKProvider = "A0", item.Art = "0", item.Gruppe = "1", item.Ident = "00042";
+    item.Sequence = 1, item.ZFKType = "X", item.ZFKProvider = "A0", item.ZArt = "2", item.ZGruppe = "0";
+    item.ZIdent = "00001", item.Amount = 40, item.SvlNumber = 1, item.NameNumber = 0;
+    ASSERT_EQ(1, item.Insert());
+    CGrafikRec picture(1);
+    picture.FKType = "R", picture.FKProvider = "A0", picture.Art = "0", picture.Gruppe = "1";
+    picture.Ident = "00042";
+    std::string bytes(30008, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    picture.Picture.Append(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    ASSERT_EQ(1, picture.Insert());
+    CRezRezRec outer(1);
+    outer.FKType = "R", outer.FKProvider = "A0", outer.Art = "0", outer.Gruppe = "1", outer.Ident = "00043";
+    outer.RecipeName = "Eintopf", outer.Wert9 = 2;
+    ASSERT_EQ(1, outer.Insert());
+    CRezZutRec nested(1);
+    nested.FKType = "R", nested.FKProvider = "A0", nested.Art = "0", nested.Gruppe = "1", nested.Ident = "00043";
+    nested.Sequence = 1, nested.ZFKType = "R", nested.ZFKProvider = "A0", nested.ZArt = "0", nested.ZGruppe = "1";
+    nested.ZIdent = "00042", nested.Amount = 250;
+    ASSERT_EQ(1, nested.Insert());
+  }
+  {
+    CStddPlanRec rec(1);
+    rec.FKType = "S", rec.FKProvider = "A0", rec.Ident = "PROT1";
+    ASSERT_EQ(1, rec.Insert());
+    CStddPosRec pos(1);
+    pos.PlanType = "S", pos.PlanProvider = "A0", pos.PlanIdent = "PROT1", pos.Position = 1;
+    pos.FKType = "R", pos.FKProvider = "A0", pos.Art = "0", pos.Gruppe = "1", pos.Ident = "00042";
+    pos.FormulaB = "X*2", pos.FormulaA = "123456789012345";
+    ASSERT_EQ(1, pos.Insert());
+  }
+  {
+    CKundeRec rec(1);
+    rec.FKType = "C", rec.FKProvider = "A0", rec.Kunden_Nr = "00000042";
+    rec.Name = "Muster Frau", rec.Sex = 0, rec.m_sex_blank = 0, rec.EMail = "a_b@example.org";
+    ASSERT_EQ(1, rec.Insert());
+    CSitzungRec session(1);
+    session.FKType = "C", session.FKProvider = "A0", session.Kunden_Nr = "00000042", session.Sitzungs_Nr = "0001";
+    std::string plan(100, '\0');
+    for (std::size_t i = 0; i < plan.size(); ++i) plan[i] = static_cast<char>(i);
+    session.Plan.Append(reinterpret_cast<const BYTE*>(plan.data()), 100);
+    ASSERT_EQ(1, session.Insert());
+    for (auto [ident, position] : {std::pair{"01011", 5}, {"01012", 2}}) {
+      CVerzehrRec row(1);
+      row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000042", row.OwnerSession = "0001";
+      row.FKType = "B", row.FKProvider = "LS", row.Art = "B", row.Gruppe = "1", row.Ident = ident;
+      row.Amount = 100, row.Position = static_cast<SHORT>(position);
+      ASSERT_EQ(1, row.Insert());
+    }
+  }
+}
+
+class BackupWriter : public records_test::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    FillDatabase();
+  }
+  std::string Write(LONG mode, const std::vector<CFK>& keys = {}, BOOL pictures = 0, BOOL* result = nullptr) {
+    const std::string path = Root() + "/out.QLS";
+    {
+      CKLSerialize writer(path.c_str(), pictures, pictures ? 80 : 100);
+      const BOOL ok = writer.SerOut(0, mode, keys, 0);
+      if (result) *result = ok;
+    }
+    return Contents(path);
+  }
+};
+
+}  // namespace
+
+TEST_F(BackupWriter, FullBackupOfEveryRecordKind) {
+  BOOL ok = 0;
+  const std::string written = Write(kModeAll, {}, 0, &ok);
+  EXPECT_EQ(1, ok);
+  ExpectGolden("full_layout2.QLS", written);
+}
+
+TEST_F(BackupWriter, UnknownModeWritesNothing) {
+  BOOL ok = 1;
+  EXPECT_EQ("", Write(77, {}, 0, &ok));
+  EXPECT_EQ(0, ok);
+}
+
+TEST_F(BackupWriter, NestedRecipeExchangeBringsItsIngredientsFirst) {
+  CFK recipe;
+  recipe.SetParts('R', "A0", "0100043", "    ");
+  BOOL ok = 0;
+  const std::string written = Write(kModeKeys, {recipe}, 0, &ok);
+  EXPECT_EQ(1, ok);
+  ExpectGolden("nested_recipe.QL2", written);
+}
+
+namespace {
+
+// An older shape of a table with its key over the first fields of that shape.
+void MakeOld(LONG table_id, const std::vector<int>& current_fields, std::uint16_t key_fields) {
+  const TableDefinition* definition = FindTableDefinition(table_id);
+  ASSERT_NE(nullptr, definition);
+  dbengine::TableDef def;
+  int filler = 0;
+  for (int n : current_fields)
+    def.fields.push_back(n ? definition->def.fields[n - 1]
+                           : dbengine::MakeField("Alt" + std::to_string(++filler), dbengine::FieldType::alpha, 20));
+  for (std::uint16_t k = 1; k <= key_fields; ++k) def.key.push_back(k);
+  ASSERT_EQ(0, dbengine::CreateTable(records_test::HostPathOf(table_id), def, true)) << table_id;
+}
+
+}  // namespace
+
+// Tables of the old layout, made by their field counts: no version line, no newer parts, old keys.
+TEST(BackupWriterOldLayout, FullBackupOfALayoutOneDatabase) {
+  using records_test::Join;
+  using records_test::Range;
+  KTSetEndOnBDEError(0);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  ASSERT_EQ(1, CreateEveryTable());
+  CBDEDatabase::Instance().Close();
+  MakeOld(10100000, Join({Range(3, 11), {0}, Range(13, 20), Range(23, 31)}), 1);
+  MakeOld(10100001, Join({{3}, Range(7, 17), {0, 0, 0, 0}}), 4);
+  MakeOld(10100002, {3}, 1);
+  MakeOld(10100003, {3, 4, 7, 8, 9, 10, 11}, 2);
+  MakeOld(100002, {3, 4, 5, 6, 7}, 2);
+  MakeOld(100003, Range(3, 14), 3);
+  MakeOld(100004, {3, 4, 5, 6, 9, 10, 11, 12}, 4);
+  MakeOld(100000, {3, 4, 8, 9, 10}, 1);
+  MakeOld(100001, {3, 4, 5, 6, 7, 8}, 5);
+  MakeOld(10100004, Range(3, 13), 3);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  {
+    CBlsExtSRec ext(1);
+    ASSERT_EQ(1, ext.GetLayoutMode());
+    ext.Code = "2000001", ext.FoodName = "Brei", ext.PortionAmount = 100, ext.Kind = "2", ext.Group = "0";
+    ASSERT_EQ(1, ext.Insert());
+    CRezGrpRec group(1);
+    group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
+    ASSERT_EQ(1, group.Insert());
+    CRezRezRec recipe(1);
+    recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042", recipe.RecipeName = "Suppe";
+    ASSERT_EQ(1, recipe.Insert());
+    CRezZutRec item(1);
+    item.Art = "0", item.Gruppe = "1", item.Ident = "00042", item.Sequence = 1, item.ZArt = "2", item.ZGruppe = "0";
+    item.ZIdent = "00001", item.Amount = 30;
+    ASSERT_EQ(1, item.Insert());
+    CStddPlanRec plan(1);
+    plan.Ident = "PROT1";
+    ASSERT_EQ(1, plan.Insert());
+    CStddPosRec pos(1);
+    pos.PlanIdent = "PROT1", pos.Position = 1, pos.Art = "0", pos.Gruppe = "1", pos.Ident = "00042";
+    ASSERT_EQ(1, pos.Insert());
+    CKundeRec client(1);
+    ASSERT_EQ(1, client.GetLayoutMode());
+    client.Kunden_Nr = "42", client.Name = "Alt Kunde";
+    ASSERT_EQ(1, client.Insert());
+    CVerzehrRec row(1);
+    row.OwnerNumber = "42", row.Art = "0", row.Gruppe = "1", row.Ident = "00042", row.Amount = 200;
+    ASSERT_EQ(1, row.Insert());
+  }
+  const std::string path = Root() + "/old.QLS";
+  BOOL ok = 0;
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    ok = writer.SerOut(0, kModeAll, {}, 0);
+  }
+  CBDEDatabase::Instance().Close();
+  EXPECT_EQ(1, ok) << KTGetLastErrText();
+  ExpectGolden("full_layout1.QLS", Contents(path));
+}
+
+namespace {
+
+// Cancels at the given call of Message (1 the first), and every call after it.
+class CancellingWriter : public CKLSerialize {
+ public:
+  CancellingWriter(const char* path, int cancel_at) : CKLSerialize(path, 0, 100), cancel_at_(cancel_at) {}
+  BOOL Message(const char*, LONG) override { return ++calls_ < cancel_at_; }
+
+ private:
+  int cancel_at_;
+  int calls_ = 0;
+};
+
+void AddIngredient(const char* recipe, int sequence, const char* type, const char* art, const char* ident) {
+  CRezZutRec item(1);
+  item.FKType = "R", item.FKProvider = "A0", item.Art = "0", item.Gruppe = "1", item.Ident = recipe;
+  item.Sequence = static_cast<SHORT>(sequence), item.ZFKType = type, item.ZFKProvider = "A0", item.ZArt = art;
+  item.ZGruppe = art[0] == '0' ? "1" : "0", item.ZIdent = ident, item.Amount = 10;
+  ASSERT_EQ(1, item.Insert());
+}
+
+CFK Key(char type, const char* provider, const char* ident) {
+  CFK key;
+  key.SetParts(type, provider, ident, "    ");
+  return key;
+}
+
+}  // namespace
+
+TEST_F(BackupWriter, SavedAsOlderVersions) {
+  KTSetSerOutVersion(1);
+  for (LONG version : {3, 4}) {
+    KTSetSerOutQLSVersion(version);
+    const std::string name = "full_version" + std::to_string(version) + ".QLS";
+    ExpectGolden(name.c_str(), Write(kModeAll));
+  }
+  KTSetSerOutVersion(0);
+}
+
+TEST_F(BackupWriter, FirstStartWithoutServingTableWritesVersionFour) {
+  KTIniWriteSystemAfterSetupYes();
+  CBDEDatabase::Instance().Close();
+  std::filesystem::remove(records_test::HostPathOf(10100009));
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  const std::string path = Root() + "/first.QLS";
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    EXPECT_EQ(1, writer.SerDbOpen(kPartRecipe));
+  }
+  KTIniWriteSystemAfterSetupNo();
+  EXPECT_EQ("Version=4\r\n", Contents(path));
+}
+
+TEST_F(BackupWriter, SelfRecursiveRecipeStopsAtTheDepthLimit) {
+  AddIngredient("00042", 2, "R", "0", "00042");
+  CKLSerialize writer(nullptr, 0, 100);
+  EXPECT_EQ(1, writer.SerOutToWorklistRecipe(Key('R', "A0", "0100042")));
+  EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Schachtelung zu tief bei Rezept 0100042"));
+  ASSERT_EQ(2u, writer.Worklist().Count());
+  EXPECT_TRUE(writer.Worklist().Contains(Key('R', "A0", "0100042")));
+  EXPECT_TRUE(writer.Worklist().Contains(Key('X', "A0", "2000001")));
+}
+
+TEST_F(BackupWriter, WorklistKeepsEachKeyOnceAtItsLastAddition) {
+  CKLSerialize writer(nullptr, 0, 100);
+  const CFK a = Key('X', "A0", "2000001"), b = Key('B', "LS", "B101011");
+  writer.AddToWorklist(a);
+  writer.AddToWorklist(b);
+  writer.AddToWorklist(a);
+  EXPECT_EQ((std::vector<CFK>{a, b}), writer.Worklist().Keys());
+}
+
+TEST_F(BackupWriter, KeysOfUnknownKindsFailAndUnlistedProvidersWriteNothing) {
+  BOOL ok = 1;
+  CFK unknown;
+  unknown.SetParts('?', "A0", "0100042", "    ");
+  EXPECT_EQ("", Write(kModeKeys, {unknown}, 0, &ok));
+  EXPECT_EQ(0, ok);
+  const std::string path = Root() + "/provider.QLS";
+  {
+    CKLSerialize writer(path.c_str(), 0, 100);
+    EXPECT_EQ(1, writer.SerOutProvider(0, 'D', "A0"));
+  }
+  EXPECT_EQ("", Contents(path));
+}
+
+TEST_F(BackupWriter, CancelStopsTheServingWalk) {
+  {
+    CBlsSrvlRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = "01011";
+    rec.ServingNumber = 9, rec.UnitId = 7, rec.Grams = 50;
+    ASSERT_EQ(1, rec.Insert());
+  }
+  const std::string path = Root() + "/cancel.QLS";
+  {
+    CancellingWriter writer(path.c_str(), 2);
+    ASSERT_EQ(1, writer.SerDbOpen(kPartsWithoutPictures));
+    CFK key = Key('B', "LS", "B101011");
+    EXPECT_EQ(0, writer.SerOutSrvl(key, 0));
+  }
+  const std::string written = Contents(path);
+  EXPECT_NE(std::string::npos, written.find("sn 0000000001\r\n"));
+  EXPECT_EQ(std::string::npos, written.find("sn 0000000009\r\n"));
+}
+
+TEST_F(BackupWriter, ProtocolWithAFailedRecipeWalkFailsAfterAllPositions) {
+  {
+    CStddPosRec pos(1);
+    pos.PlanType = "S", pos.PlanProvider = "A0", pos.PlanIdent = "PROT1", pos.Position = 2;
+    pos.FKType = "B", pos.FKProvider = "LS", pos.Art = "B", pos.Gruppe = "1", pos.Ident = "01012";
+    ASSERT_EQ(1, pos.Insert());
+  }
+  // Ingredients without their index: every recipe walk fails.
+  CBDEDatabase::Instance().Close();
+  records_test::MakeFirst(100004, 18);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  CKLSerialize writer(nullptr, 0, 100);
+  EXPECT_EQ(0, writer.SerOutToWorklistStdd(Key('S', "A0", "PROT1")));
+  EXPECT_TRUE(writer.Worklist().Contains(Key('B', "LS", "B101012")));
+}
