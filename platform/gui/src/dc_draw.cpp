@@ -280,7 +280,7 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
   DcState& s = State();
   // The background colour stays changed afterwards, as it always has.
   s.a.bk_color = color & 0xFFFFFF;
-  FillDevice(s, s.ToDevice(*rect), QBrush(s.Ink(color)));
+  s.FillSolid(s.ToDevice(*rect), s.Ink(color));
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {

@@ -237,6 +237,36 @@ QImage* DcState::Pixels(const QRect& area) {
   return image;
 }
 
+QPainter* DcState::OpenOn(QImage& image, const QRegion& clip, const QRect& area) {
+  target->Touch(area);
+  QPainter& painter = PainterOn(*this, image);
+  OpenPainter& open = Open();
+  const bool clipped = clip.rectCount() != 1 || clip.boundingRect() != image.rect();
+  if (clipped != open.clipped || (clipped && clip != open.clip)) {
+    if (clipped)
+      painter.setClipRegion(clip);
+    else
+      painter.setClipping(false);
+    open.clipped = clipped;
+    open.clip = clipped ? clip : QRegion();
+  }
+  return &painter;
+}
+
+void DcState::FillSolid(const QRect& bounds, const QColor& color) {
+  if (!target || bounds.isEmpty()) return;
+  if (QImage* image = target->Image()) {
+    const QRegion clip = EffectiveClip();
+    const QRect area = bounds.intersected(clip.boundingRect());
+    if (area.isEmpty()) return;
+    // A plain colour fill changes no painter state, so it needs no save and restore.
+    OpenOn(*image, clip, area)->fillRect(bounds, color);
+    return;
+  }
+  const QBrush brush(color);
+  Paint(bounds, false, [&](QPainter& p) { p.fillRect(bounds, brush); });
+}
+
 void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint) {
   if (!target) return;
   const int rop = use_rop2 ? a.rop2 : R2_COPYPEN;
@@ -246,18 +276,7 @@ void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void
   if (area.isEmpty()) return;
   const QPoint brush_origin(a.brush_org.x, a.brush_org.y);  // device units, as GDI keeps it
   if (QImage* image = target->Image(); image && rop == R2_COPYPEN) {
-    target->Touch(area);
-    QPainter& painter = PainterOn(*this, *image);
-    OpenPainter& open = Open();
-    const bool clipped = clip.rectCount() != 1 || clip.boundingRect() != image->rect();
-    if (clipped != open.clipped || (clipped && clip != open.clip)) {
-      if (clipped)
-        painter.setClipRegion(clip);
-      else
-        painter.setClipping(false);
-      open.clipped = clipped;
-      open.clip = clipped ? clip : QRegion();
-    }
+    QPainter& painter = *OpenOn(*image, clip, area);
     // What a call changes beyond pen, brush and font (transform, clip, mode) ends with the call.
     painter.save();
     painter.setBrushOrigin(brush_origin);

@@ -123,6 +123,10 @@ struct DcState {
   // when use_rop2 is set; bounds (device) limit the area touched.
   // A DC keeps its painter open between calls, so state changes are the only set-up a call pays for.
   void Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint);
+  // Paint for a solid colour over bounds (device).
+  void FillSolid(const QRect& bounds, const QColor& color);
+  // The DC's open painter on image, clipped to clip, area noted as drawn on.
+  QPainter* OpenOn(QImage& image, const QRegion& clip, const QRect& area);
   // The device image for changing pixels directly inside area (device): ends any open painter first
   // and notes the change; nullptr for a printer.
   QImage* Pixels(const QRect& area);

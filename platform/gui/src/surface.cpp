@@ -145,12 +145,18 @@ std::vector<Placed> TreeOf(HWND window) {
 }
 
 void DrawTree(QImage& picture, const std::vector<Placed>& tree, const QRegion& area) {
+  // Surfaces are opaque, so what a later window covers is copied from it alone.
+  std::vector<QRegion> parts(tree.size());
+  QRegion covered;
+  for (size_t i = tree.size(); i-- > 0;) {
+    parts[i] = (area & tree[i].visible) - covered;
+    covered |= tree[i].visible;
+  }
   QPainter p(&picture);
-  for (const Placed& placed : tree) {
-    const QRegion part = area & placed.visible;
-    if (part.isEmpty()) continue;
-    p.setClipRegion(part);
-    p.drawImage(placed.place, placed.surface->image);
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (parts[i].isEmpty()) continue;
+    p.setClipRegion(parts[i]);
+    p.drawImage(tree[i].place, tree[i].surface->image);
   }
 }
 
