@@ -134,6 +134,21 @@ QPen DcState::QtPen() const {
   return pen;
 }
 
+namespace {
+
+// A painter whose fills and points set exactly the pixels given, in the colour given.
+bool PlainRaster(const QPainter& painter) {
+  const auto* image = dynamic_cast<const QImage*>(painter.device());
+  if (!image) return false;
+  const QImage::Format format = image->format();
+  return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+          format == QImage::Format_ARGB32_Premultiplied) &&
+         !painter.testRenderHint(QPainter::Antialiasing) && painter.transform().isIdentity() &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+}
+
+}  // namespace
+
 void DcState::CosmeticLine(QPainter& painter, QPoint from, QPoint to) const {
   if (target && target->IsPrinter()) {
     // Paper has no pixels to leave out; a line keeps the page small where points would not.
@@ -144,6 +159,18 @@ void DcState::CosmeticLine(QPainter& painter, QPoint from, QPoint to) const {
     return;
   }
   const auto& dashes = DashPattern(static_cast<int>(a.pen_data.lopnStyle & PS_STYLE_MASK));
+  if (dashes.empty() && (from.x() == to.x() || from.y() == to.y()) && PlainRaster(painter)) {
+    // A solid straight line sets the same pixels as its points; one fill instead of a point each.
+    const QColor ink = Ink(a.pen_data.lopnColor);
+    painter.setPen(QPen(ink, 0));
+    if (from == to) return;
+    const QPoint last = from.x() == to.x() ? QPoint(to.x(), to.y() + (from.y() < to.y() ? -1 : 1))
+                                           : QPoint(to.x() + (from.x() < to.x() ? -1 : 1), to.y());
+    painter.fillRect(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                           QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))),
+                     ink);
+    return;
+  }
   QPolygon on, off;
   int x = from.x(), y = from.y();
   const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
