@@ -33,6 +33,14 @@ const DeviceFont& FontOf(const DcState& s) {
   const int height = lf.lfHeight < 0 ? -s.LengthToDeviceY(-lf.lfHeight) : s.LengthToDeviceY(lf.lfHeight);
   const int width = s.LengthToDeviceX(lf.lfWidth);
   const bool antialias = !(s.target && s.target->Monochrome());
+  // Texts come in runs of one font: the last one found answers without building a key.
+  static LOGFONT last_lf{};
+  static int last_height = 0, last_width = 0;
+  static bool last_antialias = false;
+  static const DeviceFont* last = nullptr;
+  if (last && height == last_height && width == last_width && antialias == last_antialias &&
+      std::memcmp(&lf, &last_lf, sizeof(LOGFONT)) == 0)
+    return *last;
   std::string key(reinterpret_cast<const char*>(&lf), sizeof(LOGFONT));
   key += std::to_string(height) + "/" + std::to_string(width) + (antialias ? "a" : "m");
   auto& slot = cache[key];
@@ -41,6 +49,11 @@ const DeviceFont& FontOf(const DcState& s) {
         gui::QtFont(lf, height == 0 && lf.lfHeight != 0 ? (lf.lfHeight < 0 ? -1 : 1) : height, width, antialias);
     slot = std::make_unique<DeviceFont>(DeviceFont{font, gui::MetricsOf(font, lf), QFontMetricsF(font)});
   }
+  last_lf = lf;
+  last_height = height;
+  last_width = width;
+  last_antialias = antialias;
+  last = slot.get();
   return *slot;
 }
 
