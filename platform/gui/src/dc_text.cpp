@@ -207,8 +207,7 @@ BOOL OutputText(CDC& dc, int x, int y, UINT options, const RECT* rect, const std
   const DeviceFont& f = FontOf(s);
   if (rect && (options & ETO_OPAQUE)) {
     const QRect box = s.ToDevice(*rect);
-    const QColor back = s.Ink(s.a.bk_color);
-    s.Paint(box, false, [&](QPainter& p) { p.fillRect(box, back); });
+    s.FillSolid(box, s.Ink(s.a.bk_color));
   }
   if (bytes.empty()) return TRUE;
   const QString text = gui::FromAnsi(bytes);
