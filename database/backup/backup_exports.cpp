@@ -19,6 +19,7 @@
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"
+#include "win/process.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -85,6 +86,26 @@ bool RemoveQuietly(const std::string& path) {
   return !error;
 }
 
+// A killed run leaves its working file; the next run to that target removes those of processes gone.
+void RemoveStaleWorkingFiles(const std::string& target) {
+  const fs::path path(framework::HostPath(target));
+  const std::string prefix = ".~" + path.filename().string() + ".";
+  const std::string suffix = ".part";
+  std::error_code error;
+  fs::directory_iterator entries(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
+  if (error) return;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const long pid = std::stol(digits);
+    if (pid == getpid() || win::ProcessExists(pid)) continue;
+    std::error_code ignored;
+    fs::remove(entry.path(), ignored);
+  }
+}
+
 CString TempPath(const char* name) {
   char folder[261] = {};
   KTGetAliasPath(":TEMPDATEN:", folder);
@@ -98,6 +119,7 @@ BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messag
   if (mode == kModeAllExt) pictures = 0;
   const std::string target = file_name ? file_name : "";
   const std::string working = WorkingName(target);
+  if (!target.empty()) RemoveStaleWorkingFiles(target);
   char temp_folder[261] = {};
   KTGetAliasPath(":TEMPDATEN:", temp_folder);
   const CString text_part = pictures ? TempPath("~QLS.TMP") : CString(working.c_str());

@@ -1,6 +1,7 @@
 // The entry of the archive writer: the exports, the packing of pictures, and a failed or cancelled run
 // that leaves the earlier archive of the name byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,4 +141,28 @@ TEST_F(BackupEntry, RecipeExportWithPicturesPacksTextPartAndPicture) {
     const std::string name = entry.path().filename();
     EXPECT_TRUE(name != "~QLS.TMP" && name != "A0" && entry.path().extension() != ".BMP") << entry.path();
   }
+}
+
+// Working files of runs that were killed go with the next run to that target; those of running
+// processes, of other targets and of other shapes stay.
+TEST_F(BackupEntry, NextRunRemovesWorkingFilesOfProcessesGone) {
+  const std::string stem = ".~" + target_.filename().string() + ".";
+  const fs::path folder = target_.parent_path();
+  struct Case {
+    std::string name;
+    bool stays;
+  } const cases[] = {
+      {stem + "4194305.part", false},  // above any pid_max: no such process
+      {stem + std::to_string(getppid()) + ".part", true},
+      {stem + "12x.part", true},
+      {stem + "4194305.part.keep", true},
+      {".~other.QLS.4194305.part", true},
+  };
+  for (const Case& c : cases) std::ofstream(folder / c.name) << "teilweise";
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  ASSERT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
+  for (const Case& c : cases) EXPECT_EQ(c.stays, fs::exists(folder / c.name)) << c.name;
+  EXPECT_TRUE(fs::exists(target_));
 }
