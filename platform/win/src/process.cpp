@@ -101,6 +101,45 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
   return report_in.ReadSome(&error, sizeof error) == long(sizeof error) ? error : 0;
 }
 
+long StartChild(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -errno;
+  const framework::FileDescriptor report_in(ends[0]);
+  framework::FileDescriptor report_out(ends[1]);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -errno;
+  if (pid == 0) {
+    ::execv(argv[0], argv.data());
+    const int error = errno;
+    report_out.WriteAll(&error, sizeof error);
+    ::_exit(127);
+  }
+  report_out.Close();
+  int error = 0;
+  if (report_in.ReadSome(&error, sizeof error) == long(sizeof error)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -error;
+  }
+  return pid;
+}
+
+bool TerminateChild(long id) {
+  if (id <= 0) return false;
+  // A child that ended already is reaped here; signalling its id after that could hit another process.
+  const pid_t ended = ::waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
+  if (ended != 0) return ended == id;
+  ::kill(static_cast<pid_t>(id), SIGKILL);
+  while (::waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
 bool ProcessExists(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }
 
 }  // namespace win

@@ -59,7 +59,28 @@ TEST(Process, AStartThatFailsAnswersTheErrnoOfItsStep) {
       {folder, EACCES},                // a folder
       {folder + "/garbage", ENOEXEC},  // no shell falls in for a file the system cannot run
   };
-  for (const Case& c : cases) EXPECT_EQ(c.error, win::StartDetached(c.program, {"x"})) << c.program;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error, win::StartDetached(c.program, {"x"})) << c.program;
+    EXPECT_EQ(-c.error, win::StartChild(c.program, {"x"})) << c.program;
+  }
+  EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG)) << "failed children are reaped";
+}
+
+// A child that would wait for ever, blocked in opening a FIFO nobody writes, ends at once and is reaped.
+TEST(Process, ATerminatedChildEndsAndIsReaped) {
+  const std::string ready = Root() + "/ready";
+  const std::string never = Root() + "/never";
+  ASSERT_EQ(0, mkfifo(ready.c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(never.c_str(), 0600));
+  const long child = win::StartChild("/bin/sh", {"-c", "echo up > \"$0\"; read x < \"$1\"", ready, never});
+  ASSERT_GT(child, 0);
+  EXPECT_EQ("up", ReadLine(ready));
+  EXPECT_TRUE(win::ProcessExists(child));
+  EXPECT_TRUE(win::TerminateChild(child));
+  EXPECT_FALSE(win::ProcessExists(child));
+  EXPECT_FALSE(win::TerminateChild(child)) << "no child of ours any more";
+  EXPECT_FALSE(win::TerminateChild(getpid()));
+  EXPECT_FALSE(win::TerminateChild(0));
 }
 
 TEST(Process, FindsExecutableFilesOnThePathOnly) {

@@ -23,6 +23,14 @@ PLATFORM_WIN_API std::string FindOnPath(const std::string& program);
 // that failed, the start of the program itself included (ENOENT, EACCES, ENOEXEC ...).
 PLATFORM_WIN_API int StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
+// Starts the program (a host path) with the arguments as a child of this process, for a caller that
+// ends it itself. Its id once the program runs, else the negated errno of the step that failed.
+PLATFORM_WIN_API long StartChild(const std::string& program, const std::vector<std::string>& arguments);
+
+// Ends a child of StartChild at once, without letting it clean up (SIGKILL), and reaps it. False when
+// the id is no child of ours.
+PLATFORM_WIN_API bool TerminateChild(long id);
+
 // Whether a process of the id exists, one of another user too; never for ids below 1.
 PLATFORM_WIN_API bool ProcessExists(long id);
 
