@@ -1,6 +1,7 @@
 // The entry of the archive writer: the exports, the packing of pictures, and a failed or cancelled run
 // that leaves the earlier archive of the name byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "records_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "win/process.h"
 #include "zip_archive/archiver.h"
 
 BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messages, LONG mode,
@@ -45,6 +47,16 @@ class StoppingBar : public progress::Presenter {
   bool Move(HWND, int, const char*) override { return true; }
   void SetText(HWND, const std::string&) override {}
   void Close(HWND) override {}
+};
+
+// Reports its first step into the ready FIFO, then blocks for ever opening a FIFO nobody writes.
+class BlockingBar : public StoppingBar {
+ public:
+  bool Move(HWND, int, const char*) override {
+    std::ofstream(Root() + "/kill-ready") << "up\n";
+    std::ifstream never(Root() + "/kill-never");
+    return false;
+  }
 };
 
 class BackupEntry : public records_test::RecordTest {
@@ -165,4 +177,42 @@ TEST_F(BackupEntry, NextRunRemovesWorkingFilesOfProcessesGone) {
   ASSERT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
   for (const Case& c : cases) EXPECT_EQ(c.stays, fs::exists(folder / c.name)) << c.name;
   EXPECT_TRUE(fs::exists(target_));
+}
+
+// The child half of the test below: a full backup that blocks at its first step until it is killed.
+class KilledRun : public records_test::RecordTest {};
+
+TEST_F(KilledRun, Child) {
+  if (!fs::exists(Root() + "/kill-never")) GTEST_SKIP() << "runs only as the child of the kill test";
+  BlockingBar bar;
+  progress::SetPresenter(&bar);
+  KDProgressBarInit(0, 0, "Test", nullptr);
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  KLSerOutCFK(0, (fs::path(Root()) / "backups" / "200612151700.QLS").c_str(), -1, &keys, 0);
+}
+
+TEST_F(BackupEntry, ARunKilledMidWriteKeepsThePreviousBackup) {
+  Previous();
+  const std::string before = Contents(target_);
+  const std::string ready = Root() + "/kill-ready", never = Root() + "/kill-never";
+  ASSERT_EQ(0, mkfifo(ready.c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(never.c_str(), 0600));
+  CBDEDatabase::Instance().Close();
+  const long child = win::StartChild(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=KilledRun.Child"});
+  ASSERT_GT(child, 0);
+  std::string line;
+  std::getline(std::ifstream(ready) >> std::ws, line, '\n');
+  EXPECT_TRUE(
+      fs::exists(target_.parent_path() / (".~" + target_.filename().string() + "." + std::to_string(child) + ".part")));
+  ASSERT_TRUE(win::TerminateChild(child));
+  fs::remove(never);
+  EXPECT_EQ(before, Contents(target_));
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  ASSERT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
+  EXPECT_EQ(std::vector<std::string>{target_.filename()}, FolderFiles()) << "the killed run's file is gone";
 }
