@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "backup/serialize.h"
 #include "brunok/brunok.h"
@@ -49,11 +51,13 @@ class StoppingBar : public progress::Presenter {
   void Close(HWND) override {}
 };
 
-// Reports its first step into the ready FIFO, then blocks for ever opening a FIFO nobody writes.
+// Reports its first step by renaming a written file into place, then blocks for ever opening a FIFO
+// nobody writes.
 class BlockingBar : public StoppingBar {
  public:
   bool Move(HWND, int, const char*) override {
-    std::ofstream(Root() + "/kill-ready") << "up\n";
+    std::ofstream(Root() + "/kill-ready.tmp") << "up\n";
+    fs::rename(Root() + "/kill-ready.tmp", Root() + "/kill-ready");
     std::ifstream never(Root() + "/kill-never");
     return false;
   }
@@ -197,13 +201,19 @@ TEST_F(BackupEntry, ARunKilledMidWriteKeepsThePreviousBackup) {
   Previous();
   const std::string before = Contents(target_);
   const std::string ready = Root() + "/kill-ready", never = Root() + "/kill-never";
-  ASSERT_EQ(0, mkfifo(ready.c_str(), 0600));
   ASSERT_EQ(0, mkfifo(never.c_str(), 0600));
   CBDEDatabase::Instance().Close();
   const long child = win::StartChild(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=KilledRun.Child"});
   ASSERT_GT(child, 0);
-  std::string line;
-  std::getline(std::ifstream(ready) >> std::ws, line, '\n');
+  // A child that fails before its first step must fail the test, not hang it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!fs::exists(ready)) {
+    win::TerminateChild(child);
+    fs::remove(never);
+    FAIL() << "the backup child never reached its first step";
+  }
   EXPECT_TRUE(
       fs::exists(target_.parent_path() / (".~" + target_.filename().string() + "." + std::to_string(child) + ".part")));
   ASSERT_TRUE(win::TerminateChild(child));
