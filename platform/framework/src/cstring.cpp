@@ -115,8 +115,8 @@ std::string FormatTextV(const char* format, va_list args) {
     ++p;
     // A text's precision only cuts it; any other field beyond the bound prints nothing, its argument taken.
     const bool fails = width > kMaxField || (precision > kMaxField && conv != 's');
-    const auto emit = [&](const std::string& spec, auto value) {
-      if (!fails) AppendOne(out, spec, value);
+    const auto emit = [&](const std::string& directive, auto value) {
+      if (!fails) AppendOne(out, directive, value);
     };
     switch (conv) {
       case 'd':
