@@ -139,20 +139,24 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   };
 
   if (newer && !m_sitzung) return 0;
+  // The client's key line and address, the same in both layouts.
+  const auto head = [&] {
+    line(Join({"KD", client.Kunden_Nr.str()}));
+    tagged("an", client.Anrede);
+    tagged("na", client.Name);
+    tagged("vn", client.Vorname);
+    tagged("st", client.Strasse);
+    tagged("pz", client.PLZ);
+    tagged("or", client.Ort);
+    tagged("tl", client.Telefon);
+  };
   if (newer) {
     ok = SerOutProvider(0, client.FKType.IsEmpty() ? 0 : client.FKType[0], client.FKProvider) && ok;
     if (ok) {
       const bool lp = KTGetAllowLPOperator() != 0;
       CSitzungRec& sessions = *m_sitzung;
       const SHORT session_fields = sessions.FieldCount();
-      line(Join({"KD", client.Kunden_Nr.str()}));
-      tagged("an", client.Anrede);
-      tagged("na", client.Name);
-      tagged("vn", client.Vorname);
-      tagged("st", client.Strasse);
-      tagged("pz", client.PLZ);
-      tagged("or", client.Ort);
-      tagged("tl", client.Telefon);
+      head();
       WriteTextLines("tx", client.Notiz2);
       if (!client.m_birthday_blank) {
         char date[32] = {};
@@ -267,14 +271,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     }
     line("@");
   } else {
-    line(Join({"KD", client.Kunden_Nr.str()}));
-    tagged("an", client.Anrede);
-    tagged("na", client.Name);
-    tagged("vn", client.Vorname);
-    tagged("st", client.Strasse);
-    tagged("pz", client.PLZ);
-    tagged("or", client.Ort);
-    tagged("tl", client.Telefon);
+    head();
     line(Join({"so", "N", Flag(!client.m_wert13_blank), Number(3, 0, client.Wert13), Flag(!client.m_wert14_blank),
                Number(1, 2, client.Wert14), Flag(!client.m_wert15_blank), Number(3, 0, client.Wert15), "_",
                Number(3, 0, Limit(client.Wert19, 1, 999)), Number(3, 0, Limit(client.Wert20, 2, 999)),
