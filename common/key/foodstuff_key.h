@@ -81,6 +81,12 @@ class CFK {
   CString Characters(int first, int count) const;
 };
 
+// Key texts as bytes, unsigned, up to the terminating NUL: 1, 0 or -1.
+inline int CompareKeyTexts(const CFK& a, const CFK& b) {
+  const int r = std::strncmp(a.m_text, b.m_text, CFK::kTextSize);
+  return r > 0 ? 1 : r < 0 ? -1 : 0;
+}
+
 // Marks the nutrient cache entry of a plan key dirty: a client key (C) as its plan's E key, a
 // catering-group key (F) as its H key, any other as it is. Linked by the deliverables of the database
 // library's users.

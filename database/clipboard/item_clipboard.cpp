@@ -43,11 +43,6 @@ ItemClipboard& Clip() { return ItemClipboard::Instance(); }
 
 }  // namespace
 
-int CompareKeyTexts(const CFK& a, const CFK& b) {
-  const int r = std::strncmp(a.m_text, b.m_text, CFK::kTextSize);
-  return r > 0 ? 1 : r < 0 ? -1 : 0;
-}
-
 ItemClipboard& ItemClipboard::Instance() {
   static ItemClipboard clipboard;
   return clipboard;

@@ -40,6 +40,3 @@ class ItemClipboard {
 // The library's end: the items go, the modes and the window stay. Idempotent, so that the end and the
 // engine's exit may both call it.
 void FreeItemClipboard();
-
-// Key texts as bytes, unsigned, up to the terminating NUL: 1, 0 or -1.
-int CompareKeyTexts(const CFK& a, const CFK& b);

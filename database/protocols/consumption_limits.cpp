@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/item_clipboard.h"
+#include "common/key/foodstuff_key.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "framework/ansi_literal.h"

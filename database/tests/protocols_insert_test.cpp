@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "clipboard/item_clipboard.h"
+#include "common/key/foodstuff_key.h"
 #include "framework/ansi_literal.h"
 #include "protocols_support.h"
 #include "win/interaction.h"
