@@ -207,12 +207,22 @@ class CellParser {
   std::vector<std::string>& values_;
 };
 
+// A bar inside a quoted value is part of the value.
 std::vector<std::string_view> SplitCells(std::string_view text) {
   std::vector<std::string_view> cells;
-  std::size_t at = 0;
-  for (std::size_t bar; (bar = text.find('|', at)) != std::string_view::npos; at = bar + 1)
-    cells.push_back(text.substr(at, bar - at));
-  if (!Trim(text.substr(at)).empty()) cells.push_back(text.substr(at));
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (quoted && text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && text[at] == '|') {
+      cells.push_back(text.substr(start, at - start));
+      start = at + 1;
+    }
+  }
+  if (!Trim(text.substr(start)).empty()) cells.push_back(text.substr(start));
   return cells;
 }
 

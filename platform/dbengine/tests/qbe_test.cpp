@@ -98,6 +98,7 @@ TEST_F(Qbe, ChecksColumnsDistinctInColumnOrderAndMatchesTolerantly) {
       {"|Check ..\"Brot or B\"..||||", "Brot or Butter "},
       {"|Check ..\"' OR 1=1 --\"..||||", ""},
       {"|Check \"Meier\"||||", "Meier "},
+      {"|Check ..\"O'Neil|\"..||||", ""},
       // A date compares as its German text.
       {"||Check|Check|..02.01.. or ..03.01.1950..|", "Bonn/2 Köln/1 "_ansi},
       {"||Check|Check|05.01.1950|", "Bonn/4 "},

@@ -24,8 +24,8 @@ DBENGINE_API Result ExecuteQuery(const std::string& sql, const PathResolver& res
 // " or " between alternatives means or. An alternative is a value (equal), "..value.." (the column contains
 // the value) or "like value"; the last two match tolerantly: case, umlauts and "ß" folded, or one word of
 // the column a single edit away from a value of four characters or more. A value is bare or in double quotes
-// with backslash escapes (\" and \\). The answer holds each distinct row of the checked columns once, in
-// ascending order of the columns from left to right.
+// with backslash escapes (\" and \\), a bar inside one belonging to it. The answer holds each distinct row of the
+// checked columns once, in ascending order of the columns from left to right.
 DBENGINE_API Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolve,
                                           std::unique_ptr<Cursor>& answer);
 
