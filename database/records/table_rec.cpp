@@ -3,6 +3,8 @@
 CTableRec::CTableRec(LONG table_id, BOOL writable, const char* driver)
     : CBDETCursor(table_id, writable ? 0 : 1, driver, 1) {}
 
+CTableRec::CTableRec(std::unique_ptr<dbengine::Cursor> answer) : CBDETCursor(std::move(answer)) {}
+
 bool CTableRec::Applies(const FieldGroup& group) const {
   if (group.exact_fields) return FieldCount() == group.exact_fields;
   return FieldCount() >= group.min_fields;

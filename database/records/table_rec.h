@@ -5,6 +5,7 @@
 // defaults of such a group before each read. CFKTableRec adds the key columns of tables keyed by a
 // foodstuff key.
 
+#include <memory>
 #include <vector>
 
 #include "common/arrays/chunk_buffer.h"
@@ -48,6 +49,8 @@ inline FieldBinding Chunks(SHORT n, CChunkBuffer& m) { return {n, FieldKind::chu
 class CTableRec : public CBDETCursor {
  public:
   CTableRec(LONG table_id, BOOL writable, const char* driver = "PARADOX");
+  // A query's answer, read-only: its fields are numbered in the order of the query's field list.
+  explicit CTableRec(std::unique_ptr<dbengine::Cursor> answer);
 
   BOOL GetFields() override;
   BOOL PrePutFields() override;
