@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "backup/archive_format.h"
@@ -287,4 +289,94 @@ TEST(ArchiveReader, MissingFileReportsThatItCannotBeRead) {
   CArchiveFieldReader reader;
   EXPECT_EQ(0, reader.Open("/nonexistent/part.txt"));
   EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "Kann nicht aus Datei /nonexistent/part.txt lesen!"));
+}
+
+// What a restore sees of a text part, one case a row: the part and what its reading observes.
+TEST(ArchiveTextPart, EdgeCasesOfReading) {
+  const auto tags = [](CArchiveFieldReader& r) {
+    std::string seen;
+    for (CString tag; r.GetLine(tag);) seen += tag.str() + "@" + std::to_string(r.m_line) + " ";
+    return seen;
+  };
+  const auto keys = [](CArchiveFieldReader& r) {
+    std::string seen;
+    CArchiveKeyRule rule;
+    ArchiveHead head;
+    CFK key;
+    for (bool at_end = false; r.ReadHead(head, at_end);)
+      seen += !rule.Apply(head, key) ? "fails|" : key.GetTypeChar() ? key.GetKeyText().str() + "|" : "no key|";
+    return seen;
+  };
+  const auto token = [](CArchiveFieldReader& r, const std::function<std::string(CArchiveFieldReader&)>& read) {
+    std::string seen;
+    CString tag;
+    while (r.GetLine(tag) && tag != "@") seen += read(r) + " ";
+    return seen;
+  };
+  const auto text = [](BOOL trim_left) {
+    return [trim_left](CArchiveFieldReader& r) {
+      CString value;
+      return r.GetString(value, trim_left, 80, nullptr, 0) ? "[" + value.str() + "]" : std::string("fails");
+    };
+  };
+  const auto number = [](double minimum) {
+    return [minimum](CArchiveFieldReader& r) {
+      double value = -1;
+      const BOOL read = r.GetNumber(value, minimum, 100);
+      char out[32];
+      std::snprintf(out, sizeof out, "%g", value);
+      return read ? std::string(out) : std::string("fails");
+    };
+  };
+  const auto yes_no = [](CArchiveFieldReader& r) {
+    BOOL flag = 7;
+    return r.GetYesNo(flag, 0) ? std::to_string(flag) : std::string("fails");
+  };
+  const auto version = [](CArchiveFieldReader& r) {
+    return "version " + std::to_string(r.m_version) + " level " + std::to_string(r.m_level);
+  };
+  const std::string long_notes(9000, 'x');
+  struct Case {
+    const char* what;
+    std::string part;
+    std::function<std::string(CArchiveFieldReader&)> read;
+    std::string seen;
+  } cases[] = {
+      {"no version line: version 1, the first line is data", "KU 0000000007\r\nbs Tasse\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return version(r) + ": " + tags(r); }, "version 1 level 1: KU@1 bs@2 @@3 "},
+      {"version 5 is level 2", "Version=5\r\n@\r\n", version, "version 5 level 2"},
+      {"version 9 is its own level", "Version=9\r\n@\r\n", version, "version 9 level 9"},
+      {"texts trimmed on the left", "Version=6\r\ntx _\r\ntx __zwei\r\ntx drei_kurze_Worte\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return token(r, text(1)); }, "[] [zwei] [drei kurze Worte] "},
+      {"texts as they stand", "Version=6\r\ntx drei_kurze_Worte\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return token(r, text(0)); }, "[drei kurze Worte] "},
+      {"numbers take a comma, not a point", "Version=6\r\nnu 12,5\r\nnu 12.5\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return token(r, number(-100)); }, "12.5 fails "},
+      {"a number below the minimum is the minimum", "Version=6\r\nnu -3\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return token(r, number(0)); }, "0 "},
+      {"yes in either case, no word", "Version=6\r\nyn j\r\nyn J\r\nyn JA\r\n@\r\n",
+       [&](CArchiveFieldReader& r) { return token(r, yes_no); }, "1 1 fails "},
+      {"records without blank lines", "Version=6\r\nKU 1\r\nbs Tasse\r\n@\r\nKU 2\r\n@\r\n", tags,
+       "KU@2 bs@3 @@4 KU@5 @@6 "},
+      {"blank lines change only the line numbers", "Version=6\r\nKU 1\r\n\r\nbs Tasse\r\n@\r\n\r\nKU 2\r\n@\r\n", tags,
+       "KU@2 bs@4 @@5 KU@7 @@8 "},
+      {"a code alone keeps the type and provider read before", "Version=6\r\nUT U A0 0012345\r\nUT 0012346\r\n", keys,
+       "U A0 0012345|U A0 0012346|"},
+      {"a recipe code takes category and group", "Version=6\r\nPR RA0\r\nRG 1\r\nRR 00042\r\n", keys,
+       "no key|no key|R A0 0100042|"},
+      {"a line of 9000 characters is one line", "Version=6\r\ntx " + long_notes + "\r\n@\r\n",
+       [&](CArchiveFieldReader& r) {
+         return token(r, [](CArchiveFieldReader& line) {
+           CString value;
+           line.GetString(value, 0, 20000, nullptr, 0);
+           return std::to_string(value.GetLength()) + (value.str() == std::string(9000, 'x') ? " x" : " other");
+         });
+       },
+       "9000 x "},
+  };
+  for (const Case& c : cases) {
+    CArchiveFieldReader reader;
+    ASSERT_EQ(1, reader.Open(WriteTextPart(c.part).c_str())) << c.what;
+    EXPECT_EQ(c.seen, c.read(reader)) << c.what;
+  }
 }
