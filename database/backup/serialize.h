@@ -157,6 +157,9 @@ class CKLSerialize {
   BOOL SerOutToWorklistRecipe(const CFK& key);
   BOOL SerOutToWorklistStdd(const CFK& key);
   BOOL SerOutToWorklistCust(HWND owner, const CFK& key);
+  // The recipes and own foods of the plans of the client key's session, or of all its sessions.
+  static std::vector<CFK> PlannedFoods(HWND owner, const CFK& key);
+  BOOL WithPlannedFoods(const std::vector<CFK>& planned, BOOL running);
   BOOL SerOutToWorklistOneRG(const CString& provider, char group);
   BOOL SerOutToWorklistAllRecipe();
 

@@ -3,6 +3,8 @@
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "core/module_tag.h"
+#include "protocols/stored_plan.h"
+#include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
@@ -136,8 +138,33 @@ BOOL CKLSerialize::SerOutToWorklistStdd(const CFK& key) {
   return ok;
 }
 
+std::vector<CFK> CKLSerialize::PlannedFoods(HWND owner, const CFK& key) {
+  std::vector<CFK> planned;
+  if (!IsBlankText(key.GetVersion())) {
+    CollectPlanFoodKeys(owner, key, planned);
+    return planned;
+  }
+  CSitzungRec sessions(0);
+  if (sessions.IsOpen() && ClientParts::Of(key).RangeOn(sessions) && !sessions.IsEmpty())
+    for (BOOL more = sessions.First(); more; more = sessions.Next()) CollectPlanFoodKeys(owner, sessions, planned);
+  return planned;
+}
+
+// Every planned food is visited; a failed recipe walk fails the client.
+BOOL CKLSerialize::WithPlannedFoods(const std::vector<CFK>& planned, BOOL running) {
+  if (!running) return 0;
+  BOOL ok = 1;
+  for (const CFK& food : planned) {
+    if (food.GetArtChar() == '0')
+      ok = SerOutToWorklistRecipe(food) && ok;
+    else
+      AddToWorklist(food);
+  }
+  return ok;
+}
+
 BOOL CKLSerialize::SerOutToWorklistCust(HWND owner, const CFK& key) {
-  (void)owner;
+  const std::vector<CFK> planned = PlannedFoods(owner, key);
   AddToWorklist(key);
   if (!SerDbOpen(0x3F81)) return 0;
   CKundeRec& clients = *m_kunde;
@@ -183,7 +210,7 @@ BOOL CKLSerialize::SerOutToWorklistCust(HWND owner, const CFK& key) {
     if (!running) return 0;
     if (!walk_rows(running)) return 0;
     rows.ResetRange();
-    return running;
+    return WithPlannedFoods(planned, running);
   }
   CSitzungRec& sessions = *m_sitzung;
   const CString version = key.GetVersion();
@@ -212,7 +239,8 @@ BOOL CKLSerialize::SerOutToWorklistCust(HWND owner, const CFK& key) {
       rows.ResetRange();
     }
   }
-  return session_error ? 0 : running;
+  if (session_error) return 0;
+  return WithPlannedFoods(planned, running);
 }
 
 BOOL CKLSerialize::SerOutToWorklistOneRG(const CString& provider, char group) {

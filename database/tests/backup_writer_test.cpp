@@ -2,6 +2,7 @@
 // worklists, and the entry's temporary name that keeps an earlier archive safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,15 @@
 #include "backup/serialize.h"
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
+#include "common/plan/plan_headline.h"
+#include "common/plan/plan_items.h"
+#include "common/plan/velmo_main.h"
 #include "core/bde_database.h"
 #include "dbengine/dbengine.h"
+#include "framework/archive.h"
+#include "framework/file.h"
+#include "progress/recording_presenter.h"
+#include "protocols/stored_plan.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
@@ -399,4 +407,121 @@ TEST_F(BackupWriter, ProtocolWithAFailedRecipeWalkFailsAfterAllPositions) {
   CKLSerialize writer(nullptr, 0, 100);
   EXPECT_EQ(0, writer.SerOutToWorklistStdd(Key('S', "A0", "PROT1")));
   EXPECT_TRUE(writer.Worklist().Contains(Key('B', "LS", "B101012")));
+}
+
+namespace {
+
+// A session of the fixture's client whose stored plan holds the first row under a folded day and the
+// rest under an open one.
+void StorePlan(const char* session, const std::vector<CFK>& rows) {
+  CVelmoMain plan;
+  auto* monday = new CPlanHeadlineItem(1, "Montag", 0, 0);
+  plan.AppendChain(monday);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == 1) plan.AppendChain(new CPlanHeadlineItem(1, "Dienstag", 0, 0));
+    plan.AppendChain(new CPlanFoodItem(rows[i]));
+  }
+  monday->Fold();
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(&plan);
+    ar.Close();
+  }
+  CSitzungRec row(1);
+  row.FKType = "C", row.FKProvider = "A0", row.Kunden_Nr = "00000042", row.Sitzungs_Nr = session;
+  const std::vector<BYTE> bytes = file.Bytes();
+  row.Plan.Append(bytes.data(), static_cast<DWORD>(bytes.size()));
+  ASSERT_EQ(1, row.Insert());
+}
+
+CFK Session(const char* version) {
+  CFK key;
+  key.SetParts('C', "A0", "00000042", version);
+  return key;
+}
+
+}  // namespace
+
+TEST_F(BackupWriter, PlannedFoodsAreTheRecipesAndOwnFoodsOfThePlanOnce) {
+  CFK compact;
+  compact.SetFromText("0100042", 'b');
+  const CFK recipe = Key('R', "A0", "0100042"), own = Key('X', "A0", "2000001"), unit = Key('U', "A0", "0012345");
+  StorePlan("0002", {recipe, Key('B', "LS", "B101011"), own, Key('X', "A0", "5000001"), recipe, unit, compact});
+  StorePlan("0003", {});
+  const struct {
+    CFK session;
+    BOOL result;
+    std::vector<CFK> keys;
+  } cases[] = {
+      {Session("0002"), 1, {recipe, own, unit, compact}},
+      {Session("0003"), 1, {}},
+      {Session("0001"), 0, {}},  // its plan data are no plan
+      {Session("0009"), 0, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CFK> keys;
+    EXPECT_EQ(c.result, CollectPlanFoodKeys(0, c.session, keys)) << c.session.GetKeyText();
+    EXPECT_EQ(c.keys, keys) << c.session.GetKeyText();
+  }
+}
+
+TEST_F(BackupWriter, LoadingALargePlanShowsItsProgress) {
+  for (auto [session, rows] : {std::pair{"0002", 62}, {"0003", 63}}) {
+    std::vector<CFK> keys;
+    for (int i = 0; i < rows; ++i) keys.push_back(Key('B', "LS", ("B1" + std::to_string(10000 + i)).c_str()));
+    StorePlan(session, keys);
+  }
+  for (auto [session, shown] : {std::pair{"0002", false}, {"0003", true}}) {
+    progress::RecordingPresenter presenter;
+    std::vector<CFK> keys;
+    EXPECT_EQ(1, CollectPlanFoodKeys(0, Session(session), keys));
+    if (!shown) {
+      EXPECT_TRUE(presenter.events.empty()) << "64 items load without a bar";
+      continue;
+    }
+    EXPECT_EQ((std::vector<std::string>{"open Plan C A0 00000042 laden|", "close"}), presenter.events);
+    ASSERT_EQ(65u, presenter.texts.size());
+    EXPECT_EQ("1 von 65", presenter.texts.front());
+    EXPECT_EQ("65 von 65", presenter.texts.back());
+    EXPECT_EQ(100, presenter.positions.back());
+  }
+}
+
+TEST_F(BackupWriter, ClientWorklistTakesThePlannedFoodsOfOneOrEverySession) {
+  const CFK outer = Key('R', "A0", "0100043"), inner = Key('R', "A0", "0100042"), own = Key('X', "A0", "2000002");
+  StorePlan("0002", {outer, Key('X', "A0", "2000001")});
+  StorePlan("0003", {own});
+  const CFK consumed = Key('B', "LS", "B101011");
+  const struct {
+    CFK client;
+    std::vector<CFK> present, absent;
+  } cases[] = {
+      {Session("0002"), {outer, inner, Key('X', "A0", "2000001")}, {own, consumed}},
+      {Session("    "), {outer, inner, own, consumed}, {}},
+  };
+  for (const auto& c : cases) {
+    CKLSerialize writer(nullptr, 0, 100);
+    EXPECT_EQ(1, writer.SerOutToWorklistCust(0, c.client)) << c.client.GetKeyText();
+    const std::vector<CFK> keys = writer.Worklist().Keys();
+    const auto at = [&](const CFK& key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
+    for (const CFK& key : c.present) {
+      EXPECT_TRUE(writer.Worklist().Contains(key)) << key.GetKeyText();
+      EXPECT_LT(at(key), at(c.client)) << key.GetKeyText() << " is restored before the client";
+    }
+    for (const CFK& key : c.absent) EXPECT_FALSE(writer.Worklist().Contains(key)) << key.GetKeyText();
+    EXPECT_LT(at(inner), at(outer));
+  }
+}
+
+TEST_F(BackupWriter, AFailedPlannedRecipeFailsTheClientAfterAllPlannedFoods) {
+  const CFK own = Key('X', "A0", "2000002");
+  StorePlan("0002", {Key('R', "A0", "0100043"), own});
+  // Ingredients without their index: every recipe walk fails.
+  CBDEDatabase::Instance().Close();
+  records_test::MakeFirst(100004, 18);
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  CKLSerialize writer(nullptr, 0, 100);
+  EXPECT_EQ(0, writer.SerOutToWorklistCust(0, Session("0002")));
+  EXPECT_TRUE(writer.Worklist().Contains(own));
 }
