@@ -44,7 +44,7 @@ std::string Columns(std::initializer_list<const CString*> columns) {
 void RecipeProgress::Add(long count) {
   total += count;
   if (!bar_open && total > kBarThreshold) {
-    KDProgressBarInit(owner, 0, T(9900002), "");
+    KDProgressBarInit(owner, 0, T(title), "");
     bar_open = true;
   }
 }

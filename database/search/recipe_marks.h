@@ -8,9 +8,11 @@ class CRezGrpRec;
 class CRezRezRec;
 class CRezZutRec;
 
-// The progress of the recipes' entry: the bar opens once the count passes 128 steps.
+// The progress of the entries of recipes (or own foods) into the search tables: the bar, titled by the
+// text of the id, opens once the count passes 128 steps.
 struct RecipeProgress {
   HWND owner = 0;
+  LONG title = 9900002;
   bool bar_open = false;
   long total = 0;
   long step = 0;

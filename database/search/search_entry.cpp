@@ -76,14 +76,6 @@ bool ExtensionIsSearchable(const KeyParts& parts, CString& name) {
   return HasEnteredValue(values, foods);
 }
 
-// The key columns of a kind or group row: type and provider only in the newer layout.
-template <typename Rec>
-void SetKindColumns(Rec& rec, const KeyParts& parts) {
-  rec.FKType = rec.GetLayoutMode() == 2 ? parts.type : CString();
-  rec.FKProvider = rec.GetLayoutMode() == 2 ? parts.provider : CString();
-  rec.Art = parts.art;
-}
-
 CString RecipeGroupName(const KeyParts& parts) {
   CRezGrpRec groups(0);
   if (!groups.IsOpen()) return CString();

@@ -6,6 +6,7 @@
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
+#include "nutrients/food_keys.h"
 
 class CBlsKurzRec;
 
@@ -18,3 +19,11 @@ void ComposeSearchRow(CBlsKurzRec& row, const CFK& key, const CString& name, SHO
 // Writes the food's row into the open writable search table: modifies its row when it has one, inserts
 // one otherwise. The write's outcome (1 or 0).
 BOOL WriteSearchRow(CBlsKurzRec& table, const CFK& key, const CString& name, SHORT version = kSearchRowVersion);
+
+// The key columns of a kind or group row: type and provider only in the newer layout.
+template <typename Rec>
+void SetKindColumns(Rec& rec, const KeyParts& parts) {
+  rec.FKType = rec.GetLayoutMode() == 2 ? parts.type : CString();
+  rec.FKProvider = rec.GetLayoutMode() == 2 ? parts.provider : CString();
+  rec.Art = parts.art;
+}

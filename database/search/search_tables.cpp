@@ -13,7 +13,6 @@
 #include "brunok/brunok.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"
-#include "dbengine/unit_of_work.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "nutrients/food_keys.h"
@@ -21,6 +20,7 @@
 #include "records/food_table_views.h"
 #include "records/search_recs.h"
 #include "search/search_row.h"
+#include "search/search_unit.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "zentor/zentor.h"
@@ -44,31 +44,7 @@ Language InstallationLanguage() {
 
 bool Below(const CString& text, const char* bound) { return std::strcmp(text.c_str(), bound) < 0; }
 
-std::string TablePath(LONG id) {
-  char path[261] = {};
-  KTGetTrueTableName(id, path);
-  return framework::HostPath(path);
-}
-
 void Report(LONG code, const char* text) { E1(kBrunokModule, kFunction, code, text); }
-
-// The writes of one table's rebuild, committed together or not at all.
-class Rebuild {
- public:
-  explicit Rebuild(LONG table_id) { dbengine::UnitOfWork::Begin({TablePath(table_id)}, unit_); }
-  LONG Finish(LONG result) {
-    if (!unit_) return result;
-    std::unique_ptr<dbengine::UnitOfWork> unit = std::move(unit_);
-    if (result != 0) {
-      unit->Rollback();
-      return result;
-    }
-    return unit->Commit() == dbengine::code::ok ? 0 : result;
-  }
-
- private:
-  std::unique_ptr<dbengine::UnitOfWork> unit_;
-};
 
 // The bar of the whole build: opened once for a large food table, moved in steps, closed at the end.
 class Progress {
@@ -185,12 +161,12 @@ LONG CopyIntoTemplate(LONG mask_id, LONG code, LONG result_code, bool second_rep
 LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState& state) {
   LONG result = 0;
   {
-    Rebuild unit(kBlsKurz);
+    SearchTablesUnit unit({kBlsKurz});
     {
       CBlsKurzRec table(1);
       if (!table.IsOpen() || !table.DeleteAll()) {
         Report(18, T(kBlsKurz));
-        return unit.Finish(88000013);
+        return unit.Finish(88000013, 88000014);
       }
       const LONG total = food.GetRecordCount();
       if (total > kBarThreshold) state.progress.Open(state.owner);
@@ -213,7 +189,7 @@ LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState&
                                .c_str());
       }
     }
-    result = unit.Finish(result);
+    result = unit.Finish(result, 88000014);
   }
   if (food.Last() && TrimRightSet(food.Code, " ") == "Y999242" && TrimRightSet(food.VersionText, " ") == "II.3")
     state.drop_old_kinds = true;
@@ -277,20 +253,20 @@ bool DeleteRows(Rec& rec, const std::vector<RowKey>& keys, bool with_group) {
 }
 
 LONG BuildGroups(BuildState& state) {
-  Rebuild unit(kGruppen);
+  SearchTablesUnit unit({kGruppen});
   LONG result = 0;
   {
     CGruppenRec groups(1);
     if (!groups.IsOpen()) {
       Report(52, T(kGruppen));
-      return unit.Finish(88000016);
+      return unit.Finish(88000016, 88000023);
     }
-    if (groups.FieldCount() < 4) return unit.Finish(Unusable(88000017));
+    if (groups.FieldCount() < 4) return unit.Finish(Unusable(88000017), 88000023);
     bool unreadable = false;
-    if (NamesCurrent(groups, state.language, unreadable)) return unit.Finish(0);
+    if (NamesCurrent(groups, state.language, unreadable)) return unit.Finish(0, 88000023);
     if (unreadable) {
       Report(19, T(kGruppen));
-      return unit.Finish(88000018);
+      return unit.Finish(88000018, 88000023);
     }
     const LONG count = groups.GetRecordCount();
     state.progress.SetText("Gruppen einrichen " + std::to_string(count) + " m\xF6gliche Eintr\xE4ge");
@@ -298,7 +274,7 @@ LONG BuildGroups(BuildState& state) {
     long n = 0;
     if (!groups.First()) {
       Report(34, T(kGruppen));
-      return unit.Finish(88000019);
+      return unit.Finish(88000019, 88000023);
     }
     // 1. The user's foods and recipes (kinds below "A") go; they are entered again afterwards.
     // 2. German only: the groups of kind "A" with a letter as group.
@@ -315,7 +291,7 @@ LONG BuildGroups(BuildState& state) {
     }
     if (!DeleteRows(groups, gone, true)) {
       Report(13, T(kGruppen));
-      return unit.Finish(88000020);
+      return unit.Finish(88000020, 88000023);
     }
     // 3. The shown name becomes the language's.
     for (BOOL more = groups.First(); more && result == 0; more = groups.Next()) {
@@ -330,26 +306,26 @@ LONG BuildGroups(BuildState& state) {
       }
     }
   }
-  result = unit.Finish(result);
+  result = unit.Finish(result, 88000023);
   if (result != 0) return result;
   return CopyIntoTemplate(103021, 7, 88000024, false);
 }
 
 LONG BuildKinds(BuildState& state) {
-  Rebuild unit(kArten);
+  SearchTablesUnit unit({kArten});
   LONG result = 0;
   {
     CArtenRec kinds(1);
     if (!kinds.IsOpen()) {
       Report(52, T(kArten));
-      return unit.Finish(88000025);
+      return unit.Finish(88000025, 88000030);
     }
-    if (kinds.FieldCount() < 4) return unit.Finish(Unusable(88000026));
+    if (kinds.FieldCount() < 4) return unit.Finish(Unusable(88000026), 88000030);
     bool unreadable = false;
     const bool current = NamesCurrent(kinds, state.language, unreadable);
     if (unreadable) {
       Report(19, T(kArten));
-      return unit.Finish(88000027);
+      return unit.Finish(88000027, 88000030);
     }
     if (!current) {
       const LONG count = kinds.GetRecordCount();
@@ -357,7 +333,7 @@ LONG BuildKinds(BuildState& state) {
       long n = 0;
       if (!kinds.First()) {
         Report(34, T(kArten));
-        return unit.Finish(88000028);
+        return unit.Finish(88000028, 88000030);
       }
       const char* bound = state.recipe_group_kind_a ? "A" : "B";
       std::vector<RowKey> gone;
@@ -369,7 +345,7 @@ LONG BuildKinds(BuildState& state) {
       }
       if (!DeleteRows(kinds, gone, false)) {
         Report(13, T(kArten));
-        return unit.Finish(88000029);
+        return unit.Finish(88000029, 88000030);
       }
       for (BOOL more = kinds.First(); more && result == 0; more = kinds.Next()) {
         state.progress.Step(++n, count, " - 1. " + Columns(kinds.FKType, kinds.FKProvider, kinds.Art, ""));
@@ -388,9 +364,9 @@ LONG BuildKinds(BuildState& state) {
         const RowKey key{"B", "LS", art, ""};
         if (FindRow(kinds, key, false)) kinds.Delete();
       }
-    if (current && !state.drop_old_kinds) return unit.Finish(0);
+    if (current && !state.drop_old_kinds) return unit.Finish(0, 88000030);
   }
-  result = unit.Finish(result);
+  result = unit.Finish(result, 88000030);
   if (result != 0) return result;
   return CopyIntoTemplate(103020, 7, 88000031, false);
 }

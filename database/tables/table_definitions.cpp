@@ -344,7 +344,7 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Gruppe", 'a', kGruppe},
            {"Allergene", 'a', kFlags},
            {"Spuren", 'a', kFlags}},
-          {1, 2, 3}));
+          {1, 2, 3}, {{"AG_Index", {1, 2, 9, 10}, false}}));
   add(100001, "CBlsExtIRec",
       Def({{"FKType", 'a', kType},
            {"FKProvider", 'a', kProvider},
@@ -363,7 +363,7 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Name", 'a', kName},
            {"Marke", 'a', kType},
            {"Wert7", 's'}},
-          {1, 2, 3, 4}, {{"A_GDirty_Index", {1, 6, 3, 4}, false}}));
+          {1, 2, 3, 4}, {{"A_GDirty_Index", {1, 2, 3, 4, 6}, false}}));
   add(100003, "CRezRezRec",
       Def({{"FKType", 'a', kType},
            {"FKProvider", 'a', kProvider},
@@ -379,7 +379,7 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Marke1", 'a', kType},
            {"Marke2", 'a', kType},
            {"AnzahlZutaten", 's'}},
-          {1, 2, 3, 4, 5}, {{"AG_Z_Index", {1, 3, 4, 12}, false}}));
+          {1, 2, 3, 4, 5}, {{"AG_Z_Index", {1, 2, 3, 4, 14}, false}}));
   add(100004, "CRezZutRec",
       Def({{"FKType", 'a', kType},
            {"FKProvider", 'a', kProvider},

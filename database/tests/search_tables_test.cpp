@@ -2,18 +2,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "brunok/brunok.h"
 #include "food_table_file.h"
+#include "framework/ansi_literal.h"
 #include "framework/host_path.h"
+#include "nutrient_fixture.h"
+#include "records/food_extension_recs.h"
+#include "records/recipe_recs.h"
 #include "records/search_recs.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/template_folders.h"
 #include "test_paths.h"
+#include "win/folders.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -167,4 +173,217 @@ TEST_F(SearchTables, AnEmptyFoodTableFailsAndBuildsNothing) {
   EXPECT_EQ("", Listing(103002));
   fs::remove(PathOf(103003));
   EXPECT_EQ(88000011, Brunok_Init_BLSKURZ(0)) << "a missing food table as well";
+}
+
+namespace {
+
+// The tables the entry of own foods and recipes touches, in the older layout, with the indexes it uses.
+bool MakeOlderEntryTables() {
+  using nutrient_fixture::Fields;
+  using nutrient_fixture::MakeOlder;
+  const auto index = [](const char* name, std::vector<std::uint16_t> fields) {
+    dbengine::IndexDesc d;
+    d.name = name;
+    d.fields = std::move(fields);
+    return d;
+  };
+  return MakeOlder(103000, Fields({{3, 7}}), {1}) && MakeOlder(103001, Fields({{3, 8}}), {1, 2}) &&
+         MakeOlder(103002, Fields({{3, 7}}), {1, 2, 3}) &&
+         MakeOlder(100000, {3, 4, 8, 9, 10, 11}, {1}, {index("AG_Index", {4, 5})}) &&
+         MakeOlder(100002, Fields({{3, 7}}), {1, 2}, {index("A_GDirty_Index", {1, 2, 4})}) &&
+         MakeOlder(100003, Fields({{3, 14}}), {1, 2, 3}, {index("AG_Z_Index", {1, 2, 12})}) &&
+         MakeOlder(100004, Fields({{3, 6}, {9, 12}}), {1, 2, 3, 4}, {nutrient_fixture::IngredientIndex({5, 6, 7})});
+}
+
+void AddOwnFood(int layout, const char* code, const char* name) {
+  CBlsExtSRec food(1);
+  if (layout == 2) food.FKType = "X", food.FKProvider = "A0";
+  food.Code = code;
+  food.FoodName = name;
+  food.Kind = CString(code[0]);
+  food.Group = CString(code[1]);
+  ASSERT_EQ(1, food.Insert()) << code;
+}
+
+void AddRecipeGroup(int layout, const char* group, const char* name) {
+  CRezGrpRec rec(1);
+  if (layout == 2) rec.FKType = "R", rec.FKProvider = "A0";
+  rec.Art = "0";
+  rec.Gruppe = group;
+  rec.GroupName = name;
+  ASSERT_EQ(1, rec.Insert()) << group;
+}
+
+// Placeholder rows: their first key column is "-".
+template <typename Rec>
+void AddPlaceholder(int layout) {
+  Rec rec(1);
+  if (layout == 2)
+    rec.FKType = "-", rec.FKProvider = "A0";
+  else
+    rec.Art = "-";
+  rec.Gruppe = "9";
+  ASSERT_EQ(1, rec.Insert());
+}
+
+// Own foods of two kinds; recipe group 1 with a recipe with and one without ingredients, group 2 with a
+// recipe without, group 3 without recipes; placeholders among the recipes and ingredients.
+void WriteUserData(int layout) {
+  AddOwnFood(layout, "2000001", "Eiweißpulver"_ansi);
+  AddOwnFood(layout, "2000002", "Fruchtmus");
+  AddOwnFood(layout, "3100001", "Kräutersalz"_ansi);
+  nutrient_fixture::Writer writer(layout);
+  writer.Recipe("0100001", "Zuckerteig", 100, 200);
+  writer.Ingredient("0100001", 1, 'B', "B100001", 50);
+  writer.Recipe("0100002", "Leerer Teig", 100, 100);
+  writer.Recipe("0200001", "Nur Name", 100, 100);
+  ASSERT_TRUE(writer.ok());
+  AddRecipeGroup(layout, "1", "Teige");
+  AddRecipeGroup(layout, "2", "Ohne Zutaten");
+  AddRecipeGroup(layout, "3", "Leer");
+  AddPlaceholder<CRezZutRec>(layout);
+  AddPlaceholder<CRezRezRec>(layout);
+}
+
+std::string RecipeMarkListing() {
+  std::string out;
+  CRezGrpRec groups(0);
+  for (BOOL more = groups.First(); more; more = groups.Next())
+    out += std::string(groups.Gruppe.c_str()) + "=" + groups.Mark.c_str() + " ";
+  CRezRezRec recipes(0);
+  for (BOOL more = recipes.First(); more; more = recipes.Next())
+    out += std::string(recipes.Gruppe.c_str()) + recipes.Ident.c_str() + ":" + std::to_string(recipes.IngredientCount) +
+           recipes.Mark1.c_str() + recipes.Mark2.c_str() + " ";
+  return out;
+}
+
+std::string AllListings() {
+  return "BLSKURZ\n" + Listing(103002) + "GRUPPEN\n" + Listing(103001) + "ARTEN\n" + Listing(103000) + "MARKS\n" +
+         RecipeMarkListing() + "\n";
+}
+
+class UserEntries : public SearchTables, public ::testing::WithParamInterface<int> {
+ protected:
+  void Build() {
+    if (GetParam() == 1) {
+      ASSERT_TRUE(MakeOlderEntryTables());
+    }
+    WriteFoods({{"B100001", "Brot", "Bread", "II.3"}, {"D077000", "Marke", "Mark", "II.3"}});
+    WriteDelivered();
+    WriteUserData(GetParam());
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    ASSERT_EQ(0, Brunok_Init_Recipes_And_BLS_Extension(0));
+  }
+};
+
+}  // namespace
+
+// The search tables after the build and the entry of own foods and recipes, in both layouts: every own
+// food with its kind and group, the recipe with ingredients with its group and the kind of recipes; the
+// recipes and groups marked; the placeholders gone.
+TEST_P(UserEntries, OwnFoodsAndRecipesWithIngredientsAreEntered) {
+  Build();
+  const std::string golden = GetParam() == 2 ? "entries_layout2.txt" : "entries_layout1.txt";
+  EXPECT_EQ(Golden(golden.c_str()), AllListings());
+  CRezZutRec ingredients(0);
+  EXPECT_FALSE(ingredients.FindKey1("-")) << "the placeholder went";
+  // A second run finds everything entered and changes no listing.
+  const std::string before = AllListings();
+  EXPECT_EQ(0, Brunok_Init_Recipes_And_BLS_Extension(0));
+  EXPECT_EQ(before, AllListings());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, UserEntries, ::testing::Values(2, 1));
+
+namespace {
+
+// A change after the first entry, then the entry again; what the listings must (not) hold afterwards.
+struct EntryCase {
+  const char* name;
+  std::function<void()> change;
+  std::vector<std::string> present, absent;
+  std::string marks;  // empty: not checked
+};
+
+bool Holds(const std::string& listing, const std::string& line) {
+  return ("\n" + listing).find("\n" + line + "\n") != std::string::npos;
+}
+
+void DeleteOwnFood(const char* code) {
+  CBlsExtSRec foods(1);
+  ASSERT_TRUE(foods.FindKey3("X", "A0", code));
+  ASSERT_EQ(1, foods.Delete());
+}
+
+void AddGroupRow(const char* art, const char* group) {
+  CGruppenRec groups(1);
+  groups.FKType = "X", groups.FKProvider = "A0", groups.Art = art, groups.Gruppe = group, groups.Name = "alt";
+  ASSERT_EQ(1, groups.Insert());
+}
+
+}  // namespace
+
+TEST_F(SearchTables, TheEntryOfOwnFoodsAndRecipesFollowsTheirChanges) {
+  const std::vector<EntryCase> cases = {
+      {"an own food deleted: its entry, group and kind go when no other own food uses them",
+       [] { DeleteOwnFood("3100001"); },
+       {"X|A0|2|0|00001|3|Eiwei\xDFpulver", "X|A0|2|0|BLS-Erweiterung", "X|A0|2|BLS-Erweiterung"},
+       {"X|A0|3|1|00001|3|Kr\xE4utersalz", "X|A0|3|1|BLS-Erweiterung", "X|A0|3|BLS-Erweiterung"},
+       ""},
+      {"an own food deleted: its group and kind stay for another own food",
+       [] { DeleteOwnFood("2000002"); },
+       {"X|A0|2|0|00001|3|Eiwei\xDFpulver", "X|A0|2|0|BLS-Erweiterung", "X|A0|2|BLS-Erweiterung"},
+       {"X|A0|2|0|00002|3|Fruchtmus"},
+       ""},
+      {"an own food renamed: its entry takes the name",
+       [] {
+         CBlsExtSRec foods(1);
+         ASSERT_TRUE(foods.FindKey3("X", "A0", "2000002"));
+         foods.FoodName = "Apfelmus";
+         ASSERT_EQ(1, foods.Modify());
+       },
+       {"X|A0|2|0|00002|3|Apfelmus"},
+       {"X|A0|2|0|00002|3|Fruchtmus"},
+       ""},
+      {"two stale groups in a row: both go in one run",
+       [] {
+         AddGroupRow("2", "5");
+         AddGroupRow("2", "6");
+       },
+       {"X|A0|2|0|BLS-Erweiterung"},
+       {"X|A0|2|5|alt", "X|A0|2|6|alt"},
+       ""},
+      {"no recipe with ingredients any more: no recipe entry, group or kind",
+       [] {
+         CRezZutRec ingredients(1);
+         ASSERT_EQ(1, ingredients.DeleteAll());
+       },
+       {},
+       {"R|A0|0|1|00001|3|Zuckerteig", "R|A0|0|1|Teige", "R|A0|0|Rezepte"},
+       "1=* 2=* 3=+ 100001:0++ 100002:0++ 200001:0++ "},
+      {"a placeholder ingredient: deleted before the counting, the entry answers 0",
+       [] { AddPlaceholder<CRezZutRec>(2); },
+       {"R|A0|0|1|00001|3|Zuckerteig", "R|A0|0|1|Teige", "R|A0|0|Rezepte"},
+       {},
+       "1= 2=* 3=+ 100001:1 100002:0++ 200001:0++ "},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    for (const auto& entry : fs::directory_iterator(win::DataRoot())) fs::remove_all(entry.path());
+    SetUp();
+    WriteFoods({{"B100001", "Brot", "Bread", "II.3"}, {"D077000", "Marke", "Mark", "II.3"}});
+    WriteDelivered();
+    WriteUserData(2);
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    ASSERT_EQ(0, Brunok_Init_Recipes_And_BLS_Extension(0));
+    c.change();
+    ASSERT_EQ(0, Brunok_Init_Recipes_And_BLS_Extension(0));
+    const std::string listing = Listing(103002) + Listing(103001) + Listing(103000);
+    for (const std::string& line : c.present) EXPECT_TRUE(Holds(listing, line)) << line << "\n" << listing;
+    for (const std::string& line : c.absent) EXPECT_FALSE(Holds(listing, line)) << line << "\n" << listing;
+    if (!c.marks.empty()) {
+      EXPECT_EQ(c.marks, RecipeMarkListing());
+    }
+  }
 }

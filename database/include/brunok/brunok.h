@@ -911,3 +911,8 @@ BRUNOK_API LONG BrunokClientSearch(const ClientSearchCriteria* clients, const Se
 BRUNOK_API void BrunokClientSearchRemoveErgList(CPointerArray* keys, CPointerArray* lines);
 // Diagnostic: one box listing each entry of a client or session list as its key text and its name.
 BRUNOK_API void DumpNumFK(const CPointerArray* entries);
+
+// ---- Search tables: own foods and recipes ----
+// Enters the user's own foods, then the recipes with ingredients, with their groups and kinds into
+// BLSKURZ, GRUPPEN and ARTEN; 0 or the code of the failed step (2300 to 3103, 7211 to 7241, 8002 to 8017).
+BRUNOK_API LONG Brunok_Init_Recipes_And_BLS_Extension(HWND owner);
