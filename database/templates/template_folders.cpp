@@ -9,6 +9,7 @@
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/delivered_kinds.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ bool CreateIn(const std::string& folder, const std::string& name, const TableDef
   const std::string path = (fs::path(folder) / name).string();
   std::error_code error;
   if (fs::exists(path, error)) return true;
-  return CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition.def, false));
+  // The temporary folder's templates hold the delivered kinds and groups.
+  if (!CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition.def, false))) return false;
+  if (WriteDeliveredRows(definition.table_id, path)) return true;
+  fs::remove(path, error);  // made again by the next call
+  return false;
 }
 
 bool CreateTemplate(const Template& t) {

@@ -48,11 +48,20 @@ std::string ConfigFolder() {
 std::string RuntimeFolder() {
   const std::string root = TestRoot();
   std::string folder;
-  if (!root.empty()) folder = root + "/runtime";
-  else if (const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty()) folder = runtime + "/quillar";
-  else folder = "/tmp/quillar-" + std::to_string(getuid());
+  if (!root.empty())
+    folder = root + "/runtime";
+  else if (const std::string runtime = FromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
+    folder = runtime + "/quillar";
+  else
+    folder = "/tmp/quillar-" + std::to_string(getuid());
   EnsurePrivateFolder(folder);
   return folder;
+}
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.parent_path().string();
 }
 
 bool EnsureFolder(const std::string& path) {

@@ -1,0 +1,89 @@
+#include "templates/delivered_kinds.h"
+
+#include <iterator>
+#include <memory>
+
+#include "core/bde_database.h"
+#include "dbengine/cursor.h"
+#include "framework/ansi_literal.h"
+
+namespace {
+
+constexpr LONG kArten = 103000, kGruppen = 103001;
+
+const DeliveredKind kRows[] = {
+    {"C", "", "Getreide und Getreideprodukte", "Cereals and cereal products", "Spannmål och spannmålsprodukter"_ansi},
+    {"D", "", "Getränke"_ansi, "Beverages", "Drycker"},
+    {"E", "", "Eier", "Eggs", "Ägg"_ansi},
+    {"F", "", "Obst", "Fruit", "Frukt"},
+    {"G", "", "Gemüse"_ansi, "Vegetables", "Grönsaker"_ansi},
+    {"H", "", "Hülsenfrüchte"_ansi, "Pulses", "Baljväxter"_ansi},
+    {"K", "", "Kartoffeln und Wurzelgemüse"_ansi, "Potatoes and roots", "Potatis och rotfrukter"},
+    {"M", "", "Milch und Milchprodukte", "Milk and milk products", "Mjölk och mjölkprodukter"_ansi},
+    {"N", "", "Nüsse und Samen"_ansi, "Nuts and seeds", "Nötter och fröer"_ansi},
+    {"P", "", "Pilze", "Mushrooms", "Svamp"},
+    {"S", "", "Zucker und Süßwaren"_ansi, "Sugar and sweets", "Socker och godis"},
+    {"T", "", "Fisch und Meeresfrüchte"_ansi, "Fish and seafood", "Fisk och skaldjur"},
+    {"U", "", "Fleisch", "Meat", "Kött"_ansi},
+    {"V", "", "Geflügel"_ansi, "Poultry", "Fågel"_ansi},
+    {"X", "", "Zusammengesetzte Lebensmittel", "Composite foods", "Sammansatta livsmedel"},
+    {"Y", "", "Zusammengesetzte Gerichte", "Composite dishes", "Sammansatta rätter"_ansi},
+    {"C", "1", "Getreidekörner"_ansi, "Grains", "Sädeskorn"_ansi},
+    {"C", "2", "Reis", "Rice", "Ris"},
+    {"C", "3", "Weizenmehl und Grieß"_ansi, "Wheat flour and semolina", "Vetemjöl och mannagryn"_ansi},
+    {"C", "4", "Mais", "Maize", "Majs"},
+    {"D", "0", "Pflanzenwässer"_ansi, "Plant waters", "Växtvatten"_ansi},
+    {"D", "1", "Säfte"_ansi, "Juices", "Juicer"},
+    {"E", "1", "Hühnereier"_ansi, "Hen's eggs", "Hönsägg"_ansi},
+    {"F", "1", "Kernobst", "Pome fruit", "Kärnfrukt"_ansi},
+    {"F", "2", "Südfrüchte"_ansi, "Tropical fruit", "Tropiska frukter"},
+    {"F", "3", "Zitrusfrüchte"_ansi, "Citrus fruit", "Citrusfrukter"},
+    {"F", "4", "Beerenobst", "Berries", "Bär"_ansi},
+    {"F", "5", "Trockenobst", "Dried fruit", "Torkad frukt"},
+    {"G", "1", "Blattgemüse und Kohl"_ansi, "Leafy vegetables and cabbage", "Bladgrönsaker och kål"_ansi},
+    {"G", "2", "Fruchtgemüse"_ansi, "Fruit vegetables", "Fruktgrönsaker"_ansi},
+    {"G", "3", "Zwiebelgemüse"_ansi, "Bulb vegetables", "Lökgrönsaker"_ansi},
+    {"H", "1", "Hülsenfrüchte, getrocknet"_ansi, "Pulses, dried", "Baljväxter, torkade"_ansi},
+    {"K", "1", "Kartoffeln und Wurzeln", "Potatoes and roots", "Potatis och rötter"_ansi},
+    {"M", "1", "Milch", "Milk", "Mjölk"_ansi},
+    {"M", "2", "Käse"_ansi, "Cheese", "Ost"},
+    {"N", "1", "Nüsse und Samen"_ansi, "Nuts and seeds", "Nötter och fröer"_ansi},
+    {"P", "1", "Speisepilze", "Edible mushrooms", "Matsvampar"},
+    {"S", "1", "Zucker", "Sugar", "Socker"},
+    {"T", "1", "Fisch", "Fish", "Fisk"},
+    {"T", "2", "Krebs- und Weichtiere", "Crustaceans and molluscs", "Kräft- och blötdjur"_ansi},
+    {"U", "1", "Rind", "Beef", "Nötkött"_ansi},
+    {"U", "2", "Schwein", "Pork", "Fläsk"_ansi},
+    {"U", "3", "Ziege", "Goat", "Get"},
+    {"U", "4", "Schaf", "Sheep", "Får"_ansi},
+    {"V", "1", "Huhn", "Chicken", "Kyckling"},
+    {"V", "2", "Pute", "Turkey", "Kalkon"},
+    {"X", "1", "Suppen", "Soups", "Soppor"},
+    {"Y", "1", "Breie", "Porridges", "Gröt"_ansi},
+};
+
+}  // namespace
+
+const DeliveredKind* DeliveredKinds(int& count) {
+  count = static_cast<int>(std::size(kRows));
+  return kRows;
+}
+
+bool WriteDeliveredRows(LONG table_id, const std::string& path) {
+  if (table_id != kArten && table_id != kGruppen) return true;
+  const bool groups = table_id == kGruppen;
+  CBDEDatabase& database = CBDEDatabase::Instance();
+  std::unique_ptr<dbengine::Cursor> cursor;
+  if (!database.Check(dbengine::OpenTable(path, "PARADOX", {}, cursor))) return false;
+  for (const DeliveredKind& row : kRows) {
+    if (groups == !row.gruppe[0]) continue;
+    // Food-table rows of the newer layout: type "B", provider "LS"; the shown name German until built.
+    dbengine::Record record = cursor->NewRecord();
+    std::uint16_t field = 1;
+    for (const char* text : {"B", "LS", row.art}) record.Put(field++, text);
+    if (groups) record.Put(field++, row.gruppe);
+    for (const char* text : {row.german, row.german, row.other, row.swedish}) record.Put(field++, text);
+    if (!database.Check(cursor->Insert(record))) return false;
+  }
+  return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The kinds and groups of the food table as delivered in the templates of the temporary folder: one
+// ARTEN row per kind and one GRUPPEN row per group, each named in German, the other language and
+// Swedish; the search-table build shows the installation's language.
+
+#include <string>
+
+#include "framework/types.h"
+
+struct DeliveredKind {
+  const char* art;
+  const char* gruppe;  // empty for a kind
+  const char* german;
+  const char* other;
+  const char* swedish;
+};
+
+// The kinds, then the groups.
+const DeliveredKind* DeliveredKinds(int& count);
+// Writes the delivered rows of ARTEN (103000) or GRUPPEN (103001) into the new empty table file at the
+// host path; another table id writes nothing. False when a row cannot be written.
+bool WriteDeliveredRows(LONG table_id, const std::string& path);

@@ -1,0 +1,50 @@
+#include "templates/demonstration_food_table.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "framework/host_path.h"
+#include "tamsil/tamsil.h"
+#include "win/folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The two breakdown files of the composite foods, then the food table itself: it is there only once
+// the others are.
+constexpr LONG kShippedFiles[] = {103007, 103009, 103003};
+constexpr LONG kFoodTable = 103003;
+
+std::string HostPathOf(LONG id) {
+  char path[261] = {};
+  KTGetTrueTableName(id, path);
+  return path[0] ? framework::HostPath(path) : std::string();
+}
+
+// Through a file beside it, so that a copy cut short never stands as the table.
+bool CopyInPlace(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  const fs::path part = to.string() + ".part";
+  if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, error)) return false;
+  fs::rename(part, to, error);
+  if (error) fs::remove(part, error);
+  return !error;
+}
+
+}  // namespace
+
+BOOL InstallDemonstrationFoodTable() {
+  const std::string table = HostPathOf(kFoodTable);
+  std::error_code error;
+  if (table.empty()) return 0;
+  if (fs::exists(table, error)) return 1;
+  const fs::path shipped = fs::path(win::ProgramFolder()) / "BLSSTAMM";
+  fs::create_directories(fs::path(table).parent_path(), error);
+  for (LONG id : kShippedFiles) {
+    const fs::path target = HostPathOf(id);
+    if (!fs::exists(target, error) && !CopyInPlace(shipped / target.filename(), target)) return 0;
+  }
+  return 1;
+}
