@@ -387,3 +387,18 @@ TEST_F(SearchTables, TheEntryOfOwnFoodsAndRecipesFollowsTheirChanges) {
     }
   }
 }
+
+// The own foods' table lacks the index the group step uses: the entry fails with that step's code, and
+// what the steps before it changed is rolled back.
+TEST_F(SearchTables, AFailedStepOfTheEntryChangesNothing) {
+  WriteFoods({{"B100001", "Brot", "Bread", "II.3"}, {"D077000", "Marke", "Mark", "II.3"}});
+  WriteDelivered();
+  WriteUserData(2);
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  ASSERT_EQ(0, Brunok_Init_Recipes_And_BLS_Extension(0));
+  const std::string before = AllListings();
+  ASSERT_TRUE(nutrient_fixture::MakeOlder(100000, nutrient_fixture::Fields({{1, 12}}), {1, 2, 3}));
+  AddOwnFood(2, "2000001", "Eiwei\xDFpulver");
+  EXPECT_EQ(2401, Brunok_Init_Recipes_And_BLS_Extension(0));
+  EXPECT_EQ(before, AllListings()) << "the other own foods' entries are still there";
+}
