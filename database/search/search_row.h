@@ -27,3 +27,12 @@ void SetKindColumns(Rec& rec, const KeyParts& parts) {
   rec.FKProvider = rec.GetLayoutMode() == 2 ? parts.provider : CString();
   rec.Art = parts.art;
 }
+
+// A kind (or, with the group, a group) row of ARTEN or GRUPPEN by its key columns in the table's layout.
+template <typename Rec>
+BOOL FindKindRow(Rec& rec, const KeyParts& p, bool with_group) {
+  if (rec.GetLayoutMode() == 2)
+    return with_group ? rec.FindKey4(p.type.c_str(), p.provider.c_str(), p.art.c_str(), p.gruppe.c_str())
+                      : rec.FindKey3(p.type.c_str(), p.provider.c_str(), p.art.c_str());
+  return with_group ? rec.FindKey2(p.art.c_str(), p.gruppe.c_str()) : rec.FindKey1(p.art.c_str());
+}

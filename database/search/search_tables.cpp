@@ -161,12 +161,12 @@ LONG CopyIntoTemplate(LONG mask_id, LONG code, LONG result_code, bool second_rep
 LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState& state) {
   LONG result = 0;
   {
-    SearchTablesUnit unit({kBlsKurz});
+    CWriteUnit unit({kBlsKurz});
     {
       CBlsKurzRec table(1);
       if (!table.IsOpen() || !table.DeleteAll()) {
         Report(18, T(kBlsKurz));
-        return unit.Finish(88000013, 88000014);
+        return FinishRebuild(unit, 88000013, 88000014);
       }
       const LONG total = food.GetRecordCount();
       if (total > kBarThreshold) state.progress.Open(state.owner);
@@ -189,7 +189,7 @@ LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState&
                                .c_str());
       }
     }
-    result = unit.Finish(result, 88000014);
+    result = FinishRebuild(unit, result, 88000014);
   }
   if (food.Last() && TrimRightSet(food.Code, " ") == "Y999242" && TrimRightSet(food.VersionText, " ") == "II.3")
     state.drop_old_kinds = true;
@@ -239,10 +239,7 @@ struct RowKey {
 
 template <typename Rec>
 bool FindRow(Rec& rec, const RowKey& key, bool with_group) {
-  if (rec.GetLayoutMode() == 2)
-    return with_group ? rec.FindKey4(key.type.c_str(), key.provider.c_str(), key.art.c_str(), key.group.c_str())
-                      : rec.FindKey3(key.type.c_str(), key.provider.c_str(), key.art.c_str());
-  return with_group ? rec.FindKey2(key.art.c_str(), key.group.c_str()) : rec.FindKey1(key.art.c_str());
+  return FindKindRow(rec, KeyParts{key.type, key.provider, key.art, key.group, {}}, with_group);
 }
 
 template <typename Rec>
@@ -253,20 +250,20 @@ bool DeleteRows(Rec& rec, const std::vector<RowKey>& keys, bool with_group) {
 }
 
 LONG BuildGroups(BuildState& state) {
-  SearchTablesUnit unit({kGruppen});
+  CWriteUnit unit({kGruppen});
   LONG result = 0;
   {
     CGruppenRec groups(1);
     if (!groups.IsOpen()) {
       Report(52, T(kGruppen));
-      return unit.Finish(88000016, 88000023);
+      return FinishRebuild(unit, 88000016, 88000023);
     }
-    if (groups.FieldCount() < 4) return unit.Finish(Unusable(88000017), 88000023);
+    if (groups.FieldCount() < 4) return FinishRebuild(unit, Unusable(88000017), 88000023);
     bool unreadable = false;
-    if (NamesCurrent(groups, state.language, unreadable)) return unit.Finish(0, 88000023);
+    if (NamesCurrent(groups, state.language, unreadable)) return FinishRebuild(unit, 0, 88000023);
     if (unreadable) {
       Report(19, T(kGruppen));
-      return unit.Finish(88000018, 88000023);
+      return FinishRebuild(unit, 88000018, 88000023);
     }
     const LONG count = groups.GetRecordCount();
     state.progress.SetText("Gruppen einrichen " + std::to_string(count) + " m\xF6gliche Eintr\xE4ge");
@@ -274,7 +271,7 @@ LONG BuildGroups(BuildState& state) {
     long n = 0;
     if (!groups.First()) {
       Report(34, T(kGruppen));
-      return unit.Finish(88000019, 88000023);
+      return FinishRebuild(unit, 88000019, 88000023);
     }
     // 1. The user's foods and recipes (kinds below "A") go; they are entered again afterwards.
     // 2. German only: the groups of kind "A" with a letter as group.
@@ -291,7 +288,7 @@ LONG BuildGroups(BuildState& state) {
     }
     if (!DeleteRows(groups, gone, true)) {
       Report(13, T(kGruppen));
-      return unit.Finish(88000020, 88000023);
+      return FinishRebuild(unit, 88000020, 88000023);
     }
     // 3. The shown name becomes the language's.
     for (BOOL more = groups.First(); more && result == 0; more = groups.Next()) {
@@ -306,26 +303,26 @@ LONG BuildGroups(BuildState& state) {
       }
     }
   }
-  result = unit.Finish(result, 88000023);
+  result = FinishRebuild(unit, result, 88000023);
   if (result != 0) return result;
   return CopyIntoTemplate(103021, 7, 88000024, false);
 }
 
 LONG BuildKinds(BuildState& state) {
-  SearchTablesUnit unit({kArten});
+  CWriteUnit unit({kArten});
   LONG result = 0;
   {
     CArtenRec kinds(1);
     if (!kinds.IsOpen()) {
       Report(52, T(kArten));
-      return unit.Finish(88000025, 88000030);
+      return FinishRebuild(unit, 88000025, 88000030);
     }
-    if (kinds.FieldCount() < 4) return unit.Finish(Unusable(88000026), 88000030);
+    if (kinds.FieldCount() < 4) return FinishRebuild(unit, Unusable(88000026), 88000030);
     bool unreadable = false;
     const bool current = NamesCurrent(kinds, state.language, unreadable);
     if (unreadable) {
       Report(19, T(kArten));
-      return unit.Finish(88000027, 88000030);
+      return FinishRebuild(unit, 88000027, 88000030);
     }
     if (!current) {
       const LONG count = kinds.GetRecordCount();
@@ -333,7 +330,7 @@ LONG BuildKinds(BuildState& state) {
       long n = 0;
       if (!kinds.First()) {
         Report(34, T(kArten));
-        return unit.Finish(88000028, 88000030);
+        return FinishRebuild(unit, 88000028, 88000030);
       }
       const char* bound = state.recipe_group_kind_a ? "A" : "B";
       std::vector<RowKey> gone;
@@ -345,7 +342,7 @@ LONG BuildKinds(BuildState& state) {
       }
       if (!DeleteRows(kinds, gone, false)) {
         Report(13, T(kArten));
-        return unit.Finish(88000029, 88000030);
+        return FinishRebuild(unit, 88000029, 88000030);
       }
       for (BOOL more = kinds.First(); more && result == 0; more = kinds.Next()) {
         state.progress.Step(++n, count, " - 1. " + Columns(kinds.FKType, kinds.FKProvider, kinds.Art, ""));
@@ -364,9 +361,9 @@ LONG BuildKinds(BuildState& state) {
         const RowKey key{"B", "LS", art, ""};
         if (FindRow(kinds, key, false)) kinds.Delete();
       }
-    if (current && !state.drop_old_kinds) return unit.Finish(0, 88000030);
+    if (current && !state.drop_old_kinds) return FinishRebuild(unit, 0, 88000030);
   }
-  result = unit.Finish(result, 88000030);
+  result = FinishRebuild(unit, result, 88000030);
   if (result != 0) return result;
   return CopyIntoTemplate(103020, 7, 88000031, false);
 }

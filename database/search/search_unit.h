@@ -1,28 +1,12 @@
 #pragma once
-// The writes of one rebuild of search tables, committed together or not at all: the tables opened while
-// it is active read and write through it.
+// The end of one rebuild of search tables, whose writes are one unit of work: kept when the rebuild
+// succeeded, rolled back otherwise.
 
-#include <initializer_list>
-#include <memory>
+#include "core/write_unit.h"
 
-#include "framework/types.h"
-
-namespace dbengine {
-class UnitOfWork;
+// The result, or the commit failure's code when the writes could not be kept, so that a lost rebuild
+// never reads as done.
+inline LONG FinishRebuild(CWriteUnit& unit, LONG result, LONG commit_failure) {
+  if (result != 0) return result;  // the unit rolls back as it goes
+  return unit.Commit() ? 0 : commit_failure;
 }
-
-class SearchTablesUnit {
- public:
-  // The tables by id; without a unit (another one active) the writes go straight to the files.
-  explicit SearchTablesUnit(std::initializer_list<LONG> table_ids);
-  ~SearchTablesUnit();
-  SearchTablesUnit(const SearchTablesUnit&) = delete;
-  SearchTablesUnit& operator=(const SearchTablesUnit&) = delete;
-
-  // Commits on result 0, rolls back otherwise. The result, or the commit failure's code when the commit
-  // fails, so that a lost rebuild never reads as done.
-  LONG Finish(LONG result, LONG commit_failure);
-
- private:
-  std::unique_ptr<dbengine::UnitOfWork> unit_;
-};

@@ -51,22 +51,6 @@ KeyParts PartsOfRow(const CString& type, const CString& provider, const CString&
   return {type, provider, art, group, ident};
 }
 
-// An own food of the kind (and group) by the columns of BLSEXTS, on its index AG_Index.
-bool HasOwnFoodOf(CBlsExtSRec& foods, const KeyParts& p, bool with_group) {
-  if (foods.GetLayoutMode() == 2)
-    return with_group ? foods.FindKey4(p.type.c_str(), p.provider.c_str(), p.art.c_str(), p.gruppe.c_str())
-                      : foods.FindKey3(p.type.c_str(), p.provider.c_str(), p.art.c_str());
-  return with_group ? foods.FindKey2(p.art.c_str(), p.gruppe.c_str()) : foods.FindKey1(p.art.c_str());
-}
-
-template <typename Rec>
-bool FindKind(Rec& rec, const KeyParts& p, bool with_group) {
-  if (rec.GetLayoutMode() == 2)
-    return with_group ? rec.FindKey4(p.type.c_str(), p.provider.c_str(), p.art.c_str(), p.gruppe.c_str())
-                      : rec.FindKey3(p.type.c_str(), p.provider.c_str(), p.art.c_str());
-  return with_group ? rec.FindKey2(p.art.c_str(), p.gruppe.c_str()) : rec.FindKey1(p.art.c_str());
-}
-
 // An own food's key in the search table's layout. Own foods of the older form (no type and provider)
 // get the type their kind stands for in the newer layout; `remapped` tells.
 CFK SearchKeyOf(const CBlsExtSRec& food, LONG layout, bool& remapped) {
@@ -142,14 +126,15 @@ LONG DropUnused(Rec& rec, CBlsExtSRec& foods, RecipeProgress& progress) {
   std::vector<KeyParts> unused;
   for (BOOL more = 1; more; more = rec.Next()) {
     const KeyParts p{rec.FKType, rec.FKProvider, rec.Art, GroupOf(rec), {}};
-    const bool used = HasOwnFoodOf(foods, p, groups);
+    // BLSEXTS stands on AG_Index, whose columns lead as a group row's key does.
+    const bool used = FindKindRow(foods, p, groups);
     const char* action = groups ? (used ? "Pfrüfe Gruppe "_ansi : "Lösche Gruppe "_ansi)
                                 : (used ? "Prüfe Arten "_ansi : "Lösche Arten "_ansi);
     progress.Step(action, Columns({&p.type, &p.provider, &p.art, &p.gruppe}).c_str());
     if (!used) unused.push_back(p);
   }
   for (const KeyParts& p : unused)
-    if (FindKind(rec, p, groups) && !rec.Delete()) return delete_failure;
+    if (FindKindRow(rec, p, groups) && !rec.Delete()) return delete_failure;
   return 0;
 }
 
@@ -164,12 +149,12 @@ LONG EnterOwnFoods(CBlsKurzRec& table, CGruppenRec& groups, CArtenRec& kinds, CB
     bool remapped = false;
     const CFK key = SearchKeyOf(foods, layout, remapped);
     const KeyParts parts = PartsOf(key);
-    if (!FindKind(kinds, parts, false)) {
+    if (!FindKindRow(kinds, parts, false)) {
       SetKindColumns(kinds, parts);
       kinds.Name = T(kExtensionName);
       if (!kinds.Insert()) return 2801;
     }
-    if (!FindKind(groups, parts, true)) {
+    if (!FindKindRow(groups, parts, true)) {
       SetKindColumns(groups, parts);
       groups.Gruppe = parts.gruppe;
       groups.Name = T(kExtensionName);
@@ -194,14 +179,14 @@ LONG UpdateOwnFoods(HWND owner) {
   RecipeProgress progress;
   progress.owner = owner;
   progress.title = kExtensionTitle;
-  SearchTablesUnit unit({kArten, kGruppen, kBlsKurz});
+  CWriteUnit unit({kArten, kGruppen, kBlsKurz});
   LONG result = 0;
   {
     CArtenRec kinds(1);
     CGruppenRec groups(1);
     CBlsKurzRec table(1);
     CBlsExtSRec foods(0);
-    if (!foods.IsOpen() || !foods.SwitchIndexById(0, 0)) return unit.Finish(2400, 2803);
+    if (!foods.IsOpen() || !foods.SwitchIndexById(0, 0)) return FinishRebuild(unit, 2400, 2803);
     if (RangeOverOwnFoods(table) && RangeOverOwnFoods(groups) && RangeOverOwnFoods(kinds))
       progress.Add(CountOf(table) + CountOf(groups) + CountOf(kinds) + CountOf(foods));
     result = RefreshEntries(table, foods, progress);
@@ -212,7 +197,7 @@ LONG UpdateOwnFoods(HWND owner) {
     if (result == 0 && !(table.ResetRange() && groups.ResetRange() && kinds.ResetRange())) result = 2303;
     if (result == 0) result = EnterOwnFoods(table, groups, kinds, foods, progress);
   }
-  return unit.Finish(result, 2803);
+  return FinishRebuild(unit, result, 2803);
 }
 
 // The first key column of a recipe row: "R" where the table has key columns, the kind "0" else.
@@ -275,7 +260,7 @@ LONG EnterRecipesOfGroup(CRezGrpRec& group, CRezRezRec& recipes, CBlsKurzRec& ta
 LONG EnterGroup(const CRezGrpRec& group, CGruppenRec& groups, RecipeProgress& progress) {
   KeyParts parts{group.FKType, group.FKProvider, group.Art, group.Gruppe, {}};
   if (groups.GetLayoutMode() != 2 || group.FKType.IsEmpty()) parts.art = "0";
-  const bool found = FindKind(groups, parts, true);
+  const bool found = FindKindRow(groups, parts, true);
   progress.Step("Gruppe ", Columns({&parts.type, &parts.provider, &parts.art, &parts.gruppe}).c_str());
   if (!found) {
     SetKindColumns(groups, parts);
@@ -296,7 +281,7 @@ LONG EnterRecipeKinds(CArtenRec& kinds, const std::set<std::pair<std::string, st
   LONG result = 0;
   for (const auto& [type, provider] : rows) {
     const KeyParts parts{type.c_str(), provider.c_str(), "0", {}, {}};
-    const bool found = FindKind(kinds, parts, false);
+    const bool found = FindKindRow(kinds, parts, false);
     progress.Step("Provider ", Columns({&parts.type, &parts.provider}).c_str());
     progress.Step(found ? "ändern: "_ansi : "einfügen: "_ansi,
                   Columns({&parts.type, &parts.provider, &parts.art}).c_str());
@@ -312,7 +297,7 @@ LONG EnterRecipes(HWND owner) {
   RecipeProgress progress;
   progress.owner = owner;
   progress.title = kRecipesTitle;
-  SearchTablesUnit unit({kArten, kGruppen, kBlsKurz, kRezGrp, kRezRez, kRezZut});
+  CWriteUnit unit({kArten, kGruppen, kBlsKurz, kRezGrp, kRezRez, kRezZut});
   LONG result = 0;
   {
     CArtenRec kinds(1);
@@ -343,7 +328,7 @@ LONG EnterRecipes(HWND owner) {
       }
     if (result == 0 && !kinds_entered.empty()) result = EnterRecipeKinds(kinds, kinds_entered, progress);
   }
-  result = unit.Finish(result, 7235);
+  result = FinishRebuild(unit, result, 7235);
   if (result != 0) E1(kBrunokModule, "CopyRezToBls", 9000000, std::to_string(result).c_str());
   return result;
 }
