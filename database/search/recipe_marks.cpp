@@ -33,13 +33,13 @@ bool IngredientsOfRecipe(CRezZutRec& ingredients, const CRezGrpRec& group, const
   return ingredients.SetRange3("0", recipe.Gruppe.c_str(), recipe.Ident.c_str(), recipe.Ident.c_str());
 }
 
-std::string Columns(std::initializer_list<const CString*> columns) {
+}  // namespace
+
+std::string KeyColumnsText(std::initializer_list<const CString*> columns) {
   std::string text;
   for (const CString* c : columns) text += std::string(text.empty() ? "" : " ") + c->c_str();
   return text;
 }
-
-}  // namespace
 
 void RecipeProgress::Add(long count) {
   total += count;
@@ -76,7 +76,7 @@ LONG PrepareRez(RecipeProgress& progress, CRezGrpRec& groups, CRezRezRec& recipe
   for (BOOL group_more = 1; group_more; group_more = groups.Next()) {
     if (!RecipesOfGroup(recipes, groups)) return 8014;
     progress.Step("Bearbeite Gruppe ",
-                  Columns({&groups.FKType, &groups.FKProvider, &groups.Art, &groups.Gruppe}).c_str());
+                  KeyColumnsText({&groups.FKType, &groups.FKProvider, &groups.Art, &groups.Gruppe}).c_str());
     bool any_recipe = false, any_ingredient = false;
     if (!recipes.IsEmpty()) {
       any_recipe = true;
@@ -89,9 +89,9 @@ LONG PrepareRez(RecipeProgress& progress, CRezGrpRec& groups, CRezRezRec& recipe
         recipes.Mark1 = recipes.Mark2 = count == 0 ? "+" : "";
         any_ingredient = any_ingredient || count > 0;
         if (!recipes.Modify()) return 8016;
-        progress.Step(
-            "Bearbeite Rezept ",
-            Columns({&recipes.FKType, &recipes.FKProvider, &recipes.Art, &recipes.Gruppe, &recipes.Ident}).c_str());
+        progress.Step("Bearbeite Rezept ", KeyColumnsText({&recipes.FKType, &recipes.FKProvider, &recipes.Art,
+                                                           &recipes.Gruppe, &recipes.Ident})
+                                               .c_str());
       }
     }
     groups.Mark = !any_recipe ? "+" : !any_ingredient ? "*" : "";

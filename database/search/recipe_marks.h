@@ -2,6 +2,10 @@
 // The preparation of the recipe tables before their recipes are entered into the search tables: the
 // placeholder rows go, and every recipe and group is marked by whether it has ingredients.
 
+#include <initializer_list>
+#include <string>
+
+#include "framework/cstring.h"
 #include "framework/types.h"
 
 class CRezGrpRec;
@@ -20,6 +24,9 @@ struct RecipeProgress {
   void Step(const char* action, const char* columns);
   ~RecipeProgress();
 };
+
+// The key columns of a progress text, separated by blanks.
+std::string KeyColumnsText(std::initializer_list<const CString*> columns);
 
 // Deletes the rows whose first key column is "-" from the ingredients, recipes and groups; 0, or 8002,
 // 8005, 8008 for the table whose deletion failed.

@@ -29,12 +29,6 @@ constexpr LONG kExtensionName = 8000003, kRecipesName = 8000004;
 constexpr LONG kExtensionTitle = 9900000, kRecipesTitle = 9900002;
 constexpr LONG kGroupIndexText = 600001;  // "AG_Index" of BLSEXTS
 
-std::string Columns(std::initializer_list<const CString*> columns) {
-  std::string text;
-  for (const CString* c : columns) text += std::string(text.empty() ? "" : " ") + c->c_str();
-  return text;
-}
-
 // The rows of a table's own foods (kinds "2" to "4", or type "X" where the table has key columns).
 template <typename Rec>
 BOOL RangeOverOwnFoods(Rec& rec) {
@@ -44,11 +38,6 @@ BOOL RangeOverOwnFoods(Rec& rec) {
 template <typename Rec>
 LONG CountOf(Rec& rec) {
   return rec.IsEmpty() ? 0 : rec.GetRecordCount();
-}
-
-KeyParts PartsOfRow(const CString& type, const CString& provider, const CString& art, const CString& group,
-                    const CString& ident) {
-  return {type, provider, art, group, ident};
 }
 
 // An own food's key in the search table's layout. Own foods of the older form (no type and provider)
@@ -89,7 +78,7 @@ LONG RefreshEntries(CBlsKurzRec& table, CBlsExtSRec& foods, RecipeProgress& prog
   std::vector<StaleRow> rows;
   for (BOOL more = 1; more; more = table.Prior()) {
     StaleRow row;
-    row.parts = PartsOfRow(table.FKType, table.FKProvider, table.Art, table.Gruppe, table.Ident);
+    row.parts = {table.FKType, table.FKProvider, table.Art, table.Gruppe, table.Ident};
     row.keep = FindExtension(foods, row.parts);
     if (row.keep) row.name = foods.FoodName;
     rows.push_back(std::move(row));
@@ -98,7 +87,7 @@ LONG RefreshEntries(CBlsKurzRec& table, CBlsExtSRec& foods, RecipeProgress& prog
   for (const StaleRow& row : rows) {
     const KeyParts& p = row.parts;
     progress.Step(row.keep ? "Ändere "_ansi : "Lösche "_ansi,
-                  Columns({&p.type, &p.provider, &p.art, &p.gruppe, &p.ident}).c_str());
+                  KeyColumnsText({&p.type, &p.provider, &p.art, &p.gruppe, &p.ident}).c_str());
     if (!FindByParts(table, layout, p)) continue;
     if (row.keep) {
       table.ST = row.name;
@@ -130,7 +119,7 @@ LONG DropUnused(Rec& rec, CBlsExtSRec& foods, RecipeProgress& progress) {
     const bool used = FindKindRow(foods, p, groups);
     const char* action = groups ? (used ? "Pfrüfe Gruppe "_ansi : "Lösche Gruppe "_ansi)
                                 : (used ? "Prüfe Arten "_ansi : "Lösche Arten "_ansi);
-    progress.Step(action, Columns({&p.type, &p.provider, &p.art, &p.gruppe}).c_str());
+    progress.Step(action, KeyColumnsText({&p.type, &p.provider, &p.art, &p.gruppe}).c_str());
     if (!used) unused.push_back(p);
   }
   for (const KeyParts& p : unused)
@@ -214,7 +203,7 @@ bool DeleteRecipeRows(Rec& rec, RecipeProgress& progress, const char* action) {
     rec.ResetRange();
   }
   while (rec.FindKey1(first)) {
-    progress.Step(action, Columns({&rec.FKType, &rec.FKProvider, &rec.Art}).c_str());
+    progress.Step(action, KeyColumnsText({&rec.FKType, &rec.FKProvider, &rec.Art}).c_str());
     if (!rec.Delete()) return false;
   }
   return true;
@@ -241,13 +230,13 @@ LONG EnterRecipesOfGroup(CRezGrpRec& group, CRezRezRec& recipes, CBlsKurzRec& ta
   if (!recipes.First()) return 7230;
   for (BOOL more = 1; more; more = recipes.Next()) {
     const std::string columns =
-        Columns({&recipes.FKType, &recipes.FKProvider, &recipes.Art, &recipes.Gruppe, &recipes.Ident});
+        KeyColumnsText({&recipes.FKType, &recipes.FKProvider, &recipes.Art, &recipes.Gruppe, &recipes.Ident});
     if (recipes.IngredientCount == 0) {
       progress.Step("Rezept ohne Zutaten: ", columns.c_str());
       continue;
     }
     const CFK key = KeyOfColumns(recipes.GetLayoutMode(), recipes.FKType, recipes.FKProvider, recipes.Art,
-                                 recipes.Gruppe, recipes.Ident);
+                                        recipes.Gruppe, recipes.Ident);
     const bool found = FindByParts(table, table.GetLayoutMode(), PartsOf(key));
     progress.Step(found ? "Rezept Ändern: "_ansi : "Rezept Einfügen: "_ansi, columns.c_str());
     if (!WriteSearchRow(table, key, recipes.RecipeName)) return 7235;
@@ -261,7 +250,7 @@ LONG EnterGroup(const CRezGrpRec& group, CGruppenRec& groups, RecipeProgress& pr
   KeyParts parts{group.FKType, group.FKProvider, group.Art, group.Gruppe, {}};
   if (groups.GetLayoutMode() != 2 || group.FKType.IsEmpty()) parts.art = "0";
   const bool found = FindKindRow(groups, parts, true);
-  progress.Step("Gruppe ", Columns({&parts.type, &parts.provider, &parts.art, &parts.gruppe}).c_str());
+  progress.Step("Gruppe ", KeyColumnsText({&parts.type, &parts.provider, &parts.art, &parts.gruppe}).c_str());
   if (!found) {
     SetKindColumns(groups, parts);
     groups.Gruppe = parts.gruppe;
@@ -282,9 +271,9 @@ LONG EnterRecipeKinds(CArtenRec& kinds, const std::set<std::pair<std::string, st
   for (const auto& [type, provider] : rows) {
     const KeyParts parts{type.c_str(), provider.c_str(), "0", {}, {}};
     const bool found = FindKindRow(kinds, parts, false);
-    progress.Step("Provider ", Columns({&parts.type, &parts.provider}).c_str());
+    progress.Step("Provider ", KeyColumnsText({&parts.type, &parts.provider}).c_str());
     progress.Step(found ? "ändern: "_ansi : "einfügen: "_ansi,
-                  Columns({&parts.type, &parts.provider, &parts.art}).c_str());
+                  KeyColumnsText({&parts.type, &parts.provider, &parts.art}).c_str());
     SetKindColumns(kinds, parts);
     kinds.Name = T(kRecipesName);
     if (!(found ? kinds.Modify() : kinds.Insert())) result = 7228;
@@ -317,8 +306,8 @@ LONG EnterRecipes(HWND owner) {
     if (result == 0 && !recipe_groups.IsEmpty() && !recipe_groups.First()) result = 7219;
     if (result == 0 && !recipe_groups.IsEmpty())
       for (BOOL more = 1; more && result == 0; more = recipe_groups.Next()) {
-        progress.Step("Bearbeite Gruppe ", Columns({&recipe_groups.FKType, &recipe_groups.FKProvider,
-                                                    &recipe_groups.Art, &recipe_groups.Gruppe})
+        progress.Step("Bearbeite Gruppe ", KeyColumnsText({&recipe_groups.FKType, &recipe_groups.FKProvider,
+                                                           &recipe_groups.Art, &recipe_groups.Gruppe})
                                                .c_str());
         std::set<std::pair<std::string, std::string>> of_group;
         result = EnterRecipesOfGroup(recipe_groups, recipes, table, progress, of_group);
@@ -340,7 +329,7 @@ LONG Update_BLSKurz(HWND owner) { return UpdateOwnFoods(owner); }
 LONG CopyRezToBls(HWND owner) { return EnterRecipes(owner); }
 
 LONG InitRecipesAndOwnFoods(HWND owner) {
-  J(kBrunokModule, "Brunok_Init_Recipes_And_BLS_Extension");
+  J(kBrunokModule, "Brunok_Init_Recipes_And_BLS_Extension:begin");
   ShowStatusText(T(19990104));
   ShowStatusText(T(kExtensionTitle));
   LONG result = Update_BLSKurz(owner);
@@ -349,6 +338,7 @@ LONG InitRecipesAndOwnFoods(HWND owner) {
     result = CopyRezToBls(owner);
   }
   ShowStatusText("");
+  J(kBrunokModule, "Brunok_Init_Recipes_And_BLS_Extension:end");
   return result;
 }
 
