@@ -916,3 +916,27 @@ BRUNOK_API void DumpNumFK(const CPointerArray* entries);
 // Enters the user's own foods, then the recipes with ingredients, with their groups and kinds into
 // BLSKURZ, GRUPPEN and ARTEN; 0 or the code of the failed step (2300 to 3103, 7211 to 7241, 8002 to 8017).
 BRUNOK_API LONG Brunok_Init_Recipes_And_BLS_Extension(HWND owner);
+
+// ---- Recipes: categories, new recipes, counts, names and texts ----
+// Keys are complete: these exports choose none. Failures are plain results; no box is shown.
+
+// A category (PROVIDER, with the ARTEN kind of a recipe or own-food category) or a recipe group (REZ_GRP
+// and GRUPPEN): 1 when every record was newly inserted, else 0. Keys of type S or with a blank in the
+// provider write nothing.
+BRUNOK_API LONG KLNewProviderOrGroup(const CFK* key);
+// The empty record "<Neues Rezept>" under the key; 0 when a recipe of the key exists already.
+BRUNOK_API LONG KLNewRecipe(const CFK* key);
+
+BRUNOK_API LONG BrunokDoesRecipeExist(const CFK* key);
+// Records per level of the key (type; type and provider; group, or client); null out values are skipped,
+// a level whose range cannot be set is not written. 1 when the last level's range was set.
+BRUNOK_API LONG BrunokGetRecipeNumbers(const CFK* key, int* by_type, int* by_provider, int* by_group);
+BRUNOK_API LONG BrunokGetBLSExtNumbers(const CFK* key, int* by_type, int* by_provider);
+BRUNOK_API LONG BrunokGetClientMenuNumbers(const CFK* key, int* by_type, int* by_provider, int* by_client);
+
+// Renames what the key names: a recipe (ident set), a group (kind or group set), else the category. 1 when
+// the record was modified.
+BRUNOK_API LONG BrunokRecipeChangeName(const CFK* key, const CString* name);
+// Writes the texts that are not null: 0 when written or when the recipe does not exist, 3001 when the
+// write failed, -1 without a key.
+BRUNOK_API LONG BrunokRecipeTexteAendern(const CFK* key, const char* description, const char* preparation);

@@ -1,0 +1,12 @@
+#pragma once
+// The look-ups of categories, kinds and groups by the leading parts of a key, in either table layout
+// (the older one lacks the type and provider columns).
+
+#include "nutrients/food_keys.h"
+
+class CTableRec;
+
+// PROVIDER is keyed by type and provider in every layout.
+BOOL FindCategoryRow(CTableRec& table, const KeyParts& parts);
+BOOL FindKindRow(CTableRec& table, const KeyParts& parts, const CString& art);
+BOOL FindGroupRow(CTableRec& table, const KeyParts& parts);

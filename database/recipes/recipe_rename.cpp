@@ -1,0 +1,83 @@
+// New names of categories, recipe groups and recipes, and the description and preparation text of a
+// recipe. A rename refreshes the key's search entry whatever it achieved.
+
+#include "brunok/brunok.h"
+#include "core/module_tag.h"
+#include "recipes/category_rows.h"
+#include "records/recipe_recs.h"
+#include "records/search_recs.h"
+#include "search/search_entry.h"
+#include "win/export_guard.h"
+
+namespace {
+
+constexpr LONG kTextsNotWritten = 3001;
+
+bool IsSet(const CString& part) { return !part.IsEmpty() && part[0] != ' ' && part[0] != '_'; }
+
+KeyParts RecipeParts(const CFK& key) {
+  KeyParts parts = PartsOf(key);
+  parts.type = CString(key.GetTypeChar());
+  parts.provider = key.GetProvider();
+  return parts;
+}
+
+LONG RenameCategory(const KeyParts& parts, const CString& name) {
+  CProviderRec providers(1);
+  if (!FindCategoryRow(providers, parts)) return 0;
+  providers.ProviderName = name;
+  return providers.Modify() ? 1 : 0;
+}
+
+// A group missing from the search groups keeps the result of the recipe groups.
+LONG RenameGroup(const KeyParts& parts, const CString& name) {
+  CRezGrpRec groups(1);
+  CGruppenRec search_groups(1);
+  if (!FindGroupRow(groups, parts)) return 0;
+  groups.GroupName = name;
+  if (!groups.Modify()) return 0;
+  if (!FindGroupRow(search_groups, parts)) return 1;
+  search_groups.Name = name;
+  return search_groups.Modify() ? 1 : 0;
+}
+
+LONG RenameRecipe(const KeyParts& parts, const CString& name) {
+  CRezRezRec recipes(1);
+  if (!recipes.IsOpen() || !FindByParts(recipes, recipes.GetLayoutMode(), parts)) return 0;
+  recipes.RecipeName = name;
+  return recipes.Modify() ? 1 : 0;
+}
+
+LONG RenameRecipeItem(const CFK& key, const CString& name) {
+  const KeyParts parts = RecipeParts(key);
+  LONG result = 0;
+  if (IsSet(parts.ident))
+    result = RenameRecipe(parts, name);
+  else if (IsSet(parts.art) || IsSet(parts.gruppe))
+    result = RenameGroup(parts, name);
+  else
+    result = RenameCategory(parts, name);
+  RefreshSearchEntry(&key, 0);
+  return result;
+}
+
+LONG SetRecipeTexts(const CFK& key, const char* description, const char* preparation) {
+  if (!description && !preparation) return 0;
+  CRezRezRec recipes(1);
+  if (!recipes.IsOpen() || !FindByParts(recipes, recipes.GetLayoutMode(), RecipeParts(key))) return 0;
+  if (description) recipes.Text10 = description;
+  if (preparation) recipes.Preparation = preparation;
+  return recipes.Modify() ? 0 : kTextsNotWritten;
+}
+
+}  // namespace
+
+BRUNOK_API LONG BrunokRecipeChangeName(const CFK* key, const CString* name) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0},
+                          [&] { return key && name ? RenameRecipeItem(*key, *name) : 0; });
+}
+
+BRUNOK_API LONG BrunokRecipeTexteAendern(const CFK* key, const char* description, const char* preparation) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1},
+                          [&] { return key ? SetRecipeTexts(*key, description, preparation) : -1; });
+}
