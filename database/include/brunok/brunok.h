@@ -940,3 +940,24 @@ BRUNOK_API LONG BrunokRecipeChangeName(const CFK* key, const CString* name);
 // Writes the texts that are not null: 0 when written or when the recipe does not exist, 3001 when the
 // write failed, -1 without a key.
 BRUNOK_API LONG BrunokRecipeTexteAendern(const CFK* key, const char* description, const char* preparation);
+
+// ---- Clients: person data for the planner ----
+
+// A session's person data, in this order: sex (0 female, 1 male, 2 catering group), age in months, height
+// in centimetres and weight in grams (-1 when not above 0), then three reserved words.
+struct BOPersonData {
+  LONG Sex = 0;
+  SHORT Age = 0;
+  SHORT Height = 0;
+  LONG Weight = 0;
+  SHORT Spare = 0;
+  SHORT Reserved1 = 0;
+  SHORT Reserved2 = 0;
+};
+
+// Fills the person data and copies the diet text into the buffer when the buffer's text is longer than the
+// diet (else a box says so and the buffer stays). A session that does not exist leaves both untouched.
+BRUNOK_API void KLGetClientData(const CFK* session, char* diet, BOPersonData* person);
+// The deepest headline level of the plan in hand as recommendation days; 1 while none is known.
+BRUNOK_API SHORT KLGetRecoDaysForActualPlan();
+
