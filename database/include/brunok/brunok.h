@@ -961,3 +961,12 @@ BRUNOK_API void KLGetClientData(const CFK* session, char* diet, BOPersonData* pe
 // The deepest headline level of the plan in hand as recommendation days; 1 while none is known.
 BRUNOK_API SHORT KLGetRecoDaysForActualPlan();
 
+// ---- Recipes: nested ingredient lists ----
+// ShopListItem lines of a recipe (type R or a code beginning with "0") or a composite food of the food
+// table (B or b with a code beginning with "X" or "Y"), amounts per gram of the food. Value 0: a recipe's
+// own lines; 1: everything expanded with marker lines ("@" and the level, the framed name of the nested
+// food, "--- Rezept Ende ---", "--- XY Rezept Ende ---"); 2: everything expanded and merged. A composite
+// food is always merged. Returns the given (or a new) list when it holds a line, else frees it and gives
+// null; without a key frees a given list, or gives a new empty one.
+BRUNOK_API CPointerArray* KLGetXYIngredientsList(const CFK* key, CPointerArray* list, LONG value);
+BRUNOK_API LONG KLTestXYIngredientsList(const CFK* key);
