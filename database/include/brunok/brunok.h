@@ -970,3 +970,72 @@ BRUNOK_API SHORT KLGetRecoDaysForActualPlan();
 // null; without a key frees a given list, or gives a new empty one.
 BRUNOK_API CPointerArray* KLGetXYIngredientsList(const CFK* key, CPointerArray* list, LONG value);
 BRUNOK_API LONG KLTestXYIngredientsList(const CFK* key);
+
+// ---- Recipes: the ingredient list of the editor, one ingredient ----
+
+class CStringArray;
+
+// One ingredient of a recipe or food-extension list; created and freed by this library only.
+struct IngredientEntry {
+  CFK Key{nullptr, 'b'};
+  CPointerArray SubEntries;        // IngredientEntry*, owned
+  CStringArray* Values = nullptr;  // owned texts, or null
+  LONG Position = 0;
+  LONG Second = 0;
+  LONG Third = 0;
+  LONG Marker = -1;
+  LONG Fourth = 0;
+  LONG Fifth = 0;
+  double Amount = 0;
+  double AmountCopy = 0;
+  double UnitGrams = 0;  // grams of one unit of the measure, or of one portion
+  CString Name, NameCopy;
+  CString FirstUnitName, SecondUnitName;  // for exactly one unit, for any other count
+  LONG SvlNumber = 0;
+  LONG BezNumber = 0;
+};
+
+// The editor's picture of one recipe; an empty key of type b when the recipe was not found.
+struct RecipeIngredientList {
+  CFK Key{nullptr, 'b'};
+  double TotalAmount = 0;
+  double PortionSize = 0;
+  CString Name, Description, Preparation;
+  CPointerArray Entries;  // IngredientEntry*, in ascending position
+  LONG Persons = 0;
+  LONG IngredientCount = 0;
+};
+
+inline constexpr int kBuildIngredientList = 8;
+inline constexpr int kFreeIngredientList = 9;
+
+// Type 8 builds the list of the recipe (null without a key), type 9 frees the list handed back; null for
+// type 9 and any other type.
+BRUNOK_API RecipeIngredientList* BrunokGetZutListFromRecipe(LONG unused, const CFK* recipe, RecipeIngredientList* list,
+                                                            int type);
+
+// What the ingredient dialog shows of one ingredient of one recipe; handed back to KLDeleteSingleRecipePos.
+struct SingleRecipePos {
+  CFK Key{nullptr, 'b'};
+  CString Spare;
+  CString Name;         // the food's own name, or "kein BLS-Name", "kein Rezeptname", "kein BLS-Erweiterungsname"
+  CString ChangedName;  // of the food's change record
+  double Amount = 0;
+  double PortionInUse = 0;
+  double FoodPortion = 0;
+  double UnitWeight = 0;
+  double ChangedValue = 0;
+  LONG SpareWord = 0;
+  LONG RowValue17 = 0;  // the serving-list number of the row
+  LONG RowValue18 = 0;  // the name number of the row
+  CString FirstUnitName, SecondUnitName;
+  LONG NameFlag = 0;
+  LONG ChangeValue = 0;
+  LONG Order = 0;
+};
+
+// Null when either key is null, the recipe or the ingredient row is missing or a table cannot be opened.
+BRUNOK_API SingleRecipePos* KLGetSingleRecipePos(const CFK* recipe, const CFK* ingredient);
+BRUNOK_API void KLDeleteSingleRecipePos(SingleRecipePos* position);
+// The consumption rows and plan items of all sessions together, as the protocol code counts them.
+BRUNOK_API LONG BrunokGetSitzungAssumeRecAndExtInMenus();
