@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "brunok/brunok.h"
+#include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
@@ -19,32 +20,12 @@
 
 namespace {
 
-constexpr LONG kFoodTableIndex = 103004;
-constexpr LONG kCodeTagText = 600002;
 constexpr double kNoStandardPortion = 0.1;
-
-// The lookups of one row; every one must open.
-struct RowLookups {
-  CBlsDatRec master;
-  CBlsAendRec changes;
-  CBlsExtSRec own_foods;
-  CRezRezRec recipes;
-  CBlsSrvlRec servings;
-  CBlsKuRec units;
-  CBlsMuRec mass_units;
-
-  bool Ready() {
-    const char* gp[] = {"GP"};
-    return master.IsOpen() && changes.IsOpen() && own_foods.IsOpen() && recipes.IsOpen() && servings.IsOpen() &&
-           units.IsOpen() && mass_units.IsOpen() && master.SwitchIndexById(kFoodTableIndex, kCodeTagText) &&
-           master.SelectDataFields(1, gp);
-  }
-};
 
 ConsumptionPosition* GetSingleConsumPos(const CFK& key, const CFK& food) {
   CVerzehrRec row(1);
   if (!row.IsOpen() || !FindConsumptionRow(row, ClientParts::Of(key), food)) return nullptr;
-  RowLookups l;
+  GramTables l;
   if (!l.Ready()) return nullptr;
   auto p = std::make_unique<ConsumptionPosition>();
   LONG status = 0;

@@ -2,6 +2,13 @@
 
 #include "records/table_rec.h"
 
+KeyParts RecipeParts(const CFK& key) {
+  KeyParts parts = PartsOf(key);
+  parts.type = CString(key.GetTypeChar());
+  parts.provider = key.GetProvider();
+  return parts;
+}
+
 BOOL FindCategoryRow(CTableRec& table, const KeyParts& parts) {
   return table.IsOpen() && table.FindKey2(parts.type.c_str(), parts.provider.c_str());
 }

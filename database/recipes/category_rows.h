@@ -6,6 +6,10 @@
 
 class CTableRec;
 
+// The parts of a recipe or category key as the recipe and category tables keep them: the type letter and
+// provider also for a key of type b.
+KeyParts RecipeParts(const CFK& key);
+
 // PROVIDER is keyed by type and provider in every layout.
 BOOL FindCategoryRow(CTableRec& table, const KeyParts& parts);
 BOOL FindKindRow(CTableRec& table, const KeyParts& parts, const CString& art);

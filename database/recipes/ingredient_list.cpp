@@ -8,19 +8,13 @@
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
+#include "recipes/category_rows.h"
 #include "recipes/ingredient_entries.h"
 #include "records/search_recs.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
 namespace {
-
-KeyParts RecipeParts(const CFK& key) {
-  KeyParts parts = PartsOf(key);
-  parts.type = CString(key.GetTypeChar());
-  parts.provider = key.GetProvider();
-  return parts;
-}
 
 CString IngredientName(CBlsKurzRec& search, const KeyParts& parts) {
   if (search.IsOpen() && FindByParts(search, search.GetLayoutMode(), parts)) return search.ST;

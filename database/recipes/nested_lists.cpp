@@ -103,11 +103,6 @@ void FreeLines(CPointerArray* list) {
   delete list;
 }
 
-int CompareLines(void* a, void* b) {
-  return std::strncmp(static_cast<ShopListItem*>(a)->m_key.m_text, static_cast<ShopListItem*>(b)->m_key.m_text,
-                      CFK::kTextSize);
-}
-
 }  // namespace
 
 LONG ExpandPlanIngredients(PlanItemWalk& plan, CPointerArray& list, LONG include_empty, LONG composite_mode) {
@@ -146,7 +141,7 @@ LONG ExpandPlanIngredients(PlanItemWalk& plan, CPointerArray& list, LONG include
       AddIngredientLine(list, item.key, item.amount, x);
     }
   }
-  list.ShellSort(CompareLines);
+  SortByKeyText(list);
   return list.GetCount();
 }
 

@@ -10,6 +10,7 @@
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"
 #include "nutrients/food_keys.h"
+#include "recipes/category_rows.h"
 #include "recipes/portion_tables.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -62,10 +63,7 @@ struct IngredientRow {
 std::vector<IngredientRow> IngredientRows(CRezZutRec* ingredients, const CFK& recipe) {
   std::vector<IngredientRow> rows;
   if (!ingredients || !ingredients->IsOpen()) return rows;
-  KeyParts parts = PartsOf(recipe);
-  parts.type = CString(recipe.GetTypeChar());
-  parts.provider = recipe.GetProvider();
-  if (!RangeOverParts(*ingredients, ingredients->GetLayoutMode(), parts)) return rows;
+  if (!RangeOverParts(*ingredients, ingredients->GetLayoutMode(), RecipeParts(recipe))) return rows;
   for (BOOL row = ingredients->First(); row; row = ingredients->Next())
     rows.push_back({KeyOfRow(ingredients->ZFKType, ingredients->ZFKProvider, ingredients->ZArt, ingredients->ZGruppe,
                              ingredients->ZIdent),
@@ -78,10 +76,7 @@ std::vector<IngredientRow> IngredientRows(CRezZutRec* ingredients, const CFK& re
 double RecipeTotal(CRezRezRec* recipes, const CFK& recipe, const std::vector<IngredientRow>& rows) {
   double total = 100.0;
   if (recipes && recipes->IsOpen()) {
-    KeyParts parts = PartsOf(recipe);
-    parts.type = CString(recipe.GetTypeChar());
-    parts.provider = recipe.GetProvider();
-    if (FindByParts(*recipes, recipes->GetLayoutMode(), parts)) total = recipes->TotalAmount;
+    if (FindByParts(*recipes, recipes->GetLayoutMode(), RecipeParts(recipe))) total = recipes->TotalAmount;
   }
   if (total > 0) return total;
   total = 0;
@@ -121,6 +116,8 @@ char FirstOfCode(const CFK& key) {
   return type != '\0' && std::strchr("?BRUXb", type) ? key.GetArtChar() : '\0';
 }
 
+void SortByKeyText(CPointerArray& list) { list.ShellSort(CompareLines); }
+
 bool IsRecipeCode(const CFK& key) { return key.GetTypeChar() == 'R' || FirstOfCode(key) == '0'; }
 
 bool IsCompositeFood(const CFK& key) {
@@ -148,7 +145,7 @@ LONG MapFoodTableCode(CString& code, CBlsDatAltRec* food_table, CBlsRezRec* brea
 
 void AddIngredientLine(CPointerArray& list, const CFK& key, double amount, NestedListContext& x) {
   if (x.merge) {
-    list.ShellSort(CompareLines);
+    SortByKeyText(list);
     const int found = list.BinarySearch(CompareLineToKey, const_cast<CFK*>(&key));
     if (found >= 0) {
       static_cast<ShopListItem*>(list.GetAt(found))->Merge(amount);

@@ -54,6 +54,8 @@ char FirstOfCode(const CFK& key);
 bool IsRecipeCode(const CFK& key);
 // Type B or b with a code beginning with "X" or "Y".
 bool IsCompositeFood(const CFK& key);
+// Sorts ShopListItem lines by the bytes of their key text.
+void SortByKeyText(CPointerArray& list);
 
 // One foodstuff row of a plan as the plan walk hands it over.
 struct PlanFoodItem {

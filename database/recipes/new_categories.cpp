@@ -20,14 +20,6 @@ constexpr LONG kNewRecipeText = 8000002;
 constexpr LONG kRecipesKindText = 8000004;
 constexpr LONG kOwnFoodsKindText = 8000003;
 
-// The key's parts as the category tables keep them: the type letter also for a key of type b.
-KeyParts CategoryParts(const CFK& key) {
-  KeyParts parts = PartsOf(key);
-  parts.type = CString(key.GetTypeChar());
-  parts.provider = key.GetProvider();
-  return parts;
-}
-
 LONG InsertCategory(const KeyParts& parts, LONG name_text) {
   CProviderRec providers(1);
   if (!providers.IsOpen() || FindCategoryRow(providers, parts)) return 0;
@@ -77,7 +69,7 @@ LONG InsertGroup(const KeyParts& parts) {
 }
 
 LONG NewProviderOrGroup(const CFK& key) {
-  const KeyParts parts = CategoryParts(key);
+  const KeyParts parts = RecipeParts(key);
   if (parts.provider.Find(' ') >= 0) return 0;
   const char type = key.GetTypeChar();
   if (type == 'C' || type == 'F')

@@ -5,6 +5,7 @@
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
+#include "recipes/category_rows.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
@@ -58,10 +59,7 @@ LONG SessionNumbers(const CFK& key, int* by_type, int* by_provider, int* by_clie
 LONG RecipeExists(const CFK& key) {
   CRezRezRec recipes;
   if (!recipes.IsOpen()) return 0;
-  KeyParts parts = PartsOf(key);
-  parts.type = CString(key.GetTypeChar());
-  parts.provider = key.GetProvider();
-  return FindByParts(recipes, recipes.GetLayoutMode(), parts) ? 1 : 0;
+  return FindByParts(recipes, recipes.GetLayoutMode(), RecipeParts(key)) ? 1 : 0;
 }
 
 }  // namespace

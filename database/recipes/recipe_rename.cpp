@@ -15,13 +15,6 @@ constexpr LONG kTextsNotWritten = 3001;
 
 bool IsSet(const CString& part) { return !part.IsEmpty() && part[0] != ' ' && part[0] != '_'; }
 
-KeyParts RecipeParts(const CFK& key) {
-  KeyParts parts = PartsOf(key);
-  parts.type = CString(key.GetTypeChar());
-  parts.provider = key.GetProvider();
-  return parts;
-}
-
 LONG RenameCategory(const KeyParts& parts, const CString& name) {
   CProviderRec providers(1);
   if (!FindCategoryRow(providers, parts)) return 0;

@@ -8,6 +8,7 @@
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
+#include "recipes/category_rows.h"
 #include "recipes/recipe_services.h"
 #include "win/export_guard.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr double kMissingPortion = 0.1;
 constexpr const char* kIngredientKeyIndex = "AGI_AGI_Index";
-
-KeyParts RecipeParts(const CFK& key) {
-  KeyParts parts = PartsOf(key);
-  parts.type = CString(key.GetTypeChar());
-  parts.provider = key.GetProvider();
-  return parts;
-}
 
 bool FindIngredientRow(CRezZutRec& row, const KeyParts& r, const KeyParts& i) {
   return row.IsOpen() && row.SwitchIndex(kIngredientKeyIndex, nullptr) &&
@@ -63,7 +57,7 @@ SingleRecipePos* GetSingleRecipePos(const CFK& recipe, const CFK& ingredient) {
     if (!recipes.IsOpen() || !FindByParts(recipes, recipes.GetLayoutMode(), r)) return nullptr;
   }
   CRezZutRec row;
-  if (!FindIngredientRow(row, r, RecipeParts(ingredient))) return nullptr;
+  if (!FindIngredientRow(row, r, PartsOf(ingredient))) return nullptr;
   GramTables t;
   if (!t.Ready()) return nullptr;
   auto pos = std::make_unique<SingleRecipePos>();

@@ -11,6 +11,7 @@
 #include "nutrient_fixture.h"
 #include "nutrients/food_keys.h"
 #include "recipes/nested_recipes.h"
+#include "recipes/portion_tables.h"
 #include "records/search_recs.h"
 #include "records_support.h"
 #include "win/interaction.h"
@@ -119,12 +120,7 @@ void WriteBreakdowns() {
 
 bool SearchName(const CFK& key, const char* name) {
   CBlsKurzRec row(1);
-  const KeyParts p = PartsOf(key);
-  row.FKType = p.type;
-  row.FKProvider = p.provider;
-  row.Art = p.art;
-  row.Gruppe = p.gruppe;
-  row.Ident = p.ident;
+  SetKeyColumns(row, PartsOf(key));
   row.ST = name;
   return row.Insert() != 0;
 }
