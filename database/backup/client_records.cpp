@@ -257,7 +257,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
                 !values.IsEmpty())
               for (BOOL more_values = values.First(); more_values; more_values = values.Next()) {
                 COutFile& out = out_;
-                out.WriteText(("iv " + values.Category.str() + " " + std::to_string(values.Date) + " ").c_str());
+                out.WriteText(("iv " + values.Category.str() + " " + std::to_string(values.Unit) + " ").c_str());
                 out << values.Value;
                 out.WriteText(values.m_blank_value ? " Y" : " N");
                 out << NewLine;

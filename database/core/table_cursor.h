@@ -68,6 +68,22 @@ class CBDETCursor {
   BOOL FindKey10(const void* v1, const void* v2, const void* v3, const void* v4, const void* v5, const void* v6,
                  const void* v7, const void* v8, const void* v9, const void* v10);
   BOOL SearchKey(SHORT n);
+  // The key searches under the names the protocol and indicator code calls them by.
+  BOOL FindKey5Fwd(const void* v1, const void* v2, const void* v3, const void* v4, const void* v5) {
+    return FindKey5(v1, v2, v3, v4, v5);
+  }
+  BOOL FindKey6Fwd(const void* v1, const void* v2, const void* v3, const void* v4, const void* v5, const void* v6) {
+    return FindKey6(v1, v2, v3, v4, v5, v6);
+  }
+  BOOL FindKey8Fwd(const void* v1, const void* v2, const void* v3, const void* v4, const void* v5, const void* v6,
+                   const void* v7, const void* v8) {
+    return FindKey8(v1, v2, v3, v4, v5, v6, v7, v8);
+  }
+  // The first record whose first nine key fields of the active index equal the texts, read.
+  BOOL FindByKeyFields(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5, const char* t6,
+                       const char* t7, const char* t8, const char* t9) {
+    return FindKey9(t1, t2, t3, t4, t5, t6, t7, t8, t9);
+  }
 
   BOOL SetRange1(const void* low, const void* high);
   BOOL SetRange2(const void* v1, const void* low, const void* high);

@@ -20,5 +20,5 @@ CZIndiDatRec::CZIndiDatRec(BOOL writable) : CTableRec(10100016, writable) {
   m_groups = {{0,
                0,
                {Text(1, FKType), Text(2, FKProvider), Text(3, ClientNumber), Text(4, SessionPart), Text(5, Category),
-                Long(6, Date), Number(7, Value, &m_blank_value, BlankWrite::blank)}}};
+                Long(6, Unit), Number(7, Value, &m_blank_value, BlankWrite::blank)}}};
 }

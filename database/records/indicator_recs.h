@@ -13,17 +13,17 @@ class CZIndiKatRec : public CTableRec {
   CString Kategorie, Name, Text3;
 };
 
-// The row of a kitchen unit: a long id and two texts, written the same way.
+// The row of a kitchen unit: a long id and two texts, written the same way; no unit before a read.
 class CZIndUnitRec : public CBlsKuRec {
  public:
-  explicit CZIndUnitRec(BOOL writable = 0) : CBlsKuRec(writable, 10100017) {}
+  explicit CZIndUnitRec(BOOL writable = 0) : CBlsKuRec(writable, 10100017) { UnitId = -1; }
 };
 
 class CZIndAUntRec : public CTableRec {
  public:
   explicit CZIndAUntRec(BOOL writable = 0);
   CString Category;
-  LONG UnitId = 0;
+  LONG UnitId = -1;
 };
 
 class CZIndiSelRec : public CTableRec {
@@ -43,7 +43,7 @@ class CZIndiDatRec : public CTableRec {
   // By the session and, with a category, the category and the unit.
   BOOL FindByKey(const CFK& key, const char* category, LONG unit);
   CString FKType, FKProvider, ClientNumber, SessionPart, Category;
-  LONG Date = -1;
+  LONG Unit = -1;
   double Value = 0;
   BOOL m_blank_value = 1;
 };

@@ -1,9 +1,8 @@
 // A foodstuff key put into the key columns of a table record, and records found by a key: type and
 // provider only in the layout that has them; kind, group and ident only for the keys of coded foods.
 
-#include <cstring>
-
 #include "common/key/foodstuff_key.h"
+#include "core/key_search.h"
 #include "records/client_key.h"
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
@@ -11,27 +10,10 @@
 
 namespace {
 
-struct KeyColumns {
-  CString type, provider, art, gruppe, ident;
-};
-
-KeyColumns ColumnsOf(const CFK& key) {
-  KeyColumns columns;
-  const char type = key.GetTypeChar();
-  if (type) columns.type = CString(type);
-  columns.provider = key.GetProvider();
-  if (type && std::strchr("?BRUXb", type)) {
-    columns.art = CString(key.m_text + 8, 1);
-    columns.gruppe = CString(key.m_text + 9, 1);
-    columns.ident = CString(key.m_text + 10, static_cast<int>(strnlen(key.m_text + 10, 5)));
-  }
-  return columns;
-}
-
 template <typename Rec>
 void SetColumns(Rec& rec, CString& type, CString& provider, CString& art, CString& gruppe, CString& ident,
                 const CFK& key) {
-  KeyColumns columns = ColumnsOf(key);
+  const FoodKeyColumns columns = FoodKeyColumns::Of(key);
   if (rec.GetLayoutMode() == 2) {
     type = columns.type;
     provider = columns.provider;
@@ -52,11 +34,31 @@ void CStddPosRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvi
 void CVerzehrRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
 
 BOOL CGrafikRec::FindByKey(const CFK& key) {
-  const KeyColumns c = ColumnsOf(key);
+  const FoodKeyColumns c = FoodKeyColumns::Of(key);
   if (GetLayoutMode() == 1) return FindKey3(c.art.c_str(), c.gruppe.c_str(), c.ident.c_str());
   if (GetLayoutMode() == 2)
     return FindKey5(c.type.c_str(), c.provider.c_str(), c.art.c_str(), c.gruppe.c_str(), c.ident.c_str());
   return 0;
+}
+
+void CBlsUetrRec::SetKey(const CFK& key) {
+  const FoodKeyColumns c = FoodKeyColumns::Of(key);
+  FKType = c.type;
+  FKProvider = c.provider;
+  Art = c.art;
+  Gruppe = c.gruppe;
+  Ident = c.ident;
+}
+
+BOOL CBlsUetrRec::FindByKey(const CFK& key) {
+  const FoodKeyColumns c = FoodKeyColumns::Of(key);
+  return FindKey5(c.type.c_str(), c.provider.c_str(), c.art.c_str(), c.gruppe.c_str(), c.ident.c_str());
+}
+
+CFK CBlsUetrRec::GetKey() const {
+  CFK key;
+  key.SetPartsChecked(FKType.c_str(), FKProvider.c_str(), (Art + Gruppe + Ident).c_str(), nullptr);
+  return key;
 }
 
 void CZIndiSelRec::SetKey(const CFK& key, const char* category, LONG unit) {
@@ -75,7 +77,7 @@ void CZIndiDatRec::SetKey(const CFK& key, const char* category, LONG unit, doubl
   ClientNumber = owner.number;
   SessionPart = owner.session;
   Category = category ? category : "";
-  Date = unit;  // field 6 holds the unit id
+  Unit = unit;
   Value = value;
   m_blank_value = blank;
 }

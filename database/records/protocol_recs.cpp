@@ -34,6 +34,11 @@ CString CVerzehrRec::GetFoodKeyText() const {
   return ident;
 }
 
+CString CVerzehrRec::GetOwnerText() const {
+  if (m_layout == 2) return OwnerType + " " + OwnerProvider + " " + OwnerNumber + " " + OwnerSession;
+  return OwnerNumber;
+}
+
 CStddPlanRec::CStddPlanRec(BOOL writable) : CTableRec(10100002, writable) {
   SetLayoutAbove(3);
   if (m_layout == 2)
@@ -65,6 +70,11 @@ CStddPosRec::CStddPosRec(BOOL writable) : CTableRec(10100003, writable) {
 void CStddPosRec::BeforeRead() {
   m_wert13_blank = 1;
   SvlNumber = NameNumber = 0;
+}
+
+CString CStddPosRec::GetOwnerText() const {
+  if (m_layout == 2) return PlanType + " " + PlanProvider + " " + PlanIdent;
+  return PlanIdent;
 }
 
 CBlsUetrRec::CBlsUetrRec(BOOL writable) : CTableRec(10100011, writable) {

@@ -12,6 +12,9 @@ class CVerzehrRec : public CTableRec {
   // Newer layout: "type provider ArtGruppeIdent"; older: ArtGruppeIdent.
   CString GetFoodKeyText() const;
   void SetFoodKey(const CFK& key);
+  // The session the row belongs to, as messages name it: newer layout "type provider number session";
+  // older: the number.
+  CString GetOwnerText() const;
 
   CString OwnerType, OwnerProvider, OwnerNumber, OwnerSession;
   CString FKType, FKProvider, Art, Gruppe, Ident;
@@ -41,6 +44,8 @@ class CStddPosRec : public CTableRec {
  public:
   explicit CStddPosRec(BOOL writable = 0);
   void SetFoodKey(const CFK& key);
+  // The protocol the position belongs to: newer layout "type provider name"; older: the name.
+  CString GetOwnerText() const;
 
   CString PlanType, PlanProvider, PlanIdent;
   SHORT Position = 0;
@@ -58,5 +63,9 @@ class CStddPosRec : public CTableRec {
 class CBlsUetrRec : public CTableRec {
  public:
   explicit CBlsUetrRec(BOOL writable = 0);
+  // The key columns from a heading key, the search by them, and the key of the current row.
+  void SetKey(const CFK& key);
+  BOOL FindByKey(const CFK& key);
+  CFK GetKey() const;
   CString FKType, FKProvider, Art, Gruppe, Ident, HeadingText;
 };

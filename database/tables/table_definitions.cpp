@@ -269,7 +269,7 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Kunden_Nr", 'a', kNumber},
            {"Sitzungs_Nr", 'a', kNumber},
            {"Kategorie", 'a', kText},
-           {"Datum", 'l'},
+           {"Einheit", 'l'},
            {"Wert", 'n'}},
           {1, 2, 3, 4, 5, 6}));
   add(10100017, "CZIndUnitRec", Def({{"Id", 'l'}, {"Singular", 'a', kName}, {"Plural", 'a', kName}}, {1}));
@@ -279,8 +279,8 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Kunden_Nr", 'a', kNumber},
            {"Kategorie", 'a', kText},
            {"Einheit", 'l'}},
-          {1, 2, 3, 4}));
-  add(10100019, "CZIndAUntRec", Def({{"Kategorie", 'a', kText}, {"Einheit", 'l'}}, {1}));
+          {1, 2, 3, 4, 5}));
+  add(10100019, "CZIndAUntRec", Def({{"Kategorie", 'a', kText}, {"Einheit", 'l'}}, {1, 2}));
 
   add(10102000, "CAnazusRec",
       Def({{"FKType", 'a', kType},

@@ -89,7 +89,7 @@ TEST_F(SmallRecords, ANewMeasuredValueIsStoredBlank) {
   MakeFirst(10100016, 7);
   {
     CZIndiDatRec rec(1);
-    EXPECT_EQ(-1, rec.Date);
+    EXPECT_EQ(-1, rec.Unit);
     rec.Category = "RR";
     ASSERT_EQ(1, rec.Insert());
   }
@@ -97,7 +97,7 @@ TEST_F(SmallRecords, ANewMeasuredValueIsStoredBlank) {
   rec.m_blank_value = 0;
   ASSERT_EQ(1, rec.First());
   EXPECT_EQ(1, rec.m_blank_value);
-  EXPECT_EQ(-1, rec.Date);
+  EXPECT_EQ(-1, rec.Unit);
 }
 
 TEST_F(SmallRecords, AShortListOfFiveFieldsIsReadInTheOlderLayout) {
