@@ -1072,3 +1072,109 @@ BRUNOK_API LONG BrunokUeTrDelete(const CFK* heading);
 // The heading's text into out; the result points to it, or to an empty text when there is none.
 BRUNOK_API const char* BrunokGetUeTrName(const CFK* heading, CString* out);
 BRUNOK_API void BrunokUeTrRemoveList(CPointerArray* list);
+
+// ---- Clients: indicator categories and measured values ----
+// The categories selected for a client (in one or more units each) and their values per session. The
+// category "Y006" holds two readings as first × 1000 + second; mode 1 lists it as two records, "s." and
+// "d.". A category code has four characters; a unit is 0 or more.
+
+// A category with one of its units and their texts; AOZUIV adds a session's value (Blank: none stored).
+struct AOZUI {
+  CString Category;
+  LONG Unit = -1;
+  CString Abbreviation, Name;  // of the category
+  CString UnitName, UnitText;  // of the unit
+};
+struct AOZUIV {
+  CString Category;
+  LONG Unit = -1;
+  CString Abbreviation, Name;
+  CString UnitName, UnitText;
+  double Value = 0;
+  LONG Blank = 1;
+};
+
+// Frees the records of a list of AOZUI or AOZUIV and leaves it empty.
+class CAOZIUV;
+BRUNOK_API void BrunokRemoveAllAOZUI(CPointerArray* list);
+BRUNOK_API void BrunokRemoveAllAOZUIV(CAOZIUV* list);
+
+// A list of AOZUIV*; its records go with it.
+class CAOZIUV : public CPointerArray {
+ public:
+  CAOZIUV() = default;
+  ~CAOZIUV() { RemoveAll(); }
+  CAOZIUV(const CAOZIUV&) = delete;
+  CAOZIUV& operator=(const CAOZIUV&) = delete;
+  void RemoveAll() { BrunokRemoveAllAOZUIV(this); }
+};
+
+// The number of selections (mode 1: "Y006" twice); -1 when the table cannot be read.
+BRUNOK_API LONG BrunokGetNumIndiKatAndUnitsForClientSelect(const CFK* session, LONG mode);
+// The selections with the session's values; -1 when the client has none.
+BRUNOK_API LONG BrunokGetIndiKatAndUnitsForClientSelect(const CFK* session, CAOZIUV* list, LONG mode);
+// The category and unit pairs not selected yet (list of AOZUI*).
+BRUNOK_API LONG BrunokGetIndiKatAndUnitsForClientNotSel(const CFK* session, CPointerArray* list);
+// Select and deselect (with the values of every session) always give -1.
+BRUNOK_API LONG BrunokSetIndiKatToClient(const CFK* session, const char* category, LONG unit);
+// 0 when deselecting would delete a stored value of any session, else 1.
+BRUNOK_API LONG BrunokCanDelIndiKatFromClient(const CFK* session, const char* category, LONG unit);
+BRUNOK_API LONG BrunokDelIndiKatFromClient(const CFK* session, const char* category, LONG unit);
+// Writes the session's value of a selected category; 1 when written, else -1.
+BRUNOK_API LONG BrunokWriteIndikatorValue(const CFK* session, const char* category, LONG unit, double value,
+                                          LONG blank);
+// Every value of the session, without splitting "Y006"; always -1, the list is the result.
+BRUNOK_API LONG GetIndikatorValues(const CFK& session, CAOZIUV& list);
+BRUNOK_API LONG BrunokGetIndikatorValues(const CFK* session, CAOZIUV* list);
+
+// ---- Clients: plot values of the foodstuff variation mode ----
+// Per client the 2D range and per foodstuff its 2D and 3D marks and its own 3D range, kept for the
+// process and in ":SICHERUNG:PLOTDATA.DAT" (read at the library's start, saved at its shutdown; a save
+// keeps the other processes' clients). Records are found by their key text. Pointers handed out stay
+// valid until the library ends.
+
+struct AOVDZPEFoodstuff {
+  CFK Key;
+  LONG Mark2D = 0, Mark3D = 0;
+  LONG Row = -1;  // the row of the caller's grid; -1 when not set
+  double Start = 0, End = 0, Steps = 0;
+  LONG StartGiven = 0, EndGiven = 0, StepsGiven = 0;
+};
+
+struct AOVDZPEClientMenu {
+  CFK Key;
+  double Start = 0, End = 0, Steps = 0;
+  LONG StartGiven = 0, EndGiven = 0, StepsGiven = 0;
+  CPointerArray Foodstuffs;  // of AOVDZPEFoodstuff*, the library's
+};
+
+// The caller's exchange record. LM1 and LM2, filled with copies of the two 3D-marked entries, are freed
+// by the caller with delete.
+struct PlotValues {
+  CFK Key;
+  LONG Count2D = -1;
+  double Start = 0, End = 0, Steps = 0;
+  LONG StartGiven = 0, EndGiven = 0, StepsGiven = 0;
+  CString Name1, Name2;
+  AOVDZPEFoodstuff* LM1 = nullptr;
+  AOVDZPEFoodstuff* LM2 = nullptr;
+};
+
+// The client's record, made when missing, becomes the current one; null (and none current) for null.
+BRUNOK_API AOVDZPEClientMenu* BrunokGetSetAOVDZPEClientMenu(const CFK* client);
+BRUNOK_API AOVDZPEClientMenu* BrunokGetActAOVDZPEClientMenu();
+// The current record's entry of the foodstuff, or null.
+BRUNOK_API AOVDZPEFoodstuff* BrunokGetAOVDZPEClientMenu(const CFK* foodstuff);
+// Stores a copy of the entry (or an entry of the key alone) in the current record and sets its marks.
+BRUNOK_API AOVDZPEFoodstuff* BrunokSetAOVDZPEClientMenu(const AOVDZPEFoodstuff* entry, const CFK* foodstuff,
+                                                        LONG mark_2d, LONG mark_3d);
+// The marked entries of the current record; the keys are appended to the list as copies the caller
+// frees with free. 0 without the variation mode.
+BRUNOK_API LONG BrunokGetNum3DMarks();
+BRUNOK_API LONG BrunokGet3DChecked(CPointerArray* keys);
+BRUNOK_API LONG BrunokGet2DChecked(CPointerArray* keys);
+// The current record's 2D range, the 2D count and the two 3D entries into the record; null without the
+// variation mode or a current record.
+BRUNOK_API PlotValues* BrunokGetActualPlotValues(PlotValues* values);
+// The 2D range and, when LM1 and LM2 are both given, their entries into the current record; 1 when stored.
+BRUNOK_API LONG BrunokSetActualPlotValues(const PlotValues* values);
