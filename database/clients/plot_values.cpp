@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +31,7 @@ bool SameKeyText(const CFK& a, const CFK& b) { return std::strncmp(a.m_text, b.m
 
 std::string Number(double value) {
   if (value > 1e30) return "oo";
-  char text[64];
+  char text[400];  // room for the digits of the largest negative double
   return FormatNumber(text, value, 16, 0, kFormatDropTrailingZeros);
 }
 
@@ -69,7 +70,7 @@ class Words {
     if (w == std::string_view("oo")) return DBL_MAX;
     double value = 0;
     std::from_chars(w.data(), w.data() + w.size(), value);
-    return value;
+    return std::isnan(value) ? 0 : value;
   }
   LONG Long() {
     std::string_view w;
@@ -105,7 +106,7 @@ void Drop(const char* what, std::string_view word) {
   J(kBrunokModule, (std::string("PlotData: ") + what + " '" + std::string(word) + "' dropped").c_str());
 }
 
-bool ClientKeyOf(const std::vector<std::string>& p, CFK& key) {
+bool MakeClientKey(const std::vector<std::string>& p, CFK& key) {
   if (p.size() >= 3) {
     key.SetParts(p[0][0], p[1].c_str(), p[2].c_str(), p.size() >= 4 ? p[3].c_str() : "    ");
     return true;
@@ -117,7 +118,7 @@ bool ClientKeyOf(const std::vector<std::string>& p, CFK& key) {
   return false;
 }
 
-bool FoodKeyOf(const std::vector<std::string>& p, CFK& key) {
+bool MakeFoodKey(const std::vector<std::string>& p, CFK& key) {
   if (p.size() >= 3) {
     key.SetPartsChecked(p[0].c_str(), p[1].c_str(), p[2].c_str(), nullptr);
     return true;
@@ -128,6 +129,19 @@ bool FoodKeyOf(const std::vector<std::string>& p, CFK& key) {
     return true;
   }
   return false;
+}
+
+// A key is kept only when the text it is written as reads back as the same key.
+bool ClientKeyOf(const std::vector<std::string>& parts, CFK& key) {
+  CFK again;
+  return MakeClientKey(parts, key) && MakeClientKey(KeyParts(Word(ClientKeyText(key))), again) &&
+         SameKeyText(key, again) && key.m_type == again.m_type;
+}
+
+bool FoodKeyOf(const std::vector<std::string>& parts, CFK& key) {
+  CFK again;
+  return MakeFoodKey(parts, key) && MakeFoodKey(KeyParts(Word(key.GetKeyText())), again) && SameKeyText(key, again) &&
+         key.m_type == again.m_type;
 }
 
 std::string PlotFile() {
@@ -176,7 +190,8 @@ void SaveAtEnd() {
 }  // namespace
 
 void FreeFoodstuffs(AOVDZPEClientMenu& client) {
-  for (int i = 0; i < client.Foodstuffs.GetSize(); ++i) delete static_cast<AOVDZPEFoodstuff*>(client.Foodstuffs.GetAt(i));
+  for (int i = 0; i < client.Foodstuffs.GetSize(); ++i)
+    delete static_cast<AOVDZPEFoodstuff*>(client.Foodstuffs.GetAt(i));
   client.Foodstuffs.RemoveAll();
 }
 
@@ -215,8 +230,15 @@ std::string PlotMarks::LinesOf(const AOVDZPEClientMenu& c) {
   return lines;
 }
 
-void PlotMarks::Parse(std::string_view text) {
+std::string PlotMarks::Text() const {
+  std::string text;
+  for (const Client& c : clients_) text += LinesOf(*c.record);
+  return text;
+}
+
+int PlotMarks::Parse(std::string_view text) {
   Clear();
+  int dropped = 0;
   Words words(text);
   AOVDZPEClientMenu* owner = nullptr;  // of the foodstuff lines that follow
   std::string_view word;
@@ -239,6 +261,7 @@ void PlotMarks::Parse(std::string_view text) {
       owner = nullptr;
       if (!keyed) {
         Drop("client", key_word);
+        ++dropped;
         continue;
       }
       clients_.push_back({std::move(record), std::string()});
@@ -257,11 +280,13 @@ void PlotMarks::Parse(std::string_view text) {
     entry->StepsGiven = words.Long();
     if (!keyed || !owner) {
       Drop("foodstuff", key_word);
+      ++dropped;
       continue;
     }
     owner->Foodstuffs.Add(entry.release());
   }
   for (Client& c : clients_) c.as_loaded = LinesOf(*c.record);
+  return dropped;
 }
 
 void PlotMarks::Load(const std::string& path) {

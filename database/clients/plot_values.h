@@ -28,8 +28,10 @@ class PlotMarks {
   bool Save(const std::string& path);
   void Clear();
 
-  // The records of a file's text; malformed ones are dropped with a trace line.
-  void Parse(std::string_view text);
+  // The records of a file's text; malformed ones are dropped with a trace line. The number dropped.
+  int Parse(std::string_view text);
+  // The lines of every record, in order.
+  std::string Text() const;
   // The lines of one record as the file holds them.
   static std::string LinesOf(const AOVDZPEClientMenu& client);
 
