@@ -11,6 +11,7 @@
 #include "core/write_unit.h"
 #include "nutrients/amount_formula.h"
 #include "nutrients/food_keys.h"
+#include "protocols/bls_change.h"
 #include "protocols/consumption_table.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -144,22 +145,7 @@ LONG VerschiebenC(const CFK& key, const CFK& food, LONG towards_end, LONG places
 LONG EditBLSDescAend(const CFK& food, LONG flags, const char* name) {
   CBlsAendRec change(1);
   if (!change.IsOpen()) return 0;
-  const KeyParts p = PartsOf(food);
-  const BOOL exists = change.GetLayoutMode() == 2 ? change.FindKey5(p.type.c_str(), p.provider.c_str(), p.art.c_str(),
-                                                                    p.gruppe.c_str(), p.ident.c_str())
-                                                  : change.FindKey3(p.art.c_str(), p.gruppe.c_str(), p.ident.c_str());
-  if (!exists) {
-    change.FKType = p.type;
-    change.FKProvider = p.provider;
-    change.Art = p.art;
-    change.Gruppe = p.gruppe;
-    change.Ident = p.ident;
-    change.NameChanged = change.PortionChanged = change.ThirdFlag = 0;
-    change.UserName.Empty();
-    change.PortionAmount = change.ThirdValue = 0;
-    change.UnitSingular.Empty();
-    change.UnitPlural.Empty();
-  }
+  const bool exists = FindOrPrepareChange(change, food);
   if (flags & 2) change.UserName = name ? name : "";
   change.NameChanged = (flags & 0x40) ? 1 : 0;
   return exists ? change.Modify() : change.Insert();

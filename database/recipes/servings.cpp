@@ -7,6 +7,7 @@
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
+#include "recipes/new_bls_aend.h"
 #include "recipes/portion_tables.h"
 #include "records/unit_recs.h"
 #include "win/export_guard.h"
@@ -84,49 +85,41 @@ LONG TestAndOverTake(const CFK& key, const PortionListEntry& unit, double grams)
   return unit_id ? ServingFor(servings, key, unit_id, grams) : 0;
 }
 
-struct BlsAendOut {
-  double* serving_grams;
-  CString* singular;
-  CString* plural;
-  double* food_grams;
-  CString* food_name;
-  LONG* unit_id;
-};
+}  // namespace
 
-void ReadNewBlsAend(const CFK& key, LONG serving, const BlsAendOut& out) {
+NewBlsAendReader::NewBlsAendReader() = default;
+NewBlsAendReader::~NewBlsAendReader() = default;
+
+void NewBlsAendReader::Read(const CFK& key, LONG serving, const BlsAendOut& out) {
   const char type = key.GetTypeChar();
   if (type == 'U') return;
-  CString name = "n.n.";
-  double portion = 0.1;
-  FoodSources sources;
-  if ((type == 'B' || type == 'R' || type == 'X') && !sources.Find(key, &name, &portion)) {
-    name = type == 'B' ? "kein BLS-Name" : type == 'R' ? "kein Rezeptname" : "kein BLS-Erweiterungsname";
-    portion = 0.1;
+  // The source is read only when asked for: a list that has it already reads it once.
+  if (out.food_name || out.food_grams) {
+    CString name = "n.n.";
+    double portion = 0.1;
+    if ((type == 'B' || type == 'R' || type == 'X') && !sources_.Find(key, &name, &portion)) {
+      name = type == 'B' ? "kein BLS-Name" : type == 'R' ? "kein Rezeptname" : "kein BLS-Erweiterungsname";
+      portion = 0.1;
+    }
+    if (out.food_name) *out.food_name = name;
+    if (out.food_grams) *out.food_grams = portion;
   }
-  if (out.food_name) *out.food_name = name;
-  if (out.food_grams) *out.food_grams = portion;
-
-  CBlsSrvlRec servings;
-  if (!servings.IsOpen() || !FindNumbered(servings, PartsOf(key), serving)) return;
-  *out.serving_grams = servings.Grams;
-  LONG unit_id = servings.UnitId;
-  CBlsKuRec units;
-  if (units.IsOpen() && units.FindKey1(&unit_id)) {
-    *out.singular = units.Singular;
-    *out.plural = units.Plural;
-    if (out.unit_id) *out.unit_id = units.UnitId;
+  if (!servings_.IsOpen() || !FindNumbered(servings_, PartsOf(key), serving)) return;
+  *out.serving_grams = servings_.Grams;
+  LONG unit_id = servings_.UnitId;
+  if (units_.IsOpen() && units_.FindKey1(&unit_id)) {
+    *out.singular = units_.Singular;
+    *out.plural = units_.Plural;
+    if (out.unit_id) *out.unit_id = units_.UnitId;
     return;
   }
-  CBlsMuRec masses;
-  if (masses.IsOpen() && masses.FindKey1(&unit_id)) {
-    *out.serving_grams = masses.Grams;
-    *out.singular = masses.Singular;
-    *out.plural = masses.Plural;
-    if (out.unit_id) *out.unit_id = masses.UnitId;
+  if (masses_.IsOpen() && masses_.FindKey1(&unit_id)) {
+    *out.serving_grams = masses_.Grams;
+    *out.singular = masses_.Singular;
+    *out.plural = masses_.Plural;
+    if (out.unit_id) *out.unit_id = masses_.UnitId;
   }
 }
-
-}  // namespace
 
 BRUNOK_API LONG KLGetPortionsList(const CFK* key, CPointerArray* list, LONG serving, LONG unit_id, LONG* index) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
@@ -153,7 +146,7 @@ BRUNOK_API LONG KLGetNewBLSAend(const CFK* key, LONG serving, LONG, double* serv
                                 LONG* unit_id) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] {
     if (key && serving_grams && singular && plural && text)
-      ReadNewBlsAend(*key, serving, {serving_grams, singular, plural, food_grams, food_name, unit_id});
+      NewBlsAendReader().Read(*key, serving, {serving_grams, singular, plural, food_grams, food_name, unit_id});
     return LONG{0};
   });
 }

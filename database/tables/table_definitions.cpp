@@ -21,6 +21,8 @@ struct Col {
 // Widths of the texts that recur; generous, since the engine cuts a longer text.
 constexpr std::uint16_t kType = 2, kProvider = 4, kArt = 2, kGruppe = 2, kIdent = 16, kNumber = 16, kName = 80,
                         kText = 64, kFormula = 128, kFlags = 24;
+// The formulas of standard positions go into consumption rows, which hold 15 characters of a formula.
+constexpr std::uint16_t kStddFormula = 15;
 
 dbengine::TableDef Def(std::initializer_list<Col> cols, std::vector<std::uint16_t> key,
                        std::vector<dbengine::IndexDesc> indexes = {}) {
@@ -145,8 +147,8 @@ std::vector<TableDefinition> BuildDefinitions() {
            {"Art", 'a', kArt},
            {"Gruppe", 'a', kGruppe},
            {"Ident", 'a', kIdent},
-           {"FormelMin", 'a', kFormula},
-           {"FormelMax", 'a', kFormula},
+           {"FormelMin", 'a', kStddFormula},
+           {"FormelMax", 'a', kStddFormula},
            {"Text12", 'a', kText},
            {"Wert13", 'n'},
            {"Frei14", 'a', kText},

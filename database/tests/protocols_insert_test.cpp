@@ -26,6 +26,11 @@ class ConsumptionInsertion : public protocols_test::ProtocolTest {
  protected:
   void SetUp() override {
     ProtocolTest::SetUp();
+    // A position table made with wider formula columns than today's, so that it can hold a formula too
+    // long for a consumption row.
+    dbengine::TableDef wide = FindTableDefinition(10100003)->def;
+    for (std::size_t field : {9, 10}) wide.fields[field].width = 128;
+    ASSERT_EQ(0, dbengine::CreateTable(records_test::HostPathOf(10100003), wide, true));
     // The standard protocol: F1, F2, F3 at 10, 20, 30, with formulas; L with a formula too long to copy.
     const struct {
       const char* food;
