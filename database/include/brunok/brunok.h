@@ -1249,3 +1249,13 @@ BRUNOK_API LONG KLModifySVLBezNum(const CFK* protocol, const CFK* food, LONG ser
 // 0x40 and 0x100; nonzero when written.
 BRUNOK_API LONG KLEditBLSAend(const CFK* food, LONG mask, const char* name, LONG unused1, const char* portion,
                               LONG unused2, LONG unused3);
+
+// Appends the standard protocol's foods that the session's protocol lacks, after its last row; 0 when
+// done, 1 after a failure, which leaves the protocol as it was.
+BRUNOK_API LONG KLInsertAllLMFromStddPlanC(HWND window, const CFK* session, const CFK* standard);
+// Rebuilds the protocol in the standard protocol's order with the values of the current entries (LMEntry,
+// sorted by key, with values); with chosen entries only those and the foods already there. 0 when done or
+// nothing was asked, 84002001 for a standard protocol without positions, 1 after a failure (nothing changed).
+BRUNOK_API LONG KLInsertSomeLMFromStddPlanC(HWND window, const CFK* session, const CFK* standard, LONG skip,
+                                            CPointerArray* current, CPointerArray* chosen, CFK* taken_over,
+                                            CFK* new_key);
