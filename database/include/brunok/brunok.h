@@ -1259,3 +1259,22 @@ BRUNOK_API LONG KLInsertAllLMFromStddPlanC(HWND window, const CFK* session, cons
 BRUNOK_API LONG KLInsertSomeLMFromStddPlanC(HWND window, const CFK* session, const CFK* standard, LONG skip,
                                             CPointerArray* current, CPointerArray* chosen, CFK* taken_over,
                                             CFK* new_key);
+
+// One protocol of the standard-record dialog: its key in the table and the key the dialog asks for.
+struct StddRecordEntry {
+  CFK StoredKey{nullptr, 'b'};
+  CFK CurrentKey{nullptr, 'b'};  // new name, copy target or replacement
+  CString Text1, Text2;          // the dialog's
+  LONG Value1 = 0, Value2 = 0, Value3 = 0;
+};
+
+// Every protocol (S keys, g keys of the older one-column table, whose layout 1 or 2 goes to the out value);
+// the previous list is freed then, and handed back unchanged when the table is empty.
+BRUNOK_API CPointerArray* BrunokStddGetList(CPointerArray* previous, LONG* layout);
+BRUNOK_API LONG BrunokStddRemoveList(CPointerArray* list);
+// 1 rename (the positions go with it), 2 delete with the positions, 4 insert, 8 copy with the positions;
+// the current key's provider category is made when missing. 1 when done, else 0 and nothing changed.
+BRUNOK_API LONG BrunokStddModifyList(LONG code, StddRecordEntry* entry);
+// Replace 0: 1 when no session refers to the stored key, else 0 and the owner of one. Replace 1: every such
+// session refers to the current key instead (all or none); 1 when done, 0 when none was or a write failed.
+BRUNOK_API LONG BrunokStddNotInUse(StddRecordEntry* entry, CFK* owner, LONG replace);
