@@ -67,18 +67,6 @@ class StandardPositions {
   std::unique_ptr<CStddPosRec> positions_;
 };
 
-// A formula that does not fit the record is not cut, which would change its meaning: the row gets none.
-void CopyFormula(char* to, const CString& formula, const CFK& food) {
-  to[0] = '\0';
-  if (formula.GetLength() < kVerzehrFormulaSize) {
-    std::memcpy(to, formula.c_str(), static_cast<std::size_t>(formula.GetLength()) + 1);
-    return;
-  }
-  win::Trace(
-      kBrunokModule,
-      (CString("Formel länger als 15 Zeichen nicht übernommen: "_ansi) + food.GetLogText() + " " + formula).c_str());
-}
-
 void TakeFormulas(VerzehrDatenSatz& record, const StandardPosition& position, const CFK& food) {
   CopyFormula(record.MinimumFormula, position.min_formula, food);
   CopyFormula(record.MaximumFormula, position.max_formula, food);

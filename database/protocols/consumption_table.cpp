@@ -4,8 +4,10 @@
 
 #include "core/module_tag.h"
 #include "core/write_unit.h"
+#include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "win/trace.h"
 
 namespace {
 
@@ -108,6 +110,17 @@ BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& 
   }
   table.Close();
   return unit.Commit();
+}
+
+void CopyFormula(char* to, const CString& formula, const CFK& food) {
+  to[0] = '\0';
+  if (formula.GetLength() < kVerzehrFormulaSize) {
+    std::memcpy(to, formula.c_str(), static_cast<std::size_t>(formula.GetLength()) + 1);
+    return;
+  }
+  win::Trace(
+      kBrunokModule,
+      (CString("Formel länger als 15 Zeichen nicht übernommen: "_ansi) + food.GetLogText() + " " + formula).c_str());
 }
 
 void ShowProtocolMessage(const CString& text) { win::ShowMessageBox(0, text.c_str(), kBrunokModule, MB_OK); }

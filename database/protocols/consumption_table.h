@@ -38,6 +38,10 @@ struct RewriteMessages {
 BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& rows,
                      const std::vector<SHORT>& orders = {}, RewriteMessages messages = {});
 
+// Copies a formula into a record's buffer; one that does not fit is not cut, which would change its
+// meaning: the buffer stays empty and a trace line names the food.
+void CopyFormula(char* to, const CString& formula, const CFK& food);
+
 // A message box, or a trace line in the headless mode.
 void ShowProtocolMessage(const CString& text);
 

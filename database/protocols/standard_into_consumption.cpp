@@ -45,18 +45,6 @@ bool ReadPositions(const CFK& standard, std::vector<Position>& positions) {
   return true;
 }
 
-// A formula that does not fit the record is not cut, which would change its meaning: the row gets none.
-void CopyFormula(char* to, const CString& formula, const CFK& food) {
-  to[0] = '\0';
-  if (formula.GetLength() < kVerzehrFormulaSize) {
-    std::memcpy(to, formula.c_str(), static_cast<std::size_t>(formula.GetLength()) + 1);
-    return;
-  }
-  win::Trace(
-      kBrunokModule,
-      (CString("Formel länger als 15 Zeichen nicht übernommen: "_ansi) + food.GetLogText() + " " + formula).c_str());
-}
-
 void TakePosition(VerzehrDatenSatz& values, const Position& p) {
   CopyFormula(values.MinimumFormula, p.min_formula, p.key);
   CopyFormula(values.MaximumFormula, p.max_formula, p.key);
