@@ -128,6 +128,10 @@ class CDoubleArray : public common_detail::GrowableArray<double> {
     CopyFrom(other);
     return *this;
   }
+  // Every element takes the value; the count stays.
+  void Fill(double value) {
+    for (int i = 0; i < GetCount(); ++i) (*this)[i] = value;
+  }
 };
 
 // Elements are pointers; a number kept in the array travels as a pointer-sized value.

@@ -9,6 +9,7 @@ class CPlanHeadline : public CPlanNode {
  public:
   static constexpr int kMaxLevel = 8;
 
+  // A new headline stands on level 1 and has its sums still to compute.
   CPlanHeadline() = default;
   explicit CPlanHeadline(int level) : m_nLevel(level) {}
   ~CPlanHeadline() override;
@@ -44,6 +45,6 @@ class CPlanHeadline : public CPlanNode {
   bool IsFolded() const { return m_pChildren != nullptr; }
 
   CPlanNode* m_pChildren = nullptr;
-  int m_nLevel = 0;
-  int m_bDirty = 0;
+  int m_nLevel = 1;
+  int m_bDirty = 1;
 };

@@ -108,6 +108,8 @@ CPlanNode* CPlanFoodItem::Clone() {
   clone->m_nPopularity = m_nPopularity;
   clone->m_nutrients.Copy(m_nutrients);
   clone->m_nReserved = m_nReserved;
+  clone->m_strMinFormula = m_strMinFormula;
+  clone->m_strMaxFormula = m_strMaxFormula;
   return clone;
 }
 

@@ -279,3 +279,19 @@ void CVelmoMain::AppendChain(CPlanNode* chain) {
   else
     m_pFirst = chain->FirstSibling();
 }
+
+void CVelmoMain::InsertChainAfterCurrent(CPlanNode* chain) {
+  CPlanNode* current = Current();
+  if (!chain) return;
+  chain = chain->FirstSibling();
+  CPlanNode* last = chain->LastSibling();
+  if (current) {
+    current->MarkDirtyUp();
+    current->InsertListAfter(chain);
+  } else {
+    m_pFirst = chain;
+  }
+  m_pCurrent = last;
+  last->MarkDirtyUp();
+  m_pFirst->VisitChain(&m_nMode);
+}

@@ -45,6 +45,9 @@ class CVelmoMain : public CObject {
   int CollectFoodRows(CPointerArray* rows, CPlanNode* start);
   // All rows of the plan, sorted by their key texts byte by byte.
   int CollectAllFoodRows(CPointerArray* rows);
+  // Links the chain in behind the current item (the first when none is set), which then becomes the
+  // chain's last node; every headline around both ends is recalculated.
+  void InsertChainAfterCurrent(CPlanNode* chain);
   // Links the chain behind the last item (or makes it the plan's chain); the current item stays.
   void AppendChain(CPlanNode* chain);
   // Recalculates every headline with the mode word set to value; null for an empty plan.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/arrays/growable_arrays.h"
 #include "common/plan/plan_headline.h"
 
 namespace {
@@ -379,3 +380,57 @@ TEST(PlanHeadline, CloneOfAHeadlineOwnsItsOwnChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the steps and stops at the one given (0: never).
+struct StoppingVisitor : CPlanNodeVisitor {
+  explicit StoppingVisitor(int stop_at) : stop_at_(stop_at) {}
+  int VisitNode(CPlanNode*) override { return ++steps == stop_at_ ? 7 : 0; }
+  int steps = 0;
+  int stop_at_;
+};
+
+}  // namespace
+
+TEST(PlanNode, ASingleNodeIsItsOwnChainAndNewHeadlinesStartDirtyOnLevelOne) {
+  Chain single("i");
+  EXPECT_EQ(single.first, single.first->FirstSibling());
+  EXPECT_EQ(single.first, single.first->LastSibling());
+  EXPECT_EQ(1, single.first->CountSiblings());
+  EXPECT_EQ(nullptr, single.first->DetachNext());
+  EXPECT_EQ(single.first->GetNext(), single.first->Visit(nullptr));
+
+  CPlanHeadline fresh;
+  EXPECT_EQ(1, fresh.m_nLevel);
+  EXPECT_EQ(1, fresh.m_bDirty);
+  EXPECT_EQ(nullptr, fresh.m_pMark);
+}
+
+TEST(PlanHeadline, AcceptStopsBeforeTheChildrenOrAtTheFirstChildThatStops) {
+  const struct {
+    int stop_at;
+    int result;
+    int steps;
+  } cases[] = {{1, 7, 1}, {3, 7, 3}, {0, 0, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stop_at);
+    Chain chain("1iiii");
+    HeadlineAt(chain.first, 0)->Fold();
+    StoppingVisitor visitor(c.stop_at);
+    EXPECT_EQ(c.result, chain.first->Accept(visitor));
+    EXPECT_EQ(c.steps, visitor.steps);
+  }
+}
+
+TEST(DoubleArray, FillSetsEveryElementAndKeepsTheCount) {
+  CDoubleArray values;
+  values.SetSize(3);
+  values[1] = 4.5;
+  values.Fill(2.25);
+  ASSERT_EQ(3, values.GetCount());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(2.25, values[i]);
+  CDoubleArray empty;
+  empty.Fill(1.0);
+  EXPECT_EQ(0, empty.GetCount());
+}

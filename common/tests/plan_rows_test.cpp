@@ -407,3 +407,50 @@ Bytes Written(const CVelmoMain& plan) {
 }
 
 }  // namespace
+
+TEST_F(PlanRows, InsertingAfterTheCurrentItemMovesItToTheChainsEndAndResums) {
+  const struct {
+    const char* layout;
+    int current;  // -1: none set
+    const char* chain;
+    const char* shown;
+    char lands;
+  } cases[] = {
+      {"Hab", 1, "xy", "Haxyb", 'y'},
+      {"Hab", -1, "xy", "Hxyab", 'y'},
+      {"", -1, "xy", "xy", 'y'},
+      {"Hab", 2, "", "Hab", 'b'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout + std::string(" + ") + c.chain);
+    auto plan = Plan(c.layout);
+    if (c.current >= 0) plan->m_pCurrent = Nth(*plan, c.current);
+    CPlanNode* chain = nullptr;
+    for (const char* at = c.chain; *at; ++at) {
+      CPlanNode* row = Row((std::string("BLS     B12345") + *at).c_str(), 30);
+      if (chain)
+        chain->LastSibling()->InsertListAfter(row);
+      else
+        chain = row;
+    }
+    plan->InsertChainAfterCurrent(chain);
+    EXPECT_EQ(c.shown, Shown(plan->GetFirst()));
+    EXPECT_EQ(std::string(1, c.lands), Key14(plan->GetCurrent()));
+    if (std::string(c.layout).empty() || !*c.chain) continue;  // nothing inserted: nothing resummed
+    auto* headline = dynamic_cast<CPlanHeadlineItem*>(plan->GetFirst());
+    ASSERT_TRUE(headline);
+    EXPECT_EQ(int(std::string(c.shown).size()) - 1, headline->m_nCount);
+    EXPECT_EQ(0, headline->m_bDirty);
+  }
+}
+
+TEST_F(PlanRows, ShortMovesOverLongPlansShowNoBar) {
+  auto plan = Plan(std::string(300, 'a'));
+  progress::RecordingPresenter bar;
+  EXPECT_EQ(1, plan->MoveCurrent(FALSE, 10, FALSE));
+  EXPECT_TRUE(bar.events.empty());
+  EXPECT_EQ(1, plan->MoveCurrent(TRUE, 2147483647, FALSE));
+  EXPECT_EQ(plan->GetFirst(), plan->GetCurrent());
+  ASSERT_FALSE(bar.events.empty());
+  EXPECT_EQ("open Plan durchsuchen|", bar.events.front());
+}
