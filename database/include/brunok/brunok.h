@@ -1278,3 +1278,25 @@ BRUNOK_API LONG BrunokStddModifyList(LONG code, StddRecordEntry* entry);
 // Replace 0: 1 when no session refers to the stored key, else 0 and the owner of one. Replace 1: every such
 // session refers to the current key instead (all or none); 1 when done, 0 when none was or a write failed.
 BRUNOK_API LONG BrunokStddNotInUse(StddRecordEntry* entry, CFK* owner, LONG replace);
+
+// ---- Stored plans and plan data ----
+// The meal plan of a session (SITZUNG field 25) loaded, walked and stored by the library; the copies
+// between it and the session's consumption protocol.
+
+class CPlanFoodItem;
+class CPlanNode;
+
+// Works on the stored plan of the session key: operations 2 and 5 free a recipe list of ShopListItem
+// entries (0). The copies (6, 7) need a consumption cursor this export cannot take: -1.
+BRUNOK_API LONG BrunokGetRezListFromPlan(HWND window, const CFK* key, CPointerArray* list, LONG expand, LONG operation,
+                                         LONG mode);
+// The session's stored plan into its consumption protocol (keys of type C, E, F, H): the foods copied;
+// after asking about rows already there, Yes replaces them, No adds. -1 when the user cancels, -2 when
+// nothing could be done (nothing is changed then).
+BRUNOK_API LONG KLCopyPlanToVerzehr(HWND window, const CFK* key);
+// The session's protocol as a new chain (freed by the remove call): the number of rows; -2 as above.
+BRUNOK_API LONG KLCopyVerzehrToPlan(HWND window, const CFK* key, CPlanNode** chain);
+// Deletes the chain and sets the pointer to null; 0.
+BRUNOK_API LONG KLRemoveCopyVerzehrToPlanList(CPlanNode** chain);
+// The unit text of a plan row, kept in out; null without out or row.
+BRUNOK_API const char* KLCLGetPortionsBez(CString* out, const CPlanFoodItem* item);

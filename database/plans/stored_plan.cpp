@@ -1,0 +1,170 @@
+#include "plans/stored_plan.h"
+
+#include <climits>
+#include <exception>
+#include <new>
+
+#include "common/arrays/growable_arrays.h"
+#include "common/lists/shop_list_item.h"
+#include "common/plan/velmo_main.h"
+#include "core/module_tag.h"
+#include "framework/archive.h"
+#include "framework/file.h"
+#include "plans/plan_consumption_copy.h"
+#include "plans/session_key.h"
+#include "progress/progress.h"
+#include "protocols/consumption_table.h"
+#include "records/client_recs.h"
+#include "records/food_extension_recs.h"
+#include "win/interaction.h"
+
+namespace {
+
+constexpr int kExpandBarFrom = 257;
+constexpr int kCopyBarAbove = 8;
+
+// Day type by day type (Werktag, Freitag, Sonn-/Feiertag, Urlaub, Fastentag), the meals 0 to 6 in order.
+constexpr LONG kCodes[5][7] = {
+    {0, 10, 20, 30, 40, 50, 60}, {0, 11, 21, 30, 40, 50, 60}, {3, 13, 23, 33, 43, 52, 62},
+    {4, 14, 24, 34, 44, 53, 63}, {5, 15, 25, 35, 45, 54, 64},
+};
+
+void FreeRecipeList(CPointerArray* list) {
+  if (!list) return;
+  for (int i = 0; i < list->GetCount(); ++i) delete static_cast<ShopListItem*>(list->GetAt(i));
+  list->RemoveAll();
+}
+
+// The protocol onto the end of the plan: the opening headline, then one row per consumption row.
+int AppendConsumption(HWND window, const CFK& key, CVelmoMain& plan, CVerzehrRec& consumption) {
+  plan.MoveCurrent(FALSE, INT_MAX, FALSE);
+  plan.InsertChainAfterCurrent(ConsumptionHeadline(SessionDays(key)));
+  if (!UseOrderIndex(consumption) || !RangeOnSession(consumption, SessionPartsOf(key)) || consumption.IsEmpty())
+    return 0;
+  const LONG rows = consumption.GetRecordCount();
+  const bool bar = rows > kCopyBarAbove;
+  if (bar)
+    KDProgressBarInit(window, 0, key.GetTypeChar() == 'F' ? "GV-Liste in Plan kopieren" : "Verzehr in Plan kopieren",
+                      "Kopiere Lebensmittel:");
+  CBlsAendRec changes;
+  int taken = 0;
+  for (BOOL row = consumption.First(); row; row = consumption.Next()) {
+    CPlanFoodItem* item = ItemFromConsumptionRow(consumption, changes);
+    plan.InsertChainAfterCurrent(item);
+    ++taken;
+    if (bar) KDProgressBarSet(static_cast<LONG>(100.0 / rows * taken), item->m_key.GetKeyText().c_str());
+  }
+  if (bar) KDProgressBarDestroy();
+  return taken;
+}
+
+}  // namespace
+
+LONG MealCode(int day_type, int meal) {
+  if (day_type < 0 || day_type > 4 || meal < 0 || meal > 6) return -1;
+  return kCodes[day_type][meal];
+}
+
+CStoredPlan::CStoredPlan(HWND window) : window_(window) {}
+
+CStoredPlan::~CStoredPlan() = default;
+
+CVelmoMain* CStoredPlan::Load(CSitzungRec& session) {
+  key_.SetPartsChecked(session.FKType.c_str(), session.FKProvider.c_str(), session.Kunden_Nr.c_str(),
+                       session.Sitzungs_Nr.c_str());
+  if (session.Plan.GetSize() == 0) return plan_.get();
+  std::unique_ptr<CMemFile> file;
+  try {
+    file = std::make_unique<CMemFile>();
+    session.Plan.WriteToFile(*file);
+  } catch (const std::bad_alloc&) {
+    win::ShowMessageBox(window_,
+                        "Fehler beim \xD6"
+                        "ffnen vom Mem File",
+                        kBrunokModule, MB_OK);
+    return plan_.get();
+  } catch (const CMemoryException&) {
+    win::ShowMessageBox(window_,
+                        "Fehler beim \xD6"
+                        "ffnen vom Mem File",
+                        kBrunokModule, MB_OK);
+    return plan_.get();
+  }
+  try {
+    CArchive ar(file.get(), CArchive::load);
+    CVelmoMain::AllowPlanClasses(ar);
+    plan_.reset(static_cast<CVelmoMain*>(ar.ReadObject(RUNTIME_CLASS(CVelmoMain))));
+  } catch (const std::exception&) {
+    // A plan that cannot be read is no plan here; the archive has said what was damaged.
+    plan_.reset();
+  }
+  return plan_.get();
+}
+
+void CStoredPlan::ExpandAll() {
+  if (!plan_) return;
+  plan_->MoveCurrent(TRUE, INT_MAX, FALSE);
+  const int count = plan_->CountItems(plan_->GetFirst());
+  const bool bar = count >= kExpandBarFrom;
+  if (bar) KDProgressBarInit(window_, 0, ("Plan " + key_.GetKeyText() + " entpacken").c_str(), "");
+  int passed = 0;
+  do {
+    CPlanNode* current = plan_->GetCurrent();
+    if (current && current->GetKind() == CPlanNode::kHeadline) current->UnfoldAll();
+    ++passed;
+    if (bar) {
+      CString text;
+      text.Format("%d / %d", passed, count);
+      KDProgressBarSet(static_cast<LONG>(double(passed) / count * 100), text.c_str());
+    }
+  } while (plan_->MoveCurrent(FALSE, 1, FALSE));
+  if (bar) KDProgressBarDestroy();
+}
+
+BOOL CStoredPlan::Save(CSitzungRec& session) {
+  if (!plan_) return 1;
+  if (plan_->IsCutShort()) return 0;
+  CMemFile file;
+  try {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(plan_.get());
+    ar.Close();
+  } catch (const std::exception&) {
+    // Half a plan would replace the whole one: the row keeps what it holds.
+    return 0;
+  }
+  session.Plan.SetSize(0);
+  session.Plan.ReadFromFile(file);
+  return session.Modify();
+}
+
+int StoredPlanOperation(HWND window, const CFK& key, CPointerArray* list, CVerzehrRec* consumption, BOOL expand,
+                        int operation, LONG mode, BOOL replace_rows) {
+  (void)mode;
+  switch (operation) {
+    case 2:
+    case 5:
+      FreeRecipeList(list);
+      return 0;
+    case 6:
+    case 7:
+      if (!consumption) return 0;
+      break;
+    default:
+      return 0;
+  }
+  CSitzungRec session(1);
+  if (!session.IsOpen() || !SessionPartsOf(key).FindSessionIn(session)) return 0;
+  CStoredPlan stored(window);
+  CVelmoMain* plan = stored.Load(session);
+  if (!plan) return 0;
+  if (expand) stored.ExpandAll();
+  plan->MoveCurrent(TRUE, INT_MAX, FALSE);
+  plan->RecalcHeadlines(1);
+  if (operation == 6) {
+    if (replace_rows && !consumption->DeleteAll()) return -1;
+    return CopyPlanToConsumption(window, key, *plan, *consumption);
+  }
+  const int taken = AppendConsumption(window, key, *plan, *consumption);
+  return stored.Save(session) ? taken : -1;
+}
