@@ -169,11 +169,8 @@ int CopyPlanToConsumption(HWND window, const CFK& key, CVelmoMain& plan, CVerzeh
   return copied;
 }
 
-int CopyConsumptionToPlan(HWND window, const CFK& key, CVerzehrRec& consumption, CPlanNode** chain) {
-  const WORD days = SessionDays(key);
-  CBlsAendRec changes;
-  CPlanNode* first = ConsumptionHeadline(days);
-  *chain = first;
+int ForEachConsumptionItem(HWND window, const CFK& key, CVerzehrRec& consumption,
+                           const std::function<void(CPlanFoodItem*)>& take) {
   if (!UseOrderIndex(consumption) || !RangeOnSession(consumption, SessionPartsOf(key)) || consumption.IsEmpty())
     return 0;
   const LONG rows = consumption.GetRecordCount();
@@ -181,21 +178,31 @@ int CopyConsumptionToPlan(HWND window, const CFK& key, CVerzehrRec& consumption,
   if (bar)
     KDProgressBarInit(window, 0, key.GetTypeChar() == 'F' ? "GV-Liste in Plan kopieren" : "Verzehr in Plan kopieren",
                       "Kopiere Lebensmittel:");
+  CBlsAendRec changes;
   int taken = 0;
   for (BOOL row = consumption.First(); row; row = consumption.Next()) {
     CPlanFoodItem* item = ItemFromConsumptionRow(consumption, changes);
     const CString text = item->m_key.GetKeyText();
-    Link(first, item, "Fehler Kette bilden.");
+    take(item);
     ++taken;
     if (bar) KDProgressBarSet(static_cast<LONG>(100.0 / rows * taken), text.c_str());
   }
+  if (bar) KDProgressBarDestroy();
+  return taken;
+}
+
+int CopyConsumptionToPlan(HWND window, const CFK& key, CVerzehrRec& consumption, CPlanNode** chain) {
+  CPlanNode* first = ConsumptionHeadline(SessionDays(key));
+  *chain = first;
+  const int taken = ForEachConsumptionItem(window, key, consumption,
+                                           [&](CPlanFoodItem* item) { Link(first, item, "Fehler Kette bilden."); });
+  if (taken == 0) return 0;
   Link(first, ClosingHeadline("Ende von aus dem Verzehr:"),
        "Fehler Kette bilden bei abschlie\xDF"
        "endem Header.");
   Link(first, ClosingHeadline(""),
        "Fehler Kette bilden bei abschlie\xDF"
        "endem Header.");
-  if (bar) KDProgressBarDestroy();
   return taken;
 }
 

@@ -3,6 +3,8 @@
 // becomes a consumption row (or adds its amount to the row of the same food), and the protocol becomes a
 // chain of plan rows under the headline "Aus dem Verzehr:" that the plan module links into its plan.
 
+#include <functional>
+
 #include "common/key/foodstuff_key.h"
 #include "framework/types.h"
 
@@ -30,6 +32,10 @@ int CopyPlanToConsumption(HWND window, const CFK& key, CVelmoMain& plan, CVerzeh
 // the two closing headlines; the rows taken.
 int CopyConsumptionToPlan(HWND window, const CFK& key, CVerzehrRec& consumption, CPlanNode** chain);
 
+// Each row of the session's protocol, in its order, as a new plan row handed to take (which owns it),
+// with the copy's bar above 8 rows; the rows taken.
+int ForEachConsumptionItem(HWND window, const CFK& key, CVerzehrRec& consumption,
+                           const std::function<void(CPlanFoodItem*)>& take);
 // The opening headline of a copied protocol: level 1, flags 9, the session's days.
 CPlanHeadlineItem* ConsumptionHeadline(WORD days);
 // A plan row of the consumption row the cursor stands on: names and nutrients of the food, the row's

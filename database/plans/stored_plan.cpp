@@ -13,15 +13,13 @@
 #include "plans/plan_consumption_copy.h"
 #include "plans/session_key.h"
 #include "progress/progress.h"
-#include "protocols/consumption_table.h"
 #include "records/client_recs.h"
-#include "records/food_extension_recs.h"
+#include "records/protocol_recs.h"
 #include "win/interaction.h"
 
 namespace {
 
 constexpr int kExpandBarFrom = 257;
-constexpr int kCopyBarAbove = 8;
 
 // Day type by day type (Werktag, Freitag, Sonn-/Feiertag, Urlaub, Fastentag), the meals 0 to 6 in order.
 constexpr LONG kCodes[5][7] = {
@@ -39,23 +37,8 @@ void FreeRecipeList(CPointerArray* list) {
 int AppendConsumption(HWND window, const CFK& key, CVelmoMain& plan, CVerzehrRec& consumption) {
   plan.MoveCurrent(FALSE, INT_MAX, FALSE);
   plan.InsertChainAfterCurrent(ConsumptionHeadline(SessionDays(key)));
-  if (!UseOrderIndex(consumption) || !RangeOnSession(consumption, SessionPartsOf(key)) || consumption.IsEmpty())
-    return 0;
-  const LONG rows = consumption.GetRecordCount();
-  const bool bar = rows > kCopyBarAbove;
-  if (bar)
-    KDProgressBarInit(window, 0, key.GetTypeChar() == 'F' ? "GV-Liste in Plan kopieren" : "Verzehr in Plan kopieren",
-                      "Kopiere Lebensmittel:");
-  CBlsAendRec changes;
-  int taken = 0;
-  for (BOOL row = consumption.First(); row; row = consumption.Next()) {
-    CPlanFoodItem* item = ItemFromConsumptionRow(consumption, changes);
-    plan.InsertChainAfterCurrent(item);
-    ++taken;
-    if (bar) KDProgressBarSet(static_cast<LONG>(100.0 / rows * taken), item->m_key.GetKeyText().c_str());
-  }
-  if (bar) KDProgressBarDestroy();
-  return taken;
+  return ForEachConsumptionItem(window, key, consumption,
+                                [&](CPlanFoodItem* item) { plan.InsertChainAfterCurrent(item); });
 }
 
 }  // namespace
