@@ -3,7 +3,7 @@
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "core/module_tag.h"
-#include "protocols/stored_plan.h"
+#include "protocols/planned_foods.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"

@@ -20,7 +20,7 @@
 #include "framework/archive.h"
 #include "framework/file.h"
 #include "progress/recording_presenter.h"
-#include "protocols/stored_plan.h"
+#include "protocols/planned_foods.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"

@@ -1,15 +1,13 @@
-#include "protocols/stored_plan.h"
+#include "protocols/planned_foods.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "common/plan/plan_archive.h"
 #include "common/plan/plan_headline.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"
-#include "framework/archive.h"
-#include "framework/file.h"
+#include "plans/stored_plan.h"
 #include "progress/progress.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
@@ -36,28 +34,10 @@ void Walk(CPlanNode* chain, Visit& visit) {
 
 }  // namespace
 
-std::unique_ptr<CVelmoMain> LoadStoredPlan(const CSitzungRec& session) {
-  const CChunkBuffer& data = session.Plan;
-  if (data.GetSize() == 0) return nullptr;
-  std::vector<BYTE> bytes;
-  bytes.reserve(data.GetSize());
-  for (int i = 0; i < data.GetChunkCount(); ++i) {
-    const CByteBuffer* chunk = data.Chunk(i);
-    bytes.insert(bytes.end(), chunk->GetData(), chunk->GetData() + chunk->GetSize());
-  }
-  try {
-    CMemFile file(std::move(bytes));
-    CArchive ar(&file, CArchive::load);
-    CVelmoMain::AllowPlanClasses(ar);
-    return std::unique_ptr<CVelmoMain>(static_cast<CVelmoMain*>(ar.ReadObject(RUNTIME_CLASS(CVelmoMain))));
-  } catch (const CException&) {
-    return nullptr;
-  }
-}
-
-BOOL CollectPlanFoodKeys(HWND owner, const CSitzungRec& session, std::vector<CFK>& keys) {
+BOOL CollectPlanFoodKeys(HWND owner, CSitzungRec& session, std::vector<CFK>& keys) {
   if (session.Plan.GetSize() == 0) return 1;
-  const std::unique_ptr<CVelmoMain> plan = LoadStoredPlan(session);
+  CStoredPlan stored(owner);
+  CVelmoMain* plan = stored.Load(session);
   if (!plan) return 0;
   long count = 0;
   auto counter = [&](CPlanNode*) { ++count; };
