@@ -297,6 +297,13 @@ BOOL CBDETCursor::SetRange6(const void* v1, const void* v2, const void* v3, cons
   return SetRange({v1, v2, v3, v4, v5}, low, high);
 }
 
+BOOL CBDETCursor::GoLast() { return open_ && !IsEmpty() ? Last() : 0; }
+
+BOOL CBDETCursor::SetKeyRange(const char* type, const char* provider, const char* art, const char* gruppe,
+                              const char* low, const char* high) {
+  return SetRange5(type, provider, art, gruppe, low, high);
+}
+
 BOOL CBDETCursor::SetRangeN(SHORT n) {
   if (!open_ || n < 0 || static_cast<std::size_t>(n) > key_fields_.size()) return 0;
   return Check(cursor_->SetRange(buffers_[2], buffers_[3], static_cast<std::uint16_t>(n), 0, 0));

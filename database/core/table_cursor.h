@@ -103,6 +103,11 @@ class CBDETCursor {
                        const char* high);
   BOOL SetRangePrefixN(SHORT n);
   BOOL ResetRange();
+  // The last record of the table or range into the members; 0 when it holds none.
+  BOOL GoLast();
+  // A food's rows: type, provider, Art and Gruppe fixed, the ident from low to high (inclusive).
+  BOOL SetKeyRange(const char* type, const char* provider, const char* art, const char* gruppe, const char* low,
+                   const char* high);
   BOOL SwitchIndex(const char* index_name, const char* tag_name);
   BOOL SwitchIndexById(LONG index_id, LONG tag_id);
 

@@ -1300,3 +1300,30 @@ BRUNOK_API LONG KLCopyVerzehrToPlan(HWND window, const CFK* key, CPlanNode** cha
 BRUNOK_API LONG KLRemoveCopyVerzehrToPlanList(CPlanNode** chain);
 // The unit text of a plan row, kept in out; null without out or row.
 BRUNOK_API const char* KLCLGetPortionsBez(CString* out, const CPlanFoodItem* item);
+
+// ---- Restore of backup and exchange archives ----
+// The full restore: every record of the text part, after a check pass that writes nothing when a record
+// is broken (the kept error names it and its line). 1 when the whole text part was restored.
+BRUNOK_API LONG RestoreAll(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
+                           LONG progress_end, LONG* archive_version);
+// The line the last RestoreAll stopped at, for its error information.
+BRUNOK_API LONG RestoreLastLine();
+// The import under new keys: a reader from RestoreBegin to RestoreEnd, head lines through RestoreHead
+// (tag of 3 bytes, type 2, provider 3, code 16), each record read and written on its own. All but
+// RestoreBegin answer 0 without a reader.
+BRUNOK_API LONG RestoreBegin(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
+                             LONG progress_end);
+BRUNOK_API LONG RestoreEnd();
+BRUNOK_API LONG RestoreHead(char* tag, char* type, char* provider, char* code, LONG* number);
+BRUNOK_API LONG RestoreUeTr(const CFK* key);
+BRUNOK_API LONG RestoreKU(LONG number);
+BRUNOK_API LONG RestoreSvrl(const CFK* key);
+BRUNOK_API LONG RestoreAnml(const CFK* key);
+BRUNOK_API LONG RestoreChange(const CFK* key, DWORD flags);
+BRUNOK_API LONG RestoreExt(const CFK* key);
+BRUNOK_API LONG RestoreRecipe(const CFK* key, const char* text);
+BRUNOK_API LONG RestoreRG(const char* type, const char* provider, char group);
+BRUNOK_API LONG RestoreProvider(const char* type, const char* provider);
+BRUNOK_API LONG RestoreStdd(const CFK* key);
+// Records of the old key are read under the new one (both keys of one type); 1 with a reader.
+BRUNOK_API LONG RestoreMapKey(const CFK* old_key, const CFK* new_key);

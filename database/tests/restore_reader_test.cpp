@@ -1,0 +1,297 @@
+// The restore reader over the writer's archives and hand-made text parts: what comes back, what a second
+// restore leaves alone, and that a broken file writes nothing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "backup/restore.h"
+#include "backup/serialize.h"
+#include "brunok/brunok.h"
+#include "core/bde_database.h"
+#include "records/food_extension_recs.h"
+#include "records/protocol_recs.h"
+#include "records/recipe_recs.h"
+#include "records/unit_recs.h"
+#include "records_support.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Golden(const char* name) { return Contents(std::string(quillar_test::kFixtures) + "/backup/" + name); }
+
+constexpr LONG kTables[] = {kTableAend,   kTableProvider, kTableUetr,     kTableKu,     kTableSrvl,
+                            kTableAnml,   kTableExtS,     kTableExtI,     kTableRezGrp, kTableRezRez,
+                            kTableRezZut, kTableGrafik,   kTableStddPlan, kTableStddPos};
+
+// Every row of a table's file in storage order, each value as text (BLOBs by their size and bytes).
+std::string Dump(LONG table_id) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open(records_test::HostPathOf(table_id).c_str(), &db) != SQLITE_OK) return "?";
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY rowid", -1, &statement, nullptr);
+  while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(statement, i));
+      rows += std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i))) + "|";
+    }
+    rows += "\n";
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::string DumpAll() {
+  std::string all;
+  for (LONG id : kTables) all += std::to_string(id) + ":\n" + Dump(id);
+  return all;
+}
+
+std::string WriteArchive(const std::string& name, const std::string& text) {
+  const std::string path = Root() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+LONG Restore(const std::string& path, LONG overwrite = 0, LONG pictures = 0) {
+  return RestoreAll(0, overwrite, path.c_str(), pictures, 0, 100, nullptr);
+}
+
+template <typename Rec>
+LONG CountRows() {
+  Rec rec;
+  return rec.IsOpen() ? rec.GetRecordCount() : -1;
+}
+
+void Unit(LONG id, const char* singular, const char* plural) {
+  CBlsKuRec rec(1);
+  rec.UnitId = id, rec.Singular = singular, rec.Plural = plural;
+  ASSERT_EQ(1, rec.Insert());
+}
+
+void Serving(const char* ident, LONG number, LONG unit, double grams) {
+  CBlsSrvlRec rec(1);
+  rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = ident;
+  rec.ServingNumber = number, rec.UnitId = unit, rec.Grams = grams;
+  ASSERT_EQ(1, rec.Insert());
+}
+
+void AltName(const char* ident, LONG number, const char* name) {
+  CBlsAnmlRec rec(1);
+  rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = ident;
+  rec.NameNumber = number, rec.AlternateName = name;
+  ASSERT_EQ(1, rec.Insert());
+}
+
+void Provider(const char* type, const char* provider, const char* name) {
+  CProviderRec rec(1);
+  rec.FKType = type, rec.FKProvider = provider, rec.ProviderName = name;
+  ASSERT_EQ(1, rec.Insert());
+}
+
+class RestoreReader : public records_test::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    ASSERT_EQ(1, CreateEveryTable());
+  }
+
+  // Units 1 "Teelöffel" and 2 "Esslöffel", servings and a name of a food-table food, a heading, the
+  // user's category "12", the categories of "A0", recipe group 1, an own food and a recipe.
+  void FillFixture() {
+    Unit(1,
+         "Teel\xF6"
+         "ffel",
+         "Teel\xF6"
+         "ffel");
+    Unit(2,
+         "Essl\xF6"
+         "ffel",
+         "Essl\xF6"
+         "ffel");
+    Serving("01011", 3, 1, 5);
+    AltName("01011", 2, "Apfel gerieben");
+    {
+      CBlsUetrRec rec(1);
+      rec.FKType = "U", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "0", rec.Ident = "00001";
+      rec.HeadingText =
+          "Fr\xFC"
+          "hst\xFC"
+          "ck";
+      ASSERT_EQ(1, rec.Insert());
+    }
+    Provider("R", "12", "Meine Rezepte");
+    Provider("R", "A0", "Eigene Rezepte");
+    Provider("X", "A0", "Eigene Lebensmittel");
+    {
+      CRezGrpRec rec(1);
+      rec.FKType = "R", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "1", rec.GroupName = "Suppen";
+      ASSERT_EQ(1, rec.Insert());
+    }
+    {
+      CBlsExtSRec rec(1);
+      rec.FKType = "X", rec.FKProvider = "A0", rec.Code = "2000005", rec.FoodName = "Brei";
+      rec.PortionAmount = 100, rec.Kind = "2", rec.Group = "0";
+      ASSERT_EQ(1, rec.Insert());
+    }
+    {
+      CRezRezRec rec(1);
+      rec.FKType = "R", rec.FKProvider = "A0", rec.Art = "0", rec.Gruppe = "1", rec.Ident = "00007";
+      rec.RecipeName = "Alt", rec.Wert9 = 1;
+      ASSERT_EQ(1, rec.Insert());
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(RestoreReader, TheWritersFullArchiveComesBackAndASecondRestoreChangesNothing) {
+  // The own food's two nutrients are the ones that get default rows.
+  KNutSetFlagGlobal(2048, 0);
+  KNutSetFlagAt("ZE", 2048, 1);
+  KNutSetFlagAt("HCO3", 2048, 1);
+  const std::string golden = Golden("full_layout2.QLS");
+  const std::string path = WriteArchive("full.QLS", golden);
+  ASSERT_EQ(1, Restore(path)) << KTGetLastErrText();
+  const std::string once = DumpAll();
+  {
+    // Clients come back with their own reader: the archive without them is written again as it was.
+    const std::string out = Root() + "/again.QLS";
+    CKLSerialize writer(out.c_str(), 0, 100);
+    ASSERT_EQ(1, writer.SerOut(0, kModeAll, {}, 0));
+  }
+  // The own food's nutrients apart: the restore gives it a default row of every listed nutrient and
+  // the repaired fatty acids, which the writer writes too.
+  auto without_nutrients = [](const std::string& text) {
+    std::string kept;
+    for (std::size_t at = 0, end; at < text.size() && text.compare(at, 6, "PR CA0") != 0; at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (text.compare(at, 3, "is ") != 0) kept += text.substr(at, end + 1 - at);
+    }
+    return kept;
+  };
+  EXPECT_EQ(without_nutrients(golden), without_nutrients(Contents(Root() + "/again.QLS")));
+  for (auto [code, value] : {std::pair{"ZE", "12,5"}, {"HCO3", "3 mg"}}) {
+    CBlsExtIRec rows;
+    ASSERT_EQ(1, rows.SetRange3("X", "A0", "2000001", "2000001"));
+    bool found = false;
+    for (BOOL more = rows.First(); more; more = rows.Next())
+      if (rows.NutrientCode == code) {
+        found = true;
+        EXPECT_STREQ(value, rows.ValueText.c_str()) << code;
+        EXPECT_EQ(1, rows.InUse) << code;
+      }
+    EXPECT_TRUE(found) << code;
+  }
+  ASSERT_EQ(1, Restore(path));
+  EXPECT_EQ(once, DumpAll()) << "the second restore of the same archive changes nothing";
+}
+
+TEST_F(RestoreReader, ABrokenFileWritesNothingAndNamesItsLine) {
+  FillFixture();
+  const std::string head = "Version=6\nKU 0000000009\nbs Tasse\nbm Tassen\n@\nPR RA0\npr Eigene\n@\nRG 2\nrg Neu\n@\n";
+  struct Case {
+    const char* what;
+    std::string tail;
+    LONG result;
+    const char* line;  // in the kept error
+  } cases[] = {
+      {"unknown tag", "ZZ 1\n@\n", 0, "Zeile 12 "},
+      {"three-character tag", "UTX U A0 0000001\nbz x\n@\n", 0, "Zeile 12 "},
+      {"end inside a record", "RR 00001\nbz 0001 Suppe\n", 0, "Zeile=13,"},
+      {"unknown code in a recipe", "RR 00001\nbz 0001 Suppe\nxx 1\n@\n", 0, "Zeile 14 "},
+      {"malformed EG record", "EG\neg alt\nxy\n@\n", 0, "Zeile 14 "},
+      {"one-character line", "RR 00001\nq\n@\n", 0, "Zeile 13 "},
+      {"a KM line and blank lines", "KM\n\n   \nRR 00001\nbz 0001 Suppe\n@\n", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string before = DumpAll();
+    const std::string path = WriteArchive("case.QLS", head + c.tail);
+    EXPECT_EQ(c.result, Restore(path)) << c.what;
+    if (c.line) {
+      EXPECT_EQ(before, DumpAll()) << c.what << ": nothing is written";
+      EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(c.line))
+          << c.what << ": " << KTGetLastErrText();
+    } else {
+      EXPECT_NE(before, DumpAll()) << c.what;
+    }
+  }
+  EXPECT_EQ(3, CountRows<CBlsKuRec>());
+}
+
+TEST_F(RestoreReader, ARecipeBeforeAnyGroupFails) {
+  const std::string path = WriteArchive("rr.QLS", "Version=6\nRR 00001\nbz 0001 Suppe\n@\n");
+  EXPECT_EQ(0, Restore(path));
+  EXPECT_EQ(0, CountRows<CRezRezRec>());
+}
+
+TEST_F(RestoreReader, RenumberedServingsAndNamesAreCarriedIntoLaterRecords) {
+  FillFixture();
+  // Unit 2 of the file is "Tasse", stored as 3. The food's serving 3 has unit 1 with 5 g, so the file's
+  // serving 3 of 10 g becomes 8, after the food's highest; its name 2 is taken by another name and
+  // becomes 5, and the file's name 6 exists as 2.
+  Serving("01011", 7, 1, 20);
+  AltName("01011", 4,
+          "Apfel St\xFC"
+          "cke");
+  const std::string text =
+      "Version=6\n"
+      "KU 0000000002\nbs Tasse\nbm Tassen\n@\n"
+      "SL B LS B101011\nsn 0000000003\nki 0000000001\nfc 000010,00\n@\n"
+      "AN B LS B101011\nba 0000000002 Apfel_fein\n@\n"
+      "AN B LS B101011\nba 0000000006 Apfel_gerieben\n@\n"
+      "PR RA0\npr Eigene_Rezepte\n@\nRG 1\nrg Suppen\n@\n"
+      "RR 00042\nbz 0002 Apfelmus\nzt B LS B101011 000100,0\nsb 00000003 00000002\n"
+      "zt B LS B101011 000050,0\nsb 00000003 00000006\nzt X A0 4900001 000033,33\nsb 00000000 00000000\n@\n";
+  const std::string path = WriteArchive("maps.QLS", text);
+  ASSERT_EQ(1, Restore(path)) << KTGetLastErrText();
+
+  CBlsKuRec units;
+  LONG id = 3;
+  ASSERT_EQ(1, units.FindKey1(&id)) << "unit 2 is taken by another name: the next id after the last";
+  EXPECT_STREQ("Tasse", units.Singular.c_str());
+
+  CRezZutRec items;
+  ASSERT_EQ(1, items.SetRange5("R", "A0", "0", "1", "00042", "00042"));
+  struct Row {
+    double amount;
+    LONG serving, name;
+    double flag;
+  } expected[] = {{100, 8, 5, 0}, {50, 8, 2, 0}, {33.3, 0, 0, 1}};
+  int i = 0;
+  for (BOOL more = items.First(); more && i < 3; more = items.Next(), ++i) {
+    EXPECT_DOUBLE_EQ(expected[i].amount, items.Amount) << i;
+    EXPECT_EQ(expected[i].serving, items.SvlNumber) << i;
+    EXPECT_EQ(expected[i].name, items.NameNumber) << i;
+    EXPECT_DOUBLE_EQ(expected[i].flag, items.Wert15) << i;
+  }
+  EXPECT_EQ(3, i);
+  CRezRezRec recipe;
+  ASSERT_EQ(1, recipe.FindKey5("R", "A0", "0", "1", "00042"));
+  EXPECT_DOUBLE_EQ(183.33, recipe.TotalAmount);
+  EXPECT_DOUBLE_EQ(91.7, recipe.PortionAmount);
+  EXPECT_EQ(3, recipe.IngredientCount);
+  EXPECT_STREQ("", recipe.Mark1.c_str());
+
+  const std::string once = DumpAll();
+  ASSERT_EQ(1, Restore(path));
+  EXPECT_EQ(once, DumpAll()) << "the same file restored twice changes nothing the second time";
+}
