@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -294,4 +295,190 @@ TEST_F(RestoreReader, RenumberedServingsAndNamesAreCarriedIntoLaterRecords) {
   const std::string once = DumpAll();
   ASSERT_EQ(1, Restore(path));
   EXPECT_EQ(once, DumpAll()) << "the same file restored twice changes nothing the second time";
+}
+
+TEST_F(RestoreReader, KitchenUnitsKeepStoredEntries) {
+  FillFixture();
+  const std::string text =
+      "Version=6\n"
+      "KU 0000000005\nbs Essl\xF6"
+      "ffel\nbm Essl\xF6"
+      "ffel\n@\n"  // the name exists as 2
+      "KU -000000001\nbs Gramm\n@\n"
+      "KU -000000002\nbs Milliliter\n@\n"
+      "KU 0000000001\nbs Prise\nzz egal\n@\n"  // 1 is taken by another name: 3, without a plural
+      "SL B LS B101012\nsn 0000000001\nki 0000000005\nfc 000015,00\n@\n"
+      "SL B LS B101012\nsn 0000000002\nki 0000000001\nfc 000001,00\n@\n";
+  ASSERT_EQ(1, Restore(WriteArchive("ku.QLS", text))) << KTGetLastErrText();
+  EXPECT_EQ(3, CountRows<CBlsKuRec>()) << "only the unit of a taken id with another name is added";
+  CBlsKuRec units;
+  LONG id = 3;
+  ASSERT_EQ(1, units.FindKey1(&id));
+  EXPECT_STREQ("Prise", units.Singular.c_str());
+  EXPECT_STREQ("", units.Plural.c_str()) << "the record before gives no plural";
+  struct Expected {
+    LONG number, unit;
+    double grams;
+  } servings[] = {{1, 2, 15}, {2, 3, 1}};
+  CBlsSrvlRec rows;
+  ASSERT_EQ(1, rows.SetKeyRange("B", "LS", "B", "1", "01012", "01012"));
+  int i = 0;
+  for (BOOL more = rows.First(); more && i < 2; more = rows.Next(), ++i) {
+    EXPECT_EQ(servings[i].number, rows.ServingNumber) << i;
+    EXPECT_EQ(servings[i].unit, rows.UnitId) << i << ": the file's unit id is rewritten to the stored one";
+    EXPECT_DOUBLE_EQ(servings[i].grams, rows.Grams) << i;
+  }
+  EXPECT_EQ(2, i);
+}
+
+TEST_F(RestoreReader, HeadingsRecordTheirNewKeysForLaterProtocols) {
+  FillFixture();
+  Provider("S", "12", "Meine Protokolle");
+  const std::string text =
+      "Version=6\n"
+      "UT U A0 0000001\nbz Mittag\n@\n"  // key taken by another name: a new key
+      "UT U A0 0000009\nbz Fr\xFC"
+      "hst\xFC"
+      "ck\n@\n"  // name exists: no insert, later refs go to it
+      "UT U A0 0000001\nxx egal\nbz Mittag\n@\n"
+      "PR S12\npr Meine_Protokolle\n@\n"
+      "SP PLAN\nsp U A0 0000001\nsb 00000003 00000002\nsp U A0 0000009\nfo __________X*2 ___________X*3\n@\n";
+  ASSERT_EQ(1, Restore(WriteArchive("ut.QLS", text))) << KTGetLastErrText();
+  EXPECT_EQ(2, CountRows<CBlsUetrRec>());
+  CBlsUetrRec headings;
+  ASSERT_EQ(1, headings.FindKey5("U", "A0", "0", "0", "00002")) << "the first free code after the last";
+  EXPECT_STREQ("Mittag", headings.HeadingText.c_str());
+
+  CStddPosRec positions;
+  ASSERT_EQ(1, positions.SetRange3("S", "12", "PLAN", "PLAN"));
+  struct Expected {
+    const char* ident;
+    LONG serving, name;
+    const char* formula;
+  } rows[] = {{"00002", 3, 2, ""}, {"00001", 0, 0, "X*2"}};
+  int i = 0;
+  for (BOOL more = positions.First(); more && i < 2; more = positions.Next(), ++i) {
+    EXPECT_STREQ(rows[i].ident, positions.Ident.c_str()) << i;
+    EXPECT_EQ(rows[i].serving, positions.SvlNumber) << i << ": a position without \"sb\" has no numbers";
+    EXPECT_EQ(rows[i].name, positions.NameNumber) << i;
+    EXPECT_STREQ(rows[i].formula, positions.FormulaB.c_str()) << i;
+    EXPECT_EQ(i + 1, positions.Position);
+  }
+  EXPECT_EQ(2, i);
+}
+
+TEST_F(RestoreReader, CategoriesOutsideTheUsersRangeAreKeptUnlessOverwritten) {
+  FillFixture();
+  const std::string text =
+      "Version=6\nPR RA0\npr Neuer_Name\n@\nRG 1\nrg Anders\nP1 egal\n@\nRR 00007\nbz 0003 Neu\n@\n"
+      "PR R12\npr Neu_12\n@\nRG 1\nrg Zw\xF6lf\n@\n";
+  struct Case {
+    LONG overwrite;
+    const char* a0_name;
+    const char* group_name;
+    const char* recipe;
+  } cases[] = {{0, "Eigene Rezepte", "Suppen", "Alt"}, {1, "Neuer Name", "Anders", "Neu"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, Restore(WriteArchive("pr.QLS", text), c.overwrite)) << KTGetLastErrText();
+    CProviderRec providers;
+    ASSERT_EQ(1, providers.FindKey2("R", "A0"));
+    EXPECT_STREQ(c.a0_name, providers.ProviderName.c_str()) << c.overwrite;
+    ASSERT_EQ(1, providers.FindKey2("R", "12"));
+    EXPECT_STREQ("Neu 12", providers.ProviderName.c_str()) << "the user's own category is always written";
+    CRezGrpRec groups;
+    ASSERT_EQ(1, groups.FindKey4("R", "A0", "0", "1"));
+    EXPECT_STREQ(c.group_name, groups.GroupName.c_str());
+    ASSERT_EQ(1, groups.FindKey4("R", "12", "0", "1")) << "the group goes to the category before it";
+    EXPECT_STREQ("Zw\xF6lf", groups.GroupName.c_str());
+    CRezRezRec recipe;
+    ASSERT_EQ(1, recipe.FindKey5("R", "A0", "0", "1", "00007"));
+    EXPECT_STREQ(c.recipe, recipe.RecipeName.c_str());
+  }
+  const std::string bad = "Version=6\nRG 3\nxx nein\n@\n";
+  EXPECT_EQ(0, Restore(WriteArchive("rg.QLS", bad)));
+}
+
+TEST_F(RestoreReader, OwnFoods) {
+  FillFixture();
+  KNutSetFlagGlobal(2048, 0);
+  for (const char* code : {"ZE", "ZF", "GJ"}) KNutSetFlagAt(code, 2048, 1);
+  auto value_of = [](const char* code, const char* nutrient) {
+    CBlsExtIRec rows;
+    if (!rows.SetRange3("X", "A0", code, code)) return std::string("-");
+    for (BOOL more = rows.First(); more; more = rows.Next())
+      if (rows.NutrientCode == nutrient) return std::string(rows.InUse ? "1 " : "0 ") + rows.ValueText.str();
+    return std::string("-");
+  };
+  auto exists = [](const char* code) {
+    CBlsExtSRec ext;
+    return ext.FindKey3("X", "A0", code) != 0;
+  };
+  // With the replace option the existing own food gets the file's name, source and values; a new one
+  // without values is not kept; a code outside the own range is restored under its key.
+  const std::string text =
+      "Version=6\n"
+      "ER 2000005\nfk B LS B101011\nbz Neuer_Brei 0200,0\nis ZE 12,50\nis GJ 99\nis QQQ 1\n@\n"
+      "ER 2000006\nbz Leer 0100,0\n@\n"
+      "ER 1000001\nbz Alt_codiert 0100,0\nis ZF 3_g\n@\n";
+  ASSERT_EQ(1, Restore(WriteArchive("er.QLS", text), 1)) << KTGetLastErrText();
+  CBlsExtSRec ext;
+  ASSERT_EQ(1, ext.FindKey3("X", "A0", "2000005"));
+  EXPECT_STREQ("Neuer Brei", ext.FoodName.c_str());
+  EXPECT_DOUBLE_EQ(200, ext.PortionAmount);
+  EXPECT_STREQ("B101011", ext.SourceCode.c_str());
+  EXPECT_EQ("1 12,5", value_of("2000005", "ZE"));
+  EXPECT_EQ("0 0 mg", value_of("2000005", "ZF"));
+  EXPECT_EQ("-", value_of("2000005", "GJ")) << "a derived code has no default row";
+  EXPECT_FALSE(exists("2000006")) << "a new own food without values is not kept";
+  EXPECT_TRUE(exists("1000001")) << "restored under its key; the move to an own code waits";
+  EXPECT_EQ("1 3 g", value_of("1000001", "ZF"));
+
+  const std::string twice = "Version=6\nER 2000005\nbz Brei 0100,0\n@\n";
+  ASSERT_EQ(1, Restore(WriteArchive("er2.QLS", twice), 1));
+  EXPECT_TRUE(exists("2000005")) << "an own food that existed before the record is never deleted";
+
+  const std::string doubled = "Version=6\nER 2000007\nbz Doppelt 0100,0\nis ZE 1\nis ZE 2\n@\n";
+  EXPECT_EQ(0, Restore(WriteArchive("er3.QLS", doubled)));
+  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find("ZE"));
+  EXPECT_FALSE(exists("2000007"));
+}
+
+TEST_F(RestoreReader, ARecipePictureComesBackByteForByte) {
+  FillFixture();
+  std::string bytes(30008, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+  bytes[0] = 1, bytes[1] = bytes[2] = 0, bytes[3] = 1;
+  const DWORD length = 30000;
+  std::memcpy(&bytes[4], &length, 4);
+  {
+    CGrafikRec picture(1);
+    picture.FKType = "R", picture.FKProvider = "A0", picture.Art = "0", picture.Gruppe = "1";
+    picture.Ident = "00007";
+    picture.Picture.Append(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    ASSERT_EQ(1, picture.Insert());
+  }
+  const std::string path = Root() + "/pictures.QLS";
+  {
+    CKLSerialize writer(path.c_str(), 1, 80);
+    ASSERT_EQ(1, writer.SerOut(0, kModeAll, {}, 0));
+  }
+  {
+    CGrafikRec picture(1);
+    ASSERT_EQ(1, picture.FindKey5("R", "A0", "0", "1", "00007"));
+    ASSERT_EQ(1, picture.Delete());
+  }
+  ASSERT_EQ(1, Restore(path, 1, 1)) << KTGetLastErrText();
+  CGrafikRec picture;
+  ASSERT_EQ(1, picture.FindKey5("R", "A0", "0", "1", "00007"));
+  std::string stored;
+  for (int i = 0; i < picture.Picture.GetChunkCount(); ++i) {
+    const CByteBuffer* chunk = picture.Picture.Chunk(i);
+    stored.append(reinterpret_cast<const char*>(chunk->GetData()), chunk->GetSize());
+  }
+  EXPECT_TRUE(stored == bytes) << "sizes " << stored.size() << " and " << bytes.size();
+
+  // Without its file, the picture goes only when the archive carries pictures of the provider.
+  const std::string text = "Version=6\nPR RA0\npr Eigene_Rezepte\n@\nRG 1\nrg Suppen\n@\nRR 00007\nbz 0001 Alt\n@\n";
+  ASSERT_EQ(1, Restore(WriteArchive("nopic.QLS", text), 1, 1));
+  EXPECT_EQ(1, CountRows<CGrafikRec>());
 }
