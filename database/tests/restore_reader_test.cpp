@@ -482,3 +482,123 @@ TEST_F(RestoreReader, ARecipePictureComesBackByteForByte) {
   ASSERT_EQ(1, Restore(WriteArchive("nopic.QLS", text), 1, 1));
   EXPECT_EQ(1, CountRows<CGrafikRec>());
 }
+
+TEST_F(RestoreReader, ALevelOneArchiveCreatesEachTakeoverCategoryOnce) {
+  const std::string text =
+      "AE B101011\nbz J Apfel\npt N 0000,0 N 0000,0\n@\n"
+      "ER 2000001\nfk B LS B101011\nbz Brei 0100,0\n@\nER 2000002\nbz Mus 0100,0\n@\n"
+      "RG 1\nrg Suppen\n@\nRR 00001\nbz 0001 Suppe\nzt 2000001 000100,0\n@\n"
+      "SP PROT\nsp 0100001\n@\nKD 00000001\nna Name\n@\nKD 00000002\n@\n";
+  const std::string path = WriteArchive("level1.QLS", text);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(1, Restore(path)) << KTGetLastErrText();
+    struct Expected {
+      const char* type;
+      const char* provider;
+      LONG text;
+    } categories[] = {
+        {"B", "LS", 8000051}, {"X", "A0", 8000052}, {"R", "A0", 8000053}, {"S", "A0", 8000054}, {"C", "A0", 8000055}};
+    EXPECT_EQ(5, CountRows<CProviderRec>()) << "run " << run;
+    for (const Expected& c : categories) {
+      CProviderRec providers;
+      ASSERT_EQ(1, providers.FindKey2(c.type, c.provider)) << c.type;
+      EXPECT_STREQ(T(c.text), providers.ProviderName.c_str());
+    }
+  }
+  CRezZutRec items;
+  const SHORT first = 1;
+  ASSERT_EQ(1, items.FindKey6("R", "A0", "0", "1", "00001", &first));
+  EXPECT_STREQ("X", items.ZFKType.c_str()) << "a level-1 code of 2 is an own food";
+  CStddPosRec position;
+  ASSERT_EQ(1, position.SetRange3("S", "A0", "PROT", "PROT"));
+  ASSERT_EQ(1, position.First());
+  EXPECT_STREQ("R", position.FKType.c_str());
+}
+
+namespace {
+
+// A restore whose user cancels at one progress call.
+class CancellingRestore : public CKLRestore {
+ public:
+  CancellingRestore(const char* path, int cancel_at) : CKLRestore(0, path, 0, 0, 100), cancel_at_(cancel_at) {}
+  BOOL Message(const char* text) override { return ++calls_ == cancel_at_ ? 0 : CKLRestore::Message(text); }
+
+ private:
+  int cancel_at_;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+TEST_F(RestoreReader, ACancelKeepsTheRecordsBeforeAndNothingOfTheCurrentOne) {
+  const std::string path =
+      WriteArchive("cancel.QLS",
+                   "Version=6\nRG 1\nrg Suppen\n@\nRR 00001\nbz 0001 Eins\nzt B LS B101011 000100,0\n@\n"
+                   "RR 00002\nbz 0001 Zwei\nzt B LS B101011 000100,0\nzt B LS B101012 000100,0\n@\n");
+  // Six progress calls in the check pass, then two a record in the writing pass.
+  struct Case {
+    int cancel_at;
+    LONG recipes, ingredients;
+  } cases[] = {{3, 0, 0}, {11, 1, 1}, {12, 1, 1}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, CreateEveryTable());
+    {
+      CancellingRestore reader(path.c_str(), c.cancel_at);
+      ASSERT_EQ(1, reader.Open());
+      EXPECT_EQ(0, reader.SerInAll()) << c.cancel_at;
+    }
+    EXPECT_EQ(c.recipes, CountRows<CRezRezRec>()) << c.cancel_at;
+    EXPECT_EQ(c.ingredients, CountRows<CRezZutRec>()) << c.cancel_at;
+  }
+}
+
+TEST_F(RestoreReader, ChangesFollowTheirMergePolicy) {
+  {
+    CBlsAendRec rec(1);
+    rec.FKType = "B", rec.FKProvider = "LS", rec.Art = "B", rec.Gruppe = "1", rec.Ident = "01011";
+    rec.NameChanged = 1, rec.UserName = "Gespeichert", rec.PortionChanged = 1, rec.PortionAmount = 80;
+    rec.UnitSingular = "Scheibe";
+    ASSERT_EQ(1, rec.Insert());
+  }
+  const std::string path =
+      WriteArchive("ae.QLS",
+                   "Version=6\nAE B LS B101011\nbz J Neu\npt J 12000,0 N 0000,0\neh _ Scheiben\n@\n"
+                   "AE B LS B101012\nbz N _\npt N 0000,0 J 0000,0\n@\n");
+  struct Case {
+    DWORD policy;
+    const char* name;
+    double first;
+    const char* singular;
+    const char* plural;
+  } cases[] = {
+      {0x1111, "Neu", 9999.9, "", "Scheiben"},     // every field from the file, amounts in use clamped
+      {0x0002, "Gespeichert", 80, "Scheibe", ""},  // a stored name stays under "only where not set"
+      {0x0026, "Neu", 80, "Scheibe", "Scheiben"},  // "also over stored" for the name, units where empty
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, RestoreBegin(0, 0, path.c_str(), 0, 0, 100));
+    char t[3] = {}, ty[2] = {}, p[3] = {}, k[16] = {};
+    LONG number = 0;
+    ASSERT_EQ(1, RestoreHead(t, ty, p, k, &number));
+    CFK key;
+    key.SetPartsChecked(ty, p, k, nullptr);
+    EXPECT_EQ(1, RestoreChange(&key, c.policy)) << KTGetLastErrText();
+    EXPECT_EQ(1, RestoreEnd());
+    CBlsAendRec rec;
+    ASSERT_EQ(1, rec.FindKey5("B", "LS", "B", "1", "01011"));
+    EXPECT_STREQ(c.name, rec.UserName.c_str()) << std::hex << c.policy;
+    EXPECT_DOUBLE_EQ(c.first, rec.PortionAmount) << std::hex << c.policy;
+    EXPECT_STREQ(c.singular, rec.UnitSingular.c_str()) << std::hex << c.policy;
+    EXPECT_STREQ(c.plural, rec.UnitPlural.c_str()) << std::hex << c.policy;
+    CBlsAendRec reset(1);
+    ASSERT_EQ(1, reset.FindKey5("B", "LS", "B", "1", "01011"));
+    reset.UserName = "Gespeichert", reset.PortionAmount = 80, reset.UnitSingular = "Scheibe";
+    reset.UnitPlural = "", reset.NameChanged = reset.PortionChanged = 1;
+    ASSERT_EQ(1, reset.Modify());
+  }
+  ASSERT_EQ(1, Restore(path));
+  CBlsAendRec second;
+  ASSERT_EQ(1, second.FindKey5("B", "LS", "B", "1", "01012"));
+  EXPECT_DOUBLE_EQ(0, second.PortionAmount) << "an amount not in use stays 0";
+  EXPECT_DOUBLE_EQ(0.1, second.ThirdValue) << "an amount in use is held to 0.1";
+}
