@@ -104,50 +104,62 @@ CKLRestore::~CKLRestore() {
   // Own foods of codes outside the own range wait for the key change of own foods: their keys stay.
 }
 
+namespace {
+
+// A table record of the reader opened anew for writing; one the reader has not opened stays closed.
+template <typename T>
+void Renew(std::unique_ptr<T>& table) {
+  if (!table) return;
+  table.reset();
+  table = std::make_unique<T>(1);
+}
+
+}  // namespace
+
 void CKLRestore::ReopenTables(const Tables& ids) {
   for (LONG id : ids) {
     switch (id) {
       case kTableAend:
-        m_pBLSAEND.reset(), m_pBLSAEND = std::make_unique<CBlsAendRec>(1);
+        Renew(m_pBLSAEND);
         break;
       case kTableProvider:
-        if (m_pProvider) m_pProvider.reset(), m_pProvider = std::make_unique<CProviderRec>(1);
+        Renew(m_pProvider);
         break;
       case kTableUetr:
-        if (m_pBLSUETR) m_pBLSUETR.reset(), m_pBLSUETR = std::make_unique<CBlsUetrRec>(1);
+        Renew(m_pBLSUETR);
         break;
       case kTableKu:
-        if (m_pBLSKU) m_pBLSKU.reset(), m_pBLSKU = std::make_unique<CBlsKuRec>(1);
+        Renew(m_pBLSKU);
         break;
       case kTableSrvl:
-        if (m_pBLSSRVL) m_pBLSSRVL.reset(), m_pBLSSRVL = std::make_unique<CBlsSrvlRec>(1);
+        Renew(m_pBLSSRVL);
         break;
       case kTableAnml:
-        if (m_pBLSANML) m_pBLSANML.reset(), m_pBLSANML = std::make_unique<CBlsAnmlRec>(1);
+        Renew(m_pBLSANML);
         break;
       case kTableExtS:
-        m_pBLSEXTS.reset(), m_pBLSEXTS = std::make_unique<CBlsExtSRec>(1);
+        Renew(m_pBLSEXTS);
         break;
       case kTableExtI:
-        m_pBLSEXTI.reset(), m_pBLSEXTI = std::make_unique<CBlsExtIRec>(1);
+        Renew(m_pBLSEXTI);
         break;
       case kTableRezGrp:
-        m_pRezGrp.reset(), m_pRezGrp = std::make_unique<CRezGrpRec>(1);
+        Renew(m_pRezGrp);
         break;
       case kTableRezRez:
-        m_pRezRez.reset(), m_pRezRez = std::make_unique<CRezRezRec>(1);
+        Renew(m_pRezRez);
         break;
       case kTableRezZut:
-        m_pRezZut.reset(), m_pRezZut = std::make_unique<CRezZutRec>(1);
+        Renew(m_pRezZut);
         break;
       case kTableGrafik:
-        if (m_pGrafik) m_pGrafik.reset(), m_pGrafik = std::make_unique<CGrafikRec>(1);
+        Renew(m_pGrafik);
         break;
       case kTableStddPlan:
-        m_pStddPlan.reset(), m_pStddPlan = std::make_unique<CStddPlanRec>(1);
+        Renew(m_pStddPlan);
         break;
       case kTableStddPos:
-        m_pStddPos.reset(), m_pStddPos = std::make_unique<CStddPosRec>(1);
+        Renew(m_pStddPos);
         break;
       default:
         break;
