@@ -221,6 +221,7 @@ TEST_F(RestoreReader, ABrokenFileWritesNothingAndNamesItsLine) {
       {"unknown code in a recipe", "RR 00001\nbz 0001 Suppe\nxx 1\n@\n", 0, "Zeile 14 "},
       {"malformed EG record", "EG\neg alt\nxy\n@\n", 0, "Zeile 14 "},
       {"one-character line", "RR 00001\nq\n@\n", 0, "Zeile 13 "},
+      {"persons that do not read", "RR 00001\nbz zwei Suppe\n@\n", 0, "Zeile 13 "},
       {"a KM line and blank lines", "KM\n\n   \nRR 00001\nbz 0001 Suppe\n@\n", 1, nullptr},
   };
   for (const Case& c : cases) {
@@ -365,6 +366,10 @@ TEST_F(RestoreReader, HeadingsRecordTheirNewKeysForLaterProtocols) {
     EXPECT_EQ(i + 1, positions.Position);
   }
   EXPECT_EQ(2, i);
+
+  ASSERT_EQ(1, Restore(WriteArchive("ut.QLS", text)));
+  EXPECT_EQ(2, CountRows<CStddPosRec>()) << "the positions of a protocol of the user's category are replaced";
+  EXPECT_EQ(2, CountRows<CBlsUetrRec>());
 }
 
 TEST_F(RestoreReader, CategoriesOutsideTheUsersRangeAreKeptUnlessOverwritten) {
