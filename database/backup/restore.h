@@ -124,7 +124,6 @@ class CKLRestore {
 
  private:
   using Tables = std::vector<LONG>;
-  struct Pass;
 
   BOOL ReadAllRecords();
   BOOL RouteRecord(const CFK& key);
