@@ -713,17 +713,17 @@ BRUNOK_API LONG KLCanOpenDatabasePARADOX();
 // One row as read, with the names, portions and kitchen unit resolved. The protocol owns its positions.
 struct ConsumptionPosition {
   CFK Key{nullptr, 'b'};
-  CString Name;            // shown
-  CString MasterName;      // of the food table, recipe, own foodstuff or heading
-  CString AlternateName;   // of the change record, or chosen by the name number
-  double Count = 0;        // field 10: servings or kitchen units
-  double Amount = 0;       // field 11, grams ("IST"); 0 marks an unused row
-  SHORT Popularity = 0;    // field 12
-  double Portion = 0;      // grams in effect
+  CString Name;           // shown
+  CString MasterName;     // of the food table, recipe, own foodstuff or heading
+  CString AlternateName;  // of the change record, or chosen by the name number
+  double Count = 0;       // field 10: servings or kitchen units
+  double Amount = 0;      // field 11, grams ("IST"); 0 marks an unused row
+  SHORT Popularity = 0;   // field 12
+  double Portion = 0;     // grams in effect
   double StandardPortion = 0;
   double ServingWeight = 0;
-  double Minimum = 0;      // field 14
-  double Maximum = 0;      // field 13
+  double Minimum = 0;  // field 14
+  double Maximum = 0;  // field 13
   double EquivalentPortion = 0;
   LONG Order = 0;          // field 15
   LONG ServingNumber = 0;  // field 26 up to 20000000, else -1
@@ -801,8 +801,7 @@ BRUNOK_API LONG BrunokWriteVerzehr(const CFK* session, const CPointerArray* rows
 // The designations of a kitchen unit; emptied when it does not exist.
 BRUNOK_API void BrunokGetPortionBez(LONG unit, CString* singular, CString* plural);
 // Grams of a serving of the foodstuff (13.7 when not found) and its kitchen unit's designations.
-BRUNOK_API double BrunokGetPortionAndBez(const CFK* key, LONG serving, LONG unused, CString* singular,
-                                         CString* plural);
+BRUNOK_API double BrunokGetPortionAndBez(const CFK* key, LONG serving, LONG unused, CString* singular, CString* plural);
 
 // One row, read anew (the caller sets the name) and handed back to KLDeleteSingleConsumPos.
 BRUNOK_API ConsumptionPosition* KLGetSingleConsumPos(const CFK* session, const CFK* food);
@@ -1233,8 +1232,7 @@ BRUNOK_API LONG KLInsertSomeFoodstuff(HWND window, const CFK* protocol, const CF
 BRUNOK_API LONG KLInsertFoodstuff(const CFK* protocol, const CFK* food, const CFK* predecessor);
 // Deletes the foods and renumbers the rest 1 to n; the out key names the line to select. 1 when done, 0
 // after a failure, which leaves the protocol as it was.
-BRUNOK_API LONG KLDeleteSomeLM(HWND window, const CFK* protocol, LONG unused, CPointerArray* entries,
-                               CFK* selection);
+BRUNOK_API LONG KLDeleteSomeLM(HWND window, const CFK* protocol, LONG unused, CPointerArray* entries, CFK* selection);
 // Deletes one food's row and leaves a gap in the numbers; nonzero unless the delete failed.
 BRUNOK_API LONG KLDeleteFoodstuff(const CFK* protocol, const CFK* food);
 
@@ -1327,3 +1325,56 @@ BRUNOK_API LONG RestoreProvider(const char* type, const char* provider);
 BRUNOK_API LONG RestoreStdd(const CFK* key);
 // Records of the old key are read under the new one (both keys of one type); 1 with a reader.
 BRUNOK_API LONG RestoreMapKey(const CFK* old_key, const CFK* new_key);
+
+// ---- Selection lists ----
+// The standard protocols, the positions of one standard protocol and all sessions as lists of keys with a
+// display text for the selection dialogs; every list goes back to KLDelStddList.
+
+// Portion data of one position, read by the standard-plan dialog and passed on to the plan insertion: the
+// order and widths of the fields are shared with those libraries.
+struct StddPosPortion {
+  CFK Key;
+  LONG Unset = 0;  // belongs to the receiver
+  LONG Values1[4] = {};
+  LONG Values2[2] = {};
+  LONG Mode = 3;
+  LONG Value3 = 0;
+  double Grams = 0;  // of one portion
+  LONG Values4[4] = {};
+  unsigned char Block[20] = {};
+  LONG Values5[4] = {};
+  LONG ServingNumber = 0;
+  LONG KitchenUnit = 0;
+  LONG NameNumber = 0;
+  // The 74-byte text block, zero-filled before the texts are copied.
+  char TextA[16] = {};
+  char TextB[16] = {};
+  char UnitSingular[21] = {};
+  char UnitPlural[21] = {};
+};
+
+// One line of a selection list; the portion is set only for positions and belongs to the entry.
+struct StddListEntry {
+  StddListEntry() = default;
+  StddListEntry(const StddListEntry&) = delete;
+  StddListEntry& operator=(const StddListEntry&) = delete;
+  ~StddListEntry() { delete Portion; }
+
+  CFK Key;
+  LONG Number = -1;     // the position number, -1 in the other lists
+  char Text[128] = {};  // at most 127 characters
+  StddPosPortion* Portion = nullptr;
+};
+
+// S and g protocols with a name of 1 to 8 digits and upper-case letters; 1 when the table has rows (the list
+// may be empty), else 0 and a null list.
+BRUNOK_API LONG KLGetStddList(CPointerArray** list);
+// The positions of the protocol (of every protocol for a null key) with valid food codes, their names and
+// portion data; 1 when there were positions, else 0 and a null list.
+BRUNOK_API LONG KLGetLMStddList(const CFK* key, CPointerArray** list);
+// Every session with a valid key as "key<TAB>x x<TAB>name", the marks telling whether it has consumption
+// rows and plan items; the plan-only list leaves out sessions with 136 bytes of plan data or fewer. 1 when the session
+// table has rows, else 0 and a null list.
+BRUNOK_API LONG KLGetClientList(CPointerArray** list);
+BRUNOK_API LONG KLGetClientList_PlanOnly(CPointerArray** list);
+BRUNOK_API LONG KLDelStddList(CPointerArray* list);
