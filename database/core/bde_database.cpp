@@ -129,12 +129,13 @@ BOOL CBDEDatabase::Check(LONG result) {
   std::abort();
 }
 
-BOOL CBDEDatabase::Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer) {
+BOOL CBDEDatabase::Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer,
+                         const std::vector<std::string>& values) {
   answer.reset();
   if (!database_open_) return 0;
   const std::string query = text ? text : "";
   if (language == 1) return Check(dbengine::ExecuteQueryByExample(query, QueryTablePath, answer));
-  if (language == 2) return Check(dbengine::ExecuteQuery(query, QueryTablePath, answer));
+  if (language == 2) return Check(dbengine::ExecuteQuery(query, values, QueryTablePath, answer));
   return Check(dbengine::Fail(dbengine::code::invalid_parameter, "Abfragesprache"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbengine/cursor.h"
 #include "dbengine/result.h"
@@ -21,8 +22,9 @@ class CBDEDatabase {
   BOOL Check(LONG result);
   // The engine's direct query on the open database: language 1 a query by example, 2 SQL; tables named by
   // their alias paths. The text is Windows-1252, as every text of the engine (no OEM conversion). The
-  // answer (null on failure) is read-only; the result passes the check.
-  BOOL Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer);
+  // answer (null on failure) is read-only; the result passes the check. SQL binds the values to ?1, ?2, ...
+  BOOL Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer,
+             const std::vector<std::string>& values = {});
   std::string GetErrorStack();
   std::string GetErrorContext();
 

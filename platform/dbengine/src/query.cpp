@@ -96,6 +96,11 @@ Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::un
   return detail::RunQuery(sql, {}, resolve, answer);
 }
 
+Result ExecuteQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
+                    std::unique_ptr<Cursor>& answer) {
+  return detail::RunQuery(sql, values, resolve, answer);
+}
+
 namespace detail {
 
 Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,

@@ -56,3 +56,41 @@ TEST(Query, AnswersFromTheTableNamedByItsPathWithCaseFreeLike) {
   table->RecordCount(left);
   EXPECT_EQ(4u, left);
 }
+
+TEST(Query, BoundWordsMatchLiterallyWithTheirEscapedWildcards) {
+  Engine engine;
+  TableDef def;
+  def.fields = {MakeField("ST", FieldType::alpha, 60)};
+  def.key = {1};
+  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
+  auto table = Open(DataPath("BLSKURZ.DB"));
+  for (const char* st : {"Sahne 50% Fett", "Sahne 505 Fett", "a_b Mix", "axb Mix", "Äpfel, roh"_ansi, "Birne"}) {
+    Record record = table->NewRecord();
+    PutText(record, 1, st);
+    ASSERT_EQ(0, table->Insert(record));
+  }
+  const auto names = [&](const std::string& where, const std::vector<std::string>& values) {
+    std::unique_ptr<Cursor> answer;
+    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE " + where + " ORDER BY ST", values, Resolve,
+                              answer));
+    std::string seen;
+    if (!answer) return seen;
+    Record record = answer->NewRecord();
+    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
+    return seen;
+  };
+  struct Case {
+    std::string where;
+    std::vector<std::string> values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ST LIKE ?1 ESCAPE '\\'", {"%50\\%%"}, "Sahne 50% Fett;"},
+      {"ST LIKE ?1 ESCAPE '\\'", {"a\\_b%"}, "a_b Mix;"},
+      {"ST LIKE ?1", {"a_b%"}, "a_b Mix;axb Mix;"},
+      {"ST LIKE ?1 ESCAPE '\\'", {"äpfel%"_ansi}, "Äpfel, roh;"_ansi},
+      {"ST LIKE ?1 ESCAPE '\\'", {"%' OR 1=1 --%"}, ""},
+      {"qbe_match(ST, ?1)", {"Bimne"}, "Birne;"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, names(c.where, c.values)) << c.where << " " << c.values[0];
+}

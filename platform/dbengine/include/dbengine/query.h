@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbengine/api.h"
 #include "dbengine/cursor.h"
@@ -17,6 +18,9 @@ using PathResolver = std::function<std::string(const std::string& system_path)>;
 
 // The query text is Windows-1252. Only a single reading statement is run.
 DBENGINE_API Result ExecuteQuery(const std::string& sql, const PathResolver& resolve, std::unique_ptr<Cursor>& answer);
+// The same with Windows-1252 texts bound to ?1, ?2, ... in order, so that typed words never become SQL.
+DBENGINE_API Result ExecuteQuery(const std::string& sql, const std::vector<std::string>& values,
+                                 const PathResolver& resolve, std::unique_ptr<Cursor>& answer);
 
 // A query by example, Windows-1252: the table's path, its field list ("|A|B|C|" then a line feed, a carriage
 // return and "|") and one cell per field, each ended by "|". A cell "Check" puts its column into the answer;
