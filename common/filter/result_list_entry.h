@@ -60,6 +60,9 @@ class CKLFResultListEntry {
   LONG m_value_count = 0;
   double* m_values = nullptr;
   double* m_lower_values = nullptr;
+  // 1 for a food of the search space or a food-table food with the restricted-space mark; the database
+  // library writes it.
+  LONG m_mark = 0;
   BOOL m_food_group = 0;
   BOOL m_group_of_groups = 0;
   CString m_display_line;

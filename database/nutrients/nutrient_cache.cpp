@@ -59,7 +59,7 @@ void CFSFDNutrientCache::OpenCursors(LONG cache_mode) {
   food_change_cursor_ = std::make_unique<CBlsAendRec>();
   short_name_cursor_ = std::make_unique<CBlsKurzRec>();
   ClearCodeLists();
-  client_nutrient_ = nullptr;
+  SetClientNutrient(nullptr);
 }
 
 BOOL CFSFDNutrientCache::OpenDerivedInputCursor() {

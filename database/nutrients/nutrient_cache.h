@@ -26,6 +26,7 @@ class CBlsDatRec;
 class CBlsExtIRec;
 class CBlsExtSRec;
 class CBlsKurzRec;
+class CKLFCompareValue;
 class CKundeRec;
 class CPointerArray;
 class CRezRezRec;
@@ -33,6 +34,7 @@ class CRezZutRec;
 class CVerzehrRec;
 struct FoodstuffNutrients;
 struct PlanItemList;
+struct SearchSpace;
 
 // The nutrient vector of a cache entry: one value per code of the code table, then GP.
 inline constexpr int kNutrientValueCount = kCacheValueCount;
@@ -106,9 +108,13 @@ class CFSFDNutrientCache {
   LONG EmptyCacheTable();
   LONG RebuildAll();
 
-  // The filter's client-nutrient setting, kept until the object ends.
-  void SetClientNutrient(const char* text) { client_nutrient_ = text; }
-  const char* ClientNutrient() const { return client_nutrient_; }
+  // The filter's client-nutrient setting, a copy kept until the object ends (the caller's text may not
+  // live that long); null while none was set.
+  void SetClientNutrient(const char* text) {
+    client_nutrient_set_ = text != nullptr;
+    client_nutrient_ = text ? text : "";
+  }
+  const char* ClientNutrient() const { return client_nutrient_set_ ? client_nutrient_.c_str() : nullptr; }
 
   // ---- Food-table cursors and code lists ----
   // The cursors on the food table, read-only in the order of its code index; the derived-input cursor
@@ -161,6 +167,19 @@ class CFSFDNutrientCache {
   // ---- Recipe nesting ----
   int EvaluationDepth() const { return static_cast<int>(path_.size()); }
 
+  // ---- The foodstuff search of the filter (foodstuff_search.h, text_search.cpp, filter_conditions.cpp) ----
+  // Finds foods by kinds, words, nutrient and flag conditions in the whole search table or in a search
+  // space, into the filter's result list; 0 always.
+  LONG FoodstuffTextSearch(HWND window, CPointerArray* space_list, const LONG* kinds, CPointerArray* words,
+                           CPointerArray* conditions, CPointerArray* flag_conditions, const CFK* space_key,
+                           LONG search_type, LONG restricted, LONG space_in_use, CPointerArray* result_list);
+  // Adds the food as a hit at the index when it passes every condition; 1 when added.
+  BOOL TestAndAddHit(const CFK& key, CBlsKurzRec* record, CPointerArray* conditions, CPointerArray* flag_conditions,
+                     LONG index, LONG restricted, CPointerArray* result_list);
+  // The food's amount in the search space of the current search, 0 when it has none.
+  double AmountInSearchSpace(const CFK& key);
+  SearchSpace& Space();
+
  private:
   friend class RecipeLevel;
 
@@ -202,7 +221,8 @@ class CFSFDNutrientCache {
   std::vector<CString> stored_codes_;
   std::array<CString, kDerivedCodeRoom> derived_codes_;
   int derived_count_ = 0;
-  const char* client_nutrient_ = nullptr;
+  CString client_nutrient_;
+  bool client_nutrient_set_ = false;
   // Cache mode 0: the entries computed in this object's life, which LMCACHE may not receive.
   struct UnstoredEntry {
     CString name;
@@ -210,6 +230,20 @@ class CFSFDNutrientCache {
     CAlFlags flags;
   };
   std::map<std::string, UnstoredEntry> unstored_;
+
+  // ---- The foodstuff search ----
+  // The value and per-value of a condition for the food on the look-up cursor (a cache food) or on the
+  // request cursor; false when the cache food has no such code.
+  bool ConditionInputs(const CKLFCompareValue& condition, bool cache_food, double& value, double& per_value);
+  void ScanSearchRange(class SearchProgress& progress, CBlsKurzRec& record, CPointerArray* conditions,
+                       CPointerArray* flag_conditions, LONG& hits, LONG restricted, CPointerArray* result_list);
+  void SearchKeys(class SearchProgress& progress, CBlsKurzRec& record, const std::vector<CFK>& keys,
+                  CPointerArray* conditions, CPointerArray* flag_conditions, LONG& hits, LONG restricted,
+                  CPointerArray* result_list);
+  void ScanProviders(HWND window, CBlsKurzRec& record, CPointerArray* conditions, CPointerArray* flag_conditions,
+                     LONG& hits, LONG restricted, CPointerArray* result_list);
+  std::shared_ptr<SearchSpace> search_space_;
+  CFK current_key_;  // the food under test, for its amount in the space
 };
 
 // ---- The library's one object ----

@@ -23,5 +23,20 @@ CGruppenRec::CGruppenRec(BOOL writable) : CTableRec(103001, writable) {
 
 CBlsKurzRec::CBlsKurzRec(BOOL writable) : CFKTableRec(103002, writable) {
   SetLayoutAbove(6);
-  m_groups = {KeyGroup(), {Data(4), 0, {Short(Data(4), Version)}}, {Data(5), 0, {Text(Data(5), ST)}}};
+  m_groups = {KeyGroup(), {Data(4), 0, {Short(Data(4), Version, &VersionBlank)}}, {Data(5), 0, {Text(Data(5), ST)}}};
+}
+
+BOOL CQueryAnswerRec::GetFields() {
+  CString* texts[] = {&FKType, &FKProvider, &Art, &Gruppe, &Ident};
+  BOOL ok = 1;
+  for (SHORT n = 1; n <= 5; ++n) ok = GetFieldString(n, *texts[n - 1]) && ok;
+  BOOL blank = 0;
+  return GetFieldOrEmpty(6, &Version, &blank) && ok;
+}
+
+CFK CQueryAnswerRec::Key() const {
+  CFK key;
+  const CString ident = Art + Gruppe + Ident;
+  key.SetPartsChecked(FKType.c_str(), FKProvider.c_str(), ident.c_str(), "    ");
+  return key;
 }

@@ -96,8 +96,10 @@ inline const std::vector<Food>& Foods() {
   return foods;
 }
 
-// The food table with every stored code of the code table as a column, but those left out.
-inline void WriteFoodTable(const std::vector<Food>& foods, const std::vector<std::string>& left_out = {}) {
+// The food table with every stored code of the code table as a column, but those left out; allergens
+// gives the text of the contains group by code.
+inline void WriteFoodTable(const std::vector<Food>& foods, const std::vector<std::string>& left_out = {},
+                           const std::map<std::string, std::string>& allergens = {}) {
   const char* table = nullptr;
   const LONG count = KNutList(&table);
   std::vector<std::string> columns;
@@ -114,6 +116,7 @@ inline void WriteFoodTable(const std::vector<Food>& foods, const std::vector<std
     row[1] = "B";
     row[2] = row[3] = food.name;
     row[4] = food.gp;
+    if (auto found = allergens.find(food.code); found != allergens.end()) row[192] = found->second;
     for (std::size_t i = 0; i < columns.size(); ++i)
       if (auto found = food.values.find(columns[i]); found != food.values.end()) {
         char text[32];

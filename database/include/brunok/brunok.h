@@ -1378,3 +1378,62 @@ BRUNOK_API LONG KLGetLMStddList(const CFK* key, CPointerArray** list);
 BRUNOK_API LONG KLGetClientList(CPointerArray** list);
 BRUNOK_API LONG KLGetClientList_PlanOnly(CPointerArray** list);
 BRUNOK_API LONG KLDelStddList(CPointerArray* list);
+
+// ---- Foodstuff search: the filter's search, its spaces and kinds, category lists, best nutrients ----
+// The filter library's records travel by pointer: conditions are CKLFCompareValue, flag conditions
+// CKLFAllergenPart, result lists CPointerArray of CKLFResultListEntry made through its callbacks.
+
+// A food of a search space and its amount; made by the list exports, freed by their remove exports.
+struct FoodAmountEntry {
+  CFK key;
+  double amount = 0;
+};
+
+// Finds foods (words: CString pointers; kinds: 37 flags, or null) in the whole search table or in the
+// space list into the result list; search type 1 tolerant, 2 anywhere, 3 at the end, 4 at the beginning
+// of the name. A window of -1 shows no progress bar. 0 always (the hits are in the list).
+BRUNOK_API LONG KLFoodstuffFilter(HWND window, CPointerArray* space_list, const LONG* kinds, CPointerArray* words,
+                                  CPointerArray* conditions, CPointerArray* flag_conditions, const CFK* space_key,
+                                  LONG search_type, LONG restricted, LONG space_in_use, CPointerArray* result_list);
+// Forwarded to the filter library.
+BRUNOK_API void BrunokDeleteParle(CPointerArray* result_list, LONG index);
+BRUNOK_API LONG BrunokParleRemoveAll(CPointerArray* result_list);
+BRUNOK_API LONG BrunokFlagFilterRemoveAll(CPointerArray* flag_list);
+
+// Search spaces: FoodAmountEntry lists, written from index 0 on into the caller's empty list.
+// Kinds as texts ("code name"), one per kind of recipes and own foods by first character.
+BRUNOK_API void KLGetAllARTEN(CPointerArray* list);
+BRUNOK_API void KLDeleteARTEN(CPointerArray* list);
+// The consumption rows of a session (positive_only: amounts above 0); the number of entries.
+BRUNOK_API LONG KLGetVERZEHR(const CFK* session, CPointerArray* list, LONG positive_only);
+BRUNOK_API LONG KLGetERGVERZ(const CFK* unused, CPointerArray* list, LONG positive_only);
+BRUNOK_API void KLDeleteResultList(CPointerArray* list);
+BRUNOK_API void KLGetSTDDPOS(const CFK* standard_protocol, CPointerArray* list);
+BRUNOK_API void KLGetREZ_ZUT(const CFK* recipe, CPointerArray* list);
+// The recipes that contain the searched foods, with the foods' largest values, into the recipe list.
+BRUNOK_API void KLBuildResultListForIngredientsSearch(HWND window, CPointerArray** searched, CPointerArray** recipes);
+
+// Category lists: the level below a partly filled key.
+struct CategoryListEntry {
+  CFK key;
+  CString name;
+  LONG ingredient_rows = 0;
+  LONG picture = 0;
+  LONG values[4] = {};
+};
+struct CategoryListRequest {
+  CPointerArray list;  // CategoryListEntry pointers
+  LONG mode = 2;       // in: 2 lists sources and providers; out: the layout of the table read
+  LONG own_tables = 1;
+};
+// The number of entries added, 0 without key or request, -1 after an error.
+BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request);
+BRUNOK_API void KLRemoveLMList(CategoryListRequest* request);
+
+// The best-nutrient food list of a session's consumption: Init, AddNut per nutrient, RunFilter, GetNext
+// (key buffer of 10, text buffer of 128 characters) until 0, Close.
+BRUNOK_API LONG KLBNLInit(const CFK* session);
+BRUNOK_API void KLBNLAddNut(const char* code);
+BRUNOK_API LONG KLBNLRunFilter();
+BRUNOK_API LONG KLBNLGetNext(char* key_buffer, char* text_buffer);
+BRUNOK_API void KLBNLClose();
