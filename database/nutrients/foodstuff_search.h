@@ -38,6 +38,17 @@ struct SearchSpace {
   const struct FoodAmountEntry* Find(const CFK& key) const;
 };
 
+// A food the search tests: from the engine's answer (with the row's type, version and name) or from
+// the space list.
+struct Candidate {
+  CFK key;
+  bool answered = false;
+  CString type;
+  SHORT version = 0;
+  BOOL version_blank = 0;
+  CString name;
+};
+
 // Whether a search table row belongs to the food table version in use.
 BOOL PassesVersionTest(const CBlsKurzRec& record, LONG space_in_use);
 // 1 without a record or when a row of its range passes; walks the whole range.

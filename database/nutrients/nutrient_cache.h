@@ -237,7 +237,7 @@ class CFSFDNutrientCache {
   bool ConditionInputs(const CKLFCompareValue& condition, bool cache_food, double& value, double& per_value);
   void ScanSearchRange(class SearchProgress& progress, CBlsKurzRec& record, CPointerArray* conditions,
                        CPointerArray* flag_conditions, LONG& hits, LONG restricted, CPointerArray* result_list);
-  void SearchKeys(class SearchProgress& progress, CBlsKurzRec& record, const std::vector<CFK>& keys,
+  void SearchKeys(class SearchProgress& progress, CBlsKurzRec& record, const std::vector<struct Candidate>& keys,
                   CPointerArray* conditions, CPointerArray* flag_conditions, LONG& hits, LONG restricted,
                   CPointerArray* result_list);
   void ScanProviders(HWND window, CBlsKurzRec& record, CPointerArray* conditions, CPointerArray* flag_conditions,

@@ -276,18 +276,20 @@ LONG CFSFDNutrientCache::FoodstuffTextSearch(HWND window, CPointerArray* space_l
   if (ask_engine) {
     const SearchQuery query =
         BuildSearchQuery(use_kinds ? kinds_text : "", word_list, search_type, record.GetLayoutMode());
-    std::vector<CFK> keys;
+    std::vector<Candidate> keys;
     if (query.has_clause) {
       std::unique_ptr<dbengine::Cursor> answer;
       CBDEDatabase::Instance().Query(2, query.sql.c_str(), answer, query.values);
       if (answer) {
         CQueryAnswerRec rows(std::move(answer));
-        for (BOOL more = rows.First(); more; more = rows.Next()) keys.push_back(rows.Key());
+        for (BOOL more = rows.First(); more; more = rows.Next())
+          keys.push_back({rows.Key(), true, rows.FKType, rows.Version, rows.VersionBlank, rows.ST});
       }
     } else if (space.HasList()) {
       // Nothing narrows the space: its own foods are the candidates.
       for (int i = 0; i < space_list->GetCount(); ++i)
-        if (const auto* entry = static_cast<const FoodAmountEntry*>(space_list->GetAt(i))) keys.push_back(entry->key);
+        if (const auto* entry = static_cast<const FoodAmountEntry*>(space_list->GetAt(i)))
+          keys.push_back({entry->key, false, {}, 0, 0, {}});
     }
     SearchProgress progress(window, static_cast<LONG>(keys.size()), SpaceCaption(space_key));
     SearchKeys(progress, record, keys, conditions, flag_conditions, hits, restricted, result_list);
@@ -300,16 +302,25 @@ LONG CFSFDNutrientCache::FoodstuffTextSearch(HWND window, CPointerArray* space_l
   return 0;
 }
 
-void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& record, const std::vector<CFK>& keys,
+void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& record, const std::vector<Candidate>& keys,
                                     CPointerArray* conditions, CPointerArray* flag_conditions, LONG& hits,
                                     LONG restricted, CPointerArray* result_list) {
   SearchSpace& space = Space();
   const bool tested =
       (conditions && conditions->GetCount() > 0) || (flag_conditions && flag_conditions->GetCount() > 0);
-  for (const CFK& key : keys) {
+  for (const Candidate& candidate : keys) {
+    const CFK& key = candidate.key;
     if (progress.Step()) break;
     if (space.HasList() && !space.Find(key)) continue;
-    if (!FindShortRow(record, key)) continue;
+    // An answer of the search table is its row already: no second look-up.
+    if (candidate.answered) {
+      record.FKType = candidate.type;
+      record.Version = candidate.version;
+      record.VersionBlank = candidate.version_blank;
+      record.ST = candidate.name;
+    } else if (!FindShortRow(record, key)) {
+      continue;
+    }
     if (tested) {
       if (TestAndAddHit(key, &record, conditions, flag_conditions, hits, restricted, result_list)) ++hits;
       continue;
@@ -318,9 +329,13 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
     LONG mark = 0;
     if (space.HasList()) {
       mark = 1;
-    } else if (LookUpEntry(key) == EntryState::missing && request_cursor_) {
+    } else if (request_cursor_) {
+      // The food table's index is in memory: it decides before the cache table is asked.
       const CString tail = IsCodeType(key.GetTypeChar()) ? key.GetKeyTail() : CString();
-      mark = request_cursor_->FindKey1(tail.c_str()) && CarriesRestrictedMark(request_cursor_->Flags) ? 1 : 0;
+      mark = request_cursor_->FindKey1(tail.c_str()) && CarriesRestrictedMark(request_cursor_->Flags) &&
+                     LookUpEntry(key) == EntryState::missing
+                 ? 1
+                 : 0;
     }
     if (restricted && !mark) continue;
     Kulbra_RL_NewEntry(result_list, hits, &key, record.ST.c_str());

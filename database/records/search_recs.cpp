@@ -30,8 +30,9 @@ BOOL CQueryAnswerRec::GetFields() {
   CString* texts[] = {&FKType, &FKProvider, &Art, &Gruppe, &Ident};
   BOOL ok = 1;
   for (SHORT n = 1; n <= 5; ++n) ok = GetFieldString(n, *texts[n - 1]) && ok;
-  BOOL blank = 0;
-  return GetFieldOrEmpty(6, &Version, &blank) && ok;
+  ok = GetFieldOrEmpty(6, &Version, &VersionBlank) && ok;
+  if (FieldCount() >= 7) ok = GetFieldString(7, ST) && ok;
+  return ok;
 }
 
 CFK CQueryAnswerRec::Key() const {

@@ -38,4 +38,6 @@ class CQueryAnswerRec : public CBDETCursor {
   CFK Key() const;
   CString FKType, FKProvider, Art, Gruppe, Ident;
   SHORT Version = 0;
+  BOOL VersionBlank = 0;
+  CString ST;  // field 7, when the answer has it
 };
