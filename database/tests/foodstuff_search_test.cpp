@@ -18,7 +18,7 @@
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
-#include "records_support.h"
+#include "search_fixture.h"
 #include "win/interaction.h"
 
 using nutrient_fixture::FoodKey;
@@ -104,20 +104,7 @@ std::string Names(const std::vector<Hit>& hits) {
   return joined;
 }
 
-class FoodstuffSearch : public records_test::RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    win::SetInteractionSink(&boxes_);
-    ASSERT_TRUE(nutrient_fixture::Build(2));
-  }
-  void TearDown() override {
-    CloseNutrientCache(1);
-    win::SetInteractionSink(nullptr);
-    RecordTest::TearDown();
-  }
-  win::RecordingSink boxes_;
-};
+class FoodstuffSearch : public search_test::SearchTest {};
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
-#include "records_support.h"
+#include "search_fixture.h"
 #include "win/interaction.h"
 
 using nutrient_fixture::Client;
@@ -21,20 +21,7 @@ using nutrient_fixture::Recipe;
 
 namespace {
 
-class IngredientSearch : public records_test::RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    win::SetInteractionSink(&boxes_);
-    ASSERT_TRUE(nutrient_fixture::Build(2));
-  }
-  void TearDown() override {
-    CloseNutrientCache(1);
-    win::SetInteractionSink(nullptr);
-    RecordTest::TearDown();
-  }
-  win::RecordingSink boxes_;
-};
+class IngredientSearch : public search_test::SearchTest {};
 
 std::vector<std::string> KeysOf(CPointerArray& list) {
   std::vector<std::string> keys;
