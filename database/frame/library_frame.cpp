@@ -7,6 +7,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "core/bde_database.h"
 #include "core/module_tag.h"
+#include "nutrients/best_nutrient_list.h"
 #include "nutrients/nutrient_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
@@ -26,12 +27,6 @@ constinit int g_state = 0;
 
 void Run(FrameHook hook) {
   if (const FrameStep step = g_hooks[static_cast<int>(hook)]) step();
-}
-
-void FreeTexts(CPointerArray* list) {
-  if (!list) return;
-  for (int i = 0; i < list->GetSize(); ++i) delete static_cast<CString*>(list->GetAt(i));
-  list->RemoveAll();
 }
 
 void FreeBestNutrientList() {
@@ -63,24 +58,6 @@ void End() {
 __attribute__((constructor)) void StartAtLoad() { Start(); }
 
 }  // namespace
-
-BestNutrientList::BestNutrientList()
-    : texts(std::make_unique<CPointerArray>()),
-      codes(std::make_unique<CPointerArray>()),
-      hits(std::make_unique<CPointerArray>()) {
-  key.SetFromText("", 'b');
-}
-
-// Texts of the text and code lists and the entry list are the list's own.
-BestNutrientList::~BestNutrientList() {
-  FreeTexts(texts.get());
-  FreeTexts(codes.get());
-  FreeTexts(hits.get());
-  if (entries) {
-    FreeTexts(entries);
-    delete entries;
-  }
-}
 
 BestNutrientList* CurrentBestNutrientList() { return g_best_nutrients; }
 

@@ -4,33 +4,7 @@
 // freed while the engine and the files are still there. Objects built in other parts of the library take
 // part through one hook each.
 
-#include <memory>
-
-#include "common/key/foodstuff_key.h"
-#include "framework/cstring.h"
-#include "framework/types.h"
-
-class CPointerArray;
-
-// The list the best-nutrient search fills; the start makes it in this state, the end frees it.
-struct BestNutrientList {
-  CFK key;
-  std::unique_ptr<CPointerArray> texts;
-  std::unique_ptr<CPointerArray> codes;
-  std::unique_ptr<CPointerArray> hits;
-  LONG text_count = 0;
-  LONG hit_count = 0;
-  LONG current = -1;
-  LONG result_length = 10;
-  CPointerArray* entries = nullptr;
-  LONG flag = 0;
-  const char* nutrient_code = "GP";
-
-  BestNutrientList();
-  ~BestNutrientList();
-  BestNutrientList(const BestNutrientList&) = delete;
-  BestNutrientList& operator=(const BestNutrientList&) = delete;
-};
+class BestNutrientList;
 
 // Null before the start and after the end.
 BestNutrientList* CurrentBestNutrientList();

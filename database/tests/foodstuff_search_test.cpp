@@ -24,23 +24,11 @@
 using nutrient_fixture::FoodKey;
 using nutrient_fixture::Recipe;
 
+using search_test::AddShortRow;
+
 namespace {
 
 constexpr HWND kNoWindow = static_cast<HWND>(-1);
-
-// A search table row of layout 2: the type's provider, the code split into kind, group and ident.
-bool AddShortRow(char type, const char* code, const char* name, SHORT version = 3, bool blank_version = false) {
-  CBlsKurzRec row(1);
-  row.FKType = CString(type);
-  row.FKProvider = type == 'B' ? "LS" : "A0";
-  row.Art = CString(code[0]);
-  row.Gruppe = CString(code[1]);
-  row.Ident = code + 2;
-  row.ST = name;
-  row.Version = version;
-  row.VersionBlank = blank_version;
-  return row.Insert();
-}
 
 CKLFCompareValue Condition(const char* code, const char* per, double lower, double upper) {
   CKLFCompareValue condition;

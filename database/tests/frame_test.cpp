@@ -8,6 +8,7 @@
 #include "frame/library_frame.h"
 #include "frame/status_text.h"
 #include "nutrient_fixture.h"
+#include "nutrients/best_nutrient_list.h"
 #include "nutrients/nutrient_cache.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -29,13 +30,12 @@ TEST(LibraryFrame, TheStartHasRunAtLoadWithTheBestNutrientListInItsFirstState) {
   EXPECT_EQ(1, FrameState());
   const BestNutrientList* list = CurrentBestNutrientList();
   ASSERT_NE(nullptr, list);
-  EXPECT_EQ(-1, list->current);
-  EXPECT_EQ(10, list->result_length);
-  EXPECT_EQ(0, list->text_count);
-  EXPECT_EQ(nullptr, list->entries);
-  EXPECT_STREQ("GP", list->nutrient_code);
-  EXPECT_EQ(0, list->texts->GetSize());
-  EXPECT_EQ('b', list->key.GetTypeChar());
+  EXPECT_EQ(-1, list->line_index());
+  EXPECT_EQ(10, list->lines_per_nutrient());
+  EXPECT_EQ(0, list->nutrient_count());
+  EXPECT_FALSE(list->has_result_list());
+  EXPECT_STREQ("GP", list->data_field_names());
+  EXPECT_EQ('b', list->session_key().GetTypeChar());
 }
 
 TEST(LibraryFrame, TheEndRunsOnceInOrderBeforeTheDatabaseCloses) {

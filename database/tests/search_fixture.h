@@ -6,6 +6,7 @@
 
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"
+#include "records/search_recs.h"
 #include "records_support.h"
 #include "win/interaction.h"
 
@@ -25,5 +26,19 @@ class SearchTest : public records_test::RecordTest {
   }
   win::RecordingSink boxes_;
 };
+
+// A search table row of layout 2: the type's provider, the code split into kind, group and ident.
+inline bool AddShortRow(char type, const char* code, const char* name, SHORT version = 3, bool blank_version = false) {
+  CBlsKurzRec row(1);
+  row.FKType = CString(type);
+  row.FKProvider = type == 'B' ? "LS" : "A0";
+  row.Art = CString(code[0]);
+  row.Gruppe = CString(code[1]);
+  row.Ident = code + 2;
+  row.ST = name;
+  row.Version = version;
+  row.VersionBlank = blank_version;
+  return row.Insert();
+}
 
 }  // namespace search_test
