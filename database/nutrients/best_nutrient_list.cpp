@@ -72,6 +72,25 @@ CString PortionText(double portions) {
   return CString(text);
 }
 
+// Keys of the older layout carry no type; the kind character of the code says where the food comes from.
+CFK SourceKey(const CFK& key, const KeyParts& parts) {
+  const char type = key.GetTypeChar();
+  if (type == 'B' || type == 'R' || type == 'X') return key;
+  CFK typed;
+  switch (KindOf(1, CString(), parts.art)) {
+    case FoodKind::recipe:
+      typed.SetParts('R', "A0", parts.Code(), "    ");
+      break;
+    case FoodKind::extension:
+      typed.SetParts('X', "A0", parts.Code(), "    ");
+      break;
+    case FoodKind::food:
+      typed.SetParts('B', "LS", parts.Code(), "    ");
+      break;
+  }
+  return typed;
+}
+
 // Copies the text into the caller's buffer, at most size - 1 characters.
 void CopyOut(char* buffer, int size, const char* text) {
   std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text);
@@ -217,8 +236,9 @@ const BestNutrientList::ConsumedFood* BestNutrientList::FindConsumed(const CFK& 
 CString BestNutrientList::FoodLine(const ConsumedFood& food, const CFK& key, double value, bool with_separator) const {
   CString name, singular, plural;
   double portion = kPortionWithoutSource;
-  if (!sources_ || !sources_->Find(key, &name, &portion)) portion = kPortionWithoutSource;
-  if (changes_ && changes_->IsOpen() && FindByParts(*changes_, changes_->GetLayoutMode(), PartsOf(key))) {
+  const KeyParts parts = PartsOf(key);
+  if (!sources_ || !sources_->Find(SourceKey(key, parts), &name, &portion)) portion = kPortionWithoutSource;
+  if (changes_ && changes_->IsOpen() && FindByParts(*changes_, changes_->GetLayoutMode(), parts)) {
     if (changes_->NameChanged && !changes_->UserName.IsEmpty()) name = changes_->UserName;
     if (changes_->PortionChanged) portion = changes_->PortionAmount;
     singular = changes_->UnitSingular;

@@ -69,6 +69,23 @@ class BestNutrients : public search_test::SearchTest {
   CFK session_;
 };
 
+class OlderBestNutrients : public records_test::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    win::SetInteractionSink(&boxes_);
+    ASSERT_TRUE(nutrient_fixture::Build(1));
+    KNutSetFlagAt("ZE", 64, 1);
+  }
+  void TearDown() override {
+    KLBNLClose();
+    CloseNutrientCache(1);
+    win::SetInteractionSink(nullptr);
+    RecordTest::TearDown();
+  }
+  win::RecordingSink boxes_;
+};
+
 }  // namespace
 
 TEST_F(BestNutrients, ThreeFoodsComeFirstLargestFirstAndTheLastShownLineHasNoSeparator) {
@@ -178,4 +195,19 @@ TEST_F(BestNutrients, GetNextWithoutASuccessfulRunGivesNothing) {
   EXPECT_EQ(0, KLBNLRunFilter()) << "a new list after the end needs a new start";
   EXPECT_EQ(0, KLBNLGetNext(key, text));
   EXPECT_STREQ("", text);
+}
+
+// The older layout keys foods without a type: the recipe's name and portion still come from its own table.
+TEST_F(OlderBestNutrients, ARecipeIsNamedFromTheRecipeTable) {
+  nutrient_fixture::Writer writer(1);
+  writer.Client("00000009", "Berta", "Beispiel");
+  writer.Eats("00000009", 1, 'R', "0100003", 300);
+  ASSERT_TRUE(search_test::AddShortRow('R', "0100003", "Mehlbrei"));
+  const CFK session = Client(1, "00000009");
+  ASSERT_EQ(1, KLBNLInit(&session));
+  KLBNLAddNut("ZE");
+  ASSERT_EQ(1, KLBNLRunFilter());
+  const std::vector<Line> lines = AllLines();
+  ASSERT_EQ(10u, lines.size());
+  EXPECT_EQ(0, lines[0].text.rfind("2\tPortionen Mehlbrei (300 g)\t", 0)) << lines[0].text;
 }
