@@ -1413,23 +1413,6 @@ BRUNOK_API void KLGetREZ_ZUT(const CFK* recipe, CPointerArray* list);
 // The recipes that contain the searched foods, with the foods' largest values, into the recipe list.
 BRUNOK_API void KLBuildResultListForIngredientsSearch(HWND window, CPointerArray** searched, CPointerArray** recipes);
 
-// Category lists: the level below a partly filled key.
-struct CategoryListEntry {
-  CFK key;
-  CString name;
-  LONG ingredient_rows = 0;
-  LONG picture = 0;
-  LONG values[4] = {};
-};
-struct CategoryListRequest {
-  CPointerArray list;  // CategoryListEntry pointers
-  LONG mode = 2;       // in: 2 lists sources and providers; out: the layout of the table read
-  LONG own_tables = 1;
-};
-// The number of entries added, 0 without key or request, -1 after an error.
-BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request);
-BRUNOK_API void KLRemoveLMList(CategoryListRequest* request);
-
 // The best-nutrient food list of a session's consumption: Init, AddNut per nutrient, RunFilter, GetNext
 // (key buffer of 10, text buffer of 128 characters) until 0, Close.
 BRUNOK_API LONG KLBNLInit(const CFK* session);
