@@ -1420,3 +1420,23 @@ BRUNOK_API void KLBNLAddNut(const char* code);
 BRUNOK_API LONG KLBNLRunFilter();
 BRUNOK_API LONG KLBNLGetNext(char* key_buffer, char* text_buffer);
 BRUNOK_API void KLBNLClose();
+
+// One step of the forms' category walk: the level below the parts of the key given. The caller passes
+// the list empty, mode 2 (source and provider levels on) and own_tables 1 for own foods, recipe groups
+// and recipes instead of the food table's search tables.
+struct CategoryListEntry {
+  CFK key;
+  CString name;
+  LONG ingredient_rows = 0;  // recipe ingredient rows under the key, at the food levels
+  LONG picture = 0;          // 1 when the picture table holds the key, at the food levels
+  LONG values[4] = {};
+};
+struct CategoryListRequest {
+  CPointerArray list;  // CategoryListEntry pointers
+  LONG mode = 0;       // out: the layout of the table the level read
+  LONG own_tables = 0;
+};
+// The number of entries added; 0 without key or request, -1 when building failed.
+BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request);
+// Deletes every entry and empties the list; the request stays.
+BRUNOK_API void KLRemoveLMList(CategoryListRequest* request);

@@ -1,0 +1,303 @@
+// The category lists of the forms: each call lists the level below the parts of the key given
+// (source, provider, kind, group, food; clients of a provider).
+
+#include <cstring>
+
+#include "brunok/brunok.h"
+#include "core/module_tag.h"
+#include "nutrients/food_keys.h"
+#include "nutrients/foodstuff_search.h"
+#include "records/client_recs.h"
+#include "records/food_extension_recs.h"
+#include "records/recipe_recs.h"
+#include "records/search_recs.h"
+#include "win/export_guard.h"
+#include "win/interaction.h"
+
+namespace {
+
+bool IsOpenPosition(char c) { return c == '\0' || c == ' '; }
+bool IsOpenProvider(char c) { return IsOpenPosition(c) || c == '_'; }
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+class ListBuilder {
+ public:
+  ListBuilder(const CFK& key, CategoryListRequest& request) : key_(key), request_(request) {
+    const char* text = key.GetText();
+    const std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < sizeof(at_) && i < length; ++i) at_[i] = text[i];
+    if (length > 10) ident_ = text + 10;
+    type_ = CString(key.GetTypeChar());
+    provider_ = key.GetProvider();
+  }
+
+  LONG Build() {
+    if (request_.mode == 2 && IsSourceOpen()) return SourceLevel();
+    if (request_.mode == 2 && IsOpenProvider(at_[2]) && (IsOpenProvider(at_[1]) || IsLetterOrDigit(at_[1]))) {
+      const LONG added = ProviderLevel(!IsOpenProvider(at_[1]));
+      if (added > 0) return added;
+    }
+    switch (key_.GetTypeChar()) {
+      case 'C':
+        if (!key_.GetVersionedIdent().IsEmpty())
+          return Refuse(CString("Klientenlisten erstellen, Fehler ") + key_.GetText());
+        return ClientLevel();
+      case 'D':
+        return Refuse("NEW_ConsumptionCode");
+      case 'E':
+        return Refuse("NEW_QPlanCode");
+      case 'S':
+        return Refuse("NEW_StandardRecordCode");
+      case 'b':
+      case 'B':
+      case 'R':
+      case 'X':
+      case '?':
+      case 'U':
+        if (IsOpenPosition(at_[8])) return KindLevel();
+        if (IsOpenPosition(at_[9])) return GroupLevel();
+        if (IsOpenPosition(at_[10])) return FoodLevel();
+        return IdentPrefixLevel();
+      default:
+        return KindLevel();
+    }
+  }
+
+ private:
+  // A key of type b keeps its letter at position 0: with nothing after it the source is open too.
+  bool IsSourceOpen() const {
+    if (IsOpenPosition(at_[0])) return true;
+    if (key_.GetTypeChar() != 'b') return false;
+    for (const char* c = key_.GetText() + 1; *c; ++c)
+      if (*c != ' ') return false;
+    return true;
+  }
+
+  LONG Refuse(const CString& text) {
+    win::ShowMessageBox(0, text.c_str(), kBrunokModule, MB_OK);
+    return 0;
+  }
+
+  CategoryListEntry& Append(const CString& type, const CString& provider, const CString& ident, const CString& name) {
+    auto* entry = new CategoryListEntry;
+    entry->key.SetPartsChecked(type.c_str(), provider.c_str(), ident.c_str(), "    ");
+    entry->name = name;
+    request_.list.Add(entry);
+    ++added_;
+    return *entry;
+  }
+
+  LONG SourceLevel() {
+    // The source entries are blank keys whose first character names the source.
+    Append("b", "", "", "Lebensmittel (u. a. BLS)").key.SetFromText("", 'B');
+    CBlsKurzRec search;
+    if (search.IsOpen() && search.SetRange1("X", "X") && search.GetRecordCount() > 0)
+      Append("b", "", "", "BLS Erweiterung").key.SetFromText("", 'X');
+    if (search.IsOpen() && search.SetRange1("R", "R") && search.GetRecordCount() > 0)
+      Append("b", "", "", "Rezepte").key.SetFromText("", 'R');
+    return added_;
+  }
+
+  bool HasKinds(const CString& provider) {
+    if (request_.own_tables) return true;
+    CArtenRec kinds;
+    if (!kinds.IsOpen() || !kinds.SetRange2(type_.c_str(), provider.c_str(), provider.c_str()) ||
+        kinds.GetRecordCount() <= 0)
+      return false;
+    if (type_ == "R") {
+      CRezZutRec ingredients;
+      return ingredients.IsOpen() && ingredients.SetRange2(type_.c_str(), provider.c_str(), provider.c_str()) &&
+             ingredients.GetRecordCount() > 0;
+    }
+    if (type_ == "X") {
+      CBlsExtIRec rows;
+      return rows.IsOpen() && rows.SetRange2(type_.c_str(), provider.c_str(), provider.c_str()) &&
+             rows.GetRecordCount() > 0;
+    }
+    return true;
+  }
+
+  LONG ProviderLevel(bool by_prefix) {
+    CProviderRec providers;
+    if (!providers.IsOpen()) return 0;
+    const CString prefix = CString(at_[1]) + CString(at_[2]);
+    const BOOL ranged = by_prefix ? providers.SetRangePrefix2(type_.c_str(), prefix.c_str(), prefix.c_str())
+                                  : providers.SetRange1(type_.c_str(), type_.c_str());
+    if (!ranged) return 0;
+    for (BOOL more = providers.First(); more; more = providers.Next())
+      if (HasKinds(providers.FKProvider)) Append(type_, providers.FKProvider, "       ", providers.ProviderName);
+    return added_;
+  }
+
+  LONG ClientLevel() {
+    CKundeRec clients;
+    if (!clients.IsOpen() || !clients.SetRange2(type_.c_str(), provider_.c_str(), provider_.c_str())) return 0;
+    for (BOOL more = clients.First(); more; more = clients.Next())
+      Append(clients.FKType, clients.FKProvider, clients.Kunden_Nr, clients.Vorname + " " + clients.Name);
+    return added_;
+  }
+
+  // The group or search table ranged on a kind, and on a group when one is given.
+  static BOOL RangeOnKind(CTableRec& table, const CString& type, const CString& provider, const CString& art) {
+    return table.GetLayoutMode() == 2 ? table.SetRange3(type.c_str(), provider.c_str(), art.c_str(), art.c_str())
+                                      : table.SetRange1(art.c_str(), art.c_str());
+  }
+  static BOOL RangeOnGroup(CTableRec& table, const CString& type, const CString& provider, const CString& art,
+                           const CString& gruppe) {
+    return table.GetLayoutMode() == 2
+               ? table.SetRange4(type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(), gruppe.c_str())
+               : table.SetRange2(art.c_str(), gruppe.c_str(), gruppe.c_str());
+  }
+
+  LONG KindLevel() {
+    if (request_.own_tables) return OwnKindLevel();
+    CArtenRec kinds;
+    if (!kinds.IsOpen()) return 0;
+    CBlsKurzRec search;
+    if (search.IsOpen()) request_.mode = search.GetLayoutMode();
+    const BOOL ranged = kinds.GetLayoutMode() == 2
+                            ? kinds.SetRange2(type_.c_str(), provider_.c_str(), provider_.c_str())
+                            : kinds.First();
+    if (!ranged || !kinds.First()) return 0;
+    const bool own_foods = kinds.FKType.Left(1) == "X";
+    CGruppenRec groups;
+    for (BOOL more = 1; more; more = kinds.Next()) {
+      if (!own_foods) {
+        if (!groups.IsOpen() || !search.IsOpen()) continue;
+        if (!RangeOnKind(groups, kinds.FKType, kinds.FKProvider, kinds.Art) || groups.GetRecordCount() <= 0) continue;
+        if (!RangeOnKind(search, kinds.FKType, kinds.FKProvider, kinds.Art) || search.GetRecordCount() <= 0) continue;
+      }
+      Append(kinds.FKType, kinds.FKProvider, kinds.Art + "      ", kinds.Name);
+    }
+    return added_;
+  }
+
+  LONG OwnKindLevel() {
+    if (type_ != "X") return 0;
+    CBlsExtSRec foods;
+    if (!foods.IsOpen() || !foods.SetRange2(type_.c_str(), provider_.c_str(), provider_.c_str())) return 0;
+    CFK last;
+    bool any = false;
+    for (BOOL more = foods.First(); more; more = foods.Next()) {
+      CFK key;
+      const CString ident = foods.Kind + foods.Group + "     ";
+      key.SetPartsChecked(foods.FKType.c_str(), foods.FKProvider.c_str(), ident.c_str(), "    ");
+      if (any && std::strcmp(key.GetText(), last.GetText()) == 0) continue;
+      Append(foods.FKType, foods.FKProvider, foods.Kind + foods.Group + "     ", foods.FoodName);
+      last = key;
+      any = true;
+    }
+    return added_;
+  }
+
+  LONG GroupLevel() {
+    const CString art(at_[8]);
+    if (request_.own_tables) {
+      CRezGrpRec groups;
+      if (!groups.IsOpen() || groups.GetLayoutMode() != 2 ||
+          !groups.SetRange3(type_.c_str(), provider_.c_str(), art.c_str(), art.c_str()))
+        return 0;
+      for (BOOL more = groups.First(); more; more = groups.Next())
+        Append(groups.FKType, groups.FKProvider, groups.Art + groups.Gruppe + "     ", groups.GroupName);
+      return added_;
+    }
+    CGruppenRec groups;
+    CBlsKurzRec search;
+    if (search.IsOpen()) request_.mode = search.GetLayoutMode();
+    if (!groups.IsOpen() || !search.IsOpen() || !RangeOnKind(groups, type_, provider_, art)) return 0;
+    for (BOOL more = groups.First(); more; more = groups.Next()) {
+      if (!RangeOnGroup(search, type_, provider_, art, groups.Gruppe) || search.GetRecordCount() <= 0) continue;
+      if (AnyPassesVersionTest(&search, 0)) Append(type_, provider_, art + groups.Gruppe + "     ", groups.Name);
+    }
+    return added_;
+  }
+
+  void MarkFood(CategoryListEntry& entry) {
+    const KeyParts parts = PartsOf(entry.key);
+    CRezZutRec ingredients;
+    if (ingredients.IsOpen() && ingredients.SetRange5(parts.type.c_str(), parts.provider.c_str(), parts.art.c_str(),
+                                                      parts.gruppe.c_str(), parts.ident.c_str(), parts.ident.c_str()))
+      entry.ingredient_rows = ingredients.GetRecordCount();
+    CGrafikRec pictures;
+    entry.picture = pictures.IsOpen() && pictures.FindByKey(entry.key) ? 1 : 0;
+  }
+
+  void AppendFoods(CBlsKurzRec& search) {
+    for (BOOL more = search.First(); more; more = search.Next()) {
+      if (!PassesVersionTest(search, 0)) continue;
+      auto* entry = new CategoryListEntry;
+      entry->key = KeyOfColumns(search.GetLayoutMode(), search.FKType, search.FKProvider, search.Art, search.Gruppe,
+                                search.Ident);
+      entry->name = search.ST;
+      MarkFood(*entry);
+      request_.list.Add(entry);
+      ++added_;
+    }
+  }
+
+  LONG FoodLevel() {
+    const CString art(at_[8]), gruppe(at_[9]);
+    {
+      CRezZutRec ingredients;
+      if (ingredients.IsOpen()) request_.mode = ingredients.GetLayoutMode();
+    }
+    if (request_.own_tables) {
+      CRezRezRec recipes(1);
+      if (!recipes.IsOpen()) return 0;
+      if (recipes.GetLayoutMode() != 2)
+        return Refuse("Fehler, diese Funktion soll nur mit der neuen Datenbank benutzt werden.");
+      if (!recipes.SetRange4(type_.c_str(), provider_.c_str(), art.c_str(), gruppe.c_str(), gruppe.c_str())) return 0;
+      for (BOOL more = recipes.First(); more; more = recipes.Next()) {
+        auto* entry = new CategoryListEntry;
+        entry->key = KeyOfColumns(2, recipes.FKType, recipes.FKProvider, recipes.Art, recipes.Gruppe, recipes.Ident);
+        entry->name = recipes.RecipeName;
+        MarkFood(*entry);
+        request_.list.Add(entry);
+        ++added_;
+      }
+      return added_;
+    }
+    CBlsKurzRec search;
+    if (!search.IsOpen() || !RangeOnGroup(search, type_, provider_, art, gruppe)) return 0;
+    AppendFoods(search);
+    return added_;
+  }
+
+  LONG IdentPrefixLevel() {
+    CString prefix = ident_;
+    while (!prefix.IsEmpty() && std::strchr(" \t\r\n", prefix[prefix.GetLength() - 1]))
+      prefix = prefix.Left(prefix.GetLength() - 1);
+    const CString art(at_[8]), gruppe(at_[9]);
+    CBlsKurzRec search;
+    if (!search.IsOpen()) return 0;
+    request_.mode = search.GetLayoutMode();
+    const BOOL ranged = search.GetLayoutMode() == 2
+                            ? search.SetRangePrefix5(type_.c_str(), provider_.c_str(), art.c_str(), gruppe.c_str(),
+                                                     prefix.c_str(), prefix.c_str())
+                            : search.SetRangePrefix3(art.c_str(), gruppe.c_str(), prefix.c_str(), prefix.c_str());
+    if (ranged) AppendFoods(search);
+    return added_;
+  }
+
+  const CFK& key_;
+  CategoryListRequest& request_;
+  char at_[11] = {};
+  CString ident_, type_, provider_;
+  LONG added_ = 0;
+};
+
+}  // namespace
+
+BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request) {
+  if (!key || !request) return 0;
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1},
+                          [&]() -> LONG { return ListBuilder(*key, *request).Build(); });
+}
+
+BRUNOK_API void KLRemoveLMList(CategoryListRequest* request) {
+  win::GuardExport(kBrunokModule, __func__, [&] {
+    if (!request) return;
+    for (int i = 0; i < request->list.GetCount(); ++i) delete static_cast<CategoryListEntry*>(request->list.GetAt(i));
+    request->list.RemoveAll();
+  });
+}

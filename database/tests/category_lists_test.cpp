@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brunok/brunok.h"
+#include "records/client_recs.h"
+#include "records/food_extension_recs.h"
+#include "records/recipe_recs.h"
+#include "records/search_recs.h"
+#include "search_fixture.h"
+
+using search_test::AddShortRow;
+
+namespace {
+
+class CategoryListTest : public search_test::SearchTest {
+ protected:
+  void TearDown() override {
+    KLRemoveLMList(&request_);
+    SearchTest::TearDown();
+  }
+
+  // The entries' names joined by ";", after a call with the key and the own-tables flag.
+  std::string List(const CFK& key, LONG own_tables = 0) {
+    KLRemoveLMList(&request_);
+    request_.mode = 2;
+    request_.own_tables = own_tables;
+    const LONG added = KLGetLMListFK(&key, &request_);
+    EXPECT_EQ(request_.list.GetCount(), added);
+    std::string names;
+    for (int i = 0; i < request_.list.GetCount(); ++i) names += Entry(i).name.c_str() + std::string(";");
+    return names;
+  }
+  const CategoryListEntry& Entry(int i) const { return *static_cast<const CategoryListEntry*>(request_.list.GetAt(i)); }
+
+  static CFK Key(char type, const char* provider, const char* ident) {
+    CFK key;
+    key.SetParts(type, provider, ident, "    ");
+    return key;
+  }
+  static void AddKind(const char* type, const char* provider, const char* art, const char* name) {
+    CArtenRec kind(1);
+    kind.FKType = type;
+    kind.FKProvider = provider;
+    kind.Art = art;
+    kind.Name = name;
+    ASSERT_TRUE(kind.Insert());
+  }
+  static void AddGroup(const char* type, const char* provider, const char* art, const char* gruppe, const char* name) {
+    CGruppenRec group(1);
+    group.FKType = type;
+    group.FKProvider = provider;
+    group.Art = art;
+    group.Gruppe = gruppe;
+    group.Name = name;
+    ASSERT_TRUE(group.Insert());
+  }
+  static void AddProvider(const char* type, const char* code, const char* name) {
+    CProviderRec provider(1);
+    provider.FKType = type;
+    provider.FKProvider = code;
+    provider.ProviderName = name;
+    ASSERT_TRUE(provider.Insert());
+  }
+
+  CategoryListRequest request_;
+};
+
+TEST_F(CategoryListTest, TheSourceLevelListsTheSourcesThatHaveRows) {
+  CFK blank;
+  blank.SetFromText("", 'b');
+  EXPECT_EQ("Lebensmittel (u. a. BLS);", List(blank));
+  EXPECT_EQ('B', Entry(0).key.GetText()[0]);
+  ASSERT_TRUE(AddShortRow('R', "0100001", "Zuckerteig", 0, true));
+  ASSERT_TRUE(AddShortRow('X', "2000001", "Eiweisspulver", 0, true));
+  EXPECT_EQ("Lebensmittel (u. a. BLS);BLS Erweiterung;Rezepte;", List(blank));
+  EXPECT_EQ('X', Entry(1).key.GetText()[0]);
+  EXPECT_EQ('R', Entry(2).key.GetText()[0]);
+}
+
+TEST_F(CategoryListTest, TheProviderLevelTestsForKindsUnlessOwnTablesAreRead) {
+  AddProvider("B", "LS", "Lebensmittel");
+  AddProvider("B", "K1", "Kantine");
+  AddProvider("R", "A0", "Rezepte");
+  const CFK open = Key('B', "__", "       ");
+  EXPECT_EQ("Kantine;Lebensmittel;", List(open, 1));
+  EXPECT_STREQ(Key('B', "K1", "       ").GetText(), Entry(0).key.GetText());
+  // Without kinds no provider passes; the key's type then asks for the kinds, which are none.
+  EXPECT_EQ("", List(open));
+  AddKind("B", "LS", "B", "Backwaren");
+  EXPECT_EQ("Lebensmittel;", List(open));
+  // A recipe provider shows only with ingredient rows stored under it.
+  AddKind("R", "A0", "0", "Rezepte");
+  EXPECT_EQ("Rezepte;", List(Key('R', "__", "       ")));
+}
+
+TEST_F(CategoryListTest, ClientKeysListClientsAndRefuseANumberedKey) {
+  EXPECT_EQ("Anna Muster; Beispiel;", List(Key('C', "A0", "")));
+  const CFK numbered = Key('C', "A0", "00000001");
+  EXPECT_EQ("", List(numbered));
+  ASSERT_EQ(1u, boxes_.boxes().size());
+  EXPECT_STREQ((std::string("Klientenlisten erstellen, Fehler ") + numbered.GetText()).c_str(),
+               boxes_.boxes()[0].text.c_str());
+}
+
+TEST_F(CategoryListTest, KindsAndGroupsWithoutShownFoodsAreLeftOut) {
+  AddKind("B", "LS", "B", "Backwaren");
+  AddKind("B", "LS", "E", "Eier");
+  AddKind("B", "LS", "M", "Milch");
+  AddGroup("B", "LS", "B", "1", "Mehl");
+  AddGroup("B", "LS", "B", "2", "Brot");
+  AddGroup("B", "LS", "E", "1", "Huehnerei");
+  AddGroup("B", "LS", "M", "1", "Quark");
+  ASSERT_TRUE(AddShortRow('B', "B101001", "Weizenmehl"));
+  ASSERT_TRUE(AddShortRow('B', "B201001", "Altbrot", 1));  // an older food table version
+  ASSERT_TRUE(AddShortRow('B', "M101001", "Quark"));
+  EXPECT_EQ("Backwaren;Milch;", List(Key('B', "LS", "       "))) << "Eier has no food rows";
+  EXPECT_EQ(2, request_.mode);
+  EXPECT_STREQ(Key('B', "LS", "B      ").GetText(), Entry(0).key.GetText());
+  EXPECT_EQ("Mehl;", List(Key('B', "LS", "B      "))) << "Brot holds only an older version";
+  EXPECT_STREQ(Key('B', "LS", "B1     ").GetText(), Entry(0).key.GetText());
+}
+
+TEST_F(CategoryListTest, FoodLevelsListPassingFoodsWithIngredientRowsAndPictures) {
+  ASSERT_TRUE(AddShortRow('B', "B112001", "Mehl 1"));
+  ASSERT_TRUE(AddShortRow('B', "B112002", "Mehl 2", 1));
+  ASSERT_TRUE(AddShortRow('B', "B113001", "Mehl 3"));
+  ASSERT_TRUE(AddShortRow('B', "B121001", "Mehl 4"));
+  EXPECT_EQ("Mehl 1;Mehl 3;Mehl 4;", List(Key('B', "LS", "B1     ")));
+  EXPECT_EQ("Mehl 1;", List(Key('B', "LS", "B112   "))) << "the ident prefix 12 drops trailing blanks";
+  EXPECT_EQ("", List(Key('B', "LS", "B19    ")));
+
+  ASSERT_TRUE(AddShortRow('R', "0100005", "Doppelt", 0, true));
+  ASSERT_TRUE(AddShortRow('R', "0100001", "Zuckerteig", 0, true));
+  CGrafikRec picture(1);
+  picture.FKType = "R";
+  picture.FKProvider = "A0";
+  picture.Art = "0";
+  picture.Gruppe = "1";
+  picture.Ident = "00001";
+  ASSERT_TRUE(picture.Insert());
+  EXPECT_EQ("Zuckerteig;Doppelt;", List(Key('R', "A0", "01     ")));
+  EXPECT_EQ(1, Entry(0).ingredient_rows);
+  EXPECT_EQ(1, Entry(0).picture);
+  EXPECT_EQ(2, Entry(1).ingredient_rows);
+  EXPECT_EQ(0, Entry(1).picture);
+}
+
+TEST_F(CategoryListTest, OwnTablesListOwnFoodKindsRecipeGroupsAndRecipes) {
+  CBlsExtSRec food(1);
+  food.FKType = "X";
+  food.FKProvider = "B1";
+  food.Kind = "2";
+  food.Group = "0";
+  for (const char* code : {"2000001", "2000002", "2000003", "2000004", "2000005"}) {
+    food.Code = code;
+    food.FoodName = code;
+    ASSERT_TRUE(food.Insert());
+  }
+  EXPECT_EQ("2000001;", List(Key('X', "B1", "       "), 1)) << "one run of a kind and group";
+  EXPECT_STREQ(Key('X', "B1", "20     ").GetText(), Entry(0).key.GetText());
+  EXPECT_EQ("", List(Key('B', "LS", "       "), 1));
+
+  CRezGrpRec group(1);
+  group.FKType = "R";
+  group.FKProvider = "A0";
+  group.Art = "0";
+  group.Gruppe = "1";
+  group.GroupName = "Teige";
+  ASSERT_TRUE(group.Insert());
+  EXPECT_EQ("Teige;", List(Key('R', "A0", "0      "), 1));
+  const std::string recipes = List(Key('R', "A0", "01     "), 1);
+  EXPECT_NE(std::string::npos, recipes.find("Doppelt;"));
+  for (int i = 0; i < request_.list.GetCount(); ++i) {
+    if (Entry(i).name == "Doppelt") {
+      EXPECT_EQ(2, Entry(i).ingredient_rows);
+    }
+  }
+}
+
+TEST_F(CategoryListTest, NullArgumentsAddNothingAndRemovingEmptiesTheList) {
+  const CFK key = Key('B', "LS", "       ");
+  EXPECT_EQ(0, KLGetLMListFK(nullptr, &request_));
+  EXPECT_EQ(0, KLGetLMListFK(&key, nullptr));
+  KLRemoveLMList(nullptr);
+  CFK blank;
+  blank.SetFromText("", 'b');
+  List(blank);
+  KLRemoveLMList(&request_);
+  EXPECT_EQ(0, request_.list.GetCount());
+  EXPECT_EQ(0, request_.list.GetCapacity());
+}
+
+}  // namespace
