@@ -42,6 +42,10 @@ class ListBuilder {
         if (!key_.GetVersionedIdent().IsEmpty())
           return Refuse(CString("Klientenlisten erstellen, Fehler ") + key_.GetText());
         return ClientLevel();
+      case 'F':
+        if (!key_.GetVersionedIdent().IsEmpty())
+          return Refuse(CString("Planliste erstellen, Fehler ") + key_.GetText());
+        return PlanLevel();
       case 'D':
         return Refuse("NEW_ConsumptionCode");
       case 'E':
@@ -134,6 +138,27 @@ class ListBuilder {
     if (!clients.IsOpen() || !clients.SetRange2(type_.c_str(), provider_.c_str(), provider_.c_str())) return 0;
     for (BOOL more = clients.First(); more; more = clients.Next())
       Append(clients.FKType, clients.FKProvider, clients.Kunden_Nr, clients.Vorname + " " + clients.Name);
+    return added_;
+  }
+
+  LONG PlanLevel() {
+    CKundeRec clients;
+    CSitzungRec sessions;
+    if (!clients.IsOpen() || !sessions.IsOpen() ||
+        !clients.SetRange2(type_.c_str(), provider_.c_str(), provider_.c_str()))
+      return 0;
+    for (BOOL more = clients.First(); more; more = clients.Next()) {
+      if (!sessions.SetRange3(type_.c_str(), provider_.c_str(), clients.Kunden_Nr.c_str(), clients.Kunden_Nr.c_str()))
+        continue;
+      for (BOOL plan = sessions.First(); plan; plan = sessions.Next()) {
+        auto* entry = new CategoryListEntry;
+        entry->key.SetPartsChecked(sessions.FKType.c_str(), sessions.FKProvider.c_str(), sessions.Kunden_Nr.c_str(),
+                                   sessions.Sitzungs_Nr.c_str());
+        entry->name = sessions.Planname;
+        request_.list.Add(entry);
+        ++added_;
+      }
+    }
     return added_;
   }
 

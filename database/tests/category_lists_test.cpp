@@ -103,6 +103,39 @@ TEST_F(CategoryListTest, ClientKeysListClientsAndRefuseANumberedKey) {
                boxes_.boxes()[0].text.c_str());
 }
 
+TEST_F(CategoryListTest, KeysWithoutAListNameTheirKindInABox) {
+  const struct {
+    char type;
+    const char* box;
+  } cases[] = {{'D', "NEW_ConsumptionCode"}, {'E', "NEW_QPlanCode"}, {'S', "NEW_StandardRecordCode"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ("", List(Key(c.type, "A0", "00000001"))) << c.box;
+    ASSERT_FALSE(boxes_.boxes().empty());
+    EXPECT_STREQ(c.box, boxes_.boxes().back().text.c_str());
+  }
+}
+
+TEST_F(CategoryListTest, PlanKeysListThePlansOfTheProvidersGroups) {
+  CKundeRec group(1);
+  group.InitNew("F", "A0", "00000009");
+  ASSERT_TRUE(group.Insert());
+  for (const char* number : {"0001", "0002"}) {
+    CSitzungRec plan(1);
+    plan.InitNew(Key('F', "A0", "00000009"));
+    plan.Sitzungs_Nr = number;
+    plan.Planname = CString("Plan ") + number;
+    ASSERT_TRUE(plan.Insert());
+  }
+  EXPECT_EQ("Plan 0001;Plan 0002;", List(Key('F', "A0", "")));
+  CFK second;
+  second.SetParts('F', "A0", "00000009", "0002");
+  EXPECT_STREQ(second.GetText(), Entry(1).key.GetText());
+  EXPECT_EQ("", List(second));
+  ASSERT_EQ(1u, boxes_.boxes().size());
+  EXPECT_STREQ((std::string("Planliste erstellen, Fehler ") + second.GetText()).c_str(),
+               boxes_.boxes()[0].text.c_str());
+}
+
 TEST_F(CategoryListTest, KindsAndGroupsWithoutShownFoodsAreLeftOut) {
   AddKind("B", "LS", "B", "Backwaren");
   AddKind("B", "LS", "E", "Eier");
