@@ -13,6 +13,7 @@
 #include "framework/host_path.h"
 #include "records/food_table_views.h"
 #include "records/search_recs.h"
+#include "records_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/delivered_kinds.h"
@@ -23,11 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathOf(LONG id) {
-  char path[261] = {};
-  KTGetTrueTableName(id, path);
-  return framework::HostPath(path);
-}
+using records_test::HostPathOf;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,7 +42,7 @@ std::string TemplateCopy(const char* name) {
 // The files the search tables' build writes: the three tables and their copies in the template.
 std::vector<std::string> SearchTableFiles() {
   std::vector<std::string> files;
-  for (LONG id : {103000, 103001, 103002}) files.push_back(Read(PathOf(id)));
+  for (LONG id : {103000, 103001, 103002}) files.push_back(Read(HostPathOf(id)));
   for (const char* name : {"ARTEN.DB", "GRUPPEN.DB", "BLSKURZ.DB"}) files.push_back(Read(TemplateCopy(name)));
   return files;
 }
@@ -152,9 +149,9 @@ TEST_F(DemonstrationFoodTable, HoldsEveryStoredCodeInTheCodeTablesUnits) {
 }
 
 TEST_F(DemonstrationFoodTable, AFoodTableInPlaceIsNeverReplaced) {
-  fs::create_directories(fs::path(PathOf(103003)).parent_path());
-  std::ofstream(PathOf(103003), std::ios::binary) << "licensed";
+  fs::create_directories(fs::path(HostPathOf(103003)).parent_path());
+  std::ofstream(HostPathOf(103003), std::ios::binary) << "licensed";
   EXPECT_EQ(1, InstallDemonstrationFoodTable());
-  EXPECT_EQ("licensed", Read(PathOf(103003)));
-  EXPECT_FALSE(fs::exists(PathOf(103007))) << "nothing added to it";
+  EXPECT_EQ("licensed", Read(HostPathOf(103003)));
+  EXPECT_FALSE(fs::exists(HostPathOf(103007))) << "nothing added to it";
 }

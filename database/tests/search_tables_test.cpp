@@ -26,11 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathOf(LONG id) {
-  char path[261] = {};
-  KTGetTrueTableName(id, path);
-  return framework::HostPath(path);
-}
+using nutrient_fixture::PathOf;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
