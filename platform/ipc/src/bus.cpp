@@ -21,7 +21,18 @@
 
 namespace ipc {
 
-enum class Kind : std::uint32_t { kHello = 1, kWelcome, kSend, kPost, kFind, kRequest, kReply, kProbe, kProbeAck };
+enum class Kind : std::uint32_t {
+  kHello = 1,
+  kWelcome,
+  kSend,
+  kPost,
+  kFind,
+  kRequest,
+  kReply,
+  kProbe,
+  kProbeAck,
+  kActivate
+};
 
 struct Bus::Frame {
   Kind kind = Kind::kProbe;
@@ -248,6 +259,37 @@ std::unique_ptr<Bus> Bus::Connect(const std::string& token, int timeout_ms) {
   return bus;
 }
 
+bool Bus::SendActivate(int timeout_ms) {
+  const framework::FileDescriptor fd = ConnectTo(BusPath());
+  if (!fd.valid()) return false;
+  Frame activate;
+  activate.kind = Kind::kActivate;
+  const std::vector<std::uint8_t> bytes = Encode(activate);
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    const ssize_t done = send(fd.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (done > 0) {
+      sent += static_cast<std::size_t>(done);
+      continue;
+    }
+    pollfd watch{fd.get(), POLLOUT, 0};
+    const std::uint64_t now = NowMs();
+    if ((done < 0 && errno != EAGAIN && errno != EINTR) || now >= deadline ||
+        poll(&watch, 1, static_cast<int>(deadline - now)) < 0)
+      return false;
+  }
+  std::vector<std::uint8_t> input;
+  std::list<Frame> frames;
+  while (frames.empty()) {
+    const std::uint64_t now = NowMs();
+    pollfd watch{fd.get(), POLLIN, 0};
+    if (now >= deadline || poll(&watch, 1, static_cast<int>(deadline - now)) <= 0) return false;
+    // The serving shell closes right after its answer: a frame read with the end still counts.
+    if (!ReadAvailable(fd.get(), input, frames) && frames.empty()) return false;
+  }
+  return frames.front().kind == Kind::kWelcome;
+}
+
 void Bus::Install() {
   epoll_ = framework::FileDescriptor(epoll_create1(EPOLL_CLOEXEC));
   for (int fd : {listener_.get(), peer_.fd.get()}) {
@@ -337,6 +379,15 @@ int Bus::ServePending() {
     }
     ++work;
     const Frame& hello = frames.front();
+    if (hello.kind == Kind::kActivate) {
+      // A second shell of this user asks us to come to the front, and ends; it gets no further.
+      Frame ack;
+      ack.kind = Kind::kWelcome;
+      WriteFrame(candidate.fd.get(), ack);
+      DropConnection(candidate.fd.get());
+      if (activate_handler_) activate_handler_();
+      continue;
+    }
     if (hello.kind != Kind::kHello || !SameToken(hello.text, token_) || HasPeer()) {
       Trace("refused a connection without the session token");
       DropConnection(candidate.fd.get());

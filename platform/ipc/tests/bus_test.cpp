@@ -220,3 +220,22 @@ TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
 }
 
 }  // namespace
+
+TEST(Bus, ASecondShellsActivateRequestReachesTheServingShellAndTakesNoPeerSlot) {
+  EXPECT_FALSE(ipc::Bus::SendActivate(500)) << "nobody serves the bus yet";
+  PlanModuleProcess second_shell([] {
+    if (!ipc::Bus::SendActivate()) return 1;
+    // The request took no peer slot: the plan module still connects.
+    return ipc::Bus::Connect(kToken) ? 0 : 2;
+  });
+  auto bus = ipc::Bus::Serve(kToken);
+  ASSERT_TRUE(bus);
+  int activated = 0;
+  bus->SetActivateHandler([&] { ++activated; });
+  second_shell.TellServing();
+  int status = 0;
+  ASSERT_TRUE(PumpUntil([&] { return waitpid(second_shell.pid(), &status, WNOHANG) == second_shell.pid(); }));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(1, activated);
+}

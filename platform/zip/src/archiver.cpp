@@ -78,7 +78,8 @@ std::string EntrySystemName(zip_t* archive, zip_uint64_t index) {
   const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
   if (!raw) return {};
   const std::string bytes(raw);
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return bytes;
   const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
   if (strict && win::IsValidUtf8(bytes) && bytes == strict) return win::Utf8ToAnsi(bytes);
@@ -204,6 +205,29 @@ int CountEntries(const std::string& archive_path) {
     if (name && *name && name[std::char_traits<char>::length(name) - 1] != '/') ++files;
   }
   return files;
+}
+
+bool ReadEntryStart(const std::string& archive_path, const std::string& entry_name, size_t max_bytes,
+                    std::string& bytes) {
+  bytes.clear();
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
+  if (!archive) return false;
+  const std::string wanted = win::AnsiToOem(entry_name);
+  const zip_int64_t index = zip_name_locate(archive.get(), wanted.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
+  if (index < 0) return false;
+  EntryFile entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+  if (!entry) return false;
+  bytes.resize(max_bytes);
+  size_t filled = 0;
+  while (filled < max_bytes) {
+    const zip_int64_t n = zip_fread(entry.get(), bytes.data() + filled, max_bytes - filled);
+    if (n < 0) return false;
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  bytes.resize(filled);
+  return true;
 }
 
 RunResult Unpack(const std::string& archive_path, const std::string& target_folder, bool keep_folders,

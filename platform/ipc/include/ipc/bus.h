@@ -6,6 +6,7 @@
 // Above the window model, which it serves as its remote windows and as a work source of the message loop.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -36,6 +37,11 @@ class IPC_API Bus : public window::RemoteWindows {
   ~Bus() override;
   Bus(const Bus&) = delete;
   Bus& operator=(const Bus&) = delete;
+
+  // A second shell's side: asks the shell serving the bus to come to the front. True once it confirmed.
+  static bool SendActivate(int timeout_ms = 2000);
+  // What the serving shell does on such a request (bring its main window to the front).
+  void SetActivateHandler(std::function<void()> handler) { activate_handler_ = std::move(handler); }
 
   bool HasPeer() const { return peer_.fd.valid(); }
   // How long a send waits for an answer or a probe from the peer before it gives up with 0.
@@ -71,6 +77,7 @@ class IPC_API Bus : public window::RemoteWindows {
   framework::FileDescriptor listener_;
   framework::FileDescriptor epoll_;
   std::string token_;
+  std::function<void()> activate_handler_;
   std::vector<Connection> candidates_;  // connected, not yet accepted
   Connection peer_;
   // Frames of the peer read but not yet handled, oldest first: a handler that waits on its own send takes

@@ -42,6 +42,10 @@ ZIP_API RunResult Pack(const std::string& archive, const std::string& file_spec,
                        const PackListener& listener, const PackFilter& include = {});
 // The number of file entries (folders not counted), or -1 when the archive cannot be read.
 ZIP_API int CountEntries(const std::string& archive);
+// The first bytes (at most max_bytes) of the entry of that name (Windows-1252, compared without case);
+// false when the archive or the entry cannot be read.
+ZIP_API bool ReadEntryStart(const std::string& archive, const std::string& entry_name, size_t max_bytes,
+                            std::string& bytes);
 // Writes every entry below the target folder, replacing files there. Entries are checked first: one whose
 // name leaves the folder refuses the whole archive, and so do entries whose declared sizes exceed the free
 // space (kUnpackNoSpace, with a German message). An entry that holds more than it declares, or cannot be
