@@ -403,6 +403,12 @@ BOOL CKLRestore::RouteRecord(const CFK& key) {
   if (tag == "ER") return SerInBulkExt(key);
   if (tag == "SP") return SerInBulkStdd(key);
   // Clients and filters come back with their own readers; until then their records are passed over.
+  if ((tag == "KD" || tag == "F0") && refuse_passed_over_) {
+    E1(kBrunokModule, kFunctionAll, 0,
+       "Die Sicherung enth\xE4lt Klienten oder Filter, die diese Version noch nicht zur\xFC"
+       "cksichern kann; die Datenbank bleibt unver\xE4ndert.");
+    return 0;
+  }
   if (tag == "KD") return SkipRecord(kFunctionAll, CString("KD:") + head_.code);
   if (tag == "F0") return SkipRecord(kFunctionAll, head_.code);
   return 1;

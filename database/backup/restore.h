@@ -73,6 +73,11 @@ bool CheckLength(const CString& text, int maximum, int minimum);
 // A key of type "b" or "X" whose Art is "4" and Gruppe "9".
 bool IsSpecialGroup49(const CFK& key);
 
+// The full restore of a text part (RestoreAll), refusing with refuse_passed_over an archive whose
+// records this reader can only pass over; 1 when the whole text part was restored.
+LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
+                    LONG progress_end, LONG* archive_version, bool refuse_passed_over);
+
 class CKLRestore {
  public:
   CKLRestore(BOOL overwrite, const char* file_name, BOOL pictures, LONG progress_start, LONG progress_end);
@@ -109,6 +114,10 @@ class CKLRestore {
 
   void MapKey(const CFK& old_key, const CFK& new_key);
   CFK MapChangedFoodKey(const CFK& key) const;
+
+  // A restore that must bring back everything (the repair at start, a complete restore over a set-aside
+  // database) refuses in its check pass the records this reader can only pass over.
+  void RefusePassedOver(bool refuse) { refuse_passed_over_ = refuse; }
 
   LONG ArchiveVersion() const { return reader_.m_version; }
   LONG Level() const { return reader_.m_level; }
@@ -176,6 +185,7 @@ class CKLRestore {
   bool at_end_ = false;
   // False in the check pass: the readers decide and check as they would, and write nothing.
   bool writing_ = true;
+  bool refuse_passed_over_ = false;
   int pass_ = 0;
   int pass_count_ = 1;
   std::unique_ptr<dbengine::UnitOfWork> unit_;

@@ -88,19 +88,25 @@ BRUNOK_API LONG RestoreEnd() {
   });
 }
 
+LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
+                    LONG progress_end, LONG* archive_version, bool refuse_passed_over) {
+  ShowBar(parent, file_name, pictures, 18);
+  CurrentReader().reset();
+  auto reader = std::make_unique<CKLRestore>(overwrite, file_name, pictures, progress_start, progress_end);
+  reader->RefusePassedOver(refuse_passed_over);
+  const BOOL opened = reader->Open();
+  const BOOL read = opened && reader->SerInAll();
+  if (archive_version) *archive_version = reader->ArchiveVersion();
+  LastRestoreLine() = reader->Line();
+  reader.reset();
+  HideBar();
+  return opened && read ? 1 : 0;
+}
+
 BRUNOK_API LONG RestoreAll(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                            LONG progress_end, LONG* archive_version) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
-    ShowBar(parent, file_name, pictures, 18);
-    CurrentReader().reset();
-    auto reader = std::make_unique<CKLRestore>(overwrite, file_name, pictures, progress_start, progress_end);
-    const BOOL opened = reader->Open();
-    const BOOL read = opened && reader->SerInAll();
-    if (archive_version) *archive_version = reader->ArchiveVersion();
-    LastRestoreLine() = reader->Line();
-    reader.reset();
-    HideBar();
-    return opened && read ? 1 : 0;
+    return RunFullRestore(parent, overwrite, file_name, pictures, progress_start, progress_end, archive_version, false);
   });
 }
 

@@ -1440,3 +1440,40 @@ struct CategoryListRequest {
 BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request);
 // Deletes every entry and empties the list; the request stays.
 BRUNOK_API void KLRemoveLMList(CategoryListRequest* request);
+
+// ---- Start-up: the check and repair of the database, the restore of a backup ----
+// Result codes of the check: 0 usable; 87000130 the temporary tables came from their template (usable);
+// 87000110 usable, the search tables are to be rebuilt; 87000120 a rebuild is due and a step failed;
+// 87000100 the tables cannot be opened; 87000012 the backup before the repair could not be written;
+// 87000005 a set-aside data folder could not be put back; any other the code of the failed step. A
+// repair sets the data folder aside and puts it back when any step fails, also at the next start after
+// a kill.
+
+BRUNOK_API LONG Brunok_MakeDatabaseGood(HWND owner, SHORT crash, SHORT do_auto_save, SHORT first_time_done,
+                                        LONG* handed_on);
+BRUNOK_API LONG MakeDatabaseGood(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done,
+                                 LONG* handed_on);
+BRUNOK_API LONG BrunokGetDoAutoSave();
+BRUNOK_API SHORT BrunokGetFirstTimeDone();
+// Repairs the fatty-acid rows of own foods while the "nut inst" switch is on; always 0.
+BRUNOK_API LONG Init_ERGNAME_STOFFGRP_On_Semaphore_NUT_INIT();
+// A new data root: the template folders and the demonstration food table, each only where missing; 1 when
+// both are there.
+BRUNOK_API LONG BrunokInstallTemplates();
+// The empty table of every definition whose file is missing (tables no template holds); 1 when all exist.
+BRUNOK_API LONG BrunokCreateMissingTables();
+
+// The backup dialog and the restore: 0 restored, 3 the delivered data are to be inserted again (by the
+// caller), -1 nothing restored, 111 a newer format, 89000011 no readable backup, else the failing code.
+BRUNOK_API LONG Data_Restore(HWND parent, HWND owner, LONG edit_protected);
+BRUNOK_API LONG Data_Restore_0(HWND owner, LONG edit_protected, const char* file_name, LONG clear_first);
+// 1 when the archive's text part names a version from 1 to 6 (none counts as 1), stored in version.
+BRUNOK_API LONG ReadBackupVersion(const char* file_name, LONG* version);
+
+// The restore driver: a zipped or bare backup read back whole (0, 11610 without a file, 89000021 the
+// archive cannot be unpacked, 89000011 the text part was refused or cannot be read), the delivered data
+// of ":ORIGINAL:" in name order, and the name of a new backup file (modes 1 to 6; empty when none is due).
+BRUNOK_API LONG BrunokSerIn(HWND owner, LONG protected_switch, const char* file_name, LONG full, LONG conflict_word,
+                            LONG change_mode, LONG* version, CPointerArray* restored_keys);
+BRUNOK_API LONG BrunokSerInOriginal(HWND owner, LONG protected_switch, LONG* version);
+BRUNOK_API const char* BrunokSer_Generate_Save_Filename(SHORT mode);

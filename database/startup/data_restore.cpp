@@ -1,0 +1,213 @@
+// The restore of a backup: the user picks an archive in the backup dialog, archives of a newer format
+// are refused, and a complete restore never leaves the data folder half rebuilt: it is set aside first
+// and put back when any step fails.
+
+#include "startup/data_restore.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "backup/archive_format.h"
+#include "brunok/brunok.h"
+#include "core/module_tag.h"
+#include "frame/status_text.h"
+#include "framework/host_path.h"
+#include "kulbra/kulbra.h"
+#include "startup/data_folder_aside.h"
+#include "tamsil/tamsil.h"
+#include "win/export_guard.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
+#include "zip_archive/archiver.h"
+
+namespace {
+
+constexpr size_t kFirstLineLimit = 8192;
+constexpr LONG kNewestVersion = 6;
+constexpr LONG kUnreadableBackup = 89000011;
+constexpr LONG kAsideFailed = 87000004;
+
+// The first line of the archive's text part: the whole file, or the part entry of a zip archive.
+bool FirstLine(const char* file_name, std::string& line) {
+  std::string bytes;
+  if (K0IsArchiv(file_name) == 1) {
+    char part[261] = {};
+    KTGetTrueTableName(1300099, part);
+    const char* slash = std::strrchr(part, '\\');
+    const char* entry = slash ? slash + 1 : part;
+    if (!zip_archive::ReadEntryStart(file_name, entry, kFirstLineLimit, bytes)) return false;
+  } else {
+    std::FILE* file = std::fopen(framework::HostPath(file_name).c_str(), "rb");
+    if (!file) return false;
+    bytes.resize(kFirstLineLimit);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+  }
+  line = bytes.substr(0, bytes.find('\n'));
+  return true;
+}
+
+CString KeptFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? CString("") : CString(path.substr(0, slash + 1).c_str());
+}
+
+CString& RememberedFolder() {
+  static CString folder;
+  return folder;
+}
+
+void FreeKeys(CPointerArray& keys) {
+  for (INT_PTR i = 0; i < keys.GetSize(); ++i) delete static_cast<CFK*>(keys.GetAt(i));
+  keys.RemoveAll();
+}
+
+void TakeOverFoodTableChanges(HWND owner, LONG version, bool complete, CPointerArray& keys) {
+  ShowStatusText(
+      "BLS-\xC4nderungen \xFC"
+      "bernehmen.");
+  if (version < 5) {
+    ShowStatusText(
+        "Potionen aus den BLS-\xC4nderungen in die neuen Listen \xFC"
+        "bernehmen...");
+    KLOverTakeBLSAendTOKUAndServList(owner, complete ? 1 : 0, &keys);
+    ShowStatusText(
+        "Potionen aus den BLS-\xC4nderungen erfolgreich \xFC"
+        "bernommen.");
+  }
+  if (version < 6) {
+    ShowStatusText(
+        "Namen\xE4nderungen aus BLS-\xC4nderungen in die neuen Listen \xFC"
+        "bernehmen...");
+    KLOverTakeBLSAendTOBezList(owner, complete ? 1 : 0, &keys);
+    ShowStatusText(
+        "Namen\xE4nderungen aus Potionen aus den BLS-\xC4nderungen erfolgreich \xFC"
+        "bernommen.");
+  }
+}
+
+LONG ReadArchive(HWND owner, LONG edit_protected, const char* file_name, bool complete, LONG& version,
+                 CPointerArray& keys) {
+  if (complete) {
+    KLFoodstuffEmptyCacheTable();
+    ShowStatusText(T(19990103));
+    return BrunokSerIn(owner, edit_protected, file_name, 1, 0, 0, &version, nullptr);
+  }
+  ShowStatusText(T(19990103));
+  const LONG result =
+      BrunokSerIn(owner, edit_protected, file_name, 0, K0GetRestoreInfoInt(2), K0GetRestoreInfoInt(3), &version, &keys);
+  set_CompleteRestoreFlag(0);
+  return result;
+}
+
+}  // namespace
+
+BRUNOK_API LONG ReadBackupVersion(const char* file_name, LONG* version) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
+    std::string line;
+    if (!file_name || !FirstLine(file_name, line)) return 0;
+    LONG found = 1;
+    if (FindVersion(line.c_str(), found) && found < 1) return 0;
+    if (version) *version = found;
+    return found <= kNewestVersion ? 1 : 0;
+  });
+}
+
+LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name, bool clear_first, bool complete) {
+  J(kBrunokModule, "Data_Restore_0");
+  LONG version = INT_MAX;
+  CPointerArray keys;
+  LONG result = 0;
+  bool aside = false;
+  if (complete) {
+    // Nothing goes before the archive proved readable and the filter pool was emptied.
+    if (clear_first && !ReadBackupVersion(file_name, nullptr)) return kUnreadableBackup;
+    if (KDFoodStuffFilterClearPool() != 0) return 87000002;
+    if (clear_first) {
+      if (!DataFolderAside::SetAside()) return kAsideFailed;
+      aside = true;
+      result = Brunok_SerClearDatabase(0, nullptr);
+    }
+  }
+  if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
+  if (result == 0) {
+    ShowStatusText(T(19990104));
+    result = Brunok_Init_Recipes_And_BLS_Extension(owner);
+    if (result == 0) TakeOverFoodTableChanges(owner, version, complete, keys);
+  }
+  if (aside) {
+    if (result == 0)
+      DataFolderAside::Drop();
+    else
+      DataFolderAside::PutBack();
+  }
+  FreeKeys(keys);
+  if (result == 0) ShowStatusText(T(19990105));
+  return result;
+}
+
+BRUNOK_API LONG Data_Restore_0(HWND owner, LONG edit_protected, const char* file_name, LONG clear_first) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{kUnreadableBackup}, [&]() -> LONG {
+    return RestoreBackupArchive(owner, edit_protected, file_name, clear_first != 0, K0GetRestoreInfoInt(1) != 0);
+  });
+}
+
+BRUNOK_API LONG Data_Restore(HWND parent, HWND owner, LONG edit_protected) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1}, [&]() -> LONG {
+    ShowStatusText(T(19990100));
+    if (RememberedFolder().IsEmpty()) {
+      char folder[261] = {};
+      KTGetAliasPath(":SICHERUNG:", folder);
+      RememberedFolder() = folder;
+    }
+    char folder[261] = {};
+    std::snprintf(folder, sizeof folder, "%s", RememberedFolder().c_str());
+    char name[261] = {};
+    LONG choice = SelectSaveFileDlg(folder, sizeof folder, parent, owner, name, sizeof name);
+    std::string file_name;
+    if (choice != 3) {
+      choice = 11610;
+      if (std::strspn(name, " ") != std::strlen(name)) {
+        // The dialog gives the name with its folder where it holds one.
+        file_name = std::strpbrk(name, "\\/") ? std::string(name) : std::string(folder) + name;
+        RememberedFolder() = KeptFolderOf(file_name);
+        choice = 0;
+      }
+    }
+    LONG result = choice;
+    if (choice == 0) {
+      LONG version = 2;
+      if (!ReadBackupVersion(file_name.c_str(), &version)) {
+        std::string line;
+        const bool newer = FirstLine(file_name.c_str(), line) && version > kNewestVersion;
+        win::MessageBoxRequest box;
+        box.owner = owner;
+        box.caption = T(9100000);
+        box.style = MB_OK;
+        if (newer) {
+          char text[600];
+          std::snprintf(text, sizeof text,
+                        "Diese Pemdra Version kann nur Sicherungen der Version 1, 2, 3, 4, 5 und 6 lesen.\n\n"
+                        "Sicherungen mit h\xF6herer Versionsnummer k\xF6nnen Lebensmittel aus dem neuen BLS 3.01 "
+                        "enthalten und passen somit nicht.\n\nErkannte QLS-Version: %d",
+                        static_cast<int>(version));
+          box.text = text;
+        } else {
+          box.text = CString("Die Datei \"") + file_name.c_str() +
+                     "\" ist keine lesbare Datensicherung; es wurde nichts zur\xFC"
+                     "ckgesichert.";
+        }
+        win::Interaction().MessageBox(box);
+        return newer ? LONG{111} : kUnreadableBackup;
+      }
+      result = Data_Restore_0(owner, edit_protected, file_name.c_str(), 1);
+    }
+    if (result == 11610 || result == 11611) {
+      ShowStatusText(T(19990106));
+      result = -1;
+    }
+    return result;
+  });
+}

@@ -1,0 +1,241 @@
+// The check and repair of the database at start: the temporary tables restored from their template when
+// damaged, a missing database set up from the templates and the delivered data, and a damaged one rebuilt
+// from a full backup written first. The data folder is set aside during the rebuild, so a failed or
+// killed repair leaves the database as it was, with its backup kept in ":SICHERUNG:".
+
+#include <map>
+#include <string>
+
+#include "brunok/brunok.h"
+#include "core/module_tag.h"
+#include "framework/cstring.h"
+#include "framework/host_path.h"
+#include "recipes/recipe_services.h"
+#include "startup/data_folder_aside.h"
+#include "startup/data_restore.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
+#include "templates/template_folders.h"
+#include "win/export_guard.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+constexpr LONG kTempRestored = 87000130;
+constexpr LONG kRebuildSearchTables = 87000110;
+constexpr LONG kRebuildFailed = 87000120;
+constexpr LONG kCannotOpen = 87000100;
+constexpr LONG kBackupFailed = 87000012;
+constexpr LONG kPutBackFailed = 87000005;
+constexpr LONG kRowsLost = 87000006;
+
+struct StartFlags {
+  SHORT do_auto_save = 0;
+  SHORT first_time_done = 0;
+};
+
+StartFlags& Flags() {
+  static StartFlags flags;
+  return flags;
+}
+
+void DebugBox(const std::string& text) {
+  if (!KTGetDebugProgStart()) return;
+  win::MessageBoxRequest box;
+  box.text = text.c_str();
+  box.style = MB_OK;
+  win::Interaction().MessageBox(box);
+}
+
+void Trace(const char* name, LONG value) {
+  J(kBrunokModule, (std::string(name) + ": " + std::to_string(value)).c_str());
+}
+
+LONG FirstStartSetUp(HWND owner, LONG* handed_on) {
+  LONG result = Brunok_SerClearDatabase(0, nullptr);
+  // Tables no template holds (the recipe folder's) are made empty before the delivered data come in.
+  if (result == 0 && !CreateEveryTable()) result = kCannotOpen;
+  if (result == 0) result = BrunokSerInOriginal(owner, 1, handed_on);
+  if (result == 0) result = Brunok_Init_Recipes_And_BLS_Extension(owner);
+  // The delivered data are in now: the next start must not take itself for the first after set-up,
+  // which would rebuild the new database and read them a second time.
+  if (result == 0) KTIniWriteSystemAfterSetupNo();
+  return result;
+}
+
+LONG DeliveredDataAfterSetUp(HWND owner, LONG* handed_on) {
+  if (!KTIniGetSystemAfterSetup()) return 0;
+  const LONG result = BrunokSerInOriginal(owner, 1, handed_on);
+  KTIniWriteSystemAfterSetupNo();
+  return result;
+}
+
+LONG WriteRepairBackup(HWND owner, std::string& file_name) {
+  file_name = BrunokSer_Generate_Save_Filename(1);
+  if (file_name.empty()) return kBackupFailed;
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  const LONG written = KLSerOutCFK(owner, file_name.c_str(), -1, &keys, 0);
+  keys.RemoveAll();
+  return written == 0 ? 0 : kBackupFailed;
+}
+
+// Backup, data folder set aside and cleared, delivered data, backup read back; any failure puts the data
+// folder back as it was.
+LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save) {
+  std::string backup;
+  if (WriteRepairBackup(owner, backup) != 0) return kBackupFailed;
+  const std::map<std::string, unsigned long> rows_before = DataFolderRowCounts();
+  RepairFaultPoint(1);
+  if (!DataFolderAside::SetAside()) return kBackupFailed;
+  RepairFaultPoint(2);
+  LONG result = Brunok_SerClearDatabase(0, nullptr);
+  // An old picture table is cleared with its folder; the backup holds its pictures.
+  if (result == 0 && KTIniGetSystemAfterSetup()) CheckGrafikLayout();
+  RepairFaultPoint(3);
+  if (result == 0) {
+    DeliveredDataAfterSetUp(owner, handed_on);
+    RepairFaultPoint(4);
+    result = RestoreBackupArchive(owner, KTEditProtCategorys() ? 1 : 0, backup.c_str(), false, true);
+    DebugBox("Data_Restore_0: " + std::to_string(result));
+    RepairFaultPoint(5);
+  }
+  // The read-back must give every row back: a backup that could not carry them all fails the repair.
+  if (result == 0) {
+    const std::string lost = LostRows(rows_before, DataFolderRowCounts());
+    if (!lost.empty()) {
+      E1(kBrunokModule, "_MakeDatabaseGood@20", 0,
+         ("Die Sicherung enthielt nicht alle Daten (" + lost +
+          "); die Datenbank wurde unver\xE4ndert wiederhergestellt.")
+             .c_str());
+      result = kRowsLost;
+    }
+  }
+  // The backup of this start was the repair's own.
+  *do_auto_save = 0;
+  if (result == 0) {
+    DataFolderAside::Drop();
+  } else if (!DataFolderAside::PutBack()) {
+    result = kPutBackFailed;
+  }
+  return result;
+}
+
+LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done, LONG* handed_on) {
+  Trace("_MakeDatabaseGood@20", crash);
+  KAPushPARADOXWnd(owner);
+  *do_auto_save = 1;
+  *first_time_done = 0;
+  LONG result = 0;
+  bool rebuild = false;
+  bool temp_restored = false;
+
+  // A repair killed before it ended: its data folder comes back as it was.
+  if (DataFolderAside::Pending() && !DataFolderAside::PutBack()) result = kPutBackFailed;
+
+  const SHORT temp = result == 0 ? IsDatabaseAbsendTemp() : 0;
+  if (temp == 3 || temp == 4) {
+    SHORT refilled = 0;
+    result = Brunok_Temp_Data_Restore(&refilled);
+    if (result == kTempRestored) {
+      DebugBox("cE_SERH_Database_Open_BLSKurz_Check_Init_RecBLX after Brunok_Temp_Data_Restore");
+      temp_restored = true;
+      result = 0;
+    }
+    // A template refilled from the delivered one, or a search table still empty, holds no search rows.
+    if ((refilled == 1 && crash == 0) || (result == 0 && IsDatabaseAbsendTemp() == 5)) {
+      rebuild = true;
+      DebugBox("Bitte BLS Kurz erneueren 1");
+    }
+  } else if (temp == 5) {
+    rebuild = true;
+    DebugBox("Bitte BLS Kurz erneueren 2");
+  }
+  if (result != 0) KAMsgInfo(T(9100000), "Die Tempdaten sind nicht brauchbar");
+
+  if (result == 0) {
+    const SHORT data = IsDatabaseAbsend();
+    if (data == 2) {
+      result = FirstStartSetUp(owner, handed_on);
+      *first_time_done = 1;
+      *do_auto_save = 0;
+    } else {
+      bool repair = crash != 0;
+      if (data == 1) {
+        KAMsgInfo("CDB_MISSING_PARTS_SERIALIZE ", "");
+        repair = true;
+      }
+      if ((KLCanOpenDatabasePARADOX() & 0xFFFF) == 0)
+        result = kCannotOpen;
+      else if (repair)
+        result = Repair(owner, handed_on, do_auto_save);
+    }
+  }
+  KAPopPARADOXWnd();
+
+  if (rebuild) {
+    DebugBox("hier werden die Fehler neu verteilt, iErr: " + std::to_string(result) + ", bInitBLSK: 1");
+    result = result != 0 ? kRebuildFailed : kRebuildSearchTables;
+  } else if (result == 0 && temp_restored) {
+    result = kTempRestored;
+  }
+  Trace("_MakeDatabaseGood@20 A", *do_auto_save);
+  return result;
+}
+
+}  // namespace
+
+BRUNOK_API LONG MakeDatabaseGood(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done,
+                                 LONG* handed_on) {
+  return win::GuardExport(kBrunokModule, __func__, kRebuildFailed, [&]() -> LONG {
+    SHORT auto_save = 0, first_time = 0;
+    const LONG result = CheckAndRepair(owner, crash, do_auto_save ? do_auto_save : &auto_save,
+                                       first_time_done ? first_time_done : &first_time, handed_on);
+    return result;
+  });
+}
+
+BRUNOK_API LONG Brunok_MakeDatabaseGood(HWND owner, SHORT crash, SHORT do_auto_save, SHORT first_time_done,
+                                        LONG* handed_on) {
+  return win::GuardExport(kBrunokModule, __func__, kRebuildFailed, [&]() -> LONG {
+    J(kBrunokModule, "Brunok_MakeDatabaseGood:begin");
+    Flags().do_auto_save = do_auto_save;
+    Flags().first_time_done = first_time_done;
+    const LONG result = CheckAndRepair(owner, crash, &Flags().do_auto_save, &Flags().first_time_done, handed_on);
+    J(kBrunokModule, "Brunok_MakeDatabaseGood:end");
+    return result;
+  });
+}
+
+BRUNOK_API LONG BrunokGetDoAutoSave() {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] { return LONG{Flags().do_auto_save}; });
+}
+
+BRUNOK_API SHORT BrunokGetFirstTimeDone() {
+  return win::GuardExport(kBrunokModule, __func__, SHORT{0}, [] { return Flags().first_time_done; });
+}
+
+BRUNOK_API LONG Init_ERGNAME_STOFFGRP_On_Semaphore_NUT_INIT() {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] {
+    J(kBrunokModule, "Init_ERGNAME_STOFFGRP_On_Semaphore_NUT_INIT:begin");
+    // The switch stays on until a repair of every own food succeeded, so the next start tries again.
+    if (KTIniGetSystemNutInst() && KLBLSExtRepairF182F183(nullptr, nullptr, "") == 1) KTIniWriteSystemNutInst(0);
+    J(kBrunokModule, "Init_ERGNAME_STOFFGRP_On_Semaphore_NUT_INIT:end");
+    return LONG{0};
+  });
+}
+
+BRUNOK_API LONG BrunokInstallTemplates() {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] {
+    const BOOL templates = CreateTemplateFolders();
+    const BOOL foods = InstallDemonstrationFoodTable();
+    return LONG{templates && foods ? 1 : 0};
+  });
+}
+
+BRUNOK_API LONG BrunokCreateMissingTables() {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] { return LONG{CreateEveryTable() ? 1 : 0}; });
+}

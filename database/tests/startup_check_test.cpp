@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup/restore_driver.h"
+#include "brunok/brunok.h"
+#include "dbengine/dbengine.h"
+#include "fcntl.h"
+#include "framework/file_descriptor.h"
+#include "framework/host_path.h"
+#include "records/client_recs.h"
+#include "records/recipe_recs.h"
+#include "records_support.h"
+#include "startup/data_folder_aside.h"
+#include "tables/table_definitions.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+#include "win/process.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using records_test::HostPathOf;
+
+constexpr LONG kRezGrp = 100002, kVerzehr = 10100001, kBlsKurz = 103002;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+fs::path AliasFolder(const char* alias) {
+  char folder[261] = {};
+  return framework::HostPath(KTGetAliasPath(alias, folder));
+}
+
+std::vector<std::string> Backups() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(AliasFolder(":SICHERUNG:"), error))
+    names.push_back(entry.path().filename());
+  return names;
+}
+
+void Recreate(LONG table_id, const std::function<void(dbengine::TableDef&)>& edit) {
+  dbengine::TableDef def = FindTableDefinition(table_id)->def;
+  edit(def);
+  ASSERT_EQ(0, dbengine::CreateTable(HostPathOf(table_id), def, true)) << table_id;
+}
+
+// The user's rows the repair must bring back: providers, recipe groups and recipes, clients.
+std::vector<std::string> Rows() {
+  std::vector<std::string> rows;
+  {
+    CProviderRec providers;
+    for (BOOL ok = providers.First(); ok; ok = providers.Next())
+      rows.push_back("P " + std::string(providers.ProviderName.c_str()));
+  }
+  {
+    CRezGrpRec groups;
+    for (BOOL ok = groups.First(); ok; ok = groups.Next()) rows.push_back("G " + std::string(groups.GroupName.c_str()));
+  }
+  {
+    CRezRezRec recipes;
+    for (BOOL ok = recipes.First(); ok; ok = recipes.Next())
+      rows.push_back("R " + std::string(recipes.Ident.c_str()) + " " + recipes.RecipeName.c_str());
+  }
+  {
+    CKundeRec clients;
+    rows.push_back("K " + std::to_string(clients.GetRecordCount()));
+  }
+  return rows;
+}
+
+void AddRecipe(const char* ident, const char* name) {
+  CRezRezRec recipe(1);
+  recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = ident;
+  recipe.RecipeName = name;
+  ASSERT_EQ(1, recipe.Insert());
+}
+
+void AddClient() {
+  CKundeRec client(1);
+  client.InitNew("C", "A0", "00000001");
+  ASSERT_EQ(1, client.Insert());
+}
+
+// Every alias folder again, empty, as a new installation has them.
+void FreshDataFolders() {
+  // As the first call found them: a case may have replaced one by a file.
+  static const std::vector<fs::path> folders = [] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(Root() + "/data"))
+      if (entry.is_directory()) found.push_back(entry.path());
+    return found;
+  }();
+  fs::remove_all(Root() + "/data");
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+}
+
+class StartupCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KTSetEndOnBDEError(0);
+    win::SetHeadless(true);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+  }
+  void TearDown() override { KLBDEExit(); }
+
+  // A fresh root made usable as the start does it, with a few rows of the user's own.
+  void CompleteRoot() {
+    LONG handed_on = 0x7FFFFFFF;
+    ASSERT_EQ(87000110, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    CProviderRec provider(1);
+    provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
+    ASSERT_EQ(1, provider.Insert());
+    CRezGrpRec group(1);
+    group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
+    ASSERT_EQ(1, group.Insert());
+    AddRecipe("00042", "Linsensuppe");
+    AddRecipe("00043", "Tomatensuppe");
+    ASSERT_EQ(0, IsDatabaseAbsend());
+    ASSERT_EQ(0, IsDatabaseAbsendTemp());
+  }
+};
+
+}  // namespace
+
+TEST_F(StartupCheck, AFreshRootIsSetUpFromItsTemplatesAndAsksForTheSearchTables) {
+  LONG handed_on = 0x7FFFFFFF;
+  EXPECT_EQ(87000110, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+  EXPECT_EQ(1, BrunokGetFirstTimeDone());
+  EXPECT_EQ(0, BrunokGetDoAutoSave());
+  EXPECT_TRUE(Backups().empty()) << "a first start writes no backup";
+  EXPECT_EQ(5, IsDatabaseAbsendTemp());
+  EXPECT_EQ(0, Brunok_Init_BLSKURZ(0));
+  EXPECT_EQ(0, IsDatabaseAbsendTemp());
+  ASSERT_EQ(1, BrunokCreateMissingTables());
+  EXPECT_EQ(0, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on)) << "the next start finds it complete";
+  EXPECT_EQ(0, BrunokGetFirstTimeDone());
+  EXPECT_EQ(1, BrunokGetDoAutoSave());
+}
+
+TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    bool hold_a_table;  // by another program, through the check
+    SHORT crash;
+    LONG result;
+    LONG do_auto_save;
+    bool backup;
+  };
+  const Case cases[] = {
+      {"complete", [] {}, false, 0, 0, 1, false},
+      {"a defined index dropped",
+       [] {
+         Recreate(kVerzehr, [](dbengine::TableDef& def) { def.indexes.pop_back(); });
+         ASSERT_EQ(1, IsDatabaseAbsend());
+       },
+       false, 0, 0, 0, true},
+      {"the search table emptied", [] { Recreate(kBlsKurz, [](dbengine::TableDef&) {}); }, false, 0, 87000110, 1,
+       false},
+      {"the crash flag", [] {}, false, 1, 0, 0, true},
+      {"no backup can be written",
+       [] {
+         fs::path folder = AliasFolder(":SICHERUNG:");
+         if (folder.filename().empty()) folder = folder.parent_path();
+         fs::remove_all(folder);
+         std::ofstream(folder) << "no folder";
+       },
+       false, 1, 87000012, 1, false},
+      {"a client the backup cannot bring back yet", [] { AddClient(); }, false, 1, 87000006, 0, true},
+      {"a table that cannot be opened", [] {}, true, 1, 87000100, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KLBDEExit();
+    FreshDataFolders();
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    CompleteRoot();
+    c.damage();
+    const std::vector<std::string> before = Rows();
+    std::vector<std::string> backups_before = Backups();
+    framework::FileDescriptor held;
+    framework::FileLock lock;
+    if (c.hold_a_table) {
+      held = framework::FileDescriptor::Open(HostPathOf(kRezGrp), O_RDWR);
+      lock = framework::FileLock(held, framework::LockMode::exclusive, framework::FileLock::try_once);
+      ASSERT_TRUE(lock.held());
+    }
+    LONG handed_on = 0x7FFFFFFF;
+    EXPECT_EQ(c.result, Brunok_MakeDatabaseGood(0, c.crash, 0, 0, &handed_on));
+    lock.Release();
+    EXPECT_EQ(c.do_auto_save, BrunokGetDoAutoSave());
+    EXPECT_EQ(0, BrunokGetFirstTimeDone());
+    EXPECT_EQ(before, Rows()) << "nothing lost, nothing changed";
+    EXPECT_EQ(c.backup, Backups().size() > backups_before.size());
+    EXPECT_FALSE(fs::exists(DataFolderAside::Folder())) << "no set-aside copy stays behind";
+  }
+}
+
+namespace {
+
+// The child half of the test below: a repair that kills itself at the step the parent names.
+class RepairKill : public StartupCheck {};
+
+}  // namespace
+
+TEST_F(RepairKill, Child) {
+  const fs::path step_file = fs::path(Root()) / "kill-step";
+  if (!fs::exists(step_file)) GTEST_SKIP() << "runs only as the child of the kill test";
+  int step = 0;
+  std::ifstream(step_file) >> step;
+  // Each run names its backup by a minute of its own, so that none waits for a free name.
+  SetBackupNameClock([step] {
+    std::tm time{};
+    time.tm_year = 126, time.tm_mon = 11, time.tm_mday = 15, time.tm_hour = 17, time.tm_min = step;
+    return time;
+  });
+  SetRepairFaultPoint([step](int reached) {
+    if (reached == step) ::raise(SIGKILL);
+  });
+  LONG handed_on = 0;
+  Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
+}
+
+TEST_F(StartupCheck, ARepairKilledAfterAnyStepLeavesTheDatabaseAsBeforeAndKeepsItsBackup) {
+  CompleteRoot();
+  const std::vector<std::string> before = Rows();
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    std::ofstream(fs::path(Root()) / "kill-step") << step;
+    KLBDEExit();
+    const long child = win::StartChild(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=RepairKill.Child"});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(static_cast<pid_t>(child), &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child reached its fault point";
+    fs::remove(fs::path(Root()) / "kill-step");
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    LONG handed_on = 0;
+    EXPECT_EQ(0, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+    EXPECT_EQ(before, Rows());
+    EXPECT_EQ(0, IsDatabaseAbsend());
+    EXPECT_EQ(size_t(step), Backups().size()) << "the killed repair's backup is kept";
+    EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
+  }
+}
