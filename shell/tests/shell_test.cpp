@@ -1,0 +1,204 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "crash_rule.h"
+#include "framework/file_descriptor.h"
+#include "framework/host_path.h"
+#include "ipc/bus.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "win/folders.h"
+#include "win/process.h"
+#include "win/profile.h"
+#include "window/message_loop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+std::string TracePath() { return Root() + "/trace.txt"; }
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string HostPathOf(LONG id) {
+  char path[261] = {};
+  return framework::HostPath(KTGetTrueTableName(id, path));
+}
+
+std::string Setting(const char* key) {
+  char value[64] = {};
+  GetPrivateProfileString("general", key, "", value, sizeof value, KTGetLocalProfileFile());
+  return value;
+}
+
+void SetSetting(const char* key, const char* value) {
+  ASSERT_TRUE(WritePrivateProfileString("general", key, value, KTGetLocalProfileFile()));
+}
+
+// Runs the shell on the test's data root until it ends, pumping this process's loop (a bus served here
+// answers meanwhile); its exit code, or -1 when it did not end in time.
+int RunShell() {
+  setenv("QUILLAR_TRACE", TracePath().c_str(), 1);
+  const long child = win::StartChild((fs::path(quillar_test::kBinDir) / "quillar").string(), {});
+  unsetenv("QUILLAR_TRACE");
+  if (child <= 0) return -2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  while (waitpid(static_cast<pid_t>(child), &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      win::TerminateChild(child);
+      return -1;
+    }
+    if (window::ProcessPendingWork() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits until another process holds an exclusive flock on the file.
+void WaitUntilHeldElsewhere(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    const framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_RDWR);
+    if (file.valid()) {
+      const framework::FileLock probe(file, framework::LockMode::exclusive, framework::FileLock::try_once);
+      if (!probe.held()) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  FAIL() << "nobody took the lock on " << path;
+}
+
+bool Traced(const std::string& text) { return Read(TracePath()).find(text) != std::string::npos; }
+
+// A process of ours that holds an exclusive lock on the file until it is killed: this program run as the
+// child test below.
+long StartLockHolder(const std::string& path) {
+  std::ofstream(Root() + "/hold-path") << path;
+  const long holder = win::StartChild(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=LockHolder.Child"});
+  WaitUntilHeldElsewhere(path);
+  return holder;
+}
+
+}  // namespace
+
+TEST(LockHolder, Child) {
+  std::ifstream in(Root() + "/hold-path");
+  std::string path;
+  if (!std::getline(in, path)) GTEST_SKIP() << "runs only as the child of the lock tests";
+  fs::create_directories(fs::path(path).parent_path());
+  const framework::FileDescriptor file = framework::FileDescriptor::Open(path, O_RDWR | O_CREAT);
+  const framework::FileLock lock(file, framework::LockMode::exclusive, framework::FileLock::try_once);
+  ASSERT_TRUE(lock.held());
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+TEST(CrashRule, CountsStartsAndRestoresAtTheMaximumOrAfterSetUp) {
+  struct Case {
+    bool detection;
+    LONG counter, maximum;
+    bool after_setup;
+    bool restore, write;
+    LONG written;
+  };
+  const Case cases[] = {
+      {true, 4, 5, false, false, true, 5},   // raised to the maximum, no restore yet
+      {true, 5, 5, false, true, true, 0},    // at the maximum: restore, start again
+      {true, -3, 5, false, false, true, 1},  // a negative counter is written as 1
+      {true, 0, 5, true, true, true, 0},     // the first start after set-up restores
+      {false, 5, 5, true, false, false, 0},  // "no" or "never": nothing counted
+  };
+  for (const Case& c : cases) {
+    const CrashDecision decision = ApplyCrashRule(c.detection, c.counter, c.maximum, c.after_setup);
+    EXPECT_EQ(c.restore, decision.restore) << c.counter;
+    EXPECT_EQ(c.write, decision.write_counter) << c.counter;
+    if (c.write) {
+      EXPECT_EQ(c.written, decision.counter) << c.counter;
+    }
+  }
+}
+
+TEST(Shell, StartsOnAFreshDataRootAndLeavesItReady) {
+  ASSERT_EQ(0, RunShell());
+  EXPECT_TRUE(Traced("Init Instance end   ----------"));
+  EXPECT_TRUE(Traced("Exit Instance end   ----------"));
+  EXPECT_FALSE(Traced("box ")) << Read(TracePath());
+  EXPECT_GT(fs::file_size(HostPathOf(103002)), 0u) << "the search table was built";
+  for (const char* script : {"WINWORD.EXE", "EXCEL.EXE"}) {
+    char folder[261] = {};
+    const fs::path path = fs::path(framework::HostPath(KTGetAliasPath(":WINWORD:", folder))) / script;
+    EXPECT_TRUE((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none) << script;
+  }
+  EXPECT_EQ("no", Setting("system crash detection")) << "a normal end";
+  EXPECT_EQ("no", Setting("after setup"));
+  // The next start finds everything in place and starts again.
+  fs::remove(TracePath());
+  ASSERT_EQ(0, RunShell());
+  EXPECT_FALSE(Traced("box ")) << Read(TracePath());
+}
+
+TEST(Shell, NeverLeavesTheCrashMarkerAndTheCounterAlone) {
+  ASSERT_EQ(0, RunShell());
+  SetSetting("system crash detection", "never");
+  SetSetting("system crash count", "3");
+  ASSERT_EQ(0, RunShell());
+  EXPECT_EQ("never", Setting("system crash detection"));
+  EXPECT_EQ("3", Setting("system crash count"));
+}
+
+TEST(Shell, AnAliasWithoutItsFolderStopsTheStartWithTheAliasHintOnly) {
+  ASSERT_TRUE(WritePrivateProfileString("alias", "OPT", (Root() + "/nowhere").c_str(), KTGetLocalProfileFile()));
+  EXPECT_EQ(1, RunShell());
+  EXPECT_TRUE(Traced("die Aliase, sie sind nicht alle g")) << Read(TracePath());
+  EXPECT_FALSE(Traced("Die BDE konnte nicht initialisiert werden"));
+}
+
+TEST(Shell, AHeldDataLockRefusesTheStartAndAKilledHolderBlocksNobody) {
+  const long holder = StartLockHolder(HostPathOf(1300031));
+  ASSERT_GT(holder, 0);
+  EXPECT_EQ(0, RunShell());
+  EXPECT_TRUE(Traced("Die Datenbank wird von einer anderen Arbeitsstation aus verwendet und ist gesperrt."));
+  EXPECT_FALSE(Traced("Exit Instance")) << "the engine was never started";
+  EXPECT_EQ("", Setting("system crash detection")) << "the crash marker untouched";
+  ASSERT_TRUE(win::TerminateChild(holder));
+  fs::remove(TracePath());
+  EXPECT_EQ(0, RunShell());
+  EXPECT_TRUE(Traced("Exit Instance end")) << Read(TracePath());
+}
+
+TEST(Shell, ASecondShellActivatesTheFirstAndEndsItsPlanModuleNot) {
+  // This process stands for the running shell: it holds the instance lock and serves the bus.
+  win::EnsureFolder(win::RuntimeFolder());
+  const std::string instance = framework::HostPath(win::RuntimeFolder()) + "/quillar.lock";
+  const long first = StartLockHolder(instance);
+  ASSERT_GT(first, 0);
+  auto bus = ipc::Bus::Serve(ipc::MakeSessionToken());
+  ASSERT_TRUE(bus);
+  int activated = 0;
+  bus->SetActivateHandler([&] { ++activated; });
+  const fs::path plan_module = fs::path(Root()) / "velmo";
+  fs::copy_file("/bin/sleep", plan_module);
+  const long velmo = win::StartChild(plan_module.string(), {"60"});
+  ASSERT_GT(velmo, 0);
+
+  EXPECT_EQ(0, RunShell());
+  EXPECT_EQ(1, activated);
+  EXPECT_EQ(0, waitpid(static_cast<pid_t>(velmo), nullptr, WNOHANG)) << "the first one's plan module runs on";
+  EXPECT_FALSE(Traced("Init Instance end"));
+  win::TerminateChild(velmo);
+  win::TerminateChild(first);
+}
