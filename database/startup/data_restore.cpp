@@ -35,8 +35,8 @@ bool FirstLine(const char* file_name, std::string& line) {
   if (K0IsArchiv(file_name) == 1) {
     char part[261] = {};
     KTGetTrueTableName(1300099, part);
-    const char* slash = std::strrchr(part, '\\');
-    const char* entry = slash ? slash + 1 : part;
+    const std::string path = part;
+    const std::string entry = path.substr(path.find_last_of("\\/") + 1);
     if (!zip_archive::ReadEntryStart(file_name, entry, kFirstLineLimit, bytes)) return false;
   } else {
     std::FILE* file = std::fopen(framework::HostPath(file_name).c_str(), "rb");
