@@ -22,6 +22,7 @@
 #include "records/recipe_recs.h"
 #include "records_support.h"
 #include "startup/data_folder_aside.h"
+#include "startup_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -81,13 +82,6 @@ std::vector<std::string> Rows() {
   return rows;
 }
 
-void AddRecipe(const char* ident, const char* name) {
-  CRezRezRec recipe(1);
-  recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = ident;
-  recipe.RecipeName = name;
-  ASSERT_EQ(1, recipe.Insert());
-}
-
 void AddClient() {
   CKundeRec client(1);
   client.InitNew("C", "A0", "00000001");
@@ -109,28 +103,14 @@ void FreshDataFolders() {
 
 class StartupCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KTSetEndOnBDEError(0);
-    win::SetHeadless(true);
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
-  }
+  void SetUp() override { startup_test::StartEngine(); }
   void TearDown() override { KLBDEExit(); }
 
   // A fresh root made usable as the start does it, with a few rows of the user's own.
   void CompleteRoot() {
-    LONG handed_on = 0x7FFFFFFF;
-    ASSERT_EQ(87000110, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+    startup_test::FirstStartWithRecipes();
     ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
-    ASSERT_EQ(1, BrunokCreateMissingTables());
-    CProviderRec provider(1);
-    provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
-    ASSERT_EQ(1, provider.Insert());
-    CRezGrpRec group(1);
-    group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
-    ASSERT_EQ(1, group.Insert());
-    AddRecipe("00042", "Linsensuppe");
-    AddRecipe("00043", "Tomatensuppe");
+    startup_test::AddRecipe("00043", "Tomatensuppe");
     ASSERT_EQ(0, IsDatabaseAbsend());
     ASSERT_EQ(0, IsDatabaseAbsendTemp());
   }
@@ -189,8 +169,7 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
     SCOPED_TRACE(c.name);
     KLBDEExit();
     FreshDataFolders();
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
+    startup_test::StartEngine();
     CompleteRoot();
     c.damage();
     const std::vector<std::string> before = Rows();

@@ -13,6 +13,7 @@
 #include "records/recipe_recs.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"
+#include "startup_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -55,23 +56,8 @@ std::vector<std::string> Recipes() {
 class StartupRestore : public ::testing::Test {
  protected:
   void SetUp() override {
-    KTSetEndOnBDEError(0);
-    win::SetHeadless(true);
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
-    LONG handed_on = 0;
-    ASSERT_EQ(87000110, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
-    ASSERT_EQ(1, BrunokCreateMissingTables());
-    CProviderRec provider(1);
-    provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
-    ASSERT_EQ(1, provider.Insert());
-    CRezGrpRec group(1);
-    group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
-    ASSERT_EQ(1, group.Insert());
-    CRezRezRec recipe(1);
-    recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042";
-    recipe.RecipeName = "Linsensuppe";
-    ASSERT_EQ(1, recipe.Insert());
+    startup_test::StartEngine();
+    startup_test::FirstStartWithRecipes();
     frame_ = window::CreateWindowModel({"Frame", "Haupt", 0, 0, WS_VISIBLE, {}},
                                        [](HWND, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
                                          if (message == WM_USER && wparam == KM_STATUS_TEXT)
