@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dc_state.h"
+#include "gui/resources.h"
 
 using gui::DcState;
 using gui::LiveHandle;
@@ -128,6 +129,14 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   const BYTE code = static_cast<BYTE>((rop >> 16) & 0xFF);
   if (UsesSource(code)) return FALSE;
   return Transfer(*this, State().ToDevice(x, y, x + width, y + height), nullptr, QRect(), rop);
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON icon) {
+  const QImage image = gui::IconImage(icon);
+  if (!m_hDC || image.isNull()) return FALSE;
+  const QRect target = State().ToDevice(x, y, x + image.width(), y + image.height());
+  State().Paint(target, false, [&](QPainter& p) { p.drawImage(target.topLeft(), image); });
+  return TRUE;
 }
 
 BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* update_region, RECT* update_rect) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,39 @@ std::map<HWND, CWnd*>& Objects() {
 std::map<HWND, HFONT>& Fonts() {
   static std::map<HWND, HFONT> fonts;
   return fonts;
+}
+
+// The icons set by WM_SETICON (big and small) and the windows whose move the user asked for by SC_MOVE.
+std::map<HWND, std::pair<HICON, HICON>>& Icons() {
+  static std::map<HWND, std::pair<HICON, HICON>> icons;
+  return icons;
+}
+
+std::set<HWND>& MoveRequests() {
+  static std::set<HWND> requests;
+  return requests;
+}
+
+LRESULT SystemCommand(HWND window, UINT command) {
+  switch (command & 0xFFF0u) {
+    case SC_MOVE:
+      MoveRequests().insert(window);
+      return 0;
+    case SC_MINIMIZE:
+      ::ShowWindow(window, SW_MINIMIZE);
+      return 0;
+    case SC_MAXIMIZE:
+      ::ShowWindow(window, SW_SHOWMAXIMIZED);
+      return 0;
+    case SC_RESTORE:
+      ::ShowWindow(window, SW_RESTORE);
+      return 0;
+    case SC_CLOSE:
+      ::SendMessage(window, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 std::unique_ptr<WindowProcedure> MakeProcedure(const std::string& class_name) {
@@ -98,13 +132,33 @@ LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       // A child leaves the cursor to its parent first, as the system does.
       if (const HWND parent = ::GetParent(window)) return ::SendMessage(parent, WM_SETCURSOR, wparam, lparam);
       return 0;
+    case WM_SYSCOMMAND:
+      return SystemCommand(window, static_cast<UINT>(wparam));
+    case WM_SETICON: {
+      auto& icons = Icons()[window];
+      HICON& slot = wparam == ICON_BIG ? icons.first : icons.second;
+      const HICON previous = slot;
+      slot = reinterpret_cast<HICON>(lparam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+      const auto it = Icons().find(window);
+      if (it == Icons().end()) return 0;
+      return reinterpret_cast<LRESULT>(wparam == ICON_BIG ? it->second.first : it->second.second);
+    }
+    case WM_QUERYENDSESSION:
+      return TRUE;
     case WM_NCDESTROY:
       Fonts().erase(window);
+      Icons().erase(window);
+      MoveRequests().erase(window);
       return 0;
     default:
       return 0;
   }
 }
+
+bool TakeSystemMoveRequest(HWND window) { return MoveRequests().erase(window) > 0; }
 
 }  // namespace gui
 
@@ -313,6 +367,23 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CONTEXTMENU:
       OnContextMenu(static_cast<HWND>(wparam), point);
       return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wparam), FromHandle(static_cast<HWND>(lparam)),
+                                                  message - WM_CTLCOLORMSGBOX));
+    case WM_SYSCOMMAND:
+      OnSysCommand(w32, lparam);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession();
+    case WM_ENDSESSION:
+      OnEndSession(w32 != 0);
+      return 0;
     case WM_COMMAND:
       if (OnCommand(wparam, lparam)) return 0;
       return DefWindowProc(message, wparam, lparam);
@@ -380,6 +451,19 @@ void CWnd::OnVScroll(UINT code, UINT position, HWND scroll_bar) {
 }
 void CWnd::OnCaptureChanged(HWND new_capture) { DefWindowProc(WM_CAPTURECHANGED, 0, new_capture); }
 void CWnd::OnCancelMode() { DefWindowProc(WM_CANCELMODE, 0, 0); }
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd*, UINT ctl_color) {
+  // The control's own handle is gone by now; the default answers no brush whatever it is given.
+  return reinterpret_cast<HBRUSH>(DefWindowProc(WM_CTLCOLORMSGBOX + ctl_color, reinterpret_cast<WPARAM>(dc), 0));
+}
+void CWnd::OnSysCommand(UINT id, LPARAM lparam) { DefWindowProc(WM_SYSCOMMAND, id, lparam); }
+BOOL CWnd::OnQueryEndSession() { return static_cast<BOOL>(DefWindowProc(WM_QUERYENDSESSION, 0, 0)); }
+void CWnd::OnEndSession(BOOL) {}
+HICON CWnd::SetIcon(HICON icon, BOOL big) {
+  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+HICON CWnd::GetIcon(BOOL big) const {
+  return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+}
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(DefWindowProc(WM_GETDLGCODE, 0, 0)); }
 void CWnd::OnContextMenu(HWND window, CPoint screen_point) {
   DefWindowProc(WM_CONTEXTMENU, window, Pack(screen_point));

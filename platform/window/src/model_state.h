@@ -16,6 +16,7 @@ struct Window {
   WindowHandler handler;
   RECT update;  // empty when valid
   bool erase = false;
+  RECT normal;  // the place before the window was maximised
 };
 
 struct Posted {
@@ -45,6 +46,7 @@ struct Model {
   std::vector<Timer> timers;
   std::uint64_t timer_order = 0;
   RemoteWindows* remote = nullptr;
+  RECT maximized{-4, -4, 1028, 744};
 };
 
 Model& TheModel();

@@ -81,7 +81,7 @@ HWND CreateWindowModel(const WindowDescription& description, WindowHandler handl
   detail::Model& model = TheModel();
   if (description.parent && !Find(description.parent)) return 0;
   const HWND handle = (static_cast<HWND>(model.slot) << 24) | (model.next++ & 0x00FFFFFFu);
-  model.windows[handle] = Window{description, std::move(handler), RECT{}, false};
+  model.windows[handle] = Window{description, std::move(handler), RECT{}, false, description.rect};
   if (description.parent == 0) model.z_order.insert(model.z_order.begin(), handle);
   if (Call(handle, WM_CREATE, 0, 0) == -1) {  // the handler refused to be made
     DestroyWindow(handle);
@@ -149,6 +149,12 @@ LONG CarryOutRequest(RemoteRequest request, HWND window, LONG a, LONG b, LONG c,
       return SetForegroundWindow(window);
     case RemoteRequest::kStyle:
       return static_cast<LONG>(GetWindowStyle(window));
+    case RemoteRequest::kWindowRect: {
+      RECT rect{};
+      GetWindowRect(window, &rect);
+      const LONG edges[] = {rect.left, rect.top, rect.right, rect.bottom};
+      return a >= 0 && a < 4 ? edges[a] : 0;
+    }
   }
   return 0;
 }
@@ -203,6 +209,52 @@ BOOL IsWindowEnabled(HWND window) {
   return w && (w->description.style & WS_DISABLED) == 0;
 }
 
+namespace {
+
+// Sets the new place and tells the window of what changed, as MoveWindow does, with the size type.
+void PlaceWindow(HWND window, const RECT& rect, UINT size_type) {
+  Window* w = Find(window);
+  const RECT old = w->description.rect;
+  w->description.rect = rect;
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  if (old.left != rect.left || old.top != rect.top) Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
+  Call(window, WM_SIZE, size_type, MAKELPARAM(width, height));
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+// The minimised or maximised state a show command asks for; the other commands keep the state.
+void ChangePlacement(HWND window, int command) {
+  Window* w = Find(window);
+  DWORD& style = w->description.style;
+  switch (command) {
+    case SW_SHOWMAXIMIZED:
+      if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) w->normal = w->description.rect;
+      style = (style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+      PlaceWindow(window, window::detail::TheModel().maximized, SIZE_MAXIMIZED);
+      return;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (style & WS_MINIMIZE) return;
+      if ((style & WS_MAXIMIZE) == 0) w->normal = w->description.rect;
+      style |= WS_MINIMIZE;
+      Call(window, WM_SIZE, SIZE_MINIMIZED, 0);
+      return;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: {
+      if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) return;
+      style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+      PlaceWindow(window, w->normal, SIZE_RESTORED);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command) {
   if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kShow, window, command, 0, 0, 0);
   Window* w = Find(window);
@@ -220,8 +272,21 @@ BOOL ShowWindow(HWND window, int command) {
     if (show) InvalidateRect(window, nullptr, TRUE);
     if (parent) InvalidateRect(parent, &area, TRUE);  // what the child covered or uncovers
   }
+  if (Find(window)) ChangePlacement(window, command);
   return was_visible;
 }
+
+BOOL IsIconic(HWND window) { return (GetWindowStyle(window) & WS_MINIMIZE) != 0; }
+
+BOOL IsZoomed(HWND window) { return (GetWindowStyle(window) & WS_MAXIMIZE) != 0; }
+
+namespace window {
+
+void SetMaximizedRect(const RECT& rect) { detail::TheModel().maximized = rect; }
+
+RECT MaximizedRect() { return detail::TheModel().maximized; }
+
+}  // namespace window
 
 BOOL IsWindowVisible(HWND window) {
   if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kIsVisible, window, 0, 0, 0, 0);
@@ -276,6 +341,13 @@ BOOL SetWindowTitle(HWND window, const char* text) {
 }  // namespace window
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
+  if (auto* remote = RemoteFor(window); remote && rect) {
+    if (!remote->Request(window::RemoteRequest::kIsWindow, window, 0, 0, 0, 0)) return FALSE;
+    LONG* edges[] = {&rect->left, &rect->top, &rect->right, &rect->bottom};
+    for (LONG edge = 0; edge < 4; ++edge)
+      *edges[edge] = remote->Request(window::RemoteRequest::kWindowRect, window, edge, 0, 0, 0);
+    return TRUE;
+  }
   const Window* w = Find(window);
   if (!w || !rect) return FALSE;
   *rect = w->description.rect;
@@ -302,6 +374,44 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
     Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     InvalidateRect(window, nullptr, TRUE);
   }
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+  if (!IsWindow(window)) return FALSE;
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    if (const HWND parent = GetParent(window)) {
+      POINT origin{0, 0};
+      ClientToScreen(parent, &origin);
+      rect = RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+    }
+    if (flags & SWP_NOMOVE) {
+      x = rect.left;
+      y = rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+      width = rect.right - rect.left;
+      height = rect.bottom - rect.top;
+    }
+    MoveWindow(window, x, y, width, height, (flags & SWP_NOREDRAW) == 0);
+  }
+  if ((flags & SWP_NOZORDER) == 0 && !GetParent(window)) {
+    if (insert_after == HWND_TOP) {
+      BringWindowToTop(window);
+    } else if (!RemoteFor(window)) {
+      auto& z = window::detail::TheModel().z_order;
+      const auto self = std::find(z.begin(), z.end(), window);
+      if (self != z.end()) {
+        z.erase(self);
+        const auto below = insert_after == HWND_BOTTOM ? z.end() : std::find(z.begin(), z.end(), insert_after);
+        z.insert(below == z.end() ? z.end() : below + 1, window);
+      }
+    }
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
   return TRUE;
 }
 

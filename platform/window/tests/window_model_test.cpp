@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "window/messages.h"
+
 namespace {
 
 struct Log {
@@ -123,4 +125,55 @@ TEST(WindowModel, APeersMoveIsClampedBeforeAnyArithmetic) {
     EXPECT_EQ(c.expected.bottom, rect.bottom);
   }
   DestroyWindow(w);
+}
+
+TEST(WindowModel, MaximiseAndMinimiseKeepTheNormalPlaceForRestore) {
+  std::vector<std::pair<UINT, LPARAM>> sizes;
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {10, 20, 410, 320}},
+                                           [&](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                                             if (m == WM_SIZE) sizes.emplace_back(static_cast<UINT>(wp), lp);
+                                             return 0;
+                                           });
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_FALSE(IsIconic(w));
+  RECT rect{};
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(window::MaximizedRect().right, rect.right);
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(w));
+  ShowWindow(w, SW_SHOW);  // keeps the state
+  EXPECT_TRUE(IsIconic(w));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_FALSE(IsZoomed(w));
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(10, rect.left);
+  EXPECT_EQ(320, rect.bottom);
+  ASSERT_EQ(3u, sizes.size());
+  EXPECT_EQ(SIZE_MAXIMIZED, sizes[0].first);
+  EXPECT_EQ(SIZE_MINIMIZED, sizes[1].first);
+  EXPECT_EQ(SIZE_RESTORED, sizes[2].first);
+  EXPECT_EQ(MAKELPARAM(400, 300), sizes[2].second);
+  DestroyWindow(w);
+}
+
+TEST(WindowModel, SetWindowPosKeepsWhatItsFlagsKeepAndOrdersTheWindow) {
+  const HWND a = window::CreateWindowModel({"A", "", 0, 0, WS_VISIBLE, {0, 0, 100, 50}}, nullptr);
+  const HWND b = window::CreateWindowModel({"B", "", 0, 0, WS_VISIBLE, {0, 0, 100, 50}}, nullptr);
+  ASSERT_EQ(b, GetTopWindow());
+  SetWindowPos(b, HWND_BOTTOM, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  RECT rect{};
+  GetWindowRect(b, &rect);
+  EXPECT_EQ(CRect(5, 6, 105, 56), CRect(rect));
+  EXPECT_EQ(a, GetTopWindow());
+  SetWindowPos(b, HWND_TOP, 0, 0, 30, 40, SWP_NOMOVE | SWP_HIDEWINDOW);
+  GetWindowRect(b, &rect);
+  EXPECT_EQ(CRect(5, 6, 35, 46), CRect(rect));
+  EXPECT_EQ(b, GetTopWindow());
+  EXPECT_FALSE(IsWindowVisible(b));
+  SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(b, GetTopWindow());
+  DestroyWindow(a);
+  DestroyWindow(b);
 }

@@ -76,3 +76,5 @@ void CComboBox::Clear() { ::SendMessage(m_hWnd, WM_CLEAR, 0, 0); }
 void CComboBox::Copy() { ::SendMessage(m_hWnd, WM_COPY, 0, 0); }
 void CComboBox::Cut() { ::SendMessage(m_hWnd, WM_CUT, 0, 0); }
 void CComboBox::Paste() { ::SendMessage(m_hWnd, WM_PASTE, 0, 0); }
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -154,6 +154,10 @@ class ComboBoxProcedure : public WindowProcedure, private ComboBoxHost {
       case WM_COMMAND:
         FromEdit(HIWORD(wparam));
         return 0;
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX:
+        // What the combo box's object leaves of its parts' colours goes to its parent.
+        return ::SendMessage(::GetParent(window), message, wparam, lparam);
       case kListSelChange:
         model_.ListSelChanged();
         return 0;
@@ -250,6 +254,7 @@ class ComboBoxProcedure : public WindowProcedure, private ComboBoxHost {
       list.owner = top;
       list.style = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | sort;
     }
+    list.style |= style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE);  // the same bits as the list's
     list.rect = rect;
     list_ = CreateWindowOfClass(list);
     ::SendMessage(list_, kAttachCombo, window_, 0);

@@ -101,4 +101,12 @@ void DrawButtonFrame(CDC& dc, CRect& rect, bool down, bool is_default) {
   }
 }
 
+CBrush* AskControlColors(HWND control, HWND ask, CDC& dc, UINT message, COLORREF text, COLORREF back) {
+  dc.SetTextColor(text);
+  dc.SetBkColor(back);
+  if (!ask) return nullptr;
+  const LRESULT brush = ::SendMessage(ask, message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), control);
+  return brush ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(brush)) : nullptr;
+}
+
 }  // namespace gui::controls

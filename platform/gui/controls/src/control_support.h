@@ -40,6 +40,11 @@ void DrawFieldBorder(CDC& dc, CRect& rect);
 // A raised push-button frame, pushed when down; a default button gets a black outline first.
 void DrawButtonFrame(CDC& dc, CRect& rect, bool down, bool is_default);
 
+// Sets the control's default text and background colours on the DC, then asks the window to ask
+// (the control's parent, or the combo box of its edit or list) with the WM_CTLCOLOR message; the brush it
+// answers, or nullptr to paint in the control's own colours.
+CBrush* AskControlColors(HWND control, HWND ask, CDC& dc, UINT message, COLORREF text, COLORREF back);
+
 // The standard handling of a message the procedure does not handle itself.
 inline LRESULT Default(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return gui::DefaultWindowProc(window, message, wparam, lparam);

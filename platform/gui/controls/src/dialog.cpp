@@ -411,18 +411,38 @@ void CDialog::OnPaint() {
   CPaintDC dc(this);
   CRect rect;
   GetClientRect(&rect);
-  dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+  dc.FillSolidRect(&rect, gui::DialogBackColor());
 }
 
 BOOL CDialog::OnEraseBkgnd(CDC* dc) {
   if (!dc) return TRUE;
   CRect rect;
   GetClientRect(&rect);
-  dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+  dc->FillSolidRect(&rect, gui::DialogBackColor());
   return TRUE;
 }
 
 namespace gui {
+namespace {
+
+struct DialogColors {
+  bool set = false;
+  COLORREF back = 0;
+  COLORREF text = 0;
+};
+
+DialogColors& Colors() {
+  static DialogColors colors;
+  return colors;
+}
+
+}  // namespace
+
+void SetDialogColors(COLORREF back, COLORREF text) { Colors() = DialogColors{true, back, text}; }
+
+COLORREF DialogBackColor() { return Colors().set ? Colors().back : GetSysColor(COLOR_BTNFACE); }
+
+COLORREF DialogTextColor() { return Colors().set ? Colors().text : GetSysColor(COLOR_BTNTEXT); }
 
 bool DialogsRunInteractively() {
   // The program that shows its windows installs the Qt sink; tests and unattended runs keep theirs.

@@ -404,8 +404,16 @@ class EditProcedure : public WindowProcedure, private EditHost {
     CRect client;
     ::GetClientRect(window_, &client);
     const bool enabled = IsEnabledWindow(window_);
-    const COLORREF back = enabled && !ReadOnly() ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
-    dc.FillSolidRect(&client, back);
+    const bool editable = enabled && !ReadOnly();
+    // A read-only or disabled field asks as a static does, as the system's edit does.
+    CBrush* brush = AskControlColors(window_, ::GetParent(window_), dc, editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                                     GetSysColor(COLOR_WINDOWTEXT),
+                                     editable ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
+    const COLORREF text_color = brush && enabled ? dc.GetTextColor() : GetSysColor(COLOR_GRAYTEXT);
+    if (brush)
+      dc.FillRect(&client, brush);
+    else
+      dc.FillSolidRect(&client, editable ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
     if (Style() & WS_BORDER) {
       CRect border = client;
       DrawFieldBorder(dc, border);
@@ -425,7 +433,7 @@ class EditProcedure : public WindowProcedure, private EditHost {
       const EditLine& line = lines[i];
       const std::string shown = Shown(line);
       const int x = LineOrigin(dc, line, area) - scroll_x_;
-      dc.SetTextColor(enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+      dc.SetTextColor(enabled && !brush ? GetSysColor(COLOR_WINDOWTEXT) : text_color);
       dc.TextOut(x, y, shown.c_str(), static_cast<int>(shown.size()));
       const int from = std::max(model_.SelStart(), line.start) - line.start;
       const int to = std::min(model_.SelEnd(), line.start + line.length) - line.start;

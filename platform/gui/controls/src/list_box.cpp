@@ -97,3 +97,5 @@ int CListBox::FindStringExact(int start_after, LPCTSTR text) const {
 int CListBox::SelectString(int start_after, LPCTSTR text) {
   return static_cast<int>(::SendMessage(m_hWnd, LB_SELECTSTRING, static_cast<WPARAM>(start_after), TextParam(text)));
 }
+
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -11,8 +11,10 @@
 #include "control_support.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/combo_box.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/dialog_template.h"
+#include "gui_controls/list_box.h"
 #include "gui_display/scroll_bar.h"
 #include "list_box_model.h"
 #include "procedures.h"
@@ -236,7 +238,47 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     SyncScrollBar();
     ::InvalidateRect(window_, nullptr, TRUE);
   }
-  void Redraw() override { ::InvalidateRect(window_, nullptr, TRUE); }
+  void Redraw() override {
+    // An owner-drawn list tells its owner of a moved selection as the system does: the item losing it and
+    // the item taking it, each drawn with ODA_SELECT at once.
+    if (OwnerDrawn() && !Multi() && drawn_selection_ != model_.CurSel() && ::IsWindowVisible(window_)) {
+      CClientDC dc(window_);
+      const CRect area = ItemArea();
+      dc.IntersectClipRect(&area);
+      dc.SelectObject(FontOf(window_));
+      const int old = drawn_selection_;
+      drawn_selection_ = model_.CurSel();
+      if (Valid(old)) DrawOwnerItem(dc, old, ODA_SELECT);
+      if (Valid(drawn_selection_)) DrawOwnerItem(dc, drawn_selection_, ODA_SELECT);
+      return;
+    }
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  bool OwnerDrawn() const { return (Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+  // WM_DRAWITEM to the owner (the combo box's parent for its list); one that leaves it unanswered has the
+  // control object draw, as the framework reflects it.
+  void DrawOwnerItem(CDC& dc, int index, UINT action) {
+    const HWND control = combo_ ? combo_ : window_;
+    DRAWITEMSTRUCT draw;
+    draw.CtlType = combo_ ? ODT_COMBOBOX : ODT_LISTBOX;
+    draw.CtlID = static_cast<UINT>(::GetDlgCtrlID(control));
+    draw.itemID = static_cast<UINT>(index);
+    draw.itemAction = action;
+    draw.itemState = (model_.IsSelected(index) ? ODS_SELECTED : 0u) | (IsEnabledWindow(window_) ? 0u : ODS_DISABLED);
+    draw.hwndItem = control;
+    draw.hDC = dc.GetSafeHdc();
+    draw.rcItem = ItemRect(index);
+    draw.itemData = model_.Item(index).data;
+    const HWND parent = ::GetParent(control);
+    if (parent && ::SendMessage(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw))) return;
+    CWnd* object = CWnd::FromHandle(control);
+    if (auto* combo = dynamic_cast<CComboBox*>(object))
+      combo->DrawItem(&draw);
+    else if (auto* list = dynamic_cast<CListBox*>(object))
+      list->DrawItem(&draw);
+  }
   // A change the user made: the parent hears of it (a combo box through its own message).
   void UserChanged() override {
     if (combo_)
@@ -451,7 +493,13 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     CRect client;
     ::GetClientRect(window_, &client);
     const bool enabled = IsEnabledWindow(window_);
-    dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+    CBrush* brush = AskControlColors(window_, combo_ ? combo_ : ::GetParent(window_), dc, WM_CTLCOLORLISTBOX,
+                                     GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
+    if (brush)
+      dc.FillRect(&client, brush);
+    else
+      dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+    const COLORREF text_color = brush ? dc.GetTextColor() : GetSysColor(COLOR_WINDOWTEXT);
     if (Style() & WS_BORDER) {
       CRect border = client;
       DrawFieldBorder(dc, border);
@@ -463,6 +511,15 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     dc.SetBkMode(TRANSPARENT);
     const bool tabs = (Style() & LBS_USETABSTOPS) != 0;
     const bool focused = HasFocus(window_) || (combo_ && HasFocus(combo_));
+    if (OwnerDrawn()) {
+      for (int i = model_.Top(); i < Count(); ++i) {
+        if (ItemRect(i).top >= area.bottom) break;
+        DrawOwnerItem(dc, i, ODA_DRAWENTIRE);
+      }
+      drawn_selection_ = model_.CurSel();
+      dc.RestoreDC(saved);
+      return;
+    }
     for (int i = model_.Top(); i < Count(); ++i) {
       const CRect rect = ItemRect(i);
       if (rect.top >= area.bottom) break;
@@ -470,7 +527,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
       if (selected) dc.FillSolidRect(&rect, GetSysColor(COLOR_HIGHLIGHT));
       dc.SetTextColor(!enabled   ? GetSysColor(COLOR_GRAYTEXT)
                       : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                 : GetSysColor(COLOR_WINDOWTEXT));
+                                 : text_color);
       const std::string& text = model_.Item(i).text;
       if (tabs) {
         const int default_stop = DialogUnitsToPixelsX(32);
@@ -494,6 +551,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
   HWND window_ = 0;
   HWND combo_ = 0;
   HWND scroll_bar_ = 0;
+  int drawn_selection_ = -1;  // of an owner-drawn list: the item last drawn selected
   ListBoxModel model_{this};
   std::vector<int> tabs_;
   int item_height_ = 13;

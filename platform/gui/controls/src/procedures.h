@@ -13,5 +13,6 @@ std::unique_ptr<WindowProcedure> MakeStaticProcedure();
 std::unique_ptr<WindowProcedure> MakeListBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeComboListProcedure();
 std::unique_ptr<WindowProcedure> MakeComboBoxProcedure();
+std::unique_ptr<WindowProcedure> MakeDateTimeProcedure();
 
 }  // namespace gui::controls

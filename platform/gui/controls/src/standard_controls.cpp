@@ -1,4 +1,5 @@
 #include "gui_controls/control_messages.h"
+#include "gui_controls/date_time.h"
 #include "gui_controls/dialog.h"
 #include "gui_display/input.h"
 #include "gui_display/scroll_bar.h"
@@ -34,6 +35,7 @@ void RegisterStandardControls() {
   RegisterWindowClass("LISTBOX", controls::MakeListBoxProcedure);
   RegisterWindowClass(kComboListClass, controls::MakeComboListProcedure);
   RegisterWindowClass("COMBOBOX", controls::MakeComboBoxProcedure);
+  RegisterWindowClass(kDateTimePickerClass, controls::MakeDateTimeProcedure);
   RegisterScrollBarClass();
   AddInputFilter(PreTranslateForDialogs);
 }

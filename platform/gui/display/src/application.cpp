@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <clocale>
@@ -12,6 +13,8 @@
 #include "gui/qt_application.h"
 #include "gui_display/scroll_bar.h"
 #include "win/trace.h"
+#include "window/messages.h"
+#include "window/window_model.h"
 
 namespace {
 
@@ -33,6 +36,12 @@ Application& Application::Instance() {
     window::SetEventLoop(&loop);
     RegisterScrollBarClass();
     detail::StartHost();
+    // The window system's end of the session becomes WM_QUERYENDSESSION and WM_ENDSESSION.
+    if (QApplication* qt = application.HasWidgets() ? &application.qt() : nullptr) {
+      QObject::connect(qt, &QGuiApplication::commitDataRequest, qt, [](QSessionManager& manager) {
+        if (!manager.allowsInteraction() || !QueryEndSession()) manager.cancel();
+      });
+    }
   }
   return *g_application;
 }
@@ -43,6 +52,22 @@ bool Application::HasDisplay() const {
   if (!qt_) return false;
   const QString platform = QGuiApplication::platformName();
   return platform != "offscreen" && platform != "minimal";
+}
+
+bool QueryEndSession() {
+  std::vector<HWND> windows;
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  bool ending = true;
+  for (const HWND window : windows)
+    if (ending && IsWindow(window) && !::SendMessage(window, WM_QUERYENDSESSION, 0, 0)) ending = false;
+  for (const HWND window : windows)
+    if (IsWindow(window)) ::SendMessage(window, WM_ENDSESSION, ending ? TRUE : FALSE, 0);
+  return ending;
 }
 
 bool HasDisplay() { return Application::Exists() && Application::Instance().HasDisplay(); }

@@ -1,14 +1,19 @@
 #include "gui_display/display_host.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
+#include <QVariant>
 #include <QWindow>
 #include <algorithm>
 #include <map>
 #include <vector>
 
 #include "display_host_internal.h"
+#include "gui/resources.h"
 #include "gui/surface.h"
+#include "gui/wnd.h"
 #include "gui_display/application.h"
 #include "host_widget.h"
 #include "win/codepage.h"
@@ -82,6 +87,11 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top)));
   const bool enabled = IsWindowEnabled(window);
   if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
+  const auto icon = reinterpret_cast<HICON>(::SendMessage(window, WM_GETICON, ICON_BIG, 0));
+  if (icon != widget.property("quillar_icon").value<void*>()) {
+    widget.setProperty("quillar_icon", QVariant::fromValue<void*>(icon));
+    widget.setWindowIcon(icon ? QIcon(QPixmap::fromImage(gui::IconImage(icon))) : QIcon());
+  }
   widget.ShowChanges();
   if (!widget.isVisible()) {
     widget.show();
@@ -90,6 +100,15 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     if (it != State().widgets.end() && it->second && widget.windowHandle() && it->second->windowHandle())
       widget.windowHandle()->setTransientParent(it->second->windowHandle());
   }
+  const bool minimized = IsIconic(window);
+  if (minimized != widget.isMinimized()) {
+    if (minimized)
+      widget.showMinimized();
+    else
+      widget.showNormal();
+  }
+  // The user's drag of the window by its system menu's "Verschieben" is the window system's.
+  if (gui::TakeSystemMoveRequest(window) && widget.windowHandle()) widget.windowHandle()->startSystemMove();
 }
 
 }  // namespace

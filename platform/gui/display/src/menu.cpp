@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "framework/ansi_literal.h"
 #include "menu_model.h"
 
 namespace {
@@ -187,6 +188,49 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
   const UINT previous = entry.flags & MF_CHECKED;
   entry.flags = (entry.flags & ~MF_CHECKED) | (check & MF_CHECKED);
   return previous;
+}
+
+namespace {
+
+std::map<HWND, HMENU>& SystemMenus() {
+  static std::map<HWND, HMENU> menus;
+  return menus;
+}
+
+HMENU MakeSystemMenu() {
+  const HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, SC_RESTORE, "&Wiederherstellen");
+  AppendMenu(menu, MF_STRING, SC_MOVE, "&Verschieben");
+  AppendMenu(menu, MF_STRING, SC_SIZE, "&Größe ändern"_ansi);
+  AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimieren");
+  AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximieren");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, SC_CLOSE, "&Schließen\tAlt+F4"_ansi);
+  return menu;
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+  if (!IsWindow(window)) return 0;
+  auto& menus = SystemMenus();
+  // A destroyed window's menu goes at the next call.
+  for (auto it = menus.begin(); it != menus.end();) {
+    if (!IsWindow(it->first)) {
+      DestroyMenu(it->second);
+      it = menus.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  HMENU& menu = menus[window];
+  if (revert) {
+    if (menu) DestroyMenu(menu);
+    menu = MakeSystemMenu();
+    return 0;
+  }
+  if (!menu) menu = MakeSystemMenu();
+  return menu;
 }
 
 int GetMenuItemCount(HMENU menu) {

@@ -366,6 +366,8 @@ class GUI_API CDC : public CObject {
   BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int x_source, int y_source, int source_width,
                   int source_height, DWORD rop);
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+  // The icon at its own size, its transparent pixels leaving the background (gui/resources.h).
+  BOOL DrawIcon(int x, int y, struct IconHandle* icon);
   // Moves the pixels of the scroll rectangle (all of the DC without one) inside the clip rectangle and
   // answers the area uncovered in update_region and update_rect.
   BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* update_region, RECT* update_rect);

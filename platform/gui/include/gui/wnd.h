@@ -15,6 +15,10 @@
 #include "window/messages.h"
 #include "window/window_model.h"
 
+// An icon of the drawing layer (gui/resources.h).
+struct IconHandle;
+using HICON = IconHandle*;
+
 // The behaviour of a window class: one object per window of the class, made when the window is made.
 class GUI_API WindowProcedure {
  public:
@@ -31,8 +35,12 @@ GUI_API bool IsWindowClassRegistered(const char* class_name);
 // A window of a registered class without a framework object (the controls of a dialog template); the
 // window owns its procedure. 0 when the parent does not exist or the procedure refuses WM_CREATE.
 GUI_API HWND CreateWindowOfClass(const WindowDescription& description);
-// The built-in default of a message no procedure handled: text, font, paint validation, close.
+// The built-in default of a message no procedure handled: text, font, icons, paint validation, close, the
+// system commands (minimise, maximise, restore, close, and the move, which the display carries out).
 GUI_API LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Whether the user asked to move the window by SC_MOVE since the last call (the display then lets the
+// window system drag it); the request is taken.
+GUI_API bool TakeSystemMoveRequest(HWND window);
 
 }  // namespace gui
 
@@ -108,6 +116,13 @@ class GUI_API CWnd : public CObject {
   virtual void OnCancelMode();
   virtual UINT OnGetDlgCode();
   virtual void OnContextMenu(HWND window, CPoint screen_point);
+  // WM_CTLCOLOR...: a child control asks for its colours; ctl_color is CTLCOLOR_EDIT ... A brush (with the
+  // DC's colours set) makes the control paint in them; nullptr leaves it its own.
+  virtual HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color);
+  virtual void OnSysCommand(UINT id, LPARAM lparam);
+  // FALSE refuses the end of the desktop session.
+  virtual BOOL OnQueryEndSession();
+  virtual void OnEndSession(BOOL ending);
 
   // Wrappers of the window model.
   BOOL GetClientRect(RECT* rect) const { return ::GetClientRect(m_hWnd, rect); }
@@ -155,6 +170,9 @@ class GUI_API CWnd : public CObject {
   // window through WM_SETFONT; 0 stands for the system font.
   void SetFont(HFONT font, BOOL redraw = TRUE) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
   HFONT GetFontHandle() const;
+  // ICON_BIG or ICON_SMALL; each answers the previous icon.
+  HICON SetIcon(HICON icon, BOOL big);
+  HICON GetIcon(BOOL big) const;
   // A client DC (see gui/surface.h), given back with ReleaseDC.
   CDC* GetDC();
   int ReleaseDC(CDC* dc);

@@ -16,6 +16,8 @@ inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
 inline constexpr DWORD WS_DISABLED = 0x08000000u;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000u;
 
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -40,7 +42,22 @@ inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_MAXIMIZE = SW_SHOWMAXIMIZED;
+
+// SetWindowPos: the place after which the window goes in the z-order, and what the call leaves alone.
+inline constexpr HWND HWND_TOP = 0;
+inline constexpr HWND HWND_BOTTOM = 1;
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
 struct MINMAXINFO {
   POINT ptReserved;
@@ -91,6 +108,7 @@ enum class RemoteRequest : UINT {
   kBringToTop,
   kSetForeground,
   kStyle,
+  kWindowRect,  // a: which edge of the screen rectangle, 0 left, 1 top, 2 right, 3 bottom
 };
 
 // The other program's windows, reached through the bus. Parameters are 32-bit: pointers never cross.
@@ -122,6 +140,22 @@ WINDOW_API BOOL EnableWindow(HWND window, BOOL enable);
 WINDOW_API BOOL IsWindowEnabled(HWND window);
 // Answers nonzero when the window was visible before; sends WM_SHOWWINDOW on a change.
 WINDOW_API BOOL ShowWindow(HWND window, int command);
+// Minimised (WS_MINIMIZE) and maximised (WS_MAXIMIZE) windows: SW_SHOWMAXIMIZED takes the maximised area
+// (window::SetMaximizedRect) and remembers the normal place, SW_MINIMIZE, SW_SHOWMINIMIZED and
+// SW_SHOWMINNOACTIVE keep the place, SW_RESTORE and SW_SHOWNORMAL give the normal place back; WM_SIZE says
+// which. The other commands keep the state.
+WINDOW_API BOOL IsIconic(HWND window);
+WINDOW_API BOOL IsZoomed(HWND window);
+namespace window {
+// The screen rectangle of a maximised top-level window; by default that of the classic 1024 x 768 screen
+// with its task bar, the frame beyond the edges (SM_CXMAXIMIZED x SM_CYMAXIMIZED at -4, -4).
+WINDOW_API void SetMaximizedRect(const RECT& rect);
+WINDOW_API RECT MaximizedRect();
+}  // namespace window
+// Moves, sizes, orders and shows or hides in one call; the flags say what stays (SWP_NOSIZE, SWP_NOMOVE,
+// SWP_NOZORDER). insert_after HWND_TOP brings the window to the top, HWND_BOTTOM sends it to the bottom,
+// another window puts it just below that one.
+WINDOW_API BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 // Visible when the window and every parent above it carry WS_VISIBLE.
 WINDOW_API BOOL IsWindowVisible(HWND window);
 WINDOW_API HWND GetParent(HWND window);

@@ -47,4 +47,8 @@ class GUI_CONTROLS_API CComboBox : public CWnd {
   void Copy();
   void Cut();
   void Paste();
+
+  // Owner-drawn kinds (CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED): called for each item when the parent
+  // leaves WM_DRAWITEM unanswered; the default draws nothing.
+  virtual void DrawItem(LPDRAWITEMSTRUCT draw);
 };

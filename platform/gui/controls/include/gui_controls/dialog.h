@@ -123,6 +123,11 @@ GUI_CONTROLS_API bool DialogsRunInteractively();
 // DDX_Control or SubclassDlgItem binds one, so CWnd::GetDlgItem answers nullptr for them).
 GUI_CONTROLS_API HWND NextDlgTabItem(HWND dialog, HWND control, bool previous);
 GUI_CONTROLS_API HWND NextDlgGroupItem(HWND dialog, HWND control, bool previous);
+// The background and text colours of the dialogs made from templates (the application object sets them);
+// by default the system's button face and text.
+GUI_CONTROLS_API void SetDialogColors(COLORREF back, COLORREF text);
+GUI_CONTROLS_API COLORREF DialogBackColor();
+GUI_CONTROLS_API COLORREF DialogTextColor();
 // Focus to the control; an edit field gets its whole text selected.
 GUI_CONTROLS_API void GotoDlgCtrl(HWND dialog, HWND control);
 

@@ -55,4 +55,8 @@ class GUI_CONTROLS_API CListBox : public CWnd {
   int FindString(int start_after, LPCTSTR text) const;
   int FindStringExact(int start_after, LPCTSTR text) const;
   int SelectString(int start_after, LPCTSTR text);
+
+  // Owner-drawn kinds (CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED): called for each item when the parent
+  // leaves WM_DRAWITEM unanswered; the default draws nothing.
+  virtual void DrawItem(LPDRAWITEMSTRUCT draw);
 };

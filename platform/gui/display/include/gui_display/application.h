@@ -36,6 +36,10 @@ class GUI_DISPLAY_API Application {
 
 // Makes the application when there is none; the spelling the rest of the layer uses.
 inline Application& EnsureApplication() { return Application::Instance(); }
+// The end of the desktop session: every top-level window of the process is asked with WM_QUERYENDSESSION,
+// topmost first, until one refuses; then each is told with WM_ENDSESSION whether the session ends. True when
+// none refused. The window system's request (QGuiApplication::commitDataRequest) comes here.
+GUI_DISPLAY_API bool QueryEndSession();
 // False before the application exists, and on the offscreen and minimal platforms.
 GUI_DISPLAY_API bool HasDisplay();
 

@@ -17,6 +17,9 @@ inline constexpr UINT VK_F7 = 0x76;
 inline constexpr UINT VK_F8 = 0x77;
 inline constexpr UINT VK_F9 = 0x78;
 inline constexpr UINT VK_F11 = 0x7A;
+inline constexpr UINT VK_CAPITAL = 0x14;
+inline constexpr UINT VK_NUMLOCK = 0x90;
+inline constexpr UINT VK_SCROLL = 0x91;
 
 // Bits of a key message's lParam beside the repeat count in its low word.
 inline constexpr LPARAM KF_EXTENDED_BIT = LPARAM{1} << 24;

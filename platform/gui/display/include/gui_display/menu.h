@@ -64,6 +64,10 @@ GUI_DISPLAY_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 GUI_DISPLAY_API UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
 GUI_DISPLAY_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 GUI_DISPLAY_API int GetMenuItemCount(HMENU menu);
+// The window's system menu, made on first use with the system's entries ("Wiederherstellen", "Verschieben",
+// "Größe ändern", "Minimieren", "Maximieren", a separator, "Schließen"); revert TRUE puts those back and
+// answers 0, as the system does. It goes with the window.
+GUI_DISPLAY_API HMENU GetSystemMenu(HWND window, BOOL revert);
 // 0xFFFFFFFF for a pop-up or an unknown position; 0 for a separator.
 GUI_DISPLAY_API UINT GetMenuItemID(HMENU menu, int position);
 // Copies at most max_count - 1 bytes and a zero into text (text may be nullptr to ask the length); answers

@@ -1,0 +1,55 @@
+# Compiles a deliverable's bitmap and icon files in and registers them when its library loads:
+#
+#   include(${PROJECT_SOURCE_DIR}/platform/gui/cmake/bitmaps.cmake)
+#   quillar_bitmaps(<target> <files...>)
+#
+# A file's name without its extension is its resource key: digits only give an id, anything else a name
+# (compared without case). A .bmp file becomes gui::RegisterBitmap, an .ico file gui::RegisterIcon (ids
+# only), called in an ELF constructor of one generated source. The target must link platform_gui.
+#
+#   quillar_pictures(<output variable> <folder> <source.pic=output-name ...>)
+#
+# renders picture sources (platform/gui/tools/picture_writer.cpp) into <folder> at build time and puts the
+# written files' paths into the variable, for quillar_bitmaps or to ship beside the programs.
+
+set(QUILLAR_BITMAP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bitmaps.cmake)
+
+function(quillar_bitmaps target)
+  set(files)
+  foreach(file ${ARGN})
+    get_filename_component(absolute ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND files ${absolute})
+  endforeach()
+  if(NOT files)
+    return()
+  endif()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.cpp)
+  string(REPLACE ";" "|" joined "${files}")
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DTARGET=${target} "-DINPUTS=${joined}" -P ${QUILLAR_BITMAP_SCRIPT}
+    DEPENDS ${files} ${QUILLAR_BITMAP_SCRIPT}
+    COMMENT "Bitmaps of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()
+
+function(quillar_pictures out_var folder)
+  set(written)
+  foreach(pair ${ARGN})
+    if(NOT pair MATCHES "^([^=]+)=(.+)$")
+      message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic=output-name")
+    endif()
+    get_filename_component(source ${CMAKE_MATCH_1} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(output ${folder}/${CMAKE_MATCH_2})
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:picture_writer> ${source} ${output}
+      DEPENDS ${source} picture_writer
+      COMMENT "Picture ${CMAKE_MATCH_2}"
+      VERBATIM)
+    list(APPEND written ${output})
+  endforeach()
+  set(${out_var} ${written} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,250 @@
+// The "SysDateTimePick32" class and its wrapper.
+
+#include "gui_controls/date_time.h"
+
+#include <cstdio>
+#include <string>
+
+#include "control_support.h"
+#include "gui/surface.h"
+#include "gui/system_metrics.h"
+#include "gui_controls/dialog.h"
+#include "procedures.h"
+
+IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
+
+namespace gui::controls {
+namespace {
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+bool ValidDate(const SYSTEMTIME& t) {
+  return t.wYear >= 1601 && t.wYear <= 9999 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 &&
+         t.wDay <= DaysIn(t.wMonth, t.wYear) && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
+}
+
+// Sunday 0, as the record counts.
+WORD DayOfWeek(const SYSTEMTIME& t) {
+  int y = t.wYear, m = t.wMonth;
+  if (m < 3) {
+    m += 12;
+    --y;
+  }
+  const int k = y % 100, j = y / 100;
+  const int h = (t.wDay + 13 * (m + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 Saturday
+  return static_cast<WORD>((h + 6) % 7);
+}
+
+class DateTimeProcedure : public WindowProcedure {
+ public:
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
+    window_ = window;
+    switch (message) {
+      case WM_CREATE:
+        time_.wYear = 2000;
+        time_.wMonth = 1;
+        time_.wDay = 1;
+        time_.wDayOfWeek = DayOfWeek(time_);
+        return 0;
+      case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case DTM_GETSYSTEMTIME:
+        if (auto* out = reinterpret_cast<SYSTEMTIME*>(lparam)) *out = time_;
+        return GDT_VALID;
+      case DTM_SETSYSTEMTIME: {
+        const auto* in = reinterpret_cast<const SYSTEMTIME*>(lparam);
+        if (!in || !ValidDate(*in)) return FALSE;
+        time_ = *in;
+        time_.wDayOfWeek = DayOfWeek(time_);
+        typed_ = 0;
+        ::InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+      }
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_ENABLE:
+        typed_ = 0;
+        ::InvalidateRect(window, nullptr, TRUE);
+        return 0;
+      case WM_LBUTTONDOWN:
+        ::SetFocus(window);
+        return 0;
+      case WM_KEYDOWN:
+        if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
+        Key(static_cast<UINT>(wparam));
+        return 0;
+      case WM_CHAR:
+        if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
+        Digit(static_cast<char>(wparam));
+        return 0;
+      case WM_ERASEBKGND: {
+        CRect client;
+        ::GetClientRect(window, &client);
+        if (auto* dc = reinterpret_cast<CDC*>(wparam)) dc->FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+        return 1;
+      }
+      case WM_PAINT:
+        Paint();
+        return 0;
+      default:
+        return Default(window, message, wparam, lparam);
+    }
+  }
+
+ private:
+  bool TimeFormat() const { return (::GetWindowStyle(window_) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
+  int FieldCount() const { return 3; }
+
+  std::string Field(int index) const {
+    char text[8];
+    if (TimeFormat()) {
+      const int values[] = {time_.wHour, time_.wMinute, time_.wSecond};
+      std::snprintf(text, sizeof text, "%02d", values[index]);
+    } else if (index == 2) {
+      std::snprintf(text, sizeof text, "%04d", time_.wYear);
+    } else {
+      std::snprintf(text, sizeof text, "%02d", index == 0 ? time_.wDay : time_.wMonth);
+    }
+    return text;
+  }
+
+  // Steps the field, wrapping within its range; the day follows a shorter month.
+  void Step(int delta) {
+    SYSTEMTIME t = time_;
+    auto wrap = [](int value, int low, int high) { return value < low ? high : value > high ? low : value; };
+    if (TimeFormat()) {
+      if (field_ == 0) t.wHour = static_cast<WORD>(wrap(t.wHour + delta, 0, 23));
+      if (field_ == 1) t.wMinute = static_cast<WORD>(wrap(t.wMinute + delta, 0, 59));
+      if (field_ == 2) t.wSecond = static_cast<WORD>(wrap(t.wSecond + delta, 0, 59));
+    } else {
+      if (field_ == 0) t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysIn(t.wMonth, t.wYear)));
+      if (field_ == 1) t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
+      if (field_ == 2) t.wYear = static_cast<WORD>(wrap(t.wYear + delta, 1601, 9999));
+      t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wMonth, t.wYear)));
+    }
+    Change(t);
+  }
+
+  void Key(UINT key) {
+    switch (key) {
+      case VK_LEFT:
+        field_ = (field_ + FieldCount() - 1) % FieldCount();
+        break;
+      case VK_RIGHT:
+        field_ = (field_ + 1) % FieldCount();
+        break;
+      case VK_UP:
+        Step(1);
+        break;
+      case VK_DOWN:
+        Step(-1);
+        break;
+      default:
+        return;
+    }
+    typed_ = 0;
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  // Digits fill the field from the right; a complete field moves on to the next.
+  void Digit(char c) {
+    if (c < '0' || c > '9') return;
+    const int width = !TimeFormat() && field_ == 2 ? 4 : 2;
+    typed_value_ = (typed_ == 0 ? 0 : typed_value_ * 10) + (c - '0');
+    ++typed_;
+    SYSTEMTIME t = time_;
+    WORD& target = TimeFormat() ? (field_ == 0   ? t.wHour
+                                   : field_ == 1 ? t.wMinute
+                                                 : t.wSecond)
+                                : (field_ == 0   ? t.wDay
+                                   : field_ == 1 ? t.wMonth
+                                                 : t.wYear);
+    target = static_cast<WORD>(typed_value_);
+    if (!TimeFormat()) t.wDay = static_cast<WORD>(std::min<int>(std::max<int>(t.wDay, 1), 31));
+    if (ValidDate(t)) Change(t);
+    if (typed_ >= width) {
+      typed_ = 0;
+      field_ = std::min(field_ + 1, FieldCount() - 1);
+    }
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  void Change(SYSTEMTIME t) {
+    if (!ValidDate(t)) return;
+    t.wDayOfWeek = DayOfWeek(t);
+    time_ = t;
+    ::InvalidateRect(window_, nullptr, TRUE);
+    NMDATETIMECHANGE change;
+    change.nmhdr = NMHDR{window_, static_cast<UINT_PTR>(::GetDlgCtrlID(window_)), DTN_DATETIMECHANGE};
+    change.st = time_;
+    if (const HWND parent = ::GetParent(window_))
+      ::SendMessage(parent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+  }
+
+  void Paint() {
+    // The paint DC erases first (a subclass paints the background in a colour of its form).
+    CPaintDC dc(window_);
+    CRect client;
+    ::GetClientRect(window_, &client);
+    CRect inner = client;
+    DrawFieldBorder(dc, inner);
+    dc.SelectObject(FontOf(window_));
+    dc.SetBkMode(TRANSPARENT);
+    const bool enabled = IsEnabledWindow(window_);
+    const bool focused = HasFocus(window_);
+    const char separator = TimeFormat() ? ':' : '.';
+    int x = inner.left + 2;
+    const int y = inner.top + (inner.Height() - LineHeight(window_)) / 2;
+    for (int i = 0; i < FieldCount(); ++i) {
+      const std::string text = Field(i);
+      const CSize size = dc.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+      if (focused && i == field_) {
+        dc.FillSolidRect(x, y, size.cx, size.cy, GetSysColor(COLOR_HIGHLIGHT));
+        dc.SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+      } else {
+        dc.SetTextColor(enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+      }
+      dc.TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
+      x += size.cx;
+      if (i + 1 < FieldCount()) {
+        dc.SetTextColor(enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+        dc.TextOut(x, y, &separator, 1);
+        x += dc.GetTextExtent(&separator, 1).cx;
+      }
+    }
+  }
+
+  HWND window_ = 0;
+  SYSTEMTIME time_;
+  int field_ = 0;
+  int typed_ = 0;
+  int typed_value_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowProcedure> MakeDateTimeProcedure() { return std::make_unique<DateTimeProcedure>(); }
+
+}  // namespace gui::controls
+
+CDateTimeCtrl::CDateTimeCtrl() = default;
+
+CDateTimeCtrl::~CDateTimeCtrl() = default;
+
+BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  gui::RegisterStandardControls();
+  return CWnd::Create(kDateTimePickerClass, nullptr, style | WS_CHILD, rect, parent, id);
+}
+
+DWORD CDateTimeCtrl::GetTime(SYSTEMTIME* time) const {
+  return static_cast<DWORD>(::SendMessage(m_hWnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(time)));
+}
+
+BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* time) {
+  return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(time)));
+}

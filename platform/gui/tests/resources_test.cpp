@@ -1,0 +1,71 @@
+// Pictures compiled in from their sources (quillar_pictures, quillar_bitmaps) and icons drawn through a DC.
+
+#include "gui/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "gui/dc.h"
+#include "gui/gdi.h"
+
+namespace {
+
+struct Canvas {
+  CDC screen;
+  CDC dc;
+  CBitmap bitmap;
+  Canvas() {
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    bitmap.CreateCompatibleBitmap(&screen, 40, 40);
+    dc.CreateCompatibleDC(&screen);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(0, 255, 0));
+  }
+};
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(Resources, PicturesRenderedFromTheirSourcesAreRegisteredAtLoad) {
+  const QImage mark = gui::FindBitmap("test_mark");
+  ASSERT_EQ(QSize(20, 10), mark.size());
+  EXPECT_EQ(qRgb(0, 0, 255), mark.pixel(2, 5));
+  EXPECT_EQ(qRgb(255, 255, 255), mark.pixel(15, 5));  // a bitmap file keeps no transparency
+  const HICON icon = gui::LoadIcon(77);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(icon, gui::LoadIcon(77));
+  EXPECT_EQ(nullptr, gui::LoadIcon(78));
+  EXPECT_EQ(QSize(32, 32), gui::IconImage(icon).size());
+}
+
+TEST(Resources, AnIconDrawsAtItsSizeAndLeavesTheBackgroundWhereItIsTransparent) {
+  Canvas c;
+  ASSERT_TRUE(c.dc.DrawIcon(4, 4, gui::LoadIcon(77)));
+  EXPECT_EQ(RGB(0, 255, 0), c.dc.GetPixel(4, 4));    // the corner outside the disc
+  EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(20, 8));   // the disc
+  EXPECT_EQ(RGB(0, 0, 0), c.dc.GetPixel(12, 12));    // the frame
+  EXPECT_EQ(RGB(0, 255, 0), c.dc.GetPixel(37, 37));  // beyond the icon
+  EXPECT_FALSE(c.dc.DrawIcon(0, 0, nullptr));
+}
+
+TEST(Resources, FileBytesThatDoNotDecodeRegisterNothing) {
+  const unsigned char junk[] = {'B', 'M', 0, 1, 2, 3};
+  EXPECT_FALSE(gui::RegisterBitmap("JUNK", junk, sizeof junk));
+  EXPECT_TRUE(gui::FindBitmap("JUNK").isNull());
+  EXPECT_FALSE(gui::RegisterIcon(90, junk, sizeof junk));
+  EXPECT_EQ(nullptr, gui::LoadIcon(90));
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QByteArray bmp = Encoded(image, "BMP");
+  EXPECT_TRUE(gui::RegisterBitmap(91, reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size()));
+  EXPECT_EQ(QSize(3, 2), gui::FindBitmap(91).size());
+}

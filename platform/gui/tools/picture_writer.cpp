@@ -1,0 +1,136 @@
+// Renders a picture source (a readable list of drawing steps) into a BMP or ICO file at build time, so
+// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico}
+//
+// Source lines (coordinates in pixels, colours #RRGGBB or "none"; '#' at the start of a line is a comment):
+//   size W H                      the picture; required first
+//   background COLOUR             the fill before the steps (none: transparent, white in a BMP)
+//   rect X Y W H COLOUR           filled rectangle
+//   frame X Y W H COLOUR [PEN]    rectangle outline
+//   ellipse X Y W H COLOUR        filled ellipse
+//   ring X Y W H COLOUR [PEN]     ellipse outline
+//   line X1 Y1 X2 Y2 COLOUR [PEN]
+//   polygon COLOUR X1 Y1 X2 Y2 ...  filled polygon
+//   text X Y W H POINTS WEIGHT COLOUR TEXT...   centred in the box, Liberation Sans, WEIGHT 400/700
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString& where, const QString& what) {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(what));
+  return 1;
+}
+
+bool Colour(const QString& text, QColor& colour) {
+  if (text == "none") {
+    colour = Qt::transparent;
+    return true;
+  }
+  colour = QColor(text);
+  return colour.isValid();
+}
+
+class Renderer {
+ public:
+  // Empty when the line is drawn, else what is wrong with it.
+  QString Line(const QStringList& words, const QString& rest_after_7) {
+    const QString& step = words[0];
+    if (step == "size") return words.size() == 3 ? Size(words[1].toInt(), words[2].toInt()) : "size W H";
+    if (image_.isNull()) return "the first step must be size";
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor colour;
+    auto n = [&](int i) { return words[i].toInt(); };
+    auto pen = [&](int i) { return words.size() > i ? n(i) : 1; };
+    if (step == "background" && words.size() == 2 && Colour(words[1], colour)) {
+      image_.fill(colour);
+    } else if (step == "rect" && words.size() == 6 && Colour(words[5], colour)) {
+      painter.fillRect(n(1), n(2), n(3), n(4), colour);
+    } else if (step == "frame" && words.size() >= 6 && Colour(words[5], colour)) {
+      painter.setPen(QPen(colour, pen(6)));
+      painter.drawRect(n(1), n(2), n(3) - 1, n(4) - 1);
+    } else if (step == "ellipse" && words.size() == 6 && Colour(words[5], colour)) {
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colour);
+      painter.drawEllipse(n(1), n(2), n(3), n(4));
+    } else if (step == "ring" && words.size() >= 6 && Colour(words[5], colour)) {
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(QPen(colour, pen(6)));
+      painter.drawEllipse(n(1), n(2), n(3) - 1, n(4) - 1);
+    } else if (step == "line" && words.size() >= 6 && Colour(words[5], colour)) {
+      painter.setPen(QPen(colour, pen(6), Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(n(1), n(2), n(3), n(4));
+    } else if (step == "polygon" && words.size() >= 8 && words.size() % 2 == 0 && Colour(words[1], colour)) {
+      QPolygon polygon;
+      for (int i = 2; i + 1 < words.size(); i += 2) polygon << QPoint(n(i), n(i + 1));
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colour);
+      painter.drawPolygon(polygon);
+    } else if (step == "text" && words.size() >= 9 && Colour(words[7], colour)) {
+      QFont font("Liberation Sans");
+      font.setPixelSize(n(5));
+      font.setWeight(n(6) >= 700 ? QFont::Bold : QFont::Normal);
+      painter.setFont(font);
+      painter.setPen(colour);
+      painter.drawText(QRect(n(1), n(2), n(3), n(4)), Qt::AlignCenter, rest_after_7);
+    } else {
+      return "unknown step or wrong arguments";
+    }
+    return QString();
+  }
+
+  const QImage& image() const { return image_; }
+
+ private:
+  QString Size(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return "size out of range";
+    image_ = QImage(width, height, QImage::Format_ARGB32);
+    image_.fill(Qt::transparent);
+    return QString();
+  }
+  QImage image_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  if (argc != 3) return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico}");
+  const QString source = QString::fromLocal8Bit(argv[1]);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(source, "cannot be read");
+  QTextStream in(&file);
+  Renderer renderer;
+  for (int number = 1; !in.atEnd(); ++number) {
+    const QString line = in.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    const QString rest = words.mid(8).join(' ');
+    const QString error = renderer.Line(words, rest);
+    if (!error.isEmpty()) return Fail(source + ":" + QString::number(number), error);
+  }
+  if (renderer.image().isNull()) return Fail(source, "no size step");
+  QImage image = renderer.image();
+  const bool icon = output.endsWith(".ico", Qt::CaseInsensitive);
+  if (!icon) {
+    // A bitmap file has no transparency: what stayed transparent is white.
+    QImage opaque(image.size(), QImage::Format_RGB888);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    image = opaque;
+  }
+  if (!image.save(output, icon ? "ICO" : "BMP")) return Fail(output, "cannot be written");
+  return 0;
+}
