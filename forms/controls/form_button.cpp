@@ -1,0 +1,262 @@
+#include "controls/form_button.h"
+
+#include <cstring>
+
+#include "controls/form_dlg.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/surface.h"
+#include "gui/system_metrics.h"
+#include "gui_display/input.h"
+#include "library/forms_state.h"
+#include "library/km_codes.h"
+#include "library/menu_link.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+// Status text of the shell frame (wParam 200, lParam the text).
+constexpr WPARAM kStatusText = 200;
+
+// The key messages and the right button go to the owner form first; a non-zero answer consumes them.
+bool OwnerConsumes(CFormDlg* owner, int id, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!owner) return false;
+  UINT first = static_cast<UINT>(wparam);
+  UINT second = LOWORD(static_cast<UINT_PTR>(lparam));
+  UINT third = HIWORD(static_cast<UINT_PTR>(lparam));
+  switch (message) {
+    case WM_KEYDOWN:
+      return owner->OnCtrlKeyDown(id, &first, &second, &third) != 0;
+    case WM_CHAR:
+      return owner->OnCtrlChar(id, &first, &second, &third) != 0;
+    case WM_KEYUP:
+      return owner->OnCtrlKeyUp(id, &first, &second, &third) != 0;
+    default:
+      return false;
+  }
+}
+
+void SendHint(CWnd* receiver, int id) {
+  if (receiver && receiver->GetSafeHwnd()) receiver->SendMessage(WM_USER, KM_HINT_TEXT, id);
+}
+
+bool CursorOutside(HWND window) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  return !CRect(rect).PtInRect(cursor);
+}
+
+bool HasFocusMark(int id) {
+  return (id >= 1093 && id <= 1095) || (id >= 1101 && id <= 1103) || (id >= 4219 && id <= 4232);
+}
+
+}  // namespace
+
+CFormButton::CFormButton(CFormDlg* owner) : owner_(owner) {}
+
+CFormButton::~CFormButton() { ClearCaption(); }
+
+void CFormButton::SetCaption(const char* text, short left_inset, short top_inset) {
+  ClearCaption();
+  left_inset_ = left_inset;
+  top_inset_ = top_inset;
+  if (!text) return;
+  caption_copy_.assign(text, text + std::strlen(text) + 1);
+  char* piece = caption_copy_.data();
+  for (char* c = caption_copy_.data();; ++c) {
+    const bool end = *c == '\0';
+    if (*c == '\n' || end) {
+      *c = '\0';
+      if (*piece) caption_lines_.push_back(piece);
+      piece = c + 1;
+    }
+    if (end) break;
+  }
+}
+
+void CFormButton::SetTextLayout(int height, int weight) {
+  caption_font_height_ = height;
+  caption_font_weight_ = weight;
+}
+
+void CFormButton::SetText(const char* label) { shortcut_label_ = label; }
+
+void CFormButton::SetHint(int id, CWnd* receiver) {
+  hint_id_ = id;
+  if (receiver) hint_receiver_ = receiver;
+}
+
+void CFormButton::SetHintText(const char* text, CWnd* receiver) {
+  if (!text) return;
+  hint_text_ = text;
+  if (receiver) hint_receiver_ = receiver;
+}
+
+void CFormButton::ClearCaption() {
+  caption_lines_.clear();
+  caption_copy_.clear();
+}
+
+void CFormButton::DrawItem(LPDRAWITEMSTRUCT draw) {
+  CBitmapButton::DrawItem(draw);
+  CDC* dc = CDC::FromHandle(draw->hDC);
+  if (!dc) return;
+  dc->SetBkColor(0xC0C0C0);
+  if (draw->itemState & ODS_DISABLED) dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  CFont caption_font;
+  CFont* previous = nullptr;
+  if (caption_font_height_ > 0) {
+    caption_font.CreateFont(caption_font_height_, 0, 0, 0, caption_font_weight_, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
+    previous = dc->SelectObject(&caption_font);
+  }
+  dc->SetBkMode(TRANSPARENT);
+  TEXTMETRIC metrics;
+  dc->GetTextMetrics(&metrics);
+  const int h = metrics.tmHeight;
+  const CRect button(draw->rcItem);
+  const int n = static_cast<int>(caption_lines_.size());
+  // C++ division truncates toward zero, as the layout wants for a block taller than the button.
+  const int offset = (button.Height() - top_inset_ - n * h - 6) / 2 + 3;
+  for (int i = 0; i < n; ++i) {
+    CRect line(left_inset_ + 3, i * h + top_inset_ + offset, button.Width() - 3, 0);
+    line.bottom = line.top + h;
+    dc->DrawText(caption_lines_[static_cast<std::size_t>(i)], -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  if (previous) dc->SelectObject(previous);
+  if (shortcut_label_) {
+    dc->SetTextColor(0xFF0000);
+    CFont label_font;
+    label_font.CreateFont(10, 5, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ARIAL");
+    CFont* old = dc->SelectObject(&label_font);
+    dc->TextOut(3, 2, shortcut_label_, static_cast<int>(std::strlen(shortcut_label_)));
+    dc->SelectObject(old);
+  }
+  if ((draw->itemState & ODS_FOCUS) && owner_ && owner_->GetSafeHwnd() && CursorOutside(m_hWnd))
+    owner_->PostMessage(WM_USER, KM_MOUSE_LEFT, 0);
+}
+
+LRESULT CFormButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_KEYUP:
+      if (OwnerConsumes(owner_, GetDlgCtrlID(), message, wparam, lparam)) return 0;
+      break;
+    case WM_RBUTTONUP:
+      if (owner_) {
+        UINT flags = static_cast<UINT>(wparam);
+        CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        if (owner_->OnCtrlRButtonUp(GetDlgCtrlID(), &flags, &point)) return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (hint_receiver_) {
+        const CString& notice = Forms().chain_optimisation_notice;
+        if (hint_id_ == kChainOptimisationHint && !notice.IsEmpty())
+          hint_receiver_->SendMessage(WM_USER, kStatusText, reinterpret_cast<LPARAM>(notice.c_str()));
+        else
+          SendHint(hint_receiver_, hint_id_);
+      }
+      if (Forms().plan_window && Forms().plan_active)
+        ::SendMessage(Forms().plan_window, WM_USER, KM_PLAN_HINT, hint_id_);
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT result = CBitmapButton::WindowProc(message, wparam, lparam);
+      SendHint(hint_receiver_, hint_id_);
+      if (owner_) owner_->OnCtrlSetFocus(GetDlgCtrlID());
+      return result;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = CBitmapButton::WindowProc(message, wparam, lparam);
+      SendHint(hint_receiver_, kEmptyHint);
+      return result;
+    }
+    default:
+      break;
+  }
+  return CBitmapButton::WindowProc(message, wparam, lparam);
+}
+
+CFormRadioButton::CFormRadioButton(CFormDlg* owner) : owner_(owner) {}
+
+CFormRadioButton::~CFormRadioButton() = default;
+
+void CFormRadioButton::SetHint(int id, CWnd* receiver) {
+  hint_id_ = id;
+  if (receiver) hint_receiver_ = receiver;
+}
+
+void CFormRadioButton::DrawFocusMark() {
+  if (!owner_ || !owner_->GetSafeHwnd() || !m_hWnd) return;
+  // Our windows have no frame or caption outside their client area: the form's client coordinates are
+  // its screen coordinates less its origin.
+  CRect rect;
+  GetWindowRect(&rect);
+  owner_->ScreenToClient(&rect);
+  rect.OffsetRect(-3, -3);
+  CDC* dc = owner_->GetDC();
+  if (!dc) return;
+  dc->DrawFocusRect(&rect);
+  owner_->ReleaseDC(dc);
+}
+
+LRESULT CFormRadioButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_KEYUP:
+      if (OwnerConsumes(owner_, GetDlgCtrlID(), message, wparam, lparam)) return 0;
+      break;
+    case WM_MOUSEMOVE:
+      SendHint(hint_receiver_, hint_id_);
+      if (owner_ && owner_->GetSafeHwnd() && CursorOutside(m_hWnd)) owner_->PostMessage(WM_USER, KM_MOUSE_LEFT, 0);
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT result = CButton::WindowProc(message, wparam, lparam);
+      SendHint(hint_receiver_, hint_id_);
+      if (HasFocusMark(GetDlgCtrlID())) DrawFocusMark();
+      if (owner_) owner_->OnCtrlSetFocus(GetDlgCtrlID());
+      return result;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = CButton::WindowProc(message, wparam, lparam);
+      if (HasFocusMark(GetDlgCtrlID())) DrawFocusMark();
+      return result;
+    }
+    default:
+      break;
+  }
+  return CButton::WindowProc(message, wparam, lparam);
+}
+
+int GetWndWidth(CWnd* window) {
+  if (!window || !window->GetSafeHwnd()) return 0;
+  CRect rect;
+  window->GetWindowRect(&rect);
+  return rect.Width();
+}
+
+int GetWndHeight(CWnd* window) {
+  if (!window || !window->GetSafeHwnd()) return 0;
+  CRect rect;
+  window->GetWindowRect(&rect);
+  return rect.Height();
+}
+
+void EnableAllWindows(BOOL on) {
+  KAEnableQuillarWindows(on);
+  if (MenuDialog* menu = Forms().menu) menu->EnableAll(on);
+}
+
+void EnableAllButWindowButtons(BOOL on) {
+  KAEnableQuillarWindows(on);
+  if (MenuDialog* menu = Forms().menu) menu->EnableButtons(on);
+}
+
+void EnableMenuWindowButtons() {
+  if (MenuDialog* menu = Forms().menu) menu->EnableWindowButtons();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// CFormDlg: the base of the menu dialog and the data forms. Its controls (form buttons, radio buttons,
+// edits, pickers, combo boxes) hand keys, focus and the right mouse button to these operations first;
+// a non-zero answer keeps the control from its default processing.
+
+#include "framework/gdi_types.h"
+#include "gui_controls/dialog.h"
+
+class CFormDlg : public CDialog {
+ public:
+  CFormDlg(UINT template_id, CWnd* parent);
+  ~CFormDlg() override;
+
+  virtual void OnCtrlSetFocus(int id);
+  virtual int OnCtrlKeyDown(int id, UINT* key, UINT* repeat, UINT* flags);
+  virtual int OnCtrlChar(int id, UINT* key, UINT* repeat, UINT* flags);
+  virtual int OnCtrlKeyUp(int id, UINT* key, UINT* repeat, UINT* flags);
+  virtual int OnCtrlRButtonUp(int id, UINT* flags, CPoint* point);
+  // The form reads its data again.
+  virtual int Refresh() = 0;
+
+  // What the registry of open forms asks of the open form when the shell frame moves or sizes: each data
+  // form moves and lays itself out by its own routine; the base leaves the form where it is.
+  virtual void MoveWithShellFrame(int x, int y, int flag);
+  virtual LONG LayOut(int left, int top, int width, int height);
+
+  // The shell frame: it shows the hints of the form's controls in its status line.
+  CWnd* m_pFrame = nullptr;
+};

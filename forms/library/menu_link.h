@@ -1,0 +1,34 @@
+#pragma once
+// What the library's exports and helpers ask of the menu dialog, which the menu's own code implements;
+// the library creates it through the factory that code installs (no menu exists before).
+
+#include "controls/form_dlg.h"
+
+class MenuDialog : public CFormDlg {
+ public:
+  using CFormDlg::CFormDlg;
+
+  // The relayout to the new width (the height follows from the sections) and to a new place;
+  // 0x80000000 keeps a value.
+  virtual void SizeTo(LONG width) = 0;
+  virtual LONG MoveTo(LONG x, LONG y) = 0;
+  // Puts the plan window back under the menu.
+  virtual void RestorePlanPos() = 0;
+  // The menu window with every button; the buttons without the window and its three window buttons; the
+  // window with its minimise, maximise and close buttons.
+  virtual void EnableAll(BOOL on) = 0;
+  virtual void EnableButtons(BOOL on) = 0;
+  virtual void EnableWindowButtons() = 0;
+  // 2 while the menu is in its plan state.
+  virtual int PlanState() const = 0;
+  // The height of the section tabs above the menu's buttons.
+  virtual int SectionTabHeight() const = 0;
+  // The shell frame the menu was made in.
+  virtual HWND ParentFrame() const = 0;
+};
+
+// Makes the menu dialog's object and window in the shell's parent frame, frame and view; nullptr when it
+// cannot be made.
+using MenuDialogFactory = MenuDialog* (*)(HWND parent_frame, HWND frame, HWND view);
+void SetMenuDialogFactory(MenuDialogFactory factory);
+MenuDialogFactory TheMenuDialogFactory();
