@@ -125,6 +125,6 @@ void CPlanHeader::Assign(const CPlanHeader& other) {
   m_nShort2 = other.m_nShort2;
   m_fFuzzy1 = other.m_fFuzzy1;
   m_fFuzzy2 = other.m_fFuzzy2;
-  m_nLong1 = other.m_nLong1;
-  m_nLong2 = other.m_nLong2;
+  m_fFuzzy3 = other.m_fFuzzy3;
+  m_fFuzzy4 = other.m_fFuzzy4;
 }

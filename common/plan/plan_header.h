@@ -38,12 +38,14 @@ class CPlanHeader {
   std::unique_ptr<CArrayColNut> m_pColumns;
   LONG m_nValue1 = 1;  // the plan's number of persons
   LONG m_nValue2 = 0xFFFF;
+  // The evaluation operator of the session, taken from the database and never stored in plan files:
+  // its kind, curve form, LP, SW3 and the initial and end slopes.
   SHORT m_nShort1 = 0;
   SHORT m_nShort2 = 0;
   float m_fFuzzy1 = 10.0f;
   float m_fFuzzy2 = 8.0f;
-  LONG m_nLong1 = 0;
-  LONG m_nLong2 = 0;
+  float m_fFuzzy3 = 0.0f;
+  float m_fFuzzy4 = 0.0f;
   LONG m_nGeneration = 0;  // data generation; 0 until the first exchange asks the database layer
   WORD m_wWord1 = 0;
   WORD m_wWord2 = 0;

@@ -330,6 +330,7 @@ TEST_F(PlanArchive, AssignCopiesAllButColumnsAndGeneration) {
   CPlanHeader& from = source->m_header;
   from.m_nGeneration = 7;
   from.m_fFuzzy1 = 3.5f;
+  from.m_fFuzzy4 = 0.25f;  // a slope keeps its fraction
   CPlanHeader to;
   CLOGFONT* own_font = to.m_pFont.get();
   to.Assign(from);
@@ -340,6 +341,7 @@ TEST_F(PlanArchive, AssignCopiesAllButColumnsAndGeneration) {
   EXPECT_EQ(-13, to.m_pFont->GetLogFont().lfHeight);
   EXPECT_EQ(5, to.m_wWord1);
   EXPECT_EQ(3.5f, to.m_fFuzzy1);
+  EXPECT_EQ(0.25f, to.m_fFuzzy4);
   EXPECT_EQ(0, to.m_pColumns->GetSize());
   EXPECT_EQ(0, to.m_nGeneration);
 }
