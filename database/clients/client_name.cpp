@@ -11,3 +11,8 @@ CString& BuildClientName(CString& out, const CKundeRec& client) {
   }
   return out;
 }
+
+CString ComposeFoodstuffLabel(const CKundeRec& client) {
+  CString label = client.Vorname.IsEmpty() ? client.Name : client.Vorname + " " + client.Name;
+  return label.IsEmpty() ? CString("-") : label;
+}

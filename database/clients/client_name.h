@@ -8,3 +8,5 @@ class CKundeRec;
 // Salutation, first name and surname of the row, one blank between two parts that are not empty; the
 // out text is replaced and returned.
 CString& BuildClientName(CString& out, const CKundeRec& client);
+// The label of a client among foods: first name and surname, or the surname alone; "-" for neither.
+CString ComposeFoodstuffLabel(const CKundeRec& client);

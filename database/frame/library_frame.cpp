@@ -51,6 +51,7 @@ void End() {
   CloseNutrientCache(1);  // also when a reader holds it open
   Run(FrameHook::kFreeBadFlagLists);
   Run(FrameHook::kSaveClientMarks);
+  Run(FrameHook::kFreeKeptRows);
   g_state = 2;
   J(kBrunokModule, "CKLFD::ExitInstance:end");
 }

@@ -15,6 +15,7 @@ enum class FrameHook {
   kFreePlanItemCache,  // end, after the best-nutrient list
   kFreeBadFlagLists,   // end, after the nutrient cache
   kSaveClientMarks,    // end: saves, then frees the marks
+  kFreeKeptRows,       // end: the session rows a plan exchange keeps between its calls
   kFreeItemClipboard,  // after the end, before the database closes
   kCount
 };

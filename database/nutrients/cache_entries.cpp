@@ -1,6 +1,7 @@
 // Building the cache entries of own foods and of the consumption of clients and sessions, and the entry
 // builder that chooses by the key's type what a missing or dirty entry is computed from.
 
+#include "clients/client_name.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
@@ -15,12 +16,6 @@
 #include "win/interaction.h"
 
 namespace {
-
-// The label of a client as its consumption is named: first name and surname, or the surname alone.
-CString ClientLabel(const CKundeRec& client) {
-  CString label = client.Vorname.IsEmpty() ? client.Name : client.Vorname + " " + client.Name;
-  return label.IsEmpty() ? CString("-") : label;
-}
 
 // Stored plans get their totals from the plan code, which fills the plan's entry; without it there is
 // nothing to build.
@@ -136,7 +131,7 @@ BOOL CFSFDNutrientCache::ConsumptionTotals(CKundeRec& client, CVerzehrRec& rows,
   else
     owner.SetFromText(client.Kunden_Nr, 'd');
   const BOOL found = entry_cursor_->Find(owner);
-  FillEntry(*entry_cursor_, owner, ClientLabel(client), sum.Values(), total, flags);
+  FillEntry(*entry_cursor_, owner, ComposeFoodstuffLabel(client), sum.Values(), total, flags);
   return WriteEntry(*entry_cursor_, found);
 }
 

@@ -243,6 +243,11 @@ void CSitzungRec::BeforeRead() {
   if (n < 45) KestilWert4 = 0.0;
 }
 
+void CSitzungRec::WriteBlankMeasures() {
+  for (FieldBinding& binding : m_groups.front().fields)
+    if (binding.field >= 7 && binding.field <= 10) binding.when_blank = BlankWrite::blank;
+}
+
 void CSitzungRec::AfterRead() { Wert18 = m_wert18_16; }
 
 void CSitzungRec::BeforeWrite() {

@@ -61,6 +61,10 @@ class CSitzungRec : public CTableRec {
   static constexpr LONG kEarliestDate = 946713600;
   LONG DateForUse() const { return Datum < kEarliestDate ? kEarliestDate : Datum; }
 
+  // From now on age, height, weight and body fat whose blank flag is set are written empty; the plain
+  // write keeps their value.
+  void WriteBlankMeasures();
+
   CString FKType, FKProvider, Kunden_Nr, Sitzungs_Nr;
   LONG Datum = 0;
   CString Text6;

@@ -1477,3 +1477,87 @@ BRUNOK_API LONG BrunokSerIn(HWND owner, LONG protected_switch, const char* file_
                             LONG change_mode, LONG* version, CPointerArray* restored_keys);
 BRUNOK_API LONG BrunokSerInOriginal(HWND owner, LONG protected_switch, LONG* version);
 BRUNOK_API const char* BrunokSer_Generate_Save_Filename(SHORT mode);
+
+// ---- Session data and stored plans of the plan module ----
+// The header of a plan document carries the session's person values and evaluation operator; the plan
+// itself is the session's block field (SITZUNG field 25), handed over in blocks of 24000 bytes. Each
+// pair of calls keeps its rows open from the first call to the second; pair them through the guards
+// below, so that no way out leaves a row, and with a writable one the multi-user lock, behind.
+
+class CPlanHeader;
+using SessionDataRecord = CPlanHeader;
+
+// The header's session part from the session row of the key (for type C the sex from the client row);
+// 1 when the row was found.
+BRUNOK_API LONG KLClientDataGetFromDB(CPlanHeader* record, const CFK* key);
+// Memo, diet, sex, age, height, weight and body fat into the session row; 1 when written.
+BRUNOK_API LONG KLClientDataWriteToDB(CPlanHeader* record, const CFK* key);
+// As KLClientDataGetFromDB, keeping the rows: the stored plan's blocks, valid until the second call; null
+// (nothing kept) when the row is missing or holds no plan.
+BRUNOK_API const CChunkBuffer* KLClientDataPlanGetFromDB1(CPlanHeader* record, const CFK* key);
+// Frees the rows of the first call; 1 when it kept any.
+BRUNOK_API LONG KLClientDataPlanGetFromDB2();
+// Puts the header's values into the writable session row and keeps it: its blocks, null when the row is
+// missing. Frees the row of an earlier first call; without record or key it only does that.
+BRUNOK_API const CChunkBuffer* KLClientDataPlanWriteToDB1(CPlanHeader* record, const CFK* key);
+// Writes the kept row with a copy of the blocks (null: the stored plan stays) and frees it; 1 when
+// written, 0 without a kept row.
+BRUNOK_API LONG KLClientDataPlanWriteToDB2(const CChunkBuffer* blocks);
+
+// The read pair: the blocks while the object lives.
+class StoredPlanRead {
+ public:
+  StoredPlanRead(CPlanHeader* record, const CFK* key) : blocks_(KLClientDataPlanGetFromDB1(record, key)) {}
+  ~StoredPlanRead() { KLClientDataPlanGetFromDB2(); }
+  StoredPlanRead(const StoredPlanRead&) = delete;
+  StoredPlanRead& operator=(const StoredPlanRead&) = delete;
+  const CChunkBuffer* Blocks() const { return blocks_; }
+
+ private:
+  const CChunkBuffer* blocks_;
+};
+
+// The write pair: Write ends it; an object that ends unwritten frees the row without writing.
+class StoredPlanWrite {
+ public:
+  StoredPlanWrite(CPlanHeader* record, const CFK* key) : open_(KLClientDataPlanWriteToDB1(record, key) != nullptr) {}
+  ~StoredPlanWrite() {
+    if (open_) KLClientDataPlanWriteToDB1(nullptr, nullptr);
+  }
+  StoredPlanWrite(const StoredPlanWrite&) = delete;
+  StoredPlanWrite& operator=(const StoredPlanWrite&) = delete;
+  bool IsOpen() const { return open_; }
+  LONG Write(const CChunkBuffer* blocks) {
+    if (!open_) return 0;
+    open_ = false;
+    return KLClientDataPlanWriteToDB2(blocks);
+  }
+
+ private:
+  bool open_;
+};
+
+// Into a buffer of 256 characters, cut to 255 and the terminator: the buffer, an empty text (nothing
+// written) without buffer or argument, the buffer emptied when nothing is found. The client's label
+// (C, E, d) or the plan name of a catering-group session (F, H); the label of the header's names; the
+// session's date and title.
+BRUNOK_API char* KLGetKundeName(const CFK* key, char* buffer);
+BRUNOK_API char* KLGetKundeNameDE(const CPlanHeader* record, char* buffer);
+BRUNOK_API char* KLGetKundeDate(const CFK* key, char* buffer);
+BRUNOK_API char* KLGetKundeDesc(const CFK* key, char* buffer);
+// The energy (field 19) and the value (field 18, 16 bits) of an analysis into the session row; nothing
+// for client numbers longer than 8 characters.
+BRUNOK_API void KLWriteEnergyInKUNDE_DB(const CFK* key, double energy, LONG value);
+
+// One ingredient of a recipe: its key and amount in grams.
+struct IngredientAmountEntry {
+  CFK m_key{nullptr, 'b'};
+  double m_amount = 0;
+};
+// Appends the recipe's ingredients (IngredientAmountEntry) to the list, a new one when null, and gives
+// the recipe's name, portion size per person and persons when asked; the list.
+BRUNOK_API CPointerArray* BrunokIngredientList(const CFK* key, CPointerArray* list, char* name, double* portion,
+                                               SHORT* persons);
+// Deletes the entries and the list; 0.
+BRUNOK_API LONG BrunokIngredientRemoveList(CPointerArray* list);
+
