@@ -15,14 +15,6 @@
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
-namespace {
-
-// Stored plans get their totals from the plan code, which fills the plan's entry; without it there is
-// nothing to build.
-BOOL PlanTotals(const CFK&, PlanItemList*) { return 0; }
-
-}  // namespace
-
 void ShowNutrientNotice(const CString& text) { win::ShowMessageBox(0, text, kBrunokModule, MB_OK); }
 
 void CFSFDNutrientCache::FillEntry(CLmCacheRec& writer, const CFK& key, const CString& name, const NutrientVector& sum,
@@ -135,7 +127,7 @@ BOOL CFSFDNutrientCache::ConsumptionTotals(CKundeRec& client, CVerzehrRec& rows,
   return WriteEntry(*entry_cursor_, found);
 }
 
-BOOL CFSFDNutrientCache::BuildEntry(const CFK& key, PlanItemList* plan_items) {
+BOOL CFSFDNutrientCache::BuildEntry(const CFK& key, PlanSummary* plan_summary) {
   if (!value_count_) return 0;
   CBlsExtSRec names;
   CBlsExtIRec values;
@@ -168,7 +160,7 @@ BOOL CFSFDNutrientCache::BuildEntry(const CFK& key, PlanItemList* plan_items) {
     }
     case 'E':
     case 'H':
-      return PlanTotals(key, plan_items);
+      return SumPlanIntoCache(key, recipes, ingredients, names, values, plan_summary);
     case 'R':
       return recipe(true);
     case 'X':

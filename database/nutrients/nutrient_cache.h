@@ -33,7 +33,7 @@ class CRezRezRec;
 class CRezZutRec;
 class CVerzehrRec;
 struct FoodstuffNutrients;
-struct PlanItemList;
+struct PlanSummary;
 struct SearchSpace;
 
 // The nutrient vector of a cache entry: one value per code of the code table, then GP.
@@ -78,7 +78,7 @@ class CFSFDNutrientCache {
 
   // Computes a missing or dirty entry from its sources by the key's type; 0 when the entry is clean or
   // nothing could be built.
-  BOOL BuildEntry(const CFK& key, PlanItemList* plan_items);
+  BOOL BuildEntry(const CFK& key, PlanSummary* plan_summary);
   // The entry of the own food the name cursor stands on, from its value rows; 1 without writing when it
   // has none.
   BOOL BuildExtensionEntry(CBlsExtSRec& names, CBlsExtIRec& values);
@@ -90,6 +90,11 @@ class CFSFDNutrientCache {
   // given), written as the owner's entry.
   BOOL ConsumptionTotals(CKundeRec& client, CVerzehrRec& consumption, CRezRezRec& recipes, CRezZutRec& ingredients,
                          CBlsExtSRec& names, CBlsExtIRec& values, const char* session);
+  // The mixture of a stored plan's summary, each component weighted by its share of the total amount,
+  // written as the plan's entry with the union of the components' flags; each amount entry receives its
+  // component's flags. 1 without writing when the summary holds no amount; else the write's result.
+  BOOL SumPlanIntoCache(const CFK& plan_key, CRezRezRec& recipes, CRezZutRec& ingredients, CBlsExtSRec& names,
+                        CBlsExtIRec& values, PlanSummary* summary);
 
   // ---- Reads ----
   // Fills the record with the codes of the list of the mask, their values, names, reference amount and

@@ -12,6 +12,7 @@
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"
 #include "nutrients/nutrient_cache.h"
+#include "plans/plan_summary.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"
@@ -179,21 +180,33 @@ BRUNOK_API void KLFoodstuffReleaseNutList(FoodstuffNutrients* record, LONG count
 
 namespace {
 
-// A stored plan's items come from the plan code, which prepares the record for them; without it a plan
-// is read for one person.
-BOOL PreparePlanRecord(const char*, FoodstuffNutrients* record, LONG) {
-  const char type = record->m_key.GetTypeChar();
-  if (type == 'E' || type == 'H') record->m_persons = 1;
-  return 0;
-}
+// The summary of a stored plan lives for one request: prepared before the read, its lines handed to
+// the caller's list after it, freed on every way out.
+class PlanSummaryScope {
+ public:
+  PlanSummaryScope(FoodstuffNutrients* record, LONG merge) : record_(record) { PreparePlanNutrients(0, record, merge); }
+  ~PlanSummaryScope() { FreePlanSummary(record_); }
+  PlanSummaryScope(const PlanSummaryScope&) = delete;
+  PlanSummaryScope& operator=(const PlanSummaryScope&) = delete;
+  void CopyLines(CPointerArray* list) const {
+    if (list) CopyPlanLines(list, record_);
+  }
 
-LONG ReadWithBox(const char* export_name, const char* plan_text, FoodstuffNutrients* record, DWORD mask,
-                 LONG plan_flag) {
+ private:
+  FoodstuffNutrients* record_;
+};
+
+LONG ReadWithBox(const char* export_name, FoodstuffNutrients* record, DWORD mask, LONG merge, CPointerArray* lines) {
   try {
     if (!record) return 0;
-    PreparePlanRecord(plan_text, record, plan_flag);
-    NutrientCacheOpening cache;
-    return cache->ReadNutrients(record, mask);
+    const PlanSummaryScope summary(record, merge);
+    LONG read = 0;
+    {
+      NutrientCacheOpening cache;
+      read = cache->ReadNutrients(record, mask);
+    }
+    summary.CopyLines(lines);
+    return read;
   } catch (const std::exception& error) {
     win::ShowMessageBox(0, (CString("Fehler bei Brunok::") + export_name).c_str(), kBrunokModule, MB_OK);
     win::ReportExportFailure(kBrunokModule, export_name, &error);
@@ -203,15 +216,14 @@ LONG ReadWithBox(const char* export_name, const char* plan_text, FoodstuffNutrie
 
 }  // namespace
 
-BRUNOK_API LONG KLFoodstuffGetNutrients(const char* plan_text, FoodstuffNutrients* record, CPointerArray*,
-                                        LONG plan_flag) {
+BRUNOK_API LONG KLFoodstuffGetNutrients(const char*, FoodstuffNutrients* record, CPointerArray* items, LONG plan_flag) {
   return win::GuardExport(kBrunokModule, __func__, LONG{-1},
-                          [&] { return ReadWithBox("KLFoodstuffGetNutrients", plan_text, record, 1, plan_flag); });
+                          [&] { return ReadWithBox("KLFoodstuffGetNutrients", record, 1, plan_flag, items); });
 }
 
-BRUNOK_API LONG KLFoodstuffGetNutrientList(const char* plan_text, FoodstuffNutrients* record, DWORD mask) {
+BRUNOK_API LONG KLFoodstuffGetNutrientList(const char*, FoodstuffNutrients* record, DWORD mask) {
   return win::GuardExport(kBrunokModule, __func__, LONG{-1},
-                          [&] { return ReadWithBox("KLFoodstuffGetNutrientList", plan_text, record, mask, 1); });
+                          [&] { return ReadWithBox("KLFoodstuffGetNutrientList", record, mask, 1, nullptr); });
 }
 
 BRUNOK_API CPointerArray* KLFoodstuffNutrientListForRecipe(const CFK* key, double amount, double* reference,

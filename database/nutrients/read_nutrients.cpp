@@ -8,6 +8,7 @@
 #include "nutrients/food_keys.h"
 #include "nutrients/nutrient_cache.h"
 #include "nutrients/nutrient_record.h"
+#include "recipes/amount_ranges.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -31,8 +32,12 @@ bool IsEnergyInOtherUnit(const char* code) { return std::strcmp(code, "GGJJ") ==
 
 LONG Limited(LONG value) { return std::clamp<LONG>(value, 1, 999); }
 
-// The stored plans say how many days their recommendations cover; without a plan read, one.
-LONG RecommendationDaysOfCurrentPlan() { return 1; }
+// The stored plans say how many days their recommendations cover: the most a headline of the plan last
+// summed gives, one without.
+LONG RecommendationDaysOfCurrentPlan() {
+  const SHORT days = PlanHeadlineLevel();
+  return days > 0 ? days : 1;
+}
 
 CString HeadingText(const CFK& key) {
   CBlsUetrRec headings;
@@ -100,7 +105,7 @@ LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
   } else {
     EntryState state = LookUpEntry(key);
     record->m_computed = state == EntryState::clean ? 0 : 1;
-    if (state != EntryState::clean && BuildEntry(key, record->m_plan_items)) state = LookUpEntry(key);
+    if (state != EntryState::clean && BuildEntry(key, record->m_plan_summary)) state = LookUpEntry(key);
     if (state != EntryState::clean) return 0;
   }
 

@@ -92,7 +92,7 @@ struct FoodstuffNutrientEntry {
 };
 static_assert(sizeof(FoodstuffNutrientEntry) == 16);
 
-struct PlanItemList;
+struct PlanSummary;
 
 // The nutrients of one food as the displays, forms and the plan module receive them; owned by the caller,
 // its entry array by the library's record calls below.
@@ -112,7 +112,7 @@ struct FoodstuffNutrients {
   LONG m_client_value = 0;
   CString m_first_change_text;
   CString m_second_change_text;
-  PlanItemList* m_plan_items = nullptr;  // stored plans only
+  PlanSummary* m_plan_summary = nullptr;  // stored plans (E, H) only, for the time of one request
 };
 
 // One line of a recipe's nutrient list: the nutrient's sort number, its value for the amount with unit,
@@ -1561,3 +1561,25 @@ BRUNOK_API CPointerArray* BrunokIngredientList(const CFK* key, CPointerArray* li
 // Deletes the entries and the list; 0.
 BRUNOK_API LONG BrunokIngredientRemoveList(CPointerArray* list);
 
+// ---- Stored plans as foodstuffs ----
+// A key of type E (a client session's plan) or H (a catering group's) asked for with
+// KLFoodstuffGetNutrients or KLFoodstuffGetNutrientList has the nutrients of the plan's mixture. When
+// its cache entry is missing or dirty the request reads the plan into a summary; the line list of
+// KLFoodstuffGetNutrients then receives one PlanLine per item and headline (ask with the merge flag 0),
+// each with its component's allergen flags, a headline's the union of the items below it.
+
+struct PlanLine {
+  // The flags from their eight words, selector bits and texts rebuilt.
+  PlanLine(const CFK& key, LONG headline, const CString& text, const DWORD* flag_words)
+      : m_key(key), m_headline(headline), m_text(text) {
+    for (int i = 0; i < 4; ++i) {
+      m_flags.m_contains[i] = flag_words ? flag_words[i] : 0;
+      m_flags.m_traces[i] = flag_words ? flag_words[4 + i] : 0;
+    }
+    m_flags.UpdateTexts();
+  }
+  CFK m_key;  // an empty key of type b for a headline
+  CAlFlags m_flags;
+  LONG m_headline = 0;  // 1 for a headline
+  CString m_text;
+};
