@@ -7,6 +7,51 @@
 #include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+// Holds the boxes with one OK button until the unit ends; every other box and dialog goes to the sink
+// that was installed before.
+class HeldBoxes : public win::InteractionSink {
+ public:
+  HeldBoxes() : previous_(win::SetInteractionSink(this)) {}
+  ~HeldBoxes() override { Release(); }
+  HeldBoxes(const HeldBoxes&) = delete;
+  HeldBoxes& operator=(const HeldBoxes&) = delete;
+
+  int MessageBox(const win::MessageBoxRequest& request) override {
+    if ((request.style & MB_TYPEMASK) == MB_OK) {
+      held_.push_back(request);
+      return IDOK;
+    }
+    return Passed([&] { return win::Interaction().MessageBox(request); });
+  }
+  int ModalDialog(const win::DialogRequest& request) override {
+    return Passed([&] { return win::Interaction().ModalDialog(request); });
+  }
+
+  // Puts the previous sink back and shows the held boxes there, in the order raised.
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    win::SetInteractionSink(previous_);
+    std::vector<win::MessageBoxRequest> boxes;
+    boxes.swap(held_);
+    for (const win::MessageBoxRequest& box : boxes) win::Interaction().MessageBox(box);
+  }
+
+ private:
+  template <typename Ask>
+  int Passed(Ask ask) {
+    win::SetInteractionSink(previous_);
+    const int answer = ask();
+    win::SetInteractionSink(this);
+    return answer;
+  }
+
+  win::InteractionSink* previous_;
+  std::vector<win::MessageBoxRequest> held_;
+  bool released_ = false;
+};
 
 namespace {
 
@@ -40,6 +85,7 @@ CWriteUnit::CWriteUnit(std::initializer_list<LONG> table_ids) : table_ids_(table
   if (!CBDEDatabase::Instance().Check(dbengine::UnitOfWork::Begin(paths, unit_))) return;
   open_ = true;
   ActiveUnit() = this;
+  held_boxes_ = std::make_unique<HeldBoxes>();
 }
 
 CWriteUnit::~CWriteUnit() {
@@ -48,7 +94,13 @@ CWriteUnit::~CWriteUnit() {
     return;
   }
   if (ActiveUnit() == this) ActiveUnit() = nullptr;
-  // The engine's unit rolls back when it goes without commit.
+  End();
+}
+
+void CWriteUnit::End() {
+  unit_.reset();  // rolls back what was not committed
+  if (held_boxes_) held_boxes_->Release();
+  held_boxes_.reset();
 }
 
 BOOL CWriteUnit::Commit() {
@@ -56,6 +108,7 @@ BOOL CWriteUnit::Commit() {
   open_ = false;
   if (outer_) return 1;
   ActiveUnit() = nullptr;
-  if (failed_) return 0;
-  return CBDEDatabase::Instance().Check(unit_->Commit());
+  const BOOL committed = !failed_ && CBDEDatabase::Instance().Check(unit_->Commit());
+  End();
+  return committed;
 }

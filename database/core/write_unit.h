@@ -3,7 +3,8 @@
 // table ids the operation writes. Record objects opened while it is open read and write through it; it
 // commits only when asked, so a failure anywhere (or an early return) changes nothing. A unit begun
 // inside another whose tables cover its own joins it: the outer one commits, and a failed inner one
-// makes the outer one fail too.
+// makes the outer one fail too. Boxes that only inform, raised while the outermost unit is open, are shown
+// once it has ended, so that no table stays locked while the user reads them; questions are asked at once.
 
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace dbengine {
 class UnitOfWork;
 }
+class HeldBoxes;
 
 class CWriteUnit {
  public:
@@ -28,7 +30,11 @@ class CWriteUnit {
   BOOL Commit();
 
  private:
+  // Ends the engine's unit (rolled back unless committed) and shows the boxes held meanwhile.
+  void End();
+
   std::unique_ptr<dbengine::UnitOfWork> unit_;
+  std::unique_ptr<HeldBoxes> held_boxes_;
   std::vector<LONG> table_ids_;
   CWriteUnit* outer_ = nullptr;  // the unit joined, null for an own one
   bool open_ = false;
