@@ -185,6 +185,11 @@ CString CFK::GetKeyText() const {
   return CString();
 }
 
+CString CFK::GetText() const {
+  if (m_type == 'C' || m_type == 'F') return GetKeyText() + " " + Characters(11, 4);
+  return GetKeyText();
+}
+
 CString CFK::GetDisplayText() const {
   if (m_type == 'c') return CString();
   if (m_type == 'd' || m_type == 'h') return GetIdentTrimmed();

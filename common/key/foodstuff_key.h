@@ -29,7 +29,8 @@ class CFK {
 
   LONG GetType() const { return m_type; }
   char GetTypeChar() const { return static_cast<char>(m_type); }
-  const char* GetText() const { return m_text; }
+  // The key text as stored, all 16 bytes.
+  const char* RawText() const { return m_text; }
 
   CString GetProvider() const;
   CString GetArt() const;
@@ -48,6 +49,8 @@ class CFK {
   CString GetIdentText() const;
   // The text form carried by messages and lists, parts separated by one blank.
   CString GetKeyText() const;
+  // GetKeyText, for clients and menu plans (C, F) with a blank and the session part.
+  CString GetText() const;
   // The display text kept in the settings; with the session number for clients and menu plans.
   CString GetDisplayText() const;
   CString GetDisplayTextWithIdent() const;

@@ -31,7 +31,7 @@ void CFoodLine::Set(const CFK& key, LONG number, LONG flag) {
 }
 
 CString StoredKeyText(const CFK& key, LONG generation) {
-  const char* text = key.GetText();
+  const char* text = key.RawText();
   if (generation != 1) return CString(text, static_cast<int>(strnlen(text, kWholeKeyLength)));
   const char* blank = std::strrchr(text, ' ');
   CString ident(blank ? blank + 1 : text + 3);

@@ -265,8 +265,8 @@ int CVelmoMain::CollectAllFoodRows(CPointerArray* rows) {
   if (count > 0 && rows) {
     void** data = rows->GetData();
     std::stable_sort(data + first_new, data + first_new + count, [](void* a, void* b) {
-      return std::memcmp(static_cast<CPlanFoodItem*>(a)->m_key.GetText(),
-                         static_cast<CPlanFoodItem*>(b)->m_key.GetText(), CFK::kTextSize) < 0;
+      return std::memcmp(static_cast<CPlanFoodItem*>(a)->m_key.RawText(),
+                         static_cast<CPlanFoodItem*>(b)->m_key.RawText(), CFK::kTextSize) < 0;
     });
   }
   return count;

@@ -132,6 +132,28 @@ TEST(FoodstuffKey, PartsOfEveryTypeLetterReadBackAndShowAsText) {
   }
 }
 
+// The text form of progress lines: the key text, with the session part for clients and menu plans only.
+TEST(FoodstuffKey, TextAddsTheSessionPartOfClientsAndMenuPlansOnly) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'C', "A0", "12345", "0001", "C A0 12345 0001"},  {'C', "A0", "12345", nullptr, "C A0 12345 "},
+      {'F', "A0", "99", "0004", "F A0 99 0004"},        {'D', "A0", "123456789", "0002", "D A0 12345678 0002"},
+      {'R', "A0", "M0000012", nullptr, "R A0 M000001"}, {'h', nullptr, "H1", nullptr, ""},
+      {'d', nullptr, "4711", nullptr, "4711"},
+  };
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    EXPECT_EQ(c.text, key.GetText().str()) << c.type << " " << c.ident;
+  }
+}
+
 struct TextCase {
   const char* text;
   char type;

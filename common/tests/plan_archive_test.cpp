@@ -185,7 +185,7 @@ TEST_F(PlanArchive, OldCodesBecomeKeysByTheDataGeneration) {
     CPlanNode* node = plan->GetFirst();
     for (const char* key : c.keys) {
       ASSERT_TRUE(Food(node));
-      EXPECT_EQ(key, std::string(Food(node)->m_key.GetText()));
+      EXPECT_EQ(key, std::string(Food(node)->m_key.RawText()));
       node = node->GetNext();
     }
   }

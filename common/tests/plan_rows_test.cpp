@@ -46,7 +46,7 @@ std::unique_ptr<CVelmoMain> Plan(const std::string& layout) {
 std::string Shown(CPlanNode* chain) {
   std::string out;
   for (CPlanNode* node = chain ? chain->FirstSibling() : nullptr; node; node = node->GetNext()) {
-    if (auto* row = dynamic_cast<CPlanFoodItem*>(node)) out += row->m_key.GetText()[14];
+    if (auto* row = dynamic_cast<CPlanFoodItem*>(node)) out += row->m_key.RawText()[14];
     if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
       out += headline->m_nLevel == 1 ? 'H' : 'h';
       if (headline->IsFolded()) out += "[" + Shown(headline->GetChildren()) + "]";
@@ -63,7 +63,7 @@ CPlanNode* Nth(CVelmoMain& plan, int index) {
 
 std::string Key14(CPlanNode* node) {
   auto* row = dynamic_cast<CPlanFoodItem*>(node);
-  return row ? std::string(1, row->m_key.GetText()[14]) : node ? "H" : "-";
+  return row ? std::string(1, row->m_key.RawText()[14]) : node ? "H" : "-";
 }
 
 class PlanRows : public testing::Test {
@@ -253,7 +253,7 @@ TEST_F(PlanRows, CountsAndCollectionsReachIntoFoldedHeadlines) {
   CPointerArray sorted;
   EXPECT_EQ(3, mixed->CollectAllFoodRows(&sorted));
   const char expected[] = {'A', 'Z', '\xC4'};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(expected[i], static_cast<CPlanFoodItem*>(sorted.GetAt(i))->m_key.GetText()[8]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(expected[i], static_cast<CPlanFoodItem*>(sorted.GetAt(i))->m_key.RawText()[8]);
 }
 
 TEST_F(PlanRows, AppendingToAnEmptyPlanLeavesNoCurrentItem) {
@@ -276,7 +276,7 @@ TEST_F(PlanRows, PlanKeysMarkTheirPlansCacheEntry) {
     key.SetParts(c.type, "A0", "12345678", "0001");
     EXPECT_EQ(1, MarkPlanDirty(key));
     ASSERT_EQ(1u, plan_test::DirtyKeys().size());
-    EXPECT_EQ(std::string(c.marked) + "0001", plan_test::DirtyKeys()[0].GetText());
+    EXPECT_EQ(std::string(c.marked) + "0001", plan_test::DirtyKeys()[0].RawText());
     EXPECT_EQ(c.marked[0], plan_test::DirtyKeys()[0].GetTypeChar());
   }
 }

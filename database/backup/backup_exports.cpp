@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // Whether the first key names one record or stands for all records of its part.
 bool HasNoIdent(const CFK& key) {
   const char type = key.GetTypeChar();
-  const char* text = key.GetText();
+  const char* text = key.RawText();
   switch (type) {
     case 0:
     case 'A':

@@ -464,11 +464,11 @@ BOOL CKLRestore::SerInAll() {
 
 void CKLRestore::MapKey(const CFK& old_key, const CFK& new_key) {
   if (old_key.GetTypeChar() != new_key.GetTypeChar()) return;
-  m_KeyMap[std::string(old_key.GetText())] = new_key;
+  m_KeyMap[std::string(old_key.RawText())] = new_key;
 }
 
 CFK CKLRestore::MapChangedFoodKey(const CFK& key) const {
-  const auto it = m_KeyMap.find(std::string(key.GetText()));
+  const auto it = m_KeyMap.find(std::string(key.RawText()));
   return it == m_KeyMap.end() ? key : it->second;
 }
 

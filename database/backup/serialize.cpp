@@ -378,7 +378,7 @@ BOOL CKLSerialize::SerOut(HWND owner, LONG mode, const std::vector<CFK>& keys, L
         if (mode == kModeKeys) {
           text += key.GetKeyText();
         } else if (key.GetKeyTail().GetLength() > 1) {
-          text += CString(key.GetText()[9]);
+          text += CString(key.RawText()[9]);
         }
         if (!Message(text, collecting_.GetPosition())) {
           ok = 0;
@@ -386,7 +386,7 @@ BOOL CKLSerialize::SerOut(HWND owner, LONG mode, const std::vector<CFK>& keys, L
         }
         ok = mode == kModeKeys
                  ? SerOutToWorklistUniversal(owner, key)
-                 : SerOutToWorklistOneRG(key.GetProvider(), key.GetKeyTail().GetLength() > 1 ? key.GetText()[9] : ' ');
+                 : SerOutToWorklistOneRG(key.GetProvider(), key.GetKeyTail().GetLength() > 1 ? key.RawText()[9] : ' ');
         collecting_.CountDone(0);
         if (!ok) break;
       }

@@ -118,7 +118,7 @@ class CKeyWorklist {
   std::size_t Count() const { return list_.size(); }
 
  private:
-  static std::string TextOf(const CFK& key) { return std::string(key.GetText(), 15); }
+  static std::string TextOf(const CFK& key) { return std::string(key.RawText(), 15); }
   std::list<CFK> list_;
   std::unordered_map<std::string, std::list<CFK>::iterator> index_;
 };

@@ -12,11 +12,7 @@ LONG Percent(LONG position, LONG total) {
 }
 
 // Clients and menu plans show their session part too.
-CString TextOf(const CFK* key) {
-  if (!key) return CString();
-  const char type = key->GetTypeChar();
-  return type == 'C' || type == 'F' ? key->GetDisplayTextWithIdent() : key->GetKeyText();
-}
+CString TextOf(const CFK* key) { return key ? key->GetText() : CString(); }
 
 }  // namespace
 

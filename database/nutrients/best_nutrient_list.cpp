@@ -105,7 +105,7 @@ BestNutrientList::~BestNutrientList() { Close(); }
 LONG BestNutrientList::Start(const CFK* key) {
   if (!key) {
     session_key_ = EmptyKey();
-  } else if (IsFilled(key->GetText()[0]) && IsFilled(key->GetText()[1])) {
+  } else if (IsFilled(key->RawText()[0]) && IsFilled(key->RawText()[1])) {
     session_key_ = *key;
   } else {
     session_key_.SetFromText(key->GetVersionedIdent(), 'd');
@@ -173,7 +173,7 @@ void BestNutrientList::ReadConsumption() {
     if (entry && entry->amount != 0) consumed_foods_.push_back({entry->key, entry->amount});
   }
   std::stable_sort(consumed_foods_.begin(), consumed_foods_.end(), [](const ConsumedFood& a, const ConsumedFood& b) {
-    return CompareTexts(a.key.GetText(), b.key.GetText()) < 0;
+    return CompareTexts(a.key.RawText(), b.key.RawText()) < 0;
   });
 }
 
@@ -219,15 +219,15 @@ void BestNutrientList::SortResults(int value_index) {
                      const double va = a->m_value_count > value_index ? a->m_values[value_index] : 0.0;
                      const double vb = b->m_value_count > value_index ? b->m_values[value_index] : 0.0;
                      if (va != vb) return va > vb;
-                     return CompareTexts(a->m_key.GetText(), b->m_key.GetText()) < 0;
+                     return CompareTexts(a->m_key.RawText(), b->m_key.RawText()) < 0;
                    });
 }
 
 const BestNutrientList::ConsumedFood* BestNutrientList::FindConsumed(const CFK& key) const {
   const auto found = std::lower_bound(
       consumed_foods_.begin(), consumed_foods_.end(), key,
-      [](const ConsumedFood& food, const CFK& k) { return CompareTexts(food.key.GetText(), k.GetText()) < 0; });
-  if (found == consumed_foods_.end() || CompareTexts(found->key.GetText(), key.GetText()) != 0) return nullptr;
+      [](const ConsumedFood& food, const CFK& k) { return CompareTexts(food.key.RawText(), k.RawText()) < 0; });
+  if (found == consumed_foods_.end() || CompareTexts(found->key.RawText(), key.RawText()) != 0) return nullptr;
   return &*found;
 }
 

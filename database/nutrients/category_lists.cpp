@@ -23,7 +23,7 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 class ListBuilder {
  public:
   ListBuilder(const CFK& key, CategoryListRequest& request) : key_(key), request_(request) {
-    const char* text = key.GetText();
+    const char* text = key.RawText();
     const std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < sizeof(at_) && i < length; ++i) at_[i] = text[i];
     if (length > 10) ident_ = text + 10;
@@ -40,11 +40,11 @@ class ListBuilder {
     switch (key_.GetTypeChar()) {
       case 'C':
         if (!key_.GetVersionedIdent().IsEmpty())
-          return Refuse(CString("Klientenlisten erstellen, Fehler ") + key_.GetText());
+          return Refuse(CString("Klientenlisten erstellen, Fehler ") + key_.RawText());
         return ClientLevel();
       case 'F':
         if (!key_.GetVersionedIdent().IsEmpty())
-          return Refuse(CString("Planliste erstellen, Fehler ") + key_.GetText());
+          return Refuse(CString("Planliste erstellen, Fehler ") + key_.RawText());
         return PlanLevel();
       case 'D':
         return Refuse("NEW_ConsumptionCode");
@@ -72,7 +72,7 @@ class ListBuilder {
   bool IsSourceOpen() const {
     if (IsOpenPosition(at_[0])) return true;
     if (key_.GetTypeChar() != 'b') return false;
-    for (const char* c = key_.GetText() + 1; *c; ++c)
+    for (const char* c = key_.RawText() + 1; *c; ++c)
       if (*c != ' ') return false;
     return true;
   }
@@ -207,7 +207,7 @@ class ListBuilder {
       CFK key;
       const CString ident = foods.Kind + foods.Group + "     ";
       key.SetPartsChecked(foods.FKType.c_str(), foods.FKProvider.c_str(), ident.c_str(), "    ");
-      if (any && std::strcmp(key.GetText(), last.GetText()) == 0) continue;
+      if (any && std::strcmp(key.RawText(), last.RawText()) == 0) continue;
       Append(foods.FKType, foods.FKProvider, foods.Kind + foods.Group + "     ", foods.FoodName);
       last = key;
       any = true;

@@ -183,8 +183,8 @@ CString SpaceCaption(const CFK* key) {
     case 'S':
       return CString(T(5048623)) + key->GetKeyText();
     case 'g': {
-      const char* last = std::strrchr(key->GetText(), ' ');
-      return CString(T(5048623)) + (last ? last + 1 : key->GetText());
+      const char* last = std::strrchr(key->RawText(), ' ');
+      return CString(T(5048623)) + (last ? last + 1 : key->RawText());
     }
     default:
       return CString(T(5048626)) + key->GetKeyText();

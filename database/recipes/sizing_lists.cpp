@@ -37,7 +37,7 @@ int CompareSizes(void* a, void* b) {
 class FoodUse {
  public:
   bool IsUsed(const CFK& key) {
-    const auto [known, added] = used_.try_emplace(CString(key.GetText()), false);
+    const auto [known, added] = used_.try_emplace(CString(key.RawText()), false);
     if (added) {
       const KeyParts parts = PartsOf(key);
       known->second = Holds(ingredients_, parts) || Holds(positions_, parts) || Holds(consumption_, parts);

@@ -51,7 +51,7 @@ class OwnerFilter {
     if (keys_) keys_->ShellSort(CompareKeyTexts);
   }
   bool Listed(const CFK& owner) const {
-    return !keys_ || keys_->BinarySearch(CompareKeyTexts, const_cast<char*>(owner.GetText())) >= 0;
+    return !keys_ || keys_->BinarySearch(CompareKeyTexts, const_cast<char*>(owner.RawText())) >= 0;
   }
   bool ListedInOwnCategory(const CFK& owner) const {
     const CString provider = owner.GetProvider();
@@ -317,7 +317,7 @@ void NameNumbers(const std::map<std::string, CString>& changed_names, const Owne
   if (!OpenByFood(rows, NumberKind::name) || !names.IsOpen()) return;
   for (BOOL name = names.First(); name; name = names.Next()) {
     const CFK key = KeyOfRow(names.FKType, names.FKProvider, names.Art, names.Gruppe, names.Ident);
-    const auto change = changed_names.find(std::string(key.GetText(), CFK::kTextSize));
+    const auto change = changed_names.find(std::string(key.RawText(), CFK::kTextSize));
     if (change == changed_names.end() || change->second.Compare(names.AlternateName) != 0) continue;
     const KeyParts food{names.FKType, names.FKProvider, names.Art, names.Gruppe, names.Ident};
     if (!FillNumbers(
@@ -337,7 +337,7 @@ LONG TakeOverNames(HWND parent, LONG all_rows, CPointerArray* keys) {
   std::map<std::string, CString> changed_names;
   for (const PortionListEntry& entry : changes)
     if (!entry.m_name.IsEmpty())
-      changed_names.try_emplace(std::string(entry.m_key.GetText(), CFK::kTextSize), entry.m_name);
+      changed_names.try_emplace(std::string(entry.m_key.RawText(), CFK::kTextSize), entry.m_name);
   TakeOverProgress progress(parent, "Alte, eigene Lebensmittelbezeichnungen übernehmen"_ansi);
   StepResult result;
   NameNumbers<CVerzehrRec>(changed_names, filter, progress,

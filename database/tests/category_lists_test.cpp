@@ -70,12 +70,12 @@ TEST_F(CategoryListTest, TheSourceLevelListsTheSourcesThatHaveRows) {
   CFK blank;
   blank.SetFromText("", 'b');
   EXPECT_EQ("Lebensmittel (u. a. BLS);", List(blank));
-  EXPECT_EQ('B', Entry(0).key.GetText()[0]);
+  EXPECT_EQ('B', Entry(0).key.RawText()[0]);
   ASSERT_TRUE(AddShortRow('R', "0100001", "Zuckerteig", 0, true));
   ASSERT_TRUE(AddShortRow('X', "2000001", "Eiweisspulver", 0, true));
   EXPECT_EQ("Lebensmittel (u. a. BLS);BLS Erweiterung;Rezepte;", List(blank));
-  EXPECT_EQ('X', Entry(1).key.GetText()[0]);
-  EXPECT_EQ('R', Entry(2).key.GetText()[0]);
+  EXPECT_EQ('X', Entry(1).key.RawText()[0]);
+  EXPECT_EQ('R', Entry(2).key.RawText()[0]);
 }
 
 TEST_F(CategoryListTest, TheProviderLevelTestsForKindsUnlessOwnTablesAreRead) {
@@ -84,7 +84,7 @@ TEST_F(CategoryListTest, TheProviderLevelTestsForKindsUnlessOwnTablesAreRead) {
   AddProvider("R", "A0", "Rezepte");
   const CFK open = Key('B', "__", "       ");
   EXPECT_EQ("Kantine;Lebensmittel;", List(open, 1));
-  EXPECT_STREQ(Key('B', "K1", "       ").GetText(), Entry(0).key.GetText());
+  EXPECT_STREQ(Key('B', "K1", "       ").RawText(), Entry(0).key.RawText());
   // Without kinds no provider passes; the key's type then asks for the kinds, which are none.
   EXPECT_EQ("", List(open));
   AddKind("B", "LS", "B", "Backwaren");
@@ -99,7 +99,7 @@ TEST_F(CategoryListTest, ClientKeysListClientsAndRefuseANumberedKey) {
   const CFK numbered = Key('C', "A0", "00000001");
   EXPECT_EQ("", List(numbered));
   ASSERT_EQ(1u, boxes_.boxes().size());
-  EXPECT_STREQ((std::string("Klientenlisten erstellen, Fehler ") + numbered.GetText()).c_str(),
+  EXPECT_STREQ((std::string("Klientenlisten erstellen, Fehler ") + numbered.RawText()).c_str(),
                boxes_.boxes()[0].text.c_str());
 }
 
@@ -129,10 +129,10 @@ TEST_F(CategoryListTest, PlanKeysListThePlansOfTheProvidersGroups) {
   EXPECT_EQ("Plan 0001;Plan 0002;", List(Key('F', "A0", "")));
   CFK second;
   second.SetParts('F', "A0", "00000009", "0002");
-  EXPECT_STREQ(second.GetText(), Entry(1).key.GetText());
+  EXPECT_STREQ(second.RawText(), Entry(1).key.RawText());
   EXPECT_EQ("", List(second));
   ASSERT_EQ(1u, boxes_.boxes().size());
-  EXPECT_STREQ((std::string("Planliste erstellen, Fehler ") + second.GetText()).c_str(),
+  EXPECT_STREQ((std::string("Planliste erstellen, Fehler ") + second.RawText()).c_str(),
                boxes_.boxes()[0].text.c_str());
 }
 
@@ -149,9 +149,9 @@ TEST_F(CategoryListTest, KindsAndGroupsWithoutShownFoodsAreLeftOut) {
   ASSERT_TRUE(AddShortRow('B', "M101001", "Quark"));
   EXPECT_EQ("Backwaren;Milch;", List(Key('B', "LS", "       "))) << "Eier has no food rows";
   EXPECT_EQ(2, request_.mode);
-  EXPECT_STREQ(Key('B', "LS", "B      ").GetText(), Entry(0).key.GetText());
+  EXPECT_STREQ(Key('B', "LS", "B      ").RawText(), Entry(0).key.RawText());
   EXPECT_EQ("Mehl;", List(Key('B', "LS", "B      "))) << "Brot holds only an older version";
-  EXPECT_STREQ(Key('B', "LS", "B1     ").GetText(), Entry(0).key.GetText());
+  EXPECT_STREQ(Key('B', "LS", "B1     ").RawText(), Entry(0).key.RawText());
 }
 
 TEST_F(CategoryListTest, FoodLevelsListPassingFoodsWithIngredientRowsAndPictures) {
@@ -191,7 +191,7 @@ TEST_F(CategoryListTest, OwnTablesListOwnFoodKindsRecipeGroupsAndRecipes) {
     ASSERT_TRUE(food.Insert());
   }
   EXPECT_EQ("2000001;", List(Key('X', "B1", "       "), 1)) << "one run of a kind and group";
-  EXPECT_STREQ(Key('X', "B1", "20     ").GetText(), Entry(0).key.GetText());
+  EXPECT_STREQ(Key('X', "B1", "20     ").RawText(), Entry(0).key.RawText());
   EXPECT_EQ("", List(Key('B', "LS", "       "), 1));
 
   CRezGrpRec group(1);

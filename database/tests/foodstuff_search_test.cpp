@@ -73,7 +73,7 @@ struct Search {
     for (int i = 0; i < results.GetCount(); ++i) {
       auto* entry = static_cast<CKLFResultListEntry*>(results.GetAt(i));
       if (!entry) continue;
-      Hit hit{entry->m_key.GetText(), entry->m_name.c_str(), {}, entry->m_mark};
+      Hit hit{entry->m_key.RawText(), entry->m_name.c_str(), {}, entry->m_mark};
       for (LONG v = 0; v < entry->m_value_count; ++v) hit.values.push_back(entry->m_values[v]);
       hits.push_back(hit);
       Kulbra_Remove_RLE(entry);

@@ -25,7 +25,7 @@ class IngredientSearch : public search_test::SearchTest {};
 
 std::vector<std::string> KeysOf(CPointerArray& list) {
   std::vector<std::string> keys;
-  for (int i = 0; i < list.GetCount(); ++i) keys.push_back(static_cast<FoodAmountEntry*>(list.GetAt(i))->key.GetText());
+  for (int i = 0; i < list.GetCount(); ++i) keys.push_back(static_cast<FoodAmountEntry*>(list.GetAt(i))->key.RawText());
   return keys;
 }
 
@@ -75,7 +75,7 @@ TEST_F(IngredientSearch, RecipeIngredientsNeedACodeOfSevenCharacters) {
   CPointerArray list;
   const CFK recipe = Recipe(2, "0100005");
   KLGetREZ_ZUT(&recipe, &list);
-  EXPECT_EQ((std::vector<std::string>{Recipe(2, "0100001").GetText(), Recipe(2, "0100001").GetText()}), KeysOf(list));
+  EXPECT_EQ((std::vector<std::string>{Recipe(2, "0100001").RawText(), Recipe(2, "0100001").RawText()}), KeysOf(list));
   KLDeleteResultList(&list);
   CFK short_code;
   short_code.SetParts('R', "A0", "010000", "    ");

@@ -215,8 +215,8 @@ TEST_F(NutrientCache, FoodTableFoodsAreReadFromTheFoodTableByTheirKind) {
                         {FoodKey(2, "B101001"), 4, 10000}};
   for (const Case& c : kinds) {
     const Read read = ReadKey(c.key);
-    EXPECT_EQ(c.count, read.count) << c.key.GetText();
-    EXPECT_EQ(c.protein, read["ZE"]) << c.key.GetText();
+    EXPECT_EQ(c.count, read.count) << c.key.RawText();
+    EXPECT_EQ(c.protein, read["ZE"]) << c.key.RawText();
   }
   {
     CBlsUetrRec heading(1);
@@ -259,9 +259,9 @@ TEST_F(NutrientCache, AFoodTableLackingAFieldKeepsTheOthersInTheirPlaces) {
   SetList(kList, {"GJZB", "KMKD", "GMKO"});
   for (const CFK& key : {FoodKey(2, "K101001"), Recipe(2, "0100010")}) {
     const Read read = ReadKey(key);
-    EXPECT_EQ(5000, read["KMKD"]) << key.GetText();
-    EXPECT_EQ(7, read["GMKO"]) << key.GetText();
-    EXPECT_NEAR(1.7, read["GJZB"], 1e-9) << key.GetText() << ": from the protein, as the food table gives none";
+    EXPECT_EQ(5000, read["KMKD"]) << key.RawText();
+    EXPECT_EQ(7, read["GMKO"]) << key.RawText();
+    EXPECT_NEAR(1.7, read["GJZB"], 1e-9) << key.RawText() << ": from the protein, as the food table gives none";
   }
 }
 
@@ -405,7 +405,7 @@ TEST_P(NutrientCacheLayouts, ChangingAFoodMarksEverythingThatContainsIt) {
       const bool expected = std::find(c.dirty.begin(), c.dirty.end(), key) != c.dirty.end();
       const Entry entry = EntryOf(key);
       if (entry.found) {
-        EXPECT_EQ(expected ? 1 : 0, entry.dirty) << c.what << " " << key.GetText();
+        EXPECT_EQ(expected ? 1 : 0, entry.dirty) << c.what << " " << key.RawText();
       }
     }
     EXPECT_TRUE(EntryOf(r2).found) << c.what;
@@ -494,8 +494,8 @@ TEST_F(NutrientCache, TheShareListWeighsSharesByTheFoodsOwnEnergyWhereverItStand
   };
   for (const Case& c : {Case{FoodKey(2, "B101001"), 17000}, Case{Recipe(2, "0100003"), 8500}}) {
     const Read read = ReadKey(c.key, kShares);
-    EXPECT_NEAR(c.weighed, read["PBE"], 1e-6) << c.key.GetText() << ": GJZB is not in the list";
-    EXPECT_EQ(0, read["FXS"]) << c.key.GetText();
+    EXPECT_NEAR(c.weighed, read["PBE"], 1e-6) << c.key.RawText() << ": GJZB is not in the list";
+    EXPECT_EQ(0, read["FXS"]) << c.key.RawText();
   }
 }
 

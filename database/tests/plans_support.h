@@ -62,7 +62,7 @@ inline std::vector<std::string> Shape(const CVelmoMain& plan) {
     if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node))
       shape.push_back("#" + headline->m_strTitle.str());
     else if (auto* item = dynamic_cast<CPlanFoodItem*>(node))
-      shape.push_back(std::string(item->m_key.GetText() + 8) + ":" + std::to_string(int(item->m_dAmount)));
+      shape.push_back(std::string(item->m_key.RawText() + 8) + ":" + std::to_string(int(item->m_dAmount)));
   }
   return shape;
 }

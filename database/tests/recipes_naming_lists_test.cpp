@@ -163,7 +163,7 @@ TEST_F(NamingLists, TheUseTestNamesTheUserOfAnotherKind) {
     CFK owner = c.owner ? *c.owner : CFK();
     EXPECT_EQ(c.in_use, KLFSTestIsBezLInUse(&c.key, c.number, c.owner ? &owner : nullptr)) << c.what;
     if (c.owner) {
-      EXPECT_EQ(std::string(c.owner_after.GetText()), std::string(owner.GetText())) << c.what;
+      EXPECT_EQ(std::string(c.owner_after.RawText()), std::string(owner.RawText())) << c.what;
     }
   }
   EXPECT_EQ(0, KLFSTestIsBezLInUse(nullptr, 1, nullptr));

@@ -151,7 +151,7 @@ TEST_P(SearchEntry, NamesComeByKeyTypeAndOtherTypesChangeNothing) {
   for (const Case& c : cases) {
     CString name = "unveraendert";
     GetFoodstuffName(&name, &c.key);
-    EXPECT_EQ(CString(c.name), name) << c.key.GetText();
+    EXPECT_EQ(CString(c.name), name) << c.key.RawText();
   }
   GetFoodstuffName(nullptr, &compact);
 }

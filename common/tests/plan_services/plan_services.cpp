@@ -65,7 +65,7 @@ BRUNOK_API void KLFoodstuffReleaseNutList(FoodstuffNutrients* record, LONG count
 
 BRUNOK_API LONG KLFoodstuffGetNutrientList(const char*, FoodstuffNutrients* record, DWORD) {
   ++Fake().reads;
-  const std::string key(record->m_key.GetText(), strnlen(record->m_key.GetText(), 15));
+  const std::string key(record->m_key.RawText(), strnlen(record->m_key.RawText(), 15));
   for (const plan_test::Food& food : Fake().foods) {
     if (food.key_text != key) continue;
     record->m_name = food.name.c_str();
