@@ -1583,3 +1583,26 @@ struct PlanLine {
   LONG m_headline = 0;  // 1 for a headline
   CString m_text;
 };
+
+// ---- Recipes: amount recalculation, ingredient editing and insertion ----
+// Each change runs as one unit of work: a failure leaves recipe, ingredients, search entry and nutrient
+// cache as they were and answers its code; out values and amount arrays are written only when it is kept.
+
+// Pre-tests of the three amount changes: 0 when the change may be made, else a negative code that
+// BrunokMakeRecipeErrorString words; 0 without a key.
+BRUNOK_API LONG BrunokPreTestNeueAnzahlPersonen(const CFK* recipe, int persons, int count);
+BRUNOK_API LONG BrunokPreTestNeueAnzahlPersGmF(const CFK* recipe, int persons, int count);
+BRUNOK_API LONG BrunokPreTestNeueGesamtMenge(const CFK* recipe, int count, double total);
+BRUNOK_API LONG BrunokPreTestNeueMenge(const CFK* recipe, int count, double portion);
+// New persons: with a count and an amount array every ingredient is scaled with the persons (separators
+// keep theirs) and the total follows; else total and ingredients stay and the portion follows. New total or
+// portion: every ingredient and the other amount scaled in proportion. 0, 1 (the cache mark failed), 215
+// (a write failed); -1 without a key, for persons outside 1 to 32000, for a total or portion not above 0,
+// and for a recipe without persons where the change needs them.
+BRUNOK_API LONG BrunokNeueAnzahlPersonen(const CFK* recipe, int persons, int count, double* amounts,
+                                         double* out_portion, double* out_total);
+BRUNOK_API LONG BrunokNeueGesamtMenge(const CFK* recipe, int count, double* amounts, double total, double* out_portion);
+BRUNOK_API LONG BrunokNeueMenge(const CFK* recipe, int count, double* amounts, double portion, double* out_total);
+// Sets the text of a pre-test's code (others leave it) and answers its characters; null without a text.
+BRUNOK_API const char* BrunokMakeRecipeErrorString(int code, CString* text);
+
