@@ -1606,3 +1606,21 @@ BRUNOK_API LONG BrunokNeueMenge(const CFK* recipe, int count, double* amounts, d
 // Sets the text of a pre-test's code (others leave it) and answers its characters; null without a text.
 BRUNOK_API const char* BrunokMakeRecipeErrorString(int code, CString* text);
 
+// Ingredient editing. Moves report 0-based indexes (position - 1); direction 0 moves towards position 1,
+// any other towards the end, by the number of places (below 1: to the end). 0, 201 (no cursor), 212 (a
+// position not written), 216 (the ingredient is not in the recipe: the indexes stay); -1 for a null key.
+BRUNOK_API LONG BrunokVerschieben(const CFK* recipe, const CFK* ingredient, int* out_old_index, int* out_new_index,
+                                  int direction, int places);
+// The measure and the shown name of an ingredient: 0 (also for one the recipe lacks), 201, 206, 215.
+BRUNOK_API LONG BrunokNeueSVLNummer(const CFK* recipe, const CFK* ingredient, int number);
+BRUNOK_API LONG BrunokNeueBezNummer(const CFK* recipe, const CFK* ingredient, int number);
+// A new amount of one ingredient moves the recipe's total by the difference; 0, 1, 200, 201, 206, 214, 215.
+BRUNOK_API LONG BrunokNeueMengeZutat(const CFK* recipe, const CFK* ingredient, double amount, double* out_portion,
+                                     double* out_total);
+// The total as the sum of all ingredients (separators too); 0, 1, 200, 207, 214.
+BRUNOK_API LONG BrunokMengeNachRechnen(const CFK* recipe, double* out_portion, double* out_total);
+// Deletes the listed ingredients (CFK*; keys the recipe lacks are passed over), renumbers the rest and
+// lowers total and stored count by what was deleted; 0, 1, 200, 201, 206, 213, 214 or the search-table
+// codes 20, 21, 30, 31; -1 for a null key or list.
+BRUNOK_API LONG BrunokDeleteZutat(const CFK* recipe, const CPointerArray* keys, double* out_portion, double* out_total);
+
