@@ -1624,3 +1624,30 @@ BRUNOK_API LONG BrunokMengeNachRechnen(const CFK* recipe, double* out_portion, d
 // codes 20, 21, 30, 31; -1 for a null key or list.
 BRUNOK_API LONG BrunokDeleteZutat(const CFK* recipe, const CPointerArray* keys, double* out_portion, double* out_total);
 
+// The detail of a foodstuff to insert: the caller's serving-list, third and name numbers are read.
+struct IngredientInsertDetail {
+  CFK Key{nullptr, 'b'};
+  double Amount = 0;
+  LONG Mark = 0;
+  LONG SvlNumber = 0;
+  LONG Third = 0;
+  LONG BezNumber = 0;
+};
+
+// One foodstuff to insert; the new ingredients follow each other by ascending order number.
+struct IngredientInsertItem {
+  CFK Key;
+  LONG OrderNumber = 0;
+  BYTE Flag = 0;
+  IngredientInsertDetail* Detail = nullptr;
+};
+
+// Inserts the items (IngredientInsertItem*) after the ingredient the position key names: first when it
+// names none, last when the recipe lacks it. Each gets one portion of its food (own separators "49" 0.1 g).
+// Recipes nested more than ten levels deep are left out with a notice. 0; 1, 20, 203 (nothing to insert),
+// 205, 207, 212 (the position key twice), 220 (all present), 2000, or the search-table codes. The key of a
+// foodstuff the recipe held goes to out_present (also for 220), the last inserted to out_inserted. 0 and
+// nothing done when an argument but the first and the last is null.
+BRUNOK_API LONG BrunokEinigeZutatenEinfuegen(HWND owner, const CFK* recipe, const CFK* position,
+                                             const CPointerArray* items, CFK* out_present, CFK* out_inserted,
+                                             int ignore_changed_portion);
