@@ -132,22 +132,24 @@ TEST(FoodstuffKey, PartsOfEveryTypeLetterReadBackAndShowAsText) {
   }
 }
 
+// A key from its parts and one of its texts.
+struct KeyTextCase {
+  char type;
+  const char* provider;
+  const char* ident;
+  const char* session;
+  const char* text;
+};
+
 // The text form of progress lines: the key text, with the session part for clients and menu plans only.
 TEST(FoodstuffKey, TextAddsTheSessionPartOfClientsAndMenuPlansOnly) {
-  struct Case {
-    char type;
-    const char* provider;
-    const char* ident;
-    const char* session;
-    const char* text;
-  };
-  const Case cases[] = {
+  const KeyTextCase cases[] = {
       {'C', "A0", "12345", "0001", "C A0 12345 0001"},  {'C', "A0", "12345", nullptr, "C A0 12345 "},
       {'F', "A0", "99", "0004", "F A0 99 0004"},        {'D', "A0", "123456789", "0002", "D A0 12345678 0002"},
       {'R', "A0", "M0000012", nullptr, "R A0 M000001"}, {'h', nullptr, "H1", nullptr, ""},
       {'d', nullptr, "4711", nullptr, "4711"},
   };
-  for (const Case& c : cases) {
+  for (const KeyTextCase& c : cases) {
     CFK key;
     key.SetParts(c.type, c.provider, c.ident, c.session);
     EXPECT_EQ(c.text, key.GetText().str()) << c.type << " " << c.ident;
@@ -241,20 +243,13 @@ TEST(FoodstuffKey, KeyTailOnlyForCodeTypesAndCompactCodes) {
 }
 
 TEST(FoodstuffKey, IdentTextStartsAfterTheLastBlank) {
-  struct Case {
-    char type;
-    const char* provider;
-    const char* ident;
-    const char* session;
-    const char* text;
-  };
-  const Case cases[] = {
+  const KeyTextCase cases[] = {
       {'X', "A0", "2000000", nullptr, "2000000"}, {'X', "A0", "F12", nullptr, "F12"},
       {'B', "LS", "B123456", nullptr, "B123456"}, {'S', "A0", "17", nullptr, "17"},
       {'C', "A0", "12345", "0001", "12345000"},  // eight characters: into the session part
       {'C', "A0", "12345", nullptr, "12345"},
   };
-  for (const Case& c : cases) {
+  for (const KeyTextCase& c : cases) {
     CFK key;
     key.SetParts(c.type, c.provider, c.ident, c.session);
     EXPECT_EQ(CString(c.text), key.GetIdentText()) << c.type << c.ident;

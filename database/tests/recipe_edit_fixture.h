@@ -1,7 +1,7 @@
 #pragma once
-// Recipes of the ingredient editor's tests on top of the nutrient fixture (newer layout): recipes of their
-// own with persons, ingredients written and read back in position order, and the trigger of the client
-// tests that refuses a table's writes.
+// Recipes of the ingredient editor's tests on top of the search tests' fixture (the nutrient fixture in the
+// newer layout, boxes recorded): recipes of their own with persons, ingredients written and read back in position
+// order, and the trigger of the client tests that refuses a table's writes.
 
 #include <string>
 #include <vector>
@@ -11,8 +11,7 @@
 #include "nutrients/food_keys.h"
 #include "recipes/ingredient_rows.h"
 #include "records/recipe_recs.h"
-#include "records_support.h"
-#include "win/interaction.h"
+#include "search_fixture.h"
 
 namespace recipe_edit_test {
 
@@ -51,18 +50,8 @@ inline std::ostream& operator<<(std::ostream& out, const IngredientRow& row) {
   return out << row.position << ":" << row.key << "=" << row.amount << "/" << row.svl << "/" << row.bez;
 }
 
-class RecipeEditTest : public records_test::RecordTest {
+class RecipeEditTest : public search_test::SearchTest {
  protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    win::SetInteractionSink(&boxes_);
-    ASSERT_TRUE(nutrient_fixture::Build(2));
-  }
-  void TearDown() override {
-    win::SetInteractionSink(nullptr);
-    RecordTest::TearDown();
-  }
-
   static void AddRecipe(const CFK& key, double portion, double total, SHORT persons, SHORT count = 0) {
     CRezRezRec rec(1);
     SetParts(rec, key);
@@ -118,8 +107,6 @@ class RecipeEditTest : public records_test::RecordTest {
   }
 
   static std::string Text(const CFK& key) { return key.GetKeyText().str(); }
-
-  win::RecordingSink boxes_;
 
  private:
   template <typename Rec>
