@@ -223,6 +223,18 @@ Result DeleteTable(const std::string& path) {
   return RemoveUnused(canonical);
 }
 
+Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
+  count = 0;
+  if (!Started()) return Fail(code::not_initialised, path);
+  const std::string canonical = detail::CanonicalPath(path);
+  std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
+  if (!file)
+    if (Result r = detail::TableFile::Open(canonical, false, file)) return r;
+  file->ObserveMark();
+  count = detail::TableFile::ForeignWrites(canonical);
+  return code::ok;
+}
+
 void ReleaseReadLocks() { detail::TableFile::ReleaseAll(); }
 
 }  // namespace dbengine

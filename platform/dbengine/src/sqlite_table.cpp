@@ -71,6 +71,18 @@ int AnsiCompare(void*, int size1, const void* data1, int size2, const void* data
   return static_cast<int>(text1.size() - ia) - static_cast<int>(text2.size() - ib);
 }
 
+// What this process knows of a file's change counter; kept by path, so that it outlives the file's closing.
+struct ChangeMark {
+  bool known = false;
+  std::uint32_t seen = 0;
+  std::uint64_t foreign = 0;
+};
+
+std::map<std::string, ChangeMark>& ChangeMarks() {
+  static std::map<std::string, ChangeMark> marks;
+  return marks;
+}
+
 std::map<std::string, std::weak_ptr<TableFile>>& OpenFiles() {
   static std::map<std::string, std::weak_ptr<TableFile>> files;
   return files;
@@ -314,6 +326,7 @@ void TableFile::EndRead() {
 }
 
 void TableFile::BeginWrite() {
+  if (!unit_) ObserveMark();  // a unit looks when it takes the files
   // Another connection of this process on the same file must not hold a read the write would wait for.
   if (unit_) ReleaseAll();
   // The write runs on its own, under the busy retry: a write inside a read transaction would fail at
@@ -322,6 +335,8 @@ void TableFile::BeginWrite() {
 }
 
 void TableFile::EndWrite(bool failed) {
+  // A unit's views write only at the commit; their writes before it leave the counter as it was.
+  OwnWriteMark();
   ++version_;
   if (base_) base_->version_++;
   if (failed && unit_) unit_->failed = true;
@@ -399,6 +414,35 @@ Result TableFile::CountAll(std::uint32_t& count) {
   count_data_version_ = data_version;
   return code::ok;
 }
+
+bool TableFile::ChangeCounter(std::uint32_t& counter) const {
+  const framework::FileDescriptor& file = base_ ? base_->lock_file_ : lock_file_;
+  unsigned char bytes[4] = {};
+  // Read through the lock descriptor: closing another descriptor of the file would drop SQLite's locks.
+  if (!file.valid() || file.Seek(24, SEEK_SET) != 24 || file.ReadSome(bytes, 4) != 4) return false;
+  counter = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+  return true;
+}
+
+void TableFile::TakeMark(bool own_write) {
+  std::uint32_t counter = 0;
+  ChangeMark& mark = ChangeMarks()[path_];
+  if (!ChangeCounter(counter)) {
+    ++mark.foreign;  // what cannot be read may have changed
+    mark.known = false;
+    return;
+  }
+  const bool expected = counter == mark.seen || (own_write && counter == mark.seen + 1);
+  if (mark.known && !expected) ++mark.foreign;
+  mark.known = true;
+  mark.seen = counter;
+}
+
+void TableFile::ObserveMark() { TakeMark(false); }
+
+void TableFile::OwnWriteMark() { TakeMark(true); }
+
+std::uint64_t TableFile::ForeignWrites(const std::string& path) { return ChangeMarks()[path].foreign; }
 
 void TableFile::ReleaseAll() {
   for (auto& [path, weak] : OpenFiles())

@@ -104,6 +104,12 @@ class TableFile {
   // Ends the reads of every cursor on the file before a write, then counts it.
   void BeginWrite();
   void EndWrite(bool failed);
+  // The file's change mark: SQLite's change counter in the file header, raised by every commit of any
+  // process. Observe counts a change since this process last looked as another's write; OwnWrite after a
+  // write of this process takes its own commit for granted.
+  void ObserveMark();
+  void OwnWriteMark();
+  static std::uint64_t ForeignWrites(const std::string& path);
   // The data table as statements name it.
   std::string table() const { return schema_ + ".data"; }
 
@@ -128,6 +134,8 @@ class TableFile {
   TableFile() = default;
   Result Load();
   std::int64_t DataVersion();
+  bool ChangeCounter(std::uint32_t& counter) const;
+  void TakeMark(bool own_write);
 
   std::string path_;
   std::string schema_ = "main";

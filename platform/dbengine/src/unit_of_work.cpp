@@ -100,6 +100,8 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   // process's own reads may stand in the way of the other program meanwhile.
   detail::TableFile::ReleaseAll();
   if (Result r = detail::Run(state->connection->db, "BEGIN IMMEDIATE", "Arbeitsschritt")) return r;
+  // No other process can commit to the files now: what changed before counts as theirs.
+  for (auto& [path, view] : state->views) view->ObserveMark();
   detail::ActiveUnit() = state.get();
   unit.reset(new UnitOfWork(std::move(state)));
   return code::ok;

@@ -298,3 +298,48 @@ TEST(Processes, JournalsAreToldFromTableFiles) {
                {"KUNDE.MJ", false},        {"-journal.txt", false}};
   for (const auto& c : cases) EXPECT_EQ(c.journal, IsJournalFile(c.name)) << c.name;
 }
+
+// The mark counts the other program's writes only, while the file is open here and while it is closed.
+TEST(Processes, TheChangeMarkCountsAnotherProcesssWritesButNotOurOwn) {
+  Engine engine;
+  const std::string path = DataPath("MARKED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto foreign = [&] {
+    std::uint64_t count = 99;
+    EXPECT_EQ(0, ForeignWriteCount(path, count));
+    return count;
+  };
+  // The other program writes through a connection of its own, never through what the fork inherited.
+  auto other_writes = [&](int nr) {
+    EXPECT_EQ(0, Status(Spawn([&] {
+                sqlite3* db = nullptr;
+                if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
+                // A number column only: the text columns' order is our collation, which this connection lacks.
+                const std::string sql = "UPDATE data SET f3 = " + std::to_string(nr);
+                return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 2;
+              })));
+  };
+  const std::uint64_t start = foreign();
+  {
+    auto cursor = Open(path);
+    ASSERT_EQ(0, Add(*cursor, "own", 1));
+    EXPECT_EQ(start, foreign()) << "a plain write of our own";
+    {
+      std::unique_ptr<UnitOfWork> unit;
+      ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+      auto in_unit = Open(path);
+      ASSERT_EQ(0, Add(*in_unit, "unit", 2));
+      ASSERT_EQ(0, unit->Commit());
+    }
+    EXPECT_EQ(start, foreign()) << "a unit of our own";
+    other_writes(10);
+    EXPECT_EQ(start + 1, foreign()) << "the other's write while the file is open here";
+    EXPECT_EQ(start + 1, foreign()) << "seen once";
+  }
+  other_writes(11);
+  {
+    auto cursor = Open(path);
+    ASSERT_EQ(0, Add(*cursor, "after", 3));
+  }
+  EXPECT_EQ(start + 2, foreign()) << "the other's write while the file was closed here, before our next write";
+}

@@ -77,6 +77,10 @@ DBENGINE_API Result OpenTable(const std::string& path, const std::string& driver
 DBENGINE_API Result CreateTable(const std::string& path, const TableDef& def, bool replace);
 // Removes a table file; a sharing violation while any process has it open.
 DBENGINE_API Result DeleteTable(const std::string& path);
+// The table's change mark for this process: how many times another process was seen to have written the
+// file since this process first looked at it. This process's own writes do not count, and the count is
+// kept by path, so writes made while the file was closed here count as well.
+DBENGINE_API Result ForeignWriteCount(const std::string& path, std::uint64_t& count);
 // Whether a file name is one of the journals SQLite keeps beside a table file. A journal belongs to its
 // table as it stood at the moment of the write: copied or packed apart from it, it would later roll back
 // the wrong data.
