@@ -3,6 +3,7 @@
 // or measured value is left under a number the next new client would get, nor a half-made client.
 
 #include <cstring>
+#include <vector>
 
 #include "brunok/brunok.h"
 #include "clients/client_operations.h"
@@ -10,6 +11,7 @@
 #include "core/module_tag.h"
 #include "core/rename_progress.h"
 #include "core/write_unit.h"
+#include "plans/plan_item_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -133,6 +135,15 @@ BOOL MoveIndicatorValues(const ClientParts& from, const ClientParts& to) {
 }
 
 LONG DeleteClientWithRecords(const ClientParts& client, ClientSteps& steps) {
+  std::vector<CFK> sessions;
+  {
+    CSitzungRec rows(0);
+    if (rows.IsOpen() && client.RangeOn(rows) && !rows.IsEmpty() && rows.First()) {
+      do {
+        sessions.push_back(client.SessionKey(rows.Sitzungs_Nr));
+      } while (rows.Next());
+    }
+  }
   CWriteUnit unit({kKundeTable, kSitzungTable, kVerzehrTable, kZIndiSelTable, kZIndiDatTable});
   if (!unit.IsOpen()) return 0;
   if (!DeleteEach<CVerzehrRec>(client, steps, "Verzehr ") || !DeleteEach<CSitzungRec>(client, steps, "Sitzung ") ||
@@ -146,7 +157,9 @@ LONG DeleteClientWithRecords(const ClientParts& client, ClientSteps& steps) {
     steps.Step(client.type == "F" ? "Plan " : "Klient ", client.ClientKey());
   }
   // A client without a row still loses what was kept under its number.
-  return unit.Commit() && deleted;
+  if (!unit.Commit()) return 0;
+  for (const CFK& session : sessions) plan_cache::RemoveSession(session);
+  return deleted;
 }
 
 BRUNOK_API LONG BrunokNewClient(CFK* key, LONG with_session) {

@@ -13,6 +13,7 @@
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "nutrients/amount_formula.h"
+#include "plans/plan_item_cache.h"
 #include "records/client_recs.h"
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
@@ -113,8 +114,9 @@ LONG DeleteSession(const ClientParts& session, CopyProgress* progress) {
     if (!row.IsOpen()) return 0;
     if (session.FindSessionIn(row) && !row.Delete()) return 0;
   }
-  // The plan-item cache forgets the key once it exists; until then nothing holds it.
-  return unit.Commit();
+  if (!unit.Commit()) return 0;
+  plan_cache::RemoveSession(session.SessionKey(session.session));
+  return 1;
 }
 
 LONG NewSession(CFK& key) {

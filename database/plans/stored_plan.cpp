@@ -11,8 +11,11 @@
 #include "framework/archive.h"
 #include "framework/file.h"
 #include "plans/plan_consumption_copy.h"
+#include "plans/plan_item_cache.h"
 #include "plans/session_key.h"
 #include "progress/progress.h"
+#include "recipes/nested_recipes.h"
+#include "recipes/plan_recipes.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "win/interaction.h"
@@ -40,6 +43,38 @@ int AppendConsumption(HWND window, const CFK& key, CVelmoMain& plan, CVerzehrRec
   return ForEachConsumptionItem(window, key, consumption,
                                 [&](CPlanFoodItem* item) { plan.InsertChainAfterCurrent(item); });
 }
+
+// The loaded plan's rows from the first on, as the recipe lists read them.
+class StoredPlanWalk : public PlanItemWalk {
+ public:
+  explicit StoredPlanWalk(CVelmoMain& plan) : plan_(plan) {}
+  bool First(PlanFoodItem& item) override {
+    plan_.MoveCurrent(TRUE, INT_MAX, FALSE);
+    return Take(item);
+  }
+  bool Next(PlanFoodItem& item) override { return plan_.MoveCurrent(FALSE, 1, FALSE) && Take(item); }
+
+ private:
+  bool Take(PlanFoodItem& item) {
+    CPlanNode* node = plan_.GetCurrent();
+    if (!node) return false;
+    item = PlanFoodItem();
+    item.kind = node->GetKind();
+    if (const auto* food = dynamic_cast<const CPlanFoodItem*>(node)) {
+      item.key = food->m_key;
+      item.amount = food->m_dAmount;
+      item.portion = food->m_dPortion;
+      item.default_portion = food->m_dBasePortion;
+      item.number = food->m_nNumber;
+      item.name = food->Text(1);
+      item.alternative_name = food->Text(2);
+    } else {
+      item.kind = 0;  // only foodstuff rows are listed
+    }
+    return true;
+  }
+  CVelmoMain& plan_;
+};
 
 }  // namespace
 
@@ -118,17 +153,23 @@ BOOL CStoredPlan::Save(CSitzungRec& session) {
   }
   session.Plan.SetSize(0);
   session.Plan.ReadFromFile(file);
-  return session.Modify();
+  if (!session.Modify()) return 0;
+  plan_cache::NotePlanSaved(key_, *plan_);
+  return 1;
 }
 
 int StoredPlanOperation(HWND window, const CFK& key, CPointerArray* list, CVerzehrRec* consumption, BOOL expand,
                         int operation, LONG mode, BOOL replace_rows) {
-  (void)mode;
   switch (operation) {
     case 2:
     case 5:
       FreeRecipeList(list);
       return 0;
+    case 1:
+    case 3:
+    case 4:
+      if (!list) return 0;
+      break;
     case 6:
     case 7:
       if (!consumption) return 0;
@@ -136,7 +177,7 @@ int StoredPlanOperation(HWND window, const CFK& key, CPointerArray* list, CVerze
     default:
       return 0;
   }
-  CSitzungRec session(1);
+  CSitzungRec session(operation >= 6 ? 1 : 0);
   if (!session.IsOpen() || !SessionPartsOf(key).FindSessionIn(session)) return 0;
   CStoredPlan stored(window);
   CVelmoMain* plan = stored.Load(session);
@@ -144,6 +185,11 @@ int StoredPlanOperation(HWND window, const CFK& key, CPointerArray* list, CVerze
   if (expand) stored.ExpandAll();
   plan->MoveCurrent(TRUE, INT_MAX, FALSE);
   plan->RecalcHeadlines(1);
+  if (operation == 1 || operation == 3 || operation == 4) {
+    StoredPlanWalk walk(*plan);
+    if (operation == 1) return ListPlanRecipes(walk, *list, key);
+    return operation == 3 ? ExpandPlanIngredients(walk, *list, 0, mode) : ExpandPlanIngredients(walk, *list, 1, 2);
+  }
   if (operation == 6) {
     if (replace_rows && !consumption->DeleteAll()) return -1;
     return CopyPlanToConsumption(window, key, *plan, *consumption);

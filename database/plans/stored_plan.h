@@ -39,7 +39,9 @@ class CStoredPlan {
   HWND window_;
 };
 
-// The work on the stored plan of a session, by operation: 2 and 5 free a recipe list (0); 6 copies the
+// The work on the stored plan of a session, by operation: 1 lists the plan's recipes into the list, 3
+// every food with recipes expanded (mode the composite mode), 4 the same with empty rows and composite
+// mode 2 (the number of entries); 2 and 5 free a recipe list (0); 6 copies the
 // plan into the consumption protocol through the cursor (the items copied), deleting the session's rows
 // first when replace_rows is set and a plan was found; 7 appends the session's protocol, read through the
 // cursor, to the plan and stores it (the rows taken, -1 when the plan could not be stored). Without a

@@ -64,6 +64,9 @@ struct PlanFoodItem {
   double amount = 0;
   double portion = 0;  // the item's own portion size; 0 for none
   CString alternative_name;
+  double default_portion = 0;  // the food's portion size from the database
+  LONG number = 0;             // portions in hundredths
+  CString name;
 };
 
 // The plan's items from the first on; the plan container implements it.

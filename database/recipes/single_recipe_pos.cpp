@@ -8,6 +8,7 @@
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
+#include "plans/plan_item_tests.h"
 #include "recipes/category_rows.h"
 #include "recipes/recipe_services.h"
 #include "win/export_guard.h"
@@ -115,7 +116,6 @@ BRUNOK_API void KLDeleteSingleRecipePos(SingleRecipePos* position) {
   });
 }
 
-// No protocol code counts the session work steps yet; until it does the total is 0.
 BRUNOK_API LONG BrunokGetSitzungAssumeRecAndExtInMenus() {
-  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] { return LONG{0}; });
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] { return CountSessionWorkSteps(); });
 }

@@ -160,7 +160,8 @@ TEST_F(IngredientLists, SingleIngredientShowsNamesPortionsAndChanges) {
   EXPECT_EQ(nullptr, KLGetSingleRecipePos(&recipe, &curd));
   EXPECT_EQ(nullptr, KLGetSingleRecipePos(nullptr, &curd));
   EXPECT_EQ(nullptr, KLGetSingleRecipePos(&recipe, nullptr));
-  EXPECT_EQ(0, BrunokGetSitzungAssumeRecAndExtInMenus());
+  // The fixture's two sessions: three consumption rows, no stored plan.
+  EXPECT_EQ(3, BrunokGetSitzungAssumeRecAndExtInMenus());
 }
 
 TEST_F(IngredientLists, OnlyTheShortGraphicsLayoutResetsTheFolders) {
