@@ -33,6 +33,24 @@ CString SessionFields(const CSitzungRec& row) {
   return " in Plan " + row.FKType + "  " + row.FKProvider + "  " + row.Kunden_Nr + "  " + row.Sitzungs_Nr;
 }
 
+// Renames the foodstuff rows of the session's plan the rename accepts and saves the plan once when one
+// changed: 1, or 0 after the message when the save failed.
+BOOL RewriteRowKeys(HWND window, CSitzungRec& session, const std::function<bool(CPlanFoodItem&)>& rename,
+                    const CString& failure) {
+  CStoredPlan stored(window);
+  CVelmoMain* plan = stored.Load(session);
+  if (!plan) return 1;
+  stored.ExpandAll();
+  bool changed = false;
+  ForEachPlanItem(*plan, [&](CPlanNode* node) {
+    if (auto* item = dynamic_cast<CPlanFoodItem*>(node)) changed = rename(*item) || changed;
+    return true;
+  });
+  if (!changed || stored.Save(session)) return 1;
+  win::ShowMessageBox(window, failure.c_str(), kBrunokModule, MB_OK);
+  return 0;
+}
+
 }  // namespace
 
 BOOL ChangeKeyInStoredPlan(const KeyChangeRequest& request) {
@@ -84,24 +102,14 @@ BOOL ChangeKeysInStoredPlan(HWND window, CSitzungRec& session) {
   std::vector<PendingKeyChange> pending = plan_cache::Pending();
   if (pending.empty()) return 1;
   std::stable_sort(pending.begin(), pending.end(), PendingLess);
-  CStoredPlan stored(window);
-  CVelmoMain* plan = stored.Load(session);
-  if (!plan) return 1;
-  stored.ExpandAll();
-  bool changed = false;
-  ForEachPlanItem(*plan, [&](CPlanNode* node) {
-    CFK key;
-    if (!GetPlanItemFoodKey(3, node, key)) return true;
-    if (const PendingKeyChange* change = FindPending(pending, key)) {
-      static_cast<CPlanFoodItem*>(node)->m_key = change->new_key;
-      changed = true;
-    }
-    return true;
-  });
-  if (!changed || stored.Save(session)) return 1;
-  win::ShowMessageBox(window, ("Fehler beim \xC4ndern von mehreren Schl\xFCssel II" + SessionFields(session)).c_str(),
-                      kBrunokModule, MB_OK);
-  return 0;
+  return RewriteRowKeys(
+      window, session,
+      [&](CPlanFoodItem& item) {
+        const PendingKeyChange* change = KeyInKindClass(3, item.m_key) ? FindPending(pending, item.m_key) : nullptr;
+        if (change) item.m_key = change->new_key;
+        return change != nullptr;
+      },
+      "Fehler beim \xC4ndern von mehreren Schl\xFCssel II" + SessionFields(session));
 }
 
 LONG ChangeAllPlanItemsFromCache(HWND window, LONG progress, LONG* total, LONG* counter) {
@@ -219,28 +227,16 @@ void MapChangedFoodKey(const CMapStringToString& map, CFK& out, const CFK& key) 
 }
 
 BOOL MapChangedKeysInPlan(HWND window, CSitzungRec& session, const std::function<CFK(const CFK&)>& map) {
-  CStoredPlan stored(window);
-  CVelmoMain* plan = stored.Load(session);
-  if (!plan) return 1;
-  stored.ExpandAll();
-  bool changed = false;
-  ForEachPlanItem(*plan, [&](CPlanNode* node) {
-    auto* item = dynamic_cast<CPlanFoodItem*>(node);
-    if (!item) return true;
-    const CFK mapped = map(item->m_key);
-    if (CompareKeyTexts(mapped, item->m_key) != 0) {
-      item->m_key = mapped;
-      changed = true;
-    }
-    return true;
-  });
-  if (!changed || stored.Save(session)) return 1;
-  win::ShowMessageBox(window,
-                      ("Fehler beim \xC4ndern von mehreren Schl\xFCssel  in Plan " + session.FKType + " " +
-                       session.FKProvider + " " + session.Kunden_Nr + " " + session.Sitzungs_Nr)
-                          .c_str(),
-                      kBrunokModule, MB_OK);
-  return 0;
+  return RewriteRowKeys(
+      window, session,
+      [&](CPlanFoodItem& item) {
+        const CFK mapped = map(item.m_key);
+        if (CompareKeyTexts(mapped, item.m_key) == 0) return false;
+        item.m_key = mapped;
+        return true;
+      },
+      "Fehler beim \xC4ndern von mehreren Schl\xFCssel  in Plan " + session.FKType + " " + session.FKProvider + " " +
+          session.Kunden_Nr + " " + session.Sitzungs_Nr);
 }
 
 // ---- exports ----
