@@ -1,17 +1,24 @@
 # Compiles a deliverable's dialog template files in and registers them when its library loads:
 #
 #   include(${PROJECT_SOURCE_DIR}/platform/gui/controls/cmake/dialog_templates.cmake)
-#   quillar_dialog_templates(<target> <template files...>)
+#   quillar_dialog_templates(<target> [SHARED] <template files...>)
 #
 # Each file (format: platform/gui/controls/include/gui_controls/dialog_template.h) becomes a byte array in one
 # generated source, whose ELF constructor calls gui::RegisterDialogTemplate with the id and name of the
-# file's DIALOG line. The target must link platform_gui_controls.
+# file's DIALOG line, for the module (shared object or program) that the target ends up in, which finds its
+# own templates first. SHARED (for platform layers) lets every deliverable find them after its own and the
+# program's. The target must link platform_gui_controls.
 
 set(QUILLAR_DIALOG_TEMPLATE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_dialog_templates.cmake)
 
 function(quillar_dialog_templates target)
+  cmake_parse_arguments(ARG "SHARED" "" "" ${ARGN})
+  set(shared OFF)
+  if(ARG_SHARED)
+    set(shared ON)
+  endif()
   set(files)
-  foreach(file ${ARGN})
+  foreach(file ${ARG_UNPARSED_ARGUMENTS})
     get_filename_component(absolute ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND files ${absolute})
   endforeach()
@@ -22,7 +29,7 @@ function(quillar_dialog_templates target)
   string(REPLACE ";" "|" joined "${files}")
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DTARGET=${target} "-DINPUTS=${joined}"
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DTARGET=${target} -DSHARED=${shared} "-DINPUTS=${joined}"
             -P ${QUILLAR_DIALOG_TEMPLATE_SCRIPT}
     DEPENDS ${files} ${QUILLAR_DIALOG_TEMPLATE_SCRIPT}
     COMMENT "Dialog templates of ${target}"

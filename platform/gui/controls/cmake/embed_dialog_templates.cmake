@@ -1,5 +1,6 @@
 # Run as a script: writes OUTPUT, a source holding each template of INPUTS ('|'-separated) as bytes and
-# registering them in an ELF constructor.
+# registering them for the module that holds them in an ELF constructor; SHARED marks the module's
+# templates as usable by every deliverable (the platform's own dialogs).
 
 string(REPLACE "|" ";" inputs "${INPUTS}")
 string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
@@ -21,6 +22,9 @@ foreach(input ${inputs})
   string(APPEND calls "  gui::RegisterDialogTemplate(${id}, \"${name}\", kTemplate${index});\n")
   math(EXPR index "${index} + 1")
 endforeach()
+if(SHARED)
+  string(APPEND calls "  framework::MarkSharedResourceModule(framework::ThisModule());\n")
+endif()
 set(content "// Generated from the dialog template files of ${TARGET}; do not edit.
 #include \"gui_controls/dialog_template.h\"
 
@@ -29,6 +33,10 @@ namespace {
 ${arrays}
 __attribute__((constructor)) void RegisterDialogTemplatesOf_${symbol}() {
 ${calls}}
+
+__attribute__((destructor)) void ForgetDialogTemplatesOf_${symbol}() {
+  gui::ForgetModuleDialogTemplates(framework::ThisModule());
+}
 
 }  // namespace
 ")

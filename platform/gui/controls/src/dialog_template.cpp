@@ -18,8 +18,13 @@ struct Entry {
   std::shared_ptr<const DialogTemplate> parsed;
 };
 
+// Set when the registry is destroyed at exit, before the libraries' destructors forget their templates.
+bool registry_gone = false;
+
 struct Registry {
-  std::map<int, Entry> by_id;
+  ~Registry() { registry_gone = true; }
+  // Each module keeps its own templates: two deliverables may use one id for different dialogs.
+  std::map<HMODULE, std::map<int, Entry>> by_module;
   std::string last_error;
 };
 
@@ -28,6 +33,19 @@ struct Registry {
 Registry& TheRegistry() {
   static Registry registry;
   return registry;
+}
+
+const std::map<int, Entry>* EntriesOf(HMODULE module) {
+  const auto& modules = TheRegistry().by_module;
+  const auto it = modules.find(module);
+  return it == modules.end() ? nullptr : &it->second;
+}
+
+const DialogTemplate* FindByName(const std::map<int, Entry>& entries, const char* name) {
+  for (const auto& [id, entry] : entries)
+    if (strcasecmp(entry.name.c_str(), name) == 0 || strcasecmp(entry.parsed->name.c_str(), name) == 0)
+      return entry.parsed.get();
+  return nullptr;
 }
 
 // The template files are UTF-8; the system's texts Windows-1252.
@@ -222,7 +240,7 @@ BOOL ParseDialogTemplate(std::string_view text, DialogTemplate& result, std::str
   return TRUE;
 }
 
-BOOL RegisterDialogTemplate(int id, const char* name, const char* text) {
+BOOL RegisterModuleDialogTemplate(HMODULE module, int id, const char* name, const char* text) {
   Registry& registry = TheRegistry();
   auto parsed = std::make_shared<DialogTemplate>();
   std::string error;
@@ -236,27 +254,39 @@ BOOL RegisterDialogTemplate(int id, const char* name, const char* text) {
     return FALSE;
   }
   const std::string key = name ? name : parsed->name;
-  for (auto it = registry.by_id.begin(); it != registry.by_id.end();) {
+  auto& entries = registry.by_module[module];
+  for (auto it = entries.begin(); it != entries.end();) {
     if (it->first != id && !key.empty() && strcasecmp(it->second.name.c_str(), key.c_str()) == 0)
-      it = registry.by_id.erase(it);
+      it = entries.erase(it);
     else
       ++it;
   }
-  registry.by_id[id] = Entry{key, std::move(parsed)};
+  entries[id] = Entry{key, std::move(parsed)};
   return TRUE;
 }
 
+void ForgetModuleDialogTemplates(HMODULE module) {
+  if (!registry_gone) TheRegistry().by_module.erase(module);
+}
+
+const DialogTemplate* FindModuleDialogTemplate(HMODULE module, int id) {
+  const auto* entries = EntriesOf(module);
+  if (!entries) return nullptr;
+  const auto it = entries->find(id);
+  return it == entries->end() ? nullptr : it->second.parsed.get();
+}
+
 const DialogTemplate* FindDialogTemplate(int id) {
-  const auto& entries = TheRegistry().by_id;
-  const auto it = entries.find(id);
-  return it == entries.end() ? nullptr : it->second.parsed.get();
+  for (HMODULE module : framework::ResourceSearchOrder())
+    if (const DialogTemplate* found = FindModuleDialogTemplate(module, id)) return found;
+  return nullptr;
 }
 
 const DialogTemplate* FindDialogTemplate(const char* name) {
   if (!name) return nullptr;
-  for (const auto& [id, entry] : TheRegistry().by_id)
-    if (strcasecmp(entry.name.c_str(), name) == 0 || strcasecmp(entry.parsed->name.c_str(), name) == 0)
-      return entry.parsed.get();
+  for (HMODULE module : framework::ResourceSearchOrder())
+    if (const auto* entries = EntriesOf(module))
+      if (const DialogTemplate* found = FindByName(*entries, name)) return found;
   return nullptr;
 }
 

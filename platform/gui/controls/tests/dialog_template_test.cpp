@@ -110,3 +110,52 @@ TEST(DialogTemplateEmbedding, WritesOneRegistrationPerFileWithTheIdAndNameOfItsD
 }
 
 }  // namespace
+
+extern "C" const char* ProbeCaptionOf(int id);
+extern "C" HMODULE ProbeModule();
+
+// The probe library registers its own 4711; the program registers the test dialog under that id.
+class ModuleTemplates : public ControlsTest {};
+
+TEST_F(ModuleTemplates, EachModuleFindsItsOwnTemplateFirstAndThenTheProgramsOne) {
+  ASSERT_NE(ProbeModule(), framework::ProgramModule());
+  EXPECT_EQ(framework::CurrentResourceModule(), framework::ProgramModule());
+  EXPECT_EQ(gui::FindDialogTemplate(kEveryControl)->name, "IDD_EVERY_CONTROL");
+  EXPECT_STREQ(ProbeCaptionOf(kEveryControl), "Eigener Dialog der Bibliothek");
+  ASSERT_TRUE(gui::RegisterDialogTemplate(4712, "IDD_PROGRAM_ONLY", "DIALOG 4712 IDD_PROGRAM_ONLY\nCAPTION \"P\"\n"));
+  EXPECT_STREQ(ProbeCaptionOf(4712), "P");
+  // A registration of the program leaves the library's template as it is.
+  ASSERT_TRUE(
+      gui::RegisterDialogTemplate(kEveryControl, "IDD_EVERY_CONTROL", ReadFixture("every_control.dlg").c_str()));
+  EXPECT_STREQ(ProbeCaptionOf(kEveryControl), "Eigener Dialog der Bibliothek");
+  EXPECT_EQ(gui::FindModuleDialogTemplate(ProbeModule(), 4712), nullptr);
+}
+
+TEST_F(ModuleTemplates, AnEnteredStateEndsWithItsScopeAndStatesNest) {
+  {
+    const framework::ModuleStateScope outer(ProbeModule());
+    EXPECT_EQ(std::string(gui::FindDialogTemplate(kEveryControl)->caption.c_str()), "Eigener Dialog der Bibliothek");
+    {
+      const framework::ModuleStateScope inner(framework::ProgramModule());
+      EXPECT_EQ(gui::FindDialogTemplate(kEveryControl)->name, "IDD_EVERY_CONTROL");
+    }
+    EXPECT_EQ(framework::CurrentResourceModule(), ProbeModule());
+  }
+  EXPECT_EQ(framework::CurrentResourceModule(), framework::ProgramModule());
+}
+
+TEST_F(ModuleTemplates, ASharedModulesTemplatesComeAfterTheProgramsOwn) {
+  // A module of no loaded object stands for a platform layer here.
+  static const char layer_anchor = 0;
+  const HMODULE layer = &layer_anchor;
+  ASSERT_TRUE(gui::RegisterModuleDialogTemplate(layer, 4713, "IDD_LAYER", "DIALOG 4713 IDD_LAYER\nCAPTION \"L\"\n"));
+  ASSERT_TRUE(gui::RegisterModuleDialogTemplate(layer, kEveryControl, "IDD_LAYER_SAME",
+                                                "DIALOG 4711 IDD_LAYER_SAME\nCAPTION \"L2\"\n"));
+  EXPECT_EQ(gui::FindDialogTemplate(4713), nullptr);  // not shared yet
+  framework::MarkSharedResourceModule(layer);
+  EXPECT_STREQ(ProbeCaptionOf(4713), "L");
+  EXPECT_EQ(gui::FindDialogTemplate("idd_layer")->id, 4713);
+  EXPECT_EQ(gui::FindDialogTemplate(kEveryControl)->name, "IDD_EVERY_CONTROL");
+  gui::ForgetModuleDialogTemplates(layer);
+  EXPECT_EQ(gui::FindDialogTemplate(4713), nullptr);
+}

@@ -1,12 +1,14 @@
 #pragma once
 // The one door of every extern "C" export of the system's libraries: the export's work runs inside
 // GuardExport, and an exception that would leave it becomes the export's failure result and one report.
-// The report goes to the reporter that the texts library installs at its start (an error report with the
-// exception's code); before that, or without it, to the process trace.
+// The work runs in the module state of the library that compiles the export, so that it finds its own
+// templates and bitmaps first. The report goes to the reporter that the texts library installs at its start (an error
+// report with the exception's code); before that, or without it, to the process trace.
 
 #include <exception>
 #include <utility>
 
+#include "framework/module_state.h"
 #include "framework/types.h"
 #include "win/api.h"
 
@@ -22,6 +24,7 @@ PLATFORM_WIN_API void ReportExportFailure(const char* library, const char* expor
 
 template <typename Result, typename Work>
 Result GuardExport(const char* library, const char* export_name, Result failure, Work&& work) noexcept {
+  const framework::ModuleStateScope module_state(framework::ThisModule());
   try {
     return std::forward<Work>(work)();
   } catch (const std::exception& error) {
@@ -35,6 +38,7 @@ Result GuardExport(const char* library, const char* export_name, Result failure,
 // For exports that return nothing.
 template <typename Work>
 void GuardExport(const char* library, const char* export_name, Work&& work) noexcept {
+  const framework::ModuleStateScope module_state(framework::ThisModule());
   try {
     std::forward<Work>(work)();
   } catch (const std::exception& error) {

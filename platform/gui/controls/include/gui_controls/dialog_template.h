@@ -25,6 +25,7 @@
 
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
+#include "framework/module_state.h"
 #include "framework/types.h"
 #include "gui_controls/api.h"
 
@@ -61,13 +62,24 @@ struct DialogTemplate {
 // FALSE, with a message naming the line, when the text is not a valid template.
 GUI_CONTROLS_API BOOL ParseDialogTemplate(std::string_view text, DialogTemplate& result, std::string* error = nullptr);
 
-// Keeps the template text under its id and name; registering an id or a name again replaces the older
-// entry. Safe from ELF constructors (the registry is made on first use). FALSE when the text does not parse
-// (the entry is not kept) or its DIALOG line names another id.
-GUI_CONTROLS_API BOOL RegisterDialogTemplate(int id, const char* name, const char* text);
-// nullptr when none is registered. The pointer stays valid until the entry is replaced.
+// Keeps the template text under its id and name for the module (the deliverable whose dialogs use it);
+// registering an id or a name again in one module replaces the older entry. Safe from ELF constructors (the
+// registry is made on first use). FALSE when the text does not parse (the entry is not kept) or its DIALOG
+// line names another id.
+GUI_CONTROLS_API BOOL RegisterModuleDialogTemplate(HMODULE module, int id, const char* name, const char* text);
+// For the deliverable that compiles the call.
+[[gnu::visibility("hidden")]] inline BOOL RegisterDialogTemplate(int id, const char* name, const char* text) {
+  return RegisterModuleDialogTemplate(framework::ThisModule(), id, name, text);
+}
+// When a module unloads, its templates go with it.
+GUI_CONTROLS_API void ForgetModuleDialogTemplates(HMODULE module);
+// Looked up in the order of the module state (framework::ResourceSearchOrder): the current module's
+// template, else the program's, else a shared module's. nullptr when none is registered. The pointer stays
+// valid until the entry is replaced.
 GUI_CONTROLS_API const DialogTemplate* FindDialogTemplate(int id);
 GUI_CONTROLS_API const DialogTemplate* FindDialogTemplate(const char* name);
+// One module's own template, nullptr when it has none.
+GUI_CONTROLS_API const DialogTemplate* FindModuleDialogTemplate(HMODULE module, int id);
 // The error of the last registration that failed, empty when none did.
 GUI_CONTROLS_API std::string LastDialogTemplateError();
 
