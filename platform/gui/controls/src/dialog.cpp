@@ -156,7 +156,11 @@ INT_PTR CDialog::DoModal() {
       win::DialogRequest request;
       request.template_id = copy.id;
       GetWindowText(request.title);
+      request.window = m_hWnd;
+      request.has_ended = [this] { return ended_; };
       result = win::Interaction().ModalDialog(request);
+      // A driven dialog ends with the code its own handlers gave.
+      if (ended_) result = end_result_;
     } else {
       const int run = window::DoModal(m_hWnd);
       result = ended_ ? end_result_ : run;

@@ -3,6 +3,7 @@
 // through it. Without a display and in the system's headless mode nothing blocks: a box is traced and
 // answered No, else Cancel, else OK. Tests install a recording sink with scripted answers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct MessageBoxRequest {
 struct DialogRequest {
   int template_id = 0;
   CString title;
+  HWND window = 0;  // 0 for a file dialog
+  // Whether the dialog's own handlers have ended its run (a test driver stops there); null for a file dialog.
+  std::function<bool()> has_ended = nullptr;
 };
 
 class PLATFORM_WIN_API InteractionSink {
