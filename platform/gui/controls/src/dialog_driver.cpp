@@ -105,9 +105,14 @@ DialogScript& DialogScript::Then(Step step) {
 
 DialogScript& DialogScript::Screenshot(std::string path) {
   steps_.push_back([path](HWND dialog) {
+    // An unattended modal run never shows its dialog: it is shown for the picture and hidden again.
+    const bool hidden = !::IsWindowVisible(dialog);
+    if (hidden) ::ShowWindow(dialog, SW_SHOWNA);
+    ::InvalidateRect(dialog, nullptr, TRUE);
     DrainQueue();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     SaveWindowImage(dialog, path.c_str());
+    if (hidden) ::ShowWindow(dialog, SW_HIDE);
   });
   return *this;
 }
