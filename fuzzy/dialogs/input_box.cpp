@@ -1,0 +1,114 @@
+#include "dialogs/input_box.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "framework/ansi_literal.h"
+#include "gui_controls/control_messages.h"
+#include "win/interaction.h"
+
+namespace {
+
+constexpr int kPrompt = 1092;
+constexpr int kEdit = 1093;
+constexpr int kSecondLabel = 1094;
+constexpr int kConvert = 1100;
+constexpr int kOnlySet = 1101;
+
+CString LengthMessage(int min_length, int max_length) {
+  if (min_length == max_length) {
+    if (min_length == 1) return "Es muss genau ein Zeichen eingegeben werden.";
+    return CString("Es müssen genau "_ansi) + CString(std::to_string(min_length).c_str()) +
+           " Zeichen eingegeben werden.";
+  }
+  if (min_length == 1) return "Es muss mindestens ein Zeichen eingegeben werden.";
+  return CString("Es müssen mindestens "_ansi) + CString(std::to_string(min_length).c_str()) +
+         " Zeichen eingegeben werden.";
+}
+
+}  // namespace
+
+CInputBoxDlg::CInputBoxDlg(CWnd* parent, const char* title, const char* prompt, char* buffer, DWORD buffer_size,
+                           const char* initial, const char* allowed, int min_length, int max_length, BOOL upper_case,
+                           const Options& options)
+    : CDialog(options.persons ? kPersonsTemplate : kPlainTemplate, parent),
+      title_(title ? title : ""),
+      prompt_(prompt ? prompt : ""),
+      initial_(initial ? initial : ""),
+      buffer_(buffer),
+      buffer_size_(buffer_size),
+      min_length_(std::max(min_length, 0)),
+      options_(options) {
+  // The buffer's capacity bounds what can be typed, whatever the caller asks.
+  const int capacity = buffer_size > 0 ? static_cast<int>(std::min<DWORD>(buffer_size - 1, 32767)) : 0;
+  max_length_ = max_length > 0 ? std::min(max_length, capacity) : capacity;
+  filter_.Set(upper_case, "", allowed && *allowed ? allowed : "", max_length_);
+  if (!allowed || !*allowed) filter_.kind = CNumberFormat::kText;
+  text_ = initial_;
+  CopyToBuffer(initial_);
+}
+
+void CInputBoxDlg::CopyToBuffer(const CString& text) {
+  if (!buffer_ || buffer_size_ == 0) return;
+  const std::size_t n = std::min<std::size_t>(text.GetLength(), buffer_size_ - 1);
+  std::memcpy(buffer_, text.c_str(), n);
+  buffer_[n] = '\0';
+}
+
+void CInputBoxDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kEdit, text_); }
+
+BOOL CInputBoxDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(title_);
+  SetDlgItemText(kPrompt, prompt_);
+  if (options_.persons) {
+    if (options_.convert_caption) SetDlgItemText(kConvert, options_.convert_caption);
+    if (options_.only_set_caption) SetDlgItemText(kOnlySet, options_.only_set_caption);
+    if (options_.second_label) SetDlgItemText(kSecondLabel, options_.second_label);
+    CheckRadioButton(kConvert, kOnlySet, *options_.persons ? kConvert : kOnlySet);
+  }
+  gui::GotoDlgCtrl(m_hWnd, ::GetDlgItem(m_hWnd, kEdit));
+  return FALSE;
+}
+
+BOOL CInputBoxDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  if (LOWORD(wparam) == kEdit && HIWORD(wparam) == EN_CHANGE) FilterEdit();
+  return CDialog::OnCommand(wparam, lparam);
+}
+
+// Removes what may not be typed; the change it makes notifies again, which is not filtered twice.
+void CInputBoxDlg::FilterEdit() {
+  if (filtering_) return;
+  filtering_ = true;
+  const HWND edit = ::GetDlgItem(m_hWnd, kEdit);
+  CString text;
+  GetDlgItemText(kEdit, text);
+  DWORD start = 0;
+  ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  const int caret = filter_.Check(text, static_cast<int>(start));
+  if (caret >= 0) {
+    SetDlgItemText(kEdit, text);
+    ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+  }
+  filtering_ = false;
+}
+
+void CInputBoxDlg::OnOK() {
+  if (options_.persons) *options_.persons = IsDlgButtonChecked(kConvert) ? 1 : 0;
+  CString text;
+  GetDlgItemText(kEdit, text);
+  if (text.GetLength() > max_length_) text = text.Left(max_length_);
+  CopyToBuffer(text);
+  if ((min_length_ != 0 || max_length_ != 0) && text.GetLength() < min_length_) {
+    win::ShowMessageBox(m_hWnd, LengthMessage(min_length_, max_length_), "Fehlerhafte Eingabe:", MB_OK | MB_ICONERROR);
+    gui::GotoDlgCtrl(m_hWnd, ::GetDlgItem(m_hWnd, kEdit));
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+void CInputBoxDlg::OnCancel() {
+  CopyToBuffer(initial_);
+  EndDialog(IDCANCEL);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The diet library: the fuzzy diet model, its result display and the small dialogs every library and the
+// plan module share. It sits on the texts library and the platform's dialog layer; the other libraries
+// and the two programs call it only through the exports declared here.
+
+#include "framework/types.h"
+
+#define MORVAX_API extern "C" __attribute__((visibility("default")))
+
+// ---- Small shared dialogs ----
+// The one-line input box (dialog 112). The entered text (IDOK) or the initial text (IDCANCEL) goes into
+// buffer, cut to buffer_size bytes with its zero; at most max_length characters can be typed (0: as many
+// as the buffer holds). Only characters of allowed can be typed (null or empty: any); upper_case turns
+// a to z into capitals. A text shorter than min_length is refused with a message. Answers IDOK or IDCANCEL.
+MORVAX_API LONG K0InputBox(const char* title, const char* prompt, HWND parent, char* buffer, DWORD buffer_size,
+                           const char* initial, const char* allowed, SHORT min_length, SHORT max_length,
+                           SHORT upper_case, SHORT unused);
+// The same with the choice between converting a plan to the number of persons (persons 1) and only
+// setting it (0), dialog 131; null captions keep the dialog's own.
+MORVAX_API LONG K0InputBoxOption(const char* title, const char* prompt, HWND parent, char* buffer, DWORD buffer_size,
+                                 const char* initial, const char* allowed, SHORT min_length, SHORT max_length,
+                                 SHORT upper_case, SHORT unused, LONG* persons, const char* convert_caption,
+                                 const char* only_set_caption, const char* second_label);
+
+// The printer choice: each call appends a name; KDShowPrinter shows them (dialog 113), empties the list
+// whatever the answer and answers the chosen index or -1.
+MORVAX_API void KDSetPrinter(const char* name);
+MORVAX_API SHORT KDShowPrinter(HWND parent, SHORT selected);
+
+// The significant digits (dialog 129) of the rows in the mask (1 export, 2 fuzzy values, 4 Kestil value,
+// 8 quantities, 16 filter result list); the preview form offers "Voransicht". IDOK or IDCANCEL.
+MORVAX_API LONG SavenoConfigDigits(HWND parent, LONG row_mask);
+MORVAX_API LONG SavenoConfigDigitsPreview(HWND parent, LONG row_mask);
+
+// The energy density entry of the result display; the focus returns to the window afterwards.
+MORVAX_API void KDDAOSetEnergydensity(HWND window);
+// The grams per kilocalorie the result display multiplies with (1 / the stored energy density).
+MORVAX_API double KDGetEnergyDensityFactor();

@@ -1,0 +1,43 @@
+// Start and end of the diet library.
+
+#include "library/application.h"
+
+#include <cstdlib>
+
+#include "tamsil/tamsil.h"
+
+CMorvaxApp& TheMorvaxApp() {
+  static CMorvaxApp app;
+  return app;
+}
+
+BOOL CMorvaxApp::InitInstance() {
+  if (started_) return TRUE;
+  started_ = true;
+  J(kMorvaxModule, "Morvax::InitInstance");
+  background_color_ = KTGetBkColor();
+  morvax::LoadEnergyDensity();
+  return TRUE;
+}
+
+int CMorvaxApp::ExitInstance() {
+  printer_names_.clear();
+  return 0;
+}
+
+namespace morvax {
+
+void LoadEnergyDensity() {
+  char text[64] = {};
+  KTGetIniEnergyDensity(text, sizeof text);
+  char* end = nullptr;
+  const double density = std::strtod(text, &end);
+  // A stored text that is no positive number would give an unlimited or negative factor.
+  const bool valid = end != text && density > 0.0;
+  TheMorvaxApp().energy_density_factor_ = valid ? 1.0 / density : 1.0;
+}
+
+MainWindowsDisabled::MainWindowsDisabled() { KTEnableQuillarWindows(FALSE); }
+MainWindowsDisabled::~MainWindowsDisabled() { KTEnableQuillarWindows(TRUE); }
+
+}  // namespace morvax
