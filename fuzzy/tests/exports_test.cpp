@@ -8,8 +8,9 @@
 TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
   void* library = dlopen((std::string(quillar_test::kBinDir) + "/libmorvax.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (const char* name : {"K0InputBox", "K0InputBoxOption", "KDSetPrinter", "KDShowPrinter", "SavenoConfigDigits",
-                           "SavenoConfigDigitsPreview", "KDDAOSetEnergydensity", "KDGetEnergyDensityFactor"})
+  for (const char* name :
+       {"K0InputBox", "K0InputBoxOption", "KDSetPrinter", "KDShowPrinter", "SavenoConfigDigits",
+        "SavenoConfigDigitsPreview", "KDDAOSetEnergydensity", "KDGetEnergyDensityFactor", "KdSetTextToClp"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

@@ -6,6 +6,7 @@
 
 #include "framework/ansi_literal.h"
 #include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
 #include "window/messages.h"
@@ -318,4 +319,26 @@ TEST_F(EnergyDensity, WithoutTheSettingTheEntryIsNotOffered) {
   KTSetIniInteger(10061, 0);
   KDDAOSetEnergydensity(0);
   EXPECT_TRUE(driver_.dialogs().empty());
+}
+
+using ClipboardText = MorvaxTest;
+
+TEST_F(ClipboardText, TheTextGoesToTheClipboardAndALockedClipboardAnswersZero) {
+  const HWND window = window::CreateWindowModel({"Frame", "Liste", 0, 0, 0, {0, 0, 10, 10}, 0}, nullptr);
+  const std::string text = "Möhre\t36\tkcal\r\n"_ansi;
+  EXPECT_EQ(KdSetTextToClp(window, text.c_str()), 1);
+  CString read;
+  ASSERT_TRUE(gui::GetClipboardText(read));
+  EXPECT_EQ(read, CString(text.c_str()));
+  EXPECT_TRUE(driver_.boxes().empty());
+
+  ASSERT_TRUE(OpenClipboard(0));  // held by someone else
+  driver_.AnswerBox("Zwischenablage kopieren", IDOK);
+  EXPECT_EQ(KdSetTextToClp(window, "neu"), 0);
+  CloseClipboard();
+  ASSERT_EQ(driver_.boxes().size(), 1u);
+  EXPECT_EQ(driver_.boxes().back().caption, CString("Zwischenablage von einem anderen Prozess gesperrt"));
+  ASSERT_TRUE(gui::GetClipboardText(read));
+  EXPECT_EQ(read, CString(text.c_str()));
+  ::DestroyWindow(window);
 }

@@ -36,3 +36,7 @@ MORVAX_API LONG SavenoConfigDigitsPreview(HWND parent, LONG row_mask);
 MORVAX_API void KDDAOSetEnergydensity(HWND window);
 // The grams per kilocalorie the result display multiplies with (1 / the stored energy density).
 MORVAX_API double KDGetEnergyDensityFactor();
+
+// Copies the text to the clipboard as plain text; 1 when it was copied, 0 (after a box) when the memory or
+// the clipboard could not be had.
+MORVAX_API LONG KdSetTextToClp(HWND window, const char* text);
