@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/dialog_placement.h"
 #include "framework/ansi_literal.h"
 #include "gui_controls/control_messages.h"
 #include "win/interaction.h"
@@ -60,6 +61,7 @@ void CInputBoxDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kEdit, text_
 
 BOOL CInputBoxDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  morvax::CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
   SetWindowText(title_);
   SetDlgItemText(kPrompt, prompt_);
   if (options_.persons) {
