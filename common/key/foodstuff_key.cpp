@@ -191,15 +191,23 @@ CString CFK::GetText() const {
 }
 
 CString CFK::GetDisplayText() const {
-  if (m_type == 'c') return CString();
-  if (m_type == 'd' || m_type == 'h') return GetIdentTrimmed();
+  // The rule follows the type number, the first word the key text: the two may differ in stored keys.
+  const CString letter = m_text[0] ? CString(m_text[0]) : CString();
+  const CString head = letter + " " + GetProvider() + " ";
+  if (IsCodeType(m_type)) return head + Characters(8, kLast - 7);
+  if (m_type == 'A') return head;
+  if (m_type == 'C' || m_type == 'F') return head + GetVersionedIdent();
+  if (IsSessionType(m_type)) return head + GetVersionedIdent() + " " + CString(GetLastPart());
+  if (m_type == 'S') return head + AfterLastBlank();
+  if (m_type == 'b') return Characters(8, kLast - 7);
+  if (m_type == 'd') return GetVersionedIdent();
   if (m_type == 'g') return AfterLastBlank();
-  return GetKeyText();
+  return CString();
 }
 
 CString CFK::GetDisplayTextWithIdent() const {
   CString text = GetDisplayText();
-  if (m_type == 'C' || m_type == 'F') text += CString(" ") + Characters(11, 4);
+  if (m_type == 'C' || m_type == 'F') text += CString(" ") + GetVersion();
   return text;
 }
 

@@ -105,7 +105,7 @@ const PartsCase kPartsCases[] = {
     {'f', nullptr, "F1", nullptr, "f            F1~", 'f', "", "", "", "", "", "", "F1", Back::none},
     {'g', nullptr, "PLAN1", nullptr, "g         PLAN1~", 'g', "PLAN1", "PLAN1", "PLAN1", "", "", "", "PLAN1",
      Back::plan},
-    {'h', nullptr, "H1", nullptr, "h            H1~", 'h', "H1", "H1", "", "", "", "", "H1", Back::none},
+    {'h', nullptr, "H1", nullptr, "h            H1~", 'h', "", "", "", "", "", "", "H1", Back::none},
     {0, nullptr, "CA0   123450001", nullptr, "CA0   123450001~", 'C', "C A0 12345", "C A0 12345 0001", "C A0 12345", "",
      "", "0001", "12345", Back::parts},
     {'Z', nullptr, "abcdefghijklmnopq", nullptr, "Zabcdefghijklmn~", 'Z', "", "", "", "", "", "", "", Back::none},
@@ -153,6 +153,57 @@ TEST(FoodstuffKey, TextAddsTheSessionPartOfClientsAndMenuPlansOnly) {
     CFK key;
     key.SetParts(c.type, c.provider, c.ident, c.session);
     EXPECT_EQ(c.text, key.GetText().str()) << c.type << " " << c.ident;
+  }
+}
+
+// The first word comes from the key text, the rule from the type number, when the two differ.
+TEST(FoodstuffKey, DisplayTextTakesItsFirstWordFromTheKeyText) {
+  struct Case {
+    char stored_letter;
+    char type;
+    const char* provider;
+    const char* ident;
+    const char* session;
+    const char* display;
+  };
+  const Case cases[] = {
+      {'U', 'B', "LS", "1234567", nullptr, "U LS 1234567"},
+      {'X', 'C', "A0", "12345", "0001", "X A0 12345"},
+      {'F', 'E', "A0", "7", "0003", "F A0 7 0003"},
+      {'g', 'S', "A0", "STD1", nullptr, "g A0 STD1"},
+      {'\0', 'A', "A0", "X1", nullptr, " A0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, c.session);
+    key.m_text[0] = c.stored_letter;
+    EXPECT_EQ(c.display, key.GetDisplayText().str());
+  }
+}
+
+// The forms' lists read a key from the first cell of a row: one word is a foodstuff code, three words
+// are type, provider and ident, anything else the empty foodstuff key.
+CFK RowKeyFromCell(const CString& text) {
+  const std::vector<std::string> t = Tokens(text);
+  CFK key(nullptr, 'b');
+  if (t.size() == 1) key.SetFromText(t[0].c_str(), 'b');
+  if (t.size() >= 3) key.SetParts(t[0][0], t[1].c_str(), t[2].c_str(), "    ");
+  return key;
+}
+
+TEST(FoodstuffKey, DisplayTextsReadBackThroughTheFormListsKeyRule) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+  };
+  const Case cases[] = {{'b', "LS", "1234567"}, {'S', "A0", "STD1"}, {'C', "A0", "12345"}, {'F', "Z9", "99"}};
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts(c.type, c.provider, c.ident, "    ");
+    SCOPED_TRACE(key.GetDisplayText().str());
+    EXPECT_EQ(Shown(key), Shown(RowKeyFromCell(key.GetDisplayText())));
   }
 }
 
