@@ -209,12 +209,23 @@ BOOL CDlgClientSearch::OnInitDialog() {
   return FALSE;
 }
 
-// Our own row offsets: the plan group takes the row of the category description under the key ranges,
-// and the button row stands 1.7 button heights above the lower edge.
+// Our own row offsets: in plan mode the daily plan row closes up under the plan fields, its frame
+// shrinks to it, and the plan group takes the row of the category description under the key ranges;
+// the button row stands 1.7 button heights above the lower edge.
 void CDlgClientSearch::LayOut() {
   if (mode_ == kPlanSearch) {
-    const CRect row = ItemRect(4383);
-    Move(4384, row.left, row.top);
+    const CRect first = ItemRect(4368);
+    const int shift = ItemRect(4388).top - first.top;
+    // "Tagesplan, Mittagessen" needs more room than "Geschlecht".
+    const CRect box = ItemRect(4388);
+    const CRect note = ItemRect(4393);
+    const int wider = box.Width() * 3 / 2;
+    ::MoveWindow(::GetDlgItem(m_hWnd, 4388), first.left, first.top, wider, box.Height(), TRUE);
+    ::MoveWindow(::GetDlgItem(m_hWnd, 4393), first.left + wider, note.top - shift, note.Width(), note.Height(), TRUE);
+    const CRect frame = ItemRect(4317);
+    ::MoveWindow(::GetDlgItem(m_hWnd, 4317), frame.left, frame.top, frame.Width(),
+                 ItemRect(4388).bottom + (first.top - frame.top) - frame.top, TRUE);
+    Move(4384, ItemRect(4383).left, ItemRect(4383).top);
     Move(4359, ItemRect(4355).left, ItemRect(4355).top);
   }
   CRect client;

@@ -176,7 +176,8 @@ void CResultGrid::OnGridKeyDown(UINT* key, int type_result) {
   if (dialog && key) {
     switch (*key) {
       case VK_RETURN:
-        dialog->EndDialog(IDOK);
+        // Through the owner's OK, so that the hit is stored as with the button.
+        dialog->OnOK();
         return;
       case VK_ESCAPE:
         dialog->EndDialog(IDCANCEL);
