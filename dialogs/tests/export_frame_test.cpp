@@ -1,0 +1,115 @@
+#include "frame/export_frame.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "gui_controls/dialog.h"
+#include "gui_display/application.h"
+#include "saveno/saveno.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "win/interaction.h"
+
+namespace {
+
+// The trace goes to one file for the whole process, named before the libraries load; the test of the
+// trace lines runs again with it set (see CMakeLists.txt) and reads what its own calls appended.
+class TraceFollower {
+ public:
+  TraceFollower() : path_(std::getenv("QUILLAR_TRACE") ? std::getenv("QUILLAR_TRACE") : "") {
+    if (Followed()) start_ = Read().size();
+  }
+  bool Followed() const { return !path_.empty() && path_ != "-"; }
+  std::string Added() const { return Followed() ? Read().substr(start_) : std::string(); }
+
+ private:
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string path_;
+  std::size_t start_ = 0;
+};
+
+class ExportFrame : public ::testing::Test {
+ protected:
+  void SetUp() override { gui::EnsureApplication(); }
+
+  win::RecordingSink sink_;
+  win::ScopedInteractionSink scoped_{sink_};
+};
+
+TEST_F(ExportFrame, TheLibraryResolvesEveryExportByItsPlainName) {
+  void* library = dlopen((std::string(quillar_test::kBinDir) + "/libsaveno.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : {"SavenoSearch", "SavenoSearchResultList", "SavenoSearchRemoveErgList", "SavenoSetDateSer",
+                           "SavenoResetDateSer", "SavenoGetActiveWnd"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  EXPECT_EQ(dlsym(library, "_SavenoSearch@16"), nullptr);
+  dlclose(library);
+}
+
+TEST_F(ExportFrame, TheSearchIsTracedBeforeAndAfterItsDialogAndTheResultListOnlyAfter) {
+  const TraceFollower follower;
+  if (!follower.Followed()) GTEST_SKIP() << "runs as saveno_trace_lines with the trace in a file";
+  sink_.AnswerDialog(129, IDCANCEL);
+  sink_.AnswerBox("Kein Suchbegriff", IDCANCEL);
+  CPointerArray* none = nullptr;
+  EXPECT_EQ(SavenoSearch(0, 1, none, none), IDCANCEL);
+  EXPECT_EQ(SavenoSearchResultList(0, 1, none, none, nullptr), -2);
+  const std::string trace = follower.Added();
+  const auto begin = trace.find("SavenoSearch:begin");
+  const auto end = trace.find("SavenoSearch:end");
+  ASSERT_NE(begin, std::string::npos) << trace;
+  ASSERT_NE(end, std::string::npos) << trace;
+  EXPECT_LT(begin, end);
+  EXPECT_NE(trace.find("SavenoSearchResultList:end"), std::string::npos);
+  EXPECT_EQ(trace.find("SavenoSearchResultList:begin"), std::string::npos);
+  EXPECT_TRUE(sink_.unexpected().empty());
+}
+
+// A dialog that fails while it opens, as one whose template or bitmap is missing may.
+class FailingDialog : public CDialog {
+ public:
+  FailingDialog() : CDialog(130u) {}
+  BOOL OnInitDialog() override { throw std::runtime_error("Bitmap BTN_OK_UP fehlt"); }
+};
+
+TEST_F(ExportFrame, AnExceptionInADialogLeavesTheShellEnabledAndGivesTheNeutralResult) {
+  CDialog menu, info;
+  ASSERT_TRUE(menu.Create(130u));
+  ASSERT_TRUE(info.Create(130u));
+  KTSetMenuHwnd(menu.m_hWnd);
+  KTSetInfoHwnd(info.m_hWnd);
+  const TraceFollower follower;
+  bool disabled_while_running = false;
+  const LONG result = RunExport("SavenoTestDialog", {kTraceBoth, true}, LONG{-7}, [&]() -> LONG {
+    disabled_while_running = !::IsWindowEnabled(menu.m_hWnd) && !::IsWindowEnabled(info.m_hWnd);
+    FailingDialog dialog;
+    return static_cast<LONG>(dialog.DoModal());
+  });
+  EXPECT_EQ(result, -7);
+  EXPECT_TRUE(disabled_while_running);
+  EXPECT_TRUE(::IsWindowEnabled(menu.m_hWnd));
+  EXPECT_TRUE(::IsWindowEnabled(info.m_hWnd));
+  if (follower.Followed()) {
+    EXPECT_NE(follower.Added().find("SavenoTestDialog:end"), std::string::npos);
+  }
+  const std::string title = KTGetLastErrTitle();
+  EXPECT_NE(title.find("Saveno.DLL"), std::string::npos) << title;
+  EXPECT_NE(title.find("SavenoTestDialog"), std::string::npos) << title;
+  KTSetMenuHwnd(0);
+  KTSetInfoHwnd(0);
+  menu.DestroyWindow();
+  info.DestroyWindow();
+}
+
+}  // namespace
