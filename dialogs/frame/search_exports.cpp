@@ -13,7 +13,8 @@
 SAVENO_API LONG SavenoSearch(HWND parent, LONG mode, CPointerArray* keys, CPointerArray* rows) {
   return RunExport("SavenoSearch", {kTraceBoth, false}, LONG{IDCANCEL}, [&]() -> LONG {
     CDlgClientSearch dialog(CWnd::FromHandle(parent), mode ? kClientSearch : kPlanSearch, keys, rows);
-    return static_cast<LONG>(dialog.DoModal());
+    // A dialog that could not run (-1) ends the caller's search loop like a cancel.
+    return dialog.DoModal() == IDOK ? LONG{IDOK} : LONG{IDCANCEL};
   });
 }
 

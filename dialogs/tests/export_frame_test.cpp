@@ -112,4 +112,10 @@ TEST_F(ExportFrame, AnExceptionInADialogLeavesTheShellEnabledAndGivesTheNeutralR
   info.DestroyWindow();
 }
 
+TEST_F(ExportFrame, ASearchDialogThatCannotOpenEndsTheSearchLoop) {
+  gui::RegisterDialogTemplate(129, "IDD_CLIENT_SEARCH", "DIALOG 129 IDD_CLIENT_SEARCH\nPOSITION 0 0 10 10\n");
+  sink_.AnswerDialog(129, -1);
+  EXPECT_EQ(SavenoSearch(0, 1, nullptr, nullptr), IDCANCEL);
+}
+
 }  // namespace

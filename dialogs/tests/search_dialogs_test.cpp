@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +12,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
 #include "dialog_driver.h"
+#include "gui/printing.h"
 #include "gui_display/application.h"
 #include "saveno/saveno.h"
 #include "search/client_search_dialog.h"
@@ -18,7 +22,26 @@
 
 using clients_test::Key;
 
+extern char** environ;
+
 namespace {
+
+// The text of a PDF through pdftotext (empty when it is missing).
+std::string PdfText(const std::string& pdf) {
+  const std::string out = pdf + ".txt";
+  std::vector<std::string> arguments = {"pdftotext", pdf, out};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -226,6 +249,76 @@ TEST_F(SearchDialogs, CancelKeepsTheSettingsFileAndTheNextOpeningShowsTheStoredC
     PostClick(dialog, IDCANCEL);
   });
   EXPECT_EQ(Search(1), IDCANCEL);
+}
+
+TEST_F(SearchDialogs, ADoubleClickOnAHitEndsWithOkHalfASecondLaterAndOneOnTheHeadingDoesNot) {
+  SearchSurname("Meier");
+  ASSERT_EQ(Search(1), IDOK);
+  window::ManualClock clock;
+  window::Clock* previous = window::SetClock(&clock);
+  std::uint64_t clicked_at = 0;
+  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+    CResultGrid* grid = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog))->Grid();
+    RECT rect{};
+    grid->TopHeading().GetColumnHeadingRect(1, &rect, FALSE);
+    ::SendMessage(grid->TopHeading().m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(rect.left + 4, rect.top + 4));
+    clock.Advance(1000);
+    while (window::ProcessPendingWork() > 0) {
+    }
+    EXPECT_EQ(chosen_.GetTypeChar(), '\0');  // no OK came
+    grid->GetCellRect(0, 0, &rect);
+    const LPARAM at = MAKELPARAM(rect.left + 4, rect.top + 4);
+    ::SendMessage(grid->Area().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessage(grid->Area().m_hWnd, WM_LBUTTONUP, 0, at);
+    ::SendMessage(grid->Area().m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    clicked_at = clock.NowMs();
+  });
+  EXPECT_EQ(Results(1), kHitChosen);
+  EXPECT_GE(clock.NowMs() - clicked_at, 500u);
+  EXPECT_TRUE(chosen_ == *static_cast<const CFK*>(keys_.GetAt(0)));
+  window::SetClock(previous);
+}
+
+TEST_F(SearchDialogs, CopyingWithoutCtrlStartsWithTheHeadingLineAndWritesEmptyCellsAsZero) {
+  SearchSurname("Meier");
+  ASSERT_EQ(Search(1), IDOK);
+  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+    auto* result = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog));
+    Click(dialog, 4365);
+    CString copied;
+    ASSERT_EQ(result->Grid()->GetClipboardText(&copied), 0);
+    EXPECT_EQ(copied.Left(15), CString("Schl\xFCssel\tName\n"));
+    EXPECT_EQ(copied, result->TableText(false));
+    result->Grid()->SetCellText(1, 1, "");
+    const CString table = result->TableText(false);
+    EXPECT_EQ(table.Right(3), CString("\t0\n"));
+    const CString by_columns = result->TableText(true);
+    EXPECT_EQ(by_columns.Left(10), CString("Schl\xFCssel\t"));
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Results(1), kSearchCancelled);
+}
+
+TEST_F(SearchDialogs, FortyHitsPrintWithTheSearchTitle) {
+  for (int i = 1; i <= 40; ++i) AddClient(Key('C', "05", std::to_string(i).c_str()), "Meierling", "Dora");
+  SearchSurname("Meier");
+  ASSERT_EQ(Search(1), IDOK);
+  ASSERT_EQ(keys_.GetSize(), 42);
+  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+    Click(dialog, 4364);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Results(1), kSearchCancelled);
+  std::string pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(gui::PrintFolder().str()))
+    if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty());
+  std::filesystem::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/search_result_print.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(text.find("Ergebnis f\xC3\xBCr Suche nach Klienten"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("Meierling"), std::string::npos);
 }
 
 }  // namespace
