@@ -163,7 +163,11 @@ TEST_F(SearchDialogs, XTicksAndClearsExactlyTheBaseBoxes) {
 TEST_F(SearchDialogs, KeyRangesAreStoredInCapitalsAndTheExtendedViewShowsThem) {
   driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
     EXPECT_FALSE(Shown(dialog, 4352));
+    RECT normal{}, extended{};
+    ::GetWindowRect(dialog, &normal);
     Click(dialog, 3);
+    ::GetWindowRect(dialog, &extended);
+    EXPECT_EQ(normal.right - normal.left, (extended.right - extended.left) / 2 + 94);
     EXPECT_TRUE(Shown(dialog, 4352));
     EXPECT_EQ(ItemText(dialog, 3), CString("<< &Weniger"));
     Type(Item(dialog, 4352), "a1");
@@ -177,6 +181,32 @@ TEST_F(SearchDialogs, KeyRangesAreStoredInCapitalsAndTheExtendedViewShowsThem) {
   LONG extended = 0;
   KTGetIniInteger(10091, &extended);
   EXPECT_EQ(extended, 1);
+}
+
+TEST_F(SearchDialogs, TheShortGuideFollowsTheViewAndTheMode) {
+  driver_.AnswerBox("Kurzanleitung", IDOK);
+  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+    Click(dialog, 4);
+    Click(dialog, 3);
+    Click(dialog, 4);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Search(1), IDCANCEL);
+  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+    Click(dialog, 4);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Search(0), IDCANCEL);  // the plan search opens in the view it was left in: normal
+  ASSERT_EQ(driver_.boxes().size(), 3u);
+  const CString normal = driver_.boxes()[0].text;
+  const CString extended = driver_.boxes()[1].text;
+  EXPECT_EQ(normal.Left(32), CString("Kurzanleitung zur Suchfunktion:\n"));
+  EXPECT_EQ(normal.Right(35), CString("vergr\xF6\xDF"
+                                      "ert bzw. verkleinert werden."));
+  EXPECT_EQ(extended.Left(45), CString("Kurzanleitung zur erweiterten Suchfunktion:\n\n"));
+  EXPECT_NE(extended.Find("'Klientennummer'"), -1);
+  EXPECT_EQ(driver_.boxes()[2].text, normal);
+  EXPECT_EQ(driver_.boxes()[0].caption, CString("Hinweis"));
 }
 
 TEST_F(SearchDialogs, PlanModeNamesTheWeekFieldByTheLastWeekAndListsThePlans) {
