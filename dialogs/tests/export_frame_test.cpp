@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dialog_driver.h"
 #include "gui_controls/dialog.h"
 #include "gui_display/application.h"
 #include "saveno/saveno.h"
@@ -110,6 +111,44 @@ TEST_F(ExportFrame, AnExceptionInADialogLeavesTheShellEnabledAndGivesTheNeutralR
   KTSetInfoHwnd(0);
   menu.DestroyWindow();
   info.DestroyWindow();
+}
+
+// Another deliverable's dialog 129 (here the program's own) and the library's open side by side, each
+// with its own controls: the library's export looks its template up in its own module first.
+TEST(ModuleTemplates, TheLibrarysTemplate129AndAnotherDeliverables129OpenWithTheirOwnControls) {
+  gui::EnsureApplication();
+  ASSERT_TRUE(gui::RegisterDialogTemplate(
+      129, "IDD_DIGITS",
+      "DIALOG 129 IDD_DIGITS\nCAPTION \"Stellen\"\nPOSITION 0 0 120 60\n"
+      "EDIT 1001 \"\" WS_BORDER 10 10 40 12\nBUTTON 1 \"OK\" BS_DEFPUSHBUTTON 10 30 40 14\n"));
+  void* library = dlopen((std::string(quillar_test::kBinDir) + "/libsaveno.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Search = LONG (*)(HWND, LONG, CPointerArray*, CPointerArray*);
+  const auto search = reinterpret_cast<Search>(dlsym(library, "SavenoSearch"));
+  ASSERT_NE(search, nullptr);
+  DialogDriver driver;
+  win::ScopedInteractionSink scoped(driver);
+  bool digits_open = false;
+  driver.Drive(129, [&](HWND digits) {
+    EXPECT_NE(Item(digits, 1001), HWND{0});
+    EXPECT_EQ(Item(digits, 4310), HWND{0});
+    digits_open = true;
+    // While the program's dialog waits, the library's search opens above it.
+    driver.Drive(129, [&](HWND found) {
+      EXPECT_NE(found, digits);
+      EXPECT_NE(Item(found, 4310), HWND{0});
+      EXPECT_EQ(Item(found, 1001), HWND{0});
+      Screenshot(found, "client_search_beside_another_129");
+      PostClick(found, IDCANCEL);
+    });
+    EXPECT_EQ(search(0, 1, nullptr, nullptr), IDCANCEL);
+    PostClick(digits, IDOK);
+  });
+  CDialog program_dialog(129u);
+  EXPECT_EQ(program_dialog.DoModal(), IDOK);
+  EXPECT_TRUE(digits_open);
+  EXPECT_EQ(driver.ran().size(), 2u);
+  dlclose(library);
 }
 
 TEST_F(ExportFrame, ASearchDialogThatCannotOpenEndsTheSearchLoop) {
