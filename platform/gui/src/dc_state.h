@@ -89,6 +89,7 @@ struct DcState {
   DcAttributes a;
   std::vector<DcAttributes> saved;
   std::optional<QRegion> system_clip;  // a paint DC's update area
+  HGDIOBJ palette = nullptr;          // selected, never drawn with
 
   bool HasDevice() const { return target != nullptr; }
   // Ends this DC's open painter, before its device goes.

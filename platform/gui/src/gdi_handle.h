@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QRegion>
 #include <memory>
+#include <vector>
 
 #include "gui/gdi.h"
+#include "gui/palette.h"
 
 namespace gui {
 
@@ -36,6 +38,7 @@ struct GdiObjectHandle {
   LOGFONT font;
   std::shared_ptr<gui::BitmapData> bitmap;
   QRegion region;
+  std::vector<PALETTEENTRY> palette;
 };
 
 namespace gui {

@@ -209,6 +209,9 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) {
       case OBJ_REGION:
         h->stand_in = std::make_unique<CRgn>();
         break;
+      case OBJ_PAL:
+        h->stand_in = std::make_unique<CPalette>();
+        break;
       default:
         h->stand_in = std::make_unique<CGdiObject>();
         break;

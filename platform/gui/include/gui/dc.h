@@ -200,6 +200,8 @@ struct TEXTMETRIC {
   BYTE tmCharSet = 0;
 };
 
+class CPalette;
+
 namespace gui {
 struct DcState;
 class DcTarget;
@@ -243,6 +245,9 @@ class GUI_API CDC : public CObject {
   CGdiObject* SelectObject(CGdiObject* object);
   HGDIOBJ SelectObject(HGDIOBJ handle);
   CGdiObject* SelectStockObject(int index);
+  // Palettes change no colour here (true-colour devices); these answer as such a device does.
+  CPalette* SelectPalette(CPalette* palette, BOOL force_background);
+  UINT RealizePalette();
   CPen* GetCurrentPen() const;
   CBrush* GetCurrentBrush() const;
   CFont* GetCurrentFont() const;
