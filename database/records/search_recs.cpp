@@ -23,7 +23,9 @@ CGruppenRec::CGruppenRec(BOOL writable) : CTableRec(103001, writable) {
 
 CBlsKurzRec::CBlsKurzRec(BOOL writable) : CFKTableRec(103002, writable) {
   SetLayoutAbove(6);
-  m_groups = {KeyGroup(), {Data(4), 0, {Short(Data(4), Version, &VersionBlank)}}, {Data(5), 0, {Text(Data(5), ST)}}};
+  m_groups = {KeyGroup(),
+              {Data(4), 0, {Short(Data(4), Version, &VersionBlank, BlankWrite::blank)}},
+              {Data(5), 0, {Text(Data(5), ST)}}};
 }
 
 BOOL CQueryAnswerRec::GetFields() {
