@@ -60,6 +60,8 @@ class CPlanFoodItem : public CPlanNode {
   SHORT m_nPopularity = 3;
   CDoubleArray m_nutrients;
   LONG m_nReserved = 0;
+  // 1 while the filter's last search found the row; plan files do not store it.
+  LONG m_nFilterMark = 0;
   // The consumption row's amount formulas, carried while a copy builds rows; plan files do not store them.
   CString m_strMinFormula;
   CString m_strMaxFormula;

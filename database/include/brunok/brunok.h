@@ -1701,3 +1701,28 @@ BRUNOK_API LONG BrunokBLSEXT_Reinigen(LONG mode);
 // BrunokKey_In_Use with a plain text buffer of 1024 bytes, cut to fit.
 BRUNOK_API LONG BrunokKey_In_UsePI(LONG unused, LONG mode, const char* type, const char* provider, const char* ident,
                                    char* text, CFK* key);
+
+// ---- The open plan as a search space (quick plan) ----
+// The plan module hands the foodstuff rows of its open plan over before the filter opens and null when it
+// closes; the library reads each row's key and amount and writes its filter mark.
+class CPlanFoodItem;
+struct QPlanEntry {
+  CPlanFoodItem* item = nullptr;
+};
+struct QPlan {
+  LONG found = 0;                    // 1 when the last search marked a row
+  CPointerArray* entries = nullptr;  // QPlanEntry pointers, sorted by key text
+};
+// Stores the plan and answers it; Get answers the plan stored (initially null).
+BRUNOK_API QPlan* KLFoodstuffFilterSetQPlan(QPlan* plan);
+BRUNOK_API QPlan* KLFoodstuffFilterGetQPlan();
+// The foods of a session's stored plan (a C to H key) into the list, as type-b keys with amounts; the
+// list's count afterwards. An empty session part is reported and searched for all the same.
+BRUNOK_API LONG KLGetQPLANbyFK(HWND window, const CFK* session, CPointerArray* list, LONG positive_only);
+// The rows of the stored quick plan, appended as FoodAmountEntry; freed by KLGetQPLANRemoveList.
+BRUNOK_API void KLGetQPLAN(CPointerArray* list, LONG positive_only);
+BRUNOK_API void KLGetQPLANRemoveList(CPointerArray* list);
+// Marks the quick plan's rows that the result list holds (within the second result list when given, with
+// an amount above 0 when positive_only) and sets its found flag; an empty result list changes nothing.
+BRUNOK_API void KLFilterResultInQPlan(CPointerArray* result_list, LONG positive_only, CPointerArray* within);
+
