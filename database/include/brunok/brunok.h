@@ -1726,3 +1726,17 @@ BRUNOK_API void KLGetQPLANRemoveList(CPointerArray* list);
 // an amount above 0 when positive_only) and sets its found flag; an empty result list changes nothing.
 BRUNOK_API void KLFilterResultInQPlan(CPointerArray* result_list, LONG positive_only, CPointerArray* within);
 
+// ---- Allergy test of a client's foods and the bad-flag lists ----
+// The client's allergy flags, kept by pointer (the caller's set must outlive the tests); answers it.
+BRUNOK_API const CAlFlags* BrunokSetClientAllergie(const CAlFlags* flags);
+// Tests the foods of a stored plan (E, H, h keys), the optimisation result (with client nutrients) or the
+// consumption protocol against the client's flags, into a fresh bad-flag list (the optimisation list with a
+// list choice and client nutrients). 0 no test made, 1 nothing found, 2 foods found; count: the foods
+// tested.
+BRUNOK_API SHORT BrunokAlTestClientAndInitBadList(HWND window, const CFK* key, SHORT list_choice,
+                                                  const CString* client_nutrients, LONG consumption_flag,
+                                                  LONG* count);
+// The lists of CFK pointers, null until a test made them.
+BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffList();
+BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffOptList();
+BRUNOK_API void BrunokAlClearBadFlagList();
