@@ -1,0 +1,95 @@
+// The database library as its callers see it: a program linked with the texts and database libraries
+// alone.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "common/arrays/chunk_buffer.h"
+#include "test_paths.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ListedExports() {
+  std::vector<std::string> names;
+  std::istringstream lines(Read(std::string(quillar_test::kFixtures) + "/../linked/exports.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') names.push_back(line);
+  return names;
+}
+
+std::set<std::string> DeclaredExports() {
+  const std::string header = Read(std::string(quillar_test::kFixtures) + "/../../include/brunok/brunok.h");
+  const std::regex declaration(R"(BRUNOK_API\s+[^;(]*?\b(\w+)\s*\()");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator(); ++it)
+    if ((*it)[1] != "__attribute__") names.insert((*it)[1]);
+  return names;
+}
+
+}  // namespace
+
+TEST(LibraryExports, EveryListedExportResolvesInTheDatabaseLibrary) {
+  void* library = dlopen("libbrunok.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(nullptr, library) << "the program links the database library";
+  const std::vector<std::string> names = ListedExports();
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    void* symbol = dlsym(library, name.c_str());
+    EXPECT_NE(nullptr, symbol) << name;
+    Dl_info where{};
+    if (symbol && dladdr(symbol, &where)) {
+      EXPECT_NE(nullptr, std::strstr(where.dli_fname, "libbrunok.so")) << name;
+    }
+  }
+  const std::set<std::string> listed(names.begin(), names.end());
+  EXPECT_EQ(names.size(), listed.size()) << "a name listed twice";
+  for (const std::string& name : DeclaredExports()) EXPECT_TRUE(listed.count(name)) << name << " is not listed";
+  dlclose(library);
+}
+
+TEST(LibraryExports, LoadingTheDatabaseLibraryLoadsTheFilterLibrary) {
+  void* filter = dlopen("libkulbra.so", RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(nullptr, filter);
+  if (filter) dlclose(filter);
+}
+
+TEST(LibraryExports, MissingArgumentsGiveTheEmptyResultAndTouchNothing) {
+  CChunkBuffer buffer;
+  CategoryListRequest request;
+  const CFK key("0100001", 'R');
+  EXPECT_EQ(nullptr, KLGetRecipePicture(nullptr));
+  EXPECT_EQ(0, KLSetRecipePicture(nullptr, &buffer));
+  EXPECT_EQ(0, KLSetRecipePicture(&key, nullptr));
+  EXPECT_EQ(0, KLGetNextRecipe(nullptr));
+  EXPECT_EQ(0, KLTestSourceForBLSExt(nullptr));
+  EXPECT_EQ(0, KLTestXYIngredientsList(nullptr));
+  EXPECT_EQ(0, KLGetLMListFK(nullptr, &request));
+  EXPECT_EQ(0, KLGetLMListFK(&key, nullptr));
+  EXPECT_EQ(0, request.list.GetCount());
+  EXPECT_EQ(nullptr, KLFoodstuffNutrientListForRecipe(nullptr, 100, nullptr, nullptr));
+  EXPECT_EQ(nullptr, KLCLGetPortionsBez(nullptr, nullptr));
+  EXPECT_EQ(0, KLGetQPLANbyFK(0, &key, nullptr, 0));
+  EXPECT_EQ(0, KLGetVERZEHR(nullptr, nullptr, 0));
+
+  // Without a key the nested ingredient list gives a new empty list, or frees the one it is given.
+  CPointerArray* list = KLGetXYIngredientsList(nullptr, nullptr, 0);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(0, list->GetCount());
+  EXPECT_EQ(nullptr, KLGetXYIngredientsList(nullptr, list, 0));
+}
