@@ -35,7 +35,7 @@ void Append(CPointerArray& list, const CFK& key, double amount) {
 // The food of a plan row as the search spaces name it: its code as a key of type b.
 CFK SpaceKeyOf(const CFK& key) {
   if (!std::strchr("bBRX?U", key.GetTypeChar()) || !key.GetTypeChar()) return CFK(nullptr, 'b');
-  return CFK(key.GetText() + 8, 'b');
+  return CFK(key.RawText() + 8, 'b');
 }
 
 CPlanFoodItem* ItemOf(void* entry) { return entry ? static_cast<QPlanEntry*>(entry)->item : nullptr; }
@@ -43,9 +43,9 @@ CPlanFoodItem* ItemOf(void* entry) { return entry ? static_cast<QPlanEntry*>(ent
 bool HasEntries(const QPlan* plan) { return plan && plan->entries; }
 
 LONG StoredPlanFoods(HWND window, const CFK& key, CPointerArray& list, LONG positive_only) {
-  CString last = std::strchr("CDEFGH", key.GetTypeChar()) && key.GetTypeChar() ? CString(key.GetText() + 11) : "";
+  CString last = std::strchr("CDEFGH", key.GetTypeChar()) && key.GetTypeChar() ? CString(key.RawText() + 11) : "";
   last.TrimRight(" \t\r\n").TrimLeft(" \t\r\n");
-  if (last.IsEmpty()) win::ShowMessageBox(0, CString("Fehler bei KLGetQPLANbyFK: '") + key.GetText() + "'", "", MB_OK);
+  if (last.IsEmpty()) win::ShowMessageBox(0, CString("Fehler bei KLGetQPLANbyFK: '") + key.RawText() + "'", "", MB_OK);
   CSitzungRec session;
   if (!session.IsOpen() || !SessionPartsOf(key).FindSessionIn(session)) return list.GetCount();
   CStoredPlan stored(window);
@@ -111,7 +111,7 @@ BRUNOK_API void KLGetQPLAN(CPointerArray* list, LONG positive_only) {
     for (int i = 0; i < entries.GetCount(); ++i) {
       const CPlanFoodItem* item = ItemOf(entries.GetAt(i));
       if (!item || (positive_only && !(item->m_dAmount > 0))) continue;
-      Append(*list, item->m_key.GetTypeChar() == 'b' ? CFK(item->m_key.GetText() + 8, 'b') : item->m_key,
+      Append(*list, item->m_key.GetTypeChar() == 'b' ? CFK(item->m_key.RawText() + 8, 'b') : item->m_key,
              item->m_dAmount);
     }
   });

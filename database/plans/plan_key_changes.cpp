@@ -220,7 +220,7 @@ LONG ChangeKeyInAllPlans(HWND window, const CFK& old_key, const CFK& new_key, LO
 
 void MapChangedFoodKey(const CMapStringToString& map, CFK& out, const CFK& key) {
   CString mapped;
-  if (map.Lookup(key.GetText(), mapped))
+  if (map.Lookup(key.RawText(), mapped))
     out.SetFromText(mapped.c_str(), 0);
   else
     out = key;

@@ -19,7 +19,7 @@ constexpr int kSumBarAbove = 128;
 bool IsPlanType(char type) { return type == 'E' || type == 'H'; }
 
 bool ByKeyText(const std::unique_ptr<CAmountEntry>& entry, const CFK& key) {
-  return std::strncmp(entry->m_key.GetText(), key.GetText(), CFK::kTextSize) < 0;
+  return std::strncmp(entry->m_key.RawText(), key.RawText(), CFK::kTextSize) < 0;
 }
 
 std::unique_ptr<CAmountEntry> NewAmount(const CFK& key, double amount) {

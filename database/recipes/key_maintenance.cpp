@@ -162,7 +162,7 @@ void CFKMaintenance::CloseCursors() {
 }
 
 LONG CFKMaintenance::ChangeKey(const CFK& old_key, const CFK& new_key, const KeyChangeProgress& progress) {
-  if (std::strncmp(old_key.GetText(), new_key.GetText(), CFK::kTextSize) == 0) return kKeysEqual;
+  if (std::strncmp(old_key.RawText(), new_key.RawText(), CFK::kTextSize) == 0) return kKeysEqual;
   const bool own_cursors = !CursorsOpen();
   if (own_cursors)
     if (const LONG failed = OpenCursors()) return failed;

@@ -30,7 +30,7 @@ class BadFlagLists : public search_test::SearchTest {
   static std::vector<std::string> Keys(const CPointerArray* list) {
     std::vector<std::string> keys;
     for (int i = 0; list && i < list->GetCount(); ++i)
-      keys.push_back(static_cast<const CFK*>(list->GetAt(i))->GetText());
+      keys.push_back(static_cast<const CFK*>(list->GetAt(i))->RawText());
     return keys;
   }
   static constexpr DWORD kNutBit = 0x100;
@@ -46,7 +46,7 @@ TEST_F(BadFlagLists, AFlaggedFoodOfTheProtocolLandsInTheBadList) {
   LONG count = -1;
   EXPECT_EQ(2, BrunokAlTestClientAndInitBadList(0, &session_, 0, nullptr, 0, &count));
   EXPECT_EQ(3, count);
-  EXPECT_EQ((std::vector<std::string>{nutrient_fixture::FoodKey(2, "S101001").GetText()}),
+  EXPECT_EQ((std::vector<std::string>{nutrient_fixture::FoodKey(2, "S101001").RawText()}),
             Keys(BrunokAlGetBadFlaggedFoodStuffList()));
   EXPECT_EQ(nullptr, BrunokAlGetBadFlaggedFoodStuffOptList());
 }

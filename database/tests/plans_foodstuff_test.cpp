@@ -110,7 +110,7 @@ TEST_F(PlansAsFoods, WithoutMergingAHeadlineLineCarriesTheFlagsOfTheItemsBelowIt
   const std::unique_ptr<PlanSummary> summary = BuildPlanSummary(0, session_, 0);
   ASSERT_EQ(3u, summary->amounts.size());
   EXPECT_EQ('U', summary->amounts[0]->m_key.GetTypeChar());
-  EXPECT_STREQ("U00", summary->amounts[0]->m_key.GetText());
+  EXPECT_STREQ("U00", summary->amounts[0]->m_key.RawText());
   EXPECT_EQ(7, KLGetRecoDaysForActualPlan()) << "the most days a headline gives";
 
   const Request r = Ask(plan_, 0);

@@ -18,7 +18,7 @@ std::vector<std::string> Entries(CPointerArray& list) {
   std::vector<std::string> texts;
   for (int i = 0; i < list.GetCount(); ++i) {
     const auto* entry = static_cast<const FoodAmountEntry*>(list.GetAt(i));
-    texts.push_back(std::string(1, entry->key.GetTypeChar()) + ":" + (entry->key.GetText() + 8) + ":" +
+    texts.push_back(std::string(1, entry->key.GetTypeChar()) + ":" + (entry->key.RawText() + 8) + ":" +
                     std::to_string(int(entry->amount)));
   }
   KLGetQPLANRemoveList(&list);
@@ -76,7 +76,7 @@ TEST_F(QuickPlan, TheFoodsOfAStoredPlanComeAsTypeBKeysWithTheirAmounts) {
   as_food.SetParts('E', "A0", "00000001", "0001");
   for (const CFK& key : {session_, as_food}) {
     CPointerArray list;
-    EXPECT_EQ(3, KLGetQPLANbyFK(0, &key, &list, 0)) << key.GetText();
+    EXPECT_EQ(3, KLGetQPLANbyFK(0, &key, &list, 0)) << key.RawText();
     EXPECT_EQ((std::vector<std::string>{"b:B101001:50", "b:S101001:0", "b:0100001:120"}), Entries(list));
     EXPECT_EQ(2, KLGetQPLANbyFK(0, &key, &list, 1)) << "positive only";
     Entries(list);
@@ -94,7 +94,7 @@ TEST_F(QuickPlan, ASessionKeyWithoutItsSessionPartIsReportedAndFindsNothing) {
   CPointerArray list;
   EXPECT_EQ(0, KLGetQPLANbyFK(0, &bare, &list, 0));
   ASSERT_EQ(1u, sink.boxes().size());
-  EXPECT_EQ(CString("Fehler bei KLGetQPLANbyFK: '") + bare.GetText() + "'", sink.boxes()[0].text);
+  EXPECT_EQ(CString("Fehler bei KLGetQPLANbyFK: '") + bare.RawText() + "'", sink.boxes()[0].text);
   EXPECT_TRUE(sink.unexpected().empty());
 }
 

@@ -130,7 +130,7 @@ TEST_F(KeysInUse, ChangeRecordsAreDeletedInEveryModeButOnlyWithAWorker) {
   EXPECT_EQ(0, ChangeRows("S101001"));
   // An ident too long for its room is cut to its first characters.
   const CFK cut = DeleteKeyFromTexts("Z", "XY", "ABCDEFGHIJKLMNOPQ");
-  EXPECT_STREQ("ZABCDEFGHIJKLMN", cut.GetText());
+  EXPECT_STREQ("ZABCDEFGHIJKLMN", cut.RawText());
 }
 
 TEST_F(KeysInUse, TheCleanUpRemovesOwnFoodsWithoutValuesThatNothingUses) {

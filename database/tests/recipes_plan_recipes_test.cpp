@@ -50,7 +50,7 @@ std::vector<std::string> Listed(CPointerArray& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.GetCount(); ++i) {
     const auto& e = *static_cast<ShopListItem*>(list.GetAt(i));
-    out.push_back(std::string(e.m_key.GetText() + 8) + " x" + std::to_string(e.m_count) + " " +
+    out.push_back(std::string(e.m_key.RawText() + 8) + " x" + std::to_string(e.m_count) + " " +
                   std::to_string(e.m_total) + " " + std::to_string(int(e.m_amount)));
   }
   return out;

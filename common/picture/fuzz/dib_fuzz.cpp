@@ -29,7 +29,7 @@ std::vector<BYTE> StoredValue(const std::vector<BYTE>& dib) {
   picture.InitDib();
   picture_test::ResetPictures();
   picture.SaveToDatabase(&Key());
-  return picture_test::Pictures().values[Key().GetText()];
+  return picture_test::Pictures().values[Key().RawText()];
 }
 
 void Exercise(CRecipePicture& picture) {
@@ -66,7 +66,7 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
       break;
     }
     case kStored:
-      picture_test::Pictures().values[Key().GetText()] = input;
+      picture_test::Pictures().values[Key().RawText()] = input;
       loaded = picture.LoadFromDatabase(&Key());
       break;
     case kBlock:

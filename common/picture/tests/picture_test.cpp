@@ -212,7 +212,7 @@ TEST_F(Picture, AStoredPictureIsReadAndWrittenBackByteForByte) {
   CRecipePicture picture;
   ASSERT_EQ(1, picture.LoadFromFile(WriteTemp(BmpFile(MakeDib(7, 5, 8))).c_str()));
   ASSERT_EQ(1, picture.SaveToDatabase(&key_));
-  const std::vector<BYTE> stored = Pictures().values[key_.GetText()];
+  const std::vector<BYTE> stored = Pictures().values[key_.RawText()];
   const std::vector<BYTE> file = BmpFile(MakeDib(7, 5, 8));
   ASSERT_EQ(file.size() + 8, stored.size());
   EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 1, static_cast<BYTE>(file.size()), static_cast<BYTE>(file.size() >> 8), 0, 0}),
@@ -227,7 +227,7 @@ TEST_F(Picture, AStoredPictureIsReadAndWrittenBackByteForByte) {
   EXPECT_EQ(0, Pictures().handed_out);
   EXPECT_EQ(std::vector<BYTE>(expected_file.begin() + 14, expected_file.end()), BytesOfBlock(again.m_hDib));
   ASSERT_EQ(1, again.SaveToDatabase(&key_));
-  EXPECT_EQ(stored, Pictures().values[key_.GetText()]);
+  EXPECT_EQ(stored, Pictures().values[key_.RawText()]);
   EXPECT_TRUE(sink_.boxes().empty());
   EXPECT_EQ(0, again.LoadFromDatabase(nullptr));
   EXPECT_EQ(0, again.SaveToDatabase(nullptr));
@@ -237,7 +237,7 @@ TEST_F(Picture, ACoreHeaderPictureIsStoredWithTheFortyByteHeader) {
   CRecipePicture picture;
   ASSERT_EQ(1, picture.LoadFromFile(WriteTemp(BmpFile(MakeDib(5, 3, 8, 0, true))).c_str()));
   EXPECT_EQ(1, picture.SaveToDatabase(&key_));
-  const std::vector<BYTE>& stored = Pictures().values[key_.GetText()];
+  const std::vector<BYTE>& stored = Pictures().values[key_.RawText()];
   ASSERT_GT(stored.size(), 8u + 14 + 40);
   EXPECT_EQ(40, stored[8 + 14]);
   CRecipePicture again;
@@ -264,7 +264,7 @@ TEST_F(Picture, StoredValuesWithoutAPictureGiveNoneAndAreHandedBack) {
   for (const auto& c : cases) {
     win::RecordingSink sink;
     win::ScopedInteractionSink scope(sink);
-    Pictures().values[key_.GetText()] = c.value;
+    Pictures().values[key_.RawText()] = c.value;
     CRecipePicture picture;
     EXPECT_EQ(0, picture.LoadFromDatabase(&key_)) << c.what;
     EXPECT_EQ(nullptr, picture.m_hDib) << c.what;
@@ -283,7 +283,7 @@ TEST_F(Picture, SavingAClearedPictureRemovesTheStoredOneAndFailuresAreShown) {
   ASSERT_EQ(1, picture.SaveToDatabase(&key_));
   picture.SetHandle(nullptr);
   EXPECT_EQ(0, picture.SaveToDatabase(&key_));
-  EXPECT_TRUE(Pictures().values[key_.GetText()].empty());
+  EXPECT_TRUE(Pictures().values[key_.RawText()].empty());
   EXPECT_TRUE(sink_.boxes().empty());
 
   Pictures().refuse_writes = true;

@@ -106,7 +106,7 @@ using picture_test::Pictures;
 
 CChunkBuffer* KLGetRecipePicture(const CFK* key) {
   if (!key) return nullptr;
-  const auto it = Pictures().values.find(key->GetText());
+  const auto it = Pictures().values.find(key->RawText());
   if (it == Pictures().values.end()) return nullptr;
   auto* buffer = new CChunkBuffer;
   buffer->SetChunkSize(CChunkBuffer::kDefaultChunkSize);
@@ -117,7 +117,7 @@ CChunkBuffer* KLGetRecipePicture(const CFK* key) {
 
 LONG KLSetRecipePicture(const CFK* key, const CChunkBuffer* picture) {
   if (!key || !picture || Pictures().refuse_writes) return 0;
-  std::vector<BYTE>& value = Pictures().values[key->GetText()];
+  std::vector<BYTE>& value = Pictures().values[key->RawText()];
   value.clear();
   for (int i = 0; i < picture->GetChunkCount(); ++i)
     value.insert(value.end(), picture->ChunkData(i), picture->ChunkData(i) + picture->Chunk(i)->GetSize());
