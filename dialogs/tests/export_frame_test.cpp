@@ -151,6 +151,43 @@ TEST(ModuleTemplates, TheLibrarysTemplate129AndAnotherDeliverables129OpenWithThe
   dlclose(library);
 }
 
+// The diet library's digits dialog and this library's search share the number 129; opened one above the
+// other in one process, each comes from its own library's template.
+TEST(ModuleTemplates, TheDietLibrarysDigits129AndTheSearch129OpenWithTheirOwnControls) {
+  gui::EnsureApplication();
+  void* diet = dlopen((std::string(quillar_test::kBinDir) + "/libmorvax.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(diet, nullptr) << dlerror();
+  void* library = dlopen((std::string(quillar_test::kBinDir) + "/libsaveno.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Digits = LONG (*)(HWND, LONG);
+  using Search = LONG (*)(HWND, LONG, CPointerArray*, CPointerArray*);
+  const auto digits = reinterpret_cast<Digits>(dlsym(diet, "SavenoConfigDigits"));
+  const auto search = reinterpret_cast<Search>(dlsym(library, "SavenoSearch"));
+  ASSERT_NE(digits, nullptr);
+  ASSERT_NE(search, nullptr);
+  DialogDriver driver;
+  win::ScopedInteractionSink scoped(driver);
+  bool search_open = false;
+  driver.Drive(129, [&](HWND shown) {
+    EXPECT_NE(Item(shown, 4041), HWND{0});
+    EXPECT_EQ(Item(shown, 4310), HWND{0});
+    driver.Drive(129, [&](HWND found) {
+      EXPECT_NE(found, shown);
+      EXPECT_NE(Item(found, 4310), HWND{0});
+      EXPECT_EQ(Item(found, 4041), HWND{0});
+      search_open = true;
+      PostClick(found, IDCANCEL);
+    });
+    EXPECT_EQ(search(0, 1, nullptr, nullptr), IDCANCEL);
+    PostClick(shown, IDCANCEL);
+  });
+  EXPECT_EQ(digits(0, 31), IDCANCEL);
+  EXPECT_TRUE(search_open);
+  EXPECT_EQ(driver.ran().size(), 2u);
+  dlclose(library);
+  dlclose(diet);
+}
+
 TEST_F(ExportFrame, ASearchDialogThatCannotOpenEndsTheSearchLoop) {
   gui::RegisterDialogTemplate(129, "IDD_CLIENT_SEARCH", "DIALOG 129 IDD_CLIENT_SEARCH\nPOSITION 0 0 10 10\n");
   sink_.AnswerDialog(129, -1);
