@@ -5,7 +5,8 @@
 #
 # A file's name without its extension is its resource key: digits only give an id, anything else a name
 # (compared without case). A .bmp file becomes gui::RegisterBitmap, an .ico file gui::RegisterIcon (ids
-# only), called in an ELF constructor of one generated source. The target must link platform_gui.
+# only), called in an ELF constructor of one generated source, under the target's own module; its
+# destructor forgets them when the library unloads. The target must link platform_gui.
 #
 #   quillar_pictures(<output variable> <folder> <source.pic=output-name ...>)
 #

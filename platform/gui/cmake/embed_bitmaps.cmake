@@ -1,5 +1,6 @@
 # Run as a script: writes OUTPUT, a source holding each bitmap or icon file of INPUTS ('|'-separated) as
-# bytes and registering them in an ELF constructor.
+# bytes, registering them in an ELF constructor and forgetting them in its destructor, when the library
+# unloads.
 
 string(REPLACE "|" ";" inputs "${INPUTS}")
 string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
@@ -42,6 +43,8 @@ ${arrays}
 // Before the library's own start, which loads them.
 __attribute__((constructor(101))) void RegisterBitmapsOf_${symbol}() {
 ${calls}}
+
+__attribute__((destructor)) void ForgetBitmapsOf_${symbol}() { gui::ForgetModuleBitmaps(framework::ThisModule()); }
 
 }  // namespace
 ")

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct IconHandle {
   QImage image;
@@ -12,19 +13,26 @@ struct IconHandle {
 namespace gui {
 namespace {
 
-std::map<UINT, QImage>& ById() {
-  static std::map<UINT, QImage> images;
-  return images;
-}
+struct ModuleImages {
+  std::map<UINT, QImage> by_id;
+  std::map<std::string, QImage> by_name;
+  std::map<UINT, std::unique_ptr<IconHandle>> icons;
+};
 
-std::map<std::string, QImage>& ByName() {
-  static std::map<std::string, QImage> images;
-  return images;
-}
+// Set when the registry is destroyed at exit, before the libraries' destructors forget their pictures.
+bool registry_gone = false;
 
-std::map<UINT, std::unique_ptr<IconHandle>>& Icons() {
-  static std::map<UINT, std::unique_ptr<IconHandle>> icons;
-  return icons;
+struct Registry {
+  ~Registry() { registry_gone = true; }
+  std::map<HMODULE, ModuleImages> by_module;
+  // Icons of unloaded modules: a window may still hold the handle, as a shared icon lasts for the process.
+  std::vector<std::unique_ptr<IconHandle>> retired_icons;
+};
+
+// Made on first use, so that registrations from the ELF constructors find it whatever the load order.
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
 }
 
 std::string Key(const char* name) { return QString::fromLatin1(name).toUpper().toStdString(); }
@@ -34,56 +42,80 @@ QImage Decode(const unsigned char* file, std::size_t size, const char* format) {
   return QImage::fromData(file, static_cast<int>(size), format);
 }
 
+// The entry under the key in the first module of the module state's order that has one.
+template <typename Map, typename Key>
+const typename Map::mapped_type* Search(Map ModuleImages::*table, const Key& key) {
+  const auto& modules = TheRegistry().by_module;
+  for (HMODULE module : framework::ResourceSearchOrder()) {
+    const auto images = modules.find(module);
+    if (images == modules.end()) continue;
+    const Map& map = images->second.*table;
+    if (const auto it = map.find(key); it != map.end()) return &it->second;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void RegisterBitmap(UINT resource_id, const QImage& image) { ById()[resource_id] = image; }
-
-void RegisterBitmap(const char* resource_name, const QImage& image) {
-  if (resource_name) ByName()[Key(resource_name)] = image;
+void RegisterModuleBitmap(HMODULE module, UINT resource_id, const QImage& image) {
+  TheRegistry().by_module[module].by_id[resource_id] = image;
 }
 
-BOOL RegisterBitmap(UINT resource_id, const unsigned char* file, std::size_t size) {
+void RegisterModuleBitmap(HMODULE module, const char* resource_name, const QImage& image) {
+  if (resource_name) TheRegistry().by_module[module].by_name[Key(resource_name)] = image;
+}
+
+BOOL RegisterModuleBitmap(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
   const QImage image = Decode(file, size, "BMP");
   if (image.isNull()) return FALSE;
-  RegisterBitmap(resource_id, image);
+  RegisterModuleBitmap(module, resource_id, image);
   return TRUE;
 }
 
-BOOL RegisterBitmap(const char* resource_name, const unsigned char* file, std::size_t size) {
+BOOL RegisterModuleBitmap(HMODULE module, const char* resource_name, const unsigned char* file, std::size_t size) {
   const QImage image = Decode(file, size, "BMP");
   if (image.isNull() || !resource_name) return FALSE;
-  RegisterBitmap(resource_name, image);
+  RegisterModuleBitmap(module, resource_name, image);
   return TRUE;
 }
 
-QImage FindBitmap(UINT resource_id) {
-  const auto it = ById().find(resource_id);
-  return it == ById().end() ? QImage() : it->second;
-}
-
-QImage FindBitmap(const char* resource_name) {
-  if (!resource_name) return QImage();
-  const auto it = ByName().find(Key(resource_name));
-  return it == ByName().end() ? QImage() : it->second;
-}
-
-void RegisterIcon(UINT resource_id, const QImage& image) {
-  auto& icon = Icons()[resource_id];
+void RegisterModuleIcon(HMODULE module, UINT resource_id, const QImage& image) {
+  auto& icon = TheRegistry().by_module[module].icons[resource_id];
   if (!icon) icon = std::make_unique<IconHandle>();
   icon->image = image.convertToFormat(QImage::Format_ARGB32);
 }
 
-BOOL RegisterIcon(UINT resource_id, const unsigned char* file, std::size_t size) {
+BOOL RegisterModuleIcon(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
   // An icon file holds several sizes; QImage reads the first, which our writer makes the largest.
   const QImage image = Decode(file, size, "ICO");
   if (image.isNull()) return FALSE;
-  RegisterIcon(resource_id, image);
+  RegisterModuleIcon(module, resource_id, image);
   return TRUE;
 }
 
+void ForgetModuleBitmaps(HMODULE module) {
+  if (registry_gone) return;
+  Registry& registry = TheRegistry();
+  const auto it = registry.by_module.find(module);
+  if (it == registry.by_module.end()) return;
+  for (auto& [id, icon] : it->second.icons) registry.retired_icons.push_back(std::move(icon));
+  registry.by_module.erase(it);
+}
+
+QImage FindBitmap(UINT resource_id) {
+  const QImage* found = Search(&ModuleImages::by_id, resource_id);
+  return found ? *found : QImage();
+}
+
+QImage FindBitmap(const char* resource_name) {
+  if (!resource_name) return QImage();
+  const QImage* found = Search(&ModuleImages::by_name, Key(resource_name));
+  return found ? *found : QImage();
+}
+
 HICON LoadIcon(UINT resource_id) {
-  const auto it = Icons().find(resource_id);
-  return it == Icons().end() ? nullptr : it->second.get();
+  const auto* found = Search(&ModuleImages::icons, resource_id);
+  return found ? found->get() : nullptr;
 }
 
 QImage IconImage(HICON icon) { return icon ? icon->image : QImage(); }

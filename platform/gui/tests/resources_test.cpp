@@ -2,6 +2,7 @@
 
 #include "gui/resources.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ struct Canvas {
     dc.FillSolidRect(0, 0, 40, 40, RGB(0, 255, 0));
   }
 };
+
+QImage Solid(QRgb colour) {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
 
 QByteArray Encoded(const QImage& image, const char* format) {
   QByteArray bytes;
@@ -68,4 +76,45 @@ TEST(Resources, FileBytesThatDoNotDecodeRegisterNothing) {
   const QByteArray bmp = Encoded(image, "BMP");
   EXPECT_TRUE(gui::RegisterBitmap(91, reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size()));
   EXPECT_EQ(QSize(3, 2), gui::FindBitmap(91).size());
+}
+
+// The test library registers its own 4801 (blue) and 4802 (green) at load; the program others under them.
+TEST(ModuleResources, EachModuleFindsItsOwnPicturesFirstAndLosesThemWhenItUnloads) {
+  const QRgb red = qRgb(255, 0, 0), yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0);
+  gui::RegisterBitmap(4801, Solid(red));
+  gui::RegisterIcon(4802, Solid(yellow));
+  const HICON program_icon = gui::LoadIcon(4802);
+
+  const std::string path = std::string(quillar_test::kBinDir) + "/libgui_bitmap_probe.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(nullptr, library) << dlerror();
+  const auto bitmap_pixel = reinterpret_cast<QRgb (*)(UINT)>(dlsym(library, "ProbeBitmapPixel"));
+  const auto icon_of = reinterpret_cast<HICON (*)(UINT)>(dlsym(library, "ProbeIcon"));
+  const auto module_of = reinterpret_cast<HMODULE (*)()>(dlsym(library, "ProbeModule"));
+  ASSERT_TRUE(bitmap_pixel && icon_of && module_of);
+  const HMODULE probe = module_of();
+  ASSERT_NE(probe, framework::ProgramModule());
+
+  // Inside the library's state its own come first, an id only the program has after them.
+  EXPECT_EQ(blue, bitmap_pixel(4801));
+  const HICON probe_icon = icon_of(4802);
+  ASSERT_NE(nullptr, probe_icon);
+  EXPECT_NE(program_icon, probe_icon);
+  EXPECT_EQ(green, gui::IconImage(probe_icon).pixel(0, 0));
+  EXPECT_EQ(gui::LoadIcon(77), icon_of(77));
+  // Outside it, and after the program registers the id again, the program's.
+  gui::RegisterBitmap(4801, Solid(red));
+  EXPECT_EQ(red, gui::FindBitmap(4801).pixel(0, 0));
+  EXPECT_EQ(program_icon, gui::LoadIcon(4802));
+  EXPECT_EQ(blue, bitmap_pixel(4801));
+
+  ASSERT_EQ(0, dlclose(library));
+  ASSERT_EQ(nullptr, dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) << "the library stayed loaded";
+  {
+    const framework::ModuleStateScope state(probe);
+    EXPECT_EQ(red, gui::FindBitmap(4801).pixel(0, 0));
+    EXPECT_EQ(program_icon, gui::LoadIcon(4802));
+  }
+  // A handle loaded before the unload stays drawable.
+  EXPECT_EQ(green, gui::IconImage(probe_icon).pixel(0, 0));
 }

@@ -207,7 +207,8 @@ class GUI_API CBitmap : public CGdiObject {
   BOOL CreateBitmapIndirect(const BITMAP* bitmap);
   // Colour for a window or memory DC holding a colour bitmap, monochrome for an empty memory DC.
   BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
-  // From the registry that each deliverable fills at load (gui::RegisterBitmap).
+  // From the registry that each deliverable fills at load (gui::RegisterBitmap), in the order of the
+  // module state: the current deliverable's own first, then the program's.
   BOOL LoadBitmap(UINT resource_id);
   BOOL LoadBitmap(LPCSTR resource_name);
   int GetBitmap(BITMAP* bitmap) const;
