@@ -14,6 +14,7 @@
 #include "crash_rule.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
+#include "gui/resources.h"
 #include "ipc/bus.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -105,6 +106,13 @@ TEST(LockHolder, Child) {
   const framework::FileLock lock(file, framework::LockMode::exclusive, framework::FileLock::try_once);
   ASSERT_TRUE(lock.held());
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// The program's icon is compiled in, under its id.
+TEST(Shell, HasItsIcon) {
+  const QImage icon = gui::IconImage(gui::LoadIcon(159));
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_GE(icon.width(), 16);
 }
 
 TEST(CrashRule, CountsStartsAndRestoresAtTheMaximumOrAfterSetUp) {
