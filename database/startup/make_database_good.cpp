@@ -232,6 +232,8 @@ BRUNOK_API LONG BrunokInstallTemplates() {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] {
     const BOOL templates = CreateTemplateFolders();
     const BOOL foods = InstallDemonstrationFoodTable();
+    // The forms print without a logo, so a missing one does not fail the start.
+    InstallFormsLogo();
     return LONG{templates && foods ? 1 : 0};
   });
 }

@@ -48,3 +48,15 @@ BOOL InstallDemonstrationFoodTable() {
   }
   return 1;
 }
+
+BOOL InstallFormsLogo() {
+  char folder[261] = {};
+  KTGetAliasPath(":FORMULARE:", folder);
+  if (!folder[0]) return 0;
+  // Looked up without regard to case, so a "LOGO.BMP" of the user's counts as there.
+  const fs::path logo = framework::HostPath(std::string(folder) + "logo.bmp");
+  std::error_code error;
+  if (fs::exists(logo, error)) return 1;
+  fs::create_directories(logo.parent_path(), error);
+  return CopyInPlace(fs::path(win::ProgramFolder()) / "FORMULARE" / "logo.bmp", logo) ? 1 : 0;
+}

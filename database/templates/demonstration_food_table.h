@@ -6,3 +6,6 @@
 
 // 1 when ":BLSSTAMM:" holds the food table afterwards (a food table there is never replaced), else 0.
 BOOL InstallDemonstrationFoodTable();
+// The forms' logo the build writes into FORMULARE/ beside the programs, copied into ":FORMULARE:" when
+// no logo is there; one the user put there stays. 1 when ":FORMULARE:" holds a logo afterwards.
+BOOL InstallFormsLogo();

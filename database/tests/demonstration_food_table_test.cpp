@@ -18,6 +18,7 @@
 #include "tamsil/tamsil.h"
 #include "templates/delivered_kinds.h"
 #include "templates/template_folders.h"
+#include "win/folders.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -154,4 +155,23 @@ TEST_F(DemonstrationFoodTable, AFoodTableInPlaceIsNeverReplaced) {
   EXPECT_EQ(1, InstallDemonstrationFoodTable());
   EXPECT_EQ("licensed", Read(HostPathOf(103003)));
   EXPECT_FALSE(fs::exists(HostPathOf(103007))) << "nothing added to it";
+}
+
+// The shipped logo comes into a new root's ":FORMULARE:"; one the user put there, in any case, stays alone.
+TEST_F(DemonstrationFoodTable, TheFormsLogoIsCopiedOnlyWhereNoneIs) {
+  char alias[261] = {};
+  KTGetAliasPath(":FORMULARE:", alias);
+  const fs::path forms = framework::HostPath(alias);
+  const std::string shipped = Read(win::ProgramFolder() + "/FORMULARE/logo.bmp");
+  ASSERT_EQ("BM", shipped.substr(0, 2)) << "the build writes the logo beside the programs";
+
+  ASSERT_FALSE(fs::exists(forms / "logo.bmp"));
+  EXPECT_EQ(1, BrunokInstallTemplates());
+  EXPECT_EQ(shipped, Read(forms / "logo.bmp"));
+
+  fs::remove(forms / "logo.bmp");
+  std::ofstream(forms / "LOGO.BMP", std::ios::binary) << "own logo";
+  EXPECT_EQ(1, InstallFormsLogo());
+  EXPECT_EQ("own logo", Read(forms / "LOGO.BMP"));
+  EXPECT_FALSE(fs::exists(forms / "logo.bmp")) << "no second logo beside it";
 }
