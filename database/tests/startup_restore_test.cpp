@@ -10,12 +10,15 @@
 #include "brunok/brunok.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/application.h"
 #include "records/recipe_recs.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"
 #include "startup_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
@@ -102,6 +105,33 @@ class StartupRestore : public ::testing::Test {
 
   HWND frame_ = 0;
 };
+
+// The restore as the menu runs it: the user answers the real backup dialog.
+class StartupRestoreDialog : public StartupRestore {
+ protected:
+  void SetUp() override {
+    gui::EnsureApplication();
+    StartupRestore::SetUp();
+    // Headless boxes would bypass the driver; its dialogs are never shown on screen either way.
+    win::SetHeadless(false);
+    char folder[261] = {};
+    backups_ = framework::HostPath(KTGetAliasPath(":SICHERUNG:", folder));
+    fs::create_directories(backups_);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
+    EXPECT_TRUE(driver_.Unused().empty());
+    StartupRestore::TearDown();
+  }
+
+  fs::path backups_;
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+};
+
+constexpr int kBackupDialog = 102;
+constexpr int kFileList = 1002;
+constexpr int kReinsertButton = 1234;
 
 }  // namespace
 
@@ -193,4 +223,65 @@ TEST_F(StartupRestore, TheDialogLeftWithoutAChoiceRestoresNothing) {
   EXPECT_EQ(-1, Data_Restore(0, 0, 0));
   EXPECT_TRUE(Shown(T(19990106)));
   EXPECT_EQ(before, Recipes());
+}
+
+TEST_F(StartupRestoreDialog, TheDialogsAnswerDecidesWhatIsRestored) {
+  const std::string current = Read(Backup("current.QLS", false));
+  const std::vector<std::string> backed_up = Recipes();
+  {
+    CRezRezRec recipes(1);
+    ASSERT_EQ(1, recipes.FindKey5("R", "A0", "0", "1", "00042"));
+    ASSERT_EQ(1, recipes.Delete());
+  }
+  const std::vector<std::string> changed = Recipes();
+  ASSERT_NE(backed_up, changed);
+  enum class Answer { kReinsert, kChooseFirst };
+  struct Case {
+    const char* name;
+    std::string contents;  // the one backup in the folder
+    Answer answer;
+    LONG result;
+    const char* box;  // the end of the box's text, or none
+    std::vector<std::string> rows;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"re-insert the delivered data", current, Answer::kReinsert, 3, nullptr, changed, false},
+      {"a backup of a newer version", "Version=7\r\nKU 1\r\n", Answer::kChooseFirst, 111, "Erkannte QLS-Version: 7",
+       changed, false},
+      {"a chosen backup", current, Answer::kChooseFirst, 0, nullptr, backed_up, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A time-stamp name is what the dialog lists as a full backup.
+    const fs::path file = backups_ / "20261216.A07";
+    std::ofstream(file, std::ios::binary) << c.contents;
+    const size_t boxes = driver_.boxes().size();
+    gui::DialogScript& script = driver_.Expect(kBackupDialog);
+    if (c.box) driver_.AnswerBox(c.box, IDOK);
+    if (c.answer == Answer::kReinsert) {
+      driver_.AnswerBox("Originaldaten (Pl", IDOK);
+      script.Click(kReinsertButton);
+    } else {
+      script.Select(kFileList, 0);
+      if (c.restored) script.Screenshot(std::string(quillar_test::kArtifacts) + "/startup_restore_dialog.png");
+      script.Click(IDOK);
+    }
+    StatusTexts().clear();
+    EXPECT_EQ(c.result, Data_Restore(frame_, frame_, 0));
+    EXPECT_EQ(c.rows, Recipes());
+    EXPECT_EQ(c.restored, Shown(T(19990105)));
+    EXPECT_EQ(c.restored, Shown(T(19990103))) << "the archive is read only when restored";
+    EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
+    const size_t reinsert_box = c.answer == Answer::kReinsert ? 1 : 0;
+    ASSERT_EQ(boxes + reinsert_box + (c.box ? 1 : 0), driver_.boxes().size());
+    if (c.box) {
+      const win::MessageBoxRequest& box = driver_.boxes().back();
+      EXPECT_TRUE(box.text.str().ends_with(c.box)) << box.text.str();
+      EXPECT_EQ(std::string(T(9100000)), box.caption.str());
+      EXPECT_EQ(static_cast<UINT>(MB_OK), box.style);
+      EXPECT_EQ(frame_, box.owner);
+    }
+    fs::remove(file);
+  }
 }
