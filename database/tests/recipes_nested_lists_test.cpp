@@ -8,6 +8,7 @@
 #include "common/lists/shop_list_item.h"
 #include "food_table_file.h"
 #include "framework/ansi_literal.h"
+#include "listed_plan_walk.h"
 #include "nutrient_fixture.h"
 #include "nutrients/food_keys.h"
 #include "recipes/nested_recipes.h"
@@ -37,7 +38,7 @@ Listing Lines(const CPointerArray* list) {
   return lines;
 }
 
-class PlanStub : public PlanItemWalk {
+class PlanStub : public ListedPlanWalk {
  public:
   void Food(const CFK& key, double amount, const char* name = "", double portion = 0, LONG kind = 2) {
     PlanFoodItem item;
@@ -48,19 +49,6 @@ class PlanStub : public PlanItemWalk {
     item.alternative_name = name;
     items_.push_back(item);
   }
-  bool First(PlanFoodItem& item) override {
-    next_ = 0;
-    return Next(item);
-  }
-  bool Next(PlanFoodItem& item) override {
-    if (next_ >= items_.size()) return false;
-    item = items_[next_++];
-    return true;
-  }
-
- private:
-  std::vector<PlanFoodItem> items_;
-  std::size_t next_ = 0;
 };
 
 CFK Composite(const char* code) {

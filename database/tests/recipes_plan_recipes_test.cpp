@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/lists/shop_list_item.h"
+#include "listed_plan_walk.h"
 #include "plans/stored_plan.h"
 #include "plans_support.h"
 #include "recipes/nested_recipes.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-class Lines : public PlanItemWalk {
+class Lines : public ListedPlanWalk {
  public:
   void Recipe(const char* code, double amount, LONG number, double portion, const char* name) {
     PlanFoodItem item;
@@ -30,19 +31,6 @@ class Lines : public PlanItemWalk {
     item.amount = 10;
     items_.push_back(item);
   }
-  bool First(PlanFoodItem& item) override {
-    next_ = 0;
-    return Next(item);
-  }
-  bool Next(PlanFoodItem& item) override {
-    if (next_ >= items_.size()) return false;
-    item = items_[next_++];
-    return true;
-  }
-
- private:
-  std::vector<PlanFoodItem> items_;
-  std::size_t next_ = 0;
 };
 
 // Code, count, total and amount of each entry, in list order.
