@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <bitset>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct InputState {
   bool left = false;
   bool right = false;
   bool middle = false;
+  // The other keys by virtual-key code, for the handlers that test a letter key with Ctrl.
+  std::bitset<256> keys;
   POINT cursor;
   DWORD message_pos = 0;
   QWidget* mouse_widget = nullptr;
@@ -214,6 +217,7 @@ bool RouteKey(HWND top, const QKeyEvent& event) {
   if (!target || !IsWindowEnabled(target) || !IsWindowEnabled(TopLevelOf(target))) target = top;
 
   const VirtualKey key = VirtualKeyOf(event.key(), event.modifiers());
+  if (key.code != 0 && key.code < state.keys.size()) state.keys[key.code] = press;
   // Alt without Ctrl (Ctrl+Alt is AltGr) and F10 are the system keys.
   const bool system = (state.alt && !state.control) || key.code == VK_F10 || key.code == VK_MENU;
   const int repeat = std::max(1, event.count());
@@ -273,6 +277,7 @@ SHORT GetKeyState(int virtual_key) {
       down = state.middle;
       break;
     default:
+      down = static_cast<UINT>(virtual_key) < state.keys.size() && state.keys[static_cast<UINT>(virtual_key)];
       break;
   }
   return down ? static_cast<SHORT>(0x8000) : 0;
@@ -315,6 +320,7 @@ void ResetState() {
   InputState& state = State();
   state.shift = state.control = state.alt = false;
   state.left = state.right = state.middle = false;
+  state.keys.reset();
   state.cursor = POINT{};
   state.message_pos = 0;
 }

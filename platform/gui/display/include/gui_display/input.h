@@ -44,7 +44,8 @@ struct MSG {
 };
 
 // The high bit (0x8000, a negative SHORT) is set while the key or button is down. VK_SHIFT, VK_CONTROL,
-// VK_MENU, VK_LBUTTON, VK_RBUTTON and VK_MBUTTON are tracked; other keys answer 0.
+// VK_MENU, VK_LBUTTON, VK_RBUTTON and VK_MBUTTON follow the modifiers and buttons; other keys their last press
+// or release.
 GUI_DISPLAY_API SHORT GetKeyState(int virtual_key);
 GUI_DISPLAY_API SHORT GetAsyncKeyState(int virtual_key);
 // The mouse in screen coordinates, as the last input put it (or SetCursorPos).
