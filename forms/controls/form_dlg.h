@@ -26,4 +26,6 @@ class CFormDlg : public CDialog {
 
   // The shell frame: it shows the hints of the form's controls in its status line.
   CWnd* m_pFrame = nullptr;
+  // The control that gets the focus back when the form is brought to the front.
+  int current_control_ = 0;
 };

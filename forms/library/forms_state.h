@@ -1,7 +1,9 @@
 #pragma once
 // The library's globals shared by its exports and helpers: the menu dialog, the plan module's window and
-// whether it is the working window, the start value of the menu, and the chain-optimisation notice.
+// whether it is the working window, the start value of the menu, the chain-optimisation notice and the
+// flags the registry of open forms, the menu's messages and the form lists share.
 
+#include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
@@ -15,6 +17,15 @@ struct FormsState {
   LONG menu_start_value = 0;
   // Shown instead of the hint of the button that copies an optimisation result into a new session.
   CString chain_optimisation_notice;
+  // 1 from the construction of a data form until the next destruction of one.
+  int form_object_flag = 0;
+  // The menu switched into its client or plan section since the client forms were last opened.
+  int mode_changed = 0;
+  int analysis_inputs_changed = 0;
+  // While set the form lists ignore left-button presses; cleared 200 ms after the lists ask for it.
+  int list_click_lock = 0;
+  // The recipe the ingredient form handed to the menu: it becomes current once its ".ing" file is gone.
+  CFK watched_recipe{nullptr, 'b'};
 };
 
 FormsState& Forms();

@@ -5,6 +5,7 @@
 #include "framework/types.h"
 
 inline constexpr WPARAM KM_MOUSE_LEFT = 2;
+inline constexpr WPARAM KM_SHOW_MENU = 9;
 inline constexpr WPARAM KM_REOPEN_INGREDIENTS = 22;
 inline constexpr WPARAM KM_REOPEN_BLS_EXT = 23;
 inline constexpr WPARAM KM_RELAYOUT = 24;

@@ -1,6 +1,131 @@
 #include "registry/menu_messages.h"
 
-// No form answers a code or timer of the menu yet.
-bool HandleFormsCode(MenuDialog&, WPARAM, LPARAM, LRESULT&) { return false; }
+#include <filesystem>
 
-bool HandleFormsTimer(MenuDialog&, UINT_PTR) { return false; }
+#include "controls/form_button.h"
+#include "framework/host_path.h"
+#include "library/forms_state.h"
+#include "library/km_codes.h"
+#include "library/menu_link.h"
+#include "registry/open_forms.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+constexpr UINT_PTR kBlsExtensionTimer = 97;
+constexpr UINT_PTR kListClickTimer = 98;
+constexpr UINT_PTR kRecipeFileTimer = 111;
+constexpr UINT_PTR kRefocusTimer = 1441;
+constexpr WPARAM kIngredientsButton = 1243;
+constexpr WPARAM kBlsExtensionButton = 1244;
+constexpr LONG kNoClientText = 19500001;
+constexpr LONG kHintCaption = 9100000;
+constexpr int kCloseCodeOffset = 10000;
+
+// The BLS extension form's controls that its new-foodstuff command disabled.
+constexpr LONG kEnableBlsControls = 1;
+
+void PostButton(MenuDialog& menu, WPARAM button) { menu.PostMessage(WM_COMMAND, button, 0); }
+
+void ReopenIngredients(MenuDialog& menu) {
+  EnableAllWindows(0);
+  KTReReadRecipe();
+  CFK key(nullptr, 'b');
+  KTGetIniRecipe2(&key);
+  CloseIngredientForm(1);
+  PostButton(menu, kIngredientsButton);
+  EnableAllWindows(1);
+}
+
+void ReopenBlsExtension(MenuDialog& menu) {
+  EnableAllWindows(0);
+  CFK key(nullptr, 'b');
+  KTReadIniBLSExt(&key);
+  PostButton(menu, kBlsExtensionButton);
+  EnableAllWindows(1);
+}
+
+// The ingredient form writes the recipe's ".ing" file for the word processor; while it is there the
+// recipe is still being edited.
+bool RecipeFileExists(const CFK& key) {
+  char folder[261] = {};
+  KTGetAliasPath("WORD", folder);
+  const CString name = CString(folder) + key.GetKeyTail() + ".ing";
+  std::error_code error;
+  return std::filesystem::exists(framework::HostPath(name.c_str()), error);
+}
+
+void WatchRecipeFile(MenuDialog& menu) {
+  const CFK key = Forms().watched_recipe;
+  if (key.GetTypeChar() != 'R' || RecipeFileExists(key)) return;
+  menu.KillTimer(kRecipeFileTimer);
+  if (key.GetDisplayText().IsEmpty()) return;
+  KTSetIniRecipe2("R", key.GetProvider(), key.GetKeyTail());
+  KTWriteIniRecipe();
+}
+
+void RefocusOpenForm() {
+  const FormSlot slot = OpenFormSlot();
+  if (slot == FormSlot::kNone) return;
+  const HWND window = Slot(slot).window;
+  if (!IsWindow(window)) return;
+  ::EnableWindow(window, TRUE);
+  ::SetFocus(window);
+}
+
+}  // namespace
+
+bool HandleFormsCode(MenuDialog& menu, WPARAM code, LPARAM argument, LRESULT& result) {
+  result = 0;
+  switch (code) {
+    case KM_SHOW_MENU:
+      menu.ShowWindow(SW_SHOWNOACTIVATE);
+      return true;
+    case KM_REOPEN_INGREDIENTS:
+      ReopenIngredients(menu);
+      return true;
+    case KM_REOPEN_BLS_EXT:
+      ReopenBlsExtension(menu);
+      return true;
+    case KM_REFOCUS_FORM:
+    case KM_REFOCUS_FORM_AGAIN:
+      menu.SetTimer(kRefocusTimer, 100);
+      return true;
+    case KM_RELEASE_LIST_CLICKS:
+      menu.SetTimer(kListClickTimer, 200);
+      return true;
+    case KM_NO_CLIENT_CHOSEN:
+      win::ShowMessageBox(menu.GetSafeHwnd(), T(kNoClientText), T(kHintCaption), MB_OK);
+      return true;
+    default:
+      break;
+  }
+  const int template_id = static_cast<int>(code > kCloseCodeOffset ? code - kCloseCodeOffset : code);
+  const FormSlot slot = SlotOfTemplate(template_id, argument);
+  if (slot == FormSlot::kNone) return false;
+  CloseForm(slot, true);
+  return true;
+}
+
+bool HandleFormsTimer(MenuDialog& menu, UINT_PTR timer_id) {
+  switch (timer_id) {
+    case kBlsExtensionTimer:
+      menu.KillTimer(timer_id);
+      RunBlsExtensionDeferredStep(kEnableBlsControls);
+      return true;
+    case kListClickTimer:
+      menu.KillTimer(timer_id);
+      Forms().list_click_lock = 0;
+      return true;
+    case kRecipeFileTimer:
+      WatchRecipeFile(menu);
+      return true;
+    case kRefocusTimer:
+      menu.KillTimer(timer_id);
+      RefocusOpenForm();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,12 +1,19 @@
 #include "registry/open_forms.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
+#include "brunok/brunok.h"
+#include "controls/form_button.h"
 #include "controls/form_dlg.h"
 #include "gui_display/menu.h"
 #include "library/forms_state.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -18,6 +25,18 @@ std::array<OpenForm, kSlotCount>& Slots() {
   return slots;
 }
 
+std::array<FormKind, kSlotCount>& Kinds() {
+  static std::array<FormKind, kSlotCount> kinds;
+  return kinds;
+}
+
+constexpr std::array<int, kSlotCount> kTemplates = {279, 256, 104, 141, 231, 267, 267, 230, 213, 168};
+constexpr WPARAM kPlanCommandCloseDocument = 3093;
+constexpr WPARAM kAppExitCommand = 57665;
+constexpr WPARAM KM_RAISE_PLAN = 96;
+constexpr LONG kHintCaption = 19100000;
+constexpr LONG kChooseRecipeText = 19500002;
+
 bool IsResultSlot(FormSlot slot) { return slot == FormSlot::kAnalysis || slot == FormSlot::kOptimisation; }
 
 CFormDlg* OpenFormObject() {
@@ -28,6 +47,17 @@ CFormDlg* OpenFormObject() {
 }  // namespace
 
 OpenForm& Slot(FormSlot slot) { return Slots()[static_cast<std::size_t>(slot)]; }
+
+void SetFormKind(FormSlot slot, const FormKind& kind) {
+  if (slot != FormSlot::kNone) Kinds()[static_cast<std::size_t>(slot)] = kind;
+}
+
+const FormKind& KindOf(FormSlot slot) {
+  static const FormKind none;
+  return slot == FormSlot::kNone ? none : Kinds()[static_cast<std::size_t>(slot)];
+}
+
+bool CanOpen(FormSlot slot) { return KindOf(slot).make != nullptr; }
 
 FormSlot OpenFormSlot() {
   for (int i = 0; i < kSlotCount; ++i)
@@ -48,6 +78,7 @@ void CloseForm(FormSlot slot, bool destroy_window) {
   if (IsResultSlot(slot) && IsWindow(open.window)) ::SendMessage(open.window, WM_USER, KM_CLOSE_RESULT_VIEWS, 0);
   CFormDlg* form = open.form;
   const HWND window = open.window;
+  if (form && KindOf(slot).end_edit_step) KindOf(slot).end_edit_step(form);
   open = OpenForm{};
   if (destroy_window) {
     if (form && form->GetSafeHwnd())
@@ -56,6 +87,31 @@ void CloseForm(FormSlot slot, bool destroy_window) {
       ::DestroyWindow(window);
   }
   delete form;
+}
+
+void CloseSettingsForm(int destroy_window) { CloseForm(FormSlot::kSettings, destroy_window != 0); }
+void CloseBlsExtensionForm(int destroy_window) { CloseForm(FormSlot::kBlsExtension, destroy_window != 0); }
+void CloseRecipeForm(int destroy_window) { CloseForm(FormSlot::kRecipes, destroy_window != 0); }
+void CloseIngredientForm(int destroy_window) { CloseForm(FormSlot::kIngredients, destroy_window != 0); }
+void CloseStandardProtocolForm(int destroy_window) { CloseForm(FormSlot::kStandardProtocol, destroy_window != 0); }
+void CloseAnalysisForm(int destroy_window) { CloseForm(FormSlot::kAnalysis, destroy_window != 0); }
+void CloseOptimisationForm(int destroy_window) { CloseForm(FormSlot::kOptimisation, destroy_window != 0); }
+void CloseConsumptionForm(int destroy_window) { CloseForm(FormSlot::kConsumption, destroy_window != 0); }
+void CloseClientDataForm(int destroy_window) { CloseForm(FormSlot::kClientData, destroy_window != 0); }
+void CloseClientManagementForm(int destroy_window) { CloseForm(FormSlot::kClientManagement, destroy_window != 0); }
+
+void CloseResultForm(int destroy_window) {
+  if (Slot(FormSlot::kAnalysis).Occupied())
+    CloseAnalysisForm(destroy_window);
+  else
+    CloseOptimisationForm(destroy_window);
+}
+
+FormSlot SlotOfTemplate(int template_id, LPARAM argument) {
+  if (template_id == 267) return argument ? FormSlot::kAnalysis : FormSlot::kOptimisation;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (kTemplates[static_cast<std::size_t>(i)] == template_id) return static_cast<FormSlot>(i);
+  return FormSlot::kNone;
 }
 
 void CloseAllForms(bool deactivate_plan) {
@@ -120,4 +176,226 @@ void EnableOpenFormMove(int flag) {
   const HMENU menu = GetSystemMenu(window, FALSE);
   RemoveMenu(menu, SC_MOVE, MF_BYCOMMAND);
   if (flag == 1) InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, SC_MOVE, "Verschieben");
+}
+
+LONG ExitPlanWindow() {
+  FormsState& forms = Forms();
+  if (!forms.plan_window) return 0;
+  ::SendMessage(forms.plan_window, WM_COMMAND, kAppExitCommand, 0);
+  forms.plan_window = 0;
+  forms.plan_active = 0;
+  return 0;
+}
+
+void ClosePlanDocument() {
+  const HWND plan = Forms().plan_window;
+  if (!plan) return;
+  ::SendMessage(plan, WM_USER, KM_CLOSE_SUBWINDOW, 0);
+  ::SendMessage(plan, WM_COMMAND, kPlanCommandCloseDocument, 0);
+}
+
+void ActivateShellForm() {
+  FormsState& forms = Forms();
+  if (forms.plan_window && forms.menu) ::PostMessage(forms.menu->ParentFrame(), WM_USER, 5, 0);
+}
+
+int IsFormBeingBuilt() { return Forms().form_object_flag; }
+
+void SaveRecipeSelection() {
+  const OpenForm& open = Slot(FormSlot::kRecipes);
+  if (open.form && KindOf(FormSlot::kRecipes).save_selection) KindOf(FormSlot::kRecipes).save_selection(open.form);
+}
+
+void RunBlsExtensionDeferredStep(LONG argument) {
+  const OpenForm& open = Slot(FormSlot::kBlsExtension);
+  if (open.form && KindOf(FormSlot::kBlsExtension).deferred_step)
+    KindOf(FormSlot::kBlsExtension).deferred_step(open.form, argument);
+}
+
+void ShowSystemError(HWND owner, const char* text, int code) {
+  if (code == 0) code = errno;
+  if (code == 0) return;
+  CString message = text && *text ? CString(text) + "\n" : CString();
+  message += std::strerror(code);
+  win::ShowMessageBox(owner, message, "Fehler:", MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
+}
+
+CFK CurrentClientOrPlanKey() {
+  CFK key(nullptr, 'b');
+  KTReReadGV();
+  KTReReadClient2();
+  KTReReadGV2();
+  if (KTGetGV())
+    KTGetGV2(&key);
+  else
+    KTGetClient2(&key);
+  return key;
+}
+
+LONG CheckClientOrPlanChosen(HWND owner, int mode, CFK* key) {
+  const CFK current = CurrentClientOrPlanKey();
+  if ((mode == 3 || mode == 4) && key) *key = current;
+  if (BrunokSessionExist(&current)) return 1;
+  EnableAllWindows(0);
+  const char* form_name = current.GetTypeChar() == 'F' ? "Pl\xE4ne verwalten" : "Klienten verwalten";
+  const char* what = current.GetTypeChar() == 'F' ? "einen Plan" : "einen Klienten";
+  const CString text = CString("Bitte w\xE4hlen Sie zuerst ") + what + " im Formular \"" + form_name + "\" aus.";
+  win::ShowMessageBox(owner, text, T(kHintCaption), MB_OK);
+  EnableAllWindows(1);
+  if (mode == 1) {
+    const HWND management = Slot(FormSlot::kClientManagement).window;
+    if (IsWindow(management)) {
+      ::SetFocus(management);
+      ::BringWindowToTop(management);
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+FormPlace Place(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  FormPlace place;
+  place.parent = parent;
+  place.view = view;
+  place.menu = menu;
+  place.frame = frame;
+  place.left = left;
+  place.top = top;
+  place.width = width;
+  place.height = height;
+  return place;
+}
+
+// The open form is only brought to the front (and read anew where several users share the data).
+bool RaiseIfOpen(FormSlot slot, int* refreshed) {
+  OpenForm& open = Slot(slot);
+  if (!open.Occupied()) return false;
+  if (IsWindow(open.window)) {
+    ::SetFocus(open.window);
+    ::BringWindowToTop(open.window);
+  }
+  if (KTIsMultiUser() && open.form) {
+    const int result = open.form->Refresh();
+    if (refreshed) *refreshed = result;
+  }
+  return true;
+}
+
+HWND MakeForm(FormSlot slot, const FormPlace& place) {
+  CloseAllForms(true);
+  if (Forms().form_object_flag) return 0;
+  const FormKind& kind = KindOf(slot);
+  if (!kind.make) return 0;
+  CFormDlg* form = kind.make(place);
+  if (!form) return 0;
+  OpenForm& open = Slot(slot);
+  open.form = form;
+  open.window = form->GetSafeHwnd();
+  return open.window;
+}
+
+HWND OpenCommon(FormSlot slot, const FormPlace& place) {
+  if (RaiseIfOpen(slot, nullptr)) return 0;
+  return MakeForm(slot, place);
+}
+
+// Shows the box above the plan window while it is the visible one, so the user sees it.
+void ShowRecipeInfo(const CString& text) {
+  const HWND plan = Forms().plan_window;
+  if (plan && IsWindow(plan) && IsWindowVisible(plan)) {
+    KAEnableQuillarWindows(0);
+    win::ShowMessageBox(plan, text, T(kHintCaption), MB_OK | MB_ICONINFORMATION);
+    KAEnableQuillarWindows(1);
+    ::PostMessage(plan, WM_USER, KM_RAISE_PLAN, 0);
+    return;
+  }
+  KAMsgInfo(T(kHintCaption), text);
+}
+
+bool IsRecipeChosen(const CFK& key) {
+  const char type = key.GetTypeChar();
+  const bool recipe_type = type == '?' || type == 'B' || type == 'R' || type == 'U' || type == 'X' || type == 'b';
+  const char last = key.m_text[14];
+  return recipe_type && last != '\0' && last != ' ' && last != '_';
+}
+
+void CloseAllOnModeChange() {
+  FormsState& forms = Forms();
+  if (!forms.mode_changed) return;
+  CloseAllForms(true);
+  forms.mode_changed = 0;
+}
+
+}  // namespace
+
+void OpenSettingsForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenCommon(FormSlot::kSettings, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenBlsExtensionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenCommon(FormSlot::kBlsExtension, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenRecipeForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenCommon(FormSlot::kRecipes, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenStandardProtocolForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width,
+                              LONG height) {
+  if (RaiseIfOpen(FormSlot::kStandardProtocol, nullptr)) return;
+  CloseAllForms(true);
+  if (Forms().form_object_flag) return;
+  // Without a current standard protocol nothing opens; the choice dialog comes with the dialogs library.
+  CFK key(nullptr, 'b');
+  if (!KTGetIniStddRecord2(&key)) return;
+  MakeForm(FormSlot::kStandardProtocol, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenConsumptionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  CloseAllOnModeChange();
+  if (RaiseIfOpen(FormSlot::kConsumption, nullptr)) return;
+  if (!CheckClientOrPlanChosen(frame, 2, nullptr)) return;
+  MakeForm(FormSlot::kConsumption, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+HWND OpenClientDataForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  CloseAllOnModeChange();
+  int refreshed = 0;
+  if (RaiseIfOpen(FormSlot::kClientData, &refreshed)) {
+    if (CFormDlg* form = Slot(FormSlot::kClientData).form) {
+      const int control = form->current_control_;
+      if (control) ::SetFocus(::GetDlgItem(form->GetSafeHwnd(), control));
+    }
+    return static_cast<HWND>(refreshed);
+  }
+  if (!CheckClientOrPlanChosen(frame, 1, nullptr)) return 0;
+  return MakeForm(FormSlot::kClientData, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenClientManagementForm(HWND parent, HWND view, HWND menu, HWND frame, LONG mode, LONG left, LONG top, LONG width,
+                              LONG height) {
+  const OpenForm& open = Slot(FormSlot::kClientManagement);
+  if (open.form && KindOf(FormSlot::kClientManagement).switch_mode)
+    KindOf(FormSlot::kClientManagement).switch_mode(open.form, mode);
+  FormPlace place = Place(parent, view, menu, frame, left, top, width, height);
+  place.mode = mode;
+  OpenCommon(FormSlot::kClientManagement, place);
+}
+
+HWND OpenIngredientForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  SaveRecipeSelection();
+  CFK key(nullptr, 'b');
+  KTGetIniRecipe2(&key);
+  if (!IsRecipeChosen(key)) {
+    ShowRecipeInfo(T(kChooseRecipeText));
+    return 0;
+  }
+  if (!BrunokDoesRecipeExist(&key)) {
+    ShowRecipeInfo(CString(T(kChooseRecipeText)) + "\n\nRezept " + key.GetKeyText() + " ist nicht vorhanden.");
+    return 0;
+  }
+  int refreshed = 0;
+  if (RaiseIfOpen(FormSlot::kIngredients, &refreshed)) return static_cast<HWND>(refreshed);
+  return MakeForm(FormSlot::kIngredients, Place(parent, view, menu, frame, left, top, width, height));
 }
