@@ -2,6 +2,8 @@
 // codes, the check of the chosen client or plan, the plan window, and the menu's timers on the manual
 // clock.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,6 +153,12 @@ TEST_F(OpenFormsTest, TheMenuOpensOneFormAtATime) {
   EXPECT_TRUE(IsWindow(Slot(FormSlot::kConsumption).window));
   EXPECT_EQ(OpenFormHelpId(), 4);
   EXPECT_TRUE(sink_.boxes().empty());
+  // After the menu switched sections the client forms open anew even when they are open.
+  Forms().mode_changed = 1;
+  ClickButton(kConsumptionButton);
+  EXPECT_EQ(g_destroyed, 2);
+  EXPECT_TRUE(Slot(FormSlot::kConsumption).Occupied());
+  EXPECT_EQ(Forms().mode_changed, 0);
 
   std::filesystem::create_directories(quillar_test::kArtifacts);
   Pump();
@@ -293,6 +301,46 @@ TEST_F(OpenFormsTest, TheMenusTimersRunOnTheManualClock) {
   Pump();
   KTGetIniRecipe2(&current);
   EXPECT_EQ(current.GetKeyTail(), "0100042");
+}
+
+TEST_F(OpenFormsTest, TheIngredientFormOpensOnlyForAChosenRecipeThatExists) {
+  SetFormKind(FormSlot::kIngredients, FormKind{MakeProbe});
+  struct Case {
+    const char* type;
+    const char* tail;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"C", "0100042", "Bitte zuerst ein Rezept ausw\xE4hlen."},  // not a recipe type
+      {"R", "01000_ ", "Bitte zuerst ein Rezept ausw\xE4hlen."},  // no last ident character
+      {"R", "0100042", "Bitte zuerst ein Rezept ausw\xE4hlen.\n\nRezept R A0 0100042 ist nicht vorhanden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    KTSetIniRecipe2(c.type, "A0", c.tail);
+    const std::size_t before = sink_.boxes().size();
+    EXPECT_EQ(OpenIngredientForm(frame_.m_hWnd, 0, menu_->m_hWnd, frame_.m_hWnd, kKeepValue, kKeepValue, kKeepValue,
+                                 kKeepValue),
+              HWND{0});
+    ASSERT_EQ(sink_.boxes().size(), before + 1);
+    EXPECT_EQ(sink_.boxes().back().text, c.text);
+    EXPECT_FALSE(Slot(FormSlot::kIngredients).Occupied());
+  }
+  SetFormKind(FormSlot::kIngredients, FormKind{});
+}
+
+TEST_F(OpenFormsTest, ASystemErrorShowsTheSystemsTextOrNothing) {
+  errno = 0;
+  ShowSystemError(frame_.m_hWnd, "Pipe", 0);
+  EXPECT_TRUE(sink_.boxes().empty());
+  ShowSystemError(frame_.m_hWnd, "Pipe", ENOENT);
+  ASSERT_EQ(sink_.boxes().size(), 1u);
+  EXPECT_EQ(sink_.boxes()[0].text, CString("Pipe\n") + std::strerror(ENOENT));
+  EXPECT_EQ(sink_.boxes()[0].caption, "Fehler:");
+  errno = EACCES;
+  ShowSystemError(frame_.m_hWnd, nullptr, 0);
+  ASSERT_EQ(sink_.boxes().size(), 2u);
+  EXPECT_EQ(sink_.boxes()[1].text, std::strerror(EACCES));
 }
 
 }  // namespace
