@@ -98,8 +98,9 @@ int CFormList::OnQueryColumnResize(int) { return 0; }
 int CFormList::OnQueryTopHeadingResize() { return 0; }
 
 void CFormList::OnCellChanged(int, int, int, int) {
-  // Leaving the cell discards the edited text: the editor must not store it when it loses the focus.
-  if (Editor().m_hWnd) Editor().CancelEdit();
+  // Leaving the cell discards the edited text: the editor must not store it when it loses the focus. An
+  // edit finished by Enter or Tab has stored its text already and moves on by itself.
+  if (Editor().m_hWnd && Editor().IsEditPending()) Editor().CancelEdit();
 }
 
 void CFormList::OnCellDoubleClick(int column, int row, RECT*, POINT*, int) {

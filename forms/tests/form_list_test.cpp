@@ -224,6 +224,15 @@ TEST_F(FormListTest, DiscardsTheEditedTextWhenTheCurrentCellChanges) {
   EXPECT_FALSE(list_.Editor().IsEditPending());
   EXPECT_EQ(list_.Editor().m_hWnd, HWND{0});
   EXPECT_EQ(list_.GetCellText(1, 0), "A0");
+
+  // Enter stores the text and the edit moves on to the next row.
+  list_.MoveToCell(1, 0);
+  ASSERT_EQ(list_.StartEdit(), 0);
+  list_.Editor().SetWindowText("B9");
+  ::SendMessage(list_.Editor().m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+  Pump();
+  EXPECT_EQ(list_.GetCellText(1, 0), "B9");
+  EXPECT_EQ(list_.GetCurrentRow(), 1);
 }
 
 TEST_F(FormListTest, CollectsTheSelectedRowsAsClipboardItems) {
