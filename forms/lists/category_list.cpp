@@ -208,16 +208,14 @@ void CollectSelectedCategories(CFormList* list, char type, CPointerArray& keys, 
   };
   std::vector<Collected> collected;
   const bool protected_allowed = KTEditProtCategorys() != 0;
-  int column = 0, row = 0, last = -3;
-  for (int more = list->EnumFirstSelected(&column, &row); more == 0; more = list->EnumNextSelected(&column, &row)) {
-    if (row == last || row < 0) continue;
-    last = row;
+  list->ForEachSelectedRow([&](int row, int) {
+    if (row < 0) return;
     const CString identifier = list->GetCellText(0, row);
     if (!protected_allowed && !IsUserCategory(identifier) && !KTTestIfA0Prov(identifier) &&
         !KTTestIfCanEdit(identifier))
-      continue;
+      return;
     collected.push_back({CategoryKey(type, identifier, CollectIdent(type)), list->GetCellText(1, row)});
-  }
+  });
   std::stable_sort(collected.begin(), collected.end(), [](const Collected& a, const Collected& b) {
     return CompareKeyTexts(a.key.RawText(), b.key.RawText()) < 0;
   });

@@ -177,11 +177,7 @@ int CFormList::SelectCurrentOrAll(int flag) {
 }
 
 void CFormList::RepaintSelectedRows() {
-  int column = 0, row = 0, last = -3;
-  for (int more = EnumFirstSelected(&column, &row); more == 0; more = EnumNextSelected(&column, &row)) {
-    if (row != last) RedrawRow(row);
-    last = row;
-  }
+  ForEachSelectedRow([&](int row, int) { RedrawRow(row); });
 }
 
 int CFormList::IsMultiRowSelection() {
@@ -234,13 +230,8 @@ void CFormList::CheckSelectionCount(int entries, int count) {
 
 int CFormList::GetSelectedItems(CPointerArray& keys, int name_column, CPointerArray* items, int with_parts,
                                 CPointerArray* rows) {
-  int count = 0;
-  int column = 0, row = 0, last = -3;
-  for (int more = EnumFirstSelected(&column, &row); more == 0; more = EnumNextSelected(&column, &row)) {
-    if (row == last) continue;
-    last = row;
-    ++count;
-    if (row < 0) continue;
+  const int count = ForEachSelectedRow([&](int row, int) {
+    if (row < 0) return;
     const CFK key = GetRowKeyFromCells(nullptr, row, with_parts);
     keys.Add(new CFK(key));
     if (items) {
@@ -251,7 +242,7 @@ int CFormList::GetSelectedItems(CPointerArray& keys, int name_column, CPointerAr
       items->Add(item);
     }
     if (rows) rows->Add(reinterpret_cast<void*>(static_cast<INT_PTR>(row)));
-  }
+  });
   CheckSelectionCount(keys.GetSize(), count);
   return count;
 }
@@ -259,28 +250,20 @@ int CFormList::GetSelectedItems(CPointerArray& keys, int name_column, CPointerAr
 int CFormList::GetSelectedRows(CPointerArray& rows, int* current_row, int* first_selected_row) {
   if (current_row) *current_row = GetCurrentRow();
   if (first_selected_row) *first_selected_row = -2;
-  int count = 0;
-  int column = 0, row = 0, last = -3;
-  for (int more = EnumFirstSelected(&column, &row); more == 0; more = EnumNextSelected(&column, &row)) {
-    if (row == last) continue;
-    if (count == 0 && first_selected_row) *first_selected_row = row;
-    last = row;
-    ++count;
+  bool first = true;
+  const int count = ForEachSelectedRow([&](int row, int) {
+    if (first && first_selected_row) *first_selected_row = row;
+    first = false;
     if (row >= 0) rows.Add(reinterpret_cast<void*>(static_cast<INT_PTR>(row)));
-  }
+  });
   CheckSelectionCount(rows.GetSize(), count);
   return count;
 }
 
 int CFormList::GetSelectedTexts(CPointerArray& texts, int column) {
-  int count = 0;
-  int reported = 0, row = 0, last = -3;
-  for (int more = EnumFirstSelected(&reported, &row); more == 0; more = EnumNextSelected(&reported, &row)) {
-    if (row == last) continue;
-    last = row;
-    ++count;
+  const int count = ForEachSelectedRow([&](int row, int reported) {
     if (row >= 0 && reported == column) texts.Add(new CString(GetCellText(column, row)));
-  }
+  });
   CheckSelectionCount(texts.GetSize(), count);
   return count;
 }

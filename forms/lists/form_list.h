@@ -81,6 +81,20 @@ class CFormList : public CCellGrid {
   int GetSelectedRows(CPointerArray& rows, int* current_row, int* first_selected_row);
   int GetSelectedTexts(CPointerArray& texts, int column);
   int FindRowByKey(CFK key);
+  // Calls visit(row, column) once for each selected row, from the top, as the grid reports them; the
+  // number of rows.
+  template <typename Visit>
+  int ForEachSelectedRow(Visit visit) {
+    int count = 0;
+    int column = 0, row = 0, last = -3;
+    for (int more = EnumFirstSelected(&column, &row); more == 0; more = EnumNextSelected(&column, &row)) {
+      if (row == last) continue;
+      last = row;
+      ++count;
+      visit(row, column);
+    }
+    return count;
+  }
   int BuildContextMenu(char type, int row, int form_template, int editable, int headings_allowed);
   int IsHeadingRow(int row);
   int GotoRow(int column, int row);
