@@ -1,5 +1,6 @@
 #include "undo/protocol_steps.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "tamsil/tamsil.h"
@@ -58,6 +59,37 @@ VerzehrDatenSatz RestoredValues(const VerzehrDatenSatz& saved) {
 
 LONG ServingListNumber(const VerzehrDatenSatz& record) {
   return record.UnitNumber > kServingListBase ? record.UnitNumber : record.ServingNumber;
+}
+
+// Deleted positions go back where they stood: each run of neighbouring rows after the row that now
+// stands before its first one, read anew from the form each time, so that a selection with gaps comes
+// back in its order. Without saved rows they all go in at the position key.
+void ReinsertWhereTheyStood(UndoEntries entries, const UndoEntries& saved, const CFK* position,
+                            const std::function<CollectedRows()>& collect, const std::function<void()>& reload,
+                            const std::function<void(const CFK*, CollectedRows&, const UndoEntries&)>& insert) {
+  for (size_t i = 0; i < entries.size(); ++i) entries[i]->position = saved[i]->position;
+  const bool rows_known = std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e->position >= 0; });
+  if (!rows_known) {
+    CollectedRows current = collect();
+    insert(position, current, entries);
+    return;
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a->position < b->position; });
+  for (size_t first = 0; first < entries.size();) {
+    size_t end = first + 1;
+    while (end < entries.size() && entries[end]->position == entries[end - 1]->position + 1) ++end;
+    UndoEntries run;
+    for (size_t i = first; i < end; ++i)
+      run.push_back(std::make_unique<CUndoKeyItem>(entries[i]->key, -1, entries[i]->record.get()));
+    if (first > 0) reload();
+    CollectedRows current = collect();
+    const int before = entries[first]->position - 1;
+    const CFK after =
+        before >= 0 && before < static_cast<int>(current.entries.size()) ? current.entries[before]->key : BlankKey();
+    insert(&after, current, run);
+    first = end;
+  }
 }
 
 }  // namespace
@@ -257,9 +289,13 @@ void CMyUndRedoStepsCon::RunDeleted(const CUndoItemList& part, bool undo) {
   if (list) list->SetRedraw(false);
   if (undo) {
     if (list) list->SelectRow(part.selected_row);
-    CollectedRows current = form_->CollectRows(false);
     CFK present = BlankKey(), last = BlankKey();
-    form_->InsertPositions(nullptr, part.position.get(), current, CopyEntries(part.entries), &present, &last, 0);
+    ReinsertWhereTheyStood(
+        CopyEntries(part.entries), part.entries, part.position.get(), [&] { return form_->CollectRows(false); },
+        [&] { form_->LoadProtocol(0, 0, 0); },
+        [&](const CFK* after, CollectedRows& current, const UndoEntries& run) {
+          form_->InsertPositions(nullptr, after, current, run, &present, &last, 0);
+        });
     const CFK client = form_->ClientKey();
     for (const auto& entry : part.entries)
       if (entry->record) {
@@ -429,10 +465,14 @@ void CMyUndRedoStepsSP::RunInserted(const CUndoInsertList& part, bool undo) {
 void CMyUndRedoStepsSP::RunDeleted(const CUndoItemList& part, bool undo) {
   UndoListView* list = form_->List();
   if (list) list->SetRedraw(false);
-  CollectedRows current = form_->CollectRows(true);
   if (undo) {
     CFK present = BlankKey(), last = BlankKey();
-    form_->InsertPositions(part.position.get(), current, NumbersOnlyEntries(part.entries), &present, &last);
+    ReinsertWhereTheyStood(
+        NumbersOnlyEntries(part.entries), part.entries, part.position.get(), [&] { return form_->CollectRows(false); },
+        [&] { form_->LoadProtocol(); },
+        [&](const CFK* after, CollectedRows& current, const UndoEntries& run) {
+          form_->InsertPositions(after, current, run, &present, &last);
+        });
     const CFK& protocol = form_->ProtocolKey();
     for (const auto& entry : part.entries)
       if (const VerzehrDatenSatz* saved = entry->record.get()) {
@@ -443,6 +483,7 @@ void CMyUndRedoStepsSP::RunDeleted(const CUndoItemList& part, bool undo) {
     if (list) list->SetRedraw(true);
     form_->ReselectRows(part.position.get(), &present, &last);
   } else {
+    CollectedRows current = form_->CollectRows(true);
     form_->DeletePositions(current.selected_key, current, part.entries, -2);
     form_->LoadProtocol();
     if (list) {
