@@ -429,3 +429,299 @@ TEST_F(ConsumptionUndo, RedoWithNothingToRedoChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using standard_test::Columns;
+
+class FakeSPForm : public CSPDlg {
+ public:
+  explicit FakeSPForm(const CFK& protocol) {
+    SetProtocol(protocol);
+    editable_ = 1;
+    LoadProtocol();
+    watch = {};
+  }
+  UndoListView* List() override { return &list; }
+  StddPosEntry* RowRecord(int row) override {
+    return row >= 0 && row < static_cast<int>(records.size()) ? &records[row] : nullptr;
+  }
+  void ShowRowValues(int) override { watch.Called(UndoSteps()); }
+  void EnableControl(int id, bool on) override { controls.Set(id, on); }
+
+  void LoadProtocol() override {
+    watch.Called(UndoSteps());
+    records.clear();
+    list.rows.clear();
+    CPointerArray* positions = KLCreateStddPosList(&ProtocolKey());
+    for (int i = 0; positions && i < positions->GetCount(); ++i) {
+      const auto& p = *static_cast<StddPosEntry*>(positions->GetAt(i));
+      records.push_back(p);
+      list.rows.push_back({p.FoodKey, {}});
+    }
+    KLDeleteStddPosList(&positions);
+  }
+  CollectedRows CollectRows(bool sorted) override {
+    watch.Called(UndoSteps());
+    CollectedRows rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const VerzehrDatenSatz values = RecordOf(records[i]);
+      rows.entries.push_back(std::make_unique<CUndoKeyItem>(records[i].FoodKey, static_cast<LONG>(i), &values));
+    }
+    if (sorted) rows.entries = Sorted(std::move(rows.entries));
+    return rows;
+  }
+  LONG InsertPositions(const CFK* position, CollectedRows&, const UndoEntries& entries, CFK* present,
+                       CFK* last) override {
+    watch.Called(UndoSteps());
+    EntryList added(entries, true);
+    const CFK top = BlankKey();
+    return KLInsertSomeFoodstuff(0, &ProtocolKey(), position ? position : &top, &added.array, present, last);
+  }
+  LONG DeletePositions(const CFK&, CollectedRows&, const UndoEntries& entries, LONG) override {
+    watch.Called(UndoSteps());
+    EntryList deleted(entries, true);
+    CFK selection = BlankKey();
+    return KLDeleteSomeLM(0, &ProtocolKey(), 0, &deleted.array, &selection);
+  }
+  void MoveListRow(int from, int before) override {
+    watch.Called(UndoSteps());
+    list.Move(from, before);
+    const StddPosEntry moved = records[from];
+    records.insert(records.begin() + before, moved);
+    records.erase(records.begin() + (before <= from ? from + 1 : from));
+  }
+  void ReselectRows(const CFK*, const CFK*, const CFK*) override { watch.Called(UndoSteps()); }
+  void FocusList() override {}
+
+  static VerzehrDatenSatz RecordOf(const StddPosEntry& p) {
+    VerzehrDatenSatz r;
+    r.Key = p.FoodKey;
+    r.ServingNumber = p.ServingNumber;
+    r.UnitNumber = p.UnitNumber;
+    r.NameNumber = p.NameNumber;
+    std::snprintf(r.MinimumFormula, sizeof r.MinimumFormula, "%s", static_cast<const char*>(p.MinimumFormula));
+    std::snprintf(r.MaximumFormula, sizeof r.MaximumFormula, "%s", static_cast<const char*>(p.MaximumFormula));
+    return r;
+  }
+  int Row(const CFK& food) { return list.FindRowByKey(food); }
+
+  // ---- What the user does ----
+
+  void Insert(const std::vector<CFK>& foods, const CFK& after) {
+    UndoEntries entries;
+    const VerzehrDatenSatz blank;
+    for (const CFK& food : foods) entries.push_back(std::make_unique<CUndoKeyItem>(food, -1, &blank));
+    CollectedRows current;
+    CFK present = BlankKey(), last = BlankKey();
+    ASSERT_EQ(0, InsertPositions(&after, current, entries, &present, &last));
+    CUndoStep step;
+    step.inserted = std::make_shared<CUndoInsertList>();
+    step.inserted->entries = std::move(entries);
+    step.inserted->key2 = std::make_unique<CFK>(after);
+    step.inserted->key = last;
+    ASSERT_GE(UndoSteps().Record(std::move(step)), 0);
+    LoadProtocol();
+  }
+  void Delete(const std::vector<CFK>& foods) {
+    CUndoStep step;
+    step.deleted = std::make_shared<CUndoItemList>();
+    int first = static_cast<int>(records.size());
+    for (const CFK& food : foods) {
+      const int row = Row(food);
+      first = std::min(first, row);
+      const VerzehrDatenSatz saved = RecordOf(records[row]);
+      step.deleted->entries.push_back(std::make_unique<CUndoKeyItem>(food, row, &saved));
+    }
+    step.deleted->position = std::make_unique<CFK>(first > 0 ? records[first - 1].FoodKey : BlankKey());
+    CollectedRows current;
+    ASSERT_EQ(1, DeletePositions(BlankKey(), current, step.deleted->entries, -2));
+    ASSERT_GE(UndoSteps().Record(std::move(step)), 0);
+    LoadProtocol();
+  }
+  void MoveDown(const CFK& food) {
+    const int old = Row(food);
+    ASSERT_NE(0, KLVerschieben(&ProtocolKey(), &food, 1, 1));
+    ASSERT_GE(UndoSteps().AddShiftStep(1, &ProtocolKey(), &food, 1, 1), 0);
+    MoveListRow(old, old + 2);
+  }
+  void EditFormulas(const CFK& food, const char* min, const char* max) {
+    auto part = std::make_shared<CUndoTextRecord4>();
+    part->owner = ProtocolKey();
+    part->food = food;
+    part->offset = 8;
+    part->row = Row(food);
+    part->old_min = records[part->row].MinimumFormula;
+    part->old_max = records[part->row].MaximumFormula;
+    part->new_min = min;
+    part->new_max = max;
+    ASSERT_NE(0, KLModifyMaxMinFormel(&ProtocolKey(), &food, min, max));
+    CUndoStep step;
+    step.formulas = part;
+    ASSERT_GE(UndoSteps().Record(std::move(step)), 0);
+    LoadProtocol();
+  }
+  void EditServing(const CFK& food, LONG serving) {
+    auto part = std::make_shared<CUndoPortionEdit>();
+    part->owner = ProtocolKey();
+    part->food = food;
+    part->offset = 6;
+    part->row = Row(food);
+    part->old_serving = records[part->row].ServingNumber;
+    part->old_unit = records[part->row].UnitNumber;
+    part->new_serving = serving;
+    part->new_unit = records[part->row].UnitNumber;
+    ASSERT_NE(0, KLModifySVLBezNum(&ProtocolKey(), &food, serving, records[part->row].NameNumber));
+    CUndoStep step;
+    step.portion = part;
+    ASSERT_GE(UndoSteps().Record(std::move(step)), 0);
+    LoadProtocol();
+  }
+  void ChangeName(const CFK& food, const char* name) {
+    auto part = std::make_shared<CUndoTextRecord3>();
+    part->owner = ProtocolKey();
+    part->food = food;
+    part->offset = 5;
+    part->row = Row(food);
+    part->unchanged_name = records[part->row].Name;
+    part->old_name = records[part->row].ChangedName;
+    part->old_name_flag = records[part->row].NameChanged;
+    part->old_bls_flags = records[part->row].NameChanged ? 0x40 : 0;
+    part->new_name = name;
+    part->new_name_flag = 1;
+    part->new_bls_flags = 0x40;
+    ASSERT_NE(0, KLEditBLSAend(&food, 0x42, name, 0, "0.0", 0, 0));
+    CUndoStep step;
+    step.bls = part;
+    ASSERT_GE(UndoSteps().Record(std::move(step)), 0);
+    LoadProtocol();
+  }
+
+  FakeList list;
+  FakeControls controls;
+  RecordingWatch watch;
+  std::vector<StddPosEntry> records;
+};
+
+class StandardProtocolUndo : public standard_test::StandardTest {
+ protected:
+  void SetUp() override {
+    StandardTest::SetUp();
+    for (int i = 0; i < 6; ++i) AddPosition(i + 1, Food(i), "IST", "IST+1", 3, 4);
+    form_ = std::make_unique<FakeSPForm>(protocol_);
+  }
+  static Columns Food(int i) {
+    static const char* const kIdents[] = {"00001", "002", "00003", "004", "00005", "006", "00007", "008"};
+    return {"B", "LS", "A", "1", kIdents[i]};
+  }
+  static CFK Key(int i) { return Food(i).Key(); }
+
+  std::string Table() const {
+    CPointerArray* positions = KLCreateStddPosList(&protocol_);
+    std::ostringstream out;
+    for (int i = 0; positions && i < positions->GetCount(); ++i) {
+      const auto& p = *static_cast<StddPosEntry*>(positions->GetAt(i));
+      out << p.FoodKey.RawText() << '|' << p.Order << '|' << p.MinimumFormula << '|' << p.MaximumFormula << '|'
+          << p.ServingNumber << '|' << p.UnitNumber << '|' << p.NameNumber << '|' << p.ChangedName << '|'
+          << p.NameChanged << '\n';
+    }
+    KLDeleteStddPosList(&positions);
+    return out.str();
+  }
+  CMyUndRedoStepsSP& Steps() { return form_->UndoSteps(); }
+  bool On(int id) const { return form_->controls.On(id); }
+
+  std::unique_ptr<FakeSPForm> form_;
+};
+
+TEST_F(StandardProtocolUndo, EveryKindOfStepUndoneAndRedoneOverTheTable) {
+  const std::string start = Table();
+  form_->Insert({Key(6), Key(7)}, Key(2));
+  form_->Delete({Key(1), Key(4)});
+  form_->MoveDown(Key(0));
+  form_->EditFormulas(Key(3), "IST*2", "");
+  form_->EditServing(Key(5), 9);
+  form_->ChangeName(Key(2), "Eigener Name");
+  const std::string end = Table();
+  ASSERT_NE(start, end);
+  ASSERT_EQ(6, Steps().Count());
+  form_->watch = {};
+  for (int i = 0; i < 6; ++i) form_->RunUndo();
+  EXPECT_EQ(-1, Steps().m_iActualUndoRedoStep);
+  EXPECT_EQ(start, Table());
+  for (int i = 0; i < 6; ++i) form_->RunRedo();
+  EXPECT_EQ(5, Steps().m_iActualUndoRedoStep);
+  EXPECT_EQ(end, Table());
+  EXPECT_GT(form_->watch.calls, 0);
+  EXPECT_EQ(0, form_->watch.while_recording);
+}
+
+TEST_F(StandardProtocolUndo, AStepOfAnotherProtocolIsRefused) {
+  CFK other;
+  other.SetParts('S', "A0", "ANDERE", nullptr);
+  const CFK food = Key(0);
+  EXPECT_EQ(-1, Steps().AddShiftStep(1, &other, &food, 1, 1));
+  CUndoStep step;
+  step.formulas = std::make_shared<CUndoTextRecord4>();
+  step.formulas->owner = other;
+  EXPECT_EQ(-1, Steps().Record(std::move(step)));
+  EXPECT_EQ(0, Steps().Count());
+}
+
+TEST_F(StandardProtocolUndo, AnotherProtocolStartsWithoutHistory) {
+  form_->EditFormulas(Key(3), "IST*2", "");
+  ASSERT_TRUE(On(CSPDlg::kUndoButton));
+  CFK other;
+  other.SetParts('S', "A0", "ANDERE", nullptr);
+  form_->SetProtocol(other);
+  EXPECT_EQ(0, Steps().Count());
+  EXPECT_EQ(-1, Steps().m_iActualUndoRedoStep);
+  EXPECT_FALSE(On(CSPDlg::kUndoButton));
+  form_->RunUndo();
+  form_->SetProtocol(protocol_);
+  EXPECT_EQ("IST*2", std::string(form_->records[3].MinimumFormula)) << "nothing undone in the other protocol";
+}
+
+TEST_F(StandardProtocolUndo, ButtonsFollowTheCurrentIndex) {
+  for (int i = 0; i < 3; ++i) form_->EditFormulas(Key(i), "IST", std::to_string(i).c_str());
+  struct Case {
+    int current;
+    bool undo, redo;
+  } cases[] = {{1, true, true}, {2, true, false}, {-1, false, true}};
+  for (const Case& c : cases) {
+    Steps().m_iActualUndoRedoStep = c.current;
+    form_->UpdateUndoRedoButtons();
+    EXPECT_EQ(c.undo, On(CSPDlg::kUndoButton)) << c.current;
+    EXPECT_EQ(c.redo, On(CSPDlg::kRedoButton)) << c.current;
+  }
+}
+
+TEST_F(StandardProtocolUndo, TheEditingStateFollowsTheProvider) {
+  const int editing[] = {1164, 1163, 1160, 1165, 1255, 1269, 1270, 1281, 1282, 1283, 1284};
+  form_->EditFormulas(Key(3), "IST*2", "");
+  form_->paste_pending_ = 0;
+  ASSERT_EQ(1, form_->CheckEditable());
+  for (int id : editing) EXPECT_TRUE(On(id)) << id;
+  EXPECT_FALSE(On(1256)) << "nothing to paste";
+  EXPECT_TRUE(On(CSPDlg::kUndoButton));
+  form_->paste_pending_ = 1;
+  form_->EnableEditing(1);
+  EXPECT_TRUE(On(1256));
+
+  CFK protected_protocol;
+  protected_protocol.SetParts('S', "LS", "WOCHE", nullptr);
+  form_->SetProtocol(protected_protocol);
+  CUndoStep step;
+  step.formulas = std::make_shared<CUndoTextRecord4>();
+  step.formulas->owner = protected_protocol;
+  ASSERT_EQ(0, Steps().Record(std::move(step)));
+  ASSERT_EQ(0, form_->CheckEditable());
+  for (int id : editing) EXPECT_FALSE(On(id)) << id;
+  EXPECT_FALSE(On(1256));
+  EXPECT_FALSE(On(CSPDlg::kUndoButton)) << "a protocol that may not be edited offers no undo";
+  EXPECT_FALSE(On(CSPDlg::kRedoButton));
+  form_->RunUndo();
+  EXPECT_EQ(0, Steps().m_iActualUndoRedoStep);
+}
+
+}  // namespace
