@@ -238,7 +238,9 @@ TEST_F(IngredientUndo, ItemStepsGoBackAndForthThroughTheForm) {
   Steps().AddShiftStep(1, &form_.recipe, &item, 1, 1);
   ASSERT_EQ((std::vector<std::string>{"B", "A"}), form_.order);
   form_.watch = {};
+  FakeMenu* menu = InstallMenu();
   Steps().DoUndoExecute();
+  EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), menu->enabled) << "every window off while the step runs";
   EXPECT_EQ((std::vector<std::string>{"A", "B"}), form_.order);
   Steps().DoUndoExecute();
   EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), form_.order);

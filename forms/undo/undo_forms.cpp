@@ -83,6 +83,14 @@ CMyUndRedoStepsIng& CIngDlg::UndoSteps() {
   return *undo_steps_;
 }
 
+void CIngDlg::RunUndo() {
+  if (!busy_ && undo_steps_ && undo_steps_->undo_available_) undo_steps_->DoUndoExecute();
+}
+
+void CIngDlg::RunRedo() {
+  if (!busy_ && undo_steps_ && undo_steps_->redo_available_) undo_steps_->DoRedoExecute();
+}
+
 void CIngDlg::UpdateUndoRedoButtons() {
   if (undo_steps_) {
     undo_steps_->UpdateButtonsOf(*this, kUndoButton, kRedoButton);

@@ -177,10 +177,13 @@ class CIngDlg : public UndoControls {
   void UpdateUndoRedoButtons();
   // The stack is made with the form, and again at the text field's first focus or change when missing.
   CMyUndRedoStepsIng& UndoSteps();
+  void RunUndo();
+  void RunRedo();
   bool HasUndoSteps() const { return undo_steps_ != nullptr; }
   // Shows the stack's description in the form's info field.
   void UpdateUndoInfo(const char* action);
 
+  int busy_ = 0;
   int filling_ = 0;
 
  private:
