@@ -102,38 +102,15 @@ void CMyUndRedoStepsCon::UpdateButtons() {
 
 int CMyUndRedoStepsCon::AddShiftStep(LONG distance, const CFK* owner, const CFK* item, LONG direction, LONG requested) {
   if (!form_ || !recording_) return -1;
-  CUndoStep step;
-  step.move = std::make_shared<CUndoMoveItem>();
-  step.move->distance = distance;
-  if (owner) step.move->owner = *owner;
-  if (item) step.move->item = *item;
-  step.move->direction = direction;
-  step.move->requested = requested;
-  return Push(std::move(step));
+  return Push(MoveStep(distance, owner, item, direction, requested));
 }
 
 void CMyUndRedoStepsCon::DoUndoExecute() {
-  Muted muted(*this);
-  const int current = m_iActualUndoRedoStep;
-  if (!form_ || current < 0 || current >= Count()) return;
-  {
-    Execution execution(*this);
-    if (Run(*steps_[current], true)) --m_iActualUndoRedoStep;
-    form_->UpdateUndoRedoButtons();
-  }
-  form_->FocusList();
+  if (form_ && ExecuteStep(true, [&](const CUndoStep& step) { return Run(step, true); })) form_->FocusList();
 }
 
 void CMyUndRedoStepsCon::DoRedoExecute() {
-  Muted muted(*this);
-  const int next = m_iActualUndoRedoStep + 1;
-  if (!form_ || next >= Count()) return;
-  {
-    Execution execution(*this);
-    if (Run(*steps_[next], false)) m_iActualUndoRedoStep = next;
-    form_->UpdateUndoRedoButtons();
-  }
-  form_->FocusList();
+  if (form_ && ExecuteStep(false, [&](const CUndoStep& step) { return Run(step, false); })) form_->FocusList();
 }
 
 bool CMyUndRedoStepsCon::Run(const CUndoStep& step, bool undo) {
@@ -325,14 +302,7 @@ void CMyUndRedoStepsSP::UpdateButtons() {
 
 int CMyUndRedoStepsSP::AddShiftStep(LONG distance, const CFK* owner, const CFK* item, LONG direction, LONG requested) {
   if (!form_ || !recording_) return -1;
-  CUndoStep step;
-  step.move = std::make_shared<CUndoMoveItem>();
-  step.move->distance = distance;
-  if (owner) step.move->owner = *owner;
-  if (item) step.move->item = *item;
-  step.move->direction = direction;
-  step.move->requested = requested;
-  return Record(std::move(step));
+  return Record(MoveStep(distance, owner, item, direction, requested));
 }
 
 int CMyUndRedoStepsSP::Record(CUndoStep step) {
@@ -347,27 +317,11 @@ int CMyUndRedoStepsSP::Record(CUndoStep step) {
 }
 
 void CMyUndRedoStepsSP::DoUndoExecute() {
-  Muted muted(*this);
-  const int current = m_iActualUndoRedoStep;
-  if (!form_ || current < 0 || current >= Count()) return;
-  {
-    Execution execution(*this);
-    if (Run(*steps_[current], true)) --m_iActualUndoRedoStep;
-    form_->UpdateUndoRedoButtons();
-  }
-  form_->FocusList();
+  if (form_ && ExecuteStep(true, [&](const CUndoStep& step) { return Run(step, true); })) form_->FocusList();
 }
 
 void CMyUndRedoStepsSP::DoRedoExecute() {
-  Muted muted(*this);
-  const int next = m_iActualUndoRedoStep + 1;
-  if (!form_ || next >= Count()) return;
-  {
-    Execution execution(*this);
-    if (Run(*steps_[next], false)) m_iActualUndoRedoStep = next;
-    form_->UpdateUndoRedoButtons();
-  }
-  form_->FocusList();
+  if (form_ && ExecuteStep(false, [&](const CUndoStep& step) { return Run(step, false); })) form_->FocusList();
 }
 
 bool CMyUndRedoStepsSP::Run(const CUndoStep& step, bool undo) {

@@ -23,6 +23,27 @@ void CMyUndRedoSteps::DropAbove(int index) {
   if (keep < Count()) steps_.resize(keep);
 }
 
+bool CMyUndRedoSteps::ExecuteStep(bool undo, const std::function<bool(const CUndoStep&)>& run) {
+  Muted muted(*this);
+  const int index = undo ? m_iActualUndoRedoStep : m_iActualUndoRedoStep + 1;
+  if (index < 0 || index >= Count()) return false;
+  Execution execution(*this);
+  if (run(*steps_[index])) m_iActualUndoRedoStep = undo ? index - 1 : index;
+  UpdateButtons();
+  return true;
+}
+
+CUndoStep CMyUndRedoSteps::MoveStep(LONG distance, const CFK* owner, const CFK* item, LONG direction, LONG requested) {
+  CUndoStep step;
+  step.move = std::make_shared<CUndoMoveItem>();
+  step.move->distance = distance;
+  if (owner) step.move->owner = *owner;
+  if (item) step.move->item = *item;
+  step.move->direction = direction;
+  step.move->requested = requested;
+  return step;
+}
+
 void CMyUndRedoSteps::Clear() {
   steps_.clear();
   m_iActualUndoRedoStep = -1;
@@ -65,13 +86,9 @@ void CMyUndRedoStepsIng::UpdateButtons() {
 
 int CMyUndRedoStepsIng::AddShiftStep(LONG distance, const CFK* owner, const CFK* item, LONG direction, LONG requested) {
   if (!form_ || !recording_) return -1;
-  auto move = std::make_unique<CUndoMoveItem>();
-  move->distance = distance;
-  if (owner) move->owner = *owner;
-  if (item) move->item = *item;
-  move->direction = direction;
-  move->requested = requested;
-  return AddUndoStep(std::move(move));
+  const int index = Push(MoveStep(distance, owner, item, direction, requested));
+  Described("CMyUndRedoStepsIng::AddUndoStep::Shift");
+  return index;
 }
 
 int CMyUndRedoStepsIng::AddUndoStep(std::unique_ptr<CUndoMoveItem> move) {

@@ -3,6 +3,7 @@
 // reverses. Recording a step drops the redo tail first; while a step is undone or redone the stack records
 // nothing and every window of the shell is disabled, so the form routines a step calls leave no trace.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ class CMyUndRedoSteps {
 
  protected:
   void DropAbove(int index);
+  // Undoes the current step or redoes the next one with recording off and every window disabled; the
+  // index moves only when run says the step was applied. False when there was no such step.
+  bool ExecuteStep(bool undo, const std::function<bool(const CUndoStep&)>& run);
+  static CUndoStep MoveStep(LONG distance, const CFK* owner, const CFK* item, LONG direction, LONG requested);
 
   // Recording off and every window disabled for the life of an execution.
   class Execution {
