@@ -220,6 +220,7 @@ void PlaceWindow(HWND window, const RECT& rect, UINT size_type) {
   const LONG height = rect.bottom - rect.top;
   if (old.left != rect.left || old.top != rect.top) Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   Call(window, WM_SIZE, size_type, MAKELPARAM(width, height));
+  Call(window, WM_WINDOWPOSCHANGED, 0, 0);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -240,6 +241,7 @@ void ChangePlacement(HWND window, int command) {
       if ((style & WS_MAXIMIZE) == 0) w->normal = w->description.rect;
       style |= WS_MINIMIZE;
       Call(window, WM_SIZE, SIZE_MINIMIZED, 0);
+      Call(window, WM_WINDOWPOSCHANGED, 0, 0);
       return;
     case SW_SHOWNORMAL:
     case SW_RESTORE: {
@@ -369,11 +371,14 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
   if (!w) return FALSE;
   const RECT old = w->description.rect;
   w->description.rect = RECT{x, y, x + width, y + height};
-  if (old.left != x || old.top != y) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));
-  if (old.right - old.left != width || old.bottom - old.top != height) {
+  const bool moved = old.left != x || old.top != y;
+  const bool sized = old.right - old.left != width || old.bottom - old.top != height;
+  if (moved) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (sized) {
     Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     InvalidateRect(window, nullptr, TRUE);
   }
+  if (moved || sized) Call(window, WM_WINDOWPOSCHANGED, 0, 0);
   return TRUE;
 }
 

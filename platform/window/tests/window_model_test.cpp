@@ -158,6 +158,26 @@ TEST(WindowModel, MaximiseAndMinimiseKeepTheNormalPlaceForRestore) {
   DestroyWindow(w);
 }
 
+// Every change of place or size ends with WM_WINDOWPOSCHANGED after WM_MOVE and WM_SIZE; none without one.
+TEST(WindowModel, PositionChangesEndWithWindowPosChanged) {
+  std::vector<UINT> got;
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {10, 20, 410, 320}},
+                                           [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+                                             if (m == WM_MOVE || m == WM_SIZE || m == WM_WINDOWPOSCHANGED)
+                                               got.push_back(m);
+                                             return 0;
+                                           });
+  MoveWindow(w, 10, 20, 400, 300, TRUE);
+  EXPECT_TRUE(got.empty()) << "nothing changed";
+  MoveWindow(w, 15, 25, 400, 300, TRUE);
+  EXPECT_EQ((std::vector<UINT>{WM_MOVE, WM_WINDOWPOSCHANGED}), got);
+  got.clear();
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_EQ((std::vector<UINT>{WM_MOVE, WM_SIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_WINDOWPOSCHANGED}), got);
+  DestroyWindow(w);
+}
+
 TEST(WindowModel, SetWindowPosKeepsWhatItsFlagsKeepAndOrdersTheWindow) {
   const HWND a = window::CreateWindowModel({"A", "", 0, 0, WS_VISIBLE, {0, 0, 100, 50}}, nullptr);
   const HWND b = window::CreateWindowModel({"B", "", 0, 0, WS_VISIBLE, {0, 0, 100, 50}}, nullptr);

@@ -34,3 +34,7 @@ BOOL CWinApp::OnFileNew() {
     if (!doc_template->OpenDocumentFile(nullptr)) return FALSE;
   return !templates_.empty();
 }
+
+void CWinApp::CloseAllDocuments() {
+  for (const auto& doc_template : templates_) doc_template->CloseAllDocuments();
+}

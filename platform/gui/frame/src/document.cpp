@@ -134,3 +134,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR, BOOL make_visible) {
 void CSingleDocTemplate::DocumentClosed(CDocument* document) {
   if (document_ == document) document_ = nullptr;
 }
+
+void CSingleDocTemplate::CloseAllDocuments() {
+  if (document_) document_->OnCloseDocument();
+}

@@ -120,3 +120,13 @@ TEST_F(FrameTest, OneRefusingWindowKeepsTheSessionAndClosingTheFrameEndsTheLoop)
   EXPECT_EQ(nullptr, app_.m_pMainWnd);
   EXPECT_EQ(0, window::RunMessageLoop());  // the posted quit ends it at once
 }
+
+// A start that fails closes the documents without asking: the frame goes, and the loop ends.
+TEST_F(FrameTest, ClosingAllDocumentsTakesTheFrameAndEndsTheLoop) {
+  const HWND frame = frame_->m_hWnd;
+  app_.CloseAllDocuments();
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(nullptr, app_.m_pMainWnd);
+  EXPECT_EQ(0, window::RunMessageLoop());
+  app_.CloseAllDocuments();  // nothing left to close
+}

@@ -40,6 +40,8 @@ class GUI_FRAME_API CWinApp : public CObject {
   void AddDocTemplate(CDocTemplate* doc_template);
   // Each template's new document, as File New does; FALSE when one fails.
   BOOL OnFileNew();
+  // Closes every template's documents without asking, and with them their frames.
+  void CloseAllDocuments();
 
   const char* m_pszAppName;
   CWnd* m_pMainWnd = nullptr;

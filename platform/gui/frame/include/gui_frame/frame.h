@@ -144,6 +144,7 @@ class GUI_FRAME_API CDocTemplate : public CObject {
 
   // Makes a new document with its frame and view; nullptr when one of them cannot be made.
   virtual CDocument* OpenDocumentFile(LPCSTR path, BOOL make_visible = TRUE) = 0;
+  virtual void CloseAllDocuments() = 0;
   void SetApp(CWinApp* app) { app_ = app; }
 
  protected:
@@ -161,6 +162,7 @@ class GUI_FRAME_API CSingleDocTemplate : public CDocTemplate {
   using CDocTemplate::CDocTemplate;
   ~CSingleDocTemplate() override;
   CDocument* OpenDocumentFile(LPCSTR path, BOOL make_visible = TRUE) override;
+  void CloseAllDocuments() override;
   CDocument* Document() const { return document_; }
   void DocumentClosed(CDocument* document);
 
