@@ -7,6 +7,8 @@
 #include "library/form_app.h"
 #include "library/form_colors.h"
 #include "lintra/lintra.h"
+#include "tamsil/tamsil.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -94,6 +96,30 @@ TEST_F(FormsTest, ThePlanWindowIsPlacedUnderTheMenu) {
   EXPECT_EQ(50 + caption + 20 - 3 * frame - 3, rect.top);
   EXPECT_EQ(before.Size(), CRect(rect).Size());
   EXPECT_EQ(0, LintraIsPlanModulVisible());
+  DestroyWindow(menu->frame);
+}
+
+// From Windows version 6 on (setting 10066) the plan window sits 4 pixels lower, 4 more under a maximised
+// frame, and keeps the menu's width.
+TEST_F(FormsTest, FromVersionSixThePlanWindowSitsLowerUnderTheMenu) {
+  FakeMenu* menu = InstallMenu();
+  menu->frame = window::CreateWindowModel({"Afx:400000:8", "Quillar", 0, 0, WS_VISIBLE, {0, 0, 1000, 700}}, nullptr);
+  FakePlanWindow plan;
+  Forms().plan_window = plan.handle;
+  // The setting is read from the file only.
+  ASSERT_TRUE(WritePrivateProfileString("general", "win32", "6", KTGetLocalProfileFile()));
+  KTReadIniFiles();
+  const int frame = GetSystemMetrics(SM_CYFRAME);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  for (const bool maximised : {false, true}) {
+    ShowWindow(menu->frame, maximised ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    LintraDirectSizePlanModul(500, 300);
+    RECT rect{};
+    GetWindowRect(plan.handle, &rect);
+    const int lower = maximised ? 8 : 4;
+    EXPECT_EQ(CRect(10, 400 - frame + lower, 510, 400 - frame + lower + 300 - caption - lower), CRect(rect))
+        << (maximised ? "maximised" : "normal");
+  }
   DestroyWindow(menu->frame);
 }
 
