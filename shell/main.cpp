@@ -1,6 +1,6 @@
 // The shell program: the Qt application, the boxes on screen when there is one, the shared class
-// library's hooks into the texts library, then the staged start. Until the main frame exists the stages
-// run here in order, without a window, and the program ends after the database is ready.
+// library's hooks into the texts library, then the application: its start, which goes on from the main
+// frame's timers, and the message loop until the frame is closed.
 
 #include <clocale>
 #include <cstdlib>
@@ -10,8 +10,10 @@
 #include "common/numbers/test_string.h"
 #include "gui/qt_application.h"
 #include "gui/qt_interaction.h"
+#include "gui_display/application.h"
 #include "quillar_app.h"
 #include "tamsil/tamsil.h"
+#include "test_switch.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -45,6 +47,7 @@ void InstallAmountHooks() {
 
 int main() {
   gui::EnsureQtApplication();
+  gui::EnsureApplication();
   std::setlocale(LC_ALL, "C");
   gui::QtInteractionSink screen_boxes;
   if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
@@ -53,13 +56,13 @@ int main() {
   int code = 0;
   {
     CQuillarApp app;
-    if (app.InitInstance()) {
-      if (app.InitInstanceDoAfterWindowReady())
-        app.m_init.InitStep3();
-      else
-        code = 1;
-      app.ExitInstance();
-    }
+    InstallTestSwitch(app);
+    // A start that ended in InitInstance before the engine (a second instance, a held data lock) leaves
+    // everything as it was.
+    if (app.InitInstance())
+      code = app.Run();
+    else if (app.m_bEngineStarted)
+      code = app.ExitInstance();
   }
   ZentorExitLibrary();
   KTExitLibrary();

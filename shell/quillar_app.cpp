@@ -8,8 +8,13 @@
 
 #include "brunok/brunok.h"
 #include "crash_rule.h"
+#include "forms_side.h"
 #include "framework/host_path.h"
+#include "gui_controls/control_messages.h"
 #include "ipc/bus.h"
+#include "main_frame.h"
+#include "quillar_doc.h"
+#include "quillar_view.h"
 #include "tamsil/tamsil.h"
 #include "win/folders.h"
 #include "win/interaction.h"
@@ -26,6 +31,17 @@ constexpr int kRebuildFailed = 87000120;
 constexpr int kRebuildSearchTables = 87000110;
 constexpr int kTempRestored = 87000130;
 constexpr int kAutoSaveFailed = 89000000;
+constexpr UINT kTemplateId = 2;
+constexpr UINT kFrameIcon = 159;
+constexpr LONG kDontWaitSetting = 10065;
+constexpr LONG kBatchAnalysisSetting = 10037;
+constexpr LONG kPressAKeyText = 9900010;
+constexpr WPARAM KM_BATCH_ANALYSIS = 122;
+constexpr UINT_PTR kStepsTimerMs = 1;
+
+CQuillarApp* g_app = nullptr;
+
+bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 CString Decimal(LONG value) { return CString(std::to_string(value).c_str()); }
 
@@ -185,16 +201,33 @@ int CInitQuillar::InitStep3() {
 
 int CInitQuillar::InitStep4() {
   DebugStartBox("CInitQuillar::InitStep4()");
-  // The menu opens in the main frame's view, which comes with the frame.
+  if (CWnd* frame = app_.m_pMainWnd) {
+    frame->SetWindowText(KTGetProgName());
+    if (!app_.m_pView) {
+      ShellBox("Noch keine Sicht vorhanden, bitte sp\xE4ter nochmal versuchen", KTGetProgName(), MB_OK);
+    } else if (KTGetIniIntegerSimple(kDontWaitSetting)) {
+      app_.OpenMenu();
+    } else {
+      // The text outlives the post: the texts library may reuse its buffer meanwhile.
+      static CString press_a_key;
+      press_a_key = T(kPressAKeyText);
+      frame->PostMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(press_a_key.c_str()));
+    }
+  }
   app_.m_bStartupRunning = 0;
   return 1;
 }
 
 // ---- CQuillarApp ----
 
-CQuillarApp::CQuillarApp() : m_init(*this) {}
+CQuillarApp::CQuillarApp() : CWinApp(KTGetProgName()), m_init(*this) { g_app = this; }
 
-CQuillarApp::~CQuillarApp() = default;
+CQuillarApp::~CQuillarApp() {
+  if (key_filter_) gui::RemoveInputFilter(key_filter_);
+  if (g_app == this) g_app = nullptr;
+}
+
+CQuillarApp* CQuillarApp::Current() { return g_app; }
 
 bool CQuillarApp::TakeInstanceLock() {
   win::EnsureFolder(win::RuntimeFolder());
@@ -210,7 +243,7 @@ BOOL CQuillarApp::InitInstance() {
     return FALSE;
   }
   bus_ = ipc::Bus::Serve(ipc::MakeSessionToken());
-  if (bus_) bus_->SetActivateHandler([] { J(kTag, "activate"); });
+  if (bus_) bus_->SetActivateHandler([this] { Activate(); });
   win::EndProcessesByName("Velmo.EXE", "QUILLAR_ROOT");
   DebugStartBox("CQuillarApp::InitInstance() 2");
   char machine[256] = {};
@@ -223,13 +256,42 @@ BOOL CQuillarApp::InitInstance() {
   }
   DebugStartBox("CQuillarApp::InitInstance() 3");
   m_bEngineStarted = 1;
+  SetDialogBkColor(RGB(192, 192, 192));
   DebugStartBox("CQuillarApp::InitInstance() 4");
+  if (!CreateMainWindow()) J(kTag, "the main frame could not be made");
   DebugStartBox("CQuillarApp::InitInstance() 5");
+  if (m_pMainWnd) {
+    m_pMainWnd->SetTimer(kTimerAfterWindowReady, kTimerAfterWindowReadyMs);
+    if (const HICON icon = LoadIcon(kFrameIcon)) m_pMainWnd->SetIcon(icon, TRUE);
+    J(kTag, "Init Instance end   ----------");
+    return TRUE;
+  }
+  // Without a frame the stages run here, and there is nothing to show afterwards.
+  InitInstanceDoAfterWindowReady();
+  if (!start_failed_) RunSteps3And4();
   J(kTag, "Init Instance end   ----------");
-  return TRUE;
+  return FALSE;
 }
 
-bool CQuillarApp::InitInstanceDoAfterWindowReady() {
+bool CQuillarApp::CreateMainWindow() {
+  AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CQuillarDoc), RUNTIME_CLASS(CMainFrame),
+                                        RUNTIME_CLASS(CQuillarView)));
+  if (!OnFileNew() || !m_pMainWnd) return false;
+  m_pMainWnd->SetWindowText(KTGetProgName());
+  m_init.m_pFrame = m_pMainWnd->GetSafeHwnd();
+  // Ahead of the dialogs' own keyboard handling, which the client data form's keys skip.
+  gui::RegisterStandardControls();
+  if (!key_filter_)
+    key_filter_ = gui::AddInputFilter([this](MSG& message) { return PreTranslateMessage(&message) != FALSE; });
+  return true;
+}
+
+void CQuillarApp::StartFailed() {
+  start_failed_ = true;
+  CloseAllDocuments();
+}
+
+int CQuillarApp::InitInstanceDoAfterWindowReady() {
   DebugStartBox("CQuillarApp::InitInstanceDoAfterWindowReady()");
   const CrashDecision crash = ApplyCrashRule(KTIniGetSystemCrashDetection() == 1, KTIniGetSystemCrashCounter(),
                                              KTIniGetSystemCrashMax(), KTIniGetSystemAfterSetup() == 1);
@@ -237,12 +299,71 @@ bool CQuillarApp::InitInstanceDoAfterWindowReady() {
   restore_ = crash.restore ? 1 : 0;
   if (!m_init.InitStep1a(restore_)) {
     if (m_init.m_nResult == 0 && m_init.m_bShowEngineFailure) ShowEngineFailure();
+    StartFailed();
     ZentorSetDataBaseRebuild(static_cast<SHORT>(restore_));
-    return false;
+    return 1;
   }
+  if (auto* view = dynamic_cast<CQuillarView*>(m_pView)) view->LoadLogoWhenMissing();
   m_init.InitStep1b();
   m_init.InitStep2();
-  return true;
+  if (m_pMainWnd) m_pMainWnd->SetTimer(kTimerSteps3And4, kStepsTimerMs);
+  return 1;
+}
+
+void CQuillarApp::RunSteps3And4() {
+  if (!m_init.InitStep3()) {
+    start_failed_ = true;
+    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE);
+    return;
+  }
+  m_init.InitStep4();
+  if (on_start_ended) on_start_ended();
+}
+
+void CQuillarApp::OpenMenu() {
+  const HWND frame = MainWindow();
+  Lintra().InitMenuDlg(frame, frame, m_pView ? m_pView->GetSafeHwnd() : 0, 0);
+  m_bMenuCreated = 1;
+  if (frame) ::SendMessage(frame, WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(""));
+}
+
+void CQuillarApp::Activate() {
+  const HWND frame = MainWindow();
+  J(kTag, "activate");
+  if (!frame) return;
+  if (::IsIconic(frame))
+    ::ShowWindow(frame, SW_RESTORE);
+  else
+    ::SetForegroundWindow(frame);
+}
+
+BOOL CQuillarApp::PreTranslateMessage(MSG* message) {
+  const UINT key = static_cast<UINT>(message->wParam);
+  if (message->message == WM_KEYDOWN && Lintra().IsClientOrMenuData()) {
+    const HWND form = Lintra().GetActualForm();
+    if (form && form == ::GetForegroundWindow()) {
+      const bool tab_or_enter = key == VK_TAB || key == VK_RETURN;
+      const bool page = key == VK_PRIOR || key == VK_NEXT;
+      if (tab_or_enter) {
+        UINT code = key;
+        Lintra().MakeTabAction(&code);
+      } else if (page && Held(VK_CONTROL)) {
+        Lintra().ComboBoxDrop(key == VK_NEXT ? 1 : 0);
+      }
+      if (tab_or_enter || page) {
+        // Delivered as usual, but past the dialog's own keyboard handling.
+        ::SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
+        return TRUE;
+      }
+    }
+  }
+  if (message->message == WM_SYSKEYDOWN && key == VK_F9 && Held(VK_MENU)) {
+    const HWND menu = Lintra().GetMenuWindow();
+    const bool form_allows = !Lintra().AnyIsForm() || Lintra().GetClientManagementWindow() != 0;
+    if (menu && form_allows && KTGetIniIntegerSimple(kBatchAnalysisSetting))
+      ::SendMessage(menu, WM_USER, KM_BATCH_ANALYSIS, 0);
+  }
+  return FALSE;
 }
 
 int CQuillarApp::TestDatabaseLock() {
@@ -269,5 +390,6 @@ int CQuillarApp::ExitInstance() {
     if (ZentorGetDataBaseRebuild() == 0) KTIniSetSystemCrashDetection(0);
   }
   J(kTag, "Exit Instance end   ----------");
-  return 0;
+  CWinApp::ExitInstance();
+  return start_failed_ ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "crash_rule.h"
 #include "framework/file_descriptor.h"
@@ -52,11 +54,16 @@ void SetSetting(const char* key, const char* value) {
   ASSERT_TRUE(WritePrivateProfileString("general", key, value, KTGetLocalProfileFile()));
 }
 
-// Runs the shell on the test's data root until it ends, pumping this process's loop (a bus served here
-// answers meanwhile); its exit code, or -1 when it did not end in time.
-int RunShell() {
+std::string SnapshotPrefix() { return Root() + "/snapshot/start"; }
+
+// Runs the shell on the test's data root with its test switch until it ends, pumping this process's loop
+// (a bus served here answers meanwhile); its exit code, or -1 when it did not end in time.
+int RunShell(const std::string& program = "quillar", const std::vector<std::string>& arguments = {}) {
   setenv("QUILLAR_TRACE", TracePath().c_str(), 1);
-  const long child = win::StartChild((fs::path(quillar_test::kBinDir) / "quillar").string(), {});
+  setenv("QUILLAR_SNAPSHOT", SnapshotPrefix().c_str(), 1);
+  const std::string path = program == "quillar" ? (fs::path(quillar_test::kBinDir) / "quillar").string() : program;
+  const long child = win::StartChild(path, arguments);
+  unsetenv("QUILLAR_SNAPSHOT");
   unsetenv("QUILLAR_TRACE");
   if (child <= 0) return -2;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -209,4 +216,39 @@ TEST(Shell, ASecondShellActivatesTheFirstAndEndsItsPlanModuleNot) {
   EXPECT_FALSE(Traced("Init Instance end"));
   win::TerminateChild(velmo);
   win::TerminateChild(first);
+}
+
+// The program as a person starts it, its frame and view shown (offscreen here): the switch saves the
+// composed frame and the window listing once the start has ended, and the program ends normally.
+TEST(Shell, ShowsItsFrameWithTheLogoAndSavesItThroughTheTestSwitch) {
+  ASSERT_EQ(0, RunShell());
+  const QImage picture(QString::fromStdString(SnapshotPrefix() + ".png"));
+  ASSERT_FALSE(picture.isNull());
+  int grey = 0, white = 0, other = 0;
+  for (int y = 0; y < picture.height(); y += 4) {
+    for (int x = 0; x < picture.width(); x += 4) {
+      const QColor colour = picture.pixelColor(x, y);
+      (colour == QColor(192, 192, 192) ? grey : colour == QColor(255, 255, 255) ? white : other)++;
+    }
+  }
+  EXPECT_GT(grey, 0);
+  EXPECT_GT(white, 100) << "the logo the new data root got in the start's first step";
+  EXPECT_GT(other, 100) << "the version and the status line are drawn";
+  const std::string listing = Read(SnapshotPrefix() + ".txt");
+  EXPECT_NE(std::string::npos, listing.find("Afx:400000:8\t0\t\"Quillar\"\tvisible\tenabled\n")) << listing;
+  EXPECT_NE(std::string::npos, listing.find("\t59648\t")) << "the view: " << listing;
+  EXPECT_NE(std::string::npos, listing.find("\t59393\t")) << "the status line: " << listing;
+}
+
+// The same under a virtual X server, where one is installed.
+TEST(Shell, ShowsItsFrameUnderAnXServer) {
+  const std::string xvfb_run = win::FindOnPath("xvfb-run");
+  if (xvfb_run.empty()) GTEST_SKIP() << "no xvfb-run installed";
+  const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const int code = RunShell(xvfb_run, {"-a", (fs::path(quillar_test::kBinDir) / "quillar").string()});
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  ASSERT_EQ(0, code);
+  EXPECT_FALSE(QImage(QString::fromStdString(SnapshotPrefix() + ".png")).isNull());
+  EXPECT_NE(std::string::npos, Read(SnapshotPrefix() + ".txt").find("Afx:400000:8"));
 }

@@ -1,0 +1,6 @@
+#include "forms_side.h"
+
+FormsSide& Lintra() {
+  static FormsSide side;
+  return side;
+}

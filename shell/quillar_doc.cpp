@@ -1,0 +1,3 @@
+#include "quillar_doc.h"
+
+IMPLEMENT_DYNCREATE(CQuillarDoc, CDocument)

@@ -1,0 +1,169 @@
+#include "test_switch.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "forms_side.h"
+#include "gui/surface.h"
+#include "gui/wnd.h"
+#include "gui_display/input.h"
+#include "quillar_app.h"
+#include "window/message_loop.h"
+#include "window/window_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shown menu may still lay itself out from its timers.
+constexpr std::uint64_t kMenuSettleMs = 300;
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  ::SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  std::string shown;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\n')
+      shown += "\\n";
+    else if (*c == '\r')
+      shown += "\\r";
+    else if (*c == '\t')
+      shown += "\\t";
+    else
+      shown += *c;
+  }
+  return shown;
+}
+
+// The window class, or for a window made without one the class of its object.
+std::string ClassOf(HWND window) {
+  std::string name = GetWindowClassName(window);
+  if (name.empty())
+    if (const CWnd* object = CWnd::FromHandle(window)) name = object->GetRuntimeClass()->m_lpszClassName;
+  return name;
+}
+
+void ListTree(HWND window, int depth, std::string& out) {
+  out += std::string(static_cast<size_t>(depth) * 2, ' ') + ClassOf(window) + "\t" +
+         std::to_string(::GetDlgCtrlID(window)) + "\t\"" + TextOf(window) + "\"\t" +
+         (::IsWindowVisible(window) ? "visible" : "hidden") + "\t" +
+         (::IsWindowEnabled(window) ? "enabled" : "disabled") + "\n";
+  for (const HWND child : window::ChildrenOf(window)) ListTree(child, depth + 1, out);
+}
+
+// Written under a temporary name and renamed, so that a watcher sees whole files only.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary);
+    out << bytes;
+    if (!out) return false;
+  }
+  std::error_code error;
+  fs::rename(part, path, error);
+  return !error;
+}
+
+struct Switch {
+  CQuillarApp* app = nullptr;
+  std::string prefix;
+  bool press_key = false;
+  int phase = 0;  // 0 starting, 1 start ended, 2 key pressed, 3 done
+  std::uint64_t since = 0;
+};
+
+Switch& TheSwitch() {
+  static Switch state;
+  return state;
+}
+
+void Snapshot() {
+  Switch& state = TheSwitch();
+  const HWND frame = state.app->m_pMainWnd ? state.app->m_pMainWnd->GetSafeHwnd() : 0;
+  if (!frame) return;
+  std::error_code error;
+  fs::create_directories(fs::path(state.prefix).parent_path(), error);
+  SaveComposedFrame(frame, state.prefix + ".png");
+  WriteWhole(state.prefix + ".txt", ListWindows());
+  ::PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+void OnIdle() {
+  Switch& state = TheSwitch();
+  if (state.phase == 1) {
+    state.phase = 2;
+    state.since = window::TheClock().NowMs();
+    if (state.press_key && state.app->m_pView) {
+      const HWND view = state.app->m_pView->GetSafeHwnd();
+      ::SetFocus(view);
+      if (!gui::input::KeyPress(view, VK_RETURN) || !gui::input::KeyRelease(view, VK_RETURN))
+        ::SendMessage(view, WM_KEYDOWN, VK_RETURN, 1);
+      return;
+    }
+  }
+  if (state.phase != 2) return;
+  const HWND menu = Lintra().GetMenuWindow();
+  if (menu && ::IsWindowVisible(menu) && window::TheClock().NowMs() - state.since < kMenuSettleMs) return;
+  state.phase = 3;
+  Snapshot();
+}
+
+}  // namespace
+
+std::string ListWindows() {
+  std::string out;
+  for (const HWND window : TopLevelWindows()) ListTree(window, 0, out);
+  return out;
+}
+
+bool SaveComposedFrame(HWND frame, const std::string& path) {
+  QImage picture = gui::ComposeWindow(frame);
+  if (picture.isNull()) return false;
+  RECT frame_rect{};
+  ::GetWindowRect(frame, &frame_rect);
+  {
+    QPainter painter(&picture);
+    const std::vector<HWND> windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      if (*it == frame || !::IsWindowVisible(*it)) continue;
+      RECT rect{};
+      ::GetWindowRect(*it, &rect);
+      painter.drawImage(rect.left - frame_rect.left, rect.top - frame_rect.top, gui::ComposeWindow(*it));
+    }
+  }
+  const std::string part = path + ".part.png";
+  if (!picture.save(QString::fromStdString(part), "PNG")) return false;
+  std::error_code error;
+  fs::rename(part, path, error);
+  return !error;
+}
+
+bool InstallTestSwitch(CQuillarApp& app) {
+  const char* value = std::getenv("QUILLAR_SNAPSHOT");
+  if (!value || !*value) return false;
+  Switch& state = TheSwitch();
+  state.app = &app;
+  state.prefix = value;
+  if (state.prefix.rfind("key:", 0) == 0) {
+    state.press_key = true;
+    state.prefix.erase(0, 4);
+  }
+  app.on_start_ended = [] { TheSwitch().phase = 1; };
+  window::AddIdleHandler(OnIdle);
+  return true;
+}
