@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A shown menu may still lay itself out from its timers.
-constexpr std::uint64_t kMenuSettleMs = 300;
+// How long a menu that exists but is not shown yet is waited for.
+constexpr std::uint64_t kMenuShowMs = 2000;
 
 std::vector<HWND> TopLevelWindows() {
   std::vector<HWND> windows;
@@ -117,8 +117,9 @@ void OnIdle() {
     }
   }
   if (state.phase != 2) return;
+  // Paints come before the idle pass: a shown menu is drawn by now.
   const HWND menu = Lintra().GetMenuWindow();
-  if (menu && ::IsWindowVisible(menu) && window::TheClock().NowMs() - state.since < kMenuSettleMs) return;
+  if (menu && !::IsWindowVisible(menu) && window::TheClock().NowMs() - state.since < kMenuShowMs) return;
   state.phase = 3;
   Snapshot();
 }
