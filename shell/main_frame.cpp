@@ -24,9 +24,7 @@ const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, I
 
 CMainFrame::CMainFrame() = default;
 
-CMainFrame::~CMainFrame() {
-  if (KAGetMainFrameWnd() == m_hWnd || m_hWnd == 0) KASetMainFrameWnd(0);
-}
+CMainFrame::~CMainFrame() { KASetMainFrameWnd(0); }
 
 CQuillarApp* CMainFrame::App() const { return dynamic_cast<CQuillarApp*>(m_pApp); }
 
