@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "backup/save_dialog.h"
 #include "backup/serialize.h"
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
@@ -173,10 +174,11 @@ LONG KLSerOut(HWND parent, const char* file_name, LONG kind, const std::vector<C
   if (keys.empty()) return 0;
   if (kind < -1 || kind > 5) return 1;
   const LONG mode = ModeOfKind(kind, keys.front());
-  // The save dialog with the file and picture questions comes with the menu dialog; until then only the
-  // automatic backup, which needs none, writes.
-  if (kind != -1) return 1;
-  return KLSerOutDoIt(parent, file_name, 0, 0, mode, keys, diary_kind) ? 0 : 1;
+  if (kind == -1) return KLSerOutDoIt(parent, file_name, 0, 0, mode, keys, diary_kind) ? 0 : 1;
+  CString chosen = file_name ? file_name : "";
+  BOOL pictures = 0;
+  if (!KLSerOutDialog(parent, chosen, &pictures, mode, keys, diary_kind)) return 1;
+  return KLSerOutDoIt(parent, chosen, pictures, 1, mode, keys, diary_kind) ? 0 : 1;
 }
 
 BRUNOK_API LONG KLSerOutCFK(HWND parent, const char* file_name, LONG kind, const CPointerArray* keys, LONG diary_kind) {

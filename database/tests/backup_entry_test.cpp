@@ -106,7 +106,7 @@ TEST_F(BackupEntry, ExportsAnswerByKindAndList) {
   CPointerArray keys;
   keys.Add(&all);
   EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), 6, &keys, 0));
-  EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), 2, &keys, 0));  // the save dialog is not there yet
+  EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), 2, &keys, 0));  // the save dialog is cancelled
   EXPECT_FALSE(fs::exists(target_));
   EXPECT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
   const std::string written = Contents(target_);
