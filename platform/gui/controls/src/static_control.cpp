@@ -112,7 +112,15 @@ class StaticProcedure : public WindowProcedure {
       default:
         break;
     }
-    if (!(style & SS_SUNKEN)) dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    // A text static asks its parent for its colours and background brush, as the system's statics do.
+    CBrush* brush = AskControlColors(window, ::GetParent(window), dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_WINDOWTEXT),
+                                     GetSysColor(COLOR_BTNFACE));
+    if (!(style & SS_SUNKEN)) {
+      if (brush)
+        dc.FillRect(&rect, brush);
+      else
+        dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    }
     UINT format = DT_EXPANDTABS;
     if (type == SS_CENTER)
       format |= DT_CENTER | DT_WORDBREAK;
@@ -125,7 +133,6 @@ class StaticProcedure : public WindowProcedure {
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     CFont* old_font = dc.SelectObject(FontOf(window));
-    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     DrawControlText(dc, WindowText(window), rect, format, IsEnabledWindow(window));
     dc.SelectObject(old_font);
   }
