@@ -1,15 +1,18 @@
 // The loader's entry into the library, built into the shared library only (the test programs link the
-// objects and start what they test themselves): the colourful scheme and the application object's start.
+// objects and start what they test themselves): the colourful scheme, the menu's factory and the
+// application object's start.
 // The icons are registered by the library's own earlier constructor (bitmaps.cmake).
 
 #include "library/form_app.h"
 #include "library/form_colors.h"
+#include "menu/menu_dlg.h"
 
 namespace {
 
 __attribute__((constructor)) void StartOnLoad() {
   try {
     SetFormColorScheme(0);
+    InstallMenuDialog();
     TheFormApp().InitInstance();
   } catch (...) {
     // Nothing may leave the loader's call; the icons then stay null.
