@@ -52,6 +52,7 @@ class ShellFrame : public CFrameWnd {
     if (message == WM_USER && wparam == KM_HINT_TEXT) hints.push_back(static_cast<int>(lparam));
     if (message == WM_USER && wparam == kStatusText) status.push_back(reinterpret_cast<const char*>(lparam));
     if (message == WM_COMMAND) commands.push_back(static_cast<UINT>(wparam));
+    if (message == WM_USER && wparam == 1) follow.push_back(static_cast<int>(lparam));
     if (message == WM_SYSCOMMAND) {
       system_commands.push_back({static_cast<UINT>(wparam), lparam});
       return 0;
@@ -62,6 +63,7 @@ class ShellFrame : public CFrameWnd {
   std::vector<int> hints;
   std::vector<std::string> status;
   std::vector<UINT> commands;
+  std::vector<int> follow;  // WM_USER 1: 0 while the frame must not follow the menu, 1 after
   std::vector<std::pair<UINT, LPARAM>> system_commands;
 };
 
@@ -94,7 +96,8 @@ class MenuDialogTest : public FormsTest {
     ASSERT_EQ(1, KLBDEInit(1, 1));
     ASSERT_EQ(1, BrunokInstallTemplates());
     ASSERT_EQ(1, BrunokCreateMissingTables());
-    KTSetIniInteger(10066, 5);
+    // The layout's branch for versions below 6, as this platform answers.
+    ASSERT_LT(KTGetIniIntegerSimple(10066), 6);
     RegisterLaterCommands();
     InstallMenuDialog();
     ASSERT_TRUE(frame_.LoadFrame(0));
@@ -498,6 +501,68 @@ TEST_F(MenuDialogTest, ExitEndsAtOnceOrAfterThePlanModuleWasToldToClose) {
     LintraCloseMenuDlg();
   }
   window::SetClock(previous);
+}
+
+TEST_F(MenuDialogTest, MinimiseAndMaximiseActOnTheShellFrame) {
+  KTSetIniInteger(10074, 0);
+  CMenuDlg& menu = Open();
+  TestForm form;
+  form.Create(9301, nullptr);
+  Slot(FormSlot::kRecipes) = OpenForm{&form, form.m_hWnd};
+  window::ManualClock clock;
+  window::Clock* previous = window::SetClock(&clock);
+  struct Step {
+    int button;
+    bool zoomed;
+  };
+  for (const Step& step : {Step{1345, true}, Step{1345, false}}) {
+    SCOPED_TRACE(step.zoomed);
+    menu.SendMessage(WM_COMMAND, static_cast<WPARAM>(step.button), 0);
+    Pump();
+    EXPECT_EQ(step.zoomed, ::IsZoomed(frame_.m_hWnd) != 0);
+    EXPECT_FALSE(form.IsWindowEnabled()) << "the open form waits for the frame";
+    clock.Advance(100);
+    Pump();
+    EXPECT_TRUE(form.IsWindowEnabled());
+    EXPECT_EQ(form.m_hWnd, ::GetFocus());
+  }
+  window::SetClock(previous);
+  Slot(FormSlot::kRecipes) = OpenForm{};
+  // A double click on the background maximises too; in the plan state not over an optimisation button.
+  menu.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, menu.Band().bottom + 2));
+  EXPECT_TRUE(::IsZoomed(frame_.m_hWnd));
+  menu.EnterPlanState();
+  const CRect optimisation = Place(menu, 1240);
+  menu.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(optimisation.left + 2, optimisation.top + 2));
+  EXPECT_TRUE(::IsZoomed(frame_.m_hWnd));
+  frame_.system_commands.clear();
+  menu.SendMessage(WM_COMMAND, 1344, 0);
+  Pump();
+  EXPECT_FALSE(menu.IsWindowVisible());
+  EXPECT_EQ((std::vector<std::pair<UINT, LPARAM>>{{SC_MINIMIZE, 0}}), frame_.system_commands);
+  form.DestroyWindow();
+}
+
+TEST_F(MenuDialogTest, FrameAndMenuFollowThePlanWindow) {
+  KTSetIniInteger(10074, 0);
+  CMenuDlg& menu = Open();
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const int frame_x = GetSystemMetrics(SM_CXFRAME);
+  const int frame_y = GetSystemMetrics(SM_CYFRAME);
+  menu.OnPlanMoved(300, 400);
+  CRect frame;
+  frame_.GetWindowRect(&frame);
+  CRect window;
+  menu.GetWindowRect(&window);
+  EXPECT_EQ(CPoint(300 - frame_x - 4, 400 - 76 - 2 * caption + 6 - frame_y), frame.TopLeft());
+  EXPECT_EQ(CPoint(300 - 4, 400 - 76 - 2 * caption + 6), window.TopLeft());
+  EXPECT_EQ(CSize(1024, 600), frame.Size()) << "sizes stay";
+  EXPECT_EQ((std::vector<int>{0, 1}), frame_.follow) << "the frame does not follow the menu meanwhile";
+
+  menu.OnPlanResized(900, 500);
+  frame_.GetWindowRect(&frame);
+  EXPECT_EQ(CSize(916, 600), frame.Size());
+  EXPECT_EQ(910, menu.Width()) << "laid out again to the frame";
 }
 
 namespace {
