@@ -7,7 +7,7 @@
 
 #include "framework/types.h"
 
-struct MenuButtonSpec {
+struct MenuButtonEntry {
   int id;
   LONG caption;        // text id, 0 for none
   short indent;        // left text indent of the caption
@@ -16,7 +16,7 @@ struct MenuButtonSpec {
   bool focus_is_up;
 };
 
-inline constexpr MenuButtonSpec kMenuButtons[] = {
+inline constexpr MenuButtonEntry kMenuButtons[] = {
     {1234, 15100000, 34, "BTN_CCDLG_L", 15200000, false},
     {1248, 15100030, 34, "BTN_CCDLG_L", 15200112, false},
     {1233, 15100001, 34, "BTN_CDDLG_L", 15200001, false},

@@ -76,7 +76,7 @@ MenuCommand TheMenuCommand(int button_id) {
 
 CMenuDlg::CMenuDlg(CWnd* parent, CWnd* frame, CWnd* view, LONG left, LONG top, LONG width, LONG)
     : MenuDialog(kMenuTemplate, parent), parent_(parent), frame_window_(frame), view_(view) {
-  for (const MenuButtonSpec& spec : kMenuButtons) buttons_.push_back({spec.id, std::make_unique<CFormButton>(this)});
+  for (const MenuButtonEntry& entry : kMenuButtons) buttons_.push_back({entry.id, std::make_unique<CFormButton>(this)});
   m_pFrame = frame;
   SetFormColorScheme(static_cast<int>(KTGetIniIntegerSimple(kColorSchemeSetting)));
   ComputePlacement(left, top, width);
@@ -126,13 +126,13 @@ BOOL CMenuDlg::OnInitDialog() {
   active_brush_.CreateSolidBrush(active_back_);
   normal_brush_.CreateSolidBrush(normal_back_);
 
-  for (const MenuButtonSpec& spec : kMenuButtons) {
-    CFormButton* button = Button(spec.id);
-    if (!spec.bitmap) continue;
-    const std::string name = spec.bitmap;
+  for (const MenuButtonEntry& entry : kMenuButtons) {
+    CFormButton* button = Button(entry.id);
+    if (!entry.bitmap) continue;
+    const std::string name = entry.bitmap;
     const std::string up = name + "_UP";
     const std::string down = name + "_DOWN";
-    const std::string focus = spec.focus_is_up ? up : name + "_FOCUS";
+    const std::string focus = entry.focus_is_up ? up : name + "_FOCUS";
     if (!button->LoadBitmaps(up.c_str(), down.c_str(), focus.c_str())) {
       win::Trace("CMenuDlg::OnInitDialog: bitmap %s missing", up.c_str());
       missing_bitmap_ = true;
@@ -147,15 +147,15 @@ BOOL CMenuDlg::OnInitDialog() {
   }
   CFK current;
   GetCurrentClientKey(&current);
-  for (const MenuButtonSpec& spec : kMenuButtons) {
-    CFormButton* button = Button(spec.id);
-    if (spec.caption) button->SetCaption(T(spec.caption), spec.indent, 0);
-    if (spec.hint) button->SetHint(spec.hint, m_pFrame);
+  for (const MenuButtonEntry& entry : kMenuButtons) {
+    CFormButton* button = Button(entry.id);
+    if (entry.caption) button->SetCaption(T(entry.caption), entry.indent, 0);
+    if (entry.hint) button->SetHint(entry.hint, m_pFrame);
   }
   if (current.GetTypeChar() == 'F') Button(1235)->SetHint(15200033, m_pFrame);
 
   for (const int id : {1239, 1240, 1249, 1241, 1242, 1243, 1244, 1245, 1246, 1247}) ShowButton(id, false);
-  for (const MenuButtonSpec& spec : kMenuButtons) EnableButton(spec.id, TRUE);
+  for (const MenuButtonEntry& entry : kMenuButtons) EnableButton(entry.id, TRUE);
   FocusButton(1234);
   Layout(kKeepValue, kKeepValue, kKeepValue);
 
