@@ -20,7 +20,7 @@ struct FormsState {
   // 1 from the construction of a data form until the next destruction of one.
   int form_object_flag = 0;
   // The menu switched into its client or plan section since the client forms were last opened.
-  int mode_changed = 0;
+  bool mode_changed = false;
   int analysis_inputs_changed = 0;
   // While set the form lists ignore left-button presses; cleared 200 ms after the lists ask for it.
   int list_click_lock = 0;

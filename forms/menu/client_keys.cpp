@@ -1,6 +1,7 @@
 #include "menu/client_keys.h"
 
 #include "brunok/brunok.h"
+#include "library/forms_state.h"
 #include "tamsil/tamsil.h"
 
 namespace {
@@ -15,10 +16,7 @@ CFK DefaultKey(char type) {
 
 }  // namespace
 
-bool& ModeChanged() {
-  static bool changed = false;
-  return changed;
-}
+bool& ModeChanged() { return Forms().mode_changed; }
 
 void LoadCurrentClientKeys(CFK* client, CFK* plan) {
   KTReReadGV();

@@ -447,10 +447,6 @@ LRESULT CMenuDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       case KM_RELAYOUT:
         Layout(kKeepValue, kKeepValue, kKeepValue);
         break;
-      case KM_REFOCUS_FORM:
-      case KM_REFOCUS_FORM_2:
-        SetTimer(kRefocusTimer, 100);
-        break;
       case KM_RESTART_IMPORT:
         RestoreData();
         break;
@@ -470,14 +466,6 @@ void CMenuDlg::OnTimer(UINT_PTR id) {
     case kExitTimer:
       KillTimer(id);
       if (frame_window_) frame_window_->PostMessage(WM_COMMAND, kExitCommand, 0);
-      return;
-    case kRefocusTimer:
-      KillTimer(id);
-      if (OpenFormObject() || OpenFormWindow()) {
-        const HWND form = OpenFormWindow();
-        ::EnableWindow(form, TRUE);
-        ::SetFocus(form);
-      }
       return;
     default:
       if (!HandleFormsTimer(*this, id)) CFormDlg::OnTimer(id);

@@ -2,8 +2,8 @@
 // CMenuDlg: the switchboard of the forms process, a bar across the top of the shell frame with four
 // section tabs over a row of bitmap buttons that open the forms, start runs, back up and restore; Help and
 // Exit at the right end, minimise, maximise and close at the top right. It answers its own messages
-// (relayout, refocus of the open form, restart of an import) and hands every other WM_USER code and
-// timer to the registry of open forms (registry/menu_messages.h).
+// (relayout, restart of an import) and hands every other WM_USER code and timer, the refocus of the
+// open form among them, to the registry of open forms (registry/menu_messages.h).
 
 #include <array>
 #include <memory>
@@ -11,16 +11,11 @@
 
 #include "controls/form_button.h"
 #include "gui/gdi.h"
+#include "library/km_codes.h"
 #include "library/menu_link.h"
 
-// The message codes the menu sends itself.
-inline constexpr WPARAM KM_RELAYOUT = 24;
-inline constexpr WPARAM KM_REFOCUS_FORM = 44;
-inline constexpr WPARAM KM_REFOCUS_FORM_2 = 45;
-inline constexpr WPARAM KM_RESTART_IMPORT = 90;
-// The menu's own timers: the delayed exit while the plan module closes, and the refocus of the open form.
+// The menu's own timer: the delayed exit while the plan module closes.
 inline constexpr UINT_PTR kExitTimer = 103;
-inline constexpr UINT_PTR kRefocusTimer = 1441;
 // The application's exit command, posted to the shell frame.
 inline constexpr WPARAM kExitCommand = 57665;
 inline constexpr UINT kMenuTemplate = 295;

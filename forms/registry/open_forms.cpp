@@ -11,6 +11,7 @@
 #include "library/forms_state.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
+#include "menu/client_keys.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
@@ -222,14 +223,7 @@ void ShowSystemError(HWND owner, const char* text, int code) {
 
 CFK CurrentClientOrPlanKey() {
   CFK key(nullptr, 'b');
-  KTReReadGV();
-  KTReReadClient2();
-  KTReReadGV2();
-  if (KTGetGV())
-    KTGetGV2(&key);
-  else
-    KTGetClient2(&key);
-  return key;
+  return *GetCurrentClientKey(&key);
 }
 
 LONG CheckClientOrPlanChosen(HWND owner, int mode, CFK* key) {
@@ -324,7 +318,7 @@ void CloseAllOnModeChange() {
   FormsState& forms = Forms();
   if (!forms.mode_changed) return;
   CloseAllForms(true);
-  forms.mode_changed = 0;
+  forms.mode_changed = false;
 }
 
 }  // namespace

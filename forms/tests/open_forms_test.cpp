@@ -154,11 +154,11 @@ TEST_F(OpenFormsTest, TheMenuOpensOneFormAtATime) {
   EXPECT_EQ(OpenFormHelpId(), 4);
   EXPECT_TRUE(sink_.boxes().empty());
   // After the menu switched sections the client forms open anew even when they are open.
-  Forms().mode_changed = 1;
+  Forms().mode_changed = true;
   ClickButton(kConsumptionButton);
   EXPECT_EQ(g_destroyed, 2);
   EXPECT_TRUE(Slot(FormSlot::kConsumption).Occupied());
-  EXPECT_EQ(Forms().mode_changed, 0);
+  EXPECT_FALSE(Forms().mode_changed);
 
   std::filesystem::create_directories(quillar_test::kArtifacts);
   Pump();
