@@ -35,11 +35,6 @@ std::map<int, MenuCommand>& Commands() {
   return commands;
 }
 
-CFormDlg* OpenFormObject() {
-  const FormSlot slot = OpenFormSlot();
-  return slot == FormSlot::kNone ? nullptr : Slot(slot).form;
-}
-
 HWND OpenFormWindow() {
   const FormSlot slot = OpenFormSlot();
   if (slot == FormSlot::kNone) return 0;
