@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,9 +60,11 @@ std::string SnapshotPrefix() { return Root() + "/snapshot/start"; }
 
 // Runs the shell on the test's data root with its test switch until it ends, pumping this process's loop
 // (a bus served here answers meanwhile); its exit code, or -1 when it did not end in time.
-int RunShell(const std::string& program = "quillar", const std::vector<std::string>& arguments = {}) {
+// With press_key the switch first presses a key on the view once the start has ended.
+int RunShell(const std::string& program = "quillar", const std::vector<std::string>& arguments = {},
+             bool press_key = false) {
   setenv("QUILLAR_TRACE", TracePath().c_str(), 1);
-  setenv("QUILLAR_SNAPSHOT", SnapshotPrefix().c_str(), 1);
+  setenv("QUILLAR_SNAPSHOT", ((press_key ? "key:" : "") + SnapshotPrefix()).c_str(), 1);
   const std::string path = program == "quillar" ? (fs::path(quillar_test::kBinDir) / "quillar").string() : program;
   const long child = win::StartChild(path, arguments);
   unsetenv("QUILLAR_SNAPSHOT");
@@ -238,6 +242,44 @@ TEST(Shell, ShowsItsFrameWithTheLogoAndSavesItThroughTheTestSwitch) {
   EXPECT_NE(std::string::npos, listing.find("Afx:400000:8\t0\t\"Quillar\"\tvisible\tenabled\n")) << listing;
   EXPECT_NE(std::string::npos, listing.find("\t59648\t")) << "the view: " << listing;
   EXPECT_NE(std::string::npos, listing.find("\t59393\t")) << "the status line: " << listing;
+}
+
+// The distinct colours in a band of rows of the picture.
+size_t ColoursIn(const QImage& picture, int top, int bottom) {
+  std::set<QRgb> colours;
+  for (int y = top; y < std::min(bottom, picture.height()); ++y)
+    for (int x = 0; x < picture.width(); x += 2) colours.insert(picture.pixel(x, y));
+  return colours.size();
+}
+
+// The menu stands in the frame: after the switch's key press on a fresh data root, at once with "dont wait"
+// on its next start.
+TEST(Shell, ShowsTheMenuInItsFrameWithTheFormsNotYetBuiltDisabled) {
+  for (const bool dont_wait : {false, true}) {
+    SCOPED_TRACE(dont_wait ? "dont wait" : "key press");
+    fs::remove(SnapshotPrefix() + ".txt");
+    if (dont_wait) SetSetting("dont wait", "yes");
+    ASSERT_EQ(0, RunShell("quillar", {}, !dont_wait));
+    SetSetting("dont wait", "no");
+    const QImage picture(QString::fromStdString(SnapshotPrefix() + ".png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(ColoursIn(picture, 0, 28), 4u) << "the section tabs";
+    EXPECT_GT(ColoursIn(picture, 34, 72), 8u) << "the row of buttons";
+    if (dont_wait) picture.save(QString::fromStdString(std::string(quillar_test::kArtifacts) + "/shell_menu.png"));
+    const std::string listing = Read(SnapshotPrefix() + ".txt");
+    EXPECT_NE(std::string::npos, listing.find("#32770\t0\t\"Men\xFC\"\tvisible\tenabled\n")) << listing;
+    for (const char* tab : {"Klienten", "Pl\xE4ne, GV", "Standardprotokolle, Rezepte, BLS-Erweiterungen",
+                            "Sichern, Datenimport, R\xFC"
+                            "cksichern, Konfiguration"})
+      EXPECT_NE(std::string::npos, listing.find("\"" + std::string(tab) + "\"\tvisible")) << tab;
+    // Exit and Help work; the client forms and runs of section 0 are not there yet.
+    for (const char* button : {"1237", "1236"})
+      EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tenabled"))
+          << button;
+    for (const char* button : {"1234", "1248", "1233", "1235", "1238"})
+      EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tdisabled"))
+          << button;
+  }
 }
 
 // The same under a virtual X server, where one is installed.
