@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "copy/copy_exports.h"
 #include "tamsil/tamsil.h"
 
 CMorvaxApp& TheMorvaxApp() {
@@ -21,6 +22,7 @@ BOOL CMorvaxApp::InitInstance() {
 }
 
 int CMorvaxApp::ExitInstance() {
+  morvax::EndCopyDefinition();
   printer_names_.clear();
   return 0;
 }

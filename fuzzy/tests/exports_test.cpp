@@ -8,9 +8,27 @@
 TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
   void* library = dlopen((std::string(quillar_test::kBinDir) + "/libmorvax.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (const char* name :
-       {"K0InputBox", "K0InputBoxOption", "KDSetPrinter", "KDShowPrinter", "SavenoConfigDigits",
-        "SavenoConfigDigitsPreview", "KDDAOSetEnergydensity", "KDGetEnergyDensityFactor", "KdSetTextToClp"})
+  for (const char* name : {"K0InputBox",
+                           "K0InputBoxOption",
+                           "KDSetPrinter",
+                           "KDShowPrinter",
+                           "SavenoConfigDigits",
+                           "SavenoConfigDigitsPreview",
+                           "KDDAOSetEnergydensity",
+                           "KDGetEnergyDensityFactor",
+                           "KdSetTextToClp",
+                           "SavenoConfigCopyBegin",
+                           "SavenoConfigCopyAddColumn",
+                           "SavenoConfigCopyAddOptionName",
+                           "SavenoConfigCopySetNutrientsHorizontalDefault",
+                           "SavenoConfigCopyDoModal",
+                           "SavenoConfigCopyLoad",
+                           "SavenoConfigCopyGetNutrientsHorizontal",
+                           "SavenoConfigCopyGetOption",
+                           "SavenoConfigCopyGetNumberOfColumnsOn",
+                           "SavenoConfigCopyGetColumnOnID",
+                           "SavenoConfigCopyGetColumnOnUser",
+                           "SavenoConfigCopyEnd"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

@@ -40,3 +40,23 @@ MORVAX_API double KDGetEnergyDensityFactor();
 // Copies the text to the clipboard as plain text; 1 when it was copied, 0 (after a box) when the memory or
 // the clipboard could not be had.
 MORVAX_API LONG KdSetTextToClp(HWND window, const char* text);
+
+// ---- The copy dialog ----
+// One definition at a time: Begin with the group's orientation, column-list and option ids (0: no
+// options), the columns and option names (at most 16), then DoModal or Load, then the getters, then End.
+// Without a definition every call does nothing and answers 0; an index outside 0 to count - 1 answers 0.
+MORVAX_API void SavenoConfigCopyBegin(LONG orientation_id, LONG list_id, LONG option_id);
+MORVAX_API void SavenoConfigCopyAddColumn(const char* name, const char* caption, LONG order, LONG id, LONG user,
+                                          LONG on_by_default);
+MORVAX_API void SavenoConfigCopyAddOptionName(const char* text);
+MORVAX_API void SavenoConfigCopySetNutrientsHorizontalDefault(LONG value);
+// Dialog 118; the radio buttons read the text of caption_prefix_id (0: "Inhaltsstoffe") and " vertikal" or
+// " horizontal". Answers 6 ("&Kopieren"), IDOK ("S&chließen"), IDCANCEL ("Abbruch").
+MORVAX_API LONG SavenoConfigCopyDoModal(LONG show_close, LONG show_copy, HWND parent, LONG caption_prefix_id);
+MORVAX_API void SavenoConfigCopyLoad();
+MORVAX_API LONG SavenoConfigCopyGetNutrientsHorizontal();
+MORVAX_API LONG SavenoConfigCopyGetOption(LONG index);
+MORVAX_API LONG SavenoConfigCopyGetNumberOfColumnsOn();
+MORVAX_API LONG SavenoConfigCopyGetColumnOnID(LONG index);
+MORVAX_API LONG SavenoConfigCopyGetColumnOnUser(LONG index);
+MORVAX_API void SavenoConfigCopyEnd();
