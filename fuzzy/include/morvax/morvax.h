@@ -60,3 +60,16 @@ MORVAX_API LONG SavenoConfigCopyGetNumberOfColumnsOn();
 MORVAX_API LONG SavenoConfigCopyGetColumnOnID(LONG index);
 MORVAX_API LONG SavenoConfigCopyGetColumnOnUser(LONG index);
 MORVAX_API void SavenoConfigCopyEnd();
+
+// ---- The food-table name and serving change ----
+// With bit 0 of flags clear: fills the dialog's state from the BLS name, the name and equivalent serving
+// size and the flags (0x40 name, 0x100 equivalent serving size self-defined), answers 0. With bit 0 set
+// (after IDOK): copies the state's name and equivalent serving size into the buffers, cut to their sizes,
+// and answers 10 plus the flags 0x40 and 0x100. Both then take the food's serving (its grams with one
+// decimal, else default_serving) and its kitchen unit's names.
+class CFK;
+MORVAX_API LONG K0BLSChangeInit(const CFK* key, LONG serving, const char* bls_name, char* name, DWORD name_size,
+                                const char* unused1, const char* unused2, const char* default_serving,
+                                const char* unused3, char* equivalent, DWORD equivalent_size, LONG flags);
+// Dialog 109 captioned "Lebensmittel  " and the caption; IDOK or IDCANCEL.
+MORVAX_API LONG K0BLSChange(const char* caption, const char* help_file, HWND parent);
