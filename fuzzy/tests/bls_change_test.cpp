@@ -11,11 +11,7 @@ namespace {
 
 constexpr int kBlsChange = 109;
 
-std::string ItemText(HWND dialog, int id) {
-  char text[300] = {};
-  ::SendMessage(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
+using morvax_test::ItemText;
 
 // Typing then replaces the field's whole text.
 gui::DialogScript::Step SelectAll(int id) {
@@ -79,11 +75,9 @@ TEST_F(BlsChange, ShowsTheStateUnderItsCaptionAndFollowsTheRadios) {
   const auto note_shown = [&](HWND dialog) { shown.push_back(ItemText(dialog, 1059)); };
   driver_.Expect(kBlsChange)
       .Then([&](HWND dialog) {
-        char text[300] = {};
-        ::SendMessage(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-        caption = text;
+        caption = ItemText(dialog, 0);
         name = ItemText(dialog, 1053);
-        name_hidden = (::GetWindowStyle(::GetDlgItem(dialog, 1054)) & WS_VISIBLE) == 0;
+        name_hidden = !morvax_test::Visible(dialog, 1054);
         self_equivalent = Checked(dialog, 1057) && !Checked(dialog, 1056);
         bls_serving = Checked(dialog, 1068);
       })

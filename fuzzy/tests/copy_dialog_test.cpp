@@ -18,26 +18,9 @@ constexpr int kOptionsDialog = 119;
 constexpr int kOnList = 1109;
 constexpr int kOffList = 1108;
 
-std::vector<std::string> ListTexts(HWND dialog, int list) {
-  const HWND box = ::GetDlgItem(dialog, list);
-  std::vector<std::string> texts;
-  const int count = static_cast<int>(::SendMessage(box, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char text[128] = {};
-    ::SendMessage(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    texts.emplace_back(text);
-  }
-  return texts;
-}
-
-std::string ItemText(HWND dialog, int id) {
-  char text[128] = {};
-  ::SendMessage(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-bool Visible(HWND dialog, int id) { return (::GetWindowStyle(::GetDlgItem(dialog, id)) & WS_VISIBLE) != 0; }
-
+using morvax_test::ItemText;
+using morvax_test::ListTexts;
+using morvax_test::Visible;
 using Texts = std::vector<std::string>;
 
 }  // namespace

@@ -73,3 +73,19 @@ MORVAX_API LONG K0BLSChangeInit(const CFK* key, LONG serving, const char* bls_na
                                 const char* unused3, char* equivalent, DWORD equivalent_size, LONG flags);
 // Dialog 109 captioned "Lebensmittel  " and the caption; IDOK or IDCANCEL.
 MORVAX_API LONG K0BLSChange(const char* caption, const char* help_file, HWND parent);
+
+// ---- The nutrient list configuration ----
+// Dialog 104 for nutrient list 0 to 15: the nutrients it shows and those it could show. OK with a changed
+// choice sets the list's flags, saves all lists to the local settings file and answers IDOK; otherwise
+// IDCANCEL. The reduced forms offer only the candidates (nutrient ids, ended by 0; null: all).
+struct MorvaxNutCfgButtons {
+  const char* command_caption;  // button 3: posts the command to the target, then OK
+  const char* help_caption;     // button 4: shows the help text under "Hinweis"
+  const char* help_text;
+  HWND target;
+  UINT command;
+};
+MORVAX_API LONG K0NutCfgDisplay(SHORT list, HWND parent);
+MORVAX_API LONG K0ReducedNutCfgDisplay(SHORT list, const DWORD* candidates, HWND parent);
+MORVAX_API LONG K0RedNutCfgDisplayOBtn(SHORT list, const DWORD* candidates, const MorvaxNutCfgButtons* buttons,
+                                       HWND parent);
