@@ -89,3 +89,9 @@ MORVAX_API LONG K0NutCfgDisplay(SHORT list, HWND parent);
 MORVAX_API LONG K0ReducedNutCfgDisplay(SHORT list, const DWORD* candidates, HWND parent);
 MORVAX_API LONG K0RedNutCfgDisplayOBtn(SHORT list, const DWORD* candidates, const MorvaxNutCfgButtons* buttons,
                                        HWND parent);
+
+// ---- Fuzzy sets ----
+// The session's evaluation-mark settings for every fuzzy-set slot: operator kind with its LP and Swiss-3
+// parameters, curve kind and the two slopes of curve kind 4.
+MORVAX_API void KDFuzzySetSetGlobals(SHORT operator_kind, float lp, float sw3, SHORT curve, float start_slope,
+                                     float end_slope);
