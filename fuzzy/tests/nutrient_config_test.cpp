@@ -205,3 +205,13 @@ TEST_F(NutrientConfig, AnEmptyCandidateListLeavesBothListsEmpty) {
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(available.empty());
 }
+
+extern "C" int RivalRecipeTemplate();
+
+TEST_F(NutrientConfig, AnotherLibrarysTemplate104LeavesTheDialogAsItIs) {
+  ASSERT_EQ(RivalRecipeTemplate(), 104);
+  Texts shown;
+  driver_.Expect(kNutrientConfig).Then([&](HWND dialog) { shown = ListTexts(dialog, kShown); });
+  K0NutCfgDisplay(kPlanList, 0);
+  EXPECT_EQ(shown, (Texts{Name("ZF"), Name("ZW")}));
+}
