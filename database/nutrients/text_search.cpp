@@ -4,6 +4,7 @@
 // through the filter's conditions into the result list; a progress bar over more than 1000 candidates
 // lets the user stop with the hits found so far.
 
+#include <algorithm>
 #include <cstring>
 
 #include "brunok/brunok.h"
@@ -282,8 +283,10 @@ LONG CFSFDNutrientCache::FoodstuffTextSearch(HWND window, CPointerArray* space_l
       CBDEDatabase::Instance().Query(2, query.sql.c_str(), answer, query.values);
       if (answer) {
         CQueryAnswerRec rows(std::move(answer));
+        keys.reserve(static_cast<std::size_t>(std::max<LONG>(rows.GetRecordCount(), 0)));
         for (BOOL more = rows.First(); more; more = rows.Next())
-          keys.push_back({rows.Key(), true, rows.FKType, rows.Version, rows.VersionBlank, rows.ST});
+          keys.push_back(
+              {rows.Key(), true, std::move(rows.FKType), rows.Version, rows.VersionBlank, std::move(rows.ST)});
       }
     } else if (space.HasList()) {
       // Nothing narrows the space: its own foods are the candidates.

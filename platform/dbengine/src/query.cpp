@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "framework/host_path.h"
 #include "memory_cursor.h"
@@ -46,24 +50,160 @@ bool Like(std::string_view pattern, std::string_view text, char escape) {
   return p == pattern.size();
 }
 
+// Windows-1252 letters folded to capitals, by table: the LIKE folds every row's text.
+const std::array<char, 256>& FoldTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> folded{};
+    for (int b = 0; b < 256; ++b) folded[static_cast<std::size_t>(b)] = framework::AnsiFoldUpper(static_cast<char>(b));
+    return folded;
+  }();
+  return table;
+}
+
+// The text in Windows-1252 with its letters folded, into a buffer the caller keeps.
+void FoldedAnsi(sqlite3_value* value, std::string& out) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const std::size_t size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+  const std::array<char, 256>& fold = FoldTable();
+  out.resize(size);
+  std::size_t i = 0;
+  for (; i < size && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+    out[i] = fold[static_cast<unsigned char>(text[i])];
+  if (i == size) return;
+  // Beyond ASCII the bytes are UTF-8: the rest is converted first.
+  std::string rest;
+  win::Utf8ToAnsiExact(std::string_view(text + i, size - i), rest);
+  out.resize(i);
+  for (const char c : rest) out += fold[static_cast<unsigned char>(c)];
+}
+
+// A pattern read once per statement. Without "_" it is literal pieces between "%", matched by finding
+// each piece in turn; a pattern of ASCII alone is matched on the row's UTF-8 bytes as they are, since no
+// other character folds to or from ASCII.
+struct LikePattern {
+  std::string folded;
+  char escape = 0;
+  bool pieces_only = true;
+  bool ascii = true;
+  bool open_start = false;
+  bool open_end = false;
+  std::vector<std::string> pieces;
+
+  LikePattern(sqlite3_value* value, char escape_character) : escape(escape_character) {
+    FoldedAnsi(value, folded);
+    std::string piece;
+    bool after_percent = false;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+      const char c = folded[i];
+      if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+      if (c == escape && escape && i + 1 < folded.size()) {
+        piece += folded[++i];
+        if (static_cast<unsigned char>(folded[i]) >= 0x80) ascii = false;
+      } else if (c == '%') {
+        if (i == 0) open_start = true;
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        piece.clear();
+        after_percent = true;
+        continue;
+      } else if (c == '_') {
+        pieces_only = false;
+      } else {
+        piece += c;
+      }
+      after_percent = false;
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    open_end = after_percent;
+    if (folded.empty()) open_start = open_end = false;
+  }
+
+  bool Matches(sqlite3_value* value) const {
+    if (!pieces_only || !ascii) {
+      thread_local std::string text;
+      FoldedAnsi(value, text);
+      return pieces_only ? MatchPieces(text, [](char c) { return c; }) : Like(folded, text, escape);
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const std::array<char, 256>& fold = FoldTable();
+    return MatchPieces(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value))),
+                       [&fold](char c) { return fold[static_cast<unsigned char>(c)]; });
+  }
+
+ private:
+  template <typename Fold>
+  static bool Equal(std::string_view text, std::size_t at, const std::string& piece, Fold fold) {
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      if (fold(text[at + i]) != piece[i]) return false;
+    return true;
+  }
+
+  template <typename Fold>
+  static std::size_t Find(std::string_view text, std::size_t from, std::size_t end, const std::string& piece,
+                          Fold fold) {
+    for (std::size_t at = from; at + piece.size() <= end; ++at)
+      if (fold(text[at]) == piece[0] && Equal(text, at, piece, fold)) return at;
+    return std::string_view::npos;
+  }
+
+  template <typename Fold>
+  bool MatchPieces(std::string_view text, Fold fold) const {
+    if (pieces.empty()) return open_start || open_end || text.empty();
+    std::size_t first = 0;
+    std::size_t last = pieces.size();
+    std::size_t from = 0;
+    std::size_t end = text.size();
+    if (!open_start) {
+      const std::string& piece = pieces.front();
+      if (piece.size() > text.size() || !Equal(text, 0, piece, fold)) return false;
+      from = piece.size();
+      ++first;
+    }
+    if (!open_end) {
+      if (first > last - 1 || (first == last && !open_start)) return from == text.size();
+      const std::string& piece = pieces.back();
+      if (piece.size() > end - from || !Equal(text, end - piece.size(), piece, fold)) return false;
+      end -= piece.size();
+      --last;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      const std::size_t at = Find(text, from, end, pieces[i], fold);
+      if (at == std::string_view::npos) return false;
+      from = at + pieces[i].size();
+    }
+    return true;
+  }
+};
+
+void DeletePattern(void* pattern) { delete static_cast<LikePattern*>(pattern); }
+
+// A query runs the function once per row: the pattern, bound once, is read once per statement.
 void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(context);
     return;
   }
-  auto text_of = [](sqlite3_value* value) {
-    return Upper(win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(value))));
-  };
   char escape = 0;
   if (argc == 3) {
-    const std::string e = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+    const auto* given = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+    const std::string e = given && static_cast<unsigned char>(given[0]) < 0x80 && given[0] && !given[1]
+                              ? std::string(1, given[0])
+                              : win::Utf8ToAnsi(given ? given : "");
     if (e.size() != 1) {
       sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
       return;
     }
     escape = e[0];
   }
-  sqlite3_result_int(context, Like(text_of(argv[0]), text_of(argv[1]), escape));
+  auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+  if (pattern && pattern->escape == escape) {
+    sqlite3_result_int(context, pattern->Matches(argv[1]));
+    return;
+  }
+  auto compiled = std::make_unique<LikePattern>(argv[0], escape);
+  const bool matches = compiled->Matches(argv[1]);
+  // SQLite keeps the pattern for the next rows when it is a constant of the statement.
+  sqlite3_set_auxdata(context, 0, compiled.release(), DeletePattern);
+  sqlite3_result_int(context, matches);
 }
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -109,7 +249,7 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
   if (!EngineStarted()) return Fail(code::not_initialised, "Abfrage");
   std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   const detail::Connection db(raw);
   if (rc != SQLITE_OK) return FromSqlite(rc, raw, "Abfrage");
   detail::SetBusyWait(raw);

@@ -94,3 +94,46 @@ TEST(Query, BoundWordsMatchLiterallyWithTheirEscapedWildcards) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, names(c.where, c.values)) << c.where << " " << c.values[0];
 }
+
+TEST(Query, LikeMatchesPiecesInOrderWithoutRegardToCase) {
+  Engine engine;
+  TableDef def;
+  def.fields = {MakeField("ST", FieldType::alpha, 60)};
+  def.key = {1};
+  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
+  auto table = Open(DataPath("BLSKURZ.DB"));
+  for (const char* st : {"aba", "abba", "Brot, Roggen", "Roggenbrot", "ÄPFEL, roh"_ansi, "Apfelmus", "x%"}) {
+    Record record = table->NewRecord();
+    PutText(record, 1, st);
+    ASSERT_EQ(0, table->Insert(record));
+  }
+  const auto names = [&](const std::string& pattern) {
+    std::unique_ptr<Cursor> answer;
+    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE ST LIKE ?1 ESCAPE '!' ORDER BY ST",
+                              {pattern}, Resolve, answer));
+    std::string seen;
+    if (!answer) return seen;
+    Record record = answer->NewRecord();
+    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
+    return seen;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"%brot%", "Brot, Roggen;Roggenbrot;"},
+      {"brot%", "Brot, Roggen;"},
+      {"%BROT", "Roggenbrot;"},
+      {"ABA", "aba;"},
+      {"ab%ba", "abba;"},  // the end may not overlap the start
+      {"a%a", "aba;abba;"},
+      {"%r%g%n%", "Brot, Roggen;Roggenbrot;"},
+      {"%n%g%r%", ""},
+      {"%", "Apfelmus;Brot, Roggen;Roggenbrot;aba;abba;x%;ÄPFEL, roh;"_ansi},
+      {"", ""},
+      {"%pfel%", "Apfelmus;ÄPFEL, roh;"_ansi},  // ASCII pieces in a text beyond ASCII
+      {"äpfel%"_ansi, "ÄPFEL, roh;"_ansi},
+      {"%ä%roh"_ansi, "ÄPFEL, roh;"_ansi},
+      {"a_a", "aba;"},
+      {"%x!%", "x%;"},
+      {"x!", ""},  // an escape at the end stands for itself
+  };
+  for (const auto& [pattern, expected] : cases) EXPECT_EQ(expected, names(pattern)) << pattern;
+}
