@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "framework/host_path.h"
@@ -17,29 +19,39 @@ namespace dbengine {
 
 namespace {
 
-// Upper case, umlauts as two letters and "ß" as "SS", so that "Müsli", "MUESLI" and "muesli" meet.
-std::string Fold(std::string_view ansi) {
-  std::string out;
-  out.reserve(ansi.size());
-  for (char c : ansi) {
-    switch (static_cast<unsigned char>(framework::AnsiFoldUpper(c))) {
-      case 0xC4:
-        out += "AE";
-        break;
-      case 0xD6:
-        out += "OE";
-        break;
-      case 0xDC:
-        out += "UE";
-        break;
-      case 0xDF:
-        out += "SS";
-        break;
-      default:
-        out += framework::AnsiFoldUpper(c);
+// Upper case, umlauts as two letters and "ß" as "SS", so that "Müsli", "MUESLI" and "muesli" meet; by
+// table, since the search folds every row's text.
+void FoldInto(std::string_view ansi, std::string& out) {
+  static const std::array<std::array<char, 2>, 256> table = [] {
+    std::array<std::array<char, 2>, 256> folded{};
+    for (int b = 0; b < 256; ++b) {
+      const char upper = framework::AnsiFoldUpper(static_cast<char>(b));
+      switch (static_cast<unsigned char>(upper)) {
+        case 0xC4:
+          folded[b] = {'A', 'E'};
+          break;
+        case 0xD6:
+          folded[b] = {'O', 'E'};
+          break;
+        case 0xDC:
+          folded[b] = {'U', 'E'};
+          break;
+        case 0xDF:
+          folded[b] = {'S', 'S'};
+          break;
+        default:
+          folded[b] = {upper, 0};
+      }
     }
+    return folded;
+  }();
+  out.clear();
+  out.reserve(ansi.size() + 4);
+  for (const char c : ansi) {
+    const std::array<char, 2>& f = table[static_cast<unsigned char>(c)];
+    out += f[0];
+    if (f[1]) out += f[1];
   }
-  return out;
 }
 
 bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
@@ -54,8 +66,8 @@ bool OneEditAway(std::string_view a, std::string_view b) {
   return a.substr(i) == b.substr(i + 1);
 }
 
-bool TolerantMatch(std::string_view text, std::string_view value) {
-  const std::string folded_text = Fold(text), folded_value = Fold(value);
+// Both already folded.
+bool TolerantMatchFolded(std::string_view folded_text, std::string_view folded_value) {
   if (folded_text.find(folded_value) != std::string::npos) return true;
   // Short values would meet nearly every short word one edit away.
   if (folded_value.size() < 4 || !std::all_of(folded_value.begin(), folded_value.end(), IsLetter)) return false;
@@ -63,20 +75,44 @@ bool TolerantMatch(std::string_view text, std::string_view value) {
     while (at < folded_text.size() && !IsLetter(folded_text[at])) ++at;
     std::size_t end = at;
     while (end < folded_text.size() && IsLetter(folded_text[end])) ++end;
-    if (end > at && OneEditAway(std::string_view(folded_text).substr(at, end - at), folded_value)) return true;
+    if (end > at && OneEditAway(folded_text.substr(at, end - at), folded_value)) return true;
     at = end;
   }
   return false;
 }
+
+// The value's fold is kept for the statement; the row's text is folded through one buffer, without a
+// conversion when it is ASCII.
+void FoldValue(sqlite3_value* value, std::string& out) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    FoldInto(utf8, out);
+    return;
+  }
+  thread_local std::string ansi;
+  win::Utf8ToAnsiExact(utf8, ansi);
+  FoldInto(ansi, out);
+}
+
+void DeleteFolded(void* folded) { delete static_cast<std::string*>(folded); }
 
 void TolerantMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_int(context, 0);
     return;
   }
-  const std::string text = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-  const std::string value = win::Utf8ToAnsi(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
-  sqlite3_result_int(context, TolerantMatch(text, value));
+  thread_local std::string text;
+  FoldValue(argv[0], text);
+  if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 1))) {
+    sqlite3_result_int(context, TolerantMatchFolded(text, *kept));
+    return;
+  }
+  auto folded = std::make_unique<std::string>();
+  FoldValue(argv[1], *folded);
+  const bool matches = TolerantMatchFolded(text, *folded);
+  sqlite3_set_auxdata(context, 1, folded.release(), DeleteFolded);
+  sqlite3_result_int(context, matches);
 }
 
 // A date field compares as its German text, as the user reads and types it ("01.01.1950").

@@ -137,3 +137,37 @@ TEST(Query, LikeMatchesPiecesInOrderWithoutRegardToCase) {
   };
   for (const auto& [pattern, expected] : cases) EXPECT_EQ(expected, names(pattern)) << pattern;
 }
+
+TEST(Query, TheTolerantMatchFoldsUmlautsAndAllowsOneLetterOff) {
+  Engine engine;
+  TableDef def;
+  def.fields = {MakeField("ST", FieldType::alpha, 60)};
+  def.key = {1};
+  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
+  auto table = Open(DataPath("BLSKURZ.DB"));
+  for (const char* st : {"Bio-Müsli"_ansi, "MUESLI Knusper", "Milchshake", "Süßkartoffel"_ansi, "Mus"}) {
+    Record record = table->NewRecord();
+    PutText(record, 1, st);
+    ASSERT_EQ(0, table->Insert(record));
+  }
+  const auto names = [&](const std::string& value) {
+    std::unique_ptr<Cursor> answer;
+    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE qbe_match(ST, ?1) ORDER BY ST", {value},
+                              Resolve, answer));
+    std::string seen;
+    if (!answer) return seen;
+    Record record = answer->NewRecord();
+    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
+    return seen;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"müsli"_ansi, "Bio-Müsli;MUESLI Knusper;"_ansi},
+      {"muesli", "Bio-Müsli;MUESLI Knusper;"_ansi},
+      {"milch", "Milchshake;"},  // a part of the text
+      {"mulsi", ""},             // two letters off
+      {"muesly", "Bio-Müsli;MUESLI Knusper;"_ansi},
+      {"suesskartofel", "Süßkartoffel;"_ansi},
+      {"mux", ""},  // short values need the whole text part
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(expected, names(value)) << value;
+}
