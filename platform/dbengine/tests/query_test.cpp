@@ -13,6 +13,32 @@ std::string Resolve(const std::string& system_path) {
   return DataPath("BLSKURZ.DB");
 }
 
+// A search table of one name column.
+void MakeNameTable(std::initializer_list<const char*> names) {
+  TableDef def;
+  def.fields = {MakeField("ST", FieldType::alpha, 60)};
+  def.key = {1};
+  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
+  auto table = Open(DataPath("BLSKURZ.DB"));
+  for (const char* st : names) {
+    Record record = table->NewRecord();
+    PutText(record, 1, st);
+    ASSERT_EQ(0, table->Insert(record));
+  }
+}
+
+// The names the condition selects, in order, each followed by ";".
+std::string NamesWhere(const std::string& where, const std::vector<std::string>& values) {
+  std::unique_ptr<Cursor> answer;
+  EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE " + where + " ORDER BY ST", values, Resolve,
+                            answer));
+  std::string seen;
+  if (!answer) return seen;
+  Record record = answer->NewRecord();
+  while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
+  return seen;
+}
+
 }  // namespace
 
 TEST(Query, AnswersFromTheTableNamedByItsPathWithCaseFreeLike) {
@@ -59,26 +85,7 @@ TEST(Query, AnswersFromTheTableNamedByItsPathWithCaseFreeLike) {
 
 TEST(Query, BoundWordsMatchLiterallyWithTheirEscapedWildcards) {
   Engine engine;
-  TableDef def;
-  def.fields = {MakeField("ST", FieldType::alpha, 60)};
-  def.key = {1};
-  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
-  auto table = Open(DataPath("BLSKURZ.DB"));
-  for (const char* st : {"Sahne 50% Fett", "Sahne 505 Fett", "a_b Mix", "axb Mix", "Äpfel, roh"_ansi, "Birne"}) {
-    Record record = table->NewRecord();
-    PutText(record, 1, st);
-    ASSERT_EQ(0, table->Insert(record));
-  }
-  const auto names = [&](const std::string& where, const std::vector<std::string>& values) {
-    std::unique_ptr<Cursor> answer;
-    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE " + where + " ORDER BY ST", values, Resolve,
-                              answer));
-    std::string seen;
-    if (!answer) return seen;
-    Record record = answer->NewRecord();
-    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
-    return seen;
-  };
+  MakeNameTable({"Sahne 50% Fett", "Sahne 505 Fett", "a_b Mix", "axb Mix", "Äpfel, roh"_ansi, "Birne"});
   struct Case {
     std::string where;
     std::vector<std::string> values;
@@ -92,31 +99,13 @@ TEST(Query, BoundWordsMatchLiterallyWithTheirEscapedWildcards) {
       {"ST LIKE ?1 ESCAPE '\\'", {"%' OR 1=1 --%"}, ""},
       {"qbe_match(ST, ?1)", {"Bimne"}, "Birne;"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.expected, names(c.where, c.values)) << c.where << " " << c.values[0];
+  for (const Case& c : cases) EXPECT_EQ(c.expected, NamesWhere(c.where, c.values)) << c.where << " " << c.values[0];
 }
 
 TEST(Query, LikeMatchesPiecesInOrderWithoutRegardToCase) {
   Engine engine;
-  TableDef def;
-  def.fields = {MakeField("ST", FieldType::alpha, 60)};
-  def.key = {1};
-  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
-  auto table = Open(DataPath("BLSKURZ.DB"));
-  for (const char* st : {"aba", "abba", "Brot, Roggen", "Roggenbrot", "ÄPFEL, roh"_ansi, "Apfelmus", "x%"}) {
-    Record record = table->NewRecord();
-    PutText(record, 1, st);
-    ASSERT_EQ(0, table->Insert(record));
-  }
-  const auto names = [&](const std::string& pattern) {
-    std::unique_ptr<Cursor> answer;
-    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE ST LIKE ?1 ESCAPE '!' ORDER BY ST",
-                              {pattern}, Resolve, answer));
-    std::string seen;
-    if (!answer) return seen;
-    Record record = answer->NewRecord();
-    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
-    return seen;
-  };
+  MakeNameTable({"aba", "abba", "Brot, Roggen", "Roggenbrot", "ÄPFEL, roh"_ansi, "Apfelmus", "x%"});
+  const auto names = [](const std::string& pattern) { return NamesWhere("ST LIKE ?1 ESCAPE '!'", {pattern}); };
   const std::pair<std::string, std::string> cases[] = {
       {"%brot%", "Brot, Roggen;Roggenbrot;"},
       {"brot%", "Brot, Roggen;"},
@@ -140,26 +129,8 @@ TEST(Query, LikeMatchesPiecesInOrderWithoutRegardToCase) {
 
 TEST(Query, TheTolerantMatchFoldsUmlautsAndAllowsOneLetterOff) {
   Engine engine;
-  TableDef def;
-  def.fields = {MakeField("ST", FieldType::alpha, 60)};
-  def.key = {1};
-  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
-  auto table = Open(DataPath("BLSKURZ.DB"));
-  for (const char* st : {"Bio-Müsli"_ansi, "MUESLI Knusper", "Milchshake", "Süßkartoffel"_ansi, "Mus"}) {
-    Record record = table->NewRecord();
-    PutText(record, 1, st);
-    ASSERT_EQ(0, table->Insert(record));
-  }
-  const auto names = [&](const std::string& value) {
-    std::unique_ptr<Cursor> answer;
-    EXPECT_EQ(0, ExecuteQuery("SELECT ST FROM ':TEMPDATEN:BLSKURZ.DB' WHERE qbe_match(ST, ?1) ORDER BY ST", {value},
-                              Resolve, answer));
-    std::string seen;
-    if (!answer) return seen;
-    Record record = answer->NewRecord();
-    while (answer->Next(&record) == 0) seen += GetText(record, 1) + ";";
-    return seen;
-  };
+  MakeNameTable({"Bio-Müsli"_ansi, "MUESLI Knusper", "Milchshake", "Süßkartoffel"_ansi, "Mus"});
+  const auto names = [](const std::string& value) { return NamesWhere("qbe_match(ST, ?1)", {value}); };
   const std::pair<std::string, std::string> cases[] = {
       {"müsli"_ansi, "Bio-Müsli;MUESLI Knusper;"_ansi},
       {"muesli", "Bio-Müsli;MUESLI Knusper;"_ansi},
