@@ -108,6 +108,12 @@ TEST_F(NutrientConfig, OutAndBackInBeforeOkWritesNothingAndCountsAsCancel) {
   EXPECT_EQ(shown_after, (Texts{Name("ZF"), Name("ZW")}));
   EXPECT_EQ(SettingsFile(), before);
 
+  // Abbruch after a move leaves flags and file as they were.
+  driver_.Expect(kNutrientConfig).Then(SelectItems(kShown, {1})).Click(1022).Click(IDCANCEL);
+  EXPECT_EQ(K0NutCfgDisplay(kPlanList, 0), IDCANCEL);
+  EXPECT_EQ(KNutGetFlagAt("ZW", kPlanMask), 1);
+  EXPECT_EQ(SettingsFile(), before);
+
   // A move without a selection does nothing.
   driver_.Expect(kNutrientConfig).Then(SelectItems(kShown, {})).Click(1022).Click(IDOK);
   EXPECT_EQ(K0NutCfgDisplay(kPlanList, 0), IDCANCEL);
