@@ -14,3 +14,6 @@ KeyParts RecipeParts(const CFK& key);
 BOOL FindCategoryRow(CTableRec& table, const KeyParts& parts);
 BOOL FindKindRow(CTableRec& table, const KeyParts& parts, const CString& art);
 BOOL FindGroupRow(CTableRec& table, const KeyParts& parts);
+
+// The category's name in PROVIDER: 1 when its row was modified, 0 when it is missing or the write failed.
+LONG RenameCategory(const KeyParts& parts, const CString& name);

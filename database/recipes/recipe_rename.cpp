@@ -9,18 +9,18 @@
 #include "search/search_entry.h"
 #include "win/export_guard.h"
 
-namespace {
-
-constexpr LONG kTextsNotWritten = 3001;
-
-bool IsSet(const CString& part) { return !part.IsEmpty() && part[0] != ' ' && part[0] != '_'; }
-
 LONG RenameCategory(const KeyParts& parts, const CString& name) {
   CProviderRec providers(1);
   if (!FindCategoryRow(providers, parts)) return 0;
   providers.ProviderName = name;
   return providers.Modify() ? 1 : 0;
 }
+
+namespace {
+
+constexpr LONG kTextsNotWritten = 3001;
+
+bool IsSet(const CString& part) { return !part.IsEmpty() && part[0] != ' ' && part[0] != '_'; }
 
 // A group missing from the search groups keeps the result of the recipe groups.
 LONG RenameGroup(const KeyParts& parts, const CString& name) {

@@ -1740,3 +1740,24 @@ BRUNOK_API SHORT BrunokAlTestClientAndInitBadList(HWND window, const CFK* key, S
 BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffList();
 BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffOptList();
 BRUNOK_API void BrunokAlClearBadFlagList();
+
+// ---- Recipes and own foods moved and copied; categories renamed and moved ----
+// A recipe or own food under a new key with every use of the old one; 1, or 0 when the failed keys
+// (or, for an own food, the taken new key) were shown. Progress: the caller's bar when show is set, with
+// its running total and position (either may be null).
+BRUNOK_API LONG KLChangeRecipe(HWND window, const CFK* old_key, const CFK* new_key, LONG show, LONG* total,
+                               LONG* position);
+BRUNOK_API LONG KLChangeBLSExt(HWND window, const CFK* old_key, const CFK* new_key, LONG show, LONG* total,
+                               LONG* position);
+// The recipe copied (1 when everything was written) or moved (the change's result) into the target group,
+// under its ident or the group's first free one, which goes to out (may be null); 0 for an incomplete
+// target group.
+BRUNOK_API LONG BrunokRecipeCopy(HWND window, const CFK* source, const CFK* target_group, CFK* out, LONG show,
+                                 LONG* total, LONG* position);
+BRUNOK_API LONG BrunokRecipeMove(HWND window, const CFK* source, const CFK* target_group, CFK* out, LONG show,
+                                 LONG* total, LONG* position);
+// The name of the key's category: 1 when its PROVIDER row was written.
+BRUNOK_API LONG BrunokCategoryChangeName(const CFK* key, const CString* name);
+// A client, plan, recipe or own-food category to another provider, or a recipe group to another group of
+// its kind, with everything under it: 1, or 0 (refused, or something stayed; the category then stays too).
+BRUNOK_API LONG KLChangeProviderOrGroup(HWND window, const CFK* old_key, const CFK* new_key);
