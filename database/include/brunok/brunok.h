@@ -1741,7 +1741,7 @@ BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffList();
 BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffOptList();
 BRUNOK_API void BrunokAlClearBadFlagList();
 
-// ---- Recipes and own foods moved and copied; categories renamed and moved ----
+// ---- Recipes and own foods moved, copied and deleted; categories renamed, moved and deleted ----
 // A recipe or own food under a new key with every use of the old one; 1, or 0 when the failed keys
 // (or, for an own food, the taken new key) were shown. Progress: the caller's bar when show is set, with
 // its running total and position (either may be null).
@@ -1761,3 +1761,19 @@ BRUNOK_API LONG BrunokCategoryChangeName(const CFK* key, const CString* name);
 // A client, plan, recipe or own-food category to another provider, or a recipe group to another group of
 // its kind, with everything under it: 1, or 0 (refused, or something stayed; the category then stays too).
 BRUNOK_API LONG KLChangeProviderOrGroup(HWND window, const CFK* old_key, const CFK* new_key);
+// The deletion protocol: prepare (the deletable keys, owned here until do-it or the provider clear-up;
+// null when no state can be made), the count of keys in use, ask (6 yes, 7 no or nothing to delete, -1 no
+// state), do it (0, -1 without state; deletes only after yes, frees the state).
+BRUNOK_API CPointerArray* KLDeleteRecipeOrBLSExtPrepare(HWND window, const CPointerArray* keys,
+                                                        const CPointerArray* names, CFK* user);
+BRUNOK_API LONG KLGetCouldNotDel();
+BRUNOK_API LONG KLDeleteRecipeOrBLSExtAsk(LONG unused);
+BRUNOK_API LONG KLDeleteRecipeDoIt(HWND window);
+BRUNOK_API LONG KLDeleteBLSExtDoIt(HWND window);
+// Empty recipe groups, and categories (recipe and own-food ones only when empty, client and plan ones
+// with everything under them) deleted: the keys deleted, kept until the clear-up or the next call. The
+// provider clear-up also drops a deletion protocol that was not carried out.
+BRUNOK_API CPointerArray* KLDeleteGroups(const CPointerArray* keys);
+BRUNOK_API void KLDeleteGroupsClearUp();
+BRUNOK_API CPointerArray* KLDeleteProvider(HWND window, const CPointerArray* keys);
+BRUNOK_API void KLDeleteProviderClearUp();
