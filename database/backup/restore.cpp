@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backup/record_lines.h"
+#include "brunok/brunok.h"
 #include "core/module_tag.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"
@@ -101,7 +102,20 @@ CKLRestore::CKLRestore(BOOL overwrite, const char* file_name, BOOL pictures, LON
 
 CKLRestore::~CKLRestore() {
   picture_folders_.RemoveAllFolders();
-  // Own foods of codes outside the own range wait for the key change of own foods: their keys stay.
+  // Own foods restored under codes outside the own range move to free codes, with every use.
+  if (!unit_ && !m_ExtKeys.empty()) {
+    // The tables the key change writes are closed first.
+    m_pBLSAEND.reset(), m_pArten.reset(), m_pBLSEXTS.reset(), m_pBLSEXTI.reset(), m_pRezZut.reset();
+    m_pStddPos.reset(), m_pSitzung.reset(), m_pVerzehr.reset();
+    for (const CFK& key : m_ExtKeys) {
+      const CString type(key.GetTypeChar()), provider = key.GetProvider();
+      char code[8] = {};
+      if (!KLGetNewFoodKey(type.c_str(), provider.c_str(), code, 0)) continue;
+      CFK new_key;
+      new_key.SetPartsChecked(type.c_str(), provider.c_str(), code, nullptr);
+      KLChangeBLSExt(0, &key, &new_key, 0, nullptr, nullptr);
+    }
+  }
 }
 
 namespace {
@@ -350,12 +364,6 @@ BOOL CKLRestore::SerInHead(CString& tag, CString& type, CString& provider, CStri
     if (head_.has_provider) provider = head_.provider;
   } else if (tag == "ER") {
     set_default("X", kTakeExt);
-    const char first = head_.code.IsEmpty() ? 0 : head_.code[0];
-    if (first != '2' && first != '3' && first != '4') {
-      CFK key;
-      key.SetPartsChecked(type, provider, head_.code, nullptr);
-      m_ExtKeys.push_back(key);
-    }
   } else if (tag == "RR" || tag == "RG") {
     set_default("R", kTakeRecipe);
   } else if (tag == "SP") {
@@ -400,7 +408,12 @@ BOOL CKLRestore::RouteRecord(const CFK& key) {
                        category ? rule_.m_category_provider.c_str() : "A0", head_.code.IsEmpty() ? 0 : head_.code[0]);
   }
   if (tag == "RR") return SerInBulkRecipe(key, "");
-  if (tag == "ER") return SerInBulkExt(key);
+  if (tag == "ER") {
+    // Own foods of codes outside the own range get free codes once the restore has ended.
+    const char first = head_.code.IsEmpty() ? 0 : head_.code[0];
+    if (writing_ && first != '2' && first != '3' && first != '4') m_ExtKeys.push_back(key);
+    return SerInBulkExt(key);
+  }
   if (tag == "SP") return SerInBulkStdd(key);
   // Clients and filters come back with their own readers; until then their records are passed over.
   if ((tag == "KD" || tag == "F0") && refuse_passed_over_) {

@@ -419,7 +419,7 @@ TEST_F(RestoreReader, OwnFoods) {
     return ext.FindKey3("X", "A0", code) != 0;
   };
   // With the replace option the existing own food gets the file's name, source and values; a new one
-  // without values is not kept; a code outside the own range is restored under its key.
+  // without values is not kept; a code outside the own range comes back under a free own code.
   const std::string text =
       "Version=6\n"
       "ER 2000005\nfk B LS B101011\nbz Neuer_Brei 0200,0\nis ZE 12,50\nis GJ 99\nis QQQ 1\n@\n"
@@ -435,8 +435,12 @@ TEST_F(RestoreReader, OwnFoods) {
   EXPECT_EQ("0 0 mg", value_of("2000005", "ZF"));
   EXPECT_EQ("-", value_of("2000005", "GJ")) << "a derived code has no default row";
   EXPECT_FALSE(exists("2000006")) << "a new own food without values is not kept";
-  EXPECT_TRUE(exists("1000001")) << "restored under its key; the move to an own code waits";
-  EXPECT_EQ("1 3 g", value_of("1000001", "ZF"));
+  EXPECT_FALSE(exists("1000001")) << "a code outside the own range moves to a free own code";
+  CString moved;
+  for (BOOL more = ext.First(); more; more = ext.Next())
+    if (ext.FoodName == "Alt codiert") moved = ext.Code;
+  ASSERT_EQ('2', moved.IsEmpty() ? 0 : moved[0]);
+  EXPECT_EQ("1 3 g", value_of(moved.c_str(), "ZF"));
 
   const std::string twice = "Version=6\nER 2000005\nbz Brei 0100,0\n@\n";
   ASSERT_EQ(1, Restore(WriteArchive("er2.QLS", twice), 1));
