@@ -5,10 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "brunok/brunok.h"
+#include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "dbengine/dbengine.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 
 namespace {
@@ -17,11 +20,20 @@ namespace fs = std::filesystem;
 
 constexpr LONG kLockFileIds[] = {1300031, 1300032};
 
-fs::path DataFolder() {
+fs::path AliasFolder(const char* alias) {
   char folder[261] = {};
-  KTGetAliasPath(":DATEN:", folder);
+  KTGetAliasPath(alias, folder);
   return fs::path(framework::HostPath(folder));
 }
+
+fs::path DataFolder() { return AliasFolder(":DATEN:"); }
+
+// The recipe tables lie in a folder of their own; a complete restore replaces them with the data folder.
+fs::path RecipeFolder() { return AliasFolder(":REZEPTE:"); }
+
+// Inside the set-aside folder; a copy without it (made before the recipes were set aside too) leaves the
+// recipe folder alone when it is put back.
+constexpr const char* kRecipesAside = "~REZEPTE";
 
 fs::path AsideFolder() {
   fs::path data = DataFolder();
@@ -67,28 +79,58 @@ std::function<void(int)>& FaultPoint() {
 
 std::string DataFolderAside::Folder() { return AsideFolder().string(); }
 
+namespace {
+
+bool CopyFolderFiles(const fs::path& from, const fs::path& to) {
+  for (const fs::path& file : FilesOf(from))
+    if (!CopyWhole(file, to / file.filename())) return false;
+  return true;
+}
+
+// The folder's files replaced by the copy's; false when one of them is held open.
+bool ReplaceFolderFiles(const fs::path& folder, const fs::path& copy) {
+  for (const fs::path& file : FilesOf(folder))
+    if (dbengine::DeleteTable(file.string()) != dbengine::code::ok) return false;
+  return CopyFolderFiles(copy, folder);
+}
+
+}  // namespace
+
 bool DataFolderAside::SetAside() {
   std::error_code error;
   fs::remove_all(PartFolder(), error);
   fs::remove_all(AsideFolder(), error);
-  if (!fs::create_directories(PartFolder(), error)) return false;
-  for (const fs::path& file : FilesOf(DataFolder()))
-    if (!CopyWhole(file, PartFolder() / file.filename())) {
-      fs::remove_all(PartFolder(), error);
-      return false;
-    }
+  const fs::path recipes = PartFolder() / kRecipesAside;
+  // Both folders land in one copy, which counts only once renamed: a kill never leaves half of it.
+  if (!fs::create_directories(recipes, error) || !CopyFolderFiles(DataFolder(), PartFolder()) ||
+      !CopyFolderFiles(RecipeFolder(), recipes)) {
+    fs::remove_all(PartFolder(), error);
+    return false;
+  }
   fs::rename(PartFolder(), AsideFolder(), error);
   return !error;
 }
 
 bool DataFolderAside::PutBack() {
-  if (!fs::is_directory(AsideFolder())) return false;
-  for (const fs::path& file : FilesOf(DataFolder()))
-    if (dbengine::DeleteTable(file.string()) != dbengine::code::ok) return false;
-  for (const fs::path& file : FilesOf(AsideFolder()))
-    if (!CopyWhole(file, DataFolder() / file.filename())) return false;
+  std::error_code error;
+  if (!fs::is_directory(AsideFolder(), error)) return false;
+  if (!ReplaceFolderFiles(DataFolder(), AsideFolder())) return false;
+  const fs::path recipes = AsideFolder() / kRecipesAside;
+  if (fs::is_directory(recipes, error) && !ReplaceFolderFiles(RecipeFolder(), recipes)) return false;
   Drop();
   return true;
+}
+
+LONG ClearUserDataFolders() {
+  const LONG cleared = Brunok_SerClearDatabase(0, nullptr);
+  if (cleared != 0) return cleared;
+  // No template holds the recipe tables: they go and come back empty from their definitions.
+  for (const fs::path& file : FilesOf(RecipeFolder()))
+    if (dbengine::DeleteTable(file.string()) != dbengine::code::ok) {
+      E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, file.filename().c_str());
+      return kClearDeleteFailed;
+    }
+  return CreateEveryTable() ? 0 : kClearDeleteFailed;
 }
 
 void DataFolderAside::Drop() {
@@ -110,7 +152,9 @@ void RepairFaultPoint(int step) {
 
 std::map<std::string, unsigned long> DataFolderRowCounts() {
   std::map<std::string, unsigned long> counts;
-  for (const fs::path& file : FilesOf(DataFolder())) {
+  std::vector<fs::path> files = FilesOf(DataFolder());
+  for (const fs::path& file : FilesOf(RecipeFolder())) files.push_back(file);
+  for (const fs::path& file : files) {
     if (dbengine::IsJournalFile(file.filename().string())) continue;
     std::unique_ptr<dbengine::Cursor> cursor;
     if (dbengine::OpenTable(file.string(), "PARADOX", {.read_only = true}, cursor) != dbengine::code::ok) continue;

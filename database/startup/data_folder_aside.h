@@ -1,7 +1,8 @@
 #pragma once
-// The data folder set aside while a repair or a complete restore rebuilds it: a copy of its files beside
-// it, complete once renamed into place, so that a failure or a kill at any step puts the database back as
-// it was. The two lock files stay where they are: a lock held for the run must not move.
+// The data folder set aside while a repair or a complete restore rebuilds it: a copy of its files and of
+// the recipe folder's beside it, complete once renamed into place, so that a failure or a kill at any step
+// puts the database back as it was. The two lock files stay where they are: a lock held for the run must
+// not move.
 
 #include <functional>
 #include <map>
@@ -25,7 +26,11 @@ class DataFolderAside {
   static std::string Folder();
 };
 
-// The rows of each table file of the data folder, by file name.
+// The data folder cleared from its template and the recipe folder back to its empty tables: what a
+// complete restore starts from. 0, or the code of the step that failed.
+LONG ClearUserDataFolders();
+
+// The rows of each table file of the data and recipe folders, by file name.
 std::map<std::string, unsigned long> DataFolderRowCounts();
 // The first table of before that holds fewer rows in after (its name and both counts), or empty.
 std::string LostRows(const std::map<std::string, unsigned long>& before,

@@ -128,7 +128,7 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     if (clear_first) {
       if (!DataFolderAside::SetAside()) return kAsideFailed;
       aside = true;
-      result = Brunok_SerClearDatabase(0, nullptr);
+      result = ClearUserDataFolders();
     }
   }
   if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);

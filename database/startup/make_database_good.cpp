@@ -92,7 +92,7 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save) {
   RepairFaultPoint(1);
   if (!DataFolderAside::SetAside()) return kBackupFailed;
   RepairFaultPoint(2);
-  LONG result = Brunok_SerClearDatabase(0, nullptr);
+  LONG result = ClearUserDataFolders();
   // An old picture table is cleared with its folder; the backup holds its pictures.
   if (result == 0 && KTIniGetSystemAfterSetup()) CheckGrafikLayout();
   RepairFaultPoint(3);

@@ -200,6 +200,15 @@ TEST_F(StartupRestore, AZippedCurrentBackupRunsNeitherTakeOver) {
       << "the unpacked part goes";
 }
 
+TEST_F(StartupRestore, ACompleteRestoreReplacesTheRecipesAddedAfterTheBackup) {
+  const fs::path backup = Backup("current.QLS", false);
+  const std::vector<std::string> backed_up = Recipes();
+  startup_test::AddRecipe("00043", "Tomatensuppe");
+  EXPECT_EQ(0, RestoreBackupArchive(0, 0, backup.c_str(), true, true));
+  EXPECT_EQ(backed_up, Recipes());
+  EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
+}
+
 TEST_F(StartupRestore, ABrokenBackupLeavesTheDatabaseAsItWas) {
   const std::string text = Read(Backup("current.QLS", false));
   const fs::path broken = fs::path(Root()) / "broken.QLS";
