@@ -473,6 +473,18 @@ BOOL CKLRestore::SerInAll() {
   return ok;
 }
 
+BOOL CKLRestore::CheckAll() {
+  if (!opened_) return 0;
+  pass_count_ = 2;
+  pass_ = 0;
+  writing_ = false;
+  const BOOL checked = ReadAllRecords();
+  writing_ = true;
+  ResetForPass();
+  pass_ = 1;
+  return checked && opened_;
+}
+
 // ---- Maps ----
 
 void CKLRestore::MapKey(const CFK& old_key, const CFK& new_key) {

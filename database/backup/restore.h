@@ -78,6 +78,10 @@ bool IsSpecialGroup49(const CFK& key);
 LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                     LONG progress_end, LONG* archive_version, bool refuse_passed_over);
 
+class CKLRestore;
+// The reader RestoreBegin made and RestoreEnd destroys, or null.
+CKLRestore* CurrentRestoreReader();
+
 class CKLRestore {
  public:
   CKLRestore(BOOL overwrite, const char* file_name, BOOL pictures, LONG progress_start, LONG progress_end);
@@ -94,6 +98,13 @@ class CKLRestore {
   // The check pass, then the writing pass; 1 when the whole text part was read and written. A broken
   // record fails the check pass with its error and line, and nothing is written.
   BOOL SerInAll();
+  // The check pass alone, for a restore that then reads record by record through SerInHead: 1 when the
+  // whole text part reads by its readers' rules. Nothing is written; reading starts again at the top.
+  BOOL CheckAll();
+  // The record of the head line just read, routed as the whole-file restore routes it.
+  BOOL SerInRouted(const CFK& key) {
+    return InRecordUnit(head_.tag.c_str(), [&] { return RouteRecord(key); });
+  }
 
   // The record readers: 1 when the record was read (and written where due) and the user did not cancel.
   BOOL SerInBulkKU(LONG id);

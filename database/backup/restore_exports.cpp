@@ -61,6 +61,8 @@ CFK KeyOrBlank(const CFK* key) { return key ? *key : CFK(); }
 
 }  // namespace
 
+CKLRestore* CurrentRestoreReader() { return CurrentReader().get(); }
+
 BRUNOK_API LONG RestoreBegin(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                              LONG progress_end) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {

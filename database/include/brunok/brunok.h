@@ -1471,9 +1471,11 @@ BRUNOK_API LONG Data_Restore_0(HWND owner, LONG edit_protected, const char* file
 // 1 when the archive's text part names a version from 1 to 6 (none counts as 1), stored in version.
 BRUNOK_API LONG ReadBackupVersion(const char* file_name, LONG* version);
 
-// The restore driver: a zipped or bare backup read back whole (0, 11610 without a file, 89000021 the
-// archive cannot be unpacked, 89000011 the text part was refused or cannot be read), the delivered data
-// of ":ORIGINAL:" in name order, and the name of a new backup file (modes 1 to 6; empty when none is due).
+// The restore driver: a zipped or bare backup or exchange file read back whole or under new keys (0,
+// 11610 without a file, 111 a newer format, 89000022 an archive holding more than a backup, 89000021 it
+// cannot be unpacked, 89000011 the text part was refused or cannot be read, else the code of the restore
+// under new keys), the delivered data of ":ORIGINAL:" in name order, and the name of a new backup file
+// (modes 1 to 6; empty when none is due).
 BRUNOK_API LONG BrunokSerIn(HWND owner, LONG protected_switch, const char* file_name, LONG full, LONG conflict_word,
                             LONG change_mode, LONG* version, CPointerArray* restored_keys);
 BRUNOK_API LONG BrunokSerInOriginal(HWND owner, LONG protected_switch, LONG* version);
@@ -1777,3 +1779,19 @@ BRUNOK_API CPointerArray* KLDeleteGroups(const CPointerArray* keys);
 BRUNOK_API void KLDeleteGroupsClearUp();
 BRUNOK_API CPointerArray* KLDeleteProvider(HWND window, const CPointerArray* keys);
 BRUNOK_API void KLDeleteProviderClearUp();
+
+// ---- The restore driver: restore under new keys, the delivered filters, failure information ----
+// A text part read record by record, a key taken already overwritten, given the next free key or asked
+// about by the conflict word's fields (0 overwrite, 1 new entry, 2 ask; bits 0-1 own foods, 2-3 recipes,
+// 4-5 recipe groups, 6-7 standard protocols, 8-9 clients, 10-11 filters). 0 success; 30099 the user
+// cancelled a question; 30011 a header the reader refused (its line in the failure information); 30016
+// a category without a free key; else the failing step's code.
+BRUNOK_API LONG BrunokSerInAllAlternateKey(HWND owner, LONG protected_switch, const char* part_file,
+                                           LONG conflict_word, LONG change_mode, LONG* version,
+                                           CPointerArray* restored_keys);
+// The delivered filters ":ORIGINAL:org.qlf" read back; 30907 (after a box) when the file is missing.
+BRUNOK_API LONG BrunokSerInOrgFilter(HWND owner);
+// The detail of the last restore's failure (cleared when a restore starts) and its line.
+BRUNOK_API const char* BrunokSer_get_Error_Info(LONG* line);
+// The last status text sent to the main frame.
+BRUNOK_API const char* BrunokSer_get_Msg_Info();

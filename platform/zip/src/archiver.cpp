@@ -207,6 +207,17 @@ int CountEntries(const std::string& archive_path) {
   return files;
 }
 
+bool EntryNames(const std::string& archive_path, std::vector<std::string>& names) {
+  names.clear();
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
+  if (!archive) return false;
+  const auto count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i)
+    names.push_back(EntrySystemName(archive.get(), static_cast<zip_uint64_t>(i)));
+  return true;
+}
+
 bool ReadEntryStart(const std::string& archive_path, const std::string& entry_name, size_t max_bytes,
                     std::string& bytes) {
   bytes.clear();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/types.h"
 #include "zip_archive/api.h"
@@ -42,6 +43,9 @@ ZIP_API RunResult Pack(const std::string& archive, const std::string& file_spec,
                        const PackListener& listener, const PackFilter& include = {});
 // The number of file entries (folders not counted), or -1 when the archive cannot be read.
 ZIP_API int CountEntries(const std::string& archive);
+// The system (Windows-1252) names of every entry as stored, folder entries with their closing "/";
+// false when the archive cannot be read.
+ZIP_API bool EntryNames(const std::string& archive, std::vector<std::string>& names);
 // The first bytes (at most max_bytes) of the entry of that name (Windows-1252, compared without case);
 // false when the archive or the entry cannot be read.
 ZIP_API bool ReadEntryStart(const std::string& archive, const std::string& entry_name, size_t max_bytes,
