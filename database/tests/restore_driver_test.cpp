@@ -13,6 +13,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/host_path.h"
+#include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "startup_support.h"
@@ -350,4 +351,30 @@ TEST_F(RestoreDriver, TheDeliveredFiltersAndDataComeFromTheOriginalFolder) {
   LONG line = -1;
   BrunokSer_get_Error_Info(&line);
   EXPECT_GT(line, 0);
+}
+
+TEST_F(RestoreDriver, TheCollectedFiltersGoIntoThePoolAndTheirFileGoes) {
+  char path[261] = {};
+  const fs::path filter_file = framework::HostPath(KTGetTrueTableName(1300098, path));
+  const fs::path pool = AliasFolder(":DATEN:") / "FILTER.BIN";
+  const auto pool_size = [&] { return fs::exists(pool) ? fs::file_size(pool) : 0; };
+  EXPECT_EQ(0, ImportCollectedFilters(0)) << "without a filter file there is nothing to import";
+  fs::copy_file(std::string(quillar_test::kFixtures) + "/restore/OBSTARM.QLF", filter_file);
+  const auto before = pool_size();
+  EXPECT_EQ(0, ImportCollectedFilters(1 << 10));
+  EXPECT_GT(pool_size(), before) << "the pool was saved with the filter";
+  EXPECT_FALSE(fs::exists(filter_file));
+  std::ofstream(filter_file, std::ios::binary) << "F0 Kaputt\r\nzz\r\n";
+  EXPECT_EQ(89000201, ImportCollectedFilters(0));
+}
+
+TEST_F(RestoreDriver, ANewClientNumberCountsUpFromTheCategorysHighest) {
+  for (const char* number : {"00000001", "00000005"}) {
+    CKundeRec client(1);
+    client.InitNew("C", "A0", number);
+    ASSERT_EQ(1, client.Insert());
+  }
+  CSerIn driver;
+  EXPECT_EQ(CString("00000006"), driver.NewClientKey("C", "A0"));
+  EXPECT_EQ(CString("00000000"), driver.NewClientKey("C", "B0"));
 }
