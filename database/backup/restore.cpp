@@ -455,24 +455,17 @@ BOOL CKLRestore::ReadAllRecords() {
 }
 
 BOOL CKLRestore::SerInAll() {
-  if (!opened_) return 0;
-  pass_count_ = 2;
-  pass_ = 0;
-  writing_ = false;
-  const BOOL checked = ReadAllRecords();
-  writing_ = true;
-  if (!checked) {
+  if (!CheckAll()) {
     pass_count_ = 1, pass_ = 0;
     return 0;
   }
-  ResetForPass();
-  if (!opened_) return 0;
-  pass_ = 1;
   const BOOL ok = ReadAllRecords();
   pass_count_ = 1, pass_ = 0;
   return ok;
 }
 
+// A passed check leaves the reader at the top again and the progress at the start of the second pass; a
+// failed one keeps the line it failed at.
 BOOL CKLRestore::CheckAll() {
   if (!opened_) return 0;
   pass_count_ = 2;
@@ -480,9 +473,10 @@ BOOL CKLRestore::CheckAll() {
   writing_ = false;
   const BOOL checked = ReadAllRecords();
   writing_ = true;
+  if (!checked) return 0;
   ResetForPass();
   pass_ = 1;
-  return checked && opened_;
+  return opened_;
 }
 
 // ---- Maps ----

@@ -99,7 +99,8 @@ class CKLRestore {
   // record fails the check pass with its error and line, and nothing is written.
   BOOL SerInAll();
   // The check pass alone, for a restore that then reads record by record through SerInHead: 1 when the
-  // whole text part reads by its readers' rules. Nothing is written; reading starts again at the top.
+  // whole text part reads by its readers' rules. Nothing is written; after a pass reading starts again at
+  // the top, after a failure Line() is the line it failed at.
   BOOL CheckAll();
   // The record of the head line just read, routed as the whole-file restore routes it.
   BOOL SerInRouted(const CFK& key) {

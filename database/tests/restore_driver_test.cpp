@@ -297,6 +297,11 @@ TEST_F(RestoreDriver, RefusesWhatItCannotReadAndLeavesEverythingAsItWas) {
     EXPECT_EQ(c.result, BrunokSerIn(0, 1, c.file.c_str(), c.full, 1 << 2, 0, nullptr, nullptr));
     EXPECT_NE(std::string::npos, std::string(BrunokSer_get_Error_Info(nullptr)).find(c.detail))
         << BrunokSer_get_Error_Info(nullptr);
+    LONG line = 0;
+    BrunokSer_get_Error_Info(&line);
+    if (c.result == 89000011) {
+      EXPECT_GT(line, 3) << "the line the text part broke at";
+    }
     EXPECT_EQ(recipes, Recipes());
     EXPECT_EQ(temp, TempFiles());
     EXPECT_EQ(boxes + (c.box ? 1 : 0), sink_.boxes().size());
