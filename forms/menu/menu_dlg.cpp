@@ -20,9 +20,6 @@
 #include "window/window_model.h"
 #include "zentor/zentor.h"
 
-// The restore driver's detail of its last failure; bound when the database library carries it.
-extern "C" const char* BrunokSer_get_Error_Info(LONG* line) __attribute__((weak));
-
 namespace {
 
 constexpr LONG kLastMenuSetting = 10074;
@@ -48,7 +45,6 @@ bool PlanIsActive() { return Forms().plan_window && Forms().plan_active; }
 
 CString RestoreErrorText(LONG* line) {
   *line = 0;
-  if (!BrunokSer_get_Error_Info) return CString();
   const char* text = BrunokSer_get_Error_Info(line);
   return text ? CString(text) : CString();
 }
