@@ -309,6 +309,15 @@ CString CArchiveFieldReader::RestOfLine() const {
   return CString(std::string_view(line_).substr(tokens_[next_].first));
 }
 
+CString CArchiveFieldReader::RestAfterFirstToken() const {
+  if (tokens_.empty()) return CString();
+  const std::size_t from = tokens_.front().first + tokens_.front().second + 1;
+  if (from >= line_.size()) return CString();
+  std::string_view rest = std::string_view(line_).substr(from);
+  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  return CString(rest);
+}
+
 void CArchiveFieldReader::Report(const char* function, LONG code, const char* token) const {
   E3(kBrunokModule, function, code, token ? token : "", LineText(m_line), m_path);
 }

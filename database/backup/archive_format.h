@@ -102,6 +102,9 @@ class CArchiveFieldReader {
   BOOL ReadHead(ArchiveHead& head, bool& at_end);
   // The rest of the current line, from the token GetLine or a Get would read next, as it stands.
   CString RestOfLine() const;
+  // The line after the character that ended its first token, as it stands (tabs included, without a
+  // carriage return at its end); empty when the first token ended the line.
+  CString RestAfterFirstToken() const;
 
   // Error 4003: the file ended inside the section.
   void ReportIncomplete(const char* function, const char* section) const;

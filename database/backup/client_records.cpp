@@ -237,7 +237,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
           if (!s.m_wert24_blank) line(Join({"gs", std::string(1, SexLetter(s.Wert24, 0))}));
           for (const std::string& piece : PlanPieces(s.Plan)) line(Join({"pl", piece}));
           const std::pair<const char*, const CString*> texts[] = {
-              {"bs", &s.Text6},  {"vs", &s.Text26}, {"pn", &s.Planname}, {"ns", &s.Diet},
+              {"bs", &s.Text6},  {"vs", &s.Text26}, {"pn", &s.Planname}, {"ns", &s.Text28},
               {"k1", &s.KW_Von}, {"k2", &s.KW_Bis}, {"gr", &s.Text32},   {"dg", &s.Text33}};
           for (const auto& [code, text] : texts) WriteTextLines(code, *text);
           if (!s.m_wochen_modus_blank) line(Join({"kf", Number(1, 0, s.WochenModus < 0 ? 0 : s.WochenModus)}));

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "backup/record_lines.h"
 #include "brunok/brunok.h"
+
+#include "common/files/out_file.h"
 #include "core/module_tag.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"
@@ -98,9 +101,12 @@ CKLRestore::CKLRestore(BOOL overwrite, const char* file_name, BOOL pictures, LON
   char slots[206 * 5 + 5] = {};
   const LONG count = KNutGetFlagOnList(2048, slots);
   for (LONG i = 0; i < count && i < 206; ++i) nutrient_codes_.emplace_back(CString(slots + i * 5));
+  // A failure is reported there; the filter records then fail.
+  OpenFilterTempFile();
 }
 
 CKLRestore::~CKLRestore() {
+  CloseFilterTempFile();
   picture_folders_.RemoveAllFolders();
   // Own foods restored under codes outside the own range move to free codes, with every use.
   if (!unit_ && !m_ExtKeys.empty()) {
@@ -175,6 +181,15 @@ void CKLRestore::ReopenTables(const Tables& ids) {
       case kTableStddPos:
         Renew(m_pStddPos);
         break;
+      case kTableKunde:
+        Renew(m_pKunde);
+        break;
+      case kTableSitzung:
+        Renew(m_pSitzung);
+        break;
+      case kTableVerzehr:
+        Renew(m_pVerzehr);
+        break;
       default:
         break;
     }
@@ -247,12 +262,17 @@ CKLRestore::Tables CKLRestore::TablesOf(const char* tag) {
   if (t == "SP") return {kTableStddPlan, kTableStddPos, kTableProvider};
   if (t == "ER") return {kTableExtS, kTableExtI, kTableProvider};
   if (t == "RR") return {kTableRezRez, kTableRezZut, kTableGrafik, kTableProvider};
+  if (t == "KD") return {kTableKunde, kTableSitzung, kTableVerzehr, kTableZIndiSel, kTableZIndiDat, kTableProvider};
   return {};
 }
 
 BOOL CKLRestore::BeginUnit(const Tables& ids) {
   std::vector<std::string> paths;
-  for (LONG id : ids) paths.push_back(HostTablePath(id));
+  // A table an older database does not have stays out of the unit; a write to it fails on its own.
+  for (LONG id : ids) {
+    std::error_code error;
+    if (std::filesystem::exists(HostTablePath(id), error)) paths.push_back(HostTablePath(id));
+  }
   std::unique_ptr<dbengine::UnitOfWork> unit;
   stored_pictures_.clear();
   if (dbengine::UnitOfWork::Begin(paths, unit) != 0 || !unit) {
@@ -415,15 +435,8 @@ BOOL CKLRestore::RouteRecord(const CFK& key) {
     return SerInBulkExt(key);
   }
   if (tag == "SP") return SerInBulkStdd(key);
-  // Clients and filters come back with their own readers; until then their records are passed over.
-  if ((tag == "KD" || tag == "F0") && refuse_passed_over_) {
-    E1(kBrunokModule, kFunctionAll, 0,
-       "Die Sicherung enth\xE4lt Klienten oder Filter, die diese Version noch nicht zur\xFC"
-       "cksichern kann; die Datenbank bleibt unver\xE4ndert.");
-    return 0;
-  }
-  if (tag == "KD") return SkipRecord(kFunctionAll, CString("KD:") + head_.code);
-  if (tag == "F0") return SkipRecord(kFunctionAll, head_.code);
+  if (tag == "KD") return RouteClient(key, nullptr);
+  if (tag == "F0") return SerInBulkFilter(CString("F0 ") + head_.code);
   return 1;
 }
 

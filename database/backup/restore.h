@@ -42,6 +42,7 @@ class CSitzungRec;
 class CStddPlanRec;
 class CStddPosRec;
 class CVerzehrRec;
+class COutFile;
 
 // A kitchen unit stored under another id than the file gives it.
 struct KUMapEntry {
@@ -65,6 +66,13 @@ inline constexpr LONG kTableRezZut = 100004;
 inline constexpr LONG kTableGrafik = 100005;
 inline constexpr LONG kTableStddPlan = 10100002;
 inline constexpr LONG kTableStddPos = 10100003;
+inline constexpr LONG kTableKunde = 10100000;
+inline constexpr LONG kTableSitzung = 10100005;
+inline constexpr LONG kTableVerzehr = 10100001;
+inline constexpr LONG kTableZIndiSel = 10100018;
+inline constexpr LONG kTableZIndiDat = 10100016;
+// The temporary filter file the filter records are copied into.
+inline constexpr LONG kFilterTempFile = 1300098;
 
 // The decimal text of a number, for messages.
 CString NumberText(LONG value);
@@ -73,10 +81,10 @@ bool CheckLength(const CString& text, int maximum, int minimum);
 // A key of type "b" or "X" whose Art is "4" and Gruppe "9".
 bool IsSpecialGroup49(const CFK& key);
 
-// The full restore of a text part (RestoreAll), refusing with refuse_passed_over an archive whose
-// records this reader can only pass over; 1 when the whole text part was restored.
+// The full restore of a text part (RestoreAll) with its filters handed to the filter library; 1 when
+// the whole text part was restored and the filters were read.
 LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
-                    LONG progress_end, LONG* archive_version, bool refuse_passed_over);
+                    LONG progress_end, LONG* archive_version);
 
 class CKLRestore;
 // The reader RestoreBegin made and RestoreEnd destroys, or null.
@@ -119,6 +127,25 @@ class CKLRestore {
   BOOL SerInBulkStdd(const CFK& key);
   BOOL SerInBulkExt(const CFK& key);
   BOOL SerInBulkRecipe(const CFK& key, const char* picture_name);
+  // A client with its sessions, consumption lines and indicator values. created, when given, collects
+  // the keys of the sessions made for level-1 files (the client key with the session number).
+  BOOL SerInBulkCust2(const CFK& key, std::vector<CFK>* created = nullptr);
+  // A client record by the client table's layout: the newer one is read, the older one refused.
+  BOOL RouteClient(const CFK& key, std::vector<CFK>* created);
+  // A filter record ("F0" and its name) copied into the temporary filter file.
+  BOOL SerInBulkFilter(const char* head);
+  // 1 when the temporary filter file is open; it is created empty when the reader is built.
+  BOOL OpenFilterTempFile();
+  // The catering-group clients of a level-1 archive become catering-group plans, each in one unit of
+  // work; 1 when all were converted or there was nothing to convert.
+  BOOL SerInCust2GV();
+  // The key-change map applied to the plans stored in the client's sessions.
+  void SerInBulkCustChangeBLSCodes(LONG context, const CFK& key);
+  // At level 1 a session of unknown kind takes its client's kind.
+  void SetSessionKindFromClient();
+  // The temporary filter file's path; CloseFilterTempFile flushes and closes it (0 after a write error).
+  const CString& FilterFileName() const { return filter_path_; }
+  BOOL CloseFilterTempFile();
 
   // One record read and written on its own, in one unit of work (the import under new keys).
   template <typename Read>
@@ -126,10 +153,6 @@ class CKLRestore {
 
   void MapKey(const CFK& old_key, const CFK& new_key);
   CFK MapChangedFoodKey(const CFK& key) const;
-
-  // A restore that must bring back everything (the repair at start, a complete restore over a set-aside
-  // database) refuses in its check pass the records this reader can only pass over.
-  void RefusePassedOver(bool refuse) { refuse_passed_over_ = refuse; }
 
   LONG ArchiveVersion() const { return reader_.m_version; }
   LONG Level() const { return reader_.m_level; }
@@ -185,6 +208,20 @@ class CKLRestore {
   BOOL ReadExtBody(const CFK& key, bool existed);
   BOOL ReadRecipeBody(const CFK& key);
   BOOL StorePicture(const CFK& key, const char* picture_name);
+  // The client reader's parts: one line of a client record, the session start and the old session
+  // deleted, the "so" line, and the record's end.
+  struct ClientState;
+  int ClientLine(ClientState& state, const CString& code);
+  int SessionLine(ClientState& state, const CString& code);
+  int ConsumptionLine(ClientState& state, const CString& code);
+  BOOL StartSession(ClientState& state, const CString& number);
+  BOOL ReadSessionData(ClientState& state);
+  BOOL InsertPendingLine(ClientState& state);
+  void InsertPendingSession(ClientState& state);
+  BOOL DeleteSession(const ClientState& state, const CString& number, bool session_row);
+  BOOL EndClient(ClientState& state);
+  // One catering-group client converted (Kunden_Nr of type "C" and provider) in its own unit of work.
+  BOOL ConvertGroupClient(const CString& provider, const CString& number);
 
   CArchiveFieldReader reader_;
   CString m_file_name;
@@ -197,7 +234,6 @@ class CKLRestore {
   bool at_end_ = false;
   // False in the check pass: the readers decide and check as they would, and write nothing.
   bool writing_ = true;
-  bool refuse_passed_over_ = false;
   int pass_ = 0;
   int pass_count_ = 1;
   std::unique_ptr<dbengine::UnitOfWork> unit_;
@@ -220,6 +256,8 @@ class CKLRestore {
   CString temp_folder_;
 
   std::vector<CString> nutrient_codes_;
+  std::unique_ptr<COutFile> filter_file_;
+  CString filter_path_;
 
   std::unique_ptr<CBlsAendRec> m_pBLSAEND;
   std::unique_ptr<CProviderRec> m_pProvider;

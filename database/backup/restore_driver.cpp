@@ -235,7 +235,7 @@ LONG CSerIn::SerInFull(HWND owner, LONG protected_switch, const char* part_file,
     if (version) *version = probe.m_version;
     if (RefuseNewerLevel(owner, probe.m_level)) return serin::kNewerArchive;
   }
-  const LONG read = RunFullRestore(owner, protected_switch, part_file, archive_, 0, 100, version, true);
+  const LONG read = RunFullRestore(owner, protected_switch, part_file, archive_, 0, 100, version);
   State().line = RestoreLastLine();
   return read ? 0 : serin::kFullFailed;
 }

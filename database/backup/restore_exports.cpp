@@ -1,12 +1,18 @@
 // The entry functions of the restore: the full restore in one call, and the reader kept from
 // RestoreBegin to RestoreEnd for the import under new keys, which reads head lines itself and calls the
 // record readers one record at a time, each record in one unit of work.
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 #include "backup/restore.h"
 #include "brunok/brunok.h"
+#include "common/arrays/growable_arrays.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"
+#include "framework/host_path.h"
+#include "kulbra/kulbra.h"
 #include "nutrients/nutrient_cache.h"
 #include "progress/progress.h"
 #include "tamsil/tamsil.h"
@@ -79,6 +85,8 @@ BRUNOK_API LONG RestoreBegin(HWND parent, LONG overwrite, const char* file_name,
 
 BRUNOK_API LONG RestoreEnd() {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
+    if (CKLRestore* reader = CurrentReader().get(); reader && reader->ClientLayout() == 2 && reader->Level() == 1)
+      reader->SerInCust2GV();
     HideBar();
     const LONG destroyed = CurrentReader() ? 1 : 0;
     CurrentReader().reset();
@@ -91,24 +99,36 @@ BRUNOK_API LONG RestoreEnd() {
 }
 
 LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
-                    LONG progress_end, LONG* archive_version, bool refuse_passed_over) {
+                    LONG progress_end, LONG* archive_version) {
   ShowBar(parent, file_name, pictures, 18);
   CurrentReader().reset();
   auto reader = std::make_unique<CKLRestore>(overwrite, file_name, pictures, progress_start, progress_end);
-  reader->RefusePassedOver(refuse_passed_over);
   const BOOL opened = reader->Open();
   const BOOL read = opened && reader->SerInAll();
+  if (read && reader->ClientLayout() == 2 && reader->Level() == 1) reader->SerInCust2GV();
   if (archive_version) *archive_version = reader->ArchiveVersion();
   LastRestoreLine() = reader->Line();
+  const CString filters = reader->FilterFileName();
   reader.reset();
+  // The filters copied so far go to the pool: all of a restore that succeeded, and those written before
+  // a cancel, like the records before it. A refused archive wrote none and leaves the pool alone.
+  const std::string host = framework::HostPath(filters.c_str());
+  std::error_code error;
+  const bool copied = !filters.IsEmpty() && std::filesystem::file_size(host, error) > 0 && !error;
+  BOOL filters_read = 1;
+  if (opened && (read || copied)) {
+    filters_read = KDFoodStuffFilterReadFromAscFile(filters.c_str(), 0) == 0;
+    if (filters_read) KDFoodStuffFilterSavePool();
+  }
+  if (!filters.IsEmpty()) std::filesystem::remove(host, error);
   HideBar();
-  return opened && read ? 1 : 0;
+  return opened && read && filters_read ? 1 : 0;
 }
 
 BRUNOK_API LONG RestoreAll(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                            LONG progress_end, LONG* archive_version) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
-    return RunFullRestore(parent, overwrite, file_name, pictures, progress_start, progress_end, archive_version, false);
+    return RunFullRestore(parent, overwrite, file_name, pictures, progress_start, progress_end, archive_version);
   });
 }
 
@@ -200,5 +220,33 @@ BRUNOK_API LONG RestoreMapKey(const CFK* old_key, const CFK* new_key) {
     if (!reader || !old_key || !new_key) return 0;
     reader->MapKey(*old_key, *new_key);
     return 1;
+  });
+}
+
+BRUNOK_API LONG RestoreCust(LONG context, const CFK* key, CPointerArray* list) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
+    std::vector<CFK> created;
+    const CFK client = KeyOrBlank(key);
+    const LONG read = WithReader("KD", [&](CKLRestore& r) { return r.RouteClient(client, &created); });
+    if (!read) return 0;
+    if (list)
+      for (const CFK& session : created) list->Add(new CFK(session));
+    CurrentReader()->SerInBulkCustChangeBLSCodes(context, client);
+    return 1;
+  });
+}
+
+BRUNOK_API LONG RestoreFilter(const char* head) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
+    return WithReader("F0", [&](CKLRestore& r) { return r.SerInBulkFilter(head ? head : ""); });
+  });
+}
+
+BRUNOK_API const char* RestoreFilterFileName() {
+  static std::string name;
+  return win::GuardExport(kBrunokModule, __func__, "", [&]() -> const char* {
+    CKLRestore* reader = CurrentReader().get();
+    name = reader ? reader->FilterFileName().str() : std::string();
+    return name.c_str();
   });
 }

@@ -1795,3 +1795,14 @@ BRUNOK_API LONG BrunokSerInOrgFilter(HWND owner);
 BRUNOK_API const char* BrunokSer_get_Error_Info(LONG* line);
 // The last status text sent to the main frame.
 BRUNOK_API const char* BrunokSer_get_Msg_Info();
+
+// ---- Restore of clients and filters (the import under new keys) ----
+// The client record of the current reader with its sessions and data, in one unit of work; the keys of
+// the sessions made for level-1 files are appended to the list as new CFK objects (the caller frees
+// them). Then the reader's key map is applied to the client's stored plans. 1 when the record was read.
+BRUNOK_API LONG RestoreCust(LONG context, const CFK* key, CPointerArray* list);
+// The filter record of the head text ("F0" and the name) copied into the temporary filter file.
+BRUNOK_API LONG RestoreFilter(const char* head);
+// The current reader's temporary filter file, read by the filter library once the reader has ended;
+// empty without a reader.
+BRUNOK_API const char* RestoreFilterFileName();
