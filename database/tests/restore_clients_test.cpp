@@ -18,6 +18,7 @@
 #include "backup/serialize.h"
 #include "backup_fixture.h"
 #include "brunok/brunok.h"
+#include "common/arrays/byte_buffer.h"
 #include "common/arrays/growable_arrays.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
@@ -384,4 +385,257 @@ TEST_F(RestoreClients, WhatTheFormatChangesOnPurpose) {
     c.check(client, session);
     KTAlpha_Hochzaehlen(number, 8);
   }
+}
+
+namespace {
+
+std::string Part(const std::string& body) { return "Version=6\r\n" + body; }
+
+// A so line with a period of 7 days, no protocol and field 19 given.
+constexpr const char* kSessionData = "so N J 420 J 1,75 J 70,5 _ 7 3 ___ ________ N J 0\r\n";
+
+struct ClientCase {
+  const char* what;
+  std::function<void()> before;
+  std::string body;
+  LONG overwrite;
+  LONG result;
+  std::function<void()> check;
+};
+
+}  // namespace
+
+TEST_F(RestoreClients, ClientRecordsByTheirLines) {
+  const std::string plan_bytes = "Vierteilige Plandaten, Stueck fuer Stueck!";  // 42 bytes, 56 characters
+  std::string plan_text;
+  {
+    CByteBuffer buffer;
+    buffer.SetSize(static_cast<DWORD>(plan_bytes.size()));
+    std::memcpy(buffer.GetData(), plan_bytes.data(), plan_bytes.size());
+    plan_text = buffer.EncodeText().get();
+  }
+  std::string plan_lines;
+  for (std::size_t at = 0; at < plan_text.size(); at += 16) plan_lines += "pl " + plan_text.substr(at, 16) + "\r\n";
+  const auto existing = [] {
+    Client("C", "00000042", "Alt", 1);
+    Session("C", "00000042", "0001", "alt eins");
+    Session("C", "00000042", "0002", "alt zwei");
+    Row("C", "00000042", "0001", "01011", 10);
+    Row("C", "00000042", "0002", "01012", 20);
+  };
+  const ClientCase cases[] = {
+      {"session 0002 is replaced with its consumption, 0001 stays", existing,
+       std::string("KD 00000042\r\nna Neu\r\nSZ 0002\r\nbs neu_zwei\r\n") + kSessionData +
+           "vz B LS B101011 0001,0 000050,0 0\r\nS@\r\n@\r\n",
+       1, 1,
+       [] {
+         CKundeRec c;
+         ASSERT_TRUE(FindClient(c, "C", "00000042"));
+         EXPECT_EQ("Neu", c.Name);
+         CSitzungRec s;
+         ASSERT_TRUE(FindSession(s, "C", "00000042", "0001"));
+         EXPECT_EQ("alt eins", s.Text6);
+         ASSERT_TRUE(FindSession(s, "C", "00000042", "0002"));
+         EXPECT_EQ("neu zwei", s.Text6);
+         EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"B101011", 10}}), Rows("C", "00000042", "0001"));
+         EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"B101011", 50}}), Rows("C", "00000042", "0002"));
+       }},
+      {"a client of another category that exists stays without the overwrite option", existing,
+       std::string("KD 00000042\r\nna Neu\r\nSZ 0002\r\nbs neu\r\n") + kSessionData + "S@\r\n@\r\n", 0, 1,
+       [] {
+         CKundeRec c;
+         ASSERT_TRUE(FindClient(c, "C", "00000042"));
+         EXPECT_EQ("Alt", c.Name);
+         CSitzungRec s;
+         ASSERT_TRUE(FindSession(s, "C", "00000042", "0002"));
+         EXPECT_EQ("alt zwei", s.Text6);
+       }},
+      {"the so line's values", nullptr,
+       "KD 00000043\r\nSZ 0001\r\nso N J 420 J 1,75 J 70,5 _ 7 3 SA0 STD1 N J 0\r\nS@\r\n@\r\n", 0, 1,
+       [] {
+         CSitzungRec s;
+         ASSERT_TRUE(FindSession(s, "C", "00000043", "0001"));
+         EXPECT_EQ(420, s.Wert7);
+         EXPECT_DOUBLE_EQ(1.75, s.Groesse);
+         EXPECT_DOUBLE_EQ(70.5, s.Gewicht);
+         EXPECT_EQ(7, s.Zeitraum);
+         EXPECT_EQ(3, s.Wert13);
+         EXPECT_EQ("S", s.StddFKType);
+         EXPECT_EQ("A0", s.StddFKProvider);
+         EXPECT_EQ("STD1", s.StddName);
+         EXPECT_DOUBLE_EQ(0, s.Wert19);
+         EXPECT_FALSE(s.m_wert19_blank);
+       }},
+      {"a repeated name is reported and the later one kept", nullptr, "KD 00000044\r\nna Erst\r\nna Zweit\r\n@\r\n", 0,
+       1,
+       [] {
+         CKundeRec c;
+         ASSERT_TRUE(FindClient(c, "C", "00000044"));
+         EXPECT_EQ("Zweit", c.Name);
+       }},
+      {"a repeated e-mail ends the restore", nullptr, "KD 00000045\r\nem a@b\r\nem c@d\r\n@\r\n", 0, 0,
+       [] {
+         CKundeRec c;
+         EXPECT_FALSE(FindClient(c, "C", "00000045"));
+       }},
+      {"a catering group loses the address, keeps the name; no sex gives 0 and a person", nullptr,
+       "KD 00000046\r\nan Frau\r\nna Kantine\r\nvn Eva\r\nst Weg\r\npz 1\r\nor Ort\r\ntl 2\r\nmt 3\r\nfx 4\r\nge "
+       "G\r\n@\r\nKD 00000047\r\nna Ohne\r\n@\r\n",
+       0, 1,
+       [] {
+         CKundeRec c;
+         ASSERT_TRUE(FindClient(c, "C", "00000046"));
+         EXPECT_EQ("Kantine", c.Name);
+         for (const CString* text :
+              {&c.Anrede, &c.Vorname, &c.Strasse, &c.PLZ, &c.Ort, &c.Telefon, &c.Mobil, &c.Telefax})
+           EXPECT_EQ("", *text);
+         EXPECT_EQ(2, c.Sex);
+         ASSERT_TRUE(FindClient(c, "C", "00000047"));
+         EXPECT_EQ(0, c.Sex);
+         EXPECT_FALSE(c.m_sex_blank);
+         EXPECT_EQ(1, c.Wert29);
+       }},
+      {"three notes lines, the birthday and the session memos", nullptr,
+       "KD 00000048\r\ntx eins\r\ntx __zwei\r\ntx drei\r\nbi 24.12.1960\r\nSZ 0001\r\n" + std::string(kSessionData) +
+           "di abc\r\ndi def\r\ntt erst\r\ntt dann\r\n" + plan_lines + "S@\r\n@\r\n",
+       0, 1,
+       [plan_bytes] {
+         CKundeRec c;
+         ASSERT_TRUE(FindClient(c, "C", "00000048"));
+         EXPECT_EQ("eins\r\n  zwei\r\ndrei", c.Notiz2);
+         EXPECT_EQ(2437293, c.Birthday);
+         CSitzungRec s;
+         ASSERT_TRUE(FindSession(s, "C", "00000048", "0001"));
+         EXPECT_EQ("abcdef", s.Diet);
+         EXPECT_EQ("erst\r\ndann", s.Notiz2);
+         CByteBuffer plan;
+         plan.Copy(*s.Plan.Chunk(0));
+         EXPECT_EQ(plan_bytes, std::string(reinterpret_cast<const char*>(plan.GetData()), plan.GetSize()));
+       }},
+      {"the two numbers of pv are clamped to their 16-bit fields", nullptr,
+       "KD 00000049\r\nSZ 0001\r\npv 2147483647 40000\r\nS@\r\n@\r\n", 0, 1,
+       [] {
+         CSitzungRec s;
+         ASSERT_TRUE(FindSession(s, "C", "00000049", "0001"));
+         EXPECT_EQ(32767, s.Wert21);
+         EXPECT_EQ(32767, s.Wert22);
+       }},
+      {"positions start at 1 in every session; an indicator value is changed in place",
+       [] {
+         Client("C", "00000050", "Wert", 0);
+         CZIndiDatRec value(1);
+         value.SetKey(ClientKey("C", "00000050", "0002"), "GEW", 3, 1, 0);
+         ASSERT_EQ(1, value.Insert());
+       },
+       "KD 00000050\r\nSZ 0001\r\n" + std::string(kSessionData) +
+           "vz B LS B101011 0001,0 000010,0 0\r\nvz B LS B101012 0001,0 000020,0 0\r\nS@\r\nSZ 0002\r\n" +
+           kSessionData + "vz B LS B101011 0001,0 000030,0 0\r\niv GEW 3 5.5 N\r\nS@\r\n@\r\n",
+       1, 1,
+       [] {
+         CVerzehrRec rows;
+         ASSERT_EQ(1, rows.SetRange3("C", "A0", "00000050", "00000050"));
+         std::vector<std::string> positions;
+         for (BOOL more = rows.First(); more; more = rows.Next())
+           positions.push_back((rows.OwnerSession + ":" + NumberText(rows.Position)).str());
+         std::sort(positions.begin(), positions.end());
+         EXPECT_EQ((std::vector<std::string>{"0001:1", "0001:2", "0002:1"}), positions);
+         CZIndiDatRec values;
+         EXPECT_EQ(1, values.GetRecordCount());
+         ASSERT_TRUE(values.FindByKey(ClientKey("C", "00000050", "0002"), "GEW", 3));
+         EXPECT_DOUBLE_EQ(5.5, values.Value);
+       }},
+      {"a consumption line before the session data ends the restore", nullptr,
+       "KD 00000051\r\nSZ 0001\r\nvz B LS B101011 0001,0 000010,0 0\r\nS@\r\n@\r\n", 0, 0,
+       [] {
+         CKundeRec c;
+         EXPECT_FALSE(FindClient(c, "C", "00000051"));
+       }},
+      {"an unknown code ends the restore", nullptr, "KD 00000052\r\nzz 1\r\n@\r\n", 0, 0,
+       [] {
+         CKundeRec c;
+         EXPECT_FALSE(FindClient(c, "C", "00000052"));
+       }},
+      {"a file that ends inside the client writes nothing", nullptr, "KD 00000053\r\nna Halb\r\n", 0, 0,
+       [] {
+         CKundeRec c;
+         EXPECT_FALSE(FindClient(c, "C", "00000053"));
+       }},
+  };
+  for (const ClientCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CKundeRec clients(1);
+      clients.DeleteAll();
+      CSitzungRec sessions(1);
+      sessions.DeleteAll();
+      CVerzehrRec rows(1);
+      rows.DeleteAll();
+      CZIndiDatRec values(1);
+      values.DeleteAll();
+    }
+    if (c.before) c.before();
+    EXPECT_EQ(c.result, Restore(WriteFile("case.QLS", Part(c.body)), c.overwrite)) << KTGetLastErrText();
+    c.check();
+  }
+}
+
+TEST_F(RestoreClients, ALevelOneArchiveGivesEachClientItsDefaultSessionAndGroupsBecomePlans) {
+  // A catering-group plan 00000012 exists: the group client 00000012 becomes the next free plan.
+  Client("F", "00000012", "Vorhanden", 2);
+  const std::string text =
+      "KD 00000012\r\nna Kantine\r\nge G\r\n"
+      "so N J 035 J 1,70 J 080,0 _ 001 002 ________ N J 00000\r\n"
+      "vz 0100042 0000,0 000200,0 0\r\n@\r\n"
+      "KD 00000020\r\nna Person\r\nge M\r\n"
+      "so N J 035 J 1,70 J 080,0 _ 001 002 ________ N J 00000\r\n@\r\n";
+  ASSERT_EQ(1, RestoreBegin(0, 0, WriteFile("old.QLS", text).c_str(), 0, 0, 100));
+  CPointerArray created;
+  for (;;) {
+    char tag[3] = {}, type[2] = {}, provider[3] = {}, code[16] = {};
+    LONG number = 0;
+    if (!RestoreHead(tag, type, provider, code, &number)) break;
+    ASSERT_STREQ("KD", tag);
+    const CFK key = ClientKey(type, code);
+    ASSERT_EQ(1, RestoreCust(0, &key, &created));
+  }
+  ASSERT_EQ(1, RestoreEnd());
+  ASSERT_EQ(2, created.GetCount());
+  EXPECT_EQ(ClientKey("C", "00000012", "0000"), *static_cast<CFK*>(created.GetAt(0)));
+  for (int i = 0; i < created.GetCount(); ++i) delete static_cast<CFK*>(created.GetAt(i));
+
+  CKundeRec c;
+  EXPECT_FALSE(FindClient(c, "C", "00000012"));
+  ASSERT_TRUE(FindClient(c, "F", "00000013"));
+  EXPECT_EQ("Kantine", c.Name);
+  EXPECT_EQ("Kantine", c.PlanOrdner);
+  ASSERT_TRUE(FindClient(c, "F", "00000012"));
+  EXPECT_EQ("Vorhanden", c.Name);
+  CSitzungRec s;
+  ASSERT_TRUE(FindSession(s, "F", "00000013", "0000"));
+  EXPECT_EQ(420, s.Wert7) << "35 years are 420 months";
+  EXPECT_EQ("Kantine", s.Planname);
+  EXPECT_EQ(2, s.Wert24);
+  EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"0100042", 200}}), Rows("F", "00000013", "0000"));
+  ASSERT_TRUE(FindSession(s, "C", "00000020", "0000"));
+  EXPECT_EQ(1, s.Wert24) << "the session takes the client's kind";
+  ASSERT_TRUE(FindClient(c, "C", "00000020"));
+  EXPECT_EQ(1, c.Sex);
+}
+
+TEST_F(RestoreClients, AFilterRecordIsCopiedAsItStands) {
+  const std::string path = WriteFile("filter.QLS", Part("F0 Obst_arm\r\nfb\t\tX Y\r\n\r\nfn\r\nf9 Obst_arm\r\n@\r\n"));
+  {
+    CKLRestore reader(0, path.c_str(), 0, 0, 100);
+    ASSERT_EQ(1, reader.Open());
+    ASSERT_EQ(1, reader.SerInAll());
+    ASSERT_EQ(1, reader.CloseFilterTempFile());
+    EXPECT_EQ("F0 Obst_arm\r\nfb \tX Y\r\nfn \r\nf9 Obst_arm\r\n@\r\n",
+              Contents(framework::HostPath(reader.FilterFileName().c_str())));
+  }
+  const std::string broken = WriteFile("broken.QLS", Part("F0 Halb\r\nfp Apfel\r\n"));
+  CKLRestore reader(0, broken.c_str(), 0, 0, 100);
+  ASSERT_EQ(1, reader.Open());
+  EXPECT_EQ(0, reader.SerInAll()) << "a filter that breaks off is incomplete";
+  ASSERT_EQ(1, reader.CloseFilterTempFile());
+  EXPECT_EQ("", Contents(framework::HostPath(reader.FilterFileName().c_str())));
 }
