@@ -639,3 +639,43 @@ TEST_F(RestoreClients, AFilterRecordIsCopiedAsItStands) {
   ASSERT_EQ(1, reader.CloseFilterTempFile());
   EXPECT_EQ("", Contents(framework::HostPath(reader.FilterFileName().c_str())));
 }
+
+namespace {
+
+// Cancels at the second progress text that holds the mark: the first comes from the check pass.
+class CancellingRestore : public CKLRestore {
+ public:
+  CancellingRestore(const char* path, const char* mark) : CKLRestore(1, path, 0, 0, 100), mark_(mark) {}
+  BOOL Message(const char* text) override {
+    if (std::string(text).find(mark_) != std::string::npos && ++seen_ == 2) return 0;
+    return CKLRestore::Message(text);
+  }
+
+ private:
+  std::string mark_;
+  int seen_ = 0;
+};
+
+}  // namespace
+
+TEST_F(RestoreClients, ACancelledClientLeavesItsStoredSessionsAsTheyWere) {
+  Client("C", "00000042", "Alt", 1);
+  Session("C", "00000042", "0002", "alt zwei");
+  Row("C", "00000042", "0002", "01012", 20);
+  const std::string path = WriteFile(
+      "cancel.QLS", Part(std::string("KD 00000042\r\nna Neu\r\nSZ 0002\r\nbs neu\r\n") + kSessionData +
+                         "vz B LS B101011 0001,0 000050,0 0\r\nS@\r\nSZ 0003\r\n" + kSessionData + "S@\r\n@\r\n"));
+  {
+    CancellingRestore reader(path.c_str(), " 0003");
+    ASSERT_EQ(1, reader.Open());
+    EXPECT_EQ(0, reader.SerInAll());
+  }
+  CKundeRec c;
+  ASSERT_TRUE(FindClient(c, "C", "00000042"));
+  EXPECT_EQ("Alt", c.Name);
+  CSitzungRec s;
+  ASSERT_TRUE(FindSession(s, "C", "00000042", "0002"));
+  EXPECT_EQ("alt zwei", s.Text6) << "the session deleted at its start comes back with the record's rollback";
+  EXPECT_FALSE(FindSession(s, "C", "00000042", "0003"));
+  EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"B101012", 20}}), Rows("C", "00000042", "0002"));
+}
