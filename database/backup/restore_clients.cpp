@@ -31,6 +31,22 @@ constexpr int kPlanTakeover = 5;
 
 void Trace(const CString& text) { J(kBrunokModule, text); }
 
+// A code seen before in its group: error 4007, and false when the repeat ends the record.
+bool FirstTime(std::set<std::string>& seen, const CString& code, bool ends, LONG line, const CString& file) {
+  if (seen.insert(code.str()).second) return true;
+  E3(kBrunokModule, kFunction, 4007, "", NumberText(line), file);
+  return !ends;
+}
+
+// A German date text turned into a day number or a time; the field's blank flag is cleared.
+bool ReadDate(CArchiveFieldReader& reader, LONG (*convert)(const char*), LONG& value, BOOL& blank) {
+  CString date;
+  if (!reader.GetString(date, 1, -1, nullptr, 0)) return false;
+  value = convert(date);
+  blank = 0;
+  return true;
+}
+
 CFK FoodKey(const CString& type, const CString& provider, const CString& code) {
   CFK key;
   key.SetPartsChecked(type, provider, code, nullptr);
@@ -136,11 +152,7 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
 int CKLRestore::ClientLine(ClientState& state, const CString& code) {
   CKundeRec& client = *m_pKunde;
   // Repeat: reported goes on with the later value, anything else ends the record.
-  auto first_time = [&](bool ends) {
-    if (state.client_seen.insert(code.str()).second) return true;
-    E3(kBrunokModule, kFunction, 4007, "", NumberText(reader_.m_line), m_file_name);
-    return !ends;
-  };
+  auto first_time = [&](bool ends) { return FirstTime(state.client_seen, code, ends, reader_.m_line, m_file_name); };
   struct TextField {
     const char* code;
     CString CKundeRec::*field;
@@ -174,14 +186,8 @@ int CKLRestore::ClientLine(ClientState& state, const CString& code) {
     client.m_sex_blank = 0;
     return 1;
   }
-  if (code == "bi") {
-    if (!first_time(true)) return 0;
-    CString date;
-    if (!reader_.GetString(date, 1, -1, nullptr, 0)) return 0;
-    client.Birthday = ZentorGetGerJulianString(date);
-    client.m_birthday_blank = 0;
-    return 1;
-  }
+  if (code == "bi")
+    return first_time(true) && ReadDate(reader_, ZentorGetGerJulianString, client.Birthday, client.m_birthday_blank);
   if (code == "tx") {
     CString text;
     if (!reader_.GetString(text, 0, -1, nullptr, 0)) return 0;
@@ -295,11 +301,7 @@ BOOL CKLRestore::ReadSessionData(ClientState& state) {
 int CKLRestore::SessionLine(ClientState& state, const CString& code) {
   CSitzungRec& s = *m_pSitzung;
   const SHORT fields = s.FieldCount();
-  auto first_time = [&](bool ends) {
-    if (state.session_seen.insert(code.str()).second) return true;
-    E3(kBrunokModule, kFunction, 4007, "", NumberText(reader_.m_line), m_file_name);
-    return !ends;
-  };
+  auto first_time = [&](bool ends) { return FirstTime(state.session_seen, code, ends, reader_.m_line, m_file_name); };
   if (code == "SZ") {
     CString number;
     if (!GetText(number, 1, 4)) return 0;
@@ -310,14 +312,7 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
     return 1;
   }
   if (code == "so") return first_time(true) && ReadSessionData(state) ? 1 : 0;
-  if (code == "dt") {
-    if (!first_time(true)) return 0;
-    CString date;
-    if (!reader_.GetString(date, 1, -1, nullptr, 0)) return 0;
-    s.Datum = ZentorGetGerCTimeString(date);
-    s.m_datum_blank = 0;
-    return 1;
-  }
+  if (code == "dt") return first_time(true) && ReadDate(reader_, ZentorGetGerCTimeString, s.Datum, s.m_datum_blank);
   if (code == "di" || code == "tt") {
     CString text;
     if (!reader_.GetString(text, code == "di", -1, nullptr, 0)) return 0;
