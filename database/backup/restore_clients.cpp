@@ -98,7 +98,8 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   state.is_new = !find();
   if (state.is_new) {
     client.InitNew(state.type, state.provider, state.number);
-    client.Wert28 = 0;
+    // No birthday until a "bi" line gives one: a day number of 0 is written blank.
+    client.Birthday = 0, client.Wert28 = 0;
     client.Sex = -1;
     client.m_birthday_blank = client.m_wert13_blank = client.m_wert14_blank = client.m_wert15_blank =
         client.m_wert16_blank = client.m_wert25_blank = client.m_wert27_blank = client.m_wert29_blank =

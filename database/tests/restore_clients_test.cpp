@@ -494,6 +494,7 @@ TEST_F(RestoreClients, ClientRecordsByTheirLines) {
          EXPECT_EQ(0, c.Sex);
          EXPECT_FALSE(c.m_sex_blank);
          EXPECT_EQ(1, c.Wert29);
+         EXPECT_TRUE(c.m_birthday_blank) << "no birthday without a bi line";
        }},
       {"three notes lines, the birthday and the session memos", nullptr,
        "KD 00000048\r\ntx eins\r\ntx __zwei\r\ntx drei\r\nbi 24.12.1960\r\nSZ 0001\r\n" + std::string(kSessionData) +
