@@ -680,3 +680,36 @@ TEST_F(RestoreClients, ACancelledClientLeavesItsStoredSessionsAsTheyWere) {
   EXPECT_FALSE(FindSession(s, "C", "00000042", "0003"));
   EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"B101012", 20}}), Rows("C", "00000042", "0002"));
 }
+
+TEST_F(RestoreClients, AConsumptionLineTakesTheRenumberedServingAndName) {
+  {
+    CBlsKuRec unit(1);
+    unit.UnitId = 1, unit.Singular = "Tasse", unit.Plural = "Tassen";
+    ASSERT_EQ(1, unit.Insert());
+  }
+  for (auto [number, grams] : {std::pair{5, 5.0}, {6, 20.0}}) {
+    CBlsSrvlRec serving(1);
+    serving.FKType = "B", serving.FKProvider = "LS", serving.Art = "B", serving.Gruppe = "1", serving.Ident = "01011";
+    serving.ServingNumber = number, serving.UnitId = 1, serving.Grams = grams;
+    ASSERT_EQ(1, serving.Insert());
+  }
+  for (auto [number, name] : {std::pair{2, "Apfel gerieben"}, {3, "Apfel fein"}}) {
+    CBlsAnmlRec alt(1);
+    alt.FKType = "B", alt.FKProvider = "LS", alt.Art = "B", alt.Gruppe = "1", alt.Ident = "01011";
+    alt.NameNumber = number, alt.AlternateName = name;
+    ASSERT_EQ(1, alt.Insert());
+  }
+  // The file's serving 5 of 10 g and its name 2 are taken by other entries: they become 7 and 4.
+  const std::string text =
+      Part(std::string("KU 0000000001\r\nbs Tasse\r\nbm Tassen\r\n@\r\n"
+                       "SL B LS B101011\r\nsn 0000000005\r\nki 0000000001\r\nfc 000010,00\r\n@\r\n"
+                       "AN B LS B101011\r\nba 0000000002 Apfel_St\xFC"
+                       "cke\r\n@\r\nKD 00000060\r\nSZ 0001\r\n") +
+           kSessionData + "vz B LS B101011 0001,0 000050,0 0\r\nsb 00000005 00000002\r\nS@\r\n@\r\n");
+  ASSERT_EQ(1, Restore(WriteFile("maps.QLS", text))) << KTGetLastErrText();
+  CVerzehrRec row;
+  ASSERT_EQ(1, row.SetRange4("C", "A0", "00000060", "0001", "0001"));
+  ASSERT_EQ(1, row.First());
+  EXPECT_EQ(7, row.SvlNumber);
+  EXPECT_EQ(4, row.NameNumber);
+}
