@@ -310,8 +310,12 @@ struct CSerIn::Run {
             [](const CString& k) { return k; }, chosen))
       return false;
     const CFK composed = Compose(category_type, category_provider, chosen, 'd');
-    // The client reader appends the client's key to the restored-keys list itself.
-    return Read("KD", 89000101, [&] { return reader.SerInRouted(composed); });
+    std::vector<CFK> sessions;  // made for a level-1 file
+    if (!Read("KD", 89000101, [&] { return reader.RouteClient(composed, &sessions); })) return false;
+    Restored(composed);
+    for (const CFK& session : sessions) Restored(session);
+    reader.SerInBulkCustChangeBLSCodes(0, composed);
+    return true;
   }
 
   bool Stdd(const CString& key) {

@@ -383,3 +383,30 @@ TEST_F(RestoreDriver, ANewClientNumberCountsUpFromTheCategorysHighest) {
   EXPECT_EQ(CString("00000006"), driver.NewClientKey("C", "A0"));
   EXPECT_EQ(CString("00000000"), driver.NewClientKey("C", "B0"));
 }
+
+// A client of the exchange file whose number is taken comes in under the next free number, with its
+// session, and is listed among the restored keys.
+TEST_F(RestoreDriver, AClientUnderANewNumberKeepsItsSessions) {
+  {
+    CKundeRec client(1);
+    client.InitNew("C", "A0", "00000042");
+    ASSERT_EQ(1, client.Insert());
+  }
+  const std::string text =
+      "Version=6\r\nPR CA0\r\npr Klienten\r\n@\r\nKD 00000042\r\nna Neu\r\nSZ 0001\r\n"
+      "so N J 420 J 1,75 J 70,5 _ 7 3 ___ ________ N J 0\r\nS@\r\n@\r\n";
+  const fs::path file = Write("clients.QL2", text);
+  CPointerArray keys;
+  LONG version = 0;
+  EXPECT_EQ(0, BrunokSerIn(0, 1, file.c_str(), 0, 1L << 8, 0, &version, &keys));
+  const std::vector<std::string> restored = KeysOf(keys);
+  ASSERT_FALSE(restored.empty());
+  EXPECT_NE(std::string::npos, restored[0].find("00000043")) << restored[0];
+  const auto session = [](const char* number) {
+    CFK key;
+    key.SetParts('C', "A0", number, "0001");
+    return BrunokSessionExist(&key);
+  };
+  EXPECT_TRUE(session("00000043"));
+  EXPECT_FALSE(session("00000042")) << "the client that was there keeps what it had";
+}
