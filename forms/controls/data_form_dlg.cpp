@@ -1,0 +1,211 @@
+#include "controls/data_form_dlg.h"
+
+#include "brunok/brunok.h"
+#include "gui/dc.h"
+#include "gui/gdi.h"
+#include "gui/system_metrics.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
+#include "library/forms_state.h"
+#include "library/km_codes.h"
+#include "registry/open_forms.h"
+#include "tamsil/tamsil.h"
+#include "window/window_model.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+constexpr LONG kWindowModeSetting = 10066;
+constexpr LONG kHintCaption = 19100000;
+constexpr WPARAM KM_FORM_MOVING = 1;
+
+bool Exists(HWND window) { return window && IsWindow(window); }
+
+CRect RectOf(HWND window) {
+  CRect rect(0, 0, 0, 0);
+  if (Exists(window)) ::GetWindowRect(window, &rect);
+  return rect;
+}
+
+// From the classic window mode on (setting 6 and above) the frames are thinner.
+bool ThinFrames() { return KTGetIniIntegerSimple(kWindowModeSetting) >= 6; }
+
+bool IsClientKeyChosen(const CFK& key) {
+  const char type = key.GetTypeChar();
+  const char last = key.m_text[14];
+  return type >= 'C' && type <= 'H' && last != '\0' && last != ' ' && last != '_';
+}
+
+}  // namespace
+
+CDataFormDlg::CDataFormDlg(UINT template_id, CWnd* parent) : CFormDlg(template_id, parent), template_id_(template_id) {
+  Forms().form_object_flag = 1;
+}
+
+CDataFormDlg::~CDataFormDlg() { Forms().form_object_flag = 0; }
+
+void CDataFormDlg::OnClose() {
+  CFormDlg::OnClose();
+  if (Exists(menu_dialog_)) ::PostMessage(menu_dialog_, WM_USER, template_id_, 0);
+}
+
+void CDataFormDlg::ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG) {
+  const CRect view = RectOf(shell_view_);
+  const LONG menu_height = RectOf(menu_dialog_).Height();
+  const bool parent = Exists(shell_frame_);
+  const bool maximised = parent && IsZoomed(shell_frame_);
+  const bool thin = ThinFrames();
+  const int cx_frame = GetSystemMetrics(SM_CXFRAME);
+  const int cy_frame = GetSystemMetrics(SM_CYFRAME);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  if (maximised) {
+    const CRect frame = RectOf(shell_frame_);
+    width_ = GetSystemMetrics(SM_CXFULLSCREEN);
+    height_ = GetSystemMetrics(SM_CYFULLSCREEN) - menu_height - caption;
+    x_ = frame.left;
+    y_ = frame.top + menu_height;
+    if (!thin) {
+      y_ += 2 - cy_frame;
+      height_ += 2 * cy_frame + 2;
+    }
+  } else {
+    width_ = width != kKeepValue ? width : view.Width() - 2 * cx_frame;
+    height_ = height != kKeepValue ? height : view.Height() - menu_height;
+    x_ = x != kKeepValue ? x : view.left + cx_frame;
+    y_ = y != kKeepValue ? y : view.top + menu_height - caption;
+    if (!thin) {
+      y_ -= cy_frame + 4;
+      height_ += cy_frame + 4;
+    }
+  }
+  if (!parent) return;
+  if (!maximised) {
+    y_ += 2;
+    height_ -= 2;
+    if (thin) y_ -= 4;
+  } else if (thin) {
+    height_ -= 4;
+  }
+}
+
+void CDataFormDlg::AdjustForWindowsVersion() {
+  y_ += KTGetMyWindowsVersion() >= 6 ? 4 : -1;
+  if (!Exists(shell_frame_)) return;
+  const bool thin = ThinFrames();
+  if (IsZoomed(shell_frame_)) {
+    if (thin) {
+      y_ += 4;
+      height_ -= 4;
+    }
+    return;
+  }
+  if (!thin) {
+    const int cy_frame = GetSystemMetrics(SM_CYFRAME);
+    y_ += cy_frame + 6;
+    height_ -= 2 * cy_frame;
+  }
+  y_ += 2;
+  height_ -= 2;
+}
+
+void CDataFormDlg::MoveWithFrame(int x, int y) {
+  if (!Exists(menu_dialog_) || !Exists(hint_target_) || initialising_) return;
+  ::SendMessage(hint_target_, WM_USER, KM_FORM_MOVING, 0);
+  const LONG m = RectOf(menu_dialog_).Height();
+  const int w = GetSystemMetrics(SM_CXFRAME);
+  const int h = GetSystemMetrics(SM_CYFRAME);
+  const int c = GetSystemMetrics(SM_CYCAPTION);
+  constexpr UINT kKeepSizeAndOrder = SWP_NOSIZE | SWP_NOZORDER;
+  if (!ThinFrames()) {
+    ::SetWindowPos(hint_target_, 0, x - 2 * w - 2, y - m - c - h, 0, 0, kKeepSizeAndOrder);
+    ::SetWindowPos(menu_dialog_, 0, x - w - 2, y - m - c, 0, 0, kKeepSizeAndOrder);
+  } else {
+    const int top = y - m - c - h + 2;
+    ::SetWindowPos(hint_target_, 0, x - 2 * w - 2, top, 0, 0, kKeepSizeAndOrder);
+    ::SetWindowPos(menu_dialog_, 0, x - w - 3, top, 0, 0, kKeepSizeAndOrder);
+  }
+  x_ = x;
+  y_ = y;
+  ::SendMessage(hint_target_, WM_USER, KM_FORM_MOVING, 1);
+}
+
+void CDataFormDlg::DisableMoveWhenZoomed() {
+  if (Exists(shell_frame_) && IsZoomed(shell_frame_)) RemoveMenu(GetSystemMenu(m_hWnd, FALSE), SC_MOVE, MF_BYCOMMAND);
+}
+
+BOOL CDataFormDlg::DrawControlFrame(CDC* dc, CWnd* control, BOOL erase) {
+  CRect rect;
+  control->GetWindowRect(&rect);
+  const CRect form = RectOf(m_hWnd);
+  const int top_offset = form.top + GetSystemMetrics(SM_CYCAPTION);
+  CRect frame(rect.left - form.left - 5, rect.top - top_offset - 5, rect.right - form.left - 2,
+              rect.bottom - top_offset - 2);
+  if (KTGetMyWindowsVersion() >= 6) {
+    frame.top -= 6;
+    frame.left -= 6;
+    frame.bottom -= 6;
+    frame.right -= 2;
+  }
+  DrawFrame3D(dc, frame.left, frame.top, frame.right, frame.bottom, erase);
+  return TRUE;
+}
+
+int CDataFormDlg::ToggleFrameZoom() {
+  if (!Exists(shell_frame_)) return 0;
+  if (Exists(menu_dialog_)) ::PostMessage(menu_dialog_, WM_USER, KM_REFOCUS_FORM, 0);
+  ::EnableWindow(m_hWnd, FALSE);
+  const bool zoomed_or_iconic = IsZoomed(shell_frame_) || IsIconic(shell_frame_);
+  ::ShowWindow(shell_frame_, zoomed_or_iconic ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+  return 1;
+}
+
+HWND CDataFormDlg::OpenClientDataForKey(const CFK& key, HWND frame, HWND view, HWND menu) {
+  if (IsClientKeyChosen(key) && BrunokSessionExist(&key))
+    return OpenClientDataForm(frame, view, menu, hint_target_, kKeepValue, kKeepValue, kKeepValue, kKeepValue);
+  KAMsgInfo(T(kHintCaption), CString("Bitte einen anderen Klienten oder Plan w\xE4hlen oder anlegen, folgender "
+                                     "existiert nicht:\n\n") +
+                                 key.GetDisplayTextWithIdent());
+  return 0;
+}
+
+void SetSystemMenuMove(HWND window, int flag) {
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  if (!menu) return;
+  RemoveMenu(menu, SC_MOVE, MF_BYCOMMAND);
+  if (flag) InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, SC_MOVE, "Verschieben");
+}
+
+void DrawFrame3D(CDC* dc, int left, int top, int right, int bottom, BOOL erase) {
+  if (erase) {
+    CPen grey(PS_SOLID, 1, 0xC0C0C0);
+    CPen* old = dc->SelectObject(&grey);
+    dc->MoveTo(left, bottom);
+    dc->LineTo(left, top);
+    dc->LineTo(right, top);
+    dc->LineTo(right, bottom);
+    dc->LineTo(left, bottom);
+    dc->SelectObject(old);
+    return;
+  }
+  CPen light(PS_SOLID, 1, 0xFFFFFF);
+  CPen shadow(PS_SOLID, 1, 0x808080);
+  CPen* old = dc->SelectObject(&light);
+  dc->MoveTo(left, bottom);
+  dc->LineTo(left, top);
+  dc->LineTo(right, top);
+  dc->SelectObject(&shadow);
+  dc->LineTo(right, bottom);
+  dc->LineTo(left, bottom);
+  dc->SelectObject(old);
+}
+
+void DrawFrame3DBySize(CDC* dc, int left, int top, int width, int height, BOOL erase) {
+  DrawFrame3D(dc, left, top, left + width, top + height, erase);
+}
+
+void RepaintWindow(HWND window) {
+  ::InvalidateRect(window, nullptr, TRUE);
+  ::UpdateWindow(window);
+}
+
+int IsShiftDown() { return GetKeyState(VK_SHIFT) < 0 ? 1 : 0; }

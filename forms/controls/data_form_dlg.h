@@ -1,0 +1,54 @@
+#pragma once
+// CDataFormDlg: the base of the data forms. It places a form relative to the shell's frame, view and menu
+// dialog, lets the menu dialog and the hint window follow the form, draws the frames around its lists
+// and edits, and opens the client data form from another form.
+
+#include "common/key/foodstuff_key.h"
+#include "controls/form_dlg.h"
+
+class CDC;
+
+class CDataFormDlg : public CFormDlg {
+ public:
+  // Sets the library's data-form-exists flag, which keeps the menu from opening a further form.
+  CDataFormDlg(UINT template_id, CWnd* parent);
+  ~CDataFormDlg() override;
+
+  // Tells the menu dialog that the form closes (it destroys the form).
+  void OnClose() override;
+
+  // 0x80000000 derives a value from the shell's windows; the fifth argument is not used.
+  void ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG unused);
+  void AdjustForWindowsVersion();
+  // The hint window and the menu dialog follow the form to its new place.
+  void MoveWithFrame(int x, int y);
+  // A form over a maximised shell frame stays where it is.
+  void DisableMoveWhenZoomed();
+  // The 3-D frame around a control, in the form's coordinates.
+  BOOL DrawControlFrame(CDC* dc, CWnd* control, BOOL erase);
+  // A double click on the form's caption: the shell frame goes between maximised and normal.
+  int ToggleFrameZoom();
+  // Opens the client data form for the key when its session exists, else tells the user; answers the
+  // opener's window or 0.
+  HWND OpenClientDataForKey(const CFK& key, HWND frame, HWND view, HWND menu);
+
+  HWND hint_target_ = 0;
+  HWND shell_frame_ = 0;
+  HWND shell_view_ = 0;
+  HWND menu_dialog_ = 0;
+  LONG width_ = 0;
+  LONG height_ = 0;
+  LONG x_ = 0;
+  LONG y_ = 0;
+  UINT template_id_ = 0;
+  int initialising_ = 1;
+  int move_follow_ = 0;
+};
+
+// Removes "Verschieben" from the window's system menu and, with flag set, puts it back first.
+void SetSystemMenuMove(HWND window, int flag);
+void DrawFrame3D(CDC* dc, int left, int top, int right, int bottom, BOOL erase);
+void DrawFrame3DBySize(CDC* dc, int left, int top, int width, int height, BOOL erase);
+// Invalidates the whole window with erasing and paints it at once.
+void RepaintWindow(HWND window);
+int IsShiftDown();
