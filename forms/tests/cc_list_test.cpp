@@ -43,8 +43,8 @@ class FakeClientForm : public ClientListOwner {
   int HandleKey(UINT*, int) override { return 1; }
   void CollectSelection(CPointerArray&) override {}
   int RenameCategory(const CFK&, const CString&) override { return 1; }
-  void ChangeCategoryCode() override {}
-  void RenumberClient() override {}
+  void ChangeCategoryCode() override { ++code_changes; }
+  void RenumberClient() override { ++renumbers; }
   void OpenClientData(const CFK& opened) override { opened_keys.push_back(opened); }
   void InstallEditKeys(CWnd*) override {}
 
@@ -52,12 +52,15 @@ class FakeClientForm : public ClientListOwner {
   int plans = 0;
   int client_fills = 0;
   int session_fills = 0;
+  int code_changes = 0;
+  int renumbers = 0;
   std::vector<CCCList*> lists;
   std::vector<CFK> opened_keys;
 };
 
 struct Clients : clients_test::ClientTest {
   using ClientTest::AddClient;
+  using ClientTest::AddSession;
   using ClientTest::AllowWrites;
   using ClientTest::RefuseWrites;
   void TestBody() override {}
@@ -248,6 +251,88 @@ TEST_F(CCListTest, AGroupNameIsStoredAndAFailedWriteShowsTheStoredName) {
             "Kantine S\xFC"
             "d");
   Clients::AllowWrites(kKundeTable);
+}
+
+TEST_F(CCListTest, ClickingTheMarkStoresItOrTurnsItBackWhenTheWriteFails) {
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  for (LONG id : {kKundeTable, kSitzungTable}) ASSERT_EQ(1, CreateTableFromDefinition(id, true));
+  const CFK client = clients_test::Key('C', "01", "00000002");
+  const CFK session = clients_test::Key('C', "01", "00000002", "0001");
+  Clients::AddClient(client, "Zander");
+  Clients::AddSession(client, "0001", "Erster Termin");
+  form_.key = session;
+  sessions_.SetCellNumber(5, 0, 1);
+  sessions_.OnCellClick(5, 0, 1, nullptr, nullptr, -2);
+  ClientDataRecord stored;
+  ASSERT_EQ(BrunokClientGetData(&session, &stored), 1);
+  EXPECT_EQ(stored.Session21, 1);
+
+  Clients::RefuseWrites(kSitzungTable, "UPDATE", "1");
+  sessions_.SetCellNumber(5, 0, 0);
+  sessions_.OnCellClick(5, 0, 1, nullptr, nullptr, -2);
+  ASSERT_EQ(sink_.boxes().size(), 1u);
+  CGridCell cell;
+  sessions_.GetCell(5, 0, &cell);
+  EXPECT_EQ(cell.GetNumber(), 1.0);
+  Clients::AllowWrites(kSitzungTable);
+}
+
+TEST_F(CCListTest, DoubleClicksOpenTheClientDataEditOrChangeNumbers) {
+  categories_.MoveToRow(1);
+  clients_.MoveToRow(2);
+  sessions_.MoveToRow(1);
+  Pump();
+  const CFK session = clients_test::Key('C', "A0", "00000001", "0002");
+  struct Case {
+    const char* name;
+    CCCList* list;
+    int column;
+    int plans;
+    int opened, code_changes, renumbers;
+    bool editing;
+  };
+  const Case cases[] = {
+      {"session number", &sessions_, 0, 0, 1, 0, 0, false},
+      {"session description edits", &sessions_, 2, 0, 0, 0, 0, true},
+      {"session date", &sessions_, 1, 0, 1, 0, 0, false},
+      {"client name in client mode", &clients_, 1, 0, 1, 0, 0, false},
+      {"group name edits", &clients_, 1, 1, 0, 0, 0, true},
+      {"client number", &clients_, 0, 0, 0, 0, 1, false},
+      {"category code", &categories_, 0, 0, 0, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_ = FakeClientForm{};
+    form_.lists = {&categories_, &clients_, &sessions_};
+    form_.plans = c.plans;
+    c.list->MoveToCell(c.column, c.list->GetCurrentRow());
+    c.list->OnCellDoubleClick(c.column, c.list->GetCurrentRow(), nullptr, nullptr, 0);
+    Pump();
+    EXPECT_EQ(static_cast<int>(form_.opened_keys.size()), c.opened);
+    if (c.opened) {
+      EXPECT_EQ(form_.opened_keys[0], session);
+    }
+    EXPECT_EQ(form_.code_changes, c.code_changes);
+    EXPECT_EQ(form_.renumbers, c.renumbers);
+    EXPECT_EQ(c.list->Editor().m_hWnd != 0, c.editing);
+    if (c.list->Editor().m_hWnd) c.list->Editor().CancelEdit();
+  }
+}
+
+TEST_F(CCListTest, APlaceholderStaysSelectedWhenItsEditorOpens) {
+  for (const char* text : {"<Neue Kategorie f\xFCr Klienten>", "Praxis"}) {
+    SCOPED_TRACE(text);
+    categories_.SetCellText(1, 0, text);
+    ASSERT_EQ(categories_.StartEditAt(1, 0), 0);
+    Pump();
+    int start = 0, end = 0;
+    categories_.Editor().GetSel(start, end);
+    const bool placeholder = text[0] == '<';
+    EXPECT_EQ(start, placeholder ? 0 : static_cast<int>(std::string(text).size()));
+    EXPECT_EQ(end, static_cast<int>(std::string(text).size()));
+    EXPECT_EQ(categories_.open_editor_, nullptr);
+    categories_.Editor().CancelEdit();
+  }
 }
 
 }  // namespace
