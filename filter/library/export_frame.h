@@ -9,17 +9,24 @@
 #include "files/filter_errors.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "win/trace.h"
 
-// Writes the begin line now and the end line when it goes, also when an exception leaves.
+// Writes the begin line now and the end line when it goes, also when an exception leaves. Without a trace
+// nothing is composed: the result-list exports run once per search hit.
 class ExportTrace {
  public:
-  explicit ExportTrace(const char* name) : name_(name) { J(kKulbraModule, (name_ + ":begin").c_str()); }
-  ~ExportTrace() { J(kKulbraModule, (name_ + ":end").c_str()); }
+  explicit ExportTrace(const char* name) : name_(name), on_(win::TraceEnabled()) { Line(":begin"); }
+  ~ExportTrace() { Line(":end"); }
   ExportTrace(const ExportTrace&) = delete;
   ExportTrace& operator=(const ExportTrace&) = delete;
 
  private:
-  std::string name_;
+  void Line(const char* end) const {
+    if (on_) J(kKulbraModule, (std::string(name_) + end).c_str());
+  }
+
+  const char* name_;
+  bool on_;
 };
 
 template <typename Result, typename Work>
