@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "brunok/brunok.h"
 #include "common/text/increment_code.h"
+#include "controls/form_button.h"
 #include "lists/form_list.h"
+#include "morvax/morvax.h"
+#include "progress/progress.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -33,6 +39,8 @@ const char* FillIdent(char type) {
 }
 
 const char* CollectIdent(char type) { return type == 'X' ? kSevenBlanks : kOpenIdent; }
+
+const char* RenameIdent(char type) { return type == 'R' ? kOpenIdent : type == 'X' ? kSevenBlanks : kEightBlanks; }
 
 // The categories of a type as the database lists them; the caller frees the request.
 void ListCategories(char type, CategoryListRequest& request) {
@@ -198,6 +206,264 @@ void NewCategory(CFormList* list, char type, int* flag, CFK* category_key) {
     list->SelectRow(sorted_row);
   }
   list->SetFocus();
+}
+
+int RenameCategory(CFormList* list, char type, CFK* category_key, int* flag, int* row) {
+  if (!list || list->GetRowCount() == 0) return 0;
+  const int current = list->GetCurrentRow();
+  const CString old_identifier = CurrentIdentifier(*list);
+  const CFK old_key = CategoryKey(type, old_identifier, kSevenBlanks);
+  const char* allowed = KTEditProtCategorys() ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789";
+  EnableAllWindows(FALSE);
+  int result = 0;
+  for (;;) {
+    char answer[3] = {};
+    // Two characters exactly: a shorter identifier would shift every key made from it.
+    if (K0InputBox("Eingabe", "Neuer Kategoriebezeichner:", list->m_hWnd, answer, sizeof answer, old_identifier,
+                   allowed, 2, 2, 0, 0) != IDOK ||
+        old_identifier == answer)
+      break;
+    const int taken = RowOf(*list, answer);
+    if (taken >= 0 && taken != current) {
+      KAMsgStop("Fehler", CString("Kategoriebezeichner ") + answer + " schon vorhanden.");
+      continue;
+    }
+    const CFK new_key = CategoryKey(type, answer, kSevenBlanks);
+    if (KLChangeProviderOrGroup(list->m_hWnd, &old_key, &new_key) != 1) break;
+    list->SetCellText(0, current, answer);
+    list->SortByColumn(0);
+    const int moved = RowOf(*list, answer);
+    if (row) {
+      *row = moved;
+    } else if (moved >= 0) {
+      list->ClearSelection();
+      list->MoveToCell(0, moved);
+      list->SelectRow(moved);
+    }
+    if (category_key) *category_key = CategoryKey(type, answer, RenameIdent(type));
+    if (flag) *flag = 1;
+    result = 1;
+    break;
+  }
+  EnableAllWindows(TRUE);
+  list->SetFocus();
+  return result;
+}
+
+namespace {
+
+// A bar shown only for more than ten steps.
+class StepBar {
+ public:
+  StepBar(int steps, HWND window, const char* text) : steps_(steps), shown_(steps > 10) {
+    if (shown_) KDProgressBarInit(window, 0, "Das L\xF6schen wird vorbereitet", text);
+  }
+  ~StepBar() {
+    if (shown_) KDProgressBarDestroy();
+  }
+  void Set(int step, const CString& text) const {
+    if (shown_) KDProgressBarSet(static_cast<LONG>(100LL * step / steps_), text);
+  }
+
+ private:
+  int steps_;
+  bool shown_;
+};
+
+// The objects found under the collected categories, each with the category that holds it.
+struct Doomed {
+  std::vector<std::unique_ptr<CFK>> keys;
+  std::vector<std::unique_ptr<CString>> texts;
+  CPointerArray objects, names, groups, kinds;
+  std::vector<int> object_category, group_category, kind_category;
+
+  CFK* Keep(const CFK& key) {
+    keys.push_back(std::make_unique<CFK>(key));
+    return keys.back().get();
+  }
+  void AddObject(const CFK& key, const CString& name, int category) {
+    objects.Add(Keep(key));
+    texts.push_back(std::make_unique<CString>(name));
+    names.Add(texts.back().get());
+    object_category.push_back(category);
+  }
+  static bool Holds(const CPointerArray* list, const CFK& key) {
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (std::strcmp(static_cast<const CFK*>(list->GetAt(i))->RawText(), key.RawText()) == 0) return true;
+    return false;
+  }
+  void AddOnce(CPointerArray& list, std::vector<int>& owners, const CFK& key, int category) {
+    if (Holds(&list, key)) return;
+    list.Add(Keep(key));
+    owners.push_back(category);
+  }
+};
+
+// The key that lists a category's objects: clients and plans are listed under a blank number.
+CFK ListingKey(const CFK& category) {
+  const char type = category.GetTypeChar();
+  if (type != 'C' && type != 'F') return category;
+  CFK key;
+  key.SetParts(type, category.GetProvider(), "", "    ");
+  return key;
+}
+
+void CollectObjects(const CPointerArray& categories, char type, HWND window, Doomed& doomed) {
+  const int n = categories.GetCount();
+  const StepBar bar(n, window,
+                    "\xDC"
+                    "berpr\xFC"
+                    "fe Kategorien:");
+  for (int c = 0; c < n; ++c) {
+    const CFK& category = *static_cast<const CFK*>(categories.GetAt(c));
+    bar.Set(c, category.GetText());
+    CategoryListRequest request;
+    request.mode = 2;
+    const CFK listing = ListingKey(category);
+    KLGetLMListFK(&listing, &request);
+    const int count = request.list.GetCount();
+    const StepBar objects_bar(count, window,
+                              "\xDC"
+                              "berpr\xFC"
+                              "fe Objekte:");
+    for (int i = 0; i < count; ++i) {
+      const CategoryListEntry& entry = EntryAt(request, i);
+      objects_bar.Set(i, entry.key.GetText());
+      if (type == 'C' || type == 'F') {
+        doomed.AddObject(entry.key, entry.name, c);
+      } else if (type == 'R') {
+        doomed.AddOnce(doomed.groups, doomed.group_category, entry.key, c);
+        CategoryListRequest recipes;
+        recipes.mode = 2;
+        KLGetLMListFK(&entry.key, &recipes);
+        for (int r = 0; r < recipes.list.GetCount(); ++r)
+          doomed.AddObject(EntryAt(recipes, r).key, EntryAt(recipes, r).name, c);
+        KLRemoveLMList(&recipes);
+      } else if (type == 'X') {
+        CFK kind;
+        kind.SetParts('X', entry.key.GetProvider(), (CString(entry.key.RawText()[3]) + "      ").c_str(), "    ");
+        doomed.AddOnce(doomed.kinds, doomed.kind_category, kind, c);
+        doomed.AddOnce(doomed.groups, doomed.group_category, entry.key, c);
+      }
+    }
+    KLRemoveLMList(&request);
+  }
+}
+
+// The entries of the list whose category is not skipped.
+void Kept(const CPointerArray& list, const std::vector<int>& owners, const std::set<int>& skipped,
+          CPointerArray& kept) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (!skipped.count(owners[i])) kept.Add(list.GetAt(i));
+}
+
+// Each prepared client or plan deleted in order up to the first failure; the categories of the others
+// are skipped, since deleting a category takes every client left in it.
+void DeleteClients(const Doomed& doomed, const CPointerArray* prepared, bool declined, HWND window,
+                   std::set<int>& skipped) {
+  std::set<std::string> deleted;
+  const int n = prepared && !declined ? prepared->GetCount() : 0;
+  const StepBar bar(n, window, "L\xF6sche Klient:");
+  for (int i = 0; i < n; ++i) {
+    const CFK& key = *static_cast<const CFK*>(prepared->GetAt(i));
+    bar.Set(i, key.GetText());
+    LONG counter = 0;
+    if (BrunokDeleteClient(&key, 0, 0, &counter) != 1) break;
+    deleted.insert(key.RawText());
+  }
+  for (int i = 0; i < doomed.objects.GetCount(); ++i)
+    if (!deleted.count(static_cast<const CFK*>(doomed.objects.GetAt(i))->RawText()))
+      skipped.insert(doomed.object_category[i]);
+}
+
+void DeleteOwnFoodGroups(const CPointerArray& kinds, HWND window) {
+  CPointerArray* food_keys = nullptr;
+  CPointerArray* food_names = nullptr;
+  KLGetBLSExtGruppenInhalt(const_cast<CPointerArray*>(&kinds), &food_keys, &food_names);
+  if (food_keys && food_keys->GetCount() > 0) {
+    const CPointerArray* prepared = KLDeleteRecipeOrBLSExtPrepare(window, food_keys, food_names, nullptr);
+    if ((prepared && prepared->GetCount() > 0) || KLGetCouldNotDel() > 0) KLDeleteRecipeOrBLSExtAsk(0);
+    KLDeleteRecipeDoIt(window);
+  }
+  KLGetBLSExtGruppenInhalt(nullptr, &food_keys, &food_names);
+}
+
+}  // namespace
+
+int DeleteCategories(CFormList* list, HWND progress_window, char type, CFK* list_key, int* flag, CFK* category_key) {
+  if (!list || list->GetRowCount() == 0) return 0;
+  EnableAllWindows(FALSE);
+  CPointerArray categories, category_names;
+  CollectSelectedCategories(list, type, categories, &category_names);
+  const int n = categories.GetCount();
+  int confirmed = 0;
+  if (n > 0) {
+    Doomed doomed;
+    CollectObjects(categories, type, progress_window, doomed);
+    const CPointerArray* prepared =
+        KLDeleteRecipeOrBLSExtPrepare(progress_window, &doomed.objects, &doomed.names, list_key);
+    bool declined = false;
+    if ((prepared && prepared->GetCount() > 0) || KLGetCouldNotDel() > 0) {
+      if (KLDeleteRecipeOrBLSExtAsk(0) == IDYES) {
+        confirmed = 1;
+      } else if (n > 1) {
+        declined = true;
+        confirmed = KAMsgQuestion0(T(9300000), CString("Die weiteren Kategorien ") + T(9405051)) == IDYES;
+      }
+    } else {
+      confirmed = KAMsgQuestion0("Frage", CString(n == 1 ? "Diese Kategorie " : "Die ausgew\xE4hlten Kategorien ") +
+                                              T(9405051)) == IDYES;
+    }
+
+    std::set<int> skipped;
+    if (declined)
+      for (int i = 0; i < doomed.objects.GetCount(); ++i)
+        if (Doomed::Holds(prepared, *static_cast<const CFK*>(doomed.objects.GetAt(i))))
+          skipped.insert(doomed.object_category[i]);
+    if (confirmed) {
+      if (type == 'C' || type == 'F') {
+        DeleteClients(doomed, prepared, declined, progress_window, skipped);
+      } else {
+        KLDeleteRecipeDoIt(progress_window);
+        if (type == 'R') {
+          CPointerArray groups;
+          Kept(doomed.groups, doomed.group_category, skipped, groups);
+          KLDeleteGroups(&groups);
+          KLDeleteGroupsClearUp();
+        } else if (type == 'X') {
+          CPointerArray kinds, groups;
+          Kept(doomed.kinds, doomed.kind_category, skipped, kinds);
+          Kept(doomed.groups, doomed.group_category, skipped, groups);
+          DeleteOwnFoodGroups(kinds, progress_window);
+          KLRemoveBLSExtArten(&kinds);
+          KLRemoveBLSExtGruppen(&groups);
+        }
+      }
+      CPointerArray kept;
+      for (int c = 0; c < n; ++c)
+        if (!skipped.count(c)) kept.Add(categories.GetAt(c));
+      const CPointerArray* deleted = KLDeleteProvider(progress_window, &kept);
+      for (int i = 0; deleted && i < deleted->GetCount(); ++i) {
+        const int row = RowOf(*list, static_cast<const CFK*>(deleted->GetAt(i))->GetProvider());
+        if (row >= 0) list->DeleteRow(row);
+      }
+    } else {
+      KLDeleteRecipeDoIt(progress_window);
+    }
+    KLDeleteProviderClearUp();
+  }
+  FreeCategoryArrays(categories, &category_names);
+  EnableAllWindows(TRUE);
+  if (list->GetRowCount() > 0) {
+    const int row = std::clamp(list->GetCurrentRow(), 0, list->GetRowCount() - 1);
+    if (category_key) *category_key = CategoryKey(type, list->GetCellText(0, row), CollectIdent(type));
+    if (flag) *flag = 1;
+    list->ClearSelection();
+    list->MoveToCell(0, row);
+    list->SelectRow(row);
+  }
+  list->SetFocus();
+  return confirmed;
 }
 
 void CollectSelectedCategories(CFormList* list, char type, CPointerArray& keys, CPointerArray* names) {

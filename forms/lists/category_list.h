@@ -16,6 +16,12 @@ int FillCategoryList(CFormList* list, char type, CFK* category_key, int* found, 
 int IsUserCategory(const char* identifier);
 // Adds a category with a free identifier at its place in the list and in the database.
 void NewCategory(CFormList* list, char type, int* flag, CFK* category_key);
+// Asks for a new identifier of the current category and changes it with all its uses; 1 when changed. The
+// new row goes to row (or becomes current without one).
+int RenameCategory(CFormList* list, char type, CFK* category_key, int* flag, int* row);
+// Deletes the selected categories with their objects after the database's checks and the user's answers;
+// 1 when the deletion was confirmed. The current remaining category's key goes to category_key.
+int DeleteCategories(CFormList* list, HWND progress_window, char type, CFK* list_key, int* flag, CFK* category_key);
 // The keys (CFK) and names (CString) of the selected categories that may be deleted, sorted by key.
 void CollectSelectedCategories(CFormList* list, char type, CPointerArray& keys, CPointerArray* names);
 void FreeCategoryArrays(CPointerArray& keys, CPointerArray* names);

@@ -1,5 +1,6 @@
 // The category lists on real tables in a test window: filling, what the current category allows, new
-// categories with free identifiers, the selection collected for deleting, the recipe form's buttons.
+// categories with free identifiers, renames through the input box, deletions with their questions, the
+// selection collected for deleting, the recipe form's buttons.
 
 #include "lists/category_list.h"
 
@@ -12,7 +13,11 @@
 #include "core/bde_database.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"
+#include "gui_controls/dialog_driver.h"
 #include "lists/form_list.h"
+#include "progress/progress.h"
+#include "records/client_key.h"
+#include "records/client_recs.h"
 #include "records/recipe_recs.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -342,6 +347,210 @@ TEST_F(CategoryListTest, EnablesTheRecipeFormsButtonsFromTheCategoryLock) {
     EXPECT_EQ(form.category_changeable_, c.e);
     EXPECT_EQ(form.buttons, c.buttons);
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kInputBox = 112;
+constexpr int kInputEdit = 1093;
+
+// The bars opened, title and first text.
+class BarRecorder : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string& title, const std::string& text) override {
+    opened.push_back(title + "|" + text);
+  }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+  std::vector<std::string> opened;
+};
+
+// Renames and deletions on the client tables, answered through the dialog driver.
+class CategoryEditTest : public CategoryListTest {
+ protected:
+  void SetUp() override {
+    CategoryListTest::SetUp();
+    for (LONG id : {kKundeTable, kSitzungTable, kVerzehrTable, kZIndiSelTable, kZIndiDatTable})
+      ASSERT_EQ(1, CreateTableFromDefinition(id, true)) << id;
+    previous_bars_ = progress::SetPresenter(&bars_);
+  }
+  void TearDown() override {
+    progress::SetPresenter(previous_bars_);
+    EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
+    EXPECT_TRUE(driver_.Unused().empty());
+    CategoryListTest::TearDown();
+  }
+  static void AddClient(const char* provider, const char* number, const char* name) {
+    CKundeRec row(1);
+    row.InitNew("C", provider, number);
+    row.Name = name;
+    ASSERT_TRUE(row.Insert());
+  }
+  // The clients in KUNDE as provider and number.
+  static std::vector<std::string> Clients() {
+    std::vector<std::string> clients;
+    CKundeRec rows;
+    for (BOOL more = rows.First(); more; more = rows.Next())
+      clients.push_back(std::string(rows.FKProvider.c_str()) + " " + rows.Kunden_Nr.c_str());
+    return clients;
+  }
+  void Select(std::initializer_list<const char*> identifiers) {
+    list_.ClearSelection();
+    for (const char* identifier : identifiers)
+      for (int row = 0; row < list_.GetRowCount(); ++row)
+        if (list_.GetCellText(0, row) == identifier) list_.SelectRow(row);
+  }
+  int Delete() {
+    flag_ = 0;
+    return DeleteCategories(&list_, frame_.m_hWnd, 'C', nullptr, &flag_, &key_);
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : driver_.boxes()) texts.push_back(std::string(box.caption) + ": " + box.text.c_str());
+    return texts;
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_driver_{driver_};
+  BarRecorder bars_;
+  progress::Presenter* previous_bars_ = nullptr;
+  int flag_ = 0;
+};
+
+TEST_F(CategoryEditTest, RenamesThroughTheInputBoxAndRefusesAnIdentifierInUse) {
+  AddCategory("C", "00", "Allgemein");
+  AddCategory("C", "01", "Sport");
+  AddClient("00", "00000001", "Muster");
+  Fill('C');
+  MakeCurrent("00");
+
+  // The same identifier changes nothing.
+  driver_.Expect(kInputBox).Type(kInputEdit, "00").Click(IDOK);
+  int flag = 0, row = -1;
+  EXPECT_EQ(RenameCategory(&list_, 'C', &key_, &flag, &row), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(driver_.boxes().empty());
+
+  // Another row's identifier is refused and asked again; with the setting off letters cannot be typed.
+  std::string typed;
+  driver_.Expect(kInputBox).Type(kInputEdit, "01").Click(IDOK);
+  driver_.AnswerBox("schon vorhanden", IDOK);
+  driver_.Expect(kInputBox)
+      .Type(kInputEdit, "A7")
+      .Then([&](HWND dialog) {
+        char text[8] = {};
+        ::SendMessage(::GetDlgItem(dialog, kInputEdit), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        typed = text;
+        ::SendMessage(::GetDlgItem(dialog, kInputEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+      })
+      .Type(kInputEdit, "07")
+      .Click(IDOK);
+  EXPECT_EQ(RenameCategory(&list_, 'C', &key_, &flag, &row), 1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Kategoriebezeichner 01 schon vorhanden."}));
+  EXPECT_EQ(typed, "7");
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(list_.GetCellText(0, row), "07");
+  CFK expected;
+  expected.SetParts('C', "07", "        ", "    ");
+  EXPECT_EQ(key_, expected);
+  EXPECT_EQ(Stored("C"), (std::map<std::string, std::string>{{"01", "Sport"}, {"07", "Allgemein"}}));
+  EXPECT_EQ(Shown(), Stored("C"));
+  EXPECT_EQ(Clients(), (std::vector<std::string>{"07 00000001"}));
+}
+
+TEST_F(CategoryEditTest, AnEmptyCategoryIsDeletedAfterItsOneQuestion) {
+  AddCategory("C", "00", "Allgemein");
+  AddCategory("C", "01", "Leer");
+  AddClient("00", "00000001", "Muster");
+  Fill('C');
+  Select({"01"});
+  driver_.AnswerBox("Diese Kategorie ", IDYES);
+  EXPECT_EQ(Delete(), 1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Frage: Diese Kategorie  l\xF6schen?"}));
+  EXPECT_EQ(Stored("C"), (std::map<std::string, std::string>{{"00", "Allgemein"}}));
+  EXPECT_EQ(Shown(), Stored("C"));
+  EXPECT_EQ(Clients(), (std::vector<std::string>{"00 00000001"}));
+  EXPECT_EQ(flag_, 1);
+  EXPECT_TRUE(bars_.opened.empty());
+}
+
+TEST_F(CategoryEditTest, ElevenCategoriesShowTheirCheckOnABar) {
+  for (int i = 10; i < 21; ++i) AddCategory("C", std::to_string(i).c_str(), "Leer");
+  Fill('C');
+  list_.ClearSelection();
+  for (int row = 0; row < list_.GetRowCount(); ++row) list_.SelectRow(row);
+  driver_.AnswerBox("Die ausgew\xE4hlten Kategorien ", IDYES);
+  EXPECT_EQ(Delete(), 1);
+  ASSERT_FALSE(bars_.opened.empty());
+  EXPECT_EQ(bars_.opened.front(),
+            "Das L\xF6schen wird vorbereitet|\xDC"
+            "berpr\xFC"
+            "fe Kategorien:");
+  EXPECT_TRUE(Stored("C").empty());
+  EXPECT_EQ(list_.GetRowCount(), 0);
+}
+
+TEST_F(CategoryEditTest, DeletesOnlyWhatWasConfirmed) {
+  AddCategory("C", "01", "Sport");
+  AddCategory("C", "02", "Leer");
+  AddCategory("C", "03", "Praxis");
+  AddClient("01", "00000001", "Muster");
+  AddClient("01", "00000002", "Beispiel");
+  AddClient("03", "00000001", "Probe");
+  Fill('C');
+  Select({"01", "02", "03"});
+  // No to the clients, yes to the other categories: only the empty one goes.
+  driver_.AnswerBox("Die Klienten\n", IDNO);
+  driver_.AnswerBox("Die weiteren Kategorien ", IDYES);
+  EXPECT_EQ(Delete(), 1);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1], "Frage: Die weiteren Kategorien  l\xF6schen?");
+  EXPECT_EQ(Stored("C"), (std::map<std::string, std::string>{{"01", "Sport"}, {"03", "Praxis"}}));
+  EXPECT_EQ(Clients(), (std::vector<std::string>{"01 00000001", "01 00000002", "03 00000001"}));
+  EXPECT_EQ(Shown(), Stored("C"));
+
+  // Yes to the clients takes them with their category.
+  Select({"03"});
+  driver_.AnswerBox("Den Klienten ", IDYES);
+  EXPECT_EQ(Delete(), 1);
+  EXPECT_EQ(Stored("C"), (std::map<std::string, std::string>{{"01", "Sport"}}));
+  EXPECT_EQ(Clients(), (std::vector<std::string>{"01 00000001", "01 00000002"}));
+  EXPECT_EQ(Shown(), Stored("C"));
+
+  // No with a single category deletes nothing.
+  Select({"01"});
+  driver_.AnswerBox("Die Klienten\n", IDNO);
+  EXPECT_EQ(Delete(), 0);
+  EXPECT_EQ(Stored("C").size(), 1u);
+  EXPECT_EQ(Clients().size(), 2u);
+}
+
+TEST_F(CategoryEditTest, NewRenameAndDeleteLeaveTheListAsTheTablesAreAfterARefill) {
+  AddCategory("C", "00", "Allgemein");
+  Fill('C');
+  int flag = 0;
+  NewCategory(&list_, 'C', &flag, &key_);
+  driver_.Expect(kInputBox).Type(kInputEdit, "07").Click(IDOK);
+  EXPECT_EQ(RenameCategory(&list_, 'C', &key_, &flag, nullptr), 1);
+  NewCategory(&list_, 'C', &flag, &key_);
+  Select({"00"});
+  driver_.AnswerBox("Diese Kategorie ", IDYES);
+  EXPECT_EQ(Delete(), 1);
+  const auto before = Shown();
+  Fill('C');
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(Shown(), (std::map<std::string, std::string>{{"01", "<Neue Kategorie f\xFCr Klienten>"},
+                                                         {"07", "<Neue Kategorie f\xFCr Klienten>"}}));
+  EXPECT_EQ(Shown(), Stored("C"));
+
+  Fill('F');
+  NewCategory(&list_, 'F', &flag, &key_);
+  Fill('F');
+  EXPECT_EQ(Shown(), (std::map<std::string, std::string>{{"01", "<Neue Kategorie f\xFCr Pl\xE4ne>"}}));
+  EXPECT_EQ(Shown(), Stored("F"));
 }
 
 }  // namespace
