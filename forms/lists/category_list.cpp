@@ -319,6 +319,8 @@ void CollectObjects(const CPointerArray& categories, char type, HWND window, Doo
     bar.Set(c, category.GetText());
     CategoryListRequest request;
     request.mode = 2;
+    // Recipe groups and own foods are listed from their own tables, not from the food table's.
+    request.own_tables = type == 'R' || type == 'X';
     const CFK listing = ListingKey(category);
     KLGetLMListFK(&listing, &request);
     const int count = request.list.GetCount();
@@ -335,13 +337,14 @@ void CollectObjects(const CPointerArray& categories, char type, HWND window, Doo
         doomed.AddOnce(doomed.groups, doomed.group_category, entry.key, c);
         CategoryListRequest recipes;
         recipes.mode = 2;
+        recipes.own_tables = 1;
         KLGetLMListFK(&entry.key, &recipes);
         for (int r = 0; r < recipes.list.GetCount(); ++r)
           doomed.AddObject(EntryAt(recipes, r).key, EntryAt(recipes, r).name, c);
         KLRemoveLMList(&recipes);
       } else if (type == 'X') {
         CFK kind;
-        kind.SetParts('X', entry.key.GetProvider(), (CString(entry.key.RawText()[3]) + "      ").c_str(), "    ");
+        kind.SetParts('X', entry.key.GetProvider(), (CString(entry.key.RawText()[8]) + "      ").c_str(), "    ");
         doomed.AddOnce(doomed.kinds, doomed.kind_category, kind, c);
         doomed.AddOnce(doomed.groups, doomed.group_category, entry.key, c);
       }

@@ -19,6 +19,7 @@
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/recipe_recs.h"
+#include "startup_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -551,6 +552,48 @@ TEST_F(CategoryEditTest, NewRenameAndDeleteLeaveTheListAsTheTablesAreAfterARefil
   Fill('F');
   EXPECT_EQ(Shown(), (std::map<std::string, std::string>{{"01", "<Neue Kategorie f\xFCr Pl\xE4ne>"}}));
   EXPECT_EQ(Shown(), Stored("F"));
+}
+
+// A recipe category on a data root set up as at a first start: after the database library's question
+// its groups and recipes go with it, and a second category stays.
+TEST(RecipeCategoryDeletion, TakesTheGroupsAndRecipesAlong) {
+  gui::EnsureApplication();
+  startup_test::StartEngine();
+  startup_test::FirstStartWithRecipes();
+  {
+    CProviderRec provider(1);
+    provider.FKType = "R", provider.FKProvider = "A1", provider.ProviderName = "Andere";
+    ASSERT_EQ(1, provider.Insert());
+  }
+  win::SetHeadless(false);
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, "", "Kategorien", WS_POPUP | WS_VISIBLE, RECT{10, 10, 310, 210}, nullptr, 0));
+  CFormList list{0, 2, RGB(255, 255, 224)};
+  ASSERT_EQ(list.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &frame, 100), TRUE);
+  CFK key;
+  int found = 0;
+  FillCategoryList(&list, 'R', &key, &found, nullptr);
+  for (int row = 0; row < list.GetRowCount(); ++row)
+    if (list.GetCellText(0, row) == "A0") list.SelectRow(row);
+  driver.AnswerBox("l\xF6schen", IDYES);
+  int flag = 0;
+  EXPECT_EQ(DeleteCategories(&list, frame.m_hWnd, 'R', nullptr, &flag, &key), 1);
+  EXPECT_FALSE(driver.boxes().empty());
+  EXPECT_TRUE(driver.unexpected().empty());
+  CProviderRec providers;
+  std::vector<std::string> left;
+  if (providers.SetRange1("R", "R"))
+    for (BOOL more = providers.First(); more; more = providers.Next()) left.emplace_back(providers.FKProvider.c_str());
+  EXPECT_EQ(left, (std::vector<std::string>{"A1"}));
+  CRezRezRec recipes;
+  EXPECT_FALSE(recipes.First()) << "the recipe went with its category";
+  CRezGrpRec groups;
+  EXPECT_FALSE(groups.First()) << "and so did its group";
+  for (int row = 0; row < list.GetRowCount(); ++row) EXPECT_NE(list.GetCellText(0, row), "A0");
+  frame.DestroyWindow();
+  KLBDEExit();
 }
 
 }  // namespace
