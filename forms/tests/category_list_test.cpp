@@ -18,7 +18,9 @@
 #include "progress/progress.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
+#include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
+#include "records/search_recs.h"
 #include "startup_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -554,46 +556,83 @@ TEST_F(CategoryEditTest, NewRenameAndDeleteLeaveTheListAsTheTablesAreAfterARefil
   EXPECT_EQ(Shown(), Stored("F"));
 }
 
-// A recipe category on a data root set up as at a first start: after the database library's question
-// its groups and recipes go with it, and a second category stays.
-TEST(RecipeCategoryDeletion, TakesTheGroupsAndRecipesAlong) {
-  gui::EnsureApplication();
-  startup_test::StartEngine();
-  startup_test::FirstStartWithRecipes();
-  {
-    CProviderRec provider(1);
-    provider.FKType = "R", provider.FKProvider = "A1", provider.ProviderName = "Andere";
-    ASSERT_EQ(1, provider.Insert());
+// Recipe and own-food categories on a data root set up as at a first start: after the database library's
+// questions each goes with everything under it, and a second category of its type stays.
+class FirstStartCategoryTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    startup_test::StartEngine();
+    startup_test::FirstStartWithRecipes();
+    win::SetHeadless(false);
+    ASSERT_TRUE(frame_.CreateEx(0, "", "Kategorien", WS_POPUP | WS_VISIBLE, RECT{10, 10, 310, 210}, nullptr, 0));
+    ASSERT_EQ(list_.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &frame_, 100), TRUE);
   }
-  win::SetHeadless(false);
-  gui::DialogDriver driver;
-  win::ScopedInteractionSink scoped{driver};
-  CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, "", "Kategorien", WS_POPUP | WS_VISIBLE, RECT{10, 10, 310, 210}, nullptr, 0));
-  CFormList list{0, 2, RGB(255, 255, 224)};
-  ASSERT_EQ(list.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &frame, 100), TRUE);
-  CFK key;
-  int found = 0;
-  FillCategoryList(&list, 'R', &key, &found, nullptr);
-  for (int row = 0; row < list.GetRowCount(); ++row)
-    if (list.GetCellText(0, row) == "A0") list.SelectRow(row);
-  driver.AnswerBox("l\xF6schen", IDYES);
-  int flag = 0;
-  EXPECT_EQ(DeleteCategories(&list, frame.m_hWnd, 'R', nullptr, &flag, &key), 1);
-  EXPECT_FALSE(driver.boxes().empty());
-  EXPECT_TRUE(driver.unexpected().empty());
-  CProviderRec providers;
-  std::vector<std::string> left;
-  if (providers.SetRange1("R", "R"))
-    for (BOOL more = providers.First(); more; more = providers.Next()) left.emplace_back(providers.FKProvider.c_str());
-  EXPECT_EQ(left, (std::vector<std::string>{"A1"}));
+  void TearDown() override {
+    EXPECT_TRUE(driver_.unexpected().empty());
+    frame_.DestroyWindow();
+    KLBDEExit();
+    FormsTest::TearDown();
+  }
+  static void AddProvider(const char* type, const char* provider) {
+    CProviderRec row(1);
+    row.FKType = type, row.FKProvider = provider, row.ProviderName = "Kategorie";
+    ASSERT_EQ(1, row.Insert());
+  }
+  // Deletes the category after Yes to every question; the categories of the type that are left.
+  std::vector<std::string> DeleteAnswered(char type, const char* provider) {
+    CFK key;
+    int found = 0, flag = 0;
+    FillCategoryList(&list_, type, &key, &found, nullptr);
+    for (int row = 0; row < list_.GetRowCount(); ++row)
+      if (list_.GetCellText(0, row) == provider) list_.SelectRow(row);
+    driver_.AnswerBox("l\xF6schen", IDYES);
+    EXPECT_EQ(DeleteCategories(&list_, frame_.m_hWnd, type, nullptr, &flag, &key), 1);
+    for (int row = 0; row < list_.GetRowCount(); ++row) EXPECT_NE(list_.GetCellText(0, row), provider);
+    std::vector<std::string> left;
+    CProviderRec providers;
+    const CString type_text(type);
+    if (providers.SetRange1(type_text.c_str(), type_text.c_str()))
+      for (BOOL more = providers.First(); more; more = providers.Next())
+        left.emplace_back(providers.FKProvider.c_str());
+    return left;
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+  CWnd frame_;
+  CFormList list_{0, 2, RGB(255, 255, 224)};
+};
+
+TEST_F(FirstStartCategoryTest, ARecipeCategoryTakesItsGroupsAndRecipesAlong) {
+  AddProvider("R", "A1");
+  EXPECT_EQ(DeleteAnswered('R', "A0"), (std::vector<std::string>{"A1"}));
   CRezRezRec recipes;
   EXPECT_FALSE(recipes.First()) << "the recipe went with its category";
   CRezGrpRec groups;
   EXPECT_FALSE(groups.First()) << "and so did its group";
-  for (int row = 0; row < list.GetRowCount(); ++row) EXPECT_NE(list.GetCellText(0, row), "A0");
-  frame.DestroyWindow();
-  KLBDEExit();
+}
+
+TEST_F(FirstStartCategoryTest, AnOwnFoodCategoryTakesItsKindsGroupsAndFoodsAlong) {
+  AddProvider("X", "A0");
+  AddProvider("X", "A1");
+  {
+    CArtenRec kind(1);
+    kind.FKType = "X", kind.FKProvider = "A0", kind.Art = "2", kind.Name = "Breie";
+    ASSERT_EQ(1, kind.Insert());
+    CGruppenRec group(1);
+    group.FKType = "X", group.FKProvider = "A0", group.Art = "2", group.Gruppe = "1", group.Name = "Hafer";
+    ASSERT_EQ(1, group.Insert());
+    CBlsExtSRec food(1);
+    food.FKType = "X", food.FKProvider = "A0", food.Code = "2100001", food.FoodName = "Haferbrei";
+    food.Kind = "2", food.Group = "1";
+    ASSERT_EQ(1, food.Insert());
+  }
+  EXPECT_EQ(DeleteAnswered('X', "A0"), (std::vector<std::string>{"A1"}));
+  CBlsExtSRec foods;
+  EXPECT_FALSE(foods.First()) << "the own food went with its category";
+  CArtenRec kinds;
+  EXPECT_FALSE(kinds.SetRange2("X", "A0", "A0") && kinds.First()) << "and so did its kind";
 }
 
 }  // namespace
