@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "backup/serialize.h"
+#include "backup_fixture.h"
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "dbengine/dbengine.h"
@@ -68,16 +69,7 @@ class BackupEntry : public records_test::RecordTest {
   void SetUp() override {
     RecordTest::SetUp();
     ASSERT_EQ(1, CreateEveryTable());
-    CProviderRec provider(1);
-    provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
-    ASSERT_EQ(1, provider.Insert());
-    CRezGrpRec group(1);
-    group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
-    ASSERT_EQ(1, group.Insert());
-    CRezRezRec recipe(1);
-    recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042";
-    recipe.RecipeName = "Suppe";
-    ASSERT_EQ(1, recipe.Insert());
+    backup_fixture::AddSoupRecipe();
     CGrafikRec picture(1);
     picture.FKType = "R", picture.FKProvider = "A0", picture.Art = "0", picture.Gruppe = "1";
     picture.Ident = "00042";

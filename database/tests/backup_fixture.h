@@ -23,6 +23,18 @@ inline void Provider(const char* type, const char* provider, const char* name) {
   ASSERT_EQ(1, rec.Insert());
 }
 
+// A small database of one own recipe, "Suppe" (R A0, group 1 "Suppen", 00042), with its category and group.
+inline void AddSoupRecipe() {
+  Provider("R", "A0", "Eigene Rezepte");
+  CRezGrpRec group(1);
+  group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
+  ASSERT_EQ(1, group.Insert());
+  CRezRezRec recipe(1);
+  recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042";
+  recipe.RecipeName = "Suppe";
+  ASSERT_EQ(1, recipe.Insert());
+}
+
 inline void FillDatabase() {
   ASSERT_EQ(1, CreateEveryTable());
   for (auto [type, provider, name] : {std::tuple{"X", "A0", "Eigene Lebensmittel"},

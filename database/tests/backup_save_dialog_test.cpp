@@ -10,6 +10,7 @@
 
 #include "backup/save_dialog.h"
 #include "backup/serialize.h"
+#include "backup_fixture.h"
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "gui_dialogs/file_dialog_answers.h"
@@ -174,16 +175,7 @@ TEST_F(SaveDialog, ThePictureQuestionDecidesOrCancels) {
 
 TEST_F(SaveDialog, AnExportIsWrittenWhereTheUserChose) {
   ASSERT_EQ(1, CreateEveryTable());
-  CProviderRec provider(1);
-  provider.FKType = "R", provider.FKProvider = "A0", provider.ProviderName = "Eigene Rezepte";
-  ASSERT_EQ(1, provider.Insert());
-  CRezGrpRec group(1);
-  group.FKType = "R", group.FKProvider = "A0", group.Art = "0", group.Gruppe = "1", group.GroupName = "Suppen";
-  ASSERT_EQ(1, group.Insert());
-  CRezRezRec recipe(1);
-  recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "00042";
-  recipe.RecipeName = "Suppe";
-  ASSERT_EQ(1, recipe.Insert());
+  backup_fixture::AddSoupRecipe();
   const std::string chosen = Root() + "/Suppe.QL2";
   sink_.AnswerFileDialog(chosen.c_str());
   sink_.AnswerBox("Bilder", IDNO);
