@@ -43,7 +43,8 @@ class ClientDataLayoutHost {
   virtual CSize TemplateSize(int id) = 0;
   virtual int IsControlVisible(int id) = 0;
   // Moves the control to (x, y); a width or height of kKeepSize keeps that extent. With show set the control
-  // becomes visible; without it the visibility is left alone.
+  // becomes visible; without it the visibility is left alone. PaintForm moves controls from WM_PAINT, so a
+  // move must not ask for a repaint of the form.
   virtual void MoveControl(int id, int x, int y, int width, int height, int show) = 0;
   // The 3-D frame around a control (CDataFormDlg::DrawControlFrame); erase draws it in the form's grey.
   virtual void DrawControlFrame(CDC* dc, int id, int erase) = 0;
