@@ -80,8 +80,6 @@ class CCClipboard {
   CCCList* List(int id);
   void MarkCut(CCCList* list, int row, int cut);
   void EnablePasteButtons();
-  void ShowIdentical(const CFK& key);
-  void ShowNotMoved(const CString& failed, const CString& left);
 
   ClientListOwner* lists_;
   ClipboardFormOwner* form_;
