@@ -93,6 +93,48 @@ CString CannotMove(const CFK& key, const char* reason) {
   return CString("Klient und / oder Plan ") + key.GetText() + " kann nicht verschoben werden: " + reason;
 }
 
+// The items a move must not take, each with its reason, shown in one box; reason answers null for an
+// item that may move.
+template <typename Reason>
+std::vector<CFK> RefusedMoves(Reason reason) {
+  std::vector<CFK> refused;
+  std::vector<CString> reasons;
+  for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
+    const char* why = reason(item->Key);
+    if (!why) continue;
+    refused.push_back(item->Key);
+    reasons.push_back(CannotMove(item->Key, why));
+  }
+  if (!reasons.empty()) KAMsgInfo(T(kHintCaption), Joined(reasons).c_str());
+  return refused;
+}
+
+struct PasteRun {
+  int pasted = 0;
+  CFK last_target;
+  CFK failed;
+  std::vector<CString> left;  // the failed item and all after it
+};
+
+// Pastes the clipboard items not refused, one by one, until one fails; paste(item, target) answers
+// non-zero when the item arrived at target.
+template <typename Paste>
+PasteRun PasteItems(const std::vector<CFK>& refused, Paste paste) {
+  PasteRun run;
+  for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
+    if (std::find(refused.begin(), refused.end(), item->Key) != refused.end()) continue;
+    CFK target;
+    if (!run.left.empty() || !paste(*item, target)) {
+      if (run.left.empty()) run.failed = item->Key;
+      run.left.push_back(item->Key.GetText());
+      continue;
+    }
+    ++run.pasted;
+    run.last_target = target;
+  }
+  return run;
+}
+
 // After a failed copy or move: the item that failed and every item still at its old place.
 void ShowLeft(const char* what, const CFK& failed, bool moving, const std::vector<CString>& left) {
   const CString text = CString(what) + failed.GetText() + " konnte nicht " + (moving ? "verschoben" : "kopiert") +
@@ -269,60 +311,35 @@ void CCClipboard::PasteClients() {
   // A move is checked item by item: onto itself it would renumber the client, onto a taken number it
   // would land elsewhere than asked.
   std::vector<CFK> refused;
-  std::vector<CString> reasons;
   if (moving) {
-    for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
-      const CFK target = ClientKey(type, category, NumberOf(item->Key));
-      if (SameClient(target, item->Key))
-        reasons.push_back(CannotMove(item->Key, "Quell- und Zielnummer sind identisch"));
-      else if (ClientExists(target))
-        reasons.push_back(CannotMove(item->Key, "die Zielnummer ist schon vergeben"));
-      else
-        continue;
-      refused.push_back(item->Key);
+    refused = RefusedMoves([&](const CFK& item) -> const char* {
+      const CFK target = ClientKey(type, category, NumberOf(item));
+      if (SameClient(target, item)) return "Quell- und Zielnummer sind identisch";
+      if (ClientExists(target)) return "die Zielnummer ist schon vergeben";
+      return nullptr;
+    });
+    if (refused.size() == static_cast<std::size_t>(KLClipGetSize())) {
+      form_->SetListFocus(-1, -1);
+      return;
     }
   }
-  if (!reasons.empty()) KAMsgInfo(T(kHintCaption), Joined(reasons).c_str());
-  if (moving && refused.size() == static_cast<std::size_t>(KLClipGetSize())) {
-    form_->SetListFocus(-1, -1);
-    return;
-  }
-  const auto is_refused = [&](const CFK& key) {
-    for (const CFK& r : refused)
-      if (r == key) return true;
-    return false;
-  };
 
   form_->SetListFocus(kClientListId, -1);
   EnableAllWindows(0);
   const LONG progress = BrunokCopyOrMoveOrDeleteClientProgressBarInit(
       form_->FormWindow(), total, "Klienten oder Pl\xE4ne einf\xFCgen", moving ? " Verschieben" : "Kopieren");
   LONG counter = 0;
-  int pasted = 0;
-  CFK last_target;
-  CFK failed;
-  std::vector<CString> left;
-  for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
-    if (is_refused(item->Key)) continue;
-    if (!left.empty()) {
-      left.push_back(item->Key.GetText());
-      continue;
-    }
-    CFK target = ClientKey(type, category, NumberOf(item->Key));
-    const LONG done = moving ? BrunokMoveClient(&item->Key, &target, progress, total, &counter, option)
-                             : BrunokCopyClient(&item->Key, &target, progress, total, &counter, option, nullptr);
-    if (!done) {
-      failed = item->Key;
-      left.push_back(item->Key.GetText());
-      continue;
-    }
-    ++pasted;
-    last_target = target;
-    if (moving) item->Key = target;
-  }
+  const PasteRun run = PasteItems(refused, [&](CClipItem& item, CFK& target) {
+    target = ClientKey(type, category, NumberOf(item.Key));
+    const LONG done = moving ? BrunokMoveClient(&item.Key, &target, progress, total, &counter, option)
+                             : BrunokCopyClient(&item.Key, &target, progress, total, &counter, option, nullptr);
+    if (done && moving) item.Key = target;
+    return done != 0;
+  });
+  const CFK& last_target = run.last_target;
   CCCList* clients = List(kClientListId);
   CFK& key = lists_->CurrentKey();
-  if (pasted) {
+  if (run.pasted) {
     // The moved items now name their new place, and a second paste copies them from there.
     if (moving) KLClipSort();
     copy_mode_ = 1;
@@ -346,7 +363,7 @@ void CCClipboard::PasteClients() {
   lists_->UpdateCategoryLock();
   form_->SetListFocus(kClientListId, -1);
   if (clients) clients->select_all_state_ = 0;
-  if (!left.empty()) ShowLeft("Klient und / oder Plan ", failed, moving, left);
+  if (!run.left.empty()) ShowLeft("Klient und / oder Plan ", run.failed, moving, run.left);
 }
 
 void CCClipboard::PasteSessions() {
@@ -409,24 +426,15 @@ void CCClipboard::PasteSessions() {
   // Moving a session to its own client would only renumber it.
   std::vector<CFK> refused;
   if (moving) {
-    std::vector<CString> reasons;
-    for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
-      if (!SameClient(item->Key, client)) continue;
-      refused.push_back(item->Key);
-      reasons.push_back(CannotMove(item->Key, "Quell- und Zielnummer sind identisch"));
-    }
-    if (!reasons.empty()) KAMsgInfo(T(kHintCaption), Joined(reasons).c_str());
+    refused = RefusedMoves([&](const CFK& item) -> const char* {
+      return SameClient(item, client) ? "Quell- und Zielnummer sind identisch" : nullptr;
+    });
     if (refused.size() == static_cast<std::size_t>(KLClipGetSize())) {
       form_->SetListFocus(-1, -1);
       EnableAllWindows(1);
       return;
     }
   }
-  const auto is_refused = [&](const CFK& k) {
-    for (const CFK& r : refused)
-      if (r == k) return true;
-    return false;
-  };
 
   const int remembered = lists_->focused_list_;
   form_->SetListFocus(kClientListId, -1);
@@ -439,43 +447,28 @@ void CCClipboard::PasteSessions() {
     KDProgressBarInit(form_->FormWindow(), 0, title.c_str(), "");
   }
   int done = 0;
-  int pasted = 0;
-  CFK last_target;
-  CFK failed;
-  std::vector<CString> left;
-  for (CClipItem* item = KLClipFindFirstItem(); item; item = KLClipFindNextItem()) {
-    if (is_refused(item->Key)) continue;
-    if (!left.empty()) {
-      left.push_back(item->Key.GetText());
-      continue;
-    }
-    const CString session = SessionOf(item->Key);
-    CFK target = MakeKey(type, CategoryOf(client), NumberOf(client), session, NumberOf(client));
+  const PasteRun run = PasteItems(refused, [&](CClipItem& item, CFK& target) {
+    target = MakeKey(type, CategoryOf(client), NumberOf(client), SessionOf(item.Key), NumberOf(client));
     CopyProgress progress;
-    progress.total = BrunokCopyOrMoveOrDeleteSessionProgressBarTest(&item->Key, moving ? 2 : 1);
+    progress.total = BrunokCopyOrMoveOrDeleteSessionProgressBarTest(&item.Key, moving ? 2 : 1);
     if (progress.total > kSessionBarRecords) {
-      const CString title = CString(item->Key.GetTypeChar() == 'F' ? "GV-LM-Hilfsliste " : "Termin von Klient ") + verb;
+      const CString title = CString(item.Key.GetTypeChar() == 'F' ? "GV-LM-Hilfsliste " : "Termin von Klient ") + verb;
       KDProgressBarInit(form_->FormWindow(), 0, title.c_str(), "");
       progress.active = 1;
     }
-    const LONG ok = moving ? BrunokMoveSession(&progress, &item->Key, &target, option)
-                           : BrunokCopySession(&progress, &item->Key, &target, option, 0, 0, nullptr);
+    const LONG ok = moving ? BrunokMoveSession(&progress, &item.Key, &target, option)
+                           : BrunokCopySession(&progress, &item.Key, &target, option, 0, 0, nullptr);
     if (progress.active) KDProgressBarDestroy();
-    if (!ok) {
-      failed = item->Key;
-      left.push_back(item->Key.GetText());
-      continue;
-    }
-    ++pasted;
-    ++done;
-    last_target = target;
-    const CString text = item->Key.GetText() + (moving ? " verschieben" : " kopieren");
-    if (moving) item->Key = target;
+    if (!ok) return false;
+    const CString text = item.Key.GetText() + (moving ? " verschieben" : " kopieren");
+    if (moving) item.Key = target;
     // Counted so that the last item reaches the end of the bar.
-    if (overall) KDProgressBarSet(static_cast<LONG>(100 * done / items), text.c_str());
-  }
+    if (overall) KDProgressBarSet(static_cast<LONG>(100 * ++done / items), text.c_str());
+    return true;
+  });
+  const CFK& last_target = run.last_target;
   CCCList* sessions = List(kSessionListId);
-  if (pasted) {
+  if (run.pasted) {
     if (moving) KLClipSort();
     KLSetCutMode(0);
     copy_mode_ = 1;
@@ -487,7 +480,7 @@ void CCClipboard::PasteSessions() {
   }
   EnableAllWindows(1);
   lists_->UpdateCategoryLock();
-  const int row = pasted ? FindRow(sessions, SessionOf(key)) : -1;
+  const int row = run.pasted ? FindRow(sessions, SessionOf(key)) : -1;
   if (row >= 0) {
     form_->SetListFocus(kSessionListId, row);
     sessions->select_all_state_ = 0;
@@ -495,5 +488,5 @@ void CCClipboard::PasteSessions() {
     form_->SetListFocus(remembered, -1);
   }
   if (overall) KDProgressBarDestroy();
-  if (!left.empty()) ShowLeft("Sitzung oder Plan ", failed, moving, left);
+  if (!run.left.empty()) ShowLeft("Sitzung oder Plan ", run.failed, moving, run.left);
 }

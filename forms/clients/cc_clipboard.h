@@ -49,8 +49,9 @@ class CCClipboard {
   void CopyOrCut(int list_id, int copy_flag);
 
   // Collects the selected rows of the focused list. With the work array as target they go to the item
-  // clipboard (cut rows are marked); any other target gets copies of the keys (CFK, the caller frees
-  // them, see ResetCollection) and names, when given, one CString per row.
+  // clipboard (cut rows are marked); any other target gets copies of the keys (CFK) sorted by key text,
+  // and names, when given, one CString per key in the same order; the caller frees both
+  // (FreeCategoryArrays).
   void CollectSelection(CPointerArray& target, CPointerArray* names, int copy_flag);
   // Frees the keys of the array; with reset_colours the first cells of all client and session rows lose
   // their cut marks.
