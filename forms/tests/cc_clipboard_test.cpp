@@ -70,6 +70,7 @@ class TestForm : public ClientListOwner, public ClipboardFormOwner {
     const CString category = CString(key.RawText() + 1, 2);
     const Texts numbers = ClientsIn(key.GetTypeChar(), category.c_str());
     filling = 1;
+    list->DeleteAllRows();
     list->SetRowCount(static_cast<int>(numbers.size()));
     for (int row = 0; row < static_cast<int>(numbers.size()); ++row) {
       list->SetCellText(0, row, numbers[row].c_str());
@@ -328,7 +329,32 @@ TEST_F(CCClipboardTest, CutRowsAreMarkedUntilTheClipboardMarksAreCleared) {
   EXPECT_TRUE(
       gui::SaveWindowImage(frame_.m_hWnd, (std::string(quillar_test::kArtifacts) + "/cc_clipboard.png").c_str()));
 
+  // A new collection takes the old marks away; a refill loses them and the form marks them again.
+  const auto marked = [&] {
+    Texts rows;
+    for (int row = 0; row < clients_.GetRowCount(); ++row) {
+      clients_.GetCell(0, row, &cell);
+      if (cell.GetTextColor() == RGB(192, 128, 128)) rows.emplace_back(clients_.GetCellText(0, row));
+    }
+    return rows;
+  };
+  Select(clients_, {1});
+  clipboard_.CopyOrCut(kClientListId, 0);
+  EXPECT_EQ(marked(), (Texts{"00000002"}));
+  form_.FillClientList();
+  EXPECT_EQ(marked(), Texts{});
+  clipboard_.MarkCutRows(kClientListId);
+  EXPECT_EQ(marked(), (Texts{"00000002"}));
+  // Not in another category with the same numbers.
+  AddClients("02", {"00000001", "00000002"});
+  Show("02");
+  clipboard_.MarkCutRows(kClientListId);
+  EXPECT_EQ(marked(), Texts{});
+  Show("01");
+  clipboard_.MarkCutRows(kClientListId);
+
   clipboard_.ClearClipboardMarks();
+  EXPECT_EQ(marked(), Texts{});
   clients_.GetCell(0, 0, &cell);
   EXPECT_EQ(cell.GetTextColor(), RGB(0, 0, 0));
   EXPECT_EQ(KLClipGetSize(), 0);
@@ -343,6 +369,49 @@ TEST_F(CCClipboardTest, CutRowsAreMarkedUntilTheClipboardMarksAreCleared) {
   EXPECT_EQ(KLClipGetSize(), 0);
   clipboard_.CopyOrCut(kClientListId, 1);
   EXPECT_EQ(KLClipGetSize(), 2);
+}
+
+TEST_F(CCClipboardTest, ThePasteButtonFollowsTheCategoryItWouldPasteInto) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> categories;
+    int current, editable, protected_editing;
+    int paste_clients, paste_sessions;
+  };
+  const Case cases[] = {
+      {"an editable category", {"01", "A0"}, 0, 1, 0, 1, 1},
+      {"a user provider", {"01", "A0"}, 1, 1, 0, 0, 0},
+      {"a user provider, protected ones editable", {"01", "A0"}, 1, 1, 1, 1, 0},
+      {"a locked category", {"01", "A0"}, 0, 0, 1, 0, 0},
+      {"no numeric category: one is made on paste", {"A0"}, 0, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KTWriteEditProtCategorys(c.protected_editing);
+    KTReadIniFiles();
+    categories_.SetRowCount(static_cast<int>(c.categories.size()));
+    for (int row = 0; row < categories_.GetRowCount(); ++row) categories_.SetCellText(0, row, c.categories[row]);
+    categories_.MoveToRow(c.current);
+    Pump();
+    form_.editable = c.editable;
+    form_.key = Key('C', c.categories[c.current], "00000001", "0001");
+    clients_.SetRowCount(1);
+    clients_.SetCellText(0, 0, "00000001");
+    sessions_.SetRowCount(1);
+    sessions_.SetCellText(0, 0, "0001");
+    Select(clients_, {0});
+    Select(sessions_, {0});
+    clipboard_.CopyOrCut(kClientListId, 1);
+    EXPECT_EQ(form_.buttons[kPasteClientsButton], c.paste_clients);
+    EXPECT_EQ(form_.buttons[kPasteSessionsButton], 0);
+    clipboard_.CopyOrCut(kSessionListId, 1);
+    EXPECT_EQ(form_.buttons[kPasteSessionsButton], c.paste_sessions);
+    EXPECT_EQ(form_.buttons[kPasteClientsButton], 0);
+    EXPECT_EQ(clipboard_.session_clipboard_, 1);
+    EXPECT_EQ(clipboard_.client_clipboard_, 0);
+  }
+  KTWriteEditProtCategorys(0);
+  KTReadIniFiles();
 }
 
 TEST_F(CCClipboardTest, AMoveRefusesEachItemOntoItselfOrOntoATakenNumber) {
