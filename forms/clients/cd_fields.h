@@ -1,0 +1,164 @@
+#pragma once
+// The client data form's field handlers. The form has no save button: each control writes its field of
+// the client record the moment its input is complete, with only that field's changed flag set. The
+// handlers reach the form through ClientDataFieldHost (controls by id, the record, the undo hooks and the
+// recording flags of CCDDlg), so they run against any window that holds the controls.
+
+#include <memory>
+
+#include "framework/cstring.h"
+#include "undo/undo_forms.h"
+#include "win/systemtime.h"
+
+class CNumberFormat;
+
+// What the handlers need of the form beyond CCDDlg.
+class ClientDataFieldHost {
+ public:
+  virtual ~ClientDataFieldHost() = default;
+
+  // Control texts, selections, the record, the key, the undo hooks and the flags that stop recording.
+  virtual CCDDlg& Form() = 0;
+  virtual bool IsChecked(int id) const = 0;
+  virtual void SetChecked(int id, bool on) = 0;
+  virtual void ShowControl(int id, bool show) = 0;
+  virtual void RepaintControl(int id) = 0;
+  // Static 1134: the female, male or catering-group icon for the sex code.
+  virtual void SetSexIcon(LONG sex) = 0;
+  // Combo boxes: the selected index (-1 none), an item's text and data, the text of the edit part.
+  virtual int ComboSelection(int id) const = 0;
+  virtual CString ComboItemText(int id, int index) const = 0;
+  virtual LONG_PTR ComboItemData(int id, int index) const = 0;
+  virtual void SetComboText(int id, const char* text) = 0;
+  virtual void ShowDropDown(int id, bool show) = 0;
+  // Date pickers.
+  virtual bool PickerTime(int id, SYSTEMTIME* time) const = 0;
+  virtual void SetPickerTime(int id, const SYSTEMTIME& time) = 0;
+  virtual void SetPickerFocusColour(int id, bool focus) = 0;
+  // False while the user may not change the client: the handlers then write nothing.
+  virtual bool MayEdit() const = 0;
+  // A warning box over the form.
+  virtual void Warn(const char* text) = 0;
+  // The local date; a host may fix it.
+  virtual SYSTEMTIME Today() const;
+  // The form's Hamming distance of an optimisation level 0 to 2.
+  virtual SHORT HammingDistance(int level) const = 0;
+  // The range flag of the calendar-week mode with the 3-D frame of 1306.
+  virtual void SetWeekRange(bool range) = 0;
+  // The diet-form display 1096.
+  virtual void RefreshDietText() = 0;
+  // The client layout, or the catering-group layout.
+  virtual void SwitchLayout(bool catering_group) = 0;
+  // Both measured-value lists renew their selection colour.
+  virtual void RenewListSelection() = 0;
+  // Set while the standard-protocol choice runs: gaining the focus then begins no undo step.
+  virtual bool ProtocolChoiceRunning() const = 0;
+  virtual bool CateringGroupMode() const = 0;
+};
+
+class ClientDataFields {
+ public:
+  static constexpr int kSalutation = 1079, kName = 1080, kBmi = 1092, kDiet = 1096, kProtocol = 1099;
+  static constexpr int kAge = 1089, kHeight = 1090, kWeight = 1091, kSexIcon = 1134, kHamming = 1155;
+  static constexpr int kFemale = 1093, kMale = 1094, kCateringGroup = 1095;
+  static constexpr int kAgeGroup = 1301, kWeekMode = 1307, kWeekTo = 1306, kWeekToLabel = 1305;
+  static constexpr int kBirthday = 1385, kSessionDate = 1386;
+  static constexpr int kSexIds[3] = {1093, 1094, 1095};
+  static constexpr int kLevelIds[3] = {1101, 1102, 1103};
+  static constexpr int kOperatorIds[8] = {4219, 4220, 4221, 4222, 4223, 4224, 4225, 4226};
+  static constexpr int kCurveIds[6] = {4227, 4228, 4229, 4230, 4231, 4232};
+
+  enum Group { kSexGroup, kLevelGroup, kOperatorGroup, kCurveGroup };
+
+  explicit ClientDataFields(ClientDataFieldHost& host);
+  ~ClientDataFields();
+  ClientDataFields(const ClientDataFields&) = delete;
+  ClientDataFields& operator=(const ClientDataFields&) = delete;
+
+  // Edits: EN_SETFOCUS, EN_CHANGE, EN_KILLFOCUS.
+  void OnEditSetFocus(int id);
+  void OnEditChange(int id);
+  void OnEditKillFocus(int id);
+  // Combo boxes 1298, 1301, 1307: CBN_SETFOCUS; CBN_EDITCHANGE and CBN_EDITUPDATE; CBN_SELENDOK and
+  // CBN_SELCHANGE.
+  void OnComboSetFocus(int id);
+  void OnComboEdit(int id);
+  void OnComboSelect(int id);
+  // Date pickers 1385, 1386: NM_SETFOCUS, NM_KILLFOCUS, DTN_DATETIMECHANGE, DTN_DROPDOWN and DTN_CLOSEUP.
+  void OnPickerSetFocus(int id);
+  void OnPickerKillFocus(int id);
+  void OnPickerChange(int id);
+  void OnPickerDropDown(int id, bool dropped);
+  // BN_CLICKED of the sex, optimisation-level, operator and curve-form radios.
+  void OnRadioClicked(int id);
+
+  // The focus tracking: the previous control takes the current one, both are repainted.
+  void TrackFocus(int id);
+  int CurrentControl() const { return current_; }
+  int PreviousControl() const { return previous_; }
+
+  // Writes what the focused control holds and a text an undo or redo put back, before the form closes,
+  // navigates or switches layout: those fields are otherwise written only when they lose the focus.
+  void CommitPending();
+  // The birthday and session date as on destruction: written, controls left alone.
+  void WriteDatesOnClose();
+
+  // Drops the list of the current combo box (1301 or 1307) down or up.
+  void ShowComboDropDown(bool show);
+  // The undo replay's re-check of a radio group: every other existing radio unchecked, the one checked.
+  void CheckRadio3(const int* ids, int id) { CheckRadioGroup(ids, 3, id); }
+  void CheckRadio6(const int* ids, int id) { CheckRadioGroup(ids, 6, id); }
+  void CheckRadio8(const int* ids, int id) { CheckRadioGroup(ids, 8, id); }
+  // Check the radio, store operator or curve form, write the session and pass the fuzzy parameters on.
+  void ChangeOperator(int id, SHORT operator_kind);
+  void ChangeCurveForm(int id, SHORT curve_form);
+  // Sets picker 1385 to the Julian day number.
+  void SetBirthdayPicker(LONG julian);
+  // Operator, LP and SW3 parameters, curve form and slopes to the fuzzy-set globals.
+  void UpdateFuzzyParameters();
+
+  // The loading sets the selected radios and the last chosen combo texts.
+  void SetSelectedRadio(Group group, int id);
+  int SelectedRadio(Group group) const { return selected_[group]; }
+  void SetLastChosenText(int combo, const CString& text);
+
+ private:
+  struct FieldWrite;
+  bool MayWrite() const;
+  // Writes with the mode; a failed write is reported, and the record and controls show the values from
+  // before the change again. True when written.
+  bool Write(LONG mode, const ClientDataRecord& before);
+  void ShowStored();
+  void WriteText(int id);
+  void WriteNumber(int id);
+  void ShowBmi();
+  LONG WriteBirthday(bool show);
+  LONG WriteSessionDate();
+  void ClickSex(int id);
+  void ClickLevel(int id);
+  void ClickEvaluation(int id);
+  void CheckRadioGroup(const int* ids, int count, int id);
+  void InstallGuard(int id);
+  void RemoveGuard();
+  void CheckGuard(int id);
+  void SetProgrammatic(int on);
+
+  ClientDataFieldHost& host_;
+  int current_ = -1, previous_ = -1;
+  int selected_[4] = {-1, -1, -1, -1};
+  CString last_age_group_text_, last_week_mode_text_;
+  std::unique_ptr<CNumberFormat> guard_;
+  int guard_control_ = -1;
+  CString previous_text_;
+  bool birthday_dropped_ = false, session_date_dropped_ = false;
+};
+
+// The number readers of the fields: a 16-bit integer (non-digits end it, empty gives 0) and a decimal
+// number (the first '.' kept, else the first ',' read as one; not a number gives 0).
+SHORT ReadFieldInteger(const char* text);
+double ReadFieldDecimal(const char* text);
+// The salutation after a change of sex: a blank or the other word alone becomes the word, else the
+// first other word inside the text is exchanged.
+CString SwapSalutation(const CString& text, bool male);
+// Whole years from birth to today.
+int AgeInYears(const SYSTEMTIME& birth, const SYSTEMTIME& today);
