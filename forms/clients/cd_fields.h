@@ -28,7 +28,7 @@ class ClientDataFieldHost {
   // Combo boxes: the selected index (-1 none), an item's text and data, the text of the edit part.
   virtual int ComboSelection(int id) const = 0;
   virtual CString ComboItemText(int id, int index) const = 0;
-  virtual LONG_PTR ComboItemData(int id, int index) const = 0;
+  virtual INT_PTR ComboItemData(int id, int index) const = 0;
   virtual void SetComboText(int id, const char* text) = 0;
   virtual void ShowDropDown(int id, bool show) = 0;
   // Date pickers.
@@ -123,7 +123,6 @@ class ClientDataFields {
   void SetLastChosenText(int combo, const CString& text);
 
  private:
-  struct FieldWrite;
   bool MayWrite() const;
   // Writes with the mode; a failed write is reported, and the record and controls show the values from
   // before the change again. True when written.

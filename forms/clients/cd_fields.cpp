@@ -1,0 +1,759 @@
+#include "clients/cd_fields.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "brunok/brunok.h"
+#include "common/numbers/number_format.h"
+#include "common/numbers/quantity.h"
+#include "framework/time.h"
+#include "morvax/morvax.h"
+#include "tamsil/tamsil.h"
+#include "undo/client_data_steps.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+constexpr LONG kClientPart = 1, kSessionPart = 2, kBothParts = 3;
+
+constexpr const char* kWriteFailed =
+    "Die \xC4nderung konnte nicht gespeichert werden. Der gespeicherte Wert wird wieder angezeigt.";
+constexpr const char* kBirthdayInFuture =
+    "Der Geburtstag liegt nach dem heutigen Tag. Der gespeicherte Geburtstag bleibt erhalten.";
+
+struct TextField {
+  int id;
+  CString ClientDataRecord::*value;
+  LONG ClientDataRecord::*flag;
+  LONG mode;
+};
+
+// The last-name field 1080 is not here: it feeds the surname or the plan name by key type.
+constexpr TextField kTextFields[] = {
+    {1079, &ClientDataRecord::Salutation, &ClientDataRecord::SalutationChanged, kClientPart},
+    {1081, &ClientDataRecord::FirstName, &ClientDataRecord::FirstNameChanged, kClientPart},
+    {1082, &ClientDataRecord::Street, &ClientDataRecord::StreetChanged, kClientPart},
+    {1083, &ClientDataRecord::Postcode, &ClientDataRecord::PostcodeChanged, kClientPart},
+    {1084, &ClientDataRecord::Town, &ClientDataRecord::TownChanged, kClientPart},
+    {1085, &ClientDataRecord::Telephone, &ClientDataRecord::TelephoneChanged, kClientPart},
+    {1389, &ClientDataRecord::Mobile, &ClientDataRecord::MobileChanged, kClientPart},
+    {1393, &ClientDataRecord::Fax, &ClientDataRecord::FaxChanged, kClientPart},
+    {1131, &ClientDataRecord::EMail, &ClientDataRecord::EMailChanged, kClientPart},
+    {1086, &ClientDataRecord::Occupation, &ClientDataRecord::OccupationChanged, kClientPart},
+    {1087, &ClientDataRecord::InsuranceNumber, &ClientDataRecord::InsuranceNumberChanged, kClientPart},
+    {1088, &ClientDataRecord::Insurer, &ClientDataRecord::InsurerChanged, kClientPart},
+    {1150, &ClientDataRecord::ClientMemo, &ClientDataRecord::ClientMemoChanged, kClientPart},
+    {1098, &ClientDataRecord::SessionMemo, &ClientDataRecord::SessionMemoChanged, kSessionPart},
+    {1304, &ClientDataRecord::FirstWeek, &ClientDataRecord::FirstWeekChanged, kSessionPart},
+    {1306, &ClientDataRecord::LastWeek, &ClientDataRecord::LastWeekChanged, kSessionPart},
+};
+
+struct IntegerField {
+  int id;
+  SHORT ClientDataRecord::*value;
+  LONG ClientDataRecord::*flag;
+};
+constexpr IntegerField kIntegerFields[] = {
+    {1089, &ClientDataRecord::AgeMonths, &ClientDataRecord::AgeMonthsChanged},
+    {1104, &ClientDataRecord::PlanningDays, &ClientDataRecord::PlanningDaysChanged},
+    {1121, &ClientDataRecord::Persons, &ClientDataRecord::PersonsChanged},
+};
+
+struct DecimalField {
+  int id;
+  double ClientDataRecord::*value;
+  LONG ClientDataRecord::*flag;
+};
+constexpr DecimalField kDecimalFields[] = {
+    {1090, &ClientDataRecord::Height, &ClientDataRecord::HeightChanged},
+    {1091, &ClientDataRecord::Weight, &ClientDataRecord::WeightChanged},
+    {1147, &ClientDataRecord::BodyFat, &ClientDataRecord::BodyFatChanged},
+    {1377, &ClientDataRecord::LP, &ClientDataRecord::LPChanged},
+    {1378, &ClientDataRecord::SW3, &ClientDataRecord::SW3Changed},
+    {1388, &ClientDataRecord::InitialSlope, &ClientDataRecord::InitialSlopeChanged},
+    {1394, &ClientDataRecord::EndSlope, &ClientDataRecord::EndSlopeChanged},
+};
+
+// The input guards: a character set with a maximal length, or integer digits and decimals.
+struct GuardRule {
+  int id;
+  bool char_set;
+  int first, second;  // length, or integer digits and decimals
+};
+constexpr GuardRule kGuards[] = {
+    {1089, true, 3, 0},  {1304, true, 2, 0},  {1306, true, 2, 0},  {1090, false, 1, 2},
+    {1091, false, 3, 1}, {1147, false, 2, 1}, {1104, false, 3, 0}, {1121, false, 4, 0},
+    {1377, false, 2, 2}, {1378, false, 2, 2}, {1388, false, 4, 2}, {1394, false, 4, 2},
+};
+
+// The controls whose repaint takes the focus colour away when the focus leaves them.
+constexpr int kRepainted[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
+                              1090, 1091, 1092, 1096, 1098, 1099, 1104, 1121, 1131, 1147, 1150,
+                              1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394, 1298, 1301, 1307};
+
+constexpr SHORT kOperatorValues[8] = {1, 2, 5, 3, 0, 4, 6, 0};  // in the order of kOperatorIds
+constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
+
+template <typename Table>
+const auto* FindField(const Table& table, int id) {
+  for (const auto& field : table)
+    if (field.id == id) return &field;
+  return static_cast<decltype(&table[0])>(nullptr);
+}
+
+bool Contains(const int* ids, int count, int id) {
+  for (int i = 0; i < count; ++i)
+    if (ids[i] == id) return true;
+  return false;
+}
+
+int IndexOf(const int* ids, int count, int id) {
+  for (int i = 0; i < count; ++i)
+    if (ids[i] == id) return i;
+  return -1;
+}
+
+bool IsMultiLine(int id) { return id == 1098 || id == 1150; }
+
+CString YearsText(SHORT months) {
+  CString text;
+  text.Format("%d", months / 12);
+  return text;
+}
+
+}  // namespace
+
+SYSTEMTIME ClientDataFieldHost::Today() const {
+  const CTime now = CTime::GetCurrentTime();
+  SYSTEMTIME today;
+  today.wYear = static_cast<WORD>(now.GetYear());
+  today.wMonth = static_cast<WORD>(now.GetMonth());
+  today.wDay = static_cast<WORD>(now.GetDay());
+  today.wDayOfWeek = static_cast<WORD>(now.GetDayOfWeek() - 1);
+  return today;
+}
+
+SHORT ReadFieldInteger(const char* text) {
+  int value = 0;
+  for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
+    value = value * 10 + (*c - '0');
+    if (value > 32767) return 32767;
+  }
+  return static_cast<SHORT>(value);
+}
+
+double ReadFieldDecimal(const char* text) {
+  CString number = text;
+  if (number.Find('.') < 0) {
+    const int comma = number.Find(',');
+    if (comma >= 0) number.SetAt(comma, '.');
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+CString SwapSalutation(const CString& text, bool male) {
+  const CString from = T(male ? 18000001 : 18000000);
+  const CString to = T(male ? 18000000 : 18000001);
+  if (text == " " || text == from) return to;
+  const int at = text.Find(from.c_str());
+  if (at < 0) return text;
+  return text.Left(at) + to + text.Mid(at + from.GetLength());
+}
+
+int AgeInYears(const SYSTEMTIME& birth, const SYSTEMTIME& today) {
+  int years = today.wYear - birth.wYear - 1;
+  if (birth.wMonth < today.wMonth || (birth.wMonth == today.wMonth && birth.wDay <= today.wDay)) ++years;
+  return years;
+}
+
+ClientDataFields::ClientDataFields(ClientDataFieldHost& host) : host_(host) {}
+ClientDataFields::~ClientDataFields() = default;
+
+bool ClientDataFields::MayWrite() const { return host_.MayEdit(); }
+
+void ClientDataFields::SetProgrammatic(int on) { host_.Form().filling_ = on; }
+
+bool ClientDataFields::Write(LONG mode, const ClientDataRecord& before) {
+  CCDDlg& form = host_.Form();
+  const CFK key = form.ClientKey();
+  if (BrunokClientPutData(&key, &form.Record(), mode)) return true;
+  form.Record() = before;
+  host_.Warn(kWriteFailed);
+  ShowStored();
+  return false;
+}
+
+// After a refused write: the controls the handlers fill show the record again, recording nothing.
+void ClientDataFields::ShowStored() {
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  const int saved = form.filling_;
+  form.filling_ = 1;
+  for (const TextField& field : kTextFields)
+    if (form.HasControl(field.id)) form.SetControlText(field.id, record.*field.value);
+  if (form.HasControl(kName))
+    form.SetControlText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
+  char text[32];
+  for (const IntegerField& field : kIntegerFields) {
+    if (!form.HasControl(field.id)) continue;
+    if (field.id == kAge) {
+      form.SetControlText(kAge, YearsText(record.AgeMonths));
+    } else {
+      std::snprintf(text, sizeof text, "%d", record.*field.value);
+      form.SetControlText(field.id, text);
+    }
+  }
+  const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
+  for (const DecimalField& field : kDecimalFields)
+    if (form.HasControl(field.id)) {
+      const double value = record.*field.value;
+      form.SetControlText(field.id, value == 0 ? "" : FormatQuantity(text, value, decimal, 3, 1));
+    }
+  ShowBmi();
+  SetBirthdayPicker(record.Birthday);
+  if (form.HasControl(kSessionDate)) {
+    const CTime time(record.SessionDate);
+    SYSTEMTIME date;
+    date.wYear = static_cast<WORD>(time.GetYear());
+    date.wMonth = static_cast<WORD>(time.GetMonth());
+    date.wDay = static_cast<WORD>(time.GetDay());
+    date.wHour = static_cast<WORD>(time.GetHour());
+    date.wMinute = static_cast<WORD>(time.GetMinute());
+    date.wSecond = static_cast<WORD>(time.GetSecond());
+    host_.SetPickerTime(kSessionDate, date);
+  }
+  const int sex_id = kSexIds[record.Sex >= 0 && record.Sex <= 2 ? record.Sex : 0];
+  CheckRadioGroup(kSexIds, 3, sex_id);
+  host_.SetSexIcon(record.Sex);
+  if (record.OptimisationStrength >= 0 && record.OptimisationStrength <= 2)
+    CheckRadioGroup(kLevelIds, 3, kLevelIds[record.OptimisationStrength]);
+  // Operator and curve ids are restored from the selected ids: several ids share a value.
+  form.filling_ = saved;
+}
+
+// ---- Edits ----
+
+void ClientDataFields::OnEditSetFocus(int id) {
+  TrackFocus(id);
+  if (id == kBmi || id == kDiet) return;
+  InstallGuard(id);
+  if (host_.ProtocolChoiceRunning()) return;
+  if (IsMultiLine(id))
+    host_.Form().BeginTypedTextUndo(id);
+  else
+    host_.Form().BeginTextUndo(id);
+}
+
+void ClientDataFields::OnEditChange(int id) {
+  CCDDlg& form = host_.Form();
+  if (id == kBmi || id == kDiet) return;
+  if (guard_ && guard_control_ == id) {
+    CheckGuard(id);
+  } else if (id != kProtocol) {
+    // The e-mail field keeps its underscores, typed as the broken bar on some keyboards.
+    const char from = id == 1131 ? '\xA6' : '_';
+    const char to = id == 1131 ? '_' : ' ';
+    CString text = form.ControlText(id);
+    if (text.Find(from) >= 0) {
+      int start = 0, end = 0;
+      form.Selection(id, &start, &end);
+      text.Replace(from, to);
+      form.SetControlText(id, text);
+      form.SetSelection(id, start, end);
+    }
+  }
+  if (IsMultiLine(id))
+    form.UpdateTypedTextUndo(id);
+  else
+    form.UpdateTextUndo(id);
+  if (id == kProtocol && form.guard_rewrite_) {
+    form.guard_rewrite_ = 0;
+    form.filling_ = 0;
+  }
+}
+
+void ClientDataFields::OnEditKillFocus(int id) {
+  CCDDlg& form = host_.Form();
+  if (id == kBmi || id == kDiet) return;
+  if (id != kProtocol && MayWrite()) {
+    if (FindField(kIntegerFields, id) || FindField(kDecimalFields, id))
+      WriteNumber(id);
+    else
+      WriteText(id);
+  }
+  if (IsMultiLine(id))
+    form.CloseTypedTextUndo(id);
+  else
+    form.CloseTextUndo(id);
+  if (guard_control_ == id) RemoveGuard();
+}
+
+void ClientDataFields::WriteText(int id) {
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  CString ClientDataRecord::*value = nullptr;
+  LONG ClientDataRecord::*flag = nullptr;
+  LONG mode = 0;
+  if (id == kName) {
+    const bool client = form.ClientKey().GetTypeChar() == 'C';
+    value = client ? &ClientDataRecord::Surname : &ClientDataRecord::PlanName;
+    flag = client ? &ClientDataRecord::SurnameChanged : &ClientDataRecord::PlanNameChanged;
+    mode = client ? kClientPart : kSessionPart;
+  } else if (const TextField* field = FindField(kTextFields, id)) {
+    value = field->value;
+    flag = field->flag;
+    mode = field->mode;
+  } else {
+    return;
+  }
+  const CString text = form.ControlText(id);
+  if (std::strcmp(text.c_str(), (record.*value).c_str()) == 0) return;
+  const ClientDataRecord before = record;
+  record.*value = text;
+  record.*flag = 1;
+  Write(mode, before);
+}
+
+void ClientDataFields::WriteNumber(int id) {
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  const CString text = form.ControlText(id);
+  const ClientDataRecord before = record;
+  if (const IntegerField* field = FindField(kIntegerFields, id)) {
+    SHORT value = ReadFieldInteger(text);
+    if (id == kAge) value = static_cast<SHORT>((value <= 0 ? 1 : value) * 12);
+    if (value != record.*field->value) {
+      record.*field->value = value;
+      record.*field->flag = 1;
+      Write(kSessionPart, before);
+    }
+    if (id == kAge) host_.RefreshDietText();
+    return;
+  }
+  const DecimalField* field = FindField(kDecimalFields, id);
+  if (!field) return;
+  const double value = ReadFieldDecimal(text);
+  if (value == record.*field->value) return;
+  record.*field->value = value;
+  record.*field->flag = 1;
+  if (!Write(kSessionPart, before)) return;
+  if (id == kHeight || id == kWeight) {
+    char shown[32];
+    const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
+    SetProgrammatic(1);
+    form.SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
+    ShowBmi();
+    SetProgrammatic(0);
+  } else if (id != 1147) {
+    UpdateFuzzyParameters();
+  }
+}
+
+void ClientDataFields::ShowBmi() {
+  CCDDlg& form = host_.Form();
+  if (!form.HasControl(kBmi)) return;
+  char bmi[16] = {};
+  KABMI(bmi, form.Record().Weight, form.Record().Height);
+  CString text = T(15002130);
+  text += "\r\n";
+  text += bmi;
+  text += " ";
+  text += T(15002131);
+  form.SetControlText(kBmi, text);
+}
+
+// ---- The numeric input guard ----
+
+void ClientDataFields::InstallGuard(int id) {
+  const GuardRule* rule = nullptr;
+  for (const GuardRule& r : kGuards)
+    if (r.id == id) rule = &r;
+  if (!rule) return;
+  CCDDlg& form = host_.Form();
+  form.unchanged_ = 0;
+  previous_text_ = form.ControlText(id);
+  form.SetSelection(id, 0, -1);
+  guard_ = std::make_unique<CNumberFormat>();
+  if (rule->char_set)
+    guard_->Set(FALSE, "", "1234567890", rule->first);
+  else
+    guard_->SetDigits(rule->first, rule->second);
+  guard_->last_text = previous_text_;
+  guard_control_ = id;
+}
+
+void ClientDataFields::RemoveGuard() {
+  guard_.reset();
+  guard_control_ = -1;
+  previous_text_.Empty();
+  host_.Form().unchanged_ = 0;
+}
+
+void ClientDataFields::CheckGuard(int id) {
+  CCDDlg& form = host_.Form();
+  if (form.guard_rewrite_) return;
+  CString text = form.ControlText(id);
+  int start = 0, end = 0;
+  form.Selection(id, &start, &end);
+  const int caret = guard_->Check(text, end);
+  if (caret >= 0) {
+    form.guard_rewrite_ = 1;
+    form.SetControlText(id, text);
+    form.SetSelection(id, caret, caret);
+    form.guard_rewrite_ = 0;
+  }
+  form.unchanged_ = text == previous_text_ ? 1 : 0;
+  previous_text_ = text;
+}
+
+// ---- Focus ----
+
+void ClientDataFields::TrackFocus(int id) {
+  previous_ = current_;
+  current_ = id;
+  if (previous_ != id && Contains(kRepainted, static_cast<int>(std::size(kRepainted)), previous_))
+    host_.RepaintControl(previous_);
+  host_.RepaintControl(id);
+  host_.RenewListSelection();
+}
+
+void ClientDataFields::CommitPending() {
+  CCDDlg& form = host_.Form();
+  if (!MayWrite()) return;
+  auto commit = [&](int id) {
+    if (id < 0 || !form.HasControl(id) || id == kProtocol) return;
+    if (FindField(kIntegerFields, id) || FindField(kDecimalFields, id))
+      WriteNumber(id);
+    else if (id == kName || FindField(kTextFields, id))
+      WriteText(id);
+  };
+  commit(current_);
+  if (const CMyUndRedoStepsCD* steps = form.FindUndoSteps())
+    if (steps->RememberedControl() != current_) commit(steps->RememberedControl());
+  if (current_ == kBirthday || current_ == kSessionDate) WriteDatesOnClose();
+}
+
+void ClientDataFields::WriteDatesOnClose() {
+  if (!MayWrite()) return;
+  if (!host_.CateringGroupMode()) WriteBirthday(false);
+  WriteSessionDate();
+}
+
+// ---- Combo boxes ----
+
+void ClientDataFields::OnComboSetFocus(int id) { TrackFocus(id); }
+
+void ClientDataFields::OnComboEdit(int id) {
+  if (id == kWeekMode) host_.SetComboText(id, last_week_mode_text_);
+  if (id == kAgeGroup) host_.SetComboText(id, last_age_group_text_);
+}
+
+void ClientDataFields::SetLastChosenText(int combo, const CString& text) {
+  (combo == kWeekMode ? last_week_mode_text_ : last_age_group_text_) = text;
+}
+
+void ClientDataFields::OnComboSelect(int id) {
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  const int index = host_.ComboSelection(id);
+  if (index < 0) return;
+  const CString text = host_.ComboItemText(id, index);
+  if (id == kWeekMode) {
+    last_week_mode_text_ = text;
+    const bool range = text == T(15002078);
+    if (!range && text != T(15002178)) return;
+    host_.SetWeekRange(range);
+    host_.ShowControl(kWeekToLabel, range);
+    host_.ShowControl(kWeekTo, range);
+    if (!MayWrite()) return;
+    const ClientDataRecord before = record;
+    record.WeekMode = range ? 0 : 1;
+    record.WeekModeChanged = 1;
+    Write(kSessionPart, before);
+  } else if (id == kAgeGroup) {
+    last_age_group_text_ = text;
+    const INT_PTR months = host_.ComboItemData(id, index);
+    if (months != -1 && MayWrite()) {
+      const ClientDataRecord before = record;
+      record.AgeMonths = static_cast<SHORT>(months);
+      record.AgeMonthsChanged = 1;
+      Write(kSessionPart, before);
+    }
+    SetProgrammatic(1);
+    if (host_.CateringGroupMode()) form.SetControlText(kAge, YearsText(record.AgeMonths));
+    host_.RefreshDietText();
+    SetProgrammatic(0);
+  }
+}
+
+void ClientDataFields::ShowComboDropDown(bool show) {
+  if (current_ == kWeekMode || current_ == kAgeGroup) host_.ShowDropDown(current_, show);
+}
+
+// ---- Date pickers ----
+
+void ClientDataFields::SetBirthdayPicker(LONG julian) {
+  SYSTEMTIME date;
+  if (host_.Form().HasControl(kBirthday) && ZentorMakeSysDateFromJulianDate(julian, 1, &date))
+    host_.SetPickerTime(kBirthday, date);
+}
+
+LONG ClientDataFields::WriteBirthday(bool show) {
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  const LONG former = record.Birthday;
+  SYSTEMTIME date;
+  if (!host_.PickerTime(kBirthday, &date)) return former;
+  const LONG julian = ZentorMakeJulianDateFromSysDate(&date, 0);
+  if (julian == former) return former;
+  const SYSTEMTIME today = host_.Today();
+  // A birthday after today would give a negative age.
+  if (julian > ZentorMakeJulianDateFromSysDate(&today, 0)) {
+    if (show) {
+      host_.Warn(kBirthdayInFuture);
+      SetBirthdayPicker(former);
+    }
+    return former;
+  }
+  ClientDataRecord before = record;
+  record.Birthday = julian;
+  record.BirthdayChanged = 1;
+  if (!Write(kClientPart, before)) return former;
+  before = record;
+  record.AgeMonths = static_cast<SHORT>(AgeInYears(date, today) * 12);
+  record.AgeMonthsChanged = 1;
+  Write(kSessionPart, before);
+  if (show) {
+    SetProgrammatic(1);
+    form.SetControlText(kAge, YearsText(record.AgeMonths));
+    host_.RefreshDietText();
+    SetProgrammatic(0);
+  }
+  return former;
+}
+
+LONG ClientDataFields::WriteSessionDate() {
+  ClientDataRecord& record = host_.Form().Record();
+  const LONG former = record.SessionDate;
+  SYSTEMTIME date;
+  if (!host_.PickerTime(kSessionDate, &date)) return former;
+  LONG seconds = former;
+  try {
+    seconds =
+        static_cast<LONG>(CTime(date.wYear, date.wMonth, date.wDay, date.wHour, date.wMinute, date.wSecond).GetTime());
+  } catch (...) {
+    return former;  // outside the 32-bit time range
+  }
+  if (seconds == former) return former;
+  const ClientDataRecord before = record;
+  record.SessionDate = seconds;
+  record.SessionDateChanged = 1;
+  if (Write(kSessionPart, before)) host_.SetPickerTime(kSessionDate, date);
+  return former;
+}
+
+void ClientDataFields::OnPickerSetFocus(int id) {
+  TrackFocus(id);
+  host_.SetPickerFocusColour(id, true);
+  host_.RepaintControl(id);
+  CCDDlg& form = host_.Form();
+  CMyUndRedoStepsCD* steps = form.FindUndoSteps();
+  if (!steps || !steps->OpenParts().date) {
+    const ClientDataRecord& record = form.Record();
+    form.BeginDateUndo(id, id == kBirthday ? record.Birthday : record.SessionDate, id == kBirthday ? 0 : 1);
+  }
+}
+
+void ClientDataFields::OnPickerKillFocus(int id) {
+  if (birthday_dropped_ || session_date_dropped_) return;
+  host_.SetPickerFocusColour(id, false);
+  host_.RepaintControl(id);
+  if (!MayWrite()) return;
+  if (id == kBirthday) WriteBirthday(true);
+  if (id == kSessionDate) WriteSessionDate();
+  const ClientDataRecord& record = host_.Form().Record();
+  host_.Form().CloseDateUndo(id == kBirthday ? record.Birthday : record.SessionDate);
+}
+
+void ClientDataFields::OnPickerChange(int id) {
+  if (!MayWrite()) return;
+  CCDDlg& form = host_.Form();
+  const LONG former = id == kBirthday ? WriteBirthday(true) : WriteSessionDate();
+  const ClientDataRecord& record = form.Record();
+  const LONG now = id == kBirthday ? record.Birthday : record.SessionDate;
+  if (now != former) form.UpdateDateUndo(id, now, id == kBirthday ? 0 : 1, former);
+}
+
+void ClientDataFields::OnPickerDropDown(int id, bool dropped) {
+  CCDDlg& form = host_.Form();
+  if (id == kBirthday) {
+    birthday_dropped_ = dropped;
+    form.birth_calendar_open_ = dropped;
+  } else if (id == kSessionDate) {
+    session_date_dropped_ = dropped;
+    form.session_calendar_open_ = dropped;
+  }
+}
+
+// ---- Radio groups ----
+
+void ClientDataFields::SetSelectedRadio(Group group, int id) { selected_[group] = id; }
+
+void ClientDataFields::CheckRadioGroup(const int* ids, int count, int id) {
+  CCDDlg& form = host_.Form();
+  for (int i = 0; i < count; ++i)
+    if (ids[i] != id && form.HasControl(ids[i])) host_.SetChecked(ids[i], false);
+  if (form.HasControl(id)) host_.SetChecked(id, true);
+  // The group's selection follows, so that a later click on the re-checked radio is no change.
+  if (ids[0] == kSexIds[0]) selected_[kSexGroup] = id;
+  if (ids[0] == kLevelIds[0]) selected_[kLevelGroup] = id;
+  if (ids[0] == kOperatorIds[0]) selected_[kOperatorGroup] = id;
+  if (ids[0] == kCurveIds[0]) selected_[kCurveGroup] = id;
+}
+
+void ClientDataFields::OnRadioClicked(int id) {
+  if (Contains(kSexIds, 3, id)) ClickSex(id);
+  if (Contains(kLevelIds, 3, id)) ClickLevel(id);
+  if (Contains(kOperatorIds, 8, id) || Contains(kCurveIds, 6, id)) ClickEvaluation(id);
+}
+
+void ClientDataFields::ClickSex(int id) {
+  if (id == selected_[kSexGroup]) return;
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  if (!MayWrite()) {
+    CheckRadioGroup(kSexIds, 3, selected_[kSexGroup]);
+    return;
+  }
+  const LONG sex = IndexOf(kSexIds, 3, id);
+  const bool person = id != kCateringGroup;
+  if (person) form.BeginChoiceTextUndo(kFemale, kMale, kSalutation, record.Sex, form.ControlText(kSalutation));
+  SetProgrammatic(1);
+  const ClientDataRecord before = record;
+  const int before_id = selected_[kSexGroup];
+  selected_[kSexGroup] = id;
+  host_.SetSexIcon(sex);
+  record.Sex = record.SessionSex = sex;
+  record.SexChanged = record.SessionSexChanged = 1;
+  if (!Write(kBothParts, before)) {
+    selected_[kSexGroup] = before_id;
+    CheckRadioGroup(kSexIds, 3, before_id);
+    SetProgrammatic(0);
+    if (person) form.CloseChoiceTextUndo(record.Sex, form.ControlText(kSalutation));
+    return;
+  }
+  host_.RefreshDietText();
+  host_.RepaintControl(kDiet);
+  if (!person) {
+    host_.SwitchLayout(true);
+    SetProgrammatic(0);
+    return;
+  }
+  if (form.ClientKey().GetTypeChar() == 'C') {
+    form.SetControlText(kSalutation, SwapSalutation(form.ControlText(kSalutation), id == kMale));
+    const CString salutation = form.ControlText(kSalutation);
+    if (std::strcmp(salutation.c_str(), record.Salutation.c_str()) != 0) {
+      const ClientDataRecord unswapped = record;
+      record.Salutation = salutation;
+      record.SalutationChanged = 1;
+      Write(kClientPart, unswapped);
+    }
+  }
+  SetProgrammatic(0);
+  form.CloseChoiceTextUndo(sex, form.ControlText(kSalutation));
+  host_.SwitchLayout(false);
+}
+
+void ClientDataFields::ClickLevel(int id) {
+  if (id == selected_[kLevelGroup]) return;
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  if (!MayWrite()) {
+    CheckRadioGroup(kLevelIds, 3, selected_[kLevelGroup]);
+    return;
+  }
+  const SHORT level = static_cast<SHORT>(IndexOf(kLevelIds, 3, id));
+  form.BeginRadio3Undo(kLevelIds, IndexOf(kLevelIds, 3, selected_[kLevelGroup]));
+  SetProgrammatic(1);
+  const ClientDataRecord before = record;
+  const int before_id = selected_[kLevelGroup];
+  selected_[kLevelGroup] = id;
+  record.OptimisationStrength = level;
+  record.HammingDistance = host_.HammingDistance(level);
+  record.OptimisationStrengthChanged = record.HammingDistanceChanged = 1;
+  if (Write(kSessionPart, before)) {
+    CString distance;
+    distance.Format("%d", record.HammingDistance);
+    if (form.HasControl(kHamming)) form.SetControlText(kHamming, distance);
+  } else {
+    CheckRadioGroup(kLevelIds, 3, before_id);
+  }
+  SetProgrammatic(0);
+  form.CloseRadio3Undo(IndexOf(kLevelIds, 3, selected_[kLevelGroup]));
+}
+
+void ClientDataFields::ClickEvaluation(int id) {
+  const bool curve = Contains(kCurveIds, 6, id);
+  const Group group = curve ? kCurveGroup : kOperatorGroup;
+  if (id == selected_[group] || !KTGetAllowLPOperator()) return;
+  CCDDlg& form = host_.Form();
+  const int* ids = curve ? kCurveIds : kOperatorIds;
+  const int count = curve ? 6 : 8;
+  if (!MayWrite()) {
+    CheckRadioGroup(ids, count, selected_[group]);
+    return;
+  }
+  const int index = IndexOf(ids, count, id);
+  const int old_index = IndexOf(ids, count, selected_[group]);
+  if (curve)
+    form.BeginRadio6Undo(ids, old_index);
+  else
+    form.BeginRadio8Undo(ids, old_index);
+  SetProgrammatic(1);
+  if (curve)
+    ChangeCurveForm(id, kCurveValues[index]);
+  else
+    ChangeOperator(id, kOperatorValues[index]);
+  SetProgrammatic(0);
+  const int new_index = IndexOf(ids, count, selected_[group]);
+  if (curve)
+    form.CloseRadio6Undo(new_index);
+  else
+    form.CloseRadio8Undo(new_index);
+}
+
+void ClientDataFields::ChangeOperator(int id, SHORT operator_kind) {
+  ClientDataRecord& record = host_.Form().Record();
+  const int before_id = selected_[kOperatorGroup];
+  CheckRadioGroup(kOperatorIds, 8, id);
+  const ClientDataRecord before = record;
+  record.OperatorKind = operator_kind;
+  record.OperatorKindChanged = 1;
+  if (!Write(kSessionPart, before)) {
+    CheckRadioGroup(kOperatorIds, 8, before_id);
+    return;
+  }
+  UpdateFuzzyParameters();
+}
+
+void ClientDataFields::ChangeCurveForm(int id, SHORT curve_form) {
+  ClientDataRecord& record = host_.Form().Record();
+  const int before_id = selected_[kCurveGroup];
+  CheckRadioGroup(kCurveIds, 6, id);
+  const ClientDataRecord before = record;
+  record.CurveForm = curve_form;
+  record.CurveFormChanged = 1;
+  if (!Write(kSessionPart, before)) {
+    CheckRadioGroup(kCurveIds, 6, before_id);
+    return;
+  }
+  UpdateFuzzyParameters();
+}
+
+void ClientDataFields::UpdateFuzzyParameters() {
+  const ClientDataRecord& record = host_.Form().Record();
+  KDFuzzySetSetGlobals(record.OperatorKind, static_cast<float>(record.LP), static_cast<float>(record.SW3),
+                       record.CurveForm, static_cast<float>(record.InitialSlope), static_cast<float>(record.EndSlope));
+}
