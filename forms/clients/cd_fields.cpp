@@ -93,7 +93,7 @@ constexpr int kRepainted[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 10
                               1090, 1091, 1092, 1096, 1098, 1099, 1104, 1121, 1131, 1147, 1150,
                               1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394, 1298, 1301, 1307};
 
-constexpr SHORT kOperatorValues[8] = {1, 2, 5, 3, 0, 4, 6, 0};  // in the order of kOperatorIds
+constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorIds
 constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
 
 template <typename Table>
@@ -115,8 +115,6 @@ int IndexOf(const int* ids, int count, int id) {
   return -1;
 }
 
-bool IsMultiLine(int id) { return id == 1098 || id == 1150; }
-
 CString YearsText(SHORT months) {
   CString text;
   text.Format("%d", months / 12);
@@ -133,6 +131,66 @@ SYSTEMTIME ClientDataFieldHost::Today() const {
   today.wDay = static_cast<WORD>(now.GetDay());
   today.wDayOfWeek = static_cast<WORD>(now.GetDayOfWeek() - 1);
   return today;
+}
+
+void ClientDataFieldHost::UndoEditFocus(int id) {
+  if (id == 1098 || id == 1150)
+    Form().BeginTypedTextUndo(id);
+  else
+    Form().BeginTextUndo(id);
+}
+
+void ClientDataFieldHost::UndoEditChanged(int id) {
+  if (id == 1098 || id == 1150)
+    Form().UpdateTypedTextUndo(id);
+  else
+    Form().UpdateTextUndo(id);
+}
+
+void ClientDataFieldHost::UndoEditLeft(int id) {
+  if (id == 1098 || id == 1150)
+    Form().CloseTypedTextUndo(id);
+  else
+    Form().CloseTextUndo(id);
+}
+
+void ClientDataFieldHost::UndoDateFocus(int id, LONG value) {
+  CMyUndRedoStepsCD* steps = Form().FindUndoSteps();
+  // A step the calendar began goes on while the picker keeps the focus.
+  if (!steps || !steps->OpenParts().date) Form().BeginDateUndo(id, value, id == 1385 ? 0 : 1);
+}
+
+void ClientDataFieldHost::UndoDateChanged(int id, LONG new_value, LONG old_value) {
+  Form().UpdateDateUndo(id, new_value, id == 1385 ? 0 : 1, old_value);
+}
+
+void ClientDataFieldHost::UndoDateLeft(LONG value) { Form().CloseDateUndo(value); }
+
+void ClientDataFieldHost::RecordSex(LONG old_value, const CString& old_text,
+                                    const std::function<void(LONG*, CString*)>& write) {
+  CCDDlg& form = Form();
+  form.BeginChoiceTextUndo(1093, 1094, 1079, old_value, old_text);
+  LONG new_value = old_value;
+  CString new_text = old_text;
+  const int saved = form.filling_;
+  form.filling_ = 1;
+  write(&new_value, &new_text);
+  form.filling_ = saved;
+  form.CloseChoiceTextUndo(new_value, new_text);
+}
+
+void ClientDataFieldHost::RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write) {
+  CCDDlg& form = Form();
+  if (count == 3) form.BeginRadio3Undo(ids, old_index);
+  if (count == 6) form.BeginRadio6Undo(ids, old_index);
+  if (count == 8) form.BeginRadio8Undo(ids, old_index);
+  const int saved = form.filling_;
+  form.filling_ = 1;
+  const LONG new_index = write();
+  form.filling_ = saved;
+  if (count == 3) form.CloseRadio3Undo(new_index);
+  if (count == 6) form.CloseRadio6Undo(new_index);
+  if (count == 8) form.CloseRadio8Undo(new_index);
 }
 
 SHORT ReadFieldInteger(const char* text) {
@@ -239,11 +297,7 @@ void ClientDataFields::OnEditSetFocus(int id) {
   TrackFocus(id);
   if (id == kBmi || id == kDiet) return;
   InstallGuard(id);
-  if (host_.ProtocolChoiceRunning()) return;
-  if (IsMultiLine(id))
-    host_.Form().BeginTypedTextUndo(id);
-  else
-    host_.Form().BeginTextUndo(id);
+  if (!host_.ProtocolChoiceRunning()) host_.UndoEditFocus(id);
 }
 
 void ClientDataFields::OnEditChange(int id) {
@@ -264,10 +318,7 @@ void ClientDataFields::OnEditChange(int id) {
       form.SetSelection(id, start, end);
     }
   }
-  if (IsMultiLine(id))
-    form.UpdateTypedTextUndo(id);
-  else
-    form.UpdateTextUndo(id);
+  host_.UndoEditChanged(id);
   if (id == kProtocol && form.guard_rewrite_) {
     form.guard_rewrite_ = 0;
     form.filling_ = 0;
@@ -275,7 +326,6 @@ void ClientDataFields::OnEditChange(int id) {
 }
 
 void ClientDataFields::OnEditKillFocus(int id) {
-  CCDDlg& form = host_.Form();
   if (id == kBmi || id == kDiet) return;
   if (id != kProtocol && MayWrite()) {
     if (FindField(kIntegerFields, id) || FindField(kDecimalFields, id))
@@ -283,10 +333,7 @@ void ClientDataFields::OnEditKillFocus(int id) {
     else
       WriteText(id);
   }
-  if (IsMultiLine(id))
-    form.CloseTypedTextUndo(id);
-  else
-    form.CloseTextUndo(id);
+  host_.UndoEditLeft(id);
   if (guard_control_ == id) RemoveGuard();
 }
 
@@ -574,7 +621,7 @@ void ClientDataFields::OnPickerKillFocus(int id) {
   if (id == kBirthday) WriteBirthday(true);
   if (id == kSessionDate) WriteSessionDate();
   const ClientDataRecord& record = host_.Form().Record();
-  host_.Form().CloseDateUndo(id == kBirthday ? record.Birthday : record.SessionDate);
+  host_.UndoDateLeft(id == kBirthday ? record.Birthday : record.SessionDate);
 }
 
 void ClientDataFields::OnPickerChange(int id) {
@@ -583,7 +630,7 @@ void ClientDataFields::OnPickerChange(int id) {
   const LONG former = id == kBirthday ? WriteBirthday(true) : WriteSessionDate();
   const ClientDataRecord& record = form.Record();
   const LONG now = id == kBirthday ? record.Birthday : record.SessionDate;
-  if (now != former) form.UpdateDateUndo(id, now, id == kBirthday ? 0 : 1, former);
+  if (now != former) host_.UndoDateChanged(id, now, former);
 }
 
 void ClientDataFields::OnPickerDropDown(int id, bool dropped) {
@@ -621,107 +668,101 @@ void ClientDataFields::OnRadioClicked(int id) {
 
 void ClientDataFields::ClickSex(int id) {
   if (id == selected_[kSexGroup]) return;
-  CCDDlg& form = host_.Form();
-  ClientDataRecord& record = form.Record();
   if (!MayWrite()) {
     CheckRadioGroup(kSexIds, 3, selected_[kSexGroup]);
     return;
   }
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
   const LONG sex = IndexOf(kSexIds, 3, id);
-  const bool person = id != kCateringGroup;
-  if (person) form.BeginChoiceTextUndo(kFemale, kMale, kSalutation, record.Sex, form.ControlText(kSalutation));
-  SetProgrammatic(1);
-  const ClientDataRecord before = record;
-  const int before_id = selected_[kSexGroup];
-  selected_[kSexGroup] = id;
-  host_.SetSexIcon(sex);
-  record.Sex = record.SessionSex = sex;
-  record.SexChanged = record.SessionSexChanged = 1;
-  if (!Write(kBothParts, before)) {
-    selected_[kSexGroup] = before_id;
-    CheckRadioGroup(kSexIds, 3, before_id);
-    SetProgrammatic(0);
-    if (person) form.CloseChoiceTextUndo(record.Sex, form.ControlText(kSalutation));
-    return;
-  }
-  host_.RefreshDietText();
-  host_.RepaintControl(kDiet);
-  if (!person) {
-    host_.SwitchLayout(true);
-    SetProgrammatic(0);
-    return;
-  }
-  if (form.ClientKey().GetTypeChar() == 'C') {
-    form.SetControlText(kSalutation, SwapSalutation(form.ControlText(kSalutation), id == kMale));
-    const CString salutation = form.ControlText(kSalutation);
-    if (std::strcmp(salutation.c_str(), record.Salutation.c_str()) != 0) {
-      const ClientDataRecord unswapped = record;
-      record.Salutation = salutation;
-      record.SalutationChanged = 1;
-      Write(kClientPart, unswapped);
+  // Stores and writes the sex; false when the write failed.
+  auto write_sex = [&]() {
+    const ClientDataRecord before = record;
+    const int before_id = selected_[kSexGroup];
+    selected_[kSexGroup] = id;
+    host_.SetSexIcon(sex);
+    record.Sex = record.SessionSex = sex;
+    record.SexChanged = record.SessionSexChanged = 1;
+    if (!Write(kBothParts, before)) {
+      if (before_id >= 0) CheckRadioGroup(kSexIds, 3, before_id);
+      return false;
     }
+    host_.RefreshDietText();
+    host_.RepaintControl(kDiet);
+    return true;
+  };
+  if (id == kCateringGroup) {
+    // No step and no salutation: the catering group has its own layout.
+    SetProgrammatic(1);
+    const bool written = write_sex();
+    if (written) host_.SwitchLayout(true);
+    SetProgrammatic(0);
+    return;
   }
-  SetProgrammatic(0);
-  form.CloseChoiceTextUndo(sex, form.ControlText(kSalutation));
-  host_.SwitchLayout(false);
+  bool written = false;
+  host_.RecordSex(record.Sex, form.ControlText(kSalutation), [&](LONG* new_sex, CString* new_text) {
+    written = write_sex();
+    if (written && form.ClientKey().GetTypeChar() == 'C') {
+      form.SetControlText(kSalutation, SwapSalutation(form.ControlText(kSalutation), id == kMale));
+      const CString salutation = form.ControlText(kSalutation);
+      if (std::strcmp(salutation.c_str(), record.Salutation.c_str()) != 0) {
+        const ClientDataRecord unswapped = record;
+        record.Salutation = salutation;
+        record.SalutationChanged = 1;
+        Write(kClientPart, unswapped);
+      }
+    }
+    *new_sex = record.Sex;
+    *new_text = form.ControlText(kSalutation);
+  });
+  if (written) host_.SwitchLayout(false);
 }
 
 void ClientDataFields::ClickLevel(int id) {
   if (id == selected_[kLevelGroup]) return;
-  CCDDlg& form = host_.Form();
-  ClientDataRecord& record = form.Record();
   if (!MayWrite()) {
     CheckRadioGroup(kLevelIds, 3, selected_[kLevelGroup]);
     return;
   }
-  const SHORT level = static_cast<SHORT>(IndexOf(kLevelIds, 3, id));
-  form.BeginRadio3Undo(kLevelIds, IndexOf(kLevelIds, 3, selected_[kLevelGroup]));
-  SetProgrammatic(1);
-  const ClientDataRecord before = record;
-  const int before_id = selected_[kLevelGroup];
-  selected_[kLevelGroup] = id;
-  record.OptimisationStrength = level;
-  record.HammingDistance = host_.HammingDistance(level);
-  record.OptimisationStrengthChanged = record.HammingDistanceChanged = 1;
-  if (Write(kSessionPart, before)) {
-    CString distance;
-    distance.Format("%d", record.HammingDistance);
-    if (form.HasControl(kHamming)) form.SetControlText(kHamming, distance);
-  } else {
-    CheckRadioGroup(kLevelIds, 3, before_id);
-  }
-  SetProgrammatic(0);
-  form.CloseRadio3Undo(IndexOf(kLevelIds, 3, selected_[kLevelGroup]));
+  CCDDlg& form = host_.Form();
+  ClientDataRecord& record = form.Record();
+  host_.RecordChoice(kLevelIds, 3, IndexOf(kLevelIds, 3, selected_[kLevelGroup]), [&]() -> LONG {
+    const ClientDataRecord before = record;
+    const int before_id = selected_[kLevelGroup];
+    const SHORT level = static_cast<SHORT>(IndexOf(kLevelIds, 3, id));
+    selected_[kLevelGroup] = id;
+    record.OptimisationStrength = level;
+    record.HammingDistance = host_.HammingDistance(level);
+    record.OptimisationStrengthChanged = record.HammingDistanceChanged = 1;
+    if (Write(kSessionPart, before)) {
+      CString distance;
+      distance.Format("%d", record.HammingDistance);
+      if (form.HasControl(kHamming)) form.SetControlText(kHamming, distance);
+    } else if (before_id >= 0) {
+      CheckRadioGroup(kLevelIds, 3, before_id);
+    }
+    return IndexOf(kLevelIds, 3, selected_[kLevelGroup]);
+  });
 }
 
 void ClientDataFields::ClickEvaluation(int id) {
   const bool curve = Contains(kCurveIds, 6, id);
   const Group group = curve ? kCurveGroup : kOperatorGroup;
   if (id == selected_[group] || !KTGetAllowLPOperator()) return;
-  CCDDlg& form = host_.Form();
   const int* ids = curve ? kCurveIds : kOperatorIds;
   const int count = curve ? 6 : 8;
   if (!MayWrite()) {
     CheckRadioGroup(ids, count, selected_[group]);
     return;
   }
-  const int index = IndexOf(ids, count, id);
-  const int old_index = IndexOf(ids, count, selected_[group]);
-  if (curve)
-    form.BeginRadio6Undo(ids, old_index);
-  else
-    form.BeginRadio8Undo(ids, old_index);
-  SetProgrammatic(1);
-  if (curve)
-    ChangeCurveForm(id, kCurveValues[index]);
-  else
-    ChangeOperator(id, kOperatorValues[index]);
-  SetProgrammatic(0);
-  const int new_index = IndexOf(ids, count, selected_[group]);
-  if (curve)
-    form.CloseRadio6Undo(new_index);
-  else
-    form.CloseRadio8Undo(new_index);
+  host_.RecordChoice(ids, count, IndexOf(ids, count, selected_[group]), [&]() -> LONG {
+    const int index = IndexOf(ids, count, id);
+    if (curve)
+      ChangeCurveForm(id, kCurveValues[index]);
+    else
+      ChangeOperator(id, kOperatorValues[index]);
+    return IndexOf(ids, count, selected_[group]);
+  });
 }
 
 void ClientDataFields::ChangeOperator(int id, SHORT operator_kind) {

@@ -4,6 +4,7 @@
 // handlers reach the form through ClientDataFieldHost (controls by id, the record, the undo hooks and the
 // recording flags of CCDDlg), so they run against any window that holds the controls.
 
+#include <functional>
 #include <memory>
 
 #include "framework/cstring.h"
@@ -54,6 +55,19 @@ class ClientDataFieldHost {
   // Set while the standard-protocol choice runs: gaining the focus then begins no undo step.
   virtual bool ProtocolChoiceRunning() const = 0;
   virtual bool CateringGroupMode() const = 0;
+
+  // The undo recording the handlers report to, by default the form's own operations. A choice begins
+  // its step with the old value, runs the write with the programmatic-change flag set, and closes the
+  // step with the value the write answers (the sex also with the salutation text).
+  virtual void UndoEditFocus(int id);
+  virtual void UndoEditChanged(int id);
+  virtual void UndoEditLeft(int id);
+  virtual void UndoDateFocus(int id, LONG value);
+  virtual void UndoDateChanged(int id, LONG new_value, LONG old_value);
+  virtual void UndoDateLeft(LONG value);
+  virtual void RecordSex(LONG old_value, const CString& old_text, const std::function<void(LONG*, CString*)>& write);
+  // ids and count name the group; values are indexes into the ids.
+  virtual void RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write);
 };
 
 class ClientDataFields {
@@ -65,7 +79,8 @@ class ClientDataFields {
   static constexpr int kBirthday = 1385, kSessionDate = 1386;
   static constexpr int kSexIds[3] = {1093, 1094, 1095};
   static constexpr int kLevelIds[3] = {1101, 1102, 1103};
-  static constexpr int kOperatorIds[8] = {4219, 4220, 4221, 4222, 4223, 4224, 4225, 4226};
+  // In the order of the operator numbers, as the undo steps record the group.
+  static constexpr int kOperatorIds[8] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
   static constexpr int kCurveIds[6] = {4227, 4228, 4229, 4230, 4231, 4232};
 
   enum Group { kSexGroup, kLevelGroup, kOperatorGroup, kCurveGroup };

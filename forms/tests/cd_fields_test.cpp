@@ -250,11 +250,16 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
     stored_.BodyFat = 20;
     stored_.AgeMonths = 360;
     stored_.Birthday = ZentorGetJulianDate(1, 1, 1990, 0);
+    stored_.SessionDate = static_cast<LONG>(CTime(2024, 1, 10, 9, 0, 0).GetTime());
     stored_.SetIntFieldsA(1);
     stored_.SetIntFieldsB(1);
     ASSERT_EQ(1, BrunokClientPutData(&form_.key, &stored_, 3));
     stored_ = Stored();
     form_.record = stored_;
+    fields_.SetBirthdayPicker(stored_.Birthday);
+    SYSTEMTIME session = Date(10, 1, 2024);
+    session.wHour = 9;
+    form_.SetPickerTime(1386, session);
     fields_.SetSelectedRadio(ClientDataFields::kSexGroup, 1093);
     fields_.SetSelectedRadio(ClientDataFields::kLevelGroup, 1101);
     fields_.SetSelectedRadio(ClientDataFields::kOperatorGroup, 4223);
@@ -640,3 +645,114 @@ TEST_F(ClientDataFieldsTest, WithoutTheRightToEditNothingIsWritten) {
 }
 
 }  // namespace
+
+TEST_F(ClientDataFieldsTest, TheFocusRepaintsTheControlItLeftOnlyWhenThatShowsTheFocusColour) {
+  struct Case {
+    int from, to;
+    std::vector<int> repainted;
+  };
+  const Case cases[] = {{1079, 1080, {1079, 1080}},
+                        {1385, 1080, {1080}},
+                        {1307, 1091, {1307, 1091}},
+                        {1094, 1150, {1150}},
+                        {1150, 1150, {1150}}};
+  for (const Case& c : cases) {
+    fields_.TrackFocus(c.from);
+    form_.repainted.clear();
+    fields_.TrackFocus(c.to);
+    EXPECT_EQ(form_.repainted, c.repainted) << c.from << " to " << c.to;
+    EXPECT_EQ(fields_.PreviousControl(), c.from);
+    EXPECT_EQ(fields_.CurrentControl(), c.to);
+  }
+  EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(ClientDataFieldsTest, TheCateringGroupKeepsTheSalutationAndRecordsNoStep) {
+  form_.SetControlText(1079, "Frau Dr.");
+  fields_.OnRadioClicked(1095);
+  EXPECT_EQ(Written(), (std::set<std::string>{"Sex", "SessionSex"}));
+  EXPECT_EQ(Stored().Sex, 2);
+  EXPECT_EQ(form_.ControlText(1079), "Frau Dr.");
+  EXPECT_EQ(form_.layouts, std::vector<bool>{true});
+  EXPECT_EQ(form_.FindUndoSteps(), nullptr);
+  EXPECT_EQ(form_.filling_, 0);
+}
+
+TEST_F(ClientDataFieldsTest, TypingIntoAFreeTextIsOneStepOfSnapshots) {
+  fields_.OnEditSetFocus(1150);
+  for (const char* text : {"a", "ab", "abc"}) {
+    form_.SetControlText(1150, text);
+    form_.Edit(1150).SetSel(static_cast<int>(std::strlen(text)), static_cast<int>(std::strlen(text)));
+    fields_.OnEditChange(1150);
+  }
+  fields_.OnEditKillFocus(1150);
+  ASSERT_NE(form_.FindUndoSteps(), nullptr);
+  ASSERT_EQ(form_.FindUndoSteps()->Count(), 1);
+  ASSERT_NE(form_.FindUndoSteps()->Step(0).list, nullptr);
+  EXPECT_EQ(form_.FindUndoSteps()->Step(0).list->snapshots.size(), 4u);
+  EXPECT_EQ(Stored().ClientMemo, "abc");
+}
+
+TEST_F(ClientDataFieldsTest, ACharacterTheGuardRefusesRecordsNoStep) {
+  form_.SetControlText(1091, "60");
+  fields_.OnEditSetFocus(1091);
+  form_.SetControlText(1091, "60x");
+  form_.Edit(1091).SetSel(3, 3);
+  fields_.OnEditChange(1091);
+  EXPECT_EQ(form_.ControlText(1091), "60");
+  EXPECT_EQ(form_.unchanged_, 1);
+  fields_.OnEditKillFocus(1091);
+  EXPECT_EQ(form_.unchanged_, 0);
+  EXPECT_EQ(form_.FindUndoSteps()->Count(), 0);
+  EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(ClientDataFieldsTest, TheProtocolDisplayEndsTheRewriteItsChoiceBegan) {
+  fields_.OnEditSetFocus(1099);
+  form_.guard_rewrite_ = 1;
+  form_.filling_ = 1;
+  form_.SetControlText(1099, "Standard");
+  fields_.OnEditChange(1099);
+  EXPECT_EQ(form_.guard_rewrite_, 0);
+  EXPECT_EQ(form_.filling_, 0);
+  fields_.OnEditKillFocus(1099);
+  EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(ClientDataFieldsTest, TheDatesAreWrittenOnCloseWithoutTouchingTheControls) {
+  form_.today = Date(15, 3, 2020);
+  fields_.OnPickerSetFocus(1385);
+  form_.SetPickerTime(1385, Date(15, 3, 1980));
+  form_.SetControlText(1089, "30");
+  fields_.WriteDatesOnClose();
+  EXPECT_EQ(Written(), (std::set<std::string>{"AgeMonths", "Birthday"}));
+  EXPECT_EQ(Stored().AgeMonths, 480);
+  EXPECT_EQ(form_.ControlText(1089), "30");
+}
+
+TEST_F(ClientDataFieldsTest, AChoiceIsOneStepFromTheOldToTheNewRadioOfItsGroup) {
+  SetAllowOperator(1);
+  form_.SetControlText(1079, "Frau Dr.");
+  for (int id : {1103, 4221, 4231, 1094}) fields_.OnRadioClicked(id);
+  const CMyUndRedoStepsCD* steps = form_.FindUndoSteps();
+  ASSERT_NE(steps, nullptr);
+  ASSERT_EQ(steps->Count(), 4);
+  ASSERT_NE(steps->Step(0).radio3, nullptr);
+  EXPECT_EQ(steps->Step(0).radio3->old_index, 0);
+  EXPECT_EQ(steps->Step(0).radio3->new_index, 2);
+  ASSERT_NE(steps->Step(1).radio8, nullptr);
+  EXPECT_EQ(steps->Step(1).radio8->ids, (std::array<int, 8>{4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226}));
+  EXPECT_EQ(steps->Step(1).radio8->old_index, 0);
+  EXPECT_EQ(steps->Step(1).radio8->new_index, 5);
+  ASSERT_NE(steps->Step(2).radio6, nullptr);
+  EXPECT_EQ(steps->Step(2).radio6->new_index, 4);
+  ASSERT_NE(steps->Step(3).gender, nullptr);
+  EXPECT_EQ(steps->Step(3).gender->old_kind, 0);
+  EXPECT_EQ(steps->Step(3).gender->new_kind, 1);
+  EXPECT_EQ(steps->Step(3).gender->old_text, "Frau Dr.");
+  EXPECT_EQ(steps->Step(3).gender->new_text, "Herr Dr.");
+  EXPECT_EQ(form_.filling_, 0);
+  // Later edits are recorded again.
+  Type(1081, "Eve");
+  EXPECT_EQ(steps->Count(), 5);
+}
