@@ -1,5 +1,6 @@
 #include "clients/cd_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -370,7 +371,8 @@ void ClientDataFields::WriteNumber(int id) {
   const ClientDataRecord before = record;
   if (const IntegerField* field = FindField(kIntegerFields, id)) {
     SHORT value = ReadFieldInteger(text);
-    if (id == kAge) value = static_cast<SHORT>((value <= 0 ? 1 : value) * 12);
+    // Months in 16 bits: a pasted age beyond 2730 years would wrap.
+    if (id == kAge) value = static_cast<SHORT>(std::clamp<int>(value, 1, 2730) * 12);
     if (value != record.*field->value) {
       record.*field->value = value;
       record.*field->flag = 1;
@@ -479,7 +481,8 @@ void ClientDataFields::CommitPending() {
   commit(current_);
   if (const CMyUndRedoStepsCD* steps = form.FindUndoSteps())
     if (steps->RememberedControl() != current_) commit(steps->RememberedControl());
-  if (current_ == kBirthday || current_ == kSessionDate) WriteDatesOnClose();
+  if (current_ == kBirthday && !host_.CateringGroupMode()) WriteBirthday(true);
+  if (current_ == kSessionDate) WriteSessionDate();
 }
 
 void ClientDataFields::WriteDatesOnClose() {

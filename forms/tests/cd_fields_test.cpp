@@ -367,19 +367,13 @@ TEST_F(ClientDataFieldsTest, NumbersAreReadAndWrittenWithTheirOwnFlag) {
     const char* stored;
   };
   const Case cases[] = {
-      {1089, "", "AgeMonths", "12"},
-      {1089, "0", "AgeMonths", "12"},
-      {1089, "45", "AgeMonths", "540"},
-      {1090, "1,75", "Height", "1.750000"},
-      {1090, "1.75", "Height", "1.750000"},
-      {1090, "1,7.5", "Height", "1.000000"},
-      {1091, "72,5", "Weight", "72.500000"},
-      {1147, "abc", "BodyFat", "0.000000"},
-      {1104, "14", "PlanningDays", "14"},
-      {1121, "12a", "Persons", "12"},
-      {1377, "2,5", "LP", "2.500000"},
-      {1378, "3", "SW3", "3.000000"},
-      {1388, "0,25", "InitialSlope", "0.250000"},
+      {1089, "", "AgeMonths", "12"},         {1089, "0", "AgeMonths", "12"},
+      {1089, "45", "AgeMonths", "540"},      {1089, "99999", "AgeMonths", "32760"},
+      {1090, "1,75", "Height", "1.750000"},  {1090, "1.75", "Height", "1.750000"},
+      {1090, "1,7.5", "Height", "1.000000"}, {1091, "72,5", "Weight", "72.500000"},
+      {1147, "abc", "BodyFat", "0.000000"},  {1104, "14", "PlanningDays", "14"},
+      {1121, "12a", "Persons", "12"},        {1377, "2,5", "LP", "2.500000"},
+      {1378, "3", "SW3", "3.000000"},        {1388, "0,25", "InitialSlope", "0.250000"},
       {1394, "1,5", "EndSlope", "1.500000"},
   };
   for (const Case& c : cases) {
@@ -633,6 +627,13 @@ TEST_F(ClientDataFieldsTest, PendingInputIsWrittenBeforeTheFormCloses) {
   ASSERT_EQ(form_.ControlText(1081), "Eva");
   fields_.CommitPending();
   EXPECT_EQ(Stored().FirstName, "Eva");
+  // A picker that has the focus.
+  form_.today = Date(15, 3, 2020);
+  fields_.OnPickerSetFocus(1385);
+  form_.SetPickerTime(1385, Date(15, 3, 1980));
+  fields_.CommitPending();
+  EXPECT_EQ(Stored().Birthday, ZentorGetJulianDate(15, 3, 1980, 0));
+  EXPECT_EQ(form_.ControlText(1089), "40");
 }
 
 TEST_F(ClientDataFieldsTest, WithoutTheRightToEditNothingIsWritten) {
