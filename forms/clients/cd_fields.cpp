@@ -122,6 +122,20 @@ CString YearsText(SHORT months) {
   return text;
 }
 
+// The programmatic-change flag for a scope: the rewrites inside record no undo step. The flag is put
+// back as it was, since an undo replay may already hold it.
+class ProgrammaticChange {
+ public:
+  explicit ProgrammaticChange(CCDDlg& form) : flag_(form.filling_), saved_(form.filling_) { flag_ = 1; }
+  ~ProgrammaticChange() { flag_ = saved_; }
+  ProgrammaticChange(const ProgrammaticChange&) = delete;
+  ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
+
+ private:
+  int& flag_;
+  int saved_;
+};
+
 }  // namespace
 
 SYSTEMTIME ClientDataFieldHost::Today() const {
@@ -173,10 +187,10 @@ void ClientDataFieldHost::RecordSex(LONG old_value, const CString& old_text,
   form.BeginChoiceTextUndo(1093, 1094, 1079, old_value, old_text);
   LONG new_value = old_value;
   CString new_text = old_text;
-  const int saved = form.filling_;
-  form.filling_ = 1;
-  write(&new_value, &new_text);
-  form.filling_ = saved;
+  {
+    ProgrammaticChange quiet(form);
+    write(&new_value, &new_text);
+  }
   form.CloseChoiceTextUndo(new_value, new_text);
 }
 
@@ -185,10 +199,11 @@ void ClientDataFieldHost::RecordChoice(const int* ids, int count, LONG old_index
   if (count == 3) form.BeginRadio3Undo(ids, old_index);
   if (count == 6) form.BeginRadio6Undo(ids, old_index);
   if (count == 8) form.BeginRadio8Undo(ids, old_index);
-  const int saved = form.filling_;
-  form.filling_ = 1;
-  const LONG new_index = write();
-  form.filling_ = saved;
+  LONG new_index = old_index;
+  {
+    ProgrammaticChange quiet(form);
+    new_index = write();
+  }
   if (count == 3) form.CloseRadio3Undo(new_index);
   if (count == 6) form.CloseRadio6Undo(new_index);
   if (count == 8) form.CloseRadio8Undo(new_index);
@@ -232,8 +247,6 @@ ClientDataFields::~ClientDataFields() = default;
 
 bool ClientDataFields::MayWrite() const { return host_.MayEdit(); }
 
-void ClientDataFields::SetProgrammatic(int on) { host_.Form().filling_ = on; }
-
 bool ClientDataFields::Write(LONG mode, const ClientDataRecord& before) {
   CCDDlg& form = host_.Form();
   const CFK key = form.ClientKey();
@@ -248,8 +261,7 @@ bool ClientDataFields::Write(LONG mode, const ClientDataRecord& before) {
 void ClientDataFields::ShowStored() {
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  const int saved = form.filling_;
-  form.filling_ = 1;
+  ProgrammaticChange quiet(form);
   for (const TextField& field : kTextFields)
     if (form.HasControl(field.id)) form.SetControlText(field.id, record.*field.value);
   if (form.HasControl(kName))
@@ -288,8 +300,7 @@ void ClientDataFields::ShowStored() {
   host_.SetSexIcon(record.Sex);
   if (record.OptimisationStrength >= 0 && record.OptimisationStrength <= 2)
     CheckRadioGroup(kLevelIds, 3, kLevelIds[record.OptimisationStrength]);
-  // Operator and curve ids are restored from the selected ids: several ids share a value.
-  form.filling_ = saved;
+  // Operator and curve radios are put back by the handlers that know the radio: several share a value.
 }
 
 // ---- Edits ----
@@ -391,10 +402,9 @@ void ClientDataFields::WriteNumber(int id) {
   if (id == kHeight || id == kWeight) {
     char shown[32];
     const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-    SetProgrammatic(1);
+    ProgrammaticChange quiet(form);
     form.SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
     ShowBmi();
-    SetProgrammatic(0);
   } else if (id != 1147) {
     UpdateFuzzyParameters();
   }
@@ -531,10 +541,9 @@ void ClientDataFields::OnComboSelect(int id) {
       record.AgeMonthsChanged = 1;
       Write(kSessionPart, before);
     }
-    SetProgrammatic(1);
+    ProgrammaticChange quiet(form);
     if (host_.CateringGroupMode()) form.SetControlText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
-    SetProgrammatic(0);
   }
 }
 
@@ -576,10 +585,9 @@ LONG ClientDataFields::WriteBirthday(bool show) {
   record.AgeMonthsChanged = 1;
   Write(kSessionPart, before);
   if (show) {
-    SetProgrammatic(1);
+    ProgrammaticChange quiet(form);
     form.SetControlText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
-    SetProgrammatic(0);
   }
   return former;
 }
@@ -696,10 +704,8 @@ void ClientDataFields::ClickSex(int id) {
   };
   if (id == kCateringGroup) {
     // No step and no salutation: the catering group has its own layout.
-    SetProgrammatic(1);
-    const bool written = write_sex();
-    if (written) host_.SwitchLayout(true);
-    SetProgrammatic(0);
+    ProgrammaticChange quiet(form);
+    if (write_sex()) host_.SwitchLayout(true);
     return;
   }
   bool written = false;

@@ -155,7 +155,6 @@ class ClientDataFields {
   void InstallGuard(int id);
   void RemoveGuard();
   void CheckGuard(int id);
-  void SetProgrammatic(int on);
 
   ClientDataFieldHost& host_;
   int current_ = -1, previous_ = -1;

@@ -757,3 +757,15 @@ TEST_F(ClientDataFieldsTest, AChoiceIsOneStepFromTheOldToTheNewRadioOfItsGroup) 
   Type(1081, "Eve");
   EXPECT_EQ(steps->Count(), 5);
 }
+
+TEST_F(ClientDataFieldsTest, AReplayThatHoldsTheProgrammaticFlagKeepsItThroughAWrite) {
+  form_.today = Date(15, 3, 2020);
+  form_.filling_ = 1;
+  form_.SetPickerTime(1385, Date(15, 3, 1980));
+  fields_.OnPickerChange(1385);
+  Type(1091, "70");
+  EXPECT_EQ(form_.filling_, 1);
+  EXPECT_EQ(Written(), (std::set<std::string>{"AgeMonths", "Birthday", "Weight"}));
+  EXPECT_EQ(form_.FindUndoSteps(), nullptr);
+  form_.filling_ = 0;
+}
