@@ -775,28 +775,26 @@ void ClientDataFields::ClickEvaluation(int id) {
 }
 
 void ClientDataFields::ChangeOperator(int id, SHORT operator_kind) {
-  ClientDataRecord& record = host_.Form().Record();
-  const int before_id = selected_[kOperatorGroup];
-  CheckRadioGroup(kOperatorIds, 8, id);
-  const ClientDataRecord before = record;
-  record.OperatorKind = operator_kind;
-  record.OperatorKindChanged = 1;
-  if (!Write(kSessionPart, before)) {
-    CheckRadioGroup(kOperatorIds, 8, before_id);
-    return;
-  }
-  UpdateFuzzyParameters();
+  ChangeEvaluation(kOperatorGroup, id, &ClientDataRecord::OperatorKind, &ClientDataRecord::OperatorKindChanged,
+                   operator_kind);
 }
 
 void ClientDataFields::ChangeCurveForm(int id, SHORT curve_form) {
+  ChangeEvaluation(kCurveGroup, id, &ClientDataRecord::CurveForm, &ClientDataRecord::CurveFormChanged, curve_form);
+}
+
+void ClientDataFields::ChangeEvaluation(Group group, int id, SHORT ClientDataRecord::*field,
+                                        LONG ClientDataRecord::*flag, SHORT value) {
+  const int* ids = group == kCurveGroup ? kCurveIds : kOperatorIds;
+  const int count = group == kCurveGroup ? 6 : 8;
   ClientDataRecord& record = host_.Form().Record();
-  const int before_id = selected_[kCurveGroup];
-  CheckRadioGroup(kCurveIds, 6, id);
+  const int before_id = selected_[group];
+  CheckRadioGroup(ids, count, id);
   const ClientDataRecord before = record;
-  record.CurveForm = curve_form;
-  record.CurveFormChanged = 1;
+  record.*field = value;
+  record.*flag = 1;
   if (!Write(kSessionPart, before)) {
-    CheckRadioGroup(kCurveIds, 6, before_id);
+    CheckRadioGroup(ids, count, before_id);
     return;
   }
   UpdateFuzzyParameters();

@@ -151,6 +151,7 @@ class ClientDataFields {
   void ClickSex(int id);
   void ClickLevel(int id);
   void ClickEvaluation(int id);
+  void ChangeEvaluation(Group group, int id, SHORT ClientDataRecord::*field, LONG ClientDataRecord::*flag, SHORT value);
   void CheckRadioGroup(const int* ids, int count, int id);
   void InstallGuard(int id);
   void RemoveGuard();

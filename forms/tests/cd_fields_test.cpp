@@ -235,6 +235,14 @@ void Decoy(ClientDataRecord& record, const std::set<std::string>& keep) {
   }
 }
 
+// A field's text and what its table then holds.
+struct FieldCase {
+  int id;
+  const char* typed;
+  const char* field;
+  const char* stored;
+};
+
 class ClientDataFieldsTest : public clients_test::ClientTest {
  protected:
   void SetUp() override {
@@ -293,6 +301,24 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
   }
   // The fields the database holds changed since the set-up.
   std::set<std::string> Written() const { return Differences(stored_, Stored()); }
+  // Each case on a fresh client whose working copy differs in every other field.
+  template <std::size_t N>
+  void ExpectWrites(const FieldCase (&cases)[N], bool typed) {
+    for (const FieldCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.id) + " \"" + c.typed + "\"");
+      SetUp();
+      Decoy(form_.record, {c.field});
+      fields_.OnEditSetFocus(c.id);
+      form_.SetControlText(c.id, c.typed);
+      if (typed) fields_.OnEditChange(c.id);
+      fields_.OnEditKillFocus(c.id);
+      const ClientDataRecord now = Stored();
+      EXPECT_EQ(Differences(stored_, now), std::set<std::string>{c.field});
+      EXPECT_EQ(Value(now, c.field), c.stored);
+      EXPECT_TRUE(form_.warnings.empty());
+      TearDown();
+    }
+  }
 
   CFK client_;
   ClientDataRecord stored_;
@@ -301,13 +327,7 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
 };
 
 TEST_F(ClientDataFieldsTest, EachTextFieldWritesOnlyItsOwnFieldWhenItsTextChanged) {
-  struct Case {
-    int id;
-    const char* typed;
-    const char* field;
-    const char* stored;
-  };
-  const Case cases[] = {
+  const FieldCase cases[] = {
       {1079, "Herr", "Salutation", "Herr"},
       {1080, "Schulze", "Surname", "Schulze"},
       {1081, "Eva_Maria", "FirstName", "Eva Maria"},
@@ -326,17 +346,7 @@ TEST_F(ClientDataFieldsTest, EachTextFieldWritesOnlyItsOwnFieldWhenItsTextChange
       {1304, "12", "FirstWeek", "12"},
       {1306, "14", "LastWeek", "14"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    SetUp();
-    Decoy(form_.record, {c.field});
-    Type(c.id, c.typed);
-    const ClientDataRecord now = Stored();
-    EXPECT_EQ(Differences(stored_, now), std::set<std::string>{c.field});
-    EXPECT_EQ(Value(now, c.field), c.stored);
-    EXPECT_TRUE(form_.warnings.empty());
-    TearDown();
-  }
+  ExpectWrites(cases, true);
 }
 
 TEST_F(ClientDataFieldsTest, LeavingAFieldWithItsStoredTextWritesNothing) {
@@ -360,13 +370,7 @@ TEST_F(ClientDataFieldsTest, TheNameFieldOfAPlanKeyWritesThePlanName) {
 }
 
 TEST_F(ClientDataFieldsTest, NumbersAreReadAndWrittenWithTheirOwnFlag) {
-  struct Case {
-    int id;
-    const char* typed;
-    const char* field;
-    const char* stored;
-  };
-  const Case cases[] = {
+  const FieldCase cases[] = {
       {1089, "", "AgeMonths", "12"},         {1089, "0", "AgeMonths", "12"},
       {1089, "45", "AgeMonths", "540"},      {1089, "99999", "AgeMonths", "32760"},
       {1090, "1,75", "Height", "1.750000"},  {1090, "1.75", "Height", "1.750000"},
@@ -376,18 +380,8 @@ TEST_F(ClientDataFieldsTest, NumbersAreReadAndWrittenWithTheirOwnFlag) {
       {1378, "3", "SW3", "3.000000"},        {1388, "0,25", "InitialSlope", "0.250000"},
       {1394, "1,5", "EndSlope", "1.500000"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.id) + " \"" + c.typed + "\"");
-    SetUp();
-    Decoy(form_.record, {c.field});
-    fields_.OnEditSetFocus(c.id);
-    form_.SetControlText(c.id, c.typed);  // pasted past the guard
-    fields_.OnEditKillFocus(c.id);
-    const ClientDataRecord now = Stored();
-    EXPECT_EQ(Differences(stored_, now), std::set<std::string>{c.field});
-    EXPECT_EQ(Value(now, c.field), c.stored);
-    TearDown();
-  }
+  // Pasted past the guard, which would refuse some of these texts.
+  ExpectWrites(cases, false);
 }
 
 TEST_F(ClientDataFieldsTest, HeightAndWeightAreShownAgainWithTheBmi) {
