@@ -84,7 +84,7 @@ bool CTestString::DigitFits(const CString& text) const {
   if (m_nDecimals == -1) {
     int run = 0;
     bool separator = false;
-    while (run < length && IsNumberChar(text[run])) separator = separator || IsSeparator(text[run++]);
+    for (; run < length && IsNumberChar(text[run]); ++run) separator = separator || IsSeparator(text[run]);
     return run - (separator ? 1 : 0) <= m_nIntDigits;
   }
   int i = 0;

@@ -50,6 +50,9 @@ TEST(CTestString, AcceptsOrRefusesEachKey) {
       {kPlain, "1234", 4, 4, '5', 0, "1234", 4, false},
       {kPlain, "12,3", 4, 4, '4', 1, "12,34", 5, false},
       {kPlain, "12,34", 5, 5, '5', 0, "12,34", 5, false},
+      {kCalories, "12,3", 4, 4, '4', 1, "12,34", 5, false},  // any fraction digits after the separator
+      {kCalories, "1,234", 5, 5, '5', 1, "1,2345", 6, false},
+      {kCalories, "1,2345", 6, 6, '6', 0, "1,2345", 6, false},
       {kPlain, "12 g", 3, 3, '5', 0, "12 g", 3, false},  // after the blank
       {kPlain, "12 g", 0, 2, '5', 1, "5 g", 1, false},   // replaces the selection
       // separators, minus, blank
