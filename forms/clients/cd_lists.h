@@ -43,9 +43,10 @@ class MeasuredValueOwner {
   // Repaints a control that lost the form's focus marking.
   virtual void RepaintControl(int id) = 0;
   virtual void ShowDetailControls(int show) = 0;
-  // The frames of the detail groups and of the measured-value area, for the current mode.
+  // The frames of the detail groups for the current mode.
   virtual void DrawModeFrames() = 0;
-  // Places both lists and buttons 1406 and 1407 from the needed heights and the column widths.
+  // Places both lists and buttons 1406 and 1407 from the needed heights and the column widths, stores
+  // the placements and draws the frame of the measured-value area.
   virtual void PlaceMeasuredValueArea() = 0;
   virtual void DrawListFrame(int list_id, int draw) = 0;
   // The left edge of the form's right column and its spacing unit.
@@ -87,10 +88,13 @@ class CCDListBase : public CFormList {
   int width_ = 0;
   int height_ = 0;
 
- protected:
   // Moves the list to its stored placement and repaints what it covered.
   void MoveToPlacement();
+
+ protected:
   int KeyAllowed(UINT* key);
+  // The row-heading cell reads the row's number.
+  void NumberRow(int row);
   std::unique_ptr<CFont> font_;
 };
 
@@ -143,6 +147,8 @@ class CCDList2 : public CCDListBase {
   int blood_pressure_edit_ = 0;
   int old_text_empty_ = -1;
   double old_value_ = -1.0;
+  // Put back whole after a refusal or a failed write ("120/80" is no number).
+  CString old_text_;
   CWnd* edit_window_ = nullptr;
   CTestString value_format_;
 
