@@ -103,6 +103,15 @@ UINT ValueStartChar(UINT key) {
   return key;
 }
 
+// The category code and unit of a row's record.
+template <typename Rows>
+bool CategoryOf(const Rows& rows, int row, CString* code, LONG* unit) {
+  if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+  *code = rows[static_cast<std::size_t>(row)]->Category;
+  *unit = rows[static_cast<std::size_t>(row)]->Unit;
+  return true;
+}
+
 // Raises the form's flag while the lists change controls themselves.
 class ProgrammaticScope {
  public:
@@ -206,10 +215,21 @@ void CCDListBase::NumberRow(int row) {
   SetCellText(-1, row, number);
 }
 
-void CCDList1::Append(const AOZUI& entry) {
+int CCDListBase::AppendNumberedRow() {
   const int row = GetRowCount();
   AppendRow();
   NumberRow(row);
+  return row;
+}
+
+void CCDListBase::EmptyRows() {
+  for (int row = GetRowCount() - 1; row >= 0; --row)
+    for (int c = 0; c < GetColumnCount(); ++c) SetCellText(c, row, "");
+  for (int row = GetRowCount() - 1; row >= 0; --row) DeleteRow(row);
+}
+
+void CCDList1::Append(const AOZUI& entry) {
+  const int row = AppendNumberedRow();
   rows_.push_back(std::make_unique<AOZUI>(entry));
   SetCellText(0, row, entry.Name);
   SetCellText(1, row, entry.Abbreviation);
@@ -218,17 +238,10 @@ void CCDList1::Append(const AOZUI& entry) {
 
 void CCDList1::Clear() {
   rows_.clear();
-  for (int row = GetRowCount() - 1; row >= 0; --row)
-    for (int c = 0; c < GetColumnCount(); ++c) SetCellText(c, row, "");
-  DeleteAllRows();
+  EmptyRows();
 }
 
-bool CCDList1::RowCategory(int row, CString* code, LONG* unit) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
-  *code = rows_[static_cast<std::size_t>(row)]->Category;
-  *unit = rows_[static_cast<std::size_t>(row)]->Unit;
-  return true;
-}
+bool CCDList1::RowCategory(int row, CString* code, LONG* unit) { return CategoryOf(rows_, row, code, unit); }
 
 int CCDList1::OnQueryColumnResize(int) {
   values_->owner_->DrawListFrame(list_id_, 0);
@@ -298,9 +311,7 @@ CString CCDList2::ValueText(const AOZUIV& entry) {
 }
 
 void CCDList2::Append(const AOZUIV& entry) {
-  const int row = GetRowCount();
-  AppendRow();
-  NumberRow(row);
+  const int row = AppendNumberedRow();
   rows_.push_back(std::make_unique<AOZUIV>(entry));
   SetCellText(1, row, entry.Name);
   SetCellText(2, row, ValueText(entry));
@@ -310,17 +321,10 @@ void CCDList2::Append(const AOZUIV& entry) {
 
 void CCDList2::Clear() {
   rows_.clear();
-  for (int row = GetRowCount() - 1; row >= 0; --row)
-    for (int c = 0; c < GetColumnCount(); ++c) SetCellText(c, row, "");
-  DeleteAllRows();
+  EmptyRows();
 }
 
-bool CCDList2::RowCategory(int row, CString* code, LONG* unit) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
-  *code = rows_[static_cast<std::size_t>(row)]->Category;
-  *unit = rows_[static_cast<std::size_t>(row)]->Unit;
-  return true;
-}
+bool CCDList2::RowCategory(int row, CString* code, LONG* unit) { return CategoryOf(rows_, row, code, unit); }
 
 bool CCDList2::IsBloodPressureRow(int row) {
   CString code;

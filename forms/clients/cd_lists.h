@@ -95,6 +95,10 @@ class CCDListBase : public CFormList {
   int KeyAllowed(UINT* key);
   // The row-heading cell reads the row's number.
   void NumberRow(int row);
+  // A new last row with its number; its index.
+  int AppendNumberedRow();
+  // Empties the visible cells, then deletes the rows from the last to the first.
+  void EmptyRows();
   std::unique_ptr<CFont> font_;
 };
 
