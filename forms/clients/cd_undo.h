@@ -1,0 +1,65 @@
+#pragma once
+// What the client data form's field handlers report for its history, by control id: focus, change and
+// focus loss of the edits and date pickers, the choices bracketed around their writes, the begin after
+// loading, undo and redo, and the end of the history. The recording itself is the form's undo side
+// (undo/client_data_steps.h); this unit decides which operation a report is and keeps each pending text
+// to the control it belongs to.
+
+#include <functional>
+
+#include "framework/cstring.h"
+#include "framework/types.h"
+
+class CCDDlg;
+
+class CDUndoRecorder {
+ public:
+  // The focused control of the form, 0 when no control of it has the focus.
+  using FocusQuery = std::function<int()>;
+
+  static constexpr int kSalutation = 1079;
+  static constexpr int kClientText = 1150, kSessionText = 1098;
+  static constexpr int kBirthDate = 1385, kSessionDate = 1386;
+  static constexpr int kSex[] = {1093, 1094};
+  static constexpr int kOptimisation[] = {1101, 1102, 1103};
+  static constexpr int kOperators[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
+  static constexpr int kCurves[] = {4227, 4228, 4229, 4230, 4231, 4232};
+
+  CDUndoRecorder(CCDDlg& form, FocusQuery focus);
+
+  // The edits: the free texts 1150 and 1098 keep a snapshot per change, the others old and new text.
+  void EditFocus(int id);
+  void EditChanged(int id);
+  void EditLeft(int id);
+  // The date pickers 1385 (a Julian day) and 1386 (seconds since 1970).
+  void DateFocus(int id, LONG value);
+  void DateChanged(int id, LONG new_value, LONG old_value);
+  void DateLeft(LONG value);
+
+  // A choice: begins the step with the old value, runs the write with the programmatic-change flag set
+  // (so the rewrites inside record nothing) and closes it with the value the write reports.
+  void RecordSex(LONG old_value, const CString& old_text, const std::function<void(LONG*, CString*)>& write);
+  void RecordOptimisation(LONG old_value, const std::function<LONG()>& write);
+  void RecordOperator(LONG old_value, const std::function<LONG()>& write);
+  void RecordCurve(LONG old_value, const std::function<LONG()>& write);
+
+  // After the form was loaded (user messages 0 and 669): begins the text of the edit that holds the
+  // focus, 1079 normally; never a part for an edit without the focus.
+  void BeginAfterLoad();
+
+  void Undo();
+  void Redo();
+  // Another client or session was loaded: the history goes, and with it Undo and Redo.
+  void Reset();
+  // The form closes: a text still pending is closed with the marker, then the history goes.
+  void Closing();
+
+  static bool IsTypedText(int id) { return id == kClientText || id == kSessionText; }
+
+ private:
+  // Runs the write with the programmatic-change flag set, restoring it afterwards.
+  void Quietly(const std::function<void()>& write);
+
+  CCDDlg& form_;
+  FocusQuery focus_;
+};
