@@ -61,7 +61,8 @@ class CDKeyHost {
 struct CDModifiers {
   bool shift = false;
   bool ctrl = false;
-  // Shift and Ctrl as the key state has them now.
+  bool alt = false;
+  // Shift, Ctrl and Alt as the key state has them now.
   static CDModifiers Now();
 };
 
@@ -118,6 +119,6 @@ class CDKeyboard {
 
 // The route of the field callback: whether the key goes to the form's handler. An explicit list of keys
 // and modifiers, so that the shortcuts work whatever the keyboard layout's scan codes are.
-bool CDRoutesKey(UINT key, UINT flags, int kind, CDModifiers modifiers);
+bool CDRoutesKey(UINT key, int kind, CDModifiers modifiers);
 // The key callback of the form's edits, combo boxes and date pickers (FormKeyCallback).
 int CDEditKeyCallback(UINT* key, UINT repeat, UINT flags, int kind);

@@ -57,3 +57,8 @@ LINTRA_API void LintraDirectMovePlanModul(LONG x, LONG y, LONG hide);
 LINTRA_API void LintraDirectMoveWindows(LONG x, LONG y, LONG flag);
 LINTRA_API LONG LintraDirectResizeControls(LONG x, LONG y, LONG width, LONG height);
 LINTRA_API void LintraIndirectResizeControls();
+
+// ---- The client data form's keys ----
+// The key callback of the client data form's fields (kind 0 key down, 1 character or key up): 1 when the
+// form handled the key and the field skips its own processing; 0 otherwise or without the form.
+LINTRA_API LONG MyTCDEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
