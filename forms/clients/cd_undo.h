@@ -14,7 +14,7 @@ class CCDDlg;
 
 class CDUndoRecorder {
  public:
-  // The focused control of the form, 0 when no control of it has the focus.
+  // The edit of the form that holds the focus, 0 when the focus is elsewhere.
   using FocusQuery = std::function<int()>;
 
   static constexpr int kSalutation = 1079;

@@ -141,6 +141,7 @@ void CMyUndRedoStepsCD::AppendOpen() {
   if (keep < steps_.size()) steps_.resize(keep);
   steps_.push_back(std::make_unique<CUndoStepCD>(std::move(open_)));
   open_ = CUndoStepCD{};
+  executed_ = -1;
   m_iActualUndoRedoStep = Count() - 1;
 }
 
@@ -214,16 +215,62 @@ void CMyUndRedoStepsCD::UpdateButtons() {
 // ---- Undo and redo ----
 
 void CMyUndRedoStepsCD::DoUndoExecute() {
+  if (WalkTypedText(true)) return;
   const int current = m_iActualUndoRedoStep;
   if (!form_ || current < 0 || current > Count() - 1) return;
+  executed_ = current;
   Execute(*steps_[current], true);
+  ShowTypedTextButtons(current);
 }
 
 void CMyUndRedoStepsCD::DoRedoExecute() {
+  if (WalkTypedText(false)) return;
   const int current = m_iActualUndoRedoStep;
   if (!form_ || current == -2 || current < -1 || current >= Count() - 1) return;
+  executed_ = current + 1;
   Execute(*steps_[current + 1], false);
+  // A typed text the redo stopped inside is the current step from now on.
+  if (InsideTypedText(current + 1)) m_iActualUndoRedoStep = current + 1;
+  ShowTypedTextButtons(current + 1);
   if (m_iActualUndoRedoStep == Count() - 1) m_iActualUndoRedoStepLast = -1;
+}
+
+// ---- Undo and redo inside a typed text ----
+
+bool CMyUndRedoStepsCD::InsideTypedText(int index) const {
+  if (index < 0 || index >= Count() || !steps_[index]->list) return false;
+  const CUndoTextList& list = *steps_[index]->list;
+  return list.current > 0 && list.current < list.Count() - 1;
+}
+
+void CMyUndRedoStepsCD::ShowTypedTextButtons(int index) {
+  if (!form_ || !InsideTypedText(index)) return;
+  form_->EnableControl(CCDDlg::kUndoButton, true);
+  form_->EnableControl(CCDDlg::kRedoButton, true);
+}
+
+bool CMyUndRedoStepsCD::WalkTypedText(bool undo) {
+  const int at = executed_;
+  if (!form_ || at != m_iActualUndoRedoStep || !InsideTypedText(at)) return false;
+  CUndoTextList& list = *steps_[at]->list;
+  list.current += undo ? -1 : 1;
+  const CUndoTextSnapshot& snapshot = list.snapshots[list.current];
+  CCDDlg& form = *form_;
+  form.filling_ = 1;
+  form.SetControlText(list.control, snapshot.text);
+  form.SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
+  form.FocusControl(list.control);
+  form.filling_ = 0;
+  remembered_text_ = snapshot.text;
+  remembered_control_ = list.control;
+  m_iActualUndoRedoStepLast = -1;
+  mode_ = 0;
+  if (undo && list.current == 0) m_iActualUndoRedoStep = at - 1;
+  const bool inside = InsideTypedText(at);
+  form.EnableControl(CCDDlg::kUndoButton, inside || m_iActualUndoRedoStep >= 0);
+  form.EnableControl(CCDDlg::kRedoButton, inside || m_iActualUndoRedoStep < Count() - 1);
+  form.UpdateUndoInfo();
+  return true;
 }
 
 void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
@@ -331,6 +378,27 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     remembered_text_ = *text;
     remembered_control_ = step.list ? control : text_control;
   }
+}
+
+// ---- Typing on after an undo or redo ----
+
+bool CMyUndRedoStepsCD::ResumeTypedText(int control) {
+  const int at = executed_;
+  if (at < 0 || at >= Count() || !steps_[at]->list || steps_[at]->list->control != control) return false;
+  std::unique_ptr<CUndoTextList> list = std::move(steps_[at]->list);
+  if (list->current < 0 || list->current >= list->Count()) return false;
+  list->snapshots.resize(list->current + 1);
+  list->last_text = list->snapshots.back().text;
+  steps_.resize(at);
+  FreeOpenParts();
+  open_.list = std::move(list);
+  // The closing appends the step anew on top of the ones below it.
+  m_iActualUndoRedoStep = at - 1;
+  m_iActualUndoRedoStepLast = -1;
+  mode_ = 0;
+  executed_ = -1;
+  if (form_) form_->EnableControl(CCDDlg::kRedoButton, false);
+  return true;
 }
 
 CString CMyUndRedoStepsCD::Describe() const {

@@ -85,6 +85,13 @@ class CMyUndRedoStepsCD {
   int m_iActualUndoRedoStepLast = -1;
   int mode_ = 0;
 
+  // ---- Typing on after an undo or redo (the client data form's typed texts) ----
+  // When the last undo or redo showed a snapshot of the control's typed-text step, that step becomes the
+  // control's pending part again, cut after the snapshot shown, and the steps above it go: the typing
+  // goes on from what the field shows. False when the last execution showed no such step.
+  bool ResumeTypedText(int control);
+  // ---- end ----
+
  private:
   bool MayRecord() const { return form_ && !form_->initialising_ && !form_->filling_; }
   void Execute(const CUndoStepCD& step, bool undo);
@@ -97,6 +104,14 @@ class CMyUndRedoStepsCD {
   CUndoStepCD open_;
   CString remembered_text_;
   int remembered_control_ = -1;
+  // ---- Undo and redo inside a typed text ----
+  // While a typed-text step shows one of its middle snapshots it is the current step, and undo and redo
+  // walk its snapshots before they move on to other steps.
+  bool InsideTypedText(int index) const;
+  bool WalkTypedText(bool undo);
+  void ShowTypedTextButtons(int index);
+  int executed_ = -1;  // the step the last undo or redo showed
+  // ---- end ----
 };
 
 // The standard protocol key as the key field shows it: one part is the protocol's name, three are type,
