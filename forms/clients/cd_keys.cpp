@@ -326,6 +326,25 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
   }
 }
 
+bool CDKeyboard::PreTranslate(const MSG& message) {
+  const bool down = message.message == WM_KEYDOWN;
+  if (!down && message.message != WM_CHAR) return false;
+  UINT key = static_cast<UINT>(message.wParam);
+  // The character of a key the form took (Ctrl+Enter types a line feed) never reaches the field.
+  if (!down) {
+    const UINT taken = char_taken_;
+    char_taken_ = 0;
+    if (taken && (key == taken || (taken == kEnter && key == 10))) return true;
+    if (key == 10) key = kEnter;
+  }
+  if (key != kTab && key != kEnter) return false;
+  int handled = 0;
+  const int result = HandleKey(&key, &handled, down ? 0 : 1);
+  const bool taken = result != 0 || key == 0;
+  if (down && taken) char_taken_ = static_cast<UINT>(message.wParam);
+  return taken;
+}
+
 int CDKeyboard::OnCtrlKeyDown(int, UINT* key, UINT*, UINT*) {
   int handled = 0;
   return HandleKey(key, &handled, 0);

@@ -7,6 +7,8 @@
 #include "brunok/brunok.h"
 #include "framework/types.h"
 
+struct MSG;
+
 // What the keyboard needs of the form.
 class CDKeyHost {
  public:
@@ -86,6 +88,9 @@ class CDKeyboard {
   // (swallowed). kind 0 key down, 1 character or key up.
   int HandleKey(UINT* key, int* handled, int kind);
   int HandleKey(UINT* key, int* handled, int kind, CDModifiers modifiers);
+  // Tab and Enter reach no field of a dialog: the dialog's navigation takes them first. The form's
+  // PreTranslateMessage hands them here before its default; true when the form took the key.
+  bool PreTranslate(const MSG& message);
   // A radio's key down.
   int OnCtrlKeyDown(int id, UINT* key, UINT* repeat, UINT* flags);
 
@@ -115,6 +120,7 @@ class CDKeyboard {
   void Arrow(int direction, bool vertical);
 
   CDKeyHost& host_;
+  UINT char_taken_ = 0;  // the key whose down the form took, until its character
 };
 
 // The route of the field callback: whether the key goes to the form's handler. An explicit list of keys

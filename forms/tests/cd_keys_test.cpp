@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "clients_support.h"
+#include "controls/form_fields.h"
 #include "forms_fixture.h"
+#include "gui_display/input.h"
 #include "tamsil/tamsil.h"
+#include "window/message_loop.h"
 
 namespace {
 
@@ -447,6 +450,126 @@ TEST_F(CDKeyboardTest, WithoutTheFormTheCallbackHandlesNothing) {
   EXPECT_EQ(nullptr, CDKeyboard::Active());
   EXPECT_EQ(0, CDEditKeyCallback(&key, 1, 0, 0));
   EXPECT_EQ(9u, key);
+}
+
+// The fields of the form with the form's callback on a test dialog: real key presses reach the handler
+// through the callback, and the focus follows the tables, not the dialog's own order.
+class KeyForm : public CFormDlg, public CDKeyHost {
+ public:
+  KeyForm() : CFormDlg(9358, nullptr) {}
+  BOOL OnInitDialog() override {
+    for (auto& [id, edit] : edits) edit.SubclassDlgItem(id, this);
+    return CFormDlg::OnInitDialog();
+  }
+  int Refresh() override { return 0; }
+  BOOL PreTranslateMessage(MSG* message) override {
+    if (keyboard && keyboard->PreTranslate(*message)) return TRUE;
+    return CFormDlg::PreTranslateMessage(message);
+  }
+
+  int CurrentControl() const override { return ::GetDlgCtrlID(::GetFocus()); }
+  void FocusControl(int id) override {
+    if (CWnd* control = GetDlgItem(id)) control->SetFocus();
+  }
+  bool IsEnabled(int id) const override { return ::IsWindowEnabled(::GetDlgItem(m_hWnd, id)); }
+  bool IsVisible(int id) const override { return ::IsWindowVisible(::GetDlgItem(m_hWnd, id)); }
+  bool IsChecked(int id) const override { return IsDlgButtonChecked(id) == BST_CHECKED; }
+  void SetCheck(int id, bool on) override { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
+  bool IsDroppedDown(int) const override { return false; }
+  bool GroupMode() const override { return false; }
+  bool MayEdit() const override { return true; }
+  bool MeasuredValuesMode() const override { return false; }
+  bool SelectionListOpen() const override { return false; }
+  bool WeekRange() const override { return false; }
+  int ListRows(int) const override { return 0; }
+  void FocusList(int) override {}
+  void ClickRadio(int id) override { Log("radio " + std::to_string(id)); }
+  void ChangeOperator(int, int) override {}
+  void ChangeCurveForm(int, int) override {}
+  void CommitMeasure(int id) override { Log("commit " + std::to_string(id)); }
+  void ClickButton(int id) override { Log("click " + std::to_string(id)); }
+  void RunUndo() override { Log("undo"); }
+  void RunRedo() override { Log("redo"); }
+  void ToggleDietSign() override {}
+  bool FocusMenuSection() override { return false; }
+  void ShowHelp() override {}
+  void Beep(UINT) override {}
+  ClientDataRecord& Record() override { return record; }
+  CFK EditedKey() const override { return CFK(); }
+  void SetControlText(int id, const char* text) override { GetDlgItem(id)->SetWindowText(text); }
+  void ShowError(const char*) override {}
+
+  void Log(const std::string& action) { actions.push_back(action); }
+
+  std::map<int, CFormEdit> edits;
+  ClientDataRecord record;
+  std::vector<std::string> actions;
+  CDKeyboard* keyboard = nullptr;
+};
+
+class CDKeysOnFields : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    gui::input::ResetState();
+    for (int id : {1079, 1080, 1081, 1090, 1091, 1150, 1098}) form_.edits.try_emplace(id, id, CDEditKeyCallback);
+    form_.keyboard = &keyboard_;
+    ASSERT_TRUE(form_.Create(9358));
+    form_.ShowWindow(SW_SHOW);
+    Pump();
+  }
+  void TearDown() override {
+    form_.DestroyWindow();
+    FormsTest::TearDown();
+  }
+  static void Pump() {
+    while (window::ProcessPendingWork() > 0) {
+    }
+  }
+  std::string Text(int id) {
+    CString text;
+    form_.GetDlgItem(id)->GetWindowText(text);
+    return text.str();
+  }
+  KeyForm form_;
+  CDKeyboard keyboard_{form_};
+};
+
+TEST_F(CDKeysOnFields, KeysPressedInTheFieldsReachTheHandlerOnlyWhenListed) {
+  const struct Case {
+    const char* what;
+    int field;
+    UINT key;
+    UINT modifiers;
+    const char* typed;  // a character key's text
+    int focus_after;
+    std::vector<std::string> actions;
+    const char* text_after;
+  } cases[] = {
+      {"Shift+Tab from the salutation follows the table", 1079, 9, MK_SHIFT, nullptr, 1098, {}, ""},
+      {"Ctrl+Z undoes from a field", 1080, 'Z', MK_CONTROL, nullptr, 1381, {"undo"}, ""},
+      {"Ctrl+Y redoes from a field", 1081, 'Y', MK_CONTROL, nullptr, 1382, {"redo"}, ""},
+      {"Ctrl+Enter stores the height", 1090, 13, MK_CONTROL, nullptr, 1090, {"commit 1090"}, ""},
+      {"Enter in the height moves to the weight", 1090, 13, 0, nullptr, 1091, {}, ""},
+      {"a digit is typed", 1090, '5', 0, "5", 1090, {}, "5"},
+      {"a letter is typed", 1080, 'S', 0, "s", 1080, {}, "s"},
+      {"Enter in the client text is a line break", 1150, 13, 0, "\r", 1150, {}, "\r\n"},
+      // Its next stop, the session date, is not on the test dialog: no line break, the focus stays.
+      {"Ctrl+Enter in the client text is no line break", 1150, 13, MK_CONTROL, "\r", 1150, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_.actions.clear();
+    form_.GetDlgItem(c.field)->SetWindowText("");
+    form_.GetDlgItem(c.field)->SetFocus();
+    Pump();
+    ASSERT_TRUE(gui::input::KeyPress(form_.m_hWnd, c.key, c.modifiers, c.typed));
+    gui::input::KeyRelease(form_.m_hWnd, c.key, c.modifiers);
+    Pump();
+    EXPECT_EQ(c.focus_after, ::GetDlgCtrlID(::GetFocus()));
+    EXPECT_EQ(c.actions, form_.actions);
+    EXPECT_EQ(c.text_after, Text(c.field));
+  }
 }
 
 struct Sessions : clients_test::ClientTest {
