@@ -42,7 +42,11 @@ int DateKind(int id) { return id == CDUndoRecorder::kSessionDate ? 1 : 0; }
 
 }  // namespace
 
-void CDUndoRecorder::DateFocus(int id, LONG value) { form_.BeginDateUndo(id, value, DateKind(id)); }
+void CDUndoRecorder::DateFocus(int id, LONG value) {
+  CMyUndRedoStepsCD* steps = form_.FindUndoSteps();
+  if (steps && steps->OpenParts().date && steps->OpenParts().date->control == id) return;
+  form_.BeginDateUndo(id, value, DateKind(id));
+}
 
 void CDUndoRecorder::DateChanged(int id, LONG new_value, LONG old_value) {
   form_.UpdateDateUndo(id, new_value, DateKind(id), old_value);
@@ -61,32 +65,23 @@ void CDUndoRecorder::Quietly(const std::function<void()>& write) {
 
 void CDUndoRecorder::RecordSex(LONG old_value, const CString& old_text,
                                const std::function<void(LONG*, CString*)>& write) {
-  form_.BeginChoiceTextUndo(kSex[0], kSex[1], kSalutation, old_value, old_text);
+  form_.BeginChoiceTextUndo(kFemale, kMale, kSalutation, old_value, old_text);
   LONG value = old_value;
   CString text = old_text;
   Quietly([&] { write(&value, &text); });
   form_.CloseChoiceTextUndo(value, text);
 }
 
-void CDUndoRecorder::RecordOptimisation(LONG old_value, const std::function<LONG()>& write) {
-  form_.BeginRadio3Undo(kOptimisation, old_value);
-  LONG value = old_value;
-  Quietly([&] { value = write(); });
-  form_.CloseRadio3Undo(value);
-}
-
-void CDUndoRecorder::RecordOperator(LONG old_value, const std::function<LONG()>& write) {
-  form_.BeginRadio8Undo(kOperators, old_value);
-  LONG value = old_value;
-  Quietly([&] { value = write(); });
-  form_.CloseRadio8Undo(value);
-}
-
-void CDUndoRecorder::RecordCurve(LONG old_value, const std::function<LONG()>& write) {
-  form_.BeginRadio6Undo(kCurves, old_value);
-  LONG value = old_value;
-  Quietly([&] { value = write(); });
-  form_.CloseRadio6Undo(value);
+void CDUndoRecorder::RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write) {
+  if (count != 3 && count != 6 && count != 8) return;
+  if (count == 3) form_.BeginRadio3Undo(ids, old_index);
+  if (count == 6) form_.BeginRadio6Undo(ids, old_index);
+  if (count == 8) form_.BeginRadio8Undo(ids, old_index);
+  LONG index = old_index;
+  Quietly([&] { index = write(); });
+  if (count == 3) form_.CloseRadio3Undo(index);
+  if (count == 6) form_.CloseRadio6Undo(index);
+  if (count == 8) form_.CloseRadio8Undo(index);
 }
 
 // ---- Loading, undo and redo ----

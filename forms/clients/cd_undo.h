@@ -20,10 +20,7 @@ class CDUndoRecorder {
   static constexpr int kSalutation = 1079;
   static constexpr int kClientText = 1150, kSessionText = 1098;
   static constexpr int kBirthDate = 1385, kSessionDate = 1386;
-  static constexpr int kSex[] = {1093, 1094};
-  static constexpr int kOptimisation[] = {1101, 1102, 1103};
-  static constexpr int kOperators[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
-  static constexpr int kCurves[] = {4227, 4228, 4229, 4230, 4231, 4232};
+  static constexpr int kFemale = 1093, kMale = 1094;
 
   CDUndoRecorder(CCDDlg& form, FocusQuery focus);
 
@@ -31,7 +28,8 @@ class CDUndoRecorder {
   void EditFocus(int id);
   void EditChanged(int id);
   void EditLeft(int id);
-  // The date pickers 1385 (a Julian day) and 1386 (seconds since 1970).
+  // The date pickers 1385 (a Julian day) and 1386 (seconds since 1970). A step the calendar began goes on
+  // while the picker keeps the focus.
   void DateFocus(int id, LONG value);
   void DateChanged(int id, LONG new_value, LONG old_value);
   void DateLeft(LONG value);
@@ -39,9 +37,9 @@ class CDUndoRecorder {
   // A choice: begins the step with the old value, runs the write with the programmatic-change flag set
   // (so the rewrites inside record nothing) and closes it with the value the write reports.
   void RecordSex(LONG old_value, const CString& old_text, const std::function<void(LONG*, CString*)>& write);
-  void RecordOptimisation(LONG old_value, const std::function<LONG()>& write);
-  void RecordOperator(LONG old_value, const std::function<LONG()>& write);
-  void RecordCurve(LONG old_value, const std::function<LONG()>& write);
+  // A radio group of 3 (optimisation strength), 6 (curve form) or 8 (operator) ids in the order the steps
+  // keep; the values are indexes into the ids.
+  void RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write);
 
   // After the form was loaded (user messages 0 and 669): begins the text of the edit that holds the
   // focus, 1079 normally; never a part for an edit without the focus.

@@ -187,7 +187,8 @@ class UndoForm : public CFormDlg, public CCDDlg {
 
   void ClickLevel(LONG level) {
     if (level == record.OptimisationStrength) return;
-    recorder.RecordOptimisation(record.OptimisationStrength, [&] {
+    static constexpr int kLevels[] = {1101, 1102, 1103};
+    recorder.RecordChoice(kLevels, 3, record.OptimisationStrength, [&] {
       record.OptimisationStrength = static_cast<SHORT>(level);
       record.OptimisationStrengthChanged = 1;
       Put(2);
@@ -388,6 +389,24 @@ TEST_F(CDUndoTest, TheBeginAfterLoadingNeverMovesTheSalutationIntoAnotherField) 
     Click(kRedo);
     EXPECT_EQ(std::string(text->new_text), Text(c.focused));
   }
+}
+
+TEST_F(CDUndoTest, ADateChangedInTheCalendarIsOneStepClosedAfterTheCalendar) {
+  constexpr int kBirthday = 1385;
+  form_.recorder.DateFocus(kBirthday, 2450000);
+  form_.birth_calendar_open_ = 1;
+  form_.recorder.DateChanged(kBirthday, 2450005, 2450000);
+  form_.recorder.DateLeft(2450005);  // the calendar takes the focus
+  EXPECT_EQ(0, form_.Steps());
+  form_.birth_calendar_open_ = 0;
+  form_.recorder.DateFocus(kBirthday, 2450005);  // back in the picker: the step goes on
+  form_.recorder.DateLeft(2450005);
+  ASSERT_EQ(1, form_.Steps());
+  const CUndoDateValue* date = form_.FindUndoSteps()->Step(0).date.get();
+  ASSERT_NE(nullptr, date);
+  EXPECT_EQ(2450000, date->old_value);
+  EXPECT_EQ(2450005, date->new_value);
+  EXPECT_EQ(0, date->kind);
 }
 
 TEST_F(CDUndoTest, ClosingWithAFocusedEditEndsItsTextAndTheHistory) {
