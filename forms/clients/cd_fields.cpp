@@ -148,66 +148,26 @@ SYSTEMTIME ClientDataFieldHost::Today() const {
   return today;
 }
 
-void ClientDataFieldHost::UndoEditFocus(int id) {
-  if (id == 1098 || id == 1150)
-    Form().BeginTypedTextUndo(id);
-  else
-    Form().BeginTextUndo(id);
-}
-
-void ClientDataFieldHost::UndoEditChanged(int id) {
-  if (id == 1098 || id == 1150)
-    Form().UpdateTypedTextUndo(id);
-  else
-    Form().UpdateTextUndo(id);
-}
-
-void ClientDataFieldHost::UndoEditLeft(int id) {
-  if (id == 1098 || id == 1150)
-    Form().CloseTypedTextUndo(id);
-  else
-    Form().CloseTextUndo(id);
-}
-
-void ClientDataFieldHost::UndoDateFocus(int id, LONG value) {
-  CMyUndRedoStepsCD* steps = Form().FindUndoSteps();
-  // A step the calendar began goes on while the picker keeps the focus.
-  if (!steps || !steps->OpenParts().date) Form().BeginDateUndo(id, value, id == 1385 ? 0 : 1);
-}
-
+// The recorder keeps no state of its own: each report goes through a fresh one over the form.
+void ClientDataFieldHost::UndoEditFocus(int id) { Recorder().EditFocus(id); }
+void ClientDataFieldHost::UndoEditChanged(int id) { Recorder().EditChanged(id); }
+void ClientDataFieldHost::UndoEditLeft(int id) { Recorder().EditLeft(id); }
+void ClientDataFieldHost::UndoDateFocus(int id, LONG value) { Recorder().DateFocus(id, value); }
 void ClientDataFieldHost::UndoDateChanged(int id, LONG new_value, LONG old_value) {
-  Form().UpdateDateUndo(id, new_value, id == 1385 ? 0 : 1, old_value);
+  Recorder().DateChanged(id, new_value, old_value);
 }
-
-void ClientDataFieldHost::UndoDateLeft(LONG value) { Form().CloseDateUndo(value); }
+void ClientDataFieldHost::UndoDateLeft(LONG value) { Recorder().DateLeft(value); }
 
 void ClientDataFieldHost::RecordSex(LONG old_value, const CString& old_text,
                                     const std::function<void(LONG*, CString*)>& write) {
-  CCDDlg& form = Form();
-  form.BeginChoiceTextUndo(1093, 1094, 1079, old_value, old_text);
-  LONG new_value = old_value;
-  CString new_text = old_text;
-  {
-    ProgrammaticChange quiet(form);
-    write(&new_value, &new_text);
-  }
-  form.CloseChoiceTextUndo(new_value, new_text);
+  Recorder().RecordSex(old_value, old_text, write);
 }
 
 void ClientDataFieldHost::RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write) {
-  CCDDlg& form = Form();
-  if (count == 3) form.BeginRadio3Undo(ids, old_index);
-  if (count == 6) form.BeginRadio6Undo(ids, old_index);
-  if (count == 8) form.BeginRadio8Undo(ids, old_index);
-  LONG new_index = old_index;
-  {
-    ProgrammaticChange quiet(form);
-    new_index = write();
-  }
-  if (count == 3) form.CloseRadio3Undo(new_index);
-  if (count == 6) form.CloseRadio6Undo(new_index);
-  if (count == 8) form.CloseRadio8Undo(new_index);
+  Recorder().RecordChoice(ids, count, old_index, write);
 }
+
+CDUndoRecorder ClientDataFieldHost::Recorder() { return CDUndoRecorder(Form(), nullptr); }
 
 SHORT ReadFieldInteger(const char* text) {
   int value = 0;

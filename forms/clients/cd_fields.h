@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "clients/cd_undo.h"
 #include "framework/cstring.h"
 #include "undo/undo_forms.h"
 #include "win/systemtime.h"
@@ -56,9 +57,7 @@ class ClientDataFieldHost {
   virtual bool ProtocolChoiceRunning() const = 0;
   virtual bool CateringGroupMode() const = 0;
 
-  // The undo recording the handlers report to, by default the form's own operations. A choice begins
-  // its step with the old value, runs the write with the programmatic-change flag set, and closes the
-  // step with the value the write answers (the sex also with the salutation text).
+  // The undo recording the handlers report to, by default the form's recorder (clients/cd_undo.h).
   virtual void UndoEditFocus(int id);
   virtual void UndoEditChanged(int id);
   virtual void UndoEditLeft(int id);
@@ -68,6 +67,9 @@ class ClientDataFieldHost {
   virtual void RecordSex(LONG old_value, const CString& old_text, const std::function<void(LONG*, CString*)>& write);
   // ids and count name the group; values are indexes into the ids.
   virtual void RecordChoice(const int* ids, int count, LONG old_index, const std::function<LONG()>& write);
+
+ private:
+  CDUndoRecorder Recorder();
 };
 
 class ClientDataFields {
