@@ -106,6 +106,11 @@ class StaticProcedure : public WindowProcedure {
       case SS_BITMAP:
         PaintBitmap(dc, rect, style);
         return;
+      case SS_ICON:
+        // The icon at the static's top left corner, over the parent's face.
+        dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+        if (bitmap_) dc.DrawIcon(rect.left, rect.top, reinterpret_cast<HICON>(bitmap_));
+        return;
       case SS_OWNERDRAW:
         PaintOwner(window, dc, rect);
         return;
