@@ -107,6 +107,9 @@ class CMenuDlg : public MenuDialog {
   LONG Left() const { return left_; }
   LONG Top() const { return top_; }
   CFormButton* Button(int id);
+  // The shell's view and frame window the menu was made with (the forms open over them).
+  CWnd* View() const { return view_; }
+  CWnd* FrameWindow() const { return frame_window_; }
 
   // The walk keys go to the buttons, not to the dialog's own navigation.
   BOOL PreTranslateMessage(MSG* message) override;

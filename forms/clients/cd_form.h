@@ -1,0 +1,171 @@
+#pragma once
+// The client data form (template 213): one client, or one catering-group plan, with its current session.
+// It loads the key's record into its controls, steps between clients and sessions, switches between the
+// client and the catering-group layout, colours the focused field, and writes the current client or plan
+// back to the settings when it closes. The field handlers write single fields; the undo stack records them
+// through the form's side in undo/undo_forms.h.
+
+#include <map>
+#include <memory>
+
+#include "brunok/brunok.h"
+#include "controls/data_form_dlg.h"
+#include "controls/form_button.h"
+#include "controls/form_fields.h"
+#include "gui/gdi.h"
+#include "gui_controls/button.h"
+#include "gui_controls/static.h"
+#include "registry/open_forms.h"
+#include "undo/undo_forms.h"
+
+class CCellGrid;
+
+class ClientDataForm : public CDataFormDlg, public CCDDlg {
+ public:
+  static constexpr UINT kTemplate = 213;
+
+  // parent: the shell frame; hint: the window that shows the controls' hints.
+  ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LONG height, HWND view, HWND menu, HWND hint);
+  ~ClientDataForm() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int Refresh() override;
+  void OnCtrlSetFocus(int id) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color) override;
+
+  void SetCurrentControl(CWnd* window, int id);
+  void EnableInputControls(BOOL enable);
+  int CheckEditPermission();
+  // Loads the key and disables the steps that have nowhere to go; asks the menu to close the form when the
+  // key is gone.
+  void UpdateSessionNavigation();
+  // On the focus of the numeric edits: remembers the text and selects it.
+  void InstallTextGuard(CWnd* window, const char* allowed, int max_length);
+
+  // With a key, the key becomes the form's; a failed read keeps the key that was shown.
+  LONG LoadClientData(const CFK* key = nullptr);
+  void UpdateWindowTitle();
+  void FormatQuantityText(double value, int id);
+  CString BuildBmiText() const;
+  void SwitchToGroupLayout();
+  void SwitchToClientLayout();
+  void ShowClientControls(BOOL show);
+  void ShowDetailControls(BOOL show);
+  void ShowUndoInfo();
+  void StepTo(int button);
+
+  // The form's side of its undo stack.
+  bool HasControl(int id) const override;
+  CString ControlText(int id) const override;
+  void Selection(int id, int* start, int* end) const override;
+  void SetControlText(int id, const char* text) override;
+  void SetSelection(int id, int start, int end) override;
+  void FocusControl(int id) override;
+  ClientDataRecord& Record() override { return record_; }
+  CFK ClientKey() const override { return key_; }
+  bool HasWindow() const override { return GetSafeHwnd() != 0; }
+  void ShowUndoInfo(const CString& text) override;
+  void SetDateValue(int id, int kind, LONG value) override;
+  void SetGender(int kind, const char* salutation) override;
+  void SetChoice(const int* ids, int count, int index) override;
+  void EnableControl(int id, bool on) override;
+
+  // State the tests and the later handlers read.
+  const CFK& Key() const { return key_; }
+  int IsGroupMode() const { return group_mode_; }
+  int EditPermission() const { return edit_permission_; }
+  int CurrentControlId() const { return current_id_; }
+  int SelectedSex() const { return selected_sex_; }
+  int SelectedStrength() const { return selected_strength_; }
+  int Initialising() const { return CDataFormDlg::initialising_; }
+  bool ReferenceInserted() const { return reference_inserted_ != 0; }
+  // The age as it was shown, in the unit of 1124.
+  CString ShownAgeText() const { return shown_age_text_; }
+
+ protected:
+  void OnPaint() override;
+  void OnDestroy() override;
+  void OnSysCommand(UINT id, LPARAM lparam) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnRButtonDblClk(UINT flags, CPoint point) override;
+
+ private:
+  void SetInitialising(int on);
+  void HandleUserMessage(WPARAM code, LPARAM argument);
+  CWnd* Item(int id) const;
+  void Show(int id, bool show);
+  void Enable(int id, bool on);
+  void Check(int id, bool on);
+  void SetText(int id, const char* text);
+  void LoadButtonBitmaps();
+  void SetCaptions();
+  void SetEvaluationCaptions();
+  void ShowAge();
+  void ShowStandardProtocol();
+  void SelectSexRadio();
+  bool InHotArea(CPoint point) const;
+  void InsertReferenceValues();
+  void TakeBackReferenceValues();
+  // The age field's text as months, read in the unit shown; false when the text is no age.
+  bool AgeMonthsFromText(const CString& text, SHORT* months) const;
+  void WriteSessionPart();
+  void SaveCurrentSelectionToSettings();
+  void SetSexIcon();
+  bool EvaluationAllowed() const { return allow_lp_ != 0; }
+
+  template <class T>
+  T* Make(int id) {
+    auto control = std::make_unique<T>();
+    T* raw = control.get();
+    controls_[id] = std::move(control);
+    return raw;
+  }
+  template <class T, class... A>
+  T* MakeWith(int id, A... args) {
+    auto control = std::make_unique<T>(args...);
+    T* raw = control.get();
+    controls_[id] = std::move(control);
+    return raw;
+  }
+
+  std::map<int, std::unique_ptr<CWnd>> controls_;
+  std::map<int, CFormButton*> buttons_;
+
+  CFK key_{nullptr, 'b'};
+  ClientDataRecord record_;
+  int group_mode_ = 0;
+  int edit_permission_ = 0;
+  int current_id_ = -1;
+  int previous_id_ = -1;
+  int selected_strength_ = -1, selected_sex_ = -1, selected_operator_ = -1, selected_curve_ = -1;
+  int programmatic_ = 1;
+  int undo_replay_ = 0;
+  int protocol_choice_ = 0;
+  LONG hamming_[3] = {3, 7, 15};
+  int diet_display_sign_ = 1;
+  int diet_selection_valid_ = 0;
+  int week_range_ = 1;
+  int measured_mode_ = 0, measured_sub_a_ = 0, measured_sub_b_ = 0;
+  int allow_lp_ = 0;
+  int new_features_ = 0;
+  COLORREF focus_back_ = 0xECCCB2, focus_text_ = 0x402000;
+  COLORREF normal_back_ = 0xC0C0C0, normal_text_ = 0x000000;
+  CBrush focus_brush_, normal_brush_;
+  CFont date_font_;
+  CRect operator_box_, curve_box_;
+  int button_1300_width_ = 0;
+  CString text_at_focus_;
+  CString last_week_text_, last_age_group_text_;
+  CString shown_age_text_;
+  int shown_age_in_months_ = 0;
+  std::unique_ptr<CCellGrid> assigned_list_, free_list_;
+  // What the fields held before the reference person's values went in.
+  int reference_inserted_ = 0;
+  double reference_old_height_ = 0, reference_old_weight_ = 0;
+};
+
+// Slot 9 of the registry and the menu's button 1233.
+void InstallClientDataForm();

@@ -1,0 +1,499 @@
+// The client data form opened from the menu's button for clients and plans of a small database: the layout
+// of each mode, edit permission and the settings that hide controls, loading the record into the
+// controls, stepping between clients and sessions, the reference person's values, and closing.
+
+#include <QImage>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "clients/cd_form.h"
+#include "forms_fixture.h"
+#include "framework/ansi_literal.h"
+#include "gui/surface.h"
+#include "gui_display/input.h"
+#include "gui_frame/frame.h"
+#include "library/form_app.h"
+#include "library/km_codes.h"
+#include "lintra/lintra.h"
+#include "menu/menu_dlg.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "undo/client_data_steps.h"
+#include "win/profile.h"
+#include "window/message_loop.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellFrame : public CFrameWnd {
+ public:
+  void PostNcDestroy() override {}
+};
+
+CFK Key(char type, const char* provider, const char* number, const char* session) {
+  CFK key;
+  key.SetParts(type, provider, number, session);
+  return key;
+}
+
+struct Client {
+  const char* surname = "Muster";
+  const char* first_name = "Erika";
+  const char* street = "Hauptstraße 1"_ansi;
+  const char* title = "Erstgespräch"_ansi;
+  SHORT age_months = 360;
+  double height = 1.75, weight = 72.5;
+  LONG sex = 0;
+};
+
+class ClientDataFormTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    InstallMenuDialog();
+    InstallClientDataForm();
+    SetOptions(1, 1);
+    ASSERT_TRUE(frame_.LoadFrame(0));
+    frame_.MoveWindow(0, 0, 1040, 1000);
+    // The status icons of the frames, which the library's loader entry loads in the shipped library.
+    TheFormApp().InitInstance();
+    frame_.ShowWindow(SW_SHOW);
+    KASetMainFrameWnd(frame_.m_hWnd);
+    LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0);
+    menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
+    ASSERT_NE(nullptr, menu_);
+    Pump();
+  }
+  void TearDown() override {
+    LintraCloseMenuDlg();
+    KASetMainFrameWnd(0);
+    frame_.DestroyWindow();
+    gui::input::ResetState();
+    FormsTest::TearDown();
+    SetOptions(0, 0);
+    KTSetGV(0);
+    KLBDEExit();
+  }
+
+  // "allow LP operator" and "with new features" are read at the start only.
+  static void SetOptions(LONG allow_lp, LONG new_features) {
+    WritePrivateProfileString("input options", "allow LP operator", allow_lp ? "yes" : "no", KTGetLocalProfileFile());
+    WritePrivateProfileString("input options", "with new features", new_features ? "yes" : "no",
+                              KTGetLocalProfileFile());
+    KTReadIniFiles();
+  }
+  static void Pump() {
+    for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+    }
+    window::DispatchPaints();
+  }
+
+  // A new client (or plan) of the provider with its first session filled from the values.
+  static CFK NewClient(char type, const char* provider, const Client& values = {}) {
+    CFK key = Key(type, provider, "        ", "    ");
+    EXPECT_EQ(1, BrunokNewClient(&key, 1));
+    ClientDataRecord record;
+    EXPECT_EQ(1, BrunokClientGetData(&key, &record));
+    if (type == 'C') {
+      record.Surname = values.surname;
+      record.SurnameChanged = 1;
+    } else {
+      record.PlanName = values.surname;
+      record.PlanNameChanged = 1;
+      record.Persons = 4;
+      record.PersonsChanged = 1;
+      record.FirstWeek = "12";
+      record.FirstWeekChanged = 1;
+    }
+    record.FirstName = values.first_name;
+    record.Title = values.title;
+    record.TitleChanged = 1;
+    record.Street = values.street;
+    record.Sex = values.sex;
+    record.FirstNameChanged = record.StreetChanged = record.SexChanged = 1;
+    record.AgeMonths = values.age_months;
+    record.Height = values.height;
+    record.Weight = values.weight;
+    record.AgeMonthsChanged = record.HeightChanged = record.WeightChanged = 1;
+    EXPECT_EQ(1, BrunokClientPutData(&key, &record, 3));
+    return key;
+  }
+  static void MakeCurrent(const CFK& key) {
+    if (key.GetTypeChar() == 'F') {
+      KTSetGV2(&key);
+      KTWriteIniGV2();
+      KTSetGV(1);
+    } else {
+      KTSetClient2(&key);
+      KTWriteIniClient2();
+      KTSetGV(0);
+    }
+    KTWriteIniWasGV();
+  }
+  static ClientDataRecord Stored(const CFK& key) {
+    ClientDataRecord record;
+    EXPECT_EQ(1, BrunokClientGetData(&key, &record));
+    return record;
+  }
+
+  // Clicks the menu's button and answers the open form.
+  ClientDataForm& Open(const CFK& key) {
+    MakeCurrent(key);
+    Click(menu_->m_hWnd, 1233);
+    auto* form = dynamic_cast<ClientDataForm*>(Slot(FormSlot::kClientData).form);
+    EXPECT_NE(nullptr, form);
+    return *form;
+  }
+  static void Click(HWND dialog, int id) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    Pump();
+  }
+  static bool Visible(ClientDataForm& form, int id) { return ::IsWindowVisible(::GetDlgItem(form.m_hWnd, id)); }
+  static bool Enabled(ClientDataForm& form, int id) { return ::IsWindowEnabled(::GetDlgItem(form.m_hWnd, id)); }
+  static bool Checked(ClientDataForm& form, int id) {
+    return ::SendMessage(::GetDlgItem(form.m_hWnd, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  static CString Text(ClientDataForm& form, int id) { return form.ControlText(id); }
+  static CString Title(ClientDataForm& form) {
+    CString text;
+    form.GetWindowText(text);
+    return text;
+  }
+  static void Screenshot(ClientDataForm& form, const char* name) {
+    fs::create_directories(quillar_test::kArtifacts);
+    Pump();
+    EXPECT_TRUE(gui::SaveWindowImage(form.m_hWnd, (std::string(quillar_test::kArtifacts) + "/" + name).c_str()));
+  }
+  // A point in the form's client area inside the reference icon's hot area.
+  static CPoint HotPoint(ClientDataForm& form) {
+    CRect icon;
+    ::GetWindowRect(::GetDlgItem(form.m_hWnd, 1139), &icon);
+    CPoint point(icon.left + icon.Width() / 2, icon.top + 2);
+    ::ScreenToClient(form.m_hWnd, &point);
+    return point;
+  }
+  static void DoubleClick(ClientDataForm& form, UINT message, CPoint point) {
+    form.SendMessage(message, 0, MAKELPARAM(point.x, point.y));
+    Pump();
+  }
+
+  ShellFrame frame_;
+  CMenuDlg* menu_ = nullptr;
+};
+
+constexpr int kAddressInsuranceBirthdaySex[] = {1082, 1083, 1084, 1085, 1086, 1087, 1088, 1385, 1142, 1093, 1094};
+constexpr int kPlanOnly[] = {1121, 1133, 1040, 1302, 1307, 1304, 1301};
+constexpr int kEvaluationRadios[] = {4219, 4220, 4221, 4222, 4223, 4224, 4225,
+                                     4226, 4227, 4228, 4229, 4230, 4231, 4232};
+constexpr int kSomeInputs[] = {1079, 1080, 1081, 1082, 1089, 1090, 1091, 1098, 1150, 1385, 1386, 1093, 1101};
+
+TEST_F(ClientDataFormTest, TheMenuButtonOpensTheClientLayoutWithTheClientsData) {
+  NewClient('C', "A0", Client{.surname = "Erster"});
+  const CFK key = NewClient('C', "A0");
+  ClientDataForm& form = Open(key);
+  EXPECT_EQ(0, form.IsGroupMode());
+  for (const int id : kAddressInsuranceBirthdaySex) EXPECT_TRUE(Visible(form, id)) << id;
+  for (const int id : kPlanOnly) EXPECT_FALSE(Visible(form, id)) << id;
+  EXPECT_FALSE(Visible(form, 1095));
+  EXPECT_TRUE(Visible(form, 1383));
+  EXPECT_TRUE(Checked(form, 1093));
+  EXPECT_EQ(CString("Muster"), Text(form, 1080));
+  EXPECT_EQ(CString("Hauptstraße 1"_ansi), Text(form, 1082));
+  // The captions come from the text table by their ids.
+  for (const auto& [id, text] : std::vector<std::pair<int, LONG>>{
+           {1105, 15002000}, {1106, 15002010}, {1108, 15002012}, {1110, 15002020}, {1114, 15002081}, {1142, 15002086}})
+    EXPECT_EQ(CString(T(text)), Text(form, id)) << id;
+  EXPECT_EQ(CString("Klient C A0 00000001 0001 'Erstgespräch' erfassen und bearbeiten"_ansi), Title(form));
+  // Editing allowed: the first name-block field has the focus once the start has ended.
+  EXPECT_EQ(0, form.Initialising());
+  EXPECT_EQ(1079, ::GetDlgCtrlID(::GetFocus()));
+  EXPECT_EQ(1079, form.CurrentControlId());
+  // The frames' icons are drawn on the face.
+  Pump();
+  const QImage image = gui::ComposeWindow(form.m_hWnd);
+  for (const int id : {1134, 1135, 1139}) {
+    CRect icon;
+    ::GetWindowRect(::GetDlgItem(form.m_hWnd, id), &icon);
+    CRect origin;
+    ::GetWindowRect(form.m_hWnd, &origin);
+    EXPECT_NE(0xC0C0C0u, image.pixel(icon.left - origin.left + 16, icon.top - origin.top + 16) & 0xFFFFFFu) << id;
+  }
+  Screenshot(form, "client_data_client.png");
+}
+
+TEST_F(ClientDataFormTest, APlanShowsItsNameBlockPersonsAndWeeks) {
+  const CFK key = NewClient('F', "A0", Client{.surname = "Kantine"});
+  ClientDataForm& form = Open(key);
+  EXPECT_EQ(1, form.IsGroupMode());
+  EXPECT_EQ(CString("Bezeichnung"), Text(form, 1105));
+  EXPECT_EQ(CString("Vorsatz:"), Text(form, 1106));
+  EXPECT_EQ(CString("Planname:"), Text(form, 1107));
+  EXPECT_EQ(CString("Nachsatz:"), Text(form, 1108));
+  EXPECT_EQ(CString("Kantine"), Text(form, 1080));
+  for (const int id : {1121, 1133, 1040, 1304, 1302, 1307}) EXPECT_TRUE(Visible(form, id)) << id;
+  for (const int id : kAddressInsuranceBirthdaySex) EXPECT_FALSE(Visible(form, id)) << id;
+  EXPECT_EQ(CString("4"), Text(form, 1121));
+  EXPECT_EQ(CString("12"), Text(form, 1304));
+  EXPECT_FALSE(Visible(form, 1383));
+  EXPECT_FALSE(Visible(form, 1124));
+  EXPECT_TRUE(Checked(form, 1095));
+  EXPECT_FALSE(Visible(form, 1095));
+  EXPECT_EQ(CString("Plan- und GV-Daten F A0 00000000 0001 erfassen und bearbeiten"), Title(form));
+  Screenshot(form, "client_data_plan.png");
+}
+
+TEST_F(ClientDataFormTest, WithoutEditPermissionEveryInputIsDisabledAndTheWordButtonHasTheFocus) {
+  const CFK key = NewClient('C', "ZZ");
+  ASSERT_EQ(0, KTTestIfCanEdit("ZZ"));
+  ClientDataForm& form = Open(key);
+  EXPECT_EQ(0, form.EditPermission());
+  for (const int id : kSomeInputs) EXPECT_FALSE(Enabled(form, id)) << id;
+  for (const int id : {4219, 4227, 1377, 1378, 1388, 1394}) EXPECT_FALSE(Enabled(form, id)) << id;
+  EXPECT_EQ(1383, ::GetDlgCtrlID(::GetFocus()));
+  EXPECT_EQ(1383, form.CurrentControlId());
+}
+
+TEST_F(ClientDataFormTest, SettingsHideTheEvaluationRadiosAndTheNewMeasuredValuesButton) {
+  struct Case {
+    LONG allow_lp, new_features;
+    char type;
+    const char* screenshot;
+  };
+  for (const Case& c : {Case{0, 0, 'C', "client_data_client_without_lp.png"}, Case{1, 1, 'F', nullptr},
+                        Case{0, 1, 'F', "client_data_plan_without_lp.png"}}) {
+    SCOPED_TRACE(testing::Message() << c.allow_lp << c.new_features << c.type);
+    SetOptions(c.allow_lp, c.new_features);
+    ClientDataForm& form = Open(NewClient(c.type, "A0"));
+    // In the client layout the evaluation stays hidden either way; the plan layout shows it when allowed.
+    const bool shown = c.allow_lp && c.type == 'F';
+    for (const int id : kEvaluationRadios) EXPECT_EQ(shown, Visible(form, id)) << id;
+    EXPECT_TRUE(Visible(form, 1398));
+    EXPECT_TRUE(Visible(form, 1397));
+    if (!c.new_features) {
+      EXPECT_FALSE(Visible(form, 1407));
+    }
+    if (c.screenshot) Screenshot(form, c.screenshot);
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+TEST_F(ClientDataFormTest, LoadingShowsAgeBmiAndTheStandardProtocolByTheDisplayRules) {
+  struct Case {
+    SHORT months;
+    double height, weight;
+    const char* age;
+    const char* unit;
+    const char* bmi;
+  };
+  for (const Case& c : {Case{11, 0.7, 8.5, "11", "Monate", nullptr}, Case{1, 0.55, 4.2, "1", "Monat", nullptr},
+                        Case{12, 0.75, 9.5, "1", "Jahr", nullptr}, Case{30, 0.9, 13, "2", "Jahre", nullptr},
+                        Case{360, 1.75, 72.5, "30", "Jahre", "BMI:\r\n23,7 kg/qm"}}) {
+    SCOPED_TRACE(c.months);
+    ClientDataForm& form =
+        Open(NewClient('C', "A0", Client{.age_months = c.months, .height = c.height, .weight = c.weight}));
+    EXPECT_EQ(CString(c.age), Text(form, 1089));
+    EXPECT_EQ(CString(c.unit), Text(form, 1124));
+    if (c.bmi) {
+      EXPECT_EQ(CString(c.bmi), Text(form, 1092));
+      EXPECT_EQ(CString("1,75"), Text(form, 1090));
+      EXPECT_EQ(CString("72,5"), Text(form, 1091));
+    }
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+TEST_F(ClientDataFormTest, TheStandardProtocolIsShownOnlyForAKeyWithAnIdent) {
+  struct Case {
+    char type;
+    const char* provider;
+    const char* ident;
+    bool shown;
+  };
+  const CFK client = NewClient('C', "A0");
+  for (const Case& c : {Case{'S', "A0", "00000002", true}, Case{'S', "A0", "", false}}) {
+    SCOPED_TRACE(c.type);
+    ClientDataRecord record = Stored(client);
+    record.StandardProtocol.SetParts(c.type, c.provider, c.ident, nullptr);
+    record.StandardProtocolChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&client, &record, 2));
+    ClientDataForm& form = Open(client);
+    EXPECT_EQ(c.shown, !Text(form, 1099).IsEmpty()) << static_cast<const char*>(Text(form, 1099));
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+TEST_F(ClientDataFormTest, NavigationButtonsStepBetweenSessionsAndClients) {
+  const CFK single = NewClient('C', "A0", Client{.surname = "Einzel"});
+  ClientDataForm& alone = Open(single);
+  for (const int id : {1269, 1270, 1271, 1272}) EXPECT_FALSE(Enabled(alone, id)) << id;
+  CloseAllForms(false);
+  Pump();
+
+  CFK second_session = NewClient('C', "A0", Client{.surname = "Zwei"});
+  ASSERT_EQ(1, BrunokNewSession(&second_session));
+  CFK first_session = second_session;
+  first_session.SetParts('C', "A0", second_session.GetIdentText().Left(8), "0001");
+  ClientDataForm& form = Open(first_session);
+  EXPECT_FALSE(Enabled(form, 1269));
+  EXPECT_FALSE(Enabled(form, 1270));
+  EXPECT_TRUE(Enabled(form, 1271));
+
+  // A few recorded steps, then a step to the next session: the history goes with the session left.
+  form.BeginTextUndo(1080);
+  form.SetControlText(1080, "Neu");
+  form.UpdateTextUndo(1080);
+  form.CloseTextUndo(1080);
+  ASSERT_NE(nullptr, form.FindUndoSteps());
+  Click(form.m_hWnd, 1271);
+  ASSERT_NE(nullptr, form.FindUndoSteps());
+  EXPECT_EQ(0, form.FindUndoSteps()->Count());
+  EXPECT_FALSE(Enabled(form, 1381));
+  EXPECT_FALSE(Enabled(form, 1382));
+  EXPECT_EQ(CString(second_session.RawText()), CString(form.Key().RawText()));
+  EXPECT_TRUE(Enabled(form, 1269));
+  EXPECT_TRUE(Enabled(form, 1270));
+  EXPECT_FALSE(Enabled(form, 1271));
+  EXPECT_FALSE(Enabled(form, 1272));
+  Click(form.m_hWnd, 1270);
+  EXPECT_EQ(CString(first_session.RawText()), CString(form.Key().RawText()));
+  EXPECT_FALSE(Enabled(form, 1270));
+}
+
+TEST_F(ClientDataFormTest, AFailedLoadKeepsTheKeyWhoseDataTheControlsShow) {
+  const CFK key = NewClient('C', "A0", Client{.surname = "Bleibt"});
+  ClientDataForm& form = Open(key);
+  const CFK gone = Key('C', "A0", "00000099", "0001");
+  EXPECT_EQ(0, form.LoadClientData(&gone));
+  EXPECT_EQ(CString(key.RawText()), CString(form.Key().RawText()));
+  EXPECT_EQ(CString("Bleibt"), Text(form, 1080));
+}
+
+TEST_F(ClientDataFormTest, SwitchingLayoutsShowsTheSetsOfTheMode) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  form.SwitchToGroupLayout();
+  Pump();
+  for (const int id : kAddressInsuranceBirthdaySex) EXPECT_FALSE(Visible(form, id)) << id;
+  for (const int id : {1302, 1307, 1304, 1121}) EXPECT_TRUE(Visible(form, id)) << id;
+  EXPECT_EQ(CString("Planname:"), Text(form, 1107));
+  EXPECT_EQ(CString(T(15002088)), Text(form, 1120));
+  form.SwitchToClientLayout();
+  Pump();
+  for (const int id : kAddressInsuranceBirthdaySex) EXPECT_TRUE(Visible(form, id)) << id;
+  for (const int id : {1302, 1307, 1304, 1121}) EXPECT_FALSE(Visible(form, id)) << id;
+  EXPECT_EQ(CString("Alter:"), Text(form, 1120));
+}
+
+TEST_F(ClientDataFormTest, UndoAndRedoFollowTheStacksCurrentStep) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  form.BeginTextUndo(1080);
+  form.SetControlText(1080, "Eins");
+  form.UpdateTextUndo(1080);
+  form.CloseTextUndo(1080);
+  CMyUndRedoStepsCD* steps = form.FindUndoSteps();
+  ASSERT_NE(nullptr, steps);
+  ASSERT_EQ(1, steps->Count());
+  struct Case {
+    int current;
+    bool undo, redo;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{-1, false, true}}) {
+    steps->m_iActualUndoRedoStep = c.current;
+    form.EnableInputControls(TRUE);
+    EXPECT_EQ(c.undo, Enabled(form, 1381)) << c.current;
+    EXPECT_EQ(c.redo, Enabled(form, 1382)) << c.current;
+  }
+  form.EnableInputControls(FALSE);
+  EXPECT_FALSE(Enabled(form, 1381));
+  EXPECT_FALSE(Enabled(form, 1382));
+}
+
+TEST_F(ClientDataFormTest, TheReferencePersonsValuesGoInAndComeBack) {
+  const CFK key = NewClient('C', "A0", Client{.age_months = 11, .height = 0.7, .weight = 8.5});
+  ClientDataForm& form = Open(key);
+  SHORT height = -1;
+  LONG weight = -1;
+  KTGetHeskRefHeightWeight(0, 0, &height, &weight);
+  ASSERT_NE(-1, height);
+  DoubleClick(form, WM_LBUTTONDBLCLK, HotPoint(form));
+  EXPECT_TRUE(form.ReferenceInserted());
+  ClientDataRecord stored = Stored(key);
+  EXPECT_DOUBLE_EQ(height * 0.01, stored.Height);
+  EXPECT_DOUBLE_EQ(weight * 0.001, stored.Weight);
+  // An infant's months stay months.
+  EXPECT_EQ(11, stored.AgeMonths);
+  EXPECT_EQ(CString("11"), Text(form, 1089));
+  // A second insertion keeps the values from before the first.
+  DoubleClick(form, WM_LBUTTONDBLCLK, HotPoint(form));
+  DoubleClick(form, WM_RBUTTONDBLCLK, HotPoint(form));
+  EXPECT_FALSE(form.ReferenceInserted());
+  stored = Stored(key);
+  EXPECT_DOUBLE_EQ(0.7, stored.Height);
+  EXPECT_DOUBLE_EQ(8.5, stored.Weight);
+  EXPECT_EQ(CString("0,7"), Text(form, 1090));
+  // Outside the hot area nothing goes in.
+  DoubleClick(form, WM_LBUTTONDBLCLK, CPoint(2, 2));
+  EXPECT_FALSE(form.ReferenceInserted());
+}
+
+TEST_F(ClientDataFormTest, AWriteProtectedClientGetsTheBoxAndKeepsItsValues) {
+  const CFK key = NewClient('C', "ZZ", Client{.age_months = 360, .height = 1.6, .weight = 60});
+  ClientDataForm& form = Open(key);
+  sink_.AnswerBox("schreibgesch\xFCtzt", IDOK);
+  DoubleClick(form, WM_LBUTTONDBLCLK, HotPoint(form));
+  ASSERT_FALSE(sink_.boxes().empty());
+  EXPECT_NE(std::string::npos, std::string(sink_.boxes().back().text).find("schreibgesch\xFCtzt"));
+  const ClientDataRecord stored = Stored(key);
+  EXPECT_DOUBLE_EQ(1.6, stored.Height);
+  EXPECT_DOUBLE_EQ(60, stored.Weight);
+  EXPECT_FALSE(form.ReferenceInserted());
+}
+
+TEST_F(ClientDataFormTest, TheSystemMenusCloseAsksTheMenuToDestroyTheForm) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_EQ(nullptr, Slot(FormSlot::kClientData).form);
+}
+
+TEST_F(ClientDataFormTest, ClosingAPlanMakesItTheCurrentPlanInGroupCateringMode) {
+  const CFK plan = NewClient('F', "A0");
+  Open(plan);
+  KTSetGV(0);
+  CloseAllForms(true);
+  Pump();
+  KTReReadGV();
+  KTReReadGV2();
+  EXPECT_EQ(1, KTGetGV());
+  CFK current(nullptr, 'b');
+  KTGetGV2(&current);
+  EXPECT_EQ(CString(plan.RawText()), CString(current.RawText()));
+}
+
+TEST_F(ClientDataFormTest, DestroyingTheFormWritesAChangedSessionDate) {
+  const CFK key = NewClient('C', "A0");
+  const LONG before = Stored(key).SessionDate;
+  ClientDataForm& form = Open(key);
+  LONG day = 0, month = 0, year = 0;
+  ZentorSetCDate(before, &day, &month, &year);
+  SYSTEMTIME other{};
+  other.wDay = 3, other.wMonth = 2, other.wYear = static_cast<WORD>(year - 1);
+  ::SendMessage(::GetDlgItem(form.m_hWnd, 1386), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&other));
+  CloseAllForms(true);
+  Pump();
+  ZentorSetCDate(Stored(key).SessionDate, &day, &month, &year);
+  EXPECT_EQ(3, day);
+  EXPECT_EQ(2, month);
+}
+
+}  // namespace
