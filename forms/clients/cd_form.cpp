@@ -9,6 +9,8 @@
 #include "common/numbers/format_number.h"
 #include "framework/ansi_literal.h"
 #include "gui/dc.h"
+#include "gui/surface.h"
+#include "gui/system_metrics.h"
 #include "gui_display/menu.h"
 #include "library/form_app.h"
 #include "library/forms_state.h"
@@ -323,9 +325,13 @@ BOOL ClientDataForm::OnInitDialog() {
   free_list_ = std::make_unique<CCellGrid>();
   free_list_->CreateGrid(WS_CHILD | WS_VISIBLE, list_rect, this, kFreeList);
   free_list_->ShowWindow(SW_HIDE);
-  // 12: placement; the age groups come with the diet model.
+  // 12: placement and layout; the age groups come with the diet model.
+  for (const auto& [id, control] : controls_)
+    if (control->GetSafeHwnd()) template_sizes_[id] = ControlSize(id);
+  for (const int id : {1398, 1397, 1155, 1384})
+    if (Item(id)) template_sizes_[id] = ControlSize(id);
   AdjustForWindowsVersion();
-  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  layout_.LayoutForm(x_, y_, width_, height_);
   static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
   // 13: the mode's labels and visibility.
   if (group_mode_) {
@@ -371,7 +377,13 @@ BOOL ClientDataForm::OnInitDialog() {
     SetText(1397, T(15009151));
     for (const int id : kEvaluation) Show(id, false);
   }
-  // 16 and 17: the lists' columns come with their rows; loading the key.
+  // 16: the lists' headings; 17: loading the key.
+  const char* assigned_headings[] = {"", "Messwert", "Menge", "Einheit", "Abbk."};
+  assigned_list_->SetColumnCount(5);
+  for (int column = 0; column < 5; ++column) assigned_list_->SetCellText(column, -1, assigned_headings[column]);
+  const char* free_headings[] = {"Messwert", "Abbk.", "Einheit"};
+  free_list_->SetColumnCount(3);
+  for (int column = 0; column < 3; ++column) free_list_->SetCellText(column, -1, free_headings[column]);
   UpdateSessionNavigation();
   // 18.
   Show(1381, true);
@@ -657,7 +669,14 @@ void ClientDataForm::SwitchToGroupLayout() {
   ShowClientControls(FALSE);
   group_mode_ = 1;
   measured_mode_ = measured_sub_a_ = measured_sub_b_ = 0;
+  layout_.PlaceFreeText();
   ShowDetailControls(TRUE);
+  {
+    CClientDC dc(this);
+    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 1);
+    layout_.LayoutNameBlock();
+    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
+  }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(0);
   SetText(1105, "Bezeichnung");
   SetText(1106, "Vorsatz:");
@@ -668,8 +687,19 @@ void ClientDataForm::SwitchToGroupLayout() {
 }
 
 void ClientDataForm::SwitchToClientLayout() {
+  {
+    CClientDC dc(this);
+    DrawControlFrame(&dc, 1150, 1);
+  }
   group_mode_ = 0;
   ShowClientControls(TRUE);
+  layout_.PlaceFreeText();
+  {
+    CClientDC dc(this);
+    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 1);
+    layout_.LayoutNameBlock();
+    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
+  }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(1);
   SetText(1105, T(15002000));
   SetText(1106, T(15002010));
@@ -745,6 +775,7 @@ void ClientDataForm::StepTo(int button) {
     if (type == 'F' && !group_mode_) SwitchToGroupLayout();
     // The database's session steps go on into the neighbouring client; the buttons stay within this one.
     if (button == 1270 || button == 1271) first = HasSessionOfSameClient(next, button == 1271) ? 1 : 0;
+    if (button == 1270 || button == 1271) layout_.LayoutForm(x_, y_, width_, height_);
     if (LoadClientData(&next)) {
       if (group_mode_) {
         ShowClientControls(FALSE);
@@ -899,13 +930,21 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       programmatic_ = 0;
       if (edit_permission_ && !protocol_choice_) BeginTextUndo(1079);
       break;
-    case 1:
-      if (GetSafeHwnd()) UpdateWindow();
+    case 1: {
+      CClientDC dc(this);
+      layout_.PaintForm(&dc);
       break;
-    case 4:
-      Invalidate();
+    }
+    case 4: {
+      CRect area = layout_.assigned_list_place_;
+      area.UnionRect(area, layout_.unassigned_list_place_);
+      if (area.IsRectEmpty())
+        Invalidate();
+      else
+        InvalidateRect(&area);
       UpdateWindow();
       break;
+    }
     case 667:
       guard_rewrite_ = 0;
       break;
@@ -986,7 +1025,10 @@ HBRUSH ClientDataForm::OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color) {
   return CDataFormDlg::OnCtlColor(dc, control, ctl_color);
 }
 
-void ClientDataForm::OnPaint() { CDataFormDlg::OnPaint(); }
+void ClientDataForm::OnPaint() {
+  CPaintDC dc(this);
+  layout_.PaintForm(&dc);
+}
 
 void ClientDataForm::OnSysCommand(UINT id, LPARAM lparam) {
   if ((id & 0xFFF0) == SC_CLOSE && menu_dialog_ && IsWindow(menu_dialog_))
@@ -1120,6 +1162,103 @@ void ClientDataForm::SetChoice(const int* ids, int count, int index) {
 }
 
 void ClientDataForm::EnableControl(int id, bool on) { Enable(id, on); }
+
+// ---- The layout's host ----
+
+void ClientDataForm::PlaceFormWindow(LONG left, LONG top, LONG width, LONG height) {
+  // Values the form has computed already come as they are; a kept value is derived from the shell.
+  if (left == kKeepValue || top == kKeepValue || width == kKeepValue || height == kKeepValue) {
+    ComputePlacement(left, top, width, height, 0);
+  } else {
+    x_ = left, y_ = top, width_ = width, height_ = height;
+  }
+  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION), SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(SW_SHOW);
+}
+
+CSize ClientDataForm::ClientSize() {
+  CRect client(0, 0, 0, 0);
+  if (GetSafeHwnd()) GetClientRect(&client);
+  return client.Size();
+}
+
+int ClientDataForm::WindowHeight() { return GetWndHeight(this); }
+
+CSize ClientDataForm::ControlSize(int id) {
+  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  if (!item || !item->GetSafeHwnd()) return CSize(0, 0);
+  CRect rect;
+  item->GetWindowRect(&rect);
+  return rect.Size();
+}
+
+CSize ClientDataForm::TemplateSize(int id) {
+  const auto found = template_sizes_.find(id);
+  return found != template_sizes_.end() ? found->second : ControlSize(id);
+}
+
+int ClientDataForm::IsControlVisible(int id) {
+  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE) ? 1 : 0;
+}
+
+void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, int show) {
+  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  if (!item || !item->GetSafeHwnd()) return;
+  const CSize size = ControlSize(id);
+  ::MoveWindow(item->GetSafeHwnd(), x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
+               height == ClientDataLayout::kKeepSize ? size.cy : height, FALSE);
+  if (show) item->ShowWindow(SW_SHOW);
+}
+
+void ClientDataForm::DrawControlFrame(CDC* dc, int id, int erase) {
+  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  if (item) CDataFormDlg::DrawControlFrame(dc, item, erase);
+}
+
+void ClientDataForm::Repaint(const CRect* area) {
+  if (!GetSafeHwnd()) return;
+  if (area)
+    InvalidateRect(area);
+  else
+    Invalidate();
+  UpdateWindow();
+}
+
+CCellGrid* ClientDataForm::List(int list_id) const {
+  return list_id == kAssignedList ? assigned_list_.get() : list_id == kFreeList ? free_list_.get() : nullptr;
+}
+
+int ClientDataForm::ListColumnCount(int list_id) {
+  CCellGrid* list = List(list_id);
+  return list ? list->GetColumnCount() : 0;
+}
+
+int ClientDataForm::ListColumnWidth(int list_id, int column) {
+  int width = 0;
+  if (CCellGrid* list = List(list_id)) list->GetColumnWidth(column, &width);
+  return width;
+}
+
+void ClientDataForm::SetListColumnWidth(int list_id, int column, int width) {
+  if (CCellGrid* list = List(list_id)) list->SetColumnWidth(column, width);
+}
+
+int ClientDataForm::ListNeededHeight(int list_id) {
+  const auto found = list_heights_.find(list_id);
+  if (found != list_heights_.end()) return found->second;
+  CCellGrid* list = List(list_id);
+  return list ? list->GetTopHeadingHeight() : 0;
+}
+
+void ClientDataForm::SetListNeededHeight(int list_id, int height) { list_heights_[list_id] = height; }
+
+LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
+  ComputePlacement(left, top, width, height, 0);
+  AdjustForWindowsVersion();
+  layout_.LayoutForm(x_, y_, width_, height_);
+  return 1;
+}
 
 // ---- Installation ----
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "brunok/brunok.h"
+#include "clients/cd_layout.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
 #include "controls/form_fields.h"
@@ -20,7 +21,7 @@
 
 class CCellGrid;
 
-class ClientDataForm : public CDataFormDlg, public CCDDlg {
+class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayoutHost {
  public:
   static constexpr UINT kTemplate = 213;
 
@@ -72,6 +73,33 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg {
   void SetGender(int kind, const char* salutation) override;
   void SetChoice(const int* ids, int count, int index) override;
   void EnableControl(int id, bool on) override;
+
+  // What the layout asks of the form.
+  void PlaceFormWindow(LONG left, LONG top, LONG width, LONG height) override;
+  CSize ClientSize() override;
+  int WindowHeight() override;
+  int IsCateringLayout() override { return group_mode_; }
+  int IsMeasuredValueMode() override { return measured_mode_; }
+  int IsSelectionListShown() override { return measured_sub_b_; }
+  int IsWeekRange() override { return week_range_; }
+  int IsInitialising() override { return CDataFormDlg::initialising_; }
+  int IsLPOperatorAllowed() override { return allow_lp_; }
+  int BmiWidth() override { return button_1300_width_ - 4; }
+  CSize ControlSize(int id) override;
+  CSize TemplateSize(int id) override;
+  int IsControlVisible(int id) override;
+  void MoveControl(int id, int x, int y, int width, int height, int show) override;
+  void DrawControlFrame(CDC* dc, int id, int erase) override;
+  void Repaint(const CRect* area) override;
+  int ListColumnCount(int list_id) override;
+  int ListColumnWidth(int list_id, int column) override;
+  void SetListColumnWidth(int list_id, int column, int width) override;
+  int ListNeededHeight(int list_id) override;
+  void SetListNeededHeight(int list_id, int height) override;
+
+  // The shell frame moved or sized: the form follows and lays itself out again.
+  LONG LayOut(int left, int top, int width, int height) override;
+  ClientDataLayout& Layout() { return layout_; }
 
   // State the tests and the later handlers read.
   const CFK& Key() const { return key_; }
@@ -162,6 +190,10 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg {
   CString shown_age_text_;
   int shown_age_in_months_ = 0;
   std::unique_ptr<CCellGrid> assigned_list_, free_list_;
+  CCellGrid* List(int list_id) const;
+  std::map<int, CSize> template_sizes_;
+  std::map<int, int> list_heights_;
+  ClientDataLayout layout_{*this};
   // What the fields held before the reference person's values went in.
   int reference_inserted_ = 0;
   double reference_old_height_ = 0, reference_old_weight_ = 0;

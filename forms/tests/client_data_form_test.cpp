@@ -18,6 +18,8 @@
 #include "library/km_codes.h"
 #include "lintra/lintra.h"
 #include "menu/menu_dlg.h"
+#include "records/client_key.h"
+#include "records/client_recs.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "undo/client_data_steps.h"
@@ -62,7 +64,7 @@ class ClientDataFormTest : public FormsTest {
     InstallClientDataForm();
     SetOptions(1, 1);
     ASSERT_TRUE(frame_.LoadFrame(0));
-    frame_.MoveWindow(0, 0, 1040, 1000);
+    frame_.MoveWindow(0, 0, 1300, 1000);
     // The status icons of the frames, which the library's loader entry loads in the shipped library.
     TheFormApp().InitInstance();
     frame_.ShowWindow(SW_SHOW);
@@ -377,6 +379,29 @@ TEST_F(ClientDataFormTest, AFailedLoadKeepsTheKeyWhoseDataTheControlsShow) {
   EXPECT_EQ(0, form.LoadClientData(&gone));
   EXPECT_EQ(CString(key.RawText()), CString(form.Key().RawText()));
   EXPECT_EQ(CString("Bleibt"), Text(form, 1080));
+}
+
+// The step into a session whose client row is gone finds the session, but its data cannot be read.
+TEST_F(ClientDataFormTest, AStepWhoseDataCannotBeReadKeepsTheClientShown) {
+  const CFK shown = NewClient('C', "A0", Client{.surname = "Bleibt"});
+  const CFK orphan = NewClient('C', "A0", Client{.surname = "Weg"});
+  CKundeRec row(1);
+  ASSERT_TRUE(ClientParts::Of(orphan).FindIn(row));
+  ASSERT_TRUE(row.Delete());
+  CFK next(nullptr, 'b');
+  ASSERT_EQ(1, BrunokGetSessionNext(&shown, &next, nullptr));
+  ClientDataRecord unreadable;
+  ASSERT_EQ(0, BrunokClientGetData(&next, &unreadable));
+  ClientDataForm& form = Open(shown);
+  Click(form.m_hWnd, 1271);
+  EXPECT_EQ(CString(shown.RawText()), CString(form.Key().RawText()));
+  EXPECT_EQ(CString("Bleibt"), Text(form, 1080));
+  EXPECT_EQ(0, form.IsGroupMode());
+  // A later edit writes under the key shown.
+  form.Record().FirstName = "Geändert"_ansi;
+  form.Record().FirstNameChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&form.Key(), &form.Record(), 1));
+  EXPECT_EQ(CString("Geändert"_ansi), Stored(shown).FirstName);
 }
 
 TEST_F(ClientDataFormTest, SwitchingLayoutsShowsTheSetsOfTheMode) {
