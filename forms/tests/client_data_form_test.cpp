@@ -404,6 +404,52 @@ TEST_F(ClientDataFormTest, AStepWhoseDataCannotBeReadKeepsTheClientShown) {
   EXPECT_EQ(CString("Geändert"_ansi), Stored(shown).FirstName);
 }
 
+TEST_F(ClientDataFormTest, TheLayoutCentresTheColumnsAndShiftsThemForTheEvaluation) {
+  struct Case {
+    LONG allow_lp;
+    int client_width;
+    int centring, birthday_radio_x, session_date_x;
+  };
+  for (const Case& c : {Case{0, 818, 0, 106, 470}, Case{0, 1018, 100, 206, 570}, Case{1, 1018, 100, 143, 507}}) {
+    SCOPED_TRACE(testing::Message() << c.allow_lp << " " << c.client_width);
+    SetOptions(c.allow_lp, 1);
+    ClientDataForm& form = Open(NewClient('C', "A0"));
+    CRect window, client;
+    form.GetWindowRect(&window);
+    form.GetClientRect(&client);
+    const int border = window.Width() - client.Width();
+    form.Layout().LayoutForm(window.left, window.top, c.client_width + border, 700);
+    EXPECT_EQ(c.client_width, form.ClientSize().cx);
+    EXPECT_EQ(c.centring, form.Layout().CentringOffset());
+    const auto x_of = [&](int id) {
+      CRect rect;
+      ::GetWindowRect(::GetDlgItem(form.m_hWnd, id), &rect);
+      CPoint corner(rect.left, rect.top);
+      ::ScreenToClient(form.m_hWnd, &corner);
+      return corner.x;
+    };
+    EXPECT_EQ(c.birthday_radio_x, x_of(1093));
+    EXPECT_EQ(c.session_date_x, x_of(1386));
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+TEST_F(ClientDataFormTest, TheFreeTextKeepsItsRowsInALowWindow) {
+  for (const auto& [type, rows] : {std::pair{'C', 3}, std::pair{'F', 7}}) {
+    SCOPED_TRACE(type);
+    ClientDataForm& form = Open(NewClient(type, "A0"));
+    CRect window;
+    form.GetWindowRect(&window);
+    form.Layout().LayoutForm(window.left, window.top, window.Width(), 300);
+    CRect text;
+    ::GetWindowRect(::GetDlgItem(form.m_hWnd, 1150), &text);
+    EXPECT_EQ(rows * 18, text.Height());
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
 TEST_F(ClientDataFormTest, SwitchingLayoutsShowsTheSetsOfTheMode) {
   ClientDataForm& form = Open(NewClient('C', "A0"));
   form.SwitchToGroupLayout();
