@@ -292,7 +292,7 @@ void CGridEditor::OnChar(UINT character, UINT repeat, UINT flags) {
         !amount_edit::CheckEdit(*checker_, this, character))
       return;
   }
-  if (key_hook_ && key_hook_(character, flags, 0)) return;
+  if (key_hook_ && key_hook_(character, flags, 1)) return;
   if (character == VK_TAB || character == VK_RETURN || character == VK_ESCAPE) return;
   if (!busy_) {
     if (!CheckMaskChar(character)) return;

@@ -31,7 +31,7 @@ struct GridEditUndoHistory {
   }
 };
 
-// Sees every key-down, key-up and character first; a non-zero result swallows the key.
+// Sees every key-down (key_up 0), key-up and character (key_up 1) first; a non-zero result swallows the key.
 using GridEditKeyHook = int (*)(UINT key, UINT flags, int key_up);
 
 class CGridEditor : public CEdit {

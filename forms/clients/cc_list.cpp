@@ -312,7 +312,7 @@ void CCCList::OnEditCancel() {}
 CString CCCList::StoredName(const CFK& key, int column) {
   ClientDataRecord record;
   if (!BrunokClientGetData(&key, &record)) return CString();
-  if (list_id_ == kClientListId) return record.Surname;
+  if (list_id_ == kClientListId) return record.PlanFolder;
   return column == 1 ? record.PlanName : record.Title;
 }
 
@@ -344,8 +344,9 @@ int CCCList::OnEditFinish(int column, int row, CWnd* editor) {
       break;
     case kClientListId:
       if (!plans) return 1;
-      record.Surname = text;
-      record.SurnameChanged = 1;
+      // A group's name is the one the client list shows.
+      record.PlanFolder = text;
+      record.PlanFolderChanged = 1;
       key = MakeKey(current.GetTypeChar(), RowPart(owner_->ListOf(kCategoryListId), 0), GetKeyText(0, row),
                     kBlankSession);
       mode = 1;

@@ -1,5 +1,6 @@
-// The 32 exports between the shell and the forms side.
+// The exports between the shell and the forms side, and the key callback of the client management form.
 
+#include "clients/cc_dlg.h"
 #include "controls/form_dlg.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/combo_box.h"
@@ -276,4 +277,8 @@ LINTRA_API LONG LintraDirectResizeControls(LONG x, LONG y, LONG width, LONG heig
 
 LINTRA_API void LintraIndirectResizeControls() {
   FormsExport(__func__, [] { ResizeOpenForm(kKeepValue, kKeepValue, kKeepValue, kKeepValue); });
+}
+
+LINTRA_API LONG MyTCCEditControl(UINT* key, LONG repeat, LONG flags, LONG phase) {
+  return FormsExport(__func__, LONG{0}, [&] { return ClientManagementEditKey(key, repeat, flags, phase); });
 }

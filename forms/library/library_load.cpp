@@ -1,8 +1,9 @@
 // The loader's entry into the library, built into the shared library only (the test programs link the
-// objects and start what they test themselves): the colourful scheme, the menu's factory, the client data
-// form's, and the application object's start.
+// objects and start what they test themselves): the colourful scheme, the factories of the menu and the
+// client forms, and the application object's start.
 // The icons are registered by the library's own earlier constructor (bitmaps.cmake).
 
+#include "clients/cc_dlg.h"
 #include "clients/cd_form.h"
 #include "library/form_app.h"
 #include "library/form_colors.h"
@@ -15,6 +16,7 @@ __attribute__((constructor)) void StartOnLoad() {
     SetFormColorScheme(0);
     InstallMenuDialog();
     InstallClientDataForm();
+    InstallClientManagementForm();
     TheFormApp().InitInstance();
   } catch (...) {
     // Nothing may leave the loader's call; the icons then stay null.

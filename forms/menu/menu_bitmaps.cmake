@@ -1,7 +1,7 @@
 # Writes the picture sources of the menu's buttons from their one readable list (forms/pictures/
 # menu_buttons.txt): for each block NAME_UP, NAME_DOWN and, unless nofocus, NAME_FOCUS, each the face of its
-# state with the block's symbol drawn on it. Puts "source.pic=NAME_STATE.bmp" pairs into out_var for
-# quillar_pictures. Runs at configure time; a changed list configures again.
+# state with the block's symbol drawn on it; with disabled also NAME_DIS, the symbol in grey. Puts
+# "source.pic=NAME_STATE.bmp" pairs into out_var for quillar_pictures. Runs at configure time; a changed list configures again.
 
 function(quillar_menu_button_pictures out_var list_file folder)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
@@ -68,10 +68,11 @@ function(quillar_menu_button_pictures out_var list_file folder)
       set(nofocus OFF)
       set(disabled OFF)
       if(count GREATER 4)
-        list(GET words 4 flag)
-        if(flag STREQUAL "nofocus")
+        list(SUBLIST words 4 -1 flags)
+        if("nofocus" IN_LIST flags)
           set(nofocus ON)
-        elseif(flag STREQUAL "disabled")
+        endif()
+        if("disabled" IN_LIST flags)
           set(disabled ON)
         endif()
       endif()

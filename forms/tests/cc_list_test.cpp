@@ -235,7 +235,7 @@ TEST_F(CCListTest, AGroupNameIsStoredAndAFailedWriteShowsTheStoredName) {
       "d");
   ClientDataRecord stored;
   ASSERT_EQ(BrunokClientGetData(&group, &stored), 1);
-  EXPECT_EQ(stored.Surname,
+  EXPECT_EQ(stored.PlanFolder,
             "Kantine S\xFC"
             "d");
   EXPECT_EQ(clients_.GetCellText(1, 0),

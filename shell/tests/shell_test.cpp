@@ -272,12 +272,11 @@ TEST(Shell, ShowsTheMenuInItsFrameWithTheFormsNotYetBuiltDisabled) {
                             "Sichern, Datenimport, R\xFC"
                             "cksichern, Konfiguration"})
       EXPECT_NE(std::string::npos, listing.find("\"" + std::string(tab) + "\"\tvisible")) << tab;
-    // Exit, Help and the client data form work; the other client forms and runs of section 0 are not there
-    // yet.
-    for (const char* button : {"1237", "1236", "1233"})
+    // Exit, Help and the client forms work; the other forms and runs of section 0 are not there yet.
+    for (const char* button : {"1237", "1236", "1233", "1234", "1248"})
       EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tenabled"))
           << button;
-    for (const char* button : {"1234", "1248", "1235", "1238"})
+    for (const char* button : {"1235", "1238"})
       EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tdisabled"))
           << button;
   }

@@ -62,3 +62,9 @@ LINTRA_API void LintraIndirectResizeControls();
 // The key callback of the client data form's fields (kind 0 key down, 1 character or key up): 1 when the
 // form handled the key and the field skips its own processing; 0 otherwise or without the form.
 LINTRA_API LONG MyTCDEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
+
+// ---- The client management form ----
+// The key callback of the form's in-place editors (phase 0 key-down, 1 key-up or character): the form's
+// command keys, Tab and Ctrl+A go to the form's keyboard; non-zero when the form took the key (it may be
+// replaced by 0), and the editor then leaves it. 0 without an open form.
+LINTRA_API LONG MyTCCEditControl(UINT* key, LONG repeat, LONG flags, LONG phase);

@@ -1,0 +1,151 @@
+#pragma once
+// CCCDlg: the client management form. Three lists side by side (categories, clients or catering groups,
+// sessions or plans) whose current rows form the key the other forms and the plan module work on; the
+// buttons create, renumber, delete, export and search. The form works on clients (type C) or on catering
+// groups (type F) and keeps the last key of each in the settings.
+
+#include <memory>
+#include <vector>
+
+#include "clients/cc_list.h"
+#include "common/arrays/growable_arrays.h"
+#include "controls/data_form_dlg.h"
+#include "controls/form_button.h"
+
+inline constexpr UINT kClientManagementTemplate = 168;
+
+class CCCDlg : public CDataFormDlg, public ClientListOwner {
+ public:
+  // mode 0 clients, 1 catering groups; a placement value of 0x80000000 is derived from the shell's windows.
+  CCCDlg(CWnd* parent, LONG mode, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame);
+  ~CCCDlg() override;
+  CCCDlg(const CCCDlg&) = delete;
+  CCCDlg& operator=(const CCCDlg&) = delete;
+
+  // FALSE when the window could not be made (a bitmap is missing).
+  BOOL CreateForm();
+
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  int Refresh() override;
+  void MoveWithShellFrame(int x, int y, int flag) override;
+  LONG LayOut(int left, int top, int width, int height) override;
+
+  void SwitchMode(LONG mode);
+  void Relayout(LONG x, LONG y, LONG width, LONG height);
+  void SetListFocus(int list_id, int hint_list);
+  void RefillCategories();
+  void FillClientList(const CFK& category);
+  void FillSessionList(CFK* client);
+  void ShowCounts(const CFK& key);
+  static CString TodayText();
+  // The keyboard of the form: 1 when the key was the form's (it may be replaced by 0).
+  int HandleKey(UINT* key, int* processed, int phase);
+
+  // The button handlers.
+  void NewCategory();
+  void ChangeCategory();
+  void DeleteCategoriesOfList();
+  void NewClient(int first_session);
+  void RenumberClientOfList();
+  void DeleteClients();
+  void NewSession();
+  void RenumberSession();
+  void DeleteSessions();
+  void Export();
+  void Search();
+  // Ends a pending copy or cut.
+  void ClearClipboardMarks();
+
+  // The enabling of the buttons from the lists, the category lock and the clipboard.
+  static void UpdateButtons(CCCDlg& form, int e);
+  static int UpdateCategoryLock(CCCDlg& form);
+
+  // ClientListOwner.
+  CFK& CurrentKey() override { return current_key_; }
+  int IsPlanMode() override { return catering_mode_; }
+  int IsCategoryEditable() override { return category_editable_; }
+  int IsInitialising() override { return initialising_; }
+  CCCList* ListOf(int id) override;
+  void FillClientList() override;
+  void FillSessionList() override;
+  void ShowCounts() override { ShowCounts(current_key_); }
+  void UpdateCategoryLock() override { UpdateCategoryLock(*this); }
+  void UpdateExportCaption() override;
+  int HandleKey(UINT* key, int phase) override;
+  void CollectSelection(CPointerArray& keys) override;
+  int RenameCategory(const CFK& category, const CString& name) override;
+  void ChangeCategoryCode() override { ChangeCategory(); }
+  void RenumberClient() override { RenumberClientOfList(); }
+  void OpenClientData(const CFK& key) override;
+  void InstallEditKeys(CWnd* editor) override;
+
+  CFormButton* Button(int id);
+  void EnableButton(int id, int on);
+  CCCList* Categories() { return categories_.get(); }
+  CCCList* Clients() { return clients_.get(); }
+  CCCList* Sessions() { return sessions_.get(); }
+
+  CFK current_key_{nullptr, 'b'};
+  CFK last_client_key_{nullptr, 'b'};
+  CFK last_catering_key_{nullptr, 'b'};
+  CFK progress_key_{nullptr, 'b'};
+  int copy_mode_ = 1;
+  int catering_mode_ = 0;
+  int client_clipboard_ = 0;
+  int session_clipboard_ = 0;
+  int category_editable_ = 0;
+  int margin_ = 6;
+  CPointerArray work_;
+
+ protected:
+  // Tab, Enter and Esc in a list are the form's keys, not the dialog's navigation.
+  BOOL PreTranslateMessage(MSG* message) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  void OnPaint() override;
+  void OnTimer(UINT_PTR id) override;
+  void OnMove(int x, int y) override;
+  void OnCancel() override {}
+  void OnOK() override {}
+
+ private:
+  struct ButtonSlot {
+    int id;
+    std::unique_ptr<CFormButton> button;
+  };
+  void EnterClientMode();
+  void EnterCateringMode();
+  void ChangeMode(int catering);
+  void SetModeTexts();
+  void SetSessionWidths();
+  void SaveLastKeys();
+  void DrawListFrames(CDC* dc);
+  void RunButton(int id);
+  void ToggleSelection(CCCList* list);
+  // Renumbering a client or a session: the input box until a free number or no change.
+  void Renumber(CCCList* list, bool sessions);
+  char TypeChar() const { return catering_mode_ ? 'F' : 'C'; }
+  CString CurrentText(CCCList* list, int column);
+  void RemoveRowOf(CCCList* list, const CString& number);
+
+  CWnd* parent_;
+  LONG mode_;
+  LONG place_x_, place_y_, place_width_, place_height_;
+  std::vector<ButtonSlot> buttons_;
+  std::unique_ptr<CCCList> categories_;
+  std::unique_ptr<CCCList> clients_;
+  std::unique_ptr<CCCList> sessions_;
+  const char* category_headings_[2] = {"Kategorie", "Bezeichnung"};
+  const char* client_headings_[2] = {"Nummer", "Name"};
+  const char* session_headings_[6] = {"Termin", "Datum", "Beschreibung", "VP", "PN", ""};
+  bool first_move_ = true;
+  bool registered_ = false;
+};
+
+// The form of the open client management form, null without one.
+CCCDlg* OpenClientManagement();
+// The in-place editor's keys that belong to the form go to its keyboard; 0 without an open form.
+LONG ClientManagementEditKey(UINT* key, LONG repeat, LONG flags, LONG phase);
+// Installs the form's factory in the registry's slot and the menu's buttons 1234 and 1248.
+void InstallClientManagementForm();

@@ -1,0 +1,361 @@
+// The client management form opened from the menu's buttons in a shell frame on a small database: the
+// lists and counts it shows, its keyboard, creating, renumbering and deleting clients against the tables,
+// a group renamed in place, the plan mode, and that it keeps no undo history.
+
+#include "clients/cc_dlg.h"
+
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "clients_support.h"
+#include "forms_fixture.h"
+#include "gui/surface.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/input.h"
+#include "gui_frame/frame.h"
+#include "lintra/lintra.h"
+#include "menu/client_keys.h"
+#include "menu/menu_dlg.h"
+#include "records/recipe_recs.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "window/message_loop.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using clients_test::Key;
+
+constexpr int kInputBox = 112;
+constexpr int kInputEdit = 1093;
+
+class ShellFrame : public CFrameWnd {
+ public:
+  void PostNcDestroy() override {}
+};
+
+struct Tables : clients_test::ClientTest {
+  using ClientTest::AddClient;
+  using ClientTest::AddConsumption;
+  using ClientTest::AddSession;
+  using ClientTest::RefuseWrites;
+  using ClientTest::RowsOf;
+  void TestBody() override {}
+};
+
+void AddCategory(const char* type, const char* identifier, const char* name) {
+  CProviderRec provider(1);
+  provider.FKType = type;
+  provider.FKProvider = identifier;
+  provider.ProviderName = name;
+  ASSERT_TRUE(provider.Insert());
+}
+
+// A catering group's name is its plan folder.
+void AddGroup(const CFK& key, const char* name) {
+  const ClientParts p = ClientParts::Of(key);
+  CKundeRec row(1);
+  row.InitNew(p.type, p.provider, p.number);
+  row.PlanOrdner = name;
+  row.Sex = 2;
+  ASSERT_EQ(1, row.Insert());
+}
+
+const CFK kAnna = Key('C', "01", "00000001");
+const CFK kBlank = Key('C', "01", "00000002");
+const CFK kBert = Key('C', "01", "00000003");
+const CFK kGroup = Key('F', "01", "00000001");
+
+class ClientManagementTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    gui::input::ResetState();
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    AddCategory("C", "01", "Praxis");
+    AddCategory("C", "A0", "Kurse");
+    AddCategory("C", "ZZ", "Vorgabe");
+    AddCategory("F", "01", "Kantine");
+    Tables::AddClient(kAnna, "Anna Zander");
+    Tables::AddClient(kBlank, " \t ");
+    Tables::AddClient(kBert, "Bert Meier");
+    Tables::AddSession(kAnna, "0001", "Erster Termin");
+    Tables::AddSession(kAnna, "0002", "Zweiter Termin");
+    Tables::AddSession(kAnna, "0003", "Dritter Termin");
+    for (int i = 1; i <= 80; ++i) Tables::AddConsumption(kAnna, "0002", i);
+    for (int i = 1; i <= 81; ++i) Tables::AddConsumption(kAnna, "0003", i);
+    Tables::AddSession(kBlank, "0001", "Termin");
+    AddGroup(kGroup, "Mittagstisch");
+    Tables::AddSession(kGroup, "0001", "", "Wochenplan");
+    CFK client = Key('C', "01", "00000001", "0002");
+    CFK plan = Key('F', "01", "00000001", "0001");
+    StoreCurrentClientKeys(0, &client, &plan, &client);
+
+    InstallMenuDialog();
+    InstallClientManagementForm();
+    ASSERT_TRUE(frame_.LoadFrame(0));
+    frame_.MoveWindow(0, 0, 1024, 700);
+    frame_.ShowWindow(SW_SHOW);
+    KASetMainFrameWnd(frame_.m_hWnd);
+    LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0);
+    Pump();
+    menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
+    ASSERT_NE(nullptr, menu_);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
+    EXPECT_TRUE(driver_.Unused().empty());
+    LintraCloseMenuDlg();
+    KASetMainFrameWnd(0);
+    frame_.DestroyWindow();
+    SetMenuCommand(1234, nullptr);
+    SetMenuCommand(1248, nullptr);
+    gui::input::ResetState();
+    FormsTest::TearDown();
+    KLBDEExit();
+  }
+  static void Pump() {
+    for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+    }
+    window::DispatchPaints();
+  }
+  CCCDlg& ClickMenu(int id) {
+    const HWND button = ::GetDlgItem(menu_->m_hWnd, id);
+    EXPECT_TRUE(::IsWindowEnabled(button)) << id;
+    ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(button));
+    Pump();
+    CCCDlg* form = OpenClientManagement();
+    EXPECT_NE(nullptr, form);
+    return *form;
+  }
+  static void Press(CCCDlg& form, UINT key, UINT keys = 0) {
+    gui::input::KeyPress(form.m_hWnd, key, keys);
+    gui::input::KeyRelease(form.m_hWnd, key, keys);
+    Pump();
+  }
+  static void Click(CCCDlg& form, int id) {
+    ::SendMessage(form.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  static_cast<LPARAM>(::GetDlgItem(form.m_hWnd, id)));
+    Pump();
+  }
+  static Texts Column(CCCList* list, int column) {
+    Texts texts;
+    for (int row = 0; row < list->GetRowCount(); ++row) texts.emplace_back(list->GetCellText(column, row));
+    return texts;
+  }
+  static std::string Static(CCCDlg& form, int id) {
+    CString text;
+    form.GetDlgItemText(id, text);
+    return text.c_str();
+  }
+  static std::string Caption(CCCDlg& form) {
+    CString text;
+    form.GetWindowText(text);
+    return text.c_str();
+  }
+  static void Screenshot(CCCDlg& form, const char* name) {
+    EXPECT_TRUE(gui::SaveWindowImage(form.m_hWnd, (std::string(quillar_test::kArtifacts) + "/" + name).c_str()));
+  }
+  // The list that has the focus (or holds the window that has it), 0 for none.
+  static int FocusedList(CCCDlg& form) {
+    for (const int id : {kCategoryListId, kClientListId, kSessionListId}) {
+      const HWND list = form.ListOf(id)->m_hWnd;
+      for (HWND window = ::GetFocus(); window; window = ::GetParent(window))
+        if (window == list) return id;
+    }
+    return 0;
+  }
+  static void SelectRows(CCCList* list, std::initializer_list<int> rows) {
+    list->ClearSelection();
+    for (int row : rows) list->SelectRow(row);
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_driver_{driver_};
+  ShellFrame frame_;
+  CMenuDlg* menu_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ClientManagementTest, OpensOnTheStoredClientWithItsListsAndCounts) {
+  CCCDlg& form = ClickMenu(1234);
+  EXPECT_EQ(Caption(form), "Klientenverwaltung");
+  EXPECT_EQ(Column(form.Categories(), 0), (Texts{"01", "A0", "ZZ"}));
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000002", "00000003"}));
+  EXPECT_EQ(Column(form.Clients(), 1),
+            (Texts{"Anna Zander", "<<Den Namen bitte bei 'Klientendaten' eingeben>>", "Bert Meier"}));
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0001", "0002", "0003"}));
+  EXPECT_EQ(Column(form.Sessions(), 3), (Texts{"", "80", "81"}));
+  // The stored session is current.
+  EXPECT_EQ(form.Sessions()->GetCurrentRow(), 1);
+  EXPECT_EQ(Static(form, 1342), "2 / 3");
+  Screenshot(form, "client_management_clients.png");
+
+  // A client without sessions.
+  form.Clients()->MoveToCell(0, 2);
+  Pump();
+  EXPECT_EQ(form.Sessions()->GetRowCount(), 0);
+  EXPECT_EQ(Static(form, 1342), "0 / 0");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(form.m_hWnd, 1075)));
+  // Back to the first: a session number it does not have makes its last session current.
+  form.Clients()->MoveToCell(0, 0);
+  Pump();
+  EXPECT_EQ(form.Sessions()->GetCurrentRow(), 2);
+  EXPECT_EQ(Static(form, 1342), "3 / 3");
+}
+
+TEST_F(ClientManagementTest, TabWalksTheListsAndCtrlASelectsAllThenOne) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  Pump();
+  struct Case {
+    UINT keys;
+    int expected;
+  };
+  for (const Case& c :
+       {Case{0, kSessionListId}, Case{0, kCategoryListId}, Case{0, kClientListId}, Case{MK_SHIFT, kCategoryListId},
+        Case{MK_SHIFT, kSessionListId}, Case{MK_SHIFT, kClientListId}}) {
+    Press(form, VK_TAB, c.keys);
+    EXPECT_EQ(form.focused_list_, c.expected);
+    EXPECT_EQ(FocusedList(form), c.expected);
+  }
+  auto selected = [&] { return form.Clients()->ForEachSelectedRow([](int, int) {}); };
+  Press(form, 'A', MK_CONTROL);
+  EXPECT_EQ(selected(), 3);
+  Press(form, 'A', MK_CONTROL);
+  EXPECT_EQ(selected(), 1);
+}
+
+TEST_F(ClientManagementTest, F4AddsAClientWithItsFirstSession) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  Press(form, VK_F4);
+  const CFK added = Key('C', "01", "00000004");
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(added), 1);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(added), 1);
+  EXPECT_EQ(Column(form.Clients(), 0).back(), "00000004");
+  EXPECT_EQ(form.Clients()->GetCurrentRow(), 3);
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0001"}));
+  EXPECT_EQ(Column(form.Sessions(), 1), (Texts{CCCDlg::TodayText().c_str()}));
+  EXPECT_EQ(Column(form.Sessions(), 2), (Texts{"<Neuer Termin>"}));
+  EXPECT_EQ(form.CurrentKey().GetText(), Key('C', "01", "00000004", "0001").GetText());
+}
+
+TEST_F(ClientManagementTest, F2RefusesATakenNumberAndRenumbersWithAFreeOne) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  form.Clients()->MoveToCell(0, 1);
+  Pump();
+  driver_.Expect(kInputBox).Type(kInputEdit, "00000001").Click(IDOK);
+  driver_.AnswerBox("Klientennummer 00000001 schon vorhanden!", IDOK);
+  driver_.Expect(kInputBox).Type(kInputEdit, "00000009").Click(IDOK);
+  Press(form, VK_F2);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBlank), 0);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(Key('C', "01", "00000009")), 1);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(Key('C', "01", "00000009")), 1);
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000003", "00000009"}));
+  EXPECT_EQ(form.Clients()->GetCurrentRow(), 2);
+
+  // The own number, as after Cancel, changes nothing and does not ask again.
+  driver_.Expect(kInputBox).Click(IDCANCEL);
+  Press(form, VK_F2);
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000003", "00000009"}));
+}
+
+TEST_F(ClientManagementTest, CtrlF6DeletesTheSelectedClientsAfterTheQuestion) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  SelectRows(form.Clients(), {0, 2});
+  Pump();
+  std::string asked;
+  driver_.AnswerBox("Die Klienten\n", IDYES);
+  Press(form, VK_F6, MK_CONTROL);
+  ASSERT_FALSE(driver_.boxes().empty());
+  asked = driver_.boxes().back().text.c_str();
+  EXPECT_EQ(asked, "Die Klienten\nC 01 00000001 Anna Zander\nC 01 00000003 Bert Meier\nl\xF6schen?");
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kAnna), 0);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 0);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBert), 0);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBlank), 1);
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000002"}));
+}
+
+TEST_F(ClientManagementTest, AFailedDeletionKeepsTheRowsOfTheClientsLeftAndNamesTheFirst) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  SelectRows(form.Clients(), {0, 1, 2});
+  Pump();
+  // The second client's row cannot be deleted.
+  Tables::RefuseWrites(kKundeTable, "DELETE", "ROW.f3 = '00000002'");
+  driver_.AnswerBox("Die Klienten\n", IDYES);
+  driver_.AnswerBox("konnte nicht gel\xF6scht werden", IDOK);
+  Press(form, VK_F6, MK_CONTROL);
+  ASSERT_EQ(driver_.boxes().size(), 2u);
+  EXPECT_NE(std::string(driver_.boxes().back().text.c_str()).find("C 01 00000002"), std::string::npos);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kAnna), 0);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBlank), 1);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBert), 1);
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000002", "00000003"}));
+}
+
+TEST_F(ClientManagementTest, ThePlanModeShowsGroupsAndStoresANameEditedInPlace) {
+  CCCDlg& form = ClickMenu(1248);
+  EXPECT_EQ(Caption(form), "Planverwaltung");
+  EXPECT_EQ(form.IsPlanMode(), 1);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(form.m_hWnd, 1058)));
+  EXPECT_EQ(Column(form.Clients(), 1), (Texts{"Mittagstisch"}));
+  EXPECT_EQ(Column(form.Sessions(), 1), (Texts{"Wochenplan"}));
+  EXPECT_EQ(form.Clients()->GetCellText(0, -1), "Gruppe");
+  Screenshot(form, "client_management_plans.png");
+
+  ASSERT_EQ(form.Clients()->StartEditAt(1, 0), 0);
+  form.Clients()->Editor().SetWindowText("Abendtisch");
+  ::SendMessage(form.Clients()->Editor().m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+  Pump();
+  ClientDataRecord record;
+  ASSERT_EQ(BrunokClientGetData(&kGroup, &record), 1);
+  EXPECT_EQ(std::string(record.PlanFolder.c_str()), "Abendtisch");
+  EXPECT_EQ(Column(form.Clients(), 1), (Texts{"Abendtisch"}));
+
+  // The client button switches the open form back.
+  CCCDlg& same = ClickMenu(1234);
+  EXPECT_EQ(&same, &form);
+  EXPECT_EQ(Caption(form), "Klientenverwaltung");
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000002", "00000003"}));
+}
+
+TEST_F(ClientManagementTest, CtrlZAndCtrlYChangeNothing) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  const Texts before = Column(form.Clients(), 1);
+  for (const UINT key : {UINT{'Z'}, UINT{'Y'}}) Press(form, key, MK_CONTROL);
+  EXPECT_EQ(Column(form.Clients(), 1), before);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kAnna), 1);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 3);
+}
+
+TEST_F(ClientManagementTest, TheEditorLeavesOnlyTheFormsKeysToTheForm) {
+  struct Case {
+    UINT key;
+    LONG phase;
+    LONG expected;
+  };
+  // Without a form nothing is taken.
+  UINT tab = VK_TAB;
+  EXPECT_EQ(MyTCCEditControl(&tab, 1, 0, 0), 0);
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  // 'p' typed is a character, not F1; Enter, Esc and Delete stay the editor's.
+  for (const Case& c : {Case{VK_TAB, 0, 1}, Case{VK_TAB, 1, 1}, Case{'p', 1, 0}, Case{VK_RETURN, 0, 0},
+                        Case{VK_ESCAPE, 0, 0}, Case{VK_DELETE, 0, 0}, Case{'q', 1, 0}}) {
+    SCOPED_TRACE(c.key);
+    UINT key = c.key;
+    EXPECT_EQ(MyTCCEditControl(&key, 1, 0x20, c.phase), c.expected);
+  }
+}
