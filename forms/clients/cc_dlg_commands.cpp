@@ -282,7 +282,7 @@ void CCCDlg::DeleteClients() {
     const int row = RowOf(clients_.get(), keys[i].GetIdentTrimmed());
     question += KeyText(keys[i]) + " " + (row >= 0 ? clients_->GetCellText(1, row) : CString());
     if (n > 1) question += "\n";
-    if (i == 10 && n > 11) {
+    if (i == 10 && n > 10) {
       question += "...\n";
       break;
     }
@@ -382,7 +382,7 @@ void CCCDlg::DeleteSessions() {
     const int row = RowOf(sessions_.get(), SessionOf(keys[i]));
     question += keys[i].GetText() + " " + (row >= 0 ? sessions_->GetCellText(plans ? 1 : 2, row) : CString());
     if (n > 1) question += "\n";
-    if (i == 11 && n > 12) {
+    if (i == 11) {
       question += "...";
       break;
     }

@@ -4,7 +4,10 @@
 
 #include "clients/cc_dlg.h"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brunok/brunok.h"
@@ -17,6 +20,7 @@
 #include "lintra/lintra.h"
 #include "menu/client_keys.h"
 #include "menu/menu_dlg.h"
+#include "progress/progress.h"
 #include "records/recipe_recs.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -30,10 +34,32 @@ using clients_test::Key;
 
 constexpr int kInputBox = 112;
 constexpr int kInputEdit = 1093;
+constexpr int kClientSearch = 129;
+constexpr int kSearchResult = 130;
+constexpr int kSurnameEdit = 4310;
 
+std::string Number(const CFK& key) { return std::string(key.RawText() + 3, 8); }
+
+class BarRecorder : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string& title, const std::string& text) override {
+    opened.push_back(title + "|" + text);
+  }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+  std::vector<std::string> opened;
+};
+
+// The shell frame: it records the hint ids it is sent.
 class ShellFrame : public CFrameWnd {
  public:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_USER && wparam == 222) hints.push_back(static_cast<int>(lparam));
+    return CFrameWnd::WindowProc(message, wparam, lparam);
+  }
   void PostNcDestroy() override {}
+  std::vector<int> hints;
 };
 
 struct Tables : clients_test::ClientTest {
@@ -78,6 +104,7 @@ class ClientManagementTest : public FormsTest {
     ASSERT_EQ(1, BrunokInstallTemplates());
     ASSERT_EQ(1, BrunokCreateMissingTables());
     AddCategory("C", "01", "Praxis");
+    AddCategory("C", "02", "Leer");
     AddCategory("C", "A0", "Kurse");
     AddCategory("C", "ZZ", "Vorgabe");
     AddCategory("F", "01", "Kantine");
@@ -96,6 +123,7 @@ class ClientManagementTest : public FormsTest {
     CFK plan = Key('F', "01", "00000001", "0001");
     StoreCurrentClientKeys(0, &client, &plan, &client);
 
+    previous_bars_ = progress::SetPresenter(&bars_);
     InstallMenuDialog();
     InstallClientManagementForm();
     ASSERT_TRUE(frame_.LoadFrame(0));
@@ -115,6 +143,7 @@ class ClientManagementTest : public FormsTest {
     frame_.DestroyWindow();
     SetMenuCommand(1234, nullptr);
     SetMenuCommand(1248, nullptr);
+    progress::SetPresenter(previous_bars_);
     gui::input::ResetState();
     FormsTest::TearDown();
     KLBDEExit();
@@ -132,6 +161,15 @@ class ClientManagementTest : public FormsTest {
     CCCDlg* form = OpenClientManagement();
     EXPECT_NE(nullptr, form);
     return *form;
+  }
+  // The form's timers fire 350 ms after a dialog of another library.
+  static void WaitForTimers() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Pump();
   }
   static void Press(CCCDlg& form, UINT key, UINT keys = 0) {
     gui::input::KeyPress(form.m_hWnd, key, keys);
@@ -177,6 +215,8 @@ class ClientManagementTest : public FormsTest {
 
   gui::DialogDriver driver_;
   win::ScopedInteractionSink scoped_driver_{driver_};
+  BarRecorder bars_;
+  progress::Presenter* previous_bars_ = nullptr;
   ShellFrame frame_;
   CMenuDlg* menu_ = nullptr;
 };
@@ -186,7 +226,7 @@ class ClientManagementTest : public FormsTest {
 TEST_F(ClientManagementTest, OpensOnTheStoredClientWithItsListsAndCounts) {
   CCCDlg& form = ClickMenu(1234);
   EXPECT_EQ(Caption(form), "Klientenverwaltung");
-  EXPECT_EQ(Column(form.Categories(), 0), (Texts{"01", "A0", "ZZ"}));
+  EXPECT_EQ(Column(form.Categories(), 0), (Texts{"01", "02", "A0", "ZZ"}));
   EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000002", "00000003"}));
   EXPECT_EQ(Column(form.Clients(), 1),
             (Texts{"Anna Zander", "<<Den Namen bitte bei 'Klientendaten' eingeben>>", "Bert Meier"}));
@@ -357,5 +397,182 @@ TEST_F(ClientManagementTest, TheEditorLeavesOnlyTheFormsKeysToTheForm) {
     SCOPED_TRACE(c.key);
     UINT key = c.key;
     EXPECT_EQ(MyTCCEditControl(&key, 1, 0x20, c.phase), c.expected);
+  }
+}
+
+TEST_F(ClientManagementTest, DeletingSessionsShowsTheBarsOfBigSessionsAndOfManySessions) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kSessionListId, -1);
+  form.Sessions()->MoveToCell(0, 2);
+  Pump();
+  SelectRows(form.Sessions(), {2});
+  driver_.AnswerBox("Die Sitzung C 01 00000001 0003 Dritter Termin l\xF6schen?", IDYES);
+  Press(form, VK_DELETE, MK_CONTROL);
+  EXPECT_EQ(bars_.opened, (Texts{"Termin von Klient l\xF6schen|"}));
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 2);
+  EXPECT_EQ(Tables::RowsOf<CVerzehrRec>(kAnna), 80);
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0001", "0002"}));
+
+  // Twelve sessions: the question lists them and then "...", an overall bar follows the deletion.
+  for (int i = 1; i <= 12; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i);
+    Tables::AddSession(kBert, number, "Kurs");
+  }
+  form.Clients()->MoveToCell(0, 2);
+  Pump();
+  form.SetListFocus(kSessionListId, -1);
+  form.Sessions()->SelectAll();
+  bars_.opened.clear();
+  driver_.AnswerBox("Die Sitzungen\n", IDYES);
+  Press(form, VK_DELETE, MK_CONTROL);
+  ASSERT_FALSE(driver_.boxes().empty());
+  const std::string asked = driver_.boxes().back().text.c_str();
+  EXPECT_NE(asked.find("C 01 00000003 0012 Kurs\n...l\xF6schen?"), std::string::npos) << asked;
+  EXPECT_EQ(bars_.opened, (Texts{"Sitzungen f\xFCr Klienten|L\xF6schen:"}));
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kBert), 0);
+  EXPECT_EQ(form.Sessions()->GetRowCount(), 0);
+  EXPECT_EQ(Static(form, 1342), "0 / 0");
+}
+
+TEST_F(ClientManagementTest, F5AddsASessionOrInAnEmptyCategoryAClient) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kSessionListId, -1);
+  Press(form, VK_F5);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 4);
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0001", "0002", "0003", "0004"}));
+  EXPECT_EQ(Column(form.Sessions(), 2).back(), "<Neuer Termin>");
+  EXPECT_EQ(form.CurrentKey().GetText(), Key('C', "01", "00000001", "0004").GetText());
+
+  // A user provider's category takes no new clients unless protected categories may be edited.
+  form.Categories()->MoveToCell(0, 2);
+  Pump();
+  form.SetListFocus(kSessionListId, -1);
+  Press(form, VK_F5);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(Key('C', "A0", "00000001")), 0);
+
+  form.Categories()->MoveToCell(0, 1);
+  Pump();
+  EXPECT_EQ(form.Clients()->GetRowCount(), 0);
+  EXPECT_EQ(Static(form, 1342), "0 / 0");
+  form.SetListFocus(kSessionListId, -1);
+  Press(form, VK_F5);
+  // The database numbers the new client; its row and first session follow.
+  const CFK added = form.CurrentKey();
+  EXPECT_EQ(added.GetProvider(), "02");
+  EXPECT_EQ(Column(form.Clients(), 0), (Texts{added.GetIdentTrimmed().c_str()}));
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(added), 1);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(added), 1);
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0001"}));
+}
+
+TEST_F(ClientManagementTest, F6RenumbersASessionToAFreeNumberOnly) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kSessionListId, -1);
+  form.Sessions()->MoveToCell(0, 0);
+  Pump();
+  driver_.Expect(kInputBox).Type(kInputEdit, "0002").Click(IDOK);
+  driver_.AnswerBox("Sitzungsnummer 0002 schon vorhanden!", IDOK);
+  driver_.Expect(kInputBox).Type(kInputEdit, "0007").Click(IDOK);
+  Press(form, VK_F6);
+  EXPECT_EQ(Column(form.Sessions(), 0), (Texts{"0002", "0003", "0007"}));
+  EXPECT_EQ(form.Sessions()->GetCurrentRow(), 2);
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 3);
+  EXPECT_EQ(form.CurrentKey().GetText(), Key('C', "01", "00000001", "0007").GetText());
+  EXPECT_EQ(BrunokSessionExist(&form.CurrentKey()), 1);
+}
+
+TEST_F(ClientManagementTest, TheButtonsFollowTheCategoryAndTheLists) {
+  CCCDlg& form = ClickMenu(1234);
+  auto enabled = [&](int id) { return ::IsWindowEnabled(::GetDlgItem(form.m_hWnd, id)) != FALSE; };
+  struct Case {
+    int category_row;
+    bool editable;
+    std::vector<int> on;
+    std::vector<int> off;
+  };
+  // 01 is the user's, 02 the user's without clients, A0 a user provider (no code change, no new clients),
+  // ZZ protected; the client progress button waits for its dialog.
+  const Case cases[] = {
+      {0, true, {1076, 1077, 1078, 1056, 1073, 1018, 1057, 1266, 1267, 1074, 1075, 1059}, {1058}},
+      {1, true, {1076, 1077, 1078, 1056, 1073}, {1018, 1057, 1059, 1266, 1267, 1074, 1075, 1269, 1058}},
+      {2, true, {1076, 1078}, {1077, 1056, 1073, 1018, 1058}},
+      {3, false, {1076}, {1077, 1078, 1056, 1073, 1018, 1057, 1267, 1058}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category_row);
+    form.Categories()->MoveToCell(0, c.category_row);
+    Pump();
+    EXPECT_EQ(form.IsCategoryEditable() != 0, c.editable);
+    for (const int id : c.on) EXPECT_TRUE(enabled(id)) << id;
+    for (const int id : c.off) EXPECT_FALSE(enabled(id)) << id;
+  }
+}
+
+TEST_F(ClientManagementTest, TheHintsAndCaptionsFollowTheMode) {
+  CCCDlg& form = ClickMenu(1234);
+  struct Case {
+    int id;
+    const char* client;
+    const char* plan;
+  };
+  const Case cases[] = {
+      {1056, "Anlegen eines neuen Klienten. Automatische Vergabe einer Klientennummer.",
+       "Anlegen einer neue Gruppe. Automatische Vergabe einer neuen Gruppennummer"},
+      {1078, "L\xF6schen einer Kategorie einschlie\xDFlich aller Klienten und Sitzungen.",
+       "L\xF6schen einer Kategorie einschlie\xDFlich aller Gruppen und Pl\xE4ne."},
+      {1059, "Export des aktuellen Klienten mit zugeh\xF6rigem Standardprotokoll, Rezepten, Plan, etc.",
+       "Export des aktuellen Plans mit allen zugeh\xF6rigen Rezepten, BLS-Erweiterungen ect."}};
+  // A button names its hint to the shell frame when the mouse moves over it.
+  auto hint = [&](int id) {
+    frame_.hints.clear();
+    ::SendMessage(::GetDlgItem(form.m_hWnd, id), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    return frame_.hints.empty() ? std::string() : std::string(T(frame_.hints.back()));
+  };
+  auto caption = [&](int id) {
+    std::string text;
+    for (const char* line : form.Button(id)->CaptionLines()) text += std::string(line) + "|";
+    return text;
+  };
+  for (const Case& c : cases) EXPECT_EQ(hint(c.id), c.client) << c.id;
+  EXPECT_EQ(caption(1018), "Klient-Nr.|\xE4ndern|");
+  EXPECT_EQ(caption(1060), "Klient|Suchen|");
+  ClickMenu(1248);
+  for (const Case& c : cases) EXPECT_EQ(hint(c.id), c.plan) << c.id;
+  EXPECT_EQ(caption(1018), "Gruppe|\xE4ndern|");
+  EXPECT_EQ(caption(1074), "Plan-Nr.|\xC4ndern|");
+  EXPECT_EQ(form.Sessions()->GetCellText(1, -1), "Planname");
+}
+
+TEST_F(ClientManagementTest, ASearchHitMovesTheListsWithTheSessionOnlyInTheExtendedSearch) {
+  const CFK dora = Key('C', "A0", "00000005");
+  Tables::AddClient(dora, "Quast", "Dora");
+  Tables::AddSession(dora, "0001", "Anfang");
+  Tables::AddSession(dora, "0002", "Mitte");
+  Tables::AddSession(dora, "0003", "Ende");
+  for (const LONG extended : {0, 1}) {
+    SCOPED_TRACE(extended);
+    KTSetIniInteger(10091, extended);
+    CCCDlg& form = ClickMenu(1234);
+    form.Categories()->MoveToCell(0, 0);
+    Pump();
+    driver_.Expect(kClientSearch)
+        .Then([](HWND dialog) {
+          for (const int id : {4365, 4366, 4367, 4368, 4369, 4370, 4371, 4372, 4388})
+            if (::SendMessage(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED)
+              ::SendMessage(::GetDlgItem(dialog, id), BM_SETCHECK, BST_UNCHECKED, 0);
+          ::SendMessage(::GetDlgItem(dialog, 4365), BM_SETCHECK, BST_CHECKED, 0);
+        })
+        .Type(kSurnameEdit, "Quast")
+        .Click(IDOK);
+    driver_.Expect(kSearchResult).Click(IDOK);
+    ::SendMessage(form.m_hWnd, WM_COMMAND, MAKEWPARAM(1060, BN_CLICKED), 0);
+    WaitForTimers();
+    EXPECT_EQ(FocusedList(form), kSessionListId);
+    EXPECT_EQ(form.Categories()->GetCellText(0, form.Categories()->GetCurrentRow()), "A0");
+    EXPECT_EQ(form.Clients()->GetCellText(0, form.Clients()->GetCurrentRow()), "00000005");
+    EXPECT_EQ(Number(form.CurrentKey()), "00000005");
+    LintraCloseAllFormsButMenu();
+    Pump();
   }
 }
