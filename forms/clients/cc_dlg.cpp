@@ -124,7 +124,8 @@ CCCDlg::CCCDlg(CWnd* parent, LONG mode, LONG x, LONG y, LONG width, LONG height,
       place_y_(y),
       place_width_(width),
       place_height_(height) {
-  copy_mode_ = KLGetCutMode() ? 0 : 1;
+  clipboard_ = std::make_unique<CCClipboard>(this, this);
+  clipboard_->copy_mode_ = KLGetCutMode() ? 0 : 1;
   catering_mode_ = mode ? 1 : 0;
   shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
   shell_view_ = view;
@@ -147,7 +148,6 @@ CCCDlg::~CCCDlg() {
     KAPopPARADOXWnd();
     KASetFormWnd(0);
   }
-  for (int i = 0; i < work_.GetSize(); ++i) delete static_cast<CFK*>(work_[i]);
 }
 
 BOOL CCCDlg::CreateForm() {
@@ -236,11 +236,11 @@ BOOL CCCDlg::OnInitDialog() {
   EnableButton(1271, 0);
   const LONG clip_mode = KLClipGetMode();
   if (clip_mode == 7) {
-    client_clipboard_ = 1;
-    session_clipboard_ = 0;
+    clipboard_->client_clipboard_ = 1;
+    clipboard_->session_clipboard_ = 0;
   } else if (clip_mode == 9) {
-    client_clipboard_ = 0;
-    session_clipboard_ = 1;
+    clipboard_->client_clipboard_ = 0;
+    clipboard_->session_clipboard_ = 1;
   }
 
   if (catering_mode_)
@@ -440,7 +440,7 @@ void CCCDlg::FillClientList(const CFK& category) {
   }
   const int count = list->GetSize();
   clients_->SetRowCount(count);
-  const bool marking = copy_mode_ == 0 && KLClipGetSize() > 0;
+  const bool marking = clipboard_->copy_mode_ == 0 && KLClipGetSize() > 0;
   for (int i = 0; i < count; ++i) {
     const auto* entry = static_cast<const ClientListEntry*>(list->GetAt(i));
     if (marking && KLClipFind(&entry->Key)) {
@@ -499,7 +499,7 @@ void CCCDlg::FillSessionList(CFK* client) {
   const int count = list->GetSize();
   sessions_->SetRowCount(count);
   sessions_->date_column_ = catering_mode_ ? 2 : 1;
-  const bool marking = copy_mode_ == 0 && KLClipGetSize() > 0;
+  const bool marking = clipboard_->copy_mode_ == 0 && KLClipGetSize() > 0;
   int marked = -1;
   for (int i = 0; i < count; ++i) {
     const auto* entry = static_cast<const ClientListEntry*>(list->GetAt(i));
@@ -566,8 +566,8 @@ void CCCDlg::UpdateButtons(CCCDlg& form, int e) {
   if (!categories || (categories->GetRowCount() > 0 && !CFormList::HasNoTwoDigitRow(categories))) {
     form.EnableButton(1056, c);
     form.EnableButton(1073, c);
-    form.EnableButton(1268, c && form.client_clipboard_);
-    form.EnableButton(1271, c && form.session_clipboard_);
+    form.EnableButton(1268, c && form.clipboard_->client_clipboard_);
+    form.EnableButton(1271, c && form.clipboard_->session_clipboard_);
   } else {
     form.EnableButton(1056, 1);
     form.EnableButton(1073, 1);
@@ -868,6 +868,20 @@ void CCCDlg::RunButton(int id) {
       return;
     case 1059:
       Export();
+      return;
+    case kCopyClientsButton:
+    case kCutClientsButton:
+      clipboard_->CopyOrCut(kClientListId, id == kCopyClientsButton);
+      return;
+    case kCopySessionsButton:
+    case kCutSessionsButton:
+      clipboard_->CopyOrCut(kSessionListId, id == kCopySessionsButton);
+      return;
+    case kPasteClientsButton:
+      clipboard_->PasteClients();
+      return;
+    case kPasteSessionsButton:
+      clipboard_->PasteSessions();
       return;
     case 1060:
       Search();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "clients/cc_clipboard.h"
 #include "clients/cc_list.h"
 #include "common/arrays/growable_arrays.h"
 #include "controls/data_form_dlg.h"
@@ -14,7 +15,7 @@
 
 inline constexpr UINT kClientManagementTemplate = 168;
 
-class CCCDlg : public CDataFormDlg, public ClientListOwner {
+class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardFormOwner {
  public:
   // mode 0 clients, 1 catering groups; a placement value of 0x80000000 is derived from the shell's windows.
   CCCDlg(CWnd* parent, LONG mode, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame);
@@ -33,7 +34,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
 
   void SwitchMode(LONG mode);
   void Relayout(LONG x, LONG y, LONG width, LONG height);
-  void SetListFocus(int list_id, int hint_list);
+  // Also the clipboard's: it passes -1 as the hint.
+  void SetListFocus(int list_id, int hint_list) override;
   void RefillCategories();
   void FillClientList(const CFK& category);
   void FillSessionList(CFK* client);
@@ -43,10 +45,10 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
   int HandleKey(UINT* key, int* processed, int phase);
 
   // The button handlers.
-  void NewCategory();
+  void NewCategory() override;
   void ChangeCategory();
   void DeleteCategoriesOfList();
-  void NewClient(int first_session);
+  void NewClient(int first_session) override;
   void RenumberClientOfList();
   void DeleteClients();
   void NewSession();
@@ -55,7 +57,7 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
   void Export();
   void Search();
   // Ends a pending copy or cut.
-  void ClearClipboardMarks();
+  void ClearClipboardMarks() { clipboard_->ClearClipboardMarks(); }
 
   // The enabling of the buttons from the lists, the category lock and the clipboard.
   static void UpdateButtons(CCCDlg& form, int e);
@@ -80,8 +82,13 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
   void OpenClientData(const CFK& key) override;
   void InstallEditKeys(CWnd* editor) override;
 
+  // ClipboardFormOwner.
+  HWND FormWindow() override { return m_hWnd; }
+  void EnableFormButton(int id, int on) override { EnableButton(id, on); }
+
   CFormButton* Button(int id);
   void EnableButton(int id, int on);
+  CCClipboard& Clipboard() { return *clipboard_; }
   CCCList* Categories() { return categories_.get(); }
   CCCList* Clients() { return clients_.get(); }
   CCCList* Sessions() { return sessions_.get(); }
@@ -90,13 +97,9 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
   CFK last_client_key_{nullptr, 'b'};
   CFK last_catering_key_{nullptr, 'b'};
   CFK progress_key_{nullptr, 'b'};
-  int copy_mode_ = 1;
   int catering_mode_ = 0;
-  int client_clipboard_ = 0;
-  int session_clipboard_ = 0;
   int category_editable_ = 0;
   int margin_ = 6;
-  CPointerArray work_;
 
  protected:
   // Tab, Enter and Esc in a list are the form's keys, not the dialog's navigation.
@@ -133,6 +136,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner {
   LONG mode_;
   LONG place_x_, place_y_, place_width_, place_height_;
   std::vector<ButtonSlot> buttons_;
+  // The copy mode, the clipboard flags and the work array are the clipboard's.
+  std::unique_ptr<CCClipboard> clipboard_;
   std::unique_ptr<CCCList> categories_;
   std::unique_ptr<CCCList> clients_;
   std::unique_ptr<CCCList> sessions_;

@@ -66,40 +66,10 @@ CString KeyText(const CFK& key) {
 
 }  // namespace
 
-void CCCDlg::CollectSelection(CPointerArray& keys) {
-  CCCList* list = ListOf(focused_list_);
-  if (!list || list == categories_.get()) return;
-  const char t = TypeChar();
-  const CString category = CurrentText(categories_.get(), 0);
-  std::vector<CFK> found;
-  list->ForEachSelectedRow([&](int row, int) {
-    if (list == clients_.get())
-      found.push_back(MakeKey(t, category, list->GetCellText(0, row), kBlankSession));
-    else
-      found.push_back(MakeKey(t, category, CurrentText(clients_.get(), 0), list->GetCellText(0, row)));
-  });
-  std::sort(found.begin(), found.end(), [](const CFK& a, const CFK& b) { return CompareKeyTexts(a, b) < 0; });
-  for (const CFK& key : found) keys.Add(new CFK(key));
-}
+void CCCDlg::CollectSelection(CPointerArray& keys) { clipboard_->CollectSelection(keys, nullptr, 1); }
 
 int CCCDlg::RenameCategory(const CFK& category, const CString& name) {
   return BrunokCategoryChangeName(&category, &name) ? 1 : 0;
-}
-
-void CCCDlg::ClearClipboardMarks() {
-  if (copy_mode_ == 0 && KLClipGetSize() > 0) {
-    KLClipRemoveAll();
-    KLClipSetMode(0);
-    copy_mode_ = 1;
-    client_clipboard_ = session_clipboard_ = 0;
-    EnableButton(1268, 0);
-    EnableButton(1271, 0);
-    for (CCCList* list : {clients_.get(), sessions_.get()})
-      for (int row = 0; row < list->GetRowCount(); ++row) {
-        list->SetCellTextColor(0, row, RGB(0, 0, 0));
-        list->SetCellHighlightTextColor(0, row, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      }
-  }
 }
 
 void CCCDlg::NewCategory() {

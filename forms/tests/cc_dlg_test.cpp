@@ -576,3 +576,27 @@ TEST_F(ClientManagementTest, ASearchHitMovesTheListsWithTheSessionOnlyInTheExten
     Pump();
   }
 }
+
+TEST_F(ClientManagementTest, CtrlCXAndVReachTheClipboardThroughTheForm) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  SelectRows(form.Clients(), {0, 2});
+  Pump();
+  Press(form, 'C', MK_CONTROL);
+  EXPECT_EQ(KLClipGetMode(), 7);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(form.m_hWnd, 1268)));
+  for (int paste = 0; paste < 2; ++paste) Press(form, 'V', MK_CONTROL);
+  EXPECT_EQ(Column(form.Clients(), 0),
+            (Texts{"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000007"}));
+  EXPECT_EQ(Tables::RowsOf<CSitzungRec>(Key('C', "01", "00000004")), 3);
+
+  // A cut pasted into its own place is refused and moves nothing.
+  form.SetListFocus(kClientListId, -1);
+  SelectRows(form.Clients(), {1});
+  Pump();
+  Press(form, 'X', MK_CONTROL);
+  driver_.AnswerBox("Quell- und Zielnummer sind identisch", IDOK);
+  Press(form, 'V', MK_CONTROL);
+  EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBlank), 1);
+  EXPECT_EQ(form.Clients()->GetRowCount(), 7);
+}
