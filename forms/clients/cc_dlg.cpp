@@ -990,12 +990,20 @@ void OpenFromMenu(CMenuDlg& menu, LONG mode) {
                            kKeepValue);
 }
 
+void StoreClientManagementKey(CFormDlg* form) {
+  auto* management = dynamic_cast<CCCDlg*>(form);
+  if (!management || !management->Clients() || !management->Clients()->GetSafeHwnd()) return;
+  management->current_key_ = management->Clients()->GetCurrentKey();
+  management->StoreKeys();
+}
+
 }  // namespace
 
 void InstallClientManagementForm() {
   FormKind kind;
   kind.make = MakeClientManagement;
   kind.switch_mode = SwitchClientManagement;
+  kind.store_current_key = StoreClientManagementKey;
   SetFormKind(FormSlot::kClientManagement, kind);
   SetMenuCommand(1234, [](CMenuDlg& menu) { OpenFromMenu(menu, 0); });
   SetMenuCommand(1248, [](CMenuDlg& menu) { OpenFromMenu(menu, 1); });

@@ -33,6 +33,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   LONG LayOut(int left, int top, int width, int height) override;
 
   void SwitchMode(LONG mode);
+  // The last keys of both modes and the mode go to the settings.
+  void StoreKeys() { SaveLastKeys(); }
   void Relayout(LONG x, LONG y, LONG width, LONG height);
   // Also the clipboard's: it passes -1 as the hint.
   void SetListFocus(int list_id, int hint_list) override;

@@ -227,6 +227,9 @@ CFK CurrentClientOrPlanKey() {
 }
 
 LONG CheckClientOrPlanChosen(HWND owner, int mode, CFK* key) {
+  const OpenForm& management_form = Slot(FormSlot::kClientManagement);
+  if (management_form.form && KindOf(FormSlot::kClientManagement).store_current_key)
+    KindOf(FormSlot::kClientManagement).store_current_key(management_form.form);
   const CFK current = CurrentClientOrPlanKey();
   if ((mode == 3 || mode == 4) && key) *key = current;
   if (BrunokSessionExist(&current)) return 1;
@@ -241,6 +244,8 @@ LONG CheckClientOrPlanChosen(HWND owner, int mode, CFK* key) {
     if (IsWindow(management)) {
       ::SetFocus(management);
       ::BringWindowToTop(management);
+      // The form's code 2 focuses its last active list.
+      ::PostMessage(management, WM_USER, 2, 0);
     }
   }
   return 0;

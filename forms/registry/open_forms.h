@@ -52,6 +52,8 @@ struct FormKind {
   void (*end_edit_step)(CFormDlg* form) = nullptr;
   // The BLS extension form's step after its foodstuff filter dialog ran.
   void (*deferred_step)(CFormDlg* form, LONG argument) = nullptr;
+  // The client management form takes its lists' current key and stores its keys in the settings.
+  void (*store_current_key)(CFormDlg* form) = nullptr;
 };
 void SetFormKind(FormSlot slot, const FormKind& kind);
 const FormKind& KindOf(FormSlot slot);

@@ -600,3 +600,24 @@ TEST_F(ClientManagementTest, CtrlCXAndVReachTheClipboardThroughTheForm) {
   EXPECT_EQ(Tables::RowsOf<CKundeRec>(kBlank), 1);
   EXPECT_EQ(form.Clients()->GetRowCount(), 7);
 }
+
+TEST_F(ClientManagementTest, TheChosenClientIsTheOneTheFormShows) {
+  CCCDlg& form = ClickMenu(1234);
+  struct Case {
+    int client_row;
+    LONG expected;
+  };
+  // Bert has no session: the forms that need one refuse him with the box.
+  for (const Case& c : {Case{2, 0}, Case{0, 1}}) {
+    SCOPED_TRACE(c.client_row);
+    form.Clients()->MoveToCell(0, c.client_row);
+    Pump();
+    if (!c.expected)
+      driver_.AnswerBox("Bitte w\xE4hlen Sie zuerst einen Klienten im Formular \"Klienten verwalten\" aus.", IDOK);
+    EXPECT_EQ(CheckClientOrPlanChosen(frame_.m_hWnd, 2, nullptr), c.expected);
+    CFK stored(nullptr, 'b');
+    // The settings keep the key without the blanks of a missing session.
+    CString shown = form.CurrentKey().GetText();
+    EXPECT_EQ(GetCurrentClientKey(&stored)->GetText().TrimRight(), shown.TrimRight());
+  }
+}
