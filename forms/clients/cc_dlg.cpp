@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "brunok/brunok.h"
+#include "clients/cc_dlg_parts.h"
 #include "common/grid/grid_edit.h"
 #include "framework/exceptions.h"
 #include "gui/dc.h"
@@ -20,14 +21,18 @@
 
 namespace {
 
-constexpr const char* kBlankNumber = "        ";
-constexpr const char* kBlankSession = "    ";
-constexpr const char* kNoClientName = "<<Den Namen bitte bei 'Klientendaten' eingeben>>";
+using cc_form::kBlankNumber;
+using cc_form::kBlankSession;
+using cc_form::kNoClientName;
+using cc_form::kFocusRememberedTimer;
+using cc_form::kFocusSessionsTimer;
+using cc_form::kFocusAfterCancelTimer;
+using cc_form::MakeKey;
+using cc_form::Trimmed;
+using cc_form::Decimal;
+
 constexpr COLORREF kCutText = RGB(192, 128, 128);
 constexpr COLORREF kCutHighlight = RGB(225, 255, 100);
-constexpr UINT kFocusRememberedTimer = 32;
-constexpr UINT kFocusSessionsTimer = 33;
-constexpr UINT kFocusAfterCancelTimer = 34;
 constexpr WPARAM KM_DRAW_FRAMES = 1;
 constexpr WPARAM KM_FOCUS_LIST = 2;
 constexpr WPARAM KM_TOGGLE_CATEGORIES = 20;
@@ -74,24 +79,6 @@ constexpr FormButtonEntry kButtons[] = {
     {1072, "BTN_BLANK_L", true, "Klienten", "Klienten", 0, nullptr, 0, 0},
 };
 // clang-format on
-
-CFK MakeKey(char type, const char* category, const char* number, const char* session) {
-  CFK key;
-  key.SetParts(type, category, number, session);
-  return key;
-}
-
-CString Trimmed(const CString& text) {
-  CString copy = text;
-  copy.Trim(" \t\n\r");
-  return copy;
-}
-
-CString Decimal(long value) {
-  CString text;
-  text.Format("%ld", value);
-  return text;
-}
 
 CCCDlg*& TheForm() {
   static CCCDlg* form = nullptr;

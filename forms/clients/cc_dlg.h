@@ -133,6 +133,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   char TypeChar() const { return catering_mode_ ? 'F' : 'C'; }
   CString CurrentText(CCCList* list, int column);
   void RemoveRowOf(CCCList* list, const CString& number);
+  // The keys of the focused list's selected rows, sorted.
+  std::vector<CFK> SelectedKeys();
 
   CWnd* parent_;
   LONG mode_;

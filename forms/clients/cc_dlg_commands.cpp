@@ -9,6 +9,7 @@
 
 #include "brunok/brunok.h"
 #include "clients/cc_dlg.h"
+#include "clients/cc_dlg_parts.h"
 #include "gui/system_metrics.h"
 #include "lists/category_list.h"
 #include "morvax/morvax.h"
@@ -20,36 +21,22 @@
 
 namespace {
 
-constexpr const char* kBlankNumber = "        ";
-constexpr const char* kBlankSession = "    ";
-constexpr const char* kNoClientName = "<<Den Namen bitte bei 'Klientendaten' eingeben>>";
+using cc_form::kBlankNumber;
+using cc_form::kBlankSession;
+using cc_form::kNoClientName;
+using cc_form::kFocusRememberedTimer;
+using cc_form::kFocusSessionsTimer;
+using cc_form::kFocusAfterCancelTimer;
+using cc_form::MakeKey;
+using cc_form::Trimmed;
+using cc_form::Decimal;
+
 constexpr const char* kNumberCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr LONG kExtendedSearchSetting = 10091;
-constexpr UINT kFocusRememberedTimer = 32;
-constexpr UINT kFocusSessionsTimer = 33;
-constexpr UINT kFocusAfterCancelTimer = 34;
 constexpr UINT kTimerDelay = 350;
-
-CFK MakeKey(char type, const char* category, const char* number, const char* session) {
-  CFK key;
-  key.SetParts(type, category, number, session);
-  return key;
-}
 
 CString Number(const CFK& key) { return CString(key.RawText() + 3, 8); }
 CString SessionOf(const CFK& key) { return CString(key.RawText() + 11, 4); }
-
-CString Trimmed(const CString& text) {
-  CString copy = text;
-  copy.Trim(" \t\n\r");
-  return copy;
-}
-
-CString Decimal(long value) {
-  CString text;
-  text.Format("%ld", value);
-  return text;
-}
 
 int RowOf(CCCList* list, const CString& text) {
   for (int row = 0; row < list->GetRowCount(); ++row)
@@ -67,6 +54,17 @@ CString KeyText(const CFK& key) {
 }  // namespace
 
 void CCCDlg::CollectSelection(CPointerArray& keys) { clipboard_->CollectSelection(keys, nullptr, 1); }
+
+std::vector<CFK> CCCDlg::SelectedKeys() {
+  CPointerArray collected;
+  CollectSelection(collected);
+  std::vector<CFK> keys;
+  for (int i = 0; i < collected.GetSize(); ++i) {
+    keys.push_back(*static_cast<CFK*>(collected[i]));
+    delete static_cast<CFK*>(collected[i]);
+  }
+  return keys;
+}
 
 int CCCDlg::RenameCategory(const CFK& category, const CString& name) {
   return BrunokCategoryChangeName(&category, &name) ? 1 : 0;
@@ -236,13 +234,7 @@ void CCCDlg::RemoveRowOf(CCCList* list, const CString& number) {
 void CCCDlg::DeleteClients() {
   SetListFocus(kClientListId, -1);
   if (!category_editable_) return;
-  CPointerArray collected;
-  CollectSelection(collected);
-  std::vector<CFK> keys;
-  for (int i = 0; i < collected.GetSize(); ++i) {
-    keys.push_back(*static_cast<CFK*>(collected[i]));
-    delete static_cast<CFK*>(collected[i]);
-  }
+  const std::vector<CFK> keys = SelectedKeys();
   if (keys.empty()) return;
   const int n = static_cast<int>(keys.size());
   const bool plans = catering_mode_ != 0;
@@ -335,13 +327,7 @@ void CCCDlg::NewSession() {
 void CCCDlg::DeleteSessions() {
   SetListFocus(kSessionListId, -1);
   if (!category_editable_) return;
-  CPointerArray collected;
-  CollectSelection(collected);
-  std::vector<CFK> keys;
-  for (int i = 0; i < collected.GetSize(); ++i) {
-    keys.push_back(*static_cast<CFK*>(collected[i]));
-    delete static_cast<CFK*>(collected[i]);
-  }
+  const std::vector<CFK> keys = SelectedKeys();
   if (keys.empty()) return;
   const int n = static_cast<int>(keys.size());
   const bool plans = catering_mode_ != 0;
