@@ -21,15 +21,15 @@
 
 namespace {
 
+using cc_form::Decimal;
 using cc_form::kBlankNumber;
 using cc_form::kBlankSession;
-using cc_form::kNoClientName;
+using cc_form::kFocusAfterCancelTimer;
 using cc_form::kFocusRememberedTimer;
 using cc_form::kFocusSessionsTimer;
-using cc_form::kFocusAfterCancelTimer;
+using cc_form::kNoClientName;
 using cc_form::MakeKey;
 using cc_form::Trimmed;
-using cc_form::Decimal;
 
 constexpr COLORREF kCutText = RGB(192, 128, 128);
 constexpr COLORREF kCutHighlight = RGB(225, 255, 100);
@@ -246,9 +246,7 @@ BOOL CCCDlg::OnInitDialog() {
   ::ShowWindow(::GetDlgItem(m_hWnd, 1071), SW_HIDE);
   ::ShowWindow(::GetDlgItem(m_hWnd, 1072), SW_HIDE);
   ::ShowWindow(::GetDlgItem(m_hWnd, 1301), SW_SHOW);
-  const int initialising = initialising_;
   Refresh();
-  initialising_ = initialising;
   initialising_ = 0;
   return FALSE;
 }
@@ -291,7 +289,7 @@ void CCCDlg::ChangeMode(int catering) {
     EnterClientMode();
   RefillCategories();
   SetListFocus(-1, -1);
-  initialising_ = initialising ? initialising : 0;
+  initialising_ = initialising;
 }
 
 void CCCDlg::SwitchMode(LONG mode) { RunButton(mode ? 1071 : 1072); }

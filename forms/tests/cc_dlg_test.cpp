@@ -621,3 +621,18 @@ TEST_F(ClientManagementTest, TheChosenClientIsTheOneTheFormShows) {
     EXPECT_EQ(GetCurrentClientKey(&stored)->GetText().TrimRight(), shown.TrimRight());
   }
 }
+
+TEST_F(ClientManagementTest, ClosingAndTheSwitchViewButtonLetTheMenuDestroyTheFormWithoutABox) {
+  for (const bool by_button : {false, true}) {
+    SCOPED_TRACE(by_button);
+    CCCDlg& form = ClickMenu(1234);
+    if (by_button)
+      Click(form, 1301);
+    else
+      ::SendMessage(form.m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(OpenClientManagement(), nullptr);
+    EXPECT_FALSE(Slot(FormSlot::kClientManagement).Occupied());
+    EXPECT_TRUE(driver_.boxes().empty());
+  }
+}
