@@ -15,6 +15,7 @@
 #include "forms_fixture.h"
 #include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "gui_frame/frame.h"
 #include "lintra/lintra.h"
@@ -49,6 +50,16 @@ class BarRecorder : public progress::Presenter {
   void SetText(HWND, const std::string&) override {}
   void Close(HWND) override {}
   std::vector<std::string> opened;
+};
+
+// The dialogs by their scripts; the file dialogs are recorded and cancelled.
+class FormSink : public gui::DialogDriver, public gui::FileDialogAnswers {
+ public:
+  int FileDialog(const gui::FileDialogRequest& request, CString&) override {
+    file_dialogs.push_back(request.title.c_str());
+    return IDCANCEL;
+  }
+  std::vector<std::string> file_dialogs;
 };
 
 // The shell frame: it records the hint ids it is sent.
@@ -213,7 +224,7 @@ class ClientManagementTest : public FormsTest {
     for (int row : rows) list->SelectRow(row);
   }
 
-  gui::DialogDriver driver_;
+  FormSink driver_;
   win::ScopedInteractionSink scoped_driver_{driver_};
   BarRecorder bars_;
   progress::Presenter* previous_bars_ = nullptr;
@@ -635,4 +646,20 @@ TEST_F(ClientManagementTest, ClosingAndTheSwitchViewButtonLetTheMenuDestroyTheFo
     EXPECT_FALSE(Slot(FormSlot::kClientManagement).Occupied());
     EXPECT_TRUE(driver_.boxes().empty());
   }
+}
+
+TEST_F(ClientManagementTest, F12ExportsTheCurrentClientAndASelectionOfSeveralNothing) {
+  CCCDlg& form = ClickMenu(1234);
+  form.SetListFocus(kClientListId, -1);
+  Pump();
+  // One client: the export asks where to save it (cancelled here).
+  Press(form, VK_F12);
+  EXPECT_EQ(driver_.file_dialogs, (Texts{"Speichern unter"}));
+  // Several clients: the export gets an empty list and asks nothing.
+  SelectRows(form.Clients(), {0, 1});
+  Pump();
+  Press(form, VK_F12);
+  EXPECT_EQ(driver_.file_dialogs.size(), 1u);
+  EXPECT_TRUE(driver_.boxes().empty());
+  EXPECT_EQ(FocusedList(form), kClientListId);
 }
