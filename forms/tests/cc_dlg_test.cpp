@@ -583,6 +583,10 @@ TEST_F(ClientManagementTest, ASearchHitMovesTheListsWithTheSessionOnlyInTheExten
     EXPECT_EQ(form.Categories()->GetCellText(0, form.Categories()->GetCurrentRow()), "A0");
     EXPECT_EQ(form.Clients()->GetCellText(0, form.Clients()->GetCurrentRow()), "00000005");
     EXPECT_EQ(Number(form.CurrentKey()), "00000005");
+    // Without the extended search the session list's own rule picks the last session; with it the hit's
+    // session (the first hit is the client's first session) is chosen.
+    EXPECT_EQ(std::string(form.CurrentKey().RawText() + 11, 4), extended ? "0001" : "0003");
+    EXPECT_EQ(form.Sessions()->GetCurrentRow(), extended ? 0 : 2);
     LintraCloseAllFormsButMenu();
     Pump();
   }
