@@ -7,8 +7,10 @@
 
 #include "brunok/brunok.h"
 #include "common/numbers/quantity.h"
+#include "core/export_frame.h"
 #include "core/module_tag.h"
 #include "extensions/own_food_tables.h"
+#include "framework/ansi_literal.h"
 #include "records/food_extension_recs.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
@@ -19,6 +21,7 @@ constexpr double kLinoleicShare = 0.612;
 constexpr double kLinolenicShare = 0.0538;
 constexpr int kCodeLength = 7;
 constexpr int kValueTextLength = 40;
+constexpr const char* kRepairFailure = "Fehler bei Brunok::KLBLSExtRepairF182F183\n\nSchlüssel: "_ansi;
 
 class FattyAcidRepair {
  public:
@@ -108,9 +111,11 @@ class FattyAcidRepair {
 }  // namespace
 
 BRUNOK_API LONG KLBLSExtRepairF182F183(const char* type, const char* provider, const char* code) {
-  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
-    FattyAcidRepair repair;
-    if (!code || !*code) return repair.RepairAll();
-    return repair.RepairOne(type, provider, code);
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] {
+    return WithFailureBox("KLBLSExtRepairF182F183", kRepairFailure, code, LONG{0}, [&]() -> LONG {
+      FattyAcidRepair repair;
+      if (!code || !*code) return repair.RepairAll();
+      return repair.RepairOne(type, provider, code);
+    });
   });
 }

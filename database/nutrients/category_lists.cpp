@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brunok/brunok.h"
+#include "core/export_frame.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/foodstuff_search.h"
@@ -315,8 +316,10 @@ class ListBuilder {
 
 BRUNOK_API LONG KLGetLMListFK(const CFK* key, CategoryListRequest* request) {
   if (!key || !request) return 0;
-  return win::GuardExport(kBrunokModule, __func__, LONG{-1},
+  return win::GuardExport(kBrunokModule, __func__, LONG{-1}, [&] {
+    return WithFailureBox("KLGetLMListFK", "Fehler bei Brunok::KLFoodstuffGetLMListFK", nullptr, LONG{-1},
                           [&]() -> LONG { return ListBuilder(*key, *request).Build(); });
+  });
 }
 
 BRUNOK_API void KLRemoveLMList(CategoryListRequest* request) {

@@ -7,6 +7,7 @@
 #include "brunok/brunok.h"
 #include "clients/session_operations.h"
 #include "common/plan/velmo_main.h"
+#include "core/export_frame.h"
 #include "core/module_tag.h"
 #include "plans/plan_item_cache.h"
 #include "plans/session_key.h"
@@ -206,16 +207,19 @@ void CheckStoredPlanAmounts(HWND window, CSitzungRec& row, StoredPlanAmounts& ch
 // ---- exports ----
 
 BRUNOK_API void BrunokDeleteRBCache() {
+  const ExportTrace trace(__func__);
   win::GuardExport(kBrunokModule, __func__, [&] { plan_cache::Delete(); });
 }
 
 BRUNOK_API void BrunokRemoveRecipeFromPlan(const CFK* plan, const CFK* item) {
+  const ExportTrace trace(__func__);
   win::GuardExport(kBrunokModule, __func__, [&] {
     if (plan && item) plan_cache::RemovePlanFromItem(*plan, *item);
   });
 }
 
 BRUNOK_API LONG BrunokTestAllPlanItem(HWND window, LONG progress_mode, const CFK* key) {
+  const ExportTrace trace(__func__);
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
     if (!key) return 0;
     return TestAllPlanItems({window, progress_mode, key, 3, nullptr, nullptr});
@@ -223,6 +227,7 @@ BRUNOK_API LONG BrunokTestAllPlanItem(HWND window, LONG progress_mode, const CFK
 }
 
 BRUNOK_API LONG BrunokTestAllPlanItemInfo(HWND window, LONG progress_mode, const CFK* key, char* text) {
+  const ExportTrace trace(__func__);
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
     if (!key) return 0;
     CFK found;

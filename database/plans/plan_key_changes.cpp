@@ -5,6 +5,7 @@
 
 #include "brunok/brunok.h"
 #include "common/plan/velmo_main.h"
+#include "core/export_frame.h"
 #include "core/module_tag.h"
 #include "core/rename_progress.h"
 #include "plans/plan_item_cache.h"
@@ -243,6 +244,7 @@ BOOL MapChangedKeysInPlan(HWND window, CSitzungRec& session, const std::function
 
 BRUNOK_API LONG KLChangeKeyInAllPlanItems(HWND window, const char* old_code, const char* new_code, LONG batch,
                                           LONG* total, LONG* done) {
+  const ExportTrace trace(__func__);
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {
     if (!old_code || !new_code) return 0;
     return ChangeKeyInAllPlans(window, CFK(old_code, 'b'), CFK(new_code, 'b'), batch, total, done);
@@ -250,6 +252,7 @@ BRUNOK_API LONG KLChangeKeyInAllPlanItems(HWND window, const char* old_code, con
 }
 
 BRUNOK_API LONG KLChangeAllPlanItemsFromCache(HWND window, LONG progress, LONG* total, LONG* counter) {
+  const ExportTrace trace(__func__);
   return win::GuardExport(kBrunokModule, __func__, LONG{0},
                           [&] { return ChangeAllPlanItemsFromCache(window, progress, total, counter); });
 }

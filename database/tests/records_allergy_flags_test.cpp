@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "brunok/brunok.h"
 #include "common/arrays/byte_buffer.h"
+#include "failing_allocations.h"
 #include "records/al_flags.h"
 #include "win/export_guard.h"
-
-namespace {
-
-// While set, every allocation of this thread fails: the failure any export can meet.
-thread_local bool allocations_fail = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations_fail) throw std::bad_alloc();
-  if (void* memory = std::malloc(size ? size : 1)) return memory;
-  throw std::bad_alloc();
-}
 
 namespace {
 
@@ -95,7 +82,7 @@ namespace {
 
 std::string failed_export;
 void NoteFailure(const char* library, const char* export_name, const std::exception* error) {
-  allocations_fail = false;
+  failing_allocations::FailAll(false);
   failed_export =
       std::string(library) + "::" + export_name + (dynamic_cast<const std::bad_alloc*>(error) ? " bad_alloc" : "");
 }
@@ -107,9 +94,9 @@ TEST(AllergyFlags, OutOfMemoryTheExportLeavesTheBufferAsItWasAndReportsItself) {
   std::memset(buffer, 'x', 30);
   buffer[30] = 0;
   win::SetExportFailureReporter(NoteFailure);
-  allocations_fail = true;
+  failing_allocations::FailAll(true);
   KLSetAllFlagsInBuffer(buffer);
-  allocations_fail = false;
+  failing_allocations::FailAll(false);
   win::SetExportFailureReporter(nullptr);
   EXPECT_EQ("Brunok.DLL::KLSetAllFlagsInBuffer bad_alloc", failed_export);
   EXPECT_EQ(std::string(30, 'x'), buffer);

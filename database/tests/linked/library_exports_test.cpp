@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -92,4 +94,45 @@ TEST(LibraryExports, MissingArgumentsGiveTheEmptyResultAndTouchNothing) {
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(0, list->GetCount());
   EXPECT_EQ(nullptr, KLGetXYIngredientsList(nullptr, list, 0));
+}
+
+namespace {
+
+// The trace goes to one file for the whole process, named before the libraries load: the test below
+// runs again with it set (see CMakeLists.txt) and reads what its own calls appended.
+std::string TraceFile() {
+  const char* path = std::getenv("QUILLAR_TRACE");
+  return path && std::strcmp(path, "-") != 0 ? path : "";
+}
+
+}  // namespace
+
+TEST(LibraryExports, TheFollowedExportsTraceTheirBeginAndEndAndTheOthersNothing) {
+  const std::string trace = TraceFile();
+  if (trace.empty()) GTEST_SKIP() << "runs as brunok_linked_trace_lines with the trace in a file";
+  const std::size_t start = Read(trace).size();
+  CategoryListRequest request;
+  KLGetLMListFK(nullptr, &request);
+  EXPECT_EQ(0u, Read(trace).size() - start) << "an export that is not followed";
+
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"BrunokDeleteRBCache", [] { BrunokDeleteRBCache(); }},
+      {"BrunokRemoveRecipeFromPlan", [] { BrunokRemoveRecipeFromPlan(nullptr, nullptr); }},
+      {"BrunokTestAllPlanItem", [] { BrunokTestAllPlanItem(0, 0, nullptr); }},
+      {"BrunokTestAllPlanItemInfo", [] { BrunokTestAllPlanItemInfo(0, 0, nullptr, nullptr); }},
+      {"KLChangeKeyInAllPlanItems", [] { KLChangeKeyInAllPlanItems(0, nullptr, nullptr, 0, nullptr, nullptr); }},
+      {"BrunokStddRemoveList", [] { BrunokStddRemoveList(nullptr); }},
+      {"BrunokStddModifyList", [] { BrunokStddModifyList(0, nullptr); }},
+      {"BrunokStddNotInUse", [] { BrunokStddNotInUse(nullptr, nullptr, 0); }},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Read(trace).size();
+    c.call();
+    const std::string name = c.name;
+    EXPECT_EQ("Brunok.DLL: " + name + ":begin\nBrunok.DLL: " + name + ":end\n", Read(trace).substr(before)) << name;
+  }
 }
