@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -395,4 +396,52 @@ TEST_F(FoodstuffSearch, AStopAtTheProgressBarEndsTheSearchWithTheHitsSoFar) {
   EXPECT_EQ(1010u, search.Run().size());
   progress::SetPresenter(previous);
   EXPECT_TRUE(no_bar.positions.empty());
+}
+
+// The fat's share of the energy, as the best-nutrient list asks for it: both in kilojoules, the fat's
+// from its milligrams by the energy setting. An own food's energy is the sum of its contributions, so
+// one with fat alone has all its energy from fat, whatever energy was typed for it.
+TEST_F(FoodstuffSearch, TheFatShareOfTheEnergyComparesKilojoulesWithKilojoules) {
+  nutrient_fixture::WriteFoodTable({{"B101001", "Fettarm", {{"ZF", 2703}, {"GJ", 1000}}, "100"},
+                                    {"B101002", "Fettreich", {{"ZF", 13514}, {"GJ", 1000}}, "100"}});
+  nutrient_fixture::Writer w(2);
+  w.Recipe("0100010", "Fettarmbrei", 100, 100);
+  w.Ingredient("0100010", 1, 'B', "B101001", 100);
+  w.OwnFood("2000051", "Fettarmmix", 100, {{"ZF", "2,703 g"}, {"ZE", "10 g"}, {"ZK", "40 g"}});
+  w.OwnFood("2000052", "Fettarmnur", 100, {{"ZF", "2,703 g"}, {"GJ", "1000 kJ"}});
+  ASSERT_TRUE(w.ok());
+  ASSERT_TRUE(AddShortRow('B', "B101001", "Fettarm"));
+  ASSERT_TRUE(AddShortRow('B', "B101002", "Fettreich"));
+  ASSERT_TRUE(AddShortRow('R', "0100010", "Fettarmbrei", 0, true));
+  ASSERT_TRUE(AddShortRow('X', "2000051", "Fettarmmix", 0, true));
+  ASSERT_TRUE(AddShortRow('X', "2000052", "Fettarmnur", 0, true));
+
+  struct Case {
+    const char* what;
+    double lower;
+    std::map<std::string, double> shares;
+  };
+  const Case cases[] = {
+      {"every share",
+       0,
+       {{"Fettarm", 0.1}, {"Fettarmbrei", 0.1}, {"Fettarmmix", 0.1 / 0.95}, {"Fettarmnur", 1}, {"Fettreich", 0.5}}},
+      {"at least 0.3", 0.3, {{"Fettarmnur", 1}, {"Fettreich", 0.5}}},
+  };
+  for (const Case& c : cases) {
+    Search search;
+    search.words = {"fett"};
+    search.conditions = {Condition("GBF", "GJ", c.lower, 1e300)};
+    std::map<std::string, double> shares;
+    for (const Hit& hit : search.Run()) shares[hit.name] = hit.values.at(0);
+    ASSERT_EQ(c.shares.size(), shares.size()) << c.what;
+    for (const auto& [name, share] : c.shares) EXPECT_NEAR(share, shares[name], 1e-4) << c.what << " " << name;
+  }
+
+  // The list's own search: the foods eaten as the space, no words.
+  Search eaten;
+  eaten.type = 0;
+  eaten.space = {nutrient_fixture::FoodKey(2, "B101001"), nutrient_fixture::FoodKey(2, "B101002"),
+                 nutrient_fixture::Recipe(2, "0100010")};
+  eaten.conditions = {Condition("ZF", "*", 0, 1e300), Condition("GBF", "GJ", 0.3, 1e300)};
+  EXPECT_EQ("Fettreich;", Names(eaten.Run()));
 }
