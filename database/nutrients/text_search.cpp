@@ -294,6 +294,9 @@ LONG CFSFDNutrientCache::FoodstuffTextSearch(HWND window, CPointerArray* space_l
         if (const auto* entry = static_cast<const FoodAmountEntry*>(space_list->GetAt(i)))
           keys.push_back({entry->key, false, {}, 0, 0, {}});
     }
+    // Room for every candidate at once: the list grows by 16 slots otherwise, copied each time.
+    if (static_cast<LONG>(keys.size()) > result_list->GetCount())
+      Kulbra_RL_SetSize(result_list, static_cast<LONG>(keys.size()));
     SearchProgress progress(window, static_cast<LONG>(keys.size()), SpaceCaption(space_key));
     SearchKeys(progress, record, keys, conditions, flag_conditions, hits, restricted, result_list);
   } else if (restricted || condition_count > 0 || (flag_conditions && flag_conditions->GetCount() > 0)) {

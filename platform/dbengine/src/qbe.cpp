@@ -20,10 +20,12 @@ namespace dbengine {
 namespace {
 
 // Upper case, umlauts as two letters and "ß" as "SS", so that "Müsli", "MUESLI" and "muesli" meet; by
-// table, since the search folds every row's text.
-void FoldInto(std::string_view ansi, std::string& out) {
-  static const std::array<std::array<char, 2>, 256> table = [] {
-    std::array<std::array<char, 2>, 256> folded{};
+// table, since the search folds every row's text. An ASCII character folds to one ASCII character.
+using FoldTable = std::array<std::array<char, 2>, 256>;
+
+const FoldTable& Folds() {
+  static const FoldTable table = [] {
+    FoldTable folded{};
     for (int b = 0; b < 256; ++b) {
       const char upper = framework::AnsiFoldUpper(static_cast<char>(b));
       switch (static_cast<unsigned char>(upper)) {
@@ -45,13 +47,19 @@ void FoldInto(std::string_view ansi, std::string& out) {
     }
     return folded;
   }();
-  out.clear();
-  out.reserve(ansi.size() + 4);
+  return table;
+}
+
+void FoldInto(std::string_view ansi, std::string& out) {
+  const FoldTable& table = Folds();
+  out.resize(ansi.size() * 2);
+  char* next = out.data();
   for (const char c : ansi) {
     const std::array<char, 2>& f = table[static_cast<unsigned char>(c)];
-    out += f[0];
-    if (f[1]) out += f[1];
+    *next++ = f[0];
+    if (f[1]) *next++ = f[1];
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
@@ -66,11 +74,13 @@ bool OneEditAway(std::string_view a, std::string_view b) {
   return a.substr(i) == b.substr(i + 1);
 }
 
-// Both already folded.
-bool TolerantMatchFolded(std::string_view folded_text, std::string_view folded_value) {
-  if (folded_text.find(folded_value) != std::string::npos) return true;
-  // Short values would meet nearly every short word one edit away.
-  if (folded_value.size() < 4 || !std::all_of(folded_value.begin(), folded_value.end(), IsLetter)) return false;
+// Short values would meet nearly every short word one edit away: they are only looked for as a whole.
+bool TriesOneEdit(std::string_view folded_value) {
+  return folded_value.size() >= 4 && std::all_of(folded_value.begin(), folded_value.end(), IsLetter);
+}
+
+// Some word of the folded text one letter away from the folded value.
+bool AnyWordOneEditAway(std::string_view folded_text, std::string_view folded_value) {
   for (std::size_t at = 0; at < folded_text.size();) {
     while (at < folded_text.size() && !IsLetter(folded_text[at])) ++at;
     std::size_t end = at;
@@ -81,12 +91,31 @@ bool TolerantMatchFolded(std::string_view folded_text, std::string_view folded_v
   return false;
 }
 
+// Whether the ASCII text, folded as it is read, holds the folded value: the fold of ASCII is one
+// character for one, so no folded copy is needed.
+bool AsciiHoldsFolded(std::string_view ascii, std::string_view folded_value) {
+  if (folded_value.empty()) return true;
+  const FoldTable& table = Folds();
+  const char first = folded_value[0];
+  for (std::size_t at = 0; at + folded_value.size() <= ascii.size(); ++at) {
+    if (table[static_cast<unsigned char>(ascii[at])][0] != first) continue;
+    std::size_t i = 1;
+    while (i < folded_value.size() && table[static_cast<unsigned char>(ascii[at + i])][0] == folded_value[i]) ++i;
+    if (i == folded_value.size()) return true;
+  }
+  return false;
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The value's fold is kept for the statement; the row's text is folded through one buffer, without a
 // conversion when it is ASCII.
 void FoldValue(sqlite3_value* value, std::string& out) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (IsAscii(utf8)) {
     FoldInto(utf8, out);
     return;
   }
@@ -95,23 +124,43 @@ void FoldValue(sqlite3_value* value, std::string& out) {
   FoldInto(ansi, out);
 }
 
-void DeleteFolded(void* folded) { delete static_cast<std::string*>(folded); }
+// The searched value as the statement keeps it: folded, and whether a word one letter off counts.
+struct SearchedValue {
+  std::string folded;
+  bool one_edit = false;
+};
+
+// The row's text against the kept value: an ASCII row is searched as it stands when the value is looked
+// for only as a whole.
+bool RowMatches(sqlite3_value* row, const SearchedValue& value) {
+  thread_local std::string folded;
+  if (!value.one_edit) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(row));
+    const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(row)));
+    if (IsAscii(utf8)) return AsciiHoldsFolded(utf8, value.folded);
+    FoldValue(row, folded);
+    return folded.find(value.folded) != std::string::npos;
+  }
+  FoldValue(row, folded);
+  return folded.find(value.folded) != std::string::npos || AnyWordOneEditAway(folded, value.folded);
+}
+
+void DeleteSearchedValue(void* value) { delete static_cast<SearchedValue*>(value); }
 
 void TolerantMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_int(context, 0);
     return;
   }
-  thread_local std::string text;
-  FoldValue(argv[0], text);
-  if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 1))) {
-    sqlite3_result_int(context, TolerantMatchFolded(text, *kept));
+  if (const auto* kept = static_cast<const SearchedValue*>(sqlite3_get_auxdata(context, 1))) {
+    sqlite3_result_int(context, RowMatches(argv[0], *kept));
     return;
   }
-  auto folded = std::make_unique<std::string>();
-  FoldValue(argv[1], *folded);
-  const bool matches = TolerantMatchFolded(text, *folded);
-  sqlite3_set_auxdata(context, 1, folded.release(), DeleteFolded);
+  auto value = std::make_unique<SearchedValue>();
+  FoldValue(argv[1], value->folded);
+  value->one_edit = TriesOneEdit(value->folded);
+  const bool matches = RowMatches(argv[0], *value);
+  sqlite3_set_auxdata(context, 1, value.release(), DeleteSearchedValue);
   sqlite3_result_int(context, matches);
 }
 

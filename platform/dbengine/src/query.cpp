@@ -184,15 +184,18 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   }
   char escape = 0;
   if (argc == 3) {
+    // Read for every row: a single ASCII character, the usual escape, needs no conversion.
     const auto* given = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-    const std::string e = given && static_cast<unsigned char>(given[0]) < 0x80 && given[0] && !given[1]
-                              ? std::string(1, given[0])
-                              : win::Utf8ToAnsi(given ? given : "");
-    if (e.size() != 1) {
-      sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-      return;
+    if (given && static_cast<unsigned char>(given[0]) < 0x80 && given[0] && !given[1]) {
+      escape = given[0];
+    } else {
+      const std::string e = win::Utf8ToAnsi(given ? given : "");
+      if (e.size() != 1) {
+        sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+        return;
+      }
+      escape = e[0];
     }
-    escape = e[0];
   }
   auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
   if (pattern && pattern->escape == escape) {
@@ -360,9 +363,9 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
     row.row_id = static_cast<std::int64_t>(rows.size() + 1);
     for (int c = 0; c < columns; ++c) {
       FieldDesc& field = layout->fields[c];
-      const int type = sqlite3_column_type(raw_stmt, c);
       // An expression column takes its type from its first value.
       if (rows.empty() && !sqlite3_column_decltype(raw_stmt, c) && field.type == FieldType::alpha) {
+        const int type = sqlite3_column_type(raw_stmt, c);
         if (type == SQLITE_INTEGER)
           field.type = FieldType::int32, field.width = 0;
         else if (type == SQLITE_FLOAT)

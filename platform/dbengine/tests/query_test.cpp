@@ -139,6 +139,12 @@ TEST(Query, TheTolerantMatchFoldsUmlautsAndAllowsOneLetterOff) {
       {"muesly", "Bio-Müsli;MUESLI Knusper;"_ansi},
       {"suesskartofel", "Süßkartoffel;"_ansi},
       {"mux", ""},  // short values need the whole text part
+      {"SHAKE", "Milchshake;"},
+      {"mus", "Mus;"},
+      {"muss", "Mus;"},  // one letter more than a short word
+      {"kartoffel", "Süßkartoffel;"_ansi},
+      {"i knusper", "MUESLI Knusper;"},
+      {"i knuspr", ""},  // not letters alone: no letter off
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(expected, names(value)) << value;
 }
