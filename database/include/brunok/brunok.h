@@ -1806,3 +1806,11 @@ BRUNOK_API LONG RestoreFilter(const char* head);
 // The current reader's temporary filter file, read by the filter library once the reader has ended;
 // empty without a reader.
 BRUNOK_API const char* RestoreFilterFileName();
+
+// ---- The food table's version test and the plain pointer list ----
+// 0 only when the food table holds the test food "B601011" and its version field is not "II.2"; else 1
+// (also when the table cannot be read).
+BRUNOK_API LONG BrunokBLSVersionsTest();
+// With a null list at the address: a new empty list stored there. With a list: the list freed (its
+// elements stay the caller's) and the address set to null.
+BRUNOK_API void BrunokGetAONumFK(CPointerArray** list);
