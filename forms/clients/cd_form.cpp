@@ -6,11 +6,13 @@
 #include <initializer_list>
 
 #include "common/grid/cell_grid.h"
+#include "common/grid/grid_edit.h"
 #include "common/numbers/format_number.h"
 #include "framework/ansi_literal.h"
 #include "gui/dc.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 #include "gui_display/menu.h"
 #include "library/form_app.h"
 #include "library/forms_state.h"
@@ -105,6 +107,12 @@ constexpr std::size_t kFemaleIcon = 5, kMaleIcon = 7, kGroupIcon = 2;
 constexpr std::pair<int, std::size_t> kFrameIcons[] = {{1140, 8},  {1137, 4},  {1138, 6}, {1139, 16},
                                                        {1136, 13}, {1135, 11}, {1149, 12}};
 
+bool IsInside(HWND form, HWND window) {
+  for (HWND w = window; w; w = ::GetParent(w))
+    if (w == form) return w != window;
+  return false;
+}
+
 bool PlainIdentEnd(const CString& text) { return !text.IsEmpty() && text[text.GetLength() - 1] != ' '; }
 
 // The session steps go on into the neighbouring client; the buttons count only the key's own client.
@@ -125,6 +133,24 @@ SYSTEMTIME DateOf(LONG day, LONG month, LONG year) {
   return time;
 }
 
+// The pickers report their focus to the field handlers, which the picker window does not notify.
+class ClientDataPicker : public CFormDateTime {
+ public:
+  ClientDataPicker(int id, ClientDataFields* fields) : CFormDateTime(id, CDEditKeyCallback), id_(id), fields_(fields) {}
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    const LRESULT result = CFormDateTime::WindowProc(message, wparam, lparam);
+    if (message == WM_SETFOCUS) fields_->OnPickerSetFocus(id_);
+    if (message == WM_KILLFOCUS) fields_->OnPickerKillFocus(id_);
+    return result;
+  }
+
+ private:
+  int id_;
+  ClientDataFields* fields_;
+};
+
+int GridEditorKeys(UINT key, UINT flags, int key_up) { return CDEditKeyCallback(&key, 1, flags, key_up); }
+
 }  // namespace
 
 ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LONG height, HWND view, HWND menu,
@@ -141,9 +167,12 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   move_follow_ = 1;
   ComputePlacement(left, top, width, height, 0);
 
-  for (const int id : kEdits) MakeWith<CFormEdit>(id, id, FormKeyCallback{nullptr});
-  for (const int id : kCombos) MakeWith<CFormCombo>(id, id, FormKeyCallback{nullptr});
-  for (const int id : kPickers) MakeWith<CFormDateTime>(id, id, FormKeyCallback{nullptr});
+  fields_ = std::make_unique<ClientDataFields>(static_cast<ClientDataFieldHost&>(*this));
+  keyboard_ = std::make_unique<CDKeyboard>(static_cast<CDKeyHost&>(*this));
+  values_ = std::make_unique<CDMeasuredValues>(static_cast<MeasuredValueOwner*>(this));
+  for (const int id : kEdits) MakeWith<CFormEdit>(id, id, FormKeyCallback{CDEditKeyCallback});
+  for (const int id : kCombos) MakeWith<CFormCombo>(id, id, FormKeyCallback{CDEditKeyCallback});
+  for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
   for (const int id : kFormButtons) buttons_[id] = MakeWith<CFormButton>(id, static_cast<CFormDlg*>(this));
   for (const int id : kRadios) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
 
@@ -159,9 +188,9 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
 }
 
 ClientDataForm::~ClientDataForm() {
-  DeleteUndoStack(false);
-  assigned_list_.reset();
-  free_list_.reset();
+  if (GetSafeHwnd()) CommitPending();
+  recorder_.Closing();
+  values_.reset();
   SaveCurrentSelectionToSettings();
   KAPopPARADOXWnd();
   KASetFormWnd(0);
@@ -319,12 +348,7 @@ BOOL ClientDataForm::OnInitDialog() {
   group_mode_ = KTGetGV() ? 1 : 0;
   // 11: the measured-value lists, empty until their rows come.
   const CRect list_rect(200, 0, 600, 600);
-  assigned_list_ = std::make_unique<CCellGrid>();
-  assigned_list_->CreateGrid(WS_CHILD | WS_VISIBLE, list_rect, this, kAssignedList);
-  assigned_list_->ShowWindow(SW_HIDE);
-  free_list_ = std::make_unique<CCellGrid>();
-  free_list_->CreateGrid(WS_CHILD | WS_VISIBLE, list_rect, this, kFreeList);
-  free_list_->ShowWindow(SW_HIDE);
+  values_->Create(list_rect);
   // 12: placement and layout; the age groups come with the diet model.
   for (const auto& [id, control] : controls_)
     if (control->GetSafeHwnd()) template_sizes_[id] = ControlSize(id);
@@ -377,13 +401,7 @@ BOOL ClientDataForm::OnInitDialog() {
     SetText(1397, T(15009151));
     for (const int id : kEvaluation) Show(id, false);
   }
-  // 16: the lists' headings; 17: loading the key.
-  const char* assigned_headings[] = {"", "Messwert", "Menge", "Einheit", "Abbk."};
-  assigned_list_->SetColumnCount(5);
-  for (int column = 0; column < 5; ++column) assigned_list_->SetCellText(column, -1, assigned_headings[column]);
-  const char* free_headings[] = {"Messwert", "Abbk.", "Einheit"};
-  free_list_->SetColumnCount(3);
-  for (int column = 0; column < 3; ++column) free_list_->SetCellText(column, -1, free_headings[column]);
+  // 17: loading the key (the lists made their headings).
   UpdateSessionNavigation();
   // 18.
   Show(1381, true);
@@ -422,6 +440,8 @@ void ClientDataForm::OnCtrlSetFocus(int id) {
   previous_id_ = current_id_;
   current_id_ = id;
   current_control_ = id;
+  previous_control_id_ = previous_id_;
+  current_control_id_ = id;
   if (previous_id_ > 0 && previous_id_ != id)
     if (CWnd* before = Item(previous_id_)) before->Invalidate();
   if (CWnd* now = Item(id)) now->Invalidate();
@@ -577,6 +597,16 @@ LONG ClientDataForm::LoadClientData(const CFK* key) {
       selected_curve_ = kCurveRadios[curve];
     }
   }
+  if (result) {
+    fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
+    fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
+    if (allow_lp_) {
+      fields_->SetSelectedRadio(ClientDataFields::kOperatorGroup, selected_operator_);
+      fields_->SetSelectedRadio(ClientDataFields::kCurveGroup, selected_curve_);
+    }
+    if (key_.GetTypeChar() == 'F') fields_->SetLastChosenText(ClientDataFields::kWeekMode, last_week_text_);
+    if (values_ && values_->mode_) values_->RefreshMeasuredValueArea();
+  }
   CheckEditPermission();
   programmatic_ = 0;
   filling_ = 0;
@@ -664,6 +694,8 @@ CString ClientDataForm::BuildBmiText() const {
 // ---- Layouts ----
 
 void ClientDataForm::SwitchToGroupLayout() {
+  CommitPending();
+  if (values_) values_->ForceModeOff();
   selected_sex_ = 1095;
   SetSexIcon();
   ShowClientControls(FALSE);
@@ -687,6 +719,7 @@ void ClientDataForm::SwitchToGroupLayout() {
 }
 
 void ClientDataForm::SwitchToClientLayout() {
+  CommitPending();
   {
     CClientDC dc(this);
     DrawControlFrame(&dc, 1150, 1);
@@ -744,6 +777,7 @@ void ClientDataForm::ShowDetailControls(BOOL show) {
 // ---- Navigation ----
 
 void ClientDataForm::StepTo(int button) {
+  CommitPending();
   LONG first = 1, second = 1;
   CFK next = key_;
   LONG stepped = 0;
@@ -765,7 +799,7 @@ void ClientDataForm::StepTo(int button) {
   }
   if (stepped) {
     // The history belongs to the key shown before.
-    DeleteUndoStack(true);
+    recorder_.Reset();
     measured_sub_a_ = measured_sub_b_ = 0;
     const bool backward = button == 1269 || button == 1270;
     Enable(backward ? 1271 : 1269, true);
@@ -928,7 +962,7 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       if (edit_permission_) SetCurrentControl(Item(1079), 1079);
       ActivateShellForm();
       programmatic_ = 0;
-      if (edit_permission_ && !protocol_choice_) BeginTextUndo(1079);
+      if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
       break;
     case 1: {
       CClientDC dc(this);
@@ -949,11 +983,10 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       guard_rewrite_ = 0;
       break;
     case 669:
-      if (edit_permission_ && !protocol_choice_) BeginTextUndo(1079);
+      if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
       break;
-    case 1100:
-      // The list's rows come with the measured values.
-      (void)argument;
+    case KM_SELECT_VALUE_ROW:
+      values_->SelectValueRow(static_cast<int>(argument));
       break;
     case 15000:
       Refresh();
@@ -968,7 +1001,38 @@ LRESULT ClientDataForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     HandleUserMessage(wparam, lparam);
     return 0;
   }
+  if (message == WM_NOTIFY && lparam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    const int id = static_cast<int>(header->idFrom);
+    if (header->code == DTN_DATETIMECHANGE && Contains(kPickers, id)) {
+      fields_->OnPickerChange(id);
+      return 0;
+    }
+  }
   return CDataFormDlg::WindowProc(message, wparam, lparam);
+}
+
+BOOL ClientDataForm::PreTranslateMessage(MSG* message) {
+  if (message && keyboard_ && IsInside(m_hWnd, message->hwnd) && keyboard_->PreTranslate(*message)) return TRUE;
+  return CDataFormDlg::PreTranslateMessage(message);
+}
+
+int ClientDataForm::OnCtrlKeyDown(int id, UINT* key, UINT* repeat, UINT* flags) {
+  if (keyboard_ && keyboard_->OnCtrlKeyDown(id, key, repeat, flags)) return 1;
+  return CDataFormDlg::OnCtrlKeyDown(id, key, repeat, flags);
+}
+
+void ClientDataForm::RouteNotification(int id, int code) {
+  if (filling_ && code != EN_SETFOCUS && code != CBN_SETFOCUS) return;
+  if (Contains(kEdits, id)) {
+    if (code == EN_SETFOCUS) fields_->OnEditSetFocus(id);
+    if (code == EN_CHANGE) fields_->OnEditChange(id);
+    if (code == EN_KILLFOCUS) fields_->OnEditKillFocus(id);
+  } else if (Contains(kCombos, id)) {
+    if (code == CBN_SETFOCUS) fields_->OnComboSetFocus(id);
+    if ((code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) && !combo_rewrite_) fields_->OnComboEdit(id);
+    if (code == CBN_SELENDOK || code == CBN_SELCHANGE) fields_->OnComboSelect(id);
+  }
 }
 
 BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
@@ -987,6 +1051,16 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case 1382:
         RunRedo();
         return TRUE;
+      case kMeasuredValuesButtonId:
+        CommitPending();
+        values_->OnMeasuredValuesButton();
+        return TRUE;
+      case kChooseValuesButtonId:
+        values_->OnChooseButton();
+        return TRUE;
+      case kEditValuesButtonId:
+        values_->OnEditListButton();
+        return TRUE;
       case 1383:
         // The letter through the word processor comes with the Word export of the client data.
         return TRUE;
@@ -996,6 +1070,10 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case 1154:
         return TRUE;
       default:
+        if (Contains(kRadios, id)) {
+          fields_->OnRadioClicked(id);
+          return TRUE;
+        }
         break;
     }
   }
@@ -1003,6 +1081,7 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   if ((HIWORD(wparam) == EN_SETFOCUS && Contains(kEdits, id)) ||
       (HIWORD(wparam) == CBN_SETFOCUS && Contains(kCombos, id)))
     OnCtrlSetFocus(id);
+  if (Contains(kEdits, id) || Contains(kCombos, id)) RouteNotification(id, HIWORD(wparam));
   return CDataFormDlg::OnCommand(wparam, lparam);
 }
 
@@ -1037,28 +1116,8 @@ void ClientDataForm::OnSysCommand(UINT id, LPARAM lparam) {
 }
 
 void ClientDataForm::OnDestroy() {
-  if (!group_mode_) {
-    SYSTEMTIME time{};
-    if (static_cast<CFormDateTime*>(controls_[1385].get())->GetTime(&time) == GDT_VALID && record_.Birthday > 0) {
-      const LONG birthday = ZentorMakeJulianDateFromSysDate(&time, 0);
-      if (birthday != record_.Birthday) {
-        record_.Birthday = birthday;
-        record_.BirthdayChanged = 1;
-        BrunokClientPutData(&key_, &record_, 1);
-      }
-    }
-  }
-  SYSTEMTIME time{};
-  if (static_cast<CFormDateTime*>(controls_[1386].get())->GetTime(&time) == GDT_VALID && record_.SessionDate > 0) {
-    LONG day = 0, month = 0, year = 0;
-    ZentorSetCDate(record_.SessionDate, &day, &month, &year);
-    // A date the user left alone keeps its stored time of day.
-    if (time.wDay != day || time.wMonth != month || time.wYear != year) {
-      record_.SessionDate = ZentorGetCDate(time.wDay, time.wMonth, time.wYear, 0);
-      record_.SessionDateChanged = 1;
-      BrunokClientPutData(&key_, &record_, 2);
-    }
-  }
+  CommitPending();
+  fields_->WriteDatesOnClose();
   CDataFormDlg::OnDestroy();
 }
 
@@ -1105,7 +1164,14 @@ void ClientDataForm::SetSelection(int id, int start, int end) {
 }
 
 void ClientDataForm::FocusControl(int id) {
-  if (CWnd* item = Item(id)) ::SetFocus(item->GetSafeHwnd());
+  if (id == kAssignedList || id == kFreeList) {
+    FocusList(id);
+    return;
+  }
+  if (CWnd* item = Item(id)) {
+    OnCtrlSetFocus(id);
+    ::SetFocus(item->GetSafeHwnd());
+  }
 }
 
 void ClientDataForm::ShowUndoInfo(const CString& text) {
@@ -1137,27 +1203,33 @@ void ClientDataForm::SetGender(int kind, const char* salutation) {
   record_.SexChanged = 1;
   record_.Salutation = salutation;
   record_.SalutationChanged = 1;
-  SelectSexRadio();
+  selected_sex_ = record_.Sex == 1 ? 1094 : 1093;
+  fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
+  fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
+  SetSexIcon();
   SetText(1079, salutation);
   BrunokClientPutData(&key_, &record_, 1);
 }
 
 void ClientDataForm::SetChoice(const int* ids, int count, int index) {
-  for (int k = 0; k < count; ++k) Check(ids[k], k == index);
-  if (count == 3) {
-    record_.OptimisationStrength = static_cast<SHORT>(index);
-    record_.OptimisationStrengthChanged = 1;
-    selected_strength_ = ids[index];
-    SetText(1155, CString(std::to_string(hamming_[index]).c_str()));
-  } else if (count == 8) {
-    record_.OperatorKind = static_cast<SHORT>(index);
-    record_.OperatorKindChanged = 1;
-    selected_operator_ = ids[index];
-  } else if (count == 6) {
-    record_.CurveForm = static_cast<SHORT>(index);
-    record_.CurveFormChanged = 1;
-    selected_curve_ = ids[index];
+  if (index < 0 || index >= count) return;
+  const int id = ids[index];
+  if (count == 8) {
+    selected_operator_ = id;
+    fields_->ChangeOperator(id, static_cast<SHORT>(CDKeyboard::OperatorNumber(id)));
+    return;
   }
+  if (count == 6) {
+    selected_curve_ = id;
+    fields_->ChangeCurveForm(id, static_cast<SHORT>(CDKeyboard::CurveNumber(id)));
+    return;
+  }
+  fields_->CheckRadio3(ids, id);
+  fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, id);
+  record_.OptimisationStrength = static_cast<SHORT>(index);
+  record_.OptimisationStrengthChanged = 1;
+  selected_strength_ = id;
+  SetText(1155, CString(std::to_string(hamming_[index]).c_str()));
   BrunokClientPutData(&key_, &record_, 2);
 }
 
@@ -1185,7 +1257,7 @@ CSize ClientDataForm::ClientSize() {
 int ClientDataForm::WindowHeight() { return GetWndHeight(this); }
 
 CSize ClientDataForm::ControlSize(int id) {
-  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  CWnd* item = Window(id);
   if (!item || !item->GetSafeHwnd()) return CSize(0, 0);
   CRect rect;
   item->GetWindowRect(&rect);
@@ -1198,12 +1270,12 @@ CSize ClientDataForm::TemplateSize(int id) {
 }
 
 int ClientDataForm::IsControlVisible(int id) {
-  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  CWnd* item = Window(id);
   return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE) ? 1 : 0;
 }
 
 void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, int show) {
-  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  CWnd* item = Window(id);
   if (!item || !item->GetSafeHwnd()) return;
   const CSize size = ControlSize(id);
   ::MoveWindow(item->GetSafeHwnd(), x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
@@ -1212,7 +1284,7 @@ void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, in
 }
 
 void ClientDataForm::DrawControlFrame(CDC* dc, int id, int erase) {
-  CWnd* item = id == kAssignedList ? assigned_list_.get() : id == kFreeList ? free_list_.get() : Item(id);
+  CWnd* item = Window(id);
   if (item) CDataFormDlg::DrawControlFrame(dc, item, erase);
 }
 
@@ -1225,12 +1297,20 @@ void ClientDataForm::Repaint(const CRect* area) {
   UpdateWindow();
 }
 
-CCellGrid* ClientDataForm::List(int list_id) const {
-  return list_id == kAssignedList ? assigned_list_.get() : list_id == kFreeList ? free_list_.get() : nullptr;
+CFormList* ClientDataForm::List(int list_id) const {
+  if (!values_) return nullptr;
+  if (list_id == kAssignedList) return &values_->assigned_;
+  if (list_id == kFreeList) return &values_->unassigned_;
+  return nullptr;
+}
+
+CWnd* ClientDataForm::Window(int id) const {
+  if (CFormList* list = List(id)) return list;
+  return Item(id);
 }
 
 int ClientDataForm::ListColumnCount(int list_id) {
-  CCellGrid* list = List(list_id);
+  CFormList* list = List(list_id);
   return list ? list->GetColumnCount() : 0;
 }
 
@@ -1245,19 +1325,236 @@ void ClientDataForm::SetListColumnWidth(int list_id, int column, int width) {
 }
 
 int ClientDataForm::ListNeededHeight(int list_id) {
-  const auto found = list_heights_.find(list_id);
-  if (found != list_heights_.end()) return found->second;
-  CCellGrid* list = List(list_id);
-  return list ? list->GetTopHeadingHeight() : 0;
+  if (list_id == kAssignedList) return values_->assigned_.NeededHeight();
+  if (list_id == kFreeList) return values_->unassigned_.NeededHeight();
+  return 0;
 }
 
-void ClientDataForm::SetListNeededHeight(int list_id, int height) { list_heights_[list_id] = height; }
+void ClientDataForm::SetListNeededHeight(int list_id, int height) {
+  if (list_id == kAssignedList) values_->assigned_height_ = height;
+  if (list_id == kFreeList) values_->unassigned_height_ = height;
+}
 
 LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
   ComputePlacement(left, top, width, height, 0);
   AdjustForWindowsVersion();
   layout_.LayoutForm(x_, y_, width_, height_);
   return 1;
+}
+
+// ---- The field handlers' host ----
+
+bool ClientDataForm::IsChecked(int id) const {
+  CWnd* item = Item(id);
+  return item && item->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void ClientDataForm::RepaintControl(int id) {
+  if (CWnd* item = Window(id)) item->Invalidate();
+}
+
+void ClientDataForm::SetSexIcon(LONG sex) {
+  selected_sex_ = sex == 2 ? 1095 : sex == 1 ? 1094 : 1093;
+  SetSexIcon();
+}
+
+int ClientDataForm::ComboSelection(int id) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kCombos, id)) return -1;
+  return static_cast<CFormCombo*>(found->second.get())->GetCurSel();
+}
+
+CString ClientDataForm::ComboItemText(int id, int index) const {
+  CString text;
+  const auto found = controls_.find(id);
+  if (found != controls_.end() && Contains(kCombos, id) && index >= 0)
+    static_cast<CFormCombo*>(found->second.get())->GetLBText(index, text);
+  return text;
+}
+
+INT_PTR ClientDataForm::ComboItemData(int id, int index) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kCombos, id) || index < 0) return 0;
+  return static_cast<INT_PTR>(static_cast<CFormCombo*>(found->second.get())->GetItemData(index));
+}
+
+void ClientDataForm::SetComboText(int id, const char* text) {
+  // The rewrite's own change notification must not rewrite again.
+  if (combo_rewrite_ || ControlText(id) == text) return;
+  combo_rewrite_ = 1;
+  SetText(id, text);
+  combo_rewrite_ = 0;
+}
+
+void ClientDataForm::ShowDropDown(int id, bool show) {
+  if (Contains(kCombos, id)) static_cast<CFormCombo*>(controls_[id].get())->ShowDropDown(show ? TRUE : FALSE);
+}
+
+bool ClientDataForm::PickerTime(int id, SYSTEMTIME* time) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kPickers, id)) return false;
+  return static_cast<CFormDateTime*>(found->second.get())->GetTime(time) == GDT_VALID;
+}
+
+void ClientDataForm::SetPickerTime(int id, const SYSTEMTIME& time) {
+  if (Contains(kPickers, id)) static_cast<CFormDateTime*>(controls_[id].get())->SetTime(&time);
+}
+
+void ClientDataForm::SetPickerFocusColour(int id, bool focus) {
+  if (!Contains(kPickers, id)) return;
+  auto* picker = static_cast<CFormDateTime*>(controls_[id].get());
+  picker->SetBackColor(FALSE, focus && edit_permission_ ? focus_back_ : normal_back_);
+  picker->Invalidate();
+}
+
+void ClientDataForm::Warn(const char* text) {
+  EnableAllWindows(FALSE);
+  KAMsgInfo(T(15002000), text);
+  EnableAllWindows(TRUE);
+}
+
+SHORT ClientDataForm::HammingDistance(int level) const {
+  return level >= 0 && level < 3 ? static_cast<SHORT>(hamming_[level]) : SHORT{0};
+}
+
+void ClientDataForm::SetWeekRange(bool range) {
+  week_range_ = range ? 1 : 0;
+  Repaint(nullptr);
+}
+
+void ClientDataForm::RefreshDietText() {
+  // The diet text comes with the diet model; the field stays empty until then.
+  SetText(1096, "");
+}
+
+void ClientDataForm::SwitchLayout(bool catering_group) {
+  if (catering_group)
+    SwitchToGroupLayout();
+  else
+    SwitchToClientLayout();
+}
+
+void ClientDataForm::RenewListSelection() {
+  if (!values_) return;
+  values_->UpdateListSelectionColour(&values_->assigned_);
+  values_->UpdateListSelectionColour(&values_->unassigned_);
+}
+
+void ClientDataForm::CommitPending() {
+  if (fields_ && GetSafeHwnd()) fields_->CommitPending();
+}
+
+int ClientDataForm::FocusedEdit() const {
+  const HWND focus = ::GetFocus();
+  if (!focus || !IsInside(m_hWnd, focus)) return 0;
+  const int id = ::GetDlgCtrlID(focus);
+  return Contains(kEdits, id) ? id : 0;
+}
+
+// ---- The keyboard's host ----
+
+bool ClientDataForm::IsEnabled(int id) const {
+  CWnd* item = Window(id);
+  return item && item->GetSafeHwnd() && item->IsWindowEnabled();
+}
+
+bool ClientDataForm::IsVisible(int id) const {
+  CWnd* item = Window(id);
+  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE);
+}
+
+bool ClientDataForm::IsDroppedDown(int id) const {
+  const auto found = controls_.find(id);
+  return found != controls_.end() && Contains(kCombos, id) &&
+         static_cast<CFormCombo*>(found->second.get())->GetDroppedState();
+}
+
+int ClientDataForm::ListRows(int list) const {
+  CFormList* grid = List(list);
+  return grid ? grid->GetRowCount() : 0;
+}
+
+void ClientDataForm::FocusList(int list) {
+  CFormList* grid = List(list);
+  if (!grid || !grid->GetSafeHwnd()) return;
+  OnCtrlSetFocus(list);
+  values_->TakeFocusId(list);
+  RenewListSelection();
+  grid->SetFocus();
+}
+
+void ClientDataForm::ChangeOperator(int id, int number) {
+  selected_operator_ = id;
+  fields_->ChangeOperator(id, static_cast<SHORT>(number));
+}
+
+void ClientDataForm::ChangeCurveForm(int id, int number) {
+  selected_curve_ = id;
+  fields_->ChangeCurveForm(id, static_cast<SHORT>(number));
+}
+
+void ClientDataForm::ClickButton(int id) {
+  if (CWnd* item = Item(id); item && item->IsWindowEnabled())
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(item->GetSafeHwnd()));
+}
+
+void ClientDataForm::RunUndo() {
+  CommitPending();
+  recorder_.Undo();
+}
+
+void ClientDataForm::RunRedo() {
+  CommitPending();
+  recorder_.Redo();
+}
+
+void ClientDataForm::ToggleDietSign() {
+  diet_display_sign_ = -diet_display_sign_;
+  RefreshDietText();
+}
+
+bool ClientDataForm::FocusMenuSection() {
+  CMenuDlg* menu = MenuObject();
+  if (!menu || !menu_dialog_) return false;
+  const HWND button = ::GetDlgItem(menu_dialog_, 1233);
+  if (!button) return false;
+  ::SetFocus(button);
+  return true;
+}
+
+void ClientDataForm::ShowHelp() { KTAufrufHilfe(m_hWnd, m_nIDHelp); }
+
+void ClientDataForm::Beep(UINT type) { ::MessageBeep(type); }
+
+// ---- The measured values' host ----
+
+int ClientDataForm::HandleKey(UINT* key, int phase) {
+  int handled = 0;
+  return keyboard_ ? keyboard_->HandleKey(key, &handled, phase) : 0;
+}
+
+void ClientDataForm::InstallEditKeys(CWnd* editor) {
+  if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) grid_editor->SetKeyHook(GridEditorKeys);
+}
+
+void ClientDataForm::DrawModeFrames() {
+  CClientDC dc(this);
+  layout_.DrawPersonalFrames(&dc);
+  layout_.DrawDetailFrames(&dc);
+}
+
+void ClientDataForm::PlaceMeasuredValueArea() {
+  {
+    CClientDC dc(this);
+    layout_.PlaceMeasuredValueArea(&dc);
+  }
+  values_->assigned_place_ = layout_.assigned_list_place_;
+  values_->unassigned_place_ = layout_.unassigned_list_place_;
+}
+
+void ClientDataForm::DrawListFrame(int list_id, int draw) {
+  CClientDC dc(this);
+  DrawControlFrame(&dc, list_id, draw ? 0 : 1);
 }
 
 // ---- Installation ----

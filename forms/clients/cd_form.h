@@ -9,7 +9,11 @@
 #include <memory>
 
 #include "brunok/brunok.h"
+#include "clients/cd_fields.h"
+#include "clients/cd_keys.h"
 #include "clients/cd_layout.h"
+#include "clients/cd_lists.h"
+#include "clients/cd_undo.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
 #include "controls/form_fields.h"
@@ -19,9 +23,14 @@
 #include "registry/open_forms.h"
 #include "undo/undo_forms.h"
 
-class CCellGrid;
+class CFormList;
 
-class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayoutHost {
+class ClientDataForm : public CDataFormDlg,
+                       public CCDDlg,
+                       public ClientDataLayoutHost,
+                       public ClientDataFieldHost,
+                       public CDKeyHost,
+                       public MeasuredValueOwner {
  public:
   static constexpr UINT kTemplate = 213;
 
@@ -36,6 +45,9 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayo
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color) override;
+  // Tab and Enter go to the keyboard before the dialog's own navigation takes them.
+  BOOL PreTranslateMessage(MSG* message) override;
+  int OnCtrlKeyDown(int id, UINT* key, UINT* repeat, UINT* flags) override;
 
   void SetCurrentControl(CWnd* window, int id);
   void EnableInputControls(BOOL enable);
@@ -54,7 +66,7 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayo
   void SwitchToGroupLayout();
   void SwitchToClientLayout();
   void ShowClientControls(BOOL show);
-  void ShowDetailControls(BOOL show);
+  void ShowDetailControls(BOOL show) override;
   void ShowUndoInfo();
   void StepTo(int button);
 
@@ -96,6 +108,74 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayo
   void SetListColumnWidth(int list_id, int column, int width) override;
   int ListNeededHeight(int list_id) override;
   void SetListNeededHeight(int list_id, int height) override;
+
+  // What the field handlers ask of the form.
+  CCDDlg& Form() override { return *this; }
+  bool IsChecked(int id) const override;
+  void SetChecked(int id, bool on) override { Check(id, on); }
+  void ShowControl(int id, bool show) override { Show(id, show); }
+  void RepaintControl(int id) override;
+  void SetSexIcon(LONG sex) override;
+  int ComboSelection(int id) const override;
+  CString ComboItemText(int id, int index) const override;
+  INT_PTR ComboItemData(int id, int index) const override;
+  void SetComboText(int id, const char* text) override;
+  void ShowDropDown(int id, bool show) override;
+  bool PickerTime(int id, SYSTEMTIME* time) const override;
+  void SetPickerTime(int id, const SYSTEMTIME& time) override;
+  void SetPickerFocusColour(int id, bool focus) override;
+  bool MayEdit() const override { return edit_permission_ != 0; }
+  void Warn(const char* text) override;
+  SHORT HammingDistance(int level) const override;
+  void SetWeekRange(bool range) override;
+  void RefreshDietText() override;
+  void SwitchLayout(bool catering_group) override;
+  void RenewListSelection() override;
+  bool ProtocolChoiceRunning() const override { return protocol_choice_ != 0; }
+  bool CateringGroupMode() const override { return group_mode_ != 0; }
+
+  // What the keyboard asks of the form.
+  int CurrentControl() const override { return current_id_; }
+  bool IsEnabled(int id) const override;
+  bool IsVisible(int id) const override;
+  void SetCheck(int id, bool on) override { Check(id, on); }
+  bool IsDroppedDown(int id) const override;
+  bool GroupMode() const override { return group_mode_ != 0; }
+  bool MeasuredValuesMode() const override { return values_ && values_->mode_; }
+  bool SelectionListOpen() const override { return values_ && values_->selection_shown_; }
+  bool WeekRange() const override { return week_range_ != 0; }
+  int ListRows(int list) const override;
+  void FocusList(int list) override;
+  void ClickRadio(int id) override { fields_->OnRadioClicked(id); }
+  void ChangeOperator(int id, int number) override;
+  void ChangeCurveForm(int id, int number) override;
+  void CommitMeasure(int id) override { fields_->OnEditKillFocus(id); }
+  void ClickButton(int id) override;
+  void RunUndo() override;
+  void RunRedo() override;
+  void ToggleDietSign() override;
+  bool FocusMenuSection() override;
+  void ShowHelp() override;
+  void Beep(UINT type) override;
+  CFK EditedKey() const override { return key_; }
+  void ShowError(const char* text) override { Warn(text); }
+
+  // What the measured-value lists ask of the form.
+  CWnd* FormWindow() override { return this; }
+  const CFK& SessionKey() override { return key_; }
+  int IsEditAllowed() override { return edit_permission_; }
+  int& ProgrammaticChange() override { return filling_; }
+  int HandleKey(UINT* key, int phase) override;
+  void InstallEditKeys(CWnd* editor) override;
+  void DrawModeFrames() override;
+  void PlaceMeasuredValueArea() override;
+  void DrawListFrame(int list_id, int draw) override;
+  int RightColumnX() override { return layout_.RightColumn(); }
+  int SpacingUnit() override { return layout_.spacing_; }
+
+  ClientDataFields& Fields() { return *fields_; }
+  CDMeasuredValues& MeasuredValues() { return *values_; }
+  CDUndoRecorder& Recorder() { return recorder_; }
 
   // The shell frame moved or sized: the form follows and lays itself out again.
   LONG LayOut(int left, int top, int width, int height) override;
@@ -171,6 +251,7 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayo
   int selected_strength_ = -1, selected_sex_ = -1, selected_operator_ = -1, selected_curve_ = -1;
   int programmatic_ = 1;
   int undo_replay_ = 0;
+  int combo_rewrite_ = 0;
   int protocol_choice_ = 0;
   LONG hamming_[3] = {3, 7, 15};
   int diet_display_sign_ = 1;
@@ -189,11 +270,19 @@ class ClientDataForm : public CDataFormDlg, public CCDDlg, public ClientDataLayo
   CString last_week_text_, last_age_group_text_;
   CString shown_age_text_;
   int shown_age_in_months_ = 0;
-  std::unique_ptr<CCellGrid> assigned_list_, free_list_;
-  CCellGrid* List(int list_id) const;
+  CFormList* List(int list_id) const;
+  CWnd* Window(int id) const;
+  // The edit of the form that holds the focus, 0 elsewhere.
+  int FocusedEdit() const;
+  // Writes the focused field and a text an undo or redo put back.
+  void CommitPending();
+  void RouteNotification(int id, int code);
   std::map<int, CSize> template_sizes_;
-  std::map<int, int> list_heights_;
   ClientDataLayout layout_{*this};
+  CDUndoRecorder recorder_{*this, [this] { return FocusedEdit(); }};
+  std::unique_ptr<ClientDataFields> fields_;
+  std::unique_ptr<CDKeyboard> keyboard_;
+  std::unique_ptr<CDMeasuredValues> values_;
   // What the fields held before the reference person's values went in.
   int reference_inserted_ = 0;
   double reference_old_height_ = 0, reference_old_weight_ = 0;

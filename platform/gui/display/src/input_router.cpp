@@ -1,5 +1,6 @@
 #include "input_router.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -298,6 +299,11 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 DWORD GetMessagePos() { return State().message_pos; }
+
+BOOL MessageBeep(UINT) {
+  QApplication::beep();
+  return TRUE;
+}
 
 namespace gui {
 

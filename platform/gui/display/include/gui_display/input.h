@@ -53,6 +53,8 @@ GUI_DISPLAY_API BOOL GetCursorPos(POINT* point);
 GUI_DISPLAY_API BOOL SetCursorPos(int x, int y);
 // The screen position of the last mouse message delivered, x in the low word and y in the high word.
 GUI_DISPLAY_API DWORD GetMessagePos();
+// The warning sound; the type (MB_ICONWARNING and the like) picks no other sound here.
+GUI_DISPLAY_API BOOL MessageBeep(UINT type);
 
 namespace gui::input {
 
