@@ -356,9 +356,10 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   if (!catering) Place(1383, e, 36 + height(1383), keep, keep, buttons_shown);
   if (host_.IsControlVisible(1384)) Place(1384, e, 44 + 2 * height(1383), keep, keep, !catering);
 
-  // Without the LP operator the form hides the radios and parameter rows; only the group boxes stay.
+  // Without the LP operator the form hides the radios and parameter rows; the group boxes keep their
+  // places in the column, as they have with it.
   const bool column_shown = !catering && lp_operator;
-  if (lp_operator) {
+  {
     const int r = 52 + 2 * height(1383) + height(1384);
     const CSize curve_box = host_.TemplateSize(1397);
     Place(1397, e - 2, r - 2 - height(4227), curve_box.cx - 2, curve_box.cy - 25, !catering);

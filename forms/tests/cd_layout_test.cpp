@@ -424,17 +424,31 @@ TEST_F(ClientDataLayoutTest, TheOperatorGroupHangsFromTheBottomWhileButtonsAndCu
   }
 }
 
-TEST_F(ClientDataLayoutTest, WithoutTheLPOperatorOnlyTheGroupBoxesAreShown) {
-  LayoutHost host(false);
-  ClientDataLayout layout(host);
-  Lay(host, layout, 1280, 600);
-  Canvas canvas(1280, 600);
-  layout.PaintForm(&canvas.dc);
-  EXPECT_TRUE(host.Visible(1398));
-  for (int id : {4219, 4223, 4225, 4226, 4227, 4232, 1375, 1376, 1377, 1388}) EXPECT_FALSE(host.Visible(id)) << id;
-  for (int id : {1381, 1382, 1383}) EXPECT_TRUE(host.Visible(id)) << id;
-  // The curve group keeps its template place without the LP operator.
-  EXPECT_EQ(host.Rect(1397), CRect(0, 0, 250, 150));
+TEST_F(ClientDataLayoutTest, WithoutTheLPOperatorOnlyTheGroupBoxesAreShownInTheirColumnPlaces) {
+  // The group boxes sit where they sit with the LP operator, relative to the column; the curve group once
+  // kept its template place over the free text.
+  std::map<int, std::map<int, CRect>> boxes;
+  for (int lp_operator : {1, 0}) {
+    LayoutHost host(false);
+    host.lp_operator_ = lp_operator;
+    ClientDataLayout layout(host);
+    Lay(host, layout, 1280, 600);
+    Canvas canvas(1280, 600);
+    layout.PaintForm(&canvas.dc);
+    const int e = layout.RightColumn() + 420;
+    for (int id : {1397, 1398}) {
+      CRect box = host.Rect(id);
+      box.OffsetRect(-e, 0);
+      boxes[lp_operator][id] = box;
+    }
+    if (lp_operator) continue;
+    for (int id : {1397, 1398}) EXPECT_TRUE(host.Visible(id)) << id;
+    for (int id : {4219, 4223, 4225, 4226, 4227, 4232, 1375, 1376, 1377, 1388}) EXPECT_FALSE(host.Visible(id)) << id;
+    for (int id : {1381, 1382, 1383}) EXPECT_TRUE(host.Visible(id)) << id;
+    // The curve group ends above the operator group.
+    EXPECT_LT(host.Rect(1397).bottom, host.Rect(1398).top);
+  }
+  for (int id : {1397, 1398}) EXPECT_EQ(boxes[1][id], boxes[0][id]) << id;
 }
 
 TEST_F(ClientDataLayoutTest, MeasuredValueListsLineUpTheirValueColumnAndFitTheArea) {
