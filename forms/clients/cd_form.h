@@ -91,8 +91,8 @@ class ClientDataForm : public CDataFormDlg,
   CSize ClientSize() override;
   int WindowHeight() override;
   int IsCateringLayout() override { return group_mode_; }
-  int IsMeasuredValueMode() override { return measured_mode_; }
-  int IsSelectionListShown() override { return measured_sub_b_; }
+  int IsMeasuredValueMode() override { return values_ && values_->mode_; }
+  int IsSelectionListShown() override { return values_ && values_->selection_shown_; }
   int IsWeekRange() override { return week_range_; }
   int IsInitialising() override { return CDataFormDlg::initialising_; }
   int IsLPOperatorAllowed() override { return allow_lp_; }

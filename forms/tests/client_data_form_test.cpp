@@ -568,3 +568,163 @@ TEST_F(ClientDataFormTest, DestroyingTheFormWritesAChangedSessionDate) {
 }
 
 }  // namespace
+
+// ---- The joined field handlers, keyboard, undo and measured values ----
+
+class ClientDataJoinTest : public ClientDataFormTest {
+ protected:
+  // Focuses the field, selects its text and types over it.
+  static void Type(ClientDataForm& form, int id, const char* text) {
+    const HWND field = ::GetDlgItem(form.m_hWnd, id);
+    ::SetFocus(field);
+    Pump();
+    ::SendMessage(field, EM_SETSEL, 0, -1);
+    gui::input::TypeText(field, text);
+    Pump();
+  }
+  static void ClickOn(ClientDataForm& form, int id) {
+    gui::input::Click(::GetDlgItem(form.m_hWnd, id), POINT{6, 6});
+    Pump();
+  }
+  static void Key(ClientDataForm& form, UINT key, UINT keys = 0) {
+    gui::input::KeyPress(::GetFocus() ? ::GetFocus() : form.m_hWnd, key, keys);
+    gui::input::KeyRelease(::GetFocus() ? ::GetFocus() : form.m_hWnd, key, keys);
+    Pump();
+  }
+  // The form's control with the focus; a combo box's edit part counts as the combo box.
+  static int FocusedControl(ClientDataForm& form) {
+    HWND window = ::GetFocus();
+    while (window && ::GetParent(window) != form.m_hWnd) window = ::GetParent(window);
+    return window ? ::GetDlgCtrlID(window) : 0;
+  }
+  static CFK EmptyClient() {
+    return NewClient(
+        'C', "A0",
+        Client{.surname = "", .first_name = "", .street = "", .title = "", .age_months = 0, .height = 0, .weight = 0});
+  }
+};
+
+TEST_F(ClientDataJoinTest, ANewClientsPersonalDataIsWrittenAsItIsTypedAndShownAgain) {
+  // The client management form is not on this branch yet: the scenario starts at the menu's button.
+  const CFK key = EmptyClient();
+  {
+    ClientDataForm& form = Open(key);
+    Type(form, 1079, "Frau");
+    Type(form, 1080, "Muster");
+    Type(form, 1081, "Erika");
+    const HWND picker = ::GetDlgItem(form.m_hWnd, 1385);
+    ::SetFocus(picker);
+    Pump();
+    SYSTEMTIME birth{};
+    birth.wYear = 1986, birth.wMonth = 3, birth.wDay = 16;
+    ::SendMessage(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&birth));
+    Key(form, VK_DOWN);
+    SYSTEMTIME shown{};
+    ASSERT_EQ(GDT_VALID,
+              static_cast<WPARAM>(::SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown))));
+    ClickOn(form, 1094);
+    EXPECT_EQ(CString("Herr"), Text(form, 1079));
+    EXPECT_TRUE(Checked(form, 1094));
+    Type(form, 1090, "1,75");
+    Type(form, 1091, "72,5");
+
+    const ClientDataRecord stored = Stored(key);
+    EXPECT_EQ(CString("Herr"), stored.Salutation);
+    EXPECT_EQ(CString("Muster"), stored.Surname);
+    EXPECT_EQ(CString("Erika"), stored.FirstName);
+    EXPECT_EQ(1, stored.Sex);
+    EXPECT_EQ(ZentorMakeJulianDateFromSysDate(&shown, 0), stored.Birthday);
+    EXPECT_GT(stored.AgeMonths, 12 * 30);
+    EXPECT_DOUBLE_EQ(1.75, stored.Height);
+    // The weight field still has the focus as the form closes.
+    EXPECT_EQ(1091, ::GetDlgCtrlID(::GetFocus()));
+    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    ASSERT_EQ(nullptr, Slot(FormSlot::kClientData).form);
+  }
+  EXPECT_DOUBLE_EQ(72.5, Stored(key).Weight);
+  ClientDataForm& again = Open(key);
+  for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{
+           {1079, "Herr"}, {1080, "Muster"}, {1081, "Erika"}, {1090, "1,75"}, {1091, "72,5"}})
+    EXPECT_EQ(CString(text), Text(again, id)) << id;
+  EXPECT_TRUE(Checked(again, 1094));
+  EXPECT_EQ(CString("BMI:\r\n23,7 kg/qm"), Text(again, 1092));
+  Screenshot(again, "client_data_filled.png");
+}
+
+TEST_F(ClientDataJoinTest, UndoAndRedoOnTheFormPutTextsAndTheSexBack) {
+  const CFK key = NewClient('C', "A0");
+  ClientDataForm& form = Open(key);
+  const ClientDataRecord before = Stored(key);
+  // Focus and leave record nothing.
+  ::SetFocus(::GetDlgItem(form.m_hWnd, 1082));
+  Pump();
+  ::SetFocus(::GetDlgItem(form.m_hWnd, 1081));
+  Pump();
+  EXPECT_FALSE(Enabled(form, 1381));
+
+  Type(form, 1150, "abc");
+  ClickOn(form, 1094);
+  EXPECT_EQ(CString("Herr"), Text(form, 1079));
+  EXPECT_EQ(1, Stored(key).Sex);
+  ASSERT_TRUE(Enabled(form, 1381));
+
+  Click(form.m_hWnd, 1381);
+  EXPECT_EQ(CString("Frau"), Text(form, 1079));
+  EXPECT_TRUE(Checked(form, 1093));
+  EXPECT_EQ(0, Stored(key).Sex);
+  // Ctrl+Z from a field goes back one snapshot of the typed text, Ctrl+Y forward again.
+  ::SetFocus(::GetDlgItem(form.m_hWnd, 1082));
+  Pump();
+  Key(form, 'Z', MK_CONTROL);
+  EXPECT_EQ(CString("ab"), Text(form, 1150));
+  Key(form, 'Y', MK_CONTROL);
+  EXPECT_EQ(CString("abc"), Text(form, 1150));
+  Click(form.m_hWnd, 1382);
+  EXPECT_EQ(CString("Herr"), Text(form, 1079));
+  EXPECT_EQ(1, Stored(key).Sex);
+  form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_EQ(CString("abc"), Stored(key).ClientMemo);
+  EXPECT_NE(before.ClientMemo, Stored(key).ClientMemo);
+}
+
+TEST_F(ClientDataJoinTest, TabFollowsTheOrderOfEachMode) {
+  struct Case {
+    char type;
+    int from;
+    bool backwards;
+    int to;
+  };
+  const Case cases[] = {
+      {'C', 1081, false, 1082}, {'C', 1082, true, 1081},  {'C', 1088, false, 1093},
+      {'C', 1091, false, 1147}, {'F', 1081, false, 1307}, {'F', 1307, true, 1081},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.from << (c.backwards ? " back" : ""));
+    ClientDataForm& form = Open(NewClient(c.type, "A0"));
+    ::SetFocus(::GetDlgItem(form.m_hWnd, c.from));
+    Pump();
+    Key(form, VK_TAB, c.backwards ? MK_SHIFT : 0);
+    EXPECT_EQ(c.to, FocusedControl(form));
+    EXPECT_EQ(c.to, form.CurrentControlId());
+    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  }
+}
+
+TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  EXPECT_FALSE(Visible(form, 6001));
+  Click(form.m_hWnd, 1300);
+  EXPECT_EQ(1, form.IsMeasuredValueMode());
+  EXPECT_TRUE(Visible(form, 6001));
+  EXPECT_FALSE(Visible(form, 1150));
+  // A client without categories opens with the selection list.
+  EXPECT_TRUE(Visible(form, 6002));
+  Screenshot(form, "client_data_measured_values.png");
+  Click(form.m_hWnd, 1300);
+  EXPECT_EQ(0, form.IsMeasuredValueMode());
+  EXPECT_FALSE(Visible(form, 6001));
+  EXPECT_TRUE(Visible(form, 1150));
+}
