@@ -149,7 +149,11 @@ class ClientDataPicker : public CFormDateTime {
   ClientDataFields* fields_;
 };
 
-int GridEditorKeys(UINT key, UINT flags, int key_up) { return CDEditKeyCallback(&key, 1, flags, key_up); }
+// Enter, Tab, Escape and the arrows end or move the value's editing in the list: the editor keeps them.
+int GridEditorKeys(UINT key, UINT flags, int key_up) {
+  if (key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN)) return 0;
+  return CDEditKeyCallback(&key, 1, flags, key_up);
+}
 
 }  // namespace
 
@@ -359,7 +363,6 @@ BOOL ClientDataForm::OnInitDialog() {
   static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
   // 13: the mode's labels and visibility.
   if (group_mode_) {
-    measured_mode_ = measured_sub_a_ = measured_sub_b_ = 0;
     ShowClientControls(FALSE);
     for (const int id : {1406, 1407, 1124}) Show(id, false);
     Check(1095, true);
@@ -605,7 +608,14 @@ LONG ClientDataForm::LoadClientData(const CFK* key) {
       fields_->SetSelectedRadio(ClientDataFields::kCurveGroup, selected_curve_);
     }
     if (key_.GetTypeChar() == 'F') fields_->SetLastChosenText(ClientDataFields::kWeekMode, last_week_text_);
-    if (values_ && values_->mode_) values_->RefreshMeasuredValueArea();
+    // The session's measured values follow the key; a plan has none.
+    if (key_.GetTypeChar() == 'C') {
+      values_->FillUnassignedList();
+      values_->FillAssignedList();
+    } else {
+      values_->ClearMeasuredValueLists();
+    }
+    if (values_->mode_) values_->RefreshMeasuredValueArea();
   }
   CheckEditPermission();
   programmatic_ = 0;
@@ -700,7 +710,6 @@ void ClientDataForm::SwitchToGroupLayout() {
   SetSexIcon();
   ShowClientControls(FALSE);
   group_mode_ = 1;
-  measured_mode_ = measured_sub_a_ = measured_sub_b_ = 0;
   layout_.PlaceFreeText();
   ShowDetailControls(TRUE);
   {
@@ -752,11 +761,11 @@ void ClientDataForm::ShowClientControls(BOOL show) {
   if (allow_lp_)
     for (const int id : kEvaluation) Show(id, !client);
   Show(1095, false);
-  if (!measured_mode_ && !group_mode_) {
+  if (!IsMeasuredValueMode() && !group_mode_) {
     Show(1406, !client);
     if (new_features_) Show(1407, !client);
   }
-  if (client && measured_mode_) ShowDetailControls(FALSE);
+  if (client && IsMeasuredValueMode()) ShowDetailControls(FALSE);
   if (GetSafeHwnd()) PostMessage(WM_USER, 4, 0);
 }
 
@@ -800,7 +809,7 @@ void ClientDataForm::StepTo(int button) {
   if (stepped) {
     // The history belongs to the key shown before.
     recorder_.Reset();
-    measured_sub_a_ = measured_sub_b_ = 0;
+    values_->ResetMeasuredValueSelection();
     const bool backward = button == 1269 || button == 1270;
     Enable(backward ? 1271 : 1269, true);
     Enable(backward ? 1272 : 1270, true);
@@ -818,8 +827,8 @@ void ClientDataForm::StepTo(int button) {
         for (const int id : {1302, 1303, 1307}) Show(id, true);
       } else {
         ShowClientControls(TRUE);
-        Show(1383, !measured_mode_);
-        Show(1142, !measured_mode_);
+        Show(1383, !IsMeasuredValueMode());
+        Show(1142, !IsMeasuredValueMode());
         for (const int id : {1302, 1303, 1307}) Show(id, false);
       }
     } else {

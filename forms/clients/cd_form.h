@@ -257,7 +257,6 @@ class ClientDataForm : public CDataFormDlg,
   int diet_display_sign_ = 1;
   int diet_selection_valid_ = 0;
   int week_range_ = 1;
-  int measured_mode_ = 0, measured_sub_a_ = 0, measured_sub_b_ = 0;
   int allow_lp_ = 0;
   int new_features_ = 0;
   COLORREF focus_back_ = 0xECCCB2, focus_text_ = 0x402000;

@@ -20,6 +20,7 @@
 #include "menu/menu_dlg.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
+#include "records/indicator_recs.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "undo/client_data_steps.h"
@@ -727,4 +728,40 @@ TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace
   EXPECT_EQ(0, form.IsMeasuredValueMode());
   EXPECT_FALSE(Visible(form, 6001));
   EXPECT_TRUE(Visible(form, 1150));
+}
+
+TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumber) {
+  CZIndiKatRec category(1);
+  category.Kategorie = "Y006";
+  category.Name = "RR";
+  category.Text3 = "Blutdruck";
+  ASSERT_EQ(1, category.Insert());
+  CZIndUnitRec unit(1);
+  unit.UnitId = 1;
+  unit.Singular = "mmHg";
+  ASSERT_EQ(1, unit.Insert());
+  CZIndAUntRec pair(1);
+  pair.Category = "Y006";
+  pair.UnitId = 1;
+  ASSERT_EQ(1, pair.Insert());
+  const CFK key = NewClient('C', "A0");
+  BrunokSetIndiKatToClient(&key, "Y006", 1);
+
+  ClientDataForm& form = Open(key);
+  Click(form.m_hWnd, 1300);
+  CCDList2& list = form.MeasuredValues().assigned_;
+  ASSERT_EQ(1u, list.rows_.size());
+  EXPECT_TRUE(Visible(form, 6001));
+  // With a category assigned the selection list stays closed.
+  EXPECT_FALSE(Visible(form, 6002));
+  ASSERT_EQ(0, list.StartEditAt(2, 0));
+  list.Editor().SetWindowText("120/80");
+  ::SendMessage(list.Editor().m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+  Pump();
+  EXPECT_EQ(CString("120/80"), list.GetCellText(2, 0));
+  CAOZIUV values;
+  BrunokGetIndikatorValues(&key, &values);
+  ASSERT_EQ(1, values.GetSize());
+  EXPECT_DOUBLE_EQ(120080.0, static_cast<const AOZUIV*>(values.GetAt(0))->Value);
+  Screenshot(form, "client_data_blood_pressure.png");
 }
