@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "clients/cc_dlg.h"
+#include "clients/cc_list.h"
 #include "clients/cd_form.h"
 #include "forms_fixture.h"
 #include "framework/ansi_literal.h"
@@ -598,18 +600,28 @@ class ClientDataJoinTest : public ClientDataFormTest {
     while (window && ::GetParent(window) != form.m_hWnd) window = ::GetParent(window);
     return window ? ::GetDlgCtrlID(window) : 0;
   }
-  static CFK EmptyClient() {
-    return NewClient(
-        'C', "A0",
-        Client{.surname = "", .first_name = "", .street = "", .title = "", .age_months = 0, .height = 0, .weight = 0});
-  }
 };
 
 TEST_F(ClientDataJoinTest, ANewClientsPersonalDataIsWrittenAsItIsTypedAndShownAgain) {
-  // The client management form is not on this branch yet: the scenario starts at the menu's button.
-  const CFK key = EmptyClient();
+  InstallClientManagementForm();
+  Click(menu_->m_hWnd, 1234);
+  CCCDlg* management = OpenClientManagement();
+  ASSERT_NE(nullptr, management);
+  management->SetListFocus(kClientListId, -1);
+  gui::input::KeyPress(management->m_hWnd, VK_F4);
+  gui::input::KeyRelease(management->m_hWnd, VK_F4);
+  Pump();
+  const CFK key = management->CurrentKey();
+  ASSERT_EQ('C', key.GetTypeChar());
+  ASSERT_EQ(1, management->Sessions()->GetRowCount());
+  // A double click on the new session's date opens its client data.
+  management->Sessions()->OnCellDoubleClick(1, 0, nullptr, nullptr, 0);
+  Pump();
   {
-    ClientDataForm& form = Open(key);
+    auto* opened = dynamic_cast<ClientDataForm*>(Slot(FormSlot::kClientData).form);
+    ASSERT_NE(nullptr, opened);
+    ClientDataForm& form = *opened;
+    EXPECT_EQ(CString(key.RawText()), CString(form.Key().RawText()));
     Type(form, 1079, "Frau");
     Type(form, 1080, "Muster");
     Type(form, 1081, "Erika");
