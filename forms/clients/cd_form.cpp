@@ -1507,14 +1507,17 @@ void ClientDataForm::ClickButton(int id) {
     SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(item->GetSafeHwnd()));
 }
 
+// The text an undo or redo put back is written at once, so the tables follow what the form shows.
 void ClientDataForm::RunUndo() {
   CommitPending();
   recorder_.Undo();
+  CommitPending();
 }
 
 void ClientDataForm::RunRedo() {
   CommitPending();
   recorder_.Redo();
+  CommitPending();
 }
 
 void ClientDataForm::ToggleDietSign() {

@@ -777,3 +777,175 @@ TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumbe
   EXPECT_DOUBLE_EQ(120080.0, static_cast<const AOZUIV*>(values.GetAt(0))->Value);
   Screenshot(form, "client_data_blood_pressure.png");
 }
+
+// The edit of the focused field, typed at the end of its text.
+class ClientDataUndoTest : public ClientDataJoinTest {
+ protected:
+  static void Append(ClientDataForm& form, int id, const char* text) {
+    const HWND field = ::GetDlgItem(form.m_hWnd, id);
+    ::SetFocus(field);
+    Pump();
+    const LRESULT end = ::SendMessage(field, WM_GETTEXTLENGTH, 0, 0);
+    ::SendMessage(field, EM_SETSEL, end, end);
+    gui::input::TypeText(field, text);
+    Pump();
+  }
+  static void Focus(ClientDataForm& form, int id) {
+    ::SetFocus(::GetDlgItem(form.m_hWnd, id));
+    Pump();
+  }
+  static int Steps(ClientDataForm& form) {
+    const CMyUndRedoStepsCD* steps = form.FindUndoSteps();
+    return steps ? steps->Count() : 0;
+  }
+  // Presses undo (1381) or redo (1382) until it is disabled and returns the texts the field showed.
+  static std::string PressAll(ClientDataForm& form, int button, int shown_id) {
+    std::string seen;
+    for (int i = 0; i < 20 && Enabled(form, button); ++i) {
+      Click(form.m_hWnd, button);
+      seen += std::string(button == 1381 ? "<" : ">") + Text(form, shown_id).c_str();
+    }
+    EXPECT_FALSE(Enabled(form, button)) << seen;
+    return seen;
+  }
+  static void Close(ClientDataForm& form) {
+    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  }
+};
+
+TEST_F(ClientDataUndoTest, TypingAfterAnUndoDropsTheLaterSnapshots) {
+  const CFK key = NewClient('C', "A0");
+  ClientDataForm& form = Open(key);
+  Append(form, 1098, "xy");
+  Focus(form, 1081);
+  ASSERT_EQ(1, Steps(form));
+  Click(form.m_hWnd, 1381);
+  ASSERT_EQ(CString("x"), Text(form, 1098));
+  Append(form, 1098, "z");
+  Focus(form, 1081);
+  EXPECT_EQ(CString("xz"), Stored(key).SessionMemo);
+  EXPECT_FALSE(Enabled(form, 1382));
+
+  // Back to the start and forward again: "xy" is gone from the history.
+  const std::string undone = PressAll(form, 1381, 1098);
+  EXPECT_EQ(CString(""), Text(form, 1098)) << undone;
+  EXPECT_EQ(CString(""), Stored(key).SessionMemo);
+  const std::string redone = PressAll(form, 1382, 1098);
+  EXPECT_EQ(CString("xz"), Text(form, 1098)) << redone;
+  EXPECT_EQ(std::string::npos, (undone + redone).find("xy")) << undone << redone;
+  EXPECT_EQ(CString("xz"), Stored(key).SessionMemo);
+  Close(form);
+  EXPECT_EQ(CString("xz"), Stored(key).SessionMemo);
+}
+
+TEST_F(ClientDataUndoTest, TheMessagesAfterLoadingNeverMoveTheSalutationIntoAnotherField) {
+  for (const int focused : {1079, 1080, 1081}) {
+    SCOPED_TRACE(focused);
+    const CFK key = NewClient('C', "A0");
+    ClientDataForm& form = Open(key);
+    const ClientDataRecord before = Stored(key);
+    Focus(form, focused);
+    // Both messages begin a salutation part while another edit may hold the focus.
+    form.SendMessage(WM_USER, 669, 0);
+    form.SendMessage(WM_USER, 0, 0);
+    Pump();
+    const CString old_text = Text(form, focused);
+    Append(form, focused, "X");
+    form.SendMessage(WM_USER, 669, 0);
+    Pump();
+    Focus(form, 1150);
+    ASSERT_EQ(1, Steps(form));
+    const CUndoTextRecord2* text = form.FindUndoSteps()->Step(0).text.get();
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(focused, text->control);
+    EXPECT_EQ(old_text + "X", CString(text->new_text));
+    EXPECT_EQ(old_text, CString(text->old_text));
+
+    const CString salutation = Text(form, 1079);
+    Click(form.m_hWnd, 1381);
+    EXPECT_EQ(old_text, Text(form, focused));
+    if (focused != 1079) {
+      EXPECT_EQ(salutation, Text(form, 1079));
+    }
+    EXPECT_EQ(before.Salutation, Stored(key).Salutation);
+    EXPECT_EQ(before.Surname, Stored(key).Surname);
+    EXPECT_EQ(before.FirstName, Stored(key).FirstName);
+    Click(form.m_hWnd, 1382);
+    EXPECT_EQ(old_text + "X", Text(form, focused));
+    Close(form);
+  }
+}
+
+TEST_F(ClientDataUndoTest, AllStepsUndoneAndRedoneLeaveClientAndSessionAsBeforeAndAfter) {
+  const CFK key = NewClient('C', "A0");
+  ClientDataForm& form = Open(key);
+  const ClientDataRecord before = Stored(key);
+  Append(form, 1080, "-Berg");
+  Append(form, 1150, "Notiz");
+  Append(form, 1098, "Termin");
+  ClickOn(form, 1094);
+  Append(form, 1081, "!");
+  Focus(form, 1082);
+  const ClientDataRecord after = Stored(key);
+  ASSERT_EQ(CString("Muster-Berg"), after.Surname);
+  ASSERT_EQ(CString("Termin"), after.SessionMemo);
+  ASSERT_EQ(1, after.Sex);
+
+  auto same = [](const ClientDataRecord& a, const ClientDataRecord& b) {
+    EXPECT_EQ(a.Surname, b.Surname);
+    EXPECT_EQ(a.FirstName, b.FirstName);
+    EXPECT_EQ(a.Salutation, b.Salutation);
+    EXPECT_EQ(a.ClientMemo, b.ClientMemo);
+    EXPECT_EQ(a.SessionMemo, b.SessionMemo);
+    EXPECT_EQ(a.Sex, b.Sex);
+  };
+  {
+    SCOPED_TRACE("all undone");
+    PressAll(form, 1381, 1080);
+    same(before, Stored(key));
+  }
+  {
+    SCOPED_TRACE("all redone");
+    PressAll(form, 1382, 1080);
+    same(after, Stored(key));
+    EXPECT_EQ(CString("Muster-Berg"), Text(form, 1080));
+    EXPECT_TRUE(Checked(form, 1094));
+  }
+  Close(form);
+  same(after, Stored(key));
+}
+
+TEST_F(ClientDataJoinTest, WithoutEditRightsTabCyclesTheEnabledButtons) {
+  // The first of two sessions of a client with another client of the provider.
+  NewClient('C', "ZZ", Client{.surname = "Erster"});
+  CFK second_session = NewClient('C', "ZZ", Client{.surname = "Zweiter"});
+  ASSERT_EQ(1, BrunokNewSession(&second_session));
+  CFK first_session = second_session;
+  first_session.SetParts('C', "ZZ", second_session.GetIdentText().Left(8), "0001");
+  struct Case {
+    int from;
+    bool backwards;
+    int to;
+  };
+  const Case cases[] = {
+      {1383, false, 1271}, {1271, true, 1383}, {1271, false, 1272},
+      {1272, false, 1383}, {1383, true, 1272}, {1272, true, 1271},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << (c.backwards ? " back" : ""));
+    ClientDataForm& form = Open(first_session);
+    ASSERT_EQ(0, form.EditPermission());
+    ::SetFocus(::GetDlgItem(form.m_hWnd, c.from));
+    Pump();
+    // Without rights every input is disabled, and of the step buttons only those to the next ones.
+    ASSERT_FALSE(Enabled(form, 1269));
+    ASSERT_FALSE(Enabled(form, 1270));
+    ASSERT_FALSE(Enabled(form, 1079));
+    Key(form, VK_TAB, c.backwards ? MK_SHIFT : 0);
+    EXPECT_EQ(c.to, FocusedControl(form));
+    EXPECT_EQ(c.to, form.CurrentControlId());
+    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  }
+}
