@@ -594,6 +594,25 @@ class ClientDataJoinTest : public ClientDataFormTest {
     gui::input::KeyRelease(::GetFocus() ? ::GetFocus() : form.m_hWnd, key, keys);
     Pump();
   }
+  // A new client with the blood-pressure category "Y006" assigned.
+  static CFK ClientWithBloodPressure() {
+    CZIndiKatRec category(1);
+    category.Kategorie = "Y006";
+    category.Name = "RR";
+    category.Text3 = "Blutdruck";
+    EXPECT_EQ(1, category.Insert());
+    CZIndUnitRec unit(1);
+    unit.UnitId = 1;
+    unit.Singular = "mmHg";
+    EXPECT_EQ(1, unit.Insert());
+    CZIndAUntRec pair(1);
+    pair.Category = "Y006";
+    pair.UnitId = 1;
+    EXPECT_EQ(1, pair.Insert());
+    const CFK key = NewClient('C', "A0");
+    BrunokSetIndiKatToClient(&key, "Y006", 1);
+    return key;
+  }
   // The form's control with the focus; a combo box's edit part counts as the combo box.
   static int FocusedControl(ClientDataForm& form) {
     HWND window = ::GetFocus();
@@ -743,21 +762,7 @@ TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace
 }
 
 TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumber) {
-  CZIndiKatRec category(1);
-  category.Kategorie = "Y006";
-  category.Name = "RR";
-  category.Text3 = "Blutdruck";
-  ASSERT_EQ(1, category.Insert());
-  CZIndUnitRec unit(1);
-  unit.UnitId = 1;
-  unit.Singular = "mmHg";
-  ASSERT_EQ(1, unit.Insert());
-  CZIndAUntRec pair(1);
-  pair.Category = "Y006";
-  pair.UnitId = 1;
-  ASSERT_EQ(1, pair.Insert());
-  const CFK key = NewClient('C', "A0");
-  BrunokSetIndiKatToClient(&key, "Y006", 1);
+  const CFK key = ClientWithBloodPressure();
 
   ClientDataForm& form = Open(key);
   Click(form.m_hWnd, 1300);
@@ -947,5 +952,59 @@ TEST_F(ClientDataJoinTest, WithoutEditRightsTabCyclesTheEnabledButtons) {
     EXPECT_EQ(c.to, form.CurrentControlId());
     form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
+  }
+}
+
+TEST_F(ClientDataJoinTest, ABloodPressureWithoutBothValuesOrOutOfRangeIsRefusedAndClearingLeavesItEmpty) {
+  const CFK key = ClientWithBloodPressure();
+  ClientDataForm& form = Open(key);
+  Click(form.m_hWnd, 1300);
+  CCDList2& list = form.MeasuredValues().assigned_;
+  ASSERT_EQ(1u, list.rows_.size());
+  // The session's stored value: "-" when its empty flag is set, "none" without a record.
+  auto stored = [&key] {
+    CAOZIUV values;
+    BrunokGetIndikatorValues(&key, &values);
+    if (values.GetSize() != 1) return std::string("none");
+    const auto* value = static_cast<const AOZUIV*>(values.GetAt(0));
+    return value->Blank ? std::string("-") : std::to_string(static_cast<long>(value->Value));
+  };
+  struct Case {
+    const char* typed;
+    const char* shown;   // the cell afterwards
+    const char* stored;  // the session's value afterwards
+    const char* box;     // a part of the box's text, null for none
+  };
+  const Case cases[] = {
+      {"120/80", "120/80", "120080", nullptr},
+      {"350", "120/80", "120080", "oberen und einen unteren Wert"},
+      {"120", "120/80", "120080", "oberen und einen unteren Wert"},
+      {"120/350", "120/80", "120080", "unteren Blutdruck muss zwischen 0 und 300 liegen"},
+      {"", "", "-", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::size_t boxes = sink_.boxes().size();
+    ASSERT_EQ(0, list.StartEditAt(2, 0));
+    list.Editor().SetWindowText(c.typed);
+    ::SendMessage(list.Editor().m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    if (c.box) {
+      ASSERT_EQ(boxes + 1, sink_.boxes().size());
+      EXPECT_NE(std::string::npos, sink_.boxes().back().text.view().find(c.box)) << sink_.boxes().back().text.c_str();
+      EXPECT_NE(std::string::npos, sink_.boxes().back().text.view().find("Blutdruck"))
+          << sink_.boxes().back().text.c_str();
+      // The editor stays open on the old value.
+      ASSERT_TRUE(list.Editor().m_hWnd);
+      CString text;
+      list.Editor().GetWindowText(text);
+      EXPECT_EQ(CString(c.shown), text);
+      list.Editor().CancelEdit();
+      Pump();
+    } else {
+      EXPECT_EQ(boxes, sink_.boxes().size());
+    }
+    EXPECT_EQ(CString(c.shown), list.GetCellText(2, 0));
+    EXPECT_EQ(std::string(c.stored), stored());
   }
 }
