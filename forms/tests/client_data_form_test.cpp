@@ -576,12 +576,13 @@ TEST_F(ClientDataFormTest, DestroyingTheFormWritesAChangedSessionDate) {
 
 class ClientDataJoinTest : public ClientDataFormTest {
  protected:
-  // Focuses the field, selects its text and types over it.
-  static void Type(ClientDataForm& form, int id, const char* text) {
+  // Focuses the field, selects its text and types over it, or types at its end.
+  static void Type(ClientDataForm& form, int id, const char* text, bool at_end = false) {
     const HWND field = ::GetDlgItem(form.m_hWnd, id);
     ::SetFocus(field);
     Pump();
-    ::SendMessage(field, EM_SETSEL, 0, -1);
+    const LRESULT end = at_end ? ::SendMessage(field, WM_GETTEXTLENGTH, 0, 0) : -1;
+    ::SendMessage(field, EM_SETSEL, at_end ? end : 0, end);
     gui::input::TypeText(field, text);
     Pump();
   }
@@ -592,6 +593,16 @@ class ClientDataJoinTest : public ClientDataFormTest {
   static void Key(ClientDataForm& form, UINT key, UINT keys = 0) {
     gui::input::KeyPress(::GetFocus() ? ::GetFocus() : form.m_hWnd, key, keys);
     gui::input::KeyRelease(::GetFocus() ? ::GetFocus() : form.m_hWnd, key, keys);
+    Pump();
+  }
+  // Tab (or Shift+Tab) from the control must reach the expected one; the form closes afterwards.
+  static void ExpectTab(ClientDataForm& form, int from, bool backwards, int to) {
+    ::SetFocus(::GetDlgItem(form.m_hWnd, from));
+    Pump();
+    Key(form, VK_TAB, backwards ? MK_SHIFT : 0);
+    EXPECT_EQ(to, FocusedControl(form));
+    EXPECT_EQ(to, form.CurrentControlId());
+    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
   }
   // A new client with the blood-pressure category "Y006" assigned.
@@ -734,14 +745,7 @@ TEST_F(ClientDataJoinTest, TabFollowsTheOrderOfEachMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.from << (c.backwards ? " back" : ""));
-    ClientDataForm& form = Open(NewClient(c.type, "A0"));
-    ::SetFocus(::GetDlgItem(form.m_hWnd, c.from));
-    Pump();
-    Key(form, VK_TAB, c.backwards ? MK_SHIFT : 0);
-    EXPECT_EQ(c.to, FocusedControl(form));
-    EXPECT_EQ(c.to, form.CurrentControlId());
-    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    Pump();
+    ExpectTab(Open(NewClient(c.type, "A0")), c.from, c.backwards, c.to);
   }
 }
 
@@ -783,18 +787,10 @@ TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumbe
   Screenshot(form, "client_data_blood_pressure.png");
 }
 
-// The edit of the focused field, typed at the end of its text.
+// Undo sequences on the form opened by the menu, checked in KUNDE and SITZUNG.
 class ClientDataUndoTest : public ClientDataJoinTest {
  protected:
-  static void Append(ClientDataForm& form, int id, const char* text) {
-    const HWND field = ::GetDlgItem(form.m_hWnd, id);
-    ::SetFocus(field);
-    Pump();
-    const LRESULT end = ::SendMessage(field, WM_GETTEXTLENGTH, 0, 0);
-    ::SendMessage(field, EM_SETSEL, end, end);
-    gui::input::TypeText(field, text);
-    Pump();
-  }
+  static void Append(ClientDataForm& form, int id, const char* text) { Type(form, id, text, true); }
   static void Focus(ClientDataForm& form, int id) {
     ::SetFocus(::GetDlgItem(form.m_hWnd, id));
     Pump();
@@ -941,17 +937,11 @@ TEST_F(ClientDataJoinTest, WithoutEditRightsTabCyclesTheEnabledButtons) {
     SCOPED_TRACE(testing::Message() << c.from << (c.backwards ? " back" : ""));
     ClientDataForm& form = Open(first_session);
     ASSERT_EQ(0, form.EditPermission());
-    ::SetFocus(::GetDlgItem(form.m_hWnd, c.from));
-    Pump();
     // Without rights every input is disabled, and of the step buttons only those to the next ones.
     ASSERT_FALSE(Enabled(form, 1269));
     ASSERT_FALSE(Enabled(form, 1270));
     ASSERT_FALSE(Enabled(form, 1079));
-    Key(form, VK_TAB, c.backwards ? MK_SHIFT : 0);
-    EXPECT_EQ(c.to, FocusedControl(form));
-    EXPECT_EQ(c.to, form.CurrentControlId());
-    form.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    Pump();
+    ExpectTab(form, c.from, c.backwards, c.to);
   }
 }
 
