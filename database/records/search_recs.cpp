@@ -1,5 +1,8 @@
 #include "records/search_recs.h"
 
+#include <algorithm>
+#include <cstring>
+
 CArtenRec::CArtenRec(BOOL writable) : CTableRec(103000, writable) {
   SetLayoutAbove(6);
   if (m_layout == 2)
@@ -38,8 +41,18 @@ BOOL CQueryAnswerRec::GetFields() {
 }
 
 CFK CQueryAnswerRec::Key() const {
+  // Runs once per answer row: the ident is joined on the stack, not in three temporaries. A zero byte
+  // inside a part ends the joined text; the key takes at most its first 15 characters.
+  char ident[3 * 256 + 1];
+  std::size_t length = 0;
+  for (const CString* part : {&Art, &Gruppe, &Ident}) {
+    const std::size_t size = std::min(std::strlen(part->c_str()), std::size_t{256});
+    std::memcpy(ident + length, part->c_str(), size);
+    length += size;
+    if (size < static_cast<std::size_t>(part->GetLength())) break;
+  }
+  ident[length] = '\0';
   CFK key;
-  const CString ident = Art + Gruppe + Ident;
-  key.SetPartsChecked(FKType.c_str(), FKProvider.c_str(), ident.c_str(), "    ");
+  key.SetPartsChecked(FKType.c_str(), FKProvider.c_str(), ident, "    ");
   return key;
 }

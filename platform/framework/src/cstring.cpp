@@ -191,7 +191,7 @@ CString::CString(char ch, int repeat) {
 }
 
 CString& CString::operator=(const char* text) {
-  data_ = std::string(Safe(text));
+  data_.assign(Safe(text));
   return *this;
 }
 
