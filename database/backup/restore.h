@@ -215,6 +215,8 @@ class CKLRestore {
   int SessionLine(ClientState& state, const CString& code);
   int ConsumptionLine(ClientState& state, const CString& code);
   BOOL StartSession(ClientState& state, const CString& number);
+  // Clears an existing client's session of that number and makes the new row pending; 0 when the old one stays.
+  BOOL PrepareSession(ClientState& state, const CString& number, CFK* session_key);
   BOOL ReadSessionData(ClientState& state);
   BOOL InsertPendingLine(ClientState& state);
   void InsertPendingSession(ClientState& state);

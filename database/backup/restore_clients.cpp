@@ -108,12 +108,8 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   if (level_one) {
     // Level-1 files carry no sessions: the consumption lines go to the client's default session.
     const CString number = KTGetDefaultSessionNoClient();
-    if (!state.is_new && !DeleteSession(state, number, true)) return 0;
     CFK session_key;
-    session_key.SetPartsChecked(state.type, state.provider, state.number, number);
-    m_pSitzung->InitNew(session_key);
-    m_pSitzung->Sitzungs_Nr = number;
-    state.session_pending = true;
+    if (!PrepareSession(state, number, &session_key)) return 0;
     if (created) created->push_back(session_key);
   }
 
@@ -222,13 +218,18 @@ BOOL CKLRestore::StartSession(ClientState& state, const CString& number) {
   state.session_seen.clear();
   state.data_read = false;
   state.lines = 0;
-  if (!state.is_new && !DeleteSession(state, number, true)) return 0;
   CFK session_key;
-  session_key.SetPartsChecked(state.type, state.provider, state.number, number);
-  m_pSitzung->InitNew(session_key);
+  if (!PrepareSession(state, number, &session_key)) return 0;
+  return Message(CString(T(state.type == "F" ? 19990008 : 19990000)) + state.key.GetLogText() + " " + number);
+}
+
+BOOL CKLRestore::PrepareSession(ClientState& state, const CString& number, CFK* session_key) {
+  if (!state.is_new && !DeleteSession(state, number, true)) return 0;
+  session_key->SetPartsChecked(state.type, state.provider, state.number, number);
+  m_pSitzung->InitNew(*session_key);
   m_pSitzung->Sitzungs_Nr = number;
   state.session_pending = true;
-  return Message(CString(T(state.type == "F" ? 19990008 : 19990000)) + state.key.GetLogText() + " " + number);
+  return 1;
 }
 
 void CKLRestore::InsertPendingSession(ClientState& state) {
