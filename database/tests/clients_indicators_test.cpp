@@ -5,6 +5,7 @@
 
 #include "brunok/brunok.h"
 #include "clients/indicator_lists.h"
+#include "clients_support.h"
 #include "records/indicator_recs.h"
 #include "records_support.h"
 #include "tables/table_definitions.h"
@@ -23,32 +24,16 @@ class Indicators : public records_test::RecordTest {
     RecordTest::SetUp();
     for (LONG id : {10100015, 10100016, 10100017, 10100018, 10100019})
       ASSERT_EQ(1, CreateTableFromDefinition(id, true)) << id;
-    Category("Y006", "RR", "Blutdruck");
-    Category("G001", "Gew", "Gewicht");
-    Unit(1, "mmHg");
-    Unit(2, "kg");
-    Unit(3, "g");
+    clients_test::AddIndicatorCategory("Y006", "RR", "Blutdruck");
+    clients_test::AddIndicatorCategory("G001", "Gew", "Gewicht");
+    clients_test::AddIndicatorUnit(1, "mmHg");
+    clients_test::AddIndicatorUnit(2, "kg");
+    clients_test::AddIndicatorUnit(3, "g");
     // The last two lack their category or their unit.
     for (auto [category, unit] :
          std::vector<std::pair<const char*, LONG>>{{"Y006", 1}, {"G001", 2}, {"G001", 3}, {"X999", 2}, {"G001", 9}}) {
-      CZIndAUntRec row(1);
-      row.Category = category;
-      row.UnitId = unit;
-      ASSERT_EQ(1, row.Insert());
+      clients_test::AllowIndicatorUnit(category, unit);
     }
-  }
-  static void Category(const char* code, const char* abbreviation, const char* name) {
-    CZIndiKatRec row(1);
-    row.Kategorie = code;
-    row.Name = abbreviation;
-    row.Text3 = name;
-    ASSERT_EQ(1, row.Insert());
-  }
-  static void Unit(LONG id, const char* name) {
-    CZIndUnitRec row(1);
-    row.UnitId = id;
-    row.Singular = name;
-    ASSERT_EQ(1, row.Insert());
   }
 
   // "abbreviation|name|unit=value" per record, "-" for a blank value.

@@ -24,6 +24,29 @@ inline CFK Key(char type, const char* provider, const char* number, const char* 
   return key;
 }
 
+// The measured-value catalogue: a category, a unit, and a unit allowed for a category.
+inline void AddIndicatorCategory(const char* code, const char* abbreviation, const char* name) {
+  CZIndiKatRec row(1);
+  row.Kategorie = code;
+  row.Name = abbreviation;
+  row.Text3 = name;
+  ASSERT_EQ(1, row.Insert()) << code;
+}
+
+inline void AddIndicatorUnit(LONG id, const char* name) {
+  CZIndUnitRec row(1);
+  row.UnitId = id;
+  row.Singular = name;
+  ASSERT_EQ(1, row.Insert()) << id;
+}
+
+inline void AllowIndicatorUnit(const char* category, LONG unit) {
+  CZIndAUntRec row(1);
+  row.Category = category;
+  row.UnitId = unit;
+  ASSERT_EQ(1, row.Insert()) << category << " " << unit;
+}
+
 class ClientTest : public records_test::RecordTest {
  protected:
   void SetUp() override {

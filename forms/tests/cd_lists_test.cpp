@@ -127,17 +127,14 @@ class CDListsTest : public FormsTest {
     ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
     for (LONG id : {10100015, 10100016, 10100017, 10100018, 10100019})
       ASSERT_EQ(1, CreateTableFromDefinition(id, true)) << id;
-    Category("Y006", "RR", "Blutdruck");
-    Category("G001", "Gew", "Gewicht");
-    Category("B001", "BZ", "Blutzucker");
-    Unit(1, "mmHg");
-    Unit(2, "kg");
-    Unit(3, "mg/dl");
+    clients_test::AddIndicatorCategory("Y006", "RR", "Blutdruck");
+    clients_test::AddIndicatorCategory("G001", "Gew", "Gewicht");
+    clients_test::AddIndicatorCategory("B001", "BZ", "Blutzucker");
+    clients_test::AddIndicatorUnit(1, "mmHg");
+    clients_test::AddIndicatorUnit(2, "kg");
+    clients_test::AddIndicatorUnit(3, "mg/dl");
     for (auto [category, unit] : std::vector<std::pair<const char*, LONG>>{{"Y006", 1}, {"G001", 2}, {"B001", 3}}) {
-      CZIndAUntRec row(1);
-      row.Category = category;
-      row.UnitId = unit;
-      ASSERT_EQ(1, row.Insert());
+      clients_test::AllowIndicatorUnit(category, unit);
     }
     ASSERT_TRUE(form_.CreateEx(0, "", "Klientendaten", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 300}, nullptr, 0));
     form_.values = &values_;
@@ -156,19 +153,6 @@ class CDListsTest : public FormsTest {
     form_.DestroyWindow();
     CBDEDatabase::Instance().Close();
     FormsTest::TearDown();
-  }
-  static void Category(const char* code, const char* abbreviation, const char* name) {
-    CZIndiKatRec row(1);
-    row.Kategorie = code;
-    row.Name = abbreviation;
-    row.Text3 = name;
-    ASSERT_EQ(1, row.Insert());
-  }
-  static void Unit(LONG id, const char* name) {
-    CZIndUnitRec row(1);
-    row.UnitId = id;
-    row.Singular = name;
-    ASSERT_EQ(1, row.Insert());
   }
   void Assign(const char* category, LONG unit) {
     BrunokSetIndiKatToClient(&form_.key, category, unit);

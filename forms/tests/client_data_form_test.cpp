@@ -11,6 +11,7 @@
 #include "clients/cc_dlg.h"
 #include "clients/cc_list.h"
 #include "clients/cd_form.h"
+#include "clients_support.h"
 #include "forms_fixture.h"
 #include "framework/ansi_literal.h"
 #include "gui/surface.h"
@@ -607,19 +608,9 @@ class ClientDataJoinTest : public ClientDataFormTest {
   }
   // A new client with the blood-pressure category "Y006" assigned.
   static CFK ClientWithBloodPressure() {
-    CZIndiKatRec category(1);
-    category.Kategorie = "Y006";
-    category.Name = "RR";
-    category.Text3 = "Blutdruck";
-    EXPECT_EQ(1, category.Insert());
-    CZIndUnitRec unit(1);
-    unit.UnitId = 1;
-    unit.Singular = "mmHg";
-    EXPECT_EQ(1, unit.Insert());
-    CZIndAUntRec pair(1);
-    pair.Category = "Y006";
-    pair.UnitId = 1;
-    EXPECT_EQ(1, pair.Insert());
+    clients_test::AddIndicatorCategory("Y006", "RR", "Blutdruck");
+    clients_test::AddIndicatorUnit(1, "mmHg");
+    clients_test::AllowIndicatorUnit("Y006", 1);
     const CFK key = NewClient('C', "A0");
     BrunokSetIndiKatToClient(&key, "Y006", 1);
     return key;
