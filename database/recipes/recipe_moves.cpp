@@ -6,9 +6,11 @@
 
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "extensions/own_food_kinds.h"
 #include "nutrients/food_keys.h"
 #include "progress/progress.h"
+#include "recipes/ingredient_rows.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr const char* kFailedOwnFoods = "Fehler bei folgenden BLS-Erweiterungen:\n\n";
 constexpr LONG kIdentLength = 5;
+constexpr LONG kPictureTable = 100005;
 
 CString Line(const CFK& key) { return key.GetKeyText() + "\n"; }
 
@@ -161,7 +164,7 @@ BOOL CopyIngredients(const KeyParts& from, const CFK& new_key, const MoveProgres
   return result;
 }
 
-BOOL CopyRecipe(const CRezRezRec& source, const CFK& source_key, const CFK& new_key, CFK* out, const MoveProgress& p) {
+BOOL WriteCopy(const CRezRezRec& source, const CFK& source_key, const CFK& new_key, const MoveProgress& p) {
   CRezRezRec copy(1);
   if (!copy.IsOpen()) return 0;
   copy.SetKey(new_key);
@@ -171,9 +174,7 @@ BOOL CopyRecipe(const CRezRezRec& source, const CFK& source_key, const CFK& new_
   copy.Text10 = source.Text10, copy.Preparation = source.Preparation;
   copy.Mark1 = source.Mark1, copy.Mark2 = source.Mark2;
   copy.IngredientCount = source.IngredientCount;
-  const BOOL inserted = copy.Insert();
-  if (out) *out = new_key;
-  if (!inserted) return 0;
+  if (!copy.Insert()) return 0;
   const KeyParts from = PartsOf(source_key);
   if (!CopyIngredients(from, new_key, p)) return 0;
   CGrafikRec pictures(0);
@@ -185,6 +186,14 @@ BOOL CopyRecipe(const CRezRezRec& source, const CFK& source_key, const CFK& new_
   picture.Art = to.art, picture.Gruppe = to.gruppe, picture.Ident = to.ident;
   picture.Picture.Copy(pictures.Picture);
   return picture.Insert();
+}
+
+// The recipe record, its ingredient rows and its picture under the new key, as one unit of work: a copy
+// that cannot be written whole leaves no half recipe behind.
+BOOL CopyRecipe(const CRezRezRec& source, const CFK& source_key, const CFK& new_key, CFK* out, const MoveProgress& p) {
+  CWriteUnit unit({kRecipeTable, kIngredientTable, kPictureTable});
+  if (out) *out = new_key;
+  return unit.IsOpen() && WriteCopy(source, source_key, new_key, p) && unit.Commit();
 }
 
 }  // namespace

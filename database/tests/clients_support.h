@@ -3,8 +3,6 @@
 // written through the record classes, rows counted per client, and failures injected into the table
 // files (a trigger that refuses a write) to show that an operation then changes nothing.
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "records/client_key.h"
@@ -12,6 +10,7 @@
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
 #include "records_support.h"
+#include "refused_writes.h"
 #include "tables/table_definitions.h"
 
 namespace clients_test {
@@ -115,26 +114,10 @@ class ClientTest : public records_test::RecordTest {
            RowsOf<CZIndiSelRec>(client) + RowsOf<CZIndiDatRec>(client);
   }
 
-  // A trigger in the table's file refuses the write (INSERT, UPDATE or DELETE) of rows matching the
-  // condition, which names the engine's columns f1, f2, ... of the stored table "data".
   static void RefuseWrites(LONG table_id, const char* event, const std::string& condition) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(records_test::HostPathOf(table_id).c_str(), &db));
-    const std::string row = std::string(event) == "DELETE" ? "OLD" : "NEW";
-    std::string sql = "CREATE TRIGGER refused BEFORE " + std::string(event) + " ON data WHEN " + condition +
-                      " BEGIN SELECT RAISE(ABORT, 'refused'); END";
-    for (std::size_t at = sql.find("ROW."); at != std::string::npos; at = sql.find("ROW.", at)) sql.replace(at, 3, row);
-    char* error = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+    records_test::RefuseWrites(table_id, event, condition);
   }
-  static void AllowWrites(LONG table_id) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(records_test::HostPathOf(table_id).c_str(), &db));
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TRIGGER refused", nullptr, nullptr, nullptr));
-    sqlite3_close(db);
-  }
+  static void AllowWrites(LONG table_id) { records_test::AllowWrites(table_id); }
 };
 
 }  // namespace clients_test

@@ -82,6 +82,22 @@ TEST_F(Moves, ACopyAdvancesTheCallersBarFromItsPosition) {
   EXPECT_EQ(10, position) << "the caller's position is not written back";
 }
 
+TEST_F(Moves, ACopyWhoseSecondIngredientCannotBeWrittenLeavesEveryTableAsItWas) {
+  const CFK source = Key('R', "A0", "0300001");
+  AddRecipe(source, "Zwei Zutaten", 2);
+  const LONG tables[] = {100003, 100004, 100005};
+  std::vector<std::vector<std::string>> before;
+  for (LONG table : tables) before.push_back(records_test::AllRows(table));
+  records_test::RefuseWrites(100004, "INSERT", "ROW.f6 = 2");
+  const CFK target = Group('R', "A0", "04");
+  CFK out;
+  EXPECT_EQ(0, BrunokRecipeCopy(0, &source, &target, &out, 0, nullptr, nullptr));
+  records_test::AllowWrites(100004);
+  for (std::size_t i = 0; i < std::size(tables); ++i)
+    EXPECT_EQ(before[i], records_test::AllRows(tables[i])) << tables[i];
+  EXPECT_FALSE(HasRecipe(out));
+}
+
 TEST_F(Moves, AMoveRenamesEveryUseUnderTheChosenKey) {
   const CFK dough = Key('R', "A0", "0100001");
   const CFK target = Group('R', "A0", "02");
