@@ -5,6 +5,7 @@
 
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "win/export_guard.h"
@@ -103,9 +104,7 @@ BOOL PutClient(const ClientParts& parts, ClientDataRecord& r) {
   Take(r.ClientMemoChanged, row.Notiz2, r.ClientMemo);
   Take(r.SexChanged, row.Sex, static_cast<SHORT>(r.Sex));
   Take(r.PlanFolderChanged, row.PlanOrdner, r.PlanFolder);
-  if (!row.Modify()) return 0;
-  r.SetIntFieldsA(0);
-  return 1;
+  return row.Modify();
 }
 
 BOOL PutSession(const ClientParts& parts, ClientDataRecord& r) {
@@ -148,9 +147,7 @@ BOOL PutSession(const ClientParts& parts, ClientDataRecord& r) {
   Take(r.EndSlopeChanged, row.KestilWert4, r.EndSlope);
   Take(r.MinMarksRemovedChanged, row.MinMarke, r.MinMarksRemoved);
   Take(r.MaxMarksRemovedChanged, row.MaxMarke, r.MaxMarksRemoved);
-  if (!row.Modify()) return 0;
-  r.SetIntFieldsB(0);
-  return 1;
+  return row.Modify();
 }
 
 LONG GetData(const CFK& key, ClientDataRecord& record) {
@@ -165,12 +162,19 @@ LONG GetData(const CFK& key, ClientDataRecord& record) {
   return 1;
 }
 
+// Both rows of mode 3 are one unit of work: a session row that is missing or cannot be written takes the
+// client row's change back, and the flags of both stay set for the next put.
 LONG PutData(const CFK& key, ClientDataRecord& record, LONG mode) {
   if (mode < 1 || mode > 3) return 0;
   const ClientParts parts = ClientParts::Of(key);
-  if (mode != 2 && !PutClient(parts, record)) return 0;
-  if (mode == 1) return 1;
-  return PutSession(parts, record);
+  const bool client = mode != 2, session = mode != 1;
+  CWriteUnit unit({kKundeTable, kSitzungTable});
+  if (!unit.IsOpen() || (client && !PutClient(parts, record)) || (session && !PutSession(parts, record)) ||
+      !unit.Commit())
+    return 0;
+  if (client) record.SetIntFieldsA(0);
+  if (session) record.SetIntFieldsB(0);
+  return 1;
 }
 
 LONG PutShiftMode(const CFK& key, LONG mode) {

@@ -122,6 +122,34 @@ TEST_F(ClientRecord, AMissingClientWritesNeitherRowInMode3) {
   EXPECT_EQ(0, BrunokClientGetData(&orphan, &record));
 }
 
+TEST_F(ClientRecord, AMode3PutWhoseSessionRowFailsWritesNeitherRowAndKeepsItsFlags) {
+  const struct {
+    const char* what;
+    CFK key;
+    bool refuse;
+  } cases[] = {
+      {"no session of that number", Key('C', "A0", "00000007", "0009"), false},
+      {"the session row refused", session_, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> clients = records_test::AllRows(kKundeTable);
+    const std::vector<std::string> sessions = records_test::AllRows(kSitzungTable);
+    if (c.refuse) RefuseWrites(kSitzungTable, "UPDATE", "1");
+    ClientDataRecord record = Read();
+    record.Sex = 1;
+    record.SexChanged = 1;
+    record.SessionSex = 1;
+    record.SessionSexChanged = 1;
+    EXPECT_EQ(0, BrunokClientPutData(&c.key, &record, 3));
+    if (c.refuse) AllowWrites(kSitzungTable);
+    EXPECT_EQ(clients, records_test::AllRows(kKundeTable));
+    EXPECT_EQ(sessions, records_test::AllRows(kSitzungTable));
+    EXPECT_EQ(1, record.SexChanged);
+    EXPECT_EQ(1, record.SessionSexChanged);
+  }
+}
+
 TEST_F(ClientRecord, TheEMailKeepsUnderscoresAsByte166InTheTable) {
   ClientDataRecord record = Read();
   record.EMail = "a_b@x.de";
