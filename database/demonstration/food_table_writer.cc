@@ -1,7 +1,7 @@
 // Writes the demonstration food table of a new installation as the dBASE files the engine reads:
 // BLSDAT.DBF (one row per food of foods.csv, a numeric column per line of columns.txt), BLSREZ.DBF and
 // BLK.DBF (the breakdown rows of the composite foods in breakdowns.csv). Texts are stored in code page
-// 850, as the file's language byte says. Run by the build:
+// 850, as the file's language byte says. convert.py makes foods.csv and columns.txt. Run by the build:
 //   food_table_writer columns.txt foods.csv breakdowns.csv OUTPUT_FOLDER
 
 #include <charconv>
@@ -121,13 +121,16 @@ void Write(const Table& table, const std::string& path) {
   if (std::rename(part.c_str(), path.c_str()) != 0) Fail(path, "cannot be written");
 }
 
+// One column a line: its code, then what it was made of (the source column and the conversion).
 std::vector<std::string> NutrientColumns(const std::string& path) {
   std::vector<std::string> columns;
   std::set<std::string> seen;
   for (const std::string& line : Lines(path)) {
     if (line.empty() || line[0] == '#') continue;
-    if (!seen.insert(line).second) Fail(path, "twice: " + line);
-    columns.push_back(line);
+    const std::string code = line.substr(0, line.find(';'));
+    if (code.empty() || code.size() > 10) Fail(path, "not a column code: " + line);
+    if (!seen.insert(code).second) Fail(path, "twice: " + code);
+    columns.push_back(code);
   }
   return columns;
 }
