@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "dbengine/dbengine.h"
 #include "framework/host_path.h"
 #include "records/food_table_views.h"
 #include "records/search_recs.h"
@@ -73,7 +79,7 @@ TEST_F(DemonstrationFoodTable, AFreshDataRootBuildsItsSearchTablesFromIt) {
   CBlsDatVersionRec foods;
   ASSERT_TRUE(foods.IsOpen());
   const LONG food_count = foods.GetRecordCount();
-  EXPECT_LE(40, food_count) << "a few dozen foods";
+  EXPECT_EQ(542 + 2, food_count) << "the source's foods and the composite foods";
   CBlsKurzRec search(0);
   EXPECT_EQ(food_count, search.GetRecordCount()) << "a row for every food";
   ASSERT_TRUE(search.FindKey5("B", "LS", "D", "0", "77000")) << "the marker food";
@@ -110,32 +116,86 @@ TEST_F(DemonstrationFoodTable, AFreshDataRootBuildsItsSearchTablesFromIt) {
   EXPECT_TRUE(before == SearchTableFiles());
 }
 
-// Values per 100 g in the code table's units, a column for every stored code and GP; the composite
-// foods with their breakdown rows.
-TEST_F(DemonstrationFoodTable, HoldsEveryStoredCodeInTheCodeTablesUnits) {
+// Every food of the source and the two composite foods, per 100 g in the code table's units, with a column
+// for every stored code, the mean portion and the energy in kcal; a value the source leaves out is blank.
+TEST_F(DemonstrationFoodTable, HoldsEverySourceFoodInTheCodeTablesUnits) {
   ASSERT_EQ(1, InstallDemonstrationFoodTable());
-  auto foods = OpenFoodTableByCode();
-  ASSERT_NE(nullptr, foods);
+  std::unique_ptr<dbengine::Cursor> cursor;
+  ASSERT_EQ(0, dbengine::OpenTable(HostPathOf(103003), "DBASE", {true, false}, cursor));
+  std::map<std::string, std::uint16_t> field;
+  for (const dbengine::FieldDesc& f : cursor->Fields()) field[f.name] = f.number;
+  std::map<std::string, dbengine::Record> foods;
+  dbengine::Record record = cursor->NewRecord();
+  for (cursor->SetToBegin(); cursor->Next(&record) == 0;) foods[dbengine::GetText(record, 1)] = record;
+  EXPECT_EQ(542u + 2u, foods.size());
   const char* table = nullptr;
   const LONG codes = KNutList(&table);
-  std::vector<const char*> fields;
-  for (LONG position = 30; position < codes; ++position) fields.push_back(table + 5 * position);
-  fields.push_back("GP");
-  ASSERT_EQ(1, foods->SelectDataFields(static_cast<SHORT>(fields.size()), fields.data()));
-  struct Value {
+  for (LONG position = 30; position < codes; ++position) EXPECT_TRUE(field.count(table + 5 * position)) << position;
+  for (const char* code : {"GP", "GCZB", "GCAL"}) EXPECT_TRUE(field.count(code)) << code;
+
+  // Worked out from the source's grams per 100 g: energy kJ (kcal = kJ / 4.1868), main nutrients and
+  // sodium to potassium mg, vitamins and trace elements µg; VA is retinol + carotene / 6 + the other
+  // provitamins / 12.
+  const double blank = std::numeric_limits<double>::quiet_NaN();
+  const char* const nutrients[] = {"GJZB", "GCZB", "ZE", "ZF",  "ZK",  "ZB",  "VA", "VAR",  "VB1",  "VB6",
+                                   "VB7",  "VC",   "VD", "MCA", "MFE", "MSE", "FC", "F182", "EILE", "KDS"};
+  struct Food {
     const char* code;
-    const char* field;
-    double value;
+    double values[std::size(nutrients)];
   };
-  // Barley: 9.77 g water, 1321 kJ with 15.64 g fibre (8 kJ/g); the soup the mean of its parts.
-  for (const Value& v : {Value{"C100001", "ZW", 9770}, Value{"C100001", "GJZB", 1321}, Value{"C100001", "GJ", 1195.88},
-                         Value{"C100001", "GP", 60}, Value{"M100001", "ZE", 3260}, Value{"X100001", "GJZB", 154.9}}) {
-    SCOPED_TRACE(std::string(v.code) + " " + v.field);
-    ASSERT_TRUE(foods->FindKey1(v.code));
-    SHORT index = 0;
-    while (std::string(fields[index]) != v.field) ++index;
-    EXPECT_NEAR(v.value, foods->GetDataFieldValue(index), 1e-6);
-  }
+  const Food rows[] = {
+      {"C100001",  // barley
+       {1321, 315.515, 10940, 1300,  61290, 15640, blank, blank, 360,     310,
+        2.38, blank,   blank, 28.64, 1560,  18.61, blank, 549,   397.122, blank}},
+      {"F300002",  // lemon juice: its carbohydrate stands under insoluble fibre in the source
+       {153,  36.543, 410,  750,   6970, blank, 0.437, blank, 40,     30,
+        1.92, 48160,  0.39, 22.68, 120,  blank, blank, 270,   11.152, 300}},
+      {"G100003",  // spinach
+       {102,  24.362, 2140, 640,   2050, 2380, 434.167, blank, 160,    150,
+        4.14, 30280,  0.26, 82.29, 2950, 2.09, blank,   75.06, 92.234, blank}},
+      {"M100001",  // cow's milk
+       {305,  72.848, 3260, 4480, 4940, blank, 2.278, blank, 30,     40,
+        1.98, 2010,   1.22, 118,  150,  0.95,  blank, 106,   202.12, 240}},
+      {"E100001",  // hen's egg: 198 + 13.6 / 6 + 0.97 / 12 µg retinol equivalent
+       {564,   134.709, 13280, 9150,  blank, blank, 200.348, 198,  60,     160,
+        18.24, blank,   0.84,  49.44, 1820,  40.44, 366,     1022, 285.52, blank}},
+      {"T100001",  // salmon: the source's fish rows give B6 in µg and biotin in ng
+       {721,   172.208, 20970, 9860, blank, blank, 15.63, 15.63, 70,       150,
+        1.136, blank,   0.94,  24.3, 980,   36.34, 61.27, 119,   1002.366, blank}},
+      {"Q100012",  // sunflower oil: no energy in the source, 37 kJ per g fat
+       {3700,  883.73, blank, 100000, blank, blank, blank, blank, blank, blank,
+        blank, blank,  blank, blank,  blank, blank, blank, 62650, blank, blank}},
+      {"V100003",  // chicken leg: the source's 1605 kJ mended to 37 x 12.64 + 17 x 19.44
+       {798.16, 190.637, 19440, 12640, blank, blank, 10.95, 10.95, 170,     330,
+        4.58,   blank,   1.14,  20.52, 1270,  20.22, 84.25, 627,   536.544, blank}},
+      {"N100001",  // walnuts
+       {2809,  670.918, 14920, 64270, 10140, 5390, 2,     blank, 400,     800,
+        13.05, 880,     46.31, 105,   3210,  6.53, blank, 36205, 707.208, 1760}},
+      {"D077000",  // coconut water
+       {64,   15.286, 260,   160,   3160, blank, blank, blank, 10,    60,
+        0.21, 640,    blank, 27.47, 60,   blank, blank, 3.73,  4.108, blank}},
+  };
+  const auto check = [&](const char* code, const char* nutrient, double expected) {
+    SCOPED_TRACE(std::string(code) + " " + nutrient);
+    ASSERT_TRUE(foods.count(code));
+    ASSERT_TRUE(field.count(nutrient));
+    double value = 0;
+    bool is_blank = false;
+    ASSERT_EQ(0, foods[code].Get(field[nutrient], &value, &is_blank));
+    if (std::isnan(expected))
+      EXPECT_TRUE(is_blank) << value;
+    else
+      EXPECT_DOUBLE_EQ(expected, value);
+  };
+  for (const Food& food : rows)
+    for (std::size_t i = 0; i < std::size(nutrients); ++i) check(food.code, nutrients[i], food.values[i]);
+
+  // The composite foods are the weighted means of their parts; a part without a value adds nothing.
+  check("X100001", "GJZB", 154.9);
+  check("X100001", "VC", 0.4 * 25270 + 0.2 * 23150 + 0.25 * 6220 + 0.15 * 6690);
+  check("Y100001", "VC", (5 * 2010 + 2 * 4760) / 10.0);
+  check("Y100001", "FC", blank);
+  check("C100001", "GP", 60);
   CBlsRezRec shares(0);
   ASSERT_TRUE(shares.IsOpen());
   double total = 0;
