@@ -328,6 +328,7 @@ TEST_F(ShellFrameTest, TheClientDataFormGetsTabEnterAndCtrlPageKeysPastTheDialog
   g_forms.form = form.handle;
   g_forms.client_data = 1;
   ::SetForegroundWindow(form.handle);
+  ::SetFocus(form.handle);
   struct Case {
     UINT key;
     bool control;

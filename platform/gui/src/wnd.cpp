@@ -97,8 +97,24 @@ HWND CreateWindowOfClass(const WindowDescription& description) {
   });
 }
 
+namespace {
+
+// The window or one of its descendants.
+bool WithinWindow(HWND window, HWND inner) {
+  for (; inner; inner = ::GetParent(inner))
+    if (inner == window) return true;
+  return false;
+}
+
+}  // namespace
+
 LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_ACTIVATE:
+      // An activated window takes the keyboard unless it already holds it inside.
+      if (LOWORD(static_cast<UINT_PTR>(wparam)) != 0 && !::IsIconic(window) && !WithinWindow(window, ::GetFocus()))
+        ::SetFocus(window);
+      return 0;
     case WM_SETTEXT:
       return window::SetWindowTitle(window, reinterpret_cast<const char*>(lparam));
     case WM_GETTEXT: {

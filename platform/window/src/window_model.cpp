@@ -167,8 +167,32 @@ BOOL IsWindow(HWND window) {
   return Find(window) != nullptr;
 }
 
+namespace {
+
+// As the window system does: showing a top-level window activates it, unless the command says not to or
+// it is a pop-up without a caption (a drop list, a hint), and a disabled window is not activated.
+bool TakesActivation(const Window& w, int command) {
+  constexpr int kShowDefault = 10;         // SW_SHOWDEFAULT
+  constexpr DWORD kCaption = 0x00C00000u;  // WS_CAPTION
+  const DWORD style = w.description.style;
+  if (style & WS_DISABLED) return false;
+  if ((style & WS_POPUP) && (style & kCaption) == 0) return false;
+  return command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW || command == SW_RESTORE ||
+         command == kShowDefault;
+}
+
+// A hidden or destroyed active window hands the activation to its owner when that can take it.
+void ActivateOwnerOf(HWND window, HWND owner) {
+  auto& model = TheModel();
+  if (model.foreground == window) model.foreground = 0;
+  if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner) && !IsIconic(owner)) SetForegroundWindow(owner);
+}
+
+}  // namespace
+
 BOOL DestroyWindow(HWND window) {
   if (!Find(window)) return FALSE;
+  const HWND owner = Find(window)->description.owner;
   std::vector<HWND> dependants;
   for (const auto& [handle, w] : TheModel().windows)
     if (w.description.parent == window || w.description.owner == window) dependants.push_back(handle);
@@ -181,9 +205,9 @@ BOOL DestroyWindow(HWND window) {
     RemoveFromZOrder(window);
     if (model.focus == window) model.focus = 0;
     if (model.capture == window) model.capture = 0;
-    if (model.foreground == window) model.foreground = 0;
     window::detail::ForgetTimersOf(window);
   }
+  ActivateOwnerOf(window, owner);
   return TRUE;
 }
 
@@ -275,6 +299,12 @@ BOOL ShowWindow(HWND window, int command) {
     if (parent) InvalidateRect(parent, &area, TRUE);  // what the child covered or uncovers
   }
   if (Find(window)) ChangePlacement(window, command);
+  if (Find(window) && !w->description.parent) {
+    if (show && (!was_visible || command == SW_RESTORE) && TakesActivation(*Find(window), command))
+      SetForegroundWindow(window);
+    else if (!show && was_visible && TheModel().foreground == window)
+      ActivateOwnerOf(window, w->description.owner);
+  }
   return was_visible;
 }
 

@@ -76,4 +76,38 @@ TEST(WindowOrder, FocusAndForegroundNotifyAndSkipDisabledWindows) {
   EXPECT_EQ(0u, GetForegroundWindow());
 }
 
+TEST(WindowOrder, ShowingActivatesAndTheOwnerTakesTheActivationBack) {
+  constexpr DWORD kCaption = 0x00C00000u;
+  const HWND frame = window::CreateWindowModel({"Frame", "", 0, 0, kCaption, {}}, nullptr);
+  struct Case {
+    const char* what;
+    DWORD style;
+    int command;
+    bool activates;
+  };
+  const Case cases[] = {
+      {"a shown dialog", WS_POPUP | kCaption, SW_SHOW, true},
+      {"a maximised window", kCaption, SW_SHOWMAXIMIZED, true},
+      {"shown without activation", WS_POPUP | kCaption, SW_SHOWNA, false},
+      {"a drop list", WS_POPUP, SW_SHOW, false},
+      {"a disabled window", WS_POPUP | kCaption | WS_DISABLED, SW_SHOW, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(frame, SW_SHOW);
+    ASSERT_EQ(frame, GetForegroundWindow());
+    const HWND owned = window::CreateWindowModel({"Owned", "", 0, frame, c.style, {}}, nullptr);
+    ShowWindow(owned, c.command);
+    EXPECT_EQ(c.activates ? owned : frame, GetForegroundWindow());
+    ShowWindow(owned, SW_HIDE);
+    EXPECT_EQ(frame, GetForegroundWindow()) << "hidden";
+    ShowWindow(owned, c.command);
+    DestroyWindow(owned);
+    EXPECT_EQ(frame, GetForegroundWindow()) << "destroyed";
+    ShowWindow(frame, SW_HIDE);
+    EXPECT_EQ(0u, GetForegroundWindow()) << "an owner-less window hands it to nobody";
+  }
+  DestroyWindow(frame);
+}
+
 }  // namespace

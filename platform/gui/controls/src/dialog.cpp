@@ -21,6 +21,13 @@
 
 namespace {
 
+// The window or one of its descendants.
+bool Within(HWND window, HWND inner) {
+  for (; inner; inner = ::GetParent(inner))
+    if (inner == window) return true;
+  return false;
+}
+
 // Fields of the classic look take a sunken border for the client edge of a template.
 DWORD ControlStyle(const gui::DialogControlTemplate& control) {
   DWORD style = control.style;
@@ -382,8 +389,25 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCHAR:
       if (gui::IsDialogMessage(m_hWnd, message, wparam, lparam)) return 0;
       break;
+    case WM_ACTIVATE:
+      // As the dialog manager does: the focused control is kept while another window is active and gets
+      // the focus back with the activation (else the first control that takes it).
+      if (LOWORD(static_cast<UINT_PTR>(wparam)) == 0) {
+        const HWND focus = ::GetFocus();
+        if (Within(m_hWnd, focus)) kept_focus_ = focus;
+        return 0;
+      }
+      if (::IsIconic(m_hWnd) || Within(m_hWnd, ::GetFocus())) return 0;
+      if (const HWND kept = kept_focus_; Within(m_hWnd, kept) && ::IsWindowVisible(kept) && ::IsWindowEnabled(kept))
+        ::SetFocus(kept);
+      else if (const HWND first = gui::NextDlgTabItem(m_hWnd, 0, false))
+        gui::GotoDlgCtrl(m_hWnd, first);
+      else
+        ::SetFocus(m_hWnd);
+      return 0;
     case WM_NCDESTROY:
       stand_ins_.clear();
+      kept_focus_ = 0;
       break;
     default:
       break;

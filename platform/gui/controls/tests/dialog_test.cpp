@@ -75,6 +75,21 @@ TEST_F(DialogTest, TabWalksTheTabStopsInTemplateOrderAndLandsOnTheCheckedRadio) 
   EXPECT_EQ(::GetFocus(), Item(dialog, 105));
 }
 
+// A box over the dialog takes the keyboard; once it is gone the dialog's control has it again.
+TEST_F(DialogTest, TheFocusedControlGetsTheKeyboardBackWhenTheDialogIsActiveAgain) {
+  EveryControlDialog dialog;
+  ASSERT_TRUE(dialog.Create(kEveryControl));
+  dialog.ShowWindow(SW_SHOW);
+  ::SetFocus(Item(dialog, 105));
+  const HWND box = window::CreateWindowModel({"#32770", "Hinweis", 0, dialog.m_hWnd, WS_POPUP | 0x00C00000u, {}},
+                                             gui::DefaultWindowProc);
+  ShowWindow(box, SW_SHOW);
+  EXPECT_EQ(::GetFocus(), box);
+  DestroyWindow(box);
+  EXPECT_EQ(::GetForegroundWindow(), dialog.m_hWnd);
+  EXPECT_EQ(::GetFocus(), Item(dialog, 105));
+}
+
 TEST_F(DialogTest, ArrowsMoveAndCheckInsideARadioGroup) {
   EveryControlDialog dialog;
   ASSERT_TRUE(dialog.Create(kEveryControl));

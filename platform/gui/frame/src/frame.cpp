@@ -3,6 +3,7 @@
 #include "gui_frame/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
@@ -112,6 +113,20 @@ void CFrameWnd::OnDestroy() {
 
 void CFrameWnd::PostNcDestroy() { delete this; }
 
+void CFrameWnd::OnSetFocus(HWND old_focus) {
+  if (active_view_ && active_view_->GetSafeHwnd() && active_view_->IsWindowEnabled())
+    active_view_->SetFocus();
+  else
+    CWnd::OnSetFocus(old_focus);
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wparam, LPARAM lparam) {
+  if (LOWORD(wparam) != ID_APP_EXIT) return CWnd::OnCommand(wparam, lparam);
+  // The application's command: without an application there is nothing to end.
+  if (m_pApp && m_pApp->m_pMainWnd) m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+  return TRUE;
+}
+
 CStatusBar::CStatusBar() = default;
 
 CStatusBar::~CStatusBar() = default;
@@ -213,6 +228,26 @@ void CStatusBar::OnPaint() {
     dc.DrawText(shown, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   dc.SelectObject(old);
+}
+
+LRESULT CStatusBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETTEXT:
+      return SetPaneText(0, reinterpret_cast<LPCSTR>(lparam));
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lparam);
+      if (!buffer || wparam == 0) return 0;
+      const CString text = GetPaneText(0);
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), wparam - 1);
+      std::memcpy(buffer, text.c_str(), n);
+      buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return GetPaneText(0).GetLength();
+    default:
+      return CWnd::WindowProc(message, wparam, lparam);
+  }
 }
 
 void CStatusBar::OnSize(UINT type, int cx, int cy) {

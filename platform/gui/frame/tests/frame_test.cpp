@@ -130,3 +130,22 @@ TEST_F(FrameTest, ClosingAllDocumentsTakesTheFrameAndEndsTheLoop) {
   EXPECT_EQ(0, window::RunMessageLoop());
   app_.CloseAllDocuments();  // nothing left to close
 }
+
+// The shown frame is active and its view holds the keyboard, also after another window had it; the
+// application's exit command closes the frame.
+TEST_F(FrameTest, TheActiveFrameGivesItsViewTheKeyboardAndTheExitCommandClosesIt) {
+  CView* view = frame_->GetActiveView();
+  frame_->ShowWindow(SW_SHOWMAXIMIZED);
+  EXPECT_EQ(frame_->m_hWnd, GetForegroundWindow());
+  EXPECT_EQ(view->m_hWnd, GetFocus());
+  const HWND box = window::CreateWindowModel({"#32770", "Hinweis", 0, frame_->m_hWnd, WS_POPUP | 0x00C00000u, {}},
+                                             gui::DefaultWindowProc);
+  ShowWindow(box, SW_SHOW);
+  EXPECT_EQ(box, GetFocus());
+  DestroyWindow(box);
+  EXPECT_EQ(view->m_hWnd, GetFocus());
+
+  frame_->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  EXPECT_EQ(nullptr, app_.m_pMainWnd);
+  EXPECT_EQ(0, window::RunMessageLoop());
+}

@@ -103,6 +103,7 @@ class GUI_CONTROLS_API CDialog : public CWnd {
   bool modal_ = false;
   bool ended_ = false;
   int end_result_ = IDCANCEL;
+  HWND kept_focus_ = 0;  // the focused control while another window is active
   mutable std::map<HWND, std::unique_ptr<CWnd>> stand_ins_;
 };
 

@@ -20,6 +20,8 @@ class CView;
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;  // 59393
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 inline constexpr UINT ID_SEPARATOR = 0;
+// The command that ends the application (its main window is closed).
+inline constexpr UINT ID_APP_EXIT = 0xE141;  // 57665
 inline constexpr UINT ID_INDICATOR_CAPS = 0xE701;
 inline constexpr UINT ID_INDICATOR_NUM = 0xE702;
 inline constexpr UINT ID_INDICATOR_SCRL = 0xE703;
@@ -94,6 +96,8 @@ class GUI_FRAME_API CStatusBar : public CWnd {
 
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
+  // The bar's window text is its first pane's.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
   struct Pane {
@@ -128,6 +132,10 @@ class GUI_FRAME_API CFrameWnd : public CWnd {
   void OnClose() override;
   void OnDestroy() override;
   void PostNcDestroy() override;
+  // The keyboard goes on to the active view.
+  void OnSetFocus(HWND old_focus) override;
+  // ID_APP_EXIT closes the application's main window (the application's command, as the frame routes it).
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
   // The application whose main window this may be (set by the template).
   CWinApp* m_pApp = nullptr;
