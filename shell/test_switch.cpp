@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,10 @@
 #include "forms_side.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
+#include "gui_display/display_host.h"
 #include "gui_display/input.h"
 #include "quillar_app.h"
+#include "win/codepage.h"
 #include "window/message_loop.h"
 #include "window/window_model.h"
 
@@ -58,12 +62,29 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
-void ListTree(HWND window, int depth, std::string& out) {
-  out += std::string(static_cast<size_t>(depth) * 2, ' ') + ClassOf(window) + "\t" +
-         std::to_string(::GetDlgCtrlID(window)) + "\t\"" + TextOf(window) + "\"\t" +
-         (::IsWindowVisible(window) ? "visible" : "hidden") + "\t" +
-         (::IsWindowEnabled(window) ? "enabled" : "disabled") + "\n";
-  for (const HWND child : window::ChildrenOf(window)) ListTree(child, depth + 1, out);
+// With places, a line goes on with the window's screen rectangle, then "focus" and "foreground" where
+// they hold and, for a top-level window on screen, its X window as "x=0x...".
+void ListTree(HWND window, int depth, bool places, std::string& out) {
+  std::string line = std::string(static_cast<size_t>(depth) * 2, ' ') + ClassOf(window) + "\t" +
+                     std::to_string(::GetDlgCtrlID(window)) + "\t\"" + TextOf(window) + "\"\t" +
+                     (::IsWindowVisible(window) ? "visible" : "hidden") + "\t" +
+                     (::IsWindowEnabled(window) ? "enabled" : "disabled");
+  if (places) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    line = win::AnsiToUtf8(line) + "\t" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+    if (::GetFocus() == window) line += "\tfocus";
+    if (::GetForegroundWindow() == window) line += "\tforeground";
+    if (depth == 0)
+      if (QWidget* widget = gui::WidgetOf(window)) {
+        char native[32] = {};
+        std::snprintf(native, sizeof native, "\tx=0x%llx", static_cast<unsigned long long>(widget->winId()));
+        line += native;
+      }
+  }
+  out += line + "\n";
+  for (const HWND child : window::ChildrenOf(window)) ListTree(child, depth + 1, places, out);
 }
 
 // Written under a temporary name and renamed, so that a watcher sees whole files only.
@@ -77,6 +98,25 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::error_code error;
   fs::rename(part, path, error);
   return !error;
+}
+
+// The listing with places, rewritten whenever it changes, for a driver of the program that looks for
+// what to click.
+struct Places {
+  std::string path;
+  std::string written;
+};
+
+Places& ThePlaces() {
+  static Places places;
+  return places;
+}
+
+void WritePlacesWhenChanged() {
+  Places& places = ThePlaces();
+  std::string now = ListWindows(true);
+  if (now == places.written) return;
+  if (WriteWhole(places.path, now)) places.written = std::move(now);
 }
 
 struct Switch {
@@ -126,9 +166,9 @@ void OnIdle() {
 
 }  // namespace
 
-std::string ListWindows() {
+std::string ListWindows(bool places) {
   std::string out;
-  for (const HWND window : TopLevelWindows()) ListTree(window, 0, out);
+  for (const HWND window : TopLevelWindows()) ListTree(window, 0, places, out);
   return out;
 }
 
@@ -155,6 +195,10 @@ bool SaveComposedFrame(HWND frame, const std::string& path) {
 }
 
 bool InstallTestSwitch(CQuillarApp& app) {
+  if (const char* places = std::getenv("QUILLAR_WINDOWS"); places && *places) {
+    ThePlaces().path = places;
+    window::AddIdleHandler(WritePlacesWhenChanged);
+  }
   const char* value = std::getenv("QUILLAR_SNAPSHOT");
   if (!value || !*value) return false;
   Switch& state = TheSwitch();

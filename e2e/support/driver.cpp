@@ -1,0 +1,433 @@
+#include "driver.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "test_paths.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The process's environment with the changes: "NAME=value" sets, "NAME" removes.
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::map<std::string, std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string line = *entry;
+    entries[line.substr(0, line.find('='))] = line;
+  }
+  for (const std::string& change : changes) {
+    const size_t equals = change.find('=');
+    if (equals == std::string::npos)
+      entries.erase(change);
+    else
+      entries[change.substr(0, equals)] = change;
+  }
+  std::vector<std::string> out;
+  for (auto& [name, line] : entries) out.push_back(line);
+  return out;
+}
+
+// Starts the program with its output to the descriptor (or /dev/null for -1) and an extra descriptor
+// handed on as number 3 (-1: none).
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int output,
+            int handed_on = -1) {
+  std::vector<std::string> env = Environment(environment);
+  std::vector<char*> args, envp;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // The child: its own process group, so that ending it ends what it started.
+  setpgid(0, 0);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(output >= 0 ? output : null, 1);
+  dup2(output >= 0 ? output : null, 2);
+  if (handed_on >= 0) {
+    dup2(handed_on, 3);
+  }
+  for (int fd = handed_on >= 0 ? 4 : 3; fd < 256; ++fd) close(fd);
+  execvpe(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+// Ends a process group: politely, then for good.
+void End(pid_t child) {
+  if (child <= 0) return;
+  kill(-child, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(-child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+bool Visible(const std::vector<Window>& windows, const Window& window) {
+  for (const Window* w = &window;; w = &windows[static_cast<size_t>(w->parent)]) {
+    if (!w->visible) return false;
+    if (w->parent < 0) return true;
+  }
+}
+
+fs::path Artifacts() { return fs::path(quillar_test::kArtifacts) / "e2e"; }
+
+}  // namespace
+
+std::string MissingTools() {
+  std::string missing;
+  const char* path = std::getenv("PATH");
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"}) {
+    bool found = false;
+    std::istringstream folders(path ? path : "/usr/bin");
+    for (std::string folder; !found && std::getline(folders, folder, ':');)
+      found = access((fs::path(folder) / tool).c_str(), X_OK) == 0;
+    if (!found) missing += std::string(missing.empty() ? "" : " ") + tool;
+  }
+  return missing;
+}
+
+std::chrono::milliseconds Patience(int milliseconds) {
+  double factor = 1;
+  if (const char* slow = std::getenv("QUILLAR_E2E_SLOW")) factor = std::max(1.0, std::atof(slow));
+  return std::chrono::milliseconds(static_cast<long long>(milliseconds * factor));
+}
+
+// ---- Listing ----
+
+Listing::Listing(const std::string& text) : text_(text) {
+  std::istringstream lines(text);
+  std::vector<int> open;  // the last window at each depth
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    Window window;
+    size_t at = line.find_first_not_of(' ');
+    window.depth = static_cast<int>(at / 2);
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream cells(line.substr(at));
+    while (std::getline(cells, field, '\t')) fields.push_back(field);
+    if (fields.size() < 6) continue;
+    window.type = fields[0];
+    window.id = std::atoi(fields[1].c_str());
+    window.text = fields[2].size() >= 2 ? fields[2].substr(1, fields[2].size() - 2) : fields[2];
+    window.visible = fields[3] == "visible";
+    window.enabled = fields[4] == "enabled";
+    std::sscanf(fields[5].c_str(), "%d,%d,%d,%d", &window.rect.left, &window.rect.top, &window.rect.right,
+                &window.rect.bottom);
+    for (size_t i = 6; i < fields.size(); ++i) {
+      if (fields[i] == "focus") window.focus = true;
+      if (fields[i] == "foreground") window.foreground = true;
+      if (fields[i].rfind("x=", 0) == 0) window.x_window = std::strtoul(fields[i].c_str() + 2, nullptr, 16);
+    }
+    open.resize(static_cast<size_t>(window.depth));
+    window.parent = window.depth > 0 && !open.empty() ? open.back() : -1;
+    open.push_back(static_cast<int>(windows_.size()));
+    windows_.push_back(window);
+  }
+}
+
+const Window* Listing::TopLevel(std::string_view text) const {
+  for (const Window& window : windows_)
+    if (window.parent < 0 && window.visible && window.text == text) return &window;
+  return nullptr;
+}
+
+const Window* Listing::Control(const Window& top, int id, std::string_view text) const {
+  const auto begin = windows_.begin() + (&top - windows_.data());
+  for (auto it = begin + 1; it != windows_.end() && it->depth > 0; ++it)
+    if (it->id == id && (text.empty() || it->text == text)) return &*it;
+  return nullptr;
+}
+
+const Window* Listing::Control(std::string_view top, int id, std::string_view text) const {
+  const Window* window = TopLevel(top);
+  return window ? Control(*window, id, text) : nullptr;
+}
+
+const Window* Listing::Focus() const {
+  for (const Window& window : windows_)
+    if (window.focus) return &window;
+  return nullptr;
+}
+
+const Window* Listing::Foreground() const {
+  for (const Window& window : windows_)
+    if (window.foreground) return &window;
+  return nullptr;
+}
+
+const Window& Listing::TopOf(const Window& window) const {
+  const Window* w = &window;
+  while (w->parent >= 0) w = &windows_[static_cast<size_t>(w->parent)];
+  return *w;
+}
+
+bool Listing::Shown(const Window& window) const { return Visible(windows_, window); }
+
+// ---- processes ----
+
+std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                std::chrono::milliseconds limit, int* exit_code) {
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  const pid_t child = Start(argv, environment, pipe_ends[1]);
+  close(pipe_ends[1]);
+  std::string out;
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    pollfd readable{pipe_ends[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      close(pipe_ends[0]);
+      End(child);
+      throw Timeout(argv[0] + " did not end in time");
+    }
+    if (poll(&readable, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(pipe_ends[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+// ---- XServer ----
+
+XServer::XServer(bool window_manager) {
+  // Xvfb writes the number of the display it found free to the descriptor it is given.
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
+  server_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {}, -1,
+                  pipe_ends[1]);
+  close(pipe_ends[1]);
+  std::string number;
+  const auto deadline = Clock::now() + Patience(15000);
+  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+    pollfd readable{pipe_ends[0], POLLIN, 0};
+    if (poll(&readable, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(pipe_ends[0], &c, 1) != 1) break;
+    number += c;
+  }
+  close(pipe_ends[0]);
+  if (number.find('\n') == std::string::npos) {
+    End(server_);
+    throw Timeout("Xvfb reported no display");
+  }
+  display_ = ":" + number.substr(0, number.find('\n'));
+  if (!window_manager) return;
+  window_manager_ =
+      Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string()}, -1);
+  // The window manager is there once it names itself on the root window.
+  const auto until = Clock::now() + Patience(15000);
+  while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+    if (Clock::now() > until) throw Timeout("the window manager did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+XServer::~XServer() {
+  End(window_manager_);
+  End(server_);
+}
+
+std::string XServer::Client(const std::vector<std::string>& argv) const { return Run(argv, {"DISPLAY=" + display_}); }
+
+std::vector<unsigned long> XServer::Stacking() const {
+  // xwininfo lists the root's children topmost first.
+  std::vector<unsigned long> order;
+  std::istringstream lines(Client({"xwininfo", "-root", "-children"}));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("0x");
+    if (at == std::string::npos || line.find("Root window") != std::string::npos ||
+        line.find("Parent window") != std::string::npos || line.find("Window id") != std::string::npos)
+      continue;
+    order.push_back(std::strtoul(line.c_str() + at, nullptr, 16));
+  }
+  return order;
+}
+
+bool XServer::Above(unsigned long upper, unsigned long lower) const {
+  // A window inside a window manager's frame is stacked as its frame.
+  auto frame_of = [this](unsigned long window) {
+    for (int depth = 0; depth < 8; ++depth) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", window);
+      const std::string tree = Client({"xwininfo", "-tree", "-id", id});
+      const size_t root = tree.find("Root window id: ");
+      const size_t parent = tree.find("Parent window id: ");
+      if (root == std::string::npos || parent == std::string::npos) return window;
+      const unsigned long root_id = std::strtoul(tree.c_str() + root + 16, nullptr, 16);
+      const unsigned long parent_id = std::strtoul(tree.c_str() + parent + 18, nullptr, 16);
+      if (parent_id == root_id || parent_id == 0) return window;
+      window = parent_id;
+    }
+    return window;
+  };
+  const std::vector<unsigned long> order = Stacking();
+  const auto up = std::find(order.begin(), order.end(), frame_of(upper));
+  const auto low = std::find(order.begin(), order.end(), frame_of(lower));
+  return up != order.end() && low != order.end() && up < low;
+}
+
+fs::path XServer::Screenshot(const std::string& name) const {
+  fs::create_directories(Artifacts());
+  const fs::path path = Artifacts() / (name + ".png");
+  Client({"import", "-window", "root", path.string()});
+  return path;
+}
+
+void XServer::Key(const std::string& keys) const { Client({"xdotool", "key", "--delay", "30", keys}); }
+
+void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
+
+void XServer::Click(int x, int y, int button) const {
+  Client({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  Client({"xdotool", "click", std::to_string(button)});
+}
+
+void XServer::DoubleClick(int x, int y) const {
+  Client({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+// ---- Quillar ----
+
+Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing) : x_(x), listing_(root / listing) {
+  fs::create_directories(root);
+  fs::remove(listing_);
+  const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  pid_ = Start(
+      {(fs::path(quillar_test::kBinDir) / "quillar").string()},
+      {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
+       "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"},
+      output);
+  close(output);
+}
+
+Quillar::~Quillar() {
+  if (!ended_) End(pid_);
+}
+
+bool Quillar::Running() {
+  if (ended_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  ended_ = true;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return false;
+}
+
+Listing Quillar::Current() const { return Listing(Read(listing_)); }
+
+Listing Quillar::WaitFor(const std::function<bool(const Listing&)>& condition, const std::string& what,
+                         std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  Listing listing;
+  for (;;) {
+    listing = Current();
+    if (condition(listing)) return listing;
+    const bool running = Running();
+    if (!running || Clock::now() > deadline) {
+      const std::string shot = ShotName("failed");
+      x_.Screenshot(shot);
+      std::ofstream(Artifacts() / (shot + ".txt")) << listing.Text();
+      throw Timeout("waited in vain for " + what + (running ? "" : " (the program ended)") + "; see " +
+                    (Artifacts() / shot).string() + ".png and .txt");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
+Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::milliseconds limit) {
+  return WaitFor([caption](const Listing& l) { return l.TopLevel(caption) != nullptr; },
+                 "the window \"" + std::string(caption) + "\"", limit);
+}
+
+Listing Quillar::WaitForStart() {
+  // The status line asks for a key once the start has ended.
+  return WaitFor(
+      [](const Listing& l) {
+        for (const Window& w : l.Windows())
+          if (w.text.find("Drücken Sie eine Taste") != std::string::npos || (w.parent < 0 && w.text == "Menü"))
+            return w.visible;
+        return false;
+      },
+      "the end of the start", Patience(60000));
+}
+
+Listing Quillar::OpenMenu() {
+  WaitForStart();
+  x_.Key("space");
+  return WaitForWindow("Menü");
+}
+
+void Quillar::ClickControl(std::string_view caption, int id, std::string_view text) {
+  const Listing listing = WaitFor(
+      [&](const Listing& l) {
+        const Window* control = l.Control(caption, id, text);
+        return control && l.Shown(*control) && control->enabled;
+      },
+      "control " + std::to_string(id) + " of \"" + std::string(caption) + "\"");
+  x_.Click(listing.Control(caption, id, text)->rect);
+}
+
+int Quillar::WaitForExit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Running()) {
+    if (Clock::now() > deadline) {
+      x_.Screenshot(ShotName("still-running"));
+      throw Timeout("the program did not end");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return exit_code_;
+}
+
+fs::path TestRoot(const std::string& below) {
+  const char* root = std::getenv("QUILLAR_ROOT");
+  fs::path path = root && *root ? fs::path(root) : fs::temp_directory_path();
+  if (!below.empty()) path /= below;
+  fs::create_directories(path);
+  return path;
+}
+
+std::string ShotName(const std::string& step) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "e2e";
+  name += "-" + step;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
+
+}  // namespace e2e

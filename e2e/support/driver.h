@@ -1,0 +1,156 @@
+#pragma once
+// Drives the built program as a person does: on a virtual X server of its own (Xvfb), by X input alone
+// (xdotool), looking at the screen (screenshots, the X window stacking) and at the listing of windows
+// with their places that the program's test switch keeps (QUILLAR_WINDOWS). A wait that runs out throws
+// Timeout, after saving a screenshot and the last listing for the person who reads the failure.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Timeout : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The programs the suite needs that are not installed, blank-separated; empty when all are there.
+std::string MissingTools();
+
+// Scaled by QUILLAR_E2E_SLOW (a factor) for slow machines.
+std::chrono::milliseconds Patience(int milliseconds);
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  int CenterX() const { return (left + right) / 2; }
+  int CenterY() const { return (top + bottom) / 2; }
+  bool Contains(const Rect& inner) const {
+    return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
+  }
+};
+
+// One line of the listing: a window with its place on screen.
+struct Window {
+  int depth = 0;
+  int parent = -1;  // index in the listing, -1 for a top-level window
+  std::string type;
+  int id = 0;
+  std::string text;
+  bool visible = false, enabled = false, focus = false, foreground = false;
+  Rect rect;
+  unsigned long x_window = 0;  // top-level windows on screen only
+};
+
+class Listing {
+ public:
+  Listing() = default;
+  explicit Listing(const std::string& text);
+
+  const std::vector<Window>& Windows() const { return windows_; }
+  const std::string& Text() const { return text_; }
+  // The visible top-level window with this text (its caption); nullptr when none.
+  const Window* TopLevel(std::string_view text) const;
+  // The first window below the top-level window with this control id (or also this text when given).
+  const Window* Control(const Window& top, int id, std::string_view text = {}) const;
+  // A control of the visible top-level window with the caption.
+  const Window* Control(std::string_view top, int id, std::string_view text = {}) const;
+  const Window* Focus() const;
+  const Window* Foreground() const;
+  // The top-level window above a window of the listing.
+  const Window& TopOf(const Window& window) const;
+  // The window is shown: it and each window above it are visible.
+  bool Shown(const Window& window) const;
+
+ private:
+  std::string text_;
+  std::vector<Window> windows_;
+};
+
+// Runs a program to its end with extra environment entries ("NAME=value"; "NAME" alone removes one)
+// and answers its standard output; throws when it cannot start or does not end in time.
+std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                std::chrono::milliseconds limit = std::chrono::seconds(20), int* exit_code = nullptr);
+
+// An Xvfb of 1920x1080 on a free display, optionally with a window manager (openbox).
+class XServer {
+ public:
+  explicit XServer(bool window_manager = false);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& Display() const { return display_; }
+  // Runs an X client on this display.
+  std::string Client(const std::vector<std::string>& argv) const;
+  // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
+  // windows inside them).
+  std::vector<unsigned long> Stacking() const;
+  // True when the window (a top-level X window of the program) lies above the other one on screen.
+  bool Above(unsigned long upper, unsigned long lower) const;
+  // Saves the whole screen as build/artifacts/e2e/<name>.png and answers the path.
+  fs::path Screenshot(const std::string& name) const;
+
+  // Input: xdotool key names ("space", "ctrl+Tab", "Return"), typed text, clicks at screen points.
+  void Key(const std::string& keys) const;
+  void Type(const std::string& text) const;
+  void Click(int x, int y, int button = 1) const;
+  void DoubleClick(int x, int y) const;
+  void Click(const Rect& rect) const { Click(rect.CenterX(), rect.CenterY()); }
+
+ private:
+  pid_t server_ = -1;
+  pid_t window_manager_ = -1;
+  std::string display_;
+};
+
+// The shell on a data root of its own under an X server, with its window listing.
+class Quillar {
+ public:
+  // A second program on the same root takes another listing name.
+  Quillar(const XServer& x, const fs::path& root, const std::string& listing = "windows.txt");
+  ~Quillar();  // ends the program when it still runs
+  Quillar(const Quillar&) = delete;
+  Quillar& operator=(const Quillar&) = delete;
+
+  // The listing once the condition holds; throws Timeout with `what` otherwise.
+  Listing WaitFor(const std::function<bool(const Listing&)>& condition, const std::string& what,
+                  std::chrono::milliseconds limit = Patience(20000));
+  // Waits for a visible top-level window with the caption.
+  Listing WaitForWindow(std::string_view caption, std::chrono::milliseconds limit = Patience(20000));
+  // The start has ended and the status line asks for a key (or the menu is up already).
+  Listing WaitForStart();
+  // Waits for the menu after a key on the logo screen.
+  Listing OpenMenu();
+  // Clicks the control of the top-level window with the caption, once it is shown and enabled.
+  void ClickControl(std::string_view caption, int id, std::string_view text = {});
+  // The exit code once the program has ended; throws Timeout.
+  int WaitForExit(std::chrono::milliseconds limit = Patience(20000));
+  bool Running();
+  Listing Current() const;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  const XServer& x_;
+  fs::path listing_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exit_code_ = 0;
+};
+
+// The test's own data root (QUILLAR_ROOT of the test process), or a named folder below it.
+fs::path TestRoot(const std::string& below = {});
+// A unique name for the running test's screenshots: "<suite>-<test>-<step>".
+std::string ShotName(const std::string& step);
+
+}  // namespace e2e
