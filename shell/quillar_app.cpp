@@ -30,6 +30,7 @@ constexpr LONG kLockFileId = 1300031;
 constexpr int kRebuildFailed = 87000120;
 constexpr int kRebuildSearchTables = 87000110;
 constexpr int kTempRestored = 87000130;
+constexpr int kTablesMadeAnew = 87000101;
 constexpr int kAutoSaveFailed = 89000000;
 constexpr UINT kTemplateId = 2;
 constexpr UINT kFrameIcon = 159;
@@ -128,7 +129,8 @@ int CInitQuillar::InitStep1b() {
   if (m_nResult == 0) {
     LONG handed_on = 0x7FFFFFFF;
     m_nResult = Brunok_MakeDatabaseGood(m_pFrame, static_cast<SHORT>(m_bRestoreTempData), 0, 0, &handed_on);
-    if (m_nResult == kTempRestored) {
+    // Missing tables made anew leave the database usable; step 3 shows which they were.
+    if (m_nResult == kTempRestored || m_nResult == kTablesMadeAnew) {
       m_nResult = 0;
     } else if (m_nResult == kRebuildSearchTables) {
       m_nResult = 0;
@@ -161,6 +163,7 @@ int CInitQuillar::InitStep2() {
 
 int CInitQuillar::InitStep3() {
   DebugStartBox("CInitQuillar::InitStep3()");
+  if (const CString made = BrunokGetTablesMadeAnew(); !made.IsEmpty()) KAMsgInfo(T(9100000), made.c_str());
   if (m_nResult != 0) {
     E0(kTag, "CQuillarApp::InitInstance()", m_nResult);
     if (m_nResult == kRebuildFailed) {

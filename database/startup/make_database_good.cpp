@@ -1,7 +1,9 @@
 // The check and repair of the database at start: the temporary tables restored from their template when
-// damaged, a missing database set up from the templates and the delivered data, and a damaged one rebuilt
-// from a full backup written first. The data folder is set aside during the rebuild, so a failed or
-// killed repair leaves the database as it was, with its backup kept in ":SICHERUNG:".
+// damaged, a missing database set up from the templates and the delivered data, missing tables of a
+// present one made anew after its backup, and an incomplete one rebuilt from a full backup written
+// first. A table that does not open stops everything: nothing is cleared or written. The data folder is
+// set aside during the rebuild, so a failed or killed repair leaves the database as it was, with its
+// backup kept in ":SICHERUNG:".
 
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@
 #include "recipes/recipe_services.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"
+#include "startup/missing_tables.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/demonstration_food_table.h"
@@ -27,6 +30,7 @@ constexpr LONG kTempRestored = 87000130;
 constexpr LONG kRebuildSearchTables = 87000110;
 constexpr LONG kRebuildFailed = 87000120;
 constexpr LONG kCannotOpen = 87000100;
+constexpr LONG kTablesMadeAnew = 87000101;
 constexpr LONG kBackupFailed = 87000012;
 constexpr LONG kPutBackFailed = 87000005;
 constexpr LONG kRowsLost = 87000006;
@@ -39,6 +43,12 @@ struct StartFlags {
 StartFlags& Flags() {
   static StartFlags flags;
   return flags;
+}
+
+// What the last check has to tell of tables it made anew; empty when it made none.
+std::string& MadeTablesNote() {
+  static std::string note;
+  return note;
 }
 
 void DebugBox(const std::string& text) {
@@ -83,11 +93,34 @@ LONG WriteRepairBackup(HWND owner, std::string& file_name) {
   return written == 0 ? 0 : kBackupFailed;
 }
 
-// Backup, data folder set aside and cleared, delivered data, backup read back; any failure puts the data
-// folder back as it was.
-LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save) {
-  std::string backup;
-  if (WriteRepairBackup(owner, backup) != 0) return kBackupFailed;
+// Some of the user's tables are missing: they are made anew and empty, and the start's backup is written
+// before the start goes on. The writer reads every table, so the empty ones are made first; a backup that
+// cannot be written takes them away again, which leaves the folders as they were.
+LONG MakeMissingTables(HWND owner, std::string& backup) {
+  const std::vector<LONG> missing = MissingDataTables();
+  if (missing.empty()) return 0;
+  const std::string names = TableFileNames(missing);
+  J(kBrunokModule, ("_MakeDatabaseGood@20: tables missing: " + names).c_str());
+  if (!MakeTables(missing)) {
+    RemoveMadeTables(missing);
+    return kCannotOpen;
+  }
+  if (WriteRepairBackup(owner, backup) != 0) {
+    RemoveMadeTables(missing);
+    return kBackupFailed;
+  }
+  MadeTablesNote() = "Im Datenverzeichnis fehlten diese Tabellen: " + names +
+                     ".\n\nSie wurden leer neu angelegt; alle anderen Tabellen und ihre Daten sind unver\xE4ndert. "
+                     "Die Sicherung vom Start liegt in \"" +
+                     backup + "\".";
+  J(kBrunokModule, ("_MakeDatabaseGood@20: " + MadeTablesNote()).c_str());
+  return kTablesMadeAnew;
+}
+
+// Backup (unless the start has just written one), data folder set aside and cleared, delivered data,
+// backup read back; any failure puts the data folder back as it was.
+LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup) {
+  if (backup.empty() && WriteRepairBackup(owner, backup) != 0) return kBackupFailed;
   const std::map<std::string, unsigned long> rows_before = DataFolderRowCounts();
   RepairFaultPoint(1);
   if (!DataFolderAside::SetAside()) return kBackupFailed;
@@ -126,6 +159,7 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save) {
 
 LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done, LONG* handed_on) {
   Trace("_MakeDatabaseGood@20", crash);
+  MadeTablesNote().clear();
   KAPushPARADOXWnd(owner);
   *do_auto_save = 1;
   *first_time_done = 0;
@@ -157,28 +191,45 @@ LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_t
   if (result != 0) KAMsgInfo(T(9100000), "Die Tempdaten sind nicht brauchbar");
 
   if (result == 0) {
-    const SHORT data = IsDatabaseAbsend();
+    SHORT data = IsDatabaseAbsend();
+    std::string backup;
     if (data == 2) {
+      // No table of the user's is there at all: only then is the folder set up anew.
       result = FirstStartSetUp(owner, handed_on);
       *first_time_done = 1;
       *do_auto_save = 0;
+    } else if (data == 4) {
+      // A table that does not open may still hold the user's rows: nothing is written, cleared or made.
+      result = kCannotOpen;
     } else {
-      bool repair = crash != 0;
-      if (data == 1) {
-        KAMsgInfo("CDB_MISSING_PARTS_SERIALIZE ", "");
-        repair = true;
+      if (data == 3) {
+        result = MakeMissingTables(owner, backup);
+        if (result == kTablesMadeAnew) {
+          *do_auto_save = 0;
+          data = IsDatabaseAbsend();
+        }
       }
-      if ((KLCanOpenDatabasePARADOX() & 0xFFFF) == 0)
-        result = kCannotOpen;
-      else if (repair)
-        result = Repair(owner, handed_on, do_auto_save);
+      const bool made = result == kTablesMadeAnew;
+      if (result == 0 || made) {
+        bool repair = crash != 0;
+        if (data == 1) {
+          KAMsgInfo("CDB_MISSING_PARTS_SERIALIZE ", "");
+          repair = true;
+        }
+        if ((KLCanOpenDatabasePARADOX() & 0xFFFF) == 0)
+          result = kCannotOpen;
+        else if (repair)
+          result = Repair(owner, handed_on, do_auto_save, backup);
+        if (result == 0 && made) result = kTablesMadeAnew;
+      }
     }
   }
   KAPopPARADOXWnd();
 
   if (rebuild) {
     DebugBox("hier werden die Fehler neu verteilt, iErr: " + std::to_string(result) + ", bInitBLSK: 1");
-    result = result != 0 ? kRebuildFailed : kRebuildSearchTables;
+    // Tables made anew leave the database usable; the note of them stays for the caller.
+    result = result != 0 && result != kTablesMadeAnew ? kRebuildFailed : kRebuildSearchTables;
   } else if (result == 0 && temp_restored) {
     result = kTempRestored;
   }
@@ -212,6 +263,10 @@ BRUNOK_API LONG Brunok_MakeDatabaseGood(HWND owner, SHORT crash, SHORT do_auto_s
 
 BRUNOK_API LONG BrunokGetDoAutoSave() {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [] { return LONG{Flags().do_auto_save}; });
+}
+
+BRUNOK_API const char* BrunokGetTablesMadeAnew() {
+  return win::GuardExport(kBrunokModule, __func__, "", [] { return MadeTablesNote().c_str(); });
 }
 
 BRUNOK_API SHORT BrunokGetFirstTimeDone() {

@@ -64,12 +64,19 @@ class EngineForCheck {
 
 LONG Examine(const TableDefinition& definition, const std::string& path) {
   std::error_code error;
-  if (path.empty() || !fs::is_regular_file(path, error)) return kTableFileMissing;
+  if (path.empty() || !fs::exists(path, error)) return kTableFileMissing;
   std::unique_ptr<dbengine::Cursor> cursor;
-  const dbengine::Result opened = dbengine::OpenTable(path, "PARADOX", {.read_only = true}, cursor);
+  const dbengine::Result opened = fs::is_regular_file(path, error)
+                                      ? dbengine::OpenTable(path, "PARADOX", {.read_only = true}, cursor)
+                                      : dbengine::Result(dbengine::code::file_error);
   // Held exclusively by the other program: the file is there, its indexes cannot be seen now.
   if (opened == dbengine::code::sharing_violation || opened == dbengine::code::locked) return kTableFilesComplete;
-  if (opened != dbengine::code::ok) return kTableFileMissing;  // not a table file of the system
+  // A file in the table's place that does not open as its table holds what it holds: it is damaged, never
+  // missing, so that nothing takes it for a folder to set up anew.
+  if (opened != dbengine::code::ok) {
+    J(kBrunokModule, ("BrunokCheckTableFolder: " + path + " cannot be opened as a table").c_str());
+    return kTableFileDamaged;
+  }
   if (!definition.def.key.empty() && cursor->KeyFields().empty()) return kTableFileLacksIndex;
   for (const dbengine::IndexDesc& index : definition.def.indexes)
     if (cursor->SwitchIndex(index.name) != dbengine::code::ok) return kTableFileLacksIndex;
@@ -89,6 +96,8 @@ int Weight(LONG finding) {
       return 2;
     case kTableFileMissing:
       return 3;
+    case kTableFileDamaged:
+      return 4;
     default:
       return 0;
   }
@@ -97,21 +106,23 @@ int Weight(LONG finding) {
 LONG CheckFolder(const char* alias) {
   const std::string folder = alias ? AliasFolder(alias) : std::string();
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return kTableFileMissing;
+  if (folder.empty() || !fs::is_directory(folder, error)) return kTableFilesAbsent;
   EngineForCheck engine;
   LONG worst = kTableFilesComplete;
+  int defined = 0, missing = 0;
   for (const TableDefinition& definition : EveryTableDefinition()) {
     if (!SameFolder(TableFolder(definition.table_id), folder)) continue;
+    ++defined;
     const LONG finding = Examine(definition, HostPathOf(definition.table_id));
+    if (finding == kTableFileMissing) ++missing;
     if (Weight(finding) > Weight(worst)) worst = finding;
-    if (worst == kTableFileMissing) break;
   }
-  return worst;
+  return defined > 0 && missing == defined ? kTableFilesAbsent : worst;
 }
 
 }  // namespace
 
-// The check never fails: what it cannot see counts as missing.
+// The check never fails: what it cannot judge counts as damaged, which nothing repairs by clearing.
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias) {
-  return win::GuardExport(kBrunokModule, __func__, kTableFileMissing, [&] { return CheckFolder(alias); });
+  return win::GuardExport(kBrunokModule, __func__, kTableFileDamaged, [&] { return CheckFolder(alias); });
 }

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +38,8 @@ namespace fs = std::filesystem;
 
 using records_test::HostPathOf;
 
-constexpr LONG kRezGrp = 100002, kVerzehr = 10100001, kBlsKurz = 103002;
+constexpr LONG kRezGrp = 100002, kRezZut = 100004, kVerzehr = 10100001, kKunde = 10100000, kSitzung = 10100005,
+               kBlsKurz = 103002;
 
 std::string Root() { return std::getenv("QUILLAR_ROOT"); }
 
@@ -82,9 +86,29 @@ std::vector<std::string> Rows() {
   return rows;
 }
 
-void AddClient() {
+// The bytes of every file of the user's data folders, by name: what a check that touches nothing keeps.
+std::map<std::string, std::string> FolderFiles() {
+  std::map<std::string, std::string> files;
+  for (const char* alias : {":DATEN:", ":REZEPTE:"})
+    for (const auto& entry : fs::directory_iterator(AliasFolder(alias))) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return files;
+}
+
+void BreakBackupFolder() {
+  fs::path folder = AliasFolder(":SICHERUNG:");
+  if (folder.filename().empty()) folder = folder.parent_path();
+  fs::remove_all(folder);
+  std::ofstream(folder) << "no folder";
+}
+
+void AddClient(int number = 1) {
   CKundeRec client(1);
-  client.InitNew("C", "A0", "00000001");
+  char ident[16];
+  std::snprintf(ident, sizeof ident, "%08d", number);
+  client.InitNew("C", "A0", ident);
   ASSERT_EQ(1, client.Insert());
 }
 
@@ -113,6 +137,14 @@ class StartupCheck : public ::testing::Test {
     startup_test::AddRecipe("00043", "Tomatensuppe");
     ASSERT_EQ(0, IsDatabaseAbsend());
     ASSERT_EQ(0, IsDatabaseAbsendTemp());
+  }
+
+  // The same on data folders made anew, for each case of a table.
+  void FreshCompleteRoot() {
+    KLBDEExit();
+    FreshDataFolders();
+    startup_test::StartEngine();
+    CompleteRoot();
   }
 };
 
@@ -154,23 +186,13 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
       {"the search table emptied", [] { Recreate(kBlsKurz, [](dbengine::TableDef&) {}); }, false, 0, 87000110, 1,
        false},
       {"the crash flag", [] {}, false, 1, 0, 0, true},
-      {"no backup can be written",
-       [] {
-         fs::path folder = AliasFolder(":SICHERUNG:");
-         if (folder.filename().empty()) folder = folder.parent_path();
-         fs::remove_all(folder);
-         std::ofstream(folder) << "no folder";
-       },
-       false, 1, 87000012, 1, false},
+      {"no backup can be written", BreakBackupFolder, false, 1, 87000012, 1, false},
       {"a client the backup cannot bring back yet", [] { AddClient(); }, false, 1, 87000006, 0, true},
       {"a table that cannot be opened", [] {}, true, 1, 87000100, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KLBDEExit();
-    FreshDataFolders();
-    startup_test::StartEngine();
-    CompleteRoot();
+    FreshCompleteRoot();
     c.damage();
     const std::vector<std::string> before = Rows();
     std::vector<std::string> backups_before = Backups();
@@ -190,6 +212,70 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
     EXPECT_EQ(c.backup, Backups().size() > backups_before.size());
     EXPECT_FALSE(fs::exists(DataFolderAside::Folder())) << "no set-aside copy stays behind";
   }
+}
+
+// A table that does not open is never taken for a missing database: nothing is written, cleared or made,
+// with or without the crash flag. A missing table is made anew, empty, after the start's backup, and every
+// other file stays as it was.
+TEST_F(StartupCheck, ADamagedOrMissingTableNeverCostsTheOtherTablesTheirRows) {
+  struct Case {
+    const char* name;
+    LONG table;
+    std::function<void(const fs::path&)> damage;
+    SHORT crash;
+    LONG result;
+    bool backup;
+  };
+  const auto cut = [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); };
+  const auto overwrite = [](const fs::path& file) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+  };
+  const auto remove = [](const fs::path& file) { ASSERT_TRUE(fs::remove(file)); };
+  const Case cases[] = {
+      {"the clients cut to half their length", kKunde, cut, 0, 87000100, false},
+      {"the clients cut short, the crash flag", kKunde, cut, 1, 87000100, false},
+      {"the recipes overwritten with other bytes", kRezGrp, overwrite, 0, 87000100, false},
+      {"the sessions missing", kSitzung, remove, 0, 87000101, true},
+      {"the ingredients missing in the recipe folder", kRezZut, remove, 0, 87000101, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCompleteRoot();
+    for (int i = 0; i < 40; ++i) AddClient(i);
+    KLBDEExit();
+    const fs::path file = HostPathOf(c.table);
+    c.damage(file);
+    std::map<std::string, std::string> before = FolderFiles();
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    LONG handed_on = 0x7FFFFFFF;
+    EXPECT_EQ(c.result, Brunok_MakeDatabaseGood(0, c.crash, 0, 0, &handed_on));
+    EXPECT_EQ(0, BrunokGetFirstTimeDone());
+    EXPECT_EQ(c.backup, !Backups().empty());
+    std::map<std::string, std::string> after = FolderFiles();
+    if (c.result == 87000101) {
+      EXPECT_EQ(0, BrunokGetDoAutoSave()) << "the check wrote the start's backup";
+      EXPECT_NE(std::string::npos, std::string(BrunokGetTablesMadeAnew()).find(file.filename().string()))
+          << BrunokGetTablesMadeAnew();
+      EXPECT_EQ(0, IsDatabaseAbsend());
+      EXPECT_EQ(1u, after.erase(file.filename())) << "made anew";
+    } else {
+      EXPECT_STREQ("", BrunokGetTablesMadeAnew());
+      EXPECT_EQ(4, IsDatabaseAbsend());
+    }
+    EXPECT_TRUE(before == after) << "every other file as it was";
+  }
+}
+
+// Missing tables stay missing when the backup that must come first cannot be written.
+TEST_F(StartupCheck, AMissingTableIsMadeOnlyAfterTheBackup) {
+  CompleteRoot();
+  ASSERT_TRUE(fs::remove(HostPathOf(kSitzung)));
+  BreakBackupFolder();
+  LONG handed_on = 0x7FFFFFFF;
+  EXPECT_EQ(87000012, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+  EXPECT_FALSE(fs::exists(HostPathOf(kSitzung)));
+  EXPECT_STREQ("", BrunokGetTablesMadeAnew());
+  EXPECT_EQ(3, IsDatabaseAbsend());
 }
 
 namespace {

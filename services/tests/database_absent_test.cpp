@@ -92,10 +92,24 @@ TEST_F(DatabaseFolders, EachGapGivesItsCode) {
     SHORT temp;
   };
   const Case cases[] = {
-      {"client table missing", [] { Remove(kKunde); }, 2, 0},
-      {"recipe ingredients missing in the recipe folder", [] { Remove(kRezZut); }, 2, 0},
-      {"a file that is no table", [] { std::ofstream(PathOf(kSitzung), std::ios::trunc) << "PARADOX"; }, 2, 0},
-      {"the data folder gone", [] { fs::remove_all(AliasFolder(":DATEN:")); }, 2, 0},
+      {"client table missing", [] { Remove(kKunde); }, 3, 0},
+      {"recipe ingredients missing in the recipe folder", [] { Remove(kRezZut); }, 3, 0},
+      {"a file that is no table", [] { std::ofstream(PathOf(kSitzung), std::ios::trunc) << "PARADOX"; }, 4, 0},
+      {"a table cut to half its length", [] { fs::resize_file(PathOf(kKunde), fs::file_size(PathOf(kKunde)) / 2); }, 4,
+       0},
+      {"a damaged table outweighs a missing one",
+       [] {
+         Remove(kRezZut);
+         std::ofstream(PathOf(kSitzung), std::ios::trunc) << "PARADOX";
+       },
+       4, 0},
+      {"the data folder gone, the recipes there", [] { fs::remove_all(AliasFolder(":DATEN:")); }, 3, 0},
+      {"no table of the user's left",
+       [] {
+         for (const char* alias : {":DATEN:", ":REZEPTE:"})
+           for (const auto& entry : fs::directory_iterator(AliasFolder(alias))) fs::remove(entry.path());
+       },
+       2, 0},
       {"consumption lacks a named index", [] { DropIndex(kVerzehr, "AGI_Index"); }, 1, 0},
       {"clients lack the primary index", [] { Recreate(kKunde, [](dbengine::TableDef& def) { def.key.clear(); }); }, 1,
        0},
@@ -104,7 +118,7 @@ TEST_F(DatabaseFolders, EachGapGivesItsCode) {
          DropIndex(kVerzehr, "Reihenfolge_Index");
          Remove(kKunde);
        },
-       2, 0},
+       3, 0},
       {"consumption results lack their index", [] { DropIndex(kErgVerz, "SBLS_Key_Index"); }, 0, 3},
       {"food cache missing", [] { Remove(kLmCache); }, 0, 4},
       {"search table missing", [] { Remove(kBlsKurz); }, 0, 4},
@@ -116,6 +130,7 @@ TEST_F(DatabaseFolders, EachGapGivesItsCode) {
        },
        0, 3},
       {"the temporary folder gone", [] { fs::remove_all(AliasFolder(":TEMPDATEN:")); }, 0, 4},
+      {"a damaged search table", [] { std::ofstream(PathOf(kBlsKurz), std::ios::trunc) << "no table"; }, 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

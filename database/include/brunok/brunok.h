@@ -33,13 +33,16 @@ BRUNOK_API void KLSetAllFlagsInBuffer(char* buffer);
 // ---- Table files ----
 // The completeness of the table files that lie in the folder of an alias (":DATEN:"), for the start-up
 // check of the data folders: each table defined there needs its file, that file every index its
-// definition names, and the search table of foods at least one record. A missing file outweighs a lacking
-// index, which outweighs an empty search table.
+// definition names, and the search table of foods at least one record. A file that does not open as its
+// table outweighs a missing file, which outweighs a lacking index, which outweighs an empty search table;
+// a folder without any of its table files is absent.
 
 inline constexpr LONG kTableFilesComplete = 0;
 inline constexpr LONG kTableFileLacksIndex = 1;
-inline constexpr LONG kTableFileMissing = 2;  // also: the alias is not set or names no folder
+inline constexpr LONG kTableFileMissing = 2;  // some of the folder's table files, not all
 inline constexpr LONG kSearchTableEmpty = 3;
+inline constexpr LONG kTableFileDamaged = 4;  // a file in a table's place that does not open as that table
+inline constexpr LONG kTableFilesAbsent = 5;  // none of them; also: the alias is not set or names no folder
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
 
@@ -1445,17 +1448,21 @@ BRUNOK_API void KLRemoveLMList(CategoryListRequest* request);
 // ---- Start-up: the check and repair of the database, the restore of a backup ----
 // Result codes of the check: 0 usable; 87000130 the temporary tables came from their template (usable);
 // 87000110 usable, the search tables are to be rebuilt; 87000120 a rebuild is due and a step failed;
-// 87000100 the tables cannot be opened; 87000012 the backup before the repair could not be written;
-// 87000005 a set-aside data folder could not be put back; any other the code of the failed step. A
-// repair sets the data folder aside and puts it back when any step fails, also at the next start after
-// a kill.
+// 87000100 the tables cannot be opened (nothing was written, cleared or made); 87000101 usable, some
+// missing tables were made anew, empty, after the start's backup (BrunokGetTablesMadeAnew tells which);
+// 87000012 the backup before the repair could not be written; 87000005 a set-aside data folder could not
+// be put back; any other the code of the failed step. Only a database without any of its tables is set up
+// anew. A repair sets the data folder aside and puts it back when any step fails, also at the next start
+// after a kill.
 
 BRUNOK_API LONG Brunok_MakeDatabaseGood(HWND owner, SHORT crash, SHORT do_auto_save, SHORT first_time_done,
                                         LONG* handed_on);
-BRUNOK_API LONG MakeDatabaseGood(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done,
-                                 LONG* handed_on);
+BRUNOK_API LONG MakeDatabaseGood(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done, LONG* handed_on);
 BRUNOK_API LONG BrunokGetDoAutoSave();
 BRUNOK_API SHORT BrunokGetFirstTimeDone();
+// The note of the last check on the tables it made anew (their names and the start's backup), for the
+// start to show; empty when it made none.
+BRUNOK_API const char* BrunokGetTablesMadeAnew();
 // Repairs the fatty-acid rows of own foods while the "nut inst" switch is on; always 0.
 BRUNOK_API LONG Init_ERGNAME_STOFFGRP_On_Semaphore_NUT_INIT();
 // A new data root: the template folders and the demonstration food table, each only where missing; 1 when
@@ -1736,8 +1743,7 @@ BRUNOK_API const CAlFlags* BrunokSetClientAllergie(const CAlFlags* flags);
 // list choice and client nutrients). 0 no test made, 1 nothing found, 2 foods found; count: the foods
 // tested.
 BRUNOK_API SHORT BrunokAlTestClientAndInitBadList(HWND window, const CFK* key, SHORT list_choice,
-                                                  const CString* client_nutrients, LONG consumption_flag,
-                                                  LONG* count);
+                                                  const CString* client_nutrients, LONG consumption_flag, LONG* count);
 // The lists of CFK pointers, null until a test made them.
 BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffList();
 BRUNOK_API CPointerArray* BrunokAlGetBadFlaggedFoodStuffOptList();
@@ -1786,9 +1792,8 @@ BRUNOK_API void KLDeleteProviderClearUp();
 // 4-5 recipe groups, 6-7 standard protocols, 8-9 clients, 10-11 filters). 0 success; 30099 the user
 // cancelled a question; 30011 a header the reader refused (its line in the failure information); 30016
 // a category without a free key; else the failing step's code.
-BRUNOK_API LONG BrunokSerInAllAlternateKey(HWND owner, LONG protected_switch, const char* part_file,
-                                           LONG conflict_word, LONG change_mode, LONG* version,
-                                           CPointerArray* restored_keys);
+BRUNOK_API LONG BrunokSerInAllAlternateKey(HWND owner, LONG protected_switch, const char* part_file, LONG conflict_word,
+                                           LONG change_mode, LONG* version, CPointerArray* restored_keys);
 // The delivered filters ":ORIGINAL:org.qlf" read back; 30907 (after a box) when the file is missing.
 BRUNOK_API LONG BrunokSerInOrgFilter(HWND owner);
 // The detail of the last restore's failure (cleared when a restore starts) and its line.

@@ -81,10 +81,11 @@ ZENTOR_API LONG DeleteFiles(const char* folder, const char* mask, char* failed_n
 // 1 when the file begins with "PK", the mark of a zip archive.
 ZENTOR_API SHORT K0IsArchiv(const char* path);
 // Whether the user's data (the tables of ":DATEN:" and ":REZEPTE:") are complete: 0 yes, 1 a table lacks
-// one of its indexes, 2 a table file (or the folder) is missing.
+// one of its indexes, 2 no database (none of their table files is there), 3 some table files are missing,
+// 4 a file in a table's place does not open as that table.
 ZENTOR_API SHORT IsDatabaseAbsend();
 // Whether the temporary data (":TEMPDATEN:") are complete: 0 yes, 3 a table lacks one of its indexes, 4 a
-// table file (or the folder) is missing, 5 the search table of foods is empty.
+// table file (or the folder) is missing or does not open, 5 the search table of foods is empty.
 ZENTOR_API SHORT IsDatabaseAbsendTemp();
 
 // ---- Backup file list ----
