@@ -8,7 +8,9 @@
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "common/arrays/byte_buffer.h"
+#include "core/key_search.h"
 #include "core/module_tag.h"
+#include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
@@ -111,16 +113,17 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
     std::stable_sort(list.begin(), list.end(),
                      [](const CFKNumber& a, const CFKNumber& b) { return a.number < b.number; });
     const bool layout2 = rows.GetLayoutMode() == 2;
+    // Every row of the range has the owner of the last one read.
+    const CFK owner = ClientParts{rows.OwnerType, rows.OwnerProvider, rows.OwnerNumber, rows.OwnerSession}.SessionKey(
+        rows.OwnerSession);
     for (const CFKNumber& entry : list) {
-      const CString art = entry.key.GetArt(), gruppe = entry.key.GetGruppe(), ident = entry.key.GetKeyTail().Mid(2);
-      const CString type(entry.key.GetTypeChar()), provider = entry.key.GetProvider();
       BOOL found = 0;
-      if (layout2)
-        found = rows.FindKey9(rows.OwnerType.c_str(), rows.OwnerProvider.c_str(), rows.OwnerNumber.c_str(),
-                              rows.OwnerSession.c_str(), type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(),
-                              ident.c_str());
-      else
-        found = rows.FindKey4(client.Kunden_Nr.c_str(), art.c_str(), gruppe.c_str(), ident.c_str());
+      if (layout2) {
+        found = SeekRecordByFK(rows, 2, owner, entry.key);
+      } else {
+        const FoodKeyColumns f = FoodKeyColumns::Stored(entry.key);
+        found = rows.FindKey4(client.Kunden_Nr.c_str(), f.art.c_str(), f.gruppe.c_str(), f.ident.c_str());
+      }
       if (!found) {
         E2(kBrunokModule, function, 206, NameOf(10100001), client.Kunden_Nr + ", " + entry.key.GetKeyText());
         ok = 0;

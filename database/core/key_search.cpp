@@ -17,8 +17,20 @@ FoodKeyColumns FoodKeyColumns::Of(const CFK& key) {
   return columns;
 }
 
+FoodKeyColumns FoodKeyColumns::Stored(const CFK& key) {
+  FoodKeyColumns columns = Of(key);
+  const char* text = key.RawText();
+  const auto part = [text](int at, int length) {
+    return CString(text + at, static_cast<int>(strnlen(text + at, static_cast<std::size_t>(length))));
+  };
+  columns.art = part(8, 1);
+  columns.gruppe = part(9, 1);
+  columns.ident = part(10, 5);
+  return columns;
+}
+
 BOOL SeekRecordByFK(CBDETCursor& cursor, LONG layout, const CFK& owner, const CFK& food) {
-  const FoodKeyColumns f = FoodKeyColumns::Of(food);
+  const FoodKeyColumns f = FoodKeyColumns::Stored(food);
   const CString number = owner.GetVersionedIdent();
   if (layout == 1) return cursor.FindKey4(number.c_str(), f.art.c_str(), f.gruppe.c_str(), f.ident.c_str());
   if (layout != 2) return 0;

@@ -1,7 +1,10 @@
 #include "protocols/consumption_table.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "core/key_search.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "framework/ansi_literal.h"
@@ -12,6 +15,34 @@
 namespace {
 
 constexpr LONG kOrderIndexText = 10600002;
+
+std::string FoodColumnsText(const CVerzehrRec& row) {
+  return (row.FKType + "|" + row.FKProvider + "|" + row.Art + "|" + row.Gruppe + "|" + row.Ident).str();
+}
+
+// What a rebuilt row of the same foodstuff keeps from the row it replaces: the fields the lists of
+// values do not carry (field 22, and field 23 unless the values changed it).
+struct KeptFields {
+  CString text22;
+  double wert23 = 0;
+  BOOL wert23_blank = 1;
+
+  void GiveTo(CVerzehrRec& row, const VerzehrDatenSatz* values) const {
+    row.Text22 = text22;
+    if (values && values->ServingWeightChanged) return;
+    row.Wert23 = wert23;
+    row.m_wert23_blank = wert23_blank;
+  }
+};
+
+// The kept fields of the session's rows by their foodstuff columns; the cursor stands on the range.
+std::map<std::string, KeptFields> KeptFieldsOf(CVerzehrRec& rows) {
+  std::map<std::string, KeptFields> kept;
+  if (rows.IsEmpty()) return kept;
+  for (BOOL more = rows.First(); more; more = rows.Next())
+    kept[FoodColumnsText(rows)] = {rows.Text22, rows.Wert23, rows.m_wert23_blank};
+  return kept;
+}
 
 }  // namespace
 
@@ -25,15 +56,7 @@ BOOL RangeOnSession(CVerzehrRec& rows, const ClientParts& session) {
 BOOL UseOrderIndex(CVerzehrRec& rows) { return rows.SwitchIndex(T(kOrderIndexText), nullptr); }
 
 BOOL FindConsumptionRow(CVerzehrRec& rows, const ClientParts& session, const CFK& food) {
-  CVerzehrRec& probe = rows;
-  probe.SetFoodKey(food);
-  const CString type = probe.FKType, provider = probe.FKProvider, art = probe.Art, gruppe = probe.Gruppe,
-                ident = probe.Ident;
-  if (rows.GetLayoutMode() == 2)
-    return rows.FindKey9(session.type.c_str(), session.provider.c_str(), session.number.c_str(),
-                         session.session.c_str(), type.c_str(), provider.c_str(), art.c_str(), gruppe.c_str(),
-                         ident.c_str());
-  return rows.FindKey4(session.number.c_str(), art.c_str(), gruppe.c_str(), ident.c_str());
+  return SeekRecordByFK(rows, rows.GetLayoutMode(), session.SessionKey(session.session), food);
 }
 
 CFK FoodKeyOf(const CVerzehrRec& row) {
@@ -68,6 +91,10 @@ void FillRow(CVerzehrRec& row, const ClientParts& session, const RowToWrite& wha
   row.Wert23 = 0;
   row.m_wert23_blank = 1;
   if (const VerzehrDatenSatz* v = what.values) {
+    if (v->ServingWeightChanged) {
+      row.Wert23 = v->ServingWeight;
+      row.m_wert23_blank = 0;
+    }
     row.Menge2 = v->Count;
     row.Amount = v->Amount;
     row.Code = static_cast<SHORT>(v->Popularity);
@@ -100,9 +127,12 @@ BOOL RewriteProtocol(const ClientParts& session, const std::vector<RowToWrite>& 
     if (messages.range_failure) ShowProtocolMessage(messages.range_failure);
     return 0;
   }
+  const std::map<std::string, KeptFields> kept = KeptFieldsOf(table);
   if (!table.DeleteAll()) return 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     FillRow(table, session, rows[i], i < orders.size() ? orders[i] : static_cast<SHORT>(i + 1));
+    const auto found = kept.find(FoodColumnsText(table));
+    if (found != kept.end()) found->second.GiveTo(table, rows[i].values);
     if (!table.Insert()) {
       if (messages.insert_failure) ShowProtocolMessage(messages.insert_failure);
       return 0;

@@ -4,6 +4,7 @@
 #include "recipes/portion_lookup.h"
 
 #include "brunok/brunok.h"
+#include "core/key_search.h"
 #include "core/module_tag.h"
 #include "recipes/portion_tables.h"
 #include "records/protocol_recs.h"
@@ -66,12 +67,7 @@ BOOL AlternateName(const CFK& key, LONG number, CString& name) {
 LONG ConsumptionNumber(const CFK& owner, const CFK& key, NumberKind kind) {
   CVerzehrRec rows;
   if (!StoresNumbers(rows, kind)) return 0;
-  const CString type(owner.GetTypeChar());
-  const CString provider = owner.GetProvider(), number = owner.GetVersionedIdent(), version = owner.GetVersion();
-  const KeyParts p = PartsOf(key);
-  if (!rows.FindKey9(type.c_str(), provider.c_str(), number.c_str(), version.c_str(), p.type.c_str(),
-                     p.provider.c_str(), p.art.c_str(), p.gruppe.c_str(), p.ident.c_str()))
-    return 0;
+  if (!SeekRecordByFK(rows, rows.GetLayoutMode(), owner, key)) return 0;
   return NumberOfRow(rows, kind);
 }
 

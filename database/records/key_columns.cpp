@@ -12,8 +12,7 @@ namespace {
 
 template <typename Rec>
 void SetColumns(Rec& rec, CString& type, CString& provider, CString& art, CString& gruppe, CString& ident,
-                const CFK& key) {
-  const FoodKeyColumns columns = FoodKeyColumns::Of(key);
+                const FoodKeyColumns& columns) {
   if (rec.GetLayoutMode() == 2) {
     type = columns.type;
     provider = columns.provider;
@@ -25,13 +24,22 @@ void SetColumns(Rec& rec, CString& type, CString& provider, CString& art, CStrin
 
 }  // namespace
 
-void CRezRezRec::SetKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+void CRezRezRec::SetKey(const CFK& key) {
+  SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, FoodKeyColumns::Of(key));
+}
 
-void CRezZutRec::SetFoodKey(const CFK& key) { SetColumns(*this, ZFKType, ZFKProvider, ZArt, ZGruppe, ZIdent, key); }
+void CRezZutRec::SetFoodKey(const CFK& key) {
+  SetColumns(*this, ZFKType, ZFKProvider, ZArt, ZGruppe, ZIdent, FoodKeyColumns::Of(key));
+}
 
-void CStddPosRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+void CStddPosRec::SetFoodKey(const CFK& key) {
+  SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, FoodKeyColumns::Of(key));
+}
 
-void CVerzehrRec::SetFoodKey(const CFK& key) { SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, key); }
+// A consumption row keeps every key's kind, group and ident, so that writing a protocol back loses none.
+void CVerzehrRec::SetFoodKey(const CFK& key) {
+  SetColumns(*this, FKType, FKProvider, Art, Gruppe, Ident, FoodKeyColumns::Stored(key));
+}
 
 BOOL CGrafikRec::FindByKey(const CFK& key) {
   const FoodKeyColumns c = FoodKeyColumns::Of(key);

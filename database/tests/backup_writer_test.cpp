@@ -79,6 +79,20 @@ TEST_F(BackupWriter, FullBackupOfEveryRecordKind) {
   ExpectGolden("full_layout2.QLS", written);
 }
 
+TEST_F(BackupWriter, AConsumptionRowOfAnyKeyTypeIsWritten) {
+  CVerzehrRec row(1);
+  row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000042", row.OwnerSession = "0001";
+  CFK unknown;  // a key type the protocols carry without knowing it
+  unknown.SetParts('A', "LS", "B601011", nullptr);
+  row.SetFoodKey(unknown);
+  row.Amount = 50, row.Position = 9;
+  ASSERT_EQ(1, row.Insert());
+  BOOL ok = 0;
+  const std::string written = Write(kModeAll, {}, 0, &ok);
+  EXPECT_EQ(1, ok);
+  EXPECT_NE(std::string::npos, written.find("vz A LS B601011 ")) << written;
+}
+
 TEST_F(BackupWriter, UnknownModeWritesNothing) {
   BOOL ok = 1;
   EXPECT_EQ("", Write(77, {}, 0, &ok));

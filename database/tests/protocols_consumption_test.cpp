@@ -271,6 +271,27 @@ TEST_F(ConsumptionProtocolRead, WrittenBackAndReadAgainTheRowsCompareEqual) {
   EXPECT_EQ(before, StoredRows(session_)) << "the serving-list number stays in field 26";
 }
 
+TEST_F(ConsumptionProtocolRead, AWriteBackKeepsTheIdentOfEveryKeyTypeAndTheServingWeight) {
+  for (const auto& [type, code] : {std::pair{"A", "B101001"}, std::pair{"S", "7654321"}}) {
+    CVerzehrRec row(1);
+    FillRow(row, session_, {Food('B', code, "LS")}, static_cast<SHORT>(type[0]));
+    row.FKType = type;  // a type the protocol carries without knowing it
+    ASSERT_EQ(1, row.Insert()) << type;
+  }
+  {
+    CVerzehrRec row(1);
+    ASSERT_EQ(1, FindConsumptionRow(row, session_, Bls("B101001")));
+    row.Wert23 = 42.5;
+    row.m_wert23_blank = 0;
+    row.Text22 = "frei";
+    ASSERT_EQ(1, row.Modify());
+  }
+  const std::vector<std::string> before = StoredRows(session_);
+  ASSERT_EQ(8, before.size());
+  EXPECT_EQ(1, Write(key_, WrittenRowsOf(*Read())));
+  EXPECT_EQ(before, StoredRows(session_));
+}
+
 TEST_F(ConsumptionProtocolRead, TheOldLayoutIsReadAndWrittenBackAlike) {
   dbengine::IndexDesc order{"Reihenfolge_Index", {1, 11}, false};
   ASSERT_TRUE(nutrient_fixture::MakeOlder(kVerzehrTable, records_test::Join({{3}, records_test::Range(7, 21)}),

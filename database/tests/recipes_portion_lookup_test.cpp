@@ -116,6 +116,16 @@ TEST_F(PortionLookup, ReferringRowsGiveTheirServingAndNameNumbers) {
   ASSERT_TRUE(Position("A0", "Woche", 1, sugar, 3, 1));
   ASSERT_TRUE(Ingredient(recipe, 9, flour, 4, 2));
   ASSERT_TRUE(ResultRow(sugar, 1, 5));
+  CFK unknown;  // a key type the protocols carry without knowing it
+  unknown.SetParts('A', "LS", "B601011", nullptr);
+  {
+    CVerzehrRec row(1);
+    row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = "00000001", row.OwnerSession = "0001";
+    row.SetFoodKey(unknown);
+    row.Position = 8;
+    row.SvlNumber = 6;
+    ASSERT_EQ(1, row.Insert());
+  }
   struct Case {
     const char* what;
     LONG (*run)(const CFK*, const CFK*);
@@ -127,6 +137,7 @@ TEST_F(PortionLookup, ReferringRowsGiveTheirServingAndNameNumbers) {
       {"consumption serving", KLGetSVLNummerFromVerzehr, &client, &flour, 2},
       {"consumption name", KLGetBezNummerFromVerzehr, &client, &flour, 5},
       {"other client", KLGetSVLNummerFromVerzehr, &other, &flour, 0},
+      {"a row of another key type", KLGetSVLNummerFromVerzehr, &client, &unknown, 6},
       {"no owner", KLGetSVLNummerFromVerzehr, nullptr, &flour, 0},
       {"position serving", KLGetSVLNummerFromStdd, &protocol, &sugar, 3},
       {"position name", KLGetBezNummerFromStdd, &protocol, &sugar, 1},

@@ -66,22 +66,24 @@ TEST_F(RecordHelpers, KeysGoIntoKeyColumnsAndFindTheirRows) {
     ASSERT_EQ(1, CreateTableFromDefinition(recipes_ingredients_pictures, true));
   struct Case {
     CFK key;
-    const char* columns;  // type|provider|art|gruppe|ident
+    const char* columns;      // type|provider|art|gruppe|ident of an ingredient
+    const char* consumption;  // ... of a consumption row, which keeps the parts of every key type
   };
-  const Case cases[] = {{Parts('R', "A0", "0100042"), "R|A0|0|1|00042"},
-                        {Parts('B', "LS", "B123456"), "B|LS|B|1|23456"},
-                        {Parts('S', "A0", "DIAET1"), "S|A0|||"}};
+  const Case cases[] = {{Parts('R', "A0", "0100042"), "R|A0|0|1|00042", "R|A0|0|1|00042"},
+                        {Parts('B', "LS", "B123456"), "B|LS|B|1|23456", "B|LS|B|1|23456"},
+                        {Parts('S', "A0", "DIAET1"), "S|A0|||", "S|A0| |D|IAET1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
     CVerzehrRec consumption(0);
     consumption.SetFoodKey(c.key);
-    EXPECT_EQ(std::string(c.columns), (consumption.FKType + "|" + consumption.FKProvider + "|" + consumption.Art + "|" +
-                                       consumption.Gruppe + "|" + consumption.Ident)
-                                          .str());
+    EXPECT_EQ(std::string(c.consumption), (consumption.FKType + "|" + consumption.FKProvider + "|" + consumption.Art +
+                                           "|" + consumption.Gruppe + "|" + consumption.Ident)
+                                              .str());
     CRezZutRec ingredient(0);
     ingredient.SetFoodKey(c.key);
-    EXPECT_EQ(consumption.Ident, ingredient.ZIdent);
-    EXPECT_EQ(consumption.FKType, ingredient.ZFKType);
+    EXPECT_EQ(std::string(c.columns), (ingredient.ZFKType + "|" + ingredient.ZFKProvider + "|" + ingredient.ZArt + "|" +
+                                       ingredient.ZGruppe + "|" + ingredient.ZIdent)
+                                          .str());
   }
 
   const CFK recipe = Parts('R', "A0", "0100042");
