@@ -117,6 +117,7 @@ TEST_F(IngredientInsertion, NewIngredientsGoAfterThePositionFirstOrLastInOrderNu
     EXPECT_EQ(630, sum);
     EXPECT_EQ(sum, recipe.total);
     EXPECT_EQ(315, recipe.portion);
+    EXPECT_EQ(7, recipe.count) << "the stored ingredient count follows the rows";
   }
 }
 
