@@ -13,6 +13,7 @@
 #include "clients/client_rows.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
+#include "plans/plan_item_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -166,6 +167,7 @@ LONG CopyClient(const CFK& source, CFK& target, ClientSteps& steps, const CopyOp
     if (!CopyEach<CVerzehrRec>(from, to, steps, CopyConsumptionValues)) return 0;
     const auto copy_session = [&](CSitzungRec& t, const CSitzungRec& s) {
       CopySessionWithOrigin(t, s, sex, options.keep_diet);
+      plan_cache::CopySessionOnCommit(from.SessionKey(s.Sitzungs_Nr), to.SessionKey(s.Sitzungs_Nr));
     };
     if (!CopyEach<CSitzungRec>(from, to, steps, copy_session)) return 0;
   }

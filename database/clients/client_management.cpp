@@ -3,6 +3,7 @@
 // or measured value is left under a number the next new client would get, nor a half-made client.
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "brunok/brunok.h"
@@ -44,6 +45,8 @@ BOOL RekeyEach(const ClientParts& from, const ClientParts& to, ClientSteps& step
     const CString session = SessionOf(rows);
     SetOwner(rows, to);
     if (!rows.Modify()) return 0;
+    if constexpr (std::is_same_v<Rec, CSitzungRec>)
+      plan_cache::MoveSessionOnCommit(from.SessionKey(session), to.SessionKey(session));
     if (prefix) {
       const CFK target = to.SessionKey(session);
       steps.Step(prefix, from.SessionKey(session), &target);
@@ -157,8 +160,8 @@ LONG DeleteClientWithRecords(const ClientParts& client, ClientSteps& steps) {
     steps.Step(client.type == "F" ? "Plan " : "Klient ", client.ClientKey());
   }
   // A client without a row still loses what was kept under its number.
+  for (const CFK& session : sessions) plan_cache::RemoveSessionOnCommit(session);
   if (!unit.Commit()) return 0;
-  for (const CFK& session : sessions) plan_cache::RemoveSession(session);
   return deleted;
 }
 

@@ -114,9 +114,8 @@ LONG DeleteSession(const ClientParts& session, CopyProgress* progress) {
     if (!row.IsOpen()) return 0;
     if (session.FindSessionIn(row) && !row.Delete()) return 0;
   }
-  if (!unit.Commit()) return 0;
-  plan_cache::RemoveSession(session.SessionKey(session.session));
-  return 1;
+  plan_cache::RemoveSessionOnCommit(session.SessionKey(session.session));
+  return unit.Commit();
 }
 
 LONG NewSession(CFK& key) {
@@ -151,6 +150,7 @@ LONG ChangeSession(const ClientParts& from, const ClientParts& to) {
   if (!RekeySessionRows<CVerzehrRec>(from, to) || !MoveMeasuredValues(from, to) ||
       !RekeySessionRows<CSitzungRec>(from, to))
     return 0;
+  plan_cache::MoveSessionOnCommit(from.SessionKey(from.session), to.SessionKey(to.session));
   return unit.Commit();
 }
 
@@ -282,6 +282,7 @@ LONG CopySession(const CFK& source_key, CFK& target_key, CopyProgress* progress,
     target.Planname = MarkCopyName(target.Planname);
   }
   if (!(exists ? target.Modify() : target.Insert())) return 0;
+  plan_cache::CopySessionOnCommit(from.SessionKey(from.session), target_key);
   return unit.Commit();
 }
 

@@ -110,5 +110,16 @@ BOOL CWriteUnit::Commit() {
   ActiveUnit() = nullptr;
   const BOOL committed = !failed_ && CBDEDatabase::Instance().Check(unit_->Commit());
   End();
+  std::vector<std::function<void()>> steps;
+  steps.swap(after_commit_);
+  if (committed)
+    for (const auto& step : steps) step();
   return committed;
+}
+
+void CWriteUnit::AfterCommit(std::function<void()> step) {
+  if (CWriteUnit* active = ActiveUnit())
+    active->after_commit_.push_back(std::move(step));
+  else
+    step();
 }

@@ -6,6 +6,7 @@
 // makes the outer one fail too. Boxes that only inform, raised while the outermost unit is open, are shown
 // once it has ended, so that no table stays locked while the user reads them; questions are asked at once.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -29,6 +30,10 @@ class CWriteUnit {
   // 1 when every write is kept: committed, or handed to the unit this one joined.
   BOOL Commit();
 
+  // Runs the step once the writes made so far are kept: at once when no unit is open, else after the
+  // outermost unit committed; never when it rolls back. For what lives beside the tables (caches).
+  static void AfterCommit(std::function<void()> step);
+
  private:
   // Ends the engine's unit (rolled back unless committed) and shows the boxes held meanwhile.
   void End();
@@ -36,6 +41,7 @@ class CWriteUnit {
   std::unique_ptr<dbengine::UnitOfWork> unit_;
   std::unique_ptr<HeldBoxes> held_boxes_;
   std::vector<LONG> table_ids_;
+  std::vector<std::function<void()>> after_commit_;
   CWriteUnit* outer_ = nullptr;  // the unit joined, null for an own one
   bool open_ = false;
   bool failed_ = false;  // an inner unit ended without commit

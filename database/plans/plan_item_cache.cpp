@@ -6,6 +6,7 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "common/plan/velmo_main.h"
+#include "core/write_unit.h"
 #include "dbengine/cursor.h"
 #include "frame/library_frame.h"
 #include "framework/host_path.h"
@@ -153,6 +154,34 @@ void RemovePlanFromItem(const CFK& plan, const CFK& item) {
 
 void RemoveSession(const CFK& session) {
   if (State().present) RemoveFromEntries(session);
+}
+
+void CopySession(const CFK& from, const CFK& to) {
+  if (!State().present || from == to) return;
+  RemoveFromEntries(to);
+  for (RBCacheEntry& entry : State().entries)
+    if (std::find(entry.plans.begin(), entry.plans.end(), from) != entry.plans.end()) {
+      entry.plans.push_back(to);
+      entry.sorted = false;
+    }
+}
+
+void MoveSession(const CFK& from, const CFK& to) {
+  if (from == to) return;
+  CopySession(from, to);
+  RemoveSession(from);
+}
+
+void RemoveSessionOnCommit(const CFK& session) {
+  CWriteUnit::AfterCommit([session] { RemoveSession(session); });
+}
+
+void CopySessionOnCommit(const CFK& from, const CFK& to) {
+  CWriteUnit::AfterCommit([from, to] { CopySession(from, to); });
+}
+
+void MoveSessionOnCommit(const CFK& from, const CFK& to) {
+  CWriteUnit::AfterCommit([from, to] { MoveSession(from, to); });
 }
 
 void NotePlanSaved(const CFK& session, const CVelmoMain& plan) {

@@ -3,7 +3,8 @@
 // by-product of walks over all stored plans and, once complete, answering without loading a plan. Beside
 // it the key changes that wait for one pass over the plans the cache names. One cache per process; it
 // is dropped (its waiting changes applied first) when another process wrote the session table since it
-// became complete, and a save of a stored plan in this process updates it for that plan.
+// became complete; a save of a stored plan in this process updates it for that plan, and so do this
+// process's copies, moves and deletions of sessions.
 
 #include <vector>
 
@@ -48,6 +49,15 @@ std::vector<RBCacheEntry>& Entries();
 void RemovePlanFromItem(const CFK& plan, const CFK& item);
 // The session and its plan are gone.
 void RemoveSession(const CFK& session);
+// The session's plan was copied over another session's (a copy of a session or client): what names the
+// source names the copy now, and the copy's old plan is forgotten.
+void CopySession(const CFK& from, const CFK& to);
+// The session's plan stands under another key now (a move or a renumbering).
+void MoveSession(const CFK& from, const CFK& to);
+// Each of these, when the writes that made it are kept (CWriteUnit::AfterCommit).
+void RemoveSessionOnCommit(const CFK& session);
+void CopySessionOnCommit(const CFK& from, const CFK& to);
+void MoveSessionOnCommit(const CFK& from, const CFK& to);
 // The plan of the session was just saved as it stands: a complete cache names it for its keys now.
 void NotePlanSaved(const CFK& session, const CVelmoMain& plan);
 

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "brunok/brunok.h"
 #include "common/lists/shop_list_item.h"
@@ -111,6 +113,78 @@ TEST_F(PlanItemCache, DeletingASessionTakesItOutOfTheCache) {
   ASSERT_EQ(1, BrunokDeleteSession(nullptr, &session_));
   EXPECT_EQ(0, Uses(Own()));
   EXPECT_EQ(1, Uses(portion_fixture::R1()));
+}
+
+TEST_F(PlanItemCache, CopiesMovesAndRenumberingsHereKeepTheCacheTrue) {
+  const auto key = [](const char* number, const char* session = "    ") {
+    CFK k;
+    k.SetParts('C', "A0", number, session);
+    return k;
+  };
+  const CFK client = key("00000001"), second = key("00000002"), free_client = key("00000009");
+  const struct {
+    const char* what;
+    std::function<LONG()> change;
+    std::vector<std::string> plans;  // those the cache names for the own food afterwards
+  } cases[] = {
+      {"a session copied to another client",
+       [&] {
+         CFK target = second;
+         return BrunokCopySession(nullptr, &session_, &target, 0, 0, 0, nullptr);
+       },
+       {"C A0 00000001 0001", "C A0 00000002 0002"}},
+      {"a session moved to another client",
+       [&] {
+         CFK target = second;
+         return BrunokMoveSession(nullptr, &session_, &target, 0);
+       },
+       {"C A0 00000002 0002"}},
+      {"a session renumbered",
+       [&] {
+         const CFK to = key("00000001", "0005");
+         return BrunokChangeSession(nullptr, &session_, &to);
+       },
+       {"C A0 00000001 0005"}},
+      {"a client copied",
+       [&] {
+         CFK target = free_client;
+         return BrunokCopyClient(&client, &target, 0, 0, nullptr, 0, nullptr);
+       },
+       {"C A0 00000001 0001", "C A0 00000009 0001"}},
+      {"a client moved",
+       [&] {
+         CFK target = free_client;
+         return BrunokMoveClient(&client, &target, 0, 0, nullptr, 0);
+       },
+       {"C A0 00000009 0001"}},
+      {"a client renumbered",
+       [&] { return BrunokChangeClient(&client, &free_client, 0, 0, nullptr); },
+       {"C A0 00000009 0001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (LONG id : {kKundeTable, kSitzungTable, kVerzehrTable, kZIndiSelTable, kZIndiDatTable})
+      ASSERT_EQ(1, CreateTableFromDefinition(id, true)) << id;
+    for (const CFK& owner : {client, second}) {
+      CKundeRec row(1);
+      const ClientParts parts = ClientParts::Of(owner);
+      row.InitNew(parts.type, parts.provider, parts.number);
+      ASSERT_EQ(1, row.Insert());
+      CSitzungRec session(1);
+      session.InitNew(parts.SessionKey("0001"));
+      ASSERT_EQ(1, session.Insert());
+    }
+    StorePlans();
+    Uses(Own());
+    ASSERT_EQ(1, c.change());
+    ASSERT_TRUE(plan_cache::IsComplete());
+    const RBCacheEntry* entry = plan_cache::Find(Own());
+    ASSERT_NE(nullptr, entry);
+    std::vector<std::string> plans;
+    for (const CFK& plan : entry->plans) plans.push_back((plan.GetKeyText() + " " + plan.GetVersion()).str());
+    std::sort(plans.begin(), plans.end());
+    EXPECT_EQ(c.plans, plans);
+  }
 }
 
 TEST_F(PlanItemCache, APlanSavedHereAfterCompletionIsKnownAtOnce) {
