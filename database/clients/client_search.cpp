@@ -24,6 +24,7 @@
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -135,15 +136,19 @@ Hits SearchClients(const ClientSearchCriteria& c) {
                                         {"Beruf", c[S::kProfession], 0x400},
                                         {"Versicherung", c[S::kInsurance], 0x800},
                                         {"VersicherungsNummer", c[S::kInsuranceNumber], 0x1000},
-                                        {"Birthday", c[S::kBirthday], 0x2000},
+                                        {"Birthday"},
                                         {"Sex", c[S::kSex], 0x4000}},
                                        mask);
+  // The birthday is stored as a day number: it is compared as a date here, not as the number's text.
+  const CString& birthday = c[S::kBirthday];
+  if (!birthday.IsEmpty()) mask |= 0x2000;
   Hits clients;
   if (mask) {
     const auto rows = Run<CKundeAnswerRec>(query);
     if (rows->IsOpen())
       for (BOOL more = rows->First(); more; more = rows->Next())
-        clients.push_back({RowKey(rows->FKType, rows->FKProvider, rows->Kunden_Nr, ""), ClientLine(*rows)});
+        if (birthday.IsEmpty() || BirthdayMatches(birthday, rows->Birthday, rows->m_birthday_blank))
+          clients.push_back({RowKey(rows->FKType, rows->FKProvider, rows->Kunden_Nr, ""), ClientLine(*rows)});
   }
   if (!c.WithLimits) return clients;
 
@@ -384,6 +389,33 @@ CString SexMark(SHORT sex, BOOL blank) {
     default:
       return "-";
   }
+}
+
+BOOL BirthdayMatches(const CString& criterion, LONG day, BOOL blank) {
+  if (blank) return 0;
+  CString text = criterion;
+  text.Trim();
+  int parts[3] = {};
+  int digits[3] = {};
+  int part = 0;
+  bool whole_date = !text.IsEmpty();
+  for (int i = 0; i < text.GetLength() && whole_date; ++i) {
+    const char ch = text[i];
+    if (ch == '.' && part < 2 && digits[part] > 0) {
+      ++part;
+    } else if (ch >= '0' && ch <= '9' && digits[part] < 4) {
+      parts[part] = parts[part] * 10 + (ch - '0');
+      ++digits[part];
+    } else {
+      whole_date = false;
+    }
+  }
+  whole_date = whole_date && part == 2 && digits[0] <= 2 && digits[1] <= 2 && digits[2] == 4;
+  if (whole_date) return ZentorGetJulianDate(parts[0], parts[1], parts[2], 1) == day;
+  // A part of a date ("1970", "03.1970") is looked for in the date as it is shown.
+  char shown[32] = {};
+  ZentorSetGerJulianString(day, shown);
+  return std::string(shown).find(text.str()) != std::string::npos;
 }
 
 CString DietMark(const CString& diet) {

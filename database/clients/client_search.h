@@ -55,6 +55,9 @@ struct QueryColumn {
 CString QueryByExample(LONG table_id, std::initializer_list<QueryColumn> columns, DWORD& mask);
 
 CString SexMark(SHORT sex, BOOL blank);
+// Whether a stored birthday (a day number) meets the birthday criterion: a whole date ("3.2.1970")
+// names that day, any other text is looked for in the date as shown ("03.02.1970"); a blank one never.
+BOOL BirthdayMatches(const CString& criterion, LONG day, BOOL blank);
 // The diet mark of a session's Diet text: "T", "M", the marking characters themselves or a blank.
 CString DietMark(const CString& diet);
 // A measured value with three significant digits, a blank for 0.

@@ -163,6 +163,38 @@ TEST_F(ClientSearch, TextsMatchOnlyLiterallyAndFoldCase) {
   }
 }
 
+TEST_F(ClientSearch, TheBirthdayCriterionComparesDates) {
+  const struct {
+    const char* number;
+    LONG birthday;  // a day number
+  } clients[] = {{"00000001", 2440621 /* 03.02.1970 */}, {"00000002", 2446293 /* 15.08.1985 */}};
+  for (const auto& client : clients) {
+    const CFK key = Key('C', "01", client.number);
+    AddPerson(key, {"Muster"});
+    CKundeRec row(1);
+    ASSERT_TRUE(ClientParts::Of(key).FindIn(row));
+    row.Birthday = client.birthday;
+    ASSERT_EQ(1, row.Modify());
+  }
+  const struct {
+    const char* text;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"3.2.1970", {"C 01 00000001"}},
+      {"03.02.1970", {"C 01 00000001"}},
+      {"1985", {"C 01 00000002"}},
+      {"08.1985", {"C 01 00000002"}},
+      {"2440621", {}},
+      {"4.2.1970", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    C criteria;
+    criteria[C::kBirthday] = c.text;
+    EXPECT_EQ(c.found, Search(&criteria, nullptr, 1).keys);
+  }
+}
+
 TEST_F(ClientSearch, ClientLinesCarryTheAddressColumnsAndTheSexMark) {
   const CFK eva = Key('C', "01", "00000001");
   {
