@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr LONG kOrderIndexText = 10600002;
 constexpr LONG kHighestCode = 9999999;
+constexpr std::size_t kLongestText = 80;
 
 bool IsUpperAlnum(const CString& text, int max_length) {
   if (text.IsEmpty() || text.GetLength() > max_length) return false;
@@ -186,8 +188,35 @@ CString Decimal(LONG n) {
   return text;
 }
 
+// The text field holds 80 bytes: a longer text would be cut without the user knowing.
+bool FitsTheTable(HWND owner, const char* text, const char* title) {
+  if (std::strlen(text) <= kLongestText) return true;
+  const CString message =
+      CString("Der Text der Überschrift ist länger als 80 Zeichen:\n\n"_ansi) + text + "\n\nBitte kürzen Sie ihn."_ansi;
+  win::ShowMessageBox(owner, message.c_str(), title, MB_OK);
+  return false;
+}
+
+bool IsDecimalCode(const CString& code) {
+  if (code.GetLength() != 7) return false;
+  for (int i = 0; i < code.GetLength(); ++i)
+    if (code[i] < '0' || code[i] > '9') return false;
+  return true;
+}
+
+// The provider's highest code that is a number, walking back from its last heading; -1 when none is.
+LONG HighestDecimalCode(CBlsUetrRec& headings, const char* provider) {
+  if (!headings.SetRange2("U", provider, provider)) return -1;
+  for (BOOL more = headings.Last(); more; more = headings.Prior()) {
+    const CString code = headings.Art + headings.Gruppe + headings.Ident;
+    if (IsDecimalCode(code)) return std::atol(code.c_str());
+  }
+  return -1;
+}
+
 LONG AddHeading(HWND owner, const char* text) {
   if (!text || !text[0]) return 0;
+  if (!FitsTheTable(owner, text, "Überschrift oder Trenner hinzufügen"_ansi)) return 0;
   CBlsUetrRec headings(1);
   if (!headings.IsOpen()) return 0;
   const bool has_rows = !headings.IsEmpty();
@@ -205,16 +234,24 @@ LONG AddHeading(HWND owner, const char* text) {
   const char* provider = KTEditProtCategorys() ? "VP" : "00";
   CFK key;
   key.SetParts('U', provider, "0000000", nullptr);
-  if (has_rows && headings.SetRange2("U", provider, provider) && headings.Last()) {
-    const LONG n = std::atol((headings.Art + headings.Gruppe + headings.Ident).c_str());
-    if (n < 0 || n >= kHighestCode) {
-      const CString message = "Leider sind alle Schüssel verbraucht: "_ansi + key.GetKeyText() + " - " + text;
-      win::ShowMessageBox(owner, message.c_str(), "Überschrift oder Trenner hinzufügen"_ansi, MB_OK);
-      return 0;
-    }
+  // A code that is no number (another program's) is passed over: the next free number follows the
+  // highest one that is, so that the insert never meets a taken key.
+  LONG n = has_rows ? HighestDecimalCode(headings, provider) : -1;
+  if (has_rows) headings.ResetRange();
+  for (; n < kHighestCode; ++n) {
     char code[16];
-    std::snprintf(code, sizeof code, "%07d", n + 1);
-    key.SetParts(headings.FKType.IsEmpty() ? 'U' : headings.FKType[0], headings.FKProvider.c_str(), code, nullptr);
+    std::snprintf(code, sizeof code, "%07d", static_cast<int>(n + 1));
+    CFK next;
+    next.SetParts('U', provider, code, nullptr);
+    if (!has_rows || !headings.FindByKey(next)) {
+      key = next;
+      break;
+    }
+  }
+  if (n >= kHighestCode) {
+    const CString message = "Leider sind alle Schüssel verbraucht: "_ansi + key.GetKeyText() + " - " + text;
+    win::ShowMessageBox(owner, message.c_str(), "Überschrift oder Trenner hinzufügen"_ansi, MB_OK);
+    return 0;
   }
   headings.SetKey(key);
   headings.HeadingText = text;
@@ -223,6 +260,7 @@ LONG AddHeading(HWND owner, const char* text) {
 
 LONG UpdateHeading(const CFK* key, const char* text) {
   if (!key || !text) return 0;
+  if (!FitsTheTable(0, text, "Überschrift oder Trenner ändern"_ansi)) return 0;
   CBlsUetrRec headings(1);
   if (!headings.IsOpen()) return 0;
   const BOOL found = !headings.IsEmpty() && headings.FindByKey(*key);

@@ -132,6 +132,25 @@ TEST_F(Headings, AddCountsOnFromTheProvidersHighestCodeAndRefusesAfterTheLast) {
   EXPECT_EQ(4u, Stored().size());
 }
 
+TEST_F(Headings, ACodeThatIsNoNumberIsPassedOverAndATextTooLongForTheTableIsRefused) {
+  Store(Heading("00", "0000001"), "Eins");
+  Store(Heading("00", "0000004"), "Vier");
+  Store(Heading("00", "ABC1234"), "Fremd");  // the provider's highest key, written by another program
+  ASSERT_EQ(1, BrunokUeTrAdd(0, "Neu"));
+  EXPECT_EQ("U 00 0000005=Neu", Stored()[2]);
+
+  const std::string longest(80, 'x'), too_long(81, 'x');
+  ASSERT_EQ(1, BrunokUeTrAdd(0, longest.c_str()));
+  boxes_.AnswerBox("Der Text der Überschrift ist länger als 80 Zeichen"_ansi, IDOK);
+  const CFK heading = Heading("00", "0000001");
+  EXPECT_EQ(0, BrunokUeTrAdd(0, too_long.c_str()));
+  EXPECT_EQ(0, BrunokUeTrUpdate(&heading, too_long.c_str()));
+  ASSERT_EQ(2u, boxes_.boxes().size());
+  EXPECT_EQ((std::vector<std::string>{"U 00 0000001=Eins", "U 00 0000004=Vier", "U 00 0000005=Neu",
+                                      "U 00 0000006=" + longest, "U 00 ABC1234=Fremd"}),
+            Stored());
+}
+
 TEST_F(Headings, ATextTwoHeadingsCarryIsAddedAThirdTimeOnlyOnYes) {
   Store(Heading("00", "0000001"), "Pause");
   Store(Heading("00", "0000002"), "Pause");
