@@ -14,6 +14,7 @@
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
+#include "core/work_stop.h"
 #include "framework/ansi_literal.h"
 #include "progress/progress.h"
 #include "recipes/portion_tables.h"
@@ -83,19 +84,31 @@ class TakeOverProgress {
   TakeOverProgress(const TakeOverProgress&) = delete;
   TakeOverProgress& operator=(const TakeOverProgress&) = delete;
 
-  // The restore has to finish its take-over, so a stop at the bar is not offered.
+  // A stop asked at the bar ends the take-over before the next row (not inside a restore, which has to
+  // finish it).
   template <typename Rec>
   void Advance(const Rec& row) {
     ++counter_;
-    if (shown_)
-      KDProgressBarSet(static_cast<LONG>(100.0 * counter_ / total_),
-                       row.FKType + " " + row.FKProvider + " " + row.Art + row.Gruppe + row.Ident);
+    if (shown_ &&
+        StopAsked(KDProgressBarSet(static_cast<LONG>(100.0 * counter_ / total_),
+                                   row.FKType + " " + row.FKProvider + " " + row.Art + row.Gruppe + row.Ident)))
+      stopped_ = true;
+  }
+  const bool& Stopped() const { return stopped_; }
+  // Says that the take-over stopped: what it changed so far stays, and a later run takes over the rest,
+  // since rows that hold a number keep it.
+  void ReportStop() const {
+    if (stopped_)
+      ShowPortionMessage(
+          "Die Übernahme der BLS-Änderungen wurde abgebrochen. Was bis dahin übernommen wurde, bleibt erhalten; "
+          "ein neuer Lauf übernimmt den Rest."_ansi);
   }
 
  private:
   LONG total_;
   bool shown_;
   LONG counter_ = 0;
+  bool stopped_ = false;
 };
 
 // The changes of one step: the rows it changed, and whether a modification failed. A failure makes the
@@ -118,10 +131,10 @@ bool OpenByFood(Rec& rows, NumberKind kind) {
 // message has been shown.
 template <typename Rec, typename Counts, typename Visit>
 bool FillNumbers(Rec& rows, const KeyParts& food, NumberKind kind, LONG number, Counts counts, Visit visit,
-                 const char* failure, LONG* changed) {
+                 const char* failure, LONG* changed, const bool& stopped) {
   if (!RangeOverParts(rows, rows.GetLayoutMode(), food)) return true;
   LONG& held = kind == NumberKind::serving ? rows.SvlNumber : rows.NameNumber;
-  for (BOOL row = rows.First(); row; row = rows.Next()) {
+  for (BOOL row = !stopped && rows.First(); row && !stopped; row = rows.Next()) {
     const bool passes = counts(OwnerOf(rows));
     const bool changes = passes && held == 0 && number >= 1;
     if (changes) {
@@ -231,11 +244,12 @@ void ServingNumbersFromChanges(const std::vector<PortionListEntry>& changes, con
   if (!OpenByFood(rows, NumberKind::serving) || !servings.IsOpen() || !units.IsOpen()) return;
   LONG changed = 0;
   for (const PortionListEntry& entry : changes) {
+    if (progress.Stopped()) return;
     const KeyParts food = PartsOf(entry.m_key);
     const LONG number = ServingOnUnit(servings, units, food, entry.m_singular);
     FillNumbers(
         rows, food, NumberKind::serving, number, [&](const CFK& owner) { return filter.ListedInOwnCategory(owner); },
-        [&](const Rec& row, bool, bool) { progress.Advance(row); }, failure, &changed);
+        [&](const Rec& row, bool, bool) { progress.Advance(row); }, failure, &changed, progress.Stopped());
   }
 }
 
@@ -246,7 +260,7 @@ void MissingServingNumbers(const OwnerFilter& filter, TakeOverProgress& progress
   Rec rows(1);
   CBlsSrvlRec servings;
   if (!OpenByFood(rows, NumberKind::serving) || !servings.IsOpen()) return;
-  for (BOOL serving = servings.First(); serving; serving = servings.Next()) {
+  for (BOOL serving = servings.First(); serving && !progress.Stopped(); serving = servings.Next()) {
     const KeyParts food{servings.FKType, servings.FKProvider, servings.Art, servings.Gruppe, servings.Ident};
     if (!FillNumbers(
             rows, food, NumberKind::serving, servings.ServingNumber,
@@ -254,7 +268,7 @@ void MissingServingNumbers(const OwnerFilter& filter, TakeOverProgress& progress
             [&](const Rec& row, bool passes, bool) {
               if (passes) progress.Advance(row);
             },
-            failure, &result.changed))
+            failure, &result.changed, progress.Stopped()))
       result.failed = true;
   }
 }
@@ -276,6 +290,7 @@ LONG TakeOverUnitsAndServings(HWND parent, LONG all_rows, CPointerArray* keys) {
                                      "1 OverTakeSVLandBez_List_to_VSZP: Fehler bei pVerzehr->Modify()", result);
   MissingServingNumbers<CStddPosRec>(filter, progress,
                                      "1 OverTakeSVLandBez_List_to_VSZP: Fehler bei pStddPos->Modify()", result);
+  progress.ReportStop();
   return result.Value();
 }
 
@@ -315,7 +330,7 @@ void NameNumbers(const std::map<std::string, CString>& changed_names, const Owne
   Rec rows(1);
   CBlsAnmlRec names;
   if (!OpenByFood(rows, NumberKind::name) || !names.IsOpen()) return;
-  for (BOOL name = names.First(); name; name = names.Next()) {
+  for (BOOL name = names.First(); name && !progress.Stopped(); name = names.Next()) {
     const CFK key = KeyOfRow(names.FKType, names.FKProvider, names.Art, names.Gruppe, names.Ident);
     const auto change = changed_names.find(std::string(key.RawText(), CFK::kTextSize));
     if (change == changed_names.end() || change->second.Compare(names.AlternateName) != 0) continue;
@@ -325,7 +340,7 @@ void NameNumbers(const std::map<std::string, CString>& changed_names, const Owne
             [&](const Rec& row, bool, bool changes) {
               if (changes || std::is_same_v<Rec, CStddPosRec>) progress.Advance(row);
             },
-            failure, &result.changed))
+            failure, &result.changed, progress.Stopped()))
       result.failed = true;
   }
 }
@@ -346,6 +361,7 @@ LONG TakeOverNames(HWND parent, LONG all_rows, CPointerArray* keys) {
                            "2 OverTakeSVLandBez_List_to_VSZP: Fehler bei pStddPos->Modify()", result);
   NameNumbers<CRezZutRec>(changed_names, filter, progress,
                           "2 OverTakeSVLandBez_List_to_VSZP: Fehler bei pRezZut->Modify()", result);
+  progress.ReportStop();
   return result.Value();
 }
 

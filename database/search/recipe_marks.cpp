@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/module_tag.h"
+#include "core/work_stop.h"
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
 #include "tamsil/tamsil.h"
@@ -51,8 +52,9 @@ void RecipeProgress::Add(long count) {
 
 void RecipeProgress::Step(const char* action, const char* columns) {
   ++step;
-  if (bar_open && total > 0)
-    KDProgressBarSet(static_cast<LONG>(step * 100 / total), (std::string(action) + columns).c_str());
+  if (bar_open && total > 0 &&
+      StopAsked(KDProgressBarSet(static_cast<LONG>(step * 100 / total), (std::string(action) + columns).c_str())))
+    stopped = true;
 }
 
 RecipeProgress::~RecipeProgress() {
@@ -73,7 +75,7 @@ LONG PrepareRez(RecipeProgress& progress, CRezGrpRec& groups, CRezRezRec& recipe
   if (groups.IsEmpty()) return 0;
   progress.Add(groups.GetRecordCount());
   if (!groups.First()) return 8012;
-  for (BOOL group_more = 1; group_more; group_more = groups.Next()) {
+  for (BOOL group_more = 1; group_more && !progress.stopped; group_more = groups.Next()) {
     if (!RecipesOfGroup(recipes, groups)) return 8014;
     progress.Step("Bearbeite Gruppe ",
                   KeyColumnsText({&groups.FKType, &groups.FKProvider, &groups.Art, &groups.Gruppe}).c_str());
@@ -82,7 +84,7 @@ LONG PrepareRez(RecipeProgress& progress, CRezGrpRec& groups, CRezRezRec& recipe
       any_recipe = true;
       progress.Add(recipes.GetRecordCount());
       if (!recipes.First()) return 8013;
-      for (BOOL more = 1; more; more = recipes.Next()) {
+      for (BOOL more = 1; more && !progress.stopped; more = recipes.Next()) {
         if (!IngredientsOfRecipe(ingredients, groups, recipes)) return 8015;
         const LONG count = ingredients.IsEmpty() ? 0 : ingredients.GetRecordCount();
         recipes.IngredientCount = static_cast<SHORT>(count);

@@ -14,10 +14,12 @@ class CRezZutRec;
 
 // The progress of the entries of recipes (or own foods) into the search tables: the bar, titled by the
 // text of the id, opens once the count passes 128 steps.
+// A stop asked at the bar sets stopped; the workers end before their next row and roll back.
 struct RecipeProgress {
   HWND owner = 0;
   LONG title = 9900002;
   bool bar_open = false;
+  bool stopped = false;
   long total = 0;
   long step = 0;
   void Add(long count);

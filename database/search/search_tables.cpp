@@ -13,6 +13,7 @@
 #include "brunok/brunok.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"
+#include "core/work_stop.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "nutrients/food_keys.h"
@@ -32,6 +33,7 @@ constexpr LONG kFoodTable = 103003, kSwedishNames = 103006;
 constexpr LONG kArten = 103000, kGruppen = 103001, kBlsKurz = 103002;
 constexpr int kBarThreshold = 512, kBarStep = 100;
 constexpr const char* kLeadingBlanks = " \t\n\r";
+constexpr LONG kNoticeTitle = 9100000;  // "Hinweis"
 
 enum class Language { german, swedish, other };
 
@@ -67,14 +69,20 @@ class Progress {
   }
   // Steps of the group and kind passes: n of the total, with the record's columns.
   void Step(long n, long total, const std::string& text) {
-    if (open_ && total > 0) KDProgressBarSet(static_cast<LONG>(n * 100 / total), (std::to_string(n) + text).c_str());
+    if (open_ && total > 0) Move(static_cast<LONG>(n * 100 / total), std::to_string(n) + text);
   }
+  // A stop asked at the bar ends the build before its next row.
+  void Move(LONG percent, const std::string& text) {
+    if (StopAsked(KDProgressBarSet(percent, text.c_str()))) stopped_ = true;
+  }
+  bool Stopped() const { return stopped_; }
   void SetText(const std::string& text) {
     if (open_) KDProgressBarSetDoText(text.c_str());
   }
 
  private:
   bool open_ = false;
+  bool stopped_ = false;
   std::chrono::steady_clock::time_point start_;
 };
 
@@ -172,6 +180,10 @@ LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState&
       if (total > kBarThreshold) state.progress.Open(state.owner);
       long n = 0;
       for (BOOL more = food.First(); more && result == 0; more = food.Next()) {
+        if (state.progress.Stopped()) {
+          result = kSearchBuildStopped;
+          break;
+        }
         const FoodRow row = RowOf(food, state.language, swedish);
         if (row.skipped) continue;
         ++n;
@@ -183,10 +195,9 @@ LONG BuildSearchTable(CBlsDatVersionRec& food, CBlsDatXRec* swedish, BuildState&
           }
         }
         if (state.progress.IsOpen() && n % kBarStep == 0)
-          KDProgressBarSet(static_cast<LONG>(n * 100 / total),
-                           (std::to_string(n) + " / " + std::to_string(total) + " - " + food.Code.c_str() + " - " +
-                            std::to_string(state.progress.Seconds()) + " s")
-                               .c_str());
+          state.progress.Move(static_cast<LONG>(n * 100 / total), std::to_string(n) + " / " + std::to_string(total) +
+                                                                      " - " + food.Code.c_str() + " - " +
+                                                                      std::to_string(state.progress.Seconds()) + " s");
       }
     }
     result = FinishRebuild(unit, result, 88000014);
@@ -276,7 +287,7 @@ LONG BuildGroups(BuildState& state) {
     // 1. The user's foods and recipes (kinds below "A") go; they are entered again afterwards.
     // 2. German only: the groups of kind "A" with a letter as group.
     std::vector<RowKey> gone;
-    for (BOOL more = 1; more; more = groups.Next()) {
+    for (BOOL more = 1; more && !state.progress.Stopped(); more = groups.Next()) {
       const RowKey key{groups.FKType, groups.FKProvider, groups.Art, groups.Gruppe};
       const bool own = Below(groups.Art, "A");
       const bool lettered = state.language == Language::german && groups.Art == "A" && !Below(groups.Gruppe, "A");
@@ -286,12 +297,17 @@ LONG BuildGroups(BuildState& state) {
         gone.push_back(key);
       }
     }
+    if (state.progress.Stopped()) return FinishRebuild(unit, kSearchBuildStopped, 88000023);
     if (!DeleteRows(groups, gone, true)) {
       Report(13, T(kGruppen));
       return FinishRebuild(unit, 88000020, 88000023);
     }
     // 3. The shown name becomes the language's.
     for (BOOL more = groups.First(); more && result == 0; more = groups.Next()) {
+      if (state.progress.Stopped()) {
+        result = kSearchBuildStopped;
+        break;
+      }
       state.progress.Step(++n, total, " - 3. " + Columns(groups.FKType, groups.FKProvider, groups.Art, groups.Gruppe));
       if (Below(groups.Art, "A")) continue;
       ShowStatusText((groups.Art + groups.Gruppe).c_str());
@@ -335,16 +351,21 @@ LONG BuildKinds(BuildState& state) {
       const char* bound = state.recipe_group_kind_a ? "A" : "B";
       std::vector<RowKey> gone;
       // Every record: in the newer layout the user's entries (types R and X) sort after the food table's.
-      for (BOOL more = 1; more; more = kinds.Next()) {
+      for (BOOL more = 1; more && !state.progress.Stopped(); more = kinds.Next()) {
         if (!Below(kinds.Art, bound)) continue;
         state.progress.Step(++n, count, " - 1. " + Columns(kinds.FKType, kinds.FKProvider, kinds.Art, ""));
         gone.push_back({kinds.FKType, kinds.FKProvider, kinds.Art, ""});
       }
+      if (state.progress.Stopped()) return FinishRebuild(unit, kSearchBuildStopped, 88000030);
       if (!DeleteRows(kinds, gone, false)) {
         Report(13, T(kArten));
         return FinishRebuild(unit, 88000029, 88000030);
       }
       for (BOOL more = kinds.First(); more && result == 0; more = kinds.Next()) {
+        if (state.progress.Stopped()) {
+          result = kSearchBuildStopped;
+          break;
+        }
         state.progress.Step(++n, count, " - 1. " + Columns(kinds.FKType, kinds.FKProvider, kinds.Art, ""));
         if (Below(kinds.Art, "A")) continue;
         ShowStatusText(kinds.Art.c_str());
@@ -411,6 +432,10 @@ LONG InitSearchTables(HWND owner) {
     result = BuildKinds(state);
   }
   RemoveOldFoodList();
+  if (result == kSearchBuildStopped)
+    KAMsgInfo(T(kNoticeTitle),
+              "Der Aufbau der Suchtabellen wurde abgebrochen; die noch nicht fertige Tabelle ist "
+              "geblieben, wie sie vorher war.");
   J(kBrunokModule, "Brunok_Init_BLSKURZ:end");
   return result;
 }

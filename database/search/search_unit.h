@@ -4,6 +4,10 @@
 
 #include "core/write_unit.h"
 
+// The result of a build of the search tables that the user stopped at the bar: its writes are rolled
+// back, so that the tables stay as they were.
+inline constexpr LONG kSearchBuildStopped = 88000012;
+
 // The result, or the commit failure's code when the writes could not be kept, so that a lost rebuild
 // never reads as done.
 inline LONG FinishRebuild(CWriteUnit& unit, LONG result, LONG commit_failure) {

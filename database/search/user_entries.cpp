@@ -28,6 +28,7 @@ constexpr LONG kRezGrp = 100002, kRezRez = 100003, kRezZut = 100004;
 constexpr LONG kExtensionName = 8000003, kRecipesName = 8000004;
 constexpr LONG kExtensionTitle = 9900000, kRecipesTitle = 9900002;
 constexpr LONG kGroupIndexText = 600001;  // "AG_Index" of BLSEXTS
+constexpr LONG kNoticeTitle = 9100000;    // "Hinweis"
 
 // The rows of a table's own foods (kinds "2" to "4", or type "X" where the table has key columns).
 template <typename Rec>
@@ -85,6 +86,7 @@ LONG RefreshEntries(CBlsKurzRec& table, CBlsExtSRec& foods, RecipeProgress& prog
   }
   const LONG layout = table.GetLayoutMode();
   for (const StaleRow& row : rows) {
+    if (progress.stopped) return kSearchBuildStopped;
     const KeyParts& p = row.parts;
     progress.Step(row.keep ? "Ändere "_ansi : "Lösche "_ansi,
                   KeyColumnsText({&p.type, &p.provider, &p.art, &p.gruppe, &p.ident}).c_str());
@@ -114,6 +116,7 @@ LONG DropUnused(Rec& rec, CBlsExtSRec& foods, RecipeProgress& progress) {
   if (!rec.First()) return first_failure;
   std::vector<KeyParts> unused;
   for (BOOL more = 1; more; more = rec.Next()) {
+    if (progress.stopped) return kSearchBuildStopped;
     const KeyParts p{rec.FKType, rec.FKProvider, rec.Art, GroupOf(rec), {}};
     // BLSEXTS stands on AG_Index, whose columns lead as a group row's key does.
     const bool used = FindKindRow(foods, p, groups);
@@ -135,6 +138,7 @@ LONG EnterOwnFoods(CBlsKurzRec& table, CGruppenRec& groups, CArtenRec& kinds, CB
   if (!foods.First()) return 3103;
   const LONG layout = table.GetLayoutMode();
   for (BOOL more = 1; more; more = foods.Next()) {
+    if (progress.stopped) return kSearchBuildStopped;
     bool remapped = false;
     const CFK key = SearchKeyOf(foods, layout, remapped);
     const KeyParts parts = PartsOf(key);
@@ -185,6 +189,7 @@ LONG UpdateOwnFoods(HWND owner) {
     if (result == 0 && !foods.SwitchIndexById(0, 0)) result = 2400;
     if (result == 0 && !(table.ResetRange() && groups.ResetRange() && kinds.ResetRange())) result = 2303;
     if (result == 0) result = EnterOwnFoods(table, groups, kinds, foods, progress);
+    if (result == 0 && progress.stopped) result = kSearchBuildStopped;
   }
   return FinishRebuild(unit, result, 2803);
 }
@@ -202,7 +207,7 @@ bool DeleteRecipeRows(Rec& rec, RecipeProgress& progress, const char* action) {
     progress.Add(CountOf(rec));
     rec.ResetRange();
   }
-  while (rec.FindKey1(first)) {
+  while (!progress.stopped && rec.FindKey1(first)) {
     progress.Step(action, KeyColumnsText({&rec.FKType, &rec.FKProvider, &rec.Art}).c_str());
     if (!rec.Delete()) return false;
   }
@@ -229,6 +234,7 @@ LONG EnterRecipesOfGroup(CRezGrpRec& group, CRezRezRec& recipes, CBlsKurzRec& ta
   if (recipes.IsEmpty()) return 0;
   if (!recipes.First()) return 7230;
   for (BOOL more = 1; more; more = recipes.Next()) {
+    if (progress.stopped) return kSearchBuildStopped;
     const std::string columns =
         KeyColumnsText({&recipes.FKType, &recipes.FKProvider, &recipes.Art, &recipes.Gruppe, &recipes.Ident});
     if (recipes.IngredientCount == 0) {
@@ -236,7 +242,7 @@ LONG EnterRecipesOfGroup(CRezGrpRec& group, CRezRezRec& recipes, CBlsKurzRec& ta
       continue;
     }
     const CFK key = KeyOfColumns(recipes.GetLayoutMode(), recipes.FKType, recipes.FKProvider, recipes.Art,
-                                        recipes.Gruppe, recipes.Ident);
+                                 recipes.Gruppe, recipes.Ident);
     const bool found = FindByParts(table, table.GetLayoutMode(), PartsOf(key));
     progress.Step(found ? "Rezept Ändern: "_ansi : "Rezept Einfügen: "_ansi, columns.c_str());
     if (!WriteSearchRow(table, key, recipes.RecipeName)) return 7235;
@@ -306,6 +312,10 @@ LONG EnterRecipes(HWND owner) {
     if (result == 0 && !recipe_groups.IsEmpty() && !recipe_groups.First()) result = 7219;
     if (result == 0 && !recipe_groups.IsEmpty())
       for (BOOL more = 1; more && result == 0; more = recipe_groups.Next()) {
+        if (progress.stopped) {
+          result = kSearchBuildStopped;
+          break;
+        }
         progress.Step("Bearbeite Gruppe ", KeyColumnsText({&recipe_groups.FKType, &recipe_groups.FKProvider,
                                                            &recipe_groups.Art, &recipe_groups.Gruppe})
                                                .c_str());
@@ -316,9 +326,11 @@ LONG EnterRecipes(HWND owner) {
         kinds_entered.insert(of_group.begin(), of_group.end());
       }
     if (result == 0 && !kinds_entered.empty()) result = EnterRecipeKinds(kinds, kinds_entered, progress);
+    if (result == 0 && progress.stopped) result = kSearchBuildStopped;
   }
   result = FinishRebuild(unit, result, 7235);
-  if (result != 0) E1(kBrunokModule, "CopyRezToBls", 9000000, std::to_string(result).c_str());
+  if (result != 0 && result != kSearchBuildStopped)
+    E1(kBrunokModule, "CopyRezToBls", 9000000, std::to_string(result).c_str());
   return result;
 }
 
@@ -338,6 +350,10 @@ LONG InitRecipesAndOwnFoods(HWND owner) {
     result = CopyRezToBls(owner);
   }
   ShowStatusText("");
+  if (result == kSearchBuildStopped)
+    KAMsgInfo(T(kNoticeTitle),
+              "Das Eintragen der eigenen Lebensmittel und Rezepte in die Suchtabellen wurde "
+              "abgebrochen; die Suchtabellen sind geblieben, wie sie vorher waren.");
   J(kBrunokModule, "Brunok_Init_Recipes_And_BLS_Extension:end");
   return result;
 }

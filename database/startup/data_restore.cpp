@@ -12,6 +12,7 @@
 #include "backup/archive_format.h"
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
+#include "core/work_stop.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
@@ -133,6 +134,8 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   }
   if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
   if (result == 0) {
+    // The restored data are taken over whole: the bars of these steps offer no stop here.
+    const StopRefused must_finish;
     ShowStatusText(T(19990104));
     result = Brunok_Init_Recipes_And_BLS_Extension(owner);
     if (result == 0) TakeOverFoodTableChanges(owner, version, complete, keys);

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
+#include "core/work_stop.h"
 #include "portion_fixture.h"
 #include "progress/recording_presenter.h"
 #include "recipes/portion_tables.h"
 #include "records_support.h"
+#include "refused_writes.h"
 #include "tables/table_definitions.h"
 #include "win/interaction.h"
 
@@ -219,4 +222,68 @@ TEST_F(TakeOver, TheBarShowsAboveATotalOf128) {
                      "open " + std::string("Alte, eigene Lebensmittelbezeichnungen übernehmen"_ansi) + "|", "close"}),
               bar.events);
   }
+}
+
+namespace {
+
+// Change rows of 70 foods onto the unit "Prise", so that with a consumption row of each the bar shows.
+class TakeOverOfManyRows : public TakeOver {
+ protected:
+  void SetUp() override {
+    TakeOver::SetUp();
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(ChangeRow(Food(i), 0, "", 0, 0, "Prise", "Prisen"));
+  }
+  static CFK Food(int i) { return FoodKey(2, ("B1" + std::to_string(10000 + i)).c_str()); }
+  // Fresh consumption rows without servings, and no servings yet.
+  static void FreshRows() {
+    for (LONG table : {10100001, 10100009}) ASSERT_TRUE(CreateTableFromDefinition(table, true));
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(Eats("00000001", SHORT(i + 1), Food(i), 0, 0));
+  }
+  static int RowsWithAServing() {
+    int rows = 0;
+    CVerzehrRec consumption;
+    for (BOOL row = consumption.First(); row; row = consumption.Next()) rows += consumption.SvlNumber != 0;
+    return rows;
+  }
+};
+
+}  // namespace
+
+TEST_F(TakeOverOfManyRows, OnItsOwnItStopsAtTheBarAndInsideARestoreItFinishes) {
+  for (bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "inside a restore" : "on its own");
+    FreshRows();
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    progress::RecordingPresenter bar;
+    bar.stop_at = 5;
+    std::optional<StopRefused> must_finish;
+    if (restore) must_finish.emplace();
+    EXPECT_EQ(0, KLOverTakeBLSAendTOKUAndServList(0, 1, nullptr));
+    if (restore) {
+      EXPECT_EQ(70, RowsWithAServing());
+      EXPECT_TRUE(sink.boxes().empty());
+      continue;
+    }
+    EXPECT_GT(RowsWithAServing(), 0);
+    EXPECT_LT(RowsWithAServing(), 70) << "the rows after the stop keep no number";
+    ASSERT_EQ(1u, sink.boxes().size());
+    EXPECT_EQ(0u, sink.boxes()[0].text.str().find("Die Übernahme der BLS-Änderungen wurde abgebrochen"_ansi));
+    bar.stop_at = -1;
+    KDProgressBarResetAbort();
+    EXPECT_EQ(0, KLOverTakeBLSAendTOKUAndServList(0, 1, nullptr));
+    EXPECT_EQ(70, RowsWithAServing()) << "a second run takes over the rest";
+  }
+}
+
+TEST_F(TakeOverOfManyRows, ARowThatCannotBeWrittenIsShownAndMakesTheResultNegative) {
+  FreshRows();
+  records_test::RefuseWrites(10100001, "UPDATE", "ROW.f15 = 3");
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  EXPECT_GT(0, KLOverTakeBLSAendTOKUAndServList(0, 1, nullptr));
+  records_test::AllowWrites(10100001);
+  ASSERT_FALSE(sink.boxes().empty());
+  EXPECT_EQ("Fehler bei 'ChangeFromBLSChangeToServList()' bei 'pVerzehr->Update()' after SetRange -> End",
+            sink.boxes()[0].text.str());
 }

@@ -12,14 +12,17 @@
 #include "framework/ansi_literal.h"
 #include "framework/host_path.h"
 #include "nutrient_fixture.h"
+#include "progress/recording_presenter.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
+#include "refused_writes.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/template_folders.h"
 #include "test_paths.h"
 #include "win/folders.h"
+#include "win/interaction.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -397,4 +400,44 @@ TEST_F(SearchTables, AFailedStepOfTheEntryChangesNothing) {
   AddOwnFood(2, "2000001", "Eiwei\xDFpulver");
   EXPECT_EQ(2401, Brunok_Init_Recipes_And_BLS_Extension(0));
   EXPECT_EQ(before, AllListings()) << "the other own foods' entries are still there";
+}
+
+// Stops at the bar and failed writes: the table being built stays as it was, and the user is told.
+TEST_F(SearchTables, AStopAtTheBarOrAFailedWriteLeavesTheTablesAsTheyWere) {
+  // The build stopped at the bar's position: rolled back, with one notice that begins as told.
+  const auto stopped = [](int at, LONG (*build)(HWND), const char* told) {
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    progress::RecordingPresenter bar;
+    bar.stop_at = at;
+    EXPECT_EQ(88000012, build(0));
+    KDProgressBarResetAbort();
+    ASSERT_EQ(1u, sink.boxes().size());
+    EXPECT_EQ(0u, sink.boxes()[0].text.str().find(told)) << sink.boxes()[0].text.str();
+  };
+  // The build whose insert of the row of that ident fails: it answers the failure's code.
+  const auto refused = [](const char* ident, LONG (*build)(HWND), LONG code) {
+    records_test::RefuseWrites(103002, "INSERT", std::string("ROW.f5 = '") + ident + "'");
+    EXPECT_EQ(code, build(0));
+    records_test::AllowWrites(103002);
+  };
+  std::vector<FoodLine> foods;
+  for (int i = 0; i < 600; ++i) foods.push_back({"B1" + std::to_string(10000 + i), "Brot", "Bread", "II.3"});
+  foods.push_back({"D077000", "Marke", "Mark", "II.3"});
+  WriteFoods(foods);
+  WriteDelivered();
+  const std::string before = AllListings();
+  stopped(30, Brunok_Init_BLSKURZ, "Der Aufbau der Suchtabellen wurde abgebrochen");
+  EXPECT_EQ(before, AllListings());
+  refused("10300", Brunok_Init_BLSKURZ, 88000014);
+  EXPECT_EQ(before, AllListings());
+  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(T(103002))) << KTGetLastErrText();
+
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  for (int i = 0; i < 130; ++i) AddOwnFood(2, ("20" + std::to_string(10000 + i)).c_str(), "Eigenes");
+  const std::string built = AllListings();
+  stopped(50, Brunok_Init_Recipes_And_BLS_Extension, "Das Eintragen der eigenen Lebensmittel und Rezepte");
+  EXPECT_EQ(built, AllListings());
+  refused("10100", Brunok_Init_Recipes_And_BLS_Extension, 2803);
+  EXPECT_EQ(built, AllListings());
 }
