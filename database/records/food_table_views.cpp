@@ -37,12 +37,13 @@ std::unique_ptr<CBlsDatRec> OpenFoodTableByCode() {
   return cursor;
 }
 
+// Each field only when the file has it, so that a shorter food table still gives its codes.
 CBlsDatAltRec::CBlsDatAltRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
   m_layout = 1;
-  m_groups = {{0,
-               0,
-               {Text(1, Code), Text(2, Text2), Text(3, NameGerman), Text(5, Related5), Text(8, Related8),
-                Text(192, VersionText)}}};
+  m_groups = {{0, 0, {Text(1, Code), Text(2, Text2), Text(3, NameGerman)}},
+              {5, 0, {Text(5, Related5)}},
+              {8, 0, {Text(8, Related8)}},
+              {192, 0, {Text(192, VersionText)}}};
 }
 
 CBlsDatVersionRec::CBlsDatVersionRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {

@@ -69,3 +69,16 @@ TEST_F(FoodTableView, AFileWithoutTheFlagColumnsCannotBeRead) {
   ASSERT_TRUE(rec.IsOpen());
   EXPECT_EQ(0, rec.First());
 }
+
+TEST_F(FoodTableView, TheRelatedCodesAreReadFromAFileWithoutTheVersionField) {
+  std::vector<food_table_test::DbfField> fields;
+  for (int n = 1; n <= 10; ++n) fields.push_back({"F" + std::to_string(n), 'C', 8});
+  food_table_test::WriteDbase(records_test::HostPathOf(103003), fields,
+                              {{"X601011", "B", "Mix", "Mix", "B601011", "", "", "B602000", "", ""}});
+  CBlsDatAltRec rec;
+  ASSERT_TRUE(rec.IsOpen());
+  ASSERT_EQ(1, rec.First());
+  EXPECT_EQ(CString("B601011"), rec.Related5);
+  EXPECT_EQ(CString("B602000"), rec.Related8);
+  EXPECT_TRUE(rec.VersionText.IsEmpty());
+}
