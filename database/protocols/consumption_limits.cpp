@@ -16,7 +16,9 @@
 #include "framework/ansi_literal.h"
 #include "nutrients/amount_formula.h"
 #include "protocols/consumption_table.h"
+#include "records/client_key.h"
 #include "records/client_recs.h"
+#include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
 namespace {
@@ -138,8 +140,9 @@ BOOL UpdateMinMaxFlags(const CFK& key, LONG min_removed, LONG max_removed) {
   session.MinMarke = static_cast<SHORT>(min_removed);
   session.MaxMarke = static_cast<SHORT>(max_removed);
   if (session.Modify()) return 1;
-  ShowProtocolMessage(CString("UpdateMinMaxFlags Fehler beim Ändern von pSitzung = ") +
-                      std::to_string(reinterpret_cast<std::uintptr_t>(&session)).c_str());
+  // The table and the session, which the user can look up (the original named a cursor's address).
+  ShowProtocolMessage(CString("UpdateMinMaxFlags Fehler beim Ändern von "_ansi) + T(kSitzungTable) + ", Sitzung " +
+                      key.GetText());
   return 0;
 }
 

@@ -126,6 +126,17 @@ TEST_F(ConsumptionLimits, SessionMarksAreWrittenWhenEitherDiffers) {
   EXPECT_EQ(1, UpdateMinMaxFlags(clients_test::Key('C', "A0", "00000009", "0001"), 1, 1)) << "no session";
 }
 
+TEST_F(ConsumptionLimits, AFailedWriteOfTheSessionMarksNamesTheTableAndTheSession) {
+  RefuseWrites(kSitzungTable, "UPDATE", "1");
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  EXPECT_EQ(0, UpdateMinMaxFlags(key_, 1, 1));
+  AllowWrites(kSitzungTable);
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_EQ("UpdateMinMaxFlags Fehler beim Ändern von :DATEN:SITZUNG.DB, Sitzung C A0 00000001 0001"_ansi,
+            sink.boxes()[0].text.str());
+}
+
 class ConsumptionDeletion : public protocols_test::ProtocolTest {
  protected:
   void SetUp() override {
