@@ -163,16 +163,6 @@ BOOL CBDETCursor::IsAtBegin() {
   return 0;
 }
 
-LONG CBDETCursor::ReadFirstCounted() {
-  const LONG count = GetRecordCount();
-  if (count <= 0) return count;
-  cursor_->SetToBegin();
-  const dbengine::Result result = cursor_->Next(&buffers_[0]);
-  if (result == code::end_of_table || result == code::begin_of_table) return 0;
-  Check(result);
-  return count;
-}
-
 BOOL CBDETCursor::Insert() {
   if (!open_ || !writable_) return 0;
   if (!PrePutFields()) return 0;

@@ -46,7 +46,6 @@ class CBDETCursor {
   BOOL IsEmpty();
   BOOL IsAtEnd();
   BOOL IsAtBegin();
-  LONG ReadFirstCounted();
 
   BOOL Insert();
   BOOL Modify();
