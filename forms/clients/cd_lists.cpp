@@ -7,6 +7,7 @@
 
 #include "brunok/brunok.h"
 #include "common/numbers/quantity.h"
+#include "framework/ansi_literal.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
@@ -27,16 +28,21 @@ constexpr COLORREF kFocusHighlight = RGB(255, 0, 255);
 constexpr LONG kTextHint = 9100000;
 constexpr LONG kTextModeOff = 15002067;  // "Messwerte >>"
 constexpr LONG kTextModeOn = 15002068;   // "<< Messwerte"
-constexpr LONG kTextChooseOpen = 15002190;
-constexpr LONG kTextChooseClosed = 15002191;
-constexpr LONG kTextEditOpen = 15002192;
-constexpr LONG kTextEditClosed = 15002193;
-constexpr LONG kTextRemoveWithValues = 15002194;
-constexpr LONG kTextUpperRange = 15002195;
-constexpr LONG kTextLowerRange = 15002196;
-constexpr LONG kTextBothReadings = 15002197;
-constexpr LONG kTextValueRefused = 15002198;
-constexpr LONG kTextValueRange = 15002199;
+// The form's own texts of its measured-value buttons and messages: the text table has no ids for them.
+constexpr const char* kTextChooseOpen = "<< Messwerte auswählen"_ansi;
+constexpr const char* kTextChooseClosed = "Messwerte auswählen >>"_ansi;
+constexpr const char* kTextEditOpen = "<< Messwerte bearbeiten / neu anlegen";
+constexpr const char* kTextEditClosed = "Messwerte bearbeiten / neu anlegen >>";
+constexpr const char* kTextRemoveWithValues =
+    "In anderen Terminen sind Indikatorwerte vorhanden, dennoch löschen?"_ansi;
+constexpr const char* kTextUpperRange =
+    "Der Wert für den oberen Blutdruck muss zwischen 0 und 300 liegen, der Wert der eingetragen soll liegt bei "_ansi;
+constexpr const char* kTextLowerRange =
+    "Der Wert für den unteren Blutdruck muss zwischen 0 und 300 liegen, der Wert der eingetragen soll liegt bei "_ansi;
+constexpr const char* kTextBothReadings =
+    "Der Blutdruck braucht einen oberen und einen unteren Wert, getrennt durch \"/\" (zum Beispiel 120/80).";
+constexpr const char* kTextValueRefused = ":\n\nUnzulässige Eingabe: "_ansi;
+constexpr const char* kTextValueRange = "\n\nErlaubt sind Werte von 0 bis 9999999,99.";
 
 // The list's codes to itself (WM_USER, wParam).
 constexpr WPARAM KM_RESTART_EDIT = 1;
@@ -456,18 +462,18 @@ bool CCDList2::ReadBloodPressure(int, const CString& text, double* value) {
   const int slash = text.Find('/');
   int upper = 0, lower = 0;
   if (slash < 0 || !ParseReading(text.Left(slash), &upper) || !ParseReading(text.Mid(slash + 1), &lower)) {
-    Refuse(-1, T(kTextBothReadings));
+    Refuse(-1, kTextBothReadings);
     return false;
   }
   char number[16];
   if (upper > kBloodPressureMax) {
     std::snprintf(number, sizeof number, "%d", upper);
-    Refuse(-1, Concat(T(kTextUpperRange), number, "."));
+    Refuse(-1, Concat(kTextUpperRange, number, "."));
     return false;
   }
   if (lower > kBloodPressureMax) {
     std::snprintf(number, sizeof number, "%d", lower);
-    Refuse(-1, Concat(T(kTextLowerRange), number, "."));
+    Refuse(-1, Concat(kTextLowerRange, number, "."));
     return false;
   }
   *value = upper * 1000.0 + lower;
@@ -479,9 +485,9 @@ bool CCDList2::ReadValue(int row, const CString& text, double* value) {
   if (!ParseNumber(text, value) || *value < 0 || *value > kMaxMeasuredValue) {
     // The message names the measured value and what was entered.
     CString message = rows_[static_cast<std::size_t>(row)]->Name;
-    message += T(kTextValueRefused);
+    message += kTextValueRefused;
     message += text;
-    message += T(kTextValueRange);
+    message += kTextValueRange;
     Refuse(row, message);
     return false;
   }
@@ -576,9 +582,9 @@ int CDMeasuredValues::Create(const RECT& rect) {
   return 1;
 }
 
-void CDMeasuredValues::SetCaption(int id, LONG text_id) {
+void CDMeasuredValues::SetCaption(int id, const char* text) {
   if (CWnd* form = owner_->FormWindow())
-    if (CWnd* button = form->GetDlgItem(id)) button->SetWindowText(T(text_id));
+    if (CWnd* button = form->GetDlgItem(id)) button->SetWindowText(text);
 }
 
 void CDMeasuredValues::ShowControl(int id, int show) {
@@ -607,7 +613,7 @@ void CDMeasuredValues::OnMeasuredValuesButton() {
 void CDMeasuredValues::RefreshMeasuredValueArea() {
   if (mode_) {
     if (BrunokGetNumIndiKatAndUnitsForClientSelect(&owner_->SessionKey(), 0) == 0) selection_shown_ = 1;
-    SetCaption(kMeasuredValuesButtonId, kTextModeOn);
+    SetCaption(kMeasuredValuesButtonId, T(kTextModeOn));
     // A list opened by itself says so on its button.
     SetCaption(kChooseValuesButtonId, selection_shown_ ? kTextChooseOpen : kTextChooseClosed);
     owner_->ShowDetailControls(0);
@@ -624,7 +630,7 @@ void CDMeasuredValues::RefreshMeasuredValueArea() {
     unassigned_.ShowWindow(SW_HIDE);
     ShowControl(kChooseValuesButtonId, 0);
     ShowControl(kEditValuesButtonId, 0);
-    SetCaption(kMeasuredValuesButtonId, kTextModeOff);
+    SetCaption(kMeasuredValuesButtonId, T(kTextModeOff));
     owner_->ShowDetailControls(1);
     owner_->PlaceMeasuredValueArea();
     owner_->DrawModeFrames();
@@ -706,7 +712,7 @@ void CDMeasuredValues::RemovePendingCategory() {
   if (pending_category_.IsEmpty()) return;
   const CFK& key = owner_->SessionKey();
   int allowed = BrunokCanDelIndiKatFromClient(&key, pending_category_, pending_unit_) == 1;
-  if (!allowed) allowed = KAMsgQuestion0(T(kTextHint), T(kTextRemoveWithValues)) == IDYES;
+  if (!allowed) allowed = KAMsgQuestion0(T(kTextHint), kTextRemoveWithValues) == IDYES;
   if (owner_->current_control_id_ != kAssignedValuesListId) {
     owner_->previous_control_id_ = owner_->current_control_id_;
     owner_->current_control_id_ = kAssignedValuesListId;

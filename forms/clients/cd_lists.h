@@ -212,7 +212,7 @@ class CDMeasuredValues {
   RECT unassigned_place_{};
 
  private:
-  void SetCaption(int id, LONG text_id);
+  void SetCaption(int id, const char* text);
   void ShowControl(int id, int show);
   void ShowSelectionList(int show);
   int FormHasFocusId(int list_id) const { return owner_->current_control_id_ == list_id; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
@@ -255,4 +256,18 @@ TEST(HelpContext, MapsTopicsAndFallsBackTo48WithAMessage) {
   EXPECT_EQ(48, IDH(5));
   ASSERT_EQ(1u, sink.boxes().size());
   EXPECT_EQ(CString("unknown help id 5"), sink.boxes()[0].text);
+}
+
+// The labels of the client data form hold texts only at the indexes the text catalogue gives them.
+TEST(TextTable, TheClientDataLabelsHaveTextsOnlyWhereTheCatalogueIndexesThem) {
+  const std::pair<int, int> indexed[] = {{2000, 2008}, {2010, 2012}, {2020, 2023}, {2030, 2033},
+                                         {2035, 2044}, {2050, 2052}, {2060, 2068}, {2071, 2088},
+                                         {2091, 2093}, {2130, 2131}, {2150, 2152}, {2178, 2178}};
+  for (int index = 2000; index < 3000; ++index) {
+    bool listed = false;
+    for (const auto& [first, last] : indexed) listed = listed || (index >= first && index <= last);
+    if (T(15000000 + index)[0] != '\0') {
+      EXPECT_TRUE(listed) << 15000000 + index;
+    }
+  }
 }

@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2087> kTexts = {{
+constexpr std::array<TextEntry, 2077> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -1649,16 +1649,6 @@ constexpr std::array<TextEntry, 2087> kTexts = {{
     {15002130, "BMI:"},
     {15002131, "kg/qm"},
     {15002178, "f\374r KW"},
-    {15002190, "<< Messwerte ausw\344hlen"},
-    {15002191, "Messwerte ausw\344hlen >>"},
-    {15002192, "<< Messwerte bearbeiten / neu anlegen"},
-    {15002193, "Messwerte bearbeiten / neu anlegen >>"},
-    {15002194, "In anderen Terminen sind Indikatorwerte vorhanden, dennoch l\366schen?"},
-    {15002195, "Der Wert f\374r den oberen Blutdruck muss zwischen 0 und 300 liegen, der Wert der eingetragen soll liegt bei "},
-    {15002196, "Der Wert f\374r den unteren Blutdruck muss zwischen 0 und 300 liegen, der Wert der eingetragen soll liegt bei "},
-    {15002197, "Der Blutdruck braucht einen oberen und einen unteren Wert, getrennt durch \"/\" (zum Beispiel 120/80)."},
-    {15002198, ":\n\nUnzul\344ssige Eingabe: "},
-    {15002199, "\n\nErlaubt sind Werte von 0 bis 9999999,99."},
     {15009003, "Analyse:"},
     {15009004, "Optimierung:"},
     {15009006, "Kestil-Wert:"},
