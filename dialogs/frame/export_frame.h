@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/shell/shell_windows_disabled.h"
 #include "frame/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
@@ -27,22 +28,6 @@ class ExportTraceScope {
  private:
   std::string name_;
   int lines_;
-};
-
-// The shell's windows are disabled while the dialog runs and enabled again when the scope ends.
-class ShellWindowsDisabled {
- public:
-  explicit ShellWindowsDisabled(bool active) : active_(active) {
-    if (active_) KTEnableQuillarWindows(0);
-  }
-  ~ShellWindowsDisabled() {
-    if (active_) KTEnableQuillarWindows(1);
-  }
-  ShellWindowsDisabled(const ShellWindowsDisabled&) = delete;
-  ShellWindowsDisabled& operator=(const ShellWindowsDisabled&) = delete;
-
- private:
-  bool active_;
 };
 
 struct ExportFrame {

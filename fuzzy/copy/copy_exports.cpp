@@ -72,7 +72,7 @@ void SavenoConfigCopySetNutrientsHorizontalDefault(LONG value) {
 
 LONG SavenoConfigCopyDoModal(LONG show_close, LONG show_copy, HWND parent, LONG caption_prefix_id) {
   return WithDefinition(__func__, LONG{0}, [&](morvax::CCopyDefinition& definition) {
-    const morvax::MainWindowsDisabled disabled;
+    const ShellWindowsDisabled disabled;
     return morvax::RunCopyDialog(definition, show_close != 0, show_copy != 0, parent, caption_prefix_id);
   });
 }

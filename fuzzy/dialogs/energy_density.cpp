@@ -59,7 +59,7 @@ void EnterEnergyDensity(HWND window) {
 
 void KDDAOSetEnergydensity(HWND window) {
   win::GuardExport(kMorvaxModule, __func__, [&] {
-    const morvax::MainWindowsDisabled disabled;
+    const ShellWindowsDisabled disabled;
     EnterEnergyDensity(window);
   });
 }

@@ -39,7 +39,4 @@ void LoadEnergyDensity() {
   TheMorvaxApp().energy_density_factor_ = valid ? 1.0 / density : 1.0;
 }
 
-MainWindowsDisabled::MainWindowsDisabled() { KTEnableQuillarWindows(FALSE); }
-MainWindowsDisabled::~MainWindowsDisabled() { KTEnableQuillarWindows(TRUE); }
-
 }  // namespace morvax

@@ -32,24 +32,16 @@ void LoadEnergyDensity();
 template <typename Result, typename Work>
 Result RunModalExport(const char* export_name, Result failure, Work&& work);
 
-// Disables the shell's main windows for its life.
-class MainWindowsDisabled {
- public:
-  MainWindowsDisabled();
-  ~MainWindowsDisabled();
-  MainWindowsDisabled(const MainWindowsDisabled&) = delete;
-  MainWindowsDisabled& operator=(const MainWindowsDisabled&) = delete;
-};
-
 }  // namespace morvax
 
+#include "common/shell/shell_windows_disabled.h"
 #include "library/module_tag.h"
 #include "win/export_guard.h"
 
 template <typename Result, typename Work>
 Result morvax::RunModalExport(const char* export_name, Result failure, Work&& work) {
   return win::GuardExport(kMorvaxModule, export_name, failure, [&]() -> Result {
-    const MainWindowsDisabled disabled;
+    const ShellWindowsDisabled disabled;
     return work();
   });
 }

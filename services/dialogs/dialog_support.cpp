@@ -37,12 +37,4 @@ CurrentDirectoryGuard::~CurrentDirectoryGuard() {
   if (saved_.empty() || chdir(saved_.c_str()) != 0) E0(kModule, function_, kDirectoryNotRestored);
 }
 
-ShellWindowsDisabled::ShellWindowsDisabled(bool disable) : disabled_(disable) {
-  if (disabled_) KTEnableQuillarWindows(FALSE);
-}
-
-ShellWindowsDisabled::~ShellWindowsDisabled() {
-  if (disabled_) KTEnableQuillarWindows(TRUE);
-}
-
 }  // namespace zentor

@@ -27,16 +27,4 @@ class CurrentDirectoryGuard {
   std::string saved_;
 };
 
-// Disables the shell's windows through the texts library for the guard's life, when asked to.
-class ShellWindowsDisabled {
- public:
-  explicit ShellWindowsDisabled(bool disable);
-  ~ShellWindowsDisabled();
-  ShellWindowsDisabled(const ShellWindowsDisabled&) = delete;
-  ShellWindowsDisabled& operator=(const ShellWindowsDisabled&) = delete;
-
- private:
-  bool disabled_;
-};
-
 }  // namespace zentor

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/shell/shell_windows_disabled.h"
 #include "dialogs/dialog_support.h"
 #include "framework/cstring.h"
 #include "gui_dialogs/file_dialog.h"
@@ -94,7 +95,7 @@ SHORT RunFileDialog(bool open, HWND owner, SHORT disable_shell, LONG overwrite_p
   if (open || !zentor::CopyIfFits(file, file_size, name)) file[0] = '\0';
   int result = IDCANCEL;
   {
-    zentor::ShellWindowsDisabled shell(disable_shell != 0);
+    ShellWindowsDisabled shell(disable_shell != 0);
     result = dialog.DoModal();
   }
   if (result != IDOK) {
@@ -119,7 +120,7 @@ LONG KAChangeDir(HWND owner, SHORT disable_shell, const char* start_folder, char
     CChangeDirDialog dialog(start, owner);
     int answer = IDCANCEL;
     {
-      zentor::ShellWindowsDisabled shell(disable_shell != 0);
+      ShellWindowsDisabled shell(disable_shell != 0);
       answer = dialog.DoModal();
     }
     if (answer == IDOK && zentor::CopyIfFits(result, result_size, dialog.GetFolderPath())) return 1;
