@@ -143,6 +143,8 @@ BOOL CKLFFilterPool::BinRead(CInFile& in) {
   if (count > 0) filters_.reserve(std::size_t(count));
 
   BOOL ok = 1;
+  int records = 0;
+  bool refused = false;
   for (;;) {
     if (!ok || FileEnded(in)) {
       RecordFilterError("CKLFFilterPool::BinRead", kNoEndMark);
@@ -160,14 +162,22 @@ BOOL CKLFFilterPool::BinRead(CInFile& in) {
     if (GetCount() >= kMaxFilters) AfxThrowUserException();
     auto filter = std::make_unique<CKLFFilter>(T(8000009));
     if (!filter->BinRead(in)) ok = 0;
+    ++records;
+    // What the text filter file cannot carry is refused here, so that no export of the pool breaks
+    // its file: a text with a line break, and a second filter of one name.
+    if (!filter->FitsTheTextFile() || FindByName(filter->m_name) >= 0) {
+      RecordFilterError("CKLFFilterPool::BinRead", kSyntaxError, filter->m_name);
+      refused = true;
+      continue;
+    }
     filters_.push_back(std::move(filter));
   }
-  if (GetCount() != count) {
+  if (records != count) {
     RecordFilterError("CKLFFilterPool::BinRead", kCountError);
     ok = 0;
   }
   if (!ResolveAllLinks()) ok = 0;
-  return ok;
+  return ok && !refused;
 }
 
 void CKLFFilterPool::BinWrite(COutFile& out) {

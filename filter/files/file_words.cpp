@@ -1,5 +1,6 @@
 #include "files/file_words.h"
 
+#include <charconv>
 #include <vector>
 
 #include "model/filter.h"
@@ -32,6 +33,15 @@ CString NameOfWord(const CString& word) {
   CString name = word.Left(CKLFFilter::kNameLength);
   name.Replace('_', ' ');
   return name;
+}
+
+CString LimitWord(double value) {
+  constexpr double kUnbounded = 1e30;
+  if (value > kUnbounded) return "oo";
+  char text[48];
+  std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (written.ec != std::errc()) written = std::to_chars(text, text + sizeof text, value);
+  return CString(text, static_cast<int>(written.ptr - text));
 }
 
 bool FileEnded(const CInFile& in) { return in.error || in.atEnd || in.exhausted; }

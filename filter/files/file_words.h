@@ -16,5 +16,9 @@ CString ReadTextWord(CInFile& in, int limit = 255);
 CString WordOfName(const CString& name);
 CString NameOfWord(const CString& word);
 
+// A condition's limit as a word that reads back to the same double: "oo" above 1e30, else the shortest
+// decimal that does (in fixed-point form, or with an exponent where that form would be too long).
+CString LimitWord(double value);
+
 // Nothing left to read, or the file unusable.
 bool FileEnded(const CInFile& in);

@@ -175,8 +175,8 @@ void CKLFFilter::AscWrite(COutFile& out) {
   if (UsesKindMask()) out << "fb " << WordOrBlank(m_kind_mask->GetText()).c_str() << NewLine;
   if (UsesCondition()) {
     out << "fn " << WordOrBlank(m_condition->GetNutrient()).c_str() << " "
-        << WordOrBlank(m_condition->GetReference()).c_str() << " " << m_condition->m_lower << " "
-        << m_condition->m_upper << NewLine;
+        << WordOrBlank(m_condition->GetReference()).c_str() << " " << LimitWord(m_condition->m_lower).c_str() << " "
+        << LimitWord(m_condition->m_upper).c_str() << NewLine;
   }
   if (UsesAllergenPart())
     out << "ff " << m_allergen_part->ContainsText().c_str() << (m_allergen_part->m_mode ? " 1" : " 0") << NewLine;

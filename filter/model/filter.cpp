@@ -139,3 +139,11 @@ BOOL CKLFFilter::AddLink(CKLFFilter* filter) {
   m_links.pop_back();
   return 0;
 }
+
+bool FitsOneWord(const CString& text) { return text.str().find_first_of("\t\r\n") == std::string::npos; }
+
+bool CKLFFilter::FitsTheTextFile() const {
+  if (!FitsOneWord(m_name) || (m_pattern && !FitsOneWord(*m_pattern))) return false;
+  return std::all_of(m_link_names.begin(), m_link_names.end(), FitsOneWord) &&
+         std::all_of(m_links.begin(), m_links.end(), [](const CKLFFilter* link) { return FitsOneWord(link->m_name); });
+}

@@ -31,6 +31,9 @@ inline constexpr DWORD kLowHalf = 0xFFFF;
 inline constexpr DWORD kHighHalf = 0xFFFF0000;
 }  // namespace sort_word
 
+// A text the text filter file carries as one word: no tab, carriage return or line feed in it.
+bool FitsOneWord(const CString& text);
+
 class CKLFFilter {
  public:
   static constexpr int kNameLength = 40;
@@ -66,6 +69,9 @@ class CKLFFilter {
 
   // Each part counts only with its flag set and the part present; the sort word only needs its flag.
   bool UsesPattern() const { return m_has_pattern && m_pattern; }
+  // Whether name, pattern and link names each read back from the text filter file as one word: none
+  // holds a tab or a line break, which would end the word there (and could add lines of its own).
+  bool FitsTheTextFile() const;
   bool UsesKindMask() const { return m_has_kind_mask && m_kind_mask; }
   bool UsesCondition() const { return m_has_condition && m_condition; }
   bool UsesAllergenPart() const { return m_has_allergen_part && m_allergen_part; }

@@ -99,13 +99,14 @@ int CKLFFilterPool::Insert(std::unique_ptr<CKLFFilter> filter) {
   return GetCount() - 1;
 }
 
-void CKLFFilterPool::Rename(int index, const CString& name) {
+BOOL CKLFFilterPool::Rename(int index, const CString& name) {
   CKLFFilter* filter = GetAt(index);
-  if (filter == nullptr) return;
+  if (filter == nullptr || !FitsOneWord(name)) return 0;
   CString wanted = name.Left(CKLFFilter::kNameLength);
-  if (wanted == filter->m_name) return;
+  if (wanted == filter->m_name) return 1;
   MakeUniqueName(wanted);
   filter->m_name = wanted;
+  return 1;
 }
 
 BOOL CKLFFilterPool::IsLinked(const CKLFFilter* filter) const {
@@ -164,15 +165,16 @@ void CKLFFilterPool::Select(int index) {
   Commit();
 }
 
-void CKLFFilterPool::Keep(const CString& name) {
+BOOL CKLFFilterPool::Keep(const CString& name) {
+  if (!FitsOneWord(name)) return 0;
   if (m_temporary) {
     if (!name.IsEmpty()) Rename(m_current, name);
     m_temporary = 0;
     Commit();
-    return;
+    return 1;
   }
   const CKLFFilter* current = GetCurrent();
-  if (current == nullptr) return;
+  if (current == nullptr) return 0;
   auto copy = std::make_unique<CKLFFilter>();
   copy->Assign(*current);
   copy->m_name = name;
@@ -180,6 +182,7 @@ void CKLFFilterPool::Keep(const CString& name) {
   Restore();
   m_current = index;
   Commit();
+  return 1;
 }
 
 void CKLFFilterPool::Leave() {

@@ -38,14 +38,16 @@ class CKLFFilterPool {
   void Leave();
   void Select(int index);
   void Commit();
-  void Keep(const CString& name);
+  // 0, changing nothing, for a name the text filter file could not carry (FitsOneWord).
+  BOOL Keep(const CString& name);
   void Restore();
 
   // 0 for an index outside the pool or a filter another one links to.
   BOOL DeleteFilter(int index);
   // Every filter goes; no current filter.
   void RemoveAll();
-  void Rename(int index, const CString& name);
+  // 0 for an index outside the pool or a name the text filter file could not carry.
+  BOOL Rename(int index, const CString& name);
   // A name no filter of the pool has, of at most 40 characters.
   void MakeUniqueName(CString& name) const;
   // Appends the filter under a unique name; its index.

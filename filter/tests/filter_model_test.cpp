@@ -375,3 +375,18 @@ TEST(FilterTexts, KindMaskTextsListTextsAndTextHelpers) {
   EXPECT_EQ(CString("Obst  "), PadOrCut("Obst", ' ', 6));
   EXPECT_EQ(CString("Ob"), PadOrCut("Obst", ' ', 2));
 }
+
+TEST(FilterPool, ANameTheTextFileCannotCarryIsRefused) {
+  CKLFFilterPool pool;
+  Add(pool, "Salat");
+  for (const char* name : {"Zwei\r\nF0 Zeilen", "Mit\ttab", "Neu\n"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0, pool.Rename(0, name));
+    EXPECT_EQ(CString("Salat"), pool.GetName(0));
+    pool.NewFilter();
+    EXPECT_EQ(0, pool.Keep(name));
+    EXPECT_EQ(1, pool.m_temporary) << "the new filter is not kept";
+    pool.Leave();
+  }
+  EXPECT_EQ(1, pool.GetCount());
+}

@@ -123,6 +123,36 @@ TEST(PoolFile, BrokenPoolsReportTheirErrorsAndKeepTheFiltersBeforeTheDamage) {
   }
 }
 
+TEST(PoolFile, FiltersTheTextFileCannotCarryAreRefused) {
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* what;
+    std::string record;
+  };
+  const Case cases[] = {
+      {"a line break in the name", Record("Zwei\r\nF0 Zeilen")},
+      {"a tab in the pattern", Record("B",
+                                      "\x01"
+                                      "ap\tfel" +
+                                          nul)},
+      {"a line break in a link's name", Record("C",
+                                               "\x04"
+                                               "A\n" +
+                                                   nul)},
+      {"a second filter of one name", Record("A")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKLFFilterPool pool;
+    const ReadResult read = ReadPool(pool, Count(3) + Record("A") + c.record + Record("Z") + "\x07");
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(std::vector<LONG>{kSyntaxError}, read.errors);
+    ASSERT_EQ(2, pool.GetCount());
+    EXPECT_EQ(CString("A"), pool.GetName(0));
+    EXPECT_EQ(CString("Z"), pool.GetName(1));
+  }
+}
+
 TEST(PoolFile, AnUnknownTagIsReportedAndTheRestOfItsRecordStillRead) {
   CKLFFilterPool pool;
   const std::string pattern =

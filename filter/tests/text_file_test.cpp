@@ -243,3 +243,19 @@ TEST(TextFilterFile, ExportFileNamesKeepEightCapitalsAndDigits) {
   }
   EXPECT_EQ(CString("FILTER"), CKLFFilterPool().GetExportFileName(0));
 }
+
+TEST(TextFilterFile, ConditionLimitsReadBackToTheSameDouble) {
+  const double limits[] = {-1234567890123.4568, -987654321.12345678, -0.1, 1.0 / 3.0, 1e-20, -1e300, 1e30};
+  CKLFFilterPool pool;
+  for (std::size_t i = 0; i < std::size(limits); ++i) {
+    CKLFFilter& filter = Add(pool, ("Grenze " + std::to_string(i)).c_str());
+    SetCondition(filter, Condition("VC", "", limits[i], limits[i]));
+  }
+  CKLFFilterPool read;
+  ASSERT_EQ(0, ReadText(read, WriteAll(pool), 0).result);
+  ASSERT_EQ(int(std::size(limits)), read.GetCount());
+  for (std::size_t i = 0; i < std::size(limits); ++i) {
+    EXPECT_EQ(limits[i], read.GetAt(int(i))->m_condition->m_lower) << i;
+    EXPECT_EQ(limits[i], read.GetAt(int(i))->m_condition->m_upper) << i;
+  }
+}
