@@ -11,10 +11,15 @@
 // the library's source glob leaves it out.)
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +47,38 @@ struct Case {
 // Texts as a week plan holds them: foods and amounts repeat, a note column does not.
 const char* const kFoods[] = {"Vollkornbrot", "Butter", "Gouda",      "Apfel",    "Haferflocken", "Milch 1,5 %",
                               "Joghurt",      "Banane", "Kartoffeln", "Brokkoli", "Lachs",        "Mineralwasser"};
+
+enum class Kind { kText, kRightText, kCheckBox, kProgress };
+
+Kind KindOf(int column) {
+  switch (column % 6) {
+    case 1:
+      return Kind::kRightText;
+    case 2:
+      return Kind::kCheckBox;
+    case 4:
+      return Kind::kProgress;
+    default:
+      return Kind::kText;
+  }
+}
+
+// The cell's text; for a check box its value, for a progress cell its percentage.
+std::string CellText(int column, int row) {
+  switch (column % 6) {
+    case 0:
+    case 3:
+      return kFoods[(row * 5 + column) % std::size(kFoods)];
+    case 1:
+      return std::to_string((row * 7 + column) % 25 * 10) + " g";
+    case 2:
+      return std::to_string(row % 2);
+    case 4:
+      return std::to_string((row * 7) % 101);
+    default:
+      return "Notiz " + std::to_string(row * 1000 + column);
+  }
+}
 
 // A grid filling a top-level window, its cells of several types.
 class BenchGrid {
@@ -85,25 +122,22 @@ class BenchGrid {
 
  private:
   void Fill(int column, int row) {
-    switch (column % 6) {
-      case 0:
-      case 3:
-        grid_.SetCellText(column, row, kFoods[(row * 5 + column) % std::size(kFoods)]);
+    const std::string text = CellText(column, row);
+    switch (KindOf(column)) {
+      case Kind::kText:
+        grid_.SetCellText(column, row, text.c_str());
         break;
-      case 1:
-        grid_.SetCellText(column, row, (std::to_string((row * 7 + column) % 25 * 10) + " g").c_str());
+      case Kind::kRightText:
+        grid_.SetCellText(column, row, text.c_str());
         grid_.SetCellAlignment(column, row, kGridAlignRight);
         break;
-      case 2:
+      case Kind::kCheckBox:
         grid_.SetCellTypeId(column, row, kCellTypeCheckBox);
-        grid_.SetCellNumber(column, row, row % 2);
+        grid_.SetCellNumber(column, row, std::stoi(text));
         break;
-      case 4:
+      case Kind::kProgress:
         grid_.SetCellTypeId(column, row, kCellTypeProgress);
-        grid_.SetCellText(column, row, std::to_string((row * 7) % 101).c_str());
-        break;
-      default:
-        grid_.SetCellText(column, row, ("Notiz " + std::to_string(row * 1000 + column)).c_str());
+        grid_.SetCellText(column, row, text.c_str());
         break;
     }
   }
@@ -120,6 +154,81 @@ class BenchGrid {
   CCellGrid grid_;
   CFont font_;
   bool down_ = true;
+};
+
+// The same view drawn by a plain QPainter: a heading row and column, then the cells, each a fill, its
+// right and bottom line and its text (a box and mark for a check box, a bar for a progress cell).
+class PlainFloor {
+ public:
+  explicit PlainFloor(const Case& c)
+      : image_(c.width, c.height, QImage::Format_RGB32),
+        columns_(std::min(c.columns + 1, (c.width + kColumnWidth - 1) / kColumnWidth)),
+        rows_(std::min(c.rows + 1, (c.height + kRowHeight - 1) / kRowHeight)) {
+    font_.setFamily("Liberation Sans");
+    font_.setPixelSize(12);
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    image_.fill(Qt::white);
+  }
+
+  void Frame() {
+    QPainter p(&image_);
+    p.setFont(font_);
+    for (int row = 0; row < rows_; ++row)
+      for (int column = 0; column < columns_; ++column) Cell(p, column - 1, row - 1);
+  }
+
+ private:
+  void Cell(QPainter& p, int column, int row) {
+    const QRect r(QPoint((column + 1) * kColumnWidth, (row + 1) * kRowHeight), QSize(kColumnWidth, kRowHeight));
+    const bool heading = column < 0 || row < 0;
+    p.fillRect(r, heading ? QColor(240, 240, 240) : QColor(Qt::white));
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+    p.setPen(Qt::black);
+    if (heading) {
+      if (column >= 0 || row >= 0)
+        Text(p, r, row < 0 ? "Spalte " + std::to_string(column + 1) : std::to_string(row + 1), false);
+      return;
+    }
+    const std::string text = CellText(column, row);
+    switch (KindOf(column)) {
+      case Kind::kText:
+      case Kind::kRightText:
+        Text(p, r, text, KindOf(column) == Kind::kRightText);
+        break;
+      case Kind::kCheckBox: {
+        const QRect box(r.left() + 3, r.top() + 3, 12, 12);
+        p.fillRect(box, Qt::black);
+        p.fillRect(box.adjusted(1, 1, -1, -1), Qt::white);
+        if (text == "1") {
+          p.drawLine(box.left() + 3, box.top() + 6, box.left() + 5, box.top() + 8);
+          p.drawLine(box.left() + 5, box.top() + 8, box.left() + 9, box.top() + 3);
+        }
+        break;
+      }
+      case Kind::kProgress:
+        p.fillRect(QRect(r.left(), r.top() + 1, r.width() * std::stoi(text) / 100, r.height() - 3), QColor(0, 0, 128));
+        Text(p, r, text + " %", false);
+        break;
+    }
+  }
+
+  void Text(QPainter& p, const QRect& r, const std::string& text, bool right) {
+    auto& shaped = texts_[text];
+    if (shaped.text().isEmpty()) {
+      shaped.setText(QString::fromStdString(text));
+      shaped.setTextFormat(Qt::PlainText);
+      shaped.prepare(QTransform(), font_);
+    }
+    const int width = static_cast<int>(shaped.size().width());
+    p.drawStaticText(right ? r.right() - 3 - width : r.left() + 3, r.top() + 2, shaped);
+  }
+
+  QImage image_;
+  QFont font_;
+  int columns_;
+  int rows_;
+  std::map<std::string, QStaticText> texts_;
 };
 
 double MedianMs(const std::function<void()>& frame) {
@@ -139,18 +248,29 @@ std::string Suffix(const Case& c) {
          std::to_string(c.height);
 }
 
-void Print(const std::string& name, double ms) { std::printf("ms %s %.2f\n", name.c_str(), ms); }
+double FloorMs(const Case& c) {
+  PlainFloor floor(c);
+  return MedianMs([&] { floor.Frame(); });
+}
+
+void Print(const std::string& name, double ms, double floor_ms) {
+  std::printf("ms %s %.2f\nratio %s %.2f\n", name.c_str(), ms, name.c_str(), floor_ms > 0 ? ms / floor_ms : 0.0);
+}
 
 void RunFrame(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
-  Print("grid_" + Suffix(c), MedianMs([&] { grid->FullFrame(); }));
+  const double ms = MedianMs([&] { grid->FullFrame(); });
+  Print("grid_" + Suffix(c), ms, FloorMs(c));
 }
 
 void RunScrolls(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
   if (!grid->CanScroll()) return;
-  Print("scroll_row_" + Suffix(c), MedianMs([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); }));
-  Print("scroll_page_" + Suffix(c), MedianMs([&] { grid->Scroll(kMovePageDown, kMovePageUp); }));
+  const double row = MedianMs([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); });
+  const double page = MedianMs([&] { grid->Scroll(kMovePageDown, kMovePageUp); });
+  const double floor_ms = FloorMs(c);
+  Print("scroll_row_" + Suffix(c), row, floor_ms);
+  Print("scroll_page_" + Suffix(c), page, floor_ms);
 }
 
 bool ParsePair(const char* text, int& first, int& second) {
