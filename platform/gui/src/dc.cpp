@@ -77,8 +77,12 @@ void DcState::ResetAttributes() {
 }
 
 QPoint DcState::ToDevice(LONG x, LONG y) const {
-  return QPoint(MulDiv(x - a.window_org.x, a.viewport_ext.cx, a.window_ext.cx) + a.viewport_org.x,
-                MulDiv(y - a.window_org.y, a.viewport_ext.cy, a.window_ext.cy) + a.viewport_org.y);
+  // Equal extents scale by one, which MulDiv would work out exactly with a division a coordinate.
+  const auto axis = [](LONG value, LONG window_ext, LONG viewport_ext) {
+    return window_ext == viewport_ext && window_ext != 0 ? value : MulDiv(value, viewport_ext, window_ext);
+  };
+  return QPoint(axis(x - a.window_org.x, a.window_ext.cx, a.viewport_ext.cx) + a.viewport_org.x,
+                axis(y - a.window_org.y, a.window_ext.cy, a.viewport_ext.cy) + a.viewport_org.y);
 }
 
 POINT DcState::ToLogical(int x, int y) const {
@@ -115,12 +119,20 @@ int DcState::LengthToLogicalY(int length) const {
   return std::abs(MulDiv(length, std::abs(a.window_ext.cy), std::abs(a.viewport_ext.cy)));
 }
 
-QRegion DcState::EffectiveClip() const {
-  if (!target) return QRegion();
-  QRegion region(target->Bounds());
-  if (system_clip) region &= *system_clip;
-  if (a.clip) region &= *a.clip;
-  return region;
+const QRegion& DcState::EffectiveClip() const {
+  ClipCache& cache = clip_cache_;
+  const QRect bounds = target ? target->Bounds() : QRect();
+  // Kept regions share their data with the DC's own, so the comparisons are cheap while nothing changed.
+  if (cache.valid && cache.bounds == bounds && cache.system_clip == system_clip && cache.clip == a.clip)
+    return cache.region;
+  QRegion region;
+  if (target) {
+    region = QRegion(bounds);
+    if (system_clip) region &= *system_clip;
+    if (a.clip) region &= *a.clip;
+  }
+  cache = ClipCache{true, bounds, system_clip, a.clip, region};
+  return cache.region;
 }
 
 QColor DcState::Ink(COLORREF color) const {

@@ -1,5 +1,8 @@
 // How the DC puts pixels on its device: the painter setup, the raster operations, pens and brushes.
 
+#include <algorithm>
+#include <cstring>
+
 #include "dc_state.h"
 
 namespace gui {
@@ -212,6 +215,12 @@ struct OpenPainter {
   QPainter painter;
   bool clipped = false;
   QRegion clip;
+  // Rows of the image seen as an image of their own, for drawing cut by a rectangle; it lives and
+  // ends with the painter above.
+  QImage band;
+  QPainter band_painter;
+  int band_top = 0;
+  const uchar* band_bits = nullptr;
 };
 
 OpenPainter& Open() {
@@ -235,11 +244,73 @@ QPainter& PainterOn(const DcState& owner, QImage& image) {
   return open.painter;
 }
 
+// Formats whose pixels an opaque colour sets to the word 0xFFRRGGBB, as the raster engine fills them.
+bool OpaqueWords(const QImage& image) {
+  const QImage::Format format = image.format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// An opaque colour over area inside clip, written straight into the words. A painter open on the image
+// stays good: the raster engine keeps no pixels of its own.
+void FillWords(QImage& image, const QRegion& clip, const QRect& area, QRgb value) {
+  // A shared image is copied on write, which no painter may see.
+  if (!image.isDetached()) EndPaintingOn(&image);
+  uchar* bits = image.bits();
+  OpenPainter& open = Open();
+  if (open.image == &image) open.key = image.cacheKey();
+  const qsizetype stride = image.bytesPerLine();
+  for (const QRect& r : clip) {
+    const QRect part = r & area;
+    if (part.isEmpty()) continue;
+    auto* first = reinterpret_cast<QRgb*>(bits + part.top() * stride) + part.left();
+    std::fill_n(first, part.width(), value);
+    // Further lines are copies of the first, which the library copies many words at a time.
+    const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+    for (int y = part.top() + 1; y <= part.bottom(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+      if (part.width() < 8)
+        std::fill_n(line, part.width(), value);
+      else
+        std::memcpy(line, first, bytes);
+    }
+  }
+}
+
+// A clip set on a painter of the whole image costs work in proportion to the image's height, each time
+// anew; on a band of rows around the area it costs a few dozen. The band shares the image's pixels and
+// is kept while drawing stays within it, as cells of one row do.
+QPainter& BandOn(const DcState& owner, QImage& image, const QRect& area) {
+  PainterOn(owner, image);
+  OpenPainter& open = Open();
+  if (open.band_painter.isActive() && open.band_bits == image.constBits() && open.band_top <= area.top() &&
+      area.bottom() < open.band_top + open.band.height())
+    return open.band_painter;
+  if (open.band_painter.isActive()) open.band_painter.end();
+  constexpr int kSpare = 32;  // rows above and below, for the cells around
+  const int top = std::max(0, area.top() - kSpare);
+  const int bottom = std::min(image.height(), area.bottom() + 1 + kSpare);
+  uchar* bits = image.bits();
+  open.key = image.cacheKey();
+  open.band =
+      QImage(bits + top * image.bytesPerLine(), image.width(), bottom - top, image.bytesPerLine(), image.format());
+  open.band_painter.begin(&open.band);
+  open.band_painter.setRenderHint(QPainter::Antialiasing, false);
+  // Whole pixels of shift: glyphs land on the same pixels, with the same coverage, as on the image.
+  open.band_painter.translate(0, -top);
+  open.band_top = top;
+  open.band_bits = image.constBits();
+  return open.band_painter;
+}
+
 }  // namespace
 
 void EndPainting() {
   OpenPainter& open = Open();
   if (!open.owner) return;
+  if (open.band_painter.isActive()) open.band_painter.end();
+  open.band = QImage();
+  open.band_bits = nullptr;
   open.painter.end();
   open.owner = nullptr;
   open.image = nullptr;
@@ -283,9 +354,14 @@ QPainter* DcState::OpenOn(QImage& image, const QRegion& clip, const QRect& area)
 void DcState::FillSolid(const QRect& bounds, const QColor& color) {
   if (!target || bounds.isEmpty()) return;
   if (QImage* image = target->Image()) {
-    const QRegion clip = EffectiveClip();
+    const QRegion& clip = EffectiveClip();
     const QRect area = bounds.intersected(clip.boundingRect());
     if (area.isEmpty()) return;
+    if (color.alpha() == 255 && OpaqueWords(*image)) {
+      target->Touch(area);
+      FillWords(*image, clip, area, color.rgb());
+      return;
+    }
     // A plain colour fill changes no painter state, so it needs no save and restore.
     OpenOn(*image, clip, area)->fillRect(bounds, color);
     return;
@@ -294,11 +370,39 @@ void DcState::FillSolid(const QRect& bounds, const QColor& color) {
   Paint(bounds, false, [&](QPainter& p) { p.fillRect(bounds, brush); });
 }
 
+void DcState::PaintPenAndFont(const QRect& bounds, const std::function<void(QPainter&)>& paint) {
+  QImage* image = target ? target->Image() : nullptr;
+  if (!image) {
+    Paint(bounds, false, paint);
+    return;
+  }
+  const QRegion& clip = EffectiveClip();
+  const QRect area = bounds.intersected(clip.boundingRect());
+  if (!area.isEmpty()) paint(*OpenOn(*image, clip, area));
+}
+
+void DcState::PaintCut(const QRect& cut, const QRect& bounds, const std::function<void(QPainter&)>& paint) {
+  QImage* image = target ? target->Image() : nullptr;
+  if (image && OpaqueWords(*image) && EffectiveClip().rectCount() == 1) {
+    const QRect area = bounds & cut & EffectiveClip().boundingRect();
+    if (area.isEmpty()) return;
+    target->Touch(area);
+    QPainter& painter = BandOn(*this, *image, area);
+    painter.setClipRect(area);
+    paint(painter);
+    return;
+  }
+  Paint(bounds, false, [&](QPainter& p) {
+    p.setClipRect(cut, Qt::IntersectClip);
+    paint(p);
+  });
+}
+
 void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint) {
   if (!target) return;
   const int rop = use_rop2 ? a.rop2 : R2_COPYPEN;
   if (rop == R2_NOP) return;
-  const QRegion clip = EffectiveClip();
+  const QRegion& clip = EffectiveClip();
   const QRect area = bounds.intersected(clip.boundingRect());
   if (area.isEmpty()) return;
   const QPoint brush_origin(a.brush_org.x, a.brush_org.y);  // device units, as GDI keeps it

@@ -89,7 +89,7 @@ struct DcState {
   DcAttributes a;
   std::vector<DcAttributes> saved;
   std::optional<QRegion> system_clip;  // a paint DC's update area
-  HGDIOBJ palette = nullptr;          // selected, never drawn with
+  HGDIOBJ palette = nullptr;           // selected, never drawn with
 
   bool HasDevice() const { return target != nullptr; }
   // Ends this DC's open painter, before its device goes.
@@ -109,8 +109,9 @@ struct DcState {
   int LengthToLogicalX(int length) const;
   int LengthToLogicalY(int length) const;
 
-  // The area drawing reaches: the device, the paint area and the caller's clipping.
-  QRegion EffectiveClip() const;
+  // The area drawing reaches: the device, the paint area and the caller's clipping. Worked out again
+  // only when one of them changed since the last call.
+  const QRegion& EffectiveClip() const;
   // The colour as the device shows it (black or white on a monochrome bitmap).
   QColor Ink(COLORREF color) const;
   QBrush QtBrush() const;
@@ -124,6 +125,11 @@ struct DcState {
   // when use_rop2 is set; bounds (device) limit the area touched.
   // A DC keeps its painter open between calls, so state changes are the only set-up a call pays for.
   void Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint);
+  // Paint for drawing that changes nothing of the painter but its pen and font, which every such call
+  // sets itself: no save and restore around it. Always with the copy operation.
+  void PaintPenAndFont(const QRect& bounds, const std::function<void(QPainter&)>& paint);
+  // PaintPenAndFont limited to the rectangle cut (device) as well.
+  void PaintCut(const QRect& cut, const QRect& bounds, const std::function<void(QPainter&)>& paint);
   // Paint for a solid colour over bounds (device).
   void FillSolid(const QRect& bounds, const QColor& color);
   // The DC's open painter on image, clipped to clip, area noted as drawn on.
@@ -133,6 +139,16 @@ struct DcState {
   QImage* Pixels(const QRect& area);
   // A line of the 1-pixel pen from a to b, b itself left out, styled as the pen.
   void CosmeticLine(QPainter& painter, QPoint a, QPoint b) const;
+
+ private:
+  struct ClipCache {
+    bool valid = false;
+    QRect bounds;
+    std::optional<QRegion> system_clip;
+    std::optional<QRegion> clip;
+    QRegion region;
+  };
+  mutable ClipCache clip_cache_;
 };
 
 // The ternary and binary raster operations on 0x00RRGGBB values.

@@ -3,6 +3,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 #include <cstring>
@@ -69,11 +70,15 @@ struct ShapedText {
   bool laid_out = false;
   double ascent = 0;  // of the glyphs' line, which the glyph positions start from
   QList<QGlyphRun> runs;
+  QRect ink;  // what the glyphs may cover, from the point the runs are drawn at
 };
 
 class ShapedTexts {
  public:
   ShapedText& Get(const DeviceFont& font, const QString& text) {
+    // A text is measured and drawn in one call, so the one before is asked for most.
+    if (!recent_.empty() && recent_.front().first.first == &font && recent_.front().first.second == text)
+      return recent_.front().second;
     Key key{&font, text};
     if (const auto it = index_.find(key); it != index_.end()) {
       recent_.splice(recent_.begin(), recent_, it->second);
@@ -120,6 +125,16 @@ const ShapedText* Glyphs(const DeviceFont& f, const QString& text) {
     layout.endLayout();
     shaped.ascent = line.ascent();
     shaped.runs = line.glyphRuns();
+    QRectF ink;
+    for (const QGlyphRun& run : shaped.runs) {
+      const QRawFont font = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    // Antialiased glyph images reach a pixel beyond their outlines; a second one is to spare.
+    shaped.ink = ink.toAlignedRect().adjusted(-2, -2, 2, 2);
     shaped.laid_out = true;
   }
   return &shaped;
@@ -133,7 +148,7 @@ int Width(const DcState& s, const DeviceFont& f, const QString& text) {
 
 // Draws a line of text with its top-left corner at the device point, the background box in OPAQUE
 // mode; underline is the index of a mnemonic character or -1. Answers the width drawn.
-int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underline, const QRegion* clip,
+int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underline, const QRect* clip,
                    const std::vector<int>* advances = nullptr, const QPoint* pivot = nullptr) {
   const DeviceFont& f = FontOf(s);
   int width = 0;
@@ -147,8 +162,30 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
   const int slack = angle != 0.0 ? width + 2 * f.metrics.tmHeight : f.metrics.tmHeight;
   const QRect reach = angle != 0.0 ? QRect(*pivot, QSize(1, 1)).adjusted(-slack, -slack, slack, slack)
                                    : box.adjusted(-slack, -slack, slack, slack);
+  const ShapedText* plain =
+      !advances && s.a.char_extra == 0 && angle == 0.0 && underline < 0 && s.target && s.target->Image()
+          ? Glyphs(f, text)
+          : nullptr;
+  if (plain) {
+    const QPointF origin(top_left.x(), top_left.y() + f.metrics.tmAscent - plain->ascent);
+    const QRect ink =
+        plain->ink.translated(static_cast<int>(std::floor(origin.x())), static_cast<int>(std::floor(origin.y())));
+    const QRect limit = clip ? *clip : QRect();
+    if (s.a.bk_mode == OPAQUE) s.FillSolid(clip ? box & limit : box, s.Ink(s.a.bk_color));
+    const auto glyphs = [&](QPainter& p) {
+      p.setPen(s.Ink(s.a.text_color));
+      for (const QGlyphRun& run : plain->runs) p.drawGlyphRun(origin, run);
+    };
+    // Glyphs wholly inside their clipping rectangle draw the same without it, those wholly outside draw
+    // nothing; only the rest needs a clip.
+    if (!clip || limit.contains(ink))
+      s.PaintPenAndFont(reach, glyphs);
+    else if (limit.intersects(ink))
+      s.PaintCut(limit, reach, glyphs);
+    return width;
+  }
   s.Paint(reach, false, [&](QPainter& p) {
-    if (clip) p.setClipRegion(*clip, Qt::IntersectClip);
+    if (clip) p.setClipRect(*clip, Qt::IntersectClip);
     if (angle != 0.0) {
       p.translate(*pivot);
       p.rotate(-angle);
@@ -222,11 +259,14 @@ BOOL OutputText(CDC& dc, int x, int y, UINT options, const RECT* rect, const std
   const bool update_cp = s.a.text_align & TA_UPDATECP;
   const POINT reference = update_cp ? s.a.current : POINT{x, y};
   const QPoint top_left = TopLeftFor(s, f, s.ToDevice(reference.x, reference.y), width);
-  QRegion clip;
-  if (rect && (options & ETO_CLIPPED)) clip = QRegion(s.ToDevice(*rect));
+  const QRect clip = rect && (options & ETO_CLIPPED) ? s.ToDevice(*rect) : QRect();
   const QPoint pivot = s.ToDevice(reference.x, reference.y);
+  // Cut to a box already filled in the background colour, the text's own background adds nothing.
+  const int bk_mode = s.a.bk_mode;
+  if (rect && (options & ETO_OPAQUE) && (options & ETO_CLIPPED)) s.a.bk_mode = TRANSPARENT;
   DrawDeviceText(s, top_left, text, -1, rect && (options & ETO_CLIPPED) ? &clip : nullptr, widths ? &advances : nullptr,
                  s.a.font_data.lfEscapement ? &pivot : nullptr);
+  s.a.bk_mode = bk_mode;
   if (update_cp) {
     const int logical = s.LengthToLogicalX(width);
     const UINT align = s.a.text_align;
@@ -395,7 +435,7 @@ int CDC::DrawText(LPCSTR text, int count, RECT* rect, UINT format) {
     else if (format & DT_BOTTOM)
       y = box.top() + box.height() - line_height;
   }
-  const QRegion clip(box);
+  const QRect clip = box;
   for (const Line& l : lines) {
     const int width = layout.Measure(l.text);
     int x = box.left();
@@ -403,7 +443,7 @@ int CDC::DrawText(LPCSTR text, int count, RECT* rect, UINT format) {
       x = box.left() + (box.width() - width) / 2;
     else if (format & DT_RIGHT)
       x = box.left() + box.width() - width;
-    const QRegion* limit = (format & DT_NOCLIP) ? nullptr : &clip;
+    const QRect* limit = (format & DT_NOCLIP) ? nullptr : &clip;
     if (layout.tab_width > 0 && l.text.find('\t') != std::string::npos) {
       // Each piece between tabs starts at the next tab stop.
       int offset = 0;

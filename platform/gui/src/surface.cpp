@@ -72,16 +72,30 @@ class SurfaceTarget : public DcTarget {
  public:
   explicit SurfaceTarget(HWND window) : window_(window) {}
   QImage* Image() override {
-    Surface* surface = SurfaceRecord(window_);
+    Surface* surface = Record();
     return surface ? &surface->image : nullptr;
   }
   void Touch(const QRect& device_area) override {
-    const auto it = Surfaces().find(window_);
-    if (it != Surfaces().end()) it->second.damage |= device_area & it->second.image.rect();
+    if (Surface* surface = Record()) surface->damage |= device_area & surface->image.rect();
   }
 
  private:
+  // A surface changes its size or goes only with its window's geometry, so the record found stays
+  // good while no window was made, destroyed, moved or sized: a drawing call then looks up nothing.
+  Surface* Record() {
+    const std::uint64_t version = window::GeometryVersion();
+    if (!known_ || version != version_) {
+      surface_ = SurfaceRecord(window_);
+      version_ = version;
+      known_ = true;
+    }
+    return surface_;
+  }
+
   HWND window_;
+  Surface* surface_ = nullptr;
+  std::uint64_t version_ = 0;
+  bool known_ = false;
 };
 
 // A DC on a window's surface, optionally limited to a paint area.

@@ -178,4 +178,50 @@ TEST(DcText, AnEscapementOf900WritesUpwardsFromTheReferencePoint) {
   EXPECT_LE(ink.bottom(), 75);
 }
 
+TEST(DcText, AClippedTextDrawsItsOwnPixelsInsideTheRectangleAndNothingBeyond) {
+  struct Case {
+    const char* what;
+    RECT clip;
+    UINT options;
+    int bk_mode;
+    RECT excluded;  // cut out of the DC's clipping first, when not empty
+  };
+  const Case cases[] = {
+      {"around the text", {0, 0, 200, 80}, ETO_CLIPPED, TRANSPARENT, {}},
+      {"cutting its end", {0, 0, 60, 80}, ETO_CLIPPED, TRANSPARENT, {}},
+      {"cutting its start", {31, 0, 200, 80}, ETO_CLIPPED, OPAQUE, {}},
+      {"a band across it", {0, 27, 200, 35}, ETO_CLIPPED, OPAQUE, {}},
+      {"a piece of one letter", {44, 25, 47, 41}, ETO_CLIPPED | ETO_OPAQUE, OPAQUE, {}},
+      {"beside it", {150, 0, 200, 80}, ETO_CLIPPED | ETO_OPAQUE, TRANSPARENT, {}},
+      {"empty", {50, 30, 50, 30}, ETO_CLIPPED, OPAQUE, {}},
+      {"with a hole in the DC's clipping", {0, 0, 70, 80}, ETO_CLIPPED, OPAQUE, {30, 0, 40, 80}},
+  };
+  const COLORREF back = RGB(0, 0, 255);
+  for (const Case& c : cases) {
+    // The text as it draws without any clipping, over the background the options give.
+    TextCanvas whole;
+    if (c.options & ETO_OPAQUE) whole.dc.FillSolidRect(0, 0, 200, 80, back);
+    whole.dc.SetBkColor(back);
+    whole.dc.SetBkMode(c.bk_mode);
+    whole.dc.TextOut(10, 20, "Haferflocken", 12);
+    const QImage expected = *gui::ImageOf(&whole.dc);
+
+    TextCanvas cut;
+    if (c.excluded.right > c.excluded.left) cut.dc.ExcludeClipRect(&c.excluded);
+    cut.dc.SetBkColor(back);
+    cut.dc.SetBkMode(c.bk_mode);
+    cut.dc.ExtTextOut(10, 20, c.options, &c.clip, "Haferflocken", 12, nullptr);
+    const QImage& image = *gui::ImageOf(&cut.dc);
+    const QRect inside = QRect(QPoint(c.clip.left, c.clip.top), QPoint(c.clip.right - 1, c.clip.bottom - 1));
+    const QRect hole(QPoint(c.excluded.left, c.excluded.top), QPoint(c.excluded.right - 1, c.excluded.bottom - 1));
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool shown = inside.contains(x, y) && !(c.excluded.right > c.excluded.left && hole.contains(x, y));
+        if (image.pixel(x, y) != (shown ? expected.pixel(x, y) : qRgb(255, 255, 255))) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
 }  // namespace

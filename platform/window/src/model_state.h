@@ -46,6 +46,7 @@ struct Model {
   std::vector<Timer> timers;
   std::uint64_t timer_order = 0;
   RemoteWindows* remote = nullptr;
+  std::uint64_t geometry_version = 0;  // see GeometryVersion
   RECT maximized{-4, -4, 1028, 744};
 };
 

@@ -82,6 +82,7 @@ HWND CreateWindowModel(const WindowDescription& description, WindowHandler handl
   if (description.parent && !Find(description.parent)) return 0;
   const HWND handle = (static_cast<HWND>(model.slot) << 24) | (model.next++ & 0x00FFFFFFu);
   model.windows[handle] = Window{description, std::move(handler), RECT{}, false, description.rect};
+  ++model.geometry_version;
   if (description.parent == 0) model.z_order.insert(model.z_order.begin(), handle);
   if (Call(handle, WM_CREATE, 0, 0) == -1) {  // the handler refused to be made
     DestroyWindow(handle);
@@ -202,6 +203,7 @@ BOOL DestroyWindow(HWND window) {
   {
     detail::Model& model = TheModel();
     model.windows.erase(window);
+    ++model.geometry_version;
     RemoveFromZOrder(window);
     if (model.focus == window) model.focus = 0;
     if (model.capture == window) model.capture = 0;
@@ -240,6 +242,7 @@ void PlaceWindow(HWND window, const RECT& rect, UINT size_type) {
   Window* w = Find(window);
   const RECT old = w->description.rect;
   w->description.rect = rect;
+  ++TheModel().geometry_version;
   const LONG width = rect.right - rect.left;
   const LONG height = rect.bottom - rect.top;
   if (old.left != rect.left || old.top != rect.top) Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
@@ -401,6 +404,7 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
   if (!w) return FALSE;
   const RECT old = w->description.rect;
   w->description.rect = RECT{x, y, x + width, y + height};
+  ++TheModel().geometry_version;
   const bool moved = old.left != x || old.top != y;
   const bool sized = old.right - old.left != width || old.bottom - old.top != height;
   if (moved) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));

@@ -82,6 +82,8 @@ HWND GetDlgItem(HWND parent, int id) {
 
 namespace window {
 
+std::uint64_t GeometryVersion() { return TheModel().geometry_version; }
+
 std::vector<HWND> ChildrenOf(HWND parent) {
   std::vector<HWND> children;
   if (parent == 0) return children;

@@ -4,6 +4,7 @@
 // toolkit, so libraries that only register, enable, show, post and send are tested without a display;
 // the Qt display shows the model's windows on top of it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,6 +210,9 @@ WINDOW_API HWND GetDlgItem(HWND parent, int id);
 namespace window {
 // The direct children in the order they were made.
 WINDOW_API std::vector<HWND> ChildrenOf(HWND parent);
+// Grows whenever a window is made, destroyed, moved or sized: what was read of the windows' geometry
+// under one value still holds while it stays.
+WINDOW_API std::uint64_t GeometryVersion();
 // The deepest visible child below the parent's client point (the parent itself when no child is there).
 WINDOW_API HWND ChildFromPoint(HWND parent, POINT client_point);
 // The update area of each window is the bounding rectangle of what was invalidated since its last paint;
