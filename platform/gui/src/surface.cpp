@@ -158,7 +158,7 @@ std::vector<Placed> TreeOf(HWND window) {
   return tree;
 }
 
-void DrawTree(QImage& picture, const std::vector<Placed>& tree, const QRegion& area) {
+void DrawTree(QPainter& p, const std::vector<Placed>& tree, const QRegion& area) {
   // Surfaces are opaque, so what a later window covers is copied from it alone.
   std::vector<QRegion> parts(tree.size());
   QRegion covered;
@@ -166,12 +166,13 @@ void DrawTree(QImage& picture, const std::vector<Placed>& tree, const QRegion& a
     parts[i] = (area & tree[i].visible) - covered;
     covered |= tree[i].visible;
   }
-  QPainter p(&picture);
+  p.save();
   for (size_t i = 0; i < tree.size(); ++i) {
     if (parts[i].isEmpty()) continue;
     p.setClipRegion(parts[i]);
     p.drawImage(tree[i].place, tree[i].surface->image);
   }
+  p.restore();
 }
 
 }  // namespace
@@ -190,7 +191,9 @@ QImage ComposeWindow(HWND window) {
   const std::vector<Placed> tree = TreeOf(window);
   if (tree.empty()) return QImage();
   QImage composed(tree.front().surface->image.size(), QImage::Format_RGB32);
-  DrawTree(composed, tree, QRegion(composed.rect()));
+  QPainter painter(&composed);
+  DrawTree(painter, tree, QRegion(composed.rect()));
+  painter.end();
   return composed;
 }
 
@@ -198,7 +201,7 @@ QRegion WindowPicture::Update(HWND window) {
   EndPainting();
   const std::vector<Placed> tree = TreeOf(window);
   if (tree.empty()) {
-    image_ = QImage();
+    size_ = QSize();
     layout_.clear();
     keys_.clear();
     return QRegion();
@@ -208,9 +211,9 @@ QRegion WindowPicture::Update(HWND window) {
     layout.insert(layout.end(), {static_cast<qint64>(placed.window), placed.place.x(), placed.place.y(),
                                  placed.surface->image.width(), placed.surface->image.height()});
   const QSize size = tree.front().surface->image.size();
-  const bool whole = image_.size() != size || layout != layout_;
+  const bool whole = size_ != size || layout != layout_;
   if (whole) {
-    image_ = QImage(size, QImage::Format_RGB32);
+    size_ = size;
     layout_ = std::move(layout);
     keys_.clear();
   }
@@ -228,9 +231,16 @@ QRegion WindowPicture::Update(HWND window) {
     }
     if (!whole && !damage.isEmpty()) changed |= damage.translated(placed.place) & placed.visible;
   }
-  if (whole) changed = QRegion(image_.rect());
-  if (!changed.isEmpty()) DrawTree(image_, tree, changed);
+  if (whole) changed = QRegion(QRect(QPoint(0, 0), size));
   return changed;
+}
+
+QSize WindowPicture::Draw(HWND window, QPainter& painter, const QRegion& area) {
+  EndPainting();
+  const std::vector<Placed> tree = TreeOf(window);
+  if (tree.empty()) return QSize();
+  DrawTree(painter, tree, area);
+  return tree.front().surface->image.size();
 }
 
 bool SaveWindowImage(HWND window, const char* path) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <functional>
 
 #include "gui/wnd.h"
@@ -133,11 +134,29 @@ struct PictureTree {
   }
 };
 
+// What a host shows: only where an update says the picture changed is it drawn again; a new size
+// starts black, so an area the update left out shows.
+struct ShownPicture {
+  gui::WindowPicture picture;
+  QImage image;
+  QRegion Update(HWND window) {
+    const QRegion changed = picture.Update(window);
+    const QSize size = gui::SurfaceOf(window)->size();
+    if (image.size() != size) {
+      image = QImage(size, QImage::Format_RGB32);
+      image.fill(Qt::black);
+    }
+    QPainter painter(&image);
+    EXPECT_EQ(gui::WindowPicture::Draw(window, painter, changed), size);
+    return changed;
+  }
+};
+
 TEST(WindowPicture, RecomposesOnlyWhatWasDrawnSinceAndMatchesAFullComposition) {
   PictureTree tree;
-  gui::WindowPicture picture;
+  ShownPicture picture;
   EXPECT_EQ(QRegion(0, 0, 90, 70), picture.Update(tree.parent));
-  EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.Image());
+  EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.image);
   EXPECT_TRUE(picture.Update(tree.parent).isEmpty());
 
   struct Case {
@@ -158,13 +177,13 @@ TEST(WindowPicture, RecomposesOnlyWhatWasDrawnSinceAndMatchesAFullComposition) {
     CClientDC(c.window).FillSolidRect(&c.drawn, colour);
     colour += RGB(20, 20, 20);
     EXPECT_EQ(QRegion(c.changed), picture.Update(tree.parent)) << c.what;
-    EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.Image()) << c.what;
+    EXPECT_EQ(gui::ComposeWindow(tree.parent), picture.image) << c.what;
   }
 }
 
 TEST(WindowPicture, AChildMovedHiddenOrResizedRecomposesTheWhole) {
   PictureTree tree;
-  gui::WindowPicture picture;
+  ShownPicture picture;
   picture.Update(tree.parent);
   const std::function<void()> changes[] = {
       [&] { tree.child.MoveWindow(10, 5, 50, 50); }, [&] { tree.grandchild.ShowWindow(SW_HIDE); },
@@ -175,7 +194,7 @@ TEST(WindowPicture, AChildMovedHiddenOrResizedRecomposesTheWhole) {
     change();
     const QImage full = gui::ComposeWindow(tree.parent);
     EXPECT_EQ(QRegion(full.rect()), picture.Update(tree.parent));
-    EXPECT_EQ(full, picture.Image());
+    EXPECT_EQ(full, picture.image);
   }
 }
 

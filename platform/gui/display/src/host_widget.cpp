@@ -70,11 +70,10 @@ bool HostWidget::event(QEvent* event) {
 
 void HostWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QImage& image = picture_.Image();
+  const QSize size = WindowPicture::Draw(window_, painter, event->region());
   // Only what the picture does not cover is filled: the rest is the picture.
-  const QRegion beyond = event->region().subtracted(QRegion(image.rect()));
+  const QRegion beyond = event->region().subtracted(QRegion(QRect(QPoint(0, 0), size)));
   for (const QRect& r : beyond) painter.fillRect(r, Qt::white);
-  painter.drawImage(0, 0, image);
 }
 
 void HostWidget::resizeEvent(QResizeEvent* event) {

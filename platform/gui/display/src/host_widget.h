@@ -1,8 +1,7 @@
 #pragma once
-// The widget showing one top-level window of the model: it paints the composed image of the window and
+// The widget showing one top-level window of the model: it paints the window's surfaces composed and
 // turns its Qt events into the window's messages.
 
-#include <QImage>
 #include <QWidget>
 
 #include "framework/types.h"
@@ -16,9 +15,8 @@ class HostWidget : public QWidget {
   ~HostWidget() override;
 
   HWND window() const { return window_; }
-  // Brings the picture of the window up to date and repaints what changed.
+  // Repaints what changed in the window's picture.
   void ShowChanges();
-  const QImage& image() const { return picture_.Image(); }
 
   // Moves and sizes the widget to the window's rectangle without telling the window back.
   void ApplyGeometry(const QRect& rect);

@@ -4,6 +4,7 @@
 // host shows ComposeWindow's image of a top-level window.
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <map>
 #include <vector>
@@ -78,16 +79,19 @@ GUI_API bool SaveWindowImage(HWND window, const char* path);
 // The image a DC draws into (a surface or a selected bitmap), nullptr for a printer DC.
 GUI_API const QImage* ImageOf(CDC* dc);
 
-// The picture of a top-level window kept from frame to frame: an update composes anew only where
-// surfaces were drawn on since the last one, or all of it when a window moved, came, went or resized.
+// The picture of a top-level window followed from frame to frame: an update tells where surfaces were
+// drawn on since the last one, or all of it when a window moved, came, went or resized; Draw composes
+// the surfaces over an area straight into the host's painter, so no picture is copied in between.
 class GUI_API WindowPicture {
  public:
-  // Brings the picture up to date; answers the area that changed, empty when nothing did.
+  // Answers the area that changed since the last update, empty when nothing did.
   QRegion Update(HWND window);
-  const QImage& Image() const { return image_; }
+  // ComposeWindow's pixels over area, drawn through the painter; answers the picture's size, empty
+  // when the window is gone.
+  static QSize Draw(HWND window, QPainter& painter, const QRegion& area);
 
  private:
-  QImage image_;
+  QSize size_;
   std::vector<qint64> layout_;   // windows and their places
   std::map<HWND, qint64> keys_;  // surface keys at the last update
 };
