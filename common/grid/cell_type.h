@@ -216,6 +216,8 @@ class CProgressCellType : public CCellType {
   void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) override;
   // The cell's text as a percentage held to 0 to 100.
   static int Percent(const CGridCell& cell);
+  // What the bar shows: the choice list with type style 1, else the percentage, number first ("60 %").
+  static CString Label(const CGridCell& cell);
 };
 
 // Two stacked buttons at the right edge (a spin control).

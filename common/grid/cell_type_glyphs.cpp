@@ -117,13 +117,17 @@ int CProgressCellType::Percent(const CGridCell& cell) {
   return static_cast<int>(std::clamp(value, 0L, 100L));
 }
 
+CString CProgressCellType::Label(const CGridCell& cell) {
+  if (cell.GetTypeStyle() == 1) return cell.GetChoiceList();
+  // German puts the number before the sign.
+  CString label;
+  label.Format("%ld %%", static_cast<long>(Percent(cell)));
+  return label;
+}
+
 void CProgressCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int, int) {
   const int percent = Percent(*cell);
-  CString label;
-  if (cell->GetTypeStyle() == 1)
-    label = cell->GetChoiceList();
-  else
-    label.Format("%% %ld", static_cast<long>(percent));
+  const CString label = Label(*cell);
   const CRect r(*rect);
   const auto color = [](COLORREF c, COLORREF fallback) { return c == kGridColorUnset ? fallback : c; };
   const COLORREF back = color(cell->GetBackColor(), RGB(255, 255, 255));

@@ -88,13 +88,25 @@ TEST(CellTypes, TheDropListStaysInsideTheCellArea) {
   EXPECT_EQ(CDropListCellType::ListRect(CRect(0, 0, 80, 20), 12, 40, 60, 100).TopLeft(), CPoint(0, 0));
 }
 
-TEST(CellTypes, AProgressCellHoldsItsValueToZeroToAHundred) {
-  const std::pair<const char*, int> cases[] = {{"150", 100}, {"-5", 0}, {"42", 42}, {"abc", 0}, {"", 0}};
-  for (const auto& [text, percent] : cases) {
+TEST(CellTypes, AProgressCellHoldsItsValueToZeroToAHundredAndShowsTheNumberFirst) {
+  struct Case {
+    const char* text;
+    int percent;
+    const char* label;
+  };
+  const Case cases[] = {{"150", 100, "100 %"}, {"-5", 0, "0 %"}, {"42", 42, "42 %"}, {"abc", 0, "0 %"}, {"", 0, "0 %"}};
+  for (const Case& c : cases) {
     CGridCell cell;
-    cell.SetText(text);
-    EXPECT_EQ(CProgressCellType::Percent(cell), percent) << text;
+    cell.SetText(c.text);
+    EXPECT_EQ(CProgressCellType::Percent(cell), c.percent) << c.text;
+    EXPECT_EQ(CProgressCellType::Label(cell), CString(c.label)) << c.text;
   }
+  // Type style 1 shows the choice list instead.
+  CGridCell named;
+  named.SetText("60");
+  named.SetTypeStyle(1);
+  named.SetChoiceList("fast fertig");
+  EXPECT_EQ(CProgressCellType::Label(named), CString("fast fertig"));
 }
 
 TEST(CellTypes, TheCheckBoxIsTwelvePixelsAtMostAndAbsentInALowCell) {
