@@ -124,31 +124,8 @@ bool CGridArea::ScrollCells() {
     return false;
   const int64_t dx = s.columnWidths.Offset(last_left_column_) - s.columnWidths.Offset(s.leftColumn);
   const int64_t dy = s.rowHeights.Offset(last_top_row_) - s.rowHeights.Offset(s.topRow);
-  const int width = client_rect_.Width();
-  const int height = client_rect_.Height();
-  // Pixels still waiting for their paint would move without it.
-  RECT pending;
-  if (std::abs(dx) >= width || std::abs(dy) >= height || ::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
-  const int x = static_cast<int>(dx);
-  const int y = static_cast<int>(dy);
-  CClientDC dc(this);
-  dc.ScrollDC(x, y, &client_rect_, &client_rect_, nullptr, nullptr);
-  if (double_buffer_mode_ == 1 && offscreen_) {
-    // The bitmap holds the whole picture of the area, so it moves along.
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* previous = memory.SelectObject(offscreen_.get());
-    memory.ScrollDC(x, y, &client_rect_, &client_rect_, nullptr, nullptr);
-    memory.SelectObject(previous);
-  }
-  if (y != 0) {
-    const CRect strip(0, y < 0 ? height + y : 0, width, y < 0 ? height : y);
-    InvalidateRect(&strip, FALSE);
-  }
-  if (x != 0) {
-    const CRect strip(x < 0 ? width + x : 0, 0, x < 0 ? width : x, height);
-    InvalidateRect(&strip, FALSE);
-  }
+  // The bitmap holds the whole picture of the area, so it moves along.
+  if (!grid_detail::MoveDrawn(*this, dx, dy, double_buffer_mode_ == 1 ? offscreen_.get() : nullptr)) return false;
   // The current cell may show the focus frame: it is drawn anew wherever it went.
   RedrawCell(s.currentColumn, s.currentRow);
   return true;

@@ -38,6 +38,36 @@ UINT HeldModifiers() {
   return keys;
 }
 
+bool MoveDrawn(CWnd& window, int64_t dx, int64_t dy, CBitmap* bitmap) {
+  CRect client;
+  window.GetClientRect(&client);
+  RECT pending;
+  if ((dx != 0 && std::abs(dx) >= client.Width()) || (dy != 0 && std::abs(dy) >= client.Height()) ||
+      ::GetUpdateRect(window.m_hWnd, &pending, FALSE))
+    return false;
+  const int x = static_cast<int>(dx);
+  const int y = static_cast<int>(dy);
+  if (x == 0 && y == 0) return true;
+  CClientDC dc(&window);
+  dc.ScrollDC(x, y, &client, &client, nullptr, nullptr);
+  if (bitmap) {
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* previous = memory.SelectObject(bitmap);
+    memory.ScrollDC(x, y, &client, &client, nullptr, nullptr);
+    memory.SelectObject(previous);
+  }
+  if (y != 0) {
+    const CRect strip(0, y < 0 ? client.bottom + y : 0, client.right, y < 0 ? client.bottom : y);
+    window.InvalidateRect(&strip, FALSE);
+  }
+  if (x != 0) {
+    const CRect strip(x < 0 ? client.right + x : 0, 0, x < 0 ? client.right : x, client.bottom);
+    window.InvalidateRect(&strip, FALSE);
+  }
+  return true;
+}
+
 }  // namespace grid_detail
 
 // ---- shared ----
@@ -75,9 +105,16 @@ BOOL CGridTopHeading::CreateChild(CWnd* parent) {
 
 void CGridTopHeading::Update() {
   if (state_->leftColumn == last_left_column_) return;
+  const int old_left = last_left_column_;
   last_left_column_ = state_->leftColumn;
-  Invalidate(FALSE);
+  if (!ScrollColumns(old_left)) Invalidate(FALSE);
   UpdateWindow();
+}
+
+bool CGridTopHeading::ScrollColumns(int old_left) {
+  const GridState& s = *state_;
+  if (old_left < 0 || old_left > s.columnCount || s.leftColumn < 0 || s.leftColumn > s.columnCount) return false;
+  return grid_detail::MoveDrawn(*this, s.columnWidths.Offset(old_left) - s.columnWidths.Offset(s.leftColumn), 0);
 }
 
 int CGridTopHeading::GetColumnHeadingRect(int column, RECT* rect, BOOL screen) {
@@ -291,18 +328,9 @@ void CGridSideHeading::Update() {
 bool CGridSideHeading::ScrollRows(int old_top, int old_current) {
   const GridState& s = *state_;
   if (old_top < 0 || old_top > s.rowCount || s.topRow < 0 || s.topRow > s.rowCount) return false;
+  if (!grid_detail::MoveDrawn(*this, 0, s.rowHeights.Offset(old_top) - s.rowHeights.Offset(s.topRow))) return false;
   CRect client;
   GetClientRect(&client);
-  const int64_t dy = s.rowHeights.Offset(old_top) - s.rowHeights.Offset(s.topRow);
-  RECT pending;
-  if (std::abs(dy) >= client.Height() || ::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
-  const int y = static_cast<int>(dy);
-  if (y != 0) {
-    CClientDC dc(this);
-    dc.ScrollDC(0, y, &client, &client, nullptr, nullptr);
-    const CRect strip(0, y < 0 ? client.bottom + y : 0, client.right, y < 0 ? client.bottom : y);
-    InvalidateRect(&strip, FALSE);
-  }
   if (old_current != s.currentRow) {
     for (const int row : {old_current, s.currentRow}) {
       if (row < s.topRow || row >= s.rowCount) continue;

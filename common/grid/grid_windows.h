@@ -49,6 +49,10 @@ namespace grid_detail {
 BOOL CreatePlainChild(CWnd& window, CWnd* parent, UINT id, DWORD style);
 // The modifier bits (MK_SHIFT, MK_CONTROL) held right now.
 UINT HeldModifiers();
+// Moves what the window shows by (dx, dy), in the bitmap too when given, and invalidates the strips that
+// came into view; false, with nothing moved, when the distance is the window's size or more or a paint
+// is still due (its pixels would move without it).
+bool MoveDrawn(CWnd& window, int64_t dx, int64_t dy, CBitmap* bitmap = nullptr);
 }  // namespace grid_detail
 
 // The pause between two steps of the drag auto-scroll, in which the loop serves the other windows.
@@ -183,6 +187,9 @@ class CGridTopHeading : public GridHeadingBase {
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // Moves the drawn headings by the distance the view scrolled and queues the columns that came into
+  // view; false when the heading must be drawn anew.
+  bool ScrollColumns(int old_left);
   void DrawRow(CDC* dc, int row, int top, int height, int bottom);
   int HeadingRowTop(int row, int bottom) const;
   bool sizing_ = false;
