@@ -1,6 +1,9 @@
-# Run as a script: writes OUTPUT, a source holding each bitmap or icon file of INPUTS ('|'-separated) as
-# bytes, registering them in an ELF constructor and forgetting them in its destructor, when the library
-# unloads.
+# Run as a script: writes OUTPUT, a source holding each bitmap or icon file of INPUTS ('|'-separated),
+# registering them in an ELF constructor and forgetting them in its destructor, when the library unloads.
+# The assembler takes the files in as they are (.incbin): written out as numbers, the pictures of a large
+# library took longer to write and to compile than the library's code. Each file's digest stands in the
+# assembly (a comment there outlives the preprocessor, which a compile cache may hash instead of the
+# source), so that a changed picture changes what is compiled and no cache hands out the old object.
 
 string(REPLACE "|" ";" inputs "${INPUTS}")
 string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
@@ -27,19 +30,23 @@ foreach(input ${inputs})
   else()
     message(FATAL_ERROR "${input}: neither .bmp nor .ico")
   endif()
-  file(READ ${input} hex HEX)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # The file name only: a path would differ between two checkouts and cost them the build cache.
-  string(APPEND arrays "// ${input_name}\nconst unsigned char kBitmap${index}[] = {${bytes}};\n")
-  string(APPEND calls "  gui::${call}(${argument}, kBitmap${index}, sizeof kBitmap${index});\n")
+  file(SHA256 ${input} digest)
+  set(label quillar_bitmap_${symbol}_${index})
+  string(APPEND arrays "// ${input_name}
+extern \"C\" [[gnu::visibility(\"hidden\")]] const unsigned char ${label}[], ${label}_end[];
+asm(\"# sha256 ${digest}\\n.pushsection .rodata\\n.balign 16\\n${label}:\\n.incbin \\\"${input}\\\"\\n${label}_end:\\n.popsection\");
+")
+  string(APPEND calls "  gui::${call}(${argument}, ${label}, static_cast<std::size_t>(${label}_end - ${label}));\n")
   math(EXPR index "${index} + 1")
 endforeach()
 set(content "// Generated from the bitmap and icon files of ${TARGET}; do not edit.
+#include <cstddef>
+
 #include \"gui/resources.h\"
 
+${arrays}
 namespace {
 
-${arrays}
 // Before the library's own start, which loads them.
 __attribute__((constructor(101))) void RegisterBitmapsOf_${symbol}() {
 ${calls}}
