@@ -10,6 +10,7 @@
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "library/forms_state.h"
+#include "library/km_codes.h"
 #include "lintra/lintra.h"
 #include "lists/category_list.h"
 #include "menu/client_keys.h"
@@ -33,12 +34,6 @@ using cc_form::Trimmed;
 
 constexpr COLORREF kCutText = RGB(192, 128, 128);
 constexpr COLORREF kCutHighlight = RGB(225, 255, 100);
-constexpr WPARAM KM_DRAW_FRAMES = 1;
-constexpr WPARAM KM_FOCUS_LIST = 2;
-constexpr WPARAM KM_TOGGLE_CATEGORIES = 20;
-constexpr WPARAM KM_TOGGLE_CLIENTS = 21;
-constexpr WPARAM KM_TOGGLE_SESSIONS = 22;
-constexpr WPARAM KM_REFRESH = 15000;
 constexpr int kHelpId = 2;
 
 // One owner-drawn button of the form: its bitmaps, captions by mode with the caption's left inset, the

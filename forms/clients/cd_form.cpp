@@ -413,10 +413,10 @@ BOOL ClientDataForm::OnInitDialog() {
   Show(1384, true);
   ShowUndoInfo();
   // 19.
-  PostMessage(WM_USER, 1, 0);
+  PostMessage(WM_USER, KM_DRAW_FRAMES, 0);
   DisableMoveWhenZoomed();
-  PostMessage(WM_USER, 0, 0);
-  if (group_mode_) PostMessage(WM_USER, 4, 0);
+  PostMessage(WM_USER, KM_FORM_LOADED, 0);
+  if (group_mode_) PostMessage(WM_USER, KM_REPAINT_LISTS, 0);
   // 20, 21.
   Enable(1381, false);
   Enable(1382, false);
@@ -620,7 +620,7 @@ LONG ClientDataForm::LoadClientData(const CFK* key) {
   CheckEditPermission();
   programmatic_ = 0;
   filling_ = 0;
-  if (GetSafeHwnd()) PostMessage(WM_USER, 669, 0);
+  if (GetSafeHwnd()) PostMessage(WM_USER, KM_BEGIN_UNDO, 0);
   return result;
 }
 
@@ -766,7 +766,7 @@ void ClientDataForm::ShowClientControls(BOOL show) {
     if (new_features_) Show(1407, !client);
   }
   if (client && IsMeasuredValueMode()) ShowDetailControls(FALSE);
-  if (GetSafeHwnd()) PostMessage(WM_USER, 4, 0);
+  if (GetSafeHwnd()) PostMessage(WM_USER, KM_REPAINT_LISTS, 0);
 }
 
 void ClientDataForm::ShowDetailControls(BOOL show) {
@@ -965,7 +965,7 @@ void ClientDataForm::OnRButtonDblClk(UINT flags, CPoint point) {
 
 void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
-    case 0:
+    case KM_FORM_LOADED:
       SetInitialising(0);
       programmatic_ = 1;
       if (edit_permission_) SetCurrentControl(Item(1079), 1079);
@@ -973,12 +973,12 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       programmatic_ = 0;
       if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
       break;
-    case 1: {
+    case KM_DRAW_FRAMES: {
       CClientDC dc(this);
       layout_.PaintForm(&dc);
       break;
     }
-    case 4: {
+    case KM_REPAINT_LISTS: {
       CRect area = layout_.assigned_list_place_;
       area.UnionRect(area, layout_.unassigned_list_place_);
       if (area.IsRectEmpty())
@@ -988,16 +988,16 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       UpdateWindow();
       break;
     }
-    case 667:
+    case KM_END_GUARD_REWRITE:
       guard_rewrite_ = 0;
       break;
-    case 669:
+    case KM_BEGIN_UNDO:
       if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
       break;
     case KM_SELECT_VALUE_ROW:
       values_->SelectValueRow(static_cast<int>(argument));
       break;
-    case 15000:
+    case KM_REFRESH:
       Refresh();
       break;
     default:

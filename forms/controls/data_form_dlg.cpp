@@ -17,7 +17,6 @@ namespace {
 
 constexpr LONG kWindowModeSetting = 10066;
 constexpr LONG kHintCaption = 19100000;
-constexpr WPARAM KM_FORM_MOVING = 1;
 
 bool Exists(HWND window) { return window && IsWindow(window); }
 
@@ -110,7 +109,7 @@ void CDataFormDlg::AdjustForWindowsVersion() {
 
 void CDataFormDlg::MoveWithFrame(int x, int y) {
   if (!Exists(menu_dialog_) || !Exists(hint_target_) || initialising_) return;
-  ::SendMessage(hint_target_, WM_USER, KM_FORM_MOVING, 0);
+  ::SendMessage(hint_target_, WM_USER, KM_FRAME_FOLLOWS, 0);
   const LONG m = RectOf(menu_dialog_).Height();
   const int w = GetSystemMetrics(SM_CXFRAME);
   const int h = GetSystemMetrics(SM_CYFRAME);
@@ -126,7 +125,7 @@ void CDataFormDlg::MoveWithFrame(int x, int y) {
   }
   x_ = x;
   y_ = y;
-  ::SendMessage(hint_target_, WM_USER, KM_FORM_MOVING, 1);
+  ::SendMessage(hint_target_, WM_USER, KM_FRAME_FOLLOWS, 1);
 }
 
 void CDataFormDlg::DisableMoveWhenZoomed() {

@@ -16,7 +16,6 @@
 namespace {
 
 // Status text of the shell frame (wParam 200, lParam the text).
-constexpr WPARAM kStatusText = 200;
 
 // The key messages and the right button go to the owner form first; a non-zero answer consumes them.
 bool OwnerConsumes(CFormDlg* owner, int id, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -157,7 +156,7 @@ LRESULT CFormButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (hint_receiver_) {
         const CString& notice = Forms().chain_optimisation_notice;
         if (hint_id_ == kChainOptimisationHint && !notice.IsEmpty())
-          hint_receiver_->SendMessage(WM_USER, kStatusText, reinterpret_cast<LPARAM>(notice.c_str()));
+          hint_receiver_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(notice.c_str()));
         else
           SendHint(hint_receiver_, hint_id_);
       }

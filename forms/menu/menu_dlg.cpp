@@ -479,7 +479,7 @@ void CMenuDlg::OnDestroy() {
 void CMenuDlg::RestorePlanPos() {
   const HWND plan = Forms().plan_window;
   if (!plan || !GetSafeHwnd()) return;
-  const int bar = static_cast<int>(::SendMessage(plan, WM_USER, 3, 0));
+  const int bar = static_cast<int>(::SendMessage(plan, WM_USER, KM_PLAN_BAR_HEIGHT, 0));
   CRect menu;
   GetWindowRect(&menu);
   const int caption = GetSystemMetrics(SM_CYCAPTION);

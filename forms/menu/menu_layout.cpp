@@ -194,7 +194,7 @@ void CMenuDlg::OnMove(int x, int y) {
 void CMenuDlg::OnPlanMoved(int x, int y) {
   const HWND frame = ParentFrame();
   if (!frame) return;
-  ::SendMessage(frame, WM_USER, 1, 0);
+  ::SendMessage(frame, WM_USER, KM_FRAME_FOLLOWS, 0);
   const int caption = GetSystemMetrics(SM_CYCAPTION);
   const int frame_x = GetSystemMetrics(SM_CXFRAME);
   const int frame_y = GetSystemMetrics(SM_CYFRAME);
@@ -206,13 +206,13 @@ void CMenuDlg::OnPlanMoved(int x, int y) {
     ::SetWindowPos(frame, 0, x - frame_x - 8, y - height_ - 2 * caption - 2 - frame_y, 0, 0, keep);
     ::SetWindowPos(m_hWnd, 0, x - 8, y - height_ - 2 * caption - 6, 0, 0, keep);
   }
-  ::SendMessage(frame, WM_USER, 1, 1);
+  ::SendMessage(frame, WM_USER, KM_FRAME_FOLLOWS, 1);
 }
 
 void CMenuDlg::OnPlanResized(int width, int height) {
   const HWND frame = ParentFrame();
   if (!frame) return;
-  ::SendMessage(frame, WM_USER, 1, 0);
+  ::SendMessage(frame, WM_USER, KM_FRAME_FOLLOWS, 0);
   RECT rect{};
   ::GetWindowRect(frame, &rect);
   const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
@@ -221,7 +221,7 @@ void CMenuDlg::OnPlanResized(int width, int height) {
   ::SetWindowPos(frame, 0, 0, 0, new_width, classic ? rect.bottom - rect.top : height + 2 * height_, keep);
   ::SetWindowPos(m_hWnd, 0, 0, 0, new_width, height_, keep);
   Layout(kKeepValue, kKeepValue, kKeepValue);
-  ::SendMessage(frame, WM_USER, 1, 1);
+  ::SendMessage(frame, WM_USER, KM_FRAME_FOLLOWS, 1);
 }
 
 int CMenuDlg::SectionOfStatic(int id) const {

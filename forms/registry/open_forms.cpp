@@ -34,7 +34,6 @@ std::array<FormKind, kSlotCount>& Kinds() {
 constexpr std::array<int, kSlotCount> kTemplates = {279, 256, 104, 141, 231, 267, 267, 230, 213, 168};
 constexpr WPARAM kPlanCommandCloseDocument = 3093;
 constexpr WPARAM kAppExitCommand = 57665;
-constexpr WPARAM KM_RAISE_PLAN = 96;
 constexpr LONG kHintCaption = 19100000;
 constexpr LONG kChooseRecipeText = 19500002;
 
@@ -197,7 +196,7 @@ void ClosePlanDocument() {
 
 void ActivateShellForm() {
   FormsState& forms = Forms();
-  if (forms.plan_window && forms.menu) ::PostMessage(forms.menu->ParentFrame(), WM_USER, 5, 0);
+  if (forms.plan_window && forms.menu) ::PostMessage(forms.menu->ParentFrame(), WM_USER, KM_FOCUS_FORM, 0);
 }
 
 int IsFormBeingBuilt() { return Forms().form_object_flag; }
@@ -244,8 +243,7 @@ LONG CheckClientOrPlanChosen(HWND owner, int mode, CFK* key) {
     if (IsWindow(management)) {
       ::SetFocus(management);
       ::BringWindowToTop(management);
-      // The form's code 2 focuses its last active list.
-      ::PostMessage(management, WM_USER, 2, 0);
+      ::PostMessage(management, WM_USER, KM_FOCUS_LIST, 0);
     }
   }
   return 0;
