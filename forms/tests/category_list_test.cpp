@@ -241,8 +241,7 @@ TEST_F(CategoryListTest, CollectsTheSelectedCategoriesThatMayBeDeleted) {
   EXPECT_EQ(names.GetSize(), 0);
 
   list_.SelectRow(2);
-  for (int i = 0; i < 10 && window::ProcessPendingWork() > 0; ++i) {
-  }
+  Pump();
   std::filesystem::create_directories(quillar_test::kArtifacts);
   EXPECT_TRUE(
       gui::SaveWindowImage(frame_.m_hWnd, (std::string(quillar_test::kArtifacts) + "/category_list.png").c_str()));

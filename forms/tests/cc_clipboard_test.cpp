@@ -28,11 +28,6 @@ namespace {
 using Texts = std::vector<std::string>;
 using clients_test::Key;
 
-void Pump() {
-  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 struct Clients : clients_test::ClientTest {
   using ClientTest::AddClient;
   using ClientTest::AddConsumption;

@@ -62,17 +62,6 @@ class FormSink : public gui::DialogDriver, public gui::FileDialogAnswers {
   std::vector<std::string> file_dialogs;
 };
 
-// The shell frame: it records the hint ids it is sent.
-class ShellFrame : public CFrameWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message == WM_USER && wparam == 222) hints.push_back(static_cast<int>(lparam));
-    return CFrameWnd::WindowProc(message, wparam, lparam);
-  }
-  void PostNcDestroy() override {}
-  std::vector<int> hints;
-};
-
 struct Tables : clients_test::ClientTest {
   using ClientTest::AddClient;
   using ClientTest::AddConsumption;
@@ -105,15 +94,12 @@ const CFK kBlank = Key('C', "01", "00000002");
 const CFK kBert = Key('C', "01", "00000003");
 const CFK kGroup = Key('F', "01", "00000001");
 
-class ClientManagementTest : public FormsTest {
+class ClientManagementTest : public ShellFormsTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
+    ShellFormsTest::SetUp();
     gui::input::ResetState();
-    KTSetEndOnBDEError(0);
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
-    ASSERT_EQ(1, BrunokCreateMissingTables());
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
     AddCategory("C", "01", "Praxis");
     AddCategory("C", "02", "Leer");
     AddCategory("C", "A0", "Kurse");
@@ -137,11 +123,8 @@ class ClientManagementTest : public FormsTest {
     previous_bars_ = progress::SetPresenter(&bars_);
     InstallMenuDialog();
     InstallClientManagementForm();
-    ASSERT_TRUE(frame_.LoadFrame(0));
-    frame_.MoveWindow(0, 0, 1024, 700);
-    frame_.ShowWindow(SW_SHOW);
-    KASetMainFrameWnd(frame_.m_hWnd);
-    LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0);
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(0, 0, 1024, 700));
+    OpenMenu();
     Pump();
     menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
     ASSERT_NE(nullptr, menu_);
@@ -149,20 +132,10 @@ class ClientManagementTest : public FormsTest {
   void TearDown() override {
     EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
     EXPECT_TRUE(driver_.Unused().empty());
-    LintraCloseMenuDlg();
-    KASetMainFrameWnd(0);
-    frame_.DestroyWindow();
     SetMenuCommand(1234, nullptr);
     SetMenuCommand(1248, nullptr);
     progress::SetPresenter(previous_bars_);
-    gui::input::ResetState();
-    FormsTest::TearDown();
-    KLBDEExit();
-  }
-  static void Pump() {
-    for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
-    }
-    window::DispatchPaints();
+    CloseShell();
   }
   CCCDlg& ClickMenu(int id) {
     const HWND button = ::GetDlgItem(menu_->m_hWnd, id);
@@ -228,7 +201,6 @@ class ClientManagementTest : public FormsTest {
   win::ScopedInteractionSink scoped_driver_{driver_};
   BarRecorder bars_;
   progress::Presenter* previous_bars_ = nullptr;
-  ShellFrame frame_;
   CMenuDlg* menu_ = nullptr;
 };
 

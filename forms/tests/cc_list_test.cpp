@@ -19,11 +19,6 @@
 
 namespace {
 
-void Pump() {
-  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 class FakeClientForm : public ClientListOwner {
  public:
   CFK& CurrentKey() override { return key; }

@@ -522,10 +522,6 @@ class CDKeysOnFields : public FormsTest {
     form_.DestroyWindow();
     FormsTest::TearDown();
   }
-  static void Pump() {
-    while (window::ProcessPendingWork() > 0) {
-    }
-  }
   std::string Text(int id) {
     CString text;
     form_.GetDlgItem(id)->GetWindowText(text);

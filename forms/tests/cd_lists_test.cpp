@@ -31,11 +31,6 @@ constexpr int kX0 = 8;
 constexpr int kX1 = kX0 + 422;
 constexpr int kAreaTop = 40;
 
-void Pump() {
-  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 CFK Session(const char* session) {
   CFK key;
   key.SetParts('C', "01", "00000007", session);

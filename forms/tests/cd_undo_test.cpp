@@ -32,12 +32,6 @@ struct Sessions : clients_test::ClientTest {
   void TestBody() override {}
 };
 
-void Pump() {
-  while (window::ProcessPendingWork() > 0) {
-  }
-  window::DispatchPaints();
-}
-
 // The form's side as the field handlers will run it: every edit reports focus, change and focus loss,
 // and its loss writes the field; the radios write through their handlers; undo and redo put values back
 // through the setters, which write the rows as the user's edits do.

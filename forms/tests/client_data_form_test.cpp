@@ -35,11 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellFrame : public CFrameWnd {
- public:
-  void PostNcDestroy() override {}
-};
-
 CFK Key(char type, const char* provider, const char* number, const char* session) {
   CFK key;
   key.SetParts(type, provider, number, session);
@@ -56,37 +51,26 @@ struct Client {
   LONG sex = 0;
 };
 
-class ClientDataFormTest : public FormsTest {
+class ClientDataFormTest : public ShellFormsTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    KTSetEndOnBDEError(0);
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
-    ASSERT_EQ(1, BrunokCreateMissingTables());
+    ShellFormsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
     InstallMenuDialog();
     InstallClientDataForm();
     SetOptions(1, 1);
-    ASSERT_TRUE(frame_.LoadFrame(0));
-    frame_.MoveWindow(0, 0, 1300, 1000);
     // The status icons of the frames, which the library's loader entry loads in the shipped library.
     TheFormApp().InitInstance();
-    frame_.ShowWindow(SW_SHOW);
-    KASetMainFrameWnd(frame_.m_hWnd);
-    LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0);
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(0, 0, 1300, 1000));
+    OpenMenu();
     menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
     ASSERT_NE(nullptr, menu_);
     Pump();
   }
   void TearDown() override {
-    LintraCloseMenuDlg();
-    KASetMainFrameWnd(0);
-    frame_.DestroyWindow();
-    gui::input::ResetState();
-    FormsTest::TearDown();
+    CloseShell();
     SetOptions(0, 0);
     KTSetGV(0);
-    KLBDEExit();
   }
 
   // "allow LP operator" and "with new features" are read at the start only.
@@ -95,11 +79,6 @@ class ClientDataFormTest : public FormsTest {
     WritePrivateProfileString("input options", "with new features", new_features ? "yes" : "no",
                               KTGetLocalProfileFile());
     KTReadIniFiles();
-  }
-  static void Pump() {
-    for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
-    }
-    window::DispatchPaints();
   }
 
   // A new client (or plan) of the provider with its first session filled from the values.
@@ -191,7 +170,6 @@ class ClientDataFormTest : public FormsTest {
     Pump();
   }
 
-  ShellFrame frame_;
   CMenuDlg* menu_ = nullptr;
 };
 

@@ -22,11 +22,6 @@ namespace {
 
 constexpr UINT kTestForm = 9301;
 
-void Pump() {
-  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 // The window mode is read at the start only: the test writes it and has it read again.
 void SetWindowMode(LONG mode) {
   ASSERT_TRUE(WritePrivateProfileString("general", "win32", std::to_string(mode).c_str(), KTGetLocalProfileFile()));

@@ -103,11 +103,6 @@ class FormControlsTest : public FormsTest {
     form_.DestroyWindow();
     FormsTest::TearDown();
   }
-  static void Pump() {
-    while (window::ProcessPendingWork() > 0) {
-    }
-    window::DispatchPaints();
-  }
   COLORREF FormPixel(int x, int y) {
     Pump();
     const QImage* image = gui::SurfaceOf(form_.m_hWnd);

@@ -48,11 +48,6 @@ class ProbeList : public CFormList {
   std::vector<std::pair<WPARAM, LPARAM>> posted;
 };
 
-void Pump() {
-  for (int i = 0; i < 10 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 class FormListTest : public FormsTest {
  protected:
   void SetUp() override {

@@ -1,18 +1,37 @@
 #pragma once
-// What the forms library's tests share: a fake plan window that records what it is sent, a fake menu
-// dialog, and a form object to put into a slot.
+// What the forms library's tests share: the message pump, a fake plan window that records what it is
+// sent, a fake menu dialog, a form object to put into a slot, and the shell frame with the database under
+// the forms that run in it.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "brunok/brunok.h"
 #include "controls/form_dlg.h"
 #include "gui_display/application.h"
+#include "gui_display/input.h"
+#include "gui_frame/frame.h"
 #include "library/forms_state.h"
+#include "library/km_codes.h"
 #include "library/menu_link.h"
+#include "lintra/lintra.h"
 #include "registry/open_forms.h"
+#include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "window/message_loop.h"
 #include "window/window_model.h"
+#include "zentor/zentor.h"
+
+// Runs posted messages, timers and paints until nothing is left; bounded, so that a timer that keeps
+// coming due cannot hold a test.
+inline void Pump() {
+  for (int i = 0; i < 200 && window::ProcessPendingWork() > 0; ++i) {
+  }
+  window::DispatchPaints();
+}
 
 struct Sent {
   UINT message;
@@ -93,4 +112,57 @@ class FormsTest : public ::testing::Test {
   }
   win::RecordingSink sink_;
   win::ScopedInteractionSink scoped_{sink_};
+};
+
+// The shell frame: it records the hints, status texts, commands and system commands it gets; with
+// keep_system_commands the system commands stop here.
+class ShellFrame : public CFrameWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_USER && wparam == KM_HINT_TEXT) hints.push_back(static_cast<int>(lparam));
+    if (message == WM_USER && wparam == KM_STATUS_TEXT) status.push_back(reinterpret_cast<const char*>(lparam));
+    if (message == WM_USER && wparam == KM_FRAME_FOLLOWS) follow.push_back(static_cast<int>(lparam));
+    if (message == WM_COMMAND) commands.push_back(static_cast<UINT>(wparam));
+    if (message == WM_SYSCOMMAND && keep_system_commands) {
+      system_commands.push_back({static_cast<UINT>(wparam), lparam});
+      return 0;
+    }
+    return CFrameWnd::WindowProc(message, wparam, lparam);
+  }
+  void PostNcDestroy() override {}
+  bool keep_system_commands = false;
+  std::vector<int> hints;
+  std::vector<std::string> status;
+  std::vector<UINT> commands;
+  std::vector<int> follow;  // 0 while the frame must not follow the menu, 1 after
+  std::vector<std::pair<UINT, LPARAM>> system_commands;
+};
+
+// Forms in a shell frame over a fresh database: OpenDatabase and ShowShellFrame in the test's SetUp,
+// CloseShell in its TearDown.
+class ShellFormsTest : public FormsTest {
+ protected:
+  void OpenDatabase() {
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+  }
+  void ShowShellFrame(int x, int y, int width, int height) {
+    ASSERT_TRUE(frame_.LoadFrame(0));
+    frame_.MoveWindow(x, y, width, height);
+    frame_.ShowWindow(SW_SHOW);
+    KASetMainFrameWnd(frame_.m_hWnd);
+  }
+  // The menu over the whole frame.
+  void OpenMenu() { LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0); }
+  void CloseShell() {
+    LintraCloseMenuDlg();
+    KASetMainFrameWnd(0);
+    frame_.DestroyWindow();
+    gui::input::ResetState();
+    FormsTest::TearDown();
+    KLBDEExit();
+  }
+  ShellFrame frame_;
 };

@@ -34,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WPARAM kStatusText = 200;
 constexpr int kBackupDialog = 102;
 constexpr int kBackupList = 1002;
 
@@ -44,28 +43,6 @@ std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The shell frame: it records the hints, status texts, commands and system commands it gets.
-class ShellFrame : public CFrameWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message == WM_USER && wparam == KM_HINT_TEXT) hints.push_back(static_cast<int>(lparam));
-    if (message == WM_USER && wparam == kStatusText) status.push_back(reinterpret_cast<const char*>(lparam));
-    if (message == WM_COMMAND) commands.push_back(static_cast<UINT>(wparam));
-    if (message == WM_USER && wparam == 1) follow.push_back(static_cast<int>(lparam));
-    if (message == WM_SYSCOMMAND) {
-      system_commands.push_back({static_cast<UINT>(wparam), lparam});
-      return 0;
-    }
-    return CFrameWnd::WindowProc(message, wparam, lparam);
-  }
-  void PostNcDestroy() override {}
-  std::vector<int> hints;
-  std::vector<std::string> status;
-  std::vector<UINT> commands;
-  std::vector<int> follow;  // WM_USER 1: 0 while the frame must not follow the menu, 1 after
-  std::vector<std::pair<UINT, LPARAM>> system_commands;
-};
 
 std::vector<int>& Ran() {
   static std::vector<int> ran;
@@ -88,45 +65,30 @@ void RegisterLaterCommands() {
   SetMenuCommand(1245, Record<1245>);
 }
 
-class MenuDialogTest : public FormsTest {
+class MenuDialogTest : public ShellFormsTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    KTSetEndOnBDEError(0);
-    ASSERT_EQ(1, KLBDEInit(1, 1));
-    ASSERT_EQ(1, BrunokInstallTemplates());
-    ASSERT_EQ(1, BrunokCreateMissingTables());
+    ShellFormsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
     // The layout's branch for versions below 6, as this platform answers.
     ASSERT_LT(KTGetIniIntegerSimple(10066), 6);
     RegisterLaterCommands();
     InstallMenuDialog();
-    ASSERT_TRUE(frame_.LoadFrame(0));
-    frame_.MoveWindow(100, 50, 1024, 600);
-    frame_.ShowWindow(SW_SHOW);
-    KASetMainFrameWnd(frame_.m_hWnd);
+    frame_.keep_system_commands = true;
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(100, 50, 1024, 600));
   }
   void TearDown() override {
-    LintraCloseMenuDlg();
-    KASetMainFrameWnd(0);
-    frame_.DestroyWindow();
     for (const int id : kLaterButtons) SetMenuCommand(id, nullptr);
     SetMenuRestoreRun(nullptr);
     Ran().clear();
-    gui::input::ResetState();
-    FormsTest::TearDown();
-    KLBDEExit();
+    CloseShell();
   }
   CMenuDlg& Open() {
-    LintraInitMenuDlg(frame_.m_hWnd, frame_.m_hWnd, frame_.m_hWnd, 0);
+    OpenMenu();
     auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu);
     EXPECT_NE(nullptr, menu);
     Pump();
     return *menu;
-  }
-  static void Pump() {
-    while (window::ProcessPendingWork() > 0) {
-    }
-    window::DispatchPaints();
   }
   static int Focused() { return ::GetDlgCtrlID(::GetFocus()); }
   static bool Enabled(CMenuDlg& menu, int id) { return ::IsWindowEnabled(::GetDlgItem(menu.m_hWnd, id)); }
@@ -150,7 +112,6 @@ class MenuDialogTest : public FormsTest {
     const CRect rect = Place(menu, captions[section]);
     return CPoint(rect.left + rect.Width() / 2, rect.top + 2);
   }
-  ShellFrame frame_;
 };
 
 }  // namespace

@@ -28,11 +28,6 @@ constexpr UINT kProbeForm = 9303;
 constexpr int kConsumptionButton = 1235;
 constexpr int kRecipesButton = 1242;
 
-void Pump() {
-  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
-  }
-}
-
 int g_destroyed = 0;
 
 class ProbeForm : public CFormDlg {
