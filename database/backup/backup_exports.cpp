@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "backup/restore.h"
 #include "backup/save_dialog.h"
 #include "backup/serialize.h"
 #include "brunok/brunok.h"
@@ -22,6 +25,7 @@
 #include "win/interaction.h"
 #include "win/process.h"
 #include "zentor/zentor.h"
+#include "zip_archive/archiver.h"
 
 namespace {
 
@@ -107,6 +111,19 @@ void RemoveStaleWorkingFiles(const std::string& target) {
   }
 }
 
+// Whether the archive's text part holds the bytes of the text part file it was packed from.
+bool PackedAsWritten(const std::string& archive, const CString& text_part) {
+  std::error_code error;
+  const std::string host = framework::HostPath(text_part.c_str());
+  const auto size = fs::file_size(host, error);
+  if (error) return false;
+  std::ifstream in(host, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string packed;
+  const std::string entry = fs::path(host).filename().string();
+  return zip_archive::ReadEntryStart(archive, entry, static_cast<size_t>(size) + 1, packed) && packed == written;
+}
+
 CString TempPath(const char* name) {
   char folder[261] = {};
   KTGetAliasPath(":TEMPDATEN:", folder);
@@ -143,12 +160,26 @@ BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messag
     folders = writer.PictureFolders();
     layout = writer.GetLayoutMode();
   }
+  // Every backup restores: the reader's check pass reads the text part back before it counts as written.
+  CString finding;
+  if (ok && diary_kind == 0 && !CheckTextPart(text_part, finding)) {
+    E1(kBrunokModule, "KLSerOutDoIt", 0,
+       CString("Die Sicherung l\xE4sst sich nicht zur\xFC"
+               "cklesen: ") +
+           finding);
+    ok = 0;
+  }
   if (pictures && ok) {
     // Text part first, then the pictures with their provider folders as entry names.
     const CString text_spec = CString(temp_folder) + "/~QLS.TMP";
     const CString picture_spec = CString(temp_folder) + "/*.BMP";
     ok = KAZip2(working.c_str(), text_spec, 2, 80, 100, 1) == 0 &&
          KAZip2(working.c_str(), picture_spec, 2, 80, 100, layout) == 0;
+    if (ok && !PackedAsWritten(working, text_part)) {
+      finding = CString("Der Textteil im Archiv \"") + target.c_str() + "\" weicht vom geschriebenen ab.";
+      E1(kBrunokModule, "KLSerOutDoIt", 0, finding);
+      ok = 0;
+    }
   }
   if (pictures && !KLKillTempFiles(text_part, temp_folder, &folders)) ok = 0;
   if (ok) {
@@ -163,6 +194,8 @@ BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messag
   if (messages) {
     if (ok)
       win::ShowMessageBox(parent, T(19990200), T(9200000), MB_OK | MB_ICONINFORMATION);
+    else if (!finding.IsEmpty())
+      win::ShowMessageBox(parent, CString(T(19990201)) + "\n\n" + finding, T(9100000), MB_OK | MB_ICONSTOP);
     else
       win::ShowMessageBox(parent, T(19990201), T(9100000), MB_OK | MB_ICONSTOP);
   }

@@ -215,7 +215,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
                      RightAlignToken(s.StddName, 8).str(), Flag(s.Wert18 != 0), Flag(!s.m_wert19_blank),
                      Number(5, 0, s.Wert19)}));
           if (!s.m_wert10_blank) line(Join({"fa", Number(2, 1, s.Wert10)}));
-          line(Join({"hs", Number(1, 0, s.Wert14)}));
+          line(Join({"hs", Number(1, 0, Limit(s.Wert14, 0, 2))}));
           line(Join({"mk", Number(1, 0, s.Wert34)}));
           const bool lp_fields = session_fields > 37 && lp;
           if (lp_fields) line(Join({"op", Number(2, 0, s.Kestil)}));
@@ -237,7 +237,9 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
           WriteTextLines("tt", s.Notiz2);
           if (!s.m_wert21_blank) line(Join({"pv", Number(5, 0, s.Wert21), Number(5, 0, s.Wert22)}));
           if (!s.m_personen_blank) line(Join({"ap", Number(4, 0, Limit(s.Personen, 1, 1000))}));
-          if (!s.m_wert24_blank) line(Join({"gs", std::string(1, SexLetter(s.Wert24, 0))}));
+          // An unknown sex is left out: the reader's new session keeps it unknown, where a letter would
+          // make it female.
+          if (!s.m_wert24_blank && s.Wert24 != -1) line(Join({"gs", std::string(1, SexLetter(s.Wert24, 0))}));
           for (const std::string& piece : PlanPieces(s.Plan)) line(Join({"pl", piece}));
           const std::pair<const char*, const CString*> texts[] = {
               {"bs", &s.Text6},  {"vs", &s.Text26}, {"pn", &s.Planname}, {"ns", &s.Text28},

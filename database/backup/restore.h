@@ -86,6 +86,11 @@ bool IsSpecialGroup49(const CFK& key);
 LONG RunFullRestore(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                     LONG progress_end, LONG* archive_version);
 
+// The reader's check pass over a text part just written, against the tables as they are: true when every
+// record reads by its reader's rules. Nothing is written; otherwise finding names the record, its line and
+// the reader's cause.
+bool CheckTextPart(const char* file_name, CString& finding);
+
 class CKLRestore;
 // The reader RestoreBegin made and RestoreEnd destroys, or null.
 CKLRestore* CurrentRestoreReader();
@@ -155,6 +160,8 @@ class CKLRestore {
   CFK MapChangedFoodKey(const CFK& key) const;
 
   LONG ArchiveVersion() const { return reader_.m_version; }
+  // The head line of the record read last.
+  const ArchiveHead& Head() const { return head_; }
   LONG Level() const { return reader_.m_level; }
   LONG Line() const { return reader_.m_line; }
   LONG ClientLayout() const { return client_layout_; }

@@ -2,6 +2,7 @@
 // values, all in one loop over the client record's lines. A client of the user's own data is updated
 // field by field; one of another category that exists is left alone unless the overwrite option is on.
 // Each client record is written in one unit of work, so a failed one leaves nothing of it.
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "records/client_recs.h"
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
@@ -45,6 +47,14 @@ bool ReadDate(CArchiveFieldReader& reader, LONG (*convert)(const char*), LONG& v
   value = convert(date);
   blank = 0;
   return true;
+}
+
+// The longest text a field of the table holds, at least the file format's own limit: every text the table
+// holds comes back from a backup of it.
+int TextLimit(LONG table_id, SHORT field, int limit) {
+  const TableDefinition* definition = FindTableDefinition(table_id);
+  if (!definition || field < 1 || field > static_cast<SHORT>(definition->def.fields.size())) return limit;
+  return std::max<int>(limit, definition->def.fields[field - 1].width);
 }
 
 CFK FoodKey(const CString& type, const CString& provider, const CString& code) {
@@ -98,6 +108,7 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   state.is_new = !find();
   if (state.is_new) {
     client.InitNew(state.type, state.provider, state.number);
+    client.WriteBlankNumbersBlank();
     // No birthday until a "bi" line gives one: a day number of 0 is written blank.
     client.Birthday = 0, client.Wert28 = 0;
     client.Sex = -1;
@@ -153,29 +164,30 @@ int CKLRestore::ClientLine(ClientState& state, const CString& code) {
   struct TextField {
     const char* code;
     CString CKundeRec::*field;
+    SHORT number;
     int maximum;
     bool ends;
   };
-  static const TextField kTexts[] = {{"an", &CKundeRec::Anrede, 20, false},
-                                     {"na", &CKundeRec::Name, 40, false},
-                                     {"vn", &CKundeRec::Vorname, 30, false},
-                                     {"st", &CKundeRec::Strasse, 40, false},
-                                     {"pz", &CKundeRec::PLZ, 10, false},
-                                     {"or", &CKundeRec::Ort, 40, false},
-                                     {"tl", &CKundeRec::Telefon, 20, false},
-                                     {"em", &CKundeRec::EMail, 60, true},
-                                     {"bf", &CKundeRec::Beruf, 60, true},
-                                     {"kv", &CKundeRec::Versicherung, 60, true},
-                                     {"vr", &CKundeRec::VersicherungsNummer, 60, true},
-                                     {"po", &CKundeRec::PlanOrdner, 60, true},
-                                     {"mt", &CKundeRec::Mobil, 60, true},
-                                     {"fx", &CKundeRec::Telefax, 60, true}};
+  static const TextField kTexts[] = {{"an", &CKundeRec::Anrede, 4, 20, false},
+                                     {"na", &CKundeRec::Name, 5, 40, false},
+                                     {"vn", &CKundeRec::Vorname, 6, 30, false},
+                                     {"st", &CKundeRec::Strasse, 7, 40, false},
+                                     {"pz", &CKundeRec::PLZ, 8, 10, false},
+                                     {"or", &CKundeRec::Ort, 9, 40, false},
+                                     {"tl", &CKundeRec::Telefon, 10, 20, false},
+                                     {"em", &CKundeRec::EMail, 32, 60, true},
+                                     {"bf", &CKundeRec::Beruf, 33, 60, true},
+                                     {"kv", &CKundeRec::Versicherung, 34, 60, true},
+                                     {"vr", &CKundeRec::VersicherungsNummer, 35, 60, true},
+                                     {"po", &CKundeRec::PlanOrdner, 36, 60, true},
+                                     {"mt", &CKundeRec::Mobil, 37, 60, true},
+                                     {"fx", &CKundeRec::Telefax, 38, 60, true}};
   for (const TextField& text : kTexts) {
     if (code != text.code) continue;
     if (!first_time(text.ends)) return 0;
     CString& field = client.*text.field;
     field.Empty();
-    return GetText(field, 1, text.maximum) ? 1 : 0;
+    return GetText(field, 1, TextLimit(kTableKunde, text.number, text.maximum)) ? 1 : 0;
   }
   if (code == "ge") {
     if (!first_time(false)) return 0;
@@ -326,18 +338,19 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
   struct TextField {
     const char* code;
     CString CSitzungRec::*field;
+    SHORT number;
     int maximum;
   };
-  static const TextField kTexts[] = {{"bs", &CSitzungRec::Text6, 60},    {"vs", &CSitzungRec::Text26, 30},
-                                     {"pn", &CSitzungRec::Planname, 60}, {"ns", &CSitzungRec::Text28, 40},
-                                     {"k1", &CSitzungRec::KW_Von, 2},    {"k2", &CSitzungRec::KW_Bis, 2},
-                                     {"gr", &CSitzungRec::Text32, 60},   {"dg", &CSitzungRec::Text33, 80}};
+  static const TextField kTexts[] = {{"bs", &CSitzungRec::Text6, 6, 60},     {"vs", &CSitzungRec::Text26, 26, 30},
+                                     {"pn", &CSitzungRec::Planname, 27, 60}, {"ns", &CSitzungRec::Text28, 28, 40},
+                                     {"k1", &CSitzungRec::KW_Von, 30, 2},    {"k2", &CSitzungRec::KW_Bis, 31, 2},
+                                     {"gr", &CSitzungRec::Text32, 32, 60},   {"dg", &CSitzungRec::Text33, 33, 80}};
   for (const TextField& text : kTexts) {
     if (code != text.code) continue;
     if (!first_time(true)) return 0;
     CString& field = s.*text.field;
     field.Empty();
-    return GetText(field, 1, text.maximum) ? 1 : 0;
+    return GetText(field, 1, TextLimit(kTableSitzung, text.number, text.maximum)) ? 1 : 0;
   }
   if (code == "pl") {
     CString text;
@@ -374,7 +387,8 @@ int CKLRestore::SessionLine(ClientState& state, const CString& code) {
   };
   static const NumberField kNumbers[] = {
       {"fa", 0, 99.9, kPlain, 0, 1, [](CSitzungRec& r, double v) { r.Wert10 = v, r.m_wert10_blank = 0; }},
-      {"hs", 1, 3, kPlain, 0, 0, [](CSitzungRec& r, double v) { r.Wert14 = static_cast<SHORT>(v); }},
+      // The levels the writer writes: 0 weak, 1 normal, 2 strong.
+      {"hs", 0, 2, kPlain, 0, 0, [](CSitzungRec& r, double v) { r.Wert14 = static_cast<SHORT>(v); }},
       {"ap", 1, 1000, kPlain, 0, 0,
        [](CSitzungRec& r, double v) { r.Personen = static_cast<SHORT>(v), r.m_personen_blank = 0; }},
       {"kf", 0, 1, kPlain, 0, 0,

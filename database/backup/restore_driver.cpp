@@ -235,9 +235,13 @@ LONG CSerIn::SerInFull(HWND owner, LONG protected_switch, const char* part_file,
     if (version) *version = probe.m_version;
     if (RefuseNewerLevel(owner, probe.m_level)) return serin::kNewerArchive;
   }
+  const CString last_report = KTGetLastErrText();
   const LONG read = RunFullRestore(owner, protected_switch, part_file, archive_, 0, 100, version);
   State().line = RestoreLastLine();
-  return read ? 0 : serin::kFullFailed;
+  if (read) return 0;
+  // The reader's own report is the cause the caller's box shows.
+  if (last_report != KTGetLastErrText()) State().failure_detail = KTGetLastErrText();
+  return serin::kFullFailed;
 }
 
 LONG CSerIn::SerInOrgFilter(HWND owner, LONG protected_switch) {

@@ -69,6 +69,29 @@ CFK KeyOrBlank(const CFK* key) { return key ? *key : CFK(); }
 
 CKLRestore* CurrentRestoreReader() { return CurrentReader().get(); }
 
+bool CheckTextPart(const char* file_name, CString& finding) {
+  const CString last_report = KTGetLastErrText();
+  CString filters;
+  bool read = false;
+  {
+    // The progress stays where the writer left it.
+    CKLRestore reader(0, file_name, 0, 100, 100);
+    filters = reader.FilterFileName();
+    const BOOL opened = reader.Open();
+    read = opened && reader.CheckAll();
+    if (!read) {
+      const ArchiveHead& head = reader.Head();
+      const CString cause = last_report == KTGetLastErrText() ? CString("") : CString(KTGetLastErrText());
+      finding = opened ? CString("Eintrag \"") + head.tag + " " + head.code + "\", Zeile " + NumberText(reader.Line()) +
+                             ": " + cause
+                       : cause;
+    }
+  }
+  std::error_code error;
+  if (!filters.IsEmpty()) std::filesystem::remove(framework::HostPath(filters.c_str()), error);
+  return read;
+}
+
 BRUNOK_API LONG RestoreBegin(HWND parent, LONG overwrite, const char* file_name, LONG pictures, LONG progress_start,
                              LONG progress_end) {
   return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&]() -> LONG {

@@ -127,6 +127,13 @@ void CKundeRec::InitNew(const CString& type, const CString& provider, const CStr
   if (type.GetLength() > 0 && type[0] == 'F') PlanOrdner = T(8000032);
 }
 
+void CKundeRec::WriteBlankNumbersBlank() {
+  if (m_layout != 2) return;
+  for (FieldGroup& group : m_groups)
+    for (FieldBinding& binding : group.fields)
+      if ((binding.field >= 13 && binding.field <= 16) || binding.field == 27) binding.when_blank = BlankWrite::blank;
+}
+
 void CKundeRec::BeforeRead() {
   if (m_layout == 1 && FieldCount() <= 25) Sex = -1;
 }

@@ -13,6 +13,10 @@ class CKundeRec : public CTableRec {
   // A new client's row: the key columns, every text and the data block empty, the numbers at their
   // defaults (written as values), the sex unknown (-1); a catering group (F) gets its plan folder name.
   void InitNew(const CString& type, const CString& provider, const CString& number);
+  // From now on the numbers 13 to 16 and 27 of the newer layout are written blank while marked blank
+  // (otherwise they are written as their values): a restore leaves them without a value where the
+  // archive does not carry them.
+  void WriteBlankNumbersBlank();
 
   // 1 January 1900: earlier or blank birthdays count as this day, the stored value stays as it is.
   static constexpr LONG kEarliestBirthday = 2415021;
