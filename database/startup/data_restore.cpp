@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "backup/archive_format.h"
@@ -29,6 +32,37 @@ constexpr size_t kFirstLineLimit = 8192;
 constexpr LONG kNewestVersion = 6;
 constexpr LONG kUnreadableBackup = 89000011;
 constexpr LONG kAsideFailed = 87000004;
+constexpr LONG kBackupFailed = 87000012;
+constexpr LONG kPoolFileId = 1300098;
+
+// The filter pool as it was before a complete restore emptied it, kept in a text filter file beside the
+// restore's own, and read back when the restore fails.
+class SavedFilterPool {
+ public:
+  SavedFilterPool() {
+    char path[261] = {};
+    KTGetTrueTableName(kPoolFileId, path);
+    path_ = std::string(path) + ".vorher";
+    std::ofstream(framework::HostPath(path_), std::ios::binary | std::ios::trunc).flush();
+    saved_ = KDFoodStuffFilterAppendToAscFile(path_.c_str()) == 0;
+  }
+  ~SavedFilterPool() {
+    std::error_code error;
+    std::filesystem::remove(framework::HostPath(path_), error);
+  }
+  SavedFilterPool(const SavedFilterPool&) = delete;
+  SavedFilterPool& operator=(const SavedFilterPool&) = delete;
+
+  bool saved() const { return saved_; }
+  void PutBack() const {
+    if (!saved_ || KDFoodStuffFilterClearPool() != 0) return;
+    if (KDFoodStuffFilterReadFromAscFile(path_.c_str(), 0) == 0) KDFoodStuffFilterSavePool();
+  }
+
+ private:
+  std::string path_;
+  bool saved_ = false;
+};
 
 // The first line of the archive's text part: the whole file, or the part entry of a zip archive.
 bool FirstLine(const char* file_name, std::string& line) {
@@ -122,12 +156,20 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   CPointerArray keys;
   LONG result = 0;
   bool aside = false;
+  std::unique_ptr<SavedFilterPool> pool;
   if (complete) {
-    // Nothing goes before the archive proved readable and the filter pool was emptied.
+    // Nothing goes before the archive proved readable, the data it replaces have a backup that reads
+    // back, and the filter pool was kept and emptied.
     if (clear_first && !ReadBackupVersion(file_name, nullptr)) return kUnreadableBackup;
-    if (KDFoodStuffFilterClearPool() != 0) return 87000002;
+    std::string backup;
+    if (clear_first && WriteFullBackup(owner, backup) != 0) return kBackupFailed;
+    pool = std::make_unique<SavedFilterPool>();
+    if (!pool->saved() || KDFoodStuffFilterClearPool() != 0) return 87000002;
     if (clear_first) {
-      if (!DataFolderAside::SetAside()) return kAsideFailed;
+      if (!DataFolderAside::SetAside()) {
+        pool->PutBack();
+        return kAsideFailed;
+      }
       aside = true;
       result = ClearUserDataFolders();
     }
@@ -146,9 +188,21 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     else
       DataFolderAside::PutBack();
   }
+  if (pool && result != 0) pool->PutBack();
   FreeKeys(keys);
   if (result == 0) ShowStatusText(T(19990105));
   return result;
+}
+
+LONG WriteFullBackup(HWND owner, std::string& file_name) {
+  file_name = BrunokSer_Generate_Save_Filename(1);
+  if (file_name.empty()) return kBackupFailed;
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  const LONG written = KLSerOutCFK(owner, file_name.c_str(), -1, &keys, 0);
+  keys.RemoveAll();
+  return written == 0 ? 0 : kBackupFailed;
 }
 
 BRUNOK_API LONG Data_Restore_0(HWND owner, LONG edit_protected, const char* file_name, LONG clear_first) {

@@ -82,17 +82,6 @@ LONG DeliveredDataAfterSetUp(HWND owner, LONG* handed_on) {
   return result;
 }
 
-LONG WriteRepairBackup(HWND owner, std::string& file_name) {
-  file_name = BrunokSer_Generate_Save_Filename(1);
-  if (file_name.empty()) return kBackupFailed;
-  CFK all;
-  CPointerArray keys;
-  keys.Add(&all);
-  const LONG written = KLSerOutCFK(owner, file_name.c_str(), -1, &keys, 0);
-  keys.RemoveAll();
-  return written == 0 ? 0 : kBackupFailed;
-}
-
 // Some of the user's tables are missing: they are made anew and empty, and the start's backup is written
 // before the start goes on. The writer reads every table, so the empty ones are made first; a backup that
 // cannot be written takes them away again, which leaves the folders as they were.
@@ -105,7 +94,7 @@ LONG MakeMissingTables(HWND owner, std::string& backup) {
     RemoveMadeTables(missing);
     return kCannotOpen;
   }
-  if (WriteRepairBackup(owner, backup) != 0) {
+  if (WriteFullBackup(owner, backup) != 0) {
     RemoveMadeTables(missing);
     return kBackupFailed;
   }
@@ -120,7 +109,7 @@ LONG MakeMissingTables(HWND owner, std::string& backup) {
 // Backup (unless the start has just written one), data folder set aside and cleared, delivered data,
 // backup read back; any failure puts the data folder back as it was.
 LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup) {
-  if (backup.empty() && WriteRepairBackup(owner, backup) != 0) return kBackupFailed;
+  if (backup.empty() && WriteFullBackup(owner, backup) != 0) return kBackupFailed;
   const std::map<std::string, unsigned long> rows_before = DataFolderRowCounts();
   RepairFaultPoint(1);
   if (!DataFolderAside::SetAside()) return kBackupFailed;

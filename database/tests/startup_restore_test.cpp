@@ -12,6 +12,7 @@
 #include "framework/host_path.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
+#include "kulbra/kulbra.h"
 #include "records/recipe_recs.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"
@@ -46,6 +47,14 @@ bool Shown(const std::string& start) {
   for (const std::string& text : StatusTexts())
     if (text.starts_with(start)) return true;
   return false;
+}
+
+// The filter pool as the filter library writes it.
+std::string PoolText() {
+  const fs::path path = fs::path(Root()) / "pool.QLF";
+  std::ofstream(path, std::ios::binary).flush();
+  KDFoodStuffFilterAppendToAscFile(path.c_str());
+  return Read(path);
 }
 
 std::vector<std::string> Recipes() {
@@ -200,13 +209,19 @@ TEST_F(StartupRestore, AZippedCurrentBackupRunsNeitherTakeOver) {
       << "the unpacked part goes";
 }
 
-TEST_F(StartupRestore, ACompleteRestoreReplacesTheRecipesAddedAfterTheBackup) {
+TEST_F(StartupRestore, ACompleteRestoreReplacesTheRecipesAddedAfterTheBackupAndKeepsThemInABackup) {
   const fs::path backup = Backup("current.QLS", false);
   const std::vector<std::string> backed_up = Recipes();
   startup_test::AddRecipe("00043", "Tomatensuppe");
   EXPECT_EQ(0, RestoreBackupArchive(0, 0, backup.c_str(), true, true));
   EXPECT_EQ(backed_up, Recipes());
   EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
+  char folder[261] = {};
+  std::vector<fs::path> written;
+  for (const auto& entry : fs::directory_iterator(framework::HostPath(KTGetAliasPath(":SICHERUNG:", folder))))
+    written.push_back(entry.path());
+  ASSERT_EQ(1u, written.size()) << "the data it replaced went into a backup first";
+  EXPECT_NE(std::string::npos, Read(written.front()).find("Tomatensuppe"));
 }
 
 TEST_F(StartupRestore, ABrokenBackupLeavesTheDatabaseAsItWas) {
@@ -220,8 +235,13 @@ TEST_F(StartupRestore, ABrokenBackupLeavesTheDatabaseAsItWas) {
     ASSERT_EQ(1, recipe.Insert());
   }
   const std::vector<std::string> before = Recipes();
+  const fs::path filters = fs::path(Root()) / "filters.QLF";
+  std::ofstream(filters, std::ios::binary) << "F0 Wenig_Fett\r\nfp Apfel\r\nf9 Wenig_Fett\r\n@\r\n";
+  ASSERT_EQ(0, KDFoodStuffFilterReadFromAscFile(filters.c_str(), 0));
+  const std::string pool = PoolText();
   EXPECT_NE(0, RestoreBackupArchive(0, 0, broken.c_str(), true, true));
   EXPECT_EQ(before, Recipes()) << "the data folder was put back";
+  EXPECT_EQ(pool, PoolText()) << "and the filter pool";
   EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
   EXPECT_NE(0, RestoreBackupArchive(0, 0, (Root() + "/missing.QLS").c_str(), true, true));
   EXPECT_EQ(before, Recipes());
