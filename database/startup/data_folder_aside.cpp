@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 constexpr LONG kLockFileIds[] = {1300031, 1300032};
 
+// The tables of the data folder that no backup carries (the measured-value categories, their units and
+// the units each allows): a rebuild keeps them as they were instead of emptying them.
+constexpr LONG kTablesNoBackupCarries[] = {10100015, 10100017, 10100019};
+
 fs::path AliasFolder(const char* alias) {
   char folder[261] = {};
   KTGetAliasPath(alias, folder);
@@ -28,12 +32,16 @@ fs::path AliasFolder(const char* alias) {
 
 fs::path DataFolder() { return AliasFolder(":DATEN:"); }
 
-// The recipe tables lie in a folder of their own; a complete restore replaces them with the data folder.
-fs::path RecipeFolder() { return AliasFolder(":REZEPTE:"); }
-
-// Inside the set-aside folder; a copy without it (made before the recipes were set aside too) leaves the
-// recipe folder alone when it is put back.
-constexpr const char* kRecipesAside = "~REZEPTE";
+// Inside the set-aside folder, the other folders a rebuild clears: the recipe tables, which a complete
+// restore replaces with the data folder, and the picture table, which a repair resets when its layout is
+// old. A copy without one of them (made before it was set aside too) leaves that folder alone.
+struct AsideFolderKind {
+  const char* alias;
+  const char* inside;  // the subfolder of the copy, empty for the data folder itself
+  bool picture_table;  // only the picture table's files, not the pictures beside them
+};
+constexpr AsideFolderKind kAsideFolders[] = {
+    {":DATEN:", "", false}, {":REZEPTE:", "~REZEPTE", false}, {":GRAFIK:", "~GRAFIK", true}};
 
 fs::path AsideFolder() {
   fs::path data = DataFolder();
@@ -42,6 +50,10 @@ fs::path AsideFolder() {
 }
 
 fs::path PartFolder() { return fs::path(AsideFolder().string() + ".part"); }
+
+// A set-aside copy no longer wanted is renamed away first: a kill while it is removed never leaves half
+// of it where the next start would put it back.
+fs::path DropFolder() { return fs::path(AsideFolder().string() + ".weg"); }
 
 bool IsLockFile(const fs::path& file) {
   for (const LONG id : kLockFileIds) {
@@ -53,11 +65,18 @@ bool IsLockFile(const fs::path& file) {
   return false;
 }
 
-std::vector<fs::path> FilesOf(const fs::path& folder) {
+// The picture table's files: what the clearing of the picture folder deletes.
+bool IsPictureTableFile(const fs::path& file) {
+  const std::string name = file.filename().string();
+  return name.size() > 7 && framework::EqualsNoCaseAnsi(name.substr(0, 7), "GRAFIK.");
+}
+
+std::vector<fs::path> FilesOf(const fs::path& folder, bool picture_table = false) {
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file() && !IsLockFile(entry.path())) files.push_back(entry.path());
+    if (entry.is_regular_file() && !IsLockFile(entry.path()) && (!picture_table || IsPictureTableFile(entry.path())))
+      files.push_back(entry.path());
   return files;
 }
 
@@ -81,17 +100,20 @@ std::string DataFolderAside::Folder() { return AsideFolder().string(); }
 
 namespace {
 
-bool CopyFolderFiles(const fs::path& from, const fs::path& to) {
-  for (const fs::path& file : FilesOf(from))
+bool CopyFolderFiles(const fs::path& from, const fs::path& to, bool picture_table) {
+  for (const fs::path& file : FilesOf(from, picture_table))
     if (!CopyWhole(file, to / file.filename())) return false;
   return true;
 }
 
-// The folder's files replaced by the copy's; false when one of them is held open.
-bool ReplaceFolderFiles(const fs::path& folder, const fs::path& copy) {
-  for (const fs::path& file : FilesOf(folder))
-    if (dbengine::DeleteTable(file.string()) != dbengine::code::ok) return false;
-  return CopyFolderFiles(copy, folder);
+// The folder's files replaced by the copy's; false when one of them is held open. A journal goes with its
+// table, so a file gone meanwhile is no failure.
+bool ReplaceFolderFiles(const fs::path& folder, const fs::path& copy, bool picture_table) {
+  for (const fs::path& file : FilesOf(folder, picture_table)) {
+    const dbengine::Result removed = dbengine::DeleteTable(file.string());
+    if (removed != dbengine::code::ok && removed != dbengine::code::table_not_found) return false;
+  }
+  return CopyFolderFiles(copy, folder, picture_table);
 }
 
 }  // namespace
@@ -99,11 +121,17 @@ bool ReplaceFolderFiles(const fs::path& folder, const fs::path& copy) {
 bool DataFolderAside::SetAside() {
   std::error_code error;
   fs::remove_all(PartFolder(), error);
+  fs::remove_all(DropFolder(), error);
   fs::remove_all(AsideFolder(), error);
-  const fs::path recipes = PartFolder() / kRecipesAside;
-  // Both folders land in one copy, which counts only once renamed: a kill never leaves half of it.
-  if (!fs::create_directories(recipes, error) || !CopyFolderFiles(DataFolder(), PartFolder()) ||
-      !CopyFolderFiles(RecipeFolder(), recipes)) {
+  // Every folder lands in one copy, which counts only once renamed: a kill never leaves half of it.
+  bool copied = fs::create_directories(PartFolder(), error);
+  for (const AsideFolderKind& kind : kAsideFolders) {
+    if (!copied) break;
+    const fs::path inside = *kind.inside ? PartFolder() / kind.inside : PartFolder();
+    copied = (!*kind.inside || fs::create_directories(inside, error)) &&
+             CopyFolderFiles(AliasFolder(kind.alias), inside, kind.picture_table);
+  }
+  if (!copied) {
     fs::remove_all(PartFolder(), error);
     return false;
   }
@@ -114,9 +142,11 @@ bool DataFolderAside::SetAside() {
 bool DataFolderAside::PutBack() {
   std::error_code error;
   if (!fs::is_directory(AsideFolder(), error)) return false;
-  if (!ReplaceFolderFiles(DataFolder(), AsideFolder())) return false;
-  const fs::path recipes = AsideFolder() / kRecipesAside;
-  if (fs::is_directory(recipes, error) && !ReplaceFolderFiles(RecipeFolder(), recipes)) return false;
+  for (const AsideFolderKind& kind : kAsideFolders) {
+    const fs::path copy = *kind.inside ? AsideFolder() / kind.inside : AsideFolder();
+    if (!fs::is_directory(copy, error)) continue;
+    if (!ReplaceFolderFiles(AliasFolder(kind.alias), copy, kind.picture_table)) return false;
+  }
   Drop();
   return true;
 }
@@ -125,22 +155,38 @@ LONG ClearUserDataFolders() {
   const LONG cleared = Brunok_SerClearDatabase(0, nullptr);
   if (cleared != 0) return cleared;
   // No template holds the recipe tables: they go and come back empty from their definitions.
-  for (const fs::path& file : FilesOf(RecipeFolder()))
+  for (const fs::path& file : FilesOf(AliasFolder(":REZEPTE:")))
     if (dbengine::DeleteTable(file.string()) != dbengine::code::ok) {
       E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, file.filename().c_str());
       return kClearDeleteFailed;
     }
-  return CreateEveryTable() ? 0 : kClearDeleteFailed;
+  if (!CreateEveryTable()) return kClearDeleteFailed;
+  for (const LONG id : kTablesNoBackupCarries) {
+    char path[261] = {};
+    KTGetTrueTableName(id, path);
+    const fs::path table(framework::HostPath(path));
+    const fs::path kept = AsideFolder() / table.filename();
+    std::error_code error;
+    if (fs::exists(kept, error) && !CopyWhole(kept, table)) {
+      E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, table.filename().c_str());
+      return kClearDeleteFailed;
+    }
+  }
+  return 0;
 }
 
 void DataFolderAside::Drop() {
   std::error_code error;
-  fs::remove_all(AsideFolder(), error);
+  fs::remove_all(DropFolder(), error);
+  fs::rename(AsideFolder(), DropFolder(), error);
+  std::error_code ignored;
+  fs::remove_all(error ? AsideFolder() : DropFolder(), ignored);
 }
 
 bool DataFolderAside::Pending() {
   std::error_code error;
   fs::remove_all(PartFolder(), error);
+  fs::remove_all(DropFolder(), error);
   return fs::is_directory(AsideFolder(), error);
 }
 
@@ -153,7 +199,7 @@ void RepairFaultPoint(int step) {
 std::map<std::string, unsigned long> DataFolderRowCounts() {
   std::map<std::string, unsigned long> counts;
   std::vector<fs::path> files = FilesOf(DataFolder());
-  for (const fs::path& file : FilesOf(RecipeFolder())) files.push_back(file);
+  for (const fs::path& file : FilesOf(AliasFolder(":REZEPTE:"))) files.push_back(file);
   for (const fs::path& file : files) {
     if (dbengine::IsJournalFile(file.filename().string())) continue;
     std::unique_ptr<dbengine::Cursor> cursor;

@@ -1,8 +1,8 @@
 #pragma once
-// The data folder set aside while a repair or a complete restore rebuilds it: a copy of its files and of
-// the recipe folder's beside it, complete once renamed into place, so that a failure or a kill at any step
-// puts the database back as it was. The two lock files stay where they are: a lock held for the run must
-// not move.
+// The data folder set aside while a repair or a complete restore rebuilds it: a copy of its files, of the
+// recipe folder's and of the picture table's beside it, complete once renamed into place, so that a
+// failure or a kill at any step puts the database back as it was. The two lock files stay where they are:
+// a lock held for the run must not move.
 
 #include <functional>
 #include <map>
@@ -27,7 +27,8 @@ class DataFolderAside {
 };
 
 // The data folder cleared from its template and the recipe folder back to its empty tables: what a
-// complete restore starts from. 0, or the code of the step that failed.
+// complete restore starts from. The tables no backup carries come back from the set-aside copy as they
+// were. 0, or the code of the step that failed.
 LONG ClearUserDataFolders();
 
 // The rows of each table file of the data and recipe folders, by file name.

@@ -114,9 +114,10 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup
   RepairFaultPoint(1);
   if (!DataFolderAside::SetAside()) return kBackupFailed;
   RepairFaultPoint(2);
+  // An old picture table is reset with its folder, before the clearing that brings back the tables no
+  // backup carries; the set-aside copy holds the old one.
+  if (KTIniGetSystemAfterSetup()) CheckGrafikLayout();
   LONG result = ClearUserDataFolders();
-  // An old picture table is cleared with its folder; the backup holds its pictures.
-  if (result == 0 && KTIniGetSystemAfterSetup()) CheckGrafikLayout();
   RepairFaultPoint(3);
   if (result == 0) {
     DeliveredDataAfterSetUp(owner, handed_on);

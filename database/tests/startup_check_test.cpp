@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -324,4 +325,45 @@ TEST_F(StartupCheck, ARepairKilledAfterAnyStepLeavesTheDatabaseAsBeforeAndKeepsI
     EXPECT_EQ(size_t(step), Backups().size()) << "the killed repair's backup is kept";
     EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
   }
+}
+
+// A repair after a new installation resets a picture table of the old layout with the data folder; killed
+// after that, the next start gives the old one back with the rest.
+TEST_F(StartupCheck, ARepairKilledAfterItResetAnOldPictureTableGivesItBack) {
+  constexpr LONG kGrafik = 100005;
+  CompleteRoot();
+  records_test::MakeShaped(kGrafik, {3, 4, 5, 6});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(HostPathOf(kGrafik).c_str(), &db));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "CREATE TABLE kept (old TEXT); INSERT INTO kept VALUES ('Bild')", nullptr,
+                                    nullptr, nullptr));
+  sqlite3_close(db);
+  const auto picture_table = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(HostPathOf(kGrafik)).parent_path()))
+      if (entry.path().filename().string().starts_with("GRAFIK.")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return files;
+  };
+  const std::map<std::string, std::string> before = picture_table();
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(1, KTIniWriteSystemAfterSetupYes());
+  std::ofstream(fs::path(Root()) / "kill-step") << 3;
+  KLBDEExit();
+  const long child = win::StartChild(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=RepairKill.Child"});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(static_cast<pid_t>(child), &status, 0));
+  fs::remove(fs::path(Root()) / "kill-step");
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child reached its fault point";
+  EXPECT_TRUE(before != picture_table()) << "the repair reset the old picture table";
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  KTIniWriteSystemAfterSetupNo();
+  LONG handed_on = 0;
+  EXPECT_EQ(0, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+  EXPECT_TRUE(before == picture_table()) << "the old picture table is back";
+  EXPECT_EQ(rows, Rows());
+  EXPECT_FALSE(fs::exists(DataFolderAside::Folder()));
 }
