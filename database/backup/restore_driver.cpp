@@ -171,7 +171,8 @@ void SetRestoreLine(LONG line) { State().line = line; }
 bool RefuseNewerLevel(HWND owner, LONG level) {
   if (level <= 2) return false;
   const CString text = CString(
-                           "Diese Pemdra Version kann nur Sicherungen der Version 1, 2 und 3 lesen.\n\nSicherungen "
+                           "Diese Pemdra Version kann nur Sicherungen der Version 1, 2, 3, 4, 5 und 6 lesen.\n\n"
+                           "Sicherungen "
                            "mit h\xF6herer Versionsnummer k\xF6nnen Lebensmittel aus dem neuen BLS 3.01 enthalten "
                            "und passen somit nicht. Erkannte QLS-Version: ") +
                        NumberText(level);

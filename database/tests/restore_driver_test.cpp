@@ -305,6 +305,11 @@ TEST_F(RestoreDriver, RefusesWhatItCannotReadAndLeavesEverythingAsItWas) {
     EXPECT_EQ(recipes, Recipes());
     EXPECT_EQ(temp, TempFiles());
     EXPECT_EQ(boxes + (c.box ? 1 : 0), sink_.boxes().size());
+    if (c.box && sink_.boxes().size() > boxes) {
+      EXPECT_EQ(0u, sink_.boxes().back().text.str().find(
+                        "Diese Pemdra Version kann nur Sicherungen der Version 1, 2, 3, 4, 5 und 6 lesen."))
+          << "the versions it reads";
+    }
   }
   EXPECT_TRUE(sink_.unexpected().empty());
 }

@@ -49,6 +49,24 @@ CString RestoreErrorText(LONG* line) {
   return text ? CString(text) : CString();
 }
 
+// The restore's codes that say on their own what went wrong, beside the detail the restore keeps; null
+// for the others, which show the code and the reader's line.
+const char* RestoreCodeText(LONG code) {
+  switch (code) {
+    case 30011:
+      return "Die Sicherung enth\xE4lt eine Kopfzeile, die sich nicht lesen l\xE4sst.";
+    case 30016:
+      return "F\xFCr einen Eintrag der Sicherung ist in seiner Kategorie keine Nummer mehr frei.";
+    case 30907:
+      return "Die Datei mit den Auslieferungsfiltern wurde nicht gefunden.";
+    case 89000022:
+      return "Die Datei ist keine Sicherung dieses Programms; es wurde nichts zur\xFC"
+             "ckgesichert.";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 void SetMenuCommand(int button_id, MenuCommand command) {
@@ -374,6 +392,17 @@ void CMenuDlg::RestoreData() {
       break;
     }
     default: {
+      if (const char* own = RestoreCodeText(result)) {
+        LONG line = 0;
+        const CString detail = RestoreErrorText(&line);
+        CString text = CString(std::to_string(result).c_str()) + ": " + own;
+        if (line > 0)
+          text += CString("\n\n") + T(19490000) + CString(std::to_string(line).c_str()) + T(19490001) + detail;
+        else if (!detail.IsEmpty())
+          text += CString("\n\n") + detail;
+        KAMsgStop(T(19000000), text);
+        break;
+      }
       KAMsgStop(T(19000000), CString(std::to_string(result).c_str()));
       if (result >= 30000) {
         LONG line = 0;

@@ -559,6 +559,14 @@ TEST_F(MenuDialogTest, EveryRestoreResultGetsItsAnswer) {
       {99999999, 0, {}, 1},
       {4711, 0, {"4711"}, 1},
       {30007, 0, {"30007", "Fehler in Zeile: 0, bei Element: "}, 1},
+      {30011, 0, {"30011: Die Sicherung enth\xE4lt eine Kopfzeile, die sich nicht lesen l\xE4sst."}, 1},
+      {30016, 0, {"30016: F\xFCr einen Eintrag der Sicherung ist in seiner Kategorie keine Nummer mehr frei."}, 1},
+      {30907, 0, {"30907: Die Datei mit den Auslieferungsfiltern wurde nicht gefunden."}, 1},
+      {89000022,
+       0,
+       {"89000022: Die Datei ist keine Sicherung dieses Programms; es wurde nichts zur\xFC"
+        "ckgesichert."},
+       1},
       {30015,
        IDNO,
        {"Rezeptgruppe \xE4"
