@@ -6,8 +6,8 @@
 # Each file (format: platform/gui/controls/include/gui_controls/dialog_template.h) becomes a byte array in one
 # generated source, whose ELF constructor calls gui::RegisterDialogTemplate with the id and name of the
 # file's DIALOG line, for the module (shared object or program) that the target ends up in, which finds its
-# own templates first. SHARED (for platform layers) lets every deliverable find them after its own and the
-# program's. The target must link platform_gui_controls.
+# own templates first. SHARED (platform layers, extension libraries) lets every deliverable find them, and
+# the module's bitmaps and icons, after its own and the program's. The target must link platform_gui_controls.
 
 set(QUILLAR_DIALOG_TEMPLATE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_dialog_templates.cmake)
 
