@@ -202,7 +202,9 @@ void CMenuDlg::ShowSectionRow(int section, bool show) {
 
 void CMenuDlg::SelectSection(int section) {
   if (section < 0 || section > 3) return;
-  ShowSectionRow(active_section_, false);
+  // Every other section's row goes, not only the last one's: the template shows them all at first.
+  for (int other = 0; other < 4; ++other)
+    if (other != section) ShowSectionRow(other, false);
   active_section_ = section;
   for (const int id : kSectionRows[section]) ShowButton(id, true);
   if (section <= 1) {

@@ -47,6 +47,9 @@ class ButtonProcedure : public WindowProcedure {
         if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         return DLGC_BUTTON;
       }
+      case WM_NCHITTEST:
+        // A group box lets the mouse through to the controls inside it and to its parent.
+        return TypeOf(window) == BS_GROUPBOX ? HTTRANSPARENT : 1;
       case BM_GETCHECK:
         return IsCheck(TypeOf(window)) || IsRadio(TypeOf(window)) ? check_ : 0;
       case BM_SETCHECK:

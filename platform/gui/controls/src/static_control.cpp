@@ -22,6 +22,9 @@ class StaticProcedure : public WindowProcedure {
         return 0;
       case WM_GETDLGCODE:
         return DLGC_STATIC;
+      case WM_NCHITTEST:
+        // Only a static that notifies takes the mouse; any other lets it through to its parent.
+        return (style & SS_NOTIFY) ? 1 : HTTRANSPARENT;
       case STM_SETIMAGE:
       case STM_SETICON: {
         HBITMAP old = bitmap_;

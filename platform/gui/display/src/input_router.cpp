@@ -92,9 +92,27 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return msg;
 }
 
+// The window under the point as the window system finds it: the topmost visible child, where one that
+// answers WM_NCHITTEST with HTTRANSPARENT (a static that does not notify, a group box) lets the point
+// through to the children below it and to its parent.
+HWND WindowAt(HWND parent, POINT screen) {
+  const std::vector<HWND> children = window::ChildrenOf(parent);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!(GetWindowStyle(*it) & WS_VISIBLE)) continue;
+    RECT r{};
+    GetWindowRect(*it, &r);
+    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+    if (::SendMessage(*it, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+    return WindowAt(*it, screen);
+  }
+  return parent;
+}
+
 // A disabled child gives the mouse to its parent, as it does on the original system.
 HWND EnabledWindowAt(HWND top, POINT client) {
-  HWND window = window::ChildFromPoint(top, client);
+  POINT screen = client;
+  ClientToScreen(top, &screen);
+  HWND window = WindowAt(top, screen);
   while (window && window != top && !IsWindowEnabled(window)) window = GetParent(window);
   return window && IsWindowEnabled(window) ? window : 0;
 }

@@ -16,6 +16,9 @@ inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+// Where a point lies in a window; HTTRANSPARENT lets the point through to what lies below.
+inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;
 inline constexpr UINT WM_SETFONT = 0x0030;
