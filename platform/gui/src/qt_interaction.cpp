@@ -1,14 +1,15 @@
 #include "gui/qt_interaction.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
-
 #include <vector>
 
 #include "win/codepage.h"
 #include "win/trace.h"
+#include "window/window_model.h"
 
 namespace gui {
 namespace {
@@ -22,29 +23,51 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(UINT style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{"OK", IDOK}, {"Abbrechen", IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"Abbrechen", IDABORT}, {"Wiederholen", IDRETRY}, {"Ignorieren", IDIGNORE}};
-    case MB_YESNOCANCEL: return {{"Ja", IDYES}, {"Nein", IDNO}, {"Abbrechen", IDCANCEL}};
-    case MB_YESNO: return {{"Ja", IDYES}, {"Nein", IDNO}};
-    case MB_RETRYCANCEL: return {{"Wiederholen", IDRETRY}, {"Abbrechen", IDCANCEL}};
-    default: return {{"OK", IDOK}};
+    case MB_OKCANCEL:
+      return {{"OK", IDOK}, {"Abbrechen", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{"Abbrechen", IDABORT}, {"Wiederholen", IDRETRY}, {"Ignorieren", IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{"Ja", IDYES}, {"Nein", IDNO}, {"Abbrechen", IDCANCEL}};
+    case MB_YESNO:
+      return {{"Ja", IDYES}, {"Nein", IDNO}};
+    case MB_RETRYCANCEL:
+      return {{"Wiederholen", IDRETRY}, {"Abbrechen", IDCANCEL}};
+    default:
+      return {{"OK", IDOK}};
   }
 }
 
 QMessageBox::Icon IconOf(UINT style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
 }  // namespace
 
+QWidget* ShownWidgetOf(HWND window) {
+  if (!window) window = ::GetForegroundWindow();
+  while (window && ::GetParent(window)) window = ::GetParent(window);
+  if (!window || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->property(kWindowProperty).toULongLong() == window) return widget;
+  return nullptr;
+}
+
 int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
-  QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text));
+  // With its owner's widget as parent the box is centred on it and stays above it.
+  QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), QMessageBox::NoButton,
+                  ShownWidgetOf(request.owner));
   const std::vector<ButtonSpec> specs = ButtonsOf(request.style);
   std::vector<std::pair<QPushButton*, int>> buttons;
   for (const ButtonSpec& button : specs)

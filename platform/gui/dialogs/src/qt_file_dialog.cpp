@@ -51,7 +51,7 @@ int ShowQtFileDialog(const FileDialogRequest& request, const CString& start, CSt
   const bool folder = request.kind == FileDialogKind::kFolder;
   const CString start_folder =
       folder ? start : (FileNameOffset(start) > 0 ? start.Left(FileNameOffset(start)) : request.initial_folder);
-  QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title),
+  QFileDialog dialog(ShownWidgetOf(request.owner), ToQt(request.title),
                      QString::fromStdString(framework::HostPath(start_folder.view())));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // our check asks, in German

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display_host_internal.h"
+#include "gui/qt_interaction.h"
 #include "gui/resources.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
@@ -60,6 +61,8 @@ void ApplyLimits(gui::detail::HostWidget& widget, HWND window) {
 gui::detail::HostWidget* MakeWidget(HWND window) {
   // The host owns its widgets; they are parentless top-level widgets, removed with deleteLater.
   auto* widget = new gui::detail::HostWidget(window);
+  // Boxes and dialogs of the layers below find the widget of their owner by it.
+  widget->setProperty(gui::kWindowProperty, QVariant::fromValue<qulonglong>(window));
   ApplyFrame(*widget, window);
   ApplyLimits(*widget, window);
   State().widgets[window] = widget;
@@ -94,11 +97,16 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   }
   widget.ShowChanges();
   if (!widget.isVisible()) {
+    // The owner is the transient parent before the window is mapped: the window system reads it then
+    // and keeps the window above its owner.
+    const auto it = State().widgets.find(GetOwner(window));
+    if (it != State().widgets.end() && it->second) {
+      widget.winId();
+      it->second->winId();
+      if (widget.windowHandle() && it->second->windowHandle())
+        widget.windowHandle()->setTransientParent(it->second->windowHandle());
+    }
     widget.show();
-    const HWND owner = GetOwner(window);
-    const auto it = State().widgets.find(owner);
-    if (it != State().widgets.end() && it->second && widget.windowHandle() && it->second->windowHandle())
-      widget.windowHandle()->setTransientParent(it->second->windowHandle());
   }
   const bool minimized = IsIconic(window);
   if (minimized != widget.isMinimized()) {
@@ -109,6 +117,29 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   }
   // The user's drag of the window by its system menu's "Verschieben" is the window system's.
   if (gui::TakeSystemMoveRequest(window) && widget.windowHandle()) widget.windowHandle()->startSystemMove();
+}
+
+bool OwnedBy(HWND window, HWND owner) {
+  for (HWND above = GetOwner(window); above; above = GetOwner(above))
+    if (above == owner) return true;
+  return false;
+}
+
+// Owned windows stay above their owner, as the original system keeps them: after the owner is raised
+// (without a window manager nothing else would), its owned windows follow in the model's order.
+void RaiseOwnedWindows(HWND owner) {
+  std::vector<HWND> order;  // topmost first
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&order));
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!OwnedBy(*it, owner)) continue;
+    const auto widget = State().widgets.find(*it);
+    if (widget != State().widgets.end() && widget->second && widget->second->isVisible()) widget->second->raise();
+  }
 }
 
 }  // namespace
@@ -151,6 +182,7 @@ void SyncHost() {
     // The off-screen platforms have no stacking to change.
     if (it != state.widgets.end() && it->second && it->second->isVisible() && HasDisplay()) {
       it->second->raise();
+      RaiseOwnedWindows(foreground);
       if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) it->second->activateWindow();
     }
   }

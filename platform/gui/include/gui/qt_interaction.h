@@ -1,12 +1,20 @@
 #pragma once
 // The Qt display of the window layer. This part shows the system's message boxes as Qt boxes with the
 // German button texts, their texts converted from Windows-1252; the programs install it as the
-// interaction sink when there is a display and the system is not headless.
+// interaction sink when there is a display and the system is not headless. A box is centred on its owner
+// (else the window in front) and kept above it.
 
 #include "gui/api.h"
 #include "win/interaction.h"
 
+class QWidget;
+
 namespace gui {
+
+// The property of the display's widgets that holds the window each shows.
+inline constexpr const char* kWindowProperty = "quillar_window";
+// The shown widget of the window's top-level window (the window in front for 0); nullptr when none.
+GUI_API QWidget* ShownWidgetOf(HWND window);
 
 class GUI_API QtInteractionSink : public win::InteractionSink {
  public:
