@@ -18,6 +18,7 @@
 #include "utilities/clock.h"
 #include "utilities/help_call.h"
 #include "win/folders.h"
+#include "win/interaction.h"
 
 namespace fs = std::filesystem;
 
@@ -307,6 +308,29 @@ TEST_F(HelpTest, WithoutViewerOrPageNothingStarts) {
   const tamsil::HelpStart both = tamsil::HelpStartFor(1);
   EXPECT_EQ(bin_ + "/xdg-open", both.viewer);
   EXPECT_EQ(help_ + "/index.html", both.page);
+}
+
+// A help call that cannot show help says why, instead of doing nothing.
+TEST_F(HelpTest, WithoutPageOrViewerABoxSaysWhy) {
+  struct Case {
+    bool page, viewer;
+    const char* says;
+  };
+  // Without a viewer first: the second case installs one.
+  const Case cases[] = {{true, false, "kein Programm zum Anzeigen"}, {false, true, "nicht installiert"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    fs::remove(help_ + "/index.html");
+    if (c.page) std::ofstream(help_ + "/index.html") << "index";
+    setenv("PATH", c.viewer ? (bin_ + ":/usr/bin:/bin").c_str() : bin_.c_str(), 1);
+    if (c.viewer) InstallViewer();
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    sink.AnswerBox(c.says, IDOK);
+    KTAufrufHilfe(0, 1);
+    ASSERT_EQ(1u, sink.boxes().size());
+    EXPECT_TRUE(sink.unexpected().empty());
+  }
 }
 
 }  // namespace

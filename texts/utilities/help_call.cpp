@@ -1,7 +1,6 @@
 // The help call: the help file "X.HLP" of the help file id is the folder "X/" of HTML pages, one a context
-// number ("<context>.html"), else its "index.html", shown by the desktop's viewer. Without a viewer or a
-// page nothing happens: a missing alias was already reported by the path lookup, and a help key gives no
-// box of its own.
+// number ("<context>.html"), else its "index.html", shown by the desktop's viewer. Without a page or a
+// viewer a box says why no help comes, as the original help system did for a missing help file.
 
 #include "utilities/help_call.h"
 
@@ -12,6 +11,7 @@
 #include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "win/interaction.h"
 #include "win/process.h"
 
 namespace {
@@ -49,9 +49,21 @@ HelpStart HelpStartFor(LONG topic) {
 
 }  // namespace tamsil
 
-void KTAufrufHilfe(HWND /*window*/, LONG topic) {
+void KTAufrufHilfe(HWND window, LONG topic) {
   win::GuardExport(kTamsilModule, __func__, [&] {
     const tamsil::HelpStart start = tamsil::HelpStartFor(topic);
-    if (!start.viewer.empty()) win::StartDetached(start.viewer, {start.page});
+    if (!start.viewer.empty()) {
+      win::StartDetached(start.viewer, {start.page});
+      return;
+    }
+    win::MessageBoxRequest box;
+    box.owner = window;
+    box.caption = "Hilfe";
+    box.text = tamsil::HelpPage(IDH(topic)).empty()
+                   ? "Die Hilfe ist nicht installiert."
+                   : CString("Die Hilfe kann nicht angezeigt werden: es ist kein Programm zum Anzeigen (") + kViewer +
+                         ") installiert.";
+    box.style = MB_OK | MB_ICONINFORMATION;
+    win::Interaction().MessageBox(box);
   });
 }
