@@ -300,6 +300,63 @@ bool XServer::Above(unsigned long upper, unsigned long lower) const {
   return up != order.end() && low != order.end() && up < low;
 }
 
+std::vector<XServer::Named> XServer::NamedWindows() const {
+  std::vector<Named> named;
+  int code = 0;
+  const std::string ids =
+      Run({"xdotool", "search", "--onlyvisible", "--name", "."}, {"DISPLAY=" + display_}, Patience(20000), &code);
+  std::istringstream lines(ids);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    Named window{std::strtoul(line.c_str(), nullptr, 10), ""};
+    window.name = Client({"xdotool", "getwindowname", line});
+    while (!window.name.empty() && window.name.back() == '\n') window.name.pop_back();
+    named.push_back(window);
+  }
+  return named;
+}
+
+unsigned long XServer::WaitForNamed(const std::string& name, std::chrono::milliseconds limit) const {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    for (const Named& window : NamedWindows())
+      if (window.name == name) return window.id;
+    if (Clock::now() > deadline) {
+      Screenshot(ShotName("failed"));
+      throw Timeout("waited in vain for the X window \"" + name + "\"");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void XServer::WaitUntilGone(const std::string& name, std::chrono::milliseconds limit) const {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const std::vector<Named> windows = NamedWindows();
+    if (std::none_of(windows.begin(), windows.end(), [&](const Named& w) { return w.name == name; })) return;
+    if (Clock::now() > deadline) {
+      Screenshot(ShotName("failed"));
+      throw Timeout("the X window \"" + name + "\" stays");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+Rect XServer::Geometry(unsigned long window) const {
+  Rect rect;
+  std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
+  int width = 0, height = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &rect.left);
+    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &rect.top);
+    std::sscanf(line.c_str(), " Width: %d", &width);
+    std::sscanf(line.c_str(), " Height: %d", &height);
+  }
+  rect.right = rect.left + width;
+  rect.bottom = rect.top + height;
+  return rect;
+}
+
 fs::path XServer::Screenshot(const std::string& name) const {
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");

@@ -98,6 +98,20 @@ class XServer {
   std::vector<unsigned long> Stacking() const;
   // True when the window (a top-level X window of the program) lies above the other one on screen.
   bool Above(unsigned long upper, unsigned long lower) const;
+  // The viewable X windows that have a name, with it: the program's windows and also Qt's own boxes and
+  // file dialogs, which the program's listing does not hold.
+  struct Named {
+    unsigned long id;
+    std::string name;
+  };
+  std::vector<Named> NamedWindows() const;
+  // Waits for a viewable X window with the name; answers it, throws Timeout.
+  unsigned long WaitForNamed(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
+  // Waits until no viewable X window has the name.
+  void WaitUntilGone(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
+  // The window's place on screen (its own, without a window manager's frame).
+  Rect Geometry(unsigned long window) const;
+
   // Saves the whole screen as build/artifacts/e2e/<name>.png and answers the path.
   fs::path Screenshot(const std::string& name) const;
 

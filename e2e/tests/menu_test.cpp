@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "driver.h"
 
 namespace {
@@ -10,6 +12,36 @@ using namespace e2e;
 
 constexpr int kExitButton = 1236;
 constexpr int kCloseButton = 1346;
+
+// The section tabs (their caption statics) and the buttons each section's row shows.
+struct Section {
+  int tab;
+  std::set<int> buttons;
+};
+const Section kSections[] = {
+    {1347, {1248, 1233, 1235, 1238, 1239, 1240, 1249}},
+    {1349, {1241, 1242, 1243, 1244}},
+    {1350, {1245, 1246, 1247}},
+    {1348, {1234, 1233, 1235, 1238, 1239, 1240, 1249}},
+};
+
+// The menu's visible buttons but those every section has (Beenden, Hilfe, the window buttons).
+std::set<int> RowButtons(const Listing& listing) {
+  std::set<int> shown;
+  const Window* menu = listing.TopLevel("Menü");
+  if (!menu) return shown;
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == menu && w.type == "BUTTON" && listing.Shown(w) && w.id != 1236 && w.id != 1237 &&
+        (w.id < 1344 || w.id > 1346))
+      shown.insert(w.id);
+  return shown;
+}
+
+std::string StatusText(const Listing& listing) {
+  for (const Window& w : listing.Windows())
+    if (w.type == "CStatusBar") return w.text;
+  return "";
+}
 
 class Menu : public ::testing::Test {
  protected:
@@ -28,6 +60,68 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
     quillar.ClickControl("Menü", button);
     EXPECT_EQ(0, quillar.WaitForExit());
   }
+}
+
+// A tab answers the mouse: its hint shows in the status line when the pointer comes over it, and a click
+// shows its section's row, and only that row.
+TEST_F(Menu, TheTabsShowTheirHintAndTheirRowOnAClick) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  EXPECT_EQ(kSections[3].buttons, RowButtons(menu));
+  std::set<std::string> hints;
+  for (const Section& section : kSections) {
+    SCOPED_TRACE(section.tab);
+    const Rect tab = menu.Control("Menü", section.tab)->rect;
+    x.Click(tab.left + 3, tab.top + 3);  // the pointer comes over the tab
+    const Listing shown = quillar.WaitFor([&](const Listing& l) { return RowButtons(l) == section.buttons; },
+                                          "the row of tab " + std::to_string(section.tab));
+    hints.insert(StatusText(quillar.WaitFor([](const Listing& l) { return !StatusText(l).empty(); }, "a hint")));
+    x.Screenshot(ShotName("tab-" + std::to_string(section.tab)));
+  }
+  EXPECT_EQ(4u, hints.size()) << "each tab has its own hint";
+}
+
+// Each client form opens above the frame: clients, and catering-group plans in the plans' section.
+TEST_F(Menu, TheClientFormsOpenAboveTheFrame) {
+  struct Case {
+    int tab, button;
+    const char* caption;
+  };
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  quillar.OpenMenu();
+  for (const Case& c : {Case{1348, 1234, "Klientenverwaltung"}, Case{1347, 1248, "Planverwaltung"}}) {
+    SCOPED_TRACE(c.caption);
+    const Rect tab = quillar.Current().Control("Menü", c.tab)->rect;
+    x.Click(tab.left + 3, tab.top + 3);
+    quillar.ClickControl("Menü", c.button);
+    const Listing open = quillar.WaitForWindow(c.caption);
+    x.Screenshot(ShotName(std::string("form-") + std::to_string(c.button)));
+    const Window* form = open.TopLevel(c.caption);
+    EXPECT_TRUE(x.Above(form->x_window, open.TopLevel("Quillar")->x_window));
+    EXPECT_TRUE(open.TopLevel("Quillar")->rect.Contains(form->rect));
+  }
+}
+
+// Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen.
+TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  quillar.ClickControl("Menü", 1237);
+  const unsigned long box = x.WaitForNamed("Hilfe");
+  x.Screenshot(ShotName("box"));
+  const Rect place = x.Geometry(box);
+  const Rect owner = menu.TopLevel("Menü")->rect;
+  EXPECT_NEAR(owner.CenterX(), place.CenterX(), 20);
+  EXPECT_NEAR(owner.CenterY(), place.CenterY(), 20);
+  x.Key("Return");
+  x.WaitUntilGone("Hilfe");
+  // The keyboard is back in the menu: a key moves on through its buttons.
+  const int focused = quillar.Current().Focus() ? quillar.Current().Focus()->id : 0;
+  x.Key("Tab");
+  quillar.WaitFor([&](const Listing& l) { return l.Focus() && l.Focus()->id != focused; }, "the focus moving on");
 }
 
 }  // namespace
