@@ -106,11 +106,15 @@ TEST_F(Input, TheWindowUnderTheMouseSetsTheCursorBeforeEachMove) {
     return true;
   };
   ASSERT_TRUE(gui::input::MouseMove(frame.hwnd, POINT{60, 50}));
-  ASSERT_EQ(child.log.size(), 2u);
-  EXPECT_EQ(child.log[0].message, WM_SETCURSOR);
-  EXPECT_EQ(child.log[0].wparam, child.hwnd);
-  EXPECT_EQ(child.log[0].lparam, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  EXPECT_EQ(child.log[1].message, WM_MOUSEMOVE);
+  // The hit test asks the window under the mouse first.
+  std::vector<Logged> log;
+  for (const Logged& entry : child.log)
+    if (entry.message != WM_NCHITTEST) log.push_back(entry);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].message, WM_SETCURSOR);
+  EXPECT_EQ(log[0].wparam, child.hwnd);
+  EXPECT_EQ(log[0].lparam, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(log[1].message, WM_MOUSEMOVE);
   EXPECT_EQ(gui::StandardIdOf(GetCursor()), 32644u);
   EXPECT_EQ(gui::WidgetOf(frame.hwnd)->cursor().shape(), Qt::SizeHorCursor);
 
