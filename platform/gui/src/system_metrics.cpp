@@ -3,6 +3,7 @@
 #include <map>
 
 #include "gdi_handle.h"
+#include "window/window_model.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ constexpr COLORREF kSysColors[] = {
 };
 constexpr int kSysColorCount = static_cast<int>(sizeof(kSysColors) / sizeof(kSysColors[0]));
 
-const std::map<int, int>& Metrics() {
-  static const std::map<int, int> metrics = {
+std::map<int, int>& Metrics() {
+  static std::map<int, int> metrics = {
       {SM_CXSCREEN, 1024},       {SM_CYSCREEN, 768},     {SM_CXVSCROLL, 16},     {SM_CYHSCROLL, 16},
       {SM_CYCAPTION, 18},        {SM_CXBORDER, 1},       {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},
       {SM_CYDLGFRAME, 3},        {SM_CYVTHUMB, 16},      {SM_CXHTHUMB, 16},      {SM_CXICON, 32},
@@ -85,4 +86,24 @@ UINT GetDoubleClickTime() { return 500; }
 
 namespace gui {
 CBrush* SysColorBrush(int index) { return CBrush::FromHandle(GetSysColorBrush(index)); }
+
+void SetScreenMetrics(const RECT& screen, const RECT& work_area) {
+  const int width = screen.right - screen.left;
+  const int height = screen.bottom - screen.top;
+  const int work_width = work_area.right - work_area.left;
+  const int work_height = work_area.bottom - work_area.top;
+  if (width <= 0 || height <= 0 || work_width <= 0 || work_height <= 0) return;
+  auto& metrics = Metrics();
+  const int frame_x = metrics[SM_CXFRAME];
+  const int frame_y = metrics[SM_CYFRAME];
+  metrics[SM_CXSCREEN] = metrics[SM_CXVIRTUALSCREEN] = width;
+  metrics[SM_CYSCREEN] = metrics[SM_CYVIRTUALSCREEN] = height;
+  metrics[SM_CXFULLSCREEN] = work_width;
+  metrics[SM_CYFULLSCREEN] = work_height - metrics[SM_CYCAPTION];
+  metrics[SM_CXMAXIMIZED] = work_width + 2 * frame_x;
+  metrics[SM_CYMAXIMIZED] = work_height + 2 * frame_y;
+  // A maximised window's frame lies beyond the work area's edges.
+  window::SetMaximizedRect(
+      RECT{work_area.left - frame_x, work_area.top - frame_y, work_area.right + frame_x, work_area.bottom + frame_y});
+}
 }  // namespace gui

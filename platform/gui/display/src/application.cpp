@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include "display_host_internal.h"
 #include "gui/qt_application.h"
+#include "gui/system_metrics.h"
 #include "gui_display/scroll_bar.h"
 #include "win/trace.h"
 #include "window/messages.h"
@@ -21,6 +23,16 @@ namespace {
 constexpr int kIdleWaitMs = 50;
 
 gui::Application* g_application = nullptr;
+
+RECT ToRect(const QRect& rect) { return RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
+
+// A real screen's size and work area, so that the maximised frame fills it; without a display the
+// classic screen stays, which the pictures of the tests rely on.
+void TakeScreenMetrics(const gui::Application& application) {
+  if (!application.HasDisplay()) return;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    gui::SetScreenMetrics(ToRect(screen->geometry()), ToRect(screen->availableGeometry()));
+}
 
 }  // namespace
 
@@ -34,6 +46,7 @@ Application& Application::Instance() {
     g_application = &application;
     static QtEventLoop loop;
     window::SetEventLoop(&loop);
+    TakeScreenMetrics(application);
     RegisterScrollBarClass();
     detail::StartHost();
     // The window system's end of the session becomes WM_QUERYENDSESSION and WM_ENDSESSION.

@@ -1,6 +1,6 @@
 #pragma once
-// The system's colours and metrics: the classic values at 96 dpi, fixed, so that layouts and pictures
-// come out the same on every display.
+// The system's colours and metrics: the classic values at 96 dpi, so that layouts and pictures come out
+// the same on every display; only the screen's own sizes follow a real screen (SetScreenMetrics).
 
 #include "framework/gdi_types.h"
 #include "gui/api.h"
@@ -111,4 +111,8 @@ GUI_API UINT GetDoubleClickTime();
 namespace gui {
 // The system colour's brush as an object (GetSysColorBrush through CBrush::FromHandle).
 GUI_API CBrush* SysColorBrush(int index);
+// The screen and its work area (the screen less the desktop's panels) in place of the classic 1024 x 768
+// screen with its task bar: the screen, full-screen and maximised sizes follow, and so does the window
+// model's maximised rectangle (the frame beyond the work area's edges). Empty rectangles change nothing.
+GUI_API void SetScreenMetrics(const RECT& screen, const RECT& work_area);
 }  // namespace gui
