@@ -178,7 +178,10 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
 }
 
 void CMenuDlg::SizeTo(LONG width) {
-  if (::IsWindowEnabled(::GetDlgItem(m_hWnd, 1236))) Layout(kKeepValue, kKeepValue, width);
+  // The width is the frame's client width. The frame's border lies outside its window here (the window
+  // manager's), so that width is the window's; the menu stands inside a border of its own.
+  if (::IsWindowEnabled(::GetDlgItem(m_hWnd, 1236)))
+    Layout(kKeepValue, kKeepValue, width == kKeepValue ? width : width - 2 * GetSystemMetrics(SM_CXFRAME));
 }
 
 LONG CMenuDlg::MoveTo(LONG x, LONG y) {

@@ -442,6 +442,27 @@ TEST_F(MenuDialogTest, TheLayoutFollowsTheFrameWidth) {
   EXPECT_EQ(0xC0C0C0u, pixel(CPoint(2, menu.Band().bottom + 1)));
 }
 
+// The frame reports its size with its client width, which is its window's width here: the menu stays
+// inside the frame, restored and maximised, as when it takes its width from the frame itself.
+TEST_F(MenuDialogTest, TheMenuStaysInsideTheFrameThatReportsItsSize) {
+  CMenuDlg& menu = Open();
+  for (const bool maximised : {false, true, false}) {
+    SCOPED_TRACE(maximised);
+    frame_.ShowWindow(maximised ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    CRect frame;
+    frame_.GetWindowRect(&frame);
+    LintraSizeMenuDlg(frame.Width(), frame.Height());
+    CRect reported;
+    menu.GetWindowRect(&reported);
+    LintraMoveMenuDlg(kKeepValue, kKeepValue);
+    CRect derived;
+    menu.GetWindowRect(&derived);
+    EXPECT_EQ(derived, reported);
+    EXPECT_LE(reported.right, frame.right);
+    EXPECT_GE(reported.left, frame.left);
+  }
+}
+
 TEST_F(MenuDialogTest, ExitEndsAtOnceOrAfterThePlanModuleWasToldToClose) {
   KTSetIniInteger(10074, 0);
   window::ManualClock clock;
