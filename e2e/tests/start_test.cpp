@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "driver.h"
 
 namespace {
@@ -19,15 +21,50 @@ TEST_F(Start, AKeyOnTheLogoScreenOpensTheMenuAboveTheFrame) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   const Listing started = quillar.WaitForStart();
-  x.Screenshot(ShotName("logo"));
+  const QImage logo(QString::fromStdString(x.Screenshot(ShotName("logo")).string()));
   const Window* frame = started.TopLevel("Quillar");
   ASSERT_NE(frame, nullptr);
 
   x.Key("space");
   const Listing open = quillar.WaitForWindow("Menü");
-  x.Screenshot(ShotName("menu"));
+  const QImage menu_shot(QString::fromStdString(x.Screenshot(ShotName("menu")).string()));
   const Window* menu = open.TopLevel("Menü");
   EXPECT_TRUE(x.Above(menu->x_window, open.TopLevel("Quillar")->x_window));
+  // The menu's band across the whole screen is what a person sees change.
+  ASSERT_EQ(logo.size(), menu_shot.size());
+  int changed = 0;
+  for (int y = 0; y < logo.height(); ++y)
+    for (int column = 0; column < logo.width(); ++column)
+      changed += logo.pixel(column, y) != menu_shot.pixel(column, y);
+  EXPECT_GT(changed, 40000);
+}
+
+// The maximised frame fills the screen, its border beyond the edges; the menu stays inside the frame
+// when the frame is restored and maximised again, and the tabs' texts are whole.
+TEST_F(Start, TheFrameFillsTheScreenAndTheMenuStaysInsideItWhenRestoredAndMaximised) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  const Listing open = quillar.OpenMenu();
+  const Rect screen{0, 0, 1920, 1080};
+  EXPECT_TRUE(open.TopLevel("Quillar")->rect.Contains(screen));
+  // The two long tab texts need about 260 pixels; on the 1024 pixels of the classic screen their tabs
+  // were narrower than that.
+  for (const int tab : {1349, 1350}) EXPECT_GT(open.Control("Menü", tab)->rect.Width(), 300) << tab;
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised);
+    quillar.ClickControl("Menü", 1345);
+    const Listing after = quillar.WaitFor(
+        [&](const Listing& l) {
+          const Window* frame = l.TopLevel("Quillar");
+          return frame && frame->rect.Contains(screen) == maximised;
+        },
+        maximised ? "the frame maximised" : "the frame restored");
+    x.Screenshot(ShotName(maximised ? "maximised" : "restored"));
+    const Rect frame = after.TopLevel("Quillar")->rect;
+    const Rect menu = after.TopLevel("Menü")->rect;
+    EXPECT_LE(menu.right, frame.right);
+    EXPECT_GE(menu.left, frame.left);
+  }
 }
 
 // A second start brings the first copy to the front: its menu stays above its frame.
