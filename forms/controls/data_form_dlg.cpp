@@ -133,12 +133,15 @@ void CDataFormDlg::DisableMoveWhenZoomed() {
 }
 
 BOOL CDataFormDlg::DrawControlFrame(CDC* dc, CWnd* control, BOOL erase) {
+  // The form's coordinates of the frame's rectangle are its client coordinates shifted by the dialog
+  // border, which the caption and border of the form's window rectangle would give elsewhere: here the
+  // client area is the whole window, so the window rectangle would set the frame a caption too high.
   CRect rect;
   control->GetWindowRect(&rect);
-  const CRect form = RectOf(m_hWnd);
-  const int top_offset = form.top + GetSystemMetrics(SM_CYCAPTION);
-  CRect frame(rect.left - form.left - 5, rect.top - top_offset - 5, rect.right - form.left - 2,
-              rect.bottom - top_offset - 2);
+  POINT origin{0, 0};
+  ::ClientToScreen(m_hWnd, &origin);
+  rect.OffsetRect(GetSystemMetrics(SM_CXDLGFRAME) - origin.x, GetSystemMetrics(SM_CYDLGFRAME) - origin.y);
+  CRect frame(rect.left - 5, rect.top - 5, rect.right - 2, rect.bottom - 2);
   if (KTGetMyWindowsVersion() >= 6) {
     frame.top -= 6;
     frame.left -= 6;

@@ -225,15 +225,23 @@ TEST_F(DataFormTest, ZoomTogglesTheShellFrameAndMovingStopsWhenItIsMaximised) {
   EXPECT_TRUE(menu_.got.empty());
 }
 
-TEST_F(DataFormTest, FramesAreLightAboveAndLeftAndErasedInGrey) {
+// A black picture to draw frames on.
+struct Canvas {
+  Canvas(int width, int height) {
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    bitmap.CreateCompatibleBitmap(&screen, width, height);
+    dc.CreateCompatibleDC(&screen);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, 0x000000);
+  }
   CDC screen;
-  screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 20, 20);
   CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, 20, 20, 0x000000);
+};
+
+TEST_F(DataFormTest, FramesAreLightAboveAndLeftAndErasedInGrey) {
+  Canvas canvas(20, 20);
+  CDC& dc = canvas.dc;
   DrawFrame3DBySize(&dc, 2, 2, 8, 6, FALSE);
   EXPECT_EQ(dc.GetPixel(2, 5), 0xFFFFFFu);
   EXPECT_EQ(dc.GetPixel(6, 2), 0xFFFFFFu);
@@ -243,6 +251,24 @@ TEST_F(DataFormTest, FramesAreLightAboveAndLeftAndErasedInGrey) {
   DrawFrame3D(&dc, 2, 2, 10, 8, TRUE);
   for (POINT p : {POINT{2, 5}, POINT{6, 2}, POINT{10, 5}, POINT{6, 8}}) EXPECT_EQ(dc.GetPixel(p), 0xC0C0C0u);
   EXPECT_EQ(dc.GetPixel(6, 5), 0x000000u);
+}
+
+// A control's frame lies two pixels around it in the form's client area, wherever the form stands.
+TEST_F(DataFormTest, AControlsFrameSurroundsTheControl) {
+  TestDataForm& form = Form();
+  ASSERT_TRUE(form.Create(kTestForm, nullptr));
+  form.MoveWindow(300, 200, 400, 300);
+  CWnd* edit = form.GetDlgItem(1037);
+  ASSERT_NE(edit, nullptr);
+  edit->MoveWindow(40, 30, 100, 18);
+  Canvas canvas(200, 100);
+  CDC& dc = canvas.dc;
+  form.DrawControlFrame(&dc, edit, FALSE);
+  EXPECT_EQ(dc.GetPixel(38, 40), 0xFFFFFFu) << "left";
+  EXPECT_EQ(dc.GetPixel(90, 28), 0xFFFFFFu) << "top";
+  EXPECT_EQ(dc.GetPixel(141, 40), 0x808080u) << "right";
+  EXPECT_EQ(dc.GetPixel(90, 49), 0x808080u) << "bottom";
+  EXPECT_EQ(dc.GetPixel(90, 40), 0x000000u) << "inside";
 }
 
 TEST_F(DataFormTest, TheShiftStateComesFromTheKeyboard) {
