@@ -187,9 +187,10 @@ void ClientDataLayout::PlaceFreeText(int x, int y, int margin, int width, int ro
   if (row_height == 0) row_height = row_height_;
   if (margin == 0) margin = margin_;
   const bool default_position = x == kDefaultPosition || y == kDefaultPosition;
+  // The default place is the layout's own: a place higher would cover the birthday row of a client.
   if (default_position) {
     x = left_column_;
-    y = 356;
+    y = 400;
   }
   int height = 0;
   if (CateringLayout()) {

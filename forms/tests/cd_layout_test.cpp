@@ -348,9 +348,10 @@ TEST_F(ClientDataLayoutTest, FreeTextsKeepTheirLeastHeightAndGrowWithTheForm) {
       {"client, tall form", 0, 700, false, {x0 + 8, 486, 396, 182}, 245},
       {"plan, short form", 1, 480, false, {x0 + 8, 414, 396, 126}, 36},
       {"plan, tall form", 1, 700, false, {x0 + 8, 414, 396, 254}, 245},
-      {"client after a switch", 0, 480, true, {x0 + 8, 442, 396, 54}, 36},
-      {"plan after a switch", 1, 480, true, {x0 + 8, 370, 396, 126}, 36},
-      {"plan after a switch, tall form", 1, 700, true, {x0 + 8, 370, 396, 298}, 245},
+      // A switch of the layout puts the text where the layout does, below the birthday of a client.
+      {"client after a switch", 0, 480, true, {x0 + 8, 486, 396, 54}, 36},
+      {"plan after a switch", 1, 480, true, {x0 + 8, 414, 396, 126}, 36},
+      {"plan after a switch, tall form", 1, 700, true, {x0 + 8, 414, 396, 254}, 245},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
