@@ -2,6 +2,7 @@
 // Creation, delete and key change run as one unit of work each, so that no consumption record, session
 // or measured value is left under a number the next new client would get, nor a half-made client.
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "plans/plan_item_cache.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -55,6 +57,16 @@ BOOL RekeyEach(const ClientParts& from, const ClientParts& to, ClientSteps& step
   return 1;
 }
 
+// Whole years from the birthday (a Julian day number) to the day of a C time, at least one, in months.
+SHORT AgeInMonthsOn(LONG birthday, LONG c_time) {
+  LONG birth_day = 0, birth_month = 0, birth_year = 0, day = 0, month = 0, year = 0;
+  ZentorSetJulianDate(birthday, &birth_day, &birth_month, &birth_year, 1);
+  ZentorSetCDate(c_time, &day, &month, &year);
+  LONG years = year - birth_year - 1;
+  if (birth_month < month || (birth_month == month && birth_day <= day)) ++years;
+  return static_cast<SHORT>(std::max<LONG>(years, 1) * 12);
+}
+
 // The client row and its first session as one unit: a session that cannot be written takes the new
 // client along, and the caller's key stays as it was.
 LONG NewClient(CFK& key, LONG with_session) {
@@ -80,6 +92,8 @@ LONG NewClient(CFK& key, LONG with_session) {
     if (!made.FindSessionIn(session)) {
       made_key = made.SessionKey(made.session);
       session.InitNew(made_key);
+      // A client's first age is that of the new client's birthday, not the record's default age.
+      if (type == 'C') session.Wert7 = AgeInMonthsOn(client.Birthday, session.Datum);
       session.Wert24 = sex;
       session.Text6 = T(type == 'C' ? 8000034 : 8000033);
       if (!session.Insert()) return 0;

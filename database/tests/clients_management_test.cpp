@@ -5,6 +5,7 @@
 #include "clients_support.h"
 #include "framework/ansi_literal.h"
 #include "progress/recording_presenter.h"
+#include "zentor/zentor.h"
 
 using clients_test::Key;
 
@@ -70,6 +71,10 @@ TEST_F(ClientManagement, NewClientsTakeTheNextNumberOfTheirTypeAndProvider) {
     EXPECT_EQ(CString(c.session_title), session.Text6);
     EXPECT_EQ(c.sex, session.Wert24);
     EXPECT_EQ(CString(c.type == 'F' ? "<Neuer Plan>" : ""), session.Planname);
+    // A client's first age follows the birthday of 1 January 1950; a plan keeps its default age group.
+    LONG day = 0, month = 0, year = 0;
+    ZentorSetCDate(session.Datum, &day, &month, &year);
+    EXPECT_EQ(c.type == 'C' ? (year - 1950) * 12 : 408, session.Wert7);
   }
   EXPECT_EQ(0, BrunokNewClient(nullptr, 1));
 }
