@@ -9,6 +9,12 @@
 // A case is named for the grid's cells (rows x columns) and the window size: grid_58x30_1920x1080. Rows
 // are 18 pixels and columns 64, so a grid larger than its window shows what fits. (A .cc file, so that
 // the library's source glob leaves it out.)
+//
+// Each "ms" line is followed by "ratio <case> <value>": the frame's median against that of a plain
+// QPainter drawing the fills, lines and texts of the cells in view into an image of the window's size,
+// its texts laid out beforehand, timed in turn with the frame so that both see the machine alike. For
+// a full frame that is the floor no frame of ours can beat; for a scroll it is the plain repaint that
+// moving the drawn cells is meant to beat.
 
 #include <QCoreApplication>
 #include <QFont>
@@ -231,16 +237,35 @@ class PlainFloor {
   std::map<std::string, QStaticText> texts_;
 };
 
-double MedianMs(const std::function<void()>& frame) {
-  for (int i = 0; i < 3; ++i) frame();
-  std::vector<double> times;
-  for (int i = 0; i < kFrames; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+double Ms(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  return (times[kFrames / 2 - 1] + times[kFrames / 2]) / 2;
+  return (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+}
+
+struct Medians {
+  double frame;
+  double floor;
+};
+
+// The frame and the floor in turn, so that both see the machine as it is at the time.
+Medians TimeInTurn(const std::function<void()>& frame, PlainFloor& floor) {
+  const auto plain = [&] { floor.Frame(); };
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    plain();
+  }
+  std::vector<double> frames, floors;
+  for (int i = 0; i < kFrames; ++i) {
+    frames.push_back(Ms(frame));
+    floors.push_back(Ms(plain));
+  }
+  return {Median(frames), Median(floors)};
 }
 
 std::string Suffix(const Case& c) {
@@ -248,29 +273,25 @@ std::string Suffix(const Case& c) {
          std::to_string(c.height);
 }
 
-double FloorMs(const Case& c) {
-  PlainFloor floor(c);
-  return MedianMs([&] { floor.Frame(); });
-}
-
-void Print(const std::string& name, double ms, double floor_ms) {
-  std::printf("ms %s %.2f\nratio %s %.2f\n", name.c_str(), ms, name.c_str(), floor_ms > 0 ? ms / floor_ms : 0.0);
+void Print(const std::string& name, const Medians& m) {
+  std::printf("ms %s %.2f\nratio %s %.2f\n", name.c_str(), m.frame, name.c_str(),
+              m.floor > 0 ? m.frame / m.floor : 0.0);
 }
 
 void RunFrame(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
-  const double ms = MedianMs([&] { grid->FullFrame(); });
-  Print("grid_" + Suffix(c), ms, FloorMs(c));
+  PlainFloor floor(c);
+  Print("grid_" + Suffix(c), TimeInTurn([&] { grid->FullFrame(); }, floor));
 }
 
 void RunScrolls(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
   if (!grid->CanScroll()) return;
-  const double row = MedianMs([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); });
-  const double page = MedianMs([&] { grid->Scroll(kMovePageDown, kMovePageUp); });
-  const double floor_ms = FloorMs(c);
-  Print("scroll_row_" + Suffix(c), row, floor_ms);
-  Print("scroll_page_" + Suffix(c), page, floor_ms);
+  PlainFloor floor(c);
+  const Medians row = TimeInTurn([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); }, floor);
+  const Medians page = TimeInTurn([&] { grid->Scroll(kMovePageDown, kMovePageUp); }, floor);
+  Print("scroll_row_" + Suffix(c), row);
+  Print("scroll_page_" + Suffix(c), page);
 }
 
 bool ParsePair(const char* text, int& first, int& second) {
