@@ -119,14 +119,13 @@ int DcState::LengthToLogicalY(int length) const {
   return std::abs(MulDiv(length, std::abs(a.window_ext.cy), std::abs(a.viewport_ext.cy)));
 }
 
-const QRegion& DcState::EffectiveClip() const {
+const QRegion& DcState::ClipWithin(const QRect& bounds) const {
   ClipCache& cache = clip_cache_;
-  const QRect bounds = target ? target->Bounds() : QRect();
   // Kept regions share their data with the DC's own, so the comparisons are cheap while nothing changed.
   if (cache.valid && cache.bounds == bounds && cache.system_clip == system_clip && cache.clip == a.clip)
     return cache.region;
   QRegion region;
-  if (target) {
+  if (!bounds.isEmpty()) {
     region = QRegion(bounds);
     if (system_clip) region &= *system_clip;
     if (a.clip) region &= *a.clip;

@@ -50,6 +50,7 @@ BOOL CDC::LineTo(int x, int y) {
   s.a.current = POINT{x, y};
   if (s.PenIsNull()) return TRUE;
   const int width = s.PenWidth();
+  if (width <= 1 && s.FillStraightLine(from, to)) return TRUE;
   s.Paint(Grown(QRect(from, to), width), true, [&](QPainter& p) {
     if (width <= 1) {
       s.CosmeticLine(p, from, to);
@@ -251,6 +252,13 @@ namespace {
 
 void FillDevice(DcState& s, const QRect& r, const QBrush& brush) {
   if (r.isEmpty()) return;
+  // A plain colour or an opaque tile takes the fill path that writes the pixels directly.
+  if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity()) {
+    s.FillSolid(r, brush.color());
+    return;
+  }
+  if (brush.style() == Qt::TexturePattern && brush.transform().isIdentity() && s.FillTiled(r, brush.textureImage()))
+    return;
   s.Paint(r, false, [&](QPainter& p) { p.fillRect(r, brush); });
 }
 

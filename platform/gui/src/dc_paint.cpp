@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "dc_state.h"
 
@@ -253,26 +254,32 @@ bool OpaqueWords(const QImage& image) {
 
 // An opaque colour over area inside clip, written straight into the words. A painter open on the image
 // stays good: the raster engine keeps no pixels of its own.
-void FillWords(QImage& image, const QRegion& clip, const QRect& area, QRgb value) {
+static_assert(sizeof(wchar_t) == sizeof(QRgb));
+
+// The image's pixels to write directly.
+uchar* WordsOf(QImage& image) {
   // A shared image is copied on write, which no painter may see.
   if (!image.isDetached()) EndPaintingOn(&image);
   uchar* bits = image.bits();
   OpenPainter& open = Open();
   if (open.image == &image) open.key = image.cacheKey();
+  return bits;
+}
+
+void FillWords(QImage& image, const QRegion& clip, const QRect& area, QRgb value) {
+  uchar* bits = WordsOf(image);
   const qsizetype stride = image.bytesPerLine();
   for (const QRect& r : clip) {
-    const QRect part = r & area;
+    const QRect part = Intersection(r, area);
     if (part.isEmpty()) continue;
-    auto* first = reinterpret_cast<QRgb*>(bits + part.top() * stride) + part.left();
-    std::fill_n(first, part.width(), value);
-    // Further lines are copies of the first, which the library copies many words at a time.
-    const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-    for (int y = part.top() + 1; y <= part.bottom(); ++y) {
+    const int width = part.width();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
-      if (part.width() < 8)
-        std::fill_n(line, part.width(), value);
+      // The library sets wide runs of 32-bit words many at a time (wchar_t is 32 bits here).
+      if (width < 8)
+        std::fill_n(line, width, value);
       else
-        std::memcpy(line, first, bytes);
+        std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(value), static_cast<std::size_t>(width));
     }
   }
 }
@@ -354,8 +361,8 @@ QPainter* DcState::OpenOn(QImage& image, const QRegion& clip, const QRect& area)
 void DcState::FillSolid(const QRect& bounds, const QColor& color) {
   if (!target || bounds.isEmpty()) return;
   if (QImage* image = target->Image()) {
-    const QRegion& clip = EffectiveClip();
-    const QRect area = bounds.intersected(clip.boundingRect());
+    const QRegion& clip = ClipWithin(image->rect());
+    const QRect area = Intersection(bounds, clip.boundingRect());
     if (area.isEmpty()) return;
     if (color.alpha() == 255 && OpaqueWords(*image)) {
       target->Touch(area);
@@ -368,6 +375,51 @@ void DcState::FillSolid(const QRect& bounds, const QColor& color) {
   }
   const QBrush brush(color);
   Paint(bounds, false, [&](QPainter& p) { p.fillRect(bounds, brush); });
+}
+
+bool DcState::FillStraightLine(QPoint from, QPoint to) {
+  if (!target || target->IsPrinter() || a.rop2 != R2_COPYPEN) return false;
+  if (!DashPattern(static_cast<int>(a.pen_data.lopnStyle & PS_STYLE_MASK)).empty()) return false;
+  if (from.x() != to.x() && from.y() != to.y()) return false;
+  const QImage* image = target->Image();
+  if (!image || !OpaqueWords(*image)) return false;
+  if (from == to) return true;
+  // The points CosmeticLine sets: all but the end point.
+  const QPoint last = from.x() == to.x() ? QPoint(to.x(), to.y() + (from.y() < to.y() ? -1 : 1))
+                                         : QPoint(to.x() + (from.x() < to.x() ? -1 : 1), to.y());
+  FillSolid(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                  QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))),
+            Ink(a.pen_data.lopnColor));
+  return true;
+}
+
+bool DcState::FillTiled(const QRect& bounds, const QImage& texture) {
+  QImage* image = target ? target->Image() : nullptr;
+  if (!image || !OpaqueWords(*image) || texture.isNull()) return false;
+  const QImage tile = texture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < tile.height(); ++y)
+    for (int x = 0; x < tile.width(); ++x)
+      if (qAlpha(tile.pixel(x, y)) != 255) return false;
+  const QRegion& clip = ClipWithin(image->rect());
+  const QRect area = Intersection(bounds, clip.boundingRect());
+  if (area.isEmpty()) return true;
+  target->Touch(area);
+  uchar* bits = WordsOf(*image);
+  const qsizetype stride = image->bytesPerLine();
+  const int w = tile.width(), h = tile.height();
+  // The tile's pixel at a device point counts from the brush origin, as the painter lays it.
+  const auto wrap = [](int value, int size) { return ((value % size) + size) % size; };
+  for (const QRect& r : clip) {
+    const QRect part = Intersection(r, area);
+    if (part.isEmpty()) continue;
+    const int first = wrap(part.left() - a.brush_org.x, w);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(tile.constScanLine(wrap(y - a.brush_org.y, h)));
+      auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+      for (int x = 0, t = first; x < part.width(); ++x, t = t + 1 == w ? 0 : t + 1) line[x] = row[t];
+    }
+  }
+  return true;
 }
 
 void DcState::PaintPenAndFont(const QRect& bounds, const std::function<void(QPainter&)>& paint) {
@@ -383,8 +435,8 @@ void DcState::PaintPenAndFont(const QRect& bounds, const std::function<void(QPai
 
 void DcState::PaintCut(const QRect& cut, const QRect& bounds, const std::function<void(QPainter&)>& paint) {
   QImage* image = target ? target->Image() : nullptr;
-  if (image && OpaqueWords(*image) && EffectiveClip().rectCount() == 1) {
-    const QRect area = bounds & cut & EffectiveClip().boundingRect();
+  if (image && OpaqueWords(*image) && ClipWithin(image->rect()).rectCount() == 1) {
+    const QRect area = Intersection(Intersection(bounds, cut), ClipWithin(image->rect()).boundingRect());
     if (area.isEmpty()) return;
     target->Touch(area);
     QPainter& painter = BandOn(*this, *image, area);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,7 +112,9 @@ struct DcState {
 
   // The area drawing reaches: the device, the paint area and the caller's clipping. Worked out again
   // only when one of them changed since the last call.
-  const QRegion& EffectiveClip() const;
+  const QRegion& EffectiveClip() const { return ClipWithin(target ? target->Bounds() : QRect()); }
+  // The same for the device's bounds given (an image's, where its pixels are written directly).
+  const QRegion& ClipWithin(const QRect& bounds) const;
   // The colour as the device shows it (black or white on a monochrome bitmap).
   QColor Ink(COLORREF color) const;
   QBrush QtBrush() const;
@@ -132,6 +135,12 @@ struct DcState {
   void PaintCut(const QRect& cut, const QRect& bounds, const std::function<void(QPainter&)>& paint);
   // Paint for a solid colour over bounds (device).
   void FillSolid(const QRect& bounds, const QColor& color);
+  // Paint for a tiled texture of opaque pixels over bounds (device), written straight into an image of
+  // words; false, having drawn nothing, where that does not apply.
+  bool FillTiled(const QRect& bounds, const QImage& texture);
+  // A solid straight line of one pixel, copied onto an image of words, filled as the points it sets;
+  // false, having drawn nothing, where that does not apply.
+  bool FillStraightLine(QPoint from, QPoint to);
   // The DC's open painter on image, clipped to clip, area noted as drawn on.
   QPainter* OpenOn(QImage& image, const QRegion& clip, const QRect& area);
   // The device image for changing pixels directly inside area (device): ends any open painter first
@@ -150,6 +159,20 @@ struct DcState {
   };
   mutable ClipCache clip_cache_;
 };
+
+// QRect's intersection and union without a call into the library, which drawing calls make by the
+// thousand; an empty rectangle adds nothing to a union.
+inline QRect Intersection(const QRect& a, const QRect& b) {
+  const int left = std::max(a.left(), b.left()), right = std::min(a.right(), b.right());
+  const int top = std::max(a.top(), b.top()), bottom = std::min(a.bottom(), b.bottom());
+  return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+inline QRect Union(const QRect& a, const QRect& b) {
+  if (a.isEmpty()) return b.isEmpty() ? QRect() : b;
+  if (b.isEmpty()) return a;
+  return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+               QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
 
 // The ternary and binary raster operations on 0x00RRGGBB values.
 QRgb ApplyRop3(BYTE code, QRgb pattern, QRgb source, QRgb destination);

@@ -76,7 +76,8 @@ class SurfaceTarget : public DcTarget {
     return surface ? &surface->image : nullptr;
   }
   void Touch(const QRect& device_area) override {
-    if (Surface* surface = Record()) surface->damage |= device_area & surface->image.rect();
+    if (Surface* surface = Record())
+      surface->damage = Union(surface->damage, Intersection(device_area, surface->image.rect()));
   }
 
  private:

@@ -555,3 +555,54 @@ TEST(DcDrawing, APatternBrushKeepsItsBitmapAsItWasWhenMade) {
   EXPECT_EQ(kRed, other.At(3, 3));
   EXPECT_EQ(kBlue, c.At(3, 3));
 }
+
+// Each pixel of a pattern fill is the pattern's pixel at its distance from the brush origin, and
+// only the clipping's area is filled.
+TEST(DcDrawing, APatternFillLaysItsTilesFromTheBrushOriginInsideTheClip) {
+  struct Case {
+    const char* name;
+    bool monochrome;
+    POINT origin;
+  };
+  for (const Case& k : {Case{"colour", false, {3, 7}}, Case{"monochrome", true, {-2, 0}}}) {
+    SCOPED_TRACE(k.name);
+    CDC tile_dc;
+    tile_dc.CreateCompatibleDC(nullptr);
+    CBitmap tile;
+    const BYTE mono_bits[6] = {0xA0, 0x00, 0x58, 0x00, 0xE0, 0x00};  // rows of 5 pixels, words aligned
+    Canvas colour(5, 3);
+    if (k.monochrome) {
+      ASSERT_TRUE(tile.CreateBitmap(5, 3, 1, 1, mono_bits));
+    } else {
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) colour.dc.SetPixelV(x, y, RGB(x * 50, y * 100, 90));
+    }
+    CBitmap* pattern_bitmap = k.monochrome ? &tile : &colour.bitmap;
+    tile_dc.SelectObject(pattern_bitmap);
+    COLORREF tile_pixels[3][5];
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) tile_pixels[y][x] = tile_dc.GetPixel(x, y);
+    tile_dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    CBrush pattern;
+    ASSERT_TRUE(pattern.CreatePatternBrush(pattern_bitmap));
+
+    Canvas c;
+    c.dc.SetTextColor(kRed);  // a monochrome pattern's black
+    c.dc.SetBkColor(kBlue);   // and its white
+    c.dc.SetBrushOrg(k.origin);
+    c.dc.ExcludeClipRect(10, 10, 20, 20);
+    const RECT area{2, 1, 37, 28};
+    c.dc.FillRect(&area, &pattern);
+    const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool filled = x >= 2 && x < 37 && y >= 1 && y < 28 && !(x >= 10 && x < 20 && y >= 10 && y < 20);
+        COLORREF expected = kWhite;
+        if (filled) {
+          expected = tile_pixels[wrap(y - k.origin.y, 3)][wrap(x - k.origin.x, 5)];
+          if (k.monochrome) expected = expected == kBlack ? kRed : kBlue;
+        }
+        ASSERT_EQ(expected, c.Raw(x, y)) << x << "," << y;
+      }
+  }
+}
