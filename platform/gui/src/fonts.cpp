@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "framework/ansi_literal.h"
 #include "gui/qt_application.h"
-#include "win/codepage.h"
 
 namespace gui {
 namespace {
@@ -116,6 +116,13 @@ TEXTMETRIC MetricsOf(const QFont& font, const LOGFONT& logfont) {
   return tm;
 }
 
-QString FromAnsi(std::string_view bytes) { return QString::fromStdString(win::AnsiToUtf8(bytes)); }
+QString FromAnsi(std::string_view bytes) {
+  // Every Windows-1252 character is one UTF-16 unit: texts drawn by the thousand convert without a detour.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes)
+    *out++ = QChar(static_cast<char16_t>(framework::Cp1252ToCodePoint(static_cast<unsigned char>(c))));
+  return text;
+}
 
 }  // namespace gui
