@@ -733,8 +733,17 @@ void CCellGrid::OnSize(UINT type, int cx, int cy) {
 }
 
 void CCellGrid::OnPaint() {
-  // Only the square between the scroll bars shows through the children.
+  // Only the square between the scroll bars shows through the children: what they cover is left out,
+  // as a window that clips its children paints.
   CPaintDC dc(this);
+  for (CWnd* child : std::initializer_list<CWnd*>{&area_, &top_heading_, &side_heading_, &v_scroll_bar_, &h_scroll_bar_,
+                                                  &tab_bar_, &corner_}) {
+    if (!child->m_hWnd || !child->IsWindowVisible()) continue;
+    CRect covered;
+    child->GetWindowRect(&covered);
+    ScreenToClient(&covered);
+    dc.ExcludeClipRect(&covered);
+  }
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
