@@ -44,9 +44,14 @@ TEST_F(DisplayHost, AShownWindowGetsAWidgetShowingItsComposedPicture) {
     dc.FillSolidRect(0, 0, 60, 40, RGB(0, 0, 200));
     return true;
   };
+  const uchar* const frame_pixels = gui::SurfaceOf(frame.hwnd)->constBits();
+  const uchar* const child_pixels = gui::SurfaceOf(child.hwnd)->constBits();
   InvalidateRect(child.hwnd, nullptr, TRUE);
   Pump();
   EXPECT_EQ(widget->grab().toImage().pixel(30, 20), qRgb(0, 0, 200));
+  // The paint wrote where the surfaces were: the host holds no copy of them for a paint to split off.
+  EXPECT_EQ(gui::SurfaceOf(child.hwnd)->constBits(), child_pixels);
+  EXPECT_EQ(gui::SurfaceOf(frame.hwnd)->constBits(), frame_pixels);
 
   ShowWindow(frame.hwnd, SW_HIDE);
   Pump();
