@@ -1,9 +1,12 @@
 #include "dbase_cursor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "memory_cursor.h"
 #include "win/codepage.h"
@@ -87,9 +90,70 @@ struct DbaseField {
   std::size_t length = 0;
 };
 
+// A file read whole: its layout, its records and whether it was cut short.
+struct DbaseTable {
+  std::shared_ptr<const Layout> layout;
+  std::shared_ptr<const MemoryCursor::Rows> rows;
+  bool cut_short = false;
+};
+
+Result ReadDbase(const std::string& path, DbaseTable& table);
+
+// What tells one state of the file and its memo file from another: file, size and modification time.
+std::string Signature(const std::string& path) {
+  std::string signature;
+  const std::size_t dot = path.find_last_of('.');
+  const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
+  for (const std::string& file : {path, stem + ".DBT", stem + ".dbt", stem + ".Dbt"}) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) continue;
+    signature += file + ":" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+                 std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+                 std::to_string(status.st_mtim.tv_nsec) + ";";
+  }
+  return signature;
+}
+
+// The records of a file that cursors hold open, shared by every cursor opened on it while it stays
+// unchanged: the food table is opened by several cursors at once and again for many single reads.
+struct SharedTable {
+  std::string signature;
+  std::shared_ptr<const Layout> layout;
+  std::weak_ptr<const MemoryCursor::Rows> rows;
+  bool cut_short = false;
+};
+
+std::map<std::string, SharedTable>& SharedTables() {
+  static std::map<std::string, SharedTable> tables;
+  return tables;
+}
+
 }  // namespace
 
 Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
+  const std::string signature = Signature(path);
+  SharedTable& shared = SharedTables()[path];
+  DbaseTable table;
+  if (!signature.empty() && shared.signature == signature) {
+    table.rows = shared.rows.lock();
+    table.layout = shared.layout;
+    table.cut_short = shared.cut_short;
+  }
+  if (!table.rows) {
+    if (Result r = ReadDbase(path, table)) {
+      SharedTables().erase(path);
+      return r;
+    }
+    shared = {signature, table.layout, table.rows, table.cut_short};
+  }
+  if (table.cut_short) Fail(code::corrupt_table, path);
+  cursor = std::make_unique<MemoryCursor>(table.layout, table.rows, std::vector<MemoryCursor::Index>{}, path);
+  return code::ok;
+}
+
+namespace {
+
+Result ReadDbase(const std::string& path, DbaseTable& table) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(code::table_not_found, path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -146,7 +210,7 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
   // A file cut short keeps its complete records; the loss is reported, and the table still opens.
   const std::size_t present = (bytes.size() - header) / record_size;
   if (count > present) {
-    Fail(code::corrupt_table, path);
+    table.cut_short = true;
     count = static_cast<std::uint32_t>(present);
   }
 
@@ -200,8 +264,11 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
     }
     rows.push_back(std::move(row));
   }
-  cursor = std::make_unique<MemoryCursor>(std::move(layout), std::move(rows), std::vector<MemoryCursor::Index>{}, path);
+  table.layout = std::move(layout);
+  table.rows = std::make_shared<const MemoryCursor::Rows>(std::move(rows));
   return code::ok;
 }
+
+}  // namespace
 
 }  // namespace dbengine::detail

@@ -17,7 +17,10 @@ class MemoryCursor final : public Cursor {
     std::string name;
     std::vector<std::uint16_t> fields;
   };
-  MemoryCursor(std::shared_ptr<const Layout> layout, std::vector<Record> rows, std::vector<Index> indexes,
+  using Rows = std::vector<Record>;
+  MemoryCursor(std::shared_ptr<const Layout> layout, Rows rows, std::vector<Index> indexes, std::string name);
+  // Over rows other cursors read as well: none of them changes a row.
+  MemoryCursor(std::shared_ptr<const Layout> layout, std::shared_ptr<const Rows> rows, std::vector<Index> indexes,
                std::string name);
 
   Result SetToBegin() override;
@@ -43,7 +46,7 @@ class MemoryCursor final : public Cursor {
   void Order();
   int CompareKey(const Record& row, const Record& key, std::size_t fields, std::size_t partial_length) const;
 
-  std::vector<Record> rows_;
+  std::shared_ptr<const Rows> rows_;
   std::vector<Index> indexes_;
   std::string name_;
   std::vector<std::size_t> order_;  // row numbers in the current index's order, within the range

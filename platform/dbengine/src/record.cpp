@@ -6,21 +6,30 @@
 namespace dbengine {
 
 Record::Record(std::shared_ptr<const Layout> layout)
-    : layout_(std::move(layout)), values_(layout_ ? layout_->fields.size() : 0) {}
+    : layout_(std::move(layout)), values_(std::make_shared<std::vector<Value>>(layout_ ? layout_->fields.size() : 0)) {}
+
+std::vector<Record::Value>& Record::Own() {
+  if (!values_)
+    values_ = std::make_shared<std::vector<Value>>();
+  else if (values_.use_count() > 1)
+    values_ = std::make_shared<std::vector<Value>>(*values_);
+  return *values_;
+}
 
 void Record::Clear() {
-  for (Value& value : values_) value = Value();
+  if (values_ && values_.use_count() > 1)
+    values_ = std::make_shared<std::vector<Value>>(values_->size());
+  else
+    for (Value& value : Own()) value = Value();
   row_id = 0;
 }
 
-bool Record::IsBlank(std::uint16_t field) const {
-  return field < 1 || field > values_.size() || values_[field - 1].blank;
-}
+bool Record::IsBlank(std::uint16_t field) const { return field < 1 || field > FieldCount() || value(field).blank; }
 
 Result Record::Get(std::uint16_t field, void* dest, bool* blank) const {
-  if (field < 1 || field > values_.size()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
+  if (field < 1 || field > FieldCount()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
   const FieldDesc& desc = layout_->fields[field - 1];
-  const Value& value = values_[field - 1];
+  const Value& value = this->value(field);
   if (blank) *blank = value.blank;
   if (!dest) return code::ok;
   switch (desc.type) {
@@ -66,9 +75,9 @@ Result Record::Get(std::uint16_t field, void* dest, bool* blank) const {
 }
 
 Result Record::Put(std::uint16_t field, const void* src) {
-  if (field < 1 || field > values_.size()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
+  if (field < 1 || field > FieldCount()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
   const FieldDesc& desc = layout_->fields[field - 1];
-  Value& value = values_[field - 1];
+  Value& value = this->value(field);
   if (!src) {
     value.blank = true;
     value.number = 0;
@@ -120,23 +129,24 @@ Result Record::Put(std::uint16_t field, const void* src) {
 }
 
 Result Record::CheckBlob(std::uint16_t field, bool need_open) const {
-  if (field < 1 || field > values_.size()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
+  if (field < 1 || field > FieldCount()) return Fail(code::invalid_field, "Feld " + std::to_string(field));
   if (!layout_->fields[field - 1].IsBlob()) return Fail(code::invalid_field_type, layout_->fields[field - 1].name);
-  if (need_open && !values_[field - 1].blob_open) return Fail(code::blob_not_open, layout_->fields[field - 1].name);
+  if (need_open && !value(field).blob_open) return Fail(code::blob_not_open, layout_->fields[field - 1].name);
   return code::ok;
 }
 
 Result Record::OpenBlob(std::uint16_t field, bool read_only) {
   if (Result r = CheckBlob(field, false)) return r;
-  values_[field - 1].blob_open = true;
-  values_[field - 1].blob_writable = !read_only;
+  Value& value = this->value(field);
+  value.blob_open = true;
+  value.blob_writable = !read_only;
   return code::ok;
 }
 
 Result Record::BlobSize(std::uint16_t field, std::uint32_t& size) const {
   size = 0;
   if (Result r = CheckBlob(field, true)) return r;
-  size = static_cast<std::uint32_t>(values_[field - 1].bytes.size());
+  size = static_cast<std::uint32_t>(value(field).bytes.size());
   return code::ok;
 }
 
@@ -144,7 +154,7 @@ Result Record::GetBlob(std::uint16_t field, std::uint32_t offset, std::uint32_t 
                        std::uint32_t& read) const {
   read = 0;
   if (Result r = CheckBlob(field, true)) return r;
-  const std::string& bytes = values_[field - 1].bytes;
+  const std::string& bytes = value(field).bytes;
   if (offset > bytes.size()) return Fail(code::invalid_parameter, layout_->fields[field - 1].name);
   read = static_cast<std::uint32_t>(std::min<std::size_t>(length, bytes.size() - offset));
   std::memcpy(dest, bytes.data() + offset, read);
@@ -153,7 +163,7 @@ Result Record::GetBlob(std::uint16_t field, std::uint32_t offset, std::uint32_t 
 
 Result Record::PutBlob(std::uint16_t field, std::uint32_t offset, std::uint32_t length, const void* src) {
   if (Result r = CheckBlob(field, true)) return r;
-  Value& value = values_[field - 1];
+  Value& value = this->value(field);
   if (!value.blob_writable) return Fail(code::read_only, layout_->fields[field - 1].name);
   if (length > 0 && !src) return Fail(code::invalid_parameter, layout_->fields[field - 1].name);
   if (value.bytes.size() < std::size_t(offset) + length) value.bytes.resize(std::size_t(offset) + length);
@@ -164,7 +174,7 @@ Result Record::PutBlob(std::uint16_t field, std::uint32_t offset, std::uint32_t 
 
 Result Record::TruncateBlob(std::uint16_t field, std::uint32_t length) {
   if (Result r = CheckBlob(field, true)) return r;
-  Value& value = values_[field - 1];
+  Value& value = this->value(field);
   if (!value.blob_writable) return Fail(code::read_only, layout_->fields[field - 1].name);
   if (length < value.bytes.size()) value.bytes.resize(length);
   value.blank = value.bytes.empty();
@@ -173,8 +183,9 @@ Result Record::TruncateBlob(std::uint16_t field, std::uint32_t length) {
 
 Result Record::FreeBlob(std::uint16_t field) {
   if (Result r = CheckBlob(field, true)) return r;
-  values_[field - 1].blob_open = false;
-  values_[field - 1].blob_writable = false;
+  Value& value = this->value(field);
+  value.blob_open = false;
+  value.blob_writable = false;
   return code::ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A record buffer: one value or blank per field of a table layout. Fields move in and out in the
-// engine's logical format by address; BLOB fields are read and written in pieces.
+// engine's logical format by address; BLOB fields are read and written in pieces. Copies share their
+// values until one of them changes (a read of a table held in memory copies no field).
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,7 @@ class DBENGINE_API Record {
   // Every field blank (the empty record).
   void Clear();
   const Layout& layout() const { return *layout_; }
-  std::uint16_t FieldCount() const { return static_cast<std::uint16_t>(values_.size()); }
+  std::uint16_t FieldCount() const { return values_ ? static_cast<std::uint16_t>(values_->size()) : 0; }
 
   // Logical format: alpha a zero-ended text (dest holds Length() bytes), the integers, floats, logical
   // and date values in their width. A blank field reads as zeros.
@@ -52,15 +53,17 @@ class DBENGINE_API Record {
     bool blob_open = false;
     bool blob_writable = false;
   };
-  const Value& value(std::uint16_t field) const { return values_[field - 1]; }
-  Value& value(std::uint16_t field) { return values_[field - 1]; }
+  const Value& value(std::uint16_t field) const { return (*values_)[field - 1]; }
+  // For writing: a buffer that shares its values takes its own copy first.
+  Value& value(std::uint16_t field) { return Own()[field - 1]; }
   std::int64_t row_id = 0;  // the stored row the buffer was read from, 0 for none
 
  private:
   Result CheckBlob(std::uint16_t field, bool need_open) const;
+  std::vector<Value>& Own();
 
   std::shared_ptr<const Layout> layout_;
-  std::vector<Value> values_;
+  std::shared_ptr<std::vector<Value>> values_;
 };
 
 // Convenience for callers that hold plain values.
