@@ -4,13 +4,14 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "answer_cursor.h"
 #include "framework/host_path.h"
-#include "memory_cursor.h"
 #include "query_runner.h"
 #include "sqlite_table.h"
 #include "win/codepage.h"
@@ -246,25 +247,47 @@ Result ExecuteQuery(const std::string& sql, const std::vector<std::string>& valu
 
 namespace detail {
 
+void RegisterQueryFunctions(sqlite3* db) {
+  sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  RegisterTolerantMatch(db);
+}
+
+std::string FieldView(const std::string& name, const Layout& layout, const std::string& table) {
+  std::string view = "CREATE TEMP VIEW " + name + " AS SELECT ";
+  for (const FieldDesc& field : layout.fields)
+    view +=
+        (field.number > 1 ? ", " : "") + detail::Column(field.number) + " AS " + QuoteName(win::AnsiToUtf8(field.name));
+  return view + " FROM " + table;
+}
+
+namespace {
+
+bool BeginsWithSelect(const std::string& sql) {
+  std::size_t at = 0;
+  while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+  return Upper(std::string_view(sql).substr(at, 6)) == "SELECT" && (at + 6 == sql.size() || !IsWordChar(sql[at + 6]));
+}
+
+// Whether the statement took the whole text: a second statement behind it is refused.
+bool WholeText(sqlite3_stmt* stmt, const std::string& utf8) {
+  const char* taken = sqlite3_sql(stmt);
+  std::size_t size = utf8.size();
+  while (size > 0 && (std::isspace(static_cast<unsigned char>(utf8[size - 1])) || utf8[size - 1] == ';')) --size;
+  return taken && std::strlen(taken) >= size;
+}
+
+}  // namespace
+
 Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
                 std::unique_ptr<Cursor>& answer) {
   answer.reset();
   if (!EngineStarted()) return Fail(code::not_initialised, "Abfrage");
-  std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  const detail::Connection db(raw);
-  if (rc != SQLITE_OK) return FromSqlite(rc, raw, "Abfrage");
-  detail::SetBusyWait(raw);
-  detail::RegisterAnsiCollation(raw);
-  sqlite3_create_function(raw, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
-  sqlite3_create_function(raw, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
-  RegisterTolerantMatch(raw);
 
-  // Each quoted table path becomes a view over its attached file, its columns named as its fields.
+  // Each quoted table path becomes the view t<n>v over its file, its columns named as its fields.
   std::string rewritten;
-  std::map<std::string, Source> sources;
-  std::vector<Source> order;
+  std::map<std::string, std::size_t> source_of;
+  std::vector<std::string> literals;
   bool after_table = false;
   for (std::size_t i = 0; i < sql.size();) {
     if (sql[i] != '\'') {
@@ -284,43 +307,65 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
       i = end + 1;
       continue;
     }
-    const std::string key = Upper(literal);
-    auto found = sources.find(key);
-    if (found == sources.end()) {
-      if (sources.size() >= 10) return Fail(code::too_many_files, literal);
-      const std::string path = detail::CanonicalPath(resolve ? resolve(literal) : framework::HostPath(literal));
-      std::shared_ptr<detail::TableFile> file;
-      if (Result r = detail::TableFile::Open(path, false, file)) return r;
-      files.push_back(file);
-      Source source{"t" + std::to_string(sources.size()), file->layout()};
-      const std::string uri = "file:" + path + "?mode=ro";
-      const detail::Statement attach(raw, "ATTACH ?1 AS ?2");
-      if (!attach.get()) return FromSqlite(attach.prepare_result(), raw, path);
-      sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(attach.get(), 2, source.schema.c_str(), -1, SQLITE_TRANSIENT);
-      if ((rc = sqlite3_step(attach.get())) != SQLITE_DONE) return FromSqlite(rc, raw, path);
-      std::string view = "CREATE TEMP VIEW " + source.schema + "v AS SELECT ";
-      for (const FieldDesc& field : source.layout->fields)
-        view += (field.number > 1 ? ", " : "") + detail::Column(field.number) + " AS " +
-                QuoteName(win::AnsiToUtf8(field.name));
-      view += " FROM " + source.schema + ".data";
-      if (Result r = detail::Run(raw, view, path)) return r;
-      found = sources.emplace(key, source).first;
-      order.push_back(source);
+    auto found = source_of.find(Upper(literal));
+    if (found == source_of.end()) {
+      if (literals.size() >= 10) return Fail(code::too_many_files, literal);
+      found = source_of.emplace(Upper(literal), literals.size()).first;
+      literals.push_back(literal);
     }
-    rewritten += found->second.schema + "v";
+    rewritten += "t" + std::to_string(found->second) + "v";
     i = end + 1;
     after_table = true;
   }
 
+  std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
+  std::vector<Source> order;
+  for (std::size_t n = 0; n < literals.size(); ++n) {
+    const std::string path = detail::CanonicalPath(resolve ? resolve(literals[n]) : framework::HostPath(literals[n]));
+    std::shared_ptr<detail::TableFile> file;
+    if (Result r = detail::TableFile::Open(path, false, file)) return r;
+    files.push_back(file);
+    order.push_back({"t" + std::to_string(n), file->layout()});
+  }
+
   const std::string utf8 = win::AnsiToUtf8(rewritten);
+  sqlite3* raw = nullptr;
+  detail::Connection db;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(nullptr, sqlite3_finalize);
   sqlite3_stmt* raw_stmt = nullptr;
-  const char* tail = nullptr;
-  rc = sqlite3_prepare_v2(raw, utf8.c_str(), static_cast<int>(utf8.size()), &raw_stmt, &tail);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw_stmt, sqlite3_finalize);
-  if (rc != SQLITE_OK || !raw_stmt) return Fail(code::invalid_query, sqlite3_errmsg(raw), rc);
-  while (tail && *tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
-  if ((tail && *tail && *tail != ';') || !sqlite3_stmt_readonly(raw_stmt))
+  int rc = SQLITE_OK;
+  if (files.size() == 1 && BeginsWithSelect(rewritten)) {
+    // A reading query on one file runs on the file's own connection, prepared once for every later run.
+    raw = files[0]->db();
+    Result result;
+    raw_stmt = files[0]->QueryStatement(FieldView("t0v", *order[0].layout, "main.data"), utf8, result);
+    if (!raw_stmt) return result;
+  } else {
+    rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return FromSqlite(rc, raw, "Abfrage");
+    detail::SetBusyWait(raw);
+    detail::RegisterAnsiCollation(raw);
+    RegisterQueryFunctions(raw);
+    for (std::size_t n = 0; n < files.size(); ++n) {
+      const std::string& path = files[n]->path();
+      const std::string uri = "file:" + path + "?mode=ro";
+      const detail::Statement attach(raw, "ATTACH ?1 AS ?2");
+      if (!attach.get()) return FromSqlite(attach.prepare_result(), raw, path);
+      sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(attach.get(), 2, order[n].schema.c_str(), -1, SQLITE_TRANSIENT);
+      if ((rc = sqlite3_step(attach.get())) != SQLITE_DONE) return FromSqlite(rc, raw, path);
+      if (Result r =
+              detail::Run(raw, FieldView(order[n].schema + "v", *order[n].layout, order[n].schema + ".data"), path))
+        return r;
+    }
+    rc = sqlite3_prepare_v2(raw, utf8.c_str(), static_cast<int>(utf8.size()), &raw_stmt, nullptr);
+    owned.reset(raw_stmt);
+    if (rc != SQLITE_OK || !raw_stmt) return Fail(code::invalid_query, sqlite3_errmsg(raw), rc);
+  }
+  // A statement of the file's connection is reset on every way out: no read lock outlives the query.
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> reset(owned ? nullptr : raw_stmt, sqlite3_reset);
+  if (!WholeText(raw_stmt, utf8) || !sqlite3_stmt_readonly(raw_stmt))
     return Fail(code::invalid_query, "Abfrage: nur eine lesende Anweisung");
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string value = win::AnsiToUtf8(values[i]);
@@ -357,27 +402,26 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
     }
     layout->fields.push_back(field);
   }
-  std::vector<Record> rows;
+  std::unique_ptr<detail::AnswerCursor> rows;
   while ((rc = sqlite3_step(raw_stmt)) == SQLITE_ROW) {
-    Record row(layout);
-    row.row_id = static_cast<std::int64_t>(rows.size() + 1);
-    for (int c = 0; c < columns; ++c) {
-      FieldDesc& field = layout->fields[c];
+    if (!rows) {
       // An expression column takes its type from its first value.
-      if (rows.empty() && !sqlite3_column_decltype(raw_stmt, c) && field.type == FieldType::alpha) {
+      for (int c = 0; c < columns; ++c) {
+        FieldDesc& field = layout->fields[c];
+        if (sqlite3_column_decltype(raw_stmt, c) || field.type != FieldType::alpha) continue;
         const int type = sqlite3_column_type(raw_stmt, c);
         if (type == SQLITE_INTEGER)
           field.type = FieldType::int32, field.width = 0;
         else if (type == SQLITE_FLOAT)
           field.type = FieldType::float64, field.width = 0;
       }
-      detail::ReadValue(raw_stmt, c, field, row.value(static_cast<std::uint16_t>(c + 1)));
+      rows = std::make_unique<detail::AnswerCursor>(layout, "Abfrage");
     }
-    rows.push_back(std::move(row));
+    rows->AddRow(raw_stmt);
   }
   if (rc != SQLITE_DONE) return FromSqlite(rc, raw, "Abfrage");
-  answer = std::make_unique<detail::MemoryCursor>(std::move(layout), std::move(rows),
-                                                  std::vector<detail::MemoryCursor::Index>{}, "Abfrage");
+  if (!rows) rows = std::make_unique<detail::AnswerCursor>(layout, "Abfrage");
+  answer = std::move(rows);
   return code::ok;
 }
 

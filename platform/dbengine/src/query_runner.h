@@ -17,5 +17,9 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
 
 // qbe_match(value, word): the tolerant match of the query by example.
 void RegisterTolerantMatch(sqlite3* db);
+// LIKE over the Windows-1252 letters and the tolerant match, on a connection that runs queries.
+void RegisterQueryFunctions(sqlite3* db);
+// The statement making the temporary view `name` over `table` with its columns named as the fields.
+std::string FieldView(const std::string& name, const Layout& layout, const std::string& table);
 
 }  // namespace dbengine::detail

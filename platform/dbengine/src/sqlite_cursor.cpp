@@ -80,32 +80,6 @@ std::string Compare(const std::vector<Term>& terms, Bound bound, std::vector<Ter
 
 }  // namespace
 
-sqlite3_stmt* StatementCache::Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc) {
-  rc = SQLITE_OK;
-  for (Entry& entry : entries_)
-    if (entry.sql == sql) {
-      entry.used = ++uses_;
-      sqlite3_reset(entry.statement.get());
-      return entry.statement.get();
-    }
-  Statement statement(db, sql);
-  if (!statement.get()) {
-    rc = statement.prepare_result();
-    return nullptr;
-  }
-  Entry* slot = nullptr;
-  if (entries_.size() < kSize) {
-    slot = &entries_.emplace_back();
-  } else {
-    for (Entry& entry : entries_)
-      if (entry.statement.get() != stepped && (!slot || entry.used < slot->used)) slot = &entry;
-  }
-  slot->sql = sql;
-  slot->statement = std::move(statement);
-  slot->used = ++uses_;
-  return slot->statement.get();
-}
-
 SqliteCursor::SqliteCursor(std::shared_ptr<TableFile> file, bool writable) : file_(std::move(file)) {
   layout_ = file_->layout();
   writable_ = writable;

@@ -13,24 +13,6 @@
 
 namespace dbengine::detail {
 
-// The prepared statements of one cursor by their text. It holds at most kSize and gives up the least
-// recently used one for a new one, never the one being stepped.
-class StatementCache {
- public:
-  static constexpr std::size_t kSize = 24;
-  // The statement of the text, reset, prepared when missing; null (with the storage result) on failure.
-  sqlite3_stmt* Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc);
-
- private:
-  struct Entry {
-    std::string sql;
-    Statement statement;
-    std::uint64_t used = 0;
-  };
-  std::vector<Entry> entries_;
-  std::uint64_t uses_ = 0;
-};
-
 class SqliteCursor final : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<TableFile> file, bool writable);

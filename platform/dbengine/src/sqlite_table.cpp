@@ -13,6 +13,7 @@
 #include "framework/ansi_literal.h"
 #include "framework/utf8.h"
 #include "journals.h"
+#include "query_runner.h"
 #include "sqlite_cursor.h"
 #include "win/codepage.h"
 
@@ -37,6 +38,36 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+sqlite3_stmt* StatementCache::Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc) {
+  rc = SQLITE_OK;
+  for (Entry& entry : entries_)
+    if (entry.sql == sql) {
+      entry.used = ++uses_;
+      sqlite3_reset(entry.statement.get());
+      return entry.statement.get();
+    }
+  Statement statement(db, sql);
+  if (!statement.get()) {
+    rc = statement.prepare_result();
+    return nullptr;
+  }
+  Entry* slot = nullptr;
+  if (entries_.size() < kSize) {
+    slot = &entries_.emplace_back();
+  } else {
+    for (Entry& entry : entries_)
+      if (entry.statement.get() != stepped && (!slot || entry.used < slot->used)) slot = &entry;
+  }
+  slot->sql = sql;
+  slot->statement = std::move(statement);
+  slot->used = ++uses_;
+  return slot->statement.get();
+}
+
+void StatementCache::ResetAll() {
+  for (Entry& entry : entries_) sqlite3_reset(entry.statement.get());
+}
 
 namespace {
 
@@ -172,6 +203,17 @@ int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Recor
 void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::Value& value) {
   value.blob_open = false;
   value.blob_writable = false;
+  if (field.type == FieldType::alpha || field.type == FieldType::memo) {
+    // A text column tells NULL by its missing text: one call less for every text read.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (text) {
+      value.blank = false;
+      // Into the value's own buffer: a read of many rows allocates no temporary.
+      win::Utf8ToAnsiExact(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))),
+                           value.bytes);
+      return;
+    }
+  }
   if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
     value.blank = true;
     value.number = 0;
@@ -182,17 +224,9 @@ void ReadValue(sqlite3_stmt* stmt, int column, const FieldDesc& field, Record::V
   value.blank = false;
   switch (field.type) {
     case FieldType::alpha:
-    case FieldType::memo: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      const int size = sqlite3_column_bytes(stmt, column);
-      bool ascii = true;
-      for (int i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
-      if (ascii)
-        value.bytes.assign(text, size);
-      else
-        value.bytes = win::Utf8ToAnsi(std::string_view(text, size));
+    case FieldType::memo:  // a value without text: SQLite ran out of memory converting it
+      value.bytes.clear();
       break;
-    }
     case FieldType::blob: {
       const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
       value.bytes.assign(data ? data : "", sqlite3_column_bytes(stmt, column));
@@ -243,6 +277,7 @@ Result TableFile::Open(const std::string& path, bool exclusive, std::shared_ptr<
 TableFile::~TableFile() {
   EndRead();
   shared_.clear();
+  queries_ = StatementCache();
   begin_read_ = Statement();
   end_read_ = Statement();
   if (unit_) return;  // the unit's connection closes with its last user
@@ -319,6 +354,7 @@ void TableFile::EndRead() {
   // The read lock goes with the last statement that reads: first every statement, then the transaction.
   ReleaseStatements();
   for (auto& [sql, statement] : shared_) statement.Reset();
+  queries_.ResetAll();
   if (!reading_) return;
   reading_ = false;
   sqlite3_step(end_read_.get());
@@ -380,6 +416,26 @@ sqlite3_stmt* TableFile::Shared(const std::string& sql, Result& result) {
   shared_.emplace_back(sql, std::move(statement));
   result = code::ok;
   return shared_.back().second.get();
+}
+
+sqlite3_stmt* TableFile::QueryStatement(const std::string& view, const std::string& sql, Result& result) {
+  if (!query_ready_) {
+    // The view changes the connection's schema: no statement of a cursor is stepping meanwhile.
+    EndRead();
+    RegisterQueryFunctions(db_);
+    if ((result = Run(db_, view, path_))) return nullptr;
+    query_ready_ = true;
+  }
+  if ((result = BeginRead())) return nullptr;
+  int rc = SQLITE_OK;
+  sqlite3_stmt* stmt = queries_.Get(db_, sql, nullptr, rc);
+  if (!stmt) {
+    result = Fail(code::invalid_query, sqlite3_errmsg(db_), rc);
+    return nullptr;
+  }
+  sqlite3_clear_bindings(stmt);
+  result = code::ok;
+  return stmt;
 }
 
 std::int64_t TableFile::DataVersion() {

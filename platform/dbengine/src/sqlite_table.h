@@ -42,6 +42,25 @@ class Statement {
   int rc_ = SQLITE_OK;
 };
 
+// Prepared statements by their text. It holds at most kSize and gives up the least recently used one
+// for a new one, never the one being stepped.
+class StatementCache {
+ public:
+  static constexpr std::size_t kSize = 24;
+  // The statement of the text, reset, prepared when missing; null (with the storage result) on failure.
+  sqlite3_stmt* Get(sqlite3* db, const std::string& sql, const sqlite3_stmt* stepped, int& rc);
+  void ResetAll();
+
+ private:
+  struct Entry {
+    std::string sql;
+    Statement statement;
+    std::uint64_t used = 0;
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t uses_ = 0;
+};
+
 // A connection closed with its owner (statements still open keep it until they are finalised).
 struct ConnectionCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -124,6 +143,11 @@ class TableFile {
   // Statements shared by the cursors of the file (writes, lookups).
   sqlite3_stmt* Shared(const std::string& sql, Result& result);
 
+  // A query on the file alone, on its own connection: the view of its fields named as its layout names
+  // them (`view`) and the engine's query functions are made at the first; the statement is prepared once
+  // for every query of the same text, reset, inside the file's read transaction. Null with the failure.
+  sqlite3_stmt* QueryStatement(const std::string& view, const std::string& sql, Result& result);
+
   // The whole table's record count, remembered while nobody writes.
   Result CountAll(std::uint32_t& count);
 
@@ -150,6 +174,8 @@ class TableFile {
   std::uint64_t version_ = 0;
   std::set<SqliteCursor*> cursors_;
   std::vector<std::pair<std::string, Statement>> shared_;
+  StatementCache queries_;
+  bool query_ready_ = false;
   Statement begin_read_, end_read_;
   bool reading_ = false;
   std::chrono::steady_clock::time_point read_since_;

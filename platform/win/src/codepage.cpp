@@ -56,7 +56,11 @@ std::u32string DecodeToUnicode(std::string_view bytes, CodePage page) {
 std::string AnsiToUtf8(std::string_view bytes, CodePage page) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c), page));
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) < 0x80)
+      out.push_back(c);
+    else
+      AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c), page));
   return out;
 }
 
@@ -65,6 +69,11 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string& out, CodePage page) {
   out.reserve(utf8.size());
   bool exact = true;
   for (std::size_t pos = 0; pos < utf8.size();) {
+    // ASCII is itself in both code pages: a run of it is copied at once.
+    std::size_t run = pos;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    out.append(utf8.data() + pos, run - pos);
+    if ((pos = run) == utf8.size()) break;
     char32_t cp = 0;
     const int byte = NextCodePoint(utf8, pos, cp) ? CodePointToByte(cp, page) : -1;
     if (byte < 0) exact = false;
