@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ascii_search.h"
 #include "framework/host_path.h"
 #include "query_runner.h"
 #include "sqlite_table.h"
@@ -18,6 +19,10 @@
 namespace dbengine {
 
 namespace {
+
+using detail::AsciiUpper;
+using detail::FindUpper;
+using detail::IsAsciiText;
 
 // Upper case, umlauts as two letters and "ß" as "SS", so that "Müsli", "MUESLI" and "muesli" meet; by
 // table, since the search folds every row's text. An ASCII character folds to one ASCII character.
@@ -62,16 +67,33 @@ void FoldInto(std::string_view ansi, std::string& out) {
   out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
-bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; }
+// ASCII letters and digits (the C locale's) and every byte from 0xC0 on, by table: the tolerant match
+// asks for every character of every row.
+bool IsLetter(char c) {
+  static const std::array<bool, 256> letters = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      table[static_cast<std::size_t>(b)] =
+          (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0xC0;
+    return table;
+  }();
+  return letters[static_cast<unsigned char>(c)];
+}
 
-// Whether the two words differ by at most one letter inserted, removed or replaced.
-bool OneEditAway(std::string_view a, std::string_view b) {
-  if (a.size() > b.size()) std::swap(a, b);
-  if (b.size() - a.size() > 1) return false;
+// Whether the word, folded as it is read, and the folded value differ by at most one letter inserted,
+// removed or replaced.
+template <typename Fold>
+bool OneEditAway(std::string_view word, std::string_view value, Fold fold) {
+  const std::size_t w = word.size(), v = value.size();
+  if (w > v + 1 || v > w + 1) return false;
   std::size_t i = 0;
-  while (i < a.size() && a[i] == b[i]) ++i;
-  if (a.size() == b.size()) return a.substr(i + (i < a.size())) == b.substr(i + (i < b.size()));
-  return a.substr(i) == b.substr(i + 1);
+  while (i < w && i < v && fold(word[i]) == value[i]) ++i;
+  // Past the first difference: one letter replaced, or the one the longer of the two has more.
+  const std::size_t wi = i + (w >= v && i < w ? 1 : 0);
+  const std::size_t vi = i + (v >= w && i < v ? 1 : 0);
+  for (std::size_t k = 0; wi + k < w; ++k)
+    if (fold(word[wi + k]) != value[vi + k]) return false;
+  return true;
 }
 
 // Short values would meet nearly every short word one edit away: they are only looked for as a whole.
@@ -79,35 +101,19 @@ bool TriesOneEdit(std::string_view folded_value) {
   return folded_value.size() >= 4 && std::all_of(folded_value.begin(), folded_value.end(), IsLetter);
 }
 
-// Some word of the folded text one letter away from the folded value.
-bool AnyWordOneEditAway(std::string_view folded_text, std::string_view folded_value) {
-  for (std::size_t at = 0; at < folded_text.size();) {
-    while (at < folded_text.size() && !IsLetter(folded_text[at])) ++at;
+// Some word of the text, folded as it is read, one letter away from the folded value. A fold keeps
+// letters letters and others others, so the words are found in the text as it stands.
+template <typename Fold>
+bool AnyWordOneEditAway(std::string_view text, std::string_view folded_value, Fold fold) {
+  for (std::size_t at = 0; at < text.size();) {
+    while (at < text.size() && !IsLetter(text[at])) ++at;
     std::size_t end = at;
-    while (end < folded_text.size() && IsLetter(folded_text[end])) ++end;
-    if (end > at && OneEditAway(folded_text.substr(at, end - at), folded_value)) return true;
+    while (end < text.size() && IsLetter(text[end])) ++end;
+    const std::size_t length = end - at;
+    if (length > 0 && OneEditAway(text.substr(at, length), folded_value, fold)) return true;
     at = end;
   }
   return false;
-}
-
-// Whether the ASCII text, folded as it is read, holds the folded value: the fold of ASCII is one
-// character for one, so no folded copy is needed.
-bool AsciiHoldsFolded(std::string_view ascii, std::string_view folded_value) {
-  if (folded_value.empty()) return true;
-  const FoldTable& table = Folds();
-  const char first = folded_value[0];
-  for (std::size_t at = 0; at + folded_value.size() <= ascii.size(); ++at) {
-    if (table[static_cast<unsigned char>(ascii[at])][0] != first) continue;
-    std::size_t i = 1;
-    while (i < folded_value.size() && table[static_cast<unsigned char>(ascii[at + i])][0] == folded_value[i]) ++i;
-    if (i == folded_value.size()) return true;
-  }
-  return false;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The value's fold is kept for the statement; the row's text is folded through one buffer, without a
@@ -115,7 +121,7 @@ bool IsAscii(std::string_view text) {
 void FoldValue(sqlite3_value* value, std::string& out) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (IsAscii(utf8)) {
+  if (IsAsciiText(utf8)) {
     FoldInto(utf8, out);
     return;
   }
@@ -130,19 +136,19 @@ struct SearchedValue {
   bool one_edit = false;
 };
 
-// The row's text against the kept value: an ASCII row is searched as it stands when the value is looked
-// for only as a whole.
+// The row's text against the kept value: an ASCII row is searched as it stands, its letters folded as
+// they are read (the fold of ASCII is one character for one); any other row through a folded copy.
 bool RowMatches(sqlite3_value* row, const SearchedValue& value) {
-  thread_local std::string folded;
-  if (!value.one_edit) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(row));
-    const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(row)));
-    if (IsAscii(utf8)) return AsciiHoldsFolded(utf8, value.folded);
-    FoldValue(row, folded);
-    return folded.find(value.folded) != std::string::npos;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(row));
+  const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(row)));
+  if (IsAsciiText(utf8)) {
+    if (FindUpper(utf8, 0, utf8.size(), value.folded) != std::string_view::npos) return true;
+    return value.one_edit && AnyWordOneEditAway(utf8, value.folded, AsciiUpper);
   }
+  thread_local std::string folded;
   FoldValue(row, folded);
-  return folded.find(value.folded) != std::string::npos || AnyWordOneEditAway(folded, value.folded);
+  return folded.find(value.folded) != std::string::npos ||
+         (value.one_edit && AnyWordOneEditAway(folded, value.folded, [](char c) { return c; }));
 }
 
 void DeleteSearchedValue(void* value) { delete static_cast<SearchedValue*>(value); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "answer_cursor.h"
+#include "ascii_search.h"
 #include "framework/host_path.h"
 #include "query_runner.h"
 #include "sqlite_table.h"
@@ -19,6 +20,10 @@
 namespace dbengine {
 
 namespace {
+
+using detail::AsciiUpper;
+using detail::FindUpper;
+using detail::IsAsciiText;
 
 using detail::FromSqlite;
 
@@ -167,7 +172,8 @@ struct LikePattern {
       --last;
     }
     for (std::size_t i = first; i < last; ++i) {
-      const std::size_t at = Find(text, from, end, pieces[i], fold);
+      // ASCII pieces are found by their first letter in either case, the usual search of a name.
+      const std::size_t at = ascii ? FindUpper(text, from, end, pieces[i]) : Find(text, from, end, pieces[i], fold);
       if (at == std::string_view::npos) return false;
       from = at + pieces[i].size();
     }
