@@ -326,6 +326,47 @@ double PlainInsert() {
   return timer.Ms();
 }
 
+// An insert followed by the table's record count, as a list that shows its length after each new entry;
+// the plain side counts with count(*).
+double CursorCountAfterWrite() {
+  BenchRec rec(0);
+  LONG total = 0;
+  auto insert_and_count = [&] {
+    rec.name = CString(std::string_view("C" + std::to_string(g_insert++)));
+    rec.nr = 1;
+    rec.wert = 1.5;
+    rec.sub = "e";
+    rec.Insert();
+    total += rec.GetRecordCount();
+  };
+  for (int i = 0; i < kWarmUp; ++i) insert_and_count();
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) insert_and_count();
+  return total > 0 ? timer.Ms() : -1;
+}
+
+double PlainCountAfterWrite() {
+  Plain plain;
+  auto insert = plain.Prepare(kInsertSql), count = plain.Prepare("SELECT count(*) FROM data");
+  std::int64_t total = 0;
+  auto insert_and_count = [&] {
+    sqlite3_reset(insert->stmt);
+    BindText(insert->stmt, 1, CString(std::string_view("C" + std::to_string(g_insert++))));
+    sqlite3_bind_int(insert->stmt, 2, 1);
+    sqlite3_bind_double(insert->stmt, 3, 1.5);
+    BindText(insert->stmt, 4, "e");
+    sqlite3_step(insert->stmt);
+    sqlite3_reset(count->stmt);
+    if (sqlite3_step(count->stmt) == SQLITE_ROW) total += sqlite3_column_int64(count->stmt, 0);
+    sqlite3_reset(count->stmt);
+  };
+  for (int i = 0; i < kWarmUp; ++i) insert_and_count();
+  const Timer timer;
+  for (int i = 0; i < kWrites; ++i) insert_and_count();
+  sqlite3_reset(insert->stmt);
+  return total > 0 ? timer.Ms() : -1;
+}
+
 // Walks the table and rewrites one value of each record, as a repair pass does.
 double CursorModify() {
   BenchRec rec(0);
@@ -463,6 +504,7 @@ int main(int argc, char** argv) {
   Measure("Range", CursorRange, PlainRange);
   Measure("Insert", CursorInsert, PlainInsert);
   Measure("Modify", CursorModify, PlainModify);
+  Measure("CountAfterWrite", CursorCountAfterWrite, PlainCountAfterWrite);
   // The whole table deleted at two sizes: ten times the records take about ten times as long.
   Measure(
       "Delete10000", [] { return CursorDelete(kRows / 10); }, [] { return PlainDelete(kRows / 10); }, false);

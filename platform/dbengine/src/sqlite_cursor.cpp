@@ -328,8 +328,9 @@ Result SqliteCursor::CheckWrite() const {
   return code::ok;
 }
 
-// One statement that writes the file: every read of it ended first, every cursor told afterwards.
-Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by_row) {
+// One statement that writes the file: every read of it ended first, every cursor told afterwards, and
+// the file's count moved by `per_row` for each row it touched.
+Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by_row, int per_row) {
   file_->BeginWrite();
   Result result;
   sqlite3_stmt* stmt = file_->Shared(sql, result);
@@ -340,13 +341,14 @@ Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by
   if (by_row) sqlite3_bind_int64(stmt, index, row_id_);
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
-  file_->EndWrite(rc != SQLITE_DONE);
+  const int changed = rc == SQLITE_DONE ? sqlite3_changes(file_->db()) : 0;
+  file_->EndWrite(rc != SQLITE_DONE, std::int64_t{per_row} * changed, changed);
   return rc == SQLITE_DONE ? code::ok : FromSqlite(rc, file_->db(), file_->path());
 }
 
 Result SqliteCursor::Insert(const Record& record) {
   if (Result r = CheckWrite()) return r;
-  if (Result r = Write(insert_sql_, &record, false)) return r;
+  if (Result r = Write(insert_sql_, &record, false, 1)) return r;
   Record placed = record;
   placed.row_id = sqlite3_last_insert_rowid(file_->db());
   TakePosition(placed);
@@ -356,7 +358,7 @@ Result SqliteCursor::Insert(const Record& record) {
 Result SqliteCursor::Modify(const Record& record) {
   if (Result r = CheckWrite()) return r;
   if (place_ != Place::on) return Fail(code::no_current_record, file_->path());
-  if (Result r = Write(modify_sql_, &record, true)) return r;
+  if (Result r = Write(modify_sql_, &record, true, 0)) return r;
   if (sqlite3_changes(file_->db()) == 0) {
     place_ = Place::between;
     return Fail(code::no_current_record, file_->path());
@@ -370,7 +372,7 @@ Result SqliteCursor::Modify(const Record& record) {
 Result SqliteCursor::Delete() {
   if (Result r = CheckWrite()) return r;
   if (place_ != Place::on) return Fail(code::no_current_record, file_->path());
-  if (Result r = Write(delete_sql_, nullptr, true)) return r;
+  if (Result r = Write(delete_sql_, nullptr, true, -1)) return r;
   place_ = Place::between;
   if (sqlite3_changes(file_->db()) == 0) return Fail(code::no_current_record, file_->path());
   return code::ok;

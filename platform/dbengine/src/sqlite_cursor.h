@@ -62,7 +62,7 @@ class SqliteCursor final : public Cursor {
   void TakePosition(const Record& record);
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   Result CheckWrite() const;
-  Result Write(const std::string& sql, const Record* record, bool by_row);
+  Result Write(const std::string& sql, const Record* record, bool by_row, int per_row);
 
   std::shared_ptr<TableFile> file_;
   Place place_ = Place::begin;

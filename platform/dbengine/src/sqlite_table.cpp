@@ -370,12 +370,47 @@ void TableFile::BeginWrite() {
   EndRead();
 }
 
-void TableFile::EndWrite(bool failed) {
+void TableFile::EndWrite(bool failed, std::int64_t added, int changed) {
   // A unit's views write only at the commit; their writes before it leave the counter as it was.
   OwnWriteMark();
   ++version_;
   if (base_) base_->version_++;
   if (failed && unit_) unit_->failed = true;
+  if (unit_) {
+    // Nobody else writes the file while the unit holds it: the view's writes alone move its count.
+    if (failed) count_valid_ = false;
+    count_ = static_cast<std::uint32_t>(count_ + added);
+    unit_changed_ = unit_changed_ || changed > 0;
+    return;
+  }
+  // A write of this connection commits at once and raises the change counter by one when it changed a
+  // row: any other step tells of another connection's commit, and the count is made anew.
+  std::uint32_t counter = 0;
+  if (count_valid_ && !failed && ChangeCounter(counter) && counter == count_counter_ + (changed > 0 ? 1 : 0)) {
+    count_ = static_cast<std::uint32_t>(count_ + added);
+    count_counter_ = counter;
+  } else {
+    count_valid_ = false;
+  }
+}
+
+void TableFile::StartUnit() {
+  unit_changed_ = false;
+  count_valid_ = false;
+  if (!base_ || !ChangeCounter(unit_start_counter_)) return;
+  if (base_->count_valid_ && base_->count_counter_ == unit_start_counter_) {
+    count_ = base_->count_;
+    count_valid_ = true;
+  }
+}
+
+void TableFile::UnitCommitted() {
+  if (!base_) return;
+  std::uint32_t counter = 0;
+  const bool alone = ChangeCounter(counter) && counter == unit_start_counter_ + (unit_changed_ ? 1 : 0);
+  base_->count_valid_ = alone && count_valid_;
+  base_->count_ = count_;
+  base_->count_counter_ = counter;
 }
 
 Result TableFile::OpenInUnit(std::shared_ptr<TableFile> base, std::shared_ptr<UnitConnection> unit,
@@ -438,23 +473,13 @@ sqlite3_stmt* TableFile::QueryStatement(const std::string& view, const std::stri
   return stmt;
 }
 
-std::int64_t TableFile::DataVersion() {
-  if (BeginRead()) return -1;
-  Result ignored;
-  sqlite3_stmt* stmt = Shared("PRAGMA " + schema_ + ".data_version", ignored);
-  if (!stmt || sqlite3_step(stmt) != SQLITE_ROW) return -1;
-  const std::int64_t version = sqlite3_column_int64(stmt, 0);
-  sqlite3_reset(stmt);
-  return version;
-}
-
 Result TableFile::CountAll(std::uint32_t& count) {
-  const std::int64_t data_version = DataVersion();
-  if (count_valid_ && count_version_ == version_ && count_data_version_ == data_version && data_version >= 0) {
+  if (Result r = BeginRead()) return r;
+  std::uint32_t counter = 0;
+  if (count_valid_ && (unit_ || (ChangeCounter(counter) && counter == count_counter_))) {
     count = count_;
     return code::ok;
   }
-  if (Result r = BeginRead()) return r;
   Result result;
   sqlite3_stmt* stmt = Shared("SELECT count(*) FROM " + table(), result);
   if (!stmt) return result;
@@ -464,10 +489,9 @@ Result TableFile::CountAll(std::uint32_t& count) {
     return FromSqlite(rc, db_, path_);
   }
   count = count_ = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0));
+  // The read lock the count took keeps every other writer out: the counter names the state counted.
+  count_valid_ = unit_ || ChangeCounter(count_counter_);
   sqlite3_reset(stmt);
-  count_valid_ = true;
-  count_version_ = version_;
-  count_data_version_ = data_version;
   return code::ok;
 }
 

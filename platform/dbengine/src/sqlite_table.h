@@ -120,9 +120,15 @@ class TableFile {
   // unit's own transaction.
   Result BeginRead();
   void EndRead();
-  // Ends the reads of every cursor on the file before a write, then counts it.
+  // Ends the reads of every cursor on the file before a write, then counts it: `added` records more
+  // (fewer when negative), `changed` rows touched.
   void BeginWrite();
-  void EndWrite(bool failed);
+  void EndWrite(bool failed, std::int64_t added = 0, int changed = 0);
+  // A unit's view when its unit took the files: it counts on from the base's count.
+  void StartUnit();
+  // A unit's view after its unit committed: the base takes the view's count unless another process
+  // committed to the file meanwhile.
+  void UnitCommitted();
   // The file's change mark: SQLite's change counter in the file header, raised by every commit of any
   // process. Observe counts a change since this process last looked as another's write; OwnWrite after a
   // write of this process takes its own commit for granted.
@@ -142,13 +148,13 @@ class TableFile {
 
   // Statements shared by the cursors of the file (writes, lookups).
   sqlite3_stmt* Shared(const std::string& sql, Result& result);
-
   // A query on the file alone, on its own connection: the view of its fields named as its layout names
   // them (`view`) and the engine's query functions are made at the first; the statement is prepared once
   // for every query of the same text, reset, inside the file's read transaction. Null with the failure.
   sqlite3_stmt* QueryStatement(const std::string& view, const std::string& sql, Result& result);
 
-  // The whole table's record count, remembered while nobody writes.
+  // The whole table's record count in constant time: kept with the file's change counter it belongs to
+  // and moved by this process's own writes; counted anew once another connection committed to the file.
   Result CountAll(std::uint32_t& count);
 
   static void ReleaseAll();
@@ -157,7 +163,6 @@ class TableFile {
  private:
   TableFile() = default;
   Result Load();
-  std::int64_t DataVersion();
   bool ChangeCounter(std::uint32_t& counter) const;
   void TakeMark(bool own_write);
 
@@ -181,8 +186,9 @@ class TableFile {
   std::chrono::steady_clock::time_point read_since_;
   bool count_valid_ = false;
   std::uint32_t count_ = 0;
-  std::uint64_t count_version_ = 0;
-  std::int64_t count_data_version_ = 0;
+  std::uint32_t count_counter_ = 0;  // the change counter the count belongs to (not for a unit's view)
+  std::uint32_t unit_start_counter_ = 0;
+  bool unit_changed_ = false;  // a unit's view wrote a row
 };
 
 // Column name of field n in the data table.

@@ -101,7 +101,10 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   detail::TableFile::ReleaseAll();
   if (Result r = detail::Run(state->connection->db, "BEGIN IMMEDIATE", "Arbeitsschritt")) return r;
   // No other process can commit to the files now: what changed before counts as theirs.
-  for (auto& [path, view] : state->views) view->ObserveMark();
+  for (auto& [path, view] : state->views) {
+    view->ObserveMark();
+    view->StartUnit();
+  }
   detail::ActiveUnit() = state.get();
   unit.reset(new UnitOfWork(std::move(state)));
   return code::ok;
@@ -124,7 +127,10 @@ Result UnitOfWork::Commit() {
   }
   state_->open = false;
   detail::ActiveUnit() = nullptr;
-  for (auto& [path, view] : state_->views) view->EndWrite(false);
+  for (auto& [path, view] : state_->views) {
+    view->UnitCommitted();
+    view->EndWrite(false);
+  }
   return code::ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -342,4 +343,74 @@ TEST(Processes, TheChangeMarkCountsAnotherProcesssWritesButNotOurOwn) {
     ASSERT_EQ(0, Add(*cursor, "after", 3));
   }
   EXPECT_EQ(start + 2, foreign()) << "the other's write while the file was closed here, before our next write";
+}
+
+// The count a write leaves is the table's, through this process's own writes, its units of work committed
+// or rolled back, and the other program's writes.
+TEST(Processes, TheCountStaysTrueAcrossOwnWritesUnitsAndTheOtherProcesssWrites) {
+  Engine engine;
+  const std::string path = DataPath("COUNTED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  auto count = [&] {
+    std::uint32_t n = 0;
+    EXPECT_EQ(0, cursor->RecordCount(n));
+    return n;
+  };
+  auto other_inserts = [&](int nr) {
+    ReleaseReadLocks();  // as the event loop does when it goes idle
+    EXPECT_EQ(0, Status(Spawn([&] {
+                sqlite3* db = nullptr;
+                if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
+                // ASCII names: byte order is the engine's collation for them.
+                sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr,
+                                         [](void*, int n1, const void* a, int n2, const void* b) {
+                                           const int c = std::memcmp(a, b, std::min(n1, n2));
+                                           return c ? c : n1 - n2;
+                                         });
+                const std::string sql = "INSERT INTO data(f1, f2, f4) VALUES('fremd', " + std::to_string(nr) + ", 'x')";
+                return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 2;
+              })));
+  };
+  for (int nr = 1; nr <= 3; ++nr) ASSERT_EQ(0, Add(*cursor, "eigen", nr));
+  EXPECT_EQ(3u, count());
+  ASSERT_EQ(0, Add(*cursor, "eigen", 4));
+  EXPECT_EQ(4u, count()) << "an insert";
+  EXPECT_EQ(code::key_violation, Add(*cursor, "eigen", 4));
+  EXPECT_EQ(4u, count()) << "a refused insert";
+  cursor->SetToBegin();
+  Record record = cursor->NewRecord();
+  ASSERT_EQ(0, cursor->Next(&record));
+  ASSERT_EQ(0, cursor->Delete());
+  EXPECT_EQ(3u, count()) << "a delete";
+  ASSERT_EQ(0, cursor->Next(&record));
+  PutDouble(record, 3, 7.5);
+  ASSERT_EQ(0, cursor->Modify(record));
+  EXPECT_EQ(3u, count()) << "a modify";
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    auto in_unit = Open(path);
+    ASSERT_EQ(0, Add(*in_unit, "einheit", 1));
+    ASSERT_EQ(0, Add(*in_unit, "einheit", 2));
+    std::uint32_t n = 0;
+    ASSERT_EQ(0, in_unit->RecordCount(n));
+    EXPECT_EQ(5u, n) << "the unit counts its own writes";
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_EQ(5u, count()) << "a committed unit";
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    ASSERT_EQ(0, Add(*Open(path), "verworfen", 1));
+  }
+  EXPECT_EQ(5u, count()) << "a unit rolled back";
+  other_inserts(1);
+  EXPECT_EQ(6u, count()) << "the other program's insert";
+  ASSERT_EQ(0, Add(*cursor, "eigen", 9));
+  other_inserts(2);
+  EXPECT_EQ(8u, count()) << "our insert, then the other's";
+  other_inserts(3);
+  ASSERT_EQ(0, Add(*cursor, "eigen", 10));
+  EXPECT_EQ(10u, count()) << "the other's insert, then ours";
 }
