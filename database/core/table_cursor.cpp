@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/bde_database.h"
 #include "core/multi_user_lock.h"
@@ -451,9 +452,11 @@ BOOL CBDETCursor::GetField(SHORT n, void* destination, BOOL* blank) {
 BOOL CBDETCursor::GetFieldString(SHORT n, CString& text) {
   text.Empty();
   if (!open_ || n < 1 || n > field_count_) return 0;
-  // The engine's own code page is the system's: the OEM-to-ANSI step changes nothing.
-  const dbengine::Record::Value& value = buffers_[0].value(static_cast<std::uint16_t>(n));
-  if (!value.blank) text = CString(std::string_view(value.bytes).substr(0, 255));
+  // The engine's own code page is the system's: the OEM-to-ANSI step changes nothing. The text keeps its
+  // storage, so that a walk over many records allocates nothing for it.
+  const dbengine::Record::Value& value = std::as_const(buffers_[0]).value(static_cast<std::uint16_t>(n));
+  if (!value.blank)
+    text.SetString(value.bytes.data(), static_cast<int>(std::min<std::size_t>(value.bytes.size(), 255)));
   return 1;
 }
 

@@ -73,6 +73,7 @@ BOOL CFSFDNutrientCache::OpenDerivedInputCursor() {
 }
 
 BOOL CFSFDNutrientCache::OpenRequestCursor() {
+  restricted_marks_.clear();
   request_cursor_ = OpenFoodTableByCode();
   return request_cursor_ != nullptr;
 }

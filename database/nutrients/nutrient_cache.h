@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -184,6 +185,9 @@ class CFSFDNutrientCache {
   // The food's amount in the search space of the current search, 0 when it has none.
   double AmountInSearchSpace(const CFK& key);
   SearchSpace& Space();
+  // Whether the food-table food of the code (the key text from position 8) carries the restricted-space
+  // mark, found on the request cursor once.
+  bool FoodTableMark(const CString& code);
 
  private:
   friend class RecipeLevel;
@@ -235,6 +239,10 @@ class CFSFDNutrientCache {
     CAlFlags flags;
   };
   std::map<std::string, UnstoredEntry> unstored_;
+  // By food-table code: whether the request cursor's food carries the restricted-space mark (a code it
+  // lacks: no). Kept for the cursor's life, whose food table does not change under it: a keystroke
+  // search asks it for every hit.
+  std::unordered_map<std::string, bool> restricted_marks_;
 
   // ---- The foodstuff search ----
   // The value and per-value of a condition for the food on the look-up cursor (a cache food) or on the

@@ -338,10 +338,7 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
     } else if (request_cursor_) {
       // The food table's index is in memory: it decides before the cache table is asked.
       const CString tail = IsCodeType(key.GetTypeChar()) ? key.GetKeyTail() : CString();
-      mark = request_cursor_->FindKey1(tail.c_str()) && CarriesRestrictedMark(request_cursor_->Flags) &&
-                     LookUpEntry(key) == EntryState::missing
-                 ? 1
-                 : 0;
+      mark = FoodTableMark(tail) && LookUpEntry(key) == EntryState::missing ? 1 : 0;
     }
     if (restricted && !mark) continue;
     Kulbra_RL_NewEntry(result_list, hits, &key, record.ST.c_str());
@@ -353,6 +350,12 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
       }
     ++hits;
   }
+}
+
+bool CFSFDNutrientCache::FoodTableMark(const CString& code) {
+  const auto [known, added] = restricted_marks_.try_emplace(code.str(), false);
+  if (added) known->second = request_cursor_->FindKey1(code.c_str()) && CarriesRestrictedMark(request_cursor_->Flags);
+  return known->second;
 }
 
 void CFSFDNutrientCache::ScanSearchRange(SearchProgress& progress, CBlsKurzRec& record, CPointerArray* conditions,

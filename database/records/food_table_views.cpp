@@ -18,8 +18,9 @@ CBlsDatRec::CBlsDatRec() : CReadOnlyTableRec(kBlsDat, 0, "DBASE") {
 }
 
 BOOL CBlsDatRec::GetFields() {
-  // Texts a failed read does not reach must not carry the flags of the food read before.
-  const CAlFlags empty;
+  // Texts a failed read does not reach must not carry the flags of the food read before. The empty
+  // set's texts are made once: every food read came by here.
+  static const CAlFlags empty;
   Flags.m_contains_text = empty.m_contains_text;
   Flags.m_traces_text = empty.m_traces_text;
   BOOL ok = CTableRec::GetFields();

@@ -22,6 +22,8 @@ class FRAMEWORK_API CString {
   CString& operator=(CString&&) noexcept = default;
   CString& operator=(const char* text);
   CString& operator=(char ch);
+  // The bytes in place of the text, in the string's own storage.
+  void SetString(const char* text, int length) { data_.assign(text, static_cast<std::size_t>(length)); }
 
   int GetLength() const { return static_cast<int>(data_.size()); }
   bool IsEmpty() const { return data_.empty(); }
