@@ -10,6 +10,7 @@
 #include "core/module_tag.h"
 #include "framework/archive.h"
 #include "framework/file.h"
+#include "nutrients/nutrient_cache.h"
 #include "plans/plan_consumption_copy.h"
 #include "plans/plan_item_cache.h"
 #include "plans/session_key.h"
@@ -109,6 +110,9 @@ CVelmoMain* CStoredPlan::Load(CSitzungRec& session) {
     return plan_.get();
   }
   try {
+    // Every row reads its nutrients as it is made: one opening of the nutrient cache serves them all,
+    // instead of its cursors opened again for each row.
+    const NutrientCacheOpening cache;
     CArchive ar(file.get(), CArchive::load);
     CVelmoMain::AllowPlanClasses(ar);
     plan_.reset(static_cast<CVelmoMain*>(ar.ReadObject(RUNTIME_CLASS(CVelmoMain))));

@@ -1,0 +1,96 @@
+// The load of a stored plan of 300 food and recipe rows from its session row, as the plan module opens
+// it, with no nutrient reader held: every row reads its nutrients as it is made. Seven loads; the median
+// is printed as "ms plan_load <milliseconds>". Started by brunok_bench_plan, which gives it a data root
+// of its own. (A .cc file, so that the library's source glob leaves it out.)
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "common/plan/velmo_main.h"
+#include "core/bde_database.h"
+#include "framework/archive.h"
+#include "framework/file.h"
+#include "nutrient_fixture.h"
+#include "plans/session_key.h"
+#include "plans/stored_plan.h"
+#include "records/client_recs.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr int kRows = 300;
+constexpr int kRuns = 7;
+
+CFK Session() {
+  CFK key;
+  key.SetParts('C', "A0", "00000001", "0001");
+  return key;
+}
+
+// A plan of kRows rows, the fixture's foods and recipes in turn, written into the session row.
+bool StorePlan() {
+  const CFK foods[] = {nutrient_fixture::FoodKey(2, "B101001"), nutrient_fixture::FoodKey(2, "S101001"),
+                       nutrient_fixture::FoodKey(2, "M101001"), nutrient_fixture::FoodKey(2, "N101001"),
+                       nutrient_fixture::Recipe(2, "0100001"),  nutrient_fixture::Recipe(2, "0100003")};
+  CVelmoMain plan;
+  for (int i = 0; i < kRows; ++i) {
+    auto* item = new CPlanFoodItem(foods[i % std::size(foods)]);
+    item->m_dAmount = 10 + i % 90;
+    plan.AppendChain(item);
+  }
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(&plan);
+    ar.Close();
+  }
+  CSitzungRec session(1);
+  if (!SessionPartsOf(Session()).FindSessionIn(session)) return false;
+  CMemFile stored(file.Bytes());
+  session.Plan.ReadFromFile(stored);
+  return session.Modify() == 1;
+}
+
+double LoadMs() {
+  CSitzungRec session(0);
+  if (!SessionPartsOf(Session()).FindSessionIn(session)) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  CStoredPlan plan(0);
+  CVelmoMain* loaded = plan.Load(session);
+  const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return loaded && loaded->CountItems(loaded->GetFirst()) == kRows ? took : -1;
+}
+
+}  // namespace
+
+int main() {
+  const char* root = std::getenv("QUILLAR_BENCH_ROOT");
+  const char* quillar_root = std::getenv("QUILLAR_ROOT");
+  if (!root || !quillar_root || std::strcmp(root, quillar_root) != 0) {
+    std::fprintf(stderr, "run brunok_bench_plan: it gives the benchmark a data root of its own\n");
+    return 2;
+  }
+  KTSetEndOnBDEError(0);
+  CVelmoMain::UsePlanModuleArchive(false);
+  if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !nutrient_fixture::Build(2) || !StorePlan()) return 1;
+  std::vector<double> runs;
+  LoadMs();
+  for (int run = 0; run < kRuns; ++run) {
+    const double ms = LoadMs();
+    if (ms < 0) {
+      std::fprintf(stderr, "plan_load: the plan does not load whole\n");
+      return 1;
+    }
+    runs.push_back(ms);
+  }
+  std::sort(runs.begin(), runs.end());
+  std::printf("ms plan_load %.2f\n", runs[kRuns / 2]);
+  KLBDEExit();
+  return 0;
+}
