@@ -1,15 +1,22 @@
 // A full backup of a generated database: 1,000 clients with 3 sessions of 20 consumption rows each and
-// 500 recipes of 5 ingredients, written once; printed as "ms backup_full <milliseconds>" (target: under
-// 5,000). Started by brunok_bench_backup, which gives it a data root of its own. (A .cc file, so that the
-// library's source glob leaves it out.)
+// 500 recipes of 5 ingredients, written five times through the export the automatic backup calls; the
+// archive is read back record by record, and the median is printed as "ms backup_full <milliseconds>"
+// (target: under 5,000). Started by brunok_bench_backup, which gives it a data root of its own. (A .cc
+// file, so that the library's source glob leaves it out.)
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "backup/archive_format.h"
 #include "backup/serialize.h"
+#include "brunok/brunok.h"
 #include "core/bde_database.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"
@@ -88,9 +95,37 @@ bool FillRows() {
   return true;
 }
 
+// Every record of the archive read back to its end line, counted by tag; false when the archive is
+// not whole or lacks a client or recipe.
+bool ReadsBack(const std::string& path) {
+  CArchiveFieldReader reader;
+  if (!reader.Open(path.c_str()) || reader.m_version != kArchiveVersion) return false;
+  std::map<std::string, int> records;
+  for (;;) {
+    ArchiveHead head;
+    bool at_end = false;
+    if (!reader.ReadHead(head, at_end)) {
+      if (!at_end) return false;
+      break;
+    }
+    ++records[head.tag.str()];
+    if (head.tag == "KM" || head.tag == "DS" || head.tag == "KV") continue;
+    const bool filter = head.tag == "F0";
+    CString first;
+    bool ended = false;
+    while (!ended && reader.GetLine(first)) ended = filter ? first.Left(1) == "@" : first == "@";
+    if (!ended) return false;
+  }
+  std::fprintf(stderr, "backup_full: %d clients, %d recipes, %d categories\n", records["KD"], records["RR"],
+               records["PR"]);
+  return records["KD"] == 1000 && records["RR"] == 500;
+}
+
 }  // namespace
 
-int main() {
+// A number as the argument runs that many backups instead of five (to profile one).
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const char* root = std::getenv("QUILLAR_BENCH_ROOT");
   if (!root || !*root) {
     std::fprintf(stderr, "run brunok_bench_backup: it gives the benchmark a data root of its own\n");
@@ -99,15 +134,25 @@ int main() {
   KTSetEndOnBDEError(0);
   if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !CreateEveryTable() || !Fill()) return 1;
   const std::string path = std::string(root) + "/bench.QLS";
-  const auto start = std::chrono::steady_clock::now();
-  BOOL ok = 0;
-  {
-    CKLSerialize writer(path.c_str(), 0, 100);
-    ok = writer.SerOut(0, kModeAll, {}, 0);
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  std::vector<double> runs;
+  for (int run = 0; run < count; ++run) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    const auto start = std::chrono::steady_clock::now();
+    const LONG written = KLSerOutCFK(0, path.c_str(), -1, &keys, 0);
+    runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (written != 0) return 1;
   }
-  const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-  if (!ok) return 1;
-  std::printf("ms backup_full %.0f\n", elapsed.count());
+  keys.RemoveAll();
+  if (!ReadsBack(path)) {
+    std::fprintf(stderr, "backup_full: the archive does not read back\n");
+    return 1;
+  }
+  std::sort(runs.begin(), runs.end());
+  std::printf("ms backup_full %.0f\n", runs[runs.size() / 2]);
   CBDEDatabase::Instance().Close();
   return 0;
 }
