@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kFoods = 15000;
-constexpr int kRuns = 7;
+int g_runs = 7;  // timed runs of each search
 constexpr const char* kWords[] = {"Weizenmehl", "Kartoffel", "Apfelsaft", "milch"};
 constexpr const char* kVariants[] = {"roh",       "gekocht",    "gedünstet",   "gebraten",  "gegrillt", "getrocknet",
                                      "Konserve",  "püriert",    "fettarm",     "gesalzen",  "Bio",      "frisch",
@@ -205,7 +205,7 @@ bool RunSearches(const char* prefix, const char* only) {
         int our_hits = 0, plain_hits = 0;
         OurSearch(typed, kind.type, our_hits);
         PlainSearch(db, pattern, plain_hits);
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < g_runs; ++run) {
           ours.push_back(OurSearch(typed, kind.type, our_hits));
           plain.push_back(PlainSearch(db, pattern, plain_hits));
         }
@@ -232,9 +232,10 @@ bool SearchTablesBuilt() {
 
 }  // namespace
 
-// With a name, only that search runs (to profile it).
+// With a name, only that search runs, as often as a number after it says (to profile it).
 int main(int argc, char** argv) {
   const char* only = argc > 1 ? argv[1] : nullptr;
+  if (argc > 2) g_runs = std::max(1, std::atoi(argv[2]));
   const char* root = std::getenv("QUILLAR_BENCH_ROOT");
   const char* quillar_root = std::getenv("QUILLAR_ROOT");
   if (!root || !quillar_root || std::strcmp(root, quillar_root) != 0) {
