@@ -53,14 +53,14 @@ std::vector<std::string> Pieces76(const CString& text) {
   return pieces;
 }
 
-bool VersionFourOrLater() {
-  const LONG version = KTGetSerOutQLSVersion();
-  return !(KTSerOutLowerVersion() && (version == 2 || version == 3));
+bool VersionFourOrLater(const CKLSerialize& writer) {
+  const LONG version = writer.ArchiveVersionSetting();
+  return !(writer.LowerVersion() && (version == 2 || version == 3));
 }
 
-bool VersionSix() {
-  const LONG version = KTGetSerOutQLSVersion();
-  return !(KTSerOutLowerVersion() && version >= 2 && version <= 5);
+bool VersionSix(const CKLSerialize& writer) {
+  const LONG version = writer.ArchiveVersionSetting();
+  return !(writer.LowerVersion() && version >= 2 && version <= 5);
 }
 
 }  // namespace
@@ -174,13 +174,14 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       tagged("kv", client.Versicherung);
       tagged("vr", client.VersicherungsNummer);
       tagged("po", client.PlanOrdner);
-      if (VersionFourOrLater()) {
+      if (VersionFourOrLater(*this)) {
         tagged("mt", client.Mobil);
         tagged("fx", client.Telefax);
       }
-      const bool indicators = session_fields > 41 && VersionSix();
+      const bool indicators = session_fields > 41 && VersionSix(*this);
       if (indicators) {
-        CZIndiSelRec selections;
+        if (!m_indi_sel) m_indi_sel = std::make_unique<CZIndiSelRec>();
+        CZIndiSelRec& selections = *m_indi_sel;
         if (selections.IsOpen() &&
             selections.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
                                  client.Kunden_Nr.c_str()) &&
@@ -227,7 +228,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             line(Join({"mi", Number(1, 0, s.MinMarke)}));
             line(Join({"ma", Number(1, 0, s.MaxMarke)}));
           }
-          if (VersionFourOrLater() && session_fields > 41) line(Join({"sm", Number(1, 0, s.Wert42)}));
+          if (VersionFourOrLater(*this) && session_fields > 41) line(Join({"sm", Number(1, 0, s.Wert42)}));
           if (SerOutCurrentFormat() && session_fields > 42 && lp) {
             line(Join({"ff", Number(2, 0, s.Kestil2)}));
             line(Join({"fm", Number(12, 5, s.KestilWert3)}));
@@ -255,7 +256,8 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             ok = 0;
           }
           if (indicators) {
-            CZIndiDatRec values;
+            if (!m_indi_dat) m_indi_dat = std::make_unique<CZIndiDatRec>();
+            CZIndiDatRec& values = *m_indi_dat;
             if (values.IsOpen() &&
                 values.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
                                  s.Sitzungs_Nr.c_str(), s.Sitzungs_Nr.c_str()) &&

@@ -221,7 +221,7 @@ BOOL CKLSerialize::SerOutExt(CFK& key, BOOL actual) {
   BOOL ok = Message(CString(T(19990003)) + ext.Code, GetProgressPosition());
   if (ok) {
     Lines line{out_};
-    const bool version_two = KTSerOutLowerVersion() && KTGetSerOutQLSVersion() == 2;
+    const bool version_two = LowerVersion() && ArchiveVersionSetting() == 2;
     line(Join({"ER", ext.Code.str()}));
     line(Join({"fk", ext.SourceType.str(), ext.SourceProvider.str(), ext.SourceCode.str()}));
     line(Join({"bz", Token(ext.FoodName), Number(4, 1, ext.PortionAmount)}));

@@ -10,6 +10,7 @@
 #include "progress/progress.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
+#include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
 #include "records/unit_recs.h"
@@ -140,8 +141,8 @@ void CKLSerialize::Line(const std::string& text) {
 }
 
 void CKLSerialize::WriteVersionLine() {
-  const LONG version = ChosenArchiveVersion(KTSerOutLowerVersion(), KTGetSerOutQLSVersion(), KTIniGetSystemAfterSetup(),
-                                            ServingTableExists());
+  const LONG version =
+      ChosenArchiveVersion(LowerVersion(), ArchiveVersionSetting(), KTIniGetSystemAfterSetup(), ServingTableExists());
   CString line;
   line.Format("Version=%d", static_cast<int>(version));
   if (has_output_) Line(line.str());
@@ -155,9 +156,19 @@ BOOL CKLSerialize::ServingTableExists() {
   return std::filesystem::exists(framework::HostPath(path), error) ? 1 : 0;
 }
 
+LONG CKLSerialize::LowerVersion() const {
+  if (lower_version_ < 0) lower_version_ = KTSerOutLowerVersion();
+  return lower_version_;
+}
+
+LONG CKLSerialize::ArchiveVersionSetting() const {
+  if (archive_version_ < 0) archive_version_ = KTGetSerOutQLSVersion();
+  return archive_version_;
+}
+
 BOOL CKLSerialize::SerOutCurrentFormat() const {
-  if (!KTSerOutLowerVersion()) return 1;
-  const LONG version = KTGetSerOutQLSVersion();
+  if (!LowerVersion()) return 1;
+  const LONG version = ArchiveVersionSetting();
   return version == 5 || version == 6;
 }
 
@@ -255,7 +266,7 @@ bool CKLSerialize::OpenPart(DWORD part) {
 void CKLSerialize::ClosePart(DWORD part) {
   switch (part) {
     case kPartCustomer:
-      m_kunde.reset(), m_verzehr.reset(), m_sitzung.reset();
+      m_kunde.reset(), m_verzehr.reset(), m_sitzung.reset(), m_indi_sel.reset(), m_indi_dat.reset();
       break;
     case kPartStdd:
       m_stdd_plan.reset(), m_stdd_pos.reset();

@@ -37,6 +37,8 @@ class CStddPlanRec;
 class CStddPosRec;
 class CTableRec;
 class CVerzehrRec;
+class CZIndiDatRec;
+class CZIndiSelRec;
 
 // The parts of the database as SerDbOpen and SerDbClose select them.
 enum SerPart : DWORD {
@@ -181,6 +183,10 @@ class CKLSerialize {
   void WriteTaggedText(const char* code, const char* text);
   void WriteTextLines(const char* code, const char* text);
   BOOL SerOutCurrentFormat() const;
+  // The settings of the archive version to write, read at the first need and kept for the backup: every
+  // client and session asks for them.
+  LONG LowerVersion() const;
+  LONG ArchiveVersionSetting() const;
   LONG GetProgressPosition() { return writing_.GetPosition(); }
   static BOOL ServingTableExists();
 
@@ -224,12 +230,17 @@ class CKLSerialize {
   CProgressPhase collecting_;
   CProgressPhase writing_;
   std::vector<CString> m_picture_folders;
+  mutable LONG lower_version_ = -1;
+  mutable LONG archive_version_ = -1;
 
  public:
   // Source tables, null while closed.
   std::unique_ptr<CKundeRec> m_kunde;
   std::unique_ptr<CVerzehrRec> m_verzehr;
   std::unique_ptr<CSitzungRec> m_sitzung;
+  // The indicator tables of the clients, opened at their first client and closed with the part.
+  std::unique_ptr<CZIndiSelRec> m_indi_sel;
+  std::unique_ptr<CZIndiDatRec> m_indi_dat;
   std::unique_ptr<CStddPlanRec> m_stdd_plan;
   std::unique_ptr<CStddPosRec> m_stdd_pos;
   std::unique_ptr<CRezGrpRec> m_rez_grp;
