@@ -326,29 +326,33 @@ double PlainInsert() {
   return timer.Ms();
 }
 
-// An insert followed by the table's record count, as a list that shows its length after each new entry;
-// the plain side counts with count(*).
+// The table's record count after each insert, as a list that shows its length after each new entry; only
+// the counts are timed (the plain side counts with count(*)).
 double CursorCountAfterWrite() {
   BenchRec rec(0);
   LONG total = 0;
+  double counting = 0;
   auto insert_and_count = [&] {
     rec.name = CString(std::string_view("C" + std::to_string(g_insert++)));
     rec.nr = 1;
     rec.wert = 1.5;
     rec.sub = "e";
     rec.Insert();
+    const Timer timer;
     total += rec.GetRecordCount();
+    counting += timer.Ms();
   };
   for (int i = 0; i < kWarmUp; ++i) insert_and_count();
-  const Timer timer;
+  counting = 0;
   for (int i = 0; i < kWrites; ++i) insert_and_count();
-  return total > 0 ? timer.Ms() : -1;
+  return total > 0 ? counting : -1;
 }
 
 double PlainCountAfterWrite() {
   Plain plain;
   auto insert = plain.Prepare(kInsertSql), count = plain.Prepare("SELECT count(*) FROM data");
   std::int64_t total = 0;
+  double counting = 0;
   auto insert_and_count = [&] {
     sqlite3_reset(insert->stmt);
     BindText(insert->stmt, 1, CString(std::string_view("C" + std::to_string(g_insert++))));
@@ -356,15 +360,17 @@ double PlainCountAfterWrite() {
     sqlite3_bind_double(insert->stmt, 3, 1.5);
     BindText(insert->stmt, 4, "e");
     sqlite3_step(insert->stmt);
+    const Timer timer;
     sqlite3_reset(count->stmt);
     if (sqlite3_step(count->stmt) == SQLITE_ROW) total += sqlite3_column_int64(count->stmt, 0);
     sqlite3_reset(count->stmt);
+    counting += timer.Ms();
   };
   for (int i = 0; i < kWarmUp; ++i) insert_and_count();
-  const Timer timer;
+  counting = 0;
   for (int i = 0; i < kWrites; ++i) insert_and_count();
   sqlite3_reset(insert->stmt);
-  return total > 0 ? timer.Ms() : -1;
+  return total > 0 ? counting : -1;
 }
 
 // Walks the table and rewrites one value of each record, as a repair pass does.
