@@ -127,12 +127,28 @@ TEST(ReportException, MapsFrameworkExceptionsToTheirCodes) {
   const CFileException file_none(CFileException::none);
   const CFileException file_end(CFileException::endOfFile);
   const CFileException file_odd(-1);
+  const CArchiveException archive_negative(-1);
+  const CFileException file_beyond(15);
+  // A class of another library derived from a file exception still reports as one.
+  struct CCopyFileException : CFileException {
+    CCopyFileException() : CFileException(CFileException::accessDenied) {}
+  };
+  const CCopyFileException derived;
   const CResourceException resource;
+  const CTestException own("abc", 42);
   const CUserException user;
-  const Case cases[] = {{&memory, 1100},      {&not_supported, 1200}, {&archive_none, 1301}, {&archive_schema, 1308},
-                        {&archive_odd, 1300}, {&file_none, 1401},     {&file_end, 1415},     {&file_odd, 1400},
-                        {&resource, 1500},    {&user, 1000}};
+  const Case cases[] = {{&memory, 1100},       {&not_supported, 1200},
+                        {&archive_none, 1301}, {&archive_schema, 1308},
+                        {&archive_odd, 1300},  {&archive_negative, 1300},
+                        {&file_none, 1401},    {&file_end, 1415},
+                        {&file_odd, 1400},     {&file_beyond, 1400},
+                        {&derived, 1406},      {&resource, 1500},
+                        {&own, 1600},          {&user, 1000}};
   for (const Case& c : cases) EXPECT_EQ(c.code, tamsil::ExceptionErrorCode(*c.exception));
+
+  tamsil::ReportException("Pelgra.DLL", "ShowRelationNutDisplayCEx", own);
+  EXPECT_STREQ("Eine MFC-Ausnahme 'Test: abc Code=42' wurde geworfen.", KTGetLastErrText());
+  EXPECT_STREQ("Fehler in Pelgra.DLL::ShowRelationNutDisplayCEx", KTGetLastErrTitle());
 
   tamsil::ReportException("Tamsil.DLL", "\"KTGetAliasPath\"", file_end);
   EXPECT_STREQ("Eine MFC-Ausnahme 'File: The end of file was reached.' wurde geworfen.", KTGetLastErrText());
@@ -159,6 +175,8 @@ TEST(ErrorReport, AnExceptionCaughtByTheExportGuardBecomesTheErrorReportOfItsKin
       {[] { throw std::bad_alloc(); }, "Eine MFC-Ausnahme 'Out-of-memory' wurde geworfen."},
       {[] { throw CFileException(CFileException::endOfFile); },
        "Eine MFC-Ausnahme 'File: The end of file was reached.' wurde geworfen."},
+      {[] { throw CTestException("Bit Eval Error: x", 7); },
+       "Eine MFC-Ausnahme 'Test: Bit Eval Error: x Code=7' wurde geworfen."},
   };
   win::SetExportFailureReporter(tamsil::ReportExportException);
   for (const GuardCase& c : cases) {

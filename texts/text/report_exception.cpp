@@ -17,11 +17,19 @@ LONG ExceptionErrorCode(const CException& exception) {
   if (const auto* file = dynamic_cast<const CFileException*>(&exception))
     return file->m_cause >= 0 && file->m_cause <= 14 ? 1401 + file->m_cause : 1400;
   if (dynamic_cast<const CResourceException*>(&exception)) return 1500;
+  if (dynamic_cast<const CTestException*>(&exception)) return 1600;
   return 1000;
 }
 
 void ReportException(const char* module, const char* function, const CException& exception) {
-  E3(module, function, ExceptionErrorCode(exception), "", "", "");
+  const LONG code = ExceptionErrorCode(exception);
+  if (code == 1600) {
+    const auto& own = static_cast<const CTestException&>(exception);
+    const std::string number = std::to_string(own.m_number);
+    E3(module, function, code, own.GetText().c_str(), number.c_str(), "");
+    return;
+  }
+  E3(module, function, code, "", "", "");
 }
 
 void ReportExportException(const char* module, const char* export_name, const std::exception* error) {

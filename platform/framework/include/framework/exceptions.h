@@ -1,6 +1,7 @@
 #pragma once
 // The framework's exceptions, thrown by value and caught by reference. Their kinds and cause numbers are
-// what the error reports map to codes (memory 1100, not supported 1200, archive 1300 + cause, file 1400 + cause).
+// what the error reports map to codes (memory 1100, not supported 1200, archive 1300 + cause, file 1400 + cause,
+// resource 1500, the system's own CTestException 1600).
 
 #include <exception>
 
@@ -66,6 +67,17 @@ class FRAMEWORK_API CFileException : public CException {
   int m_cause;
   LONG m_lOsError;
   CString m_strFileName;
+};
+
+// The system's own exception, one class for every deliverable: a message text and a number, both of which
+// the error report passes on (the calculation modules throw it with texts such as "Bit Eval Error: ...").
+class FRAMEWORK_API CTestException : public CException {
+ public:
+  CTestException(const char* text, LONG number) : m_text(text ? text : ""), m_number(number) {}
+  const char* what() const noexcept override { return "test exception"; }
+  CString GetText() const { return m_text; }
+  CString m_text;
+  LONG m_number;
 };
 
 [[noreturn]] FRAMEWORK_API void AfxThrowMemoryException();
