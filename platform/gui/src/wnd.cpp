@@ -136,6 +136,9 @@ LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       const auto it = Fonts().find(window);
       return it == Fonts().end() ? 0 : reinterpret_cast<LRESULT>(it->second);
     }
+    case WM_SETREDRAW:
+      window::SetRedraw(window, wparam != 0);
+      return 0;
     case WM_PAINT:
       window::TakeUpdateRect(window, nullptr);
       return 0;

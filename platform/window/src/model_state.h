@@ -16,7 +16,8 @@ struct Window {
   WindowHandler handler;
   RECT update;  // empty when valid
   bool erase = false;
-  RECT normal;  // the place before the window was maximised
+  RECT normal;              // the place before the window was maximised
+  bool redraw_off = false;  // WM_SETREDRAW FALSE: invalidations gather, nothing paints
 };
 
 struct Posted {

@@ -124,13 +124,26 @@ int DispatchPaints() {
   int painted = 0;
   for (HWND handle : due) {
     Window* w = Find(handle);
-    if (!w || IsEmpty(w->update) || !IsWindowVisible(handle)) continue;
+    if (!w || IsEmpty(w->update) || !IsWindowVisible(handle) || !IsRedrawOn(handle)) continue;
     Call(handle, WM_PAINT, 0, 0);
     // A handler that did not take its update area must not be asked again in every pass.
     if ((w = Find(handle))) w->update = RECT{};
     ++painted;
   }
   return painted;
+}
+
+BOOL SetRedraw(HWND window, BOOL redraw) {
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  w->redraw_off = !redraw;
+  return TRUE;
+}
+
+BOOL IsRedrawOn(HWND window) {
+  for (const Window* w = Find(window); w; w = w->description.parent ? Find(w->description.parent) : nullptr)
+    if (w->redraw_off) return FALSE;
+  return TRUE;
 }
 
 }  // namespace window
@@ -171,7 +184,7 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL /*erase*/) {
 BOOL UpdateWindow(HWND window) {
   Window* w = Find(window);
   if (!w) return FALSE;
-  if (!IsEmpty(w->update) && IsWindowVisible(window)) {
+  if (!IsEmpty(w->update) && IsWindowVisible(window) && window::IsRedrawOn(window)) {
     Call(window, WM_PAINT, 0, 0);
     if ((w = Find(window))) w->update = RECT{};
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "window/messages.h"
 #include "window/window_model.h"
 
@@ -38,6 +40,43 @@ TEST(WindowTree, PlacesAreKeptInTheParentAndAnsweredOnTheScreen) {
   MoveWindow(child, 0, 0, 100, 100, TRUE);
   ASSERT_TRUE(GetWindowRect(inner, &rect));
   EXPECT_EQ(rect.left, 103);
+  DestroyWindow(top);
+}
+
+TEST(WindowTree, AWindowWithoutRedrawingGathersItsUpdateAreaAndPaintsItWhenRedrawingReturns) {
+  std::map<HWND, int> paints;
+  const auto make = [&](HWND parent) {
+    WindowDescription description;
+    description.class_name = "QuillarTree";
+    description.parent = parent;
+    description.style = (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE;
+    description.rect = RECT{0, 0, 50, 50};
+    return window::CreateWindowModel(description, [&](HWND window, UINT message, WPARAM, LPARAM) -> LRESULT {
+      if (message == WM_PAINT) {
+        ++paints[window];
+        window::TakeUpdateRect(window, nullptr);
+      }
+      return 0;
+    });
+  };
+  const HWND top = make(0);
+  const HWND child = make(top);
+  window::DispatchPaints();
+  paints.clear();
+
+  ASSERT_TRUE(window::SetRedraw(top, FALSE));
+  EXPECT_FALSE(window::IsRedrawOn(child)) << "a child follows its parent";
+  InvalidateRect(top, nullptr, TRUE);
+  EXPECT_EQ(window::DispatchPaints(), 0);
+  UpdateWindow(child);
+  EXPECT_TRUE(paints.empty());
+  RECT gathered;
+  EXPECT_TRUE(GetUpdateRect(child, &gathered, FALSE));
+
+  window::SetRedraw(top, TRUE);
+  EXPECT_EQ(window::DispatchPaints(), 2);
+  EXPECT_EQ(paints[top], 1);
+  EXPECT_EQ(paints[child], 1);
   DestroyWindow(top);
 }
 

@@ -8,6 +8,8 @@ inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 // After any change of place, size or minimised state, once WM_MOVE and WM_SIZE are out; lParam is 0.
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+// wParam FALSE stops a window's (and its children's) painting, TRUE lets it paint again.
+inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;

@@ -221,6 +221,12 @@ WINDOW_API BOOL TakeUpdateRect(HWND window, RECT* rect);  // answers it and vali
 // The same, also answering whether the invalidation asked for the background to be erased.
 WINDOW_API BOOL TakeUpdateRect(HWND window, RECT* rect, BOOL* erase);
 WINDOW_API int DispatchPaints();
+// What WM_SETREDRAW does: while a window's redrawing is off, it and its children gather their update
+// areas but are not painted (neither by the loop nor by UpdateWindow); switched on again, the next pass
+// paints what gathered.
+WINDOW_API BOOL SetRedraw(HWND window, BOOL redraw);
+// FALSE when the window's or an ancestor's redrawing is off.
+WINDOW_API BOOL IsRedrawOn(HWND window);
 }  // namespace window
 // A null rectangle invalidates the whole client area.
 WINDOW_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
