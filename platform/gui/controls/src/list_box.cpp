@@ -72,6 +72,13 @@ int CListBox::GetCaretIndex() const { return static_cast<int>(::SendMessage(m_hW
 int CListBox::SetCaretIndex(int index, BOOL scroll) {
   return static_cast<int>(::SendMessage(m_hWnd, LB_SETCARETINDEX, static_cast<WPARAM>(index), scroll));
 }
+void CListBox::SetHorizontalExtent(int extent) {
+  ::SendMessage(m_hWnd, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+}
+int CListBox::GetHorizontalExtent() const {
+  return static_cast<int>(::SendMessage(m_hWnd, LB_GETHORIZONTALEXTENT, 0, 0));
+}
+
 void CListBox::SetTabStops() { ::SendMessage(m_hWnd, LB_SETTABSTOPS, 0, 0); }
 BOOL CListBox::SetTabStops(const int& each_stop) {
   return static_cast<BOOL>(::SendMessage(m_hWnd, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&each_stop)));

@@ -1,7 +1,7 @@
 // The "LISTBOX" class and the list a combo box shows ("ComboLBox") over a list box model, which keeps
 // the items and the single, multiple or extended selection; the window paints them with their tab stops,
 // takes the mouse and hands the keys, and shows a vertical scroll bar (the display's "SCROLLBAR") when
-// the items do not fit.
+// the items do not fit, and a horizontal one (WS_HSCROLL) when the horizontal extent is wider than the list.
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +36,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
         if (!combo_list_ && !(Style() & LBS_NOINTEGRALHEIGHT)) FitIntegralHeight();
         return 0;
       case WM_DESTROY:
-        scroll_bar_ = 0;
+        scroll_bar_ = h_scroll_bar_ = 0;
         return Default(window, message, wparam, lparam);
       case kAttachCombo:
         combo_ = static_cast<HWND>(wparam);
@@ -170,8 +170,17 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
       }
       case LB_SETTABSTOPS:
         return SetTabStops(static_cast<int>(wparam), reinterpret_cast<const int*>(lparam));
+      case LB_SETHORIZONTALEXTENT:
+        horizontal_extent_ = std::max(0, static_cast<int>(static_cast<LONG>(wparam)));
+        Relayout();
+        return 0;
+      case LB_GETHORIZONTALEXTENT:
+        return horizontal_extent_;
       case WM_VSCROLL:
         OnScroll(LOWORD(wparam), static_cast<HWND>(lparam));
+        return 0;
+      case WM_HSCROLL:
+        OnHorizontalScroll(LOWORD(wparam), static_cast<HWND>(lparam));
         return 0;
       case WM_MOUSEWHEEL: {
         const int delta = static_cast<short>(HIWORD(wparam));
@@ -270,6 +279,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     draw.hwndItem = control;
     draw.hDC = dc.GetSafeHdc();
     draw.rcItem = ItemRect(index);
+    draw.rcItem.left -= h_offset_;
     draw.itemData = model_.Item(index).data;
     const HWND parent = ::GetParent(control);
     if (parent && ::SendMessage(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw))) return;
@@ -293,6 +303,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     ::GetClientRect(window_, &rect);
     rect.DeflateRect(Border(), Border());
     if (scroll_bar_) rect.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (h_scroll_bar_) rect.bottom -= GetSystemMetrics(SM_CYHSCROLL);
     return rect;
   }
   int Visible() const { return std::max(1, ItemArea().Height() / std::max(item_height_, 1)); }
@@ -340,32 +351,46 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     return TRUE;
   }
 
-  // Shows the scroll bar when the items do not fit, hides it when they do.
+  // Shows each scroll bar when its direction does not fit, hides it when it does. The horizontal bar takes
+  // room from the items, which may call for the vertical one, and the vertical bar from the width.
   void Relayout() {
     if (!::IsWindow(window_)) return;
-    const bool wanted = (Style() & WS_VSCROLL) &&
-                        (Count() * item_height_ > ItemAreaWithoutBar().Height() || (Style() & LBS_DISABLENOSCROLL));
-    if (wanted && !scroll_bar_) {
+    const CRect whole = ItemAreaWithoutBar();
+    const auto vertical_wanted = [&](int height) {
+      return (Style() & WS_VSCROLL) && (Count() * item_height_ > height || (Style() & LBS_DISABLENOSCROLL));
+    };
+    bool vertical = vertical_wanted(whole.Height());
+    const auto horizontal_wanted = [&] {
+      const int width = whole.Width() - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+      return (Style() & WS_HSCROLL) && horizontal_extent_ > width;
+    };
+    const bool horizontal = horizontal_wanted();
+    if (horizontal && !vertical) vertical = vertical_wanted(whole.Height() - GetSystemMetrics(SM_CYHSCROLL));
+    PlaceBar(scroll_bar_, vertical, SBS_VERT, VerticalBarRect(horizontal));
+    PlaceBar(h_scroll_bar_, horizontal, SBS_HORZ, HorizontalBarRect(vertical));
+    model_.SetPage(Visible());
+    model_.ClampTop();
+    SyncScrollBar();
+    ClampHorizontalOffset();
+    SyncHorizontalBar();
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  void PlaceBar(HWND& bar, bool wanted, DWORD kind, const CRect& rect) {
+    if (wanted && !bar) {
       RegisterScrollBarClass();
       WindowDescription description;
       description.class_name = kScrollBarClass;
       description.parent = window_;
-      description.style = WS_CHILD | WS_VISIBLE | SBS_VERT;
+      description.style = WS_CHILD | WS_VISIBLE | kind;
       description.id = 0;
-      description.rect = BarRect();
-      scroll_bar_ = CreateWindowOfClass(description);
-    } else if (!wanted && scroll_bar_) {
-      ::DestroyWindow(scroll_bar_);
-      scroll_bar_ = 0;
+      description.rect = rect;
+      bar = CreateWindowOfClass(description);
+    } else if (!wanted && bar) {
+      ::DestroyWindow(bar);
+      bar = 0;
     }
-    if (scroll_bar_) {
-      const CRect bar = BarRect();
-      ::MoveWindow(scroll_bar_, bar.left, bar.top, bar.Width(), bar.Height(), TRUE);
-    }
-    model_.SetPage(Visible());
-    model_.ClampTop();
-    SyncScrollBar();
-    ::InvalidateRect(window_, nullptr, TRUE);
+    if (bar) ::MoveWindow(bar, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
   }
 
   CRect ItemAreaWithoutBar() const {
@@ -375,9 +400,71 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     return rect;
   }
 
-  CRect BarRect() const {
+  CRect VerticalBarRect(bool with_horizontal) const {
     const CRect area = ItemAreaWithoutBar();
-    return CRect(area.right - GetSystemMetrics(SM_CXVSCROLL), area.top, area.right, area.bottom);
+    const int bottom = area.bottom - (with_horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    return CRect(area.right - GetSystemMetrics(SM_CXVSCROLL), area.top, area.right, bottom);
+  }
+
+  CRect HorizontalBarRect(bool with_vertical) const {
+    const CRect area = ItemAreaWithoutBar();
+    const int right = area.right - (with_vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    return CRect(area.left, area.bottom - GetSystemMetrics(SM_CYHSCROLL), right, area.bottom);
+  }
+
+  // The lines are shifted left by the offset; it never shows more than the extent's end.
+  void ClampHorizontalOffset() {
+    const int widest = h_scroll_bar_ ? std::max(0, horizontal_extent_ - ItemArea().Width()) : 0;
+    h_offset_ = std::clamp(h_offset_, 0, widest);
+  }
+
+  void SyncHorizontalBar() {
+    if (!h_scroll_bar_) return;
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = std::max(horizontal_extent_ - 1, 0);
+    info.nPage = static_cast<UINT>(std::max(ItemArea().Width(), 1));
+    info.nPos = h_offset_;
+    ::SetScrollInfo(h_scroll_bar_, SB_CTL, &info, TRUE);
+  }
+
+  void OnHorizontalScroll(UINT code, HWND bar) {
+    int offset = h_offset_;
+    const int line = DialogUnitsToPixelsX(4);
+    switch (code) {
+      case SB_LINELEFT:
+        offset -= line;
+        break;
+      case SB_LINERIGHT:
+        offset += line;
+        break;
+      case SB_PAGELEFT:
+        offset -= ItemArea().Width();
+        break;
+      case SB_PAGERIGHT:
+        offset += ItemArea().Width();
+        break;
+      case SB_LEFT:
+        offset = 0;
+        break;
+      case SB_RIGHT:
+        offset = horizontal_extent_;
+        break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        if (bar && ::GetScrollInfo(bar, SB_CTL, &info)) offset = info.nTrackPos;
+        break;
+      }
+      default:
+        return;
+    }
+    h_offset_ = offset;
+    ClampHorizontalOffset();
+    SyncHorizontalBar();
+    ::InvalidateRect(window_, nullptr, TRUE);
   }
 
   void SyncScrollBar() {
@@ -529,14 +616,15 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
                       : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                  : text_color);
       const std::string& text = model_.Item(i).text;
+      const int x = rect.left + 2 - h_offset_;
       if (tabs) {
         const int default_stop = DialogUnitsToPixelsX(32);
         std::vector<int> stops = tabs_;
         if (stops.empty()) stops.push_back(default_stop);
-        dc.TabbedTextOut(rect.left + 2, rect.top, text.c_str(), static_cast<int>(text.size()),
-                         static_cast<int>(stops.size()), stops.data(), rect.left + 2);
+        dc.TabbedTextOut(x, rect.top, text.c_str(), static_cast<int>(text.size()), static_cast<int>(stops.size()),
+                         stops.data(), x);
       } else {
-        dc.TextOut(rect.left + 2, rect.top, text.c_str(), static_cast<int>(text.size()));
+        dc.TextOut(x, rect.top, text.c_str(), static_cast<int>(text.size()));
       }
       if (focused && i == model_.Caret() && !combo_list_) dc.DrawFocusRect(&rect);
     }
@@ -551,7 +639,10 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
   HWND window_ = 0;
   HWND combo_ = 0;
   HWND scroll_bar_ = 0;
-  int drawn_selection_ = -1;  // of an owner-drawn list: the item last drawn selected
+  HWND h_scroll_bar_ = 0;
+  int horizontal_extent_ = 0;  // pixels the lines may take (LB_SETHORIZONTALEXTENT)
+  int h_offset_ = 0;           // pixels the lines are scrolled to the left
+  int drawn_selection_ = -1;   // of an owner-drawn list: the item last drawn selected
   ListBoxModel model_{this};
   std::vector<int> tabs_;
   int item_height_ = 13;

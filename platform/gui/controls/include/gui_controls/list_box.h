@@ -47,6 +47,10 @@ class GUI_CONTROLS_API CListBox : public CWnd {
   BOOL SetTabStops(const int& each_stop);
   BOOL SetTabStops(int count, LPINT stops);
 
+  // Pixels the lines may take; wider than the list, a list with WS_HSCROLL shows a horizontal scroll bar.
+  void SetHorizontalExtent(int extent);
+  int GetHorizontalExtent() const;
+
   int AddString(LPCTSTR text);
   int DeleteString(UINT index);
   int InsertString(int index, LPCTSTR text);
