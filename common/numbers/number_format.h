@@ -55,3 +55,10 @@ void RestoreMinusSign(CString& text, BOOL was_negative);
 // The whole rule of a number field after a key: the check, with the minus sign kept when signs are
 // allowed; answers the new caret, or -1 when the text stays as it is.
 int CheckNumberInput(CNumberFormat& format, CString& text, int caret, BOOL sign_allowed);
+
+// The rule a number field's filter (CNumberEdit of the window layer) applies, over a format the caller keeps.
+inline auto NumberInputRule(CNumberFormat& format) {
+  return [&format](CString& text, int caret, BOOL sign_allowed) {
+    return CheckNumberInput(format, text, caret, sign_allowed);
+  };
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ class EveryControlDialog : public CDialog {
   int ok_calls = 0;
   int cancel_calls = 0;
   std::vector<Notification> notifications;
+  std::function<void(int id, UINT code)> on_command;
 
   BOOL OnInitDialog() override {
     ++init_calls;
@@ -81,6 +83,7 @@ class EveryControlDialog : public CDialog {
 
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
     notifications.push_back({LOWORD(wparam), HIWORD(wparam)});
+    if (on_command) on_command(LOWORD(wparam), HIWORD(wparam));
     return CDialog::OnCommand(wparam, lparam);
   }
 

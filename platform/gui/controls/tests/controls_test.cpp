@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "controls_fixture.h"
@@ -425,6 +426,131 @@ TEST_F(ControlsDrivenTest, ASimpleComboBoxShowsItsListAndTakesClicksInIt) {
   ::SendMessage(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(item.left + 2, item.top + 2));
   EXPECT_TRUE(dialog_.Heard(304, CBN_DBLCLK));
   EXPECT_FALSE(simple.GetDroppedState());
+}
+
+// Digits only (and a leading "-" where signs are allowed); a removed character leaves the caret where the
+// key put it, one back.
+int DigitsRule(CString& text, int caret, BOOL sign_allowed) {
+  CString digits;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char c = text[i];
+    if ((c >= '0' && c <= '9') || (c == '-' && i == 0 && sign_allowed)) digits += c;
+  }
+  if (digits == text) return -1;
+  text = digits;
+  return std::max(0, std::min(caret - 1, digits.GetLength()));
+}
+
+TEST_F(ControlsDrivenTest, ANumberFilterKeepsItsFieldToItsRuleWithTheCaretAfterTheLastGoodKey) {
+  CEdit field;
+  ASSERT_TRUE(field.Create(WS_VISIBLE | WS_BORDER, CRect(10, 200, 120, 220), &dialog_, 306));
+  int checks = 0;
+  CNumberEdit filter(&field, nullptr, [&](CString& text, int caret, BOOL sign) {
+    ++checks;
+    return DigitsRule(text, caret, sign);
+  });
+  dialog_.on_command = [&](int id, UINT code) {
+    if (id == 306 && code == EN_CHANGE) filter.OnChange(TRUE);
+  };
+  struct Case {
+    const char* typed;
+    const char* text;
+    int caret;
+  };
+  for (const Case& c : {Case{"12", "12", 2}, Case{"1x2", "12", 2}, Case{"-3", "-3", 2}, Case{"4-", "4", 1}}) {
+    field.SetWindowText("");
+    Type(field.m_hWnd, c.typed);
+    EXPECT_EQ(Text(field.m_hWnd), CString(c.text)) << c.typed;
+    int start = -1, end = -1;
+    field.GetSel(start, end);
+    EXPECT_EQ(start, c.caret) << c.typed;
+    EXPECT_EQ(end, c.caret) << c.typed;
+  }
+  // The filter's own write is not filtered again: one check a key.
+  field.SetWindowText("");
+  checks = 0;
+  Type(field.m_hWnd, "7y");
+  EXPECT_EQ(checks, 2);
+
+  // An update notification's write passes over the change notification of the same key.
+  dialog_.on_command = [&](int id, UINT code) {
+    if (id == 306 && code == EN_UPDATE) filter.OnUpdate();
+    if (id == 306 && code == EN_CHANGE) filter.OnChange(FALSE);
+  };
+  field.SetWindowText("5");
+  checks = 0;
+  Type(field.m_hWnd, "z");
+  EXPECT_EQ(Text(field.m_hWnd), CString("5"));
+  EXPECT_EQ(checks, 1);
+  EXPECT_FALSE(filter.m_reentered);
+
+  CString last = "5";
+  BOOL busy = 2;
+  EXPECT_TRUE(filter.OnChangeCompare(last, busy, FALSE));
+  EXPECT_FALSE(busy);
+  field.SetWindowText("56");
+  EXPECT_FALSE(filter.OnUpdateCompare(last, busy));
+  EXPECT_EQ(last, CString("56"));
+
+  // The edit part of a combo box.
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(130, 200, 230, 300), &dialog_, 307));
+  CNumberEdit combo_filter(nullptr, &combo, DigitsRule);
+  dialog_.on_command = [&](int id, UINT code) {
+    if (id == 307 && code == CBN_EDITCHANGE) combo_filter.OnChange(FALSE);
+  };
+  const std::vector<HWND> parts = window::ChildrenOf(combo.m_hWnd);
+  ASSERT_FALSE(parts.empty());
+  Type(parts[0], "8q9");
+  EXPECT_EQ(Text(combo.m_hWnd), CString("89"));
+  EXPECT_EQ(LOWORD(combo.GetEditSel()), 2);
+}
+
+TEST_F(ControlsDrivenTest, AListWiderThanItselfScrollsSidewaysAndWaitsForRedrawingWhenItIsOff) {
+  CListBox list;
+  ASSERT_TRUE(
+      list.Create(WS_VISIBLE | WS_BORDER | WS_HSCROLL | LBS_USETABSTOPS, CRect(210, 200, 334, 280), &dialog_, 305));
+  list.AddString("Eiweiss\t12,5 g\t3 g\t7 g");
+  list.SetHorizontalExtent(100);  // the 120 pixels inside the border hold it
+  EXPECT_TRUE(window::ChildrenOf(list.m_hWnd).empty());
+  list.SetHorizontalExtent(400);
+  EXPECT_EQ(list.GetHorizontalExtent(), 400);
+  const std::vector<HWND> bars = window::ChildrenOf(list.m_hWnd);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(::GetWindowStyle(bars[0]) & SBS_VERT, 0u);
+  CRect bar, whole;
+  ::GetWindowRect(bars[0], &bar);
+  list.GetWindowRect(&whole);
+  EXPECT_EQ(bar.bottom, whole.bottom - 2);
+  EXPECT_EQ(bar.Height(), GetSystemMetrics(SM_CYHSCROLL));
+
+  Paint();
+  const QImage before = gui::SurfaceOf(list.m_hWnd)->copy();
+  struct Step {
+    UINT code;
+    int position;
+  };
+  for (const Step& step :
+       {Step{SB_PAGERIGHT, 120}, Step{SB_LINELEFT, 114}, Step{SB_RIGHT, 280}, Step{SB_LEFT, 0}, Step{SB_LINELEFT, 0}}) {
+    ::SendMessage(list.m_hWnd, WM_HSCROLL, step.code, static_cast<LPARAM>(bars[0]));
+    EXPECT_EQ(::GetScrollPos(bars[0], SB_CTL), step.position) << step.code;
+  }
+  ::SendMessage(list.m_hWnd, WM_HSCROLL, SB_PAGERIGHT, static_cast<LPARAM>(bars[0]));
+  Paint();
+  EXPECT_NE(gui::SurfaceOf(list.m_hWnd)->copy(), before) << "the lines moved left";
+  list.SetHorizontalExtent(0);
+  EXPECT_TRUE(window::ChildrenOf(list.m_hWnd).empty());
+
+  // Redrawing off: the list's changes gather and are painted once it is on again.
+  list.SendMessage(WM_SETREDRAW, FALSE);
+  EXPECT_FALSE(window::IsRedrawOn(list.m_hWnd));
+  list.AddString("Zucker\t8 g");
+  Paint();
+  RECT pending;
+  EXPECT_TRUE(::GetUpdateRect(list.m_hWnd, &pending, FALSE));
+  list.SendMessage(WM_SETREDRAW, TRUE);
+  Paint();
+  EXPECT_FALSE(::GetUpdateRect(list.m_hWnd, &pending, FALSE));
 }
 
 }  // namespace

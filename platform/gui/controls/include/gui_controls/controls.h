@@ -12,4 +12,5 @@
 #include "gui_controls/dialog_template.h"
 #include "gui_controls/edit.h"
 #include "gui_controls/list_box.h"
+#include "gui_controls/number_edit.h"
 #include "gui_controls/static.h"
