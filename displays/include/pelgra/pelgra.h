@@ -1,0 +1,78 @@
+#pragma once
+// The display library: the nutrient display of foods, recipes, own foods, protocols and clients, reached
+// only through the exports below. An opening export loads its keys as display items into the library's
+// item lists and runs the window modally on the caller's thread; it returns when the window, and any
+// partner window opened from it, has closed. It reads through the texts and database libraries.
+
+#include "framework/types.h"
+
+#define PELGRA_API extern "C" __attribute__((visibility("default")))
+
+class CFK;
+class CPointerArray;
+
+// The amount basis one display window hands to the next: the library keeps one copy, which every opening
+// export puts back to these defaults when its window has closed.
+struct KDSizeMode {
+  LONG m_mode = 1;    // amount mode 1 to 7: per 100 g, portion, consumed, day, person, person and day, grams
+  LONG m_index = -1;  // the item the next window shows; -1 the last item
+  double m_custom_grams = 0;
+  double m_consumed = 0;
+};
+
+// ---- Opening the nutrient display ----
+// A missing key does nothing. The serving number picks a serving of the food's serving list (0: none);
+// the read option goes unchanged to the database library's nutrient read (callers pass 1, the recipe form
+// 0). A consumed amount is in grams (0: none); a null or empty title means the generated one. Setting
+// 10031 (the window last used) chooses the start: 2 the relation window, 3 the display's alternative
+// view, 6 its ingredient view, any other the display's own values.
+
+// A fresh list holding the key.
+PELGRA_API void KDNutrientDisplay(HWND parent, const CFK* key, LONG serving, LONG read_option, LONG word1, LONG word2);
+PELGRA_API void KDNutrientDisplayC(HWND parent, const CFK* key, LONG serving, LONG read_option, LONG word1, LONG word2,
+                                   double consumed, const char* title);
+// The key added to the current list (once); nothing opens for a key the comparison list refuses.
+PELGRA_API void KDNutrientDisplayAdd(HWND parent, const CFK* key, LONG serving, LONG read_option);
+PELGRA_API void KDNutrientDisplayCAdd(HWND parent, const CFK* key, LONG serving, LONG read_option, double consumed);
+// Several keys (CFK*), last key first; serving numbers travel as pointer-sized values, amounts as
+// double*. keep_list 0 starts a fresh list with the last key. Either list may be null (0 for every key).
+PELGRA_API void KDNutrientDisplayMultiAdd(HWND parent, CPointerArray* keys, CPointerArray* servings, LONG read_option,
+                                          LONG keep_list);
+PELGRA_API void KDNutrientDisplayCMultiAdd(HWND parent, CPointerArray* keys, CPointerArray* servings, LONG read_option,
+                                           LONG keep_list, CPointerArray* amounts);
+// A client's consumption (key of type d, or a session of type C to H) in the client list, always in the
+// own-values view; the shell and the forms are disabled while it runs.
+PELGRA_API void KDNutrientDisplayClient(HWND parent, const CFK* key, LONG serving, LONG read_option, const char* title);
+PELGRA_API void KDNutrientDisplayClientAdd(HWND parent, const CFK* key, LONG serving, LONG read_option);
+// The opening of a partner window (the allergy dialog, the relation window): add non-zero adds the key,
+// 0 starts a fresh list; then the display opens with the partner, its kind, the window it hides when
+// shown, the view (1, 2 or 5) and the item it shows (-1: the last).
+PELGRA_API void KDNutrientDisplayCEx(HWND parent, const CFK* key, LONG serving, LONG read_option, HWND partner,
+                                     LONG partner_kind, HWND hide, LONG word1, LONG word2, LONG view, double consumed,
+                                     LONG start_index, LONG add, const char* title);
+PELGRA_API void KDNutrientDisplayEx(HWND parent, const CFK* key, LONG serving, LONG read_option, HWND partner,
+                                    LONG partner_kind, HWND hide, LONG word1, LONG word2, LONG view, LONG start_index,
+                                    LONG add);
+
+// ---- The open display ----
+
+// The open display's partner window; null clears the partner and its kind. Nothing without a display.
+PELGRA_API void PelgraSetPartner(HWND partner);
+// The window of the display open innermost, 0 when none is open.
+PELGRA_API HWND PelgraGetActiveWnd();
+// 1 when a display is open on the foodstuff list and one of its items carries a consumed amount.
+PELGRA_API LONG PelgraIsThereOneConsumForAFoodStuff();
+// Over the items of the current list, or the key alone when the list is empty: 1 when an own food has a
+// source, or a recipe or composite food an ingredient list.
+PELGRA_API LONG PelgraIsThereASourceForOneBLSExt(const CFK* key);
+PELGRA_API LONG PelgraIsThereAIngredientListForOneXYRecipe(const CFK* key);
+
+// ---- The amount basis between windows ----
+
+PELGRA_API void KDSetSizeMode2(LONG mode, double custom_grams, double consumed, LONG index);
+// Null pointers change nothing.
+PELGRA_API void KDSetSizeMode(const KDSizeMode* size_mode);
+PELGRA_API void KDGetSizeMode(KDSizeMode* size_mode);
+
+// A box with the character codes of the key types.
+PELGRA_API void ShowFKCodes();
