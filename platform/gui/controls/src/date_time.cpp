@@ -2,8 +2,11 @@
 
 #include "gui_controls/date_time.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "control_support.h"
 #include "gui/surface.h"
@@ -40,6 +43,15 @@ WORD DayOfWeek(const SYSTEMTIME& t) {
   return static_cast<WORD>((h + 6) % 7);
 }
 
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<char*>(buffer);
+  if (!out || size == 0) return 0;
+  const size_t length = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+  return static_cast<LRESULT>(length);
+}
+
 class DateTimeProcedure : public WindowProcedure {
  public:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -71,9 +83,21 @@ class DateTimeProcedure : public WindowProcedure {
         typed_ = 0;
         ::InvalidateRect(window, nullptr, TRUE);
         return 0;
-      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDOWN: {
+        // The part under the mouse takes the input.
+        const int clicked = FieldAt(GET_X_LPARAM(lparam));
+        if (clicked != field_ || typed_) {
+          field_ = clicked;
+          typed_ = 0;
+          ::InvalidateRect(window, nullptr, TRUE);
+        }
         ::SetFocus(window);
         return 0;
+      }
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(Text().size());
+      case WM_GETTEXT:
+        return CopyText(Text(), wparam, lparam);
       case WM_KEYDOWN:
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
         Key(static_cast<UINT>(wparam));
@@ -102,6 +126,8 @@ class DateTimeProcedure : public WindowProcedure {
 
   std::string Field(int index) const {
     char text[8];
+    // The digits typed so far show until the part is complete.
+    if (typed_ && index == field_) return std::to_string(typed_value_);
     if (TimeFormat()) {
       const int values[] = {time_.wHour, time_.wMinute, time_.wSecond};
       std::snprintf(text, sizeof text, "%02d", values[index]);
@@ -111,6 +137,39 @@ class DateTimeProcedure : public WindowProcedure {
       std::snprintf(text, sizeof text, "%02d", index == 0 ? time_.wDay : time_.wMonth);
     }
     return text;
+  }
+
+  // The shown text, as the window's text.
+  std::string Text() const {
+    std::string text;
+    for (int i = 0; i < FieldCount(); ++i) text += (i ? std::string(1, Separator()) : std::string()) + Field(i);
+    return text;
+  }
+  char Separator() const { return TimeFormat() ? ':' : '.'; }
+
+  // The left edge of each part and the right edge of the last, in client coordinates.
+  std::vector<int> FieldEdges(CDC& dc) const {
+    CRect inner;
+    ::GetClientRect(window_, &inner);
+    inner.DeflateRect(2, 2);  // the sunken border
+    dc.SelectObject(FontOf(window_));
+    const char separator = Separator();
+    std::vector<int> edges{inner.left + 2};
+    for (int i = 0; i < FieldCount(); ++i) {
+      const std::string text = Field(i);
+      int x = edges.back() + dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+      if (i + 1 < FieldCount()) x += dc.GetTextExtent(&separator, 1).cx;
+      edges.push_back(x);
+    }
+    return edges;
+  }
+
+  int FieldAt(int x) const {
+    CClientDC dc(window_);
+    const std::vector<int> edges = FieldEdges(dc);
+    for (int i = 1; i < FieldCount(); ++i)
+      if (x < edges[static_cast<size_t>(i)]) return i - 1;
+    return FieldCount() - 1;
   }
 
   // Steps the field, wrapping within its range; the day follows a shorter month.
@@ -165,7 +224,9 @@ class DateTimeProcedure : public WindowProcedure {
                                    : field_ == 1 ? t.wMonth
                                                  : t.wYear);
     target = static_cast<WORD>(typed_value_);
-    if (!TimeFormat()) t.wDay = static_cast<WORD>(std::min<int>(std::max<int>(t.wDay, 1), 31));
+    // The day follows a shorter month: 31 and then February give its last day, not another month.
+    if (!TimeFormat() && t.wMonth >= 1 && t.wMonth <= 12 && t.wYear >= 1601)
+      t.wDay = static_cast<WORD>(std::min<int>(std::max<int>(t.wDay, 1), DaysIn(t.wMonth, t.wYear)));
     if (ValidDate(t)) Change(t);
     if (typed_ >= width) {
       typed_ = 0;
@@ -197,7 +258,7 @@ class DateTimeProcedure : public WindowProcedure {
     dc.SetBkMode(TRANSPARENT);
     const bool enabled = IsEnabledWindow(window_);
     const bool focused = HasFocus(window_);
-    const char separator = TimeFormat() ? ':' : '.';
+    const char separator = Separator();
     int x = inner.left + 2;
     const int y = inner.top + (inner.Height() - LineHeight(window_)) / 2;
     for (int i = 0; i < FieldCount(); ++i) {

@@ -7,6 +7,7 @@
 #include "controls_fixture.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/date_time.h"
 #include "gui_display/clipboard.h"
 #include "gui_display/scroll_bar.h"
 #include "test_paths.h"
@@ -551,6 +552,39 @@ TEST_F(ControlsDrivenTest, AListWiderThanItselfScrollsSidewaysAndWaitsForRedrawi
   list.SendMessage(WM_SETREDRAW, TRUE);
   Paint();
   EXPECT_FALSE(::GetUpdateRect(list.m_hWnd, &pending, FALSE));
+}
+
+}  // namespace
+
+namespace {
+
+// The date picker as a person types into it: the part clicked takes the digits, the digits show as they
+// come, and a day that the new month does not have becomes that month's last day, not a day of the next.
+TEST_F(ControlsDrivenTest, TheDatePickerTakesTheClickedPartAndKeepsTheDayInItsMonth) {
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 130, 31), &dialog_, 150));
+  SYSTEMTIME start{};
+  start.wYear = 1950;
+  start.wMonth = 1;
+  start.wDay = 1;
+  ASSERT_TRUE(picker.SetTime(&start));
+  ::SetFocus(picker.m_hWnd);
+  EXPECT_EQ(CString("01.01.1950"), Text(picker.m_hWnd));
+  Type(picker.m_hWnd, "3102");
+  EXPECT_EQ(CString("28.02.1950"), Text(picker.m_hWnd));
+  Type(picker.m_hWnd, "19");
+  EXPECT_EQ(CString("28.02.19"), Text(picker.m_hWnd)) << "the year's digits show as they come";
+  Type(picker.m_hWnd, "76");
+  EXPECT_EQ(CString("28.02.1976"), Text(picker.m_hWnd));
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 10));
+  picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(6, 10));
+  Type(picker.m_hWnd, "29");
+  EXPECT_EQ(CString("29.02.1976"), Text(picker.m_hWnd)) << "the clicked day took the digits";
+  SYSTEMTIME got{};
+  picker.GetTime(&got);
+  EXPECT_EQ(29, got.wDay);
+  EXPECT_EQ(2, got.wMonth);
+  EXPECT_EQ(1976, got.wYear);
 }
 
 }  // namespace
