@@ -21,6 +21,13 @@ constexpr LONG kClientPart = 1, kSessionPart = 2, kBothParts = 3;
 
 constexpr const char* kWriteFailed =
     "Die \xC4nderung konnte nicht gespeichert werden. Der gespeicherte Wert wird wieder angezeigt.";
+constexpr const char* kHeightInMetres =
+    "Die Gr\xF6\xDF"
+    "e wird in Metern eingegeben, zum Beispiel 1,75, und liegt zwischen 0,10 und 9,99 m. Die "
+    "gespeicherte Gr\xF6\xDF"
+    "e bleibt erhalten.";
+// Below it the body-mass index has no value; above it the field has no digits.
+constexpr double kLeastHeight = 0.1;
 constexpr const char* kBirthdayInFuture =
     "Der Geburtstag liegt nach dem heutigen Tag. Der gespeicherte Geburtstag bleibt erhalten.";
 
@@ -196,6 +203,16 @@ CString SwapSalutation(const CString& text, bool male) {
   return text.Left(at) + to + text.Mid(at + from.GetLength());
 }
 
+// The digits before the decimal point or comma.
+int IntegerDigits(const CString& text) {
+  int digits = 0;
+  for (const char c : std::string(text.c_str())) {
+    if (c == ',' || c == '.') break;
+    if (c >= '0' && c <= '9') ++digits;
+  }
+  return digits;
+}
+
 int AgeInYears(const SYSTEMTIME& birth, const SYSTEMTIME& today) {
   int years = today.wYear - birth.wYear - 1;
   if (birth.wMonth < today.wMonth || (birth.wMonth == today.wMonth && birth.wDay <= today.wDay)) ++years;
@@ -355,31 +372,46 @@ void ClientDataFields::WriteNumber(int id) {
   const DecimalField* field = FindField(kDecimalFields, id);
   if (!field) return;
   const double value = ReadFieldDecimal(text);
+  // A height in centimetres, cut to the field's one digit of metres, or a height without a body-mass
+  // index: said, and the stored height stays.
+  if (id == kHeight && (height_cut_ || (value > 0 && value < kLeastHeight))) {
+    height_cut_ = false;
+    host_.Warn(kHeightInMetres);
+    ShowQuantity(id, record.*field->value);
+    return;
+  }
   if (value == record.*field->value) return;
   record.*field->value = value;
   record.*field->flag = 1;
   if (!Write(kSessionPart, before)) return;
   if (id == kHeight || id == kWeight) {
-    char shown[32];
-    const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-    ProgrammaticChange quiet(form);
-    form.SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
+    ShowQuantity(id, value);
     ShowBmi();
   } else if (id != 1147) {
     UpdateFuzzyParameters();
   }
 }
 
+void ClientDataFields::ShowQuantity(int id, double value) {
+  char shown[32];
+  const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
+  ProgrammaticChange quiet(host_.Form());
+  host_.Form().SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
+}
+
 void ClientDataFields::ShowBmi() {
   CCDDlg& form = host_.Form();
   if (!form.HasControl(kBmi)) return;
-  char bmi[16] = {};
-  KABMI(bmi, form.Record().Weight, form.Record().Height);
   CString text = T(15002130);
   text += "\r\n";
-  text += bmi;
-  text += " ";
-  text += T(15002131);
+  // Without a height or weight there is no index to show, rather than one of 0.
+  if (form.Record().Height >= kLeastHeight && form.Record().Weight > 0) {
+    char bmi[16] = {};
+    KABMI(bmi, form.Record().Weight, form.Record().Height);
+    text += bmi;
+    text += " ";
+    text += T(15002131);
+  }
   form.SetControlText(kBmi, text);
 }
 
@@ -401,6 +433,7 @@ void ClientDataFields::InstallGuard(int id) {
     guard_->SetDigits(rule->first, rule->second);
   guard_->last_text = previous_text_;
   guard_control_ = id;
+  height_cut_ = false;
 }
 
 void ClientDataFields::RemoveGuard() {
@@ -416,7 +449,10 @@ void ClientDataFields::CheckGuard(int id) {
   CString text = form.ControlText(id);
   int start = 0, end = 0;
   form.Selection(id, &start, &end);
+  const CString typed = text;
   const int caret = guard_->Check(text, end);
+  // More than one digit of metres: a height typed in centimetres, which the guard cuts.
+  if (caret >= 0 && id == kHeight && IntegerDigits(typed) > 1) height_cut_ = true;
   if (caret >= 0) {
     form.guard_rewrite_ = 1;
     form.SetControlText(id, text);

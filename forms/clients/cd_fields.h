@@ -148,6 +148,8 @@ class ClientDataFields {
   void WriteText(int id);
   void WriteNumber(int id);
   void ShowBmi();
+  // A height or weight in the quantity format, an empty field for 0.
+  void ShowQuantity(int id, double value);
   LONG WriteBirthday(bool show);
   LONG WriteSessionDate();
   void ClickSex(int id);
@@ -167,6 +169,8 @@ class ClientDataFields {
   int guard_control_ = -1;
   CString previous_text_;
   bool birthday_dropped_ = false, session_date_dropped_ = false;
+  // The guard cut a height typed with more than one digit of metres.
+  bool height_cut_ = false;
 };
 
 // The number readers of the fields: a 16-bit integer (non-digits end it, empty gives 0) and a decimal

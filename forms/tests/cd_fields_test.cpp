@@ -392,6 +392,44 @@ TEST_F(ClientDataFieldsTest, HeightAndWeightAreShownAgainWithTheBmi) {
   EXPECT_EQ(form_.ControlText(1092), "BMI:\r\n23,7 kg/qm");
 }
 
+// A height typed in centimetres, which the guard cuts to one digit of metres, and a height too small for
+// a body-mass index are said, and the stored height stays; an empty height shows no index of 0.
+TEST_F(ClientDataFieldsTest, AHeightInCentimetresOrWithoutAnIndexIsSaidAndNotStored) {
+  Type(1090, "1.75");
+  Type(1091, "70");
+  struct Case {
+    const char* typed;
+    bool said;
+    const char* shown;
+    const char* bmi;
+  };
+  const Case cases[] = {
+      {"999", true, "1,75", "BMI:\r\n22,9 kg/qm"},
+      {"0,05", true, "1,75", "BMI:\r\n22,9 kg/qm"},
+      {"", false, "", "BMI:\r\n"},
+      {"1,8", false, "1,8", "BMI:\r\n21,6 kg/qm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form_.warnings.clear();
+    // Key by key, as a person types.
+    fields_.OnEditSetFocus(1090);
+    std::string text;
+    form_.SetControlText(1090, "");
+    fields_.OnEditChange(1090);
+    for (const char* p = c.typed; *p; ++p) {
+      text = std::string(form_.ControlText(1090).c_str()) + *p;
+      form_.SetControlText(1090, text.c_str());
+      form_.Edit(1090).SetSel(static_cast<int>(text.size()), static_cast<int>(text.size()));
+      fields_.OnEditChange(1090);
+    }
+    fields_.OnEditKillFocus(1090);
+    EXPECT_EQ(form_.warnings.size(), c.said ? 1u : 0u);
+    EXPECT_EQ(form_.ControlText(1090), c.shown);
+    EXPECT_EQ(form_.ControlText(1092), c.bmi);
+  }
+}
+
 TEST_F(ClientDataFieldsTest, TheAgeRefreshesTheDietTextAndAnUnchangedNumberWritesNothing) {
   Type(1089, "30");
   Type(1091, "60");
