@@ -1,0 +1,102 @@
+// A client as a counsellor keeps one: made in the management form, filled in the client data form, and
+// found again with every value after the program has ended and started anew.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+class Clients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+// The client data form's caption names its client: "Klient C 01 ..." for a client.
+const Window* DataForm(const Listing& listing) {
+  for (const Window& w : listing.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind("Klient C", 0) == 0) return &w;
+  return nullptr;
+}
+
+Listing OpenDataForm(Quillar& quillar) {
+  quillar.ClickControl("Menü", 1233);
+  return quillar.WaitFor([](const Listing& l) { return DataForm(l) != nullptr; }, "the client data form");
+}
+
+std::string FieldText(const Listing& listing, int id) {
+  const Window* field = listing.Control(*DataForm(listing), id);
+  return field ? field->text : "(none)";
+}
+
+// Whole years from 15 March 1980 to today.
+int AgeToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const int month = today.tm_mon + 1;
+  return today.tm_year + 1900 - 1980 - (month > 3 || (month == 3 && today.tm_mday >= 15) ? 0 : 1);
+}
+
+TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  {
+    Quillar quillar(x, root);
+    quillar.OpenMenu();
+    quillar.ClickControl("Menü", 1234);
+    quillar.WaitForWindow("Klientenverwaltung");
+    quillar.ClickControl("Klientenverwaltung", 1056);
+    quillar.WaitFor(
+        [](const Listing& l) {
+          return l.Control("Klientenverwaltung", 1057) && l.Control("Klientenverwaltung", 1057)->enabled;
+        },
+        "the new client in the list");
+    const Listing open = OpenDataForm(quillar);
+    const Window& form = *DataForm(open);
+    auto type_into = [&](int id, const std::string& text) {
+      x.Click(open.Control(form, id)->rect);
+      x.Type(text);
+    };
+    type_into(1080, "Muster");
+    type_into(1081, "Erika");
+    x.Click(open.Control(form, 1094)->rect);  // männlich
+    const Rect birthday = open.Control(form, 1385)->rect;
+    x.Click(birthday.left + 8, birthday.CenterY());  // the day part
+    x.Type("15031980");
+    type_into(1090, "1,75");
+    type_into(1091, "70");
+    x.Click(open.Control(form, 1082)->rect);  // leaving the weight writes it
+    const Listing filled = quillar.WaitFor(
+        [](const Listing& l) {
+          return DataForm(l) && l.Control(*DataForm(l), 1092)->text.find("22,9") != std::string::npos;
+        },
+        "the body-mass index of 1,75 m and 70 kg");
+    x.Screenshot(ShotName("filled"));
+    EXPECT_EQ("Herr", FieldText(filled, 1079)) << "männlich changes the salutation";
+    EXPECT_EQ("15.03.1980", FieldText(filled, 1385));
+    quillar.ClickControl("Menü", 1236);
+    EXPECT_EQ(0, quillar.WaitForExit());
+  }
+  Quillar again(x, root);
+  again.OpenMenu();
+  const Listing shown = OpenDataForm(again);
+  x.Screenshot(ShotName("again"));
+  EXPECT_EQ("Muster", FieldText(shown, 1080));
+  EXPECT_EQ("Erika", FieldText(shown, 1081));
+  EXPECT_EQ("Herr", FieldText(shown, 1079));
+  EXPECT_EQ("15.03.1980", FieldText(shown, 1385));
+  EXPECT_EQ(std::to_string(AgeToday()), FieldText(shown, 1089));
+  EXPECT_EQ("1,75", FieldText(shown, 1090));
+  EXPECT_EQ("70", FieldText(shown, 1091));
+  EXPECT_NE(std::string::npos, FieldText(shown, 1092).find("22,9 kg/qm"));
+}
+
+}  // namespace
