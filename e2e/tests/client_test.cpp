@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 
@@ -31,6 +32,20 @@ Listing OpenDataForm(Quillar& quillar) {
   return quillar.WaitFor([](const Listing& l) { return DataForm(l) != nullptr; }, "the client data form");
 }
 
+// From the menu: a new client in the management form, then its data form.
+Listing NewClientInItsDataForm(Quillar& quillar) {
+  quillar.OpenMenu();
+  quillar.ClickControl("Menü", 1234);
+  quillar.ClickControl("Klientenverwaltung", 1056);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* remove = l.Control("Klientenverwaltung", 1057);
+        return remove && remove->enabled;
+      },
+      "the new client in the list");
+  return OpenDataForm(quillar);
+}
+
 std::string FieldText(const Listing& listing, int id) {
   const Window* field = listing.Control(*DataForm(listing), id);
   return field ? field->text : "(none)";
@@ -50,16 +65,7 @@ TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
   const fs::path root = TestRoot("data");
   {
     Quillar quillar(x, root);
-    quillar.OpenMenu();
-    quillar.ClickControl("Menü", 1234);
-    quillar.WaitForWindow("Klientenverwaltung");
-    quillar.ClickControl("Klientenverwaltung", 1056);
-    quillar.WaitFor(
-        [](const Listing& l) {
-          return l.Control("Klientenverwaltung", 1057) && l.Control("Klientenverwaltung", 1057)->enabled;
-        },
-        "the new client in the list");
-    const Listing open = OpenDataForm(quillar);
+    const Listing open = NewClientInItsDataForm(quillar);
     const Window& form = *DataForm(open);
     auto type_into = [&](int id, const std::string& text) {
       x.Click(open.Control(form, id)->rect);
@@ -97,6 +103,70 @@ TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
   EXPECT_EQ("1,75", FieldText(shown, 1090));
   EXPECT_EQ("70", FieldText(shown, 1091));
   EXPECT_NE(std::string::npos, FieldText(shown, 1092).find("22,9 kg/qm"));
+}
+
+std::string StatusText(const Listing& listing) {
+  for (const Window& w : listing.Windows())
+    if (w.type == "CStatusBar") return w.text;
+  return "";
+}
+
+void ChooseSection(const XServer& x, Quillar& quillar, int tab) {
+  const Rect rect = quillar.Current().Control("Menü", tab)->rect;
+  x.Click(rect.left + 3, rect.top + 3);
+}
+
+// A full backup of one data root, through the save dialog and its questions, restored into another root
+// through the restore dialog and its folder dialog: the client is there again.
+TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
+  XServer x;
+  const fs::path first = TestRoot("first");
+  const fs::path second = TestRoot("second");
+  {
+    Quillar quillar(x, first);
+    const Listing open = NewClientInItsDataForm(quillar);
+    x.Click(open.Control(*DataForm(open), 1080)->rect);
+    x.Type("Muster");
+    x.Click(open.Control(*DataForm(open), 1081)->rect);
+    ChooseSection(x, quillar, 1350);
+    quillar.ClickControl("Menü", 1246);
+    x.WaitForNamed("Speichern unter");
+    x.Screenshot(ShotName("save-dialog"));
+    x.Key("Return");
+    x.WaitForNamed("Frage");  // the pictures too?
+    x.Key("Return");
+    x.WaitForNamed("Information");
+    x.Screenshot(ShotName("saved"));
+    x.Key("Return");
+    x.WaitUntilGone("Information");
+    quillar.ClickControl("Menü", 1236);
+    EXPECT_EQ(0, quillar.WaitForExit());
+  }
+  std::vector<fs::path> backups;
+  for (const auto& entry : fs::directory_iterator(first / "data" / "SICHERUNG")) backups.push_back(entry.path());
+  ASSERT_EQ(1u, backups.size());
+
+  Quillar quillar(x, second);
+  quillar.OpenMenu();
+  ChooseSection(x, quillar, 1350);
+  quillar.ClickControl("Menü", 1247);
+  quillar.WaitForWindow("Datenimport, Rücksicherung");
+  quillar.ClickControl("Datenimport, Rücksicherung", 3);  // Ordner wechseln
+  x.WaitForNamed("Ordner wechseln");
+  x.Screenshot(ShotName("folder-dialog"));
+  x.Type(backups.front().parent_path().string());
+  x.Key("Return");
+  x.WaitUntilGone("Ordner wechseln");
+  x.Screenshot(ShotName("restore-dialog"));
+  quillar.ClickControl("Datenimport, Rücksicherung", 1);
+  quillar.WaitFor([](const Listing& l) { return StatusText(l) == "Rücksicherung erfolgreich beendet"; },
+                  "the end of the restore");
+  ChooseSection(x, quillar, 1348);
+  quillar.ClickControl("Menü", 1234);
+  quillar.WaitForWindow("Klientenverwaltung");
+  const Listing restored = OpenDataForm(quillar);
+  x.Screenshot(ShotName("restored"));
+  EXPECT_EQ("Muster", FieldText(restored, 1080));
 }
 
 }  // namespace
