@@ -104,6 +104,52 @@ TEST_F(Menu, TheClientFormsOpenAboveTheFrame) {
   }
 }
 
+// Every enabled button of each section opens its form or box above the frame (on a fresh data root the
+// client data say in a box that no client is chosen yet), and no enabled button is left out.
+TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
+  constexpr int kStaysOpen = -1, kEscape = 0;
+  struct Case {
+    int tab, button;
+    const char* opens;
+    int close;  // kEscape, kStaysOpen (a form) or a button of the dialog that opened
+  };
+  const Case cases[] = {
+      {1348, 1234, "Klientenverwaltung", kStaysOpen}, {1348, 1233, "Hinweis", kEscape},
+      {1347, 1248, "Planverwaltung", kStaysOpen},     {1347, 1233, "Hinweis", kEscape},
+      {1350, 1246, "Speichern unter", kEscape},       {1350, 1247, "Datenimport, Rücksicherung", 2},
+  };
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  quillar.OpenMenu();
+  const unsigned long frame = x.WaitForNamed("Quillar");
+  for (const Section& section : kSections) {
+    SCOPED_TRACE(section.tab);
+    const Rect tab = quillar.Current().Control("Menü", section.tab)->rect;
+    x.Click(tab.left + 3, tab.top + 3);
+    const Listing shown = quillar.WaitFor([&](const Listing& l) { return RowButtons(l) == section.buttons; },
+                                          "the row of tab " + std::to_string(section.tab));
+    std::set<int> enabled, covered;
+    for (const int id : section.buttons)
+      if (shown.Control("Menü", id)->enabled) enabled.insert(id);
+    for (const Case& c : cases) {
+      if (c.tab != section.tab) continue;
+      SCOPED_TRACE(c.opens);
+      covered.insert(c.button);
+      quillar.ClickControl("Menü", c.button);
+      const unsigned long opened = x.WaitForNamed(c.opens);
+      x.Screenshot(ShotName(std::to_string(c.button) + "-" + std::to_string(c.tab)));
+      EXPECT_TRUE(x.Above(opened, frame));
+      if (c.close == kStaysOpen) continue;
+      if (c.close == kEscape)
+        x.Key("Escape");
+      else
+        quillar.ClickControl(c.opens, c.close);
+      x.WaitUntilGone(c.opens);
+    }
+    EXPECT_EQ(enabled, covered);
+  }
+}
+
 // Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen.
 TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   XServer x;
