@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "driver.h"
 
@@ -59,6 +61,31 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
     quillar.OpenMenu();
     quillar.ClickControl("Menü", button);
     EXPECT_EQ(0, quillar.WaitForExit());
+  }
+}
+
+// The window manager's close of the frame ends the program, every time: on the logo screen and with the
+// menu up, twenty starts in all, five at a time on roots of their own.
+TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
+  XServer x(true);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::unique_ptr<Quillar>> programs;
+    for (int i = 0; i < 5; ++i) programs.push_back(std::make_unique<Quillar>(x, TestRoot("data-" + std::to_string(i))));
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(round * 5 + i);
+      Quillar& quillar = *programs[static_cast<size_t>(i)];
+      const Listing started = quillar.WaitForStart();
+      // The close key of the window manager closes the window that has its focus.
+      const std::string frame = std::to_string(started.TopLevel("Quillar")->x_window);
+      x.Client({"xdotool", "windowactivate", "--sync", frame});
+      if (i % 2) {
+        x.Key("space");
+        quillar.WaitForWindow("Menü");
+        x.Client({"xdotool", "windowactivate", "--sync", frame});
+      }
+      x.Key("alt+F4");
+      EXPECT_EQ(0, quillar.WaitForExit());
+    }
   }
 }
 
