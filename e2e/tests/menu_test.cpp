@@ -89,6 +89,21 @@ TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
   }
 }
 
+// Without a window manager the minimise button leaves the frame on screen; a click on it brings the
+// frame back with its menu.
+TEST_F(Menu, AMinimisedFrameComesBackWithItsMenuOnAClickWithoutAWindowManager) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  quillar.OpenMenu();
+  quillar.ClickControl("Menü", 1344);
+  quillar.WaitFor([](const Listing& l) { return !l.TopLevel("Menü"); }, "the menu hidden");
+  x.Screenshot(ShotName("minimised"));
+  x.Click(600, 600);
+  const Listing back = quillar.WaitForWindow("Menü");
+  x.Screenshot(ShotName("restored"));
+  EXPECT_TRUE(x.Above(back.TopLevel("Menü")->x_window, back.TopLevel("Quillar")->x_window));
+}
+
 // A tab answers the mouse: its hint shows in the status line when the pointer comes over it, and a click
 // shows its section's row, and only that row.
 TEST_F(Menu, TheTabsShowTheirHintAndTheirRowOnAClick) {

@@ -37,6 +37,14 @@ void HostWidget::ApplyGeometry(const QRect& rect) {
 bool HostWidget::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      // Without a window manager a minimised window stays on screen, and nothing else could bring it
+      // back: a click on it restores it, as its button on a task bar would.
+      if (IsIconic(window_) && GetParent(window_) == 0 && IsWindowEnabled(window_)) {
+        ::SendMessage(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+        event->accept();
+        return true;
+      }
+      [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
