@@ -68,23 +68,31 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
 // menu up, twenty starts in all, five at a time on roots of their own.
 TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
   XServer x(true);
+  // The close key of the window manager closes the window that has its focus; a program that is still
+  // starting takes the focus for itself, so each frame is made active and found active first.
+  auto activate = [&](unsigned long window) {
+    const std::string id = std::to_string(window);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      x.Client({"xdotool", "windowactivate", "--sync", id});
+      if (std::stoul(x.Client({"xdotool", "getactivewindow"})) == window) return true;
+    }
+    return false;
+  };
   for (int round = 0; round < 4; ++round) {
     std::vector<std::unique_ptr<Quillar>> programs;
     for (int i = 0; i < 5; ++i) programs.push_back(std::make_unique<Quillar>(x, TestRoot("data-" + std::to_string(i))));
-    for (int i = 0; i < 5; ++i) {
-      SCOPED_TRACE(round * 5 + i);
-      Quillar& quillar = *programs[static_cast<size_t>(i)];
-      const Listing started = quillar.WaitForStart();
-      // The close key of the window manager closes the window that has its focus.
-      const std::string frame = std::to_string(started.TopLevel("Quillar")->x_window);
-      x.Client({"xdotool", "windowactivate", "--sync", frame});
+    std::vector<unsigned long> frames;
+    for (auto& quillar : programs) frames.push_back(quillar->WaitForStart().TopLevel("Quillar")->x_window);
+    for (size_t i = 0; i < programs.size(); ++i) {
+      SCOPED_TRACE(round * 5 + static_cast<int>(i));
+      ASSERT_TRUE(activate(frames[i]));
       if (i % 2) {
         x.Key("space");
-        quillar.WaitForWindow("Menü");
-        x.Client({"xdotool", "windowactivate", "--sync", frame});
+        programs[i]->WaitForWindow("Menü");
+        ASSERT_TRUE(activate(frames[i]));
       }
       x.Key("alt+F4");
-      EXPECT_EQ(0, quillar.WaitForExit());
+      EXPECT_EQ(0, programs[i]->WaitForExit());
     }
   }
 }
