@@ -15,6 +15,7 @@
 #include "lists/category_list.h"
 #include "menu/client_keys.h"
 #include "menu/menu_dlg.h"
+#include "registry/form_descriptor.h"
 #include "registry/open_forms.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -34,7 +35,6 @@ using cc_form::Trimmed;
 
 constexpr COLORREF kCutText = RGB(192, 128, 128);
 constexpr COLORREF kCutHighlight = RGB(225, 255, 100);
-constexpr int kHelpId = 2;
 
 // One owner-drawn button of the form: its bitmaps, captions by mode with the caption's left inset, the
 // shortcut label and the hints by mode.
@@ -126,22 +126,10 @@ CCCDlg::~CCCDlg() {
   if (clients_ && clients_->GetSafeHwnd()) clients_->DestroyWindow();
   if (sessions_ && sessions_->GetSafeHwnd()) sessions_->DestroyWindow();
   SaveLastKeys();
-  if (registered_) {
-    KAPopPARADOXWnd();
-    KASetFormWnd(0);
-  }
 }
 
 BOOL CCCDlg::CreateForm() {
-  try {
-    if (!Create(kClientManagementTemplate, parent_) || !GetSafeHwnd()) return FALSE;
-  } catch (const CResourceException&) {
-    if (GetSafeHwnd()) DestroyWindow();
-    return FALSE;
-  }
-  KAPushPARADOXWnd(m_hWnd);
-  KASetFormWnd(m_hWnd);
-  registered_ = true;
+  if (!CreateModeless(parent_)) return FALSE;
   TheForm() = this;
   return TRUE;
 }
@@ -962,14 +950,6 @@ void SwitchClientManagement(CFormDlg* form, LONG mode) {
   if (auto* management = dynamic_cast<CCCDlg*>(form)) management->SwitchMode(mode);
 }
 
-void OpenFromMenu(CMenuDlg& menu, LONG mode) {
-  const HWND parent = menu.ParentFrame();
-  const HWND frame = menu.FrameWindow() ? menu.FrameWindow()->GetSafeHwnd() : parent;
-  const HWND view = menu.View() ? menu.View()->GetSafeHwnd() : parent;
-  OpenClientManagementForm(parent, view, menu.GetSafeHwnd(), frame, mode, kKeepValue, kKeepValue, kKeepValue,
-                           kKeepValue);
-}
-
 void StoreClientManagementKey(CFormDlg* form) {
   auto* management = dynamic_cast<CCCDlg*>(form);
   if (!management || !management->Clients() || !management->Clients()->GetSafeHwnd()) return;
@@ -980,11 +960,11 @@ void StoreClientManagementKey(CFormDlg* form) {
 }  // namespace
 
 void InstallClientManagementForm() {
-  FormKind kind;
-  kind.make = MakeClientManagement;
-  kind.switch_mode = SwitchClientManagement;
-  kind.store_current_key = StoreClientManagementKey;
-  SetFormKind(FormSlot::kClientManagement, kind);
-  SetMenuCommand(1234, [](CMenuDlg& menu) { OpenFromMenu(menu, 0); });
-  SetMenuCommand(1248, [](CMenuDlg& menu) { OpenFromMenu(menu, 1); });
+  FormDescriptor descriptor;
+  descriptor.slot = FormSlot::kClientManagement;
+  descriptor.menu_buttons = {{1234, 0}, {1248, 1}};
+  descriptor.kind.make = MakeClientManagement;
+  descriptor.kind.switch_mode = SwitchClientManagement;
+  descriptor.kind.store_current_key = StoreClientManagementKey;
+  InstallForm(descriptor);
 }

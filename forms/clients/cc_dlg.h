@@ -149,7 +149,6 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   const char* client_headings_[2] = {"Nummer", "Name"};
   const char* session_headings_[6] = {"Termin", "Datum", "Beschreibung", "VP", "PN", ""};
   bool first_move_ = true;
-  bool registered_ = false;
 };
 
 // The form of the open client management form, null without one.

@@ -19,6 +19,7 @@
 #include "library/km_codes.h"
 #include "menu/client_keys.h"
 #include "menu/menu_dlg.h"
+#include "registry/form_descriptor.h"
 #include "tamsil/tamsil.h"
 #include "undo/client_data_steps.h"
 #include "zentor/zentor.h"
@@ -185,10 +186,7 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   CFK current(nullptr, 'b');
   key_ = *GetCurrentClientKey(&current);
 
-  if (Create(kTemplate, parent)) {
-    KAPushPARADOXWnd(m_hWnd);
-    KASetFormWnd(m_hWnd);
-  }
+  CreateModeless(parent);
 }
 
 ClientDataForm::~ClientDataForm() {
@@ -196,8 +194,6 @@ ClientDataForm::~ClientDataForm() {
   recorder_.Closing();
   values_.reset();
   SaveCurrentSelectionToSettings();
-  KAPopPARADOXWnd();
-  KASetFormWnd(0);
   if (GetSafeHwnd()) DestroyWindow();
 }
 
@@ -1584,19 +1580,13 @@ void EndClientDataEditStep(CFormDlg* form) {
   if (auto* client_data = dynamic_cast<ClientDataForm*>(form)) client_data->CloseTextUndoWithMarker();
 }
 
-void OpenFromMenu(CMenuDlg& menu) {
-  CWnd* view = menu.View();
-  CWnd* frame = menu.FrameWindow();
-  OpenClientDataForm(menu.ParentFrame(), view ? view->GetSafeHwnd() : 0, menu.GetSafeHwnd(),
-                     frame ? frame->GetSafeHwnd() : 0, kKeepValue, kKeepValue, kKeepValue, kKeepValue);
-}
-
 }  // namespace
 
 void InstallClientDataForm() {
-  FormKind kind;
-  kind.make = MakeClientDataForm;
-  kind.end_edit_step = EndClientDataEditStep;
-  SetFormKind(FormSlot::kClientData, kind);
-  SetMenuCommand(1233, OpenFromMenu);
+  FormDescriptor descriptor;
+  descriptor.slot = FormSlot::kClientData;
+  descriptor.menu_buttons = {{1233}};
+  descriptor.kind.make = MakeClientDataForm;
+  descriptor.kind.end_edit_step = EndClientDataEditStep;
+  InstallForm(descriptor);
 }

@@ -6,10 +6,19 @@
 #include "framework/gdi_types.h"
 #include "gui_controls/dialog.h"
 
+// Whom a modeless form stands for in the services' window registry.
+enum class FormRole { kForm, kMenu };
+
 class CFormDlg : public CDialog {
  public:
   CFormDlg(UINT template_id, CWnd* parent);
+  // Takes back what CreateModeless registered, and only that.
   ~CFormDlg() override;
+
+  // The one way a form or the menu makes its modeless window from its template: once the window stands it
+  // becomes the owner of the boxes and the registered form (or menu) window. FALSE, with nothing
+  // registered, when the window cannot be made.
+  BOOL CreateModeless(CWnd* parent, FormRole role = FormRole::kForm);
 
   virtual void OnCtrlSetFocus(int id);
   virtual int OnCtrlKeyDown(int id, UINT* key, UINT* repeat, UINT* flags);
@@ -28,4 +37,9 @@ class CFormDlg : public CDialog {
   CWnd* m_pFrame = nullptr;
   // The control that gets the focus back when the form is brought to the front.
   int current_control_ = 0;
+
+ private:
+  UINT template_id_;
+  bool registered_ = false;
+  FormRole role_ = FormRole::kForm;
 };

@@ -97,23 +97,14 @@ CMenuDlg::~CMenuDlg() {
     KTSetIniInteger(kLastMenuSetting, active_section_);
     KTSetLastMenu(active_section_);
   }
-  if (registered_) {
-    KAPopPARADOXWnd();
-    KASetMenuWnd(0);
-  }
   if (GetSafeHwnd()) DestroyWindow();
 }
 
 BOOL CMenuDlg::CreateMenu() {
-  if (!Create(kMenuTemplate, parent_) || !GetSafeHwnd()) return FALSE;
-  if (missing_bitmap_) {
-    DestroyWindow();
-    return FALSE;
-  }
-  KAPushPARADOXWnd(m_hWnd);
-  KASetMenuWnd(m_hWnd);
-  registered_ = true;
-  return TRUE;
+  if (!CreateModeless(parent_, FormRole::kMenu)) return FALSE;
+  if (!missing_bitmap_) return TRUE;
+  DestroyWindow();
+  return FALSE;
 }
 
 HWND CMenuDlg::ParentFrame() const { return parent_ ? parent_->GetSafeHwnd() : 0; }

@@ -6,6 +6,7 @@
 // open form among them, to the registry of open forms (registry/menu_messages.h).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,7 @@ inline constexpr UINT kMenuTemplate = 295;
 class CMenuDlg;
 
 // What a button does once its form or run exists; a button without one stays disabled.
-using MenuCommand = void (*)(CMenuDlg& menu);
+using MenuCommand = std::function<void(CMenuDlg& menu)>;
 void SetMenuCommand(int button_id, MenuCommand command);
 MenuCommand TheMenuCommand(int button_id);
 
@@ -180,7 +181,6 @@ class CMenuDlg : public MenuDialog {
   CBrush normal_brush_;
   CRect band_;
   int tab_height_ = 23;
-  bool registered_ = false;
   bool missing_bitmap_ = false;
 };
 

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kSlotCount = static_cast<int>(FormSlot::kNone);
+// Each slot's template number and help id: the close codes and the help need them before a form of the
+// slot exists.
+constexpr std::array<int, kSlotCount> kTemplates = {279, 256, 104, 141, 231, 267, 267, 230, 213, 168};
 constexpr std::array<LONG, kSlotCount> kHelpIds = {14, 13, 11, 12, 10, 6, 7, 4, 3, 2};
 
 std::array<OpenForm, kSlotCount>& Slots() {
@@ -31,7 +34,6 @@ std::array<FormKind, kSlotCount>& Kinds() {
   return kinds;
 }
 
-constexpr std::array<int, kSlotCount> kTemplates = {279, 256, 104, 141, 231, 267, 267, 230, 213, 168};
 constexpr WPARAM kPlanCommandCloseDocument = 3093;
 constexpr WPARAM kAppExitCommand = 57665;
 constexpr LONG kHintCaption = 19100000;
@@ -65,10 +67,11 @@ FormSlot OpenFormSlot() {
   return FormSlot::kNone;
 }
 
-LONG OpenFormHelpId() {
-  const FormSlot slot = OpenFormSlot();
-  return slot == FormSlot::kNone ? 1 : kHelpIds[static_cast<std::size_t>(slot)];
-}
+LONG HelpIdOf(FormSlot slot) { return slot == FormSlot::kNone ? 1 : kHelpIds[static_cast<std::size_t>(slot)]; }
+
+int TemplateOf(FormSlot slot) { return slot == FormSlot::kNone ? 0 : kTemplates[static_cast<std::size_t>(slot)]; }
+
+LONG OpenFormHelpId() { return HelpIdOf(OpenFormSlot()); }
 
 bool IsAnyFormOpen() { return OpenFormSlot() != FormSlot::kNone; }
 
@@ -326,37 +329,26 @@ void CloseAllOnModeChange() {
 
 }  // namespace
 
-void OpenSettingsForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
-  OpenCommon(FormSlot::kSettings, Place(parent, view, menu, frame, left, top, width, height));
-}
+namespace {
 
-void OpenBlsExtensionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
-  OpenCommon(FormSlot::kBlsExtension, Place(parent, view, menu, frame, left, top, width, height));
-}
-
-void OpenRecipeForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
-  OpenCommon(FormSlot::kRecipes, Place(parent, view, menu, frame, left, top, width, height));
-}
-
-void OpenStandardProtocolForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width,
-                              LONG height) {
-  if (RaiseIfOpen(FormSlot::kStandardProtocol, nullptr)) return;
+HWND OpenStandardProtocol(const FormPlace& place) {
+  if (RaiseIfOpen(FormSlot::kStandardProtocol, nullptr)) return 0;
   CloseAllForms(true);
-  if (Forms().form_object_flag) return;
+  if (Forms().form_object_flag) return 0;
   // Without a current standard protocol nothing opens; the choice dialog comes with the dialogs library.
   CFK key(nullptr, 'b');
-  if (!KTGetIniStddRecord2(&key)) return;
-  MakeForm(FormSlot::kStandardProtocol, Place(parent, view, menu, frame, left, top, width, height));
+  if (!KTGetIniStddRecord2(&key)) return 0;
+  return MakeForm(FormSlot::kStandardProtocol, place);
 }
 
-void OpenConsumptionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+HWND OpenConsumption(const FormPlace& place) {
   CloseAllOnModeChange();
-  if (RaiseIfOpen(FormSlot::kConsumption, nullptr)) return;
-  if (!CheckClientOrPlanChosen(frame, 2, nullptr)) return;
-  MakeForm(FormSlot::kConsumption, Place(parent, view, menu, frame, left, top, width, height));
+  if (RaiseIfOpen(FormSlot::kConsumption, nullptr)) return 0;
+  if (!CheckClientOrPlanChosen(place.frame, 2, nullptr)) return 0;
+  return MakeForm(FormSlot::kConsumption, place);
 }
 
-HWND OpenClientDataForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+HWND OpenClientData(const FormPlace& place) {
   CloseAllOnModeChange();
   int refreshed = 0;
   if (RaiseIfOpen(FormSlot::kClientData, &refreshed)) {
@@ -366,21 +358,18 @@ HWND OpenClientDataForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left
     }
     return static_cast<HWND>(refreshed);
   }
-  if (!CheckClientOrPlanChosen(frame, 1, nullptr)) return 0;
-  return MakeForm(FormSlot::kClientData, Place(parent, view, menu, frame, left, top, width, height));
+  if (!CheckClientOrPlanChosen(place.frame, 1, nullptr)) return 0;
+  return MakeForm(FormSlot::kClientData, place);
 }
 
-void OpenClientManagementForm(HWND parent, HWND view, HWND menu, HWND frame, LONG mode, LONG left, LONG top, LONG width,
-                              LONG height) {
+HWND OpenClientManagement(const FormPlace& place) {
   const OpenForm& open = Slot(FormSlot::kClientManagement);
   if (open.form && KindOf(FormSlot::kClientManagement).switch_mode)
-    KindOf(FormSlot::kClientManagement).switch_mode(open.form, mode);
-  FormPlace place = Place(parent, view, menu, frame, left, top, width, height);
-  place.mode = mode;
-  OpenCommon(FormSlot::kClientManagement, place);
+    KindOf(FormSlot::kClientManagement).switch_mode(open.form, place.mode);
+  return OpenCommon(FormSlot::kClientManagement, place);
 }
 
-HWND OpenIngredientForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+HWND OpenIngredients(const FormPlace& place) {
   SaveRecipeSelection();
   CFK key(nullptr, 'b');
   KTGetIniRecipe2(&key);
@@ -394,5 +383,62 @@ HWND OpenIngredientForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left
   }
   int refreshed = 0;
   if (RaiseIfOpen(FormSlot::kIngredients, &refreshed)) return static_cast<HWND>(refreshed);
-  return MakeForm(FormSlot::kIngredients, Place(parent, view, menu, frame, left, top, width, height));
+  return MakeForm(FormSlot::kIngredients, place);
+}
+
+}  // namespace
+
+HWND OpenSlot(FormSlot slot, const FormPlace& place) {
+  switch (slot) {
+    case FormSlot::kStandardProtocol:
+      return OpenStandardProtocol(place);
+    case FormSlot::kConsumption:
+      return OpenConsumption(place);
+    case FormSlot::kClientData:
+      return OpenClientData(place);
+    case FormSlot::kClientManagement:
+      return OpenClientManagement(place);
+    case FormSlot::kIngredients:
+      return OpenIngredients(place);
+    case FormSlot::kNone:
+      return 0;
+    default:
+      return OpenCommon(slot, place);
+  }
+}
+
+void OpenSettingsForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenSlot(FormSlot::kSettings, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenBlsExtensionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenSlot(FormSlot::kBlsExtension, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenRecipeForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenSlot(FormSlot::kRecipes, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenStandardProtocolForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width,
+                              LONG height) {
+  OpenSlot(FormSlot::kStandardProtocol, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenConsumptionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  OpenSlot(FormSlot::kConsumption, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+HWND OpenClientDataForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  return OpenSlot(FormSlot::kClientData, Place(parent, view, menu, frame, left, top, width, height));
+}
+
+void OpenClientManagementForm(HWND parent, HWND view, HWND menu, HWND frame, LONG mode, LONG left, LONG top, LONG width,
+                              LONG height) {
+  FormPlace place = Place(parent, view, menu, frame, left, top, width, height);
+  place.mode = mode;
+  OpenSlot(FormSlot::kClientManagement, place);
+}
+
+HWND OpenIngredientForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height) {
+  return OpenSlot(FormSlot::kIngredients, Place(parent, view, menu, frame, left, top, width, height));
 }

@@ -62,6 +62,9 @@ bool CanOpen(FormSlot slot);
 OpenForm& Slot(FormSlot slot);
 // The first occupied slot in slot order, kNone when no form is open.
 FormSlot OpenFormSlot();
+// The slot's template number (0 for kNone) and help id (1 for kNone).
+int TemplateOf(FormSlot slot);
+LONG HelpIdOf(FormSlot slot);
 // The help id of the open form (1 with none).
 LONG OpenFormHelpId();
 bool IsAnyFormOpen();
@@ -88,7 +91,9 @@ void CloseAllForms(bool deactivate_plan);
 void CloseResultWindows();
 
 // The open commands: one form at a time, so every command closes the others first; the command of the
-// open form only brings it to the front.
+// open form only brings it to the front. OpenSlot runs the slot's rules (the checks of a chosen client or
+// recipe, the switch of mode); it answers the made form's window, or what the commands below answer.
+HWND OpenSlot(FormSlot slot, const FormPlace& place);
 void OpenSettingsForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height);
 void OpenBlsExtensionForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height);
 void OpenRecipeForm(HWND parent, HWND view, HWND menu, HWND frame, LONG left, LONG top, LONG width, LONG height);
