@@ -66,6 +66,10 @@ class LineReader {
     while (pos_ < line_.size() && !std::isspace(static_cast<unsigned char>(line_[pos_]))) word += line_[pos_++];
     return !word.empty();
   }
+  bool AtQuote() {
+    SkipBlanks();
+    return pos_ < line_.size() && line_[pos_] == '"';
+  }
   bool Quoted(std::string& text) {
     SkipBlanks();
     text.clear();
@@ -137,6 +141,13 @@ bool ParseFlags(std::string_view text, DWORD& style, DWORD& ex_style, std::strin
   return true;
 }
 
+bool IsIdentifier(const std::string& word) {
+  if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  for (const char c : word)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 // The standard classes keep one spelling, so that the controls recognise each other by name.
 std::string CanonicalClassName(const std::string& name) {
   for (const char* standard : {"BUTTON", "EDIT", "COMBOBOX", "LISTBOX", "STATIC", "SCROLLBAR"})
@@ -198,7 +209,17 @@ bool ParseLine(std::string_view line, DialogTemplate& result, bool& seen_dialog,
   control.class_name = CanonicalClassName(keyword);
   control.style = WS_CHILD | WS_VISIBLE;
   std::string text, flags;
-  if (!reader.Number(control.id) || !reader.Quoted(text) || !reader.Word(flags)) {
+  if (!reader.Number(control.id)) {
+    error = "a control line needs class, id, quoted text, flags, x, y, width and height";
+    return false;
+  }
+  if (!reader.AtQuote()) {
+    if (!reader.Word(control.name) || !IsIdentifier(control.name)) {
+      error = "a control's name is one word of letters, digits and '_'";
+      return false;
+    }
+  }
+  if (!reader.Quoted(text) || !reader.Word(flags)) {
     error = "a control line needs class, id, quoted text, flags, x, y, width and height";
     return false;
   }

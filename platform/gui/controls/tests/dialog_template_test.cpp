@@ -60,6 +60,29 @@ TEST(DialogTemplate, NamesTheLineOfAFault) {
   }
 }
 
+TEST(DialogTemplate, AControlMayNameItsIdInOneWord) {
+  struct Case {
+    const char* line;
+    const char* name;  // null: the line is refused
+  };
+  const Case cases[] = {
+      {"EDIT 7 IDC_NAME \"\" 0 1 2 3 4", "IDC_NAME"}, {"EDIT 7 \"IDC_NAME\" 0 1 2 3 4", ""},
+      {"EDIT -1 _x2 \"\" 0 1 2 3 4", "_x2"},          {"EDIT 7 2ND \"\" 0 1 2 3 4", nullptr},
+      {"EDIT 7 IDC-NAME \"\" 0 1 2 3 4", nullptr},    {"EDIT 7 IDC_NAME 0 1 2 3 4", nullptr},
+  };
+  for (const Case& c : cases) {
+    gui::DialogTemplate t;
+    std::string error;
+    const BOOL parsed = gui::ParseDialogTemplate(std::string("DIALOG 5 X\n") + c.line + "\n", t, &error);
+    ASSERT_EQ(parsed == TRUE, c.name != nullptr) << c.line << ": " << error;
+    if (c.name) {
+      EXPECT_EQ(t.controls.at(0).name, c.name) << c.line;
+    } else {
+      EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    }
+  }
+}
+
 TEST(DialogTemplate, RegistryFindsByIdAndNameAndRefusesAMismatchedId) {
   ASSERT_TRUE(gui::RegisterDialogTemplate(77, "IDD_SMALL", "DIALOG 77 IDD_SMALL\nPOSITION 0 0 40 16\n"));
   ASSERT_NE(gui::FindDialogTemplate(77), nullptr);
@@ -107,6 +130,33 @@ TEST(DialogTemplateEmbedding, WritesOneRegistrationPerFileWithTheIdAndNameOfItsD
   const std::string broken = std::string(root) + "/broken.dlg";
   std::ofstream(broken) << "CAPTION \"x\"\n";
   EXPECT_NE(RunEmbedding(broken, std::string(root) + "/broken.cpp"), 0);
+}
+
+TEST(DialogTemplateEmbedding, WritesTheNamesOfTheTemplatesAndTheirControlsAndRefusesANameGivenTwice) {
+  const char* root = std::getenv("QUILLAR_ROOT");
+  ASSERT_NE(root, nullptr);
+  const std::string first = std::string(root) + "/named.dlg";
+  const std::string second = std::string(root) + "/other.dlg";
+  std::ofstream(first) << "DIALOG 21 IDD_NAMED\nBUTTON 1056 IDC_NEW \"Neu\" 0 0 0 1 1\nSTATIC 7 \"x\" 0 0 0 1 1\n"
+                          "EDIT -1 IDC_NONE \"\" 0 0 0 1 1\n";
+  std::ofstream(second)
+      << "DIALOG 22 IDD_OTHER\n# BUTTON 9 IDC_COMMENTED \"\" 0 0 0 1 1\nEDIT 9 IDC_TEXT \"\" 0 0 0 1 1\n";
+  const std::string ids = std::string(root) + "/names.h";
+  const std::string command = "cmake -DOUTPUT='" + std::string(root) + "/named.cpp' -DIDS='" + ids +
+                              "' -DTARGET=sample-lib '-DINPUTS=" + first + "|" + second + "' -P '" +
+                              quillar_test::kFixtures + "/../../cmake/embed_dialog_templates.cmake' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::stringstream header;
+  header << std::ifstream(ids).rdbuf();
+  for (const char* expected : {"inline constexpr UINT IDD_NAMED = 21;\n", "inline constexpr int IDC_NEW = 1056;\n",
+                               "inline constexpr int IDC_NONE = -1;\n", "inline constexpr UINT IDD_OTHER = 22;\n",
+                               "inline constexpr int IDC_TEXT = 9;\n",
+                               "kDialogControlNamesOf_sample_lib[] = {\n    {21, \"IDC_NEW\", 1056},\n"})
+    EXPECT_NE(header.str().find(expected), std::string::npos) << expected;
+  EXPECT_EQ(header.str().find("IDC_COMMENTED"), std::string::npos);
+
+  std::ofstream(second) << "DIALOG 22 IDD_OTHER\nEDIT 9 IDC_NEW \"\" 0 0 0 1 1\n";
+  EXPECT_NE(std::system(command.c_str()), 0);
 }
 
 }  // namespace

@@ -9,15 +9,16 @@
 //   POSITION 0 0 512 220                                  x, y, width, height in dialog units
 //   STYLE DS_MODALFRAME|WS_POPUP|WS_CAPTION|WS_SYSMENU    optional; flags by name or number, joined by '|'
 //   FONT 8 "MS Sans Serif"                                optional; points and face
-//   LISTBOX 1002 "" LBS_NOTIFY|LBS_USETABSTOPS|WS_VSCROLL|WS_BORDER|WS_TABSTOP 5 5 308 210
+//   LISTBOX 1002 IDC_FILES "" LBS_NOTIFY|LBS_USETABSTOPS|WS_VSCROLL|WS_BORDER|WS_TABSTOP 5 5 308 210
 //   BUTTON 1 "Ok" BS_DEFPUSHBUTTON|WS_TABSTOP 433 5 67 14
 //   STATIC 1031 "Im Falle ..." SS_LEFT|~WS_VISIBLE 328 107 155 25
 //
-// A control line is: class, id (-1 for none), quoted text, flags ("0" for none), x, y, width, height. The
-// class is a registered window class ("BUTTON", "EDIT", "COMBOBOX", "LISTBOX", "STATIC", "SCROLLBAR" or a
-// class of the program's own). Controls are WS_CHILD and WS_VISIBLE; "~FLAG" takes a flag away. WS_EX_
-// flags go to the extended style. Texts take \" \\ \t and \n escapes. Controls are made, and take the
-// tab order, in the order of their lines.
+// A control line is: class, id (-1 for none), an optional name (letters, digits and '_': the code's name
+// for the id, written into a header by the build, see dialog_templates.cmake), quoted text, flags ("0" for
+// none), x, y, width, height. The class is a registered window class ("BUTTON", "EDIT", "COMBOBOX", "LISTBOX",
+// "STATIC", "SCROLLBAR" or a class of the program's own). Controls are WS_CHILD and WS_VISIBLE; "~FLAG" takes a flag
+// away. WS_EX_ flags go to the extended style. Texts take \" \\ \t and \n escapes. Controls are made, and take the tab
+// order, in the order of their lines.
 
 #include <string>
 #include <string_view>
@@ -41,10 +42,18 @@ struct DialogUnitRect {
 struct DialogControlTemplate {
   std::string class_name;
   int id = -1;
-  CString text;  // Windows-1252
+  std::string name;  // empty for none
+  CString text;      // Windows-1252
   DWORD style = 0;
   DWORD ex_style = 0;
   DialogUnitRect rect;
+};
+
+// A named control of a template, as the build's header of names lists it.
+struct DialogControlName {
+  int dialog;
+  const char* name;
+  int id;
 };
 
 struct DialogTemplate {
