@@ -7,14 +7,15 @@
 #include "clients/cc_list.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
+#include "forms_dialog_ids.h"
 
 // The form's buttons the clipboard enables and the ones that trigger it.
-inline constexpr int kCopyClientsButton = 1266;
-inline constexpr int kCutClientsButton = 1267;
-inline constexpr int kPasteClientsButton = 1268;
-inline constexpr int kCopySessionsButton = 1269;
-inline constexpr int kCutSessionsButton = 1270;
-inline constexpr int kPasteSessionsButton = 1271;
+inline constexpr int kCopyClientsButton = IDC_CC_COPY_CLIENTS;
+inline constexpr int kCutClientsButton = IDC_CC_CUT_CLIENTS;
+inline constexpr int kPasteClientsButton = IDC_CC_PASTE_CLIENTS;
+inline constexpr int kCopySessionsButton = IDC_CC_COPY_SESSIONS;
+inline constexpr int kCutSessionsButton = IDC_CC_CUT_SESSIONS;
+inline constexpr int kPasteSessionsButton = IDC_CC_PASTE_SESSIONS;
 
 // The item clipboard's modes while it holds this form's rows.
 inline constexpr long kClipboardEmpty = 0;
@@ -44,8 +45,9 @@ class CCClipboard {
   CCClipboard(const CCClipboard&) = delete;
   CCClipboard& operator=(const CCClipboard&) = delete;
 
-  // Buttons 1266/1267 (client list) and 1269/1270 (session list): focus the list and collect its
-  // selected rows to the clipboard, copy_flag 1 as copies, 0 as cut rows (only in an editable category).
+  // Buttons IDC_CC_COPY_CLIENTS/IDC_CC_CUT_CLIENTS (client list) and IDC_CC_COPY_SESSIONS/IDC_CC_CUT_SESSIONS (session
+  // list): focus the list and collect its selected rows to the clipboard, copy_flag 1 as copies, 0 as cut rows (only in
+  // an editable category).
   void CopyOrCut(int list_id, int copy_flag);
 
   // Collects the selected rows of the focused list. With the work array as target they go to the item
@@ -63,7 +65,7 @@ class CCClipboard {
   // Marks again the rows of a refilled list that the clipboard holds as cut rows.
   void MarkCutRows(int list_id);
 
-  // Buttons 1268 (Ctrl+V) and 1271.
+  // Buttons IDC_CC_PASTE_CLIENTS (Ctrl+V) and IDC_CC_PASTE_SESSIONS.
   void PasteClients();
   void PasteSessions();
 

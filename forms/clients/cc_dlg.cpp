@@ -5,6 +5,7 @@
 #include "brunok/brunok.h"
 #include "clients/cc_dlg_parts.h"
 #include "common/grid/grid_edit.h"
+#include "forms_dialog_ids.h"
 #include "framework/exceptions.h"
 #include "gui/dc.h"
 #include "gui/surface.h"
@@ -52,26 +53,26 @@ struct FormButtonEntry {
 
 // clang-format off
 constexpr FormButtonEntry kButtons[] = {
-    {1056, "BTN_NEW_M", false, "Neu", "Neu", 10, "F4", 15201002, 15201033},
-    {1018, "BTN_KEY_L", false, "Klient-Nr.\n\xE4ndern", "Gruppe\n\xE4ndern", 26, "F2", 15201000, 15201032},
-    {1057, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + F6", 15201003, 15201034},
-    {1059, "BTN_FLOPPY_XL", false, nullptr, nullptr, 22, "F12", 15201005, 15201030},
-    {1060, "BTN_LUPE_M", false, "Klient\nSuchen", "Plan\nSuchen", 32, "F3", 15201001, 15201031},
-    {1058, "BTN_CURVE", false, "Verlauf", "F\xFCr Plan nicht\nvorgesehen", 0, "Strg + F3", 0, 0},
-    {1073, "BTN_NEW_M", false, "Neu", "Neu", 10, "F5", 15201022, 15201041},
-    {1074, "BTN_KEY_M", false, "\xC4ndern", "Plan-Nr.\n\xC4ndern", 26, "F6", 15201023, 15201042},
-    {1075, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + Entf", 15201024, 15201043},
-    {1076, "BTN_NEW_M", false, "Neu", "Neu", 10, "F8", 15201027, 15201027},
-    {1077, "BTN_KEY_M", false, "\xC4ndern", "\xC4ndern", 26, "F7", 15201026, 15201026},
-    {1078, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + F9", 15201025, 15201044},
-    {1266, "BTN_COPY_XS", false, nullptr, nullptr, 0, "Strg + C", 15201017, 15201036},
-    {1267, "BTN_CUT_XS", false, nullptr, nullptr, 0, "Strg + X", 15201016, 15201035},
-    {1268, "BTN_PASTE_XS", true, nullptr, nullptr, 0, "Strg + V", 15201018, 15201037},
-    {1269, "BTN_COPY_XS", false, nullptr, nullptr, 0, nullptr, 15201020, 15201039},
-    {1270, "BTN_CUT_XS", false, nullptr, nullptr, 0, nullptr, 15201019, 15201038},
-    {1271, "BTN_PASTE_XS", true, nullptr, nullptr, 0, nullptr, 15201021, 15201040},
-    {1071, "BTN_BLANK_L", true, "Pl\xE4ne, GV", "Pl\xE4ne, GV", 0, nullptr, 0, 0},
-    {1072, "BTN_BLANK_L", true, "Klienten", "Klienten", 0, nullptr, 0, 0},
+    {IDC_CC_NEW_CLIENT, "BTN_NEW_M", false, "Neu", "Neu", 10, "F4", 15201002, 15201033},
+    {IDC_CC_CHANGE_CLIENT, "BTN_KEY_L", false, "Klient-Nr.\n\xE4ndern", "Gruppe\n\xE4ndern", 26, "F2", 15201000, 15201032},
+    {IDC_CC_DELETE_CLIENT, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + F6", 15201003, 15201034},
+    {IDC_CC_EXPORT_CLIENT, "BTN_FLOPPY_XL", false, nullptr, nullptr, 22, "F12", 15201005, 15201030},
+    {IDC_CC_SEARCH_CLIENT, "BTN_LUPE_M", false, "Klient\nSuchen", "Plan\nSuchen", 32, "F3", 15201001, 15201031},
+    {IDC_CC_CLIENT_PROGRESS, "BTN_CURVE", false, "Verlauf", "F\xFCr Plan nicht\nvorgesehen", 0, "Strg + F3", 0, 0},
+    {IDC_CC_NEW_SESSION, "BTN_NEW_M", false, "Neu", "Neu", 10, "F5", 15201022, 15201041},
+    {IDC_CC_CHANGE_SESSION, "BTN_KEY_M", false, "\xC4ndern", "Plan-Nr.\n\xC4ndern", 26, "F6", 15201023, 15201042},
+    {IDC_CC_DELETE_SESSION, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + Entf", 15201024, 15201043},
+    {IDC_CC_NEW_CATEGORY, "BTN_NEW_M", false, "Neu", "Neu", 10, "F8", 15201027, 15201027},
+    {IDC_CC_CHANGE_CATEGORY, "BTN_KEY_M", false, "\xC4ndern", "\xC4ndern", 26, "F7", 15201026, 15201026},
+    {IDC_CC_DELETE_CATEGORY, "BTN_DELETE_M", false, "L\xF6schen", "L\xF6schen", 28, "Strg + F9", 15201025, 15201044},
+    {IDC_CC_COPY_CLIENTS, "BTN_COPY_XS", false, nullptr, nullptr, 0, "Strg + C", 15201017, 15201036},
+    {IDC_CC_CUT_CLIENTS, "BTN_CUT_XS", false, nullptr, nullptr, 0, "Strg + X", 15201016, 15201035},
+    {IDC_CC_PASTE_CLIENTS, "BTN_PASTE_XS", true, nullptr, nullptr, 0, "Strg + V", 15201018, 15201037},
+    {IDC_CC_COPY_SESSIONS, "BTN_COPY_XS", false, nullptr, nullptr, 0, nullptr, 15201020, 15201039},
+    {IDC_CC_CUT_SESSIONS, "BTN_CUT_XS", false, nullptr, nullptr, 0, nullptr, 15201019, 15201038},
+    {IDC_CC_PASTE_SESSIONS, "BTN_PASTE_XS", true, nullptr, nullptr, 0, nullptr, 15201021, 15201040},
+    {IDC_CC_PLANS, "BTN_BLANK_L", true, "Pl\xE4ne, GV", "Pl\xE4ne, GV", 0, nullptr, 0, 0},
+    {IDC_CC_CLIENTS, "BTN_BLANK_L", true, "Klienten", "Klienten", 0, nullptr, 0, 0},
 };
 // clang-format on
 
@@ -202,8 +203,8 @@ BOOL CCCDlg::OnInitDialog() {
   AdjustForWindowsVersion();
   Relayout(place_x_, place_y_, place_width_, place_height_);
 
-  EnableButton(1268, 0);
-  EnableButton(1271, 0);
+  EnableButton(IDC_CC_PASTE_CLIENTS, 0);
+  EnableButton(IDC_CC_PASTE_SESSIONS, 0);
   const LONG clip_mode = KLClipGetMode();
   if (clip_mode == 7) {
     clipboard_->client_clipboard_ = 1;
@@ -221,14 +222,14 @@ BOOL CCCDlg::OnInitDialog() {
   if (catering_mode_) {
     last_catering_key_ = current_key_;
     SetWindowText("Planverwaltung");
-    ::ShowWindow(::GetDlgItem(m_hWnd, 1058), SW_HIDE);
+    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_HIDE);
   } else {
     last_client_key_ = current_key_;
     SetWindowText("Klientenverwaltung");
   }
-  ::ShowWindow(::GetDlgItem(m_hWnd, 1071), SW_HIDE);
-  ::ShowWindow(::GetDlgItem(m_hWnd, 1072), SW_HIDE);
-  ::ShowWindow(::GetDlgItem(m_hWnd, 1301), SW_SHOW);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_PLANS), SW_HIDE);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENTS), SW_HIDE);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLOSE), SW_SHOW);
   Refresh();
   initialising_ = 0;
   return FALSE;
@@ -237,7 +238,7 @@ BOOL CCCDlg::OnInitDialog() {
 void CCCDlg::EnterClientMode() {
   if (auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu)) menu->SetCaptionSet(1);
   SetWindowText("Klientenverwaltung");
-  ::ShowWindow(::GetDlgItem(m_hWnd, 1058), SW_SHOW);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_SHOW);
   catering_mode_ = 0;
   const char type = current_key_.GetTypeChar();
   if (type == 'C' || type == 'F') last_catering_key_ = current_key_;
@@ -249,7 +250,7 @@ void CCCDlg::EnterClientMode() {
 void CCCDlg::EnterCateringMode() {
   if (auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu)) menu->SetCaptionSet(0);
   SetWindowText("Planverwaltung");
-  ::ShowWindow(::GetDlgItem(m_hWnd, 1058), SW_HIDE);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_HIDE);
   catering_mode_ = 1;
   const char type = current_key_.GetTypeChar();
   if (type == 'C' || type == 'F') last_client_key_ = current_key_;
@@ -275,7 +276,7 @@ void CCCDlg::ChangeMode(int catering) {
   initialising_ = initialising;
 }
 
-void CCCDlg::SwitchMode(LONG mode) { RunButton(mode ? 1071 : 1072); }
+void CCCDlg::SwitchMode(LONG mode) { RunButton(mode ? IDC_CC_PLANS : IDC_CC_CLIENTS); }
 
 void CCCDlg::SetSessionWidths() {
   if (!sessions_ || !sessions_->GetSafeHwnd()) return;
@@ -318,15 +319,17 @@ void CCCDlg::SetModeTexts() {
     const char* caption = plans ? entry.plan_caption : entry.caption;
     if (caption && entry.caption != entry.plan_caption) button->SetCaption(caption, entry.inset, 0);
     const int hint = plans ? entry.plan_hint : entry.hint;
-    if (hint && entry.id != 1059) button->SetHint(hint, m_pFrame);
+    if (hint && entry.id != IDC_CC_EXPORT_CLIENT) button->SetHint(hint, m_pFrame);
   }
-  for (const int id : {1060, 1059, 1058, 1018, 1074}) RepaintWindow(::GetDlgItem(m_hWnd, id));
+  for (const int id : {IDC_CC_SEARCH_CLIENT, IDC_CC_EXPORT_CLIENT, IDC_CC_CLIENT_PROGRESS, IDC_CC_CHANGE_CLIENT,
+                       IDC_CC_CHANGE_SESSION})
+    RepaintWindow(::GetDlgItem(m_hWnd, id));
   sessions_->InvalidateAll();
   clients_->InvalidateAll();
 }
 
 void CCCDlg::UpdateExportCaption() {
-  CFormButton* button = Button(1059);
+  CFormButton* button = Button(IDC_CC_EXPORT_CLIENT);
   if (!button || !button->GetSafeHwnd()) return;
   const bool upper = focused_list_ == kCategoryListId || focused_list_ == kClientListId;
   const char* caption = catering_mode_ ? (upper ? "Plangruppen-\nExport" : "Plan-\nExport")
@@ -511,11 +514,11 @@ void CCCDlg::FillSessionList(CFK* client) {
 void CCCDlg::ShowCounts(const CFK& key) {
   int by_type = 0, by_category = 0, by_client = 0;
   BrunokGetClientMenuNumbers(&key, &by_type, &by_category, &by_client);
-  SetDlgItemText(1340, Decimal(by_type));
-  SetDlgItemText(1341, Decimal(by_category));
+  SetDlgItemText(IDC_CC_TYPE_COUNT, Decimal(by_type));
+  SetDlgItemText(IDC_CC_CATEGORY_COUNT, Decimal(by_category));
   const int rows = sessions_ ? sessions_->GetRowCount() : 0;
   const int current = rows > 0 ? sessions_->GetCurrentRow() + 1 : 0;
-  SetDlgItemText(1342, Decimal(current) + " / " + Decimal(by_client));
+  SetDlgItemText(IDC_CC_SESSION_COUNT, Decimal(current) + " / " + Decimal(by_client));
 }
 
 CString CCCDlg::TodayText() { return ZentorGetGerDateFromCTime(KTGetToday()); }
@@ -529,31 +532,33 @@ int CCCDlg::UpdateCategoryLock(CCCDlg& form) {
 void CCCDlg::UpdateButtons(CCCDlg& form, int e) {
   CCCList* categories = form.categories_.get();
   const int c = KTEditProtCategorys() || !e ? e : (categories && categories->IsCurrentA0Provider() ? 0 : 1);
-  form.EnableButton(1077, c);
-  form.EnableButton(1078, e);
+  form.EnableButton(IDC_CC_CHANGE_CATEGORY, c);
+  form.EnableButton(IDC_CC_DELETE_CATEGORY, e);
   if (!categories || (categories->GetRowCount() > 0 && !CFormList::HasNoTwoDigitRow(categories))) {
-    form.EnableButton(1056, c);
-    form.EnableButton(1073, c);
-    form.EnableButton(1268, c && form.clipboard_->client_clipboard_);
-    form.EnableButton(1271, c && form.clipboard_->session_clipboard_);
+    form.EnableButton(IDC_CC_NEW_CLIENT, c);
+    form.EnableButton(IDC_CC_NEW_SESSION, c);
+    form.EnableButton(IDC_CC_PASTE_CLIENTS, c && form.clipboard_->client_clipboard_);
+    form.EnableButton(IDC_CC_PASTE_SESSIONS, c && form.clipboard_->session_clipboard_);
   } else {
-    form.EnableButton(1056, 1);
-    form.EnableButton(1073, 1);
+    form.EnableButton(IDC_CC_NEW_CLIENT, 1);
+    form.EnableButton(IDC_CC_NEW_SESSION, 1);
     const LONG mode = KLClipGetMode();
     if (mode == 7)
-      form.EnableButton(1268, 1);
+      form.EnableButton(IDC_CC_PASTE_CLIENTS, 1);
     else if (mode == 9)
-      form.EnableButton(1271, 1);
+      form.EnableButton(IDC_CC_PASTE_SESSIONS, 1);
   }
   const bool sessions = form.sessions_ && form.sessions_->GetRowCount() > 0;
-  for (const int id : {1074, 1075, 1270}) form.EnableButton(id, sessions ? e : 0);
-  form.EnableButton(1269, sessions ? 1 : 0);
+  for (const int id : {IDC_CC_CHANGE_SESSION, IDC_CC_DELETE_SESSION, IDC_CC_CUT_SESSIONS})
+    form.EnableButton(id, sessions ? e : 0);
+  form.EnableButton(IDC_CC_COPY_SESSIONS, sessions ? 1 : 0);
   const bool clients = form.clients_ && form.clients_->GetRowCount() > 0;
-  form.EnableButton(1059, clients ? 1 : 0);
+  form.EnableButton(IDC_CC_EXPORT_CLIENT, clients ? 1 : 0);
   // The client progress dialog is not there yet.
-  form.EnableButton(1058, 0);
-  for (const int id : {1018, 1057, 1267}) form.EnableButton(id, clients ? e : 0);
-  form.EnableButton(1266, clients ? 1 : 0);
+  form.EnableButton(IDC_CC_CLIENT_PROGRESS, 0);
+  for (const int id : {IDC_CC_CHANGE_CLIENT, IDC_CC_DELETE_CLIENT, IDC_CC_CUT_CLIENTS})
+    form.EnableButton(id, clients ? e : 0);
+  form.EnableButton(IDC_CC_COPY_CLIENTS, clients ? 1 : 0);
 }
 
 int CCCDlg::HandleKey(UINT* key, int phase) {
@@ -605,10 +610,11 @@ int CCCDlg::HandleKey(UINT* key, int* processed, int phase) {
       return 0;
     case VK_ESCAPE:
       if (Forms().menu_window)
-        if (const HWND button = ::GetDlgItem(Forms().menu_window, catering_mode_ ? 1248 : 1234)) ::SetFocus(button);
+        if (const HWND button = ::GetDlgItem(Forms().menu_window, catering_mode_ ? IDC_MENU_PLANS : IDC_MENU_CLIENTS))
+          ::SetFocus(button);
       return 1;
     case VK_DELETE:
-      return ctrl ? run(1075) : 0;
+      return ctrl ? run(IDC_CC_DELETE_SESSION) : 0;
     case 'A':
     case 'a':
       if (!ctrl) return 0;
@@ -621,32 +627,32 @@ int CCCDlg::HandleKey(UINT* key, int* processed, int phase) {
       return 0;
     // Key-downs name the letters by their capitals; lower-case codes are F-keys here.
     case 'C':
-      return ctrl ? run(1266) : 0;
+      return ctrl ? run(IDC_CC_COPY_CLIENTS) : 0;
     case 'V':
-      return ctrl ? run(1268) : 0;
+      return ctrl ? run(IDC_CC_PASTE_CLIENTS) : 0;
     case 'X':
-      return ctrl ? run(1267) : 0;
+      return ctrl ? run(IDC_CC_CUT_CLIENTS) : 0;
     case VK_F1:
       KTAufrufHilfe(m_hWnd, LintraGetHelpID());
       return 1;
     case VK_F2:
-      return run(1018);
+      return run(IDC_CC_CHANGE_CLIENT);
     case VK_F3:
-      return run(ctrl ? 1058 : 1060);
+      return run(ctrl ? IDC_CC_CLIENT_PROGRESS : IDC_CC_SEARCH_CLIENT);
     case VK_F4:
-      return run(1056);
+      return run(IDC_CC_NEW_CLIENT);
     case VK_F5:
-      return run(1073);
+      return run(IDC_CC_NEW_SESSION);
     case VK_F6:
-      return run(ctrl ? 1057 : 1074);
+      return run(ctrl ? IDC_CC_DELETE_CLIENT : IDC_CC_CHANGE_SESSION);
     case VK_F7:
-      return run(1077);
+      return run(IDC_CC_CHANGE_CATEGORY);
     case VK_F8:
-      return run(1076);
+      return run(IDC_CC_NEW_CATEGORY);
     case VK_F9:
-      return ctrl ? run(1078) : 0;
+      return ctrl ? run(IDC_CC_DELETE_CATEGORY) : 0;
     case VK_F12:
-      return run(1059);
+      return run(IDC_CC_EXPORT_CLIENT);
     default:
       return 0;
   }
@@ -786,7 +792,7 @@ LONG CCCDlg::LayOut(int left, int top, int width, int height) {
 
 BOOL CCCDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
-  if (HIWORD(wparam) == BN_CLICKED && (Button(id) || id == 1301)) {
+  if (HIWORD(wparam) == BN_CLICKED && (Button(id) || id == IDC_CC_CLOSE)) {
     RunButton(id);
     return TRUE;
   }
@@ -795,46 +801,47 @@ BOOL CCCDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
 
 void CCCDlg::RunButton(int id) {
   const HWND button = ::GetDlgItem(m_hWnd, id);
-  if (id != 1071 && id != 1072 && id != 1301 && (!button || !::IsWindowEnabled(button))) return;
+  if (id != IDC_CC_PLANS && id != IDC_CC_CLIENTS && id != IDC_CC_CLOSE && (!button || !::IsWindowEnabled(button)))
+    return;
   switch (id) {
-    case 1071:
+    case IDC_CC_PLANS:
       ChangeMode(1);
       return;
-    case 1072:
+    case IDC_CC_CLIENTS:
       ChangeMode(0);
       return;
-    case 1301:
+    case IDC_CC_CLOSE:
       // The form must not be deleted inside its own handler: the menu closes it.
       if (::IsWindow(menu_dialog_)) ::PostMessage(menu_dialog_, WM_USER, kClientManagementTemplate, 0);
       return;
-    case 1076:
+    case IDC_CC_NEW_CATEGORY:
       NewCategory();
       return;
-    case 1077:
+    case IDC_CC_CHANGE_CATEGORY:
       ChangeCategory();
       return;
-    case 1078:
+    case IDC_CC_DELETE_CATEGORY:
       DeleteCategoriesOfList();
       return;
-    case 1056:
+    case IDC_CC_NEW_CLIENT:
       NewClient(1);
       return;
-    case 1018:
+    case IDC_CC_CHANGE_CLIENT:
       RenumberClientOfList();
       return;
-    case 1057:
+    case IDC_CC_DELETE_CLIENT:
       DeleteClients();
       return;
-    case 1073:
+    case IDC_CC_NEW_SESSION:
       NewSession();
       return;
-    case 1074:
+    case IDC_CC_CHANGE_SESSION:
       RenumberSession();
       return;
-    case 1075:
+    case IDC_CC_DELETE_SESSION:
       DeleteSessions();
       return;
-    case 1059:
+    case IDC_CC_EXPORT_CLIENT:
       Export();
       return;
     case kCopyClientsButton:
@@ -851,7 +858,7 @@ void CCCDlg::RunButton(int id) {
     case kPasteSessionsButton:
       clipboard_->PasteSessions();
       return;
-    case 1060:
+    case IDC_CC_SEARCH_CLIENT:
       Search();
       return;
     default:
@@ -876,7 +883,8 @@ void CCCDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
     if (const HWND control = ::GetDlgItem(m_hWnd, id)) ::MoveWindow(control, px, py, pw, ph, TRUE);
   };
   auto place_button = [&](int id, int px, int py) { place(id, px, py, bw(id), bh(id)); };
-  const int h77 = bh(1077), h18 = bh(1018), h72 = bh(1072), h74 = bh(1074);
+  const int h77 = bh(IDC_CC_CHANGE_CATEGORY), h18 = bh(IDC_CC_CHANGE_CLIENT), h72 = bh(IDC_CC_CLIENTS),
+            h74 = bh(IDC_CC_CHANGE_SESSION);
   const int list_width = w / 2 - 2 * m;
   if (categories_ && categories_->GetSafeHwnd()) {
     categories_->MoveWindow(m, m, list_width, h / 4);
@@ -886,47 +894,48 @@ void CCCDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
   const int right = m + list_width;
   // Category row.
   const int row_y = h / 4 + 2 * m;
-  int x_at = right - bw(1078);
-  place_button(1078, x_at, row_y);
-  x_at -= m + bw(1076);
-  place_button(1076, x_at, row_y);
-  x_at -= m + bw(1077);
-  place_button(1077, x_at, row_y);
+  int x_at = right - bw(IDC_CC_DELETE_CATEGORY);
+  place_button(IDC_CC_DELETE_CATEGORY, x_at, row_y);
+  x_at -= m + bw(IDC_CC_NEW_CATEGORY);
+  place_button(IDC_CC_NEW_CATEGORY, x_at, row_y);
+  x_at -= m + bw(IDC_CC_CHANGE_CATEGORY);
+  place_button(IDC_CC_CHANGE_CATEGORY, x_at, row_y);
   const int static_height = 14;
-  place(1340, m, row_y, 120, static_height);
-  place(1341, m, row_y + h77 - static_height, 120, static_height);
+  place(IDC_CC_TYPE_COUNT, m, row_y, 120, static_height);
+  place(IDC_CC_CATEGORY_COUNT, m, row_y + h77 - static_height, 120, static_height);
   // Bottom row of the clients.
   const int bottom_y = h - m - h18;
   x_at = m;
-  for (const int id : {1267, 1266, 1268}) {
+  for (const int id : {IDC_CC_CUT_CLIENTS, IDC_CC_COPY_CLIENTS, IDC_CC_PASTE_CLIENTS}) {
     place_button(id, x_at, bottom_y + h18 - bh(id));
     x_at += bw(id) + m;
   }
-  x_at = right + 2 - bw(1057);
-  place_button(1057, x_at, bottom_y);
-  x_at -= m + bw(1056);
-  place_button(1056, x_at, bottom_y);
-  x_at -= m + bw(1018);
-  place_button(1018, x_at, bottom_y);
+  x_at = right + 2 - bw(IDC_CC_DELETE_CLIENT);
+  place_button(IDC_CC_DELETE_CLIENT, x_at, bottom_y);
+  x_at -= m + bw(IDC_CC_NEW_CLIENT);
+  place_button(IDC_CC_NEW_CLIENT, x_at, bottom_y);
+  x_at -= m + bw(IDC_CC_CHANGE_CLIENT);
+  place_button(IDC_CC_CHANGE_CLIENT, x_at, bottom_y);
   // Top right.
   const int frame_width = ::GetSystemMetrics(SM_CXDLGFRAME);
-  x_at = w - m - frame_width - bw(1059);
-  place_button(1059, x_at, m);
-  x_at -= m + bw(1060);
-  place_button(1060, x_at, m);
-  x_at -= m + bw(1058);
-  place_button(1058, x_at, m);
-  const int square = bh(1071);
+  x_at = w - m - frame_width - bw(IDC_CC_EXPORT_CLIENT);
+  place_button(IDC_CC_EXPORT_CLIENT, x_at, m);
+  x_at -= m + bw(IDC_CC_SEARCH_CLIENT);
+  place_button(IDC_CC_SEARCH_CLIENT, x_at, m);
+  x_at -= m + bw(IDC_CC_CLIENT_PROGRESS);
+  place_button(IDC_CC_CLIENT_PROGRESS, x_at, m);
+  const int square = bh(IDC_CC_PLANS);
   x_at -= m + square;
-  place(1301, x_at, m, square, square);
-  place(1342, w / 2 + m, m + bh(1059) - static_height, 120, static_height);
-  place_button(1072, w / 2 + m, m);
-  place_button(1071, w / 2 + m + bw(1072) + m, m);
+  place(IDC_CC_CLOSE, x_at, m, square, square);
+  place(IDC_CC_SESSION_COUNT, w / 2 + m, m + bh(IDC_CC_EXPORT_CLIENT) - static_height, 120, static_height);
+  place_button(IDC_CC_CLIENTS, w / 2 + m, m);
+  place_button(IDC_CC_PLANS, w / 2 + m + bw(IDC_CC_CLIENTS) + m, m);
   // Session row.
   const int session_y = h - m - h74;
-  x_at = w - m - frame_width - bw(1075);
-  place_button(1075, x_at, session_y);
-  for (const int id : {1073, 1074, 1271, 1269, 1270}) {
+  x_at = w - m - frame_width - bw(IDC_CC_DELETE_SESSION);
+  place_button(IDC_CC_DELETE_SESSION, x_at, session_y);
+  for (const int id :
+       {IDC_CC_NEW_SESSION, IDC_CC_CHANGE_SESSION, IDC_CC_PASTE_SESSIONS, IDC_CC_COPY_SESSIONS, IDC_CC_CUT_SESSIONS}) {
     x_at -= m + bw(id);
     place_button(id, x_at, session_y + h74 - bh(id));
   }
@@ -962,7 +971,7 @@ void StoreClientManagementKey(CFormDlg* form) {
 void InstallClientManagementForm() {
   FormDescriptor descriptor;
   descriptor.slot = FormSlot::kClientManagement;
-  descriptor.menu_buttons = {{1234, 0}, {1248, 1}};
+  descriptor.menu_buttons = {{IDC_MENU_CLIENTS, 0}, {IDC_MENU_PLANS, 1}};
   descriptor.kind.make = MakeClientManagement;
   descriptor.kind.switch_mode = SwitchClientManagement;
   descriptor.kind.store_current_key = StoreClientManagementKey;

@@ -155,5 +155,5 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
 CCCDlg* OpenClientManagement();
 // The in-place editor's keys that belong to the form go to its keyboard; 0 without an open form.
 LONG ClientManagementEditKey(UINT* key, LONG repeat, LONG flags, LONG phase);
-// Installs the form's factory in the registry's slot and the menu's buttons 1234 and 1248.
+// Installs the form's factory in the registry's slot and the menu's clients and plans buttons.
 void InstallClientManagementForm();

@@ -8,6 +8,7 @@
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_edit.h"
 #include "common/numbers/format_number.h"
+#include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
 #include "gui/dc.h"
 #include "gui/surface.h"
@@ -166,7 +167,7 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   menu_dialog_ = menu;
   hint_target_ = hint;
   m_pFrame = hint ? CWnd::FromHandle(hint) : parent;
-  m_nIDHelp = 3;
+  m_nIDHelp = static_cast<UINT>(HelpIdOf(FormSlot::kClientData));
   CDataFormDlg::initialising_ = 1;
   CCDDlg::initialising_ = 1;
   move_follow_ = 1;
@@ -1585,7 +1586,7 @@ void EndClientDataEditStep(CFormDlg* form) {
 void InstallClientDataForm() {
   FormDescriptor descriptor;
   descriptor.slot = FormSlot::kClientData;
-  descriptor.menu_buttons = {{1233}};
+  descriptor.menu_buttons = {{IDC_MENU_CLIENT_DATA}};
   descriptor.kind.make = MakeClientDataForm;
   descriptor.kind.end_edit_step = EndClientDataEditStep;
   InstallForm(descriptor);

@@ -5,6 +5,7 @@
 
 #include "brunok/brunok.h"
 #include "common/text/import_options.h"
+#include "forms_dialog_ids.h"
 #include "gui/dc.h"
 #include "gui/system_metrics.h"
 #include "gui_display/menu.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr LONG kLastMenuSetting = 10074;
 constexpr LONG kLastButtonSetting = 10063;
 constexpr LONG kColorSchemeSetting = 10073;
-constexpr int kFirstSectionButton = 1270;
+constexpr int kFirstSectionButton = IDC_MENU_SECTION_0;
 
 std::map<int, MenuCommand>& Commands() {
   static std::map<int, MenuCommand> commands;
@@ -152,11 +153,14 @@ BOOL CMenuDlg::OnInitDialog() {
     if (entry.caption) button->SetCaption(T(entry.caption), entry.indent, 0);
     if (entry.hint) button->SetHint(entry.hint, m_pFrame);
   }
-  if (current.GetTypeChar() == 'F') Button(1235)->SetHint(15200033, m_pFrame);
+  if (current.GetTypeChar() == 'F') Button(IDC_MENU_CONSUMPTION)->SetHint(15200033, m_pFrame);
 
-  for (const int id : {1239, 1240, 1249, 1241, 1242, 1243, 1244, 1245, 1246, 1247}) ShowButton(id, false);
+  for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP,
+                       IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION,
+                       IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE})
+    ShowButton(id, false);
   for (const MenuButtonEntry& entry : kMenuButtons) EnableButton(entry.id, TRUE);
-  FocusButton(1234);
+  FocusButton(IDC_MENU_CLIENTS);
   Layout(kKeepValue, kKeepValue, kKeepValue);
 
   const LONG start = KTGetIniIntegerSimple(kLastMenuSetting);
@@ -188,7 +192,7 @@ void CMenuDlg::EnableButton(int id, BOOL on) {
 void CMenuDlg::ShowSectionRow(int section, bool show) {
   for (const int id : kSectionRows[section]) ShowButton(id, show);
   if (section <= 1)
-    for (const int id : {1239, 1240, 1249}) ShowButton(id, show);
+    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) ShowButton(id, show);
 }
 
 void CMenuDlg::SelectSection(int section) {
@@ -203,7 +207,7 @@ void CMenuDlg::SelectSection(int section) {
     ResetPlanState();
     SwitchClientMode(section);
     ModeChanged() = true;
-    for (const int id : {1239, 1240, 1249}) ShowButton(id, true);
+    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) ShowButton(id, true);
   }
   Layout(kKeepValue, kKeepValue, kKeepValue);
   FocusButton(kSectionRows[section].front());
@@ -215,7 +219,7 @@ void CMenuDlg::PreviousSection() { SelectSection((active_section_ + 3) % 4); }
 
 void CMenuDlg::SetCaptionSet(int client_set) {
   const LONG captions[2][3] = {{15100021, 15100026, 15100027}, {15100001, 15100006, 15100007}};
-  const int ids[3] = {1233, 1235, 1238};
+  const int ids[3] = {IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN};
   for (int i = 0; i < 3; ++i) {
     CFormButton* button = Button(ids[i]);
     button->SetCaption(T(captions[client_set ? 1 : 0][i]), 34, 0);
@@ -224,7 +228,7 @@ void CMenuDlg::SetCaptionSet(int client_set) {
       button->UpdateWindow();
     }
   }
-  Button(1235)->SetHint(client_set ? 15200003 : 15200033, m_pFrame);
+  Button(IDC_MENU_CONSUMPTION)->SetHint(client_set ? 15200003 : 15200033, m_pFrame);
 }
 
 void CMenuDlg::EnableAll(BOOL on) {
@@ -232,42 +236,48 @@ void CMenuDlg::EnableAll(BOOL on) {
   ::EnableWindow(m_hWnd, on);
   enabled_ = on ? 1 : 0;
   EnableButtons(on);
-  for (const int id : {1344, 1345, 1346}) EnableButton(id, on);
+  for (const int id : {IDC_MENU_MINIMISE, IDC_MENU_MAXIMISE, IDC_MENU_CLOSE}) EnableButton(id, on);
 }
 
 void CMenuDlg::EnableButtons(BOOL on) {
   if (!GetSafeHwnd()) return;
   enabled_ = on ? 1 : 0;
-  for (const int id : {1238, 1241, 1245, 1246, 1242, 1239, 1243, 1247, 1237, 1244, 1235, 1236, 1233, 1234, 1248})
+  for (const int id : {IDC_MENU_PLAN, IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RECIPES,
+                       IDC_MENU_ANALYSIS, IDC_MENU_INGREDIENTS, IDC_MENU_RESTORE, IDC_MENU_HELP, IDC_MENU_BLS_EXTENSION,
+                       IDC_MENU_CONSUMPTION, IDC_MENU_EXIT, IDC_MENU_CLIENT_DATA, IDC_MENU_CLIENTS, IDC_MENU_PLANS})
     EnableButton(id, on);
   const BOOL optimisation = on && plan_state_ != 2;
-  for (const int id : {1240, 1249}) EnableButton(id, optimisation);
+  for (const int id : {IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) EnableButton(id, optimisation);
 }
 
 void CMenuDlg::EnableWindowButtons() {
   if (!GetSafeHwnd()) return;
   ::EnableWindow(m_hWnd, TRUE);
-  for (const int id : {1344, 1345, 1346}) EnableButton(id, TRUE);
+  for (const int id : {IDC_MENU_MINIMISE, IDC_MENU_MAXIMISE, IDC_MENU_CLOSE}) EnableButton(id, TRUE);
 }
 
 void CMenuDlg::EnableForPlannerRun(BOOL on) {
-  for (const int id : {1234, 1248, 1233, 1235, 1238, 1239}) EnableButton(id, on);
+  for (const int id :
+       {IDC_MENU_CLIENTS, IDC_MENU_PLANS, IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS})
+    EnableButton(id, on);
   const BOOL optimisation = on && plan_state_ != 2;
-  for (const int id : {1240, 1249}) EnableButton(id, optimisation);
-  for (const int id : {1241, 1244}) EnableButton(id, on);
+  for (const int id : {IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) EnableButton(id, optimisation);
+  for (const int id : {IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_BLS_EXTENSION}) EnableButton(id, on);
   CheckPlanState();
-  for (const int id : {1242, 1243, 1245, 1246, 1247, 1236, 1346}) EnableButton(id, on);
+  for (const int id : {IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE,
+                       IDC_MENU_EXIT, IDC_MENU_CLOSE})
+    EnableButton(id, on);
 }
 
 void CMenuDlg::ResetPlanState() {
   plan_state_ = 0;
   if (!GetSafeHwnd()) return;
-  for (const int id : {1240, 1249}) EnableButton(id, TRUE);
+  for (const int id : {IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) EnableButton(id, TRUE);
 }
 
 int CMenuDlg::CheckPlanState() {
   if (plan_state_ != 2) return 0;
-  for (const int id : {1240, 1249}) EnableButton(id, FALSE);
+  for (const int id : {IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) EnableButton(id, FALSE);
   return 1;
 }
 
@@ -277,34 +287,35 @@ void CMenuDlg::EnterPlanState() {
 }
 
 void CMenuDlg::OnCtrlSetFocus(int id) {
-  if ((id >= 1233 && id <= 1235) || (id >= 1238 && id <= 1248)) last_button_ = Forms().plan_active ? 1238 : id;
+  if ((id >= IDC_MENU_CLIENT_DATA && id <= IDC_MENU_CONSUMPTION) || (id >= IDC_MENU_PLAN && id <= IDC_MENU_PLANS))
+    last_button_ = Forms().plan_active ? IDC_MENU_PLAN : id;
 }
 
 void CMenuDlg::RunCommand(int id) {
   switch (id) {
-    case 1246:
+    case IDC_MENU_BACKUP:
       ResetPlanState();
       CloseAllForms(true);
       SaveAllData();
       ::BringWindowToTop(m_hWnd);
       return;
-    case 1247:
+    case IDC_MENU_RESTORE:
       ResetPlanState();
       CloseAllForms(true);
       RestoreData();
       ::BringWindowToTop(m_hWnd);
       return;
-    case 1237:
+    case IDC_MENU_HELP:
       OnHelp();
       return;
-    case 1236:
-    case 1346:
+    case IDC_MENU_EXIT:
+    case IDC_MENU_CLOSE:
       OnExit();
       return;
-    case 1344:
+    case IDC_MENU_MINIMISE:
       Minimize();
       return;
-    case 1345:
+    case IDC_MENU_MAXIMISE:
       ToggleMaximize();
       return;
     default:
@@ -317,7 +328,9 @@ void CMenuDlg::RunCommand(int id) {
   const MenuCommand command = TheMenuCommand(id);
   if (!command) return;
   // The form buttons leave the plan state; the runs and the Plan button keep it.
-  if (id != 1238 && id != 1239 && id != 1240 && id != 1249) ResetPlanState();
+  if (id != IDC_MENU_PLAN && id != IDC_MENU_ANALYSIS && id != IDC_MENU_OPTIMISATION &&
+      id != IDC_MENU_OPTIMISATION_GROUP)
+    ResetPlanState();
   command(*this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "forms_dialog_ids.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
@@ -61,7 +62,7 @@ void CMenuDlg::ComputePlacement(LONG left, LONG top, LONG width) {
   top_ = top != kKeepValue ? top : parent.top;
   if (!IsParentZoomed()) top_ -= 2;
   width_ = (width != kKeepValue ? width : parent.right - parent.left - 2 * GetSystemMetrics(SM_CXFRAME)) + 2;
-  height_ = ButtonHeight(1236) + 2 * spacing_ + 24;
+  height_ = ButtonHeight(IDC_MENU_EXIT) + 2 * spacing_ + 24;
 }
 
 void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
@@ -99,14 +100,14 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
   tab_height_ = t;
 
   const int y = spacing_ + t;
-  const int w_min = ButtonWidth(1344);
-  const int w_max = ButtonWidth(1345);
-  const int w_close = ButtonWidth(1346);
+  const int w_min = ButtonWidth(IDC_MENU_MINIMISE);
+  const int w_max = ButtonWidth(IDC_MENU_MAXIMISE);
+  const int w_close = ButtonWidth(IDC_MENU_CLOSE);
   const int q = (width_ - w_min - w_max - w_close - 8) / 4;
   for (int i = 0; i < 4; ++i) {
     const int x0 = spacing_ + i * q;
-    PlaceControl(1270 + i, x0, 6, q, t);
-    ShowButton(1270 + i, false);
+    PlaceControl(IDC_MENU_SECTION_0 + i, x0, 6, q, t);
+    ShowButton(IDC_MENU_SECTION_0 + i, false);
     const MenuTabStatics& tab = kMenuTabs[i];
     const bool active = i == active_section_;
     PlaceControl(tab.top, x0 + 5, 4 + e, q - 12, 2);
@@ -122,15 +123,15 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
   }
   band_ = CRect(0, 8 + c + e, width_, 28 + c + e);
 
-  PlaceButton(1344, 4 * q + 12, 6 - b);
-  PlaceButton(1345, 4 * q + 11 + w_min, 6 - b);
-  PlaceButton(1346, 4 * q + 10 + w_min + w_max, 6 - b);
-  for (const int id : {1231, 1232, 1269}) ShowButton(id, false);
+  PlaceButton(IDC_MENU_MINIMISE, 4 * q + 12, 6 - b);
+  PlaceButton(IDC_MENU_MAXIMISE, 4 * q + 11 + w_min, 6 - b);
+  PlaceButton(IDC_MENU_CLOSE, 4 * q + 10 + w_min + w_max, 6 - b);
+  for (const int id : {IDC_MENU_PREVIOUS, IDC_MENU_NEXT, IDC_MENU_FOLD}) ShowButton(id, false);
 
-  const int x_help = width_ - spacing_ - ButtonWidth(1237);
-  const int x_exit = x_help - ButtonWidth(1236) - spacing_;
-  PlaceButton(1237, x_help, y);
-  PlaceButton(1236, x_exit, y);
+  const int x_help = width_ - spacing_ - ButtonWidth(IDC_MENU_HELP);
+  const int x_exit = x_help - ButtonWidth(IDC_MENU_EXIT) - spacing_;
+  PlaceButton(IDC_MENU_HELP, x_help, y);
+  PlaceButton(IDC_MENU_EXIT, x_exit, y);
 
   // Each button right of the previous one with the gap between.
   auto row = [&](int x, std::initializer_list<int> ids) {
@@ -146,30 +147,36 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
   };
   switch (active_section_) {
     case 0: {
-      PlaceButton(1234, 6, y);
-      const int x = 6 + ButtonWidth(1234) + spacing_;
-      PlaceButton(1248, x, y);
-      row(x, {1233, 1235, 1238, 1239, 1240, 1249});
+      PlaceButton(IDC_MENU_CLIENTS, 6, y);
+      const int x = 6 + ButtonWidth(IDC_MENU_CLIENTS) + spacing_;
+      PlaceButton(IDC_MENU_PLANS, x, y);
+      row(x, {IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION,
+              IDC_MENU_OPTIMISATION_GROUP});
       break;
     }
     case 1: {
-      const int w1248 = ButtonWidth(1248);
-      const int s = 6 + 2 * w1248 + sum({1233, 1235, 1238, 1239, 1240, 1249}) + 8 * spacing_;
-      const int x = x_exit < s ? std::max(6, 12 + x_exit + w1248 - s) : 12 + w1248;
-      row(x, {1248, 1233, 1235, 1238, 1239, 1240, 1249});
+      const int w_plans = ButtonWidth(IDC_MENU_PLANS);
+      const int s = 6 + 2 * w_plans +
+                    sum({IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS,
+                         IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) +
+                    8 * spacing_;
+      const int x = x_exit < s ? std::max(6, 12 + x_exit + w_plans - s) : 12 + w_plans;
+      row(x, {IDC_MENU_PLANS, IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS,
+              IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP});
       break;
     }
     case 2: {
-      const int total = sum({1241, 1242, 1243, 1244});
-      int x = 6 + (q - 10) / 2 + 2 * q + 4 - (total + 24) / 2 - ButtonWidth(1244) / 2;
+      const int total =
+          sum({IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION});
+      int x = 6 + (q - 10) / 2 + 2 * q + 4 - (total + 24) / 2 - ButtonWidth(IDC_MENU_BLS_EXTENSION) / 2;
       if (x_exit < x + total + 24) x = x_exit - 6 - total - 4 * spacing_;
       // The gap comes before each button here, so the row ends a gap left of Exit.
-      row(x + spacing_, {1241, 1242, 1243, 1244});
+      row(x + spacing_, {IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION});
       break;
     }
     default: {
-      const int x = x_exit - 6 - sum({1245, 1246, 1247}) - 3 * spacing_;
-      row(x + spacing_, {1245, 1246, 1247});
+      const int x = x_exit - 6 - sum({IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE}) - 3 * spacing_;
+      row(x + spacing_, {IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE});
       break;
     }
   }
@@ -180,7 +187,7 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
 void CMenuDlg::SizeTo(LONG width) {
   // The width is the frame's client width. The frame's border lies outside its window here (the window
   // manager's), so that width is the window's; the menu stands inside a border of its own.
-  if (::IsWindowEnabled(::GetDlgItem(m_hWnd, 1236)))
+  if (::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_MENU_EXIT)))
     Layout(kKeepValue, kKeepValue, width == kKeepValue ? width : width - 2 * GetSystemMetrics(SM_CXFRAME));
 }
 
@@ -237,7 +244,7 @@ int CMenuDlg::SectionOfStatic(int id) const {
 
 HBRUSH CMenuDlg::OnCtlColor(CDC* dc, HWND control) {
   const int id = ::GetDlgCtrlID(control);
-  const int section = id >= 1347 && id <= 1362 ? SectionOfStatic(id) : -1;
+  const int section = id >= IDC_MENU_TAB_1_CAPTION && id <= IDC_MENU_TAB_3_BOTTOM ? SectionOfStatic(id) : -1;
   if (section < 0) return nullptr;
   CBrush* brush = &normal_brush_;
   COLORREF back = normal_back_;
@@ -273,7 +280,7 @@ int CMenuDlg::HitCaption(CPoint point, int static_id) const {
 
 int CMenuDlg::HitOptimizationButton(CPoint point) {
   if (!CheckPlanState()) return 0;
-  for (const int id : {1240, 1249}) {
+  for (const int id : {IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) {
     const HWND button = ::GetDlgItem(m_hWnd, id);
     if (!button) continue;
     RECT rect{};
@@ -395,11 +402,11 @@ int CMenuDlg::OnCtrlKeyDown(int id, UINT* key, UINT*, UINT*) {
 }
 
 int CMenuDlg::ActivateButton(int id) {
-  if (id == 1269) {
+  if (id == IDC_MENU_FOLD) {
     Minimize();
     return 1;
   }
-  if (id < 1233 || id > 1249) return 0;
+  if (id < IDC_MENU_CLIENT_DATA || id > IDC_MENU_OPTIMISATION_GROUP) return 0;
   RunCommand(id);
   return 1;
 }
@@ -412,17 +419,17 @@ int CMenuDlg::FocusNext(int id, BOOL jump) {
   const std::vector<int>& order = kFocusOrders[active_section_];
   const auto at = std::find(order.begin(), order.end(), id);
   if (at == order.end()) return 0;
-  if (id == 1237) {
+  if (id == IDC_MENU_HELP) {
     NextSection();
     FocusButton(kSectionRows[active_section_].front());
     return 1;
   }
   int next = *(at + 1);
-  if (id == 1239) {
-    const HWND optimisation = ::GetDlgItem(m_hWnd, 1240);
+  if (id == IDC_MENU_ANALYSIS) {
+    const HWND optimisation = ::GetDlgItem(m_hWnd, IDC_MENU_OPTIMISATION);
     if (!optimisation || !::IsWindowVisible(optimisation) || !::IsWindowEnabled(optimisation)) {
-      next = 1236;
-      last_button_ = 1236;
+      next = IDC_MENU_EXIT;
+      last_button_ = IDC_MENU_EXIT;
     }
   }
   FocusButton(next);
@@ -439,13 +446,15 @@ int CMenuDlg::FocusPrevious(int id, BOOL jump) {
   if (at == order.end()) return 0;
   if (at == order.begin()) {
     PreviousSection();
-    FocusButton(1237);
+    FocusButton(IDC_MENU_HELP);
     return 1;
   }
   int previous = *(at - 1);
-  if (id == 1236 && active_section_ <= 1) {
-    const HWND optimisation = ::GetDlgItem(m_hWnd, 1240);
-    previous = optimisation && ::IsWindowVisible(optimisation) && ::IsWindowEnabled(optimisation) ? 1240 : 1239;
+  if (id == IDC_MENU_EXIT && active_section_ <= 1) {
+    const HWND optimisation = ::GetDlgItem(m_hWnd, IDC_MENU_OPTIMISATION);
+    previous = optimisation && ::IsWindowVisible(optimisation) && ::IsWindowEnabled(optimisation)
+                   ? IDC_MENU_OPTIMISATION
+                   : IDC_MENU_ANALYSIS;
   }
   FocusButton(previous);
   return 1;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "controls/form_button.h"
+#include "forms_dialog_ids.h"
 #include "framework/host_path.h"
 #include "library/forms_state.h"
 #include "library/km_codes.h"
@@ -17,8 +18,8 @@ constexpr UINT_PTR kBlsExtensionTimer = 97;
 constexpr UINT_PTR kListClickTimer = 98;
 constexpr UINT_PTR kRecipeFileTimer = 111;
 constexpr UINT_PTR kRefocusTimer = 1441;
-constexpr WPARAM kIngredientsButton = 1243;
-constexpr WPARAM kBlsExtensionButton = 1244;
+constexpr WPARAM kIngredientsButton = IDC_MENU_INGREDIENTS;
+constexpr WPARAM kBlsExtensionButton = IDC_MENU_BLS_EXTENSION;
 constexpr LONG kNoClientText = 19500001;
 constexpr LONG kHintCaption = 9100000;
 constexpr int kCloseCodeOffset = 10000;
