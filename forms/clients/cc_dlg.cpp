@@ -6,7 +6,6 @@
 #include "clients/cc_dlg_parts.h"
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"
-#include "framework/exceptions.h"
 #include "gui/dc.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
@@ -168,14 +167,7 @@ void CCCDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCCDlg::OnInitDialog() {
   CDataFormDlg::OnInitDialog();
-  for (const FormButtonEntry& entry : kButtons) {
-    CFormButton* button = Button(entry.id);
-    const std::string name = entry.bitmap;
-    const std::string up = name + "_UP", down = name + "_DOWN", focus = name + "_FOCUS", dis = name + "_DIS";
-    if (!button->LoadBitmaps(up.c_str(), down.c_str(), focus.c_str(), entry.has_disabled ? dis.c_str() : nullptr))
-      throw CResourceException();
-    button->SizeToContent();
-  }
+  for (const FormButtonEntry& entry : kButtons) Button(entry.id)->LoadFaces(entry.bitmap, entry.has_disabled);
   for (const FormButtonEntry& entry : kButtons) {
     CFormButton* button = Button(entry.id);
     if (entry.caption) button->SetCaption(entry.caption, entry.inset, 0);

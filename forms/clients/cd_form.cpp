@@ -243,14 +243,7 @@ void ClientDataForm::LoadButtonBitmaps() {
       {1153, "BTN_BLANK_LLSH", false}, {1154, "BTN_BLANK_LLSH", false}, {1383, "BTN_WORD_XL", false},
       {1381, "BTN_UNDO_45_42", true},  {1382, "BTN_REDO_45_42", true},
   };
-  for (const Set& set : kSets) {
-    const CString base(set.name);
-    const CString disabled = set.disabled ? base + "_DIS" : CString();
-    if (!buttons_[set.id]->LoadBitmaps(base + "_UP", base + "_DOWN", base + "_FOCUS",
-                                       set.disabled ? static_cast<const char*>(disabled) : nullptr))
-      AfxThrowResourceException();
-    buttons_[set.id]->SizeToContent();
-  }
+  for (const Set& set : kSets) buttons_[set.id]->LoadFaces(set.name, set.disabled);
   button_1300_width_ = GetWndWidth(buttons_[1300]);
 }
 

@@ -1,8 +1,10 @@
 #include "controls/form_button.h"
 
 #include <cstring>
+#include <string>
 
 #include "controls/form_dlg.h"
+#include "framework/exceptions.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
@@ -11,6 +13,7 @@
 #include "library/forms_state.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
+#include "win/trace.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -56,6 +59,17 @@ bool HasFocusMark(int id) {
 CFormButton::CFormButton(CFormDlg* owner) : owner_(owner) {}
 
 CFormButton::~CFormButton() { ClearCaption(); }
+
+void CFormButton::LoadFaces(const char* base, bool disabled, bool focus_is_up) {
+  const std::string name = base;
+  const std::string up = name + "_UP", down = name + "_DOWN", dis = name + "_DIS";
+  const std::string focus = focus_is_up ? up : name + "_FOCUS";
+  if (!LoadBitmaps(up.c_str(), down.c_str(), focus.c_str(), disabled ? dis.c_str() : nullptr)) {
+    win::Trace("CFormButton: a face is missing", base);
+    AfxThrowResourceException();
+  }
+  SizeToContent();
+}
 
 void CFormButton::SetCaption(const char* text, short left_inset, short top_inset) {
   ClearCaption();

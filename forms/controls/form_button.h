@@ -22,6 +22,10 @@ class CFormButton : public CBitmapButton {
   explicit CFormButton(CFormDlg* owner);
   ~CFormButton() override;
 
+  // The faces BASE_UP, BASE_DOWN, BASE_FOCUS (BASE_UP with focus_is_up) and BASE_DIS (with disabled), and
+  // the button's size from them. A face that is missing throws CResourceException: a form without its
+  // buttons' faces is not made (CFormDlg::CreateModeless answers FALSE).
+  void LoadFaces(const char* base, bool disabled, bool focus_is_up = false);
   // Lines split at each line feed; empty pieces give no line. The insets place the caption block.
   void SetCaption(const char* text, short left_inset, short top_inset);
   void SetTextLayout(int height, int weight);

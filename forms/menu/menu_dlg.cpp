@@ -101,12 +101,7 @@ CMenuDlg::~CMenuDlg() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-BOOL CMenuDlg::CreateMenu() {
-  if (!CreateModeless(parent_, FormRole::kMenu)) return FALSE;
-  if (!missing_bitmap_) return TRUE;
-  DestroyWindow();
-  return FALSE;
-}
+BOOL CMenuDlg::CreateMenu() { return CreateModeless(parent_, FormRole::kMenu); }
 
 HWND CMenuDlg::ParentFrame() const { return parent_ ? parent_->GetSafeHwnd() : 0; }
 
@@ -127,20 +122,8 @@ BOOL CMenuDlg::OnInitDialog() {
   active_brush_.CreateSolidBrush(active_back_);
   normal_brush_.CreateSolidBrush(normal_back_);
 
-  for (const MenuButtonEntry& entry : kMenuButtons) {
-    CFormButton* button = Button(entry.id);
-    if (!entry.bitmap) continue;
-    const std::string name = entry.bitmap;
-    const std::string up = name + "_UP";
-    const std::string down = name + "_DOWN";
-    const std::string focus = entry.focus_is_up ? up : name + "_FOCUS";
-    if (!button->LoadBitmaps(up.c_str(), down.c_str(), focus.c_str())) {
-      win::Trace("CMenuDlg::OnInitDialog: bitmap %s missing", up.c_str());
-      missing_bitmap_ = true;
-      return FALSE;
-    }
-    button->SizeToContent();
-  }
+  for (const MenuButtonEntry& entry : kMenuButtons)
+    if (entry.bitmap) Button(entry.id)->LoadFaces(entry.bitmap, false, entry.focus_is_up);
   for (int section = 0; section < 4; ++section) {
     const MenuTabStatics& tab = kMenuTabs[section];
     SetDlgItemText(tab.caption, T(5100001 + section));

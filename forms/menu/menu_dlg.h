@@ -181,7 +181,6 @@ class CMenuDlg : public MenuDialog {
   CBrush normal_brush_;
   CRect band_;
   int tab_height_ = 23;
-  bool missing_bitmap_ = false;
 };
 
 // Installs the factory by which the library's export makes the menu.

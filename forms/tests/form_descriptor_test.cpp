@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "controls/form_button.h"
 #include "forms_fixture.h"
 #include "menu/menu_dlg.h"
 
@@ -16,8 +17,16 @@ constexpr int kRecipesButton = 1242;
 
 class ProbeForm : public CFormDlg {
  public:
-  explicit ProbeForm(UINT template_id) : CFormDlg(template_id, nullptr) {}
+  explicit ProbeForm(UINT template_id, const char* faces = nullptr) : CFormDlg(template_id, nullptr), faces_(faces) {}
   int Refresh() override { return 0; }
+  BOOL OnInitDialog() override {
+    CFormDlg::OnInitDialog();
+    if (faces_) CFormButton(this).LoadFaces(faces_, false);
+    return TRUE;
+  }
+
+ private:
+  const char* faces_;
 };
 
 CFormDlg* MakeProbe(const FormPlace& place) {
@@ -82,11 +91,14 @@ TEST_F(FormDescriptorTest, AModelessFormTakesBackOnlyTheRegistrationItMade) {
     const char* what;
     UINT template_id;
     FormRole role;
+    const char* faces;
+    bool made;
   } cases[] = {
-      {"a form", kProbeTemplate, FormRole::kForm},
-      {"the menu", kProbeTemplate, FormRole::kMenu},
-      {"a form whose window cannot be made", kMissingTemplate, FormRole::kForm},
-      {"a menu whose window cannot be made", kMissingTemplate, FormRole::kMenu},
+      {"a form", kProbeTemplate, FormRole::kForm, "BTN_BLANK_L", true},
+      {"the menu", kProbeTemplate, FormRole::kMenu, nullptr, true},
+      {"a form whose window cannot be made", kMissingTemplate, FormRole::kForm, nullptr, false},
+      {"a menu whose window cannot be made", kMissingTemplate, FormRole::kMenu, nullptr, false},
+      {"a form whose buttons have no faces", kProbeTemplate, FormRole::kForm, "BTN_NO_SUCH", false},
   };
   const HWND other = frame_.m_hWnd;
   for (const Case& c : cases) {
@@ -95,10 +107,10 @@ TEST_F(FormDescriptorTest, AModelessFormTakesBackOnlyTheRegistrationItMade) {
     KASetFormWnd(other);
     KASetMenuWnd(other);
     {
-      ProbeForm form(c.template_id);
-      const bool made = c.template_id == kProbeTemplate;
-      EXPECT_EQ(made, form.CreateModeless(&frame_, c.role) == TRUE);
-      const HWND expected = made ? form.m_hWnd : other;
+      ProbeForm form(c.template_id, c.faces);
+      EXPECT_EQ(c.made, form.CreateModeless(&frame_, c.role) == TRUE);
+      EXPECT_EQ(c.made, form.GetSafeHwnd() != 0);
+      const HWND expected = c.made ? form.m_hWnd : other;
       EXPECT_EQ(expected, KAGetPARADOXWnd());
       EXPECT_EQ(c.role == FormRole::kForm ? expected : other, KAGetFormWnd());
       EXPECT_EQ(c.role == FormRole::kMenu ? expected : other, KAGetMenuWnd());
