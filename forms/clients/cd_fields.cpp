@@ -399,20 +399,24 @@ void ClientDataFields::ShowQuantity(int id, double value) {
   host_.Form().SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
 }
 
-void ClientDataFields::ShowBmi() {
-  CCDDlg& form = host_.Form();
-  if (!form.HasControl(kBmi)) return;
+CString BmiText(double weight, double height) {
   CString text = T(15002130);
   text += "\r\n";
   // Without a height or weight there is no index to show, rather than one of 0.
-  if (form.Record().Height >= kLeastHeight && form.Record().Weight > 0) {
-    char bmi[16] = {};
-    KABMI(bmi, form.Record().Weight, form.Record().Height);
+  if (height >= kLeastHeight && weight > 0) {
+    char bmi[32] = {};
+    KABMI(bmi, weight, height);
     text += bmi;
     text += " ";
     text += T(15002131);
   }
-  form.SetControlText(kBmi, text);
+  return text;
+}
+
+void ClientDataFields::ShowBmi() {
+  CCDDlg& form = host_.Form();
+  if (!form.HasControl(kBmi)) return;
+  form.SetControlText(kBmi, BmiText(form.Record().Weight, form.Record().Height));
 }
 
 // ---- The numeric input guard ----

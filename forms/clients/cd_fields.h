@@ -72,6 +72,9 @@ class ClientDataFieldHost {
   CDUndoRecorder Recorder();
 };
 
+// The BMI box's text: its label, and the index only where a height and a weight give one.
+CString BmiText(double weight, double height);
+
 class ClientDataFields {
  public:
   static constexpr int kSalutation = 1079, kName = 1080, kBmi = 1092, kDiet = 1096, kProtocol = 1099;

@@ -685,11 +685,7 @@ void ClientDataForm::UpdateWindowTitle() {
 
 void ClientDataForm::FormatQuantityText(double value, int id) { SetText(id, QuantityText(value)); }
 
-CString ClientDataForm::BuildBmiText() const {
-  char bmi[32] = {};
-  KABMI(bmi, record_.Weight, record_.Height);
-  return CString(T(15002130)) + "\r\n" + bmi + " " + T(15002131);
-}
+CString ClientDataForm::BuildBmiText() const { return BmiText(record_.Weight, record_.Height); }
 
 // ---- Layouts ----
 

@@ -294,6 +294,11 @@ TEST_F(ClientDataFormTest, LoadingShowsAgeBmiAndTheStandardProtocolByTheDisplayR
     CloseAllForms(false);
     Pump();
   }
+  // Without a height or weight the box shows no index rather than one of 0.
+  ClientDataForm& bare = Open(NewClient('C', "A0", Client{.age_months = 360, .height = 0, .weight = 0}));
+  EXPECT_EQ(std::string::npos, std::string(static_cast<const char*>(Text(bare, 1092))).find("kg/qm"));
+  CloseAllForms(false);
+  Pump();
 }
 
 TEST_F(ClientDataFormTest, TheStandardProtocolIsShownOnlyForAKeyWithAnIdent) {
