@@ -292,8 +292,8 @@ class CKLRestore {
 };
 
 // The five key texts of a food key as the tables keep them.
-struct KeyParts {
-  explicit KeyParts(const CFK& key);
+struct StoredKeyParts {
+  explicit StoredKeyParts(const CFK& key);
   CString type, provider, art, gruppe, ident;
 };
 

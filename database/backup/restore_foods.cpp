@@ -70,7 +70,7 @@ BOOL CKLRestore::SerInBulkExt(const CFK& key) {
   Trace(CString(kFunction) + ":begin:" + key.GetLogText());
   const CString progress = CString(T(19990003)) + key.GetLogText();
   if (!Message(progress)) return 0;
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CBlsExtSRec& ext = *m_pBLSEXTS;
   const bool newer = ext.GetLayoutMode() == 2;
   const CString code = key.GetKeyTail();
@@ -87,7 +87,7 @@ BOOL CKLRestore::SerInBulkExt(const CFK& key) {
 
 BOOL CKLRestore::ReadExtBody(const CFK& key, bool existed) {
   constexpr const char* kFunction = "CKLRestore::SerInBulkExt";
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CBlsExtSRec& ext = *m_pBLSEXTS;
   CBlsExtIRec& rows = *m_pBLSEXTI;
   const bool newer = ext.GetLayoutMode() == 2;
@@ -213,7 +213,7 @@ BOOL CKLRestore::SerInBulkRecipe(const CFK& key, const char* picture_name) {
   Trace(CString(kFunction) + ":begin:" + key.GetLogText());
   const CString progress = CString(T(19990002)) + key.GetLogText();
   if (!Message(progress)) return 0;
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CRezRezRec& recipes = *m_pRezRez;
   const bool newer = recipes.GetLayoutMode() == 2;
   const bool exists =
@@ -251,7 +251,7 @@ BOOL CKLRestore::SerInBulkRecipe(const CFK& key, const char* picture_name) {
 
 BOOL CKLRestore::ReadRecipeBody(const CFK& key) {
   constexpr const char* kFunction = "CKLRestore::SerInBulkRecipe";
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CRezRezRec& recipes = *m_pRezRez;
   CRezZutRec& items = *m_pRezZut;
   const bool newer = recipes.GetLayoutMode() == 2;
@@ -399,7 +399,7 @@ BOOL CKLRestore::StorePicture(const CFK& key, const char* picture_name) {
   }
   in.Close();
   if (!stored) {
-    const KeyParts k(key);
+    const StoredKeyParts k(key);
     grafik.FKType = k.type, grafik.FKProvider = k.provider, grafik.Art = k.art, grafik.Gruppe = k.gruppe;
     grafik.Ident = k.ident;
   }

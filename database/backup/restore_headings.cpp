@@ -32,7 +32,7 @@ BOOL CKLRestore::SerInBulkUetr(const CFK& head_key) {
   const CString progress = CString(T(19990004)) + key.GetLogText();
   if (!Message(progress)) return 0;
   if (!m_pBLSUETR) return SkipRecord(kFunction, "UeTr:" + head_key.GetLogText());
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CBlsUetrRec& table = *m_pBLSUETR;
   const bool exists = !table.IsEmpty() && table.FindKey5(k.type.c_str(), k.provider.c_str(), k.art.c_str(),
                                                          k.gruppe.c_str(), k.ident.c_str());
@@ -57,7 +57,7 @@ BOOL CKLRestore::SerInBulkUetr(const CFK& head_key) {
   };
   auto insert = [&](const CFK& as) {
     if (!writing_) return true;
-    const KeyParts n(as);
+    const StoredKeyParts n(as);
     table.FKType = n.type, table.FKProvider = n.provider, table.Art = n.art, table.Gruppe = n.gruppe;
     table.Ident = n.ident, table.HeadingText = name;
     return table.Insert() != 0;
@@ -82,8 +82,8 @@ BOOL CKLRestore::SerInBulkUetr(const CFK& head_key) {
       do {
         KTAlpha_Hochzaehlen(text, 7);
         new_key = KeyOf(type, provider, text);
-      } while (others.FindKey5(type.c_str(), provider.c_str(), KeyParts(new_key).art.c_str(),
-                               KeyParts(new_key).gruppe.c_str(), KeyParts(new_key).ident.c_str()));
+      } while (others.FindKey5(type.c_str(), provider.c_str(), StoredKeyParts(new_key).art.c_str(),
+                               StoredKeyParts(new_key).gruppe.c_str(), StoredKeyParts(new_key).ident.c_str()));
       if (insert(new_key)) record_change(stored_name, new_key, name);
       return Message(progress);
     }

@@ -37,14 +37,14 @@ bool IsTenDigitZeroOrOne(const CString& text) {
 }
 
 template <typename Table>
-BOOL RangeOnKey(Table& table, const KeyParts& k) {
+BOOL RangeOnKey(Table& table, const StoredKeyParts& k) {
   return table.IsOpen() && table.SetKeyRange(k.type.c_str(), k.provider.c_str(), k.art.c_str(), k.gruppe.c_str(),
                                              k.ident.c_str(), k.ident.c_str());
 }
 
 }  // namespace
 
-KeyParts::KeyParts(const CFK& key)
+StoredKeyParts::StoredKeyParts(const CFK& key)
     : type(key.GetTypeChar()),
       provider(key.GetProvider()),
       art(key.GetArt()),
@@ -54,7 +54,7 @@ KeyParts::KeyParts(const CFK& key)
 }
 
 CString GetFoodNameByKey(const CFK& key) {
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   switch (key.GetTypeChar()) {
     case 'B':
     case 'b': {
@@ -177,7 +177,7 @@ BOOL CKLRestore::SerInBulkSvrl(const CFK& head_key, BOOL /*new_keys*/) {
 }
 
 void CKLRestore::DecideServing(const CFK& key, LONG number, LONG unit, double size) {
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   auto entry_of = [&](LONG database_number, LONG database_unit) {
     SrvlMapEntry entry;
     entry.file_key = entry.database_key = key;
@@ -241,7 +241,7 @@ void CKLRestore::DecideServing(const CFK& key, LONG number, LONG unit, double si
 }
 
 void CKLRestore::WriteServing(const CFK& key, LONG file_number, LONG number, LONG unit, double size) {
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CBlsSrvlRec& table = *m_pBLSSRVL;
   const BOOL number_taken = !table.IsEmpty() && table.FindKey6(k.type.c_str(), k.provider.c_str(), k.art.c_str(),
                                                                k.gruppe.c_str(), k.ident.c_str(), &number);
@@ -305,7 +305,7 @@ BOOL CKLRestore::SerInBulkANML(const CFK& head_key) {
 }
 
 void CKLRestore::DecideAltName(const CFK& key, LONG number, const CString& name) {
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   auto map_to = [&](LONG database_number, const CString& database_name) {
     AnmlMapEntry entry;
     entry.file_key = entry.database_key = key;
@@ -348,7 +348,7 @@ BOOL CKLRestore::SerInBulkChange(const CFK& head_key, DWORD policy) {
   Trace(CString(kFunction) + ":begin " + head_key.GetLogText() + (key != head_key ? " " + key.GetLogText() : ""));
   const CString progress = CString(T(19990004)) + key.GetLogText();
   if (!Message(progress)) return 0;
-  const KeyParts k(key);
+  const StoredKeyParts k(key);
   CBlsAendRec& table = *m_pBLSAEND;
   const bool newer = table.GetLayoutMode() == 2;
   const bool is_new = table.IsEmpty() || !(newer ? table.FindKey5(k.type.c_str(), k.provider.c_str(), k.art.c_str(),
