@@ -104,12 +104,41 @@ char* CValueTable::Dump(char* buffer, int size) {
   return buffer;
 }
 
-CSymbolSource::CSymbolSource(const CSymbolSource& other) : values_(other.values_) { CopyTables(other.tables_); }
+void CValueTableSet::SortOnce() {
+  if (!list_ || sorted_) return;
+  auto key = [](const std::unique_ptr<CValueTable>& table) -> CString {
+    return table->Name() ? *table->Name() : CString();
+  };
+  std::stable_sort(list_->begin(), list_->end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  sorted_ = true;
+}
+
+void CValueTableSet::Reset(std::unique_ptr<CValueTableList> list) {
+  if (list && list.get() == list_.get()) {
+    (void)list.release();  // one list, two owners: the set keeps it
+    return;
+  }
+  list_ = std::move(list);
+  sorted_ = false;
+}
+
+std::unique_ptr<CValueTableList> CValueTableSet::Release() {
+  sorted_ = false;
+  return std::move(list_);
+}
+
+CSymbolSource::CSymbolSource(const CSymbolSource& other) : values_(other.values_) {
+  if (other.tables_.List()) CopyTables(*other.tables_.List());
+}
 
 CSymbolSource& CSymbolSource::operator=(const CSymbolSource& other) {
   if (this != &other) {
     values_ = other.values_;
-    CopyTables(other.tables_);
+    if (other.tables_.List()) {
+      CopyTables(*other.tables_.List());
+    } else {
+      FreeTables();
+    }
   }
   return *this;
 }
@@ -125,19 +154,15 @@ double CSymbolSource::GetTableValue(const char* table, double argument) {
 }
 
 int CSymbolSource::FindTableIndex(const char* name) {
-  if (tables_.empty() || name == nullptr) return -2;
-  auto key = [](const std::unique_ptr<CValueTable>& table) -> CString {
-    return table->Name() ? *table->Name() : CString();
-  };
-  if (!tables_sorted_) {
-    std::stable_sort(tables_.begin(), tables_.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    tables_sorted_ = true;
-  }
+  CValueTableList* tables = tables_.List();
+  if (!tables || tables->empty() || name == nullptr) return -2;
+  tables_.SortOnce();
   int low = 0;
-  int high = static_cast<int>(tables_.size()) - 1;
+  int high = static_cast<int>(tables->size()) - 1;
   while (low <= high) {
     const int middle = (low + high) / 2;
-    const int order = key(tables_[middle]).Compare(name);
+    const CValueTable& table = *(*tables)[middle];
+    const int order = (table.Name() ? *table.Name() : CString()).Compare(name);
     if (order == 0) return middle;
     if (order < 0) {
       low = middle + 1;
@@ -150,12 +175,11 @@ int CSymbolSource::FindTableIndex(const char* name) {
 
 CValueTable* CSymbolSource::FindTable(const char* name) {
   const int index = FindTableIndex(name);
-  return index >= 0 ? tables_[index].get() : nullptr;
+  return index >= 0 ? (*tables_.List())[index].get() : nullptr;
 }
 
 void CSymbolSource::SetTables(CValueTableList tables) {
-  tables_ = std::move(tables);
-  tables_sorted_ = false;
+  tables_.Reset(std::make_unique<CValueTableList>(std::move(tables)));
 }
 
 void CSymbolSource::CopyTables(const CValueTableList& tables) {
@@ -165,23 +189,19 @@ void CSymbolSource::CopyTables(const CValueTableList& tables) {
 }
 
 CValueTableList CSymbolSource::DetachTables() {
-  CValueTableList detached = std::move(tables_);
-  tables_.clear();
-  tables_sorted_ = false;
-  return detached;
+  std::unique_ptr<CValueTableList> detached = tables_.Release();
+  return detached ? std::move(*detached) : CValueTableList();
 }
 
-void CSymbolSource::FreeTables() {
-  tables_.clear();
-  tables_sorted_ = false;
-}
+void CSymbolSource::FreeTables() { tables_.Reset(nullptr); }
 
 CString CSymbolSource::DumpTablesText() {
-  if (tables_.empty()) return "\nKeine Wertetabellen vorhanden!";
+  const CValueTableList* tables = tables_.List();
+  if (!tables || tables->empty()) return "\nKeine Wertetabellen vorhanden!";
   CString text = "\n------ begin of tables ------\n";
-  for (std::size_t i = 0; i < tables_.size(); ++i) {
+  for (std::size_t i = 0; i < tables->size(); ++i) {
     if (i > 0) text += "--------------------\n";
-    CString table = tables_[i]->DumpText();
+    CString table = (*tables)[i]->DumpText();
     text += table.GetLength() > 1023 ? table.Left(1023) : table;
   }
   text += "------ end of tables ------";

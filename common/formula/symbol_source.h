@@ -54,6 +54,24 @@ class CValueTable {
 
 using CValueTableList = std::vector<std::unique_ptr<CValueTable>>;
 
+// The value tables a symbol source holds, sorted by name once before the first look-up.
+class CValueTableSet {
+ public:
+  // Sorts a held, unsorted list by table name; a set without a list stays unsorted.
+  void SortOnce();
+  // Deletes the tables held and takes the given list (or none). The set's own list leaves it as it is,
+  // since deleting its tables would leave the caller with freed tables.
+  void Reset(std::unique_ptr<CValueTableList> list);
+  std::unique_ptr<CValueTableList> Release();
+  CValueTableList* List() { return list_.get(); }
+  const CValueTableList* List() const { return list_.get(); }
+  bool IsSorted() const { return sorted_; }
+
+ private:
+  std::unique_ptr<CValueTableList> list_;
+  bool sorted_ = false;
+};
+
 class CSymbolSource {
  public:
   CSymbolSource() = default;
@@ -76,8 +94,7 @@ class CSymbolSource {
 
  private:
   CValueList values_;
-  CValueTableList tables_;
-  bool tables_sorted_ = false;
+  CValueTableSet tables_;
 };
 
 // Copies text into a caller's buffer of size bytes, cut to size-1 characters.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/arrays/text_ptr_array.h"
 #include "common/formula/evaluating_symbol_table.h"
 #include "common/formula/formula.h"
 #include "common/formula/symbol_source.h"
@@ -83,6 +84,72 @@ TEST(SymbolSourceTest, FormulasReadNamedValuesAndTables) {
   CValueTableList detached = symbols.DetachTables();
   EXPECT_EQ(detached.size(), 2u);
   EXPECT_EQ(symbols.FindTableIndex("ALTER"), -2);
+}
+
+std::unique_ptr<CValueTableList> NamedTables(std::initializer_list<const char*> names) {
+  auto list = std::make_unique<CValueTableList>();
+  for (const char* name : names) {
+    list->push_back(std::make_unique<CValueTable>(MakeTable(kValueTableFrom, {{0, 1}})));
+    list->back()->SetName(name);
+  }
+  return list;
+}
+
+CString Names(const CValueTableSet& set) {
+  CString names;
+  for (const auto& table : *set.List()) names += *table->Name() + " ";
+  return names;
+}
+
+TEST(ValueTableSetTest, SortsOnceAndAgainAfterAReset) {
+  CValueTableSet set;
+  set.SortOnce();
+  EXPECT_FALSE(set.IsSorted()) << "no list, nothing to sort";
+  set.Reset(NamedTables({"PAL", "ALTER"}));
+  EXPECT_FALSE(set.IsSorted());
+  set.SortOnce();
+  EXPECT_TRUE(set.IsSorted());
+  EXPECT_EQ(Names(set), "ALTER PAL ");
+  set.List()->push_back(std::make_unique<CValueTable>(MakeTable(kValueTableFrom, {})));
+  set.List()->back()->SetName("AAA");
+  set.SortOnce();
+  EXPECT_EQ(Names(set), "ALTER PAL AAA ") << "later calls do nothing";
+  set.Reset(NamedTables({"ZE", "B"}));
+  EXPECT_FALSE(set.IsSorted());
+  set.SortOnce();
+  EXPECT_EQ(Names(set), "B ZE ");
+  set.Reset(nullptr);
+  EXPECT_EQ(set.List(), nullptr);
+}
+
+TEST(ValueTableSetTest, ResetWithItsOwnListKeepsTheTables) {
+  CValueTableSet set;
+  set.Reset(NamedTables({"PAL", "ALTER"}));
+  set.SortOnce();
+  CValueTableList* own = set.List();
+  set.Reset(std::unique_ptr<CValueTableList>(own));
+  ASSERT_EQ(set.List(), own);
+  EXPECT_TRUE(set.IsSorted());
+  EXPECT_EQ(Names(set), "ALTER PAL ");
+}
+
+TEST(SymbolSourceTest, TheFirstLookUpAfterNewTablesSortsThem) {
+  CSymbolSource symbols;
+  EXPECT_EQ(symbols.GetVariable("NIRGENDS"), 0);
+  symbols.SetTables(std::move(*NamedTables({"PAL", "ALTER"})));
+  EXPECT_EQ(symbols.FindTableIndex("PAL"), 1);
+  symbols.SetTables(std::move(*NamedTables({"ZE", "B", "M"})));
+  EXPECT_EQ(symbols.FindTableIndex("ZE"), 2);
+  EXPECT_EQ(symbols.FindTableIndex("B"), 0);
+}
+
+TEST(TextPtrArrayTest, RemoveAllFreesTextsAndStorage) {
+  CTextPtrArray texts;
+  for (const char* text : {"0100", "0200", "F182"}) texts.Add(text);
+  EXPECT_EQ(texts.GetAt(2), "F182");
+  texts.RemoveAll();
+  EXPECT_EQ(texts.GetCount(), 0);
+  EXPECT_EQ(texts.GetCapacity(), 0);
 }
 
 TEST(EvaluatingSymbolTableTest, NamedEntriesReplaceTheMainEntryAndTheOtherWayRound) {

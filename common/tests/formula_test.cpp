@@ -58,6 +58,22 @@ TEST(FormulaTest, EvaluatesTheLanguageWithItsPrioritiesAndStatuses) {
       {"3 <= 3 AND 2 < 1", 0, 0, 0},
       {"+5 - 1", 4, 0, 0},
       {"(-8)^0.5", 0, 0, 1},
+      // A malformed text shows no message, also when a ")" comes before its "(" (no stack underflow box).
+      {"- -2", 0, 2, 0},
+      {"NOT -1", 0, 2, 0},
+      {"-NOT 1", 0, 0, 0},
+      {"1+", 0, 2, 0},
+      {")1+2(", 0, 2, 0},
+      {"0^-1", 0, 2, 0},
+      {"IF(1, 2, 3, 4)", 0, 0, 1},
+      {"SQR()", 0, 2, 0},
+      {"MIN(4)", 4, 0, 0},
+      {"MAX(-1, -2)", -1, 0, 0},
+      {"T_X()", 0, 2, 0},
+      {"1 XOR 1", 0, 0, 0},
+      {"2 > 1 = 1", 1, 0, 0},
+      {"NOT 1 OR 1", 1, 0, 0},
+      {"3 - -3", 6, 0, 0},
   };
   for (const FormulaCase& c : cases) {
     win::RecordingSink sink;
@@ -67,6 +83,29 @@ TEST(FormulaTest, EvaluatesTheLanguageWithItsPrioritiesAndStatuses) {
     EXPECT_EQ(formula.GetStatus(), c.status) << c.text;
     EXPECT_DOUBLE_EQ(formula.Evaluate(symbols), c.value) << c.text;
     EXPECT_EQ(static_cast<int>(sink.boxes().size()), c.messages) << c.text;
+  }
+}
+
+// A compiled formula keeps its tree: evaluating it again gives the same value and the same messages.
+TEST(FormulaTest, ASecondEvaluationGivesTheFirstValue) {
+  const FormulaCase cases[] = {
+      {"MIN(3, 1, 2)", 1, 0, 0}, {"MAX(3, 1, 2) + SQR(2)", 7, 0, 0}, {"IF(0, 5, 6)", 6, 0, 0}, {"T_ALTER(40)", 2, 0, 0},
+      {"IF(1, 2)", 0, 0, 1},
+  };
+  CSymbolSource symbols;
+  CValueTableList tables;
+  tables.push_back(std::make_unique<CValueTable>(kValueTableFrom));
+  tables.back()->SetName("ALTER");
+  tables.back()->AddRow(0, 1);
+  tables.back()->AddRow(18, 2);
+  symbols.SetTables(std::move(tables));
+  for (const FormulaCase& c : cases) {
+    win::RecordingSink sink;
+    win::ScopedInteractionSink scope(sink);
+    CTextFormula formula(c.text);
+    EXPECT_DOUBLE_EQ(formula.Evaluate(symbols), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(formula.Evaluate(symbols), c.value) << c.text << ", second time";
+    EXPECT_EQ(static_cast<int>(sink.boxes().size()), 2 * c.messages) << c.text;
   }
 }
 
