@@ -31,70 +31,41 @@ constexpr double kLeastHeight = 0.1;
 constexpr const char* kBirthdayInFuture =
     "Der Geburtstag liegt nach dem heutigen Tag. Der gespeicherte Geburtstag bleibt erhalten.";
 
-struct TextField {
-  int id;
-  CString ClientDataRecord::*value;
-  LONG ClientDataRecord::*flag;
-  LONG mode;
+using R = ClientDataRecord;
+using G = FieldGuard;
+
+// The last-name field 1080 is not here: it feeds the surname or the plan name by key type. The age 1089
+// is shown in years (months below one year) and read as whole years.
+constexpr ClientDataBinding kBindings[] = {
+    BindText(1079, &R::Salutation, &R::SalutationChanged, kClientPart),
+    BindText(1081, &R::FirstName, &R::FirstNameChanged, kClientPart),
+    BindText(1082, &R::Street, &R::StreetChanged, kClientPart),
+    BindText(1083, &R::Postcode, &R::PostcodeChanged, kClientPart),
+    BindText(1084, &R::Town, &R::TownChanged, kClientPart),
+    BindText(1085, &R::Telephone, &R::TelephoneChanged, kClientPart),
+    BindText(1389, &R::Mobile, &R::MobileChanged, kClientPart),
+    BindText(1393, &R::Fax, &R::FaxChanged, kClientPart),
+    BindText(1131, &R::EMail, &R::EMailChanged, kClientPart),
+    BindText(1086, &R::Occupation, &R::OccupationChanged, kClientPart),
+    BindText(1087, &R::InsuranceNumber, &R::InsuranceNumberChanged, kClientPart),
+    BindText(1088, &R::Insurer, &R::InsurerChanged, kClientPart),
+    BindText(1150, &R::ClientMemo, &R::ClientMemoChanged, kClientPart),
+    BindText(1098, &R::SessionMemo, &R::SessionMemoChanged, kSessionPart),
+    BindText(1304, &R::FirstWeek, &R::FirstWeekChanged, kSessionPart, G::Characters(2)),
+    BindText(1306, &R::LastWeek, &R::LastWeekChanged, kSessionPart, G::Characters(2)),
+    BindInteger(1089, &R::AgeMonths, &R::AgeMonthsChanged, kSessionPart, G::Characters(3)),
+    BindInteger(1104, &R::PlanningDays, &R::PlanningDaysChanged, kSessionPart, G::Digits(3, 0)),
+    BindInteger(1121, &R::Persons, &R::PersonsChanged, kSessionPart, G::Digits(4, 0)),
+    BindQuantity(1090, &R::Height, &R::HeightChanged, kSessionPart, G::Digits(1, 2)),
+    BindQuantity(1091, &R::Weight, &R::WeightChanged, kSessionPart, G::Digits(3, 1)),
+    BindQuantity(1147, &R::BodyFat, &R::BodyFatChanged, kSessionPart, G::Digits(2, 1)),
+    BindParameter(1377, &R::LP, &R::LPChanged, kSessionPart, 8, G::Digits(2, 2)),
+    BindParameter(1378, &R::SW3, &R::SW3Changed, kSessionPart, 8, G::Digits(2, 2)),
+    BindParameter(1388, &R::InitialSlope, &R::InitialSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
+    BindParameter(1394, &R::EndSlope, &R::EndSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
 };
 
-// The last-name field 1080 is not here: it feeds the surname or the plan name by key type.
-constexpr TextField kTextFields[] = {
-    {1079, &ClientDataRecord::Salutation, &ClientDataRecord::SalutationChanged, kClientPart},
-    {1081, &ClientDataRecord::FirstName, &ClientDataRecord::FirstNameChanged, kClientPart},
-    {1082, &ClientDataRecord::Street, &ClientDataRecord::StreetChanged, kClientPart},
-    {1083, &ClientDataRecord::Postcode, &ClientDataRecord::PostcodeChanged, kClientPart},
-    {1084, &ClientDataRecord::Town, &ClientDataRecord::TownChanged, kClientPart},
-    {1085, &ClientDataRecord::Telephone, &ClientDataRecord::TelephoneChanged, kClientPart},
-    {1389, &ClientDataRecord::Mobile, &ClientDataRecord::MobileChanged, kClientPart},
-    {1393, &ClientDataRecord::Fax, &ClientDataRecord::FaxChanged, kClientPart},
-    {1131, &ClientDataRecord::EMail, &ClientDataRecord::EMailChanged, kClientPart},
-    {1086, &ClientDataRecord::Occupation, &ClientDataRecord::OccupationChanged, kClientPart},
-    {1087, &ClientDataRecord::InsuranceNumber, &ClientDataRecord::InsuranceNumberChanged, kClientPart},
-    {1088, &ClientDataRecord::Insurer, &ClientDataRecord::InsurerChanged, kClientPart},
-    {1150, &ClientDataRecord::ClientMemo, &ClientDataRecord::ClientMemoChanged, kClientPart},
-    {1098, &ClientDataRecord::SessionMemo, &ClientDataRecord::SessionMemoChanged, kSessionPart},
-    {1304, &ClientDataRecord::FirstWeek, &ClientDataRecord::FirstWeekChanged, kSessionPart},
-    {1306, &ClientDataRecord::LastWeek, &ClientDataRecord::LastWeekChanged, kSessionPart},
-};
-
-struct IntegerField {
-  int id;
-  SHORT ClientDataRecord::*value;
-  LONG ClientDataRecord::*flag;
-};
-constexpr IntegerField kIntegerFields[] = {
-    {1089, &ClientDataRecord::AgeMonths, &ClientDataRecord::AgeMonthsChanged},
-    {1104, &ClientDataRecord::PlanningDays, &ClientDataRecord::PlanningDaysChanged},
-    {1121, &ClientDataRecord::Persons, &ClientDataRecord::PersonsChanged},
-};
-
-struct DecimalField {
-  int id;
-  double ClientDataRecord::*value;
-  LONG ClientDataRecord::*flag;
-};
-constexpr DecimalField kDecimalFields[] = {
-    {1090, &ClientDataRecord::Height, &ClientDataRecord::HeightChanged},
-    {1091, &ClientDataRecord::Weight, &ClientDataRecord::WeightChanged},
-    {1147, &ClientDataRecord::BodyFat, &ClientDataRecord::BodyFatChanged},
-    {1377, &ClientDataRecord::LP, &ClientDataRecord::LPChanged},
-    {1378, &ClientDataRecord::SW3, &ClientDataRecord::SW3Changed},
-    {1388, &ClientDataRecord::InitialSlope, &ClientDataRecord::InitialSlopeChanged},
-    {1394, &ClientDataRecord::EndSlope, &ClientDataRecord::EndSlopeChanged},
-};
-
-// The input guards: a character set with a maximal length, or integer digits and decimals.
-struct GuardRule {
-  int id;
-  bool char_set;
-  int first, second;  // length, or integer digits and decimals
-};
-constexpr GuardRule kGuards[] = {
-    {1089, true, 3, 0},  {1304, true, 2, 0},  {1306, true, 2, 0},  {1090, false, 1, 2},
-    {1091, false, 3, 1}, {1147, false, 2, 1}, {1104, false, 3, 0}, {1121, false, 4, 0},
-    {1377, false, 2, 2}, {1378, false, 2, 2}, {1388, false, 4, 2}, {1394, false, 4, 2},
-};
+const ClientDataBinding* FindField(int id) { return FindBinding(ClientDataBindings(), id); }
 
 // The controls whose repaint takes the focus colour away when the focus leaves them.
 constexpr int kRepainted[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
@@ -103,13 +74,6 @@ constexpr int kRepainted[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 10
 
 constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorIds
 constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
-
-template <typename Table>
-const auto* FindField(const Table& table, int id) {
-  for (const auto& field : table)
-    if (field.id == id) return &field;
-  return static_cast<decltype(&table[0])>(nullptr);
-}
 
 bool Contains(const int* ids, int count, int id) {
   for (int i = 0; i < count; ++i)
@@ -129,21 +93,9 @@ CString YearsText(SHORT months) {
   return text;
 }
 
-// The programmatic-change flag for a scope: the rewrites inside record no undo step. The flag is put
-// back as it was, since an undo replay may already hold it.
-class ProgrammaticChange {
- public:
-  explicit ProgrammaticChange(CCDDlg& form) : flag_(form.filling_), saved_(form.filling_) { flag_ = 1; }
-  ~ProgrammaticChange() { flag_ = saved_; }
-  ProgrammaticChange(const ProgrammaticChange&) = delete;
-  ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
-
- private:
-  int& flag_;
-  int saved_;
-};
-
 }  // namespace
+
+std::span<const ClientDataBinding> ClientDataBindings() { return kBindings; }
 
 SYSTEMTIME ClientDataFieldHost::Today() const {
   const CTime now = CTime::GetCurrentTime();
@@ -175,24 +127,6 @@ void ClientDataFieldHost::RecordChoice(const int* ids, int count, LONG old_index
 }
 
 CDUndoRecorder ClientDataFieldHost::Recorder() { return CDUndoRecorder(Form(), nullptr); }
-
-SHORT ReadFieldInteger(const char* text) {
-  int value = 0;
-  for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
-    value = value * 10 + (*c - '0');
-    if (value > 32767) return 32767;
-  }
-  return static_cast<SHORT>(value);
-}
-
-double ReadFieldDecimal(const char* text) {
-  CString number = text;
-  if (number.Find('.') < 0) {
-    const int comma = number.Find(',');
-    if (comma >= 0) number.SetAt(comma, '.');
-  }
-  return std::strtod(number.c_str(), nullptr);
-}
 
 CString SwapSalutation(const CString& text, bool male) {
   const CString from = T(male ? 18000001 : 18000000);
@@ -234,31 +168,23 @@ bool ClientDataFields::Write(LONG mode, const ClientDataRecord& before) {
   return false;
 }
 
+void ClientDataFields::ShowBoundFields() {
+  CCDDlg& form = host_.Form();
+  const ClientDataRecord& record = form.Record();
+  ProgrammaticChangeScope quiet(form.filling_);
+  for (const ClientDataBinding& binding : kBindings)
+    if (binding.id != kAge && form.HasControl(binding.id)) form.SetControlText(binding.id, BoundText(record, binding));
+  if (form.HasControl(kName))
+    form.SetControlText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
+}
+
 // After a refused write: the controls the handlers fill show the record again, recording nothing.
 void ClientDataFields::ShowStored() {
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  ProgrammaticChange quiet(form);
-  for (const TextField& field : kTextFields)
-    if (form.HasControl(field.id)) form.SetControlText(field.id, record.*field.value);
-  if (form.HasControl(kName))
-    form.SetControlText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
-  char text[32];
-  for (const IntegerField& field : kIntegerFields) {
-    if (!form.HasControl(field.id)) continue;
-    if (field.id == kAge) {
-      form.SetControlText(kAge, YearsText(record.AgeMonths));
-    } else {
-      std::snprintf(text, sizeof text, "%d", record.*field.value);
-      form.SetControlText(field.id, text);
-    }
-  }
-  const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-  for (const DecimalField& field : kDecimalFields)
-    if (form.HasControl(field.id)) {
-      const double value = record.*field.value;
-      form.SetControlText(field.id, value == 0 ? "" : FormatQuantity(text, value, decimal, 3, 1));
-    }
+  ProgrammaticChangeScope quiet(form.filling_);
+  ShowBoundFields();
+  if (form.HasControl(kAge)) form.SetControlText(kAge, YearsText(record.AgeMonths));
   ShowBmi();
   SetBirthdayPicker(record.Birthday);
   if (form.HasControl(kSessionDate)) {
@@ -317,7 +243,8 @@ void ClientDataFields::OnEditChange(int id) {
 void ClientDataFields::OnEditKillFocus(int id) {
   if (id == kBmi || id == kDiet) return;
   if (id != kProtocol && MayWrite()) {
-    if (FindField(kIntegerFields, id) || FindField(kDecimalFields, id))
+    const ClientDataBinding* binding = FindField(id);
+    if (binding && binding->Numeric())
       WriteNumber(id);
     else
       WriteText(id);
@@ -329,74 +256,65 @@ void ClientDataFields::OnEditKillFocus(int id) {
 void ClientDataFields::WriteText(int id) {
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  CString ClientDataRecord::*value = nullptr;
-  LONG ClientDataRecord::*flag = nullptr;
-  LONG mode = 0;
+  ClientDataBinding binding;
   if (id == kName) {
     const bool client = form.ClientKey().GetTypeChar() == 'C';
-    value = client ? &ClientDataRecord::Surname : &ClientDataRecord::PlanName;
-    flag = client ? &ClientDataRecord::SurnameChanged : &ClientDataRecord::PlanNameChanged;
-    mode = client ? kClientPart : kSessionPart;
-  } else if (const TextField* field = FindField(kTextFields, id)) {
-    value = field->value;
-    flag = field->flag;
-    mode = field->mode;
+    binding = client ? BindText(kName, &R::Surname, &R::SurnameChanged, kClientPart)
+                     : BindText(kName, &R::PlanName, &R::PlanNameChanged, kSessionPart);
+  } else if (const ClientDataBinding* found = FindField(id)) {
+    binding = *found;
   } else {
     return;
   }
-  const CString text = form.ControlText(id);
-  if (std::strcmp(text.c_str(), (record.*value).c_str()) == 0) return;
   const ClientDataRecord before = record;
-  record.*value = text;
-  record.*flag = 1;
-  Write(mode, before);
+  if (StoreBoundText(record, binding, form.ControlText(id))) Write(binding.part, before);
 }
 
 void ClientDataFields::WriteNumber(int id) {
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
+  const ClientDataBinding* binding = FindField(id);
+  if (!binding || !binding->Numeric()) return;
   const CString text = form.ControlText(id);
   const ClientDataRecord before = record;
-  if (const IntegerField* field = FindField(kIntegerFields, id)) {
-    SHORT value = ReadFieldInteger(text);
+  if (id == kAge) {
     // Months in 16 bits: a pasted age beyond 2730 years would wrap.
-    if (id == kAge) value = static_cast<SHORT>(std::clamp<int>(value, 1, 2730) * 12);
-    if (value != record.*field->value) {
-      record.*field->value = value;
-      record.*field->flag = 1;
-      Write(kSessionPart, before);
+    const SHORT months = static_cast<SHORT>(std::clamp<int>(ReadFieldInteger(text), 1, 2730) * 12);
+    if (months != record.AgeMonths) {
+      record.AgeMonths = months;
+      record.AgeMonthsChanged = 1;
+      Write(binding->part, before);
     }
-    if (id == kAge) host_.RefreshDietText();
+    host_.RefreshDietText();
     return;
   }
-  const DecimalField* field = FindField(kDecimalFields, id);
-  if (!field) return;
+  if (binding->kind == BoundKind::kInteger) {
+    if (StoreBoundText(record, *binding, text)) Write(binding->part, before);
+    return;
+  }
   const double value = ReadFieldDecimal(text);
   // A height in centimetres, cut to the field's one digit of metres, or a height without a body-mass
   // index: said, and the stored height stays.
   if (id == kHeight && (height_cut_ || (value > 0 && value < kLeastHeight))) {
     height_cut_ = false;
     host_.Warn(kHeightInMetres);
-    ShowQuantity(id, record.*field->value);
+    ShowField(*binding);
     return;
   }
-  if (value == record.*field->value) return;
-  record.*field->value = value;
-  record.*field->flag = 1;
-  if (!Write(kSessionPart, before)) return;
+  if (!StoreBoundText(record, *binding, text)) return;
+  if (!Write(binding->part, before)) return;
   if (id == kHeight || id == kWeight) {
-    ShowQuantity(id, value);
+    ShowField(*binding);
     ShowBmi();
   } else if (id != 1147) {
     UpdateFuzzyParameters();
   }
 }
 
-void ClientDataFields::ShowQuantity(int id, double value) {
-  char shown[32];
-  const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-  ProgrammaticChange quiet(host_.Form());
-  host_.Form().SetControlText(id, value == 0 ? "" : FormatQuantity(shown, value, decimal, 3, 1));
+void ClientDataFields::ShowField(const ClientDataBinding& binding) {
+  CCDDlg& form = host_.Form();
+  ProgrammaticChangeScope quiet(form.filling_);
+  form.SetControlText(binding.id, BoundText(form.Record(), binding));
 }
 
 CString BmiText(double weight, double height) {
@@ -422,19 +340,13 @@ void ClientDataFields::ShowBmi() {
 // ---- The numeric input guard ----
 
 void ClientDataFields::InstallGuard(int id) {
-  const GuardRule* rule = nullptr;
-  for (const GuardRule& r : kGuards)
-    if (r.id == id) rule = &r;
-  if (!rule) return;
+  const ClientDataBinding* binding = FindField(id);
+  if (!binding || binding->guard.kind == FieldGuard::kNone) return;
   CCDDlg& form = host_.Form();
   form.unchanged_ = 0;
   previous_text_ = form.ControlText(id);
   form.SetSelection(id, 0, -1);
-  guard_ = std::make_unique<CNumberFormat>();
-  if (rule->char_set)
-    guard_->Set(FALSE, "", "1234567890", rule->first);
-  else
-    guard_->SetDigits(rule->first, rule->second);
+  guard_ = MakeFieldGuard(binding->guard);
   guard_->last_text = previous_text_;
   guard_control_ = id;
   height_cut_ = false;
@@ -483,9 +395,10 @@ void ClientDataFields::CommitPending() {
   if (!MayWrite()) return;
   auto commit = [&](int id) {
     if (id < 0 || !form.HasControl(id) || id == kProtocol) return;
-    if (FindField(kIntegerFields, id) || FindField(kDecimalFields, id))
+    const ClientDataBinding* binding = FindField(id);
+    if (binding && binding->Numeric())
       WriteNumber(id);
-    else if (id == kName || FindField(kTextFields, id))
+    else if (id == kName || binding)
       WriteText(id);
   };
   commit(current_);
@@ -541,7 +454,7 @@ void ClientDataFields::OnComboSelect(int id) {
       record.AgeMonthsChanged = 1;
       Write(kSessionPart, before);
     }
-    ProgrammaticChange quiet(form);
+    ProgrammaticChangeScope quiet(form.filling_);
     if (host_.CateringGroupMode()) form.SetControlText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
   }
@@ -585,7 +498,7 @@ LONG ClientDataFields::WriteBirthday(bool show) {
   record.AgeMonthsChanged = 1;
   Write(kSessionPart, before);
   if (show) {
-    ProgrammaticChange quiet(form);
+    ProgrammaticChangeScope quiet(form.filling_);
     form.SetControlText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
   }
@@ -704,7 +617,7 @@ void ClientDataFields::ClickSex(int id) {
   };
   if (id == kCateringGroup) {
     // No step and no salutation: the catering group has its own layout.
-    ProgrammaticChange quiet(form);
+    ProgrammaticChangeScope quiet(form.filling_);
     if (write_sex()) host_.SwitchLayout(true);
     return;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "clients/cd_undo.h"
+#include "controls/field_bindings.h"
 #include "framework/cstring.h"
 #include "undo/undo_forms.h"
 #include "win/systemtime.h"
@@ -72,6 +73,10 @@ class ClientDataFieldHost {
   CDUndoRecorder Recorder();
 };
 
+using ClientDataBinding = ControlBinding<ClientDataRecord>;
+// The fields the handlers write from their control's text; the guarded ones are the numeric fields.
+std::span<const ClientDataBinding> ClientDataBindings();
+
 // The BMI box's text: its label, and the index only where a height and a weight give one.
 CString BmiText(double weight, double height);
 
@@ -120,6 +125,8 @@ class ClientDataFields {
   // Writes what the focused control holds and a text an undo or redo put back, before the form closes,
   // navigates or switches layout: those fields are otherwise written only when they lose the focus.
   void CommitPending();
+  // Every bound field but the age, and the name, show the record, recording nothing.
+  void ShowBoundFields();
   // The birthday and session date as on destruction: written, controls left alone.
   void WriteDatesOnClose();
 
@@ -151,8 +158,7 @@ class ClientDataFields {
   void WriteText(int id);
   void WriteNumber(int id);
   void ShowBmi();
-  // A height or weight in the quantity format, an empty field for 0.
-  void ShowQuantity(int id, double value);
+  void ShowField(const ClientDataBinding& binding);
   LONG WriteBirthday(bool show);
   LONG WriteSessionDate();
   void ClickSex(int id);
@@ -176,10 +182,6 @@ class ClientDataFields {
   bool height_cut_ = false;
 };
 
-// The number readers of the fields: a 16-bit integer (non-digits end it, empty gives 0) and a decimal
-// number (the first '.' kept, else the first ',' read as one; not a number gives 0).
-SHORT ReadFieldInteger(const char* text);
-double ReadFieldDecimal(const char* text);
 // The salutation after a change of sex: a blank or the other word alone becomes the word, else the
 // first other word inside the text is exchanged.
 CString SwapSalutation(const CString& text, bool male);

@@ -71,38 +71,6 @@ bool Contains(const int (&ids)[N], int id) {
   return false;
 }
 
-char DecimalChar() {
-  const LONG c = KTGetIniDecimalChar();
-  return c > 0 && c < 256 ? static_cast<char>(c) : ',';
-}
-
-// Three significant digits, the settings' decimal character, nothing for 0.
-CString QuantityText(double value) {
-  if (value == 0) return CString();
-  const double magnitude = std::fabs(value);
-  const int before = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-  const int decimals = before >= 3 ? 0 : 3 - before;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  CString text(buffer);
-  if (decimals > 0) {
-    while (text.GetLength() > 0 && text[text.GetLength() - 1] == '0') text = text.Left(text.GetLength() - 1);
-    if (text.GetLength() > 0 && text[text.GetLength() - 1] == '.') text = text.Left(text.GetLength() - 1);
-  }
-  text.Replace('.', DecimalChar());
-  return text;
-}
-
-// A parameter with two decimals, the point as the settings' decimal character.
-CString ParameterText(double value, int width) {
-  char buffer[64];
-  FormatNumber(buffer, value, 2, width, 0);
-  CString text(buffer);
-  text.Trim();
-  text.Replace('.', DecimalChar());
-  return text;
-}
-
 // The icons of the application object, by their index in CFormApp::kIconIds.
 HICON AppIcon(std::size_t index) { return index < TheFormApp().m_hIcons.size() ? TheFormApp().m_hIcons[index] : 0; }
 constexpr std::size_t kFemaleIcon = 5, kMaleIcon = 7, kGroupIcon = 2;
@@ -507,111 +475,79 @@ void ClientDataForm::InstallTextGuard(CWnd* window, const char* /*allowed*/, int
 LONG ClientDataForm::LoadClientData(const CFK* key) {
   const CFK previous = key_;
   if (key) key_ = *key;
-  programmatic_ = 1;
-  filling_ = 1;
   ClientDataRecord loaded;
   const LONG result = BrunokClientGetData(&key_, &loaded);
-  if (!result) {
-    // The controls still show the former key's data: edits must go on writing under that key.
-    key_ = previous;
-  } else {
-    record_ = loaded;
-    UpdateWindowTitle();
-    const bool client = key_.GetTypeChar() == 'C';
-    SetText(1079, record_.Salutation);
-    SetText(1081, record_.FirstName);
-    SetText(1080, client ? record_.Surname : record_.PlanName);
-    static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
-    if (key_.GetTypeChar() == 'F') {
-      SetText(1304, record_.FirstWeek);
-      SetText(1306, record_.LastWeek);
-      week_range_ = record_.WeekMode == 0 ? 1 : 0;
-      Show(1305, week_range_ && group_mode_);
-      Show(1306, week_range_ && group_mode_);
-      last_week_text_ = T(week_range_ ? 15002078 : 15002178);
-      auto* weeks = static_cast<CFormCombo*>(controls_[1307].get());
-      weeks->SetCurSel(record_.WeekMode);
-      weeks->SelectString(-1, last_week_text_);
-    }
-    for (const auto& [id, text] :
-         std::initializer_list<std::pair<int, const CString*>>{{1082, &record_.Street},
-                                                               {1083, &record_.Postcode},
-                                                               {1084, &record_.Town},
-                                                               {1085, &record_.Telephone},
-                                                               {1393, &record_.Fax},
-                                                               {1389, &record_.Mobile},
-                                                               {1131, &record_.EMail},
-                                                               {1086, &record_.Occupation},
-                                                               {1088, &record_.Insurer},
-                                                               {1087, &record_.InsuranceNumber},
-                                                               {1150, &record_.ClientMemo}})
-      SetText(id, *text);
-    if (record_.Birthday > 0) {
-      SYSTEMTIME time{};
-      ZentorMakeSysDateFromJulianDate(record_.Birthday, 1, &time);
-      static_cast<CFormDateTime*>(controls_[1385].get())->SetTime(&time);
-    }
-    if (record_.SessionDate > 0) {
-      LONG day = 0, month = 0, year = 0;
-      ZentorSetCDate(record_.SessionDate, &day, &month, &year);
-      const SYSTEMTIME time = DateOf(day, month, year);
-      static_cast<CFormDateTime*>(controls_[1386].get())->SetTime(&time);
-    }
-    if (client)
-      SelectSexRadio();
+  {
+    ProgrammaticChangeScope quiet(filling_);
+    if (result)
+      ShowLoadedRecord(loaded);
     else
-      record_.Sex = record_.SessionSex;
-    ShowAge();
-    FormatQuantityText(record_.Height, 1090);
-    FormatQuantityText(record_.Weight, 1091);
-    FormatQuantityText(record_.BodyFat, 1147);
-    SetText(1092, BuildBmiText());
-    ShowStandardProtocol();
-    SetText(1104, CString(std::to_string(record_.PlanningDays).c_str()));
-    SetText(1121, CString(std::to_string(record_.Persons).c_str()));
-    const int level =
-        record_.OptimisationStrength >= 0 && record_.OptimisationStrength <= 2 ? record_.OptimisationStrength : 0;
-    for (int k = 0; k < 3; ++k) Check(kStrengthRadios[k], k == level);
-    selected_strength_ = kStrengthRadios[level];
-    SetText(1155, CString(std::to_string(hamming_[level]).c_str()));
-    SetText(1098, record_.SessionMemo);
-    // The diet text comes with the diet model.
-    SetText(1096, "");
-    if (allow_lp_) {
-      SetText(1377, ParameterText(record_.LP, 8));
-      SetText(1378, ParameterText(record_.SW3, 8));
-      SetText(1388, ParameterText(record_.InitialSlope, 4));
-      SetText(1394, ParameterText(record_.EndSlope, 4));
-      const int op = record_.OperatorKind >= 0 && record_.OperatorKind < 8 ? record_.OperatorKind : 0;
-      for (int k = 0; k < 8; ++k) Check(kOperatorRadios[k], k == op);
-      selected_operator_ = kOperatorRadios[op];
-      const int curve = record_.CurveForm >= 0 && record_.CurveForm < 6 ? record_.CurveForm : 0;
-      for (int k = 0; k < 6; ++k) Check(kCurveRadios[k], k == curve);
-      selected_curve_ = kCurveRadios[curve];
-    }
+      key_ = previous;  // the controls still show the former key's data: edits go on writing under it
+    CheckEditPermission();
   }
-  if (result) {
-    fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
-    fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
-    if (allow_lp_) {
-      fields_->SetSelectedRadio(ClientDataFields::kOperatorGroup, selected_operator_);
-      fields_->SetSelectedRadio(ClientDataFields::kCurveGroup, selected_curve_);
-    }
-    if (key_.GetTypeChar() == 'F') fields_->SetLastChosenText(ClientDataFields::kWeekMode, last_week_text_);
-    // The session's measured values follow the key; a plan has none.
-    if (key_.GetTypeChar() == 'C') {
-      values_->FillUnassignedList();
-      values_->FillAssignedList();
-    } else {
-      values_->ClearMeasuredValueLists();
-    }
-    if (values_->mode_) values_->RefreshMeasuredValueArea();
-  }
-  CheckEditPermission();
-  programmatic_ = 0;
-  filling_ = 0;
   if (GetSafeHwnd()) PostMessage(WM_USER, KM_BEGIN_UNDO, 0);
   return result;
+}
+
+void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
+  record_ = loaded;
+  UpdateWindowTitle();
+  const bool client = key_.GetTypeChar() == 'C';
+  static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
+  if (!client) record_.Sex = record_.SessionSex;
+  fields_->ShowBoundFields();
+  if (key_.GetTypeChar() == 'F') {
+    week_range_ = record_.WeekMode == 0 ? 1 : 0;
+    Show(1305, week_range_ && group_mode_);
+    Show(1306, week_range_ && group_mode_);
+    last_week_text_ = T(week_range_ ? 15002078 : 15002178);
+    auto* weeks = static_cast<CFormCombo*>(controls_[1307].get());
+    weeks->SetCurSel(record_.WeekMode);
+    weeks->SelectString(-1, last_week_text_);
+    fields_->SetLastChosenText(ClientDataFields::kWeekMode, last_week_text_);
+  }
+  if (record_.Birthday > 0) {
+    SYSTEMTIME time{};
+    ZentorMakeSysDateFromJulianDate(record_.Birthday, 1, &time);
+    static_cast<CFormDateTime*>(controls_[1385].get())->SetTime(&time);
+  }
+  if (record_.SessionDate > 0) {
+    LONG day = 0, month = 0, year = 0;
+    ZentorSetCDate(record_.SessionDate, &day, &month, &year);
+    const SYSTEMTIME time = DateOf(day, month, year);
+    static_cast<CFormDateTime*>(controls_[1386].get())->SetTime(&time);
+  }
+  if (client) SelectSexRadio();
+  ShowAge();
+  SetText(1092, BuildBmiText());
+  ShowStandardProtocol();
+  const int level =
+      record_.OptimisationStrength >= 0 && record_.OptimisationStrength <= 2 ? record_.OptimisationStrength : 0;
+  for (int k = 0; k < 3; ++k) Check(kStrengthRadios[k], k == level);
+  selected_strength_ = kStrengthRadios[level];
+  SetText(1155, CString(std::to_string(hamming_[level]).c_str()));
+  // The diet text comes with the diet model.
+  SetText(1096, "");
+  fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
+  fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
+  if (allow_lp_) {
+    const int op = record_.OperatorKind >= 0 && record_.OperatorKind < 8 ? record_.OperatorKind : 0;
+    for (int k = 0; k < 8; ++k) Check(kOperatorRadios[k], k == op);
+    selected_operator_ = kOperatorRadios[op];
+    const int curve = record_.CurveForm >= 0 && record_.CurveForm < 6 ? record_.CurveForm : 0;
+    for (int k = 0; k < 6; ++k) Check(kCurveRadios[k], k == curve);
+    selected_curve_ = kCurveRadios[curve];
+    fields_->SetSelectedRadio(ClientDataFields::kOperatorGroup, selected_operator_);
+    fields_->SetSelectedRadio(ClientDataFields::kCurveGroup, selected_curve_);
+  }
+  // The session's measured values follow the key; a plan has none.
+  if (client) {
+    values_->FillUnassignedList();
+    values_->FillAssignedList();
+  } else {
+    values_->ClearMeasuredValueLists();
+  }
+  if (values_->mode_) values_->RefreshMeasuredValueArea();
 }
 
 void ClientDataForm::SelectSexRadio() {
@@ -683,7 +619,9 @@ void ClientDataForm::UpdateWindowTitle() {
   if (GetSafeHwnd()) SetWindowText(title);
 }
 
-void ClientDataForm::FormatQuantityText(double value, int id) { SetText(id, QuantityText(value)); }
+void ClientDataForm::FormatQuantityText(double value, int id) {
+  SetText(id, DecimalFieldText(BoundKind::kQuantity, value, 0));
+}
 
 CString ClientDataForm::BuildBmiText() const { return BmiText(record_.Weight, record_.Height); }
 
@@ -953,10 +891,11 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
     case KM_FORM_LOADED:
       SetInitialising(0);
-      programmatic_ = 1;
-      if (edit_permission_) SetCurrentControl(Item(1079), 1079);
-      ActivateShellForm();
-      programmatic_ = 0;
+      {
+        ProgrammaticChangeScope quiet(filling_);
+        if (edit_permission_) SetCurrentControl(Item(1079), 1079);
+        ActivateShellForm();
+      }
       if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
       break;
     case KM_DRAW_FRAMES: {

@@ -202,6 +202,7 @@ class ClientDataForm : public CDataFormDlg,
 
  private:
   void SetInitialising(int on);
+  void ShowLoadedRecord(const ClientDataRecord& loaded);
   void HandleUserMessage(WPARAM code, LPARAM argument);
   CWnd* Item(int id) const;
   void Show(int id, bool show);
@@ -249,7 +250,6 @@ class ClientDataForm : public CDataFormDlg,
   int current_id_ = -1;
   int previous_id_ = -1;
   int selected_strength_ = -1, selected_sex_ = -1, selected_operator_ = -1, selected_curve_ = -1;
-  int programmatic_ = 1;
   int undo_replay_ = 0;
   int combo_rewrite_ = 0;
   int protocol_choice_ = 0;

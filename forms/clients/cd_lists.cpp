@@ -7,6 +7,7 @@
 
 #include "brunok/brunok.h"
 #include "common/numbers/quantity.h"
+#include "controls/field_bindings.h"
 #include "framework/ansi_literal.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
@@ -117,21 +118,6 @@ bool CategoryOf(const Rows& rows, int row, CString* code, LONG* unit) {
   *unit = rows[static_cast<std::size_t>(row)]->Unit;
   return true;
 }
-
-// Raises the form's flag while the lists change controls themselves.
-class ProgrammaticScope {
- public:
-  explicit ProgrammaticScope(MeasuredValueOwner* owner) : flag_(owner->ProgrammaticChange()), saved_(flag_) {
-    flag_ = 1;
-  }
-  ~ProgrammaticScope() { flag_ = saved_; }
-  ProgrammaticScope(const ProgrammaticScope&) = delete;
-  ProgrammaticScope& operator=(const ProgrammaticScope&) = delete;
-
- private:
-  int& flag_;
-  int saved_;
-};
 
 }  // namespace
 
@@ -530,7 +516,7 @@ int CCDList2::OnEditFinish(int column, int row, CWnd* editor) {
   double value = 0;
   if (!text.IsEmpty() && !ReadValue(row, text, &value)) return 0;
   {
-    ProgrammaticScope scope(values_->owner_);
+    ProgrammaticChangeScope scope(values_->owner_->ProgrammaticChange());
     StoreValue(row, text, value);
   }
   CFormList::OnEditFinish(column, row, editor);
@@ -674,7 +660,7 @@ void CDMeasuredValues::ClearMeasuredValueLists(CFormList* list) {
 }
 
 void CDMeasuredValues::FillUnassignedList() {
-  ProgrammaticScope scope(owner_);
+  ProgrammaticChangeScope scope(owner_->ProgrammaticChange());
   ClearMeasuredValueLists(&unassigned_);
   CPointerArray entries;
   BrunokGetIndiKatAndUnitsForClientNotSel(&owner_->SessionKey(), &entries);
@@ -687,7 +673,7 @@ void CDMeasuredValues::FillUnassignedList() {
 }
 
 void CDMeasuredValues::FillAssignedList() {
-  ProgrammaticScope scope(owner_);
+  ProgrammaticChangeScope scope(owner_->ProgrammaticChange());
   ClearMeasuredValueLists(&assigned_);
   CAOZIUV entries;
   BrunokGetIndiKatAndUnitsForClientSelect(&owner_->SessionKey(), &entries, 0);

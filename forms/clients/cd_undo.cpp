@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controls/field_bindings.h"
 #include "undo/client_data_steps.h"
 
 CDUndoRecorder::CDUndoRecorder(CCDDlg& form, FocusQuery focus) : form_(form), focus_(std::move(focus)) {}
@@ -57,10 +58,8 @@ void CDUndoRecorder::DateLeft(LONG value) { form_.CloseDateUndo(value); }
 // ---- Choices ----
 
 void CDUndoRecorder::Quietly(const std::function<void()>& write) {
-  const int before = form_.filling_;
-  form_.filling_ = 1;
+  ProgrammaticChangeScope quiet(form_.filling_);
   write();
-  form_.filling_ = before;
 }
 
 void CDUndoRecorder::RecordSex(LONG old_value, const CString& old_text,

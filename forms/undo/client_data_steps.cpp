@@ -1,14 +1,18 @@
 #include "undo/client_data_steps.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "clients/cd_fields.h"
+
 namespace {
 
+// The fields with an input guard: their replayed text passes the guard unrecorded.
 bool IsNumericField(int id) {
-  static constexpr int kNumeric[] = {1089, 1090, 1091, 1104, 1121, 1147, 1304, 1306, 1377, 1378, 1388, 1394};
-  return std::find(std::begin(kNumeric), std::end(kNumeric), id) != std::end(kNumeric);
+  const ClientDataBinding* binding = FindBinding(ClientDataBindings(), id);
+  return binding && binding->guard.kind != FieldGuard::kNone;
 }
 
 template <int N>
@@ -256,11 +260,12 @@ bool CMyUndRedoStepsCD::WalkTypedText(bool undo) {
   list.current += undo ? -1 : 1;
   const CUndoTextSnapshot& snapshot = list.snapshots[list.current];
   CCDDlg& form = *form_;
-  form.filling_ = 1;
-  form.SetControlText(list.control, snapshot.text);
-  form.SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
-  form.FocusControl(list.control);
-  form.filling_ = 0;
+  {
+    ProgrammaticChangeScope quiet(form.filling_);
+    form.SetControlText(list.control, snapshot.text);
+    form.SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
+    form.FocusControl(list.control);
+  }
   remembered_text_ = snapshot.text;
   remembered_control_ = list.control;
   m_iActualUndoRedoStepLast = -1;
@@ -299,11 +304,12 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     if (found && list->Count() > 0) {
       list->current = undo ? std::max(list->current - 1, 0) : std::min(list->current + 1, list->Count() - 1);
       const CUndoTextSnapshot& snapshot = list->snapshots[list->current];
-      form.filling_ = 1;
-      form.SetControlText(control, snapshot.text);
-      form.SetSelection(control, snapshot.selection_start, snapshot.selection_end);
-      form.FocusControl(control);
-      form.filling_ = 0;
+      {
+        ProgrammaticChangeScope quiet(form.filling_);
+        form.SetControlText(control, snapshot.text);
+        form.SetSelection(control, snapshot.selection_start, snapshot.selection_end);
+        form.FocusControl(control);
+      }
       stays = undo ? list->current > 0 : list->current < list->Count() - 1;
       text = &snapshot.text;
     }
@@ -311,9 +317,8 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     control = part->control;
     found = form.HasControl(control);
     if (found) {
-      form.filling_ = 1;
+      ProgrammaticChangeScope quiet(form.filling_);
       form.SetDateValue(control, part->kind, undo ? part->old_value : part->new_value);
-      form.filling_ = 0;
     }
   } else if (const CUndoTextRecord2b* part = step.gender.get()) {
     const LONG kind = undo ? part->old_kind : part->new_kind;
@@ -322,9 +327,8 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     if (found) {
       text = undo ? &part->old_text : &part->new_text;
       text_control = part->text_control;
-      form.filling_ = 1;
+      ProgrammaticChangeScope quiet(form.filling_);
       form.SetGender(kind, *text);
-      form.filling_ = 0;
     }
   } else {
     const int* ids = nullptr;
@@ -340,9 +344,8 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
       control = ids[index];
       found = form.HasControl(control);
       if (found) {
-        form.filling_ = 1;
+        ProgrammaticChangeScope quiet(form.filling_);
         form.SetChoice(ids, size, index);
-        form.filling_ = 0;
       }
     }
   }
@@ -352,8 +355,9 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
   }
   mode_ = undo ? 1 : 2;
   m_iActualUndoRedoStepLast = m_iActualUndoRedoStep;
+  std::optional<ProgrammaticChangeScope> quiet;
   if (text && text_control >= 0 && !step.list) {
-    form.filling_ = 1;
+    quiet.emplace(form.filling_);
     form.numeric_field_ = numeric;
     form.SetControlText(text_control, *text);
   }
@@ -367,11 +371,11 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     if (m_iActualUndoRedoStep >= Count() - 1) form.EnableControl(CCDDlg::kRedoButton, false);
   }
   if (!step.list) {
-    form.filling_ = 1;
+    if (!quiet) quiet.emplace(form.filling_);
     form.numeric_field_ = numeric;
     form.FocusControl(control);
   }
-  form.filling_ = 0;
+  quiet.reset();
   form.numeric_field_ = 0;
   form.UpdateUndoInfo();
   if (text) {

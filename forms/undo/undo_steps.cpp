@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/formula/number_text.h"
+#include "controls/field_bindings.h"
 #include "controls/form_button.h"
 #include "tamsil/tamsil.h"
 
@@ -241,12 +242,11 @@ int CMyUndRedoStepsIng::EndStep(bool changed) {
 
 void CMyUndRedoStepsIng::ShowSnapshot(const CUndoTextList& list) {
   const CUndoTextSnapshot& snapshot = list.snapshots[list.current];
-  form_->filling_ = 1;
+  ProgrammaticChangeScope quiet(form_->filling_);
   form_->SetControlText(list.control, snapshot.text);
   form_->SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
   const CFK recipe = form_->RecipeKey();
   BrunokRecipeTexteAendern(&recipe, nullptr, snapshot.text);
-  form_->filling_ = 0;
 }
 
 void CMyUndRedoStepsIng::DoUndoExecute() {
@@ -386,9 +386,8 @@ void CMyUndRedoStepsIng::RedoItems(const CUndoStep& step) {
       form_->RereadIngredients();
       form_->RecalculateAndShow(0);
       form_->SetRecipeText(text);
-      form_->filling_ = 1;
+      ProgrammaticChangeScope quiet(form_->filling_);
       form_->SetControlText(CIngDlg::kTextField, text);
-      form_->filling_ = 0;
     }
     if (list) list->SetRedraw(true);
     form_->SelectRowsByKeys(inserted->key2.get(), &second, &inserted->key);
