@@ -31,6 +31,13 @@ class CDataFormDlg : public CFormDlg {
   // Opens the client data form for the key when its session exists, else tells the user; answers the
   // opener's window or 0.
   HWND OpenClientDataForKey(const CFK& key, HWND frame, HWND view, HWND menu);
+  // Kept in data_form_helpers.cpp: the frame corrections of the newer window mode, a screen rectangle in
+  // the form's coordinates, a status text for the hint window, and the ingredient form for the current
+  // recipe (else a box; answers the opener's window or 0).
+  static void AdjustRectForWindows6(RECT* rect);
+  void ScreenToFormRect(RECT* rect);
+  void SendStatusText(const char* text);
+  HWND CheckIniRecipeExists(HWND frame, HWND view, HWND menu);
 
   HWND hint_target_ = 0;
   HWND shell_frame_ = 0;
