@@ -37,6 +37,8 @@ inline constexpr WPARAM KM_DRAW_FRAMES = 1;
 inline constexpr WPARAM KM_FOCUS_LIST = 2;
 // The client data form paints the places of its measured-value lists anew.
 inline constexpr WPARAM KM_REPAINT_LISTS = 4;
+// A protocol form builds its heading menu and focuses its list.
+inline constexpr WPARAM KM_FOCUS_PROTOCOL_LIST = 6;
 // The client management form's toggles of a list's selection.
 inline constexpr WPARAM KM_TOGGLE_CATEGORIES = 20;
 inline constexpr WPARAM KM_TOGGLE_CLIENTS = 21;

@@ -5,6 +5,7 @@
 
 #include "clients/cc_dlg.h"
 #include "clients/cd_form.h"
+#include "consumption/con_form.h"
 #include "library/form_app.h"
 #include "library/form_colors.h"
 #include "menu/menu_dlg.h"
@@ -17,6 +18,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallMenuDialog();
     InstallClientDataForm();
     InstallClientManagementForm();
+    InstallConsumptionForm();
     TheFormApp().InitInstance();
   } catch (...) {
     // Nothing may leave the loader's call; the icons then stay null.

@@ -1,0 +1,771 @@
+#include "consumption/con_form.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <tuple>
+#include <vector>
+
+#include "common/grid/cell_type.h"
+#include "common/grid/grid_cell.h"
+#include "controls/data_form_helpers.h"
+#include "forms_dialog_ids.h"
+#include "framework/ansi_literal.h"
+#include "gui/system_metrics.h"
+#include "gui_controls/button.h"
+#include "gui_controls/static.h"
+#include "gui_display/menu.h"
+#include "library/form_colors.h"
+#include "library/km_codes.h"
+#include "lists/protocol_drop_lists.h"
+#include "menu/client_keys.h"
+#include "progress/progress.h"
+#include "registry/form_descriptor.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr LONG kFormulaSetting = 10163;
+constexpr int kInitialColumns = 10;
+// Above this many positions the loading shows a progress bar.
+constexpr int kQuietPositions = 16;
+
+constexpr int kMoveButtons[] = {IDC_CON_TOP,  IDC_CON_FAST_UP,   IDC_CON_UP,
+                                IDC_CON_DOWN, IDC_CON_FAST_DOWN, IDC_CON_BOTTOM};
+constexpr int kHelperButtons[] = {IDC_CON_REMOVE_MIN,   IDC_CON_REMOVE_MAX,   IDC_CON_REMOVE_UNUSED,
+                                  IDC_CON_TEST_ALL_MIN, IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_SEL_MIN,
+                                  IDC_CON_TEST_SEL_MAX, IDC_CON_TEST_RECALC,  IDC_CON_TEST_ONLY_OPT};
+constexpr int kTestButtons[] = {IDC_CON_TEST_ONLY_OPT, IDC_CON_TEST_SEL_MIN, IDC_CON_TEST_SEL_MAX,
+                                IDC_CON_TEST_ALL_MIN,  IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_RECALC};
+constexpr int kChecks[] = {IDC_CON_SHIFT, IDC_CON_MIN_MAX, IDC_CON_FORMULAS};
+
+struct Faces {
+  int id;
+  const char* name;
+  bool disabled;
+};
+constexpr Faces kFaces[] = {
+    {IDC_CON_TOP, "BTN_FIRST_XS", true},
+    {IDC_CON_FAST_UP, "BTN_FAST_UP_XS", true},
+    {IDC_CON_UP, "BTN_UP_XS", true},
+    {IDC_CON_DOWN, "BTN_DOWN_XS", true},
+    {IDC_CON_FAST_DOWN, "BTN_FAST_DOWN_XS", true},
+    {IDC_CON_BOTTOM, "BTN_LAST_XS", true},
+    {IDC_CON_UNDO, "BTN_UNDO_26_26", true},
+    {IDC_CON_REDO, "BTN_REDO_26_26", true},
+    {IDC_CON_PRINT, "BTN_PRINT_XS", false},
+    {IDC_CON_REMOVE_MIN, "BTN_BLANK_S", false},
+    {IDC_CON_REMOVE_MAX, "BTN_BLANK_S", false},
+    {IDC_CON_REMOVE_UNUSED, "BTN_BLANK_S", false},
+    {IDC_CON_DELETE, "BTN_DELETE_M", false},
+    {IDC_CON_KEY_SEARCH, "BTN_KEY_M", false},
+    {IDC_CON_TERM_SEARCH, "BTN_LUPE_M", false},
+    {IDC_CON_NUTRIENTS_ALL, "BTN_INFO_Y_XS", false},
+    {IDC_CON_NUTRIENTS_SINGLE, "BTN_INFO_B_XS", false},
+    {IDC_CON_STDD_ALL, "BTN_STDD_XL", false},
+    {IDC_CON_STDD_SINGLE, "BTN_BLANK_L", false},
+    {IDC_CON_COPY, "BTN_COPY_XS", false},
+    {IDC_CON_CUT, "BTN_CUT_XS", false},
+    {IDC_CON_PASTE, "BTN_PASTE_XS", true},
+};
+
+bool ShowsKeyParts(char type) {
+  return type == '?' || type == 'B' || type == 'R' || type == 'U' || type == 'X' || type == 'b';
+}
+
+// The column headings by their text ids, from column 0 on, relative to the plot and portion columns.
+constexpr LONG kKeyHeadings[] = {15430011, 15430012, 15403000, 15403001, 15403002};
+
+}  // namespace
+
+ConsumptionForm::ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, HWND hint)
+    : CDataFormDlg(kTemplate, parent) {
+  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
+  shell_view_ = view;
+  menu_dialog_ = menu;
+  hint_target_ = hint;
+  m_pFrame = hint ? CWnd::FromHandle(hint) : parent;
+  m_nIDHelp = static_cast<UINT>(HelpIdOf(FormSlot::kConsumption));
+  initialising_ = 1;
+  move_follow_ = 1;
+  ComputePlacement(x, y, width, height, 0);
+
+  for (const Faces& faces : kFaces) {
+    auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
+    buttons_[faces.id] = button.get();
+    controls_[faces.id] = std::move(button);
+  }
+  for (const int id : kChecks) controls_[id] = std::make_unique<CFormRadioButton>(static_cast<CFormDlg*>(this));
+  for (const int id : kTestButtons) controls_[id] = std::make_unique<CButton>();
+  controls_[IDC_CON_POSITION] = std::make_unique<CStatic>();
+  // The Top button has no window yet; the layout sets the list's place.
+  list_left_ = 3 * gap_ + 2;
+
+  CFK current(nullptr, 'b');
+  client_key_ = *GetCurrentClientKey(&current);
+  show_formulas_ = KTGetIniIntegerSimple(kFormulaSetting) ? 1 : 0;
+  show_min_max_ = 1;
+  helper_functions_ = KTGetHelperFuncs() ? 1 : 0;
+
+  CreateModeless(parent);
+}
+
+ConsumptionForm::~ConsumptionForm() {
+  list_style_.SaveFonts();
+  // Only a form that came up has rows and a position to remember; one whose window could not be made
+  // must not overwrite what the last form stored.
+  if (list_) {
+    BrunokSetNumberVerzProtEntries(&client_key_, list_->GetRowCount());
+    StoreLastPosition();
+    KTSetIniInteger(kFormulaSetting, show_formulas_);
+    list_->DestroyWindow();
+    list_.reset();
+  }
+  BrunokDeleteVerzehr(protocol_);
+  protocol_ = nullptr;
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+void ConsumptionForm::StoreLastPosition() {
+  const int row = list_->GetCurrentRow();
+  const CFK key = row >= 0 && row < list_->GetRowCount() ? list_->GetRowRecordKey(row) : CFK(nullptr, 'b');
+  if (client_key_.GetTypeChar() == 'F')
+    KTSetGVFoodStuff(&client_key_, &key);
+  else if (client_key_.GetTypeChar() == 'C')
+    KTSetCostumerFoodStuff(&client_key_, &key);
+}
+
+void ConsumptionForm::DoDataExchange(CDataExchange* dx) {
+  CDataFormDlg::DoDataExchange(dx);
+  for (auto& [id, control] : controls_) DDX_Control(dx, id, *control);
+}
+
+CWnd* ConsumptionForm::Item(int id) const {
+  const auto found = controls_.find(id);
+  if (found != controls_.end() && found->second->GetSafeHwnd()) return found->second.get();
+  return GetSafeHwnd() ? GetDlgItem(id) : nullptr;
+}
+
+void ConsumptionForm::Show(int id, bool show) {
+  if (CWnd* item = Item(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void ConsumptionForm::Enable(int id, bool on) {
+  if (CWnd* item = Item(id)) item->EnableWindow(on ? TRUE : FALSE);
+}
+
+void ConsumptionForm::EnableControl(int id, bool on) { Enable(id, on); }
+
+void ConsumptionForm::Check(int id, bool on) {
+  if (CWnd* item = Item(id)) item->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void ConsumptionForm::LoadButtonFaces() {
+  for (const Faces& faces : kFaces) buttons_[faces.id]->LoadFaces(faces.name, faces.disabled);
+}
+
+void ConsumptionForm::SetCaptions() {
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{{IDC_CON_CUT, 15203051},
+                                                                            {IDC_CON_COPY, 15203052},
+                                                                            {IDC_CON_PASTE, 15203053},
+                                                                            {IDC_CON_STDD_ALL, 15203022},
+                                                                            {IDC_CON_STDD_SINGLE, 15203023},
+                                                                            {IDC_CON_KEY_SEARCH, 15203024},
+                                                                            {IDC_CON_TERM_SEARCH, 15203025},
+                                                                            {IDC_CON_NUTRIENTS_SINGLE, 15203026},
+                                                                            {IDC_CON_NUTRIENTS_ALL, 15203027},
+                                                                            {IDC_CON_PRINT, 15203054},
+                                                                            {IDC_CON_DELETE, 15203055}})
+    buttons_[id]->SetText(T(text));
+  buttons_[IDC_CON_STDD_ALL]->SetTextLayout(13, 800);
+  buttons_[IDC_CON_STDD_SINGLE]->SetTextLayout(13, 800);
+  for (const auto& [id, text, layout] :
+       std::initializer_list<std::tuple<int, LONG, short>>{{IDC_CON_DELETE, 15103006, 26},
+                                                           {IDC_CON_KEY_SEARCH, 15103002, 26},
+                                                           {IDC_CON_TERM_SEARCH, 15103003, 26},
+                                                           {IDC_CON_NUTRIENTS_ALL, 15103009, 26},
+                                                           {IDC_CON_NUTRIENTS_SINGLE, 15103004, 28},
+                                                           {IDC_CON_STDD_ALL, 15103000, 28},
+                                                           {IDC_CON_STDD_SINGLE, 15103001, 2},
+                                                           {IDC_CON_REMOVE_MIN, 15103021, 2},
+                                                           {IDC_CON_REMOVE_MAX, 15103023, 2},
+                                                           {IDC_CON_REMOVE_UNUSED, 15103025, 2}})
+    buttons_[id]->SetCaption(T(text), layout, 0);
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{IDC_CON_SHIFT, ""},
+                                                                                   {IDC_CON_MIN_MAX, " M"},
+                                                                                   {IDC_CON_FORMULAS, " F"},
+                                                                                   {IDC_CON_TEST_ONLY_OPT, "ON opt"},
+                                                                                   {IDC_CON_TEST_SEL_MIN, "NP on"},
+                                                                                   {IDC_CON_TEST_SEL_MAX, "on opt"},
+                                                                                   {IDC_CON_TEST_ALL_MIN, "NP off"},
+                                                                                   {IDC_CON_TEST_ALL_MAX, "off opt"},
+                                                                                   {IDC_CON_TEST_RECALC, "NP ON"}})
+    if (CWnd* item = Item(id)) item->SetWindowText(text);
+}
+
+void ConsumptionForm::SetHints() {
+  CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{{IDC_CON_CUT, 15203040},
+                                                                           {IDC_CON_COPY, 15203041},
+                                                                           {IDC_CON_PASTE, 15203042},
+                                                                           {IDC_CON_STDD_ALL, 15203000},
+                                                                           {IDC_CON_STDD_SINGLE, 15203001},
+                                                                           {IDC_CON_KEY_SEARCH, 15203002},
+                                                                           {IDC_CON_TERM_SEARCH, 15203003},
+                                                                           {IDC_CON_NUTRIENTS_SINGLE, 15203004},
+                                                                           {IDC_CON_NUTRIENTS_ALL, 15203009},
+                                                                           {IDC_CON_PRINT, 15203007},
+                                                                           {IDC_CON_DELETE, 15203006},
+                                                                           {IDC_CON_UNDO, 15002092},
+                                                                           {IDC_CON_REDO, 15002093},
+                                                                           {IDC_CON_REMOVE_MIN, 15203061},
+                                                                           {IDC_CON_REMOVE_MAX, 15203063},
+                                                                           {IDC_CON_REMOVE_UNUSED, 15203065}})
+    buttons_[id]->SetHint(text, hint);
+  for (std::size_t k = 0; k < std::size(kMoveButtons); ++k)
+    buttons_[kMoveButtons[k]]->SetHint(15204020 + static_cast<int>(k), hint);
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
+           {IDC_CON_SHIFT, 15203043}, {IDC_CON_FORMULAS, 15203044}, {IDC_CON_MIN_MAX, 15203045}})
+    static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
+}
+
+void ConsumptionForm::SetHelperCaptions() {
+  if (!helper_functions_) return;
+  const bool min_removed = min_removed_ != 0, max_removed = max_removed_ != 0;
+  buttons_[IDC_CON_REMOVE_MIN]->SetCaption(T(min_removed ? 15103022 : 15103021), 2, 0);
+  buttons_[IDC_CON_REMOVE_MIN]->SetHint(min_removed ? 15203062 : 15203061,
+                                        hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr);
+  buttons_[IDC_CON_REMOVE_MAX]->SetCaption(T(max_removed ? 15103024 : 15103023), 2, 0);
+  buttons_[IDC_CON_REMOVE_MAX]->SetHint(max_removed ? 15203064 : 15203063,
+                                        hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr);
+}
+
+void ConsumptionForm::CreateList() {
+  int columns = kInitialColumns + 2;
+  if (KTGetAllowNewPortSize()) {
+    ++columns;
+    portion_column_ = 1;
+    portion_columns_ = 1;
+  }
+  list_ = std::make_unique<CConList>(0, columns, this, FormColor(5));
+  list_->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{200, 0, 600, 600}, this, CConList::kId);
+  if (KTGetAllowFSVariationMode()) {
+    plot_columns_ = 2;
+    list_->AppendColumn();
+    list_->AppendColumn();
+    CGridCell check;
+    check.SetCellType(kCellTypeCheckBox);
+    check.SetTypeStyle(kCheckBoxTick);
+    list_->SetColumnDefault(5, &check);
+    list_->SetColumnDefault(6, &check);
+  }
+  if (show_formulas_) {
+    list_->AppendColumn();
+    list_->AppendColumn();
+  }
+  SetHeadings();
+}
+
+void ConsumptionForm::SetHeadings() {
+  for (int c = 0; c < 5; ++c) list_->CCellGrid::SetCellText(c, -1, T(kKeyHeadings[c]));
+  if (plot_columns_) {
+    list_->CCellGrid::SetCellText(5, -1, "2D");
+    list_->CCellGrid::SetCellText(6, -1, "3D");
+  }
+  const int p = plot_columns_;
+  for (int k = 0; k < 4; ++k) list_->CCellGrid::SetCellText(p + 5 + k, -1, T(15403003 + k));
+  if (portion_column_ && portion_columns_ >= 1) list_->CCellGrid::SetCellText(p + 9, -1, "P.G. [ g ]");
+  list_->CCellGrid::SetCellText(AmountColumn(), -1, T(15403007));
+  if (show_min_max_) {
+    list_->CCellGrid::SetCellText(MinimumColumn(), -1, T(15403008));
+    list_->CCellGrid::SetCellText(MaximumColumn(), -1, T(15403009));
+  }
+  if (show_formulas_) {
+    list_->CCellGrid::SetCellText(MaximumColumn() + 1, -1, "Minimum");
+    list_->CCellGrid::SetCellText(MaximumColumn() + 2, -1, "Maximum");
+  }
+}
+
+void ConsumptionForm::PlaceList() {
+  // The controls keep their template places; the list fills the form below the lowest of them.
+  CRect client;
+  GetClientRect(&client);
+  int top = 0;
+  for (const auto& [id, control] : controls_) {
+    if (!control->GetSafeHwnd()) continue;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    top = std::max<int>(top, rect.bottom);
+  }
+  top += gap_;
+  list_->MoveWindow(gap_, top, std::max<int>(0, client.Width() - 2 * gap_),
+                    std::max<int>(0, client.Height() - top - gap_));
+}
+
+BOOL ConsumptionForm::OnInitDialog() {
+  // 1 to 6: base, title, bitmaps, labels, captions, hints.
+  CDataFormDlg::OnInitDialog();
+  SetWindowText("Verzehr");
+  LoadButtonFaces();
+  SetCaptions();
+  SetHints();
+  // 7.
+  if (CWnd* position = Item(IDC_CON_POSITION)) position_height_ = 3 * GetWndHeight(position);
+  // 8 to 12: the list with its columns and headings.
+  CreateList();
+  // 13: placement; the layout of the form's controls keeps the template's.
+  AdjustForWindowsVersion();
+  MoveWindow(x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION));
+  ShowWindow(SW_SHOW);
+  PlaceList();
+  // 14.
+  Enable(IDC_CON_PASTE, false);
+  const LONG clip_mode = KLClipGetMode();
+  paste_allowed_ = clip_mode == 1 || clip_mode == 4 || clip_mode == 6 ? 1 : 0;
+  // 15.
+  Check(IDC_CON_FORMULAS, show_formulas_);
+  Enable(IDC_CON_FORMULAS, show_min_max_);
+  if (helper_functions_) Check(IDC_CON_MIN_MAX, show_min_max_);
+  Show(IDC_CON_MIN_MAX, helper_functions_);
+  for (const int id : kHelperButtons) Show(id, helper_functions_);
+  // 16.
+  list_style_.InitFonts(list_.get());
+  // 17.
+  PostMessage(WM_USER, KM_DRAW_FRAMES, 0);
+  DisableMoveWhenZoomed();
+  EnableMoveButtons(shift_mode_);
+  const int result = LoadProtocol(nullptr, nullptr, 1);
+  UpdateUndoRedoButtons();
+  PostMessage(WM_USER, KM_FOCUS_PROTOCOL_LIST, 0);
+  return result;
+}
+
+int ConsumptionForm::Refresh() {
+  initialising_ = 1;
+  const int result = LoadProtocol(nullptr, nullptr, 1);
+  initialising_ = 0;
+  return result;
+}
+
+void ConsumptionForm::EnableMoveButtons(int on) {
+  for (const int id : kMoveButtons) Enable(id, on != 0);
+}
+
+void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
+  switch (code) {
+    case KM_DRAW_FRAMES:
+      // The end of the initialisation: the shell frame may follow the form's moves again.
+      initialising_ = 0;
+      break;
+    case KM_FOCUS_PROTOCOL_LIST:
+      list_style_.BuildHeadingMenu(editable_);
+      FocusList();
+      break;
+    case KM_REFRESH:
+      Refresh();
+      break;
+    default:
+      if (code >= 2011 && code <= 2023)
+        list_style_.OnFontMessage(list_.get(), static_cast<int>(code), reinterpret_cast<const LOGFONT*>(argument));
+      break;
+  }
+}
+
+LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_USER) {
+    HandleUserMessage(wparam, lparam);
+    return 0;
+  }
+  if (message == WM_SIZE && list_ && list_->GetSafeHwnd()) {
+    const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
+    PlaceList();
+    return result;
+  }
+  return CDataFormDlg::WindowProc(message, wparam, lparam);
+}
+
+BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
+  switch (LOWORD(wparam)) {
+    case IDC_CON_UNDO:
+      RunUndo();
+      return TRUE;
+    case IDC_CON_REDO:
+      RunRedo();
+      return TRUE;
+    default:
+      return CDataFormDlg::OnCommand(wparam, lparam);
+  }
+}
+
+// ---- Loading ----
+
+void ConsumptionForm::FillRow(int i, ConsumptionPosition& position, bool font_differs) {
+  CConList& list = *list_;
+  const int p = plot_columns_, q = portion_columns_;
+  const CFK& key = position.Key;
+  const bool heading = key.GetTypeChar() == 'U';
+  list.AppendRow();
+  list.CCellGrid::SetCellText(0, i, MakeCharString(key.RawText()));
+  list.CCellGrid::SetCellText(1, i, key.GetProvider());
+  list.CCellGrid::SetCellText(2, i, key.GetArt());
+  list.CCellGrid::SetCellText(3, i, key.GetGruppe());
+  list.CCellGrid::SetCellText(4, i, ShowsKeyParts(key.GetTypeChar()) ? CString(key.RawText() + 10) : CString());
+  if (heading) {
+    // A heading carries no amounts: the protocol object is normalised, the table stays as it is.
+    position.Popularity = 0;
+    position.Count = position.Amount = position.Minimum = position.Maximum = 0;
+    position.Portion = 0.1;
+    position.MinimumBlank = position.MaximumBlank = 1;
+    position.MinimumFormula.Empty();
+    position.MaximumFormula.Empty();
+    position.UnitSingular.Empty();
+    position.UnitPlural.Empty();
+  }
+  list.CCellGrid::SetCellText(p + 5, i, position.Name);
+  CString popularity;
+  popularity.Format("%d", position.Popularity);
+  list.CCellGrid::SetCellText(p + 6, i, heading ? CString() : popularity);
+  list.CCellGrid::SetCellText(p + 8, i,
+                              heading                 ? CString()
+                              : position.Count == 1.0 ? position.UnitSingular
+                                                      : position.UnitPlural);
+  std::vector<int> right = {p + 7, AmountColumn()};
+  if (q) right.push_back(p + 9);
+  if (show_min_max_) right.insert(right.end(), {MinimumColumn(), MaximumColumn()});
+  if (show_formulas_) right.insert(right.end(), {MaximumColumn() + 1, MaximumColumn() + 2});
+  for (const int column : right) list.CCellGrid::SetCellAlignment(column, i, kGridAlignRight);
+
+  list.SetRowItem(i, key, position.ServingNumber, position.UnitNumber, position.NameNumber, position.Popularity,
+                  position.Count, position.Amount, position.Portion, position.MinimumBlank, position.Minimum,
+                  position.MaximumBlank, position.Maximum, position.MinimumFormula, position.MaximumFormula,
+                  position.UnitSingular, position.UnitPlural);
+  CGridCell cell;
+  ConsumptionRecord* item = list.GetRowRecord(i, &cell);
+  CString count_text, amount_text;
+  if (position.Count != 0 && position.Amount == 0) {
+    count_text = FormatGrams(position.Count);
+    if (item) amount_text = AmountFromPortions(*item);
+  } else {
+    amount_text = position.Amount == 0 ? CString() : FormatGrams(position.Amount);
+    count_text = item ? PortionsFromAmount(*item) : FormatGrams(position.Count);
+  }
+  list.CCellGrid::SetCellText(p + 7, i, count_text);
+  if (q) {
+    const CString size = heading || position.Portion == 0 ? CString() : FormatGrams(position.Portion);
+    list.CCellGrid::SetCellText(p + 9, i, size);
+  }
+  list.CCellGrid::SetCellText(AmountColumn(), i, amount_text);
+  ShowMinMaxCells(i, RecordOfPosition(position));
+
+  if (plot_columns_) {
+    const AOVDZPEFoodstuff* plot = heading ? nullptr : BrunokGetAOVDZPEClientMenu(&key);
+    list.CCellGrid::SetCellText(5, i, plot && plot->Mark2D ? "1" : "0");
+    list.CCellGrid::SetCellText(6, i, plot && plot->Mark3D ? "1" : "0");
+  }
+  if (heading) {
+    list_style_.FormatHeadingRow(&list, i, p);
+    list_style_.SetRowHeight(&list, i);
+  } else if (font_differs) {
+    list_style_.ApplyGridFontToRow(&list, i);
+    list_style_.SetRowHeight(&list, i);
+  }
+}
+
+int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
+  CConList& list = *list_;
+  BrunokDeleteVerzehr(protocol_);
+  protocol_ = BrunokGetVerzehrPtr();
+  int result = 1;
+  const bool group = client_key_.GetTypeChar() == 'F';
+  if (!BrunokGetVerzehr(&client_key_, protocol_)) {
+    if (list.GetRowCount() > 0) {
+      list.SetPainting(0);
+      list.DeleteAllRows();
+      list.SetPainting(1);
+    }
+    // The position box must not keep the numbers of the protocol shown before.
+    UpdatePositionText();
+  } else {
+    shift_mode_ = protocol_->OrderNotFixed ? 1 : 0;
+    Check(IDC_CON_SHIFT, shift_mode_);
+    EnableMoveButtons(shift_mode_);
+    min_removed_ = protocol_->MinRemoved ? 1 : 0;
+    max_removed_ = protocol_->MaxRemoved ? 1 : 0;
+    SetHelperCaptions();
+
+    const int count = protocol_->Positions.GetCount();
+    ProgressHolder progress;
+    const auto start = std::chrono::steady_clock::now();
+    long last_second = -1;
+    if (count > kQuietPositions) {
+      KDProgressBarInit(m_hWnd, 0, group ? "GV-LM-Hilfsliste laden" : "Verzehrsprotokoll laden",
+                        "Lebensmittel einf\xFCgen:");
+      progress.open = 1;
+    }
+    CFK owner(nullptr, 'b'), remembered(nullptr, 'b');
+    const LONG read = group ? KTGetGVFoodStuff(&owner, &remembered) : KTGetCostumerFoodStuff(&owner, &remembered);
+    const bool restore = read && CString(owner.RawText()) == CString(client_key_.RawText());
+    int restore_row = -1;
+
+    list.SetPainting(0);
+    list.DeleteAllRows();
+    if (plot_columns_ && count > 0) BrunokGetSetAOVDZPEClientMenu(&client_key_);
+    const bool font_differs = !list_style_.IsGridFontDefault();
+    for (int i = 0; i < count; ++i) {
+      ConsumptionPosition& position = *static_cast<ConsumptionPosition*>(protocol_->Positions.GetAt(i));
+      FillRow(i, position, font_differs);
+      if (position.Key == remembered) restore_row = i;
+      if (find && found_row && position.Key == *find) *found_row = i;
+      if (progress.open) {
+        const long elapsed = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        if (elapsed != last_second) {
+          char text[256];
+          if (elapsed < 60)
+            std::snprintf(text, sizeof text, "%05d / %d - %ld s", i, count, elapsed);
+          else
+            std::snprintf(text, sizeof text, "%05d / %d - %ld:%02ld", i, count, elapsed / 60, elapsed % 60);
+          KDProgressBarSet(static_cast<LONG>(100.0 * i / count), text);
+          last_second = elapsed;
+        }
+      }
+    }
+    if (list.GetRowCount() > 0) {
+      const CFK first = list.GetRowRecordKey(0);
+      SetPortionDropList(&list, portion_column_, plot_columns_, -1, 0, first, &list.sizing_);
+      if (KTGetNewFeatures()) SetPortionDropListText(&list, 1, plot_columns_ - 3, -1, 0, first, &list.naming_);
+    }
+    UpdatePositionText();
+    progress.Close();
+    if (focus) {
+      if (restore && restore_row >= 0) {
+        list.SelectRow(restore_row);
+        list.MoveToCell(1, restore_row);
+        result = 0;
+      } else if (!restore && list.GetRowCount() > 0) {
+        list.SelectRow(0);
+        list.MoveToCell(CountColumn(), 0);
+        result = 0;
+      }
+      list.SetPainting(1);
+      UpdatePositionText();
+    }
+  }
+  stdd_key_ = protocol_->StandardProtocolKey;
+  BuildTitle();
+  CheckEditable();
+  return result;
+}
+
+void ConsumptionForm::BuildTitle() {
+  const bool group = client_key_.GetTypeChar() == 'F';
+  CString days, persons;
+  days.Format("%d", protocol_->Days);
+  persons.Format("%d", protocol_->Persons);
+  title_ = CString(T(group ? 15303008 : 15303007)) + T(group ? 15303009 : 15303001) +
+           client_key_.GetDisplayTextWithIdent() + " " + protocol_->Title + "   " + days +
+           T(protocol_->Days == 1 ? 15303003 : 15303004) + persons + T(protocol_->Persons == 1 ? 15303005 : 15303006);
+  SetWindowText(ShortenTo78(title_));
+}
+
+void ConsumptionForm::UpdatePositionText() {
+  if (!list_) return;
+  const int rows = list_->GetRowCount();
+  CString text;
+  text.Format("%d / %d", rows > 0 ? list_->GetCurrentRow() + 1 : 0, rows);
+  if (CWnd* box = Item(IDC_CON_POSITION)) box->SetWindowText(text);
+}
+
+void ConsumptionForm::ShowMinMaxCells(int row, const ConsumptionRecord& record) {
+  if (!show_min_max_ || !list_) return;
+  list_->CCellGrid::SetCellText(MinimumColumn(), row, record.MinimumBlank ? CString() : FormatGrams(record.Minimum));
+  list_->CCellGrid::SetCellText(MaximumColumn(), row, record.MaximumBlank ? CString() : FormatGrams(record.Maximum));
+}
+
+LONG ConsumptionForm::RecalcRowFormulas(ConsumptionRecord& record) {
+  // A value typed by hand has no formula: it stays as it is.
+  const bool minimum_formula = record.MinimumFormula[0] != '\0';
+  const bool maximum_formula = record.MaximumFormula[0] != '\0';
+  const double minimum = minimum_formula
+                             ? EvalFormulaText(nullptr, record.Amount, formula_distance_, record.MinimumFormula)
+                             : record.Minimum;
+  const double maximum = maximum_formula
+                             ? EvalFormulaText(nullptr, record.Amount, formula_distance_, record.MaximumFormula)
+                             : record.Maximum;
+  const LONG minimum_blank = minimum_formula ? 0 : record.MinimumBlank;
+  const LONG maximum_blank = maximum_formula ? 0 : record.MaximumBlank;
+  const bool changed = minimum != record.Minimum || maximum != record.Maximum || minimum_blank != record.MinimumBlank ||
+                       maximum_blank != record.MaximumBlank;
+  record.Minimum = minimum;
+  record.Maximum = maximum;
+  record.MinimumBlank = minimum_blank;
+  record.MaximumBlank = maximum_blank;
+  record.MinimumChanged = record.MaximumChanged = 1;
+  return changed ? KLWriteVerzehrDatenSatz(&client_key_, &record) : 1;
+}
+
+int ConsumptionForm::RecalcAllFormulas() {
+  if (!protocol_) return 1;
+  const int count = protocol_->Positions.GetCount();
+  for (int i = 0; i < count; ++i) {
+    ConsumptionPosition& position = *static_cast<ConsumptionPosition*>(protocol_->Positions.GetAt(i));
+    CString status;
+    status.Format(
+        "Min- und Maxwerte pr\xFC"
+        "fen %04d - %s",
+        i, static_cast<const char*>(position.Key.GetDisplayText()));
+    SendStatusText(status);
+    ConsumptionRecord record = RecordOfPosition(position);
+    RecalcRowFormulas(record);
+    position.Minimum = record.Minimum;
+    position.Maximum = record.Maximum;
+    position.MinimumBlank = record.MinimumBlank;
+    position.MaximumBlank = record.MaximumBlank;
+    ShowMinMaxCells(i, record);
+    if (list_ && i < list_->GetRowCount()) {
+      CGridCell cell;
+      if (ConsumptionRecord* row = list_->GetRowRecord(i, &cell)) {
+        row->Minimum = record.Minimum;
+        row->Maximum = record.Maximum;
+        row->MinimumBlank = record.MinimumBlank;
+        row->MaximumBlank = record.MaximumBlank;
+        list_->SetCell(0, i, &cell);
+      }
+    }
+  }
+  CString done;
+  done.Format(
+      "Min- und Maxwerte pr\xFC"
+      "fen beendent. Es wurden %d Formeln gepr\xFC"
+      "ft.",
+      count);
+  SendStatusText(done);
+  return 1;
+}
+
+// ---- Command states ----
+
+int ConsumptionForm::CheckEditable() {
+  editable_ = KTTestIfCanEdit(client_key_.GetProvider()) ? 1 : 0;
+  // A protected protocol keeps its commands; the permission decides paste, the shift mode and the helpers.
+  EnableEditControls(1);
+  return editable_;
+}
+
+void ConsumptionForm::EnableEditControls(int on) {
+  for (const int id : {IDC_CON_CUT, IDC_CON_STDD_ALL, IDC_CON_STDD_SINGLE, IDC_CON_KEY_SEARCH, IDC_CON_DELETE,
+                       IDC_CON_UNDO, IDC_CON_REDO})
+    Enable(id, on != 0);
+  Enable(IDC_CON_PASTE, on && paste_allowed_ && editable_);
+  if (on) UpdateUndoRedoButtons();
+  EnableMoveButtons(on && shift_mode_);
+  Enable(IDC_CON_SHIFT, on && editable_);
+  if (helper_functions_)
+    for (const int id : kHelperButtons) Enable(id, on && editable_);
+}
+
+LONG ConsumptionForm::HasHeadings() const { return BrunokUeTrHasSome(&client_key_); }
+
+// ---- The undo stack's side ----
+
+ConsumptionPosition* ConsumptionForm::RowRecord(int row) {
+  if (!protocol_ || row < 0 || row >= protocol_->Positions.GetCount()) return nullptr;
+  return static_cast<ConsumptionPosition*>(protocol_->Positions.GetAt(row));
+}
+
+void ConsumptionForm::StoreRow(int row) {
+  if (const ConsumptionPosition* position = RowRecord(row)) list_->SetRowRecord(row, RecordOfPosition(*position));
+}
+
+void ConsumptionForm::LoadProtocol(int, int, int third) { LoadProtocol(nullptr, nullptr, third); }
+
+CollectedRows ConsumptionForm::CollectRows(bool sorted) {
+  CollectedRows rows;
+  for (int i = 0; protocol_ && i < protocol_->Positions.GetCount(); ++i) {
+    const ConsumptionPosition& position = *static_cast<ConsumptionPosition*>(protocol_->Positions.GetAt(i));
+    const ConsumptionRecord record = RecordOfPosition(position);
+    rows.entries.push_back(std::make_unique<CUndoKeyItem>(position.Key, position.Order, &record));
+  }
+  if (sorted)
+    std::sort(rows.entries.begin(), rows.entries.end(),
+              [](const auto& a, const auto& b) { return CompareKeyTexts(a->key, b->key) < 0; });
+  rows.selected_row = list_ ? list_->GetCurrentRow() : -1;
+  if (list_ && rows.selected_row >= 0) rows.selected_key = list_->GetRowRecordKey(rows.selected_row);
+  return rows;
+}
+
+namespace {
+
+// The insert and delete lists of the protocol exports over undo entries.
+struct EntryList {
+  EntryList(const UndoEntries& items, bool sorted) {
+    for (const auto& item : items) entries.push_back({item->key, item->position, {}, item->record.get()});
+    if (sorted)
+      std::sort(entries.begin(), entries.end(),
+                [](const LMEntry& a, const LMEntry& b) { return CompareKeyTexts(a.Key, b.Key) < 0; });
+    for (LMEntry& entry : entries) array.Add(&entry);
+  }
+  std::vector<LMEntry> entries;
+  CPointerArray array;
+};
+
+}  // namespace
+
+LONG ConsumptionForm::InsertPositions(const CFK* standard_protocol, const CFK* position, CollectedRows& current,
+                                      const UndoEntries& entries, CFK* already_present, CFK* last_inserted, LONG) {
+  EntryList rows(current.entries, false), added(entries, false);
+  return KLInsertSomeFoodstuffC(m_hWnd, &client_key_, standard_protocol, position, &rows.array, &added.array,
+                                already_present, last_inserted, 1);
+}
+
+LONG ConsumptionForm::DeletePositions(const CFK&, CollectedRows& current, const UndoEntries& entries, LONG) {
+  EntryList rows(current.entries, true), deleted(entries, true);
+  return KLDeleteSomeLMC(m_hWnd, &client_key_, 0, &rows.array, &deleted.array);
+}
+
+void ConsumptionForm::MoveListRow(int, int) {
+  // The table holds the order: the list shows it anew.
+  LoadProtocol(nullptr, nullptr, 1);
+}
+
+LONG ConsumptionForm::WritePosition(const VerzehrDatenSatz& row) { return KLWriteVerzehrDatenSatz(&client_key_, &row); }
+
+void ConsumptionForm::ReselectRows(const CFK* position, const CFK* present, const CFK* last) {
+  if (!list_) return;
+  for (const CFK* key : {last, present, position}) {
+    if (!key) continue;
+    const int row = list_->FindRowByKey(*key);
+    if (row >= 0) {
+      list_->SelectRow(row);
+      list_->MoveToCell(CountColumn(), row);
+      return;
+    }
+  }
+}
+
+void ConsumptionForm::FocusList() {
+  if (list_ && list_->GetSafeHwnd()) list_->SetFocus();
+}
+
+// ---- The registry ----
+
+namespace {
+
+CFormDlg* MakeConsumptionForm(const FormPlace& place) {
+  auto form = std::make_unique<ConsumptionForm>(CWnd::FromHandle(place.parent), place.left, place.top, place.width,
+                                                place.height, place.view, place.menu, place.frame);
+  if (!form->GetSafeHwnd()) return nullptr;
+  return form.release();
+}
+
+}  // namespace
+
+void InstallConsumptionForm() {
+  FormDescriptor descriptor;
+  descriptor.slot = FormSlot::kConsumption;
+  descriptor.menu_buttons = {{IDC_MENU_CONSUMPTION}};
+  descriptor.kind.make = MakeConsumptionForm;
+  InstallForm(descriptor);
+}

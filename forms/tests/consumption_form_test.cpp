@@ -1,0 +1,414 @@
+// The consumption form opened from the menu's button over sessions of 0, 16 and 17 positions: the columns,
+// the cells of portions and grams, headings and minimum and maximum, the progress bar, the title, the command
+// states by the edit permission, and what closing stores and reopening restores.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "consumption/con_form.h"
+#include "forms_dialog_ids.h"
+#include "forms_fixture.h"
+#include "framework/ansi_literal.h"
+#include "gui/surface.h"
+#include "library/form_app.h"
+#include "menu/menu_dlg.h"
+#include "progress/progress.h"
+#include "protocols/consumption_table.h"
+#include "records/client_key.h"
+#include "records/protocol_recs.h"
+#include "records/search_recs.h"
+#include "records/unit_recs.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "win/profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CFK Food(int number) {
+  CFK key;
+  key.SetParts('B', "LS", ("B" + std::to_string(100000 + number)).c_str(), nullptr);
+  return key;
+}
+
+CFK Heading() {
+  CFK key;
+  key.SetParts('U', "A0", "U000001", nullptr);
+  return key;
+}
+
+// Counts the bars opened while it is installed.
+class CountingPresenter : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string& title, const std::string&) override {
+    ++opened;
+    titles.push_back(title);
+  }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override { ++closed; }
+  int opened = 0, closed = 0;
+  std::vector<std::string> titles;
+};
+
+struct Row {
+  CFK food;
+  double count = 0, grams = 0;
+  const char* minimum_formula = "";
+  double minimum = 0;
+  LONG minimum_blank = 1;
+  LONG serving = 1;
+};
+
+class ConsumptionFormTest : public ShellFormsTest {
+ protected:
+  void SetUp() override {
+    ShellFormsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
+    InstallMenuDialog();
+    InstallConsumptionForm();
+    TheFormApp().InitInstance();
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(0, 0, 1400, 900));
+    OpenMenu();
+    menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
+    ASSERT_NE(nullptr, menu_);
+    previous_ = progress::SetPresenter(&bars_);
+    AddUnit();
+    Pump();
+  }
+  void TearDown() override {
+    progress::SetPresenter(previous_);
+    CloseShell();
+    KTSetGV(0);
+  }
+
+  static void AddUnit() {
+    CBlsKuRec unit(1);
+    unit.UnitId = 1;
+    unit.Singular = "Scheibe";
+    unit.Plural = "Scheiben";
+    ASSERT_EQ(1, unit.Insert());
+  }
+
+  // A food of the table with a name and a serving of 30 g in slices.
+  static void AddFood(const CFK& food) {
+    CBlsKurzRec name(1);
+    name.FKType = "B";
+    name.FKProvider = "LS";
+    const CString code(food.GetLastPart());
+    name.Art = code.Left(1);
+    name.Gruppe = code.Mid(1, 1);
+    name.Ident = code.Mid(2);
+    name.ST = "Brot " + code;
+    name.Insert();
+    CBlsSrvlRec serving(1);
+    serving.FKType = "B";
+    serving.FKProvider = "LS";
+    serving.Art = name.Art;
+    serving.Gruppe = name.Gruppe;
+    serving.Ident = name.Ident;
+    serving.ServingNumber = 1;
+    serving.UnitId = 1;
+    serving.Grams = 30;
+    serving.Insert();
+  }
+
+  static CFK NewClient(char type, const char* provider, const char* name, LONG days = 1, LONG persons = 1) {
+    CFK key;
+    key.SetParts(type, provider, "        ", "    ");
+    EXPECT_EQ(1, BrunokNewClient(&key, 1));
+    ClientDataRecord record;
+    EXPECT_EQ(1, BrunokClientGetData(&key, &record));
+    record.Surname = name;
+    record.PlanName = name;
+    record.SurnameChanged = record.PlanNameChanged = 1;
+    record.PlanningDays = static_cast<SHORT>(days);
+    record.Persons = static_cast<SHORT>(persons);
+    record.PlanningDaysChanged = record.PersonsChanged = 1;
+    EXPECT_EQ(1, BrunokClientPutData(&key, &record, 3));
+    return key;
+  }
+
+  static void AddRows(const CFK& session, const std::vector<Row>& rows) {
+    SHORT order = 1;
+    for (const Row& r : rows) {
+      if (r.food.GetTypeChar() == 'B') AddFood(r.food);
+      VerzehrDatenSatz values;
+      values.Count = r.count;
+      values.Amount = r.grams;
+      values.Minimum = r.minimum;
+      values.MinimumBlank = r.minimum_blank;
+      values.MaximumBlank = 1;
+      values.ServingNumber = r.serving;
+      std::snprintf(values.MinimumFormula, sizeof values.MinimumFormula, "%s", r.minimum_formula);
+      CVerzehrRec row(1);
+      FillRow(row, ClientParts::Of(session), {r.food, &values}, order++);
+      ASSERT_EQ(1, row.Insert());
+    }
+  }
+
+  static std::vector<Row> Foods(int count, int first = 1) {
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) rows.push_back({Food(first + i), 0, 10.0 * (i + 1)});
+    return rows;
+  }
+
+  static void MakeCurrent(const CFK& key) {
+    if (key.GetTypeChar() == 'F') {
+      KTSetGV2(&key);
+      KTWriteIniGV2();
+      KTSetGV(1);
+    } else {
+      KTSetClient2(&key);
+      KTWriteIniClient2();
+      KTSetGV(0);
+    }
+    KTWriteIniWasGV();
+  }
+
+  ConsumptionForm* Open(const CFK& key) {
+    MakeCurrent(key);
+    ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_MENU_CONSUMPTION, BN_CLICKED),
+                  static_cast<LPARAM>(::GetDlgItem(menu_->m_hWnd, IDC_MENU_CONSUMPTION)));
+    Pump();
+    return dynamic_cast<ConsumptionForm*>(Slot(FormSlot::kConsumption).form);
+  }
+  static void Close(ConsumptionForm* form) {
+    form->SendMessage(WM_CLOSE, 0, 0);
+    Pump();
+  }
+  static CString Cell(ConsumptionForm& form, int column, int row) {
+    return form.ListWindow()->GetCellText(column, row);
+  }
+  static CString Text(ConsumptionForm& form, int id) {
+    CString text;
+    ::GetDlgItem(form.m_hWnd, id) ? CWnd::FromHandle(::GetDlgItem(form.m_hWnd, id))->GetWindowText(text) : void();
+    return text;
+  }
+  static bool Enabled(ConsumptionForm& form, int id) { return ::IsWindowEnabled(::GetDlgItem(form.m_hWnd, id)); }
+  static bool Visible(ConsumptionForm& form, int id) { return ::IsWindowVisible(::GetDlgItem(form.m_hWnd, id)); }
+  static CString Title(ConsumptionForm& form) {
+    CString text;
+    form.GetWindowText(text);
+    return text;
+  }
+  static void Screenshot(HWND window, const char* name) {
+    fs::create_directories(quillar_test::kArtifacts);
+    Pump();
+    EXPECT_TRUE(gui::SaveWindowImage(window, (std::string(quillar_test::kArtifacts) + "/" + name).c_str()));
+  }
+  static void SetHelpers(bool on) {
+    // Read at the start only.
+    WritePrivateProfileString("input options", "with helper functions", on ? "yes" : "no", KTGetLocalProfileFile());
+    KTReadIniFiles();
+    ASSERT_EQ(on ? 1 : 0, KTGetHelperFuncs());
+  }
+
+  CMenuDlg* menu_ = nullptr;
+  CountingPresenter bars_;
+  progress::Presenter* previous_ = nullptr;
+};
+
+TEST_F(ConsumptionFormTest, TheMenuButtonOpensTheProtocolWithItsCellsAndColumns) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  std::vector<Row> rows = {
+      {Food(1), 1.0, 0},          {Food(2), 0.5, 0}, {Food(3), 2.0, 0},
+      {Food(4), 0, 150},          {Heading(), 0, 0}, {Food(5), 0, 0, "IST-3", 5, 0},
+      {Food(6), 0, 40, "", 0, 1},
+  };
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, rows));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  ConsumptionForm& f = *form;
+  EXPECT_EQ(13, f.ListWindow()->GetColumnCount());
+  EXPECT_EQ(0, f.PlotColumns());
+  ASSERT_EQ(7, f.ListWindow()->GetRowCount());
+  // The key parts, the name and the designation by the number of portions.
+  EXPECT_EQ(CString("B"), Cell(f, 0, 0));
+  EXPECT_EQ(CString("LS"), Cell(f, 1, 0));
+  EXPECT_EQ(CString("Scheibe"), Cell(f, f.UnitColumn(), 0));
+  EXPECT_EQ(CString("Scheiben"), Cell(f, f.UnitColumn(), 1));
+  EXPECT_EQ(CString("Scheiben"), Cell(f, f.UnitColumn(), 2));
+  // Portions without grams: the amount from the portion size; grams: the portions from them.
+  EXPECT_EQ(FormatGrams(2.0), Cell(f, f.CountColumn(), 2));
+  EXPECT_EQ(FormatGrams(60.0), Cell(f, f.AmountColumn(), 2));
+  EXPECT_EQ(FormatGrams(30.0), Cell(f, f.CountColumn() + 2, 2));
+  EXPECT_EQ(FormatGrams(150.0), Cell(f, f.AmountColumn(), 3));
+  EXPECT_EQ(FormatGrams(5.0), Cell(f, f.CountColumn(), 3));
+  // A heading shows no popularity and no designation.
+  EXPECT_EQ(CString("U"), Cell(f, 0, 4));
+  EXPECT_EQ(CString(), Cell(f, f.NameColumn() + 1, 4));
+  EXPECT_EQ(CString(), Cell(f, f.UnitColumn(), 4));
+  // A stored minimum shows; a blank one leaves its cell empty.
+  EXPECT_EQ(FormatGrams(5.0), Cell(f, f.MinimumColumn(), 5));
+  EXPECT_EQ(CString(), Cell(f, f.MinimumColumn(), 6));
+  EXPECT_EQ(CString("1 / 7"), Text(f, IDC_CON_POSITION));
+  EXPECT_NE(-1, Title(f).Find(" Tag, "));
+  EXPECT_NE(-1, Title(f).Find(" Person"));
+  EXPECT_EQ(0, bars_.opened);
+  Screenshot(f.m_hWnd, "consumption_client.png");
+}
+
+TEST_F(ConsumptionFormTest, OnlyMoreThanSixteenPositionsShowTheProgressBar) {
+  const struct {
+    int positions;
+    int bars;
+  } cases[] = {{0, 0}, {16, 0}, {17, 1}};
+  for (const auto& c : cases) {
+    const CFK client = NewClient('C', "A0", "Muster");
+    ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(c.positions, 100 * c.positions + 1)));
+    bars_.opened = bars_.closed = 0;
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form) << c.positions;
+    EXPECT_EQ(c.positions, form->ListWindow()->GetRowCount());
+    EXPECT_EQ(c.bars, bars_.opened) << c.positions;
+    EXPECT_EQ(c.bars, bars_.closed) << c.positions;
+    CString position;
+    position.Format("%d / %d", c.positions ? 1 : 0, c.positions);
+    EXPECT_EQ(position, Text(*form, IDC_CON_POSITION));
+    Close(form);
+  }
+}
+
+TEST_F(ConsumptionFormTest, AProtocolThatCannotBeReadAnyMoreShowsNoPositions) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(3)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(CString("1 / 3"), Text(*form, IDC_CON_POSITION));
+  CVerzehrRec rows(1);
+  ASSERT_TRUE(ClientParts::Of(client).RangeOn(rows));
+  while (rows.GetRecordCount() > 0 && rows.First()) ASSERT_TRUE(rows.Delete());
+  form->Refresh();
+  EXPECT_EQ(0, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(CString("0 / 0"), Text(*form, IDC_CON_POSITION));
+}
+
+TEST_F(ConsumptionFormTest, TheTitleCountsDaysAndPersons) {
+  const struct {
+    LONG days, persons;
+    const char* day_text;
+    const char* person_text;
+  } cases[] = {{1, 1, " Tag, ", " Person"}, {2, 3, " Tage, ", " Personen"}};
+  for (const auto& c : cases) {
+    const CFK client = NewClient('C', "A0", "Muster", c.days, c.persons);
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form);
+    EXPECT_NE(-1, form->Title().Find(c.day_text)) << form->Title();
+    EXPECT_NE(-1, form->Title().Find(c.person_text)) << form->Title();
+    EXPECT_EQ(0, form->Title().Find("Verzehrsprotokoll: Klient: "));
+    Close(form);
+  }
+}
+
+TEST_F(ConsumptionFormTest, ACateringGroupShowsItsHelperListWithItsTitle) {
+  const CFK group = NewClient('F', "A0", "Kantine", 5, 40);
+  ASSERT_NO_FATAL_FAILURE(AddRows(group, Foods(17)));
+  ConsumptionForm* form = Open(group);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(0, form->Title().Find("GV-LM-Hilfsliste: Plan: "));
+  ASSERT_EQ(1u, bars_.titles.size());
+  EXPECT_EQ("GV-LM-Hilfsliste laden", bars_.titles[0]);
+  Screenshot(form->m_hWnd, "consumption_group.png");
+}
+
+TEST_F(ConsumptionFormTest, TheEditPermissionDecidesPasteShiftAndTheHelperButtons) {
+  SetHelpers(true);
+  const struct {
+    const char* provider;
+    bool editable;
+  } cases[] = {{"A0", true}, {"ZZ", false}};
+  for (const auto& c : cases) {
+    const CFK client = NewClient('C', c.provider, "Muster");
+    ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(3, c.editable ? 1 : 11)));
+    KLClipSetMode(1);
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form) << c.provider;
+    EXPECT_EQ(c.editable ? 1 : 0, form->Editable());
+    for (const int id : {IDC_CON_PASTE, IDC_CON_SHIFT, IDC_CON_REMOVE_MIN, IDC_CON_TEST_RECALC})
+      EXPECT_EQ(c.editable, Enabled(*form, id)) << c.provider << " " << id;
+    for (const int id : {IDC_CON_CUT, IDC_CON_DELETE, IDC_CON_KEY_SEARCH, IDC_CON_STDD_ALL})
+      EXPECT_TRUE(Enabled(*form, id)) << c.provider << " " << id;
+    // The move buttons follow the shift mode, off here.
+    EXPECT_FALSE(Enabled(*form, IDC_CON_TOP));
+    EXPECT_TRUE(Visible(*form, IDC_CON_MIN_MAX));
+    Close(form);
+  }
+  KLClipSetMode(0);
+  SetHelpers(false);
+}
+
+TEST_F(ConsumptionFormTest, WithoutHelperFunctionsTheHelperButtonsAreHidden) {
+  SetHelpers(false);
+  const CFK client = NewClient('C', "A0", "Muster");
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  for (const int id :
+       {IDC_CON_MIN_MAX, IDC_CON_REMOVE_MIN, IDC_CON_REMOVE_MAX, IDC_CON_REMOVE_UNUSED, IDC_CON_TEST_ALL_MIN,
+        IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_SEL_MIN, IDC_CON_TEST_SEL_MAX, IDC_CON_TEST_RECALC, IDC_CON_TEST_ONLY_OPT})
+    EXPECT_FALSE(Visible(*form, id)) << id;
+  EXPECT_TRUE(Visible(*form, IDC_CON_FORMULAS));
+}
+
+TEST_F(ConsumptionFormTest, ClosingStoresRowsAndPositionAndReopeningSelectsIt) {
+  const CFK anna = NewClient('C', "A0", "Anna");
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ASSERT_NO_FATAL_FAILURE(AddRows(anna, Foods(5)));
+  ASSERT_NO_FATAL_FAILURE(AddRows(berta, Foods(4, 21)));
+  ConsumptionForm* form = Open(anna);
+  ASSERT_NE(nullptr, form);
+  form->ListWindow()->SelectRow(3);
+  form->ListWindow()->MoveToCell(4, 3);
+  Close(form);
+  EXPECT_FALSE(Slot(FormSlot::kConsumption).Occupied());
+  CFK owner(nullptr, 'b'), position(nullptr, 'b');
+  ASSERT_NE(0, KTGetCostumerFoodStuff(&owner, &position));
+  EXPECT_EQ(anna, owner);
+  EXPECT_EQ(Food(4), position);
+  ClientDataRecord record;
+  ASSERT_EQ(1, BrunokClientGetData(&anna, &record));
+
+  form = Open(anna);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(3, form->ListWindow()->GetCurrentRow());
+  EXPECT_EQ(1, form->ListWindow()->GetCurrentColumn());
+  Close(form);
+  // Another client starts at the first row's portions.
+  form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(0, form->ListWindow()->GetCurrentRow());
+  EXPECT_EQ(form->CountColumn(), form->ListWindow()->GetCurrentColumn());
+}
+
+TEST_F(ConsumptionFormTest, TheFormulaSwitchSurvivesClosing) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  for (const LONG value : {1, 0}) {
+    KTSetIniInteger(10163, value);
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(value, form->ShowFormulas());
+    EXPECT_EQ(value ? 15 : 13, form->ListWindow()->GetColumnCount());
+    Close(form);
+    EXPECT_EQ(value, KTGetIniIntegerSimple(10163));
+  }
+}
+
+TEST_F(ConsumptionFormTest, RecalculatingKeepsTypedValuesAndClampsNegativeResults) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  std::vector<Row> rows = {{Food(1), 0, 0, "IST-3", 5, 0}, {Food(2), 0, 40, "", 25, 0}};
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, rows));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(1, form->RecalcAllFormulas());
+  // -3 shows and stores 0; a minimum typed by hand without a formula stays.
+  EXPECT_EQ(CString("0"), Cell(*form, form->MinimumColumn(), 0).Left(1));
+  EXPECT_EQ(FormatGrams(25.0), Cell(*form, form->MinimumColumn(), 1));
+  form->LoadProtocol(nullptr, nullptr, 1);
+  EXPECT_EQ(FormatGrams(0.0), Cell(*form, form->MinimumColumn(), 0));
+  EXPECT_EQ(FormatGrams(25.0), Cell(*form, form->MinimumColumn(), 1));
+}
+
+}  // namespace
