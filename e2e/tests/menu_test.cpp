@@ -164,9 +164,14 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
     int close;  // kEscape, kStaysOpen (a form) or a button of the dialog that opened
   };
   const Case cases[] = {
-      {1348, 1234, "Klientenverwaltung", kStaysOpen}, {1348, 1233, "Hinweis", kEscape},
-      {1347, 1248, "Planverwaltung", kStaysOpen},     {1347, 1233, "Hinweis", kEscape},
-      {1350, 1246, "Speichern unter", kEscape},       {1350, 1247, "Datenimport, Rücksicherung", 2},
+      {1348, 1234, "Klientenverwaltung", kStaysOpen},
+      {1348, 1233, "Hinweis", kEscape},
+      {1348, 1235, "Hinweis", kEscape},
+      {1347, 1248, "Planverwaltung", kStaysOpen},
+      {1347, 1233, "Hinweis", kEscape},
+      {1347, 1235, "Hinweis", kEscape},
+      {1350, 1246, "Speichern unter", kEscape},
+      {1350, 1247, "Datenimport, Rücksicherung", 2},
   };
   XServer x;
   Quillar quillar(x, TestRoot("data"));
