@@ -36,14 +36,6 @@ int CountOf(CPointerArray* list) {
   return list ? list->GetCount() : 0;
 }
 
-CString ChoiceText(const std::vector<CString>& texts) {
-  CString choices;
-  for (const CString& text : texts) choices += text + "\n";
-  choices += CString(kOtherEntry) + "\n";
-  if (texts.size() > 3) choices += CString(kDeleteEntry) + "\n";
-  return choices;
-}
-
 // Leaves the cell for the old row and opens the drop list for the new one; the slot gets a fresh list.
 template <typename Fill>
 CString MoveDropList(CFormList* list, int column, int old_row, int new_row, const CFK& key, Fill fill) {
@@ -336,7 +328,7 @@ void SetPortionDropList(CFormList* list, int enabled, int column_offset, int old
     std::vector<CString> texts;
     for (int i = 0; i < CountOf<SizingListEntry>(*sizing); ++i)
       texts.push_back(EntryAt<SizingListEntry>(*sizing, i)->m_list_text);
-    return ChoiceText(texts);
+    return DropListChoiceText(texts);
   });
 }
 
@@ -349,7 +341,7 @@ CString SetNameDropList(CFormList* list, int enabled, int column_offset, int old
     std::vector<CString> texts;
     for (int i = 0; i < CountOf<NamingListEntry>(*naming); ++i)
       texts.push_back(EntryAt<NamingListEntry>(*naming, i)->m_name);
-    return ChoiceText(texts);
+    return DropListChoiceText(texts);
   });
 }
 
@@ -389,6 +381,14 @@ CString StripOriginMark(CString& text) {
     }
   }
   return text;
+}
+
+CString DropListChoiceText(const std::vector<CString>& texts) {
+  CString choices;
+  for (const CString& text : texts) choices += text + "\n";
+  choices += CString(kOtherEntry) + "\n";
+  if (texts.size() > 3) choices += CString(kDeleteEntry) + "\n";
+  return choices;
 }
 
 CString NewPortionAmountText(double grams) {

@@ -4,6 +4,8 @@
 // the dialogs library's dialog) and, beyond three entries, "Eintrag löschen...". The chosen entry goes to
 // the list window with WM_USER 1711 (portion) or 1713 and 1714 (name), which forwards it to its form.
 
+#include <vector>
+
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
@@ -53,16 +55,16 @@ struct PortionDeletion {
 // The portion and name dialogs of the dialogs library. Until it offers them each slot is empty, which
 // counts as cancelled: the cell keeps its text.
 struct DropListDialogs {
-  LONG (*portions)
+  LONG(*portions)
   (HWND parent, LONG mode, LONG x, LONG value, const CFK* key, LONG* serving, LONG* designation,
    PortionDialogRecord* record) = nullptr;
-  LONG (*delete_portions)
+  LONG(*delete_portions)
   (HWND parent, LONG mode, LONG x, LONG value, const CFK* key, LONG* serving, LONG* designation,
    PortionDialogRecord* record, PortionDeletion* result) = nullptr;
-  LONG (*names)
+  LONG(*names)
   (HWND parent, LONG mode, LONG x, LONG value, const CFK* key, LONG* serving, LONG* designation,
    PortionDialogRecord* record, LONG* changed) = nullptr;
-  LONG (*delete_name)
+  LONG(*delete_name)
   (HWND parent, LONG mode, LONG x, LONG value, const CFK* key, LONG* serving, LONG* designation,
    const CFK* owner) = nullptr;
 };
@@ -113,5 +115,8 @@ SizingListEntry* FindSizingEntry(CPointerArray* sizing, LONG number);
 NamingListEntry* FindNamingEntry(CPointerArray* naming, LONG number);
 // The name without a trailing origin mark; the caller's text is changed too.
 CString StripOriginMark(CString& text);
+// The choice text of a drop-list cell: each text, "Andere..." and, beyond three texts, "Eintrag löschen...",
+// each ended by a line feed.
+CString DropListChoiceText(const std::vector<CString>& texts);
 // The grams of a new portion as the list shows them: one decimal only when there is a fraction.
 CString NewPortionAmountText(double grams);
