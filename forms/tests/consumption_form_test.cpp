@@ -22,6 +22,7 @@
 #include "records/unit_recs.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
+#include "undo/protocol_steps.h"
 #include "win/profile.h"
 
 namespace {
@@ -339,6 +340,34 @@ TEST_F(ConsumptionFormTest, TheEditPermissionDecidesPasteShiftAndTheHelperButton
   }
   KLClipSetMode(0);
   SetHelpers(false);
+}
+
+TEST_F(ConsumptionFormTest, UndoAndRedoFollowTheCurrentStep) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  EXPECT_FALSE(Enabled(*form, IDC_CON_UNDO));
+  EXPECT_FALSE(Enabled(*form, IDC_CON_REDO));
+  const struct {
+    int steps, current;
+    bool undo, redo;
+  } cases[] = {
+      {1, 0, true, false}, {1, -1, false, true}, {3, 1, true, true}, {3, 2, true, false}, {0, -1, false, false}};
+  for (const auto& c : cases) {
+    CMyUndRedoStepsCon& steps = form->UndoSteps();
+    steps.Clear();
+    for (int i = 0; i < c.steps; ++i) {
+      CUndoStep step;
+      step.text = std::make_shared<CUndoTextRecord2>();
+      steps.Push(std::move(step));
+    }
+    steps.m_iActualUndoRedoStep = c.current;
+    form->UpdateUndoRedoButtons();
+    EXPECT_EQ(c.undo, Enabled(*form, IDC_CON_UNDO)) << c.steps << " " << c.current;
+    EXPECT_EQ(c.redo, Enabled(*form, IDC_CON_REDO)) << c.steps << " " << c.current;
+    EXPECT_EQ(c.undo ? 1 : 0, steps.undo_available_);
+    EXPECT_EQ(c.redo ? 1 : 0, steps.redo_available_);
+  }
 }
 
 TEST_F(ConsumptionFormTest, WithoutHelperFunctionsTheHelperButtonsAreHidden) {

@@ -55,6 +55,8 @@ void CMyUndRedoSteps::UpdateButtonsOf(UndoControls& form, int undo_id, int redo_
   form.EnableControl(undo_id, false);
   form.EnableControl(redo_id, false);
   const int count = Count(), current = m_iActualUndoRedoStep;
+  // An emptied stack offers nothing, whatever it offered before.
+  undo_available_ = redo_available_ = 0;
   if (count < 1) return;
   undo_available_ = current >= 0 && current < count;
   if (undo_available_) form.EnableControl(undo_id, true);
