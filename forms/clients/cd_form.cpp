@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "clients/cd_buttons.h"
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_edit.h"
 #include "common/numbers/format_number.h"
@@ -31,7 +32,6 @@ constexpr int kEdits[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 
                           1098, 1099, 1104, 1121, 1131, 1147, 1150, 1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394};
 constexpr int kCombos[] = {1298, 1301, 1307};
 constexpr int kPickers[] = {1385, 1386};
-constexpr int kFormButtons[] = {1300, 1097, 1100, 1151, 1152, 1153, 1154, 1269, 1270, 1271, 1272, 1381, 1382, 1383};
 constexpr int kRadios[] = {1093, 1094, 1095, 1101, 1102, 1103, 4219, 4220, 4221, 4222,
                            4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230, 4231, 4232};
 constexpr int kOperatorRadios[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
@@ -147,7 +147,8 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const int id : kEdits) MakeWith<CFormEdit>(id, id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kCombos) MakeWith<CFormCombo>(id, id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
-  for (const int id : kFormButtons) buttons_[id] = MakeWith<CFormButton>(id, static_cast<CFormDlg*>(this));
+  for (const ButtonSpec& spec : ClientDataButtons())
+    buttons_[spec.id] = MakeWith<CFormButton>(spec.id, static_cast<CFormDlg*>(this));
   for (const int id : kRadios) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
 
   KTGetHammingDistance(hamming_, 3);
@@ -198,23 +199,6 @@ void ClientDataForm::SetText(int id, const char* text) {
   if (CWnd* item = Item(id)) item->SetWindowText(text);
 }
 
-void ClientDataForm::LoadButtonBitmaps() {
-  struct Set {
-    int id;
-    const char* name;
-    bool disabled;
-  };
-  static constexpr Set kSets[] = {
-      {1100, "BTN_BLANK2_XS", false},  {1097, "BTN_BLANK2", false},     {1269, "BTN_HOME2_XS", true},
-      {1270, "BTN_PREV2_XS", true},    {1271, "BTN_NEXT2_XS", true},    {1272, "BTN_END2_XS", true},
-      {1300, "BTN_BLANK_LSSH", false}, {1151, "BTN_BLANK_LLSH", false}, {1152, "BTN_BLANK_LLSH", false},
-      {1153, "BTN_BLANK_LLSH", false}, {1154, "BTN_BLANK_LLSH", false}, {1383, "BTN_WORD_XL", false},
-      {1381, "BTN_UNDO_45_42", true},  {1382, "BTN_REDO_45_42", true},
-  };
-  for (const Set& set : kSets) buttons_[set.id]->LoadFaces(set.name, set.disabled);
-  button_1300_width_ = GetWndWidth(buttons_[1300]);
-}
-
 void ClientDataForm::SetCaptions() {
   for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{
            {1109, 15002001}, {1110, 15002020}, {1111, 15002021}, {1113, 15002023}, {1132, 15002022}, {1114, 15002081},
@@ -238,17 +222,6 @@ void ClientDataForm::SetCaptions() {
   SetText(1155, "");
   SetText(1406, "Messwerte auswählen >>"_ansi);
   SetText(1407, "Messwerte bearbeiten / neu anlegen >>");
-
-  buttons_[1300]->SetCaption("Messwerte >>", 0, 0);
-  buttons_[1097]->SetCaption(T(15102001), 0, 0);
-  buttons_[1097]->SetText(T(15102012));
-  buttons_[1100]->SetCaption(T(15102000), 0, 0);
-  buttons_[1100]->SetText(T(15102013));
-  for (int k = 0; k < 4; ++k) buttons_[1151 + k]->SetCaption(T(15102021 + k), 0, 0);
-  buttons_[1383]->SetCaption("Drucken\nüber Word"_ansi, 20, 0);
-  buttons_[1383]->SetText("Strg + W");
-  buttons_[1381]->SetText("Strg + Z");
-  buttons_[1382]->SetText("Strg + Y");
 }
 
 void ClientDataForm::SetEvaluationCaptions() {
@@ -279,12 +252,11 @@ BOOL ClientDataForm::OnInitDialog() {
   else
     date_font_.DeleteObject();
   // 3 to 5: bitmaps, captions, hints.
-  LoadButtonBitmaps();
-  SetCaptions();
   CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
-           {1300, 15202006}, {1100, 15202005}, {1097, 15202000}, {1383, 15002091}, {1381, 15002092}, {1382, 15002093}})
-    buttons_[id]->SetHint(text, hint);
+  SetUpButtons(
+      ClientDataButtons(), [this](int id) { return buttons_[id]; }, hint);
+  button_1300_width_ = GetWndWidth(buttons_[1300]);
+  SetCaptions();
   for (const auto& [id, text] :
        std::initializer_list<std::pair<int, int>>{{1101, 15002150}, {1102, 15002151}, {1103, 15002152}})
     static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);

@@ -209,7 +209,6 @@ class ClientDataForm : public CDataFormDlg,
   void Enable(int id, bool on);
   void Check(int id, bool on);
   void SetText(int id, const char* text);
-  void LoadButtonBitmaps();
   void SetCaptions();
   void SetEvaluationCaptions();
   void ShowAge();

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "clients/cd_buttons.h"
 #include "gui_display/input.h"
 #include "library/export_frame.h"
 #include "lintra/lintra.h"
@@ -200,22 +201,8 @@ int IndexIn(const int (&ids)[N], int id) {
   return at == std::end(ids) ? -1 : static_cast<int>(at - std::begin(ids));
 }
 
-bool IsLetterShortcut(UINT key) {
-  switch (key) {
-    case 'K':
-    case 'M':
-    case 'S':
-    case 'T':
-    case 'W':
-    case 'Y':
-    case 'Z':
-    case kPageUp:
-    case kPageDown:
-      return true;
-    default:
-      return false;
-  }
-}
+// Ctrl+T turns the diet display's sign; the others press their button.
+bool IsLetterShortcut(UINT key) { return key == 'T' || ButtonOfKey(ClientDataButtons(), key, true); }
 
 }  // namespace
 
@@ -245,7 +232,6 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
   if (!key) return 0;
   const int current = host_.CurrentControl();
   const bool down = kind == 0;
-  const bool measured = host_.MeasuredValuesMode();
   auto consumed = [&] {
     *handled = 1;
     return 1;
@@ -268,8 +254,7 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
     case kPageUp:
     case kPageDown:
       if (!down || !modifiers.ctrl) return 0;
-      host_.ClickButton(*key == kPageUp ? 1270 : 1271);
-      return consumed();
+      return PressButtonOfKey(*key, true) ? consumed() : 0;
     case kLeft:
     case kUp:
       if (down) Arrow(-1, *key == kUp);
@@ -288,9 +273,8 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
       return consumed();
     case kF2:
     case kF3:
-      if (!down || measured) return 0;
-      host_.ClickButton(*key == kF2 ? 1097 : 1100);
-      return consumed();
+      if (!down) return 0;
+      return PressButtonOfKey(*key, false) ? consumed() : 0;
     case kF5:
       if (!down || current != 1089) return 0;
       for (UINT type : {0x40u, 0x30u, 0x10u, 0x20u, 0u}) host_.Beep(type);
@@ -300,30 +284,27 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
   }
   // The letters are shortcuts only with Ctrl: typed alone, or with AltGr, they are text.
   if (!down || !modifiers.ctrl || modifiers.alt) return 0;
-  switch (*key) {
-    case 'K':
-    case 'S':
-    case 'W':
-      if (measured) return 0;
-      host_.ClickButton(*key == 'K' ? 1097 : *key == 'S' ? 1100 : kWord);
-      return consumed();
-    case 'M':
-      host_.ClickButton(1300);
-      return consumed();
-    case 'T':
-      host_.ToggleDietSign();
-      return 0;
-    case 'Y':
-      host_.FocusControl(kRedo);
-      host_.RunRedo();
-      return consumed();
-    case 'Z':
-      host_.FocusControl(kUndo);
-      host_.RunUndo();
-      return consumed();
-    default:
-      return 0;
+  if (*key == 'T') {
+    host_.ToggleDietSign();
+    return 0;
   }
+  return PressButtonOfKey(*key, true) ? consumed() : 0;
+}
+
+bool CDKeyboard::PressButtonOfKey(UINT key, bool ctrl) {
+  const ButtonSpec* button = ButtonOfKey(ClientDataButtons(), key, ctrl);
+  if (!button || (button->keys_need_details && host_.MeasuredValuesMode())) return false;
+  // Undo and Redo run even while their button is off: the step still open is closed first.
+  if (button->id == kUndo || button->id == kRedo) {
+    host_.FocusControl(button->id);
+    if (button->id == kUndo)
+      host_.RunUndo();
+    else
+      host_.RunRedo();
+  } else {
+    host_.ClickButton(button->id);
+  }
+  return true;
 }
 
 bool CDKeyboard::PreTranslate(const MSG& message) {

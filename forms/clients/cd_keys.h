@@ -117,6 +117,8 @@ class CDKeyboard {
 
  private:
   int Order(bool group_mode, UINT* key, int kind, bool backwards);
+  // The client data buttons' table gives the button the key presses; false when none does now.
+  bool PressButtonOfKey(UINT key, bool ctrl);
   void Arrow(int direction, bool vertical);
 
   CDKeyHost& host_;

@@ -37,6 +37,7 @@ class CFormButton : public CBitmapButton {
 
   const std::vector<const char*>& CaptionLines() const { return caption_lines_; }
   const CString& HintText() const { return hint_text_; }
+  const char* ShortcutText() const { return shortcut_label_; }
 
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

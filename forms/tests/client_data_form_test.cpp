@@ -213,6 +213,16 @@ TEST_F(ClientDataFormTest, TheMenuButtonOpensTheClientLayoutWithTheClientsData) 
   Screenshot(form, "client_data_client.png");
 }
 
+TEST_F(ClientDataFormTest, TheButtonsShowTheShortcutsOfTheirKeys) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  for (const auto& [id, text] :
+       std::vector<std::pair<int, const char*>>{{1383, "Strg + W"}, {1381, "Strg + Z"}, {1382, "Strg + Y"}}) {
+    const auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, id)));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_STREQ(text, button->ShortcutText()) << id;
+  }
+}
+
 TEST_F(ClientDataFormTest, APlanShowsItsNameBlockPersonsAndWeeks) {
   const CFK key = NewClient('F', "A0", Client{.surname = "Kantine"});
   ClientDataForm& form = Open(key);
