@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "clients/cd_buttons.h"
+#include "clients/cd_form_parts.h"
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_edit.h"
 #include "common/numbers/format_number.h"
@@ -26,20 +27,13 @@
 #include "undo/client_data_steps.h"
 #include "zentor/zentor.h"
 
+using namespace cd_form;
+
 namespace {
 
-constexpr int kEdits[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092, 1096,
-                          1098, 1099, 1104, 1121, 1131, 1147, 1150, 1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394};
-constexpr int kCombos[] = {1298, 1301, 1307};
-constexpr int kPickers[] = {1385, 1386};
 constexpr int kRadios[] = {1093, 1094, 1095, 1101, 1102, 1103, 4219, 4220, 4221, 4222,
                            4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230, 4231, 4232};
-constexpr int kOperatorRadios[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
-constexpr int kCurveRadios[] = {4227, 4228, 4229, 4230, 4231, 4232};
 constexpr int kStrengthRadios[] = {1101, 1102, 1103};
-// The evaluation's controls, shown only with the LP operator allowed.
-constexpr int kEvaluation[] = {4219, 4220, 4221, 4222, 4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230,
-                               4231, 4232, 1375, 1376, 1377, 1378, 1379, 1380, 1387, 1388, 1391, 1394};
 constexpr int kClientOnly[] = {1142, 1118, 1136, 1119, 1093, 1094, 1135, 1109, 1110, 1082, 1111, 1083,
                                1084, 1113, 1085, 1392, 1393, 1390, 1389, 1132, 1131, 1149, 1114, 1115,
                                1086, 1116, 1087, 1117, 1088, 1300, 1385, 1148, 1146, 1147, 1089, 1124};
@@ -49,39 +43,11 @@ constexpr int kDetail[] = {1100, 1097, 1096, 1099, 1137, 1127, 1129, 1104, 1130,
 constexpr int kOptimisationGroup[] = {1138, 1128, 1101, 1102, 1103, 1155};
 // The fields that stay usable while the measured values take the detail controls' place.
 constexpr int kKeptInMeasuredMode[] = {1079, 1080, 1081, 1386, 1089, 1090, 1091, 1147};
-// The edits whose colour follows the focus.
-constexpr int kColouredEdits[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088,
-                                  1089, 1090, 1091, 1092, 1096, 1098, 1099, 1104, 1121, 1131,
-                                  1147, 1150, 1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394};
 constexpr int kReadOnlyShown[] = {1092, 1096, 1099, 1301};
 
-constexpr LONG kEditProtectedBox = 9100000;
 constexpr WPARAM KM_FORM_DATA_GONE = 10000 + ClientDataForm::kTemplate;
-constexpr int kAssignedList = 6001, kFreeList = 6002;
 
-bool Contains(std::initializer_list<int> ids, int id) {
-  for (const int i : ids)
-    if (i == id) return true;
-  return false;
-}
-template <std::size_t N>
-bool Contains(const int (&ids)[N], int id) {
-  for (const int i : ids)
-    if (i == id) return true;
-  return false;
-}
-
-// The icons of the application object, by their index in CFormApp::kIconIds.
-HICON AppIcon(std::size_t index) { return index < TheFormApp().m_hIcons.size() ? TheFormApp().m_hIcons[index] : 0; }
 constexpr std::size_t kFemaleIcon = 5, kMaleIcon = 7, kGroupIcon = 2;
-constexpr std::pair<int, std::size_t> kFrameIcons[] = {{1140, 8},  {1137, 4},  {1138, 6}, {1139, 16},
-                                                       {1136, 13}, {1135, 11}, {1149, 12}};
-
-bool IsInside(HWND form, HWND window) {
-  for (HWND w = window; w; w = ::GetParent(w))
-    if (w == form) return w != window;
-  return false;
-}
 
 bool PlainIdentEnd(const CString& text) { return !text.IsEmpty() && text[text.GetLength() - 1] != ' '; }
 
@@ -91,16 +57,6 @@ bool HasSessionOfSameClient(const CFK& key, bool forward) {
   LONG more = 0;
   if (!(forward ? BrunokGetSessionNext : BrunokGetSessionPrev)(&key, &next, &more)) return false;
   return CString(next.RawText()).Left(12) == CString(key.RawText()).Left(12);
-}
-
-CMenuDlg* MenuObject() { return dynamic_cast<CMenuDlg*>(Forms().menu); }
-
-SYSTEMTIME DateOf(LONG day, LONG month, LONG year) {
-  SYSTEMTIME time{};
-  time.wDay = static_cast<WORD>(day);
-  time.wMonth = static_cast<WORD>(month);
-  time.wYear = static_cast<WORD>(year);
-  return time;
 }
 
 // The pickers report their focus to the field handlers, which the picker window does not notify.
@@ -118,12 +74,6 @@ class ClientDataPicker : public CFormDateTime {
   int id_;
   ClientDataFields* fields_;
 };
-
-// Enter, Tab, Escape and the arrows end or move the value's editing in the list: the editor keeps them.
-int GridEditorKeys(UINT key, UINT flags, int key_up) {
-  if (key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN)) return 0;
-  return CDEditKeyCallback(&key, 1, flags, key_up);
-}
 
 }  // namespace
 
@@ -197,169 +147,6 @@ void ClientDataForm::Check(int id, bool on) {
 
 void ClientDataForm::SetText(int id, const char* text) {
   if (CWnd* item = Item(id)) item->SetWindowText(text);
-}
-
-void ClientDataForm::SetCaptions() {
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{
-           {1109, 15002001}, {1110, 15002020}, {1111, 15002021}, {1113, 15002023}, {1132, 15002022}, {1114, 15002081},
-           {1115, 15002082}, {1116, 15002085}, {1117, 15002083}, {1118, 15002002}, {1119, 15002030}, {1142, 15002086},
-           {1299, 15002087}, {1143, 15002076}, {1302, 15002077}, {1145, 15002074}, {1120, 15002033}, {1124, 15002061},
-           {1122, 15002035}, {1125, 15002036}, {1123, 15002037}, {1126, 15002038}, {1146, 15002043}, {1129, 15002007},
-           {1130, 15002060}, {1133, 15002008}, {1040, 15002065}, {1128, 15002006}})
-    SetText(id, T(text));
-  SetText(1112, "Ort:");
-  SetText(1392, "FAX:");
-  SetText(1390, "Mobiltelefon:");
-  SetText(1148, "%");
-  SetText(1303, T(15002078));
-  SetText(1305, "bis KW");
-  SetText(1127, CString(T(15002005)) + ":");
-  SetText(1308, "Auswahlspeiseplan:");
-  for (int k = 0; k < 4; ++k) SetText(1309 + k, "Auswahl " + CString(std::to_string(k + 1).c_str()) + ":");
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{
-           {1093, 15002031}, {1094, 15002032}, {1095, 15002039}, {1101, 15002050}, {1102, 15002051}, {1103, 15002052}})
-    SetText(id, CString(" ") + T(text));
-  SetText(1155, "");
-  SetText(1406, "Messwerte auswählen >>"_ansi);
-  SetText(1407, "Messwerte bearbeiten / neu anlegen >>");
-}
-
-void ClientDataForm::SetEvaluationCaptions() {
-  for (std::size_t k = 0; k < std::size(kOperatorRadios); ++k)
-    SetText(kOperatorRadios[k], T(15009040 + static_cast<LONG>(k)));
-  for (std::size_t k = 0; k < std::size(kCurveRadios); ++k)
-    SetText(kCurveRadios[k], T(15009140 + static_cast<LONG>(k)));
-  SetText(1398, T(15009152));
-  SetText(1397, T(15009151));
-  SetText(1375, T(15009051));
-  SetText(1379, "- ");
-  SetText(1376, T(15009052));
-  SetText(1380, "+ ");
-  SetText(1387, T(15009053));
-  SetText(1391, T(15009054));
-}
-
-BOOL ClientDataForm::OnInitDialog() {
-  // 1: base and colours.
-  CDataFormDlg::OnInitDialog();
-  focus_back_ = 0xECCCB2, focus_text_ = 0x402000, normal_back_ = 0xC0C0C0, normal_text_ = 0;
-  focus_brush_.CreateSolidBrush(focus_back_);
-  normal_brush_.CreateSolidBrush(normal_back_);
-  for (const int id : kPickers) static_cast<CFormDateTime*>(controls_[id].get())->SetBackColor(FALSE, normal_back_);
-  // 2: the date font; the pickers keep theirs when it cannot be made.
-  if (date_font_.CreateFont(18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"))
-    for (const int id : kPickers) Item(id)->SetFont(static_cast<HFONT>(date_font_.GetSafeHandle()));
-  else
-    date_font_.DeleteObject();
-  // 3 to 5: bitmaps, captions, hints.
-  CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
-  SetUpButtons(
-      ClientDataButtons(), [this](int id) { return buttons_[id]; }, hint);
-  button_1300_width_ = GetWndWidth(buttons_[1300]);
-  SetCaptions();
-  for (const auto& [id, text] :
-       std::initializer_list<std::pair<int, int>>{{1101, 15002150}, {1102, 15002151}, {1103, 15002152}})
-    static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
-  // 6: title and the optimisation strength.
-  UpdateWindowTitle();
-  Check(1101, true);
-  selected_strength_ = 1101;
-  // 7: icons.
-  for (const auto& [id, index] : kFrameIcons)
-    if (CWnd* item = Item(id)) item->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AppIcon(index)), 0);
-  // 8: hidden controls and the week mode's box.
-  for (const int id : {1112, 1299, 1298, 1303}) Show(id, false);
-  auto* weeks = static_cast<CFormCombo*>(controls_[1307].get());
-  weeks->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
-  weeks->ResetContent();
-  weeks->AddString(T(15002078));
-  weeks->AddString(T(15002178));
-  // 9, 10.
-  new_features_ = KTGetNewFeatures() ? 1 : 0;
-  if (!new_features_) Show(1407, false);
-  Enable(1381, false);
-  Enable(1382, false);
-  group_mode_ = KTGetGV() ? 1 : 0;
-  // 11: the measured-value lists, empty until their rows come.
-  const CRect list_rect(200, 0, 600, 600);
-  values_->Create(list_rect);
-  // 12: placement and layout; the age groups come with the diet model.
-  for (const auto& [id, control] : controls_)
-    if (control->GetSafeHwnd()) template_sizes_[id] = ControlSize(id);
-  for (const int id : {1398, 1397, 1155, 1384})
-    if (Item(id)) template_sizes_[id] = ControlSize(id);
-  AdjustForWindowsVersion();
-  layout_.LayoutForm(x_, y_, width_, height_);
-  static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
-  // 13: the mode's labels and visibility.
-  if (group_mode_) {
-    ShowClientControls(FALSE);
-    for (const int id : {1406, 1407, 1124}) Show(id, false);
-    Check(1095, true);
-    selected_sex_ = 1095;
-    SetText(1105, "Bezeichnung");
-    SetText(1106, "Vorsatz:");
-    SetText(1107, T(15002044));
-    SetText(1108, "Nachsatz:");
-    // The age field's place shows the age groups, as after a switch into this layout.
-    SetText(1120, T(15002088));
-  } else {
-    ShowClientControls(TRUE);
-    for (const int id : {1040, 1133, 1121}) Show(id, false);
-    Check(1093, true);
-    selected_sex_ = 1093;
-    SetText(1105, T(15002000));
-    SetText(1106, T(15002010));
-    SetText(1107, T(15002000));
-    SetText(1108, T(15002012));
-    SetText(1120, T(15002033));
-  }
-  SetSexIcon();
-  Show(1095, false);
-  // 14: the group boxes' rectangles for the painting.
-  if (CWnd* box = Item(1398)) {
-    box->GetWindowRect(&operator_box_);
-    operator_box_.right -= 2, operator_box_.bottom -= 72;
-  }
-  if (CWnd* box = Item(1397)) {
-    box->GetWindowRect(&curve_box_);
-    curve_box_.right -= 2, curve_box_.bottom -= 14;
-  }
-  // 15: the evaluation.
-  if (allow_lp_) {
-    SetEvaluationCaptions();
-    for (const int id : {1377, 1378, 1388, 1394}) SetText(id, "");
-  } else {
-    SetText(1398, T(15009152));
-    SetText(1397, T(15009151));
-    for (const int id : kEvaluation) Show(id, false);
-  }
-  // 17: loading the key (the lists made their headings).
-  UpdateSessionNavigation();
-  // 18.
-  Show(1381, true);
-  Show(1382, true);
-  Show(1383, !group_mode_);
-  Show(1384, true);
-  ShowUndoInfo();
-  // 19.
-  PostMessage(WM_USER, KM_DRAW_FRAMES, 0);
-  DisableMoveWhenZoomed();
-  PostMessage(WM_USER, KM_FORM_LOADED, 0);
-  if (group_mode_) PostMessage(WM_USER, KM_REPAINT_LISTS, 0);
-  // 20, 21.
-  Enable(1381, false);
-  Enable(1382, false);
-  if (edit_permission_) {
-    ::SetFocus(Item(1079)->GetSafeHwnd());
-  } else if (Item(1383) && (Item(1383)->GetStyle() & WS_VISIBLE)) {
-    current_control_ = current_id_ = 1383;
-    ::SetFocus(Item(1383)->GetSafeHwnd());
-  } else if (Item(1097) && Item(1097)->IsWindowEnabled()) {
-    current_control_ = current_id_ = 1097;
-    ::SetFocus(Item(1097)->GetSafeHwnd());
-  }
-  return FALSE;
 }
 
 int ClientDataForm::Refresh() {
@@ -615,11 +402,7 @@ void ClientDataForm::SwitchToGroupLayout() {
     for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
   }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(0);
-  SetText(1105, "Bezeichnung");
-  SetText(1106, "Vorsatz:");
-  SetText(1107, T(15002044));
-  SetText(1108, "Nachsatz:");
-  SetText(1120, T(15002088));
+  ShowModeLabels();
   Invalidate();
 }
 
@@ -639,11 +422,7 @@ void ClientDataForm::SwitchToClientLayout() {
     for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
   }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(1);
-  SetText(1105, T(15002000));
-  SetText(1106, T(15002010));
-  SetText(1107, T(15002000));
-  SetText(1108, T(15002012));
-  SetText(1120, T(15002033));
+  ShowModeLabels();
   ShowAge();
   Invalidate();
 }
@@ -753,108 +532,6 @@ void ClientDataForm::StepTo(int button) {
       break;
   }
   ShowUndoInfo();
-}
-
-// ---- Reference height and weight ----
-
-bool ClientDataForm::InHotArea(CPoint point) const {
-  CWnd* icon = Item(1139);
-  if (!icon) return false;
-  CRect form, rect;
-  GetWindowRect(&form);
-  icon->GetWindowRect(&rect);
-  CPoint at(point.x + form.left, point.y + form.top);
-  // The click point is in client coordinates; the icon's rectangle in screen coordinates.
-  CPoint origin(0, 0);
-  ::ClientToScreen(m_hWnd, &origin);
-  at = CPoint(point.x + origin.x, point.y + origin.y);
-  const int top = rect.top - (2 * rect.Height() - 24);
-  const int bottom = rect.bottom - 24;
-  return at.x >= rect.left && at.x < rect.right && at.y >= top && at.y < bottom;
-}
-
-void ClientDataForm::WriteSessionPart() { BrunokClientPutData(&key_, &record_, 2); }
-
-void ClientDataForm::InsertReferenceValues() {
-  if (!group_mode_) {
-    const CString text = ControlText(1089);
-    SHORT months = record_.AgeMonths;
-    // Only a text the user changed since it was shown is an age to store.
-    if (text != shown_age_text_ && AgeMonthsFromText(text, &months) && months != record_.AgeMonths) {
-      record_.AgeMonths = months;
-      record_.AgeMonthsChanged = 1;
-      WriteSessionPart();
-    }
-  }
-  SHORT height = -1;
-  LONG weight = -1;
-  const LONG sex = group_mode_ ? 2 : record_.Sex;
-  const LONG years = record_.AgeMonths / 12;
-  KTGetHeskRefHeightWeight(sex, years, &height, &weight);
-  if (CheckEditPermission()) {
-    if (!reference_inserted_) {
-      reference_old_height_ = record_.Height;
-      reference_old_weight_ = record_.Weight;
-      reference_inserted_ = 1;
-    }
-    if (height != -1) {
-      record_.Height = height * 0.01;
-      record_.HeightChanged = 1;
-      FormatQuantityText(record_.Height, 1090);
-    }
-    if (weight != -1) {
-      record_.Weight = weight * 0.001;
-      record_.WeightChanged = 1;
-      FormatQuantityText(record_.Weight, 1091);
-    }
-    if (height != -1 || weight != -1) {
-      WriteSessionPart();
-      FormatQuantityText(record_.Height, 1090);
-      FormatQuantityText(record_.Weight, 1091);
-    }
-    SetText(1092, BuildBmiText());
-    return;
-  }
-  EnableAllWindows(FALSE);
-  const std::string age = std::to_string(years);
-  CString text;
-  if (sex == 2)
-    text = CString("Die Referenzgröße und das -gewicht für folgendes Alter\n\nAlter: "_ansi) + age.c_str();
-  else
-    text = CString("Die Referenzgröße und das -gewicht für folgendes Alter und Geschlecht\n\nAlter: "_ansi) +
-           age.c_str() + ", Geschlecht: " + (sex != 0 ? "männlich"_ansi : "weiblich");
-  text += "\n\nlauten\n\n";
-  text += CString("Größe:      "_ansi) + std::to_string(height).c_str() + " cm\n";
-  text += CString("Gewicht:     ") + std::to_string(weight / 1000).c_str() + " kg";
-  text += CString("\n\nDie Werte können aber nicht eingefügt werden, da der "_ansi) + (sex == 2 ? "Plan" : "Klient") +
-          " schreibgeschützt ist."_ansi;
-  KAMsgInfo(T(kEditProtectedBox), text);
-  EnableAllWindows(TRUE);
-}
-
-void ClientDataForm::TakeBackReferenceValues() {
-  if (!reference_inserted_) return;
-  reference_inserted_ = 0;
-  record_.Height = reference_old_height_;
-  record_.Weight = reference_old_weight_;
-  record_.HeightChanged = record_.WeightChanged = 1;
-  FormatQuantityText(record_.Height, 1090);
-  FormatQuantityText(record_.Weight, 1091);
-  WriteSessionPart();
-  SetText(1092, BuildBmiText());
-}
-
-void ClientDataForm::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (InHotArea(point)) {
-    InsertReferenceValues();
-    return;
-  }
-  CDataFormDlg::OnLButtonDblClk(flags, point);
-}
-
-void ClientDataForm::OnRButtonDblClk(UINT flags, CPoint point) {
-  if (InHotArea(point)) TakeBackReferenceValues();
-  CDataFormDlg::OnRButtonDblClk(flags, point);
 }
 
 // ---- Messages ----
@@ -999,7 +676,7 @@ HBRUSH ClientDataForm::OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color) {
     dc->SetTextColor(focus ? focus_text_ : normal_text_);
     return static_cast<HBRUSH>((focus ? focus_brush_ : normal_brush_).GetSafeHandle());
   };
-  if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) && Contains(kColouredEdits, id))
+  if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) && Contains(kEdits, id))
     return paint(edit_permission_ && id == current_id_ && !initialising);
   if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) && (id == 1301 || id == 1307)) {
     auto* combo = static_cast<CFormCombo*>(controls_[id].get());
@@ -1041,429 +718,6 @@ void ClientDataForm::SaveCurrentSelectionToSettings() {
   KTWriteIniWasGV();
   CFK protocol(nullptr, 'b');
   if (BrunokGetStddRecord(&key_, &protocol)) KTWriteIniStddRecord2(&protocol);
-}
-
-// ---- The undo stack's side ----
-
-bool ClientDataForm::HasControl(int id) const { return Item(id) != nullptr; }
-
-CString ClientDataForm::ControlText(int id) const {
-  CString text;
-  if (CWnd* item = Item(id)) item->GetWindowText(text);
-  return text;
-}
-
-void ClientDataForm::Selection(int id, int* start, int* end) const {
-  DWORD range = 0;
-  if (CWnd* item = Item(id)) range = static_cast<DWORD>(item->SendMessage(EM_GETSEL, 0, 0));
-  if (start) *start = LOWORD(range);
-  if (end) *end = HIWORD(range);
-}
-
-void ClientDataForm::SetControlText(int id, const char* text) { SetText(id, text); }
-
-void ClientDataForm::SetSelection(int id, int start, int end) {
-  if (CWnd* item = Item(id)) {
-    item->SendMessage(EM_SETSEL, start, end);
-    item->SendMessage(EM_SCROLLCARET, 0, 0);
-  }
-}
-
-void ClientDataForm::FocusControl(int id) {
-  if (id == kAssignedList || id == kFreeList) {
-    FocusList(id);
-    return;
-  }
-  if (CWnd* item = Item(id)) {
-    OnCtrlSetFocus(id);
-    ::SetFocus(item->GetSafeHwnd());
-  }
-}
-
-void ClientDataForm::ShowUndoInfo(const CString& text) {
-  if (Item(kInfoField)) SetText(kInfoField, text);
-}
-
-void ClientDataForm::ShowUndoInfo() { UpdateUndoInfo(); }
-
-void ClientDataForm::SetDateValue(int id, int kind, LONG value) {
-  SYSTEMTIME time{};
-  if (kind == 0) {
-    ZentorMakeSysDateFromJulianDate(value, 1, &time);
-    record_.Birthday = value;
-    record_.BirthdayChanged = 1;
-  } else {
-    LONG day = 0, month = 0, year = 0;
-    ZentorSetCDate(value, &day, &month, &year);
-    time = DateOf(day, month, year);
-    record_.SessionDate = value;
-    record_.SessionDateChanged = 1;
-  }
-  if (auto found = controls_.find(id); found != controls_.end())
-    static_cast<CFormDateTime*>(found->second.get())->SetTime(&time);
-  BrunokClientPutData(&key_, &record_, kind == 0 ? 1 : 2);
-}
-
-void ClientDataForm::SetGender(int kind, const char* salutation) {
-  record_.Sex = kind == 1 ? 1 : 0;
-  record_.SexChanged = 1;
-  record_.Salutation = salutation;
-  record_.SalutationChanged = 1;
-  selected_sex_ = record_.Sex == 1 ? 1094 : 1093;
-  fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
-  fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
-  SetSexIcon();
-  SetText(1079, salutation);
-  BrunokClientPutData(&key_, &record_, 1);
-}
-
-void ClientDataForm::SetChoice(const int* ids, int count, int index) {
-  if (index < 0 || index >= count) return;
-  const int id = ids[index];
-  if (count == 8) {
-    selected_operator_ = id;
-    fields_->ChangeOperator(id, static_cast<SHORT>(CDKeyboard::OperatorNumber(id)));
-    return;
-  }
-  if (count == 6) {
-    selected_curve_ = id;
-    fields_->ChangeCurveForm(id, static_cast<SHORT>(CDKeyboard::CurveNumber(id)));
-    return;
-  }
-  fields_->CheckRadio3(ids, id);
-  fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, id);
-  record_.OptimisationStrength = static_cast<SHORT>(index);
-  record_.OptimisationStrengthChanged = 1;
-  selected_strength_ = id;
-  SetText(1155, CString(std::to_string(hamming_[index]).c_str()));
-  BrunokClientPutData(&key_, &record_, 2);
-}
-
-void ClientDataForm::EnableControl(int id, bool on) { Enable(id, on); }
-
-// ---- The layout's host ----
-
-void ClientDataForm::PlaceFormWindow(LONG left, LONG top, LONG width, LONG height) {
-  // Values the form has computed already come as they are; a kept value is derived from the shell.
-  if (left == kKeepValue || top == kKeepValue || width == kKeepValue || height == kKeepValue) {
-    ComputePlacement(left, top, width, height, 0);
-  } else {
-    x_ = left, y_ = top, width_ = width, height_ = height;
-  }
-  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION), SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(SW_SHOW);
-}
-
-CSize ClientDataForm::ClientSize() {
-  CRect client(0, 0, 0, 0);
-  if (GetSafeHwnd()) GetClientRect(&client);
-  return client.Size();
-}
-
-int ClientDataForm::WindowHeight() { return GetWndHeight(this); }
-
-CSize ClientDataForm::ControlSize(int id) {
-  CWnd* item = Window(id);
-  if (!item || !item->GetSafeHwnd()) return CSize(0, 0);
-  CRect rect;
-  item->GetWindowRect(&rect);
-  return rect.Size();
-}
-
-CSize ClientDataForm::TemplateSize(int id) {
-  const auto found = template_sizes_.find(id);
-  return found != template_sizes_.end() ? found->second : ControlSize(id);
-}
-
-int ClientDataForm::IsControlVisible(int id) {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE) ? 1 : 0;
-}
-
-void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, int show) {
-  CWnd* item = Window(id);
-  if (!item || !item->GetSafeHwnd()) return;
-  const CSize size = ControlSize(id);
-  ::MoveWindow(item->GetSafeHwnd(), x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
-               height == ClientDataLayout::kKeepSize ? size.cy : height, FALSE);
-  if (show) item->ShowWindow(SW_SHOW);
-}
-
-void ClientDataForm::DrawControlFrame(CDC* dc, int id, int erase) {
-  CWnd* item = Window(id);
-  if (item) CDataFormDlg::DrawControlFrame(dc, item, erase);
-}
-
-void ClientDataForm::Repaint(const CRect* area) {
-  if (!GetSafeHwnd()) return;
-  if (area)
-    InvalidateRect(area);
-  else
-    Invalidate();
-  UpdateWindow();
-}
-
-CFormList* ClientDataForm::List(int list_id) const {
-  if (!values_) return nullptr;
-  if (list_id == kAssignedList) return &values_->assigned_;
-  if (list_id == kFreeList) return &values_->unassigned_;
-  return nullptr;
-}
-
-CWnd* ClientDataForm::Window(int id) const {
-  if (CFormList* list = List(id)) return list;
-  return Item(id);
-}
-
-int ClientDataForm::ListColumnCount(int list_id) {
-  CFormList* list = List(list_id);
-  return list ? list->GetColumnCount() : 0;
-}
-
-int ClientDataForm::ListColumnWidth(int list_id, int column) {
-  int width = 0;
-  if (CCellGrid* list = List(list_id)) list->GetColumnWidth(column, &width);
-  return width;
-}
-
-void ClientDataForm::SetListColumnWidth(int list_id, int column, int width) {
-  if (CCellGrid* list = List(list_id)) list->SetColumnWidth(column, width);
-}
-
-int ClientDataForm::ListNeededHeight(int list_id) {
-  if (list_id == kAssignedList) return values_->assigned_.NeededHeight();
-  if (list_id == kFreeList) return values_->unassigned_.NeededHeight();
-  return 0;
-}
-
-void ClientDataForm::SetListNeededHeight(int list_id, int height) {
-  if (list_id == kAssignedList) values_->assigned_height_ = height;
-  if (list_id == kFreeList) values_->unassigned_height_ = height;
-}
-
-LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
-  ComputePlacement(left, top, width, height, 0);
-  AdjustForWindowsVersion();
-  layout_.LayoutForm(x_, y_, width_, height_);
-  return 1;
-}
-
-// ---- The field handlers' host ----
-
-bool ClientDataForm::IsChecked(int id) const {
-  CWnd* item = Item(id);
-  return item && item->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void ClientDataForm::RepaintControl(int id) {
-  if (CWnd* item = Window(id)) item->Invalidate();
-}
-
-void ClientDataForm::SetSexIcon(LONG sex) {
-  selected_sex_ = sex == 2 ? 1095 : sex == 1 ? 1094 : 1093;
-  SetSexIcon();
-}
-
-int ClientDataForm::ComboSelection(int id) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kCombos, id)) return -1;
-  return static_cast<CFormCombo*>(found->second.get())->GetCurSel();
-}
-
-CString ClientDataForm::ComboItemText(int id, int index) const {
-  CString text;
-  const auto found = controls_.find(id);
-  if (found != controls_.end() && Contains(kCombos, id) && index >= 0)
-    static_cast<CFormCombo*>(found->second.get())->GetLBText(index, text);
-  return text;
-}
-
-INT_PTR ClientDataForm::ComboItemData(int id, int index) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kCombos, id) || index < 0) return 0;
-  return static_cast<INT_PTR>(static_cast<CFormCombo*>(found->second.get())->GetItemData(index));
-}
-
-void ClientDataForm::SetComboText(int id, const char* text) {
-  // The rewrite's own change notification must not rewrite again.
-  if (combo_rewrite_ || ControlText(id) == text) return;
-  combo_rewrite_ = 1;
-  SetText(id, text);
-  combo_rewrite_ = 0;
-}
-
-void ClientDataForm::ShowDropDown(int id, bool show) {
-  if (Contains(kCombos, id)) static_cast<CFormCombo*>(controls_[id].get())->ShowDropDown(show ? TRUE : FALSE);
-}
-
-bool ClientDataForm::PickerTime(int id, SYSTEMTIME* time) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kPickers, id)) return false;
-  return static_cast<CFormDateTime*>(found->second.get())->GetTime(time) == GDT_VALID;
-}
-
-void ClientDataForm::SetPickerTime(int id, const SYSTEMTIME& time) {
-  if (Contains(kPickers, id)) static_cast<CFormDateTime*>(controls_[id].get())->SetTime(&time);
-}
-
-void ClientDataForm::SetPickerFocusColour(int id, bool focus) {
-  if (!Contains(kPickers, id)) return;
-  auto* picker = static_cast<CFormDateTime*>(controls_[id].get());
-  picker->SetBackColor(FALSE, focus && edit_permission_ ? focus_back_ : normal_back_);
-  picker->Invalidate();
-}
-
-void ClientDataForm::Warn(const char* text) {
-  EnableAllWindows(FALSE);
-  KAMsgInfo(T(15002000), text);
-  EnableAllWindows(TRUE);
-}
-
-SHORT ClientDataForm::HammingDistance(int level) const {
-  return level >= 0 && level < 3 ? static_cast<SHORT>(hamming_[level]) : SHORT{0};
-}
-
-void ClientDataForm::SetWeekRange(bool range) {
-  week_range_ = range ? 1 : 0;
-  Repaint(nullptr);
-}
-
-void ClientDataForm::RefreshDietText() {
-  // The diet text comes with the diet model; the field stays empty until then.
-  SetText(1096, "");
-}
-
-void ClientDataForm::SwitchLayout(bool catering_group) {
-  if (catering_group)
-    SwitchToGroupLayout();
-  else
-    SwitchToClientLayout();
-}
-
-void ClientDataForm::RenewListSelection() {
-  if (!values_) return;
-  values_->UpdateListSelectionColour(&values_->assigned_);
-  values_->UpdateListSelectionColour(&values_->unassigned_);
-}
-
-void ClientDataForm::CommitPending() {
-  if (fields_ && GetSafeHwnd()) fields_->CommitPending();
-}
-
-int ClientDataForm::FocusedEdit() const {
-  const HWND focus = ::GetFocus();
-  if (!focus || !IsInside(m_hWnd, focus)) return 0;
-  const int id = ::GetDlgCtrlID(focus);
-  return Contains(kEdits, id) ? id : 0;
-}
-
-// ---- The keyboard's host ----
-
-bool ClientDataForm::IsEnabled(int id) const {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && item->IsWindowEnabled();
-}
-
-bool ClientDataForm::IsVisible(int id) const {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE);
-}
-
-bool ClientDataForm::IsDroppedDown(int id) const {
-  const auto found = controls_.find(id);
-  return found != controls_.end() && Contains(kCombos, id) &&
-         static_cast<CFormCombo*>(found->second.get())->GetDroppedState();
-}
-
-int ClientDataForm::ListRows(int list) const {
-  CFormList* grid = List(list);
-  return grid ? grid->GetRowCount() : 0;
-}
-
-void ClientDataForm::FocusList(int list) {
-  CFormList* grid = List(list);
-  if (!grid || !grid->GetSafeHwnd()) return;
-  OnCtrlSetFocus(list);
-  values_->TakeFocusId(list);
-  RenewListSelection();
-  grid->SetFocus();
-}
-
-void ClientDataForm::ChangeOperator(int id, int number) {
-  selected_operator_ = id;
-  fields_->ChangeOperator(id, static_cast<SHORT>(number));
-}
-
-void ClientDataForm::ChangeCurveForm(int id, int number) {
-  selected_curve_ = id;
-  fields_->ChangeCurveForm(id, static_cast<SHORT>(number));
-}
-
-void ClientDataForm::ClickButton(int id) {
-  if (CWnd* item = Item(id); item && item->IsWindowEnabled())
-    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(item->GetSafeHwnd()));
-}
-
-// The text an undo or redo put back is written at once, so the tables follow what the form shows.
-void ClientDataForm::RunUndo() {
-  CommitPending();
-  recorder_.Undo();
-  CommitPending();
-}
-
-void ClientDataForm::RunRedo() {
-  CommitPending();
-  recorder_.Redo();
-  CommitPending();
-}
-
-void ClientDataForm::ToggleDietSign() {
-  diet_display_sign_ = -diet_display_sign_;
-  RefreshDietText();
-}
-
-bool ClientDataForm::FocusMenuSection() {
-  CMenuDlg* menu = MenuObject();
-  if (!menu || !menu_dialog_) return false;
-  const HWND button = ::GetDlgItem(menu_dialog_, 1233);
-  if (!button) return false;
-  ::SetFocus(button);
-  return true;
-}
-
-void ClientDataForm::ShowHelp() { KTAufrufHilfe(m_hWnd, m_nIDHelp); }
-
-void ClientDataForm::Beep(UINT type) { ::MessageBeep(type); }
-
-// ---- The measured values' host ----
-
-int ClientDataForm::HandleKey(UINT* key, int phase) {
-  int handled = 0;
-  return keyboard_ ? keyboard_->HandleKey(key, &handled, phase) : 0;
-}
-
-void ClientDataForm::InstallEditKeys(CWnd* editor) {
-  if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) grid_editor->SetKeyHook(GridEditorKeys);
-}
-
-void ClientDataForm::DrawModeFrames() {
-  CClientDC dc(this);
-  layout_.DrawPersonalFrames(&dc);
-  layout_.DrawDetailFrames(&dc);
-}
-
-void ClientDataForm::PlaceMeasuredValueArea() {
-  {
-    CClientDC dc(this);
-    layout_.PlaceMeasuredValueArea(&dc);
-  }
-  values_->assigned_place_ = layout_.assigned_list_place_;
-  values_->unassigned_place_ = layout_.unassigned_list_place_;
-}
-
-void ClientDataForm::DrawListFrame(int list_id, int draw) {
-  CClientDC dc(this);
-  DrawControlFrame(&dc, list_id, draw ? 0 : 1);
 }
 
 // ---- Installation ----

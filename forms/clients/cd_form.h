@@ -209,8 +209,18 @@ class ClientDataForm : public CDataFormDlg,
   void Enable(int id, bool on);
   void Check(int id, bool on);
   void SetText(int id, const char* text);
+  // The steps of OnInitDialog.
+  void SetUpColoursAndDateFont();
+  void SetUpButtonsAndCaptions();
   void SetCaptions();
   void SetEvaluationCaptions();
+  void SetUpIconsAndWeekModes();
+  void LayOutFromTemplate();
+  void ShowStartMode();
+  void ShowModeLabels();
+  void SetUpEvaluation();
+  void ShowUndoControls();
+  void FocusFirstControl();
   void ShowAge();
   void ShowStandardProtocol();
   void SelectSexRadio();

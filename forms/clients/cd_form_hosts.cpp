@@ -1,0 +1,446 @@
+// The client data form's side of its parts: what its undo stack, layout, field handlers, keyboard and
+// measured-value lists ask of it, answered from its controls by id.
+
+#include "clients/cd_form.h"
+#include "clients/cd_form_parts.h"
+#include "common/grid/cell_grid.h"
+#include "common/grid/grid_edit.h"
+#include "gui/dc.h"
+#include "gui/system_metrics.h"
+#include "tamsil/tamsil.h"
+#include "zentor/zentor.h"
+
+using namespace cd_form;
+
+namespace {
+
+// Enter, Tab, Escape and the arrows end or move the value's editing in the list: the editor keeps them.
+int GridEditorKeys(UINT key, UINT flags, int key_up) {
+  if (key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN)) return 0;
+  return CDEditKeyCallback(&key, 1, flags, key_up);
+}
+
+}  // namespace
+
+// ---- The undo stack's side ----
+
+bool ClientDataForm::HasControl(int id) const { return Item(id) != nullptr; }
+
+CString ClientDataForm::ControlText(int id) const {
+  CString text;
+  if (CWnd* item = Item(id)) item->GetWindowText(text);
+  return text;
+}
+
+void ClientDataForm::Selection(int id, int* start, int* end) const {
+  DWORD range = 0;
+  if (CWnd* item = Item(id)) range = static_cast<DWORD>(item->SendMessage(EM_GETSEL, 0, 0));
+  if (start) *start = LOWORD(range);
+  if (end) *end = HIWORD(range);
+}
+
+void ClientDataForm::SetControlText(int id, const char* text) { SetText(id, text); }
+
+void ClientDataForm::SetSelection(int id, int start, int end) {
+  if (CWnd* item = Item(id)) {
+    item->SendMessage(EM_SETSEL, start, end);
+    item->SendMessage(EM_SCROLLCARET, 0, 0);
+  }
+}
+
+void ClientDataForm::FocusControl(int id) {
+  if (id == kAssignedList || id == kFreeList) {
+    FocusList(id);
+    return;
+  }
+  if (CWnd* item = Item(id)) {
+    OnCtrlSetFocus(id);
+    ::SetFocus(item->GetSafeHwnd());
+  }
+}
+
+void ClientDataForm::ShowUndoInfo(const CString& text) {
+  if (Item(kInfoField)) SetText(kInfoField, text);
+}
+
+void ClientDataForm::ShowUndoInfo() { UpdateUndoInfo(); }
+
+void ClientDataForm::SetDateValue(int id, int kind, LONG value) {
+  SYSTEMTIME time{};
+  if (kind == 0) {
+    ZentorMakeSysDateFromJulianDate(value, 1, &time);
+    record_.Birthday = value;
+    record_.BirthdayChanged = 1;
+  } else {
+    LONG day = 0, month = 0, year = 0;
+    ZentorSetCDate(value, &day, &month, &year);
+    time = DateOf(day, month, year);
+    record_.SessionDate = value;
+    record_.SessionDateChanged = 1;
+  }
+  if (auto found = controls_.find(id); found != controls_.end())
+    static_cast<CFormDateTime*>(found->second.get())->SetTime(&time);
+  BrunokClientPutData(&key_, &record_, kind == 0 ? 1 : 2);
+}
+
+void ClientDataForm::SetGender(int kind, const char* salutation) {
+  record_.Sex = kind == 1 ? 1 : 0;
+  record_.SexChanged = 1;
+  record_.Salutation = salutation;
+  record_.SalutationChanged = 1;
+  selected_sex_ = record_.Sex == 1 ? 1094 : 1093;
+  fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
+  fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
+  SetSexIcon();
+  SetText(1079, salutation);
+  BrunokClientPutData(&key_, &record_, 1);
+}
+
+void ClientDataForm::SetChoice(const int* ids, int count, int index) {
+  if (index < 0 || index >= count) return;
+  const int id = ids[index];
+  if (count == 8) {
+    selected_operator_ = id;
+    fields_->ChangeOperator(id, static_cast<SHORT>(CDKeyboard::OperatorNumber(id)));
+    return;
+  }
+  if (count == 6) {
+    selected_curve_ = id;
+    fields_->ChangeCurveForm(id, static_cast<SHORT>(CDKeyboard::CurveNumber(id)));
+    return;
+  }
+  fields_->CheckRadio3(ids, id);
+  fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, id);
+  record_.OptimisationStrength = static_cast<SHORT>(index);
+  record_.OptimisationStrengthChanged = 1;
+  selected_strength_ = id;
+  SetText(1155, CString(std::to_string(hamming_[index]).c_str()));
+  BrunokClientPutData(&key_, &record_, 2);
+}
+
+void ClientDataForm::EnableControl(int id, bool on) { Enable(id, on); }
+
+// ---- The layout's host ----
+
+void ClientDataForm::PlaceFormWindow(LONG left, LONG top, LONG width, LONG height) {
+  // Values the form has computed already come as they are; a kept value is derived from the shell.
+  if (left == kKeepValue || top == kKeepValue || width == kKeepValue || height == kKeepValue) {
+    ComputePlacement(left, top, width, height, 0);
+  } else {
+    x_ = left, y_ = top, width_ = width, height_ = height;
+  }
+  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION), SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(SW_SHOW);
+}
+
+CSize ClientDataForm::ClientSize() {
+  CRect client(0, 0, 0, 0);
+  if (GetSafeHwnd()) GetClientRect(&client);
+  return client.Size();
+}
+
+int ClientDataForm::WindowHeight() { return GetWndHeight(this); }
+
+CSize ClientDataForm::ControlSize(int id) {
+  CWnd* item = Window(id);
+  if (!item || !item->GetSafeHwnd()) return CSize(0, 0);
+  CRect rect;
+  item->GetWindowRect(&rect);
+  return rect.Size();
+}
+
+CSize ClientDataForm::TemplateSize(int id) {
+  const auto found = template_sizes_.find(id);
+  return found != template_sizes_.end() ? found->second : ControlSize(id);
+}
+
+int ClientDataForm::IsControlVisible(int id) {
+  CWnd* item = Window(id);
+  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE) ? 1 : 0;
+}
+
+void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, int show) {
+  CWnd* item = Window(id);
+  if (!item || !item->GetSafeHwnd()) return;
+  const CSize size = ControlSize(id);
+  ::MoveWindow(item->GetSafeHwnd(), x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
+               height == ClientDataLayout::kKeepSize ? size.cy : height, FALSE);
+  if (show) item->ShowWindow(SW_SHOW);
+}
+
+void ClientDataForm::DrawControlFrame(CDC* dc, int id, int erase) {
+  CWnd* item = Window(id);
+  if (item) CDataFormDlg::DrawControlFrame(dc, item, erase);
+}
+
+void ClientDataForm::Repaint(const CRect* area) {
+  if (!GetSafeHwnd()) return;
+  if (area)
+    InvalidateRect(area);
+  else
+    Invalidate();
+  UpdateWindow();
+}
+
+CFormList* ClientDataForm::List(int list_id) const {
+  if (!values_) return nullptr;
+  if (list_id == kAssignedList) return &values_->assigned_;
+  if (list_id == kFreeList) return &values_->unassigned_;
+  return nullptr;
+}
+
+CWnd* ClientDataForm::Window(int id) const {
+  if (CFormList* list = List(id)) return list;
+  return Item(id);
+}
+
+int ClientDataForm::ListColumnCount(int list_id) {
+  CFormList* list = List(list_id);
+  return list ? list->GetColumnCount() : 0;
+}
+
+int ClientDataForm::ListColumnWidth(int list_id, int column) {
+  int width = 0;
+  if (CCellGrid* list = List(list_id)) list->GetColumnWidth(column, &width);
+  return width;
+}
+
+void ClientDataForm::SetListColumnWidth(int list_id, int column, int width) {
+  if (CCellGrid* list = List(list_id)) list->SetColumnWidth(column, width);
+}
+
+int ClientDataForm::ListNeededHeight(int list_id) {
+  if (list_id == kAssignedList) return values_->assigned_.NeededHeight();
+  if (list_id == kFreeList) return values_->unassigned_.NeededHeight();
+  return 0;
+}
+
+void ClientDataForm::SetListNeededHeight(int list_id, int height) {
+  if (list_id == kAssignedList) values_->assigned_height_ = height;
+  if (list_id == kFreeList) values_->unassigned_height_ = height;
+}
+
+LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
+  ComputePlacement(left, top, width, height, 0);
+  AdjustForWindowsVersion();
+  layout_.LayoutForm(x_, y_, width_, height_);
+  return 1;
+}
+
+// ---- The field handlers' host ----
+
+bool ClientDataForm::IsChecked(int id) const {
+  CWnd* item = Item(id);
+  return item && item->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void ClientDataForm::RepaintControl(int id) {
+  if (CWnd* item = Window(id)) item->Invalidate();
+}
+
+void ClientDataForm::SetSexIcon(LONG sex) {
+  selected_sex_ = sex == 2 ? 1095 : sex == 1 ? 1094 : 1093;
+  SetSexIcon();
+}
+
+int ClientDataForm::ComboSelection(int id) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kCombos, id)) return -1;
+  return static_cast<CFormCombo*>(found->second.get())->GetCurSel();
+}
+
+CString ClientDataForm::ComboItemText(int id, int index) const {
+  CString text;
+  const auto found = controls_.find(id);
+  if (found != controls_.end() && Contains(kCombos, id) && index >= 0)
+    static_cast<CFormCombo*>(found->second.get())->GetLBText(index, text);
+  return text;
+}
+
+INT_PTR ClientDataForm::ComboItemData(int id, int index) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kCombos, id) || index < 0) return 0;
+  return static_cast<INT_PTR>(static_cast<CFormCombo*>(found->second.get())->GetItemData(index));
+}
+
+void ClientDataForm::SetComboText(int id, const char* text) {
+  // The rewrite's own change notification must not rewrite again.
+  if (combo_rewrite_ || ControlText(id) == text) return;
+  combo_rewrite_ = 1;
+  SetText(id, text);
+  combo_rewrite_ = 0;
+}
+
+void ClientDataForm::ShowDropDown(int id, bool show) {
+  if (Contains(kCombos, id)) static_cast<CFormCombo*>(controls_[id].get())->ShowDropDown(show ? TRUE : FALSE);
+}
+
+bool ClientDataForm::PickerTime(int id, SYSTEMTIME* time) const {
+  const auto found = controls_.find(id);
+  if (found == controls_.end() || !Contains(kPickers, id)) return false;
+  return static_cast<CFormDateTime*>(found->second.get())->GetTime(time) == GDT_VALID;
+}
+
+void ClientDataForm::SetPickerTime(int id, const SYSTEMTIME& time) {
+  if (Contains(kPickers, id)) static_cast<CFormDateTime*>(controls_[id].get())->SetTime(&time);
+}
+
+void ClientDataForm::SetPickerFocusColour(int id, bool focus) {
+  if (!Contains(kPickers, id)) return;
+  auto* picker = static_cast<CFormDateTime*>(controls_[id].get());
+  picker->SetBackColor(FALSE, focus && edit_permission_ ? focus_back_ : normal_back_);
+  picker->Invalidate();
+}
+
+void ClientDataForm::Warn(const char* text) {
+  EnableAllWindows(FALSE);
+  KAMsgInfo(T(15002000), text);
+  EnableAllWindows(TRUE);
+}
+
+SHORT ClientDataForm::HammingDistance(int level) const {
+  return level >= 0 && level < 3 ? static_cast<SHORT>(hamming_[level]) : SHORT{0};
+}
+
+void ClientDataForm::SetWeekRange(bool range) {
+  week_range_ = range ? 1 : 0;
+  Repaint(nullptr);
+}
+
+void ClientDataForm::RefreshDietText() {
+  // The diet text comes with the diet model; the field stays empty until then.
+  SetText(1096, "");
+}
+
+void ClientDataForm::SwitchLayout(bool catering_group) {
+  if (catering_group)
+    SwitchToGroupLayout();
+  else
+    SwitchToClientLayout();
+}
+
+void ClientDataForm::RenewListSelection() {
+  if (!values_) return;
+  values_->UpdateListSelectionColour(&values_->assigned_);
+  values_->UpdateListSelectionColour(&values_->unassigned_);
+}
+
+void ClientDataForm::CommitPending() {
+  if (fields_ && GetSafeHwnd()) fields_->CommitPending();
+}
+
+int ClientDataForm::FocusedEdit() const {
+  const HWND focus = ::GetFocus();
+  if (!focus || !IsInside(m_hWnd, focus)) return 0;
+  const int id = ::GetDlgCtrlID(focus);
+  return Contains(kEdits, id) ? id : 0;
+}
+
+// ---- The keyboard's host ----
+
+bool ClientDataForm::IsEnabled(int id) const {
+  CWnd* item = Window(id);
+  return item && item->GetSafeHwnd() && item->IsWindowEnabled();
+}
+
+bool ClientDataForm::IsVisible(int id) const {
+  CWnd* item = Window(id);
+  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE);
+}
+
+bool ClientDataForm::IsDroppedDown(int id) const {
+  const auto found = controls_.find(id);
+  return found != controls_.end() && Contains(kCombos, id) &&
+         static_cast<CFormCombo*>(found->second.get())->GetDroppedState();
+}
+
+int ClientDataForm::ListRows(int list) const {
+  CFormList* grid = List(list);
+  return grid ? grid->GetRowCount() : 0;
+}
+
+void ClientDataForm::FocusList(int list) {
+  CFormList* grid = List(list);
+  if (!grid || !grid->GetSafeHwnd()) return;
+  OnCtrlSetFocus(list);
+  values_->TakeFocusId(list);
+  RenewListSelection();
+  grid->SetFocus();
+}
+
+void ClientDataForm::ChangeOperator(int id, int number) {
+  selected_operator_ = id;
+  fields_->ChangeOperator(id, static_cast<SHORT>(number));
+}
+
+void ClientDataForm::ChangeCurveForm(int id, int number) {
+  selected_curve_ = id;
+  fields_->ChangeCurveForm(id, static_cast<SHORT>(number));
+}
+
+void ClientDataForm::ClickButton(int id) {
+  if (CWnd* item = Item(id); item && item->IsWindowEnabled())
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(item->GetSafeHwnd()));
+}
+
+// The text an undo or redo put back is written at once, so the tables follow what the form shows.
+void ClientDataForm::RunUndo() {
+  CommitPending();
+  recorder_.Undo();
+  CommitPending();
+}
+
+void ClientDataForm::RunRedo() {
+  CommitPending();
+  recorder_.Redo();
+  CommitPending();
+}
+
+void ClientDataForm::ToggleDietSign() {
+  diet_display_sign_ = -diet_display_sign_;
+  RefreshDietText();
+}
+
+bool ClientDataForm::FocusMenuSection() {
+  CMenuDlg* menu = MenuObject();
+  if (!menu || !menu_dialog_) return false;
+  const HWND button = ::GetDlgItem(menu_dialog_, 1233);
+  if (!button) return false;
+  ::SetFocus(button);
+  return true;
+}
+
+void ClientDataForm::ShowHelp() { KTAufrufHilfe(m_hWnd, m_nIDHelp); }
+
+void ClientDataForm::Beep(UINT type) { ::MessageBeep(type); }
+
+// ---- The measured values' host ----
+
+int ClientDataForm::HandleKey(UINT* key, int phase) {
+  int handled = 0;
+  return keyboard_ ? keyboard_->HandleKey(key, &handled, phase) : 0;
+}
+
+void ClientDataForm::InstallEditKeys(CWnd* editor) {
+  if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) grid_editor->SetKeyHook(GridEditorKeys);
+}
+
+void ClientDataForm::DrawModeFrames() {
+  CClientDC dc(this);
+  layout_.DrawPersonalFrames(&dc);
+  layout_.DrawDetailFrames(&dc);
+}
+
+void ClientDataForm::PlaceMeasuredValueArea() {
+  {
+    CClientDC dc(this);
+    layout_.PlaceMeasuredValueArea(&dc);
+  }
+  values_->assigned_place_ = layout_.assigned_list_place_;
+  values_->unassigned_place_ = layout_.unassigned_list_place_;
+}
+
+void ClientDataForm::DrawListFrame(int list_id, int draw) {
+  CClientDC dc(this);
+  DrawControlFrame(&dc, list_id, draw ? 0 : 1);
+}
