@@ -4,7 +4,9 @@
 #include "registry/form_descriptor.h"
 
 #include <memory>
+#include <vector>
 
+#include "controls/bound_fields.h"
 #include "controls/form_button.h"
 #include "forms_fixture.h"
 #include "menu/menu_dlg.h"
@@ -41,6 +43,49 @@ FormDescriptor ProbeDescriptor() {
   descriptor.menu_buttons = {{kRecipesButton}};
   descriptor.kind.make = MakeProbe;
   return descriptor;
+}
+
+// A data form made from the descriptor, the template and a binding table alone.
+struct ProbeRecord {
+  CString Name;
+  LONG NameChanged = 0;
+  SHORT Days = 0;
+  LONG DaysChanged = 0;
+};
+
+constexpr ControlBinding<ProbeRecord> kProbeBindings[] = {
+    BindText(1037, &ProbeRecord::Name, &ProbeRecord::NameChanged, 1),
+    BindInteger(1038, &ProbeRecord::Days, &ProbeRecord::DaysChanged, 2, FieldGuard::Digits(3, 0)),
+};
+
+class BoundProbeForm : public CFormDlg {
+ public:
+  BoundProbeForm() : CFormDlg(kProbeTemplate, nullptr) {}
+  int Refresh() override {
+    fields_.Show(record_);
+    return 0;
+  }
+  BOOL OnInitDialog() override {
+    CFormDlg::OnInitDialog();
+    Refresh();
+    return TRUE;
+  }
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
+    if (HIWORD(wparam) == EN_KILLFOCUS)
+      if (const auto* binding = fields_.Take(LOWORD(wparam), record_)) written_parts_.push_back(binding->part);
+    return CFormDlg::OnCommand(wparam, lparam);
+  }
+
+  ProbeRecord record_{"Probe", 0, 7, 0};
+  std::vector<LONG> written_parts_;
+  int programmatic_ = 0;
+  BoundFields<ProbeRecord> fields_{*this, kProbeBindings, programmatic_};
+};
+
+CFormDlg* MakeBoundProbe(const FormPlace& place) {
+  auto form = std::make_unique<BoundProbeForm>();
+  if (!form->CreateModeless(CWnd::FromHandle(place.parent))) return nullptr;
+  return form.release();
 }
 
 class FormDescriptorTest : public ShellFormsTest {
@@ -84,6 +129,35 @@ TEST_F(FormDescriptorTest, TheMenuButtonOpensTheFormOfTheDescriptor) {
   UninstallForm(ProbeDescriptor());
   EXPECT_FALSE(CanOpen(FormSlot::kRecipes));
   EXPECT_FALSE(TheMenuCommand(kRecipesButton));
+}
+
+TEST_F(FormDescriptorTest, ABoundFormShowsItsRecordAndTakesBackOnlyTheFieldTheUserLeft) {
+  FormDescriptor descriptor = ProbeDescriptor();
+  descriptor.kind.make = MakeBoundProbe;
+  InstallForm(descriptor);
+  ASSERT_TRUE(OpenSlot(FormSlot::kRecipes, FormPlace{frame_.m_hWnd}));
+  auto* form = dynamic_cast<BoundProbeForm*>(Slot(FormSlot::kRecipes).form);
+  ASSERT_NE(nullptr, form);
+  CString text;
+  form->GetDlgItem(1037)->GetWindowText(text);
+  EXPECT_EQ(CString("Probe"), text);
+  form->GetDlgItem(1038)->GetWindowText(text);
+  EXPECT_EQ(CString("7"), text);
+  EXPECT_TRUE(form->written_parts_.empty());
+
+  ::SetFocus(::GetDlgItem(form->m_hWnd, 1038));
+  form->GetDlgItem(1038)->SetWindowText("42");
+  ::SetFocus(::GetDlgItem(form->m_hWnd, 1037));
+  Pump();
+  EXPECT_EQ(42, form->record_.Days);
+  EXPECT_EQ(1, form->record_.DaysChanged);
+  EXPECT_EQ(0, form->record_.NameChanged);
+  EXPECT_EQ(std::vector<LONG>{2}, form->written_parts_);
+  // Leaving the name unchanged writes nothing.
+  ::SetFocus(::GetDlgItem(form->m_hWnd, 1038));
+  Pump();
+  EXPECT_EQ(std::vector<LONG>{2}, form->written_parts_);
+  CloseAllForms(false);
 }
 
 TEST_F(FormDescriptorTest, AModelessFormTakesBackOnlyTheRegistrationItMade) {
