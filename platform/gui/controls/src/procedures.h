@@ -14,5 +14,6 @@ std::unique_ptr<WindowProcedure> MakeListBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeComboListProcedure();
 std::unique_ptr<WindowProcedure> MakeComboBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeDateTimeProcedure();
+std::unique_ptr<WindowProcedure> MakeToolTipProcedure();
 
 }  // namespace gui::controls

@@ -1,6 +1,7 @@
 #include "gui_controls/control_messages.h"
 #include "gui_controls/date_time.h"
 #include "gui_controls/dialog.h"
+#include "gui_controls/tool_tip.h"
 #include "gui_display/input.h"
 #include "gui_display/scroll_bar.h"
 #include "procedures.h"
@@ -36,6 +37,7 @@ void RegisterStandardControls() {
   RegisterWindowClass(kComboListClass, controls::MakeComboListProcedure);
   RegisterWindowClass("COMBOBOX", controls::MakeComboBoxProcedure);
   RegisterWindowClass(kDateTimePickerClass, controls::MakeDateTimeProcedure);
+  RegisterWindowClass(kToolTipClass, controls::MakeToolTipProcedure);
   RegisterScrollBarClass();
   AddInputFilter(PreTranslateForDialogs);
 }
