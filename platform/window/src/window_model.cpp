@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model_state.h"
+#include "window/message_observer.h"
 #include "window/messages.h"
 
 namespace window::detail {
@@ -454,12 +455,26 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
   return TRUE;
 }
 
+namespace {
+std::function<void(const window::MessageEvent&)>& Observer() {
+  static std::function<void(const window::MessageEvent&)> observer;
+  return observer;
+}
+void Observe(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool posted) {
+  if (const auto& observer = Observer()) observer({window, message, wparam, lparam, posted});
+}
+}  // namespace
+
+void window::SetMessageObserver(std::function<void(const MessageEvent&)> observer) { Observer() = std::move(observer); }
+
 LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Observe(window, message, wparam, lparam, false);
   if (auto* remote = RemoteFor(window)) return remote->Send(window, message, wparam, lparam);
   return Call(window, message, wparam, lparam);
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Observe(window, message, wparam, lparam, true);
   if (auto* remote = RemoteFor(window)) return remote->Post(window, message, wparam, lparam);
   if (!Find(window)) return FALSE;
   TheModel().queue.push_back({window, message, wparam, lparam});

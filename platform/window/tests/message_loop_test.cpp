@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "window/message_observer.h"
+
 namespace {
 
 class MessageLoop : public ::testing::Test {
@@ -208,6 +210,32 @@ TEST_F(MessageLoop, WorkSourcesComeFirstInEveryPassAndIdleHandlersLast) {
   log.clear();
   window::ProcessPendingWork();
   EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageLoop, TheObserverSeesEverySendAndPostBeforeItArrives) {
+  std::vector<std::string> seen;
+  int delivered = 0;
+  const HWND w = Make("Partner", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER) ++delivered;
+    return 0;
+  });
+  window::SetMessageObserver([&](const window::MessageEvent& event) {
+    if (event.window == w && event.message == WM_USER)
+      seen.push_back((event.posted ? "post " : "send ") + std::to_string(event.wparam) + " after " +
+                     std::to_string(delivered));
+  });
+  PostMessage(w, WM_USER, 3, 0);
+  SendMessage(w, WM_USER, 10099, 0);
+  window::ProcessPendingWork();
+  window::SetMessageObserver(nullptr);
+  PostMessage(w, WM_USER, 13, 0);
+  window::ProcessPendingWork();
+  EXPECT_EQ(delivered, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"post 3 after 0", "send 10099 after 0"}));
 }
 
 }  // namespace
