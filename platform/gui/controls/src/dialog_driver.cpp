@@ -16,6 +16,14 @@ void DrainQueue() {
   }
 }
 
+// As a nested modal loop does: once the dialog has ended, what is still queued is served by the run
+// around it, after this one has returned.
+template <typename Ended>
+void DrainUntilEnded(Ended ended) {
+  while (!ended() && window::ProcessPendingWork() > 0) {
+  }
+}
+
 HWND Control(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 
 POINT Middle(HWND control) {
@@ -123,12 +131,19 @@ DialogScript& DialogScript::AnswerIfOpen(int answer) {
 }
 
 int DialogScript::Run(const win::DialogRequest& request) const {
+  static int depth = 0;
+  struct Nested {
+    Nested() { ++depth; }
+    ~Nested() { --depth; }
+  } nested;
   const auto ended = [&] { return request.has_ended && request.has_ended(); };
   for (const Step& step : steps_) {
     if (ended()) break;
     step(request.window);
-    DrainQueue();
+    DrainUntilEnded(ended);
   }
+  // The outermost run has no run around it to serve the rest.
+  if (depth == 1) DrainQueue();
   return answer_;
 }
 
