@@ -58,3 +58,5 @@ void RemoveDisplayWindow(HWND window) {
 }
 
 void SetRelationDisplayOpener(RelationDisplayOpener opener) { Statics().relation_opener = opener; }
+
+void SetAllergyDialogOpener(AllergyDialogOpener opener) { Statics().allergy_opener = opener; }

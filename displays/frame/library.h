@@ -1,7 +1,7 @@
 #pragma once
 // The display library's application object and what lives as long as the library: the amount basis
 // between windows, the two item lists, the open displays and their windows, the tool-tip texts of the
-// ingredient list, and the hook through which the relation window opens.
+// ingredient list, and the hooks through which the relation window and the allergy dialog open.
 
 #include <vector>
 
@@ -32,6 +32,14 @@ using RelationDisplayOpener = LONG (*)(HWND parent, const CFK* key, LONG serving
                                        HWND hide, LONG word1, LONG word2, double consumed, LONG index,
                                        const char* title);
 
+// Opens the allergy dialog for a display item (the allergy dialog installs its own export here): the
+// parent, the title, the item's flag set, the key, the serving, the partner window, the mode (-1), the
+// partner kind, the window to hide, two ignored words, the consumed amount and the item index.
+class CAlFlags;
+using AllergyDialogOpener = LONG (*)(HWND parent, const char* title, CAlFlags* flags, const CFK* key, LONG serving,
+                                     HWND partner, LONG mode, LONG partner_kind, HWND hide, LONG word1, LONG word2,
+                                     double consumed, LONG index);
+
 struct LibraryStatics {
   KDSizeMode size_mode;
   CPointerArray client_items;     // CKDNutItem*, owned
@@ -44,6 +52,7 @@ struct LibraryStatics {
   CString tip_text;
   CString tip_key;
   RelationDisplayOpener relation_opener = nullptr;
+  AllergyDialogOpener allergy_opener = nullptr;
 };
 
 CDLL& TheApp();
@@ -61,3 +70,5 @@ void RemoveDisplayWindow(HWND window);
 
 // Installed by the relation window; null takes it away (setting 10031 = 2 then opens the display).
 void SetRelationDisplayOpener(RelationDisplayOpener opener);
+// Installed by the allergy dialog; without it the display's allergy button is disabled.
+void SetAllergyDialogOpener(AllergyDialogOpener opener);

@@ -159,13 +159,13 @@ void CKDNutDlg::ShowMode(int mode, BOOL no_redraw) {
   FillNutrientList(first ? first->RowCount() : 0, mode);
   RestoreNutrientSelection(selection, no_redraw);
   if (mode == kPer100g || mode == kPerPortion || mode == kPerConsumed || mode == kPerCustomGrams)
-    FillIngredientList(item_index_ >= 0 ? GetItemReferenceAmount(item_index_) : GetReferenceAmount());
+    FillIngredientList(ShownReferenceAmount());
 }
 
 void CKDNutDlg::ShowCustomGramsMode(BOOL no_redraw) {
   if (custom_grams_ < 0.1) return;
   ShowMode(kPerCustomGrams, no_redraw);
-  FillIngredientList(item_index_ >= 0 ? GetItemReferenceAmount(item_index_) : GetReferenceAmount());
+  FillIngredientList(ShownReferenceAmount());
 }
 
 void CKDNutDlg::OnModeButton(int control) {
@@ -199,6 +199,9 @@ void CKDNutDlg::SetupPer100g() {
   UpdateConsumedButton(kPerConsumedRadio, TRUE);
   for (const int radio : {kPerDayRadio, kPerPersonRadio, kPerPersonDayRadio}) ShowItem(radio, false);
   amount_area_height_ = 122;
+  RECT rect{};
+  WindowRect(rect);
+  PlaceLists(rect, amount_area_height_, kPer100g);
 }
 
 void CKDNutDlg::SetupPerPortion() {
@@ -231,6 +234,9 @@ void CKDNutDlg::SetupPerPortion() {
   ::EnableWindow(::GetDlgItem(m_hWnd, kPerPersonRadio), persons > 1);
   ::EnableWindow(::GetDlgItem(m_hWnd, kPerPersonDayRadio), days > 1 && persons > 1);
   amount_area_height_ = shown ? 152 : 122;
+  RECT rect{};
+  WindowRect(rect);
+  PlaceLists(rect, amount_area_height_, kPerPortion);
 
   const KDSizeMode remembered = Statics().size_mode;
   const CKDNutItem* item = ShownItem();

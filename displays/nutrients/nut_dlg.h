@@ -6,18 +6,43 @@
 // back when it goes.
 
 #include <memory>
+#include <vector>
 
 #include "common/numbers/number_format.h"
+#include "frame/partner.h"
 #include "framework/cstring.h"
 #include "gui_controls/button.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/edit.h"
 #include "gui_controls/list_box.h"
 #include "gui_controls/number_edit.h"
+#include "gui_controls/tool_tip.h"
 #include "nutrients/nut_dlg_controls.h"
 
 class CFK;
 class CKDNutItem;
+class CPointerArray;
+
+// The choice of a configurable copy as the table builders read it; the columns are (id, user value) in
+// the table's order.
+struct CKDCopyColumn {
+  LONG m_id = 0;
+  LONG m_user = 0;
+};
+struct CKDCopyConfig {
+  LONG m_horizontal = 0;
+  LONG m_title = 0;
+  LONG m_food_name_row = 0;
+  LONG m_key_row = 0;
+  LONG m_heading_row = 0;
+  LONG m_portion_row = 0;
+  LONG m_blank_before_nested = 0;
+  LONG m_remove_zeros = 0;
+  std::vector<CKDCopyColumn> m_columns;
+};
+// The option names the copy dialog offers, filled when the library is loaded.
+const std::vector<CString>& NutrientCopyOptionNames();
+const std::vector<CString>& IngredientCopyOptionNames();
 
 // The amount modes: what the values refer to.
 enum AmountMode : int {
@@ -33,7 +58,7 @@ enum AmountMode : int {
 // The views: own values, the alternative view, the ingredients.
 enum DisplayView : int { kOwnValuesView = 1, kAlternativeView = 2, kIngredientView = 5 };
 
-class CKDNutDlg : public CDialog {
+class CKDNutDlg : public CDialog, private PartnerLink::Host {
  public:
   // The key is the caller's and is not copied. A view of 5 becomes 1 when no item has ingredients or a
   // source; start_index -1 shows the last item.
@@ -77,10 +102,63 @@ class CKDNutDlg : public CDialog {
   // Selects a line of list 1044 (unless -1); with redraw, lets the window paint again.
   void RestoreNutrientSelection(int line, BOOL redraw);
 
+  // ---- Initialisation, commands and the comparison list ----
+  // Lays the window out (the first time also making edit 1097 and sizing the window) and sets it up.
+  int Initialise(BOOL first);
+  // "&Umrechnen": the typed grams (0.1 or more) switch to mode 7.
+  void Recalculate();
+  // The remembered size mode: mode, item index and custom grams, the item's line and the mode's radio.
+  void RestoreSizeMode();
+  void ShowNutrientControls(BOOL show);
+  void ShowNutrientListControls(BOOL show);
+  void OnSelectItem();
+  void OnRemoveItem();
+  void OnAddSource();
+  void OnAddIngredient();
+  void OnConfiguration();
+  void OnNutrientInfo();
+  void OnRepaint();
+  void OnZeroValues();
+  void OnFocusHelper();
+  void OnCustomGramsChanged();
+  void OnHelp();
+  bool IsShownItemOwnFood() const;
+  bool IsSourceInList() const;
+  void ShowItemIngredientButton();
+  void UpdateConsumedLabel();
+
+  // ---- Views, layout and partner windows ----
+  void OnOwnValues();
+  void OnSwitchView();
+  void OnIngredients();
+  void SetView(int view);
+  void ShowSourceText();
+  void ShowCompareControls(int show_command);
+  void PlaceUnitButtons(BOOL hide);
+  void PlaceLists(const RECT& window_rect, int amount_area_height, int mode);
+  LONG OpenAllergyPartner(HWND parent, HWND partner, HWND hide, LONG partner_kind);
+  LONG OpenEnergyPartner(HWND parent, HWND partner, HWND hide, LONG partner_kind);
+  void OnAllergies();
+  void OnEnergyCircle();
+  LRESULT OnPartnerMessage(WPARAM code, LPARAM value);
+
+  // ---- Table texts ----
+  // The nutrients (or the ingredients of the window's item) as a text table; answers the rows written.
+  int BuildNutrientTable(const CKDCopyConfig& config, CString& text, const char* separator, BOOL print_form);
+  int BuildIngredientTable(const CKDCopyConfig& config, CString& text, const char* separator, BOOL print_form);
+  CString GetUnitText(int item_index, int row_index) const;
+  // The window's item's ingredient list of the resolve state's kind; null when it has none.
+  CPointerArray* GetShownIngredientList() const;
+
   // The partner window (an allergy dialog or a relation window); null clears it and its kind.
   void SetPartner(CWnd* partner);
   // What the amount edit gives; the mode-7 switch uses it.
   void SetCustomGrams(double grams) { custom_grams_ = grams; }
+  const PartnerLink& partner_link() const { return partner_link_; }
+  int food_label_height() const { return food_label_height_; }
+  BOOL initialised() const { return initialised_; }
+  CToolTipCtrl& tool_tip() { return tool_tip_; }
+  const CString& ingredient_tip_text() const { return ingredient_tip_text_; }
 
   int amount_mode() const { return amount_mode_; }
   int view_kind() const { return view_kind_; }
@@ -97,10 +175,15 @@ class CKDNutDlg : public CDialog {
   BOOL OnInitDialog() override;
   // The OK button recalculates for typed grams; it never closes the window.
   void OnOK() override;
+  void OnCancel() override;
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   int OnCreate() override;
   void OnDestroy() override;
+  void OnShowWindow(BOOL show, UINT status) override;
+  void OnMove(int x, int y) override;
+  void OnClose() override;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -116,7 +199,21 @@ class CKDNutDlg : public CDialog {
   void UpdateConsumedButton(int control, BOOL show);
   // The ingredient view's list 1408 for the grams the values refer to.
   void FillIngredientList(double reference_amount);
+  double ShownReferenceAmount() const;
   CKDNutItem* ShownItem() const;
+  // PartnerLink::Host
+  CDialog& PartnerDialog() override { return *this; }
+  void OpenPartnerWindow(LONG kind, LONG view, HWND parent, HWND partner, HWND hide, LONG partner_kind) override;
+  void FocusHelper() override { OnFocusHelper(); }
+  void TakeSizeMode() override { RestoreSizeMode(); }
+  void WriteStartSetting() override;
+  void SwitchMode(LPARAM view) override;
+  LPARAM PartnerView() const override { return view_kind_; }
+  void PlaceControl(int id, int x, int y, int width = -1, int height = -1);
+  void EnableItem(int id, bool enabled);
+  void FocusListOrEdit();
+  void WindowRect(RECT& rect) const;
+  CString ShownItemLineText() const;
   CString FillItemList(CListBox& list, ClientTitle title, int mode);
   void SetItemText(int id, const CString& text);
   void ShowItem(int id, bool shown);
@@ -132,27 +229,24 @@ class CKDNutDlg : public CDialog {
   CListBox nutrient_list_;
   CButton copy_button_;
   CButton cancel_button_;
-  HWND tool_tip_ = 0;  // the tool-tip control that the mouse messages are relayed to, once there is one
+  CToolTipCtrl tool_tip_;  // made by the initialisation; the mouse messages are relayed to it
   CWnd* parent_;
-  CWnd* partner_;
-  CWnd* hide_;
+  PartnerLink partner_link_;
   const CFK* key_;
   CNumberFormat custom_grams_format_;
   std::unique_ptr<CNumberEdit> custom_grams_filter_;
   int amount_mode_ = 0;
   BOOL zero_values_;
   BOOL initialised_ = 0;
-  BOOL partner_closed_ = 0;
-  BOOL closer_ = 0;
   BOOL any_ingredients_;
   BOOL any_source_;
   double custom_grams_ = 0;
   int food_label_height_ = 0;
   int name_column_width_ = 125;
+  int ingredient_tab_pixels_[2] = {0, 0};
   LONG units_choice_;
   LONG resolve_state_;
   int view_kind_;
-  LONG partner_kind_;
   int item_index_;
   LONG serving_;
   CString heading_text_;

@@ -74,6 +74,15 @@ inline std::vector<std::string> Cells(const std::string& line) {
 inline bool Checked(HWND dialog, int id) {
   return ::SendMessage(Control(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
+// A control's place in the dialog's client area.
+inline RECT Placed(HWND dialog, int id) {
+  RECT rect{};
+  ::GetWindowRect(Control(dialog, id), &rect);
+  POINT top_left{rect.left, rect.top};
+  ::ScreenToClient(dialog, &top_left);
+  return {top_left.x, top_left.y, top_left.x + rect.right - rect.left, top_left.y + rect.bottom - rect.top};
+}
+
 inline bool Shown(HWND dialog, int id) { return (::GetWindowStyle(Control(dialog, id)) & WS_VISIBLE) != 0; }
 inline bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(Control(dialog, id)) != 0; }
 

@@ -180,7 +180,7 @@ TEST_F(DisplayExports, AStartIndexOutsideTheListShowsTheLastItemAndLeavesTheList
     caption = Text(dialog, kValueHeading);
   });
   KDNutrientDisplayCEx(0, &quinoa, 0, 1, partner, 0, 0, 0, 0, kOwnValuesView, 0, 7, 1, nullptr);
-  EXPECT_EQ(index, 7);
+  EXPECT_EQ(index, 1) << "the window shows its key's item, whose line it selects";
   EXPECT_EQ(caption, "Menge / Portion") << "two items compared per portion";
   EXPECT_EQ(ItemCount(), 2) << "reading item 7 added nothing";
   EXPECT_EQ(ItemAt(7), ItemAt(1));

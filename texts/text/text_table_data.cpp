@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2077> kTexts = {{
+constexpr std::array<TextEntry, 2078> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -999,6 +999,7 @@ constexpr std::array<TextEntry, 2077> kTexts = {{
     {5407012, "Bezeichung"},
     {5425000, "Inhaltsstoff"},
     {5425001, "Menge / "},
+    {5425002, "g"},
     {5447000, "Ein"},
     {5447001, "Aus"},
     {5447002, "Parameter"},

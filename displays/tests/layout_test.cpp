@@ -1,0 +1,140 @@
+// The nutrient display's layout and comparison list on items made in memory: the list 1410 and the value
+// list placed by the number of compared items, the print button of a long comparison, the food label,
+// removing a line, and the source text of a food without a source.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "pelgra/pelgra.h"
+
+namespace {
+
+using namespace display_test;
+
+class Layout : public DisplayTest {
+ protected:
+  void AddItems(int count, const char* first_code = "C100001") {
+    for (int i = 0; i < count; ++i) {
+      std::string code = first_code;
+      code.back() = static_cast<char>('1' + i % 9);
+      if (i >= 9) code[code.size() - 2] = '1';
+      FoodstuffItems().Add(MemoryItem(code.c_str(), {1000, 2000}));
+    }
+  }
+  void Run(const std::function<void(gui::DialogScript&)>& script) {
+    const CFK shown = static_cast<CKDNutItem*>(FoodstuffItems().GetAt(0))->m_amount->m_key;
+    script(driver_.Expect(kNutDisplayTemplate));
+    CKDNutDlg display(nullptr, &shown, 0, nullptr, 0, nullptr, kOwnValuesView, -1, nullptr);
+    display.DoModal();
+  }
+};
+
+TEST_F(Layout, TheComparisonListGrowsWithTheItemsUpToTenLinesAndPushesTheValueListDown) {
+  struct Case {
+    int items;
+    bool listed;
+    int list_height;
+    int values_top;
+  };
+  const Case cases[] = {{1, false, 0, 84}, {2, true, 36, 116}, {4, true, 68, 148}, {15, true, 164, 244}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    AddItems(c.items);
+    Run([&](gui::DialogScript& script) {
+      script.Then([&](HWND dialog) {
+        EXPECT_EQ(Shown(dialog, kComparisonList), c.listed);
+        if (c.listed) {
+          const RECT list = Placed(dialog, kComparisonList);
+          EXPECT_EQ(list.top, 58);
+          EXPECT_EQ(list.bottom - list.top, c.list_height);
+          EXPECT_EQ(static_cast<int>(Lines(dialog, kComparisonList).size()), c.items);
+        }
+        EXPECT_EQ(Placed(dialog, kNutrientList).top, c.values_top);
+        EXPECT_EQ(Shown(dialog, kPrintButton), true);
+        EXPECT_EQ(Enabled(dialog, kPrintButton), c.items <= 5) << "more than five items print no more";
+        // The German texts show no food label: the headings start right below the buttons.
+        EXPECT_FALSE(Shown(dialog, kFoodLabel));
+        if (!c.listed) {
+          EXPECT_EQ(Placed(dialog, kNameHeading).top, 64);
+        }
+      });
+    });
+    FreeItems(FoodstuffItems());
+  }
+}
+
+TEST_F(Layout, ASixthItemDisablesPrinting) {
+  AddItems(6);
+  Run([](gui::DialogScript& script) {
+    script.Then([](HWND dialog) {
+      EXPECT_TRUE(Shown(dialog, kPrintButton));
+      EXPECT_FALSE(Enabled(dialog, kPrintButton));
+    });
+  });
+}
+
+TEST_F(Layout, RemovingALineKeepsTheItemIndexInsideTheShortenedList) {
+  struct Case {
+    int line;
+    int index_after;
+    std::vector<std::string> lines_after;
+  };
+  const Case cases[] = {
+      {0, 1, {"B LS C100002 - Lebensmittel C100002", "B LS C100001 - Lebensmittel C100001"}},
+      {2, 0, {"B LS C100003 - Lebensmittel C100003", "B LS C100002 - Lebensmittel C100002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AddItems(3);
+    driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
+    Run([&](gui::DialogScript& script) {
+      script.DoubleClick(kComparisonList, c.line).Then([&](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, kComparisonList), c.lines_after);
+        EXPECT_EQ(Display(dialog)->item_index(), c.index_after);
+        KDSizeMode mode;
+        KDGetSizeMode(&mode);
+        EXPECT_EQ(mode.m_index, c.index_after);
+      });
+    });
+    FreeItems(FoodstuffItems());
+  }
+  EXPECT_EQ(BoxesWith(driver_, "Lebensmittel aus Liste entfernen"), 0) << "the title is the box's caption";
+  EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100003 - Lebensmittel C100003 wirklich l\xF6schen?"), 1);
+}
+
+TEST_F(Layout, OneItemShowsNoComparisonListAndADoubleClickRemovesNothing) {
+  AddItems(1);
+  Run([](gui::DialogScript& script) {
+    script.DoubleClick(kComparisonList, 0).Then([](HWND dialog) {
+      EXPECT_FALSE(Shown(dialog, kComparisonList));
+      EXPECT_EQ(ItemCount(), 1);
+      EXPECT_EQ(Display(dialog)->item_index(), -1);
+    });
+  });
+  EXPECT_TRUE(driver_.boxes().empty());
+}
+
+TEST_F(Layout, AFoodWithoutASourceNamesWhatItIsInTheSourceText) {
+  struct Case {
+    const char* code;
+    const char* ending;
+  };
+  const Case cases[] = {{"9100001", "Brand diet foodstuff"}, {"C100001", "Original BLS Foodstuff"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    AddItems(2, c.code);
+    Run([&](gui::DialogScript& script) {
+      script.Select(kComparisonList, 0).Then([&](HWND dialog) {
+        const std::string text = Text(dialog, kSourceText);
+        EXPECT_EQ(text.substr(text.size() - std::string(c.ending).size()), c.ending) << text;
+      });
+    });
+    FreeItems(FoodstuffItems());
+  }
+}
+
+}  // namespace
