@@ -139,14 +139,23 @@ void CDefPreprocessor::IncludeBlock(const CString& name) {
   for (const Return& open : include_stack_)
     if (open.name == name) Fail("Block " + name.Left(40) + " wird in sich selbst eingebunden!");
   if (OpenLevels() >= kMaxOpenLevels) Fail("Mehr als 16 Blöcke und Dateien ineinander geöffnet!"_ansi);
-  include_stack_.push_back({GetPosition(), name});
+  include_stack_.push_back({GetPosition(), name, static_cast<int>(file_stack_.size())});
   SetPosition(found->second);
 }
 
 CString CDefPreprocessor::ReadBlockLine() {
   for (;;) {
     CString line = ReadConditionalLine();
-    if (line.IsEmpty()) return line;
+    if (line.IsEmpty()) {
+      // A block without END BLOCK ends with its file; reading goes on after its INCLUDE, so that the
+      // including file is read to its end.
+      if (include_stack_.empty() || include_stack_.back().file_level != static_cast<int>(file_stack_.size()))
+        return line;
+      const CDefObject back = include_stack_.back().position;
+      include_stack_.pop_back();
+      SetPosition(back);
+      continue;
+    }
     CString argument;
     switch (ClassifyDirective(line, argument)) {
       case kTestError:

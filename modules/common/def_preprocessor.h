@@ -43,7 +43,8 @@ class CDefPreprocessor : public CDefFileReader {
  private:
   struct Return {
     CDefObject position;
-    CString name;  // the block or file being read from there
+    CString name;        // the block or file being read from there
+    int file_level = 0;  // of an inclusion: the files open when it was read
   };
 
   void SetHomeDirectory(const CString& path);
