@@ -1,5 +1,6 @@
 #include "modules/common/diet_object.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/text/html_entities.h"
@@ -412,7 +413,8 @@ int CDietObject::ParseLine(DefParseState& state, LONG line_number, const CString
     return 0;
   }
   if (Is(k, "IS") || Is(k, "VK") || Is(k, "SH")) {
-    ParseAtomLine(state, line_number, Upper(k), Upper(a), std::vector<CString>(words.begin() + 2, words.end()));
+    const std::vector<CString> rest(words.begin() + std::min<std::size_t>(words.size(), 2), words.end());
+    ParseAtomLine(state, line_number, Upper(k), Upper(a), rest);
     return 0;
   }
   if (ParseLet(words)) return 0;

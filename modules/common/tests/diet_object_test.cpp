@@ -257,6 +257,8 @@ TEST(DietObjectParser, AtomLinesBuildAtomsAndShiftEntries) {
       {"is 01000 low scale F182:REF*2 ' comment", "0100/1/6/F182:REF*2/3 "},
       {"VK 0100 0200", "0100/0/9/0200/0 "},
       {"VK 0100", "0100/0/10//0 "},
+      {"IS", ""},
+      {"SH", ""},
   };
   for (const Case& c : cases) {
     Parse p{"Group 1", "Sex MALE", c.line};
