@@ -17,6 +17,7 @@
 #include "progress/progress.h"
 #include "protocols/consumption_table.h"
 #include "records/client_key.h"
+#include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "records/search_recs.h"
 #include "records/unit_recs.h"
@@ -397,8 +398,10 @@ TEST_F(ConsumptionFormTest, ClosingStoresRowsAndPositionAndReopeningSelectsIt) {
   ASSERT_NE(0, KTGetCostumerFoodStuff(&owner, &position));
   EXPECT_EQ(anna, owner);
   EXPECT_EQ(Food(4), position);
-  ClientDataRecord record;
-  ASSERT_EQ(1, BrunokClientGetData(&anna, &record));
+  // The session counts its rows (stored one higher).
+  CSitzungRec session(0);
+  ASSERT_TRUE(ClientParts::Of(anna).FindSessionIn(session));
+  EXPECT_EQ(6, session.AnzahlVerzehr);
 
   form = Open(anna);
   ASSERT_NE(nullptr, form);
