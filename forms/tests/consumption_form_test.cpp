@@ -202,6 +202,12 @@ class ConsumptionFormTest : public ShellFormsTest {
     Pump();
     EXPECT_TRUE(gui::SaveWindowImage(window, (std::string(quillar_test::kArtifacts) + "/" + name).c_str()));
   }
+  static void SetVariationMode(bool on) {
+    WritePrivateProfileString("input options", "allow foodstuff variation mode", on ? "yes" : "no",
+                              KTGetLocalProfileFile());
+    KTReadIniFiles();
+    ASSERT_EQ(on ? 1 : 0, KTGetAllowFSVariationMode());
+  }
   static void SetHelpers(bool on) {
     // Read at the start only.
     WritePrivateProfileString("input options", "with helper functions", on ? "yes" : "no", KTGetLocalProfileFile());
@@ -287,6 +293,27 @@ TEST_F(ConsumptionFormTest, AProtocolThatCannotBeReadAnyMoreShowsNoPositions) {
   form->Refresh();
   EXPECT_EQ(0, form->ListWindow()->GetRowCount());
   EXPECT_EQ(CString("0 / 0"), Text(*form, IDC_CON_POSITION));
+}
+
+TEST_F(ConsumptionFormTest, InTheVariationModeTwoPlotColumnsComeBeforeTheName) {
+  SetVariationMode(true);
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));
+  for (const LONG formulas : {0, 1}) {
+    KTSetIniInteger(10163, formulas);
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(2, form->PlotColumns());
+    EXPECT_EQ(formulas ? 17 : 15, form->ListWindow()->GetColumnCount());
+    EXPECT_EQ(CString("2D"), Cell(*form, 5, -1));
+    EXPECT_EQ(CString("3D"), Cell(*form, 6, -1));
+    EXPECT_EQ(7, form->NameColumn());
+    EXPECT_EQ(CString("Brot B100001"), Cell(*form, 7, 0));
+    EXPECT_EQ(CString("0"), Cell(*form, 5, 0));
+    Close(form);
+  }
+  KTSetIniInteger(10163, 0);
+  SetVariationMode(false);
 }
 
 TEST_F(ConsumptionFormTest, TheTitleCountsDaysAndPersons) {
