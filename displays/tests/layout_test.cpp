@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lists/shop_list_item.h"
 #include "display_fixture.h"
 #include "pelgra/pelgra.h"
 
@@ -135,6 +136,47 @@ TEST_F(Layout, AFoodWithoutASourceNamesWhatItIsInTheSourceText) {
     });
     FreeItems(FoodstuffItems());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layout, TheSmallCommandsAnswerWithTheirBoxes) {
+  AddItems(1);
+  driver_.AnswerBox("Infotext", IDOK);
+  driver_.AnswerBox("Hilfe", IDOK);
+  Run([](gui::DialogScript& script) {
+    script.Click(kNutrientInfoButton)
+        .Then([](HWND dialog) { ::SendMessage(Control(dialog, kNutrientList), LB_SETCURSEL, 1, 0); })
+        .Click(kNutrientInfoButton)
+        .Click(kHelpButton);
+  });
+  const std::vector<win::MessageBoxRequest>& boxes = driver_.boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].text.str().find("\n\nEs wurde kein Inhaltsstoff ausgew\xE4hlt"), std::string::npos);
+  EXPECT_NE(boxes[1].text.str().find("Es wurde der Inhaltsstoff \""), std::string::npos) << boxes[1].text.str();
+  EXPECT_NE(boxes[1].text.str().find("\" ausgew\xE4hlt."), std::string::npos) << boxes[1].text.str();
+  EXPECT_EQ(boxes[2].text.str(), "Die Hilfe ist nicht installiert.");
+}
+
+TEST_F(Layout, TheIngredientListsToolTipNamesTheIngredientTheListReported) {
+  AddItems(1);
+  auto* list = new CPointerArray;
+  list->Add(new ShopListItem(Food("C100002"), 0, 1, 0.5, "Quinoa", 0, nullptr, nullptr, 1, 0, 0, 0));
+  ItemAt(0)->m_ingredients[0] = list;
+  Run([](gui::DialogScript& script) {
+    script
+        .Then([](HWND dialog) {
+          Statics().tip_key = Food("C100002").GetDisplayText();
+          ::PostMessage(dialog, WM_USER, 10200, 1);
+        })
+        .Then([](HWND dialog) {
+          EXPECT_EQ(Display(dialog)->ingredient_tip_text(), "Quinoa");
+          EXPECT_EQ(Display(dialog)->tool_tip().GetText(CWnd::FromHandle(Control(dialog, kIngredientList))), "Quinoa");
+        });
+  });
+  Statics().tip_key.Empty();
 }
 
 }  // namespace
