@@ -3,6 +3,7 @@
 // opening of the two partner windows with the display's own arguments and the display's partner codes.
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/key/foodstuff_key.h"
 #include "common/lists/shop_list_item.h"
@@ -258,7 +259,7 @@ LONG CKDNutDlg::OpenAllergyPartner(HWND parent, HWND partner, HWND hide, LONG pa
     partner_title_ = Text(kForText);
     if (key_ && (key_->GetTypeChar() == '?' || key_->GetTypeChar() == 'B' || key_->GetTypeChar() == 'R' ||
                  key_->GetTypeChar() == 'U' || key_->GetTypeChar() == 'X' || key_->GetTypeChar() == 'b'))
-      partner_title_ += CString(key_->m_text + 8);
+      partner_title_ += CString(key_->m_text + 8, static_cast<int>(strnlen(key_->m_text + 8, CFK::kTextSize - 8)));
     const CKDNutItem* first = ItemAt(0);
     partner_title_ += " - " + (first && first->m_amount ? first->m_amount->m_name : CString());
   }

@@ -180,3 +180,27 @@ TEST_F(Layout, TheIngredientListsToolTipNamesTheIngredientTheListReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Layout, Code10199TakesTheRememberedAmountModeOver) {
+  AddItems(2);
+  Run([](gui::DialogScript& script) {
+    script
+        .Then([](HWND dialog) {
+          EXPECT_EQ(Display(dialog)->amount_mode(), kPer100g);
+          KDSetSizeMode2(kPerPortion, 0, 0, 0);
+          ::PostMessage(dialog, WM_USER, 10199, 0);
+        })
+        .Then([](HWND dialog) {
+          EXPECT_EQ(Display(dialog)->amount_mode(), kPerPortion);
+          EXPECT_EQ(Display(dialog)->item_index(), 0);
+          EXPECT_TRUE(Checked(dialog, kPerPortionRadio));
+          EXPECT_FALSE(Checked(dialog, kPer100gRadio));
+          EXPECT_EQ(::SendMessage(Control(dialog, kComparisonList), LB_GETCURSEL, 0, 0), 1)
+              << "item 0 is the last line";
+        });
+  });
+}
+
+}  // namespace
