@@ -9,6 +9,7 @@
 #include "brunok/brunok.h"
 #include "common/numbers/number_format.h"
 #include "common/numbers/quantity.h"
+#include "forms_dialog_ids.h"
 #include "framework/time.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -37,40 +38,48 @@ using G = FieldGuard;
 // The last-name field 1080 is not here: it feeds the surname or the plan name by key type. The age 1089
 // is shown in years (months below one year) and read as whole years.
 constexpr ClientDataBinding kBindings[] = {
-    BindText(1079, &R::Salutation, &R::SalutationChanged, kClientPart),
-    BindText(1081, &R::FirstName, &R::FirstNameChanged, kClientPart),
-    BindText(1082, &R::Street, &R::StreetChanged, kClientPart),
-    BindText(1083, &R::Postcode, &R::PostcodeChanged, kClientPart),
-    BindText(1084, &R::Town, &R::TownChanged, kClientPart),
-    BindText(1085, &R::Telephone, &R::TelephoneChanged, kClientPart),
-    BindText(1389, &R::Mobile, &R::MobileChanged, kClientPart),
-    BindText(1393, &R::Fax, &R::FaxChanged, kClientPart),
-    BindText(1131, &R::EMail, &R::EMailChanged, kClientPart),
-    BindText(1086, &R::Occupation, &R::OccupationChanged, kClientPart),
-    BindText(1087, &R::InsuranceNumber, &R::InsuranceNumberChanged, kClientPart),
-    BindText(1088, &R::Insurer, &R::InsurerChanged, kClientPart),
-    BindText(1150, &R::ClientMemo, &R::ClientMemoChanged, kClientPart),
-    BindText(1098, &R::SessionMemo, &R::SessionMemoChanged, kSessionPart),
-    BindText(1304, &R::FirstWeek, &R::FirstWeekChanged, kSessionPart, G::Characters(2)),
-    BindText(1306, &R::LastWeek, &R::LastWeekChanged, kSessionPart, G::Characters(2)),
-    BindInteger(1089, &R::AgeMonths, &R::AgeMonthsChanged, kSessionPart, G::Characters(3)),
-    BindInteger(1104, &R::PlanningDays, &R::PlanningDaysChanged, kSessionPart, G::Digits(3, 0)),
-    BindInteger(1121, &R::Persons, &R::PersonsChanged, kSessionPart, G::Digits(4, 0)),
-    BindQuantity(1090, &R::Height, &R::HeightChanged, kSessionPart, G::Digits(1, 2)),
-    BindQuantity(1091, &R::Weight, &R::WeightChanged, kSessionPart, G::Digits(3, 1)),
-    BindQuantity(1147, &R::BodyFat, &R::BodyFatChanged, kSessionPart, G::Digits(2, 1)),
-    BindParameter(1377, &R::LP, &R::LPChanged, kSessionPart, 8, G::Digits(2, 2)),
-    BindParameter(1378, &R::SW3, &R::SW3Changed, kSessionPart, 8, G::Digits(2, 2)),
-    BindParameter(1388, &R::InitialSlope, &R::InitialSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
-    BindParameter(1394, &R::EndSlope, &R::EndSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
+    BindText(IDC_CD_SALUTATION, &R::Salutation, &R::SalutationChanged, kClientPart),
+    BindText(IDC_CD_FIRST_NAME, &R::FirstName, &R::FirstNameChanged, kClientPart),
+    BindText(IDC_CD_STREET, &R::Street, &R::StreetChanged, kClientPart),
+    BindText(IDC_CD_POSTCODE, &R::Postcode, &R::PostcodeChanged, kClientPart),
+    BindText(IDC_CD_TOWN, &R::Town, &R::TownChanged, kClientPart),
+    BindText(IDC_CD_TELEPHONE, &R::Telephone, &R::TelephoneChanged, kClientPart),
+    BindText(IDC_CD_MOBILE, &R::Mobile, &R::MobileChanged, kClientPart),
+    BindText(IDC_CD_FAX, &R::Fax, &R::FaxChanged, kClientPart),
+    BindText(IDC_CD_EMAIL, &R::EMail, &R::EMailChanged, kClientPart),
+    BindText(IDC_CD_OCCUPATION, &R::Occupation, &R::OccupationChanged, kClientPart),
+    BindText(IDC_CD_INSURANCE_NUMBER, &R::InsuranceNumber, &R::InsuranceNumberChanged, kClientPart),
+    BindText(IDC_CD_INSURER, &R::Insurer, &R::InsurerChanged, kClientPart),
+    BindText(IDC_CD_CLIENT_TEXT, &R::ClientMemo, &R::ClientMemoChanged, kClientPart),
+    BindText(IDC_CD_SESSION_TEXT, &R::SessionMemo, &R::SessionMemoChanged, kSessionPart),
+    BindText(IDC_CD_WEEK_FROM, &R::FirstWeek, &R::FirstWeekChanged, kSessionPart, G::Characters(2)),
+    BindText(IDC_CD_WEEK_TO, &R::LastWeek, &R::LastWeekChanged, kSessionPart, G::Characters(2)),
+    BindInteger(IDC_CD_AGE, &R::AgeMonths, &R::AgeMonthsChanged, kSessionPart, G::Characters(3)),
+    BindInteger(IDC_CD_PERIOD, &R::PlanningDays, &R::PlanningDaysChanged, kSessionPart, G::Digits(3, 0)),
+    BindInteger(IDC_CD_PERSONS, &R::Persons, &R::PersonsChanged, kSessionPart, G::Digits(4, 0)),
+    BindQuantity(IDC_CD_HEIGHT, &R::Height, &R::HeightChanged, kSessionPart, G::Digits(1, 2)),
+    BindQuantity(IDC_CD_WEIGHT, &R::Weight, &R::WeightChanged, kSessionPart, G::Digits(3, 1)),
+    BindQuantity(IDC_CD_BODY_FAT, &R::BodyFat, &R::BodyFatChanged, kSessionPart, G::Digits(2, 1)),
+    BindParameter(IDC_CD_LP, &R::LP, &R::LPChanged, kSessionPart, 8, G::Digits(2, 2)),
+    BindParameter(IDC_CD_SW3, &R::SW3, &R::SW3Changed, kSessionPart, 8, G::Digits(2, 2)),
+    BindParameter(IDC_CD_INITIAL_SLOPE, &R::InitialSlope, &R::InitialSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
+    BindParameter(IDC_CD_END_SLOPE, &R::EndSlope, &R::EndSlopeChanged, kSessionPart, 4, G::Digits(4, 2)),
 };
 
 const ClientDataBinding* FindField(int id) { return FindBinding(ClientDataBindings(), id); }
 
 // The controls whose repaint takes the focus colour away when the focus leaves them.
-constexpr int kRepainted[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
-                              1090, 1091, 1092, 1096, 1098, 1099, 1104, 1121, 1131, 1147, 1150,
-                              1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394, 1298, 1301, 1307};
+constexpr int kRepainted[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_FIRST_NAME,
+                              IDC_CD_STREET,       IDC_CD_POSTCODE,   IDC_CD_TOWN,
+                              IDC_CD_TELEPHONE,    IDC_CD_OCCUPATION, IDC_CD_INSURANCE_NUMBER,
+                              IDC_CD_INSURER,      IDC_CD_AGE,        IDC_CD_HEIGHT,
+                              IDC_CD_WEIGHT,       IDC_CD_BMI,        IDC_CD_DIET,
+                              IDC_CD_SESSION_TEXT, IDC_CD_PROTOCOL,   IDC_CD_PERIOD,
+                              IDC_CD_PERSONS,      IDC_CD_EMAIL,      IDC_CD_BODY_FAT,
+                              IDC_CD_CLIENT_TEXT,  IDC_CD_WEEK_FROM,  IDC_CD_WEEK_TO,
+                              IDC_CD_LP,           IDC_CD_SW3,        IDC_CD_INITIAL_SLOPE,
+                              IDC_CD_MOBILE,       IDC_CD_FAX,        IDC_CD_END_SLOPE,
+                              IDC_CD_INDICATION,   IDC_CD_AGE_GROUP,  IDC_CD_WEEK_MODE};
 
 constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorIds
 constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
@@ -222,8 +231,8 @@ void ClientDataFields::OnEditChange(int id) {
     CheckGuard(id);
   } else if (id != kProtocol) {
     // The e-mail field keeps its underscores, typed as the broken bar on some keyboards.
-    const char from = id == 1131 ? '\xA6' : '_';
-    const char to = id == 1131 ? '_' : ' ';
+    const char from = id == IDC_CD_EMAIL ? '\xA6' : '_';
+    const char to = id == IDC_CD_EMAIL ? '_' : ' ';
     CString text = form.ControlText(id);
     if (text.Find(from) >= 0) {
       int start = 0, end = 0;
@@ -306,7 +315,7 @@ void ClientDataFields::WriteNumber(int id) {
   if (id == kHeight || id == kWeight) {
     ShowField(*binding);
     ShowBmi();
-  } else if (id != 1147) {
+  } else if (id != IDC_CD_BODY_FAT) {
     UpdateFuzzyParameters();
   }
 }

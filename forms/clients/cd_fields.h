@@ -9,6 +9,7 @@
 
 #include "clients/cd_undo.h"
 #include "controls/field_bindings.h"
+#include "forms_dialog_ids.h"
 #include "framework/cstring.h"
 #include "undo/undo_forms.h"
 #include "win/systemtime.h"
@@ -82,16 +83,28 @@ CString BmiText(double weight, double height);
 
 class ClientDataFields {
  public:
-  static constexpr int kSalutation = 1079, kName = 1080, kBmi = 1092, kDiet = 1096, kProtocol = 1099;
-  static constexpr int kAge = 1089, kHeight = 1090, kWeight = 1091, kSexIcon = 1134, kHamming = 1155;
-  static constexpr int kFemale = 1093, kMale = 1094, kCateringGroup = 1095;
-  static constexpr int kAgeGroup = 1301, kWeekMode = 1307, kWeekTo = 1306, kWeekToLabel = 1305;
-  static constexpr int kBirthday = 1385, kSessionDate = 1386;
-  static constexpr int kSexIds[3] = {1093, 1094, 1095};
-  static constexpr int kLevelIds[3] = {1101, 1102, 1103};
+  static constexpr int kSalutation = IDC_CD_SALUTATION, kName = IDC_CD_NAME, kBmi = IDC_CD_BMI, kDiet = IDC_CD_DIET,
+                       kProtocol = IDC_CD_PROTOCOL;
+  static constexpr int kAge = IDC_CD_AGE, kHeight = IDC_CD_HEIGHT, kWeight = IDC_CD_WEIGHT, kSexIcon = IDC_CD_SEX_ICON,
+                       kHamming = IDC_CD_HAMMING;
+  static constexpr int kFemale = IDC_CD_FEMALE, kMale = IDC_CD_MALE, kCateringGroup = IDC_CD_CATERING_GROUP;
+  static constexpr int kAgeGroup = IDC_CD_AGE_GROUP, kWeekMode = IDC_CD_WEEK_MODE, kWeekTo = IDC_CD_WEEK_TO,
+                       kWeekToLabel = IDC_CD_WEEK_TO_LABEL;
+  static constexpr int kBirthday = IDC_CD_BIRTHDAY, kSessionDate = IDC_CD_SESSION_DATE;
+  static constexpr int kSexIds[3] = {IDC_CD_FEMALE, IDC_CD_MALE, IDC_CD_CATERING_GROUP};
+  static constexpr int kLevelIds[3] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
   // In the order of the operator numbers, as the undo steps record the group.
-  static constexpr int kOperatorIds[8] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
-  static constexpr int kCurveIds[6] = {4227, 4228, 4229, 4230, 4231, 4232};
+  static constexpr int kOperatorIds[8] = {IDC_CD_OPERATOR_STANDARD,
+                                          IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                                          IDC_CD_OPERATOR_HARMONIC,
+                                          IDC_CD_OPERATOR_MINIMUM,
+                                          IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                                          IDC_CD_OPERATOR_LP,
+                                          IDC_CD_OPERATOR_SW3,
+                                          IDC_CD_OPERATOR_OTHER};
+  static constexpr int kCurveIds[6] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                                       IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
+                                       IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
 
   enum Group { kSexGroup, kLevelGroup, kOperatorGroup, kCurveGroup };
 

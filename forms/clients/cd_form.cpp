@@ -31,19 +31,88 @@ using namespace cd_form;
 
 namespace {
 
-constexpr int kRadios[] = {1093, 1094, 1095, 1101, 1102, 1103, 4219, 4220, 4221, 4222,
-                           4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230, 4231, 4232};
-constexpr int kStrengthRadios[] = {1101, 1102, 1103};
-constexpr int kClientOnly[] = {1142, 1118, 1136, 1119, 1093, 1094, 1135, 1109, 1110, 1082, 1111, 1083,
-                               1084, 1113, 1085, 1392, 1393, 1390, 1389, 1132, 1131, 1149, 1114, 1115,
-                               1086, 1116, 1087, 1117, 1088, 1300, 1385, 1148, 1146, 1147, 1089, 1124};
-constexpr int kGroupOnly[] = {1301, 1040, 1133, 1121, 1302, 1307, 1304, 1308, 1309, 1310,
-                              1311, 1312, 1313, 1314, 1315, 1316, 1151, 1152, 1153, 1154};
-constexpr int kDetail[] = {1100, 1097, 1096, 1099, 1137, 1127, 1129, 1104, 1130, 1140, 1381, 1382, 1383};
-constexpr int kOptimisationGroup[] = {1138, 1128, 1101, 1102, 1103, 1155};
+constexpr int kRadios[] = {IDC_CD_FEMALE,
+                           IDC_CD_MALE,
+                           IDC_CD_CATERING_GROUP,
+                           IDC_CD_LEVEL_LOW,
+                           IDC_CD_LEVEL_NORMAL,
+                           IDC_CD_LEVEL_HIGH,
+                           IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                           IDC_CD_OPERATOR_HARMONIC,
+                           IDC_CD_OPERATOR_LP,
+                           IDC_CD_OPERATOR_MINIMUM,
+                           IDC_CD_OPERATOR_STANDARD,
+                           IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                           IDC_CD_OPERATOR_SW3,
+                           IDC_CD_OPERATOR_OTHER,
+                           IDC_CD_CURVE_STANDARD,
+                           IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                           IDC_CD_CURVE_PARABOLIC,
+                           IDC_CD_CURVE_LINES,
+                           IDC_CD_CURVE_CUBIC,
+                           IDC_CD_CURVE_OTHER};
+constexpr int kStrengthRadios[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
+constexpr int kClientOnly[] = {IDC_CD_BIRTHDAY_LABEL,
+                               IDC_CD_OTHER_TITLE,
+                               IDC_CD_OTHER_ICON,
+                               IDC_CD_SEX_LABEL,
+                               IDC_CD_FEMALE,
+                               IDC_CD_MALE,
+                               IDC_CD_ADDRESS_ICON,
+                               IDC_CD_ADDRESS_TITLE,
+                               IDC_CD_STREET_LABEL,
+                               IDC_CD_STREET,
+                               IDC_CD_POSTCODE_LABEL,
+                               IDC_CD_POSTCODE,
+                               IDC_CD_TOWN,
+                               IDC_CD_TELEPHONE_LABEL,
+                               IDC_CD_TELEPHONE,
+                               IDC_CD_FAX_LABEL,
+                               IDC_CD_FAX,
+                               IDC_CD_MOBILE_LABEL,
+                               IDC_CD_MOBILE,
+                               IDC_CD_EMAIL_LABEL,
+                               IDC_CD_EMAIL,
+                               IDC_CD_INSURANCE_ICON,
+                               IDC_CD_INSURANCE_TITLE,
+                               IDC_CD_OCCUPATION_LABEL,
+                               IDC_CD_OCCUPATION,
+                               IDC_CD_INSURANCE_NUMBER_LABEL,
+                               IDC_CD_INSURANCE_NUMBER,
+                               IDC_CD_INSURER_LABEL,
+                               IDC_CD_INSURER,
+                               IDC_CD_MEASURED_VALUES,
+                               IDC_CD_BIRTHDAY,
+                               IDC_CD_BODY_FAT_UNIT,
+                               IDC_CD_BODY_FAT_LABEL,
+                               IDC_CD_BODY_FAT,
+                               IDC_CD_AGE,
+                               IDC_CD_AGE_UNIT};
+constexpr int kGroupOnly[] = {
+    IDC_CD_AGE_GROUP,         IDC_CD_PERSONS_UNIT,      IDC_CD_PERSONS_LABEL,     IDC_CD_PERSONS,
+    IDC_CD_WEEK_LABEL,        IDC_CD_WEEK_MODE,         IDC_CD_WEEK_FROM,         IDC_CD_SELECTION_PLAN_LABEL,
+    IDC_CD_SELECTION_1_LABEL, IDC_CD_SELECTION_2_LABEL, IDC_CD_SELECTION_3_LABEL, IDC_CD_SELECTION_4_LABEL,
+    IDC_CD_SELECTION_1_VALUE, IDC_CD_SELECTION_2_VALUE, IDC_CD_SELECTION_3_VALUE, IDC_CD_SELECTION_4_VALUE,
+    IDC_CD_SELECTION_1,       IDC_CD_SELECTION_2,       IDC_CD_SELECTION_3,       IDC_CD_SELECTION_4};
+constexpr int kDetail[] = {IDC_CD_PROTOCOL_CHOICE,
+                           IDC_CD_DIET_FORM,
+                           IDC_CD_DIET,
+                           IDC_CD_PROTOCOL,
+                           IDC_CD_DIET_ICON,
+                           IDC_CD_PROTOCOL_LABEL,
+                           IDC_CD_PERIOD_LABEL,
+                           IDC_CD_PERIOD,
+                           IDC_CD_PERIOD_UNIT,
+                           IDC_CD_SESSION_ICON,
+                           IDC_CD_UNDO,
+                           IDC_CD_REDO,
+                           IDC_CD_WORD};
+constexpr int kOptimisationGroup[] = {IDC_CD_OPTIMISATION_ICON, IDC_CD_OPTIMISATION_LABEL, IDC_CD_LEVEL_LOW,
+                                      IDC_CD_LEVEL_NORMAL,      IDC_CD_LEVEL_HIGH,         IDC_CD_HAMMING};
 // The fields that stay usable while the measured values take the detail controls' place.
-constexpr int kKeptInMeasuredMode[] = {1079, 1080, 1081, 1386, 1089, 1090, 1091, 1147};
-constexpr int kReadOnlyShown[] = {1092, 1096, 1099, 1301};
+constexpr int kKeptInMeasuredMode[] = {IDC_CD_SALUTATION, IDC_CD_NAME,   IDC_CD_FIRST_NAME, IDC_CD_SESSION_DATE,
+                                       IDC_CD_AGE,        IDC_CD_HEIGHT, IDC_CD_WEIGHT,     IDC_CD_BODY_FAT};
+constexpr int kReadOnlyShown[] = {IDC_CD_BMI, IDC_CD_DIET, IDC_CD_PROTOCOL, IDC_CD_AGE_GROUP};
 
 constexpr WPARAM KM_FORM_DATA_GONE = 10000 + ClientDataForm::kTemplate;
 
@@ -174,16 +243,25 @@ void ClientDataForm::SetCurrentControl(CWnd* window, int id) {
 
 void ClientDataForm::EnableInputControls(BOOL enable) {
   const bool on = enable != FALSE;
-  for (const int id : {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1389, 1393, 1131, 1304,
-                       1306, 1150, 1089, 1090, 1091, 1092, 1147, 1096, 1099, 1104, 1121, 1098, 1298, 1301,
-                       1307, 1385, 1386, 1151, 1152, 1153, 1154, 1093, 1094, 1101, 1102, 1103})
+  for (const int id :
+       {IDC_CD_SALUTATION,   IDC_CD_NAME,        IDC_CD_FIRST_NAME,  IDC_CD_STREET,           IDC_CD_POSTCODE,
+        IDC_CD_TOWN,         IDC_CD_TELEPHONE,   IDC_CD_OCCUPATION,  IDC_CD_INSURANCE_NUMBER, IDC_CD_INSURER,
+        IDC_CD_MOBILE,       IDC_CD_FAX,         IDC_CD_EMAIL,       IDC_CD_WEEK_FROM,        IDC_CD_WEEK_TO,
+        IDC_CD_CLIENT_TEXT,  IDC_CD_AGE,         IDC_CD_HEIGHT,      IDC_CD_WEIGHT,           IDC_CD_BMI,
+        IDC_CD_BODY_FAT,     IDC_CD_DIET,        IDC_CD_PROTOCOL,    IDC_CD_PERIOD,           IDC_CD_PERSONS,
+        IDC_CD_SESSION_TEXT, IDC_CD_INDICATION,  IDC_CD_AGE_GROUP,   IDC_CD_WEEK_MODE,        IDC_CD_BIRTHDAY,
+        IDC_CD_SESSION_DATE, IDC_CD_SELECTION_1, IDC_CD_SELECTION_2, IDC_CD_SELECTION_3,      IDC_CD_SELECTION_4,
+        IDC_CD_FEMALE,       IDC_CD_MALE,        IDC_CD_LEVEL_LOW,   IDC_CD_LEVEL_NORMAL,     IDC_CD_LEVEL_HIGH})
     Enable(id, on);
   // The diet form and the standard protocol's choice come with the diet model.
-  Enable(1100, false);
-  Enable(1097, false);
+  Enable(IDC_CD_PROTOCOL_CHOICE, false);
+  Enable(IDC_CD_DIET_FORM, false);
   if (allow_lp_)
     for (const int id :
-         {4219, 4220, 4221, 4222, 4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230, 4231, 4232, 1377, 1378, 1388, 1394})
+         {IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC, IDC_CD_OPERATOR_LP, IDC_CD_OPERATOR_MINIMUM,
+          IDC_CD_OPERATOR_STANDARD, IDC_CD_OPERATOR_GEOMETRIC_MEAN, IDC_CD_OPERATOR_SW3, IDC_CD_OPERATOR_OTHER,
+          IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
+          IDC_CD_CURVE_CUBIC, IDC_CD_CURVE_OTHER, IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE})
       Enable(id, on);
   // Undo goes back to the current step, Redo repeats the one above it.
   Enable(kUndoButton, false);
@@ -211,12 +289,12 @@ void ClientDataForm::UpdateSessionNavigation() {
     return;
   }
   if (!HasSessionOfSameClient(key_, false)) {
-    Enable(1269, false);
-    Enable(1270, false);
+    Enable(IDC_CD_PREVIOUS_CLIENT, false);
+    Enable(IDC_CD_PREVIOUS_SESSION, false);
   }
   if (!HasSessionOfSameClient(key_, true)) {
-    Enable(1271, false);
-    Enable(1272, false);
+    Enable(IDC_CD_NEXT_SESSION, false);
+    Enable(IDC_CD_NEXT_CLIENT, false);
   }
 }
 
@@ -252,15 +330,15 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   record_ = loaded;
   UpdateWindowTitle();
   const bool client = key_.GetTypeChar() == 'C';
-  static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
+  static_cast<CFormCombo*>(controls_[IDC_CD_AGE_GROUP].get())->ResetContent();
   if (!client) record_.Sex = record_.SessionSex;
   fields_->ShowBoundFields();
   if (key_.GetTypeChar() == 'F') {
     week_range_ = record_.WeekMode == 0 ? 1 : 0;
-    Show(1305, week_range_ && group_mode_);
-    Show(1306, week_range_ && group_mode_);
+    Show(IDC_CD_WEEK_TO_LABEL, week_range_ && group_mode_);
+    Show(IDC_CD_WEEK_TO, week_range_ && group_mode_);
     last_week_text_ = T(week_range_ ? 15002078 : 15002178);
-    auto* weeks = static_cast<CFormCombo*>(controls_[1307].get());
+    auto* weeks = static_cast<CFormCombo*>(controls_[IDC_CD_WEEK_MODE].get());
     weeks->SetCurSel(record_.WeekMode);
     weeks->SelectString(-1, last_week_text_);
     fields_->SetLastChosenText(ClientDataFields::kWeekMode, last_week_text_);
@@ -268,25 +346,25 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   if (record_.Birthday > 0) {
     SYSTEMTIME time{};
     ZentorMakeSysDateFromJulianDate(record_.Birthday, 1, &time);
-    static_cast<CFormDateTime*>(controls_[1385].get())->SetTime(&time);
+    static_cast<CFormDateTime*>(controls_[IDC_CD_BIRTHDAY].get())->SetTime(&time);
   }
   if (record_.SessionDate > 0) {
     LONG day = 0, month = 0, year = 0;
     ZentorSetCDate(record_.SessionDate, &day, &month, &year);
     const SYSTEMTIME time = DateOf(day, month, year);
-    static_cast<CFormDateTime*>(controls_[1386].get())->SetTime(&time);
+    static_cast<CFormDateTime*>(controls_[IDC_CD_SESSION_DATE].get())->SetTime(&time);
   }
   if (client) SelectSexRadio();
   ShowAge();
-  SetText(1092, BuildBmiText());
+  SetText(IDC_CD_BMI, BuildBmiText());
   ShowStandardProtocol();
   const int level =
       record_.OptimisationStrength >= 0 && record_.OptimisationStrength <= 2 ? record_.OptimisationStrength : 0;
   for (int k = 0; k < 3; ++k) Check(kStrengthRadios[k], k == level);
   selected_strength_ = kStrengthRadios[level];
-  SetText(1155, CString(std::to_string(hamming_[level]).c_str()));
+  SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[level]).c_str()));
   // The diet text comes with the diet model.
-  SetText(1096, "");
+  SetText(IDC_CD_DIET, "");
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
   if (allow_lp_) {
@@ -311,15 +389,17 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
 
 void ClientDataForm::SelectSexRadio() {
   const bool male = record_.Sex == 1;
-  Check(1094, male);
-  Check(1093, !male);
-  selected_sex_ = male ? 1094 : 1093;
+  Check(IDC_CD_MALE, male);
+  Check(IDC_CD_FEMALE, !male);
+  selected_sex_ = male ? IDC_CD_MALE : IDC_CD_FEMALE;
   SetSexIcon();
 }
 
 void ClientDataForm::SetSexIcon() {
-  const std::size_t icon = selected_sex_ == 1095 ? kGroupIcon : selected_sex_ == 1094 ? kMaleIcon : kFemaleIcon;
-  if (CWnd* item = Item(1134)) item->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AppIcon(icon)), 0);
+  const std::size_t icon = selected_sex_ == IDC_CD_CATERING_GROUP ? kGroupIcon
+                           : selected_sex_ == IDC_CD_MALE         ? kMaleIcon
+                                                                  : kFemaleIcon;
+  if (CWnd* item = Item(IDC_CD_SEX_ICON)) item->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AppIcon(icon)), 0);
 }
 
 void ClientDataForm::ShowAge() {
@@ -332,8 +412,8 @@ void ClientDataForm::ShowAge() {
   else if (shown == 1)
     unit = 15002062;
   shown_age_text_ = months == 0 ? CString() : CString(std::to_string(shown).c_str());
-  SetText(1089, shown_age_text_);
-  SetText(1124, T(unit));
+  SetText(IDC_CD_AGE, shown_age_text_);
+  SetText(IDC_CD_AGE_UNIT, T(unit));
 }
 
 bool ClientDataForm::AgeMonthsFromText(const CString& text, SHORT* months) const {
@@ -363,7 +443,7 @@ void ClientDataForm::ShowStandardProtocol() {
     shown = PlainIdentEnd(key.GetVersionedIdent());
   else if (type == 'D' || type == 'E' || type == 'G' || type == 'H')
     shown = PlainIdentEnd(key.GetVersion());
-  SetText(1099, shown ? key.GetDisplayText() : CString());
+  SetText(IDC_CD_PROTOCOL, shown ? key.GetDisplayText() : CString());
 }
 
 void ClientDataForm::UpdateWindowTitle() {
@@ -389,7 +469,7 @@ CString ClientDataForm::BuildBmiText() const { return BmiText(record_.Weight, re
 void ClientDataForm::SwitchToGroupLayout() {
   CommitPending();
   if (values_) values_->ForceModeOff();
-  selected_sex_ = 1095;
+  selected_sex_ = IDC_CD_CATERING_GROUP;
   SetSexIcon();
   ShowClientControls(FALSE);
   group_mode_ = 1;
@@ -397,9 +477,9 @@ void ClientDataForm::SwitchToGroupLayout() {
   ShowDetailControls(TRUE);
   {
     CClientDC dc(this);
-    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 1);
+    for (const int id : {IDC_CD_SALUTATION, IDC_CD_NAME, IDC_CD_FIRST_NAME}) DrawControlFrame(&dc, id, 1);
     layout_.LayoutNameBlock();
-    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
+    for (const int id : {IDC_CD_SALUTATION, IDC_CD_NAME, IDC_CD_FIRST_NAME}) DrawControlFrame(&dc, id, 0);
   }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(0);
   ShowModeLabels();
@@ -410,16 +490,16 @@ void ClientDataForm::SwitchToClientLayout() {
   CommitPending();
   {
     CClientDC dc(this);
-    DrawControlFrame(&dc, 1150, 1);
+    DrawControlFrame(&dc, IDC_CD_CLIENT_TEXT, 1);
   }
   group_mode_ = 0;
   ShowClientControls(TRUE);
   layout_.PlaceFreeText();
   {
     CClientDC dc(this);
-    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 1);
+    for (const int id : {IDC_CD_SALUTATION, IDC_CD_NAME, IDC_CD_FIRST_NAME}) DrawControlFrame(&dc, id, 1);
     layout_.LayoutNameBlock();
-    for (const int id : {1079, 1080, 1081}) DrawControlFrame(&dc, id, 0);
+    for (const int id : {IDC_CD_SALUTATION, IDC_CD_NAME, IDC_CD_FIRST_NAME}) DrawControlFrame(&dc, id, 0);
   }
   if (CMenuDlg* menu = MenuObject(); menu && menu_dialog_) menu->SetCaptionSet(1);
   ShowModeLabels();
@@ -431,14 +511,14 @@ void ClientDataForm::ShowClientControls(BOOL show) {
   const bool client = show != FALSE;
   for (const int id : kClientOnly) Show(id, client);
   for (const int id : kGroupOnly) Show(id, !client);
-  Show(1305, !client && week_range_);
-  Show(1306, !client && week_range_);
+  Show(IDC_CD_WEEK_TO_LABEL, !client && week_range_);
+  Show(IDC_CD_WEEK_TO, !client && week_range_);
   if (allow_lp_)
     for (const int id : kEvaluation) Show(id, !client);
-  Show(1095, false);
+  Show(IDC_CD_CATERING_GROUP, false);
   if (!IsMeasuredValueMode() && !group_mode_) {
-    Show(1406, !client);
-    if (new_features_) Show(1407, !client);
+    Show(IDC_CD_CHOOSE_VALUES, !client);
+    if (new_features_) Show(IDC_CD_EDIT_VALUES, !client);
   }
   if (client && IsMeasuredValueMode()) ShowDetailControls(FALSE);
   if (GetSafeHwnd()) PostMessage(WM_USER, KM_REPAINT_LISTS, 0);
@@ -449,9 +529,12 @@ void ClientDataForm::ShowDetailControls(BOOL show) {
   for (const int id : kDetail) Show(id, on);
   if (!group_mode_)
     for (const int id : kClientOnly)
-      if (!Contains({1300, 1148, 1146, 1147, 1089, 1124}, id)) Show(id, on);
-  Show(1150, on);
-  Show(1098, on);
+      if (!Contains({IDC_CD_MEASURED_VALUES, IDC_CD_BODY_FAT_UNIT, IDC_CD_BODY_FAT_LABEL, IDC_CD_BODY_FAT, IDC_CD_AGE,
+                     IDC_CD_AGE_UNIT},
+                    id))
+        Show(id, on);
+  Show(IDC_CD_CLIENT_TEXT, on);
+  Show(IDC_CD_SESSION_TEXT, on);
   for (const int id : kOptimisationGroup) Show(id, on);
   if (allow_lp_)
     for (const int id : kEvaluation) Show(id, on);
@@ -466,16 +549,16 @@ void ClientDataForm::StepTo(int button) {
   CFK next = key_;
   LONG stepped = 0;
   switch (button) {
-    case 1269:
+    case IDC_CD_PREVIOUS_CLIENT:
       stepped = BrunokGetClientPrev(&key_, &next, &first, &second);
       break;
-    case 1270:
+    case IDC_CD_PREVIOUS_SESSION:
       stepped = BrunokGetSessionPrev(&key_, &next, &first);
       break;
-    case 1271:
+    case IDC_CD_NEXT_SESSION:
       stepped = BrunokGetSessionNext(&key_, &next, &first);
       break;
-    case 1272:
+    case IDC_CD_NEXT_CLIENT:
       stepped = BrunokGetClientNext(&key_, &next, &first, &second);
       break;
     default:
@@ -485,26 +568,27 @@ void ClientDataForm::StepTo(int button) {
     // The history belongs to the key shown before.
     recorder_.Reset();
     values_->ResetMeasuredValueSelection();
-    const bool backward = button == 1269 || button == 1270;
-    Enable(backward ? 1271 : 1269, true);
-    Enable(backward ? 1272 : 1270, true);
+    const bool backward = button == IDC_CD_PREVIOUS_CLIENT || button == IDC_CD_PREVIOUS_SESSION;
+    Enable(backward ? IDC_CD_NEXT_SESSION : IDC_CD_PREVIOUS_CLIENT, true);
+    Enable(backward ? IDC_CD_NEXT_CLIENT : IDC_CD_PREVIOUS_SESSION, true);
     const char type = next.GetTypeChar();
     if (type == 'C' && group_mode_) SwitchToClientLayout();
     if (type == 'F' && !group_mode_) SwitchToGroupLayout();
     // The database's session steps go on into the neighbouring client; the buttons stay within this one.
-    if (button == 1270 || button == 1271) first = HasSessionOfSameClient(next, button == 1271) ? 1 : 0;
-    if (button == 1270 || button == 1271) layout_.LayoutForm(x_, y_, width_, height_);
+    if (button == IDC_CD_PREVIOUS_SESSION || button == IDC_CD_NEXT_SESSION)
+      first = HasSessionOfSameClient(next, button == IDC_CD_NEXT_SESSION) ? 1 : 0;
+    if (button == IDC_CD_PREVIOUS_SESSION || button == IDC_CD_NEXT_SESSION) layout_.LayoutForm(x_, y_, width_, height_);
     if (LoadClientData(&next)) {
       if (group_mode_) {
         ShowClientControls(FALSE);
-        Show(1383, false);
-        Show(1142, false);
-        for (const int id : {1302, 1303, 1307}) Show(id, true);
+        Show(IDC_CD_WORD, false);
+        Show(IDC_CD_BIRTHDAY_LABEL, false);
+        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Show(id, true);
       } else {
         ShowClientControls(TRUE);
-        Show(1383, !IsMeasuredValueMode());
-        Show(1142, !IsMeasuredValueMode());
-        for (const int id : {1302, 1303, 1307}) Show(id, false);
+        Show(IDC_CD_WORD, !IsMeasuredValueMode());
+        Show(IDC_CD_BIRTHDAY_LABEL, !IsMeasuredValueMode());
+        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Show(id, false);
       }
     } else {
       // The key stays the one shown; the layout follows it back.
@@ -514,19 +598,19 @@ void ClientDataForm::StepTo(int button) {
     }
   }
   switch (button) {
-    case 1269:
-      if (!first) Enable(1270, false);
-      if (!second) Enable(1269, false);
+    case IDC_CD_PREVIOUS_CLIENT:
+      if (!first) Enable(IDC_CD_PREVIOUS_SESSION, false);
+      if (!second) Enable(IDC_CD_PREVIOUS_CLIENT, false);
       break;
-    case 1272:
-      if (!first) Enable(1271, false);
-      if (!second) Enable(1272, false);
+    case IDC_CD_NEXT_CLIENT:
+      if (!first) Enable(IDC_CD_NEXT_SESSION, false);
+      if (!second) Enable(IDC_CD_NEXT_CLIENT, false);
       break;
-    case 1270:
-      if (!first) Enable(1270, false), Enable(1269, false);
+    case IDC_CD_PREVIOUS_SESSION:
+      if (!first) Enable(IDC_CD_PREVIOUS_SESSION, false), Enable(IDC_CD_PREVIOUS_CLIENT, false);
       break;
-    case 1271:
-      if (!first) Enable(1271, false), Enable(1272, false);
+    case IDC_CD_NEXT_SESSION:
+      if (!first) Enable(IDC_CD_NEXT_SESSION, false), Enable(IDC_CD_NEXT_CLIENT, false);
       break;
     default:
       break;
@@ -542,7 +626,7 @@ void ClientDataForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       SetInitialising(0);
       {
         ProgrammaticChangeScope quiet(filling_);
-        if (edit_permission_) SetCurrentControl(Item(1079), 1079);
+        if (edit_permission_) SetCurrentControl(Item(IDC_CD_SALUTATION), IDC_CD_SALUTATION);
         ActivateShellForm();
       }
       if (edit_permission_ && !protocol_choice_) recorder_.BeginAfterLoad();
@@ -622,16 +706,16 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
   if (HIWORD(wparam) == BN_CLICKED) {
     switch (id) {
-      case 1269:
-      case 1270:
-      case 1271:
-      case 1272:
+      case IDC_CD_PREVIOUS_CLIENT:
+      case IDC_CD_PREVIOUS_SESSION:
+      case IDC_CD_NEXT_SESSION:
+      case IDC_CD_NEXT_CLIENT:
         StepTo(id);
         return TRUE;
-      case 1381:
+      case IDC_CD_UNDO:
         RunUndo();
         return TRUE;
-      case 1382:
+      case IDC_CD_REDO:
         RunRedo();
         return TRUE;
       case kMeasuredValuesButtonId:
@@ -644,13 +728,13 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case kEditValuesButtonId:
         values_->OnEditListButton();
         return TRUE;
-      case 1383:
+      case IDC_CD_WORD:
         // The letter through the word processor comes with the Word export of the client data.
         return TRUE;
-      case 1151:
-      case 1152:
-      case 1153:
-      case 1154:
+      case IDC_CD_SELECTION_1:
+      case IDC_CD_SELECTION_2:
+      case IDC_CD_SELECTION_3:
+      case IDC_CD_SELECTION_4:
         return TRUE;
       default:
         if (Contains(kRadios, id)) {
@@ -678,7 +762,8 @@ HBRUSH ClientDataForm::OnCtlColor(CDC* dc, CWnd* control, UINT ctl_color) {
   };
   if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) && Contains(kEdits, id))
     return paint(edit_permission_ && id == current_id_ && !initialising);
-  if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) && (id == 1301 || id == 1307)) {
+  if ((ctl_color == CTLCOLOR_EDIT || ctl_color == CTLCOLOR_LISTBOX) &&
+      (id == IDC_CD_AGE_GROUP || id == IDC_CD_WEEK_MODE)) {
     auto* combo = static_cast<CFormCombo*>(controls_[id].get());
     combo->m_bActive = id == current_id_ ? 1 : 0;
     return paint(id == current_id_ && !initialising);

@@ -5,6 +5,7 @@
 #include "clients/cd_form_parts.h"
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_edit.h"
+#include "forms_dialog_ids.h"
 #include "gui/dc.h"
 #include "gui/system_metrics.h"
 #include "tamsil/tamsil.h"
@@ -49,7 +50,7 @@ void ClientDataForm::SetSelection(int id, int start, int end) {
 }
 
 void ClientDataForm::FocusControl(int id) {
-  if (id == kAssignedList || id == kFreeList) {
+  if (id == kAssignedValuesListId || id == kFreeCategoriesListId) {
     FocusList(id);
     return;
   }
@@ -88,11 +89,11 @@ void ClientDataForm::SetGender(int kind, const char* salutation) {
   record_.SexChanged = 1;
   record_.Salutation = salutation;
   record_.SalutationChanged = 1;
-  selected_sex_ = record_.Sex == 1 ? 1094 : 1093;
+  selected_sex_ = record_.Sex == 1 ? IDC_CD_MALE : IDC_CD_FEMALE;
   fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   SetSexIcon();
-  SetText(1079, salutation);
+  SetText(IDC_CD_SALUTATION, salutation);
   BrunokClientPutData(&key_, &record_, 1);
 }
 
@@ -114,7 +115,7 @@ void ClientDataForm::SetChoice(const int* ids, int count, int index) {
   record_.OptimisationStrength = static_cast<SHORT>(index);
   record_.OptimisationStrengthChanged = 1;
   selected_strength_ = id;
-  SetText(1155, CString(std::to_string(hamming_[index]).c_str()));
+  SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[index]).c_str()));
   BrunokClientPutData(&key_, &record_, 2);
 }
 
@@ -184,8 +185,8 @@ void ClientDataForm::Repaint(const CRect* area) {
 
 CFormList* ClientDataForm::List(int list_id) const {
   if (!values_) return nullptr;
-  if (list_id == kAssignedList) return &values_->assigned_;
-  if (list_id == kFreeList) return &values_->unassigned_;
+  if (list_id == kAssignedValuesListId) return &values_->assigned_;
+  if (list_id == kFreeCategoriesListId) return &values_->unassigned_;
   return nullptr;
 }
 
@@ -210,14 +211,14 @@ void ClientDataForm::SetListColumnWidth(int list_id, int column, int width) {
 }
 
 int ClientDataForm::ListNeededHeight(int list_id) {
-  if (list_id == kAssignedList) return values_->assigned_.NeededHeight();
-  if (list_id == kFreeList) return values_->unassigned_.NeededHeight();
+  if (list_id == kAssignedValuesListId) return values_->assigned_.NeededHeight();
+  if (list_id == kFreeCategoriesListId) return values_->unassigned_.NeededHeight();
   return 0;
 }
 
 void ClientDataForm::SetListNeededHeight(int list_id, int height) {
-  if (list_id == kAssignedList) values_->assigned_height_ = height;
-  if (list_id == kFreeList) values_->unassigned_height_ = height;
+  if (list_id == kAssignedValuesListId) values_->assigned_height_ = height;
+  if (list_id == kFreeCategoriesListId) values_->unassigned_height_ = height;
 }
 
 LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
@@ -239,7 +240,7 @@ void ClientDataForm::RepaintControl(int id) {
 }
 
 void ClientDataForm::SetSexIcon(LONG sex) {
-  selected_sex_ = sex == 2 ? 1095 : sex == 1 ? 1094 : 1093;
+  selected_sex_ = sex == 2 ? IDC_CD_CATERING_GROUP : sex == 1 ? IDC_CD_MALE : IDC_CD_FEMALE;
   SetSexIcon();
 }
 
@@ -309,7 +310,7 @@ void ClientDataForm::SetWeekRange(bool range) {
 
 void ClientDataForm::RefreshDietText() {
   // The diet text comes with the diet model; the field stays empty until then.
-  SetText(1096, "");
+  SetText(IDC_CD_DIET, "");
 }
 
 void ClientDataForm::SwitchLayout(bool catering_group) {
@@ -404,7 +405,7 @@ void ClientDataForm::ToggleDietSign() {
 bool ClientDataForm::FocusMenuSection() {
   CMenuDlg* menu = MenuObject();
   if (!menu || !menu_dialog_) return false;
-  const HWND button = ::GetDlgItem(menu_dialog_, 1233);
+  const HWND button = ::GetDlgItem(menu_dialog_, IDC_MENU_CLIENT_DATA);
   if (!button) return false;
   ::SetFocus(button);
   return true;

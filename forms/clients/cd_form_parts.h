@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "clients/cd_lists.h"
+#include "forms_dialog_ids.h"
 #include "library/form_app.h"
 #include "library/forms_state.h"
 #include "menu/menu_dlg.h"
@@ -12,18 +14,55 @@
 
 namespace cd_form {
 
-inline constexpr int kEdits[] = {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088,
-                                 1089, 1090, 1091, 1092, 1096, 1098, 1099, 1104, 1121, 1131,
-                                 1147, 1150, 1304, 1306, 1377, 1378, 1388, 1389, 1393, 1394};
-inline constexpr int kCombos[] = {1298, 1301, 1307};
-inline constexpr int kPickers[] = {1385, 1386};
-inline constexpr int kAssignedList = 6001, kFreeList = 6002;
+inline constexpr int kEdits[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_FIRST_NAME,
+                                 IDC_CD_STREET,       IDC_CD_POSTCODE,   IDC_CD_TOWN,
+                                 IDC_CD_TELEPHONE,    IDC_CD_OCCUPATION, IDC_CD_INSURANCE_NUMBER,
+                                 IDC_CD_INSURER,      IDC_CD_AGE,        IDC_CD_HEIGHT,
+                                 IDC_CD_WEIGHT,       IDC_CD_BMI,        IDC_CD_DIET,
+                                 IDC_CD_SESSION_TEXT, IDC_CD_PROTOCOL,   IDC_CD_PERIOD,
+                                 IDC_CD_PERSONS,      IDC_CD_EMAIL,      IDC_CD_BODY_FAT,
+                                 IDC_CD_CLIENT_TEXT,  IDC_CD_WEEK_FROM,  IDC_CD_WEEK_TO,
+                                 IDC_CD_LP,           IDC_CD_SW3,        IDC_CD_INITIAL_SLOPE,
+                                 IDC_CD_MOBILE,       IDC_CD_FAX,        IDC_CD_END_SLOPE};
+inline constexpr int kCombos[] = {IDC_CD_INDICATION, IDC_CD_AGE_GROUP, IDC_CD_WEEK_MODE};
+inline constexpr int kPickers[] = {IDC_CD_BIRTHDAY, IDC_CD_SESSION_DATE};
 inline constexpr LONG kEditProtectedBox = 9100000;
-inline constexpr int kOperatorRadios[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
-inline constexpr int kCurveRadios[] = {4227, 4228, 4229, 4230, 4231, 4232};
+inline constexpr int kOperatorRadios[] = {IDC_CD_OPERATOR_STANDARD,
+                                          IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                                          IDC_CD_OPERATOR_HARMONIC,
+                                          IDC_CD_OPERATOR_MINIMUM,
+                                          IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                                          IDC_CD_OPERATOR_LP,
+                                          IDC_CD_OPERATOR_SW3,
+                                          IDC_CD_OPERATOR_OTHER};
+inline constexpr int kCurveRadios[] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                                       IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
+                                       IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
 // The evaluation's controls, shown only with the LP operator allowed.
-inline constexpr int kEvaluation[] = {4219, 4220, 4221, 4222, 4223, 4224, 4225, 4226, 4227, 4228, 4229, 4230,
-                                      4231, 4232, 1375, 1376, 1377, 1378, 1379, 1380, 1387, 1388, 1391, 1394};
+inline constexpr int kEvaluation[] = {IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                                      IDC_CD_OPERATOR_HARMONIC,
+                                      IDC_CD_OPERATOR_LP,
+                                      IDC_CD_OPERATOR_MINIMUM,
+                                      IDC_CD_OPERATOR_STANDARD,
+                                      IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                                      IDC_CD_OPERATOR_SW3,
+                                      IDC_CD_OPERATOR_OTHER,
+                                      IDC_CD_CURVE_STANDARD,
+                                      IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                                      IDC_CD_CURVE_PARABOLIC,
+                                      IDC_CD_CURVE_LINES,
+                                      IDC_CD_CURVE_CUBIC,
+                                      IDC_CD_CURVE_OTHER,
+                                      IDC_CD_LP_LABEL,
+                                      IDC_CD_SW3_LABEL,
+                                      IDC_CD_LP,
+                                      IDC_CD_SW3,
+                                      IDC_CD_LP_SIGN,
+                                      IDC_CD_SW3_SIGN,
+                                      IDC_CD_INITIAL_SLOPE_LABEL,
+                                      IDC_CD_INITIAL_SLOPE,
+                                      IDC_CD_END_SLOPE_LABEL,
+                                      IDC_CD_END_SLOPE};
 
 // The icons of the application object, by their index in CFormApp::kIconIds.
 inline HICON AppIcon(std::size_t index) {

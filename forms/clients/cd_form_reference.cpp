@@ -5,6 +5,7 @@
 
 #include "clients/cd_form.h"
 #include "clients/cd_form_parts.h"
+#include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
 #include "zentor/zentor.h"
@@ -14,7 +15,7 @@ using namespace cd_form;
 // ---- Reference height and weight ----
 
 bool ClientDataForm::InHotArea(CPoint point) const {
-  CWnd* icon = Item(1139);
+  CWnd* icon = Item(IDC_CD_MEASURES_ICON);
   if (!icon) return false;
   CRect form, rect;
   GetWindowRect(&form);
@@ -33,7 +34,7 @@ void ClientDataForm::WriteSessionPart() { BrunokClientPutData(&key_, &record_, 2
 
 void ClientDataForm::InsertReferenceValues() {
   if (!group_mode_) {
-    const CString text = ControlText(1089);
+    const CString text = ControlText(IDC_CD_AGE);
     SHORT months = record_.AgeMonths;
     // Only a text the user changed since it was shown is an age to store.
     if (text != shown_age_text_ && AgeMonthsFromText(text, &months) && months != record_.AgeMonths) {
@@ -56,19 +57,19 @@ void ClientDataForm::InsertReferenceValues() {
     if (height != -1) {
       record_.Height = height * 0.01;
       record_.HeightChanged = 1;
-      FormatQuantityText(record_.Height, 1090);
+      FormatQuantityText(record_.Height, IDC_CD_HEIGHT);
     }
     if (weight != -1) {
       record_.Weight = weight * 0.001;
       record_.WeightChanged = 1;
-      FormatQuantityText(record_.Weight, 1091);
+      FormatQuantityText(record_.Weight, IDC_CD_WEIGHT);
     }
     if (height != -1 || weight != -1) {
       WriteSessionPart();
-      FormatQuantityText(record_.Height, 1090);
-      FormatQuantityText(record_.Weight, 1091);
+      FormatQuantityText(record_.Height, IDC_CD_HEIGHT);
+      FormatQuantityText(record_.Weight, IDC_CD_WEIGHT);
     }
-    SetText(1092, BuildBmiText());
+    SetText(IDC_CD_BMI, BuildBmiText());
     return;
   }
   EnableAllWindows(FALSE);
@@ -94,10 +95,10 @@ void ClientDataForm::TakeBackReferenceValues() {
   record_.Height = reference_old_height_;
   record_.Weight = reference_old_weight_;
   record_.HeightChanged = record_.WeightChanged = 1;
-  FormatQuantityText(record_.Height, 1090);
-  FormatQuantityText(record_.Weight, 1091);
+  FormatQuantityText(record_.Height, IDC_CD_HEIGHT);
+  FormatQuantityText(record_.Weight, IDC_CD_WEIGHT);
   WriteSessionPart();
-  SetText(1092, BuildBmiText());
+  SetText(IDC_CD_BMI, BuildBmiText());
 }
 
 void ClientDataForm::OnLButtonDblClk(UINT flags, CPoint point) {

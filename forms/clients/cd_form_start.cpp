@@ -6,6 +6,7 @@
 #include "clients/cd_buttons.h"
 #include "clients/cd_form.h"
 #include "clients/cd_form_parts.h"
+#include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
@@ -15,8 +16,9 @@ using namespace cd_form;
 
 namespace {
 
-constexpr std::pair<int, std::size_t> kFrameIcons[] = {{1140, 8},  {1137, 4},  {1138, 6}, {1139, 16},
-                                                       {1136, 13}, {1135, 11}, {1149, 12}};
+constexpr std::pair<int, std::size_t> kFrameIcons[] = {
+    {IDC_CD_SESSION_ICON, 8}, {IDC_CD_DIET_ICON, 4},     {IDC_CD_OPTIMISATION_ICON, 6}, {IDC_CD_MEASURES_ICON, 16},
+    {IDC_CD_OTHER_ICON, 13},  {IDC_CD_ADDRESS_ICON, 11}, {IDC_CD_INSURANCE_ICON, 12}};
 
 }  // namespace
 
@@ -27,7 +29,7 @@ BOOL ClientDataForm::OnInitDialog() {
   UpdateWindowTitle();
   SetUpIconsAndWeekModes();
   new_features_ = KTGetNewFeatures() ? 1 : 0;
-  if (!new_features_) Show(1407, false);
+  if (!new_features_) Show(IDC_CD_EDIT_VALUES, false);
   group_mode_ = KTGetGV() ? 1 : 0;
   // The measured-value lists, empty until their rows come.
   values_->Create(CRect(200, 0, 600, 600));
@@ -61,36 +63,50 @@ void ClientDataForm::SetUpButtonsAndCaptions() {
   CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
   SetUpButtons(
       ClientDataButtons(), [this](int id) { return buttons_[id]; }, hint);
-  button_1300_width_ = GetWndWidth(buttons_[1300]);
+  button_1300_width_ = GetWndWidth(buttons_[IDC_CD_MEASURED_VALUES]);
   SetCaptions();
-  for (const auto& [id, text] :
-       std::initializer_list<std::pair<int, int>>{{1101, 15002150}, {1102, 15002151}, {1103, 15002152}})
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
+           {IDC_CD_LEVEL_LOW, 15002150}, {IDC_CD_LEVEL_NORMAL, 15002151}, {IDC_CD_LEVEL_HIGH, 15002152}})
     static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
 }
 
 void ClientDataForm::SetCaptions() {
   for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{
-           {1109, 15002001}, {1110, 15002020}, {1111, 15002021}, {1113, 15002023}, {1132, 15002022}, {1114, 15002081},
-           {1115, 15002082}, {1116, 15002085}, {1117, 15002083}, {1118, 15002002}, {1119, 15002030}, {1142, 15002086},
-           {1299, 15002087}, {1143, 15002076}, {1302, 15002077}, {1145, 15002074}, {1120, 15002033}, {1124, 15002061},
-           {1122, 15002035}, {1125, 15002036}, {1123, 15002037}, {1126, 15002038}, {1146, 15002043}, {1129, 15002007},
-           {1130, 15002060}, {1133, 15002008}, {1040, 15002065}, {1128, 15002006}})
+           {IDC_CD_ADDRESS_TITLE, 15002001},    {IDC_CD_STREET_LABEL, 15002020},
+           {IDC_CD_POSTCODE_LABEL, 15002021},   {IDC_CD_TELEPHONE_LABEL, 15002023},
+           {IDC_CD_EMAIL_LABEL, 15002022},      {IDC_CD_INSURANCE_TITLE, 15002081},
+           {IDC_CD_OCCUPATION_LABEL, 15002082}, {IDC_CD_INSURANCE_NUMBER_LABEL, 15002085},
+           {IDC_CD_INSURER_LABEL, 15002083},    {IDC_CD_OTHER_TITLE, 15002002},
+           {IDC_CD_SEX_LABEL, 15002030},        {IDC_CD_BIRTHDAY_LABEL, 15002086},
+           {IDC_CD_INDICATION_LABEL, 15002087}, {IDC_CD_SESSION_DATE_LABEL, 15002076},
+           {IDC_CD_WEEK_LABEL, 15002077},       {IDC_CD_MEASURES_TITLE, 15002074},
+           {IDC_CD_AGE_LABEL, 15002033},        {IDC_CD_AGE_UNIT, 15002061},
+           {IDC_CD_HEIGHT_LABEL, 15002035},     {IDC_CD_HEIGHT_UNIT, 15002036},
+           {IDC_CD_WEIGHT_LABEL, 15002037},     {IDC_CD_WEIGHT_UNIT, 15002038},
+           {IDC_CD_BODY_FAT_LABEL, 15002043},   {IDC_CD_PERIOD_LABEL, 15002007},
+           {IDC_CD_PERIOD_UNIT, 15002060},      {IDC_CD_PERSONS_LABEL, 15002008},
+           {IDC_CD_PERSONS_UNIT, 15002065},     {IDC_CD_OPTIMISATION_LABEL, 15002006}})
     SetText(id, T(text));
-  SetText(1112, "Ort:");
-  SetText(1392, "FAX:");
-  SetText(1390, "Mobiltelefon:");
-  SetText(1148, "%");
-  SetText(1303, T(15002078));
-  SetText(1305, "bis KW");
-  SetText(1127, CString(T(15002005)) + ":");
-  SetText(1308, "Auswahlspeiseplan:");
-  for (int k = 0; k < 4; ++k) SetText(1309 + k, "Auswahl " + CString(std::to_string(k + 1).c_str()) + ":");
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{
-           {1093, 15002031}, {1094, 15002032}, {1095, 15002039}, {1101, 15002050}, {1102, 15002051}, {1103, 15002052}})
+  SetText(IDC_CD_TOWN_LABEL, "Ort:");
+  SetText(IDC_CD_FAX_LABEL, "FAX:");
+  SetText(IDC_CD_MOBILE_LABEL, "Mobiltelefon:");
+  SetText(IDC_CD_BODY_FAT_UNIT, "%");
+  SetText(IDC_CD_WEEK_FROM_LABEL, T(15002078));
+  SetText(IDC_CD_WEEK_TO_LABEL, "bis KW");
+  SetText(IDC_CD_PROTOCOL_LABEL, CString(T(15002005)) + ":");
+  SetText(IDC_CD_SELECTION_PLAN_LABEL, "Auswahlspeiseplan:");
+  for (int k = 0; k < 4; ++k)
+    SetText(IDC_CD_SELECTION_1_LABEL + k, "Auswahl " + CString(std::to_string(k + 1).c_str()) + ":");
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{{IDC_CD_FEMALE, 15002031},
+                                                                            {IDC_CD_MALE, 15002032},
+                                                                            {IDC_CD_CATERING_GROUP, 15002039},
+                                                                            {IDC_CD_LEVEL_LOW, 15002050},
+                                                                            {IDC_CD_LEVEL_NORMAL, 15002051},
+                                                                            {IDC_CD_LEVEL_HIGH, 15002052}})
     SetText(id, CString(" ") + T(text));
-  SetText(1155, "");
-  SetText(1406, "Messwerte auswählen >>"_ansi);
-  SetText(1407, "Messwerte bearbeiten / neu anlegen >>");
+  SetText(IDC_CD_HAMMING, "");
+  SetText(IDC_CD_CHOOSE_VALUES, "Messwerte auswählen >>"_ansi);
+  SetText(IDC_CD_EDIT_VALUES, "Messwerte bearbeiten / neu anlegen >>");
 }
 
 void ClientDataForm::SetEvaluationCaptions() {
@@ -98,21 +114,22 @@ void ClientDataForm::SetEvaluationCaptions() {
     SetText(kOperatorRadios[k], T(15009040 + static_cast<LONG>(k)));
   for (std::size_t k = 0; k < std::size(kCurveRadios); ++k)
     SetText(kCurveRadios[k], T(15009140 + static_cast<LONG>(k)));
-  SetText(1398, T(15009152));
-  SetText(1397, T(15009151));
-  SetText(1375, T(15009051));
-  SetText(1379, "- ");
-  SetText(1376, T(15009052));
-  SetText(1380, "+ ");
-  SetText(1387, T(15009053));
-  SetText(1391, T(15009054));
+  SetText(IDC_CD_OPERATOR_BOX, T(15009152));
+  SetText(IDC_CD_CURVE_BOX, T(15009151));
+  SetText(IDC_CD_LP_LABEL, T(15009051));
+  SetText(IDC_CD_LP_SIGN, "- ");
+  SetText(IDC_CD_SW3_LABEL, T(15009052));
+  SetText(IDC_CD_SW3_SIGN, "+ ");
+  SetText(IDC_CD_INITIAL_SLOPE_LABEL, T(15009053));
+  SetText(IDC_CD_END_SLOPE_LABEL, T(15009054));
 }
 
 void ClientDataForm::SetUpIconsAndWeekModes() {
   for (const auto& [id, index] : kFrameIcons)
     if (CWnd* item = Item(id)) item->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AppIcon(index)), 0);
-  for (const int id : {1112, 1299, 1298, 1303}) Show(id, false);
-  auto* weeks = static_cast<CFormCombo*>(controls_[1307].get());
+  for (const int id : {IDC_CD_TOWN_LABEL, IDC_CD_INDICATION_LABEL, IDC_CD_INDICATION, IDC_CD_WEEK_FROM_LABEL})
+    Show(id, false);
+  auto* weeks = static_cast<CFormCombo*>(controls_[IDC_CD_WEEK_MODE].get());
   weeks->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
   weeks->ResetContent();
   weeks->AddString(T(15002078));
@@ -123,74 +140,75 @@ void ClientDataForm::SetUpIconsAndWeekModes() {
 void ClientDataForm::LayOutFromTemplate() {
   for (const auto& [id, control] : controls_)
     if (control->GetSafeHwnd()) template_sizes_[id] = ControlSize(id);
-  for (const int id : {1398, 1397, 1155, 1384})
+  for (const int id : {IDC_CD_OPERATOR_BOX, IDC_CD_CURVE_BOX, IDC_CD_HAMMING, IDC_CD_UNDO_INFO})
     if (Item(id)) template_sizes_[id] = ControlSize(id);
   AdjustForWindowsVersion();
   layout_.LayoutForm(x_, y_, width_, height_);
-  static_cast<CFormCombo*>(controls_[1301].get())->ResetContent();
+  static_cast<CFormCombo*>(controls_[IDC_CD_AGE_GROUP].get())->ResetContent();
 }
 
 void ClientDataForm::ShowStartMode() {
-  Check(1101, true);
-  selected_strength_ = 1101;
+  Check(IDC_CD_LEVEL_LOW, true);
+  selected_strength_ = IDC_CD_LEVEL_LOW;
   ShowClientControls(group_mode_ ? FALSE : TRUE);
-  static constexpr int kHiddenInGroupMode[] = {1406, 1407, 1124}, kHiddenInClientMode[] = {1040, 1133, 1121};
+  static constexpr int kHiddenInGroupMode[] = {IDC_CD_CHOOSE_VALUES, IDC_CD_EDIT_VALUES, IDC_CD_AGE_UNIT},
+                       kHiddenInClientMode[] = {IDC_CD_PERSONS_UNIT, IDC_CD_PERSONS_LABEL, IDC_CD_PERSONS};
   for (const int id : group_mode_ ? kHiddenInGroupMode : kHiddenInClientMode) Show(id, false);
-  selected_sex_ = group_mode_ ? 1095 : 1093;
+  selected_sex_ = group_mode_ ? IDC_CD_CATERING_GROUP : IDC_CD_FEMALE;
   Check(selected_sex_, true);
   ShowModeLabels();
   SetSexIcon();
-  Show(1095, false);
+  Show(IDC_CD_CATERING_GROUP, false);
 }
 
 // In the catering-group layout the age field's place shows the age groups.
 void ClientDataForm::ShowModeLabels() {
-  SetText(1105, group_mode_ ? CString("Bezeichnung") : CString(T(15002000)));
-  SetText(1106, group_mode_ ? CString("Vorsatz:") : CString(T(15002010)));
-  SetText(1107, T(group_mode_ ? 15002044 : 15002000));
-  SetText(1108, group_mode_ ? CString("Nachsatz:") : CString(T(15002012)));
-  SetText(1120, T(group_mode_ ? 15002088 : 15002033));
+  SetText(IDC_CD_NAME_TITLE, group_mode_ ? CString("Bezeichnung") : CString(T(15002000)));
+  SetText(IDC_CD_SALUTATION_LABEL, group_mode_ ? CString("Vorsatz:") : CString(T(15002010)));
+  SetText(IDC_CD_NAME_LABEL, T(group_mode_ ? 15002044 : 15002000));
+  SetText(IDC_CD_FIRST_NAME_LABEL, group_mode_ ? CString("Nachsatz:") : CString(T(15002012)));
+  SetText(IDC_CD_AGE_LABEL, T(group_mode_ ? 15002088 : 15002033));
 }
 
 // The group boxes' rectangles for the painting, and the evaluation's controls with the LP operator.
 void ClientDataForm::SetUpEvaluation() {
-  if (CWnd* box = Item(1398)) {
+  if (CWnd* box = Item(IDC_CD_OPERATOR_BOX)) {
     box->GetWindowRect(&operator_box_);
     operator_box_.right -= 2, operator_box_.bottom -= 72;
   }
-  if (CWnd* box = Item(1397)) {
+  if (CWnd* box = Item(IDC_CD_CURVE_BOX)) {
     box->GetWindowRect(&curve_box_);
     curve_box_.right -= 2, curve_box_.bottom -= 14;
   }
   if (allow_lp_) {
     SetEvaluationCaptions();
-    for (const int id : {1377, 1378, 1388, 1394}) SetText(id, "");
+    for (const int id : {IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE}) SetText(id, "");
   } else {
-    SetText(1398, T(15009152));
-    SetText(1397, T(15009151));
+    SetText(IDC_CD_OPERATOR_BOX, T(15009152));
+    SetText(IDC_CD_CURVE_BOX, T(15009151));
     for (const int id : kEvaluation) Show(id, false);
   }
 }
 
 void ClientDataForm::ShowUndoControls() {
-  Show(1381, true);
-  Show(1382, true);
-  Show(1383, !group_mode_);
-  Show(1384, true);
+  Show(IDC_CD_UNDO, true);
+  Show(IDC_CD_REDO, true);
+  Show(IDC_CD_WORD, !group_mode_);
+  Show(IDC_CD_UNDO_INFO, true);
   ShowUndoInfo();
-  Enable(1381, false);
-  Enable(1382, false);
+  Enable(IDC_CD_UNDO, false);
+  Enable(IDC_CD_REDO, false);
 }
 
 // The salutation with the right to edit, else the letter button or the diet form's.
 void ClientDataForm::FocusFirstControl() {
   if (edit_permission_) {
-    ::SetFocus(Item(1079)->GetSafeHwnd());
-  } else if (Item(1383) && (Item(1383)->GetStyle() & WS_VISIBLE)) {
-    current_control_ = current_id_ = 1383;
-    ::SetFocus(Item(1383)->GetSafeHwnd());
-  } else if (Item(1097) && Item(1097)->IsWindowEnabled()) {
-    current_control_ = current_id_ = 1097;
-    ::SetFocus(Item(1097)->GetSafeHwnd());
+    ::SetFocus(Item(IDC_CD_SALUTATION)->GetSafeHwnd());
+  } else if (Item(IDC_CD_WORD) && (Item(IDC_CD_WORD)->GetStyle() & WS_VISIBLE)) {
+    current_control_ = current_id_ = IDC_CD_WORD;
+    ::SetFocus(Item(IDC_CD_WORD)->GetSafeHwnd());
+  } else if (Item(IDC_CD_DIET_FORM) && Item(IDC_CD_DIET_FORM)->IsWindowEnabled()) {
+    current_control_ = current_id_ = IDC_CD_DIET_FORM;
+    ::SetFocus(Item(IDC_CD_DIET_FORM)->GetSafeHwnd());
   }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "clients/cd_buttons.h"
+#include "clients/cd_lists.h"
+#include "forms_dialog_ids.h"
 #include "gui_display/input.h"
 #include "library/export_frame.h"
 #include "lintra/lintra.h"
@@ -18,8 +20,7 @@ CDKeyboard* g_active = nullptr;
 constexpr UINT kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39,
                kDown = 40, kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF5 = 116;
 
-constexpr int kList1 = 6001, kList2 = 6002;
-constexpr int kUndo = 1381, kRedo = 1382, kWord = 1383;
+constexpr int kUndo = IDC_CD_UNDO, kRedo = IDC_CD_REDO, kWord = IDC_CD_WORD;
 
 // ---- The focus orders as tables ----
 
@@ -75,59 +76,100 @@ Move Mv(Move move) {
 }
 
 const std::vector<Move> kEvaluationMoves = {To(kEvaluation)};
-const std::vector<int> kEvaluationIds = {1377, 1378, 1388, 1394, 4219, 4220, 4221, 4222, 4223,
-                                         4224, 4225, 4226, 4227, 4228, 4229, 4230, 4231, 4232};
+const std::vector<int> kEvaluationIds = {IDC_CD_LP,
+                                         IDC_CD_SW3,
+                                         IDC_CD_INITIAL_SLOPE,
+                                         IDC_CD_END_SLOPE,
+                                         IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                                         IDC_CD_OPERATOR_HARMONIC,
+                                         IDC_CD_OPERATOR_LP,
+                                         IDC_CD_OPERATOR_MINIMUM,
+                                         IDC_CD_OPERATOR_STANDARD,
+                                         IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                                         IDC_CD_OPERATOR_SW3,
+                                         IDC_CD_OPERATOR_OTHER,
+                                         IDC_CD_CURVE_STANDARD,
+                                         IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                                         IDC_CD_CURVE_PARABOLIC,
+                                         IDC_CD_CURVE_LINES,
+                                         IDC_CD_CURVE_CUBIC,
+                                         IDC_CD_CURVE_OTHER};
 
 // Back from the salutation: the evaluation group when shown, else Word, else the session text.
 std::vector<Move> BackFromTop(int last) { return {To(kOperatorField, kOperatorsShown), Vis(kWord), Go(last)}; }
 
 const std::vector<Row>& ClientRows() {
   static const std::vector<Row> rows = {
-      {{1079}, {Go(1080)}, BackFromTop(1098)},
-      {{1080}, {Go(1081)}, {Go(1079)}},
-      {{1081}, {Go(1082)}, {Go(1080)}},
-      {{1082}, {Go(1083)}, {Go(1081)}},
-      {{1083}, {Go(1084)}, {Go(1082)}},
-      {{1084}, {Go(1085)}, {Go(1083)}},
-      {{1085}, {Go(1393)}, {Go(1084)}},
-      {{1393}, {Go(1389)}, {Go(1085)}},
-      {{1389}, {Go(1131)}, {Go(1393)}},
-      {{1131}, {Go(1086)}, {Go(1389)}},
-      {{1086}, {Go(1087)}, {Go(1131)}},
-      {{1087}, {Go(1088)}, {Go(1086)}},
-      {{1088}, {To(kSex)}, {Go(1087)}},
-      {{1093, 1094, 1095}, {Go(1385)}, {Go(1088)}},
-      {{1385}, {Go(1150)}, {To(kSex)}},
-      {{1150}, {Go(1386)}, {Go(1385)}},
-      {{1386}, {En(1269), En(1270), En(1271), En(1272), Go(1089)}, {Go(1150)}},
-      {{1269},
-       {Mv(En(1270)), Mv(En(1271)), Mv(En(1272)), Mv(Go(1300)), En(1270), En(1271), En(1272), Go(1089)},
-       {Mv(To(kList)), Go(1386)}},
-      {{1270},
-       {Mv(En(1271)), Mv(En(1272)), Mv(Go(1300)), En(1271), En(1272), Go(1089)},
-       {En(1269), Mv(To(kList)), Go(1386)}},
-      {{1271}, {Mv(En(1272)), Mv(Go(1300)), En(1272), Go(1089)}, {En(1270), En(1269), Mv(To(kList)), Go(1386)}},
-      {{1272}, {Mv(Go(1300)), Go(1089)}, {En(1271), En(1270), En(1269), Mv(To(kList)), Go(1386)}},
-      {{1089}, {Go(1090)}, {En(1272), En(1271), En(1270), En(1269), Go(1386)}},
-      {{1090}, {Go(1091)}, {Go(1089)}},
-      {{1091}, {Go(1147)}, {Go(1090)}},
-      {{1147}, {Go(1092)}, {Go(1091)}},
-      {{1092}, {Go(1300)}, {Go(1147)}},
-      {{1300},
-       {Mv(To(kListWithRows)), Go(1096)},
-       {Mv(En(1272)), Mv(En(1271)), Mv(En(1270)), Mv(En(1269)), Mv(To(kStay)), Go(1092)}},
-      {{1096}, {Go(1097)}, {Go(1300)}},
-      {{1097}, {Go(1099)}, {Go(1096)}},
-      {{1099}, {Go(1100)}, {Go(1097)}},
-      {{1100}, {Go(1104)}, {Go(1099)}},
-      {{1104}, {To(kOptimisation)}, {Go(1100)}},
-      {{1101, 1102, 1103}, {Go(1098)}, {Go(1104)}},
-      {{1098}, {En(kUndo, kUndoShown), En(kRedo, kUndoShown), Vis(kWord, kUndoShown), Go(1079)}, {To(kOptimisation)}},
-      {{kUndo}, {En(kRedo), Vis(kWord), Go(1079)}, {Go(1098)}},
-      {{kRedo}, {Vis(kWord), Go(1079)}, {En(kUndo), Go(1098)}},
-      {{kWord}, {To(kCurve, kCurvesShown), To(kOperator, kOperatorsShown), Go(1079)}, {En(kRedo), En(kUndo), Go(1098)}},
-      {{kList1}, {To(kOpenSelection), En(1269), En(1271), En(1270), En(1272), To(kStay)}, {Go(1300)}},
-      {{kList2}, {En(1269), En(1271), En(1270), En(1272), Go(1300)}, {{kAlways, kToList, kList1}}},
+      {{IDC_CD_SALUTATION}, {Go(IDC_CD_NAME)}, BackFromTop(IDC_CD_SESSION_TEXT)},
+      {{IDC_CD_NAME}, {Go(IDC_CD_FIRST_NAME)}, {Go(IDC_CD_SALUTATION)}},
+      {{IDC_CD_FIRST_NAME}, {Go(IDC_CD_STREET)}, {Go(IDC_CD_NAME)}},
+      {{IDC_CD_STREET}, {Go(IDC_CD_POSTCODE)}, {Go(IDC_CD_FIRST_NAME)}},
+      {{IDC_CD_POSTCODE}, {Go(IDC_CD_TOWN)}, {Go(IDC_CD_STREET)}},
+      {{IDC_CD_TOWN}, {Go(IDC_CD_TELEPHONE)}, {Go(IDC_CD_POSTCODE)}},
+      {{IDC_CD_TELEPHONE}, {Go(IDC_CD_FAX)}, {Go(IDC_CD_TOWN)}},
+      {{IDC_CD_FAX}, {Go(IDC_CD_MOBILE)}, {Go(IDC_CD_TELEPHONE)}},
+      {{IDC_CD_MOBILE}, {Go(IDC_CD_EMAIL)}, {Go(IDC_CD_FAX)}},
+      {{IDC_CD_EMAIL}, {Go(IDC_CD_OCCUPATION)}, {Go(IDC_CD_MOBILE)}},
+      {{IDC_CD_OCCUPATION}, {Go(IDC_CD_INSURANCE_NUMBER)}, {Go(IDC_CD_EMAIL)}},
+      {{IDC_CD_INSURANCE_NUMBER}, {Go(IDC_CD_INSURER)}, {Go(IDC_CD_OCCUPATION)}},
+      {{IDC_CD_INSURER}, {To(kSex)}, {Go(IDC_CD_INSURANCE_NUMBER)}},
+      {{IDC_CD_FEMALE, IDC_CD_MALE, IDC_CD_CATERING_GROUP}, {Go(IDC_CD_BIRTHDAY)}, {Go(IDC_CD_INSURER)}},
+      {{IDC_CD_BIRTHDAY}, {Go(IDC_CD_CLIENT_TEXT)}, {To(kSex)}},
+      {{IDC_CD_CLIENT_TEXT}, {Go(IDC_CD_SESSION_DATE)}, {Go(IDC_CD_BIRTHDAY)}},
+      {{IDC_CD_SESSION_DATE},
+       {En(IDC_CD_PREVIOUS_CLIENT), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT),
+        Go(IDC_CD_AGE)},
+       {Go(IDC_CD_CLIENT_TEXT)}},
+      {{IDC_CD_PREVIOUS_CLIENT},
+       {Mv(En(IDC_CD_PREVIOUS_SESSION)), Mv(En(IDC_CD_NEXT_SESSION)), Mv(En(IDC_CD_NEXT_CLIENT)),
+        Mv(Go(IDC_CD_MEASURED_VALUES)), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT),
+        Go(IDC_CD_AGE)},
+       {Mv(To(kList)), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_PREVIOUS_SESSION},
+       {Mv(En(IDC_CD_NEXT_SESSION)), Mv(En(IDC_CD_NEXT_CLIENT)), Mv(Go(IDC_CD_MEASURED_VALUES)),
+        En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT), Go(IDC_CD_AGE)},
+       {En(IDC_CD_PREVIOUS_CLIENT), Mv(To(kList)), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_NEXT_SESSION},
+       {Mv(En(IDC_CD_NEXT_CLIENT)), Mv(Go(IDC_CD_MEASURED_VALUES)), En(IDC_CD_NEXT_CLIENT), Go(IDC_CD_AGE)},
+       {En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT), Mv(To(kList)), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_NEXT_CLIENT},
+       {Mv(Go(IDC_CD_MEASURED_VALUES)), Go(IDC_CD_AGE)},
+       {En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT), Mv(To(kList)),
+        Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_AGE},
+       {Go(IDC_CD_HEIGHT)},
+       {En(IDC_CD_NEXT_CLIENT), En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT),
+        Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_HEIGHT}, {Go(IDC_CD_WEIGHT)}, {Go(IDC_CD_AGE)}},
+      {{IDC_CD_WEIGHT}, {Go(IDC_CD_BODY_FAT)}, {Go(IDC_CD_HEIGHT)}},
+      {{IDC_CD_BODY_FAT}, {Go(IDC_CD_BMI)}, {Go(IDC_CD_WEIGHT)}},
+      {{IDC_CD_BMI}, {Go(IDC_CD_MEASURED_VALUES)}, {Go(IDC_CD_BODY_FAT)}},
+      {{IDC_CD_MEASURED_VALUES},
+       {Mv(To(kListWithRows)), Go(IDC_CD_DIET)},
+       {Mv(En(IDC_CD_NEXT_CLIENT)), Mv(En(IDC_CD_NEXT_SESSION)), Mv(En(IDC_CD_PREVIOUS_SESSION)),
+        Mv(En(IDC_CD_PREVIOUS_CLIENT)), Mv(To(kStay)), Go(IDC_CD_BMI)}},
+      {{IDC_CD_DIET}, {Go(IDC_CD_DIET_FORM)}, {Go(IDC_CD_MEASURED_VALUES)}},
+      {{IDC_CD_DIET_FORM}, {Go(IDC_CD_PROTOCOL)}, {Go(IDC_CD_DIET)}},
+      {{IDC_CD_PROTOCOL}, {Go(IDC_CD_PROTOCOL_CHOICE)}, {Go(IDC_CD_DIET_FORM)}},
+      {{IDC_CD_PROTOCOL_CHOICE}, {Go(IDC_CD_PERIOD)}, {Go(IDC_CD_PROTOCOL)}},
+      {{IDC_CD_PERIOD}, {To(kOptimisation)}, {Go(IDC_CD_PROTOCOL_CHOICE)}},
+      {{IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH}, {Go(IDC_CD_SESSION_TEXT)}, {Go(IDC_CD_PERIOD)}},
+      {{IDC_CD_SESSION_TEXT},
+       {En(kUndo, kUndoShown), En(kRedo, kUndoShown), Vis(kWord, kUndoShown), Go(IDC_CD_SALUTATION)},
+       {To(kOptimisation)}},
+      {{kUndo}, {En(kRedo), Vis(kWord), Go(IDC_CD_SALUTATION)}, {Go(IDC_CD_SESSION_TEXT)}},
+      {{kRedo}, {Vis(kWord), Go(IDC_CD_SALUTATION)}, {En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
+      {{kWord},
+       {To(kCurve, kCurvesShown), To(kOperator, kOperatorsShown), Go(IDC_CD_SALUTATION)},
+       {En(kRedo), En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
+      {{kAssignedValuesListId},
+       {To(kOpenSelection), En(IDC_CD_PREVIOUS_CLIENT), En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION),
+        En(IDC_CD_NEXT_CLIENT), To(kStay)},
+       {Go(IDC_CD_MEASURED_VALUES)}},
+      {{kFreeCategoriesListId},
+       {En(IDC_CD_PREVIOUS_CLIENT), En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_NEXT_CLIENT),
+        Go(IDC_CD_MEASURED_VALUES)},
+       {{kAlways, kToList, kAssignedValuesListId}}},
       {kEvaluationIds, kEvaluationMoves, kEvaluationMoves},
   };
   return rows;
@@ -136,39 +178,55 @@ const std::vector<Row>& ClientRows() {
 // After the session text and the command buttons: the curve radios when the evaluation group is shown.
 std::vector<Move> GroupTail(std::vector<Move> moves) {
   moves.push_back(To(kCurve, kOperatorsShown));
-  moves.push_back(Go(1079));
+  moves.push_back(Go(IDC_CD_SALUTATION));
   return moves;
 }
 
 const std::vector<Row>& GroupRows() {
   static const std::vector<Row> rows = {
-      {{1079}, {Go(1080)}, BackFromTop(1098)},
-      {{1080}, {Go(1081)}, BackFromTop(1079)},
-      {{1081}, {Go(1307)}, {Go(1080)}},
-      {{1307}, {Go(1304)}, {Go(1081)}},
-      {{1304}, {{kWeekRange, kGo, 1306}, Go(1150)}, {Go(1307)}},
-      {{1306}, {Go(1150)}, {Go(1304)}},
-      {{1150}, {Go(1386)}, {{kWeekRange, kGo, 1306}, Go(1304)}},
-      {{1386}, {En(1269), En(1270), En(1271), En(1272), Go(1301)}, {Go(1150)}},
-      {{1269}, {En(1270), En(1271), En(1272), Go(1301)}, {Go(1386)}},
-      {{1270}, {En(1271), En(1272), Go(1301)}, {En(1269), Go(1386)}},
-      {{1271}, {En(1272), Go(1301)}, {En(1270), En(1269), Go(1386)}},
-      {{1272}, {Go(1301)}, {En(1271), En(1270), En(1269), Go(1386)}},
-      {{1301, 1089}, {Go(1090)}, {En(1272), En(1271), En(1270), En(1269), Go(1386)}},
-      {{1090}, {Go(1091)}, {Go(1301)}},
-      {{1091}, {Go(1092)}, {Go(1090)}},
-      {{1092}, {Go(1096)}, {Go(1091)}},
-      {{1096}, {Go(1097)}, {Go(1092)}},
-      {{1097}, {Go(1099)}, {Go(1096)}},
-      {{1099}, {Go(1100)}, {Go(1097)}},
-      {{1100}, {Go(1104)}, {Go(1099)}},
-      {{1104}, {Go(1121)}, {Go(1100)}},
-      {{1121}, {To(kOptimisation)}, {Go(1104)}},
-      {{1101, 1102, 1103}, {Go(1098)}, {Go(1121)}},
-      {{1098}, GroupTail({En(kUndo, kUndoShown), En(kRedo, kUndoShown), Vis(kWord, kUndoShown)}), {To(kOptimisation)}},
-      {{kUndo}, GroupTail({En(kRedo), Vis(kWord)}), {Go(1098)}},
-      {{kRedo}, GroupTail({Vis(kWord)}), {En(kUndo), Go(1098)}},
-      {{kWord}, GroupTail({}), {En(kRedo), En(kUndo), Go(1098)}},
+      {{IDC_CD_SALUTATION}, {Go(IDC_CD_NAME)}, BackFromTop(IDC_CD_SESSION_TEXT)},
+      {{IDC_CD_NAME}, {Go(IDC_CD_FIRST_NAME)}, BackFromTop(IDC_CD_SALUTATION)},
+      {{IDC_CD_FIRST_NAME}, {Go(IDC_CD_WEEK_MODE)}, {Go(IDC_CD_NAME)}},
+      {{IDC_CD_WEEK_MODE}, {Go(IDC_CD_WEEK_FROM)}, {Go(IDC_CD_FIRST_NAME)}},
+      {{IDC_CD_WEEK_FROM}, {{kWeekRange, kGo, IDC_CD_WEEK_TO}, Go(IDC_CD_CLIENT_TEXT)}, {Go(IDC_CD_WEEK_MODE)}},
+      {{IDC_CD_WEEK_TO}, {Go(IDC_CD_CLIENT_TEXT)}, {Go(IDC_CD_WEEK_FROM)}},
+      {{IDC_CD_CLIENT_TEXT}, {Go(IDC_CD_SESSION_DATE)}, {{kWeekRange, kGo, IDC_CD_WEEK_TO}, Go(IDC_CD_WEEK_FROM)}},
+      {{IDC_CD_SESSION_DATE},
+       {En(IDC_CD_PREVIOUS_CLIENT), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT),
+        Go(IDC_CD_AGE_GROUP)},
+       {Go(IDC_CD_CLIENT_TEXT)}},
+      {{IDC_CD_PREVIOUS_CLIENT},
+       {En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT), Go(IDC_CD_AGE_GROUP)},
+       {Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_PREVIOUS_SESSION},
+       {En(IDC_CD_NEXT_SESSION), En(IDC_CD_NEXT_CLIENT), Go(IDC_CD_AGE_GROUP)},
+       {En(IDC_CD_PREVIOUS_CLIENT), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_NEXT_SESSION},
+       {En(IDC_CD_NEXT_CLIENT), Go(IDC_CD_AGE_GROUP)},
+       {En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_NEXT_CLIENT},
+       {Go(IDC_CD_AGE_GROUP)},
+       {En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT), Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_AGE_GROUP, IDC_CD_AGE},
+       {Go(IDC_CD_HEIGHT)},
+       {En(IDC_CD_NEXT_CLIENT), En(IDC_CD_NEXT_SESSION), En(IDC_CD_PREVIOUS_SESSION), En(IDC_CD_PREVIOUS_CLIENT),
+        Go(IDC_CD_SESSION_DATE)}},
+      {{IDC_CD_HEIGHT}, {Go(IDC_CD_WEIGHT)}, {Go(IDC_CD_AGE_GROUP)}},
+      {{IDC_CD_WEIGHT}, {Go(IDC_CD_BMI)}, {Go(IDC_CD_HEIGHT)}},
+      {{IDC_CD_BMI}, {Go(IDC_CD_DIET)}, {Go(IDC_CD_WEIGHT)}},
+      {{IDC_CD_DIET}, {Go(IDC_CD_DIET_FORM)}, {Go(IDC_CD_BMI)}},
+      {{IDC_CD_DIET_FORM}, {Go(IDC_CD_PROTOCOL)}, {Go(IDC_CD_DIET)}},
+      {{IDC_CD_PROTOCOL}, {Go(IDC_CD_PROTOCOL_CHOICE)}, {Go(IDC_CD_DIET_FORM)}},
+      {{IDC_CD_PROTOCOL_CHOICE}, {Go(IDC_CD_PERIOD)}, {Go(IDC_CD_PROTOCOL)}},
+      {{IDC_CD_PERIOD}, {Go(IDC_CD_PERSONS)}, {Go(IDC_CD_PROTOCOL_CHOICE)}},
+      {{IDC_CD_PERSONS}, {To(kOptimisation)}, {Go(IDC_CD_PERIOD)}},
+      {{IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH}, {Go(IDC_CD_SESSION_TEXT)}, {Go(IDC_CD_PERSONS)}},
+      {{IDC_CD_SESSION_TEXT},
+       GroupTail({En(kUndo, kUndoShown), En(kRedo, kUndoShown), Vis(kWord, kUndoShown)}),
+       {To(kOptimisation)}},
+      {{kUndo}, GroupTail({En(kRedo), Vis(kWord)}), {Go(IDC_CD_SESSION_TEXT)}},
+      {{kRedo}, GroupTail({Vis(kWord)}), {En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
+      {{kWord}, GroupTail({}), {En(kRedo), En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
       {kEvaluationIds, kEvaluationMoves, kEvaluationMoves},
   };
   return rows;
@@ -176,15 +234,29 @@ const std::vector<Row>& GroupRows() {
 
 const std::vector<Row>& EvaluationRows() {
   static const std::vector<Row> rows = {
-      {{1377}, {{kOperatorsShown, kGo, 1079}, To(kStay)}, {{kOperatorsShown, kPickOperator, 4221}, To(kStay)}},
-      {{1378}, {{kOperatorsShown, kGo, 1079}, To(kStay)}, {{kOperatorsShown, kPickOperator, 4225}, To(kStay)}},
-      {{1388}, {{kCurvesShown, kGo, 1394}, To(kStay)}, {{kCurvesShown, kPickCurve, 4231}, To(kStay)}},
-      {{1394}, {{kCurvesShown, kOperator, 0}, To(kStay)}, {{kCurvesShown, kGo, 1388}, To(kStay)}},
-      {{4219, 4220, 4222, 4223, 4224, 4226}, {Go(1079)}, {To(kCurveField)}},
-      {{4221}, {Go(1377)}, {To(kCurveField)}},
-      {{4225}, {Go(1378)}, {To(kCurveField)}},
-      {{4227, 4228, 4229, 4230, 4232}, {To(kOperator)}, {Vis(kWord), En(kRedo), En(kUndo), Go(1098)}},
-      {{4231}, {Go(1388)}, {Vis(kWord), En(kRedo), En(kUndo), Go(1098)}},
+      {{IDC_CD_LP},
+       {{kOperatorsShown, kGo, IDC_CD_SALUTATION}, To(kStay)},
+       {{kOperatorsShown, kPickOperator, IDC_CD_OPERATOR_LP}, To(kStay)}},
+      {{IDC_CD_SW3},
+       {{kOperatorsShown, kGo, IDC_CD_SALUTATION}, To(kStay)},
+       {{kOperatorsShown, kPickOperator, IDC_CD_OPERATOR_SW3}, To(kStay)}},
+      {{IDC_CD_INITIAL_SLOPE},
+       {{kCurvesShown, kGo, IDC_CD_END_SLOPE}, To(kStay)},
+       {{kCurvesShown, kPickCurve, IDC_CD_CURVE_CUBIC}, To(kStay)}},
+      {{IDC_CD_END_SLOPE},
+       {{kCurvesShown, kOperator, 0}, To(kStay)},
+       {{kCurvesShown, kGo, IDC_CD_INITIAL_SLOPE}, To(kStay)}},
+      {{IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC, IDC_CD_OPERATOR_MINIMUM, IDC_CD_OPERATOR_STANDARD,
+        IDC_CD_OPERATOR_GEOMETRIC_MEAN, IDC_CD_OPERATOR_OTHER},
+       {Go(IDC_CD_SALUTATION)},
+       {To(kCurveField)}},
+      {{IDC_CD_OPERATOR_LP}, {Go(IDC_CD_LP)}, {To(kCurveField)}},
+      {{IDC_CD_OPERATOR_SW3}, {Go(IDC_CD_SW3)}, {To(kCurveField)}},
+      {{IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
+        IDC_CD_CURVE_OTHER},
+       {To(kOperator)},
+       {Vis(kWord), En(kRedo), En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
+      {{IDC_CD_CURVE_CUBIC}, {Go(IDC_CD_INITIAL_SLOPE)}, {Vis(kWord), En(kRedo), En(kUndo), Go(IDC_CD_SESSION_TEXT)}},
   };
   return rows;
 }
@@ -241,12 +313,13 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
       return Order(host_.GroupMode(), key, kind, modifiers.shift);
     case kEnter:
       if (!down) return 0;
-      if (modifiers.ctrl && !modifiers.shift && (current == 1090 || current == 1091)) {
+      if (modifiers.ctrl && !modifiers.shift && (current == IDC_CD_HEIGHT || current == IDC_CD_WEIGHT)) {
         host_.CommitMeasure(current);
         *key = 0;
         return consumed();
       }
-      if (!modifiers.ctrl && !modifiers.shift && (current == 1150 || current == 1098)) return 0;
+      if (!modifiers.ctrl && !modifiers.shift && (current == IDC_CD_CLIENT_TEXT || current == IDC_CD_SESSION_TEXT))
+        return 0;
       return Order(host_.GroupMode(), key, kind, modifiers.shift);
     case kEscape:
       if (down) host_.FocusMenuSection();
@@ -264,7 +337,7 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
       if (down) Arrow(1, *key == kDown);
       return 0;
     case kDelete:
-      if (!down || current != 1099) return 0;
+      if (!down || current != IDC_CD_PROTOCOL) return 0;
       ClearStandardProtocol();
       return consumed();
     case kF1:
@@ -276,7 +349,7 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
       if (!down) return 0;
       return PressButtonOfKey(*key, false) ? consumed() : 0;
     case kF5:
-      if (!down || current != 1089) return 0;
+      if (!down || current != IDC_CD_AGE) return 0;
       for (UINT type : {0x40u, 0x30u, 0x10u, 0x20u, 0u}) host_.Beep(type);
       return consumed();
     default:
@@ -362,20 +435,20 @@ void CDKeyboard::Arrow(int direction, bool vertical) {
 
 int CDKeyboard::OperatorNumber(int radio) {
   switch (radio) {
-    case 4223:
-    case 4226:
+    case IDC_CD_OPERATOR_STANDARD:
+    case IDC_CD_OPERATOR_OTHER:
       return 0;
-    case 4219:
+    case IDC_CD_OPERATOR_HARMONIC_MINIMUM:
       return 1;
-    case 4220:
+    case IDC_CD_OPERATOR_HARMONIC:
       return 2;
-    case 4222:
+    case IDC_CD_OPERATOR_MINIMUM:
       return 3;
-    case 4224:
+    case IDC_CD_OPERATOR_GEOMETRIC_MEAN:
       return 4;
-    case 4221:
+    case IDC_CD_OPERATOR_LP:
       return 5;
-    case 4225:
+    case IDC_CD_OPERATOR_SW3:
       return 6;
     default:
       return -1;
@@ -383,8 +456,8 @@ int CDKeyboard::OperatorNumber(int radio) {
 }
 
 int CDKeyboard::CurveNumber(int radio) {
-  if (radio == 4232) return 0;
-  return radio >= 4227 && radio <= 4231 ? radio - 4227 : -1;
+  if (radio == IDC_CD_CURVE_OTHER) return 0;
+  return radio >= IDC_CD_CURVE_STANDARD && radio <= IDC_CD_CURVE_CUBIC ? radio - IDC_CD_CURVE_STANDARD : -1;
 }
 
 namespace {
@@ -404,22 +477,22 @@ int CDKeyboard::GetCurveNumber() const { return CurveNumber(Checked(host_, kCurv
 void CDKeyboard::FocusSelectedOperator(bool parameter_field) {
   const int radio = Checked(host_, kOperators);
   if (!radio) return;
-  if (parameter_field && radio == 4221) return host_.FocusControl(1377);
-  if (parameter_field && radio == 4225) return host_.FocusControl(1378);
+  if (parameter_field && radio == IDC_CD_OPERATOR_LP) return host_.FocusControl(IDC_CD_LP);
+  if (parameter_field && radio == IDC_CD_OPERATOR_SW3) return host_.FocusControl(IDC_CD_SW3);
   host_.FocusControl(radio);
 }
 
 void CDKeyboard::FocusSelectedCurve(bool parameter_field) {
   const int radio = Checked(host_, kCurves);
   if (!radio) return;
-  host_.FocusControl(parameter_field && radio == 4231 ? 1388 : radio);
+  host_.FocusControl(parameter_field && radio == IDC_CD_CURVE_CUBIC ? IDC_CD_INITIAL_SLOPE : radio);
 }
 
 void CDKeyboard::FocusSelectedOptimisation() {
   if (const int radio = Checked(host_, kOptimisation)) host_.FocusControl(radio);
 }
 
-void CDKeyboard::FocusSelectedSex() { host_.FocusControl(host_.IsChecked(1094) ? 1094 : 1093); }
+void CDKeyboard::FocusSelectedSex() { host_.FocusControl(host_.IsChecked(IDC_CD_MALE) ? IDC_CD_MALE : IDC_CD_FEMALE); }
 
 void CDKeyboard::SelectOperatorRadio(int radio) {
   for (int id : kOperators) host_.SetCheck(id, id == radio);
@@ -443,7 +516,7 @@ void CDKeyboard::ClearStandardProtocol() {
   record.StandardProtocolChanged = 1;
   const CFK key = host_.EditedKey();
   if (BrunokClientPutData(&key, &record, 2) == 1) {
-    host_.SetControlText(1099, "");
+    host_.SetControlText(IDC_CD_PROTOCOL, "");
     return;
   }
   // The display keeps the protocol, and so does the working copy, which has to match the table.
@@ -475,9 +548,9 @@ class Walker {
       case kUndoShown:
         return host_.IsVisible(kUndo) && host_.IsVisible(kRedo);
       case kOperatorsShown:
-        return host_.IsVisible(4223);
+        return host_.IsVisible(IDC_CD_OPERATOR_STANDARD);
       case kCurvesShown:
-        return host_.IsVisible(4227);
+        return host_.IsVisible(IDC_CD_CURVE_STANDARD);
       case kWeekRange:
         return host_.WeekRange();
     }
@@ -515,17 +588,17 @@ class Walker {
           keyboard_.FocusSelectedCurve(move.target == kCurveField);
           return 1;
         case kList:
-          host_.FocusList(host_.SelectionListOpen() ? kList2 : kList1);
+          host_.FocusList(host_.SelectionListOpen() ? kFreeCategoriesListId : kAssignedValuesListId);
           return 1;
         case kOpenSelection:
           if (!host_.SelectionListOpen()) continue;
-          host_.FocusList(kList2);
+          host_.FocusList(kFreeCategoriesListId);
           return 1;
         case kToList:
           host_.FocusList(move.id);
           return 1;
         case kListWithRows:
-          host_.FocusList(host_.ListRows(kList1) > 0 ? kList1 : kList2);
+          host_.FocusList(host_.ListRows(kAssignedValuesListId) > 0 ? kAssignedValuesListId : kFreeCategoriesListId);
           return 1;
         case kStay:
           return 1;
@@ -551,7 +624,7 @@ int RunTable(CDKeyboard& keyboard, CDKeyHost& host, const std::vector<Row>& rows
              bool backwards) {
   const int current = host.CurrentControl();
   // An open combo list keeps the key.
-  if ((current == 1301 || current == 1307) && host.IsDroppedDown(current)) return 0;
+  if ((current == IDC_CD_AGE_GROUP || current == IDC_CD_WEEK_MODE) && host.IsDroppedDown(current)) return 0;
   if (key) *key = 0;
   if (handled) *handled = 1;
   if (kind != 0) return 1;
@@ -575,7 +648,8 @@ int CDKeyboard::TabEvaluationGroup(UINT* key, int* handled, int kind, bool backw
 }
 
 int CDKeyboard::TabWithoutPermission(UINT* key, int* handled, int kind, bool backwards) {
-  static constexpr int kCycle[] = {1269, 1270, 1271, 1272, 1097, kWord};
+  static constexpr int kCycle[] = {IDC_CD_PREVIOUS_CLIENT, IDC_CD_PREVIOUS_SESSION, IDC_CD_NEXT_SESSION,
+                                   IDC_CD_NEXT_CLIENT,     IDC_CD_DIET_FORM,        kWord};
   if (key) *key = 0;
   if (handled) *handled = 1;
   if (kind != 0) return 1;

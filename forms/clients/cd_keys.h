@@ -5,6 +5,7 @@
 // CDKeyHost, so the orders are plain tables that a test can walk without the form.
 
 #include "brunok/brunok.h"
+#include "forms_dialog_ids.h"
 #include "framework/types.h"
 
 struct MSG;
@@ -71,10 +72,19 @@ struct CDModifiers {
 class CDKeyboard {
  public:
   // The radio groups in the order of their arrow keys.
-  static constexpr int kSex[] = {1093, 1094};
-  static constexpr int kOptimisation[] = {1101, 1102, 1103};
-  static constexpr int kOperators[] = {4223, 4219, 4220, 4222, 4224, 4221, 4225, 4226};
-  static constexpr int kCurves[] = {4227, 4228, 4229, 4230, 4231, 4232};
+  static constexpr int kSex[] = {IDC_CD_FEMALE, IDC_CD_MALE};
+  static constexpr int kOptimisation[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
+  static constexpr int kOperators[] = {IDC_CD_OPERATOR_STANDARD,
+                                       IDC_CD_OPERATOR_HARMONIC_MINIMUM,
+                                       IDC_CD_OPERATOR_HARMONIC,
+                                       IDC_CD_OPERATOR_MINIMUM,
+                                       IDC_CD_OPERATOR_GEOMETRIC_MEAN,
+                                       IDC_CD_OPERATOR_LP,
+                                       IDC_CD_OPERATOR_SW3,
+                                       IDC_CD_OPERATOR_OTHER};
+  static constexpr int kCurves[] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
+                                    IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
+                                    IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
 
   explicit CDKeyboard(CDKeyHost& host);
   ~CDKeyboard();

@@ -10,6 +10,7 @@
 
 #include "common/key/foodstuff_key.h"
 #include "common/numbers/test_string.h"
+#include "forms_dialog_ids.h"
 #include "lists/form_list.h"
 
 struct AOZUI;
@@ -18,11 +19,11 @@ class CFont;
 
 inline constexpr int kAssignedValuesListId = 6001;
 inline constexpr int kFreeCategoriesListId = 6002;
-inline constexpr int kMeasuredValuesButtonId = 1300;
-inline constexpr int kChooseValuesButtonId = 1406;
-inline constexpr int kEditValuesButtonId = 1407;
+inline constexpr int kMeasuredValuesButtonId = IDC_CD_MEASURED_VALUES;
+inline constexpr int kChooseValuesButtonId = IDC_CD_CHOOSE_VALUES;
+inline constexpr int kEditValuesButtonId = IDC_CD_EDIT_VALUES;
 // Posted to the form (WM_USER, wParam) with a row of list 6001 as lParam: select it and edit its value.
-inline constexpr WPARAM KM_SELECT_VALUE_ROW = 1100;
+inline constexpr WPARAM KM_SELECT_VALUE_ROW = IDC_CD_PROTOCOL_CHOICE;
 // One value of upper × 1000 + lower.
 inline constexpr const char* kBloodPressureCategory = "Y006";
 inline constexpr double kMaxMeasuredValue = 9999999.99;

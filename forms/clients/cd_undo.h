@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "forms_dialog_ids.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
@@ -17,10 +18,10 @@ class CDUndoRecorder {
   // The edit of the form that holds the focus, 0 when the focus is elsewhere.
   using FocusQuery = std::function<int()>;
 
-  static constexpr int kSalutation = 1079;
-  static constexpr int kClientText = 1150, kSessionText = 1098;
-  static constexpr int kBirthDate = 1385, kSessionDate = 1386;
-  static constexpr int kFemale = 1093, kMale = 1094;
+  static constexpr int kSalutation = IDC_CD_SALUTATION;
+  static constexpr int kClientText = IDC_CD_CLIENT_TEXT, kSessionText = IDC_CD_SESSION_TEXT;
+  static constexpr int kBirthDate = IDC_CD_BIRTHDAY, kSessionDate = IDC_CD_SESSION_DATE;
+  static constexpr int kFemale = IDC_CD_FEMALE, kMale = IDC_CD_MALE;
 
   CDUndoRecorder(CCDDlg& form, FocusQuery focus);
 

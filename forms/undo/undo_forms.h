@@ -7,6 +7,7 @@
 
 #include "brunok/brunok.h"
 #include "common/key/foodstuff_key.h"
+#include "forms_dialog_ids.h"
 #include "framework/cstring.h"
 #include "undo/undo_parts.h"
 
@@ -193,9 +194,9 @@ class CIngDlg : public UndoControls {
 // The client data form.
 class CCDDlg : public UndoControls {
  public:
-  static constexpr int kUndoButton = 1381, kRedoButton = 1382, kInfoField = 1384;
-  static constexpr int kStandardProtocolField = 1099;
-  static constexpr int kBirthDate = 1385, kSessionDate = 1386;
+  static constexpr int kUndoButton = IDC_CD_UNDO, kRedoButton = IDC_CD_REDO, kInfoField = IDC_CD_UNDO_INFO;
+  static constexpr int kStandardProtocolField = IDC_CD_PROTOCOL;
+  static constexpr int kBirthDate = IDC_CD_BIRTHDAY, kSessionDate = IDC_CD_SESSION_DATE;
 
   CCDDlg();
   virtual ~CCDDlg();
