@@ -203,3 +203,23 @@ function(quillar_import_stub lower upper)
     target_include_directories(${lower} PRIVATE ${header_dirs})
   endif()
 endfunction()
+
+# A calculation module: <name>.n32 in the output folder, whose entry points alone are exported (the
+# program's first start links it into the module folder). TEST puts a test plug-in into test-modules/
+# below the output folder, where the program never takes it from. Without SOURCES the folder's sources.
+function(quillar_plugin name)
+  cmake_parse_arguments(ARG "TEST" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    quillar_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(folder ${QUILLAR_OUTPUT_DIR})
+  if(ARG_TEST)
+    set(folder ${QUILLAR_OUTPUT_DIR}/test-modules)
+  endif()
+  add_library(${name} MODULE ${sources})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".n32" LIBRARY_OUTPUT_DIRECTORY ${folder})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  quillar_strict(${name})
+endfunction()

@@ -9,6 +9,7 @@
 #include "win/file_find.h"
 #include "win/folders.h"
 #include "win/interaction.h"
+#include "win/library.h"
 #include "win/lz_expand.h"
 #include "win/profile.h"
 #include "win/registry.h"
