@@ -6,6 +6,7 @@
 
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
+#include "win/file_find.h"
 #include "win/folders.h"
 
 namespace {
@@ -59,4 +60,23 @@ BOOL InstallFormsLogo() {
   if (fs::exists(logo, error)) return 1;
   fs::create_directories(logo.parent_path(), error);
   return CopyInPlace(fs::path(win::ProgramFolder()) / "FORMULARE" / "logo.bmp", logo) ? 1 : 0;
+}
+
+int LinkCalculationModules(const std::string& program_folder, const std::string& module_folder) {
+  const fs::path target = framework::HostPath(module_folder);
+  std::error_code error;
+  fs::create_directories(target, error);
+  int linked = 0;
+  for (const win::FoundFile& file : win::FindFiles(program_folder, "*.n32")) {
+    if (file.directory || !win::FindFiles(module_folder, file.name).empty()) continue;
+    fs::create_symlink(fs::path(framework::HostPath(program_folder)) / file.name, target / file.name, error);
+    if (!error) ++linked;
+  }
+  return linked;
+}
+
+int InstallCalculationModules() {
+  char folder[261] = {};
+  KTGetAliasPath(":GMO:", folder);
+  return folder[0] ? LinkCalculationModules(win::ProgramFolder(), folder) : 0;
 }

@@ -2,6 +2,8 @@
 // The demonstration food table a new data root gets: the dBASE files the build writes into BLSSTAMM/
 // beside the programs, copied into the folder of ":BLSSTAMM:" when that holds no food table yet.
 
+#include <string>
+
 #include "framework/types.h"
 
 // 1 when ":BLSSTAMM:" holds the food table afterwards (a food table there is never replaced), else 0.
@@ -9,3 +11,8 @@ BOOL InstallDemonstrationFoodTable();
 // The forms' logo the build writes into FORMULARE/ beside the programs, copied into ":FORMULARE:" when
 // no logo is there; one the user put there stays. 1 when ":FORMULARE:" holds a logo afterwards.
 BOOL InstallFormsLogo();
+// Links every calculation module (*.n32) of the program folder into the module folder where none of its
+// name lies there (a module the user put there stays); the number of modules linked.
+int LinkCalculationModules(const std::string& program_folder, const std::string& module_folder);
+// The same from the program's folder into ":GMO:".
+int InstallCalculationModules();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -234,4 +235,22 @@ TEST_F(DemonstrationFoodTable, TheFormsLogoIsCopiedOnlyWhereNoneIs) {
   EXPECT_EQ(1, InstallFormsLogo());
   EXPECT_EQ("own logo", Read(forms / "LOGO.BMP"));
   EXPECT_FALSE(fs::exists(forms / "logo.bmp")) << "no second logo beside it";
+}
+
+// The program folder's modules are linked into the module folder; a module of the user's name stays.
+TEST(CalculationModules, AreLinkedWhereNoneOfTheirNameIs) {
+  const fs::path root = fs::path(std::getenv("QUILLAR_ROOT"));
+  const fs::path program = root / "program";
+  const fs::path modules = root / "modules" / "GMO";
+  fs::create_directories(program / "folder.n32");
+  fs::create_directories(modules);
+  for (const char* name : {"basis.n32", "pool.N32", "own.n32", "other.so"}) std::ofstream(program / name) << name;
+  std::ofstream(modules / "OWN.N32") << "the user's";
+  EXPECT_EQ(2, LinkCalculationModules(program.string(), modules.string() + "\\"));
+  EXPECT_EQ(fs::path(program / "basis.n32"), fs::read_symlink(modules / "basis.n32"));
+  EXPECT_EQ(fs::path(program / "pool.N32"), fs::read_symlink(modules / "pool.N32"));
+  EXPECT_FALSE(fs::exists(modules / "own.n32"));
+  EXPECT_FALSE(fs::exists(modules / "other.so"));
+  EXPECT_FALSE(fs::exists(modules / "folder.n32"));
+  EXPECT_EQ(0, LinkCalculationModules(program.string(), modules.string())) << "a second start links nothing";
 }
