@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "framework/file_descriptor.h"
 
@@ -101,7 +103,8 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
   return report_in.ReadSome(&error, sizeof error) == long(sizeof error) ? error : 0;
 }
 
-long StartChild(const std::string& program, const std::vector<std::string>& arguments) {
+long StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& working_folder) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -114,7 +117,7 @@ long StartChild(const std::string& program, const std::vector<std::string>& argu
   const pid_t pid = ::fork();
   if (pid < 0) return -errno;
   if (pid == 0) {
-    ::execv(argv[0], argv.data());
+    if (working_folder.empty() || ::chdir(working_folder.c_str()) == 0) ::execv(argv[0], argv.data());
     const int error = errno;
     report_out.WriteAll(&error, sizeof error);
     ::_exit(127);
@@ -138,6 +141,18 @@ bool TerminateChild(long id) {
   while (::waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
   }
   return true;
+}
+
+int WaitForChild(long id, unsigned ms) {
+  if (id <= 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const pid_t ended = ::waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
+    if (ended == id) return 1;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 bool ProcessExists(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }

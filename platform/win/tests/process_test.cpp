@@ -83,6 +83,24 @@ TEST(Process, ATerminatedChildEndsAndIsReaped) {
   EXPECT_FALSE(win::TerminateChild(0));
 }
 
+// The child starts in the working folder; a wait reaps it once it has ended, a wait of 0 only asks.
+TEST(Process, AChildRunsInItsWorkingFolderAndAWaitReapsIt) {
+  const std::string folder = Root() + "/work";
+  const std::string gate = Root() + "/gate";
+  fs::create_directories(folder);
+  ASSERT_EQ(0, mkfifo(gate.c_str(), 0600));
+  const long child = win::StartChild("/bin/sh", {"-c", "pwd > here; read x < \"$0\"", gate}, folder);
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(0, win::WaitForChild(child, 0)) << "still waiting for its gate";
+  EXPECT_EQ(0, win::WaitForChild(child, 30));
+  { std::ofstream(gate) << "go\n"; }
+  EXPECT_EQ(1, win::WaitForChild(child, 5000));
+  EXPECT_EQ(fs::canonical(folder).string(), ReadLine(folder + "/here"));
+  EXPECT_EQ(-1, win::WaitForChild(child, 0)) << "reaped";
+  EXPECT_EQ(-1, win::WaitForChild(0, 0));
+  EXPECT_EQ(-ENOENT, win::StartChild("/bin/sh", {"-c", "true"}, Root() + "/absent"));
+}
+
 TEST(Process, FindsExecutableFilesOnThePathOnly) {
   const std::string first = Root() + "/first", second = Root() + "/second";
   fs::create_directories(first + "/viewer");  // a folder of the name does not count
