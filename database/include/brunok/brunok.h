@@ -963,6 +963,105 @@ BRUNOK_API void KLGetClientData(const CFK* session, char* diet, BOPersonData* pe
 // The deepest headline level of the plan in hand as recommendation days; 1 while none is known.
 BRUNOK_API SHORT KLGetRecoDaysForActualPlan();
 
+// ---- Clients: the run's common block, the stored result, the planner's hand-off files ----
+
+// The person data of one client and session for an analysis or optimisation run. Made by
+// BrunokGetCommonBlock, filled by BrunokDoesClientExist, freed by its creator with BrunokDeleteCommonBlock.
+struct CommonBlock {
+  CFK key;
+  SHORT sex = 0;
+  SHORT age = 0;               // months
+  SHORT height = 0;            // centimetres
+  SHORT strengthDistance = 0;  // the Hamming distance of the optimisation strength
+  SHORT days = 0;              // the period
+  SHORT persons = 0;
+  SHORT value10 = 0;  // body fat in thousandths
+  SHORT spare1 = -1;
+  SHORT spare2 = 0;
+  LONG weight = 0;  // grams
+  double personDays = 0;
+  LONG spare3 = 0;  // the optimisation's allergen flag, set by the caller
+  LONG hasAmount = 0;
+  LONG planMode = 0;  // set by the caller: the stored plan, not the consumption protocol
+  LONG hasTwoAmounts = 0;
+  LONG spare4 = 0;  // set by the caller: no check messages (the batch analysis)
+  LONG callerValue = 0;
+  SHORT column35 = 0;  // the evaluation-mark operator
+  SHORT column43 = 0;  // the curve kind
+  double lp = 0;
+  double sw3 = 0;
+  double column44 = 0;  // start slope
+  double column45 = 0;  // end slope
+  LONG column40 = 0;
+  LONG column41 = 0;
+  CString diet;
+  CString name;
+  CString fullName;
+  CString spareText;
+  LONG plannerProcess = 0;  // the interactive planner's process, for the menu's watch; 0 for none
+};
+
+// A new block of the key (numbers 0, spare1 -1, texts empty); null when out of memory.
+BRUNOK_API CommonBlock* BrunokGetCommonBlock(const CFK* key);
+BRUNOK_API LONG BrunokDeleteCommonBlock(CommonBlock* block);
+// Fills the block from the client, its session and the consumption (or, with planMode, the stored plan);
+// 1 when client and session exist.
+BRUNOK_API LONG BrunokDoesClientExist(LONG caller_value, CommonBlock* block);
+
+// One food row of the stored result (ERGVERZ).
+struct AnalyseErgebnisRow {
+  SHORT number = 0;
+  CFK key;
+  CString name;
+  CString secondText;
+  SHORT value = 0;
+  CString analysisText;
+  double analysisGrams = 0;
+  CString analysisUnit;
+  CString spare1;
+  CString optimisationText;
+  double optimisationGrams = 0;
+  CString optimisationUnit;
+  CString spare2;
+  CString differenceText;
+  CString spare3, spare4;
+  LONG servingNumber = 0;
+  LONG unitNumber = 0;
+};
+
+// The stored result of a client's last run: the summary row (ANAZUS) and the food rows (ERGVERZ).
+struct AnalyseErgebnis {
+  CFK key;
+  double kestil1 = 0;
+  double kestil2 = 0;
+  double spareValue = 0;
+  CString kestilText1;
+  CString kestilText2;
+  CString spareText;
+  double hamming = 0;
+  CString markText;
+  CString shownText1;
+  CString shownText2;
+  CPointerArray rows;  // of AnalyseErgebnisRow*, the library's
+};
+
+BRUNOK_API AnalyseErgebnis* BrunokGetAnalyseErgebnisPtr(const CFK* key);
+// 1 when the summary row was found; the food rows are appended in either case.
+BRUNOK_API LONG BrunokGetAnalyseErgebnis(AnalyseErgebnis* result);
+BRUNOK_API LONG BrunokDeleteAnalyseErgebnisPtr(AnalyseErgebnis* result);
+
+// The text as the main frame's status line; nothing in the headless mode.
+BRUNOK_API void KLMessage(const char* text);
+
+// The planner's hand-off files ":OPT:MENU.MEN", ":OPT:REZEPT.REZ" and ":OPT:SPEISEN.EXT" for the session's
+// consumption protocol or its stored plan: 0 written; 1 no entry above 0 (no menu file); 3 a file could not
+// be made; 4 the protocol's order index is missing; 5 one entry above 0 (written); 11 to 14 a key missing
+// in its table.
+BRUNOK_API LONG KLWriteIntermediateFilesForTarvolinModul(HWND owner, const CFK* session, SHORT limits, LONG exclusion,
+                                                         LONG write_all);
+BRUNOK_API LONG KLWriteIntermediateFilesForPLANModul(HWND owner, const CFK* session, SHORT limits, LONG exclusion);
+BRUNOK_API LONG KLGetNumberOfConsumEntries(const CFK* session);
+
 // ---- Recipes: nested ingredient lists ----
 // ShopListItem lines of a recipe (type R or a code beginning with "0") or a composite food of the food
 // table (B or b with a code beginning with "X" or "Y"), amounts per gram of the food. Value 0: a recipe's
@@ -1289,7 +1388,8 @@ class CPlanNode;
 
 // Works on the stored plan of the session key: operation 1 lists the plan's recipes (nested ones too)
 // with their uses, 3 its foods with recipes expanded (mode the composite mode), 4 the same with empty
-// rows and composite mode 2, each giving the number of ShopListItem entries; 2 and 5 free such a list (0). The copies (6, 7) need a consumption cursor this export cannot take: -1.
+// rows and composite mode 2, each giving the number of ShopListItem entries; 2 and 5 free such a list (0). The copies
+// (6, 7) need a consumption cursor this export cannot take: -1.
 BRUNOK_API LONG BrunokGetRezListFromPlan(HWND window, const CFK* key, CPointerArray* list, LONG expand, LONG operation,
                                          LONG mode);
 // The session's stored plan into its consumption protocol (keys of type C, E, F, H): the foods copied;
