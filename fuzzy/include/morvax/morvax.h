@@ -95,3 +95,14 @@ MORVAX_API LONG K0RedNutCfgDisplayOBtn(SHORT list, const DWORD* candidates, cons
 // parameters, curve kind and the two slopes of curve kind 4.
 MORVAX_API void KDFuzzySetSetGlobals(SHORT operator_kind, float lp, float sw3, SHORT curve, float start_slope,
                                      float end_slope);
+
+// ---- The planner run ----
+struct CommonBlock;
+class CString;
+// Checks the block's client (filled through the database library), writes the hand-off files and starts
+// the planner: 0 once it runs (headless: once it has ended within the wait), else the run's error code,
+// after its message. The interactive run leaves the planner's process in the block's plannerProcess.
+MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, void** holder,
+                                 LONG intermediate);
+// The text of a run's error code ("Timeout (Tarvolin.exe), Nr.: 84001005"); 1 when it is not empty.
+MORVAX_API LONG KZGetFError(LONG code, CString* text);

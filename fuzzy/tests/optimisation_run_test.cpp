@@ -1,0 +1,391 @@
+#include "run/optimisation_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "framework/cstring.h"
+#include "morvax/morvax.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+#include "win/interaction.h"
+#include "win/process.h"
+#include "window/window_model.h"
+#include "zentor/zentor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr LONG kHeadlessSetting = 10181;
+constexpr LONG kLpSetting = 10170;
+constexpr WPARAM kStatusText = 200;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+fs::path Opt(const char* name) {
+  char buffer[261] = {};
+  return fs::path(KTGetAliasPath(":OPT:", buffer)) / name;
+}
+
+std::string TrueName(const char* alias_path) {
+  char path[261] = {};
+  Zentor_Make_True_Filename(alias_path, path);
+  return path;
+}
+
+std::vector<std::string>& StatusTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+// A client with a session of seven days whose protocol holds two foods of the demonstration table.
+class PlannerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    key_.SetParts('C', "A0", nullptr, nullptr);
+    ASSERT_EQ(1, BrunokNewClient(&key_, 1));
+    ClientDataRecord record;
+    record.Surname = "Muster";
+    record.SurnameChanged = 1;
+    record.PlanningDays = 7;
+    record.PlanningDaysChanged = 1;
+    record.Persons = 1;
+    record.PersonsChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    Eat({{"C100001", 100}, {"C100002", 50}});
+    for (const char* name : {"VM_BAT.BAT", "Tarvolin", "ESSER.BO.fixture"}) Install(name, name);
+    StatusTexts().clear();
+    frame_ = window::CreateWindowModel({"Frame", "Haupt", 0, 0, WS_VISIBLE, {}},
+                                       [](HWND, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+                                         if (message == WM_USER && wparam == kStatusText)
+                                           StatusTexts().push_back(reinterpret_cast<const char*>(lparam));
+                                         return 0;
+                                       });
+    KASetMainFrameWnd(frame_);
+  }
+  void TearDown() override {
+    KASetMainFrameWnd(0);
+    DestroyWindow(frame_);
+    BrunokDeleteCommonBlock(block_);
+    KTSetIniInteger(kHeadlessSetting, 0);
+    BrunokShutdown();
+    KLBDEExit();
+  }
+
+  void Eat(const std::vector<std::pair<const char*, double>>& foods) {
+    CPointerArray rows;
+    std::vector<OrderedVerzehrDatenSatz> kept(foods.size());
+    for (std::size_t i = 0; i < foods.size(); ++i) {
+      kept[i].Row.Key.SetParts('B', "LS", foods[i].first, nullptr);
+      kept[i].Row.Amount = foods[i].second;
+      kept[i].Order = static_cast<LONG>(i + 1);
+      rows.Add(&kept[i]);
+    }
+    ASSERT_EQ(1, BrunokWriteVerzehr(&key_, &rows));
+  }
+
+  static void Install(const char* fixture, const char* name) {
+    const fs::path target = Opt(name);
+    fs::copy_file(fs::path(quillar_test::kFixtures) / "planner" / fixture, target,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_all);
+  }
+
+  CommonBlock* NewBlock() {
+    BrunokDeleteCommonBlock(block_);
+    block_ = BrunokGetCommonBlock(&key_);
+    return block_;
+  }
+
+  LONG Run(LONG analysis = 0, LONG plan_flag = 0) {
+    void* holder = nullptr;
+    return KZAufrufOptModul(0, block_ ? block_ : NewBlock(), plan_flag, analysis, &holder, 0);
+  }
+
+  std::string Prefix() const { return "Klient: C\\A0\\" + key_.GetIdentTrimmed().TrimRight().str() + "\\0001: "; }
+
+  CFK key_;
+  CommonBlock* block_ = nullptr;
+  HWND frame_ = 0;
+  win::RecordingSink boxes_;
+  win::ScopedInteractionSink scoped_{boxes_};
+};
+
+}  // namespace
+
+TEST_F(PlannerRun, TheInteractiveStartReturnsAtOnceWithThePlannerRunningUntilItsScriptEnds) {
+  std::ofstream(Opt("hold")) << "";
+  std::ofstream(Opt("ESSER.BO")) << "alt";
+  ASSERT_EQ(0, Run());
+  const LONG planner = block_->plannerProcess;
+  ASSERT_GT(planner, 0);
+  EXPECT_NE(std::string::npos, Read("/proc/" + std::to_string(planner) + "/cmdline").find("VM_BAT.BAT"));
+  EXPECT_TRUE(fs::exists(Opt("QUILWAIT.TXT"))) << "the semaphore stands while the planner runs";
+  EXPECT_FALSE(fs::exists(Opt("ESSER.BO"))) << "an earlier result goes before the start";
+  std::ofstream(Opt("go")) << "";
+  EXPECT_EQ(1, win::WaitForChild(planner, 10000));
+  EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT")));
+  EXPECT_EQ(Read(Opt("ESSER.BO.fixture")), Read(Opt("ESSER.BO")));
+  const std::string folder = Opt("").parent_path().string();
+  const std::string food_table = TrueName(":BLSSTAMM:BLSDAT.DBF");
+  EXPECT_EQ((std::vector<std::string>{"", TrueName(":OPT:VM_BAT.BAT").substr(0, TrueName(":OPT:VM_BAT.BAT").rfind('/')),
+                                      "-b", food_table}),
+            Lines(Opt("batch-arguments.txt")));
+  EXPECT_EQ((std::vector<std::string>{"-b", food_table}), Lines(Opt("planner-arguments.txt")));
+  const std::string prefix = Prefix();
+  EXPECT_EQ((std::vector<std::string>{prefix + "Generierung der Datei " + TrueName(":OPT:MENPLAN.MPL"),
+                                      prefix + "Generierung der Datei " + TrueName(":OPT:MENU.MEN"),
+                                      prefix + "Berechnungsmodul arbeitet. Bitte Warten..."}),
+            StatusTexts());
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_TRUE(fs::exists(Opt("MENPLAN.MPL")));
+  EXPECT_TRUE(fs::exists(Opt("MENU.MEN")));
+}
+
+TEST_F(PlannerRun, EachFailedStartIsReportedInWordsAndLeavesNoSemaphore) {
+  struct Case {
+    const char* batch;  // installed as VM_BAT.BAT; null: none
+    LONG code;
+    bool semaphore;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"VM_BAT_KEEPS.BAT", 0, true, nullptr},
+      {nullptr, 84001007, false, "Process Start Error (Tarvolin.exe), Nr.: 84001007"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Opt("VM_BAT.BAT"));
+    fs::remove(Opt("QUILWAIT.TXT"));
+    if (c.batch) Install(c.batch, "VM_BAT.BAT");
+    win::RecordingSink boxes;
+    const win::ScopedInteractionSink scope(boxes);
+    NewBlock();
+    EXPECT_EQ(c.code, Run()) << c.code;
+    if (block_->plannerProcess > 0) {
+      EXPECT_EQ(1, win::WaitForChild(block_->plannerProcess, 10000));
+    }
+    EXPECT_EQ(c.semaphore, fs::exists(Opt("QUILWAIT.TXT"))) << c.code;
+    ASSERT_EQ(c.box ? 1u : 0u, boxes.boxes().size()) << c.code;
+    if (c.box) {
+      EXPECT_EQ(c.box, boxes.boxes()[0].text.str());
+    }
+  }
+}
+
+TEST_F(PlannerRun, AFailingStepEndsTheRunBeforeTheNextFile) {
+  fs::create_directories(Opt("MENPLAN.MPL"));
+  fs::remove(Opt("MENU.MEN"));
+  EXPECT_EQ(99999999, Run());
+  EXPECT_EQ((std::vector<std::string>{Prefix() + "Generierung der Datei " + TrueName(":OPT:MENPLAN.MPL")}),
+            StatusTexts());
+  EXPECT_FALSE(fs::exists(Opt("MENU.MEN")));
+  EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT")));
+  ASSERT_EQ(1u, boxes_.boxes().size());
+  EXPECT_EQ("Fehler noch ohne Text, Nr.: 99999999", boxes_.boxes()[0].text.str());
+}
+
+TEST_F(PlannerRun, TheChecksAnswerInGermanQuietAndHeadlessWithoutABox) {
+  ClientDataRecord record;
+  struct Case {
+    const char* surname;
+    SHORT days;
+    bool eats;
+    LONG plan_flag;
+    LONG code;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"", 7, true, 0, 84001012, "Geben Sie bitte im Formular 'Klientendaten' einen Namen f\xFCr den Klienten an."},
+      {"Muster", 0, true, 0, 84001012,
+       "Geben Sie bitte im Formular 'Klientendaten' einen Zeitraum f\xFCr die Optimierung an."},
+      {"", 0, true, 1, 84001012,
+       "Geben Sie bitte im Formular 'Klientendaten' einen Zeitraum f\xFCr die Optimierung an."},
+      {"Muster", 7, false, 0, 84001003, "Das Verzehrsprotokoll ist leer und kann deshalb nicht optimiert werden."},
+  };
+  for (const Case& c : cases) {
+    record.Surname = c.surname;
+    record.SurnameChanged = 1;
+    record.PlanningDays = c.days;
+    record.PlanningDaysChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    Eat({{"C100001", c.eats ? 100.0 : 0.0}});
+    for (int way = 0; way < 3; ++way) {  // shown, quiet, headless
+      win::RecordingSink boxes;
+      const win::ScopedInteractionSink scope(boxes);
+      KTSetIniInteger(kHeadlessSetting, way == 2 ? 1 : 0);
+      NewBlock()->spare4 = way == 1 ? 1 : 0;
+      block_->planMode = c.plan_flag;
+      EXPECT_EQ(c.code, Run(0, c.plan_flag)) << c.box;
+      ASSERT_EQ(way == 0 ? 1u : 0u, boxes.boxes().size()) << c.box << " " << way;
+      if (way == 0) {
+        EXPECT_EQ(c.box, boxes.boxes()[0].text.str());
+        EXPECT_EQ("Fehler", boxes.boxes()[0].caption.str());
+      }
+    }
+    KTSetIniInteger(kHeadlessSetting, 0);
+  }
+  const CFK missing("C A0 99999999 0001", 'C');
+  CommonBlock* block = BrunokGetCommonBlock(&missing);
+  void* holder = nullptr;
+  EXPECT_EQ(84001008, KZAufrufOptModul(0, block, 0, 1, &holder, 0));
+  ASSERT_EQ(1u, boxes_.boxes().size());
+  EXPECT_EQ("Der Klient wurde nicht gefunden, w\xE4hlen Sie bitte ein anderen.", boxes_.boxes()[0].text.str());
+  BrunokDeleteCommonBlock(block);
+  EXPECT_EQ(0, KZAufrufOptModul(0, nullptr, 0, 1, &holder, 0));
+}
+
+TEST_F(PlannerRun, HeadlessThePlannerRunsDirectlyAndATimeOutEndsIt) {
+  KTSetIniInteger(kHeadlessSetting, 1);
+  ASSERT_EQ(0, Run(1));
+  EXPECT_EQ(0, block_->plannerProcess);
+  EXPECT_EQ((std::vector<std::string>{"-a", TrueName(":BLSSTAMM:BLSDAT.DBF")}), Lines(Opt("planner-arguments.txt")));
+  EXPECT_TRUE(fs::exists(Opt("ESSER.BO")));
+  EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT"))) << "no semaphore headless";
+  EXPECT_TRUE(StatusTexts().empty());
+
+  Install("Tarvolin_SLEEPS", "Tarvolin");
+  NewBlock();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(84001005, Run(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(morvax::kHeadlessWaitMs));
+  EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG)) << "the planner is ended and reaped";
+  EXPECT_EQ(ECHILD, errno);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(Opt("ESSER.BO")));
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST(PlannerSwitches, FollowTheOperatorCurveVariationAndRunKind) {
+  struct Case {
+    morvax::SwitchInputs in;
+    std::vector<std::string> words;
+  };
+  const auto with = [](bool lp, SHORT op, SHORT curve, double value, bool analysis, bool variation = false,
+                       LONG count = 0) {
+    morvax::SwitchInputs in;
+    in.allow_lp = lp;
+    in.op = op;
+    in.curve = curve;
+    in.lp = value;
+    in.sw3 = value;
+    in.analysis = analysis;
+    in.variation = variation;
+    in.variation_count = count;
+    return in;
+  };
+  const Case cases[] = {
+      {with(true, 5, 0, 12.5, false), {"-o12.50", "-b"}},
+      {with(true, 5, 0, 150, false), {"-o99.90", "-b"}},
+      {with(true, 5, 0, 0, true), {"-o0.10", "-a"}},
+      {with(true, 6, 1, 7.126, true), {"-e7.13", "-q", "-a"}},
+      {with(true, 1, 2, 0, false), {"-j", "-p", "-b"}},
+      {with(true, 2, 3, 0, false), {"-h", "-b"}},
+      {with(true, 3, 4, 0, false), {"-n", "-b"}},
+      {with(true, 4, 0, 0, false), {"-g", "-b"}},
+      {with(true, 0, 1, 0, false), {"-q", "-b"}},
+      {with(true, 7, 0, 0, false), {"-b"}},
+      {with(false, 5, 1, 12.5, false), {"-b"}},
+      {with(false, 0, 0, 0, true, true, -3), {"-v0", "-a"}},
+      {with(true, 2, 2, 0, true, true, 4), {"-h", "-v4", "-p", "-a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.words, morvax::PlannerSwitches(c.in)) << c.in.op << " " << c.in.lp;
+
+  const morvax::PlannerCommand batch =
+      morvax::BatchCommand("C:\\PRG\\OPT\\VM_BAT.BAT", {"-o12.50", "-b"}, "C:\\PRG\\BLS\\BLSDAT.DBF");
+  EXPECT_EQ("C:\\PRG\\OPT\\VM_BAT.BAT", batch.program);
+  EXPECT_EQ((std::vector<std::string>{"C:", "\\PRG\\OPT", "-o12.50", "-b", "C:\\PRG\\BLS\\BLSDAT.DBF"}),
+            batch.arguments);
+  EXPECT_EQ("C:\\PRG\\OPT", batch.working_folder);
+  const morvax::PlannerCommand direct = morvax::DirectCommand("/data/OPT/VM_BAT.BAT", {"-a"}, "/data/BLS/BLSDAT.DBF");
+  EXPECT_EQ("/data/OPT/Tarvolin.exe", direct.program);
+  EXPECT_EQ((std::vector<std::string>{"-a", "/data/BLS/BLSDAT.DBF"}), direct.arguments);
+  EXPECT_EQ("/data/OPT", direct.working_folder);
+  EXPECT_EQ((std::vector<std::string>{"", "/data/OPT", "-a", "/data/BLS/BLSDAT.DBF"}),
+            morvax::BatchCommand("/data/OPT/VM_BAT.BAT", {"-a"}, "/data/BLS/BLSDAT.DBF").arguments);
+}
+
+TEST(PlannerRunCodes, ASingleRecipeOrFoodAsksAndYesEndsTheRun) {
+  struct Case {
+    LONG result;
+    int answer;  // 0: no box
+    LONG code;
+  };
+  const Case cases[] = {
+      {0, 0, 0},      {1, 0, 11402}, {3, 0, 84000113},     {4, 0, 84000114}, {11, 0, 14011},
+      {14, 0, 14014}, {2, IDNO, 0},  {2, IDYES, 84000111}, {5, IDNO, 0},     {5, IDYES, 84000112},
+  };
+  for (const Case& c : cases) {
+    win::RecordingSink boxes;
+    const win::ScopedInteractionSink scope(boxes);
+    boxes.AnswerBox("Achtung!", c.answer ? c.answer : IDNO);
+    boxes.AnswerBox("Die Hilfe", IDOK);
+    EXPECT_EQ(c.code, morvax::ConsumptionResultCode(0, c.result)) << c.result;
+    if (!c.answer) {
+      EXPECT_TRUE(boxes.boxes().empty()) << c.result;
+      continue;
+    }
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ("Frage", boxes.boxes()[0].caption.str());
+    EXPECT_EQ(
+        0u, boxes.boxes()[0].text.str().find(c.result == 2 ? "Achtung! Der Verzehr enth\xE4lt nur ein Rezept."
+                                                           : "Achtung! Der Verzehr enth\xE4lt nur ein Lebensmittel."));
+    EXPECT_TRUE(boxes.unexpected().empty());
+  }
+  KTSetIniInteger(kHeadlessSetting, 1);
+  win::RecordingSink boxes;
+  const win::ScopedInteractionSink scope(boxes);
+  EXPECT_EQ(0, morvax::ConsumptionResultCode(0, 2)) << "headless nobody answers: the run goes on";
+  EXPECT_TRUE(boxes.boxes().empty());
+  KTSetIniInteger(kHeadlessSetting, 0);
+}
+
+TEST(PlannerRunCodes, EveryCodeReadsAsItsTextAndNumber) {
+  struct Case {
+    LONG code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "Kein Fehler, Nr.: 0"},
+      {84001005, "Timeout (Tarvolin.exe), Nr.: 84001005"},
+      {84001012,
+       "Klientendaten ung\xFCltig (Alter, Geschlecht, Gr\xF6\xDF"
+       "e und Gewicht), Nr.: 84001012"},
+      {84000121, "Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121"},
+      {89000121, "Ser in Bulk (Fehler beim Sichern), Nr.: 89000121"},
+      {84000111, "Fehler noch ohne Text, Nr.: 84000111"},
+      {12345, "Fehler noch ohne Text, Nr.: 12345"},
+      {-7, "Fehler noch ohne Text, Nr.: -7"},
+  };
+  for (const Case& c : cases) {
+    CString text;
+    EXPECT_EQ(1, KZGetFError(c.code, &text));
+    EXPECT_EQ(c.text, text.str());
+  }
+  EXPECT_EQ(1, KZGetFError(1, nullptr));
+}
