@@ -150,7 +150,8 @@ LONG StartPlanner(CommonBlock& block, const morvax::PlannerCommand& command, uns
   return 0;
 }
 
-LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG intermediate) {
+// The code of the preparation and start; reported when the step has shown its own message.
+LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG intermediate, bool& reported) {
   const SHORT limits = analysis ? 0 : 1;
   morvax::SwitchInputs in;
   in.allow_lp = KTGetAllowLPOperator() != 0;
@@ -163,6 +164,7 @@ LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG
     const LONG written = KLWriteIntermediateFilesForPLANModul(owner, &block.key, limits, block.spare3);
     if (written == 1) {
       Stop("Noch keine Lebensmittel mit einer Menge > 0 im Plan erfasst.");
+      reported = true;
       return morvax::kNothingToRun;
     }
     if (written != 0 && written != 5) return morvax::ConsumptionResultCode(owner, written);
@@ -192,8 +194,9 @@ LONG AufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysi
   const bool analysis = analysis_flag != 0;
   block->plannerProcess = 0;
   if (const LONG code = CheckBlock(owner, *block, plan_flag, analysis)) return code;
-  const LONG code = Prepare(owner, *block, plan_flag, analysis, intermediate);
-  if (code != 0) {
+  bool reported = false;
+  const LONG code = Prepare(owner, *block, plan_flag, analysis, intermediate, reported);
+  if (code != 0 && !reported) {
     const CString text = morvax::RunErrorText(code);
     if (Headless())
       J(kMorvaxModule, text.c_str());

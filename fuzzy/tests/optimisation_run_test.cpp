@@ -13,7 +13,13 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "common/arrays/chunk_buffer.h"
+#include "common/plan/plan_header.h"
+#include "common/plan/plan_items.h"
+#include "common/plan/velmo_main.h"
+#include "framework/archive.h"
 #include "framework/cstring.h"
+#include "framework/file.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -258,6 +264,33 @@ TEST_F(PlannerRun, TheChecksAnswerInGermanQuietAndHeadlessWithoutABox) {
   EXPECT_EQ("Der Klient wurde nicht gefunden, w\xE4hlen Sie bitte ein anderen.", boxes_.boxes()[0].text.str());
   BrunokDeleteCommonBlock(block);
   EXPECT_EQ(0, KZAufrufOptModul(0, nullptr, 0, 1, &holder, 0));
+}
+
+// A plan whose only food the hand-off leaves out (a 'b' key) passes the checks but writes no entry: the
+// run ends there instead of starting the planner on an empty menu.
+TEST_F(PlannerRun, APlanWhoseFoodsAreAllLeftOutEndsTheRun) {
+  CVelmoMain plan;
+  auto* item = new CPlanFoodItem(CFK("C100001", 'b'));
+  item->m_dAmount = 40;
+  plan.AppendChain(item);
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(&plan);
+  }
+  CChunkBuffer blocks;
+  CMemFile bytes(file.Bytes());
+  blocks.ReadFromFile(bytes);
+  CPlanHeader header;
+  ASSERT_NE(nullptr, KLClientDataPlanWriteToDB1(&header, &key_));
+  ASSERT_EQ(1, KLClientDataPlanWriteToDB2(&blocks));
+  NewBlock()->planMode = 1;
+  boxes_.AnswerBox("Noch keine Lebensmittel", IDOK);
+  EXPECT_EQ(84001003, Run(0, 1));
+  ASSERT_EQ(1u, boxes_.boxes().size()) << "the step's own message, no second box";
+  EXPECT_EQ("Noch keine Lebensmittel mit einer Menge > 0 im Plan erfasst.", boxes_.boxes()[0].text.str());
+  EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT")));
+  EXPECT_FALSE(fs::exists(Opt("MENPLAN.MPL"))) << "no later file";
 }
 
 TEST_F(PlannerRun, HeadlessThePlannerRunsDirectlyAndATimeOutEndsIt) {
