@@ -28,7 +28,9 @@ TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
                            "SavenoConfigCopyGetNumberOfColumnsOn",
                            "SavenoConfigCopyGetColumnOnID",
                            "SavenoConfigCopyGetColumnOnUser",
-                           "SavenoConfigCopyEnd"})
+                           "SavenoConfigCopyEnd",
+                           "KZAufrufOptModul",
+                           "KZGetFError"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }
