@@ -39,8 +39,10 @@ function(quillar_collect_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The options of every library and program of the system; its sources compile in batches (BuildSpeed.cmake).
 function(quillar_strict target)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
+  quillar_build_speed(${target})
   # Clang makes no unique symbols, which would keep a plug-in from unloading.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
@@ -119,6 +121,7 @@ function(quillar_tests target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
+  quillar_build_speed(${target} TEST)
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
   gtest_discover_tests(${target}

@@ -77,7 +77,8 @@ bool EqualsNoCaseAnsi(std::string_view a, std::string_view b) {
 }
 
 bool MatchesDosWildcard(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*" || pattern == "*") return true;
+  // Views compared with views: beside CString's comparisons (a unity batch) a bare literal is ambiguous.
+  if (pattern == std::string_view("*.*") || pattern == std::string_view("*")) return true;
   // "*." asks for names without an extension.
   if (pattern.size() >= 2 && pattern.back() == '.' && name.find('.') == std::string_view::npos)
     return MatchFrom(name, pattern.substr(0, pattern.size() - 1));
@@ -113,7 +114,7 @@ std::string HostPath(std::string_view system_path) {
   bool lookup = true;  // once a component is missing, the ones below it cannot exist either
   for (std::size_t i = 0; i < components.size(); ++i) {
     std::string component = AnsiToUtf8(components[i]);
-    if (lookup && components[i] != "." && components[i] != "..") {
+    if (lookup && components[i] != std::string_view(".") && components[i] != std::string_view("..")) {
       std::string candidate = path;
       candidate.append(component);
       if (!Exists(candidate)) {
