@@ -458,6 +458,10 @@ function(quillar_build_speed target)
     # The test programs' own code needs neither the optimiser's full effort nor variable locations: line
     # tables name the failing line. The library code they test keeps the build's options.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Tracking each variable's location through every optimisation costs a quarter of a library's compile;
+    # without it the debugger still shows variables, only more often as optimised out.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
   endif()
   if(QUILLAR_UNITY)
     if(ARG_TEST)
