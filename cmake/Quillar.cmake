@@ -6,7 +6,10 @@ set(QUILLAR_WARNINGS -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND QUILLAR_WARNINGS -Wno-restrict -Wno-error=maybe-uninitialized)
 endif()
-set(QUILLAR_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/test-launcher.sh)
+# Every test runs through the launcher (test_launcher.c), which gives it a data root of its own.
+add_executable(quillar_test_launcher ${CMAKE_CURRENT_LIST_DIR}/test_launcher.c)
+target_compile_options(quillar_test_launcher PRIVATE ${QUILLAR_WARNINGS})
+set(QUILLAR_TEST_LAUNCHER ${QUILLAR_OUTPUT_DIR}/quillar_test_launcher)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
 set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
 set(QUILLAR_FUZZ_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/fuzz)
@@ -124,6 +127,7 @@ function(quillar_tests target)
   quillar_build_speed(${target} TEST)
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
+  add_dependencies(${target} quillar_test_launcher)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${QUILLAR_TEST_ENVIRONMENT}")
@@ -156,6 +160,7 @@ function(quillar_fuzz_target name)
       add_dependencies(fuzz ${program})
     endif()
   endforeach()
+  add_dependencies(${name}_replay quillar_test_launcher)
   add_test(NAME fuzz_replay_${name}
            COMMAND ${QUILLAR_TEST_LAUNCHER} $<TARGET_FILE:${name}_replay> --seeds ${inputs}/seeds
                    --regressions ${inputs}/regressions)

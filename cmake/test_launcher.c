@@ -1,0 +1,72 @@
+// Runs one test program with a data root of its own, so tests never share or keep state. A program of
+// its own rather than a shell script: a test run starts it once a test, and a shell with its helpers
+// costs more to start than most tests take.
+#define _XOPEN_SOURCE 700
+#include <errno.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Creates a folder with its parents, like "mkdir -p".
+static void MakeFolders(const char* path) {
+  char buffer[4096];
+  if (snprintf(buffer, sizeof buffer, "%s", path) >= (int)sizeof buffer) return;
+  for (char* slash = buffer + 1; *slash; ++slash) {
+    if (*slash != '/') continue;
+    *slash = '\0';
+    mkdir(buffer, 0777);
+    *slash = '/';
+  }
+  mkdir(buffer, 0777);
+}
+
+static int RemoveEntry(const char* path, const struct stat* info, int kind, struct FTW* walk) {
+  (void)info, (void)kind, (void)walk;
+  remove(path);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s PROGRAM [ARGUMENT...]\n", argv[0]);
+    return 2;
+  }
+  const char* base = getenv("QUILLAR_TEST_TMP");
+  if (!base || !*base) base = getenv("TMPDIR");
+  if (!base || !*base) base = "/tmp";
+  MakeFolders(base);
+  char root[4096];
+  if (snprintf(root, sizeof root, "%s/root.XXXXXX", base) >= (int)sizeof root || !mkdtemp(root)) {
+    fprintf(stderr, "%s: no data root in %s: %s\n", argv[0], base, strerror(errno));
+    return 1;
+  }
+  setenv("QUILLAR_ROOT", root, 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("TZ", "Europe/Berlin", 0);
+  fflush(NULL);
+  const pid_t child = fork();
+  if (child < 0) {
+    fprintf(stderr, "%s: cannot start %s: %s\n", argv[0], argv[1], strerror(errno));
+    return 1;
+  }
+  if (child == 0) {
+    execvp(argv[1], argv + 1);
+    fprintf(stderr, "%s: cannot run %s: %s\n", argv[0], argv[1], strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  nftw(root, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  // A program ended by a signal reports as a shell would: 128 and the signal.
+  if (WIFSIGNALED(status)) {
+    fprintf(stderr, "%s: %s ended by signal %d (%s)\n", argv[0], argv[1], WTERMSIG(status),
+            strsignal(WTERMSIG(status)));
+    return 128 + WTERMSIG(status);
+  }
+  return WEXITSTATUS(status);
+}
