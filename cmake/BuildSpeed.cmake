@@ -100,6 +100,8 @@ function(quillar_file_level_names file out_names out_usings out_closes out_inclu
   # The named namespaces open at a line ("a::b::"): clang-format closes each with "}  // namespace".
   set(scopes)
   set(scope "")
+  # The lines since the last namespace opened, while it may still be a short one; -1 once it cannot.
+  set(namespace_lines -1)
   set(in_enum FALSE)
   # Whether the line before was a declaration going on over lines, and whether its names count.
   set(continued FALSE)
@@ -130,13 +132,26 @@ function(quillar_file_level_names file out_names out_usings out_closes out_inclu
     endif()
     # Export marks and attributes say nothing of the name.
     string(REGEX REPLACE "[A-Z][A-Z0-9_]*_API |\\[\\[[^]]*\\]\\] " "" line "${line}")
-    if(line MATCHES "^}  // namespace")
+    # clang-format leaves the closing comment off a namespace of one line ("namespace a {", "class B;",
+    # "}"): a bare brace closes it when the namespace holds at most one line that opens no block.
+    set(short_namespace_ends FALSE)
+    if(line STREQUAL "}" AND namespace_lines GREATER_EQUAL 0 AND namespace_lines LESS_EQUAL 1)
+      set(short_namespace_ends TRUE)
+    endif()
+    if(namespace_lines GREATER_EQUAL 0)
+      math(EXPR namespace_lines "${namespace_lines} + 1")
+      if(line MATCHES "{ *$|^}")
+        set(namespace_lines -1)
+      endif()
+    endif()
+    if(line MATCHES "^}  // namespace" OR short_namespace_ends)
       list(POP_BACK scopes)
       string(REPLACE ";" "" scope "${scopes}")
       string(REPLACE "-" "" scope "${scope}")
     elseif(line MATCHES "^}")
       continue()
     elseif(line MATCHES "^namespace ([A-Za-z0-9_:]*) *{ *$")
+      set(namespace_lines 0)
       # An anonymous namespace adds nothing to the names in it.
       if(CMAKE_MATCH_1 STREQUAL "")
         list(APPEND scopes "-")
