@@ -290,8 +290,7 @@ function(quillar_header_names header root out_names out_usings)
 endfunction()
 
 # The names of the headers below root that a file includes: beside it, else every header whose path ends
-# in the included one. The headers of the layers below, which nearly every source includes anyway, are
-# left out.
+# in the included one.
 function(quillar_included_names file includes root out_names out_usings)
   get_filename_component(folder ${file} DIRECTORY)
   set(names)
@@ -394,7 +393,9 @@ function(quillar_unity_batches target kind)
   foreach(source IN LISTS candidates)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     quillar_file_level_names(${path} names usings closes includes)
-    quillar_included_names(${path} "${includes}" ${CMAKE_CURRENT_SOURCE_DIR} header_names header_usings)
+    # The headers of other folders count too: a header of the shared class library that one source
+    # includes may define a name that a header of this folder defines again.
+    quillar_included_names(${path} "${includes}" ${PROJECT_SOURCE_DIR} header_names header_usings)
     list(APPEND names ${header_names})
     list(APPEND usings ${header_usings})
     list(REMOVE_DUPLICATES names)
