@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <initializer_list>
-#include <tuple>
 #include <vector>
 
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_cell.h"
+#include "consumption/con_buttons.h"
 #include "controls/data_form_helpers.h"
 #include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
@@ -40,36 +40,6 @@ constexpr int kTestButtons[] = {IDC_CON_TEST_ONLY_OPT, IDC_CON_TEST_SEL_MIN, IDC
                                 IDC_CON_TEST_ALL_MIN,  IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_RECALC};
 constexpr int kChecks[] = {IDC_CON_SHIFT, IDC_CON_MIN_MAX, IDC_CON_FORMULAS};
 
-struct Faces {
-  int id;
-  const char* name;
-  bool disabled;
-};
-constexpr Faces kFaces[] = {
-    {IDC_CON_TOP, "BTN_FIRST_XS", true},
-    {IDC_CON_FAST_UP, "BTN_FAST_UP_XS", true},
-    {IDC_CON_UP, "BTN_UP_XS", true},
-    {IDC_CON_DOWN, "BTN_DOWN_XS", true},
-    {IDC_CON_FAST_DOWN, "BTN_FAST_DOWN_XS", true},
-    {IDC_CON_BOTTOM, "BTN_LAST_XS", true},
-    {IDC_CON_UNDO, "BTN_UNDO_26_26", true},
-    {IDC_CON_REDO, "BTN_REDO_26_26", true},
-    {IDC_CON_PRINT, "BTN_PRINT_XS", false},
-    {IDC_CON_REMOVE_MIN, "BTN_BLANK_S", false},
-    {IDC_CON_REMOVE_MAX, "BTN_BLANK_S", false},
-    {IDC_CON_REMOVE_UNUSED, "BTN_BLANK_S", false},
-    {IDC_CON_DELETE, "BTN_DELETE_M", false},
-    {IDC_CON_KEY_SEARCH, "BTN_KEY_M", false},
-    {IDC_CON_TERM_SEARCH, "BTN_LUPE_M", false},
-    {IDC_CON_NUTRIENTS_ALL, "BTN_INFO_Y_XS", false},
-    {IDC_CON_NUTRIENTS_SINGLE, "BTN_INFO_B_XS", false},
-    {IDC_CON_STDD_ALL, "BTN_STDD_XL", false},
-    {IDC_CON_STDD_SINGLE, "BTN_BLANK_L", false},
-    {IDC_CON_COPY, "BTN_COPY_XS", false},
-    {IDC_CON_CUT, "BTN_CUT_XS", false},
-    {IDC_CON_PASTE, "BTN_PASTE_XS", true},
-};
-
 bool ShowsKeyParts(char type) {
   return type == '?' || type == 'B' || type == 'R' || type == 'U' || type == 'X' || type == 'b';
 }
@@ -91,10 +61,10 @@ ConsumptionForm::ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG 
   move_follow_ = 1;
   ComputePlacement(x, y, width, height, 0);
 
-  for (const Faces& faces : kFaces) {
+  for (const ButtonSpec& spec : ConsumptionButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
-    buttons_[faces.id] = button.get();
-    controls_[faces.id] = std::move(button);
+    buttons_[spec.id] = button.get();
+    controls_[spec.id] = std::move(button);
   }
   for (const int id : kChecks) controls_[id] = std::make_unique<CFormRadioButton>(static_cast<CFormDlg*>(this));
   for (const int id : kTestButtons) controls_[id] = std::make_unique<CButton>();
@@ -161,37 +131,12 @@ void ConsumptionForm::Check(int id, bool on) {
   if (CWnd* item = Item(id)) item->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void ConsumptionForm::LoadButtonFaces() {
-  for (const Faces& faces : kFaces) buttons_[faces.id]->LoadFaces(faces.name, faces.disabled);
-}
-
-void ConsumptionForm::SetCaptions() {
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{{IDC_CON_CUT, 15203051},
-                                                                            {IDC_CON_COPY, 15203052},
-                                                                            {IDC_CON_PASTE, 15203053},
-                                                                            {IDC_CON_STDD_ALL, 15203022},
-                                                                            {IDC_CON_STDD_SINGLE, 15203023},
-                                                                            {IDC_CON_KEY_SEARCH, 15203024},
-                                                                            {IDC_CON_TERM_SEARCH, 15203025},
-                                                                            {IDC_CON_NUTRIENTS_SINGLE, 15203026},
-                                                                            {IDC_CON_NUTRIENTS_ALL, 15203027},
-                                                                            {IDC_CON_PRINT, 15203054},
-                                                                            {IDC_CON_DELETE, 15203055}})
-    buttons_[id]->SetText(T(text));
+void ConsumptionForm::SetUpControls() {
+  CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
+  SetUpButtons(
+      ConsumptionButtons(), [this](int id) { return buttons_[id]; }, hint);
   buttons_[IDC_CON_STDD_ALL]->SetTextLayout(13, 800);
   buttons_[IDC_CON_STDD_SINGLE]->SetTextLayout(13, 800);
-  for (const auto& [id, text, layout] :
-       std::initializer_list<std::tuple<int, LONG, short>>{{IDC_CON_DELETE, 15103006, 26},
-                                                           {IDC_CON_KEY_SEARCH, 15103002, 26},
-                                                           {IDC_CON_TERM_SEARCH, 15103003, 26},
-                                                           {IDC_CON_NUTRIENTS_ALL, 15103009, 26},
-                                                           {IDC_CON_NUTRIENTS_SINGLE, 15103004, 28},
-                                                           {IDC_CON_STDD_ALL, 15103000, 28},
-                                                           {IDC_CON_STDD_SINGLE, 15103001, 2},
-                                                           {IDC_CON_REMOVE_MIN, 15103021, 2},
-                                                           {IDC_CON_REMOVE_MAX, 15103023, 2},
-                                                           {IDC_CON_REMOVE_UNUSED, 15103025, 2}})
-    buttons_[id]->SetCaption(T(text), layout, 0);
   for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{IDC_CON_SHIFT, ""},
                                                                                    {IDC_CON_MIN_MAX, " M"},
                                                                                    {IDC_CON_FORMULAS, " F"},
@@ -202,29 +147,6 @@ void ConsumptionForm::SetCaptions() {
                                                                                    {IDC_CON_TEST_ALL_MAX, "off opt"},
                                                                                    {IDC_CON_TEST_RECALC, "NP ON"}})
     if (CWnd* item = Item(id)) item->SetWindowText(text);
-}
-
-void ConsumptionForm::SetHints() {
-  CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{{IDC_CON_CUT, 15203040},
-                                                                           {IDC_CON_COPY, 15203041},
-                                                                           {IDC_CON_PASTE, 15203042},
-                                                                           {IDC_CON_STDD_ALL, 15203000},
-                                                                           {IDC_CON_STDD_SINGLE, 15203001},
-                                                                           {IDC_CON_KEY_SEARCH, 15203002},
-                                                                           {IDC_CON_TERM_SEARCH, 15203003},
-                                                                           {IDC_CON_NUTRIENTS_SINGLE, 15203004},
-                                                                           {IDC_CON_NUTRIENTS_ALL, 15203009},
-                                                                           {IDC_CON_PRINT, 15203007},
-                                                                           {IDC_CON_DELETE, 15203006},
-                                                                           {IDC_CON_UNDO, 15002092},
-                                                                           {IDC_CON_REDO, 15002093},
-                                                                           {IDC_CON_REMOVE_MIN, 15203061},
-                                                                           {IDC_CON_REMOVE_MAX, 15203063},
-                                                                           {IDC_CON_REMOVE_UNUSED, 15203065}})
-    buttons_[id]->SetHint(text, hint);
-  for (std::size_t k = 0; k < std::size(kMoveButtons); ++k)
-    buttons_[kMoveButtons[k]]->SetHint(15204020 + static_cast<int>(k), hint);
   for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
            {IDC_CON_SHIFT, 15203043}, {IDC_CON_FORMULAS, 15203044}, {IDC_CON_MIN_MAX, 15203045}})
     static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
@@ -308,9 +230,7 @@ BOOL ConsumptionForm::OnInitDialog() {
   // 1 to 6: base, title, bitmaps, labels, captions, hints.
   CDataFormDlg::OnInitDialog();
   SetWindowText("Verzehr");
-  LoadButtonFaces();
-  SetCaptions();
-  SetHints();
+  SetUpControls();
   // 7.
   if (CWnd* position = Item(IDC_CON_POSITION)) position_height_ = 3 * GetWndHeight(position);
   // 8 to 12: the list with its columns and headings.

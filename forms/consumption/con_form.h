@@ -96,9 +96,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void Show(int id, bool show);
   void Enable(int id, bool on);
   void Check(int id, bool on);
-  void LoadButtonFaces();
-  void SetCaptions();
-  void SetHints();
+  // The buttons from their table (faces, captions, shortcut labels, hints), the check boxes and test buttons.
+  void SetUpControls();
   void CreateList();
   void PlaceList();
   void SetHeadings();
