@@ -403,6 +403,12 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
     return remote->Request(window::RemoteRequest::kMove, window, x, y, width, height);
   Window* w = Find(window);
   if (!w) return FALSE;
+  WINDOWPOS position;
+  position.hwnd = window;
+  position.x = x, position.y = y, position.cx = width, position.cy = height;
+  Call(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+  if (!(w = Find(window))) return FALSE;
+  x = position.x, y = position.y, width = position.cx, height = position.cy;
   const RECT old = w->description.rect;
   w->description.rect = RECT{x, y, x + width, y + height};
   ++TheModel().geometry_version;
@@ -479,6 +485,25 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!Find(window)) return FALSE;
   TheModel().queue.push_back({window, message, wparam, lparam});
   return TRUE;
+}
+
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
+  auto& queue = TheModel().queue;
+  const bool any_message = first == 0 && last == 0;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (window && it->window != window) continue;
+    if (!any_message && (it->message < first || it->message > last)) continue;
+    if (message) {
+      *message = MSG{};
+      message->hwnd = it->window;
+      message->message = it->message;
+      message->wParam = it->wparam;
+      message->lParam = it->lparam;
+    }
+    if (remove & PM_REMOVE) queue.erase(it);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 HWND FindWindow(const char* class_prefix, const char* title) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "window/messages.h"
@@ -176,6 +177,58 @@ TEST(WindowModel, PositionChangesEndWithWindowPosChanged) {
   ShowWindow(w, SW_MINIMIZE);
   EXPECT_EQ((std::vector<UINT>{WM_MOVE, WM_SIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_WINDOWPOSCHANGED}), got);
   DestroyWindow(w);
+}
+
+// A window may change a move before it happens: here it keeps a least width.
+TEST(WindowModel, AWindowCanChangeAMoveBeforeItHappens) {
+  const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {0, 0, 400, 300}},
+                                           [](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+                                             if (m != WM_WINDOWPOSCHANGING) return 0;
+                                             auto* position = reinterpret_cast<WINDOWPOS*>(l);
+                                             position->cx = std::max(position->cx, 350);
+                                             return 0;
+                                           });
+  MoveWindow(w, 5, 5, 200, 100, TRUE);
+  RECT rect{};
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(5, rect.left);
+  EXPECT_EQ(355, rect.right);
+  EXPECT_EQ(105, rect.bottom);
+  MoveWindow(w, 5, 5, 500, 100, TRUE);
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(500, rect.right - rect.left);
+  DestroyWindow(w);
+}
+
+// PeekMessage finds the oldest posted message of a window within a range and takes it out with PM_REMOVE.
+TEST(WindowModel, PeekMessageTakesTheOldestMatchingPostedMessage) {
+  std::vector<UINT> delivered;
+  const auto handler = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    delivered.push_back(m);
+    return 0;
+  };
+  const HWND a = window::CreateWindowModel({"A", "", 0, 0, 0, {0, 0, 10, 10}}, handler);
+  const HWND b = window::CreateWindowModel({"B", "", 0, 0, 0, {0, 0, 10, 10}}, handler);
+  delivered.clear();
+  PostMessage(b, WM_LBUTTONUP, 0, 1);
+  PostMessage(a, WM_KEYDOWN, 0, 2);
+  PostMessage(a, WM_LBUTTONUP, 0, 3);
+  PostMessage(a, WM_LBUTTONUP, 0, 4);
+  MSG message;
+  EXPECT_FALSE(PeekMessage(&message, a, WM_MOUSEMOVE, WM_LBUTTONDOWN, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&message, a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_NOREMOVE));
+  EXPECT_EQ(3, message.lParam);
+  ASSERT_TRUE(PeekMessage(&message, a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE));
+  EXPECT_EQ(a, message.hwnd);
+  EXPECT_EQ(UINT{WM_LBUTTONUP}, message.message);
+  EXPECT_EQ(3, message.lParam);
+  EXPECT_EQ(3u, window::PostedMessageCount());
+  ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(b, message.hwnd);
+  window::DispatchPostedMessages();
+  EXPECT_EQ((std::vector<UINT>{WM_KEYDOWN, WM_LBUTTONUP}), delivered);
+  DestroyWindow(a);
+  DestroyWindow(b);
 }
 
 TEST(WindowModel, SetWindowPosKeepsWhatItsFlagsKeepAndOrdersTheWindow) {

@@ -318,10 +318,17 @@ BOOL SetCursorPos(int x, int y) {
 
 DWORD GetMessagePos() { return State().message_pos; }
 
+namespace {
+int beeps = 0;
+}  // namespace
+
 BOOL MessageBeep(UINT) {
+  ++beeps;
   QApplication::beep();
   return TRUE;
 }
+
+int gui::BeepCount() { return beeps; }
 
 namespace gui {
 

@@ -8,6 +8,8 @@ inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 // After any change of place, size or minimised state, once WM_MOVE and WM_SIZE are out; lParam is 0.
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+// Before a move or resize, with a WINDOWPOS* in lParam whose place and size the window may change.
+inline constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 // wParam FALSE stops a window's (and its children's) painting, TRUE lets it paint again.
 inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_PAINT = 0x000F;
@@ -23,6 +25,8 @@ inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;
+// The sort order of two items of an owner-drawn sorted list without strings (COMPAREITEMSTRUCT*).
+inline constexpr UINT WM_COMPAREITEM = 0x0039;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_NOTIFY = 0x004E;
@@ -83,6 +87,7 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 

@@ -60,6 +60,31 @@ inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
+// WM_WINDOWPOSCHANGING's lParam: the place and size a move is about to give; the window may change them.
+struct WINDOWPOS {
+  HWND hwnd = 0;
+  HWND hwndInsertAfter = 0;
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+  UINT flags = 0;
+};
+
+// A message of the queue, or of the input on its way to its window.
+struct MSG {
+  HWND hwnd = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  POINT pt;  // screen position of the mouse
+};
+
+// PeekMessage: whether the message found leaves the queue.
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;
@@ -183,6 +208,9 @@ WINDOW_API BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height,
 WINDOW_API LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Queues the message for the window; FALSE for a window that does not exist.
 WINDOW_API BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The oldest posted message for the window (0: any window of this process) within first..last (both 0:
+// any message) into message; with PM_REMOVE it leaves the queue. FALSE when none waits.
+WINDOW_API BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 
 // This process's windows first, then the other program's (see window::FindLocalWindow for the match).
 WINDOW_API HWND FindWindow(const char* class_prefix, const char* title);

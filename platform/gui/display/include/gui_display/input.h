@@ -9,6 +9,7 @@
 #include "framework/types.h"
 #include "gui_display/api.h"
 #include "window/messages.h"
+#include "window/window_model.h"
 
 // Virtual keys beyond those of window/messages.h. Letters and digits are their upper-case ASCII codes.
 inline constexpr UINT VK_MBUTTON = 0x04;
@@ -33,16 +34,6 @@ inline constexpr int MA_ACTIVATEANDEAT = 2;
 inline constexpr int MA_NOACTIVATE = 3;
 inline constexpr int MA_NOACTIVATEANDEAT = 4;
 
-// An input message on its way to its window.
-struct MSG {
-  HWND hwnd = 0;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  DWORD time = 0;
-  POINT pt;  // screen position of the mouse
-};
-
 // The high bit (0x8000, a negative SHORT) is set while the key or button is down. VK_SHIFT, VK_CONTROL,
 // VK_MENU, VK_LBUTTON, VK_RBUTTON and VK_MBUTTON follow the modifiers and buttons; other keys their last press
 // or release.
@@ -55,6 +46,11 @@ GUI_DISPLAY_API BOOL SetCursorPos(int x, int y);
 GUI_DISPLAY_API DWORD GetMessagePos();
 // The warning sound; the type (MB_ICONWARNING and the like) picks no other sound here.
 GUI_DISPLAY_API BOOL MessageBeep(UINT type);
+
+namespace gui {
+// How many warning sounds the process gave, so that tests see a refusal that only beeps.
+GUI_DISPLAY_API int BeepCount();
+}  // namespace gui
 
 namespace gui::input {
 
