@@ -106,3 +106,5 @@ int CListBox::SelectString(int start_after, LPCTSTR text) {
 }
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 1; }

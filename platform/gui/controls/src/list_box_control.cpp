@@ -33,6 +33,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
     switch (message) {
       case WM_CREATE:
         item_height_ = LineHeight(window);
+        MeasureOwnerItems(false);
         if (!combo_list_ && !(Style() & LBS_NOINTEGRALHEIGHT)) FitIntegralHeight();
         return 0;
       case WM_DESTROY:
@@ -69,6 +70,12 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
         return Count();
       case LB_GETTEXT: {
         if (!Valid(static_cast<int>(wparam))) return LB_ERR;
+        if (WithoutStrings()) {
+          // A list without texts gives the item's data.
+          const DWORD_PTR data = model_.Item(static_cast<int>(wparam)).data;
+          if (char* buffer = reinterpret_cast<char*>(lparam)) std::memcpy(buffer, &data, sizeof data);
+          return static_cast<LRESULT>(sizeof data);
+        }
         const std::string& text = model_.Item(static_cast<int>(wparam)).text;
         if (char* buffer = reinterpret_cast<char*>(lparam)) {
           std::memcpy(buffer, text.c_str(), text.size() + 1);
@@ -332,9 +339,72 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
   }
 
   int Insert(int index, const char* text) {
+    if (WithoutStrings()) return InsertData(index, reinterpret_cast<DWORD_PTR>(text));
     const int at = model_.Insert(index, text ? text : "");
     if (at != LB_ERR) Relayout();
     return at;
+  }
+
+  bool WithoutStrings() const { return !combo_list_ && OwnerDrawn() && !(Style() & LBS_HASSTRINGS); }
+
+  // An item that is only its data; a sorted list asks its owner where it goes.
+  int InsertData(int index, DWORD_PTR data) {
+    if (!measured_by_object_) MeasureOwnerItems(true);
+    if (index == -2) {
+      index = Count();
+      if (Style() & LBS_SORT) {
+        index = 0;
+        while (index < Count() && CompareOwnerItems(data, index) >= 0) ++index;
+      }
+    }
+    const int at = model_.Insert(index, "");
+    if (at == LB_ERR) return at;
+    model_.SetData(at, data);
+    Relayout();
+    return at;
+  }
+
+  // WM_COMPAREITEM of the new item (index -1) against the item at index; unanswered, the object's
+  // CompareItem.
+  int CompareOwnerItems(DWORD_PTR data, int index) {
+    COMPAREITEMSTRUCT compare;
+    compare.CtlType = ODT_LISTBOX;
+    compare.CtlID = static_cast<UINT>(::GetDlgCtrlID(window_));
+    compare.hwndItem = window_;
+    compare.itemID1 = static_cast<UINT>(-1);
+    compare.itemData1 = data;
+    compare.itemID2 = static_cast<UINT>(index);
+    compare.itemData2 = model_.Item(index).data;
+    const HWND parent = ::GetParent(window_);
+    if (parent) {
+      const LRESULT answer = ::SendMessage(parent, WM_COMPAREITEM, compare.CtlID, reinterpret_cast<LPARAM>(&compare));
+      if (answer) return static_cast<int>(answer);
+    }
+    auto* list = dynamic_cast<CListBox*>(CWnd::FromHandle(window_));
+    return list ? list->CompareItem(&compare) : 1;
+  }
+
+  // The height of a fixed owner-drawn list's items: WM_MEASUREITEM to the owner, unanswered the object's
+  // MeasureItem (only once the object is bound: by_object).
+  void MeasureOwnerItems(bool by_object) {
+    if (combo_list_ || !(Style() & LBS_OWNERDRAWFIXED)) return;
+    MEASUREITEMSTRUCT measure;
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = static_cast<UINT>(::GetDlgCtrlID(window_));
+    measure.itemHeight = static_cast<UINT>(item_height_);
+    const HWND parent = ::GetParent(window_);
+    bool answered = parent && ::SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    if (!answered && by_object) {
+      auto* list = dynamic_cast<CListBox*>(CWnd::FromHandle(window_));
+      if (!list) return;
+      list->MeasureItem(&measure);
+      measured_by_object_ = true;
+      answered = true;
+    }
+    if (answered && measure.itemHeight > 0) {
+      item_height_ = static_cast<int>(measure.itemHeight);
+      height_set_ = true;
+    }
   }
 
   int Delete(int index) {
@@ -647,6 +717,7 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
   std::vector<int> tabs_;
   int item_height_ = 13;
   bool height_set_ = false;
+  bool measured_by_object_ = false;
   bool tracking_ = false;
 };
 

@@ -387,6 +387,20 @@ struct MEASUREITEMSTRUCT {
 };
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
+// WM_COMPAREITEM: an item not yet in the list (being inserted) has the index -1. The answer is -1 when
+// the first item sorts before the second, 0 when they are equal, 1 after.
+struct COMPAREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  HWND hwndItem = 0;
+  UINT itemID1 = 0;
+  DWORD_PTR itemData1 = 0;
+  UINT itemID2 = 0;
+  DWORD_PTR itemData2 = 0;
+  DWORD dwLocaleId = 0;
+};
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
+
 // WM_COMMAND's wParam: the control id in the low word, the notification code in the high word; lParam
 // carries the control's handle.
 constexpr WPARAM MakeCommandWparam(UINT id, UINT code) {

@@ -61,6 +61,13 @@ class GUI_CONTROLS_API CListBox : public CWnd {
   int SelectString(int start_after, LPCTSTR text);
 
   // Owner-drawn kinds (CBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED): called for each item when the parent
-  // leaves WM_DRAWITEM unanswered; the default draws nothing.
+  // leaves WM_DRAWITEM unanswered; the default draws nothing. Without LBS_HASSTRINGS an owner-drawn list
+  // keeps no texts: LB_ADDSTRING's pointer becomes the item's data, and a sorted one orders its items by
+  // WM_COMPAREITEM (else CompareItem). The height of a fixed one comes from WM_MEASUREITEM (else
+  // MeasureItem), asked when it is made and again before its first item once this object is bound.
   virtual void DrawItem(LPDRAWITEMSTRUCT draw);
+  // The default leaves the height as it is.
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT measure);
+  // The default keeps the order of insertion (the new item goes after the others).
+  virtual int CompareItem(LPCOMPAREITEMSTRUCT compare);
 };
