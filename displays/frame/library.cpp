@@ -13,7 +13,8 @@ CDLL& TheApp() {
 }
 
 LibraryStatics& Statics() {
-  static LibraryStatics statics;
+  // Never destroyed: the unload's ExitInstance still empties its lists after the statics' destructors ran.
+  static LibraryStatics& statics = *new LibraryStatics;
   return statics;
 }
 
