@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dialog_driver.h"
+#include "dialog_items.h"
 #include "gui_controls/dialog.h"
 #include "gui_display/application.h"
 #include "saveno/saveno.h"
@@ -126,15 +126,15 @@ TEST(ModuleTemplates, TheLibrarysTemplate129AndAnotherDeliverables129OpenWithThe
   using Search = LONG (*)(HWND, LONG, CPointerArray*, CPointerArray*);
   const auto search = reinterpret_cast<Search>(dlsym(library, "SavenoSearch"));
   ASSERT_NE(search, nullptr);
-  DialogDriver driver;
+  gui::DialogDriver driver;
   win::ScopedInteractionSink scoped(driver);
   bool digits_open = false;
-  driver.Drive(129, [&](HWND digits) {
+  Drive(driver, 129, [&](HWND digits) {
     EXPECT_NE(Item(digits, 1001), HWND{0});
     EXPECT_EQ(Item(digits, 4310), HWND{0});
     digits_open = true;
     // While the program's dialog waits, the library's search opens above it.
-    driver.Drive(129, [&](HWND found) {
+    Drive(driver, 129, [&](HWND found) {
       EXPECT_NE(found, digits);
       EXPECT_NE(Item(found, 4310), HWND{0});
       EXPECT_EQ(Item(found, 1001), HWND{0});
@@ -147,7 +147,7 @@ TEST(ModuleTemplates, TheLibrarysTemplate129AndAnotherDeliverables129OpenWithThe
   CDialog program_dialog(129u);
   EXPECT_EQ(program_dialog.DoModal(), IDOK);
   EXPECT_TRUE(digits_open);
-  EXPECT_EQ(driver.ran().size(), 2u);
+  EXPECT_TRUE(driver.Unused().empty());
   dlclose(library);
 }
 
@@ -165,13 +165,13 @@ TEST(ModuleTemplates, TheDietLibrarysDigits129AndTheSearch129OpenWithTheirOwnCon
   const auto search = reinterpret_cast<Search>(dlsym(library, "SavenoSearch"));
   ASSERT_NE(digits, nullptr);
   ASSERT_NE(search, nullptr);
-  DialogDriver driver;
+  gui::DialogDriver driver;
   win::ScopedInteractionSink scoped(driver);
   bool search_open = false;
-  driver.Drive(129, [&](HWND shown) {
+  Drive(driver, 129, [&](HWND shown) {
     EXPECT_NE(Item(shown, 4041), HWND{0});
     EXPECT_EQ(Item(shown, 4310), HWND{0});
-    driver.Drive(129, [&](HWND found) {
+    Drive(driver, 129, [&](HWND found) {
       EXPECT_NE(found, shown);
       EXPECT_NE(Item(found, 4310), HWND{0});
       EXPECT_EQ(Item(found, 4041), HWND{0});
@@ -183,7 +183,7 @@ TEST(ModuleTemplates, TheDietLibrarysDigits129AndTheSearch129OpenWithTheirOwnCon
   });
   EXPECT_EQ(digits(0, 31), IDCANCEL);
   EXPECT_TRUE(search_open);
-  EXPECT_EQ(driver.ran().size(), 2u);
+  EXPECT_TRUE(driver.Unused().empty());
   dlclose(library);
   dlclose(diet);
 }

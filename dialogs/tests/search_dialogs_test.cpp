@@ -11,7 +11,7 @@
 #include "clients_support.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
-#include "dialog_driver.h"
+#include "dialog_items.h"
 #include "gui/printing.h"
 #include "gui_display/application.h"
 #include "saveno/saveno.h"
@@ -80,7 +80,7 @@ class SearchDialogs : public clients_test::ClientTest {
 
   // The search dialog with only the surname box ticked and the surname typed.
   void SearchSurname(const char* surname) {
-    driver_.Drive(kClientSearchTemplate, [surname](HWND dialog) {
+    Drive(driver_, kClientSearchTemplate, [surname](HWND dialog) {
       for (const int id : {4365, 4366, 4367, 4368, 4369, 4370, 4371, 4372, 4388})
         if (Checked(dialog, id)) Click(dialog, id);
       Click(dialog, 4365);
@@ -95,7 +95,7 @@ class SearchDialogs : public clients_test::ClientTest {
     return cell;
   }
 
-  DialogDriver driver_;
+  gui::DialogDriver driver_;
   win::ScopedInteractionSink scoped_{driver_};
   CPointerArray keys_, rows_;
   CFK chosen_;
@@ -109,7 +109,7 @@ TEST_F(SearchDialogs, ASurnameWithOnlyItsBoxTickedIsStoredAndFindsItsClients) {
   EXPECT_EQ(keys_.GetSize(), 2);
 
   // The hits list the key and the surname; Enter on the second row chooses that client.
-  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+  Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
     auto* result = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog));
     CResultGrid* grid = result->Grid();
     EXPECT_EQ(ItemText(dialog, IDOK), CString("Klient &zeigen"));
@@ -135,16 +135,16 @@ TEST_F(SearchDialogs, ASurnameWithOnlyItsBoxTickedIsStoredAndFindsItsClients) {
 TEST_F(SearchDialogs, F3SearchesAgainAndEscCancels) {
   SearchSurname("Meier");
   ASSERT_EQ(Search(1), IDOK);
-  driver_.Drive(kSearchResultTemplate,
-                [](HWND dialog) { ::PostMessage(::GetFocus(), WM_KEYDOWN, VK_F3, 1), (void)dialog; });
+  Drive(driver_, kSearchResultTemplate,
+        [](HWND dialog) { ::PostMessage(::GetFocus(), WM_KEYDOWN, VK_F3, 1), (void)dialog; });
   EXPECT_EQ(Results(1), kSearchAgain);
-  driver_.Drive(kSearchResultTemplate, [](HWND) { ::PostMessage(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); });
+  Drive(driver_, kSearchResultTemplate, [](HWND) { ::PostMessage(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); });
   EXPECT_EQ(Results(1), kSearchCancelled);
 }
 
 TEST_F(SearchDialogs, XTicksAndClearsExactlyTheBaseBoxes) {
   KTSetIniString(10090, std::to_string(0x8000 | 0x2).c_str());  // extended bits stay as they are
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     Click(dialog, 4389);
     for (const int id : {4365, 4366, 4367, 4368, 4369, 4370, 4371, 4372, 4388}) EXPECT_TRUE(Checked(dialog, id)) << id;
     EXPECT_EQ(ItemText(dialog, 4389), CString("--"));
@@ -161,7 +161,7 @@ TEST_F(SearchDialogs, XTicksAndClearsExactlyTheBaseBoxes) {
 }
 
 TEST_F(SearchDialogs, KeyRangesAreStoredInCapitalsAndTheExtendedViewShowsThem) {
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     EXPECT_FALSE(Shown(dialog, 4352));
     RECT normal{}, extended{};
     ::GetWindowRect(dialog, &normal);
@@ -185,14 +185,14 @@ TEST_F(SearchDialogs, KeyRangesAreStoredInCapitalsAndTheExtendedViewShowsThem) {
 
 TEST_F(SearchDialogs, TheShortGuideFollowsTheViewAndTheMode) {
   driver_.AnswerBox("Kurzanleitung", IDOK);
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     Click(dialog, 4);
     Click(dialog, 3);
     Click(dialog, 4);
     PostClick(dialog, IDCANCEL);
   });
   EXPECT_EQ(Search(1), IDCANCEL);
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     Click(dialog, 4);
     PostClick(dialog, IDCANCEL);
   });
@@ -210,7 +210,7 @@ TEST_F(SearchDialogs, TheShortGuideFollowsTheViewAndTheMode) {
 }
 
 TEST_F(SearchDialogs, PlanModeNamesTheWeekFieldByTheLastWeekAndListsThePlans) {
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     EXPECT_EQ(ItemText(dialog, 4366), CString("Kalenderwoche f\xFCr:"));
     Type(Item(dialog, 4325), "12");
     EXPECT_EQ(ItemText(dialog, 4366), CString("Kalenderwoche von:"));
@@ -227,7 +227,7 @@ TEST_F(SearchDialogs, PlanModeNamesTheWeekFieldByTheLastWeekAndListsThePlans) {
   });
   ASSERT_EQ(Search(0), IDOK);
   ASSERT_EQ(keys_.GetSize(), 2);
-  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+  Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
     CResultGrid* grid = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog))->Grid();
     EXPECT_EQ(Cell(grid, 1, -1).GetText(), CString("Planname"));
     EXPECT_EQ(Cell(grid, 0, 0).GetText().Left(5), CString("F 07 "));
@@ -263,7 +263,7 @@ TEST_F(SearchDialogs, CancelKeepsTheSettingsFileAndTheNextOpeningShowsTheStoredC
   ASSERT_EQ(Search(1), IDOK);
   const std::string file = KTGetLocalProfileFile();
   const std::string before = ReadFile(file);
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     Click(dialog, 4366);
     Click(dialog, 3);
     ::SendMessage(Item(dialog, 4310), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Anders"));
@@ -271,7 +271,7 @@ TEST_F(SearchDialogs, CancelKeepsTheSettingsFileAndTheNextOpeningShowsTheStoredC
   });
   EXPECT_EQ(Search(1), IDCANCEL);
   EXPECT_EQ(ReadFile(file), before);
-  driver_.Drive(kClientSearchTemplate, [](HWND dialog) {
+  Drive(driver_, kClientSearchTemplate, [](HWND dialog) {
     EXPECT_EQ(ItemText(dialog, 4310), CString("Schulz"));
     EXPECT_TRUE(Checked(dialog, 4365));
     EXPECT_FALSE(Checked(dialog, 4366));
@@ -287,7 +287,7 @@ TEST_F(SearchDialogs, ADoubleClickOnAHitEndsWithOkHalfASecondLaterAndOneOnTheHea
   window::ManualClock clock;
   window::Clock* previous = window::SetClock(&clock);
   std::uint64_t clicked_at = 0;
-  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+  Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
     CResultGrid* grid = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog))->Grid();
     RECT rect{};
     grid->TopHeading().GetColumnHeadingRect(1, &rect, FALSE);
@@ -312,7 +312,7 @@ TEST_F(SearchDialogs, ADoubleClickOnAHitEndsWithOkHalfASecondLaterAndOneOnTheHea
 TEST_F(SearchDialogs, CopyingWithoutCtrlStartsWithTheHeadingLineAndWritesEmptyCellsAsZero) {
   SearchSurname("Meier");
   ASSERT_EQ(Search(1), IDOK);
-  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+  Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
     auto* result = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog));
     Click(dialog, 4365);
     CString copied;
@@ -334,7 +334,7 @@ TEST_F(SearchDialogs, FortyHitsPrintWithTheSearchTitle) {
   SearchSurname("Meier");
   ASSERT_EQ(Search(1), IDOK);
   ASSERT_EQ(keys_.GetSize(), 42);
-  driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+  Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
     Click(dialog, 4364);
     PostClick(dialog, IDCANCEL);
   });

@@ -5,7 +5,7 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
-#include "dialog_driver.h"
+#include "dialog_items.h"
 #include "frame/library.h"
 #include "gui_display/application.h"
 #include "search/search_records.h"
@@ -81,7 +81,7 @@ class SearchResultColumns : public ::testing::Test {
     return headings;
   }
 
-  DialogDriver driver_;
+  gui::DialogDriver driver_;
   win::ScopedInteractionSink scoped_{driver_};
   CPointerArray keys_, rows_;
 };
@@ -109,7 +109,7 @@ TEST_F(SearchResultColumns, FlagsOfZeroShowEveryFieldAndTheDateAsAGermanDate) {
   for (const auto& view : views) {
     SearchFlags(kClientSearch) = 0;
     SearchExtended(kClientSearch) = view.extended;
-    driver_.Drive(kSearchResultTemplate, [&](HWND dialog) {
+    Drive(driver_, kSearchResultTemplate, [&](HWND dialog) {
       EXPECT_EQ(Headings(dialog), view.headings);
       CResultGrid* grid = static_cast<CDlgSearchResult*>(CWnd::FromHandle(dialog))->Grid();
       CGridCell cell;
@@ -138,7 +138,7 @@ TEST_F(SearchResultColumns, ListsOfDifferentLengthsGiveTheNoHitsBox) {
   driver_.AnswerBox("Klient suchen", IDCANCEL);
   EXPECT_EQ(ShowSearchResult(0, kClientSearch, &keys_, &rows_, nullptr), kSearchCancelled);
   EXPECT_EQ(driver_.boxes().size(), 1u);
-  EXPECT_TRUE(driver_.ran().empty());
+  EXPECT_TRUE(driver_.dialogs().empty());
 }
 
 }  // namespace

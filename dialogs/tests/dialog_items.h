@@ -1,51 +1,25 @@
 #pragma once
-// Runs the real modal loop of a scripted dialog in the tests: when a dialog of the template waits for
-// its user, the script gets its window, acts on it (sends keys and clicks, looks at the controls, takes
-// screenshots) and posts its last action; the modal loop then carries that out and ends with the result
-// the dialog itself gives. Boxes and unscripted dialogs go to the recording sink.
+// What the library's tests do with the dialogs that gui::DialogDriver runs for them: a script that ends
+// in the real modal loop, and readers and typists of the controls.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "gui/surface.h"
 #include "gui_controls/dialog.h"
+#include "gui_controls/dialog_driver.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 #include "window/message_loop.h"
 #include "window/window_model.h"
 
-class DialogDriver : public win::RecordingSink {
- public:
-  using Script = std::function<void(HWND dialog)>;
-
-  void Drive(int template_id, Script script) { scripts_.push_back({template_id, std::move(script)}); }
-
-  int ModalDialog(const win::DialogRequest& request) override {
-    for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
-      if (it->template_id != request.template_id) continue;
-      const Script script = std::move(it->script);
-      scripts_.erase(it);
-      const HWND dialog = ::FindWindow(gui::kDialogClass, request.title.c_str());
-      ran_.push_back(request.template_id);
-      script(dialog);
-      return window::DoModal(dialog);
-    }
-    return RecordingSink::ModalDialog(request);
-  }
-
-  const std::vector<int>& ran() const { return ran_; }
-
- private:
-  struct Scripted {
-    int template_id;
-    Script script;
-  };
-  std::vector<Scripted> scripts_;
-  std::vector<int> ran_;
-};
+// Runs the script on the dialog of the template when it waits for its user, then the real modal loop
+// until the dialog ends by its own handlers (so that what the script posted last is carried out).
+inline void Drive(gui::DialogDriver& driver, int template_id, std::function<void(HWND dialog)> script) {
+  driver.Expect(template_id).Then(std::move(script)).Then([](HWND dialog) { window::DoModal(dialog); });
+}
 
 inline HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 
