@@ -4,6 +4,7 @@
 // it says so, and hands results back through the caller's buffers or a pointer to a library static
 // that stays valid until the same export runs again. It uses the texts, services and database libraries.
 
+#include "brunok/brunok.h"
 #include "framework/types.h"
 
 #define SAVENO_API extern "C" __attribute__((visibility("default")))
@@ -31,6 +32,50 @@ SAVENO_API void SavenoSearchRemoveErgList(CPointerArray* keys, CPointerArray* ro
 // back; cells without a valid date stay as they are.
 SAVENO_API void SavenoSetDateSer(LONG column, CCellGrid* grid);
 SAVENO_API void SavenoResetDateSer(LONG column, CCellGrid* grid);
+
+// ---- Foods by their key ----
+// The caller's insertion: the keys (CFK*) of the chosen foods, which the dialog frees after the call, and
+// the caller's value. After a double click on a food it is called once with a null list first.
+using SavenoKeyListCallback = void (*)(CPointerArray* keys, LPARAM user);
+
+// Several foods for the caller's document (its key, or null, gives the nutrient display its serving
+// numbers): OK hands their keys to the callback.
+SAVENO_API void SavenoInsertLMByKeyED(HWND parent, const CFK* key, SavenoKeyListCallback callback, LPARAM user);
+// One food, with the shell's windows disabled: its code (Art, Gruppe, ident) after OK, the empty text after
+// Cancel. When both caller buffers (2 and 3 bytes at least) hold a type and a provider, they receive the
+// chosen key's type letter and provider.
+SAVENO_API const char* SavenoInsertLMByKeyPDOX(HWND parent, char* type, char* provider);
+
+// ---- Standard plans and their foods ----
+// The portion data of a plan position, as the database library fills it (StddPosPortion).
+struct FoodListEntry : StddPosPortion {
+  // Every field from the same field of the source, texts with their terminating NUL.
+  void CopyFrom(const StddPosPortion& source);
+};
+// A chosen position: the receiver owns it and frees the FoodListEntry, then the entry.
+struct StddPositionEntry {
+  CFK Key;
+  LONG Number = -1;
+  char Name[128] = {};  // at most 127 characters
+  FoodListEntry* Food = nullptr;
+};
+// The caller's list of StddPositionEntry pointers, refilled on OK, and the caller's value.
+using SavenoPositionCallback = void (*)(CPointerArray* positions, LPARAM user);
+
+// The choice of a standard plan (the preselected ident may be null): the chosen plan's ident after OK,
+// else the empty text. When the caller's type and provider texts name a provider, the buffer (3 bytes at
+// least) receives the chosen plan's provider.
+SAVENO_API const char* SavenoStddPlanWahl(const char* type, char* provider, const char* preselected, HWND parent);
+// One food of the plan of the three texts: its code after OK, else the empty text.
+SAVENO_API const char* SavenoLMausStddPlan(const char* type, const char* provider, const char* ident, HWND parent);
+// Several foods of the plan; the plan key becomes the plan the user switched to. The keys (valid until the
+// next call) after OK when any was chosen, else null.
+SAVENO_API CPointerArray* SavenoLMausStddPlanMulti(CFK* plan_key, HWND parent);
+// The same, the keys to the callback (with a null list first after a double click).
+SAVENO_API void SavenoLMausStddPlanMultiED(CFK* plan_key, HWND parent, SavenoKeyListCallback callback, LPARAM user);
+// The same, the chosen positions into the caller's list and then to the callback.
+SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, SavenoPositionCallback callback, LPARAM user,
+                                              CPointerArray* positions);
 
 // The window of the open choice dialog (client choice, standard plan choice, insertion by key,
 // standard-plan foods), 0 when none is open.

@@ -1,0 +1,79 @@
+// The exports of insertion by key, the standard plan choice and the foods of a standard plan.
+
+#include <cstring>
+
+#include "frame/export_frame.h"
+#include "frame/library.h"
+#include "gui/wnd.h"
+#include "saveno/saveno.h"
+#include "selection/insert_by_key_dialog.h"
+#include "selection/stdd_dialogs.h"
+#include "tamsil/tamsil.h"
+
+SAVENO_API void SavenoInsertLMByKeyED(HWND parent, const CFK* key, SavenoKeyListCallback callback, LPARAM user) {
+  RunExport("SavenoInsertLMByKeyED", {kTraceBoth, false}, [&] {
+    InsertByKeyDialog dialog(CWnd::FromHandle(parent), key, callback, user, 0, 1);
+    dialog.DoModal();
+  });
+}
+
+SAVENO_API const char* SavenoInsertLMByKeyPDOX(HWND parent, char* type, char* provider) {
+  LibraryStatics& statics = Statics();
+  return RunExport("SavenoInsertLMByKeyPDOX", {kTraceBoth, true}, static_cast<const char*>(statics.InsertByKeyText),
+                   [&]() -> const char* {
+                     statics.InsertByKeyText[0] = '\0';
+                     InsertByKeyDialog dialog(CWnd::FromHandle(parent), nullptr, nullptr, 0, 1, 0);
+                     if (dialog.DoModal() == IDOK) {
+                       if (type && provider && KTTestIfNewFK(type, provider)) {
+                         const CFK& chosen = dialog.ChosenKey();
+                         type[0] = chosen.GetTypeChar();
+                         type[1] = '\0';
+                         const CString chosen_provider = chosen.GetProvider();
+                         std::strncpy(provider, chosen_provider.c_str(), 2);
+                         provider[2] = '\0';
+                       }
+                       std::strncpy(statics.InsertByKeyText, dialog.CodeText().c_str(),
+                                    sizeof statics.InsertByKeyText - 1);
+                     }
+                     return statics.InsertByKeyText;
+                   });
+}
+
+SAVENO_API const char* SavenoStddPlanWahl(const char* type, char* provider, const char* preselected, HWND parent) {
+  return RunExport("SavenoStddPlanWahl", {kTraceBoth, false}, static_cast<const char*>(Statics().EmptyText),
+                   [&] { return ChooseStandardPlan(type, provider, preselected, parent); });
+}
+
+SAVENO_API const char* SavenoLMausStddPlan(const char* type, const char* provider, const char* ident, HWND parent) {
+  LibraryStatics& statics = Statics();
+  return RunExport(
+      "SavenoLMausStddPlan", {kTraceBegin, false}, static_cast<const char*>(statics.EmptyText), [&]() -> const char* {
+        const CFK key = KeyFromCallerTexts(type, provider, ident, 'g');
+        StddPlanFoodsDialog dialog(&key, nullptr, 0, CWnd::FromHandle(parent), nullptr, nullptr, 0, nullptr);
+        return dialog.DoModal() == IDOK ? statics.StddFoodResult : statics.EmptyText;
+      });
+}
+
+SAVENO_API CPointerArray* SavenoLMausStddPlanMulti(CFK* plan_key, HWND parent) {
+  return RunExport(
+      "SavenoLMausStddPlanMulti", {kTraceBoth, false}, static_cast<CPointerArray*>(nullptr), [&]() -> CPointerArray* {
+        StddPlanFoodsDialog dialog(plan_key, plan_key, 1, CWnd::FromHandle(parent), nullptr, nullptr, 0, nullptr);
+        CPointerArray& selection = Statics().StddMultiSelection;
+        return dialog.DoModal() == IDOK && selection.GetCount() > 0 ? &selection : nullptr;
+      });
+}
+
+SAVENO_API void SavenoLMausStddPlanMultiED(CFK* plan_key, HWND parent, SavenoKeyListCallback callback, LPARAM user) {
+  RunExport("SavenoLMausStddPlanMultiED", {kTraceBoth, false}, [&] {
+    StddPlanFoodsDialog dialog(plan_key, plan_key, 1, CWnd::FromHandle(parent), callback, nullptr, user, nullptr);
+    dialog.DoModal();
+  });
+}
+
+SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, SavenoPositionCallback callback, LPARAM user,
+                                              CPointerArray* positions) {
+  RunExport("SavenoLMausStddPlanMultiEDPos", {kTraceBoth, false}, [&] {
+    StddPlanFoodsDialog dialog(plan_key, plan_key, 1, CWnd::FromHandle(parent), nullptr, callback, user, positions);
+    dialog.DoModal();
+  });
+}
