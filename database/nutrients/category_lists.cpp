@@ -2,6 +2,7 @@
 // (source, provider, kind, group, food; clients of a provider).
 
 #include <cstring>
+#include <optional>
 
 #include "brunok/brunok.h"
 #include "core/export_frame.h"
@@ -238,14 +239,16 @@ class ListBuilder {
     return added_;
   }
 
+  // A food level can hold thousands of foods: the two mark tables are opened once per list.
   void MarkFood(CategoryListEntry& entry) {
     const KeyParts parts = PartsOf(entry.key);
-    CRezZutRec ingredients;
+    if (!ingredients_) ingredients_.emplace();
+    if (!pictures_) pictures_.emplace();
+    CRezZutRec& ingredients = *ingredients_;
     if (ingredients.IsOpen() && ingredients.SetRange5(parts.type.c_str(), parts.provider.c_str(), parts.art.c_str(),
                                                       parts.gruppe.c_str(), parts.ident.c_str(), parts.ident.c_str()))
       entry.ingredient_rows = ingredients.GetRecordCount();
-    CGrafikRec pictures;
-    entry.picture = pictures.IsOpen() && pictures.FindByKey(entry.key) ? 1 : 0;
+    entry.picture = pictures_->IsOpen() && pictures_->FindByKey(entry.key) ? 1 : 0;
   }
 
   void AppendFoods(CBlsKurzRec& search) {
@@ -310,6 +313,8 @@ class ListBuilder {
   char at_[11] = {};
   CString ident_, type_, provider_;
   LONG added_ = 0;
+  std::optional<CRezZutRec> ingredients_;
+  std::optional<CGrafikRec> pictures_;
 };
 
 }  // namespace
