@@ -166,8 +166,8 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const int id : kEdits) MakeWith<CFormEdit>(id, id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kCombos) MakeWith<CFormCombo>(id, id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
-  for (const ButtonSpec& spec : ClientDataButtons())
-    buttons_[spec.id] = MakeWith<CFormButton>(spec.id, static_cast<CFormDlg*>(this));
+  for (const ButtonSpec& row : ClientDataButtons())
+    buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
   for (const int id : kRadios) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
 
   KTGetHammingDistance(hamming_, 3);

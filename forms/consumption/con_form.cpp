@@ -61,10 +61,10 @@ ConsumptionForm::ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG 
   move_follow_ = 1;
   ComputePlacement(x, y, width, height, 0);
 
-  for (const ButtonSpec& spec : ConsumptionButtons()) {
+  for (const ButtonSpec& row : ConsumptionButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
-    buttons_[spec.id] = button.get();
-    controls_[spec.id] = std::move(button);
+    buttons_[row.id] = button.get();
+    controls_[row.id] = std::move(button);
   }
   for (const int id : kChecks) controls_[id] = std::make_unique<CFormRadioButton>(static_cast<CFormDlg*>(this));
   for (const int id : kTestButtons) controls_[id] = std::make_unique<CButton>();

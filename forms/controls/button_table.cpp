@@ -23,26 +23,26 @@ const char* ButtonKeyLabel(ButtonKey key) {
   return labels.insert(name).first->c_str();
 }
 
-void SetUpButton(const ButtonSpec& spec, CFormButton& button, CWnd* hint_receiver) {
-  button.LoadFaces(spec.faces, spec.disabled_face);
-  if (spec.caption_text || spec.caption)
-    button.SetCaption(spec.caption ? spec.caption : T(spec.caption_text), spec.caption_left, 0);
-  if (spec.key_label)
-    button.SetText(ButtonKeyLabel(spec.keys[0]));
-  else if (spec.label_text)
-    button.SetText(T(spec.label_text));
-  if (spec.hint) button.SetHint(static_cast<int>(spec.hint), hint_receiver);
+void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver) {
+  button.LoadFaces(row.faces, row.disabled_face);
+  if (row.caption_text || row.caption)
+    button.SetCaption(row.caption ? row.caption : T(row.caption_text), row.caption_left, 0);
+  if (row.key_label)
+    button.SetText(ButtonKeyLabel(row.keys[0]));
+  else if (row.label_text)
+    button.SetText(T(row.label_text));
+  if (row.hint) button.SetHint(static_cast<int>(row.hint), hint_receiver);
 }
 
 const ButtonSpec* ButtonOfKey(std::span<const ButtonSpec> table, UINT key, bool ctrl) {
-  for (const ButtonSpec& spec : table)
-    for (const ButtonKey& bound : spec.keys)
-      if (bound.key && bound.key == key && bound.ctrl == ctrl) return &spec;
+  for (const ButtonSpec& row : table)
+    for (const ButtonKey& bound : row.keys)
+      if (bound.key && bound.key == key && bound.ctrl == ctrl) return &row;
   return nullptr;
 }
 
 const ButtonSpec* FindButton(std::span<const ButtonSpec> table, int id) {
-  for (const ButtonSpec& spec : table)
-    if (spec.id == id) return &spec;
+  for (const ButtonSpec& row : table)
+    if (row.id == id) return &row;
   return nullptr;
 }

@@ -39,7 +39,7 @@ const char* ButtonKeyLabel(ButtonKey key);
 // throws CResourceException (CFormButton::LoadFaces).
 template <class ButtonOf>
 void SetUpButtons(std::span<const ButtonSpec> table, ButtonOf button, CWnd* hint_receiver);
-void SetUpButton(const ButtonSpec& spec, CFormButton& button, CWnd* hint_receiver);
+void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver);
 
 // The row whose keys hold the key, null without one.
 const ButtonSpec* ButtonOfKey(std::span<const ButtonSpec> table, UINT key, bool ctrl);
@@ -47,5 +47,5 @@ const ButtonSpec* FindButton(std::span<const ButtonSpec> table, int id);
 
 template <class ButtonOf>
 void SetUpButtons(std::span<const ButtonSpec> table, ButtonOf button, CWnd* hint_receiver) {
-  for (const ButtonSpec& spec : table) SetUpButton(spec, *button(spec.id), hint_receiver);
+  for (const ButtonSpec& row : table) SetUpButton(row, *button(row.id), hint_receiver);
 }
