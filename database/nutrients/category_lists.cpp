@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "brunok/brunok.h"
 #include "core/export_frame.h"
@@ -21,6 +24,45 @@ namespace {
 bool IsOpenPosition(char c) { return c == '\0' || c == ' '; }
 bool IsOpenProvider(char c) { return IsOpenPosition(c) || c == '_'; }
 bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The marks of the foods of a food level: their recipe ingredient rows and whether a picture is stored.
+// A level can hold thousands of foods, so each mark table is read once for the whole group.
+class FoodMarks {
+ public:
+  void Mark(CategoryListEntry& entry) {
+    const KeyParts parts = PartsOf(entry.key);
+    const std::string group = std::string(parts.type.c_str()) + '\x1F' + parts.provider.c_str() + '\x1F' +
+                              parts.art.c_str() + '\x1F' + parts.gruppe.c_str();
+    if (!loaded_ || group != group_) Load(parts, group);
+    const auto rows = ingredient_rows_.find(parts.ident.c_str());
+    entry.ingredient_rows = rows == ingredient_rows_.end() ? 0 : rows->second;
+    entry.picture = pictured_.count(parts.ident.c_str()) ? 1 : 0;
+  }
+
+ private:
+  void Load(const KeyParts& parts, const std::string& group) {
+    if (!ingredients_) ingredients_.emplace();
+    if (!pictures_) pictures_.emplace();
+    ingredient_rows_.clear();
+    pictured_.clear();
+    CRezZutRec& ingredients = *ingredients_;
+    if (ingredients.IsOpen() && RangeOverGroup(ingredients, ingredients.GetLayoutMode(), parts))
+      for (BOOL more = ingredients.First(); more; more = ingredients.Next())
+        ++ingredient_rows_[ingredients.Ident.c_str()];
+    CGrafikRec& pictures = *pictures_;
+    if (pictures.IsOpen() && RangeOverGroup(pictures, pictures.GetLayoutMode(), parts))
+      for (BOOL more = pictures.First(); more; more = pictures.Next()) pictured_.insert(pictures.Ident.c_str());
+    group_ = group;
+    loaded_ = true;
+  }
+
+  std::optional<CRezZutRec> ingredients_;
+  std::optional<CGrafikRec> pictures_;
+  bool loaded_ = false;
+  std::string group_;
+  std::unordered_map<std::string, LONG> ingredient_rows_;
+  std::unordered_set<std::string> pictured_;
+};
 
 class ListBuilder {
  public:
@@ -239,18 +281,6 @@ class ListBuilder {
     return added_;
   }
 
-  // A food level can hold thousands of foods: the two mark tables are opened once per list.
-  void MarkFood(CategoryListEntry& entry) {
-    const KeyParts parts = PartsOf(entry.key);
-    if (!ingredients_) ingredients_.emplace();
-    if (!pictures_) pictures_.emplace();
-    CRezZutRec& ingredients = *ingredients_;
-    if (ingredients.IsOpen() && ingredients.SetRange5(parts.type.c_str(), parts.provider.c_str(), parts.art.c_str(),
-                                                      parts.gruppe.c_str(), parts.ident.c_str(), parts.ident.c_str()))
-      entry.ingredient_rows = ingredients.GetRecordCount();
-    entry.picture = pictures_->IsOpen() && pictures_->FindByKey(entry.key) ? 1 : 0;
-  }
-
   void AppendFoods(CBlsKurzRec& search) {
     for (BOOL more = search.First(); more; more = search.Next()) {
       if (!PassesVersionTest(search, 0)) continue;
@@ -258,7 +288,7 @@ class ListBuilder {
       entry->key = KeyOfColumns(search.GetLayoutMode(), search.FKType, search.FKProvider, search.Art, search.Gruppe,
                                 search.Ident);
       entry->name = search.ST;
-      MarkFood(*entry);
+      marks_.Mark(*entry);
       request_.list.Add(entry);
       ++added_;
     }
@@ -280,7 +310,7 @@ class ListBuilder {
         auto* entry = new CategoryListEntry;
         entry->key = KeyOfColumns(2, recipes.FKType, recipes.FKProvider, recipes.Art, recipes.Gruppe, recipes.Ident);
         entry->name = recipes.RecipeName;
-        MarkFood(*entry);
+        marks_.Mark(*entry);
         request_.list.Add(entry);
         ++added_;
       }
@@ -313,8 +343,7 @@ class ListBuilder {
   char at_[11] = {};
   CString ident_, type_, provider_;
   LONG added_ = 0;
-  std::optional<CRezZutRec> ingredients_;
-  std::optional<CGrafikRec> pictures_;
+  FoodMarks marks_;
 };
 
 }  // namespace

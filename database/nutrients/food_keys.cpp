@@ -61,6 +61,12 @@ BOOL RangeOverParts(CBDETCursor& table, LONG layout, const KeyParts& p) {
   return table.SetRange3(p.art.c_str(), p.gruppe.c_str(), p.ident.c_str(), p.ident.c_str());
 }
 
+BOOL RangeOverGroup(CBDETCursor& table, LONG layout, const KeyParts& p) {
+  if (layout == 2)
+    return table.SetRange4(p.type.c_str(), p.provider.c_str(), p.art.c_str(), p.gruppe.c_str(), p.gruppe.c_str());
+  return table.SetRange2(p.art.c_str(), p.gruppe.c_str(), p.gruppe.c_str());
+}
+
 BOOL FindExtension(CBlsExtSRec& names, const KeyParts& p) {
   const CString code = p.Code();
   if (names.GetLayoutMode() == 2) return names.FindKey3(p.type.c_str(), p.provider.c_str(), code.c_str());

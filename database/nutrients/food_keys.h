@@ -36,5 +36,7 @@ inline bool IsEmptyExtensionCode(const CString& art, const CString& gruppe) { re
 BOOL FindByParts(CBDETCursor& table, LONG layout, const KeyParts& parts);
 // The rows of the parts in a table keyed (or indexed) by them; the newer layout fixes type and provider.
 BOOL RangeOverParts(CBDETCursor& table, LONG layout, const KeyParts& parts);
+// The rows of every food of the parts' group, whatever their ident.
+BOOL RangeOverGroup(CBDETCursor& table, LONG layout, const KeyParts& parts);
 // The own food of a key: the older layout by its code alone, the newer by type, provider and code.
 BOOL FindExtension(CBlsExtSRec& names, const KeyParts& parts);

@@ -172,6 +172,24 @@ TEST_F(CategoryListTest, FoodLevelsListPassingFoodsWithIngredientRowsAndPictures
   picture.Gruppe = "1";
   picture.Ident = "00001";
   ASSERT_TRUE(picture.Insert());
+  // Marks of the same idents in the neighbouring group belong to other foods.
+  picture.Gruppe = "2";
+  picture.Ident = "00005";
+  ASSERT_TRUE(picture.Insert());
+  CRezZutRec ingredient(1);
+  ingredient.FKType = "R";
+  ingredient.FKProvider = "A0";
+  ingredient.Art = "0";
+  ingredient.Gruppe = "2";
+  ingredient.Ident = "00001";
+  ingredient.Sequence = 1;
+  ingredient.ZFKType = "B";
+  ingredient.ZFKProvider = "LS";
+  ingredient.ZArt = "B";
+  ingredient.ZGruppe = "1";
+  ingredient.ZIdent = "12001";
+  ingredient.Amount = 100;
+  ASSERT_TRUE(ingredient.Insert());
   EXPECT_EQ("Zuckerteig;Doppelt;", List(Key('R', "A0", "01     ")));
   EXPECT_EQ(1, Entry(0).ingredient_rows);
   EXPECT_EQ(1, Entry(0).picture);
