@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr LONG kArten = 103000, kGruppen = 103001;
+constexpr LONG kArten = 103000, kGruppen = 103001, kProvider = 100006;
 
 const DeliveredKind kRows[] = {
     {"C", "", "Getreide und Getreideprodukte", "Cereals and cereal products", "Spannmål och spannmålsprodukter"_ansi},
@@ -91,11 +91,18 @@ const DeliveredKind* DeliveredKinds(int& count) {
 }
 
 bool WriteDeliveredRows(LONG table_id, const std::string& path) {
-  if (table_id != kArten && table_id != kGruppen) return true;
+  if (table_id != kArten && table_id != kGruppen && table_id != kProvider) return true;
   const bool groups = table_id == kGruppen;
   CBDEDatabase& database = CBDEDatabase::Instance();
   std::unique_ptr<dbengine::Cursor> cursor;
   if (!database.Check(dbengine::OpenTable(path, "PARADOX", {}, cursor))) return false;
+  if (table_id == kProvider) {
+    // The key browser and the category lists reach the food table's kinds through its provider's row.
+    dbengine::Record record = cursor->NewRecord();
+    std::uint16_t field = 1;
+    for (const char* text : {"B", "LS", kFoodTableProviderName}) record.Put(field++, text);
+    return database.Check(cursor->Insert(record));
+  }
   for (const DeliveredKind& row : kRows) {
     if (groups == !row.gruppe[0]) continue;
     // Food-table rows of the newer layout: type "B", provider "LS"; the shown name German until built.

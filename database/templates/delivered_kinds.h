@@ -1,7 +1,8 @@
 #pragma once
 // The kinds and groups of the food table as delivered in the templates of the temporary folder: one
 // ARTEN row per kind and one GRUPPEN row per group, each named in German, the other language and
-// Swedish; the search-table build shows the installation's language.
+// Swedish; the search-table build shows the installation's language. The data folder's template
+// delivers the food table's provider "LS" in PROVIDER.
 
 #include <string>
 
@@ -17,6 +18,8 @@ struct DeliveredKind {
 
 // The kinds, then the groups.
 const DeliveredKind* DeliveredKinds(int& count);
-// Writes the delivered rows of ARTEN (103000) or GRUPPEN (103001) into the new empty table file at the
-// host path; another table id writes nothing. False when a row cannot be written.
+inline constexpr const char* kFoodTableProviderName = "Lebensmittel";
+
+// Writes the delivered rows of ARTEN (103000), GRUPPEN (103001) or PROVIDER (100006) into the new empty
+// table file at the host path; another table id writes nothing. False when a row cannot be written.
 bool WriteDeliveredRows(LONG table_id, const std::string& path);

@@ -67,11 +67,12 @@ class DemonstrationFoodTable : public ::testing::Test {
 }  // namespace
 
 // A new data root as the first start makes it: the tables, the templates, the shipped food table, the
-// temporary folder from its template.
+// data folder and the temporary folder from their templates.
 TEST_F(DemonstrationFoodTable, AFreshDataRootBuildsItsSearchTablesFromIt) {
   ASSERT_EQ(1, CreateEveryTable());
   ASSERT_EQ(1, CreateTemplateFolders());
   ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  ASSERT_EQ(0, Brunok_SerClearDatabase(0, nullptr));
   ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
   EXPECT_EQ(5, IsDatabaseAbsendTemp()) << "the search table is empty";
 
@@ -110,6 +111,18 @@ TEST_F(DemonstrationFoodTable, AFreshDataRootBuildsItsSearchTablesFromIt) {
       "Zitrusfr\xFC"
       "chte",
       groups.Name);
+
+  // The data folder's template names the food table's provider, so that the category lists (and the key
+  // browser) lead from the type to its kinds.
+  CFK providers_of_foods;
+  providers_of_foods.SetParts('B', "__", "       ", "    ");
+  CategoryListRequest providers;
+  providers.mode = 2;
+  ASSERT_EQ(1, KLGetLMListFK(&providers_of_foods, &providers));
+  const auto& provider = *static_cast<const CategoryListEntry*>(providers.list.GetAt(0));
+  EXPECT_EQ("LS", provider.key.GetProvider());
+  EXPECT_EQ("Lebensmittel", provider.name);
+  KLRemoveLMList(&providers);
 
   // A second call finds the tables current: nothing is written, nothing copied.
   const std::vector<std::string> before = SearchTableFiles();
