@@ -7,8 +7,9 @@
 # checkout of the same commit elsewhere builds from the cache (no compile line carries an absolute path).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
+  # A precompiled header defines macros the cache cannot see and stamps no time of its own.
   set(QUILLAR_CCACHE ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
-                     ${CCACHE_PROGRAM})
+                     CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${QUILLAR_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUILLAR_CCACHE})
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
@@ -466,14 +467,52 @@ function(quillar_unity_batches target kind)
   endif()
 endfunction()
 
+# The headers that every test program parses, precompiled once for all of them: GoogleTest and the
+# standard headers the tests use most take a third of a test batch's compile. The precompiled header
+# comes from one small target of its own (quillar_test_headers), which the test programs reuse; GCC takes
+# it only where the compile options match, so the test programs compile as position-independent code as
+# that target does (a precompiled header made with -fPIC serves no -fPIE compile). sources_alone compiles
+# without it, which shows that no source leans on a header it does not include.
+option(QUILLAR_PCH "Precompile the headers the test programs share" ON)
+set(QUILLAR_TEST_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map> <memory>
+                         <sstream> <string> <vector>)
+function(quillar_test_headers target)
+  if(NOT TARGET quillar_test_headers)
+    add_library(quillar_test_headers OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/test_headers.cpp)
+    target_link_libraries(quillar_test_headers PRIVATE GTest::gtest)
+    target_compile_options(quillar_test_headers PRIVATE ${QUILLAR_TEST_OPTIONS})
+    target_precompile_headers(quillar_test_headers PRIVATE ${QUILLAR_TEST_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM quillar_test_headers)
+  target_compile_options(${target} PRIVATE -fPIC)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quillar_generated_without_headers [[${target}]])")
+endfunction()
+
+# The sources the build generates (the folders of a test program, its pictures) use none of the headers:
+# loading the precompiled header would cost them more than their compile.
+function(quillar_generated_without_headers target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(path MATCHES "^${CMAKE_BINARY_DIR}/")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The test programs' own code needs neither the optimiser's full effort nor variable locations: line
+# tables name the failing line. The library code they test keeps the build's options.
+set(QUILLAR_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+
 # Every library and test program goes through here: its sources are batched once its folder has added
 # them all, and a test program's own code is compiled for tests (see quillar_tests).
 function(quillar_build_speed target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(ARG_TEST)
-    # The test programs' own code needs neither the optimiser's full effort nor variable locations: line
-    # tables name the failing line. The library code they test keeps the build's options.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+    target_compile_options(${target} PRIVATE ${QUILLAR_TEST_OPTIONS})
+    if(QUILLAR_PCH)
+      quillar_test_headers(${target})
+    endif()
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Tracking each variable's location through every optimisation costs a quarter of a library's compile;
     # without it the debugger still shows variables, only more often as optimised out.
