@@ -1,0 +1,1 @@
+// The one source of quillar_test_headers, whose precompiled header the test programs reuse.
