@@ -21,23 +21,14 @@ class ClientDataFieldHost {
  public:
   virtual ~ClientDataFieldHost() = default;
 
-  // Control texts, selections, the record, the key, the undo hooks and the flags that stop recording.
+  // The controls (Form().Controls()), the record, the key, the undo hooks and the flags that stop recording.
   virtual CCDDlg& Form() = 0;
-  virtual bool IsChecked(int id) const = 0;
-  virtual void SetChecked(int id, bool on) = 0;
-  virtual void ShowControl(int id, bool show) = 0;
   virtual void RepaintControl(int id) = 0;
-  // Static 1134: the female, male or catering-group icon for the sex code.
+  // The sex icon for the sex code.
   virtual void SetSexIcon(LONG sex) = 0;
-  // Combo boxes: the selected index (-1 none), an item's text and data, the text of the edit part.
-  virtual int ComboSelection(int id) const = 0;
-  virtual CString ComboItemText(int id, int index) const = 0;
-  virtual INT_PTR ComboItemData(int id, int index) const = 0;
+  // The text of a combo box's edit part, written so that its own notification writes nothing again.
   virtual void SetComboText(int id, const char* text) = 0;
-  virtual void ShowDropDown(int id, bool show) = 0;
-  // Date pickers.
-  virtual bool PickerTime(int id, SYSTEMTIME* time) const = 0;
-  virtual void SetPickerTime(int id, const SYSTEMTIME& time) = 0;
+  // A date picker's colours as the focused or the normal field.
   virtual void SetPickerFocusColour(int id, bool focus) = 0;
   // False while the user may not change the client: the handlers then write nothing.
   virtual bool MayEdit() const = 0;
@@ -182,6 +173,8 @@ class ClientDataFields {
   void InstallGuard(int id);
   void RemoveGuard();
   void CheckGuard(int id);
+
+  gui::ControlLayer& Controls() const { return host_.Form().Controls(); }
 
   ClientDataFieldHost& host_;
   int current_ = -1, previous_ = -1;

@@ -81,13 +81,6 @@ bool Contains(const int (&ids)[N], int id) {
   return false;
 }
 
-// A window strictly inside the form.
-inline bool IsInside(HWND form, HWND window) {
-  for (HWND w = window; w; w = ::GetParent(w))
-    if (w == form) return w != window;
-  return false;
-}
-
 inline CMenuDlg* MenuObject() { return dynamic_cast<CMenuDlg*>(Forms().menu); }
 
 inline SYSTEMTIME DateOf(LONG day, LONG month, LONG year) {

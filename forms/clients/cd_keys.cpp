@@ -427,7 +427,7 @@ void CDKeyboard::Arrow(int direction, bool vertical) {
   const int at = static_cast<int>(std::find(group.begin(), group.end(), current) - group.begin());
   const int next = group[(at + direction + n) % n];
   host_.ClickRadio(next);
-  for (int id : group) host_.SetCheck(id, id == next);
+  for (int id : group) host_.Controls().SetChecked(id, id == next);
   host_.FocusControl(next);
 }
 
@@ -465,7 +465,7 @@ namespace {
 template <size_t N>
 int Checked(const CDKeyHost& host, const int (&ids)[N]) {
   for (int id : ids)
-    if (host.IsChecked(id)) return id;
+    if (host.Controls().IsChecked(id)) return id;
   return 0;
 }
 
@@ -492,16 +492,18 @@ void CDKeyboard::FocusSelectedOptimisation() {
   if (const int radio = Checked(host_, kOptimisation)) host_.FocusControl(radio);
 }
 
-void CDKeyboard::FocusSelectedSex() { host_.FocusControl(host_.IsChecked(IDC_CD_MALE) ? IDC_CD_MALE : IDC_CD_FEMALE); }
+void CDKeyboard::FocusSelectedSex() {
+  host_.FocusControl(host_.Controls().IsChecked(IDC_CD_MALE) ? IDC_CD_MALE : IDC_CD_FEMALE);
+}
 
 void CDKeyboard::SelectOperatorRadio(int radio) {
-  for (int id : kOperators) host_.SetCheck(id, id == radio);
+  for (int id : kOperators) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeOperator(radio, OperatorNumber(radio));
   host_.FocusControl(radio);
 }
 
 void CDKeyboard::SelectCurveRadio(int radio) {
-  for (int id : kCurves) host_.SetCheck(id, id == radio);
+  for (int id : kCurves) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeCurveForm(radio, CurveNumber(radio));
   host_.FocusControl(radio);
 }
@@ -516,7 +518,7 @@ void CDKeyboard::ClearStandardProtocol() {
   record.StandardProtocolChanged = 1;
   const CFK key = host_.EditedKey();
   if (BrunokClientPutData(&key, &record, 2) == 1) {
-    host_.SetControlText(IDC_CD_PROTOCOL, "");
+    host_.Controls().SetText(IDC_CD_PROTOCOL, "");
     return;
   }
   // The display keeps the protocol, and so does the working copy, which has to match the table.
@@ -546,11 +548,11 @@ class Walker {
       case kMeasured:
         return host_.MeasuredValuesMode();
       case kUndoShown:
-        return host_.IsVisible(kUndo) && host_.IsVisible(kRedo);
+        return host_.Controls().IsVisible(kUndo) && host_.Controls().IsVisible(kRedo);
       case kOperatorsShown:
-        return host_.IsVisible(IDC_CD_OPERATOR_STANDARD);
+        return host_.Controls().IsVisible(IDC_CD_OPERATOR_STANDARD);
       case kCurvesShown:
-        return host_.IsVisible(IDC_CD_CURVE_STANDARD);
+        return host_.Controls().IsVisible(IDC_CD_CURVE_STANDARD);
       case kWeekRange:
         return host_.WeekRange();
     }
@@ -566,11 +568,11 @@ class Walker {
           host_.FocusControl(move.id);
           return 1;
         case kIfEnabled:
-          if (!host_.IsEnabled(move.id)) continue;
+          if (!host_.Controls().IsEnabled(move.id)) continue;
           host_.FocusControl(move.id);
           return 1;
         case kIfVisible:
-          if (!host_.IsVisible(move.id)) continue;
+          if (!host_.Controls().IsVisible(move.id)) continue;
           host_.FocusControl(move.id);
           return 1;
         case kSex:
@@ -624,7 +626,7 @@ int RunTable(CDKeyboard& keyboard, CDKeyHost& host, const std::vector<Row>& rows
              bool backwards) {
   const int current = host.CurrentControl();
   // An open combo list keeps the key.
-  if ((current == IDC_CD_AGE_GROUP || current == IDC_CD_WEEK_MODE) && host.IsDroppedDown(current)) return 0;
+  if ((current == IDC_CD_AGE_GROUP || current == IDC_CD_WEEK_MODE) && host.Controls().IsDroppedDown(current)) return 0;
   if (key) *key = 0;
   if (handled) *handled = 1;
   if (kind != 0) return 1;
@@ -658,7 +660,7 @@ int CDKeyboard::TabWithoutPermission(UINT* key, int* handled, int kind, bool bac
   const int n = static_cast<int>(std::size(kCycle));
   for (int step = 1; step < n; ++step) {
     const int id = kCycle[((backwards ? at - step : at + step) % n + n) % n];
-    if (!host_.IsEnabled(id) || (id == kWord && !host_.IsVisible(id))) continue;
+    if (!host_.Controls().IsEnabled(id) || (id == kWord && !host_.Controls().IsVisible(id))) continue;
     host_.FocusControl(id);
     return 1;
   }

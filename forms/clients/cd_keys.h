@@ -7,6 +7,7 @@
 #include "brunok/brunok.h"
 #include "forms_dialog_ids.h"
 #include "framework/types.h"
+#include "gui_controls/control_layer.h"
 
 struct MSG;
 
@@ -19,12 +20,8 @@ class CDKeyHost {
   virtual int CurrentControl() const = 0;
   // Makes the control the current one and gives it the focus.
   virtual void FocusControl(int id) = 0;
-  virtual bool IsEnabled(int id) const = 0;
-  virtual bool IsVisible(int id) const = 0;
-  virtual bool IsChecked(int id) const = 0;
-  virtual void SetCheck(int id, bool on) = 0;
-  // A combo box whose list is dropped down keeps its keys.
-  virtual bool IsDroppedDown(int id) const = 0;
+  // The form's controls: enabled and shown state, radio checks, dropped combo boxes, texts.
+  virtual gui::ControlLayer& Controls() const = 0;
 
   virtual bool GroupMode() const = 0;
   virtual bool MayEdit() const = 0;
@@ -57,7 +54,6 @@ class CDKeyHost {
   // The working copy and its key, for Delete on the standard protocol.
   virtual ClientDataRecord& Record() = 0;
   virtual CFK EditedKey() const = 0;
-  virtual void SetControlText(int id, const char* text) = 0;
   virtual void ShowError(const char* text) = 0;
 };
 

@@ -32,7 +32,8 @@ void ClientDataLayout::ComputeColumns(int width) {
 }
 
 void ClientDataLayout::Place(int id, int x, int y, int width, int height, bool show) {
-  host_.MoveControl(id, x, y, width, height, show ? 1 : 0);
+  host_.Controls().Move(id, x, y, width, height);
+  if (show) host_.Controls().Show(id, true);
 }
 
 void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) {
@@ -49,9 +50,9 @@ void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) 
   const bool catering = CateringLayout();
   const bool measured = host_.IsMeasuredValueMode();
   const bool client_shown = !catering && !measured;
-  const int h97 = host_.ControlSize(IDC_CD_DIET_FORM).cy;
-  const int w97 = host_.ControlSize(IDC_CD_DIET_FORM).cx;
-  const int h100 = host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int h97 = host_.Controls().Size(IDC_CD_DIET_FORM).cy;
+  const int w97 = host_.Controls().Size(IDC_CD_DIET_FORM).cx;
+  const int h100 = host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   const int row = row_height_;
   const int label = label_width_;
   const int edit = edit_width_;
@@ -123,7 +124,7 @@ void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) 
   int nav_x = x1 + 307;
   for (int id = IDC_CD_PREVIOUS_CLIENT; id <= IDC_CD_NEXT_CLIENT; ++id) {
     Place(id, nav_x, 30, keep, keep, true);
-    nav_x += host_.ControlSize(id).cx;
+    nav_x += host_.Controls().Size(id).cx;
   }
 
   // Measured values.
@@ -254,7 +255,7 @@ void ClientDataLayout::PlaceMeasuredValueArea(CDC* dc) {
   if (measured) host_.DrawControlFrame(dc, kAssignedValuesListId, 0);
   host_.DrawControlFrame(dc, kFreeCategoriesListId, measured && host_.IsSelectionListShown() ? 0 : 1);
 
-  const CSize select = host_.ControlSize(IDC_CD_CHOOSE_VALUES);
+  const CSize select = host_.Controls().Size(IDC_CD_CHOOSE_VALUES);
   const int buttons_y = top - 8 - select.cy;
   Place(IDC_CD_CHOOSE_VALUES, x0 + 8, buttons_y, kKeepSize, kKeepSize, false);
   Place(IDC_CD_EDIT_VALUES, x0 + 8 + select.cx + 8, buttons_y, kKeepSize, kKeepSize, false);
@@ -300,9 +301,9 @@ void ClientDataLayout::DrawPersonalFrames(CDC* dc) {
 void ClientDataLayout::DrawDetailFrames(CDC* dc) {
   const int x1 = right_column_;
   const int erase = host_.IsMeasuredValueMode() ? 1 : 0;
-  const int h97 = host_.ControlSize(IDC_CD_DIET_FORM).cy;
-  const int w97 = host_.ControlSize(IDC_CD_DIET_FORM).cx;
-  const int h100 = host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int h97 = host_.Controls().Size(IDC_CD_DIET_FORM).cy;
+  const int w97 = host_.Controls().Size(IDC_CD_DIET_FORM).cx;
+  const int h100 = host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   DrawFrame3DBySize(dc, x1, 186, kRightFrameWidth - w97 - 1, h97, erase);
   DrawFrame3DBySize(dc, x1, 193 + h97, 308, 55, erase);
   DrawFrame3DBySize(dc, x1, 200 + h97 + h100, kRightFrameWidth, 52, erase);
@@ -316,7 +317,7 @@ void ClientDataLayout::PaintForm(CDC* dc) {
   const int x1 = right_column_;
   const int h = host_.ClientSize().cy;
   const bool measured = host_.IsMeasuredValueMode();
-  const int f = 311 + host_.ControlSize(IDC_CD_DIET_FORM).cy + host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int f = 311 + host_.Controls().Size(IDC_CD_DIET_FORM).cy + host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   const int session_text_height = std::max(h - f - 24, 49);
 
   DrawFrame3DBySize(dc, x0, 20, kFrameWidth, 102, FALSE);
@@ -356,8 +357,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   const bool catering = CateringLayout();
   const bool measured = host_.IsMeasuredValueMode();
   const bool lp_operator = host_.IsLPOperatorAllowed();
-  const auto height = [this](int id) { return static_cast<int>(host_.ControlSize(id).cy); };
-  const auto width = [this](int id) { return static_cast<int>(host_.ControlSize(id).cx); };
+  const auto height = [this](int id) { return static_cast<int>(host_.Controls().Size(id).cy); };
+  const auto width = [this](int id) { return static_cast<int>(host_.Controls().Size(id).cx); };
   // Half a spacing unit between a control and the one placed below it.
   const auto below = [&](int id, int y) { return y + height(id) + spacing_ / 2; };
   constexpr int keep = kKeepSize;
@@ -366,7 +367,7 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   Place(IDC_CD_UNDO, e, 28, keep, keep, buttons_shown);
   Place(IDC_CD_REDO, e + width(IDC_CD_WORD) - width(IDC_CD_REDO), 28, keep, keep, buttons_shown);
   if (!catering) Place(IDC_CD_WORD, e, 36 + height(IDC_CD_WORD), keep, keep, buttons_shown);
-  if (host_.IsControlVisible(IDC_CD_UNDO_INFO))
+  if (host_.Controls().IsVisible(IDC_CD_UNDO_INFO))
     Place(IDC_CD_UNDO_INFO, e, 44 + 2 * height(IDC_CD_WORD), keep, keep, !catering);
 
   // Without the LP operator the form hides the radios and parameter rows; the group boxes keep their
