@@ -81,7 +81,7 @@ constexpr int kRepainted[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_FIR
                               IDC_CD_MOBILE,       IDC_CD_FAX,        IDC_CD_END_SLOPE,
                               IDC_CD_INDICATION,   IDC_CD_AGE_GROUP,  IDC_CD_WEEK_MODE};
 
-constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorIds
+constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorRadios
 constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
 
 bool Contains(const int* ids, int count, int id) {
@@ -207,11 +207,11 @@ void ClientDataFields::ShowStored() {
     date.wSecond = static_cast<WORD>(time.GetSecond());
     Controls().SetPickerTime(kSessionDate, date);
   }
-  const int sex_id = kSexIds[record.Sex >= 0 && record.Sex <= 2 ? record.Sex : 0];
-  CheckRadioGroup(kSexIds, 3, sex_id);
+  const int sex_id = kSexRadios[record.Sex >= 0 && record.Sex <= 2 ? record.Sex : 0];
+  CheckRadioGroup(kSexRadios, 3, sex_id);
   host_.SetSexIcon(record.Sex);
   if (record.OptimisationStrength >= 0 && record.OptimisationStrength <= 2)
-    CheckRadioGroup(kLevelIds, 3, kLevelIds[record.OptimisationStrength]);
+    CheckRadioGroup(kLevelRadios, 3, kLevelRadios[record.OptimisationStrength]);
   // Operator and curve radios are put back by the handlers that know the radio: several share a value.
 }
 
@@ -586,27 +586,27 @@ void ClientDataFields::CheckRadioGroup(const int* ids, int count, int id) {
     if (ids[i] != id && Controls().Has(ids[i])) Controls().SetChecked(ids[i], false);
   if (Controls().Has(id)) Controls().SetChecked(id, true);
   // The group's selection follows, so that a later click on the re-checked radio is no change.
-  if (ids[0] == kSexIds[0]) selected_[kSexGroup] = id;
-  if (ids[0] == kLevelIds[0]) selected_[kLevelGroup] = id;
-  if (ids[0] == kOperatorIds[0]) selected_[kOperatorGroup] = id;
-  if (ids[0] == kCurveIds[0]) selected_[kCurveGroup] = id;
+  if (ids[0] == kSexRadios[0]) selected_[kSexGroup] = id;
+  if (ids[0] == kLevelRadios[0]) selected_[kLevelGroup] = id;
+  if (ids[0] == kOperatorRadios[0]) selected_[kOperatorGroup] = id;
+  if (ids[0] == kCurveRadios[0]) selected_[kCurveGroup] = id;
 }
 
 void ClientDataFields::OnRadioClicked(int id) {
-  if (Contains(kSexIds, 3, id)) ClickSex(id);
-  if (Contains(kLevelIds, 3, id)) ClickLevel(id);
-  if (Contains(kOperatorIds, 8, id) || Contains(kCurveIds, 6, id)) ClickEvaluation(id);
+  if (Contains(kSexRadios, 3, id)) ClickSex(id);
+  if (Contains(kLevelRadios, 3, id)) ClickLevel(id);
+  if (Contains(kOperatorRadios, 8, id) || Contains(kCurveRadios, 6, id)) ClickEvaluation(id);
 }
 
 void ClientDataFields::ClickSex(int id) {
   if (id == selected_[kSexGroup]) return;
   if (!MayWrite()) {
-    CheckRadioGroup(kSexIds, 3, selected_[kSexGroup]);
+    CheckRadioGroup(kSexRadios, 3, selected_[kSexGroup]);
     return;
   }
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  const LONG sex = IndexOf(kSexIds, 3, id);
+  const LONG sex = IndexOf(kSexRadios, 3, id);
   // Stores and writes the sex; false when the write failed.
   auto write_sex = [&]() {
     const ClientDataRecord before = record;
@@ -616,7 +616,7 @@ void ClientDataFields::ClickSex(int id) {
     record.Sex = record.SessionSex = sex;
     record.SexChanged = record.SessionSexChanged = 1;
     if (!Write(kBothParts, before)) {
-      if (before_id >= 0) CheckRadioGroup(kSexIds, 3, before_id);
+      if (before_id >= 0) CheckRadioGroup(kSexRadios, 3, before_id);
       return false;
     }
     host_.RefreshDietText();
@@ -651,15 +651,15 @@ void ClientDataFields::ClickSex(int id) {
 void ClientDataFields::ClickLevel(int id) {
   if (id == selected_[kLevelGroup]) return;
   if (!MayWrite()) {
-    CheckRadioGroup(kLevelIds, 3, selected_[kLevelGroup]);
+    CheckRadioGroup(kLevelRadios, 3, selected_[kLevelGroup]);
     return;
   }
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  host_.RecordChoice(kLevelIds, 3, IndexOf(kLevelIds, 3, selected_[kLevelGroup]), [&]() -> LONG {
+  host_.RecordChoice(kLevelRadios, 3, IndexOf(kLevelRadios, 3, selected_[kLevelGroup]), [&]() -> LONG {
     const ClientDataRecord before = record;
     const int before_id = selected_[kLevelGroup];
-    const SHORT level = static_cast<SHORT>(IndexOf(kLevelIds, 3, id));
+    const SHORT level = static_cast<SHORT>(IndexOf(kLevelRadios, 3, id));
     selected_[kLevelGroup] = id;
     record.OptimisationStrength = level;
     record.HammingDistance = host_.HammingDistance(level);
@@ -669,17 +669,17 @@ void ClientDataFields::ClickLevel(int id) {
       distance.Format("%d", record.HammingDistance);
       if (Controls().Has(kHamming)) Controls().SetText(kHamming, distance);
     } else if (before_id >= 0) {
-      CheckRadioGroup(kLevelIds, 3, before_id);
+      CheckRadioGroup(kLevelRadios, 3, before_id);
     }
-    return IndexOf(kLevelIds, 3, selected_[kLevelGroup]);
+    return IndexOf(kLevelRadios, 3, selected_[kLevelGroup]);
   });
 }
 
 void ClientDataFields::ClickEvaluation(int id) {
-  const bool curve = Contains(kCurveIds, 6, id);
+  const bool curve = Contains(kCurveRadios, 6, id);
   const Group group = curve ? kCurveGroup : kOperatorGroup;
   if (id == selected_[group] || !KTGetAllowLPOperator()) return;
-  const int* ids = curve ? kCurveIds : kOperatorIds;
+  const int* ids = curve ? kCurveRadios : kOperatorRadios;
   const int count = curve ? 6 : 8;
   if (!MayWrite()) {
     CheckRadioGroup(ids, count, selected_[group]);
@@ -706,7 +706,7 @@ void ClientDataFields::ChangeCurveForm(int id, SHORT curve_form) {
 
 void ClientDataFields::ChangeEvaluation(Group group, int id, SHORT ClientDataRecord::*field,
                                         LONG ClientDataRecord::*flag, SHORT value) {
-  const int* ids = group == kCurveGroup ? kCurveIds : kOperatorIds;
+  const int* ids = group == kCurveGroup ? kCurveRadios : kOperatorRadios;
   const int count = group == kCurveGroup ? 6 : 8;
   ClientDataRecord& record = host_.Form().Record();
   const int before_id = selected_[group];

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "clients/cd_radios.h"
 #include "clients/cd_undo.h"
 #include "controls/field_bindings.h"
 #include "forms_dialog_ids.h"
@@ -82,21 +83,6 @@ class ClientDataFields {
   static constexpr int kAgeGroup = IDC_CD_AGE_GROUP, kWeekMode = IDC_CD_WEEK_MODE, kWeekTo = IDC_CD_WEEK_TO,
                        kWeekToLabel = IDC_CD_WEEK_TO_LABEL;
   static constexpr int kBirthday = IDC_CD_BIRTHDAY, kSessionDate = IDC_CD_SESSION_DATE;
-  static constexpr int kSexIds[3] = {IDC_CD_FEMALE, IDC_CD_MALE, IDC_CD_CATERING_GROUP};
-  static constexpr int kLevelIds[3] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
-  // In the order of the operator numbers, as the undo steps record the group.
-  static constexpr int kOperatorIds[8] = {IDC_CD_OPERATOR_STANDARD,
-                                          IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                          IDC_CD_OPERATOR_HARMONIC,
-                                          IDC_CD_OPERATOR_MINIMUM,
-                                          IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                          IDC_CD_OPERATOR_LP,
-                                          IDC_CD_OPERATOR_SW3,
-                                          IDC_CD_OPERATOR_OTHER};
-  static constexpr int kCurveIds[6] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                       IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-                                       IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
-
   enum Group { kSexGroup, kLevelGroup, kOperatorGroup, kCurveGroup };
 
   explicit ClientDataFields(ClientDataFieldHost& host);

@@ -1,9 +1,11 @@
 #include "clients/cd_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 
 #include "clients/cd_buttons.h"
 #include "clients/cd_form_parts.h"
@@ -31,27 +33,13 @@ using namespace cd_form;
 
 namespace {
 
-constexpr int kRadios[] = {IDC_CD_FEMALE,
-                           IDC_CD_MALE,
-                           IDC_CD_CATERING_GROUP,
-                           IDC_CD_LEVEL_LOW,
-                           IDC_CD_LEVEL_NORMAL,
-                           IDC_CD_LEVEL_HIGH,
-                           IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                           IDC_CD_OPERATOR_HARMONIC,
-                           IDC_CD_OPERATOR_LP,
-                           IDC_CD_OPERATOR_MINIMUM,
-                           IDC_CD_OPERATOR_STANDARD,
-                           IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                           IDC_CD_OPERATOR_SW3,
-                           IDC_CD_OPERATOR_OTHER,
-                           IDC_CD_CURVE_STANDARD,
-                           IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                           IDC_CD_CURVE_PARABOLIC,
-                           IDC_CD_CURVE_LINES,
-                           IDC_CD_CURVE_CUBIC,
-                           IDC_CD_CURVE_OTHER};
-constexpr int kStrengthRadios[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
+// Every radio of the form, group by group.
+constexpr std::span<const int> kRadioGroups[] = {kSexRadios, kLevelRadios, kOperatorRadios, kCurveRadios};
+bool IsRadio(int id) {
+  for (const std::span<const int> group : kRadioGroups)
+    if (std::ranges::find(group, id) != group.end()) return true;
+  return false;
+}
 constexpr int kClientOnly[] = {IDC_CD_BIRTHDAY_LABEL,
                                IDC_CD_OTHER_TITLE,
                                IDC_CD_OTHER_ICON,
@@ -168,7 +156,8 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
   for (const ButtonSpec& row : ClientDataButtons())
     buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
-  for (const int id : kRadios) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
+  for (const std::span<const int> group : kRadioGroups)
+    for (const int id : group) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
 
   KTGetHammingDistance(hamming_, 3);
   allow_lp_ = KTGetAllowLPOperator() ? 1 : 0;
@@ -344,8 +333,8 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   ShowStandardProtocol();
   const int level =
       record_.OptimisationStrength >= 0 && record_.OptimisationStrength <= 2 ? record_.OptimisationStrength : 0;
-  for (int k = 0; k < 3; ++k) Controls().SetChecked(kStrengthRadios[k], k == level);
-  selected_strength_ = kStrengthRadios[level];
+  for (int k = 0; k < 3; ++k) Controls().SetChecked(kLevelRadios[k], k == level);
+  selected_strength_ = kLevelRadios[level];
   Controls().SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[level]).c_str()));
   // The diet text comes with the diet model.
   Controls().SetText(IDC_CD_DIET, "");
@@ -723,7 +712,7 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case IDC_CD_SELECTION_4:
         return TRUE;
       default:
-        if (Contains(kRadios, id)) {
+        if (IsRadio(id)) {
           fields_->OnRadioClicked(id);
           return TRUE;
         }

@@ -66,7 +66,7 @@ void ClientDataForm::SetGender(int kind, const char* salutation) {
   record_.Salutation = salutation;
   record_.SalutationChanged = 1;
   selected_sex_ = record_.Sex == 1 ? IDC_CD_MALE : IDC_CD_FEMALE;
-  fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
+  fields_->CheckRadio3(kSexRadios, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   SetSexIcon();
   Controls().SetText(IDC_CD_SALUTATION, salutation);

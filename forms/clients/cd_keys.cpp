@@ -408,20 +408,20 @@ int CDKeyboard::OnCtrlKeyDown(int, UINT* key, UINT*, UINT*) {
 
 void CDKeyboard::Arrow(int direction, bool vertical) {
   const int current = host_.CurrentControl();
-  if (IndexIn(kOperators, current) >= 0) {
-    const int at = IndexIn(kOperators, current), n = static_cast<int>(std::size(kOperators));
-    SelectOperatorRadio(kOperators[(at + direction + n) % n]);
+  if (IndexIn(kOperatorRadios, current) >= 0) {
+    const int at = IndexIn(kOperatorRadios, current), n = static_cast<int>(std::size(kOperatorRadios));
+    SelectOperatorRadio(kOperatorRadios[(at + direction + n) % n]);
     return;
   }
-  if (IndexIn(kCurves, current) >= 0) {
-    const int at = IndexIn(kCurves, current), n = static_cast<int>(std::size(kCurves));
-    SelectCurveRadio(kCurves[(at + direction + n) % n]);
+  if (IndexIn(kCurveRadios, current) >= 0) {
+    const int at = IndexIn(kCurveRadios, current), n = static_cast<int>(std::size(kCurveRadios));
+    SelectCurveRadio(kCurveRadios[(at + direction + n) % n]);
     return;
   }
   if (vertical) return;
   std::span<const int> group;
-  if (IndexIn(kSex, current) >= 0) group = kSex;
-  if (IndexIn(kOptimisation, current) >= 0) group = kOptimisation;
+  if (std::ranges::find(kSexArrowRadios, current) != kSexArrowRadios.end()) group = kSexArrowRadios;
+  if (IndexIn(kLevelRadios, current) >= 0) group = kLevelRadios;
   if (group.empty()) return;
   const int n = static_cast<int>(group.size());
   const int at = static_cast<int>(std::find(group.begin(), group.end(), current) - group.begin());
@@ -471,11 +471,11 @@ int Checked(const CDKeyHost& host, const int (&ids)[N]) {
 
 }  // namespace
 
-int CDKeyboard::GetOperatorNumber() const { return OperatorNumber(Checked(host_, kOperators)); }
-int CDKeyboard::GetCurveNumber() const { return CurveNumber(Checked(host_, kCurves)); }
+int CDKeyboard::GetOperatorNumber() const { return OperatorNumber(Checked(host_, kOperatorRadios)); }
+int CDKeyboard::GetCurveNumber() const { return CurveNumber(Checked(host_, kCurveRadios)); }
 
 void CDKeyboard::FocusSelectedOperator(bool parameter_field) {
-  const int radio = Checked(host_, kOperators);
+  const int radio = Checked(host_, kOperatorRadios);
   if (!radio) return;
   if (parameter_field && radio == IDC_CD_OPERATOR_LP) return host_.FocusControl(IDC_CD_LP);
   if (parameter_field && radio == IDC_CD_OPERATOR_SW3) return host_.FocusControl(IDC_CD_SW3);
@@ -483,13 +483,13 @@ void CDKeyboard::FocusSelectedOperator(bool parameter_field) {
 }
 
 void CDKeyboard::FocusSelectedCurve(bool parameter_field) {
-  const int radio = Checked(host_, kCurves);
+  const int radio = Checked(host_, kCurveRadios);
   if (!radio) return;
   host_.FocusControl(parameter_field && radio == IDC_CD_CURVE_CUBIC ? IDC_CD_INITIAL_SLOPE : radio);
 }
 
 void CDKeyboard::FocusSelectedOptimisation() {
-  if (const int radio = Checked(host_, kOptimisation)) host_.FocusControl(radio);
+  if (const int radio = Checked(host_, kLevelRadios)) host_.FocusControl(radio);
 }
 
 void CDKeyboard::FocusSelectedSex() {
@@ -497,13 +497,13 @@ void CDKeyboard::FocusSelectedSex() {
 }
 
 void CDKeyboard::SelectOperatorRadio(int radio) {
-  for (int id : kOperators) host_.Controls().SetChecked(id, id == radio);
+  for (int id : kOperatorRadios) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeOperator(radio, OperatorNumber(radio));
   host_.FocusControl(radio);
 }
 
 void CDKeyboard::SelectCurveRadio(int radio) {
-  for (int id : kCurves) host_.Controls().SetChecked(id, id == radio);
+  for (int id : kCurveRadios) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeCurveForm(radio, CurveNumber(radio));
   host_.FocusControl(radio);
 }

@@ -5,6 +5,7 @@
 // CDKeyHost, so the orders are plain tables that a test can walk without the form.
 
 #include "brunok/brunok.h"
+#include "clients/cd_radios.h"
 #include "forms_dialog_ids.h"
 #include "framework/types.h"
 #include "gui_controls/control_layer.h"
@@ -67,21 +68,6 @@ struct CDModifiers {
 
 class CDKeyboard {
  public:
-  // The radio groups in the order of their arrow keys.
-  static constexpr int kSex[] = {IDC_CD_FEMALE, IDC_CD_MALE};
-  static constexpr int kOptimisation[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
-  static constexpr int kOperators[] = {IDC_CD_OPERATOR_STANDARD,
-                                       IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                       IDC_CD_OPERATOR_HARMONIC,
-                                       IDC_CD_OPERATOR_MINIMUM,
-                                       IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                       IDC_CD_OPERATOR_LP,
-                                       IDC_CD_OPERATOR_SW3,
-                                       IDC_CD_OPERATOR_OTHER};
-  static constexpr int kCurves[] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                    IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-                                    IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
-
   explicit CDKeyboard(CDKeyHost& host);
   ~CDKeyboard();
   CDKeyboard(const CDKeyboard&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clients/cd_lists.h"
+#include "clients/cd_radios.h"
 #include "controls/data_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui/dc.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr int kDesignWidth = 818;
 constexpr int kFrameWidth = 408;
 constexpr int kRightFrameWidth = 388;
-
-constexpr int kOperatorRadios[] = {IDC_CD_OPERATOR_STANDARD, IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC,
-                                   IDC_CD_OPERATOR_MINIMUM,  IDC_CD_OPERATOR_GEOMETRIC_MEAN,   IDC_CD_OPERATOR_LP};
-constexpr int kCurveRadios[] = {IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC,
-                                IDC_CD_CURVE_LINES, IDC_CD_CURVE_CUBIC};
 
 }  // namespace
 
@@ -379,7 +375,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
     Place(IDC_CD_CURVE_BOX, e - 2, r - 2 - height(IDC_CD_CURVE_STANDARD), curve_box.cx - 2, curve_box.cy - 25,
           !catering);
     int y = r;
-    for (int id : kCurveRadios) {
+    // The curves stand in one column above the slopes; "other" follows them.
+    for (int id : std::span(kCurveRadios).first(5)) {
       Place(id, e, y, keep, keep, column_shown);
       y = below(id, y);
     }
@@ -401,7 +398,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   Place(IDC_CD_OPERATOR_BOX, e - 4, t - 4 - height(IDC_CD_OPERATOR_STANDARD), operator_box.cx - 2, operator_box.cy - 72,
         true);
   int y = t;
-  for (int id : kOperatorRadios) {
+  // The operators down to LP stand in one column; SW3 and "other" follow the LP parameter.
+  for (int id : std::span(kOperatorRadios).first(6)) {
     Place(id, e, y, keep, keep, column_shown);
     y = below(id, y);
   }
