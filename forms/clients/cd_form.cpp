@@ -157,7 +157,7 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const ButtonSpec& row : ClientDataButtons())
     buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
   for (const std::span<const int> group : kRadioGroups)
-    for (const int id : group) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
+    for (const int id : group) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this), true);
 
   KTGetHammingDistance(hamming_, 3);
   allow_lp_ = KTGetAllowLPOperator() ? 1 : 0;
