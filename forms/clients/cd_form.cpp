@@ -229,13 +229,11 @@ void ClientDataForm::EnableInputControls(BOOL enable) {
   // The diet form and the standard protocol's choice come with the diet model.
   Controls().Enable(IDC_CD_PROTOCOL_CHOICE, false);
   Controls().Enable(IDC_CD_DIET_FORM, false);
-  if (allow_lp_)
-    for (const int id :
-         {IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC, IDC_CD_OPERATOR_LP, IDC_CD_OPERATOR_MINIMUM,
-          IDC_CD_OPERATOR_STANDARD, IDC_CD_OPERATOR_GEOMETRIC_MEAN, IDC_CD_OPERATOR_SW3, IDC_CD_OPERATOR_OTHER,
-          IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-          IDC_CD_CURVE_CUBIC, IDC_CD_CURVE_OTHER, IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE})
-      Controls().Enable(id, on);
+  if (allow_lp_) {
+    for (const std::span<const int> group : {std::span<const int>(kOperatorRadios), std::span<const int>(kCurveRadios)})
+      for (const int id : group) Controls().Enable(id, on);
+    for (const int id : {IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE}) Controls().Enable(id, on);
+  }
   // Undo goes back to the current step, Redo repeats the one above it.
   Controls().Enable(kUndoButton, false);
   Controls().Enable(kRedoButton, false);
