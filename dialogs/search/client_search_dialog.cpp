@@ -10,6 +10,9 @@
 
 namespace {
 
+// A move that keeps the control's size.
+constexpr int kKeep = gui::ControlLayer::kKeepSize;
+
 struct BoxBits {
   int id;
   DWORD client;
@@ -140,26 +143,6 @@ DWORD SearchBoxBit(int mode, int control_id) {
 CDlgClientSearch::CDlgClientSearch(CWnd* parent, int mode, CPointerArray* keys, CPointerArray* rows)
     : CDialog(static_cast<UINT>(kClientSearchTemplate), parent), mode_(mode), keys_(keys), rows_(rows) {}
 
-void CDlgClientSearch::Show(int id, bool shown) {
-  if (const HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, shown ? SW_SHOW : SW_HIDE);
-}
-
-CRect CDlgClientSearch::ItemRect(int id) const {
-  CRect rect;
-  if (const HWND item = ::GetDlgItem(m_hWnd, id)) {
-    ::GetWindowRect(item, &rect);
-    POINT corner{rect.left, rect.top};
-    ::ScreenToClient(m_hWnd, &corner);
-    rect.OffsetRect(corner.x - rect.left, corner.y - rect.top);
-  }
-  return rect;
-}
-
-void CDlgClientSearch::Move(int id, int x, int y) {
-  const CRect rect = ItemRect(id);
-  if (const HWND item = ::GetDlgItem(m_hWnd, id)) ::MoveWindow(item, x, y, rect.Width(), rect.Height(), TRUE);
-}
-
 BOOL CDlgClientSearch::OnInitDialog() {
   CDialog::OnInitDialog();
   CRect window;
@@ -177,7 +160,7 @@ BOOL CDlgClientSearch::OnInitDialog() {
     const int labels[][2] = {{4365, 3}, {4366, 5}, {4367, 7}, {4368, 11}, {4370, 14}, {4371, 16}, {4372, 18}};
     for (const auto& [id, slot] : labels) SetDlgItemText(id, WithColon(c.Texts[slot - 1]).c_str());
     SetDlgItemText(4369, "");
-    for (const int id : {4355, 4383, 4385, 4386, 4319}) Show(id, false);
+    for (const int id : {4355, 4383, 4385, 4386, 4319}) controls_.Show(id, false);
     for (const SearchField& field : ClientSearchFields(TheClientSearchRecord()))
       if (!field.value->IsEmpty()) SetDlgItemText(field.edit_id, field.value->c_str());
   } else {
@@ -185,7 +168,8 @@ BOOL CDlgClientSearch::OnInitDialog() {
     const SessionSearchCriteria& c = ThePlanSearchRecord().criteria;
     SetDlgItemText(4365, WithColon(c.Texts[0]).c_str());
     SetDlgItemText(4367, WithColon(c.Texts[5]).c_str());
-    for (const int id : {4368, 4369, 4370, 4371, 4372, 4314, 4312, 4323, 4321, 4316, 4355, 4383}) Show(id, false);
+    for (const int id : {4368, 4369, 4370, 4371, 4372, 4314, 4312, 4323, 4321, 4316, 4355, 4383})
+      controls_.Show(id, false);
     for (const SearchField& field : PlanSearchFields(ThePlanSearchRecord()))
       if (!field.value->IsEmpty()) SetDlgItemText(field.edit_id, field.value->c_str());
     LastWeekChanged();
@@ -199,11 +183,11 @@ BOOL CDlgClientSearch::OnInitDialog() {
     if (bit) CheckDlgButton(box.id, (flags & bit) ? BST_CHECKED : BST_UNCHECKED);
   }
   for (const Caption& caption : kCaptions) SetDlgItemText(caption.id, client ? caption.client : caption.plan);
-  for (const int id : {4373, 4374, 4327, 4332}) Show(id, person_fields_ != 0);
+  for (const int id : {4373, 4374, 4327, 4332}) controls_.Show(id, person_fields_ != 0);
   LayOut();
   ApplyView();
   GotoDlgCtrl(::GetDlgItem(m_hWnd, 4310));
-  for (const int id : {4380, 4382, 4381}) Show(id, false);
+  for (const int id : {4380, 4382, 4381}) controls_.Show(id, false);
   SetDlgItemText(4389, select_all_ ? "--" : "X");
   KTSetDlgHwndForPlan(m_hWnd);
   return FALSE;
@@ -214,25 +198,25 @@ BOOL CDlgClientSearch::OnInitDialog() {
 // the button row stands 1.7 button heights above the lower edge.
 void CDlgClientSearch::LayOut() {
   if (mode_ == kPlanSearch) {
-    const CRect first = ItemRect(4368);
-    const int shift = ItemRect(4388).top - first.top;
+    const CRect first = controls_.Place(4368);
+    const int shift = controls_.Place(4388).top - first.top;
     // "Tagesplan, Mittagessen" needs more room than "Geschlecht".
-    const CRect box = ItemRect(4388);
-    const CRect note = ItemRect(4393);
+    const CRect box = controls_.Place(4388);
+    const CRect note = controls_.Place(4393);
     const int wider = box.Width() * 3 / 2;
-    ::MoveWindow(::GetDlgItem(m_hWnd, 4388), first.left, first.top, wider, box.Height(), TRUE);
-    ::MoveWindow(::GetDlgItem(m_hWnd, 4393), first.left + wider, note.top - shift, note.Width(), note.Height(), TRUE);
-    const CRect frame = ItemRect(4317);
-    ::MoveWindow(::GetDlgItem(m_hWnd, 4317), frame.left, frame.top, frame.Width(),
-                 ItemRect(4388).bottom + (first.top - frame.top) - frame.top, TRUE);
-    Move(4384, ItemRect(4383).left, ItemRect(4383).top);
-    Move(4359, ItemRect(4355).left, ItemRect(4355).top);
+    controls_.Move(4388, first.left, first.top, wider, box.Height(), true);
+    controls_.Move(4393, first.left + wider, note.top - shift, note.Width(), note.Height(), true);
+    const CRect frame = controls_.Place(4317);
+    controls_.Move(4317, frame.left, frame.top, frame.Width(),
+                   controls_.Place(4388).bottom + (first.top - frame.top) - frame.top, true);
+    controls_.Move(4384, controls_.Place(4383).left, controls_.Place(4383).top, kKeep, kKeep, true);
+    controls_.Move(4359, controls_.Place(4355).left, controls_.Place(4355).top, kKeep, kKeep, true);
   }
   CRect client;
   GetClientRect(&client);
-  const CRect button = ItemRect(IDOK);
+  const CRect button = controls_.Place(IDOK);
   const int top = client.Height() - button.Height() * 17 / 10;
-  for (const int id : {4389, 1, 2, 3, 4}) Move(id, ItemRect(id).left, top);
+  for (const int id : {4389, 1, 2, 3, 4}) controls_.Move(id, controls_.Place(id).left, top, kKeep, kKeep, true);
 }
 
 void CDlgClientSearch::ApplyView() {
@@ -246,14 +230,14 @@ void CDlgClientSearch::ApplyView() {
   GetWindowRect(&window);
   MoveWindow(window.left, window.top, width, full_height_, TRUE);
   SetDlgItemText(3, extended_ ? "<< &Weniger" : ">> &Mehr");
-  for (const int id : kExtendedOnly) Show(id, extended_ != 0);
+  for (const int id : kExtendedOnly) controls_.Show(id, extended_ != 0);
   if (client) {
-    for (const int id : {4364, 4384, 4359}) Show(id, false);
+    for (const int id : {4364, 4384, 4359}) controls_.Show(id, false);
   } else {
-    for (const int id : {4317, 4319, 4384, 4359}) Show(id, extended_ != 0);
-    for (const int id : {4385, 4386, 4363, 4364}) Show(id, false);
+    for (const int id : {4317, 4319, 4384, 4359}) controls_.Show(id, extended_ != 0);
+    for (const int id : {4385, 4386, 4363, 4364}) controls_.Show(id, false);
   }
-  for (const int id : {4380, 4382, 4381}) Show(id, false);
+  for (const int id : {4380, 4382, 4381}) controls_.Show(id, false);
 }
 
 void CDlgClientSearch::SelectAll() {

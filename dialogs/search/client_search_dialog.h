@@ -3,6 +3,7 @@
 // of catering groups (mode 0). The check box before each field decides whether the field becomes a
 // column of the result; the typed values are the criteria. Only a started search stores anything.
 
+#include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
 
 class CPointerArray;
@@ -27,9 +28,6 @@ class CDlgClientSearch : public CDialog {
   void LastWeekChanged();
   void ShowGuide();
   void LayOut();
-  void Show(int id, bool shown);
-  void Move(int id, int x, int y);
-  CRect ItemRect(int id) const;
 
   int mode_;
   int person_fields_ = 0;
@@ -37,6 +35,7 @@ class CDlgClientSearch : public CDialog {
   int full_height_ = 0;
   CPointerArray* keys_;
   CPointerArray* rows_;
+  gui::WindowControls controls_{*this};
 };
 
 // The search flag bit of a check box in the mode; 0 for a box without one.

@@ -150,12 +150,11 @@ BOOL InsertByKeyDialog::OnInitDialog() {
                  "ssel:");
 
   for (const int id : {kBackButton, static_cast<int>(IDOK), kNutrientsButton, kSecondHelpButton, kAddNutrientsButton})
-    ShowItem(id, false);
+    controls_.Show(id, false);
   MakeDefault(kForwardButton);
-  ShowItem(kHelpButton, true);
+  controls_.Show(kHelpButton, true);
 
-  CRect ok;
-  ::GetWindowRect(::GetDlgItem(m_hWnd, IDOK), &ok);
+  const CRect ok = controls_.Place(IDOK);
   button_width_ = ok.Width() - 4;
   button_height_ = ok.Height();
   CRect client;
@@ -185,21 +184,14 @@ void InsertByKeyDialog::LayOut(int cx, int cy) {
   const int y = cy - 8 - h;
   const int x0 = (cx - 4 * w - 48) / 2;
   const auto slot = [&](int s) { return x0 + s * (w + 16); };
-  const auto place = [&](int id, int x) {
-    const HWND item = ::GetDlgItem(m_hWnd, id);
-    CRect rect;
-    ::GetWindowRect(item, &rect);
-    ::MoveWindow(item, x, y, rect.Width(), h, TRUE);
-  };
+  const auto place = [&](int id, int x) { controls_.Move(id, x, y, gui::ControlLayer::kKeepSize, h, true); };
   place(kBackButton, slot(0));
   place(kForwardButton, slot(1));
   place(IDOK, slot(1));
   place(IDCANCEL, slot(2));
   place(kHelpButton, slot(3));
   place(kSecondHelpButton, slot(3));
-  CRect nutrients;
-  ::GetWindowRect(::GetDlgItem(m_hWnd, kNutrientsButton), &nutrients);
-  place(kNutrientsButton, x0 + 4 * w + 48 - nutrients.Width());
+  place(kNutrientsButton, x0 + 4 * w + 48 - controls_.Size(kNutrientsButton).cx);
 }
 
 void InsertByKeyDialog::OnSize(UINT type, int cx, int cy) {
@@ -242,28 +234,17 @@ void InsertByKeyDialog::PostCommand(int id) {
   PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(::GetDlgItem(m_hWnd, id)));
 }
 
-void InsertByKeyDialog::ShowItem(int id, bool show) {
-  if (const HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
-}
-
 void InsertByKeyDialog::MakeDefault(int id) { SetDefID(static_cast<UINT>(id)); }
 
 void InsertByKeyDialog::SetKeyDisplay(const char* text) { SetDlgItemText(kKeyDisplayStatic, text); }
 
 void InsertByKeyDialog::PlaceKeyBar(int key_width) {
-  const HWND left = ::GetDlgItem(m_hWnd, kKeyBarLeft);
-  const HWND right = ::GetDlgItem(m_hWnd, kKeyBarRight);
-  const HWND origin = ::GetDlgItem(m_hWnd, kKeyBarOrigin);
-  if (!left || !right || !origin) return;
-  CRect base, bar, rest;
-  ::GetWindowRect(origin, &base);
-  ::GetWindowRect(left, &bar);
-  ::GetWindowRect(right, &rest);
-  ScreenToClient(&base);
-  ScreenToClient(&bar);
-  ScreenToClient(&rest);
-  ::MoveWindow(left, base.left, bar.top, key_width, bar.Height(), TRUE);
-  ::MoveWindow(right, base.left + key_width + 1, rest.top, rest.Width(), rest.Height(), TRUE);
+  if (!controls_.Has(kKeyBarLeft) || !controls_.Has(kKeyBarRight) || !controls_.Has(kKeyBarOrigin)) return;
+  const CRect base = controls_.Place(kKeyBarOrigin);
+  const CRect bar = controls_.Place(kKeyBarLeft);
+  const CRect rest = controls_.Place(kKeyBarRight);
+  controls_.Move(kKeyBarLeft, base.left, bar.top, key_width, bar.Height(), true);
+  controls_.Move(kKeyBarRight, base.left + key_width + 1, rest.top, rest.Width(), rest.Height(), true);
 }
 
 void InsertByKeyDialog::SetRedraw(bool on) {

@@ -8,6 +8,7 @@
 
 #include "common/key/foodstuff_key.h"
 #include "gui_controls/bitmap_button.h"
+#include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
 #include "saveno/saveno.h"
 
@@ -45,9 +46,9 @@ class InsertByKeyDialog : public CDialog {
   const CString& CodeText() const { return code_text_; }
   KeyBrowserGrid* Grid() const { return grid_.get(); }
 
-  // What the grid asks of its dialog.
+  // What the grid asks of its dialog: its controls by id, and the dialog's own steps.
+  gui::ControlLayer& Controls() { return controls_; }
   void PostCommand(int id);
-  void ShowItem(int id, bool show);
   void MakeDefault(int id);
   void SetKeyDisplay(const char* text);
   void PlaceKeyBar(int key_width);
@@ -89,6 +90,7 @@ class InsertByKeyDialog : public CDialog {
   int initialised_ = 0;
   RECT grid_rect_{};
   std::array<CaptionedBitmapButton, 7> buttons_;
+  gui::WindowControls controls_{*this};
 };
 
 // The code text of a key: of the types ?, B, R, U, X and b the characters from position 8 on, else empty.

@@ -284,11 +284,11 @@ int KeyBrowserGrid::ShowLevel(int level, int row, const Parts& parts) {
   dialog_->SetKeyDisplay(KeyDisplayText().c_str());
   if (row >= 0 && shown > 0) MoveToRow(std::min(remembered_rows_[level - 1], shown - 1));
   if (level == 5) {
-    dialog_->ShowItem(kForwardButton, false);
-    dialog_->ShowItem(kHelpButton, false);
-    dialog_->ShowItem(IDOK, true);
-    dialog_->ShowItem(kNutrientsButton, true);
-    dialog_->ShowItem(kSecondHelpButton, true);
+    dialog_->Controls().Show(kForwardButton, false);
+    dialog_->Controls().Show(kHelpButton, false);
+    dialog_->Controls().Show(IDOK, true);
+    dialog_->Controls().Show(kNutrientsButton, true);
+    dialog_->Controls().Show(kSecondHelpButton, true);
   }
   InvalidateAll();
   return 1;
@@ -424,7 +424,7 @@ void KeyBrowserGrid::Forward(int from_double_click) {
       remembered_rows_[0] = row;
       ShowProviders(-1, key.GetTypeChar());
       if (GetRowCount() > 0) MoveToRow(std::min(remembered_rows_[1], GetRowCount() - 1));
-      dialog_->ShowItem(kBackButton, true);
+      dialog_->Controls().Show(kBackButton, true);
       break;
     case 2:
       shown = ShowArts(row, key.GetTypeChar(), provider);
@@ -434,7 +434,7 @@ void KeyBrowserGrid::Forward(int from_double_click) {
         shown = ShowGroups(row, key.GetTypeChar(), provider, key.RawText()[8]);
       else
         shown = ShowGroups(row, ' ', "  ", key.RawText()[8]);
-      if (shown) dialog_->ShowItem(kBackButton, true);
+      if (shown) dialog_->Controls().Show(kBackButton, true);
       break;
     case 4:
       shown = ShowFoods(row, typed.type, typed.provider, typed.art, key.RawText()[9], "");
@@ -457,7 +457,7 @@ void KeyBrowserGrid::Back() {
       RestoreName();
       ShowKeyTypes(-1);
       if (GetRowCount() > 0) MoveToRow(std::min(remembered_rows_[0], GetRowCount() - 1));
-      dialog_->ShowItem(kBackButton, false);
+      dialog_->Controls().Show(kBackButton, false);
       break;
     case 3:
       // Without the key types the Arts are the top: nothing changes.
@@ -474,7 +474,7 @@ void KeyBrowserGrid::Back() {
       else
         ShowArts(-1, ' ', "  ");
       if (GetRowCount() > 0) MoveToRow(std::min(remembered_rows_[2], GetRowCount() - 1));
-      if (layout_ == 1) dialog_->ShowItem(kBackButton, false);
+      if (layout_ == 1) dialog_->Controls().Show(kBackButton, false);
       break;
     case 5:
       if (!typed_ident_.empty()) {
@@ -490,11 +490,11 @@ void KeyBrowserGrid::Back() {
       RestoreName();
       ShowGroups(-1, typed.type, typed.provider, typed.art);
       if (GetRowCount() > 0) MoveToRow(std::min(remembered_rows_[3], GetRowCount() - 1));
-      dialog_->ShowItem(kForwardButton, true);
-      dialog_->ShowItem(kHelpButton, true);
-      dialog_->ShowItem(IDOK, false);
-      dialog_->ShowItem(kNutrientsButton, false);
-      dialog_->ShowItem(kSecondHelpButton, false);
+      dialog_->Controls().Show(kForwardButton, true);
+      dialog_->Controls().Show(kHelpButton, true);
+      dialog_->Controls().Show(IDOK, false);
+      dialog_->Controls().Show(kNutrientsButton, false);
+      dialog_->Controls().Show(kSecondHelpButton, false);
       break;
     default:
       break;
@@ -567,7 +567,7 @@ void KeyBrowserGrid::TypeCharacter(char c) {
         for (int deeper = 1; deeper < 5; ++deeper) remembered_rows_[deeper] = 0;
       remembered_rows_[0] = row;
       ShowProviders(-1, c);
-      dialog_->ShowItem(kBackButton, true);
+      dialog_->Controls().Show(kBackButton, true);
       return;
     }
     case 2: {
@@ -600,7 +600,7 @@ void KeyBrowserGrid::TypeCharacter(char c) {
       int shown = 0;
       if (level_ == 3) {
         shown = ShowGroups(row, typed.type, typed.provider, c);
-        if (shown) dialog_->ShowItem(kBackButton, true);
+        if (shown) dialog_->Controls().Show(kBackButton, true);
       } else {
         shown = ShowFoods(row, typed.type, typed.provider, typed.art, c, "");
       }

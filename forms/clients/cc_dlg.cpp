@@ -88,12 +88,6 @@ CRect ChildRect(CWnd* parent, HWND child) {
   return rect;
 }
 
-bool IsInside(HWND window, HWND outer) {
-  for (; window; window = ::GetParent(window))
-    if (window == outer) return true;
-  return false;
-}
-
 }  // namespace
 
 CCCDlg* OpenClientManagement() { return TheForm(); }
@@ -141,10 +135,9 @@ CFormButton* CCCDlg::Button(int id) {
 }
 
 void CCCDlg::EnableButton(int id, int on) {
-  const HWND button = ::GetDlgItem(m_hWnd, id);
-  if (!button || (::IsWindowEnabled(button) != FALSE) == (on != 0)) return;
-  ::EnableWindow(button, on ? TRUE : FALSE);
-  ::InvalidateRect(button, nullptr, TRUE);
+  if (!controls_.Has(id) || controls_.IsEnabled(id) == (on != 0)) return;
+  controls_.Enable(id, on != 0);
+  ::InvalidateRect(controls_.Item(id), nullptr, TRUE);
 }
 
 CCCList* CCCDlg::ListOf(int id) {
@@ -214,14 +207,14 @@ BOOL CCCDlg::OnInitDialog() {
   if (catering_mode_) {
     last_catering_key_ = current_key_;
     SetWindowText("Planverwaltung");
-    ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_HIDE);
+    controls_.Show(IDC_CC_CLIENT_PROGRESS, false);
   } else {
     last_client_key_ = current_key_;
     SetWindowText("Klientenverwaltung");
   }
-  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_PLANS), SW_HIDE);
-  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENTS), SW_HIDE);
-  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLOSE), SW_SHOW);
+  controls_.Show(IDC_CC_PLANS, false);
+  controls_.Show(IDC_CC_CLIENTS, false);
+  controls_.Show(IDC_CC_CLOSE, true);
   Refresh();
   initialising_ = 0;
   return FALSE;
@@ -230,7 +223,7 @@ BOOL CCCDlg::OnInitDialog() {
 void CCCDlg::EnterClientMode() {
   if (auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu)) menu->SetCaptionSet(1);
   SetWindowText("Klientenverwaltung");
-  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_SHOW);
+  controls_.Show(IDC_CC_CLIENT_PROGRESS, true);
   catering_mode_ = 0;
   const char type = current_key_.GetTypeChar();
   if (type == 'C' || type == 'F') last_catering_key_ = current_key_;
@@ -242,7 +235,7 @@ void CCCDlg::EnterClientMode() {
 void CCCDlg::EnterCateringMode() {
   if (auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu)) menu->SetCaptionSet(0);
   SetWindowText("Planverwaltung");
-  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CC_CLIENT_PROGRESS), SW_HIDE);
+  controls_.Show(IDC_CC_CLIENT_PROGRESS, false);
   catering_mode_ = 1;
   const char type = current_key_.GetTypeChar();
   if (type == 'C' || type == 'F') last_client_key_ = current_key_;
@@ -315,7 +308,7 @@ void CCCDlg::SetModeTexts() {
   }
   for (const int id : {IDC_CC_SEARCH_CLIENT, IDC_CC_EXPORT_CLIENT, IDC_CC_CLIENT_PROGRESS, IDC_CC_CHANGE_CLIENT,
                        IDC_CC_CHANGE_SESSION})
-    RepaintWindow(::GetDlgItem(m_hWnd, id));
+    RepaintWindow(controls_.Item(id));
   sessions_->InvalidateAll();
   clients_->InvalidateAll();
 }
@@ -506,11 +499,11 @@ void CCCDlg::FillSessionList(CFK* client) {
 void CCCDlg::ShowCounts(const CFK& key) {
   int by_type = 0, by_category = 0, by_client = 0;
   BrunokGetClientMenuNumbers(&key, &by_type, &by_category, &by_client);
-  SetDlgItemText(IDC_CC_TYPE_COUNT, Decimal(by_type));
-  SetDlgItemText(IDC_CC_CATEGORY_COUNT, Decimal(by_category));
+  controls_.SetText(IDC_CC_TYPE_COUNT, Decimal(by_type));
+  controls_.SetText(IDC_CC_CATEGORY_COUNT, Decimal(by_category));
   const int rows = sessions_ ? sessions_->GetRowCount() : 0;
   const int current = rows > 0 ? sessions_->GetCurrentRow() + 1 : 0;
-  SetDlgItemText(IDC_CC_SESSION_COUNT, Decimal(current) + " / " + Decimal(by_client));
+  controls_.SetText(IDC_CC_SESSION_COUNT, Decimal(current) + " / " + Decimal(by_client));
 }
 
 CString CCCDlg::TodayText() { return ZentorGetGerDateFromCTime(KTGetToday()); }
@@ -719,7 +712,7 @@ BOOL CCCDlg::PreTranslateMessage(MSG* message) {
   if (message && (message->message == WM_KEYDOWN || message->message == WM_KEYUP || message->message == WM_CHAR) &&
       (message->wParam == VK_TAB || message->wParam == VK_RETURN || message->wParam == VK_ESCAPE))
     for (CCCList* list : {categories_.get(), clients_.get(), sessions_.get()})
-      if (list && list->m_hWnd && IsInside(message->hwnd, list->m_hWnd)) return FALSE;
+      if (list && list->m_hWnd && gui::IsWithin(message->hwnd, list->m_hWnd)) return FALSE;
   return CDataFormDlg::PreTranslateMessage(message);
 }
 
@@ -792,9 +785,7 @@ BOOL CCCDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void CCCDlg::RunButton(int id) {
-  const HWND button = ::GetDlgItem(m_hWnd, id);
-  if (id != IDC_CC_PLANS && id != IDC_CC_CLIENTS && id != IDC_CC_CLOSE && (!button || !::IsWindowEnabled(button)))
-    return;
+  if (id != IDC_CC_PLANS && id != IDC_CC_CLIENTS && id != IDC_CC_CLOSE && !controls_.IsEnabled(id)) return;
   switch (id) {
     case IDC_CC_PLANS:
       ChangeMode(1);
@@ -869,11 +860,9 @@ void CCCDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
     h -= 8;
   }
   const int m = margin_;
-  auto bw = [this](int id) { return GetWndWidth(CWnd::FromHandle(::GetDlgItem(m_hWnd, id))); };
-  auto bh = [this](int id) { return GetWndHeight(CWnd::FromHandle(::GetDlgItem(m_hWnd, id))); };
-  auto place = [this](int id, int px, int py, int pw, int ph) {
-    if (const HWND control = ::GetDlgItem(m_hWnd, id)) ::MoveWindow(control, px, py, pw, ph, TRUE);
-  };
+  auto bw = [this](int id) { return static_cast<int>(controls_.Size(id).cx); };
+  auto bh = [this](int id) { return static_cast<int>(controls_.Size(id).cy); };
+  auto place = [this](int id, int px, int py, int pw, int ph) { controls_.Move(id, px, py, pw, ph, true); };
   auto place_button = [&](int id, int px, int py) { place(id, px, py, bw(id), bh(id)); };
   const int h77 = bh(IDC_CC_CHANGE_CATEGORY), h18 = bh(IDC_CC_CHANGE_CLIENT), h72 = bh(IDC_CC_CLIENTS),
             h74 = bh(IDC_CC_CHANGE_SESSION);

@@ -12,6 +12,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "gui_controls/control_layer.h"
 
 inline constexpr UINT kClientManagementTemplate = 168;
 
@@ -140,6 +141,7 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   LONG mode_;
   LONG place_x_, place_y_, place_width_, place_height_;
   std::vector<ButtonSlot> buttons_;
+  gui::WindowControls controls_{*this};
   // The copy mode, the clipboard flags and the work array are the clipboard's.
   std::unique_ptr<CCClipboard> clipboard_;
   std::unique_ptr<CCCList> categories_;

@@ -81,7 +81,7 @@ constexpr int kRepainted[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_FIR
                               IDC_CD_MOBILE,       IDC_CD_FAX,        IDC_CD_END_SLOPE,
                               IDC_CD_INDICATION,   IDC_CD_AGE_GROUP,  IDC_CD_WEEK_MODE};
 
-constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorIds
+constexpr SHORT kOperatorValues[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // in the order of kOperatorRadios
 constexpr SHORT kCurveValues[6] = {0, 1, 2, 3, 4, 0};
 
 bool Contains(const int* ids, int count, int id) {
@@ -182,9 +182,9 @@ void ClientDataFields::ShowBoundFields() {
   const ClientDataRecord& record = form.Record();
   ProgrammaticChangeScope quiet(form.filling_);
   for (const ClientDataBinding& binding : kBindings)
-    if (binding.id != kAge && form.HasControl(binding.id)) form.SetControlText(binding.id, BoundText(record, binding));
-  if (form.HasControl(kName))
-    form.SetControlText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
+    if (binding.id != kAge && Controls().Has(binding.id)) Controls().SetText(binding.id, BoundText(record, binding));
+  if (Controls().Has(kName))
+    Controls().SetText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
 }
 
 // After a refused write: the controls the handlers fill show the record again, recording nothing.
@@ -193,10 +193,10 @@ void ClientDataFields::ShowStored() {
   ClientDataRecord& record = form.Record();
   ProgrammaticChangeScope quiet(form.filling_);
   ShowBoundFields();
-  if (form.HasControl(kAge)) form.SetControlText(kAge, YearsText(record.AgeMonths));
+  if (Controls().Has(kAge)) Controls().SetText(kAge, YearsText(record.AgeMonths));
   ShowBmi();
   SetBirthdayPicker(record.Birthday);
-  if (form.HasControl(kSessionDate)) {
+  if (Controls().Has(kSessionDate)) {
     const CTime time(record.SessionDate);
     SYSTEMTIME date;
     date.wYear = static_cast<WORD>(time.GetYear());
@@ -205,13 +205,13 @@ void ClientDataFields::ShowStored() {
     date.wHour = static_cast<WORD>(time.GetHour());
     date.wMinute = static_cast<WORD>(time.GetMinute());
     date.wSecond = static_cast<WORD>(time.GetSecond());
-    host_.SetPickerTime(kSessionDate, date);
+    Controls().SetPickerTime(kSessionDate, date);
   }
-  const int sex_id = kSexIds[record.Sex >= 0 && record.Sex <= 2 ? record.Sex : 0];
-  CheckRadioGroup(kSexIds, 3, sex_id);
+  const int sex_id = kSexRadios[record.Sex >= 0 && record.Sex <= 2 ? record.Sex : 0];
+  CheckRadioGroup(kSexRadios, 3, sex_id);
   host_.SetSexIcon(record.Sex);
   if (record.OptimisationStrength >= 0 && record.OptimisationStrength <= 2)
-    CheckRadioGroup(kLevelIds, 3, kLevelIds[record.OptimisationStrength]);
+    CheckRadioGroup(kLevelRadios, 3, kLevelRadios[record.OptimisationStrength]);
   // Operator and curve radios are put back by the handlers that know the radio: several share a value.
 }
 
@@ -233,13 +233,13 @@ void ClientDataFields::OnEditChange(int id) {
     // The e-mail field keeps its underscores, typed as the broken bar on some keyboards.
     const char from = id == IDC_CD_EMAIL ? '\xA6' : '_';
     const char to = id == IDC_CD_EMAIL ? '_' : ' ';
-    CString text = form.ControlText(id);
+    CString text = Controls().Text(id);
     if (text.Find(from) >= 0) {
       int start = 0, end = 0;
-      form.Selection(id, &start, &end);
+      Controls().Selection(id, &start, &end);
       text.Replace(from, to);
-      form.SetControlText(id, text);
-      form.SetSelection(id, start, end);
+      Controls().SetText(id, text);
+      Controls().SetSelection(id, start, end);
     }
   }
   host_.UndoEditChanged(id);
@@ -276,7 +276,7 @@ void ClientDataFields::WriteText(int id) {
     return;
   }
   const ClientDataRecord before = record;
-  if (StoreBoundText(record, binding, form.ControlText(id))) Write(binding.part, before);
+  if (StoreBoundText(record, binding, Controls().Text(id))) Write(binding.part, before);
 }
 
 void ClientDataFields::WriteNumber(int id) {
@@ -284,7 +284,7 @@ void ClientDataFields::WriteNumber(int id) {
   ClientDataRecord& record = form.Record();
   const ClientDataBinding* binding = FindField(id);
   if (!binding || !binding->Numeric()) return;
-  const CString text = form.ControlText(id);
+  const CString text = Controls().Text(id);
   const ClientDataRecord before = record;
   if (id == kAge) {
     // Months in 16 bits: a pasted age beyond 2730 years would wrap.
@@ -323,7 +323,7 @@ void ClientDataFields::WriteNumber(int id) {
 void ClientDataFields::ShowField(const ClientDataBinding& binding) {
   CCDDlg& form = host_.Form();
   ProgrammaticChangeScope quiet(form.filling_);
-  form.SetControlText(binding.id, BoundText(form.Record(), binding));
+  Controls().SetText(binding.id, BoundText(form.Record(), binding));
 }
 
 CString BmiText(double weight, double height) {
@@ -342,8 +342,8 @@ CString BmiText(double weight, double height) {
 
 void ClientDataFields::ShowBmi() {
   CCDDlg& form = host_.Form();
-  if (!form.HasControl(kBmi)) return;
-  form.SetControlText(kBmi, BmiText(form.Record().Weight, form.Record().Height));
+  if (!Controls().Has(kBmi)) return;
+  Controls().SetText(kBmi, BmiText(form.Record().Weight, form.Record().Height));
 }
 
 // ---- The numeric input guard ----
@@ -353,8 +353,8 @@ void ClientDataFields::InstallGuard(int id) {
   if (!binding || binding->guard.kind == FieldGuard::kNone) return;
   CCDDlg& form = host_.Form();
   form.unchanged_ = 0;
-  previous_text_ = form.ControlText(id);
-  form.SetSelection(id, 0, -1);
+  previous_text_ = Controls().Text(id);
+  Controls().SetSelection(id, 0, -1);
   guard_ = MakeFieldGuard(binding->guard);
   guard_->last_text = previous_text_;
   guard_control_ = id;
@@ -371,17 +371,17 @@ void ClientDataFields::RemoveGuard() {
 void ClientDataFields::CheckGuard(int id) {
   CCDDlg& form = host_.Form();
   if (form.guard_rewrite_) return;
-  CString text = form.ControlText(id);
+  CString text = Controls().Text(id);
   int start = 0, end = 0;
-  form.Selection(id, &start, &end);
+  Controls().Selection(id, &start, &end);
   const CString typed = text;
   const int caret = guard_->Check(text, end);
   // More than one digit of metres: a height typed in centimetres, which the guard cuts.
   if (caret >= 0 && id == kHeight && IntegerDigits(typed) > 1) height_cut_ = true;
   if (caret >= 0) {
     form.guard_rewrite_ = 1;
-    form.SetControlText(id, text);
-    form.SetSelection(id, caret, caret);
+    Controls().SetText(id, text);
+    Controls().SetSelection(id, caret, caret);
     form.guard_rewrite_ = 0;
   }
   form.unchanged_ = text == previous_text_ ? 1 : 0;
@@ -403,7 +403,7 @@ void ClientDataFields::CommitPending() {
   CCDDlg& form = host_.Form();
   if (!MayWrite()) return;
   auto commit = [&](int id) {
-    if (id < 0 || !form.HasControl(id) || id == kProtocol) return;
+    if (id < 0 || !Controls().Has(id) || id == kProtocol) return;
     const ClientDataBinding* binding = FindField(id);
     if (binding && binding->Numeric())
       WriteNumber(id);
@@ -439,16 +439,16 @@ void ClientDataFields::SetLastChosenText(int combo, const CString& text) {
 void ClientDataFields::OnComboSelect(int id) {
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  const int index = host_.ComboSelection(id);
+  const int index = Controls().ComboSelection(id);
   if (index < 0) return;
-  const CString text = host_.ComboItemText(id, index);
+  const CString text = Controls().ComboItemText(id, index);
   if (id == kWeekMode) {
     last_week_mode_text_ = text;
     const bool range = text == T(15002078);
     if (!range && text != T(15002178)) return;
     host_.SetWeekRange(range);
-    host_.ShowControl(kWeekToLabel, range);
-    host_.ShowControl(kWeekTo, range);
+    Controls().Show(kWeekToLabel, range);
+    Controls().Show(kWeekTo, range);
     if (!MayWrite()) return;
     const ClientDataRecord before = record;
     record.WeekMode = range ? 0 : 1;
@@ -456,7 +456,7 @@ void ClientDataFields::OnComboSelect(int id) {
     Write(kSessionPart, before);
   } else if (id == kAgeGroup) {
     last_age_group_text_ = text;
-    const INT_PTR months = host_.ComboItemData(id, index);
+    const INT_PTR months = Controls().ComboItemData(id, index);
     if (months != -1 && MayWrite()) {
       const ClientDataRecord before = record;
       record.AgeMonths = static_cast<SHORT>(months);
@@ -464,21 +464,21 @@ void ClientDataFields::OnComboSelect(int id) {
       Write(kSessionPart, before);
     }
     ProgrammaticChangeScope quiet(form.filling_);
-    if (host_.CateringGroupMode()) form.SetControlText(kAge, YearsText(record.AgeMonths));
+    if (host_.CateringGroupMode()) Controls().SetText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
   }
 }
 
 void ClientDataFields::ShowComboDropDown(bool show) {
-  if (current_ == kWeekMode || current_ == kAgeGroup) host_.ShowDropDown(current_, show);
+  if (current_ == kWeekMode || current_ == kAgeGroup) Controls().ShowDropDown(current_, show);
 }
 
 // ---- Date pickers ----
 
 void ClientDataFields::SetBirthdayPicker(LONG julian) {
   SYSTEMTIME date;
-  if (host_.Form().HasControl(kBirthday) && ZentorMakeSysDateFromJulianDate(julian, 1, &date))
-    host_.SetPickerTime(kBirthday, date);
+  if (Controls().Has(kBirthday) && ZentorMakeSysDateFromJulianDate(julian, 1, &date))
+    Controls().SetPickerTime(kBirthday, date);
 }
 
 LONG ClientDataFields::WriteBirthday(bool show) {
@@ -486,7 +486,7 @@ LONG ClientDataFields::WriteBirthday(bool show) {
   ClientDataRecord& record = form.Record();
   const LONG former = record.Birthday;
   SYSTEMTIME date;
-  if (!host_.PickerTime(kBirthday, &date)) return former;
+  if (!Controls().PickerTime(kBirthday, &date)) return former;
   const LONG julian = ZentorMakeJulianDateFromSysDate(&date, 0);
   if (julian == former) return former;
   const SYSTEMTIME today = host_.Today();
@@ -508,7 +508,7 @@ LONG ClientDataFields::WriteBirthday(bool show) {
   Write(kSessionPart, before);
   if (show) {
     ProgrammaticChangeScope quiet(form.filling_);
-    form.SetControlText(kAge, YearsText(record.AgeMonths));
+    Controls().SetText(kAge, YearsText(record.AgeMonths));
     host_.RefreshDietText();
   }
   return former;
@@ -518,7 +518,7 @@ LONG ClientDataFields::WriteSessionDate() {
   ClientDataRecord& record = host_.Form().Record();
   const LONG former = record.SessionDate;
   SYSTEMTIME date;
-  if (!host_.PickerTime(kSessionDate, &date)) return former;
+  if (!Controls().PickerTime(kSessionDate, &date)) return former;
   LONG seconds = former;
   try {
     seconds =
@@ -530,7 +530,7 @@ LONG ClientDataFields::WriteSessionDate() {
   const ClientDataRecord before = record;
   record.SessionDate = seconds;
   record.SessionDateChanged = 1;
-  if (Write(kSessionPart, before)) host_.SetPickerTime(kSessionDate, date);
+  if (Write(kSessionPart, before)) Controls().SetPickerTime(kSessionDate, date);
   return former;
 }
 
@@ -582,32 +582,31 @@ void ClientDataFields::OnPickerDropDown(int id, bool dropped) {
 void ClientDataFields::SetSelectedRadio(Group group, int id) { selected_[group] = id; }
 
 void ClientDataFields::CheckRadioGroup(const int* ids, int count, int id) {
-  CCDDlg& form = host_.Form();
   for (int i = 0; i < count; ++i)
-    if (ids[i] != id && form.HasControl(ids[i])) host_.SetChecked(ids[i], false);
-  if (form.HasControl(id)) host_.SetChecked(id, true);
+    if (ids[i] != id && Controls().Has(ids[i])) Controls().SetChecked(ids[i], false);
+  if (Controls().Has(id)) Controls().SetChecked(id, true);
   // The group's selection follows, so that a later click on the re-checked radio is no change.
-  if (ids[0] == kSexIds[0]) selected_[kSexGroup] = id;
-  if (ids[0] == kLevelIds[0]) selected_[kLevelGroup] = id;
-  if (ids[0] == kOperatorIds[0]) selected_[kOperatorGroup] = id;
-  if (ids[0] == kCurveIds[0]) selected_[kCurveGroup] = id;
+  if (ids[0] == kSexRadios[0]) selected_[kSexGroup] = id;
+  if (ids[0] == kLevelRadios[0]) selected_[kLevelGroup] = id;
+  if (ids[0] == kOperatorRadios[0]) selected_[kOperatorGroup] = id;
+  if (ids[0] == kCurveRadios[0]) selected_[kCurveGroup] = id;
 }
 
 void ClientDataFields::OnRadioClicked(int id) {
-  if (Contains(kSexIds, 3, id)) ClickSex(id);
-  if (Contains(kLevelIds, 3, id)) ClickLevel(id);
-  if (Contains(kOperatorIds, 8, id) || Contains(kCurveIds, 6, id)) ClickEvaluation(id);
+  if (Contains(kSexRadios, 3, id)) ClickSex(id);
+  if (Contains(kLevelRadios, 3, id)) ClickLevel(id);
+  if (Contains(kOperatorRadios, 8, id) || Contains(kCurveRadios, 6, id)) ClickEvaluation(id);
 }
 
 void ClientDataFields::ClickSex(int id) {
   if (id == selected_[kSexGroup]) return;
   if (!MayWrite()) {
-    CheckRadioGroup(kSexIds, 3, selected_[kSexGroup]);
+    CheckRadioGroup(kSexRadios, 3, selected_[kSexGroup]);
     return;
   }
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  const LONG sex = IndexOf(kSexIds, 3, id);
+  const LONG sex = IndexOf(kSexRadios, 3, id);
   // Stores and writes the sex; false when the write failed.
   auto write_sex = [&]() {
     const ClientDataRecord before = record;
@@ -617,7 +616,7 @@ void ClientDataFields::ClickSex(int id) {
     record.Sex = record.SessionSex = sex;
     record.SexChanged = record.SessionSexChanged = 1;
     if (!Write(kBothParts, before)) {
-      if (before_id >= 0) CheckRadioGroup(kSexIds, 3, before_id);
+      if (before_id >= 0) CheckRadioGroup(kSexRadios, 3, before_id);
       return false;
     }
     host_.RefreshDietText();
@@ -631,11 +630,11 @@ void ClientDataFields::ClickSex(int id) {
     return;
   }
   bool written = false;
-  host_.RecordSex(record.Sex, form.ControlText(kSalutation), [&](LONG* new_sex, CString* new_text) {
+  host_.RecordSex(record.Sex, Controls().Text(kSalutation), [&](LONG* new_sex, CString* new_text) {
     written = write_sex();
     if (written && form.ClientKey().GetTypeChar() == 'C') {
-      form.SetControlText(kSalutation, SwapSalutation(form.ControlText(kSalutation), id == kMale));
-      const CString salutation = form.ControlText(kSalutation);
+      Controls().SetText(kSalutation, SwapSalutation(Controls().Text(kSalutation), id == kMale));
+      const CString salutation = Controls().Text(kSalutation);
       if (std::strcmp(salutation.c_str(), record.Salutation.c_str()) != 0) {
         const ClientDataRecord unswapped = record;
         record.Salutation = salutation;
@@ -644,7 +643,7 @@ void ClientDataFields::ClickSex(int id) {
       }
     }
     *new_sex = record.Sex;
-    *new_text = form.ControlText(kSalutation);
+    *new_text = Controls().Text(kSalutation);
   });
   if (written) host_.SwitchLayout(false);
 }
@@ -652,15 +651,15 @@ void ClientDataFields::ClickSex(int id) {
 void ClientDataFields::ClickLevel(int id) {
   if (id == selected_[kLevelGroup]) return;
   if (!MayWrite()) {
-    CheckRadioGroup(kLevelIds, 3, selected_[kLevelGroup]);
+    CheckRadioGroup(kLevelRadios, 3, selected_[kLevelGroup]);
     return;
   }
   CCDDlg& form = host_.Form();
   ClientDataRecord& record = form.Record();
-  host_.RecordChoice(kLevelIds, 3, IndexOf(kLevelIds, 3, selected_[kLevelGroup]), [&]() -> LONG {
+  host_.RecordChoice(kLevelRadios, 3, IndexOf(kLevelRadios, 3, selected_[kLevelGroup]), [&]() -> LONG {
     const ClientDataRecord before = record;
     const int before_id = selected_[kLevelGroup];
-    const SHORT level = static_cast<SHORT>(IndexOf(kLevelIds, 3, id));
+    const SHORT level = static_cast<SHORT>(IndexOf(kLevelRadios, 3, id));
     selected_[kLevelGroup] = id;
     record.OptimisationStrength = level;
     record.HammingDistance = host_.HammingDistance(level);
@@ -668,19 +667,19 @@ void ClientDataFields::ClickLevel(int id) {
     if (Write(kSessionPart, before)) {
       CString distance;
       distance.Format("%d", record.HammingDistance);
-      if (form.HasControl(kHamming)) form.SetControlText(kHamming, distance);
+      if (Controls().Has(kHamming)) Controls().SetText(kHamming, distance);
     } else if (before_id >= 0) {
-      CheckRadioGroup(kLevelIds, 3, before_id);
+      CheckRadioGroup(kLevelRadios, 3, before_id);
     }
-    return IndexOf(kLevelIds, 3, selected_[kLevelGroup]);
+    return IndexOf(kLevelRadios, 3, selected_[kLevelGroup]);
   });
 }
 
 void ClientDataFields::ClickEvaluation(int id) {
-  const bool curve = Contains(kCurveIds, 6, id);
+  const bool curve = Contains(kCurveRadios, 6, id);
   const Group group = curve ? kCurveGroup : kOperatorGroup;
   if (id == selected_[group] || !KTGetAllowLPOperator()) return;
-  const int* ids = curve ? kCurveIds : kOperatorIds;
+  const int* ids = curve ? kCurveRadios : kOperatorRadios;
   const int count = curve ? 6 : 8;
   if (!MayWrite()) {
     CheckRadioGroup(ids, count, selected_[group]);
@@ -707,7 +706,7 @@ void ClientDataFields::ChangeCurveForm(int id, SHORT curve_form) {
 
 void ClientDataFields::ChangeEvaluation(Group group, int id, SHORT ClientDataRecord::*field,
                                         LONG ClientDataRecord::*flag, SHORT value) {
-  const int* ids = group == kCurveGroup ? kCurveIds : kOperatorIds;
+  const int* ids = group == kCurveGroup ? kCurveRadios : kOperatorRadios;
   const int count = group == kCurveGroup ? 6 : 8;
   ClientDataRecord& record = host_.Form().Record();
   const int before_id = selected_[group];

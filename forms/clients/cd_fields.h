@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "clients/cd_radios.h"
 #include "clients/cd_undo.h"
 #include "controls/field_bindings.h"
 #include "forms_dialog_ids.h"
@@ -21,23 +22,14 @@ class ClientDataFieldHost {
  public:
   virtual ~ClientDataFieldHost() = default;
 
-  // Control texts, selections, the record, the key, the undo hooks and the flags that stop recording.
+  // The controls (Form().Controls()), the record, the key, the undo hooks and the flags that stop recording.
   virtual CCDDlg& Form() = 0;
-  virtual bool IsChecked(int id) const = 0;
-  virtual void SetChecked(int id, bool on) = 0;
-  virtual void ShowControl(int id, bool show) = 0;
   virtual void RepaintControl(int id) = 0;
-  // Static 1134: the female, male or catering-group icon for the sex code.
+  // The sex icon for the sex code.
   virtual void SetSexIcon(LONG sex) = 0;
-  // Combo boxes: the selected index (-1 none), an item's text and data, the text of the edit part.
-  virtual int ComboSelection(int id) const = 0;
-  virtual CString ComboItemText(int id, int index) const = 0;
-  virtual INT_PTR ComboItemData(int id, int index) const = 0;
+  // The text of a combo box's edit part, written so that its own notification writes nothing again.
   virtual void SetComboText(int id, const char* text) = 0;
-  virtual void ShowDropDown(int id, bool show) = 0;
-  // Date pickers.
-  virtual bool PickerTime(int id, SYSTEMTIME* time) const = 0;
-  virtual void SetPickerTime(int id, const SYSTEMTIME& time) = 0;
+  // A date picker's colours as the focused or the normal field.
   virtual void SetPickerFocusColour(int id, bool focus) = 0;
   // False while the user may not change the client: the handlers then write nothing.
   virtual bool MayEdit() const = 0;
@@ -91,21 +83,6 @@ class ClientDataFields {
   static constexpr int kAgeGroup = IDC_CD_AGE_GROUP, kWeekMode = IDC_CD_WEEK_MODE, kWeekTo = IDC_CD_WEEK_TO,
                        kWeekToLabel = IDC_CD_WEEK_TO_LABEL;
   static constexpr int kBirthday = IDC_CD_BIRTHDAY, kSessionDate = IDC_CD_SESSION_DATE;
-  static constexpr int kSexIds[3] = {IDC_CD_FEMALE, IDC_CD_MALE, IDC_CD_CATERING_GROUP};
-  static constexpr int kLevelIds[3] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
-  // In the order of the operator numbers, as the undo steps record the group.
-  static constexpr int kOperatorIds[8] = {IDC_CD_OPERATOR_STANDARD,
-                                          IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                          IDC_CD_OPERATOR_HARMONIC,
-                                          IDC_CD_OPERATOR_MINIMUM,
-                                          IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                          IDC_CD_OPERATOR_LP,
-                                          IDC_CD_OPERATOR_SW3,
-                                          IDC_CD_OPERATOR_OTHER};
-  static constexpr int kCurveIds[6] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                       IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-                                       IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
-
   enum Group { kSexGroup, kLevelGroup, kOperatorGroup, kCurveGroup };
 
   explicit ClientDataFields(ClientDataFieldHost& host);
@@ -182,6 +159,8 @@ class ClientDataFields {
   void InstallGuard(int id);
   void RemoveGuard();
   void CheckGuard(int id);
+
+  gui::ControlLayer& Controls() const { return host_.Form().Controls(); }
 
   ClientDataFieldHost& host_;
   int current_ = -1, previous_ = -1;

@@ -1,9 +1,11 @@
 #include "clients/cd_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 
 #include "clients/cd_buttons.h"
 #include "clients/cd_form_parts.h"
@@ -31,27 +33,13 @@ using namespace cd_form;
 
 namespace {
 
-constexpr int kRadios[] = {IDC_CD_FEMALE,
-                           IDC_CD_MALE,
-                           IDC_CD_CATERING_GROUP,
-                           IDC_CD_LEVEL_LOW,
-                           IDC_CD_LEVEL_NORMAL,
-                           IDC_CD_LEVEL_HIGH,
-                           IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                           IDC_CD_OPERATOR_HARMONIC,
-                           IDC_CD_OPERATOR_LP,
-                           IDC_CD_OPERATOR_MINIMUM,
-                           IDC_CD_OPERATOR_STANDARD,
-                           IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                           IDC_CD_OPERATOR_SW3,
-                           IDC_CD_OPERATOR_OTHER,
-                           IDC_CD_CURVE_STANDARD,
-                           IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                           IDC_CD_CURVE_PARABOLIC,
-                           IDC_CD_CURVE_LINES,
-                           IDC_CD_CURVE_CUBIC,
-                           IDC_CD_CURVE_OTHER};
-constexpr int kStrengthRadios[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
+// Every radio of the form, group by group.
+constexpr std::span<const int> kRadioGroups[] = {kSexRadios, kLevelRadios, kOperatorRadios, kCurveRadios};
+bool IsRadio(int id) {
+  for (const std::span<const int> group : kRadioGroups)
+    if (std::ranges::find(group, id) != group.end()) return true;
+  return false;
+}
 constexpr int kClientOnly[] = {IDC_CD_BIRTHDAY_LABEL,
                                IDC_CD_OTHER_TITLE,
                                IDC_CD_OTHER_ICON,
@@ -168,7 +156,8 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
   for (const ButtonSpec& row : ClientDataButtons())
     buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
-  for (const int id : kRadios) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this));
+  for (const std::span<const int> group : kRadioGroups)
+    for (const int id : group) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this), true);
 
   KTGetHammingDistance(hamming_, 3);
   allow_lp_ = KTGetAllowLPOperator() ? 1 : 0;
@@ -200,22 +189,6 @@ CWnd* ClientDataForm::Item(int id) const {
   const auto found = controls_.find(id);
   if (found != controls_.end() && found->second->GetSafeHwnd()) return found->second.get();
   return GetSafeHwnd() ? GetDlgItem(id) : nullptr;
-}
-
-void ClientDataForm::Show(int id, bool show) {
-  if (CWnd* item = Item(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void ClientDataForm::Enable(int id, bool on) {
-  if (CWnd* item = Item(id)) item->EnableWindow(on ? TRUE : FALSE);
-}
-
-void ClientDataForm::Check(int id, bool on) {
-  if (CWnd* item = Item(id)) item->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void ClientDataForm::SetText(int id, const char* text) {
-  if (CWnd* item = Item(id)) item->SetWindowText(text);
 }
 
 int ClientDataForm::Refresh() {
@@ -252,25 +225,23 @@ void ClientDataForm::EnableInputControls(BOOL enable) {
         IDC_CD_SESSION_TEXT, IDC_CD_INDICATION,  IDC_CD_AGE_GROUP,   IDC_CD_WEEK_MODE,        IDC_CD_BIRTHDAY,
         IDC_CD_SESSION_DATE, IDC_CD_SELECTION_1, IDC_CD_SELECTION_2, IDC_CD_SELECTION_3,      IDC_CD_SELECTION_4,
         IDC_CD_FEMALE,       IDC_CD_MALE,        IDC_CD_LEVEL_LOW,   IDC_CD_LEVEL_NORMAL,     IDC_CD_LEVEL_HIGH})
-    Enable(id, on);
+    Controls().Enable(id, on);
   // The diet form and the standard protocol's choice come with the diet model.
-  Enable(IDC_CD_PROTOCOL_CHOICE, false);
-  Enable(IDC_CD_DIET_FORM, false);
-  if (allow_lp_)
-    for (const int id :
-         {IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC, IDC_CD_OPERATOR_LP, IDC_CD_OPERATOR_MINIMUM,
-          IDC_CD_OPERATOR_STANDARD, IDC_CD_OPERATOR_GEOMETRIC_MEAN, IDC_CD_OPERATOR_SW3, IDC_CD_OPERATOR_OTHER,
-          IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-          IDC_CD_CURVE_CUBIC, IDC_CD_CURVE_OTHER, IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE})
-      Enable(id, on);
+  Controls().Enable(IDC_CD_PROTOCOL_CHOICE, false);
+  Controls().Enable(IDC_CD_DIET_FORM, false);
+  if (allow_lp_) {
+    for (const std::span<const int> group : {std::span<const int>(kOperatorRadios), std::span<const int>(kCurveRadios)})
+      for (const int id : group) Controls().Enable(id, on);
+    for (const int id : {IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE}) Controls().Enable(id, on);
+  }
   // Undo goes back to the current step, Redo repeats the one above it.
-  Enable(kUndoButton, false);
-  Enable(kRedoButton, false);
+  Controls().Enable(kUndoButton, false);
+  Controls().Enable(kRedoButton, false);
   CMyUndRedoStepsCD* steps = FindUndoSteps();
   if (on && steps && steps->Count() >= 1) {
     const int current = steps->m_iActualUndoRedoStep, count = steps->Count();
-    Enable(kUndoButton, current >= 0 && current < count);
-    Enable(kRedoButton, count - current >= 2);
+    Controls().Enable(kUndoButton, current >= 0 && current < count);
+    Controls().Enable(kRedoButton, count - current >= 2);
   }
 }
 
@@ -289,12 +260,12 @@ void ClientDataForm::UpdateSessionNavigation() {
     return;
   }
   if (!HasSessionOfSameClient(key_, false)) {
-    Enable(IDC_CD_PREVIOUS_CLIENT, false);
-    Enable(IDC_CD_PREVIOUS_SESSION, false);
+    Controls().Enable(IDC_CD_PREVIOUS_CLIENT, false);
+    Controls().Enable(IDC_CD_PREVIOUS_SESSION, false);
   }
   if (!HasSessionOfSameClient(key_, true)) {
-    Enable(IDC_CD_NEXT_SESSION, false);
-    Enable(IDC_CD_NEXT_CLIENT, false);
+    Controls().Enable(IDC_CD_NEXT_SESSION, false);
+    Controls().Enable(IDC_CD_NEXT_CLIENT, false);
   }
 }
 
@@ -302,7 +273,7 @@ void ClientDataForm::InstallTextGuard(CWnd* window, const char* /*allowed*/, int
   // The guard's character rules come with the field handlers; the form keeps the text and selects it.
   if (!window || !window->GetSafeHwnd()) return;
   unchanged_ = 0;
-  text_at_focus_ = ControlText(window->GetDlgCtrlID());
+  text_at_focus_ = Controls().Text(window->GetDlgCtrlID());
   window->SendMessage(EM_SETSEL, 0, -1);
   window->SendMessage(EM_SCROLLCARET, 0, 0);
 }
@@ -335,8 +306,8 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   fields_->ShowBoundFields();
   if (key_.GetTypeChar() == 'F') {
     week_range_ = record_.WeekMode == 0 ? 1 : 0;
-    Show(IDC_CD_WEEK_TO_LABEL, week_range_ && group_mode_);
-    Show(IDC_CD_WEEK_TO, week_range_ && group_mode_);
+    Controls().Show(IDC_CD_WEEK_TO_LABEL, week_range_ && group_mode_);
+    Controls().Show(IDC_CD_WEEK_TO, week_range_ && group_mode_);
     last_week_text_ = T(week_range_ ? 15002078 : 15002178);
     auto* weeks = static_cast<CFormCombo*>(controls_[IDC_CD_WEEK_MODE].get());
     weeks->SetCurSel(record_.WeekMode);
@@ -356,23 +327,23 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   }
   if (client) SelectSexRadio();
   ShowAge();
-  SetText(IDC_CD_BMI, BuildBmiText());
+  Controls().SetText(IDC_CD_BMI, BuildBmiText());
   ShowStandardProtocol();
   const int level =
       record_.OptimisationStrength >= 0 && record_.OptimisationStrength <= 2 ? record_.OptimisationStrength : 0;
-  for (int k = 0; k < 3; ++k) Check(kStrengthRadios[k], k == level);
-  selected_strength_ = kStrengthRadios[level];
-  SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[level]).c_str()));
+  for (int k = 0; k < 3; ++k) Controls().SetChecked(kLevelRadios[k], k == level);
+  selected_strength_ = kLevelRadios[level];
+  Controls().SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[level]).c_str()));
   // The diet text comes with the diet model.
-  SetText(IDC_CD_DIET, "");
+  Controls().SetText(IDC_CD_DIET, "");
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
   if (allow_lp_) {
     const int op = record_.OperatorKind >= 0 && record_.OperatorKind < 8 ? record_.OperatorKind : 0;
-    for (int k = 0; k < 8; ++k) Check(kOperatorRadios[k], k == op);
+    for (int k = 0; k < 8; ++k) Controls().SetChecked(kOperatorRadios[k], k == op);
     selected_operator_ = kOperatorRadios[op];
     const int curve = record_.CurveForm >= 0 && record_.CurveForm < 6 ? record_.CurveForm : 0;
-    for (int k = 0; k < 6; ++k) Check(kCurveRadios[k], k == curve);
+    for (int k = 0; k < 6; ++k) Controls().SetChecked(kCurveRadios[k], k == curve);
     selected_curve_ = kCurveRadios[curve];
     fields_->SetSelectedRadio(ClientDataFields::kOperatorGroup, selected_operator_);
     fields_->SetSelectedRadio(ClientDataFields::kCurveGroup, selected_curve_);
@@ -389,8 +360,8 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
 
 void ClientDataForm::SelectSexRadio() {
   const bool male = record_.Sex == 1;
-  Check(IDC_CD_MALE, male);
-  Check(IDC_CD_FEMALE, !male);
+  Controls().SetChecked(IDC_CD_MALE, male);
+  Controls().SetChecked(IDC_CD_FEMALE, !male);
   selected_sex_ = male ? IDC_CD_MALE : IDC_CD_FEMALE;
   SetSexIcon();
 }
@@ -412,8 +383,8 @@ void ClientDataForm::ShowAge() {
   else if (shown == 1)
     unit = 15002062;
   shown_age_text_ = months == 0 ? CString() : CString(std::to_string(shown).c_str());
-  SetText(IDC_CD_AGE, shown_age_text_);
-  SetText(IDC_CD_AGE_UNIT, T(unit));
+  Controls().SetText(IDC_CD_AGE, shown_age_text_);
+  Controls().SetText(IDC_CD_AGE_UNIT, T(unit));
 }
 
 bool ClientDataForm::AgeMonthsFromText(const CString& text, SHORT* months) const {
@@ -443,7 +414,7 @@ void ClientDataForm::ShowStandardProtocol() {
     shown = PlainIdentEnd(key.GetVersionedIdent());
   else if (type == 'D' || type == 'E' || type == 'G' || type == 'H')
     shown = PlainIdentEnd(key.GetVersion());
-  SetText(IDC_CD_PROTOCOL, shown ? key.GetDisplayText() : CString());
+  Controls().SetText(IDC_CD_PROTOCOL, shown ? key.GetDisplayText() : CString());
 }
 
 void ClientDataForm::UpdateWindowTitle() {
@@ -459,7 +430,7 @@ void ClientDataForm::UpdateWindowTitle() {
 }
 
 void ClientDataForm::FormatQuantityText(double value, int id) {
-  SetText(id, DecimalFieldText(BoundKind::kQuantity, value, 0));
+  Controls().SetText(id, DecimalFieldText(BoundKind::kQuantity, value, 0));
 }
 
 CString ClientDataForm::BuildBmiText() const { return BmiText(record_.Weight, record_.Height); }
@@ -509,16 +480,16 @@ void ClientDataForm::SwitchToClientLayout() {
 
 void ClientDataForm::ShowClientControls(BOOL show) {
   const bool client = show != FALSE;
-  for (const int id : kClientOnly) Show(id, client);
-  for (const int id : kGroupOnly) Show(id, !client);
-  Show(IDC_CD_WEEK_TO_LABEL, !client && week_range_);
-  Show(IDC_CD_WEEK_TO, !client && week_range_);
+  for (const int id : kClientOnly) Controls().Show(id, client);
+  for (const int id : kGroupOnly) Controls().Show(id, !client);
+  Controls().Show(IDC_CD_WEEK_TO_LABEL, !client && week_range_);
+  Controls().Show(IDC_CD_WEEK_TO, !client && week_range_);
   if (allow_lp_)
-    for (const int id : kEvaluation) Show(id, !client);
-  Show(IDC_CD_CATERING_GROUP, false);
+    for (const int id : kEvaluation) Controls().Show(id, !client);
+  Controls().Show(IDC_CD_CATERING_GROUP, false);
   if (!IsMeasuredValueMode() && !group_mode_) {
-    Show(IDC_CD_CHOOSE_VALUES, !client);
-    if (new_features_) Show(IDC_CD_EDIT_VALUES, !client);
+    Controls().Show(IDC_CD_CHOOSE_VALUES, !client);
+    if (new_features_) Controls().Show(IDC_CD_EDIT_VALUES, !client);
   }
   if (client && IsMeasuredValueMode()) ShowDetailControls(FALSE);
   if (GetSafeHwnd()) PostMessage(WM_USER, KM_REPAINT_LISTS, 0);
@@ -526,19 +497,19 @@ void ClientDataForm::ShowClientControls(BOOL show) {
 
 void ClientDataForm::ShowDetailControls(BOOL show) {
   const bool on = show != FALSE;
-  for (const int id : kDetail) Show(id, on);
+  for (const int id : kDetail) Controls().Show(id, on);
   if (!group_mode_)
     for (const int id : kClientOnly)
       if (!Contains({IDC_CD_MEASURED_VALUES, IDC_CD_BODY_FAT_UNIT, IDC_CD_BODY_FAT_LABEL, IDC_CD_BODY_FAT, IDC_CD_AGE,
                      IDC_CD_AGE_UNIT},
                     id))
-        Show(id, on);
-  Show(IDC_CD_CLIENT_TEXT, on);
-  Show(IDC_CD_SESSION_TEXT, on);
-  for (const int id : kOptimisationGroup) Show(id, on);
+        Controls().Show(id, on);
+  Controls().Show(IDC_CD_CLIENT_TEXT, on);
+  Controls().Show(IDC_CD_SESSION_TEXT, on);
+  for (const int id : kOptimisationGroup) Controls().Show(id, on);
   if (allow_lp_)
-    for (const int id : kEvaluation) Show(id, on);
-  for (const int id : kKeptInMeasuredMode) Enable(id, on && edit_permission_);
+    for (const int id : kEvaluation) Controls().Show(id, on);
+  for (const int id : kKeptInMeasuredMode) Controls().Enable(id, on && edit_permission_);
 }
 
 // ---- Navigation ----
@@ -569,8 +540,8 @@ void ClientDataForm::StepTo(int button) {
     recorder_.Reset();
     values_->ResetMeasuredValueSelection();
     const bool backward = button == IDC_CD_PREVIOUS_CLIENT || button == IDC_CD_PREVIOUS_SESSION;
-    Enable(backward ? IDC_CD_NEXT_SESSION : IDC_CD_PREVIOUS_CLIENT, true);
-    Enable(backward ? IDC_CD_NEXT_CLIENT : IDC_CD_PREVIOUS_SESSION, true);
+    Controls().Enable(backward ? IDC_CD_NEXT_SESSION : IDC_CD_PREVIOUS_CLIENT, true);
+    Controls().Enable(backward ? IDC_CD_NEXT_CLIENT : IDC_CD_PREVIOUS_SESSION, true);
     const char type = next.GetTypeChar();
     if (type == 'C' && group_mode_) SwitchToClientLayout();
     if (type == 'F' && !group_mode_) SwitchToGroupLayout();
@@ -581,14 +552,14 @@ void ClientDataForm::StepTo(int button) {
     if (LoadClientData(&next)) {
       if (group_mode_) {
         ShowClientControls(FALSE);
-        Show(IDC_CD_WORD, false);
-        Show(IDC_CD_BIRTHDAY_LABEL, false);
-        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Show(id, true);
+        Controls().Show(IDC_CD_WORD, false);
+        Controls().Show(IDC_CD_BIRTHDAY_LABEL, false);
+        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Controls().Show(id, true);
       } else {
         ShowClientControls(TRUE);
-        Show(IDC_CD_WORD, !IsMeasuredValueMode());
-        Show(IDC_CD_BIRTHDAY_LABEL, !IsMeasuredValueMode());
-        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Show(id, false);
+        Controls().Show(IDC_CD_WORD, !IsMeasuredValueMode());
+        Controls().Show(IDC_CD_BIRTHDAY_LABEL, !IsMeasuredValueMode());
+        for (const int id : {IDC_CD_WEEK_LABEL, IDC_CD_WEEK_FROM_LABEL, IDC_CD_WEEK_MODE}) Controls().Show(id, false);
       }
     } else {
       // The key stays the one shown; the layout follows it back.
@@ -599,18 +570,18 @@ void ClientDataForm::StepTo(int button) {
   }
   switch (button) {
     case IDC_CD_PREVIOUS_CLIENT:
-      if (!first) Enable(IDC_CD_PREVIOUS_SESSION, false);
-      if (!second) Enable(IDC_CD_PREVIOUS_CLIENT, false);
+      if (!first) Controls().Enable(IDC_CD_PREVIOUS_SESSION, false);
+      if (!second) Controls().Enable(IDC_CD_PREVIOUS_CLIENT, false);
       break;
     case IDC_CD_NEXT_CLIENT:
-      if (!first) Enable(IDC_CD_NEXT_SESSION, false);
-      if (!second) Enable(IDC_CD_NEXT_CLIENT, false);
+      if (!first) Controls().Enable(IDC_CD_NEXT_SESSION, false);
+      if (!second) Controls().Enable(IDC_CD_NEXT_CLIENT, false);
       break;
     case IDC_CD_PREVIOUS_SESSION:
-      if (!first) Enable(IDC_CD_PREVIOUS_SESSION, false), Enable(IDC_CD_PREVIOUS_CLIENT, false);
+      if (!first) Controls().Enable(IDC_CD_PREVIOUS_SESSION, false), Controls().Enable(IDC_CD_PREVIOUS_CLIENT, false);
       break;
     case IDC_CD_NEXT_SESSION:
-      if (!first) Enable(IDC_CD_NEXT_SESSION, false), Enable(IDC_CD_NEXT_CLIENT, false);
+      if (!first) Controls().Enable(IDC_CD_NEXT_SESSION, false), Controls().Enable(IDC_CD_NEXT_CLIENT, false);
       break;
     default:
       break;
@@ -680,7 +651,9 @@ LRESULT ClientDataForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL ClientDataForm::PreTranslateMessage(MSG* message) {
-  if (message && keyboard_ && IsInside(m_hWnd, message->hwnd) && keyboard_->PreTranslate(*message)) return TRUE;
+  if (message && keyboard_ && message->hwnd != m_hWnd && gui::IsWithin(message->hwnd, m_hWnd) &&
+      keyboard_->PreTranslate(*message))
+    return TRUE;
   return CDataFormDlg::PreTranslateMessage(message);
 }
 
@@ -737,7 +710,7 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case IDC_CD_SELECTION_4:
         return TRUE;
       default:
-        if (Contains(kRadios, id)) {
+        if (IsRadio(id)) {
           fields_->OnRadioClicked(id);
           return TRUE;
         }

@@ -70,12 +70,10 @@ class ClientDataForm : public CDataFormDlg,
   void ShowUndoInfo();
   void StepTo(int button);
 
+  // The form's controls by id, for its undo stack, layout, field handlers and keyboard.
+  gui::ControlLayer& Controls() const override { return window_controls_; }
+
   // The form's side of its undo stack.
-  bool HasControl(int id) const override;
-  CString ControlText(int id) const override;
-  void Selection(int id, int* start, int* end) const override;
-  void SetControlText(int id, const char* text) override;
-  void SetSelection(int id, int start, int end) override;
   void FocusControl(int id) override;
   ClientDataRecord& Record() override { return record_; }
   CFK ClientKey() const override { return key_; }
@@ -84,7 +82,6 @@ class ClientDataForm : public CDataFormDlg,
   void SetDateValue(int id, int kind, LONG value) override;
   void SetGender(int kind, const char* salutation) override;
   void SetChoice(const int* ids, int count, int index) override;
-  void EnableControl(int id, bool on) override;
 
   // What the layout asks of the form.
   void PlaceFormWindow(LONG left, LONG top, LONG width, LONG height) override;
@@ -97,10 +94,7 @@ class ClientDataForm : public CDataFormDlg,
   int IsInitialising() override { return CDataFormDlg::initialising_; }
   int IsLPOperatorAllowed() override { return allow_lp_; }
   int BmiWidth() override { return button_1300_width_ - 4; }
-  CSize ControlSize(int id) override;
   CSize TemplateSize(int id) override;
-  int IsControlVisible(int id) override;
-  void MoveControl(int id, int x, int y, int width, int height, int show) override;
   void DrawControlFrame(CDC* dc, int id, int erase) override;
   void Repaint(const CRect* area) override;
   int ListColumnCount(int list_id) override;
@@ -111,18 +105,9 @@ class ClientDataForm : public CDataFormDlg,
 
   // What the field handlers ask of the form.
   CCDDlg& Form() override { return *this; }
-  bool IsChecked(int id) const override;
-  void SetChecked(int id, bool on) override { Check(id, on); }
-  void ShowControl(int id, bool show) override { Show(id, show); }
   void RepaintControl(int id) override;
   void SetSexIcon(LONG sex) override;
-  int ComboSelection(int id) const override;
-  CString ComboItemText(int id, int index) const override;
-  INT_PTR ComboItemData(int id, int index) const override;
   void SetComboText(int id, const char* text) override;
-  void ShowDropDown(int id, bool show) override;
-  bool PickerTime(int id, SYSTEMTIME* time) const override;
-  void SetPickerTime(int id, const SYSTEMTIME& time) override;
   void SetPickerFocusColour(int id, bool focus) override;
   bool MayEdit() const override { return edit_permission_ != 0; }
   void Warn(const char* text) override;
@@ -136,10 +121,6 @@ class ClientDataForm : public CDataFormDlg,
 
   // What the keyboard asks of the form.
   int CurrentControl() const override { return current_id_; }
-  bool IsEnabled(int id) const override;
-  bool IsVisible(int id) const override;
-  void SetCheck(int id, bool on) override { Check(id, on); }
-  bool IsDroppedDown(int id) const override;
   bool GroupMode() const override { return group_mode_ != 0; }
   bool MeasuredValuesMode() const override { return values_ && values_->mode_; }
   bool SelectionListOpen() const override { return values_ && values_->selection_shown_; }
@@ -205,10 +186,6 @@ class ClientDataForm : public CDataFormDlg,
   void ShowLoadedRecord(const ClientDataRecord& loaded);
   void HandleUserMessage(WPARAM code, LPARAM argument);
   CWnd* Item(int id) const;
-  void Show(int id, bool show);
-  void Enable(int id, bool on);
-  void Check(int id, bool on);
-  void SetText(int id, const char* text);
   // The steps of OnInitDialog.
   void SetUpColoursAndDateFont();
   void SetUpButtonsAndCaptions();
@@ -250,6 +227,7 @@ class ClientDataForm : public CDataFormDlg,
   }
 
   std::map<int, std::unique_ptr<CWnd>> controls_;
+  mutable gui::WindowControls window_controls_{*this};
   std::map<int, CFormButton*> buttons_;
 
   CFK key_{nullptr, 'b'};

@@ -25,30 +25,6 @@ int GridEditorKeys(UINT key, UINT flags, int key_up) {
 
 // ---- The undo stack's side ----
 
-bool ClientDataForm::HasControl(int id) const { return Item(id) != nullptr; }
-
-CString ClientDataForm::ControlText(int id) const {
-  CString text;
-  if (CWnd* item = Item(id)) item->GetWindowText(text);
-  return text;
-}
-
-void ClientDataForm::Selection(int id, int* start, int* end) const {
-  DWORD range = 0;
-  if (CWnd* item = Item(id)) range = static_cast<DWORD>(item->SendMessage(EM_GETSEL, 0, 0));
-  if (start) *start = LOWORD(range);
-  if (end) *end = HIWORD(range);
-}
-
-void ClientDataForm::SetControlText(int id, const char* text) { SetText(id, text); }
-
-void ClientDataForm::SetSelection(int id, int start, int end) {
-  if (CWnd* item = Item(id)) {
-    item->SendMessage(EM_SETSEL, start, end);
-    item->SendMessage(EM_SCROLLCARET, 0, 0);
-  }
-}
-
 void ClientDataForm::FocusControl(int id) {
   if (id == kAssignedValuesListId || id == kFreeCategoriesListId) {
     FocusList(id);
@@ -61,7 +37,7 @@ void ClientDataForm::FocusControl(int id) {
 }
 
 void ClientDataForm::ShowUndoInfo(const CString& text) {
-  if (Item(kInfoField)) SetText(kInfoField, text);
+  if (Item(kInfoField)) Controls().SetText(kInfoField, text);
 }
 
 void ClientDataForm::ShowUndoInfo() { UpdateUndoInfo(); }
@@ -90,10 +66,10 @@ void ClientDataForm::SetGender(int kind, const char* salutation) {
   record_.Salutation = salutation;
   record_.SalutationChanged = 1;
   selected_sex_ = record_.Sex == 1 ? IDC_CD_MALE : IDC_CD_FEMALE;
-  fields_->CheckRadio3(ClientDataFields::kSexIds, selected_sex_);
+  fields_->CheckRadio3(kSexRadios, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   SetSexIcon();
-  SetText(IDC_CD_SALUTATION, salutation);
+  Controls().SetText(IDC_CD_SALUTATION, salutation);
   BrunokClientPutData(&key_, &record_, 1);
 }
 
@@ -115,11 +91,9 @@ void ClientDataForm::SetChoice(const int* ids, int count, int index) {
   record_.OptimisationStrength = static_cast<SHORT>(index);
   record_.OptimisationStrengthChanged = 1;
   selected_strength_ = id;
-  SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[index]).c_str()));
+  Controls().SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[index]).c_str()));
   BrunokClientPutData(&key_, &record_, 2);
 }
-
-void ClientDataForm::EnableControl(int id, bool on) { Enable(id, on); }
 
 // ---- The layout's host ----
 
@@ -142,31 +116,9 @@ CSize ClientDataForm::ClientSize() {
 
 int ClientDataForm::WindowHeight() { return GetWndHeight(this); }
 
-CSize ClientDataForm::ControlSize(int id) {
-  CWnd* item = Window(id);
-  if (!item || !item->GetSafeHwnd()) return CSize(0, 0);
-  CRect rect;
-  item->GetWindowRect(&rect);
-  return rect.Size();
-}
-
 CSize ClientDataForm::TemplateSize(int id) {
   const auto found = template_sizes_.find(id);
-  return found != template_sizes_.end() ? found->second : ControlSize(id);
-}
-
-int ClientDataForm::IsControlVisible(int id) {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE) ? 1 : 0;
-}
-
-void ClientDataForm::MoveControl(int id, int x, int y, int width, int height, int show) {
-  CWnd* item = Window(id);
-  if (!item || !item->GetSafeHwnd()) return;
-  const CSize size = ControlSize(id);
-  ::MoveWindow(item->GetSafeHwnd(), x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
-               height == ClientDataLayout::kKeepSize ? size.cy : height, FALSE);
-  if (show) item->ShowWindow(SW_SHOW);
+  return found != template_sizes_.end() ? found->second : Controls().Size(id);
 }
 
 void ClientDataForm::DrawControlFrame(CDC* dc, int id, int erase) {
@@ -230,11 +182,6 @@ LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
 
 // ---- The field handlers' host ----
 
-bool ClientDataForm::IsChecked(int id) const {
-  CWnd* item = Item(id);
-  return item && item->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 void ClientDataForm::RepaintControl(int id) {
   if (CWnd* item = Window(id)) item->Invalidate();
 }
@@ -244,46 +191,12 @@ void ClientDataForm::SetSexIcon(LONG sex) {
   SetSexIcon();
 }
 
-int ClientDataForm::ComboSelection(int id) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kCombos, id)) return -1;
-  return static_cast<CFormCombo*>(found->second.get())->GetCurSel();
-}
-
-CString ClientDataForm::ComboItemText(int id, int index) const {
-  CString text;
-  const auto found = controls_.find(id);
-  if (found != controls_.end() && Contains(kCombos, id) && index >= 0)
-    static_cast<CFormCombo*>(found->second.get())->GetLBText(index, text);
-  return text;
-}
-
-INT_PTR ClientDataForm::ComboItemData(int id, int index) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kCombos, id) || index < 0) return 0;
-  return static_cast<INT_PTR>(static_cast<CFormCombo*>(found->second.get())->GetItemData(index));
-}
-
 void ClientDataForm::SetComboText(int id, const char* text) {
   // The rewrite's own change notification must not rewrite again.
-  if (combo_rewrite_ || ControlText(id) == text) return;
+  if (combo_rewrite_ || Controls().Text(id) == text) return;
   combo_rewrite_ = 1;
-  SetText(id, text);
+  Controls().SetText(id, text);
   combo_rewrite_ = 0;
-}
-
-void ClientDataForm::ShowDropDown(int id, bool show) {
-  if (Contains(kCombos, id)) static_cast<CFormCombo*>(controls_[id].get())->ShowDropDown(show ? TRUE : FALSE);
-}
-
-bool ClientDataForm::PickerTime(int id, SYSTEMTIME* time) const {
-  const auto found = controls_.find(id);
-  if (found == controls_.end() || !Contains(kPickers, id)) return false;
-  return static_cast<CFormDateTime*>(found->second.get())->GetTime(time) == GDT_VALID;
-}
-
-void ClientDataForm::SetPickerTime(int id, const SYSTEMTIME& time) {
-  if (Contains(kPickers, id)) static_cast<CFormDateTime*>(controls_[id].get())->SetTime(&time);
 }
 
 void ClientDataForm::SetPickerFocusColour(int id, bool focus) {
@@ -310,7 +223,7 @@ void ClientDataForm::SetWeekRange(bool range) {
 
 void ClientDataForm::RefreshDietText() {
   // The diet text comes with the diet model; the field stays empty until then.
-  SetText(IDC_CD_DIET, "");
+  Controls().SetText(IDC_CD_DIET, "");
 }
 
 void ClientDataForm::SwitchLayout(bool catering_group) {
@@ -331,29 +244,11 @@ void ClientDataForm::CommitPending() {
 }
 
 int ClientDataForm::FocusedEdit() const {
-  const HWND focus = ::GetFocus();
-  if (!focus || !IsInside(m_hWnd, focus)) return 0;
-  const int id = ::GetDlgCtrlID(focus);
+  const int id = Controls().Focused();
   return Contains(kEdits, id) ? id : 0;
 }
 
 // ---- The keyboard's host ----
-
-bool ClientDataForm::IsEnabled(int id) const {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && item->IsWindowEnabled();
-}
-
-bool ClientDataForm::IsVisible(int id) const {
-  CWnd* item = Window(id);
-  return item && item->GetSafeHwnd() && (item->GetStyle() & WS_VISIBLE);
-}
-
-bool ClientDataForm::IsDroppedDown(int id) const {
-  const auto found = controls_.find(id);
-  return found != controls_.end() && Contains(kCombos, id) &&
-         static_cast<CFormCombo*>(found->second.get())->GetDroppedState();
-}
 
 int ClientDataForm::ListRows(int list) const {
   CFormList* grid = List(list);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "clients/cd_lists.h"
+#include "clients/cd_radios.h"
 #include "forms_dialog_ids.h"
 #include "library/form_app.h"
 #include "library/forms_state.h"
@@ -27,17 +28,6 @@ inline constexpr int kEdits[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_
 inline constexpr int kCombos[] = {IDC_CD_INDICATION, IDC_CD_AGE_GROUP, IDC_CD_WEEK_MODE};
 inline constexpr int kPickers[] = {IDC_CD_BIRTHDAY, IDC_CD_SESSION_DATE};
 inline constexpr LONG kEditProtectedBox = 9100000;
-inline constexpr int kOperatorRadios[] = {IDC_CD_OPERATOR_STANDARD,
-                                          IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                          IDC_CD_OPERATOR_HARMONIC,
-                                          IDC_CD_OPERATOR_MINIMUM,
-                                          IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                          IDC_CD_OPERATOR_LP,
-                                          IDC_CD_OPERATOR_SW3,
-                                          IDC_CD_OPERATOR_OTHER};
-inline constexpr int kCurveRadios[] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                       IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-                                       IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
 // The evaluation's controls, shown only with the LP operator allowed.
 inline constexpr int kEvaluation[] = {IDC_CD_OPERATOR_HARMONIC_MINIMUM,
                                       IDC_CD_OPERATOR_HARMONIC,
@@ -78,13 +68,6 @@ template <std::size_t N>
 bool Contains(const int (&ids)[N], int id) {
   for (const int i : ids)
     if (i == id) return true;
-  return false;
-}
-
-// A window strictly inside the form.
-inline bool IsInside(HWND form, HWND window) {
-  for (HWND w = window; w; w = ::GetParent(w))
-    if (w == form) return w != window;
   return false;
 }
 

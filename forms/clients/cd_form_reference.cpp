@@ -34,7 +34,7 @@ void ClientDataForm::WriteSessionPart() { BrunokClientPutData(&key_, &record_, 2
 
 void ClientDataForm::InsertReferenceValues() {
   if (!group_mode_) {
-    const CString text = ControlText(IDC_CD_AGE);
+    const CString text = Controls().Text(IDC_CD_AGE);
     SHORT months = record_.AgeMonths;
     // Only a text the user changed since it was shown is an age to store.
     if (text != shown_age_text_ && AgeMonthsFromText(text, &months) && months != record_.AgeMonths) {
@@ -69,7 +69,7 @@ void ClientDataForm::InsertReferenceValues() {
       FormatQuantityText(record_.Height, IDC_CD_HEIGHT);
       FormatQuantityText(record_.Weight, IDC_CD_WEIGHT);
     }
-    SetText(IDC_CD_BMI, BuildBmiText());
+    Controls().SetText(IDC_CD_BMI, BuildBmiText());
     return;
   }
   EnableAllWindows(FALSE);
@@ -98,7 +98,7 @@ void ClientDataForm::TakeBackReferenceValues() {
   FormatQuantityText(record_.Height, IDC_CD_HEIGHT);
   FormatQuantityText(record_.Weight, IDC_CD_WEIGHT);
   WriteSessionPart();
-  SetText(IDC_CD_BMI, BuildBmiText());
+  Controls().SetText(IDC_CD_BMI, BuildBmiText());
 }
 
 void ClientDataForm::OnLButtonDblClk(UINT flags, CPoint point) {

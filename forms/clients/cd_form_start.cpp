@@ -29,7 +29,7 @@ BOOL ClientDataForm::OnInitDialog() {
   UpdateWindowTitle();
   SetUpIconsAndWeekModes();
   new_features_ = KTGetNewFeatures() ? 1 : 0;
-  if (!new_features_) Show(IDC_CD_EDIT_VALUES, false);
+  if (!new_features_) Controls().Show(IDC_CD_EDIT_VALUES, false);
   group_mode_ = KTGetGV() ? 1 : 0;
   // The measured-value lists, empty until their rows come.
   values_->Create(CRect(200, 0, 600, 600));
@@ -86,49 +86,49 @@ void ClientDataForm::SetCaptions() {
            {IDC_CD_BODY_FAT_LABEL, 15002043},   {IDC_CD_PERIOD_LABEL, 15002007},
            {IDC_CD_PERIOD_UNIT, 15002060},      {IDC_CD_PERSONS_LABEL, 15002008},
            {IDC_CD_PERSONS_UNIT, 15002065},     {IDC_CD_OPTIMISATION_LABEL, 15002006}})
-    SetText(id, T(text));
-  SetText(IDC_CD_TOWN_LABEL, "Ort:");
-  SetText(IDC_CD_FAX_LABEL, "FAX:");
-  SetText(IDC_CD_MOBILE_LABEL, "Mobiltelefon:");
-  SetText(IDC_CD_BODY_FAT_UNIT, "%");
-  SetText(IDC_CD_WEEK_FROM_LABEL, T(15002078));
-  SetText(IDC_CD_WEEK_TO_LABEL, "bis KW");
-  SetText(IDC_CD_PROTOCOL_LABEL, CString(T(15002005)) + ":");
-  SetText(IDC_CD_SELECTION_PLAN_LABEL, "Auswahlspeiseplan:");
+    Controls().SetText(id, T(text));
+  Controls().SetText(IDC_CD_TOWN_LABEL, "Ort:");
+  Controls().SetText(IDC_CD_FAX_LABEL, "FAX:");
+  Controls().SetText(IDC_CD_MOBILE_LABEL, "Mobiltelefon:");
+  Controls().SetText(IDC_CD_BODY_FAT_UNIT, "%");
+  Controls().SetText(IDC_CD_WEEK_FROM_LABEL, T(15002078));
+  Controls().SetText(IDC_CD_WEEK_TO_LABEL, "bis KW");
+  Controls().SetText(IDC_CD_PROTOCOL_LABEL, CString(T(15002005)) + ":");
+  Controls().SetText(IDC_CD_SELECTION_PLAN_LABEL, "Auswahlspeiseplan:");
   for (int k = 0; k < 4; ++k)
-    SetText(IDC_CD_SELECTION_1_LABEL + k, "Auswahl " + CString(std::to_string(k + 1).c_str()) + ":");
+    Controls().SetText(IDC_CD_SELECTION_1_LABEL + k, "Auswahl " + CString(std::to_string(k + 1).c_str()) + ":");
   for (const auto& [id, text] : std::initializer_list<std::pair<int, LONG>>{{IDC_CD_FEMALE, 15002031},
                                                                             {IDC_CD_MALE, 15002032},
                                                                             {IDC_CD_CATERING_GROUP, 15002039},
                                                                             {IDC_CD_LEVEL_LOW, 15002050},
                                                                             {IDC_CD_LEVEL_NORMAL, 15002051},
                                                                             {IDC_CD_LEVEL_HIGH, 15002052}})
-    SetText(id, CString(" ") + T(text));
-  SetText(IDC_CD_HAMMING, "");
-  SetText(IDC_CD_CHOOSE_VALUES, "Messwerte auswählen >>"_ansi);
-  SetText(IDC_CD_EDIT_VALUES, "Messwerte bearbeiten / neu anlegen >>");
+    Controls().SetText(id, CString(" ") + T(text));
+  Controls().SetText(IDC_CD_HAMMING, "");
+  Controls().SetText(IDC_CD_CHOOSE_VALUES, "Messwerte auswählen >>"_ansi);
+  Controls().SetText(IDC_CD_EDIT_VALUES, "Messwerte bearbeiten / neu anlegen >>");
 }
 
 void ClientDataForm::SetEvaluationCaptions() {
   for (std::size_t k = 0; k < std::size(kOperatorRadios); ++k)
-    SetText(kOperatorRadios[k], T(15009040 + static_cast<LONG>(k)));
+    Controls().SetText(kOperatorRadios[k], T(15009040 + static_cast<LONG>(k)));
   for (std::size_t k = 0; k < std::size(kCurveRadios); ++k)
-    SetText(kCurveRadios[k], T(15009140 + static_cast<LONG>(k)));
-  SetText(IDC_CD_OPERATOR_BOX, T(15009152));
-  SetText(IDC_CD_CURVE_BOX, T(15009151));
-  SetText(IDC_CD_LP_LABEL, T(15009051));
-  SetText(IDC_CD_LP_SIGN, "- ");
-  SetText(IDC_CD_SW3_LABEL, T(15009052));
-  SetText(IDC_CD_SW3_SIGN, "+ ");
-  SetText(IDC_CD_INITIAL_SLOPE_LABEL, T(15009053));
-  SetText(IDC_CD_END_SLOPE_LABEL, T(15009054));
+    Controls().SetText(kCurveRadios[k], T(15009140 + static_cast<LONG>(k)));
+  Controls().SetText(IDC_CD_OPERATOR_BOX, T(15009152));
+  Controls().SetText(IDC_CD_CURVE_BOX, T(15009151));
+  Controls().SetText(IDC_CD_LP_LABEL, T(15009051));
+  Controls().SetText(IDC_CD_LP_SIGN, "- ");
+  Controls().SetText(IDC_CD_SW3_LABEL, T(15009052));
+  Controls().SetText(IDC_CD_SW3_SIGN, "+ ");
+  Controls().SetText(IDC_CD_INITIAL_SLOPE_LABEL, T(15009053));
+  Controls().SetText(IDC_CD_END_SLOPE_LABEL, T(15009054));
 }
 
 void ClientDataForm::SetUpIconsAndWeekModes() {
   for (const auto& [id, index] : kFrameIcons)
     if (CWnd* item = Item(id)) item->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AppIcon(index)), 0);
   for (const int id : {IDC_CD_TOWN_LABEL, IDC_CD_INDICATION_LABEL, IDC_CD_INDICATION, IDC_CD_WEEK_FROM_LABEL})
-    Show(id, false);
+    Controls().Show(id, false);
   auto* weeks = static_cast<CFormCombo*>(controls_[IDC_CD_WEEK_MODE].get());
   weeks->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
   weeks->ResetContent();
@@ -139,35 +139,35 @@ void ClientDataForm::SetUpIconsAndWeekModes() {
 // The layout starts from the sizes the template gives; the age groups come with the diet model.
 void ClientDataForm::LayOutFromTemplate() {
   for (const auto& [id, control] : controls_)
-    if (control->GetSafeHwnd()) template_sizes_[id] = ControlSize(id);
+    if (control->GetSafeHwnd()) template_sizes_[id] = Controls().Size(id);
   for (const int id : {IDC_CD_OPERATOR_BOX, IDC_CD_CURVE_BOX, IDC_CD_HAMMING, IDC_CD_UNDO_INFO})
-    if (Item(id)) template_sizes_[id] = ControlSize(id);
+    if (Item(id)) template_sizes_[id] = Controls().Size(id);
   AdjustForWindowsVersion();
   layout_.LayoutForm(x_, y_, width_, height_);
   static_cast<CFormCombo*>(controls_[IDC_CD_AGE_GROUP].get())->ResetContent();
 }
 
 void ClientDataForm::ShowStartMode() {
-  Check(IDC_CD_LEVEL_LOW, true);
+  Controls().SetChecked(IDC_CD_LEVEL_LOW, true);
   selected_strength_ = IDC_CD_LEVEL_LOW;
   ShowClientControls(group_mode_ ? FALSE : TRUE);
   static constexpr int kHiddenInGroupMode[] = {IDC_CD_CHOOSE_VALUES, IDC_CD_EDIT_VALUES, IDC_CD_AGE_UNIT},
                        kHiddenInClientMode[] = {IDC_CD_PERSONS_UNIT, IDC_CD_PERSONS_LABEL, IDC_CD_PERSONS};
-  for (const int id : group_mode_ ? kHiddenInGroupMode : kHiddenInClientMode) Show(id, false);
+  for (const int id : group_mode_ ? kHiddenInGroupMode : kHiddenInClientMode) Controls().Show(id, false);
   selected_sex_ = group_mode_ ? IDC_CD_CATERING_GROUP : IDC_CD_FEMALE;
-  Check(selected_sex_, true);
+  Controls().SetChecked(selected_sex_, true);
   ShowModeLabels();
   SetSexIcon();
-  Show(IDC_CD_CATERING_GROUP, false);
+  Controls().Show(IDC_CD_CATERING_GROUP, false);
 }
 
 // In the catering-group layout the age field's place shows the age groups.
 void ClientDataForm::ShowModeLabels() {
-  SetText(IDC_CD_NAME_TITLE, group_mode_ ? CString("Bezeichnung") : CString(T(15002000)));
-  SetText(IDC_CD_SALUTATION_LABEL, group_mode_ ? CString("Vorsatz:") : CString(T(15002010)));
-  SetText(IDC_CD_NAME_LABEL, T(group_mode_ ? 15002044 : 15002000));
-  SetText(IDC_CD_FIRST_NAME_LABEL, group_mode_ ? CString("Nachsatz:") : CString(T(15002012)));
-  SetText(IDC_CD_AGE_LABEL, T(group_mode_ ? 15002088 : 15002033));
+  Controls().SetText(IDC_CD_NAME_TITLE, group_mode_ ? CString("Bezeichnung") : CString(T(15002000)));
+  Controls().SetText(IDC_CD_SALUTATION_LABEL, group_mode_ ? CString("Vorsatz:") : CString(T(15002010)));
+  Controls().SetText(IDC_CD_NAME_LABEL, T(group_mode_ ? 15002044 : 15002000));
+  Controls().SetText(IDC_CD_FIRST_NAME_LABEL, group_mode_ ? CString("Nachsatz:") : CString(T(15002012)));
+  Controls().SetText(IDC_CD_AGE_LABEL, T(group_mode_ ? 15002088 : 15002033));
 }
 
 // The group boxes' rectangles for the painting, and the evaluation's controls with the LP operator.
@@ -182,22 +182,22 @@ void ClientDataForm::SetUpEvaluation() {
   }
   if (allow_lp_) {
     SetEvaluationCaptions();
-    for (const int id : {IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE}) SetText(id, "");
+    for (const int id : {IDC_CD_LP, IDC_CD_SW3, IDC_CD_INITIAL_SLOPE, IDC_CD_END_SLOPE}) Controls().SetText(id, "");
   } else {
-    SetText(IDC_CD_OPERATOR_BOX, T(15009152));
-    SetText(IDC_CD_CURVE_BOX, T(15009151));
-    for (const int id : kEvaluation) Show(id, false);
+    Controls().SetText(IDC_CD_OPERATOR_BOX, T(15009152));
+    Controls().SetText(IDC_CD_CURVE_BOX, T(15009151));
+    for (const int id : kEvaluation) Controls().Show(id, false);
   }
 }
 
 void ClientDataForm::ShowUndoControls() {
-  Show(IDC_CD_UNDO, true);
-  Show(IDC_CD_REDO, true);
-  Show(IDC_CD_WORD, !group_mode_);
-  Show(IDC_CD_UNDO_INFO, true);
+  Controls().Show(IDC_CD_UNDO, true);
+  Controls().Show(IDC_CD_REDO, true);
+  Controls().Show(IDC_CD_WORD, !group_mode_);
+  Controls().Show(IDC_CD_UNDO_INFO, true);
   ShowUndoInfo();
-  Enable(IDC_CD_UNDO, false);
-  Enable(IDC_CD_REDO, false);
+  Controls().Enable(IDC_CD_UNDO, false);
+  Controls().Enable(IDC_CD_REDO, false);
 }
 
 // The salutation with the right to edit, else the letter button or the diet form's.

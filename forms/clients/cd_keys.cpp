@@ -408,26 +408,26 @@ int CDKeyboard::OnCtrlKeyDown(int, UINT* key, UINT*, UINT*) {
 
 void CDKeyboard::Arrow(int direction, bool vertical) {
   const int current = host_.CurrentControl();
-  if (IndexIn(kOperators, current) >= 0) {
-    const int at = IndexIn(kOperators, current), n = static_cast<int>(std::size(kOperators));
-    SelectOperatorRadio(kOperators[(at + direction + n) % n]);
+  if (IndexIn(kOperatorRadios, current) >= 0) {
+    const int at = IndexIn(kOperatorRadios, current), n = static_cast<int>(std::size(kOperatorRadios));
+    SelectOperatorRadio(kOperatorRadios[(at + direction + n) % n]);
     return;
   }
-  if (IndexIn(kCurves, current) >= 0) {
-    const int at = IndexIn(kCurves, current), n = static_cast<int>(std::size(kCurves));
-    SelectCurveRadio(kCurves[(at + direction + n) % n]);
+  if (IndexIn(kCurveRadios, current) >= 0) {
+    const int at = IndexIn(kCurveRadios, current), n = static_cast<int>(std::size(kCurveRadios));
+    SelectCurveRadio(kCurveRadios[(at + direction + n) % n]);
     return;
   }
   if (vertical) return;
   std::span<const int> group;
-  if (IndexIn(kSex, current) >= 0) group = kSex;
-  if (IndexIn(kOptimisation, current) >= 0) group = kOptimisation;
+  if (std::ranges::find(kSexArrowRadios, current) != kSexArrowRadios.end()) group = kSexArrowRadios;
+  if (IndexIn(kLevelRadios, current) >= 0) group = kLevelRadios;
   if (group.empty()) return;
   const int n = static_cast<int>(group.size());
   const int at = static_cast<int>(std::find(group.begin(), group.end(), current) - group.begin());
   const int next = group[(at + direction + n) % n];
   host_.ClickRadio(next);
-  for (int id : group) host_.SetCheck(id, id == next);
+  for (int id : group) host_.Controls().SetChecked(id, id == next);
   host_.FocusControl(next);
 }
 
@@ -465,17 +465,17 @@ namespace {
 template <size_t N>
 int Checked(const CDKeyHost& host, const int (&ids)[N]) {
   for (int id : ids)
-    if (host.IsChecked(id)) return id;
+    if (host.Controls().IsChecked(id)) return id;
   return 0;
 }
 
 }  // namespace
 
-int CDKeyboard::GetOperatorNumber() const { return OperatorNumber(Checked(host_, kOperators)); }
-int CDKeyboard::GetCurveNumber() const { return CurveNumber(Checked(host_, kCurves)); }
+int CDKeyboard::GetOperatorNumber() const { return OperatorNumber(Checked(host_, kOperatorRadios)); }
+int CDKeyboard::GetCurveNumber() const { return CurveNumber(Checked(host_, kCurveRadios)); }
 
 void CDKeyboard::FocusSelectedOperator(bool parameter_field) {
-  const int radio = Checked(host_, kOperators);
+  const int radio = Checked(host_, kOperatorRadios);
   if (!radio) return;
   if (parameter_field && radio == IDC_CD_OPERATOR_LP) return host_.FocusControl(IDC_CD_LP);
   if (parameter_field && radio == IDC_CD_OPERATOR_SW3) return host_.FocusControl(IDC_CD_SW3);
@@ -483,25 +483,27 @@ void CDKeyboard::FocusSelectedOperator(bool parameter_field) {
 }
 
 void CDKeyboard::FocusSelectedCurve(bool parameter_field) {
-  const int radio = Checked(host_, kCurves);
+  const int radio = Checked(host_, kCurveRadios);
   if (!radio) return;
   host_.FocusControl(parameter_field && radio == IDC_CD_CURVE_CUBIC ? IDC_CD_INITIAL_SLOPE : radio);
 }
 
 void CDKeyboard::FocusSelectedOptimisation() {
-  if (const int radio = Checked(host_, kOptimisation)) host_.FocusControl(radio);
+  if (const int radio = Checked(host_, kLevelRadios)) host_.FocusControl(radio);
 }
 
-void CDKeyboard::FocusSelectedSex() { host_.FocusControl(host_.IsChecked(IDC_CD_MALE) ? IDC_CD_MALE : IDC_CD_FEMALE); }
+void CDKeyboard::FocusSelectedSex() {
+  host_.FocusControl(host_.Controls().IsChecked(IDC_CD_MALE) ? IDC_CD_MALE : IDC_CD_FEMALE);
+}
 
 void CDKeyboard::SelectOperatorRadio(int radio) {
-  for (int id : kOperators) host_.SetCheck(id, id == radio);
+  for (int id : kOperatorRadios) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeOperator(radio, OperatorNumber(radio));
   host_.FocusControl(radio);
 }
 
 void CDKeyboard::SelectCurveRadio(int radio) {
-  for (int id : kCurves) host_.SetCheck(id, id == radio);
+  for (int id : kCurveRadios) host_.Controls().SetChecked(id, id == radio);
   host_.ChangeCurveForm(radio, CurveNumber(radio));
   host_.FocusControl(radio);
 }
@@ -516,7 +518,7 @@ void CDKeyboard::ClearStandardProtocol() {
   record.StandardProtocolChanged = 1;
   const CFK key = host_.EditedKey();
   if (BrunokClientPutData(&key, &record, 2) == 1) {
-    host_.SetControlText(IDC_CD_PROTOCOL, "");
+    host_.Controls().SetText(IDC_CD_PROTOCOL, "");
     return;
   }
   // The display keeps the protocol, and so does the working copy, which has to match the table.
@@ -546,11 +548,11 @@ class Walker {
       case kMeasured:
         return host_.MeasuredValuesMode();
       case kUndoShown:
-        return host_.IsVisible(kUndo) && host_.IsVisible(kRedo);
+        return host_.Controls().IsVisible(kUndo) && host_.Controls().IsVisible(kRedo);
       case kOperatorsShown:
-        return host_.IsVisible(IDC_CD_OPERATOR_STANDARD);
+        return host_.Controls().IsVisible(IDC_CD_OPERATOR_STANDARD);
       case kCurvesShown:
-        return host_.IsVisible(IDC_CD_CURVE_STANDARD);
+        return host_.Controls().IsVisible(IDC_CD_CURVE_STANDARD);
       case kWeekRange:
         return host_.WeekRange();
     }
@@ -566,11 +568,11 @@ class Walker {
           host_.FocusControl(move.id);
           return 1;
         case kIfEnabled:
-          if (!host_.IsEnabled(move.id)) continue;
+          if (!host_.Controls().IsEnabled(move.id)) continue;
           host_.FocusControl(move.id);
           return 1;
         case kIfVisible:
-          if (!host_.IsVisible(move.id)) continue;
+          if (!host_.Controls().IsVisible(move.id)) continue;
           host_.FocusControl(move.id);
           return 1;
         case kSex:
@@ -624,7 +626,7 @@ int RunTable(CDKeyboard& keyboard, CDKeyHost& host, const std::vector<Row>& rows
              bool backwards) {
   const int current = host.CurrentControl();
   // An open combo list keeps the key.
-  if ((current == IDC_CD_AGE_GROUP || current == IDC_CD_WEEK_MODE) && host.IsDroppedDown(current)) return 0;
+  if ((current == IDC_CD_AGE_GROUP || current == IDC_CD_WEEK_MODE) && host.Controls().IsDroppedDown(current)) return 0;
   if (key) *key = 0;
   if (handled) *handled = 1;
   if (kind != 0) return 1;
@@ -658,7 +660,7 @@ int CDKeyboard::TabWithoutPermission(UINT* key, int* handled, int kind, bool bac
   const int n = static_cast<int>(std::size(kCycle));
   for (int step = 1; step < n; ++step) {
     const int id = kCycle[((backwards ? at - step : at + step) % n + n) % n];
-    if (!host_.IsEnabled(id) || (id == kWord && !host_.IsVisible(id))) continue;
+    if (!host_.Controls().IsEnabled(id) || (id == kWord && !host_.Controls().IsVisible(id))) continue;
     host_.FocusControl(id);
     return 1;
   }

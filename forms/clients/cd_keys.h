@@ -5,8 +5,10 @@
 // CDKeyHost, so the orders are plain tables that a test can walk without the form.
 
 #include "brunok/brunok.h"
+#include "clients/cd_radios.h"
 #include "forms_dialog_ids.h"
 #include "framework/types.h"
+#include "gui_controls/control_layer.h"
 
 struct MSG;
 
@@ -19,12 +21,8 @@ class CDKeyHost {
   virtual int CurrentControl() const = 0;
   // Makes the control the current one and gives it the focus.
   virtual void FocusControl(int id) = 0;
-  virtual bool IsEnabled(int id) const = 0;
-  virtual bool IsVisible(int id) const = 0;
-  virtual bool IsChecked(int id) const = 0;
-  virtual void SetCheck(int id, bool on) = 0;
-  // A combo box whose list is dropped down keeps its keys.
-  virtual bool IsDroppedDown(int id) const = 0;
+  // The form's controls: enabled and shown state, radio checks, dropped combo boxes, texts.
+  virtual gui::ControlLayer& Controls() const = 0;
 
   virtual bool GroupMode() const = 0;
   virtual bool MayEdit() const = 0;
@@ -57,7 +55,6 @@ class CDKeyHost {
   // The working copy and its key, for Delete on the standard protocol.
   virtual ClientDataRecord& Record() = 0;
   virtual CFK EditedKey() const = 0;
-  virtual void SetControlText(int id, const char* text) = 0;
   virtual void ShowError(const char* text) = 0;
 };
 
@@ -71,21 +68,6 @@ struct CDModifiers {
 
 class CDKeyboard {
  public:
-  // The radio groups in the order of their arrow keys.
-  static constexpr int kSex[] = {IDC_CD_FEMALE, IDC_CD_MALE};
-  static constexpr int kOptimisation[] = {IDC_CD_LEVEL_LOW, IDC_CD_LEVEL_NORMAL, IDC_CD_LEVEL_HIGH};
-  static constexpr int kOperators[] = {IDC_CD_OPERATOR_STANDARD,
-                                       IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                       IDC_CD_OPERATOR_HARMONIC,
-                                       IDC_CD_OPERATOR_MINIMUM,
-                                       IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                       IDC_CD_OPERATOR_LP,
-                                       IDC_CD_OPERATOR_SW3,
-                                       IDC_CD_OPERATOR_OTHER};
-  static constexpr int kCurves[] = {IDC_CD_CURVE_STANDARD,  IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                    IDC_CD_CURVE_PARABOLIC, IDC_CD_CURVE_LINES,
-                                    IDC_CD_CURVE_CUBIC,     IDC_CD_CURVE_OTHER};
-
   explicit CDKeyboard(CDKeyHost& host);
   ~CDKeyboard();
   CDKeyboard(const CDKeyboard&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clients/cd_lists.h"
+#include "clients/cd_radios.h"
 #include "controls/data_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui/dc.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr int kDesignWidth = 818;
 constexpr int kFrameWidth = 408;
 constexpr int kRightFrameWidth = 388;
-
-constexpr int kOperatorRadios[] = {IDC_CD_OPERATOR_STANDARD, IDC_CD_OPERATOR_HARMONIC_MINIMUM, IDC_CD_OPERATOR_HARMONIC,
-                                   IDC_CD_OPERATOR_MINIMUM,  IDC_CD_OPERATOR_GEOMETRIC_MEAN,   IDC_CD_OPERATOR_LP};
-constexpr int kCurveRadios[] = {IDC_CD_CURVE_STANDARD, IDC_CD_CURVE_HYPERBOLIC_PARABOLIC, IDC_CD_CURVE_PARABOLIC,
-                                IDC_CD_CURVE_LINES, IDC_CD_CURVE_CUBIC};
 
 }  // namespace
 
@@ -32,7 +28,8 @@ void ClientDataLayout::ComputeColumns(int width) {
 }
 
 void ClientDataLayout::Place(int id, int x, int y, int width, int height, bool show) {
-  host_.MoveControl(id, x, y, width, height, show ? 1 : 0);
+  host_.Controls().Move(id, x, y, width, height);
+  if (show) host_.Controls().Show(id, true);
 }
 
 void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) {
@@ -49,9 +46,9 @@ void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) 
   const bool catering = CateringLayout();
   const bool measured = host_.IsMeasuredValueMode();
   const bool client_shown = !catering && !measured;
-  const int h97 = host_.ControlSize(IDC_CD_DIET_FORM).cy;
-  const int w97 = host_.ControlSize(IDC_CD_DIET_FORM).cx;
-  const int h100 = host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int h97 = host_.Controls().Size(IDC_CD_DIET_FORM).cy;
+  const int w97 = host_.Controls().Size(IDC_CD_DIET_FORM).cx;
+  const int h100 = host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   const int row = row_height_;
   const int label = label_width_;
   const int edit = edit_width_;
@@ -123,7 +120,7 @@ void ClientDataLayout::LayoutForm(LONG left, LONG top, LONG width, LONG height) 
   int nav_x = x1 + 307;
   for (int id = IDC_CD_PREVIOUS_CLIENT; id <= IDC_CD_NEXT_CLIENT; ++id) {
     Place(id, nav_x, 30, keep, keep, true);
-    nav_x += host_.ControlSize(id).cx;
+    nav_x += host_.Controls().Size(id).cx;
   }
 
   // Measured values.
@@ -254,7 +251,7 @@ void ClientDataLayout::PlaceMeasuredValueArea(CDC* dc) {
   if (measured) host_.DrawControlFrame(dc, kAssignedValuesListId, 0);
   host_.DrawControlFrame(dc, kFreeCategoriesListId, measured && host_.IsSelectionListShown() ? 0 : 1);
 
-  const CSize select = host_.ControlSize(IDC_CD_CHOOSE_VALUES);
+  const CSize select = host_.Controls().Size(IDC_CD_CHOOSE_VALUES);
   const int buttons_y = top - 8 - select.cy;
   Place(IDC_CD_CHOOSE_VALUES, x0 + 8, buttons_y, kKeepSize, kKeepSize, false);
   Place(IDC_CD_EDIT_VALUES, x0 + 8 + select.cx + 8, buttons_y, kKeepSize, kKeepSize, false);
@@ -300,9 +297,9 @@ void ClientDataLayout::DrawPersonalFrames(CDC* dc) {
 void ClientDataLayout::DrawDetailFrames(CDC* dc) {
   const int x1 = right_column_;
   const int erase = host_.IsMeasuredValueMode() ? 1 : 0;
-  const int h97 = host_.ControlSize(IDC_CD_DIET_FORM).cy;
-  const int w97 = host_.ControlSize(IDC_CD_DIET_FORM).cx;
-  const int h100 = host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int h97 = host_.Controls().Size(IDC_CD_DIET_FORM).cy;
+  const int w97 = host_.Controls().Size(IDC_CD_DIET_FORM).cx;
+  const int h100 = host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   DrawFrame3DBySize(dc, x1, 186, kRightFrameWidth - w97 - 1, h97, erase);
   DrawFrame3DBySize(dc, x1, 193 + h97, 308, 55, erase);
   DrawFrame3DBySize(dc, x1, 200 + h97 + h100, kRightFrameWidth, 52, erase);
@@ -316,7 +313,7 @@ void ClientDataLayout::PaintForm(CDC* dc) {
   const int x1 = right_column_;
   const int h = host_.ClientSize().cy;
   const bool measured = host_.IsMeasuredValueMode();
-  const int f = 311 + host_.ControlSize(IDC_CD_DIET_FORM).cy + host_.ControlSize(IDC_CD_PROTOCOL_CHOICE).cy;
+  const int f = 311 + host_.Controls().Size(IDC_CD_DIET_FORM).cy + host_.Controls().Size(IDC_CD_PROTOCOL_CHOICE).cy;
   const int session_text_height = std::max(h - f - 24, 49);
 
   DrawFrame3DBySize(dc, x0, 20, kFrameWidth, 102, FALSE);
@@ -356,8 +353,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   const bool catering = CateringLayout();
   const bool measured = host_.IsMeasuredValueMode();
   const bool lp_operator = host_.IsLPOperatorAllowed();
-  const auto height = [this](int id) { return static_cast<int>(host_.ControlSize(id).cy); };
-  const auto width = [this](int id) { return static_cast<int>(host_.ControlSize(id).cx); };
+  const auto height = [this](int id) { return static_cast<int>(host_.Controls().Size(id).cy); };
+  const auto width = [this](int id) { return static_cast<int>(host_.Controls().Size(id).cx); };
   // Half a spacing unit between a control and the one placed below it.
   const auto below = [&](int id, int y) { return y + height(id) + spacing_ / 2; };
   constexpr int keep = kKeepSize;
@@ -366,7 +363,7 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   Place(IDC_CD_UNDO, e, 28, keep, keep, buttons_shown);
   Place(IDC_CD_REDO, e + width(IDC_CD_WORD) - width(IDC_CD_REDO), 28, keep, keep, buttons_shown);
   if (!catering) Place(IDC_CD_WORD, e, 36 + height(IDC_CD_WORD), keep, keep, buttons_shown);
-  if (host_.IsControlVisible(IDC_CD_UNDO_INFO))
+  if (host_.Controls().IsVisible(IDC_CD_UNDO_INFO))
     Place(IDC_CD_UNDO_INFO, e, 44 + 2 * height(IDC_CD_WORD), keep, keep, !catering);
 
   // Without the LP operator the form hides the radios and parameter rows; the group boxes keep their
@@ -378,7 +375,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
     Place(IDC_CD_CURVE_BOX, e - 2, r - 2 - height(IDC_CD_CURVE_STANDARD), curve_box.cx - 2, curve_box.cy - 25,
           !catering);
     int y = r;
-    for (int id : kCurveRadios) {
+    // The curves stand in one column above the slopes; "other" follows them.
+    for (int id : std::span(kCurveRadios).first(5)) {
       Place(id, e, y, keep, keep, column_shown);
       y = below(id, y);
     }
@@ -400,7 +398,8 @@ void ClientDataLayout::PlaceEvaluationColumn() {
   Place(IDC_CD_OPERATOR_BOX, e - 4, t - 4 - height(IDC_CD_OPERATOR_STANDARD), operator_box.cx - 2, operator_box.cy - 72,
         true);
   int y = t;
-  for (int id : kOperatorRadios) {
+  // The operators down to LP stand in one column; SW3 and "other" follow the LP parameter.
+  for (int id : std::span(kOperatorRadios).first(6)) {
     Place(id, e, y, keep, keep, column_shown);
     y = below(id, y);
   }

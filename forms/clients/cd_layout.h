@@ -5,6 +5,7 @@
 // plain window; the form implements the host and calls the layout from its initialisation and WM_PAINT.
 
 #include "framework/gdi_types.h"
+#include "gui_controls/control_layer.h"
 
 class CDC;
 
@@ -37,15 +38,11 @@ class ClientDataLayoutHost {
   // The width of button 1300 minus 4, taken at initialisation.
   virtual int BmiWidth() = 0;
 
-  // The control's current size.
-  virtual CSize ControlSize(int id) = 0;
+  // The form's controls: their sizes, visible state and moves. PaintForm moves controls from WM_PAINT, so
+  // its moves ask for no repaint.
+  virtual gui::ControlLayer& Controls() const = 0;
   // The control's size in the dialog template, before any placement.
   virtual CSize TemplateSize(int id) = 0;
-  virtual int IsControlVisible(int id) = 0;
-  // Moves the control to (x, y); a width or height of kKeepSize keeps that extent. With show set the control
-  // becomes visible; without it the visibility is left alone. PaintForm moves controls from WM_PAINT, so a
-  // move must not ask for a repaint of the form.
-  virtual void MoveControl(int id, int x, int y, int width, int height, int show) = 0;
   // The 3-D frame around a control (CDataFormDlg::DrawControlFrame); erase draws it in the form's grey.
   virtual void DrawControlFrame(CDC* dc, int id, int erase) = 0;
   // Invalidates the rectangle, or with null the whole form, and paints it.
@@ -62,7 +59,7 @@ class ClientDataLayoutHost {
 
 class ClientDataLayout {
  public:
-  static constexpr int kKeepSize = -1;
+  static constexpr int kKeepSize = gui::ControlLayer::kKeepSize;
   // PlaceFreeText's "keep" position: the text goes to its default place below the insurance group.
   static constexpr int kDefaultPosition = static_cast<int>(0x80000000u);
   // The value column of list 6001 and its width, half the label column.

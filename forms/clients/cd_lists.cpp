@@ -568,16 +568,6 @@ int CDMeasuredValues::Create(const RECT& rect) {
   return 1;
 }
 
-void CDMeasuredValues::SetCaption(int id, const char* text) {
-  if (CWnd* form = owner_->FormWindow())
-    if (CWnd* button = form->GetDlgItem(id)) button->SetWindowText(text);
-}
-
-void CDMeasuredValues::ShowControl(int id, int show) {
-  if (CWnd* form = owner_->FormWindow())
-    if (CWnd* control = form->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
 void CDMeasuredValues::OnMeasuredValuesButton() {
   mode_ = !mode_;
   RefreshMeasuredValueArea();
@@ -586,7 +576,7 @@ void CDMeasuredValues::OnMeasuredValuesButton() {
     form->Invalidate();
     form->UpdateWindow();
     if (!mode_) {
-      if (CWnd* button = form->GetDlgItem(kMeasuredValuesButtonId)) button->SetFocus();
+      owner_->Controls().Focus(kMeasuredValuesButtonId);
       return;
     }
   }
@@ -599,24 +589,24 @@ void CDMeasuredValues::OnMeasuredValuesButton() {
 void CDMeasuredValues::RefreshMeasuredValueArea() {
   if (mode_) {
     if (BrunokGetNumIndiKatAndUnitsForClientSelect(&owner_->SessionKey(), 0) == 0) selection_shown_ = 1;
-    SetCaption(kMeasuredValuesButtonId, T(kTextModeOn));
+    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOn));
     // A list opened by itself says so on its button.
-    SetCaption(kChooseValuesButtonId, selection_shown_ ? kTextChooseOpen : kTextChooseClosed);
+    owner_->Controls().SetText(kChooseValuesButtonId, selection_shown_ ? kTextChooseOpen : kTextChooseClosed);
     owner_->ShowDetailControls(0);
     owner_->DrawModeFrames();
     owner_->PlaceMeasuredValueArea();
     assigned_.ShowWindow(SW_SHOW);
-    ShowControl(kChooseValuesButtonId, 1);
-    if (KTGetNewFeatures()) ShowControl(kEditValuesButtonId, 1);
+    owner_->Controls().Show(kChooseValuesButtonId, true);
+    if (KTGetNewFeatures()) owner_->Controls().Show(kEditValuesButtonId, true);
     owner_->DrawListFrame(kFreeCategoriesListId, selection_shown_);
     unassigned_.ShowWindow(selection_shown_ ? SW_SHOW : SW_HIDE);
   } else {
     owner_->DrawListFrame(kFreeCategoriesListId, 0);
     assigned_.ShowWindow(SW_HIDE);
     unassigned_.ShowWindow(SW_HIDE);
-    ShowControl(kChooseValuesButtonId, 0);
-    ShowControl(kEditValuesButtonId, 0);
-    SetCaption(kMeasuredValuesButtonId, T(kTextModeOff));
+    owner_->Controls().Show(kChooseValuesButtonId, false);
+    owner_->Controls().Show(kEditValuesButtonId, false);
+    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOff));
     owner_->ShowDetailControls(1);
     owner_->PlaceMeasuredValueArea();
     owner_->DrawModeFrames();
@@ -626,7 +616,7 @@ void CDMeasuredValues::RefreshMeasuredValueArea() {
 
 void CDMeasuredValues::ShowSelectionList(int show) {
   selection_shown_ = show;
-  SetCaption(kChooseValuesButtonId, show ? kTextChooseOpen : kTextChooseClosed);
+  owner_->Controls().SetText(kChooseValuesButtonId, show ? kTextChooseOpen : kTextChooseClosed);
   if (show) {
     unassigned_.ShowWindow(SW_SHOW);
     owner_->DrawListFrame(kFreeCategoriesListId, 1);
@@ -642,14 +632,14 @@ void CDMeasuredValues::OnChooseButton() { ShowSelectionList(!selection_shown_); 
 
 void CDMeasuredValues::OnEditListButton() {
   edit_list_ = !edit_list_;
-  SetCaption(kEditValuesButtonId, edit_list_ ? kTextEditOpen : kTextEditClosed);
+  owner_->Controls().SetText(kEditValuesButtonId, edit_list_ ? kTextEditOpen : kTextEditClosed);
 }
 
 void CDMeasuredValues::ResetMeasuredValueSelection() {
   selection_shown_ = 0;
   edit_list_ = 0;
-  SetCaption(kChooseValuesButtonId, kTextChooseClosed);
-  SetCaption(kEditValuesButtonId, kTextEditClosed);
+  owner_->Controls().SetText(kChooseValuesButtonId, kTextChooseClosed);
+  owner_->Controls().SetText(kEditValuesButtonId, kTextEditClosed);
   owner_->DrawListFrame(kFreeCategoriesListId, 0);
   unassigned_.ShowWindow(SW_HIDE);
 }
@@ -728,8 +718,7 @@ void CDMeasuredValues::TakeFocusId(int list_id) {
 
 void CDMeasuredValues::FocusAssignedList() {
   if (assigned_.GetRowCount() == 0) {
-    if (CWnd* form = owner_->FormWindow())
-      if (CWnd* button = form->GetDlgItem(kMeasuredValuesButtonId)) button->SetFocus();
+    owner_->Controls().Focus(kMeasuredValuesButtonId);
     return;
   }
   TakeFocusId(kAssignedValuesListId);

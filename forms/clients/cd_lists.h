@@ -11,6 +11,7 @@
 #include "common/key/foodstuff_key.h"
 #include "common/numbers/test_string.h"
 #include "forms_dialog_ids.h"
+#include "gui_controls/control_layer.h"
 #include "lists/form_list.h"
 
 struct AOZUI;
@@ -33,6 +34,8 @@ class MeasuredValueOwner {
  public:
   virtual ~MeasuredValueOwner() = default;
   virtual CWnd* FormWindow() = 0;
+  // The form's controls: the buttons' captions, shown state and focus.
+  virtual gui::ControlLayer& Controls() const = 0;
   virtual const CFK& SessionKey() = 0;
   virtual int IsEditAllowed() = 0;
   // Raised while the lists change controls themselves, so that the form records no user change.
@@ -213,8 +216,6 @@ class CDMeasuredValues {
   RECT unassigned_place_{};
 
  private:
-  void SetCaption(int id, const char* text);
-  void ShowControl(int id, int show);
   void ShowSelectionList(int show);
   int FormHasFocusId(int list_id) const { return owner_->current_control_id_ == list_id; }
 };

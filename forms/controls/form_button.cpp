@@ -50,10 +50,6 @@ bool CursorOutside(HWND window) {
   return !CRect(rect).PtInRect(cursor);
 }
 
-bool HasFocusMark(int id) {
-  return (id >= 1093 && id <= 1095) || (id >= 1101 && id <= 1103) || (id >= 4219 && id <= 4232);
-}
-
 }  // namespace
 
 CFormButton::CFormButton(CFormDlg* owner) : owner_(owner) {}
@@ -194,7 +190,7 @@ LRESULT CFormButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return CBitmapButton::WindowProc(message, wparam, lparam);
 }
 
-CFormRadioButton::CFormRadioButton(CFormDlg* owner) : owner_(owner) {}
+CFormRadioButton::CFormRadioButton(CFormDlg* owner, bool focus_mark) : owner_(owner), focus_mark_(focus_mark) {}
 
 CFormRadioButton::~CFormRadioButton() = default;
 
@@ -231,13 +227,13 @@ LRESULT CFormRadioButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETFOCUS: {
       const LRESULT result = CButton::WindowProc(message, wparam, lparam);
       SendHint(hint_receiver_, hint_id_);
-      if (HasFocusMark(GetDlgCtrlID())) DrawFocusMark();
+      if (focus_mark_) DrawFocusMark();
       if (owner_) owner_->OnCtrlSetFocus(GetDlgCtrlID());
       return result;
     }
     case WM_KILLFOCUS: {
       const LRESULT result = CButton::WindowProc(message, wparam, lparam);
-      if (HasFocusMark(GetDlgCtrlID())) DrawFocusMark();
+      if (focus_mark_) DrawFocusMark();
       return result;
     }
     default:

@@ -58,7 +58,8 @@ class CFormButton : public CBitmapButton {
 
 class CFormRadioButton : public CButton {
  public:
-  explicit CFormRadioButton(CFormDlg* owner);
+  // With focus_mark the radio marks the focus itself (DrawFocusMark), as the evaluation groups need.
+  explicit CFormRadioButton(CFormDlg* owner, bool focus_mark = false);
   ~CFormRadioButton() override;
 
   void SetHint(int id, CWnd* receiver);
@@ -71,6 +72,7 @@ class CFormRadioButton : public CButton {
   CWnd* hint_receiver_ = nullptr;
   int hint_id_ = 0;
   CFormDlg* owner_;
+  bool focus_mark_;
 };
 
 // Width and height of a window's screen rectangle, 0 without a window.

@@ -2,6 +2,7 @@
 
 #include "clients/cc_dlg.h"
 #include "controls/form_dlg.h"
+#include "forms_dialog_ids.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/combo_box.h"
 #include "library/export_frame.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kClientDataCombos[] = {1307, 1301};
+constexpr int kClientDataCombos[] = {IDC_CD_WEEK_MODE, IDC_CD_AGE_GROUP};
 constexpr LONG kWindowsVersionSetting = 10066;
 
 HWND OpenFormWindow() {

@@ -126,8 +126,8 @@ BOOL CMenuDlg::OnInitDialog() {
     if (entry.bitmap) Button(entry.id)->LoadFaces(entry.bitmap, false, entry.focus_is_up);
   for (int section = 0; section < 4; ++section) {
     const MenuTabStatics& tab = kMenuTabs[section];
-    SetDlgItemText(tab.caption, T(5100001 + section));
-    for (const int line : {tab.top, tab.bottom, tab.side}) SetDlgItemText(line, "");
+    controls_.SetText(tab.caption, T(5100001 + section));
+    for (const int line : {tab.top, tab.bottom, tab.side}) controls_.SetText(line, "");
   }
   CFK current;
   GetCurrentClientKey(&current);
@@ -141,9 +141,9 @@ BOOL CMenuDlg::OnInitDialog() {
   for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP,
                        IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION,
                        IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE})
-    ShowButton(id, false);
+    controls_.Show(id, false);
   for (const MenuButtonEntry& entry : kMenuButtons) EnableButton(entry.id, TRUE);
-  FocusButton(IDC_MENU_CLIENTS);
+  controls_.Focus(IDC_MENU_CLIENTS);
   Layout(kKeepValue, kKeepValue, kKeepValue);
 
   const LONG start = KTGetIniIntegerSimple(kLastMenuSetting);
@@ -151,16 +151,8 @@ BOOL CMenuDlg::OnInitDialog() {
   SelectSection(restored ? static_cast<int>(start) : 0);
   if (const HMENU system_menu = GetSystemMenu(m_hWnd, FALSE)) DeleteMenu(system_menu, 0, MF_BYPOSITION);
   const LONG last = KTGetIniIntegerSimple(kLastButtonSetting);
-  if (restored && last >= 0 && ::GetDlgItem(m_hWnd, static_cast<int>(last))) FocusButton(static_cast<int>(last));
+  if (restored && last >= 0) controls_.Focus(static_cast<int>(last));
   return FALSE;
-}
-
-void CMenuDlg::ShowButton(int id, bool show) {
-  if (const HWND window = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
-}
-
-void CMenuDlg::FocusButton(int id) {
-  if (const HWND window = ::GetDlgItem(m_hWnd, id)) ::SetFocus(window);
 }
 
 bool CMenuDlg::Usable(int id) {
@@ -168,14 +160,13 @@ bool CMenuDlg::Usable(int id) {
   return TheMenuCommand(id) != nullptr;
 }
 
-void CMenuDlg::EnableButton(int id, BOOL on) {
-  if (const HWND window = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(window, on && Usable(id) ? TRUE : FALSE);
-}
+void CMenuDlg::EnableButton(int id, BOOL on) { controls_.Enable(id, on && Usable(id)); }
 
 void CMenuDlg::ShowSectionRow(int section, bool show) {
-  for (const int id : kSectionRows[section]) ShowButton(id, show);
+  for (const int id : kSectionRows[section]) controls_.Show(id, show);
   if (section <= 1)
-    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) ShowButton(id, show);
+    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP})
+      controls_.Show(id, show);
 }
 
 void CMenuDlg::SelectSection(int section) {
@@ -184,16 +175,17 @@ void CMenuDlg::SelectSection(int section) {
   for (int other = 0; other < 4; ++other)
     if (other != section) ShowSectionRow(other, false);
   active_section_ = section;
-  for (const int id : kSectionRows[section]) ShowButton(id, true);
+  for (const int id : kSectionRows[section]) controls_.Show(id, true);
   if (section <= 1) {
     SetCaptionSet(section == 0 ? 1 : 0);
     ResetPlanState();
     SwitchClientMode(section);
     ModeChanged() = true;
-    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) ShowButton(id, true);
+    for (const int id : {IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP})
+      controls_.Show(id, true);
   }
   Layout(kKeepValue, kKeepValue, kKeepValue);
-  FocusButton(kSectionRows[section].front());
+  controls_.Focus(kSectionRows[section].front());
 }
 
 void CMenuDlg::NextSection() { SelectSection((active_section_ + 1) % 4); }

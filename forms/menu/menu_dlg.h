@@ -12,6 +12,7 @@
 
 #include "controls/form_button.h"
 #include "gui/gdi.h"
+#include "gui_controls/control_layer.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
 
@@ -141,13 +142,7 @@ class CMenuDlg : public MenuDialog {
   // The enabled state a button gets for on: its command must exist, the optimisation buttons are off in
   // the plan state.
   void EnableButton(int id, BOOL on);
-  void ShowButton(int id, bool show);
-  void FocusButton(int id);
   bool Usable(int id);
-  int ButtonWidth(int id);
-  int ButtonHeight(int id);
-  void PlaceButton(int id, int x, int y);
-  void PlaceControl(int id, int x, int y, int width, int height);
   void ShowSectionRow(int section, bool show);
   int SectionOfStatic(int id) const;
   bool IsParentZoomed() const;
@@ -157,6 +152,7 @@ class CMenuDlg : public MenuDialog {
   CWnd* frame_window_;
   CWnd* view_;
   std::vector<ButtonSlot> buttons_;
+  gui::WindowControls controls_{*this};
   int spacing_ = 6;
   LONG width_ = 0;
   LONG height_ = 0;

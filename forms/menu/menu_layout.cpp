@@ -17,6 +17,9 @@
 
 namespace {
 
+// A move that keeps the button's size.
+constexpr int kKeep = gui::ControlLayer::kKeepSize;
+
 constexpr LONG kWindowsVersionSetting = 10066;
 // SC_MOVE with the mouse: the frame follows the pointer until the button is released.
 constexpr LPARAM kMoveByMouse = 0x006D0062;
@@ -36,25 +39,6 @@ bool CMenuDlg::IsParentZoomed() const {
   return parent && ::IsZoomed(parent);
 }
 
-int CMenuDlg::ButtonWidth(int id) {
-  CFormButton* button = Button(id);
-  return button ? GetWndWidth(button) : 0;
-}
-
-int CMenuDlg::ButtonHeight(int id) {
-  CFormButton* button = Button(id);
-  return button ? GetWndHeight(button) : 0;
-}
-
-void CMenuDlg::PlaceButton(int id, int x, int y) {
-  if (const HWND window = ::GetDlgItem(m_hWnd, id))
-    ::SetWindowPos(window, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CMenuDlg::PlaceControl(int id, int x, int y, int width, int height) {
-  if (const HWND window = ::GetDlgItem(m_hWnd, id)) ::MoveWindow(window, x, y, width, height, FALSE);
-}
-
 void CMenuDlg::ComputePlacement(LONG left, LONG top, LONG width) {
   RECT parent{};
   if (const HWND window = ParentFrame()) ::GetWindowRect(window, &parent);
@@ -62,7 +46,7 @@ void CMenuDlg::ComputePlacement(LONG left, LONG top, LONG width) {
   top_ = top != kKeepValue ? top : parent.top;
   if (!IsParentZoomed()) top_ -= 2;
   width_ = (width != kKeepValue ? width : parent.right - parent.left - 2 * GetSystemMetrics(SM_CXFRAME)) + 2;
-  height_ = ButtonHeight(IDC_MENU_EXIT) + 2 * spacing_ + 24;
+  height_ = controls_.Size(IDC_MENU_EXIT).cy + 2 * spacing_ + 24;
 }
 
 void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
@@ -100,62 +84,62 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
   tab_height_ = t;
 
   const int y = spacing_ + t;
-  const int w_min = ButtonWidth(IDC_MENU_MINIMISE);
-  const int w_max = ButtonWidth(IDC_MENU_MAXIMISE);
-  const int w_close = ButtonWidth(IDC_MENU_CLOSE);
+  const int w_min = controls_.Size(IDC_MENU_MINIMISE).cx;
+  const int w_max = controls_.Size(IDC_MENU_MAXIMISE).cx;
+  const int w_close = controls_.Size(IDC_MENU_CLOSE).cx;
   const int q = (width_ - w_min - w_max - w_close - 8) / 4;
   for (int i = 0; i < 4; ++i) {
     const int x0 = spacing_ + i * q;
-    PlaceControl(IDC_MENU_SECTION_0 + i, x0, 6, q, t);
-    ShowButton(IDC_MENU_SECTION_0 + i, false);
+    controls_.Move(IDC_MENU_SECTION_0 + i, x0, 6, q, t);
+    controls_.Show(IDC_MENU_SECTION_0 + i, false);
     const MenuTabStatics& tab = kMenuTabs[i];
     const bool active = i == active_section_;
-    PlaceControl(tab.top, x0 + 5, 4 + e, q - 12, 2);
+    controls_.Move(tab.top, x0 + 5, 4 + e, q - 12, 2);
     if (active) {
-      PlaceControl(tab.caption, x0 + 4, 6 + e, q - 10, c);
-      PlaceControl(tab.bottom, x0 + 3, 5 + c + e, q - 8, 2);
-      PlaceControl(tab.side, x0, 7 + c + e, q - 2, 1);
+      controls_.Move(tab.caption, x0 + 4, 6 + e, q - 10, c);
+      controls_.Move(tab.bottom, x0 + 3, 5 + c + e, q - 8, 2);
+      controls_.Move(tab.side, x0, 7 + c + e, q - 2, 1);
     } else {
-      PlaceControl(tab.caption, x0 + 4, 5 + e, q - 10, c - 1);
-      PlaceControl(tab.bottom, x0 + 5, 4 + c + e, q - 12, 2);
+      controls_.Move(tab.caption, x0 + 4, 5 + e, q - 10, c - 1);
+      controls_.Move(tab.bottom, x0 + 5, 4 + c + e, q - 12, 2);
     }
-    if (const HWND side = ::GetDlgItem(m_hWnd, tab.side)) ::ShowWindow(side, active ? SW_SHOW : SW_HIDE);
+    controls_.Show(tab.side, active);
   }
   band_ = CRect(0, 8 + c + e, width_, 28 + c + e);
 
-  PlaceButton(IDC_MENU_MINIMISE, 4 * q + 12, 6 - b);
-  PlaceButton(IDC_MENU_MAXIMISE, 4 * q + 11 + w_min, 6 - b);
-  PlaceButton(IDC_MENU_CLOSE, 4 * q + 10 + w_min + w_max, 6 - b);
-  for (const int id : {IDC_MENU_PREVIOUS, IDC_MENU_NEXT, IDC_MENU_FOLD}) ShowButton(id, false);
+  controls_.Move(IDC_MENU_MINIMISE, 4 * q + 12, 6 - b, kKeep, kKeep, true);
+  controls_.Move(IDC_MENU_MAXIMISE, 4 * q + 11 + w_min, 6 - b, kKeep, kKeep, true);
+  controls_.Move(IDC_MENU_CLOSE, 4 * q + 10 + w_min + w_max, 6 - b, kKeep, kKeep, true);
+  for (const int id : {IDC_MENU_PREVIOUS, IDC_MENU_NEXT, IDC_MENU_FOLD}) controls_.Show(id, false);
 
-  const int x_help = width_ - spacing_ - ButtonWidth(IDC_MENU_HELP);
-  const int x_exit = x_help - ButtonWidth(IDC_MENU_EXIT) - spacing_;
-  PlaceButton(IDC_MENU_HELP, x_help, y);
-  PlaceButton(IDC_MENU_EXIT, x_exit, y);
+  const int x_help = width_ - spacing_ - controls_.Size(IDC_MENU_HELP).cx;
+  const int x_exit = x_help - controls_.Size(IDC_MENU_EXIT).cx - spacing_;
+  controls_.Move(IDC_MENU_HELP, x_help, y, kKeep, kKeep, true);
+  controls_.Move(IDC_MENU_EXIT, x_exit, y, kKeep, kKeep, true);
 
   // Each button right of the previous one with the gap between.
   auto row = [&](int x, std::initializer_list<int> ids) {
     for (const int id : ids) {
-      PlaceButton(id, x, y);
-      x += ButtonWidth(id) + spacing_;
+      controls_.Move(id, x, y, kKeep, kKeep, true);
+      x += controls_.Size(id).cx + spacing_;
     }
   };
   auto sum = [&](std::initializer_list<int> ids) {
     int total = 0;
-    for (const int id : ids) total += ButtonWidth(id);
+    for (const int id : ids) total += controls_.Size(id).cx;
     return total;
   };
   switch (active_section_) {
     case 0: {
-      PlaceButton(IDC_MENU_CLIENTS, 6, y);
-      const int x = 6 + ButtonWidth(IDC_MENU_CLIENTS) + spacing_;
-      PlaceButton(IDC_MENU_PLANS, x, y);
+      controls_.Move(IDC_MENU_CLIENTS, 6, y, kKeep, kKeep, true);
+      const int x = 6 + controls_.Size(IDC_MENU_CLIENTS).cx + spacing_;
+      controls_.Move(IDC_MENU_PLANS, x, y, kKeep, kKeep, true);
       row(x, {IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS, IDC_MENU_OPTIMISATION,
               IDC_MENU_OPTIMISATION_GROUP});
       break;
     }
     case 1: {
-      const int w_plans = ButtonWidth(IDC_MENU_PLANS);
+      const int w_plans = controls_.Size(IDC_MENU_PLANS).cx;
       const int s = 6 + 2 * w_plans +
                     sum({IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS,
                          IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}) +
@@ -168,7 +152,7 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
     case 2: {
       const int total =
           sum({IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION});
-      int x = 6 + (q - 10) / 2 + 2 * q + 4 - (total + 24) / 2 - ButtonWidth(IDC_MENU_BLS_EXTENSION) / 2;
+      int x = 6 + (q - 10) / 2 + 2 * q + 4 - (total + 24) / 2 - controls_.Size(IDC_MENU_BLS_EXTENSION).cx / 2;
       if (x_exit < x + total + 24) x = x_exit - 6 - total - 4 * spacing_;
       // The gap comes before each button here, so the row ends a gap left of Exit.
       row(x + spacing_, {IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION});
@@ -187,7 +171,7 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
 void CMenuDlg::SizeTo(LONG width) {
   // The width is the frame's client width. The frame's border lies outside its window here (the window
   // manager's), so that width is the window's; the menu stands inside a border of its own.
-  if (::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_MENU_EXIT)))
+  if (controls_.IsEnabled(IDC_MENU_EXIT))
     Layout(kKeepValue, kKeepValue, width == kKeepValue ? width : width - 2 * GetSystemMetrics(SM_CXFRAME));
 }
 
@@ -421,7 +405,7 @@ int CMenuDlg::FocusNext(int id, BOOL jump) {
   if (at == order.end()) return 0;
   if (id == IDC_MENU_HELP) {
     NextSection();
-    FocusButton(kSectionRows[active_section_].front());
+    controls_.Focus(kSectionRows[active_section_].front());
     return 1;
   }
   int next = *(at + 1);
@@ -432,7 +416,7 @@ int CMenuDlg::FocusNext(int id, BOOL jump) {
       last_button_ = IDC_MENU_EXIT;
     }
   }
-  FocusButton(next);
+  controls_.Focus(next);
   return 1;
 }
 
@@ -446,7 +430,7 @@ int CMenuDlg::FocusPrevious(int id, BOOL jump) {
   if (at == order.end()) return 0;
   if (at == order.begin()) {
     PreviousSection();
-    FocusButton(IDC_MENU_HELP);
+    controls_.Focus(IDC_MENU_HELP);
     return 1;
   }
   int previous = *(at - 1);
@@ -456,6 +440,6 @@ int CMenuDlg::FocusPrevious(int id, BOOL jump) {
                    ? IDC_MENU_OPTIMISATION
                    : IDC_MENU_ANALYSIS;
   }
-  FocusButton(previous);
+  controls_.Focus(previous);
   return 1;
 }

@@ -68,50 +68,21 @@ class FieldForm : public CCDDlg, public ClientDataFieldHost {
   }
 
   // CCDDlg
-  bool HasControl(int id) const override {
-    return edits_.count(id) || radios_.count(id) || combos_.count(id) || pickers_.count(id);
-  }
-  CString ControlText(int id) const override {
-    CString text;
-    if (edits_.count(id)) edits_.at(id).GetWindowText(text);
-    if (combos_.count(id)) combos_.at(id).GetWindowText(text);
-    return text;
-  }
-  void Selection(int id, int* start, int* end) const override { edits_.at(id).GetSel(*start, *end); }
-  void SetControlText(int id, const char* text) override {
-    if (edits_.count(id)) edits_[id].SetWindowText(text);
-  }
-  void SetSelection(int id, int start, int end) override { edits_[id].SetSel(start, end); }
+  gui::ControlLayer& Controls() const override { return controls_; }
   void FocusControl(int id) override { focused = id; }
   ClientDataRecord& Record() override { return record; }
   CFK ClientKey() const override { return key; }
   bool HasWindow() const override { return true; }
   void ShowUndoInfo(const CString&) override {}
-  void EnableControl(int, bool) override {}
   void SetDateValue(int, int, LONG) override {}
   void SetGender(int, const char*) override {}
   void SetChoice(const int*, int, int) override {}
 
   // ClientDataFieldHost
   CCDDlg& Form() override { return *this; }
-  bool IsChecked(int id) const override { return radios_.at(id).GetCheck() != 0; }
-  void SetChecked(int id, bool on) override { radios_[id].SetCheck(on ? 1 : 0); }
-  void ShowControl(int id, bool show) override { hidden[id] = !show; }
   void RepaintControl(int id) override { repainted.push_back(id); }
   void SetSexIcon(LONG sex) override { icon = sex; }
-  int ComboSelection(int id) const override { return combos_.at(id).GetCurSel(); }
-  CString ComboItemText(int id, int index) const override {
-    CString text;
-    combos_.at(id).GetLBText(index, text);
-    return text;
-  }
-  INT_PTR ComboItemData(int id, int index) const override {
-    return static_cast<INT_PTR>(combos_.at(id).GetItemData(index));
-  }
   void SetComboText(int id, const char* text) override { combos_[id].SetWindowText(text); }
-  void ShowDropDown(int id, bool show) override { dropped[id] = show; }
-  bool PickerTime(int id, SYSTEMTIME* time) const override { return pickers_.at(id).GetTime(time) == GDT_VALID; }
-  void SetPickerTime(int id, const SYSTEMTIME& time) override { pickers_[id].SetTime(&time); }
   void SetPickerFocusColour(int id, bool focus) override { colour[id] = focus; }
   bool MayEdit() const override { return may_edit; }
   void Warn(const char* text) override { warnings.emplace_back(text); }
@@ -124,6 +95,7 @@ class FieldForm : public CCDDlg, public ClientDataFieldHost {
   bool ProtocolChoiceRunning() const override { return false; }
   bool CateringGroupMode() const override { return false; }
 
+  CString ControlText(int id) const { return controls_.Text(id); }
   CEdit& Edit(int id) { return edits_[id]; }
   CComboBox& Combo(int id) { return combos_[id]; }
 
@@ -141,7 +113,19 @@ class FieldForm : public CCDDlg, public ClientDataFieldHost {
   bool range = false;
 
  private:
+  // The frame's real controls; what is shown and dropped down is noted instead.
+  class NotingControls : public gui::WindowControls {
+   public:
+    explicit NotingControls(FieldForm& form) : gui::WindowControls(form.frame_), form_(form) {}
+    void Show(int id, bool show) override { form_.hidden[id] = !show; }
+    void ShowDropDown(int id, bool show) override { form_.dropped[id] = show; }
+
+   private:
+    FieldForm& form_;
+  };
+
   CWnd frame_;
+  mutable NotingControls controls_{*this};
   std::map<int, CEdit> edits_;
   std::map<int, CButton> radios_;
   std::map<int, CComboBox> combos_;
@@ -267,14 +251,14 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
     fields_.SetBirthdayPicker(stored_.Birthday);
     SYSTEMTIME session = Date(10, 1, 2024);
     session.wHour = 9;
-    form_.SetPickerTime(1386, session);
+    form_.Controls().SetPickerTime(1386, session);
     fields_.SetSelectedRadio(ClientDataFields::kSexGroup, 1093);
     fields_.SetSelectedRadio(ClientDataFields::kLevelGroup, 1101);
     fields_.SetSelectedRadio(ClientDataFields::kOperatorGroup, 4223);
     fields_.SetSelectedRadio(ClientDataFields::kCurveGroup, 4227);
-    form_.SetControlText(1079, stored_.Salutation);
-    form_.SetControlText(1080, stored_.Surname);
-    form_.SetControlText(1081, stored_.FirstName);
+    form_.Controls().SetText(1079, stored_.Salutation);
+    form_.Controls().SetText(1080, stored_.Surname);
+    form_.Controls().SetText(1081, stored_.FirstName);
     form_.warnings.clear();
     form_.DeleteUndoStack(false);
   }
@@ -290,7 +274,7 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
   // The user enters the field and leaves it with the text in it.
   void Type(int id, const char* text) {
     fields_.OnEditSetFocus(id);
-    form_.SetControlText(id, text);
+    form_.Controls().SetText(id, text);
     fields_.OnEditChange(id);
     fields_.OnEditKillFocus(id);
   }
@@ -309,7 +293,7 @@ class ClientDataFieldsTest : public clients_test::ClientTest {
       SetUp();
       Decoy(form_.record, {c.field});
       fields_.OnEditSetFocus(c.id);
-      form_.SetControlText(c.id, c.typed);
+      form_.Controls().SetText(c.id, c.typed);
       if (typed) fields_.OnEditChange(c.id);
       fields_.OnEditKillFocus(c.id);
       const ClientDataRecord now = Stored();
@@ -415,11 +399,11 @@ TEST_F(ClientDataFieldsTest, AHeightInCentimetresOrWithoutAnIndexIsSaidAndNotSto
     // Key by key, as a person types.
     fields_.OnEditSetFocus(1090);
     std::string text;
-    form_.SetControlText(1090, "");
+    form_.Controls().SetText(1090, "");
     fields_.OnEditChange(1090);
     for (const char* p = c.typed; *p; ++p) {
       text = std::string(form_.ControlText(1090).c_str()) + *p;
-      form_.SetControlText(1090, text.c_str());
+      form_.Controls().SetText(1090, text.c_str());
       form_.Edit(1090).SetSel(static_cast<int>(text.size()), static_cast<int>(text.size()));
       fields_.OnEditChange(1090);
     }
@@ -451,9 +435,9 @@ TEST_F(ClientDataFieldsTest, TheGuardCorrectsWhatItsFieldCannotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    form_.SetControlText(c.id, c.before);
+    form_.Controls().SetText(c.id, c.before);
     fields_.OnEditSetFocus(c.id);
-    form_.SetControlText(c.id, c.typed);
+    form_.Controls().SetText(c.id, c.typed);
     form_.Edit(c.id).SetSel(static_cast<int>(std::strlen(c.typed)), static_cast<int>(std::strlen(c.typed)));
     fields_.OnEditChange(c.id);
     EXPECT_EQ(form_.ControlText(c.id), c.kept);
@@ -482,7 +466,7 @@ TEST_F(ClientDataFieldsTest, TheSalutationFollowsTheSex) {
 
 TEST_F(ClientDataFieldsTest, ChoosingMaleWritesBothSexesAndTheSwappedSalutation) {
   Decoy(form_.record, {"Sex", "SessionSex", "Salutation"});
-  form_.SetControlText(1079, "Frau Dr.");
+  form_.Controls().SetText(1079, "Frau Dr.");
   fields_.OnRadioClicked(1094);
   const ClientDataRecord now = Stored();
   EXPECT_EQ(Differences(stored_, now), (std::set<std::string>{"Salutation", "Sex", "SessionSex"}));
@@ -534,7 +518,7 @@ TEST_F(ClientDataFieldsTest, AnOperatorChoiceReachesTheFuzzySetGlobals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     fields_.OnRadioClicked(c.id);
-    EXPECT_TRUE(form_.IsChecked(c.id));
+    EXPECT_TRUE(form_.Controls().IsChecked(c.id));
     EXPECT_EQ(Stored().OperatorKind, c.operator_kind);
     EXPECT_EQ(Stored().CurveForm, c.curve);
     short operator_kind = -1, curve = -1;
@@ -545,7 +529,7 @@ TEST_F(ClientDataFieldsTest, AnOperatorChoiceReachesTheFuzzySetGlobals) {
     EXPECT_FLOAT_EQ(sw3, static_cast<float>(stored_.SW3));
     EXPECT_EQ(form_.filling_, 0);
   }
-  for (int id : {4219, 4220, 4221, 4222, 4223, 4224, 4225}) EXPECT_FALSE(form_.IsChecked(id)) << id;
+  for (int id : {4219, 4220, 4221, 4222, 4223, 4224, 4225}) EXPECT_FALSE(form_.Controls().IsChecked(id)) << id;
 }
 
 TEST_F(ClientDataFieldsTest, TheBirthdayGivesTheAgeOnTheDayItWasSeen) {
@@ -560,7 +544,7 @@ TEST_F(ClientDataFieldsTest, TheBirthdayGivesTheAgeOnTheDayItWasSeen) {
     SetUp();
     form_.today = c.today;
     fields_.OnPickerSetFocus(1385);
-    form_.SetPickerTime(1385, Date(15, 3, 1980));
+    form_.Controls().SetPickerTime(1385, Date(15, 3, 1980));
     fields_.OnPickerKillFocus(1385);
     const ClientDataRecord now = Stored();
     EXPECT_EQ(Differences(stored_, now), (std::set<std::string>{"AgeMonths", "Birthday"}));
@@ -574,12 +558,12 @@ TEST_F(ClientDataFieldsTest, TheBirthdayGivesTheAgeOnTheDayItWasSeen) {
 TEST_F(ClientDataFieldsTest, ABirthdayAfterTodayIsRefusedAndTheStoredOneKept) {
   form_.today = Date(15, 3, 2020);
   fields_.OnPickerSetFocus(1385);
-  form_.SetPickerTime(1385, Date(16, 3, 2020));
+  form_.Controls().SetPickerTime(1385, Date(16, 3, 2020));
   fields_.OnPickerChange(1385);
   EXPECT_TRUE(Written().empty());
   ASSERT_EQ(form_.warnings.size(), 1u);
   SYSTEMTIME shown;
-  ASSERT_TRUE(form_.PickerTime(1385, &shown));
+  ASSERT_TRUE(form_.Controls().PickerTime(1385, &shown));
   EXPECT_EQ(ZentorMakeJulianDateFromSysDate(&shown, 0), stored_.Birthday);
 }
 
@@ -588,7 +572,7 @@ TEST_F(ClientDataFieldsTest, LeavingADroppedDownPickerWritesNothing) {
   fields_.OnPickerDropDown(1386, true);
   SYSTEMTIME date = Date(2, 5, 2024);
   date.wHour = 10;
-  form_.SetPickerTime(1386, date);
+  form_.Controls().SetPickerTime(1386, date);
   fields_.OnPickerKillFocus(1386);
   EXPECT_TRUE(Written().empty());
   fields_.OnPickerDropDown(1386, false);
@@ -647,7 +631,7 @@ TEST_F(ClientDataFieldsTest, TheAgeGroupWritesTheAgeOfItsItem) {
 TEST_F(ClientDataFieldsTest, PendingInputIsWrittenBeforeTheFormCloses) {
   // The focused field, never left.
   fields_.OnEditSetFocus(1091);
-  form_.SetControlText(1091, "72,5");
+  form_.Controls().SetText(1091, "72,5");
   fields_.OnEditChange(1091);
   fields_.CommitPending();
   EXPECT_EQ(Stored().Weight, 72.5);
@@ -662,7 +646,7 @@ TEST_F(ClientDataFieldsTest, PendingInputIsWrittenBeforeTheFormCloses) {
   // A picker that has the focus.
   form_.today = Date(15, 3, 2020);
   fields_.OnPickerSetFocus(1385);
-  form_.SetPickerTime(1385, Date(15, 3, 1980));
+  form_.Controls().SetPickerTime(1385, Date(15, 3, 1980));
   fields_.CommitPending();
   EXPECT_EQ(Stored().Birthday, ZentorGetJulianDate(15, 3, 1980, 0));
   EXPECT_EQ(form_.ControlText(1089), "40");
@@ -674,7 +658,7 @@ TEST_F(ClientDataFieldsTest, WithoutTheRightToEditNothingIsWritten) {
   fields_.OnRadioClicked(1094);
   fields_.OnRadioClicked(1102);
   EXPECT_TRUE(Written().empty());
-  EXPECT_TRUE(form_.IsChecked(1093) || !form_.IsChecked(1094));
+  EXPECT_TRUE(form_.Controls().IsChecked(1093) || !form_.Controls().IsChecked(1094));
 }
 
 }  // namespace
@@ -701,7 +685,7 @@ TEST_F(ClientDataFieldsTest, TheFocusRepaintsTheControlItLeftOnlyWhenThatShowsTh
 }
 
 TEST_F(ClientDataFieldsTest, TheCateringGroupKeepsTheSalutationAndRecordsNoStep) {
-  form_.SetControlText(1079, "Frau Dr.");
+  form_.Controls().SetText(1079, "Frau Dr.");
   fields_.OnRadioClicked(1095);
   EXPECT_EQ(Written(), (std::set<std::string>{"Sex", "SessionSex"}));
   EXPECT_EQ(Stored().Sex, 2);
@@ -714,7 +698,7 @@ TEST_F(ClientDataFieldsTest, TheCateringGroupKeepsTheSalutationAndRecordsNoStep)
 TEST_F(ClientDataFieldsTest, TypingIntoAFreeTextIsOneStepOfSnapshots) {
   fields_.OnEditSetFocus(1150);
   for (const char* text : {"a", "ab", "abc"}) {
-    form_.SetControlText(1150, text);
+    form_.Controls().SetText(1150, text);
     form_.Edit(1150).SetSel(static_cast<int>(std::strlen(text)), static_cast<int>(std::strlen(text)));
     fields_.OnEditChange(1150);
   }
@@ -727,9 +711,9 @@ TEST_F(ClientDataFieldsTest, TypingIntoAFreeTextIsOneStepOfSnapshots) {
 }
 
 TEST_F(ClientDataFieldsTest, ACharacterTheGuardRefusesRecordsNoStep) {
-  form_.SetControlText(1091, "60");
+  form_.Controls().SetText(1091, "60");
   fields_.OnEditSetFocus(1091);
-  form_.SetControlText(1091, "60x");
+  form_.Controls().SetText(1091, "60x");
   form_.Edit(1091).SetSel(3, 3);
   fields_.OnEditChange(1091);
   EXPECT_EQ(form_.ControlText(1091), "60");
@@ -744,7 +728,7 @@ TEST_F(ClientDataFieldsTest, TheProtocolDisplayEndsTheRewriteItsChoiceBegan) {
   fields_.OnEditSetFocus(1099);
   form_.guard_rewrite_ = 1;
   form_.filling_ = 1;
-  form_.SetControlText(1099, "Standard");
+  form_.Controls().SetText(1099, "Standard");
   fields_.OnEditChange(1099);
   EXPECT_EQ(form_.guard_rewrite_, 0);
   EXPECT_EQ(form_.filling_, 0);
@@ -755,8 +739,8 @@ TEST_F(ClientDataFieldsTest, TheProtocolDisplayEndsTheRewriteItsChoiceBegan) {
 TEST_F(ClientDataFieldsTest, TheDatesAreWrittenOnCloseWithoutTouchingTheControls) {
   form_.today = Date(15, 3, 2020);
   fields_.OnPickerSetFocus(1385);
-  form_.SetPickerTime(1385, Date(15, 3, 1980));
-  form_.SetControlText(1089, "30");
+  form_.Controls().SetPickerTime(1385, Date(15, 3, 1980));
+  form_.Controls().SetText(1089, "30");
   fields_.WriteDatesOnClose();
   EXPECT_EQ(Written(), (std::set<std::string>{"AgeMonths", "Birthday"}));
   EXPECT_EQ(Stored().AgeMonths, 480);
@@ -765,7 +749,7 @@ TEST_F(ClientDataFieldsTest, TheDatesAreWrittenOnCloseWithoutTouchingTheControls
 
 TEST_F(ClientDataFieldsTest, AChoiceIsOneStepFromTheOldToTheNewRadioOfItsGroup) {
   SetAllowOperator(1);
-  form_.SetControlText(1079, "Frau Dr.");
+  form_.Controls().SetText(1079, "Frau Dr.");
   for (int id : {1103, 4221, 4231, 1094}) fields_.OnRadioClicked(id);
   const CMyUndRedoStepsCD* steps = form_.FindUndoSteps();
   ASSERT_NE(steps, nullptr);
@@ -793,7 +777,7 @@ TEST_F(ClientDataFieldsTest, AChoiceIsOneStepFromTheOldToTheNewRadioOfItsGroup) 
 TEST_F(ClientDataFieldsTest, AReplayThatHoldsTheProgrammaticFlagKeepsItThroughAWrite) {
   form_.today = Date(15, 3, 2020);
   form_.filling_ = 1;
-  form_.SetPickerTime(1385, Date(15, 3, 1980));
+  form_.Controls().SetPickerTime(1385, Date(15, 3, 1980));
   fields_.OnPickerChange(1385);
   Type(1091, "70");
   EXPECT_EQ(form_.filling_, 1);

@@ -14,6 +14,7 @@
 #include "clients_support.h"
 #include "controls/form_fields.h"
 #include "forms_fixture.h"
+#include "gui_controls/fake_controls.h"
 #include "gui_display/input.h"
 #include "tamsil/tamsil.h"
 #include "window/message_loop.h"
@@ -24,16 +25,7 @@ class FakeKeyHost : public CDKeyHost {
  public:
   int CurrentControl() const override { return current; }
   void FocusControl(int id) override { current = id; }
-  bool IsEnabled(int id) const override { return !disabled.count(id); }
-  bool IsVisible(int id) const override { return !hidden.count(id); }
-  bool IsChecked(int id) const override { return checked.count(id) > 0; }
-  void SetCheck(int id, bool on) override {
-    if (on)
-      checked.insert(id);
-    else
-      checked.erase(id);
-  }
-  bool IsDroppedDown(int id) const override { return dropped.count(id) > 0; }
+  gui::ControlLayer& Controls() const override { return controls; }
   bool GroupMode() const override { return group; }
   bool MayEdit() const override { return may_edit; }
   bool MeasuredValuesMode() const override { return measured; }
@@ -64,19 +56,26 @@ class FakeKeyHost : public CDKeyHost {
   void Beep(UINT type) override { Log("beep " + std::to_string(type)); }
   ClientDataRecord& Record() override { return record; }
   CFK EditedKey() const override { return key; }
-  void SetControlText(int id, const char* text) override { texts[id] = text; }
   void ShowError(const char* text) override { errors.push_back(text); }
 
   void Log(const std::string& action) { actions.push_back(action); }
 
+  // Checks these radios and no other.
+  void CheckOnly(const std::set<int>& ids) {
+    for (const int id : controls.Where(&gui::FakeControls::Control::checked)) controls.SetChecked(id, false);
+    for (const int id : ids) controls.SetChecked(id, true);
+  }
+  std::set<int> Checked() const { return controls.Where(&gui::FakeControls::Control::checked); }
+  std::string Text(int id) const { return controls.Text(id).c_str(); }
+
   int current = 0;
-  std::set<int> disabled, hidden, checked, dropped;
+  // Every id is a shown and enabled control unless a case says otherwise.
+  mutable gui::FakeControls controls{gui::FakeControls::kEveryId};
   bool group = false, may_edit = true, measured = false, selection_open = false, week_range = false;
   int rows_6001 = 0;
   std::vector<std::string> actions;
   ClientDataRecord record;
   CFK key;
-  std::map<int, std::string> texts;
   std::vector<std::string> errors;
 };
 
@@ -101,11 +100,12 @@ void Apply(const State& state, FakeKeyHost& host) {
   host.measured = state.measured;
   host.selection_open = state.selection_open;
   host.week_range = state.week_range;
-  host.disabled = state.disabled;
-  host.hidden = state.hidden;
+  host.controls = gui::FakeControls(gui::FakeControls::kEveryId);
+  for (const int id : state.disabled) host.controls.Enable(id, false);
+  for (const int id : state.hidden) host.controls.Show(id, false);
   if (!state.evaluation_shown)
-    for (int id = 4219; id <= 4232; ++id) host.hidden.insert(id);
-  host.checked = state.checked;
+    for (int id = 4219; id <= 4232; ++id) host.controls.Show(id, false);
+  host.CheckOnly(state.checked);
   host.rows_6001 = state.rows_6001;
 }
 
@@ -283,12 +283,12 @@ TEST_F(CDKeyboardTest, TabAndShiftTabFollowTheOrderOfTheMode) {
 TEST_F(CDKeyboardTest, AnOpenComboListKeepsTheTabAndACharacterIsOnlySwallowed) {
   host_.group = true;
   host_.current = 1307;
-  host_.dropped = {1307};
+  host_.controls.ShowDropDown(1307, true);
   EXPECT_EQ(0, Press(9));
   EXPECT_EQ(9u, last_key_);
   EXPECT_EQ(1307, host_.current);
 
-  host_.dropped.clear();
+  host_.controls.ShowDropDown(1307, false);
   EXPECT_EQ(1, Press(9, {}, 1));
   EXPECT_EQ(0u, last_key_);
   EXPECT_EQ(1307, host_.current);
@@ -395,18 +395,18 @@ TEST_F(CDKeyboardTest, KeysActByTheirTable) {
 }
 
 TEST_F(CDKeyboardTest, AnArrowChecksTheNewRadioAloneInItsGroup) {
-  host_.checked = {1102, 4223, 1093};
+  host_.CheckOnly({1102, 4223, 1093});
   host_.current = 1102;
   Press(39);
-  EXPECT_EQ((std::set<int>{1103, 4223, 1093}), host_.checked);
-  host_.hidden.clear();
+  EXPECT_EQ((std::set<int>{1103, 4223, 1093}), host_.Checked());
+  for (const int id : host_.controls.Where(&gui::FakeControls::Control::visible, false)) host_.controls.Show(id, true);
   host_.current = 4223;
   Press(38);
-  EXPECT_EQ((std::set<int>{1103, 4226, 1093}), host_.checked);
+  EXPECT_EQ((std::set<int>{1103, 4226, 1093}), host_.Checked());
   EXPECT_EQ(0, keyboard_.GetOperatorNumber());
-  host_.checked = {4232};
+  host_.CheckOnly({4232});
   EXPECT_EQ(0, keyboard_.GetCurveNumber());
-  host_.checked.clear();
+  host_.CheckOnly({});
   EXPECT_EQ(-1, keyboard_.GetOperatorNumber());
 }
 
@@ -471,11 +471,7 @@ class KeyForm : public CFormDlg, public CDKeyHost {
   void FocusControl(int id) override {
     if (CWnd* control = GetDlgItem(id)) control->SetFocus();
   }
-  bool IsEnabled(int id) const override { return ::IsWindowEnabled(::GetDlgItem(m_hWnd, id)); }
-  bool IsVisible(int id) const override { return ::IsWindowVisible(::GetDlgItem(m_hWnd, id)); }
-  bool IsChecked(int id) const override { return IsDlgButtonChecked(id) == BST_CHECKED; }
-  void SetCheck(int id, bool on) override { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
-  bool IsDroppedDown(int) const override { return false; }
+  gui::ControlLayer& Controls() const override { return controls_; }
   bool GroupMode() const override { return false; }
   bool MayEdit() const override { return true; }
   bool MeasuredValuesMode() const override { return false; }
@@ -496,11 +492,11 @@ class KeyForm : public CFormDlg, public CDKeyHost {
   void Beep(UINT) override {}
   ClientDataRecord& Record() override { return record; }
   CFK EditedKey() const override { return CFK(); }
-  void SetControlText(int id, const char* text) override { GetDlgItem(id)->SetWindowText(text); }
   void ShowError(const char*) override {}
 
   void Log(const std::string& action) { actions.push_back(action); }
 
+  mutable gui::WindowControls controls_{*this};
   std::map<int, CFormEdit> edits;
   ClientDataRecord record;
   std::vector<std::string> actions;
@@ -590,7 +586,7 @@ class CDProtocolDelete : public CDKeyboardTest {
     host_.record.StandardProtocol.SetParts('S', "A0", "DIAET1", nullptr);
     host_.record.StandardProtocolChanged = 1;
     ASSERT_EQ(1, BrunokClientPutData(&session_, &host_.record, 2));
-    host_.texts[1099] = "DIAET1";
+    host_.controls.SetText(1099, "DIAET1");
     host_.current = 1099;
   }
   void TearDown() override {
@@ -610,7 +606,7 @@ TEST_F(CDProtocolDelete, DeleteBlanksTheSessionsProtocolAndEmptiesTheField) {
   ASSERT_EQ(host_.record.StandardProtocol, StoredProtocol());
   EXPECT_EQ(1, Press(46));
   EXPECT_EQ(CFK(nullptr, 'b'), StoredProtocol());
-  EXPECT_EQ("", host_.texts[1099]);
+  EXPECT_EQ("", host_.Text(1099));
   EXPECT_EQ(0, host_.record.StandardProtocolChanged);
   EXPECT_TRUE(host_.errors.empty());
 }
@@ -622,7 +618,7 @@ TEST_F(CDProtocolDelete, AFailedWriteKeepsTheFieldAndTheWorkingCopyAndSaysSo) {
   EXPECT_EQ(1, Press(46));
   Sessions::AllowWrites(kSitzungTable);
   EXPECT_EQ(before, StoredProtocol());
-  EXPECT_EQ("DIAET1", host_.texts[1099]);
+  EXPECT_EQ("DIAET1", host_.Text(1099));
   EXPECT_EQ(protocol, host_.record.StandardProtocol);
   EXPECT_EQ(0, host_.record.StandardProtocolChanged);
   ASSERT_EQ(1u, host_.errors.size());

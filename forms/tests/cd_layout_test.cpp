@@ -124,16 +124,8 @@ class LayoutHost : public CWnd, public ClientDataLayoutHost {
   int IsInitialising() override { return initialising_; }
   int IsLPOperatorAllowed() override { return lp_operator_; }
   int BmiWidth() override { return 106; }
-  CSize ControlSize(int id) override { return Rect(id).Size(); }
+  gui::ControlLayer& Controls() const override { return controls_; }
   CSize TemplateSize(int id) override { return template_sizes_.at(id); }
-  int IsControlVisible(int id) override { return Visible(id); }
-  void MoveControl(int id, int x, int y, int width, int height, int show) override {
-    const CSize size = Rect(id).Size();
-    const HWND child = children_.at(id);
-    ::MoveWindow(child, x, y, width == ClientDataLayout::kKeepSize ? size.cx : width,
-                 height == ClientDataLayout::kKeepSize ? size.cy : height, FALSE);
-    if (show) ::ShowWindow(child, SW_SHOW);
-  }
   void DrawControlFrame(CDC* dc, int id, int erase) override {
     control_frames_[id] = erase;
     const CRect rect = Rect(id);
@@ -173,6 +165,7 @@ class LayoutHost : public CWnd, public ClientDataLayoutHost {
   ClientDataLayout* layout_ = nullptr;
 
  private:
+  mutable gui::WindowControls controls_{*this};
   std::map<int, HWND> children_;
   std::map<int, CSize> template_sizes_;
 };

@@ -48,6 +48,7 @@ struct Writes : clients_test::ClientTest {
 class TestDataForm : public CWnd, public MeasuredValueOwner {
  public:
   CWnd* FormWindow() override { return this; }
+  gui::ControlLayer& Controls() const override { return controls_; }
   const CFK& SessionKey() override { return key; }
   int IsEditAllowed() override { return editable; }
   int& ProgrammaticChange() override { return programmatic; }
@@ -110,6 +111,9 @@ class TestDataForm : public CWnd, public MeasuredValueOwner {
   std::vector<int> repainted;
   std::vector<int> selected_rows;
   std::vector<std::pair<int, int>> frames;
+
+ private:
+  mutable gui::WindowControls controls_{*this};
 };
 
 class CDListsTest : public FormsTest {

@@ -73,31 +73,12 @@ class UndoForm : public CFormDlg, public CCDDlg {
   }
 
   // CCDDlg
-  bool HasControl(int id) const override { return GetDlgItem(id) != nullptr; }
-  CString ControlText(int id) const override {
-    CString text;
-    if (CWnd* control = GetDlgItem(id)) control->GetWindowText(text);
-    return text;
-  }
-  void Selection(int id, int* start, int* end) const override {
-    const DWORD selection = static_cast<DWORD>(::SendMessage(::GetDlgItem(m_hWnd, id), EM_GETSEL, 0, 0));
-    *start = LOWORD(selection);
-    *end = HIWORD(selection);
-  }
-  void SetControlText(int id, const char* text) override {
-    GetDlgItem(id)->SetWindowText(text);
-    // What an undo or redo puts back is the field's value.
-    if (executing_) Store(id);
-  }
-  void SetSelection(int id, int start, int end) override {
-    ::SendMessage(::GetDlgItem(m_hWnd, id), EM_SETSEL, start, end);
-  }
+  gui::ControlLayer& Controls() const override { return controls_; }
   void FocusControl(int id) override { GetDlgItem(id)->SetFocus(); }
   ClientDataRecord& Record() override { return record; }
   CFK ClientKey() const override { return key; }
   bool HasWindow() const override { return m_hWnd != 0; }
   void ShowUndoInfo(const CString&) override {}
-  void EnableControl(int id, bool on) override { GetDlgItem(id)->EnableWindow(on); }
   void SetDateValue(int, int, LONG value) override {
     record.Birthday = value;
     record.BirthdayChanged = 1;
@@ -133,8 +114,22 @@ class UndoForm : public CFormDlg, public CCDDlg {
   }
   void Put(LONG mode) { ASSERT_EQ(1, BrunokClientPutData(&key, &record, mode)); }
 
+  // What an undo or redo puts back is the field's value.
+  class StoringControls : public gui::WindowControls {
+   public:
+    explicit StoringControls(UndoForm& form) : gui::WindowControls(static_cast<const CWnd&>(form)), form_(form) {}
+    void SetText(int id, const char* text) override {
+      gui::WindowControls::SetText(id, text);
+      if (form_.executing_) form_.Store(id);
+    }
+
+   private:
+    UndoForm& form_;
+  };
+  mutable StoringControls controls_{*this};
+
   void Store(int id) {
-    const CString text = ControlText(id);
+    const CString text = Controls().Text(id);
     switch (id) {
       case kSalutation:
         record.Salutation = text, record.SalutationChanged = 1;
@@ -168,8 +163,8 @@ class UndoForm : public CFormDlg, public CCDDlg {
   // The salutation follows the sex: "Frau" and "Herr" swap at its start.
   void ClickSex(LONG kind) {
     if (kind == record.Sex) return;
-    recorder.RecordSex(record.Sex, ControlText(kSalutation), [&](LONG* value, CString* text) {
-      std::string salutation = ControlText(kSalutation).str();
+    recorder.RecordSex(record.Sex, Controls().Text(kSalutation), [&](LONG* value, CString* text) {
+      std::string salutation = Controls().Text(kSalutation).str();
       const std::string from = kind == 1 ? "Frau" : "Herr", to = kind == 1 ? "Herr" : "Frau";
       if (salutation.rfind(from, 0) == 0) salutation.replace(0, from.size(), to);
       GetDlgItem(kSalutation)->SetWindowText(salutation.c_str());
@@ -229,7 +224,7 @@ class CDUndoTest : public FormsTest {
     gui::input::Click(form_.Control(id), {4, 4});
     Pump();
   }
-  std::string Text(int id) { return form_.ControlText(id).str(); }
+  std::string Text(int id) { return form_.Controls().Text(id).str(); }
   ClientDataRecord Stored() {
     ClientDataRecord stored;
     EXPECT_EQ(1, BrunokClientGetData(&session_, &stored));

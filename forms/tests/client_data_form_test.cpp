@@ -146,7 +146,7 @@ class ClientDataFormTest : public ShellFormsTest {
   static bool Checked(ClientDataForm& form, int id) {
     return ::SendMessage(::GetDlgItem(form.m_hWnd, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  static CString Text(ClientDataForm& form, int id) { return form.ControlText(id); }
+  static CString Text(ClientDataForm& form, int id) { return form.Controls().Text(id); }
   static CString Title(ClientDataForm& form) {
     CString text;
     form.GetWindowText(text);
@@ -350,7 +350,7 @@ TEST_F(ClientDataFormTest, NavigationButtonsStepBetweenSessionsAndClients) {
 
   // A few recorded steps, then a step to the next session: the history goes with the session left.
   form.BeginTextUndo(1080);
-  form.SetControlText(1080, "Neu");
+  form.Controls().SetText(1080, "Neu");
   form.UpdateTextUndo(1080);
   form.CloseTextUndo(1080);
   ASSERT_NE(nullptr, form.FindUndoSteps());
@@ -465,7 +465,7 @@ TEST_F(ClientDataFormTest, SwitchingLayoutsShowsTheSetsOfTheMode) {
 TEST_F(ClientDataFormTest, UndoAndRedoFollowTheStacksCurrentStep) {
   ClientDataForm& form = Open(NewClient('C', "A0"));
   form.BeginTextUndo(1080);
-  form.SetControlText(1080, "Eins");
+  form.Controls().SetText(1080, "Eins");
   form.UpdateTextUndo(1080);
   form.CloseTextUndo(1080);
   CMyUndRedoStepsCD* steps = form.FindUndoSteps();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms_fixture.h"
+#include "gui_controls/fake_controls.h"
 #include "undo/client_data_steps.h"
 #include "undo_fakes.h"
 
@@ -17,19 +18,18 @@ const int kActivity[] = {1101, 1102, 1103};
 
 class FakeClientDataForm : public CCDDlg {
  public:
-  bool HasControl(int id) const override {
-    return texts.count(id) || id == 1093 || id == 1094 || id == kBirthDate || (id >= 1101 && id <= 1103);
+  FakeClientDataForm() {
+    for (const auto& [id, text] :
+         std::map<int, const char*>{{kSurname, "A"}, {kFirstName, "Eva"}, {kNotes, ""}, {1079, "Frau"}})
+      controls.SetText(id, text);
+    for (const int id : {1093, 1094, static_cast<int>(kBirthDate), 1101, 1102, 1103}) controls.Add(id);
   }
-  CString ControlText(int id) const override { return texts.at(id).c_str(); }
-  void Selection(int id, int* start, int* end) const override { *start = *end = ControlText(id).GetLength(); }
-  void SetControlText(int id, const char* text) override { texts[id] = text; }
-  void SetSelection(int, int, int) override {}
+  gui::ControlLayer& Controls() const override { return controls; }
   void FocusControl(int id) override { focused = id; }
   ClientDataRecord& Record() override { return record; }
   CFK ClientKey() const override { return BlankKey(); }
   bool HasWindow() const override { return true; }
   void ShowUndoInfo(const CString& text) override { info = text; }
-  void EnableControl(int id, bool on) override { controls.Set(id, on); }
   void SetDateValue(int, int, LONG value) override { date = value; }
   void SetGender(int kind, const char*) override { gender = kind; }
   void SetChoice(const int*, int, int index) override {
@@ -40,16 +40,17 @@ class FakeClientDataForm : public CCDDlg {
   // The user types into a single-line field: focus, changes, focus away.
   void Edit(int id, const char* text) {
     BeginTextUndo(id);
-    texts[id] = text;
+    controls.SetText(id, text);
     UpdateTextUndo(id);
     CloseTextUndo(id);
   }
   int Current() { return FindUndoSteps()->m_iActualUndoRedoStep; }
   int Count() { return FindUndoSteps()->Count(); }
 
-  std::map<int, std::string> texts{{kSurname, "A"}, {kFirstName, "Eva"}, {kNotes, ""}, {1079, "Frau"}};
+  std::string Text(int id) const { return controls.Text(id).c_str(); }
+
   ClientDataRecord record;
-  FakeControls controls;
+  mutable gui::FakeControls controls;
   CString info;
   int focused = 0;
   LONG date = 0;
@@ -75,17 +76,17 @@ TEST_F(ClientDataUndo, AnEditAfterAnUndoGoesOnInTheUndoneStep) {
   form_.Edit(kFirstName, "Eve");
   form_.Edit(kSurname, "B");
   form_.RunUndo();
-  EXPECT_EQ("A", form_.texts[kSurname]);
-  EXPECT_TRUE(form_.controls.On(CCDDlg::kRedoButton));
+  EXPECT_EQ("A", form_.Text(kSurname));
+  EXPECT_TRUE(form_.controls.IsEnabled(CCDDlg::kRedoButton));
   form_.Edit(kSurname, "C");
   ASSERT_EQ(2, form_.Count()) << "no step added";
   EXPECT_EQ(1, form_.Current());
   EXPECT_EQ("C", std::string(form_.FindUndoSteps()->Step(1).text->new_text));
-  EXPECT_FALSE(form_.controls.On(CCDDlg::kRedoButton));
+  EXPECT_FALSE(form_.controls.IsEnabled(CCDDlg::kRedoButton));
   form_.RunUndo();
-  EXPECT_EQ("A", form_.texts[kSurname]);
+  EXPECT_EQ("A", form_.Text(kSurname));
   form_.RunRedo();
-  EXPECT_EQ("C", form_.texts[kSurname]);
+  EXPECT_EQ("C", form_.Text(kSurname));
 }
 
 TEST_F(ClientDataUndo, AnEditOfAnotherFieldAfterAnUndoIsAStepOfItsOwn) {
@@ -98,8 +99,8 @@ TEST_F(ClientDataUndo, AnEditOfAnotherFieldAfterAnUndoIsAStepOfItsOwn) {
   form_.RunUndo();
   form_.RunRedo();
   form_.RunRedo();
-  EXPECT_EQ("A", form_.texts[kSurname]) << "never the other field's text";
-  EXPECT_EQ("Eve", form_.texts[kFirstName]);
+  EXPECT_EQ("A", form_.Text(kSurname)) << "never the other field's text";
+  EXPECT_EQ("Eve", form_.Text(kFirstName));
 }
 
 TEST_F(ClientDataUndo, AnEditOfAnotherKindAfterAnUndoIsRecorded) {
@@ -136,14 +137,14 @@ TEST_F(ClientDataUndo, AnEditAfterAPartialRedoDropsTheStepsStillUndone) {
   ASSERT_EQ(2, form_.Count());
   form_.RunUndo();
   form_.RunUndo();
-  EXPECT_EQ("A", form_.texts[kSurname]);
-  EXPECT_EQ("Eva", form_.texts[kFirstName]) << "the undone second step is not undone again";
+  EXPECT_EQ("A", form_.Text(kSurname));
+  EXPECT_EQ("Eva", form_.Text(kFirstName)) << "the undone second step is not undone again";
 }
 
 TEST_F(ClientDataUndo, TypedTextKeepsOneSnapshotPerChange) {
   form_.BeginTypedTextUndo(kNotes);
   for (const char* text : {"a", "ab", "abc"}) {
-    form_.texts[kNotes] = text;
+    form_.controls.SetText(kNotes, text);
     form_.UpdateTypedTextUndo(kNotes);
   }
   form_.CloseTypedTextUndo(kNotes);
@@ -151,7 +152,7 @@ TEST_F(ClientDataUndo, TypedTextKeepsOneSnapshotPerChange) {
   EXPECT_EQ(4, form_.FindUndoSteps()->Step(0).list->Count());
   for (const char* text : {"ab", "a", ""}) {
     form_.RunUndo();
-    EXPECT_EQ(text, form_.texts[kNotes]);
+    EXPECT_EQ(text, form_.Text(kNotes));
   }
   EXPECT_EQ(-1, form_.Current());
 }
@@ -177,12 +178,12 @@ TEST_F(ClientDataUndo, ChoicesAndDatesGoThroughTheFormsSetters) {
   ASSERT_EQ(3, form_.Count());
   form_.RunUndo();
   EXPECT_EQ(0, form_.gender);
-  EXPECT_EQ("Frau", form_.texts[1079]);
+  EXPECT_EQ("Frau", form_.Text(1079));
   form_.RunUndo();
   EXPECT_EQ(2440000, form_.date);
   form_.RunUndo();
   EXPECT_EQ(1, form_.activity);
-  EXPECT_FALSE(form_.controls.On(CCDDlg::kUndoButton));
+  EXPECT_FALSE(form_.controls.IsEnabled(CCDDlg::kUndoButton));
   form_.RunRedo();
   EXPECT_EQ(2, form_.activity);
   EXPECT_NE(std::string::npos, std::string(form_.info).find("m_iActualUndoRedoStep    : 0"));

@@ -49,8 +49,8 @@ class ControlForm : public CFormDlg {
   ControlForm()
       : CFormDlg(kTestForm, nullptr),
         button(this),
-        male(this),
-        female(this),
+        male(this, true),
+        female(this, true),
         amount(1037, RecordKey),
         name(1040, RecordKey),
         date(1090, RecordKey),

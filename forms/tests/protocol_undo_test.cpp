@@ -74,7 +74,7 @@ class FakeConForm : public CConDlg {
   int BaseColumn() const override { return 0; }
   int ExtraColumnFlag() const override { return 1; }
   int ExtraColumnCount() const override { return 1; }
-  void EnableControl(int id, bool on) override { controls.Set(id, on); }
+  void EnableControl(int id, bool on) override { controls.Enable(id, on); }
 
   void LoadProtocol(int, int, int) override {
     watch.Called(UndoSteps());
@@ -273,7 +273,7 @@ class FakeConForm : public CConDlg {
   }
 
   FakeList list;
-  FakeControls controls;
+  gui::FakeControls controls;
   RecordingWatch watch;
   std::vector<ConsumptionPosition> records;
 
@@ -416,7 +416,7 @@ TEST_F(ConsumptionUndo, AMoveTheTableRefusesKeepsTheIndex) {
   Steps().DoUndoExecute();
   EXPECT_EQ(0, Steps().m_iActualUndoRedoStep) << "the step was not applied";
   EXPECT_EQ(kStart, ListOrder()) << "the list shows the table";
-  EXPECT_TRUE(form_->controls.On(CConDlg::kUndoButton));
+  EXPECT_TRUE(form_->controls.IsEnabled(CConDlg::kUndoButton));
 }
 
 TEST_F(ConsumptionUndo, RedoWithNothingToRedoChangesNothing) {
@@ -425,7 +425,7 @@ TEST_F(ConsumptionUndo, RedoWithNothingToRedoChangesNothing) {
   Steps().DoRedoExecute();
   EXPECT_EQ(now, Table());
   EXPECT_EQ(0, Steps().m_iActualUndoRedoStep);
-  EXPECT_FALSE(form_->controls.On(CConDlg::kRedoButton));
+  EXPECT_FALSE(form_->controls.IsEnabled(CConDlg::kRedoButton));
 }
 
 }  // namespace
@@ -447,7 +447,7 @@ class FakeSPForm : public CSPDlg {
     return row >= 0 && row < static_cast<int>(records.size()) ? &records[row] : nullptr;
   }
   void ShowRowValues(int) override { watch.Called(UndoSteps()); }
-  void EnableControl(int id, bool on) override { controls.Set(id, on); }
+  void EnableControl(int id, bool on) override { controls.Enable(id, on); }
 
   void LoadProtocol() override {
     watch.Called(UndoSteps());
@@ -598,7 +598,7 @@ class FakeSPForm : public CSPDlg {
   }
 
   FakeList list;
-  FakeControls controls;
+  gui::FakeControls controls;
   RecordingWatch watch;
   std::vector<StddPosEntry> records;
 };
@@ -629,7 +629,7 @@ class StandardProtocolUndo : public standard_test::StandardTest {
     return out.str();
   }
   CMyUndRedoStepsSP& Steps() { return form_->UndoSteps(); }
-  bool On(int id) const { return form_->controls.On(id); }
+  bool On(int id) const { return form_->controls.IsEnabled(id); }
 
   std::unique_ptr<FakeSPForm> form_;
 };

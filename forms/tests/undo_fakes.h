@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_controls/fake_controls.h"
 #include "undo/undo_forms.h"
 
 class FakeList : public UndoListView {
@@ -54,17 +55,6 @@ class FakeList : public UndoListView {
   bool redraw = true;
   int focused = 0;
   std::map<std::pair<int, int>, int> alignments;
-};
-
-// The enabled state of a form's controls as the stacks leave it.
-class FakeControls {
- public:
-  void Set(int id, bool on) { enabled[id] = on; }
-  bool On(int id) const {
-    const auto it = enabled.find(id);
-    return it != enabled.end() && it->second;
-  }
-  std::map<int, bool> enabled;
 };
 
 // Counts the routines a step called while its stack was still recording.

@@ -34,7 +34,7 @@ class FakeIngForm : public CIngDlg {
   void RefreshFocusHighlight() override {}
   void SetRecipeText(const char*) override {}
   void ShowUndoInfo(const CString& value) override { info = value; }
-  void EnableControl(int id, bool on) override { controls.Set(id, on); }
+  void EnableControl(int id, bool on) override { controls.Enable(id, on); }
 
   void MoveIngredient(const CFK& item, LONG direction, LONG distance) override {
     watch.Called(UndoSteps());
@@ -86,7 +86,7 @@ class FakeIngForm : public CIngDlg {
   }
 
   FakeList list;
-  FakeControls controls;
+  gui::FakeControls controls;
   RecordingWatch watch;
   CFK recipe = BlankKey();
   CString text;
@@ -106,8 +106,8 @@ class IngredientUndo : public FormsTest {
 
   CMyUndRedoStepsIng& Steps() { return form_.UndoSteps(); }
   int Current() { return Steps().m_iActualUndoRedoStep; }
-  bool Undo() const { return form_.controls.On(CIngDlg::kUndoButton); }
-  bool Redo() const { return form_.controls.On(CIngDlg::kRedoButton); }
+  bool Undo() const { return form_.controls.IsEnabled(CIngDlg::kUndoButton); }
+  bool Redo() const { return form_.controls.IsEnabled(CIngDlg::kRedoButton); }
   void Moves(int count) {
     const CFK item = Food("A");
     for (int i = 0; i < count; ++i) Steps().AddShiftStep(i + 1, &form_.recipe, &item, 1, i + 1);

@@ -31,7 +31,7 @@ void CCDDlg::BeginTextUndo(int id) {
   if (Quiet() || guard_rewrite_ || CalendarOpen()) return;
   auto part = std::make_unique<CUndoTextRecord2>();
   part->control = id;
-  part->old_text = part->new_text = ControlText(id);
+  part->old_text = part->new_text = Controls().Text(id);
   UndoSteps().BeginEdit(std::move(part));
 }
 
@@ -41,11 +41,11 @@ void CCDDlg::UpdateTextUndo(int id) {
   CUndoTextRecord2* open = steps.OpenParts().text.get();
   // A part another field began is closed with that field's own text first.
   if (open && open->control != id) {
-    CloseText(open->control, ControlText(open->control));
+    CloseText(open->control, Controls().Text(open->control));
     open = nullptr;
   }
   if (!open) {
-    const CString now = ControlText(id);
+    const CString now = Controls().Text(id);
     BeginTextUndo(id);
     open = steps.OpenParts().text.get();
     if (!open) return;
@@ -53,7 +53,7 @@ void CCDDlg::UpdateTextUndo(int id) {
     // the execution put back, if it put it into this field.
     open->old_text = steps.RememberedControl() == id ? steps.RememberedText() : now;
   }
-  open->new_text = ControlText(id);
+  open->new_text = Controls().Text(id);
   steps.UpdateButtons();
   EnableControl(kUndoButton, true);
 }
@@ -68,7 +68,7 @@ void CCDDlg::CloseText(int id, const CString& text) {
 
 void CCDDlg::CloseTextUndo(int id) {
   if (Quiet() || guard_rewrite_) return;
-  CloseText(id, ControlText(id));
+  CloseText(id, Controls().Text(id));
 }
 
 void CCDDlg::CloseTextUndoWithMarker() {
@@ -82,9 +82,9 @@ void CCDDlg::BeginTypedTextUndo(int id) {
   if (Quiet() || guard_rewrite_) return;
   auto part = std::make_unique<CUndoTextList>();
   part->control = id;
-  part->first_text = part->last_text = ControlText(id);
+  part->first_text = part->last_text = Controls().Text(id);
   int start = 0, end = 0;
-  Selection(id, &start, &end);
+  Controls().Selection(id, &start, &end);
   part->snapshots.push_back({part->first_text, start, end});
   part->current = 0;
   UndoSteps().BeginEdit(std::move(part));
@@ -103,8 +103,8 @@ void CCDDlg::UpdateTypedTextUndo(int id) {
     return;
   }
   int start = 0, end = 0;
-  Selection(id, &start, &end);
-  open->Append({ControlText(id), start, end});
+  Controls().Selection(id, &start, &end);
+  open->Append({Controls().Text(id), start, end});
   undo_steps_->UpdateButtons();
   EnableControl(kUndoButton, true);
 }
@@ -113,7 +113,7 @@ void CCDDlg::CloseTypedTextUndo(int id) {
   if (Quiet() || !undo_steps_) return;
   CUndoTextList* open = undo_steps_->OpenParts().list.get();
   if (!open || open->control != id) return;
-  open->last_text = ControlText(id);
+  open->last_text = Controls().Text(id);
   undo_steps_->EndEdit(CMyUndRedoStepsCD::kList);
 }
 

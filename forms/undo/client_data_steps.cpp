@@ -262,8 +262,8 @@ bool CMyUndRedoStepsCD::WalkTypedText(bool undo) {
   CCDDlg& form = *form_;
   {
     ProgrammaticChangeScope quiet(form.filling_);
-    form.SetControlText(list.control, snapshot.text);
-    form.SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
+    form.Controls().SetText(list.control, snapshot.text);
+    form.Controls().SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
     form.FocusControl(list.control);
   }
   remembered_text_ = snapshot.text;
@@ -290,7 +290,7 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     control = text_control = part->control;
     text = undo ? &part->old_text : &part->new_text;
     numeric = IsNumericField(control);
-    found = form.HasControl(control);
+    found = form.Controls().Has(control);
     if (found && control == CCDDlg::kStandardProtocolField) {
       ClientDataRecord& record = form.Record();
       record.StandardProtocol = StandardProtocolKeyFromText(*text);
@@ -300,14 +300,14 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     }
   } else if (CUndoTextList* list = step.list.get()) {
     control = list->control;
-    found = form.HasControl(control);
+    found = form.Controls().Has(control);
     if (found && list->Count() > 0) {
       list->current = undo ? std::max(list->current - 1, 0) : std::min(list->current + 1, list->Count() - 1);
       const CUndoTextSnapshot& snapshot = list->snapshots[list->current];
       {
         ProgrammaticChangeScope quiet(form.filling_);
-        form.SetControlText(control, snapshot.text);
-        form.SetSelection(control, snapshot.selection_start, snapshot.selection_end);
+        form.Controls().SetText(control, snapshot.text);
+        form.Controls().SetSelection(control, snapshot.selection_start, snapshot.selection_end);
         form.FocusControl(control);
       }
       stays = undo ? list->current > 0 : list->current < list->Count() - 1;
@@ -315,7 +315,7 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
     }
   } else if (const CUndoDateValue* part = step.date.get()) {
     control = part->control;
-    found = form.HasControl(control);
+    found = form.Controls().Has(control);
     if (found) {
       ProgrammaticChangeScope quiet(form.filling_);
       form.SetDateValue(control, part->kind, undo ? part->old_value : part->new_value);
@@ -323,7 +323,7 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
   } else if (const CUndoTextRecord2b* part = step.gender.get()) {
     const LONG kind = undo ? part->old_kind : part->new_kind;
     control = kind == 1 ? part->control_b : part->control_a;
-    found = form.HasControl(control);
+    found = form.Controls().Has(control);
     if (found) {
       text = undo ? &part->old_text : &part->new_text;
       text_control = part->text_control;
@@ -342,7 +342,7 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
       ids = part->ids.data(), size = 6, index = undo ? part->old_index : part->new_index;
     if (ids && index >= 0 && index < size) {
       control = ids[index];
-      found = form.HasControl(control);
+      found = form.Controls().Has(control);
       if (found) {
         ProgrammaticChangeScope quiet(form.filling_);
         form.SetChoice(ids, size, index);
@@ -359,7 +359,7 @@ void CMyUndRedoStepsCD::Execute(const CUndoStepCD& step, bool undo) {
   if (text && text_control >= 0 && !step.list) {
     quiet.emplace(form.filling_);
     form.numeric_field_ = numeric;
-    form.SetControlText(text_control, *text);
+    form.Controls().SetText(text_control, *text);
   }
   if (undo) {
     --m_iActualUndoRedoStep;

@@ -9,6 +9,7 @@
 #include "common/key/foodstuff_key.h"
 #include "forms_dialog_ids.h"
 #include "framework/cstring.h"
+#include "gui_controls/control_layer.h"
 #include "undo/undo_parts.h"
 
 class CMyUndRedoStepsCon;
@@ -203,11 +204,8 @@ class CCDDlg : public UndoControls {
   CCDDlg(const CCDDlg&) = delete;
   CCDDlg& operator=(const CCDDlg&) = delete;
 
-  virtual bool HasControl(int id) const = 0;
-  virtual CString ControlText(int id) const = 0;
-  virtual void Selection(int id, int* start, int* end) const = 0;
-  virtual void SetControlText(int id, const char* text) = 0;
-  virtual void SetSelection(int id, int start, int end) = 0;
+  // The form's controls by id: texts and selections the steps read and put back.
+  virtual gui::ControlLayer& Controls() const = 0;
   virtual void FocusControl(int id) = 0;
   virtual ClientDataRecord& Record() = 0;
   virtual CFK ClientKey() const = 0;
@@ -217,6 +215,7 @@ class CCDDlg : public UndoControls {
   virtual void SetDateValue(int id, int kind, LONG value) = 0;
   virtual void SetGender(int kind, const char* salutation) = 0;
   virtual void SetChoice(const int* ids, int count, int index) = 0;
+  void EnableControl(int id, bool on) override { Controls().Enable(id, on); }
 
   // What the field handlers report. A text part belongs to the control that began it: a change or close
   // reported by another control never writes into it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/dialog_placement.h"
+#include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
 #include "tamsil/tamsil.h"
 #include "window/messages.h"
@@ -35,12 +36,12 @@ class COptionsDlg : public CDialog {
     CDialog::OnInitDialog();
     const int count = static_cast<int>(names_.size());
     for (int i = 0; i < CCopyDefinition::kMaxOptions; ++i) {
-      const HWND box = ::GetDlgItem(m_hWnd, kFirstOption + i);
+      const int box = kFirstOption + i;
       if (i < count) {
-        ::SetWindowText(box, names_[static_cast<std::size_t>(i)]);
-        ::SendMessage(box, BM_SETCHECK, (bits_ >> i) & 1U ? BST_CHECKED : BST_UNCHECKED, 0);
+        controls_.SetText(box, names_[static_cast<std::size_t>(i)]);
+        controls_.SetChecked(box, ((bits_ >> i) & 1U) != 0);
       }
-      ::ShowWindow(box, i < count ? SW_SHOW : SW_HIDE);
+      controls_.Show(box, i < count);
     }
     Shorten(count);
     CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
@@ -60,22 +61,12 @@ class COptionsDlg : public CDialog {
   DWORD bits() const { return bits_; }
 
  private:
-  RECT ChildRect(int id) const {
-    RECT rect{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, id), &rect);
-    POINT top_left{rect.left, rect.top};
-    POINT bottom_right{rect.right, rect.bottom};
-    ::ScreenToClient(m_hWnd, &top_left);
-    ::ScreenToClient(m_hWnd, &bottom_right);
-    return {top_left.x, top_left.y, bottom_right.x, bottom_right.y};
-  }
-
   // The unused boxes' room goes; the buttons keep their distance from the bottom edge.
   void Shorten(int count) {
-    const LONG step = ChildRect(kFirstOption + 1).top - ChildRect(kFirstOption).top;
+    const LONG step = controls_.Place(kFirstOption + 1).top - controls_.Place(kFirstOption).top;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    const RECT ok = ChildRect(IDOK);
+    const RECT ok = controls_.Place(IDOK);
     const LONG margin = client.bottom - ok.bottom;
     RECT frame{};
     ::GetWindowRect(m_hWnd, &frame);
@@ -88,12 +79,13 @@ class COptionsDlg : public CDialog {
     const LONG top = client.bottom - margin - height;
     const LONG centre = (client.left + client.right) / 2;
     constexpr LONG kGap = 3;
-    ::MoveWindow(::GetDlgItem(m_hWnd, IDOK), centre - kGap - width, top, width, height, TRUE);
-    ::MoveWindow(::GetDlgItem(m_hWnd, IDCANCEL), centre + kGap, top, width, height, TRUE);
+    controls_.Move(IDOK, centre - kGap - width, top, width, height, true);
+    controls_.Move(IDCANCEL, centre + kGap, top, width, height, true);
   }
 
   const std::vector<CString>& names_;
   DWORD bits_;
+  gui::WindowControls controls_{*this};
 };
 
 class CCopyConfigDlg : public CDialog {
@@ -111,9 +103,9 @@ class CCopyConfigDlg : public CDialog {
     SetDlgItemText(kVertical, prefix_ + " vertikal");
     SetDlgItemText(kHorizontal, prefix_ + " horizontal");
     CheckRadioButton(kVertical, kHorizontal, definition_.horizontal() ? kHorizontal : kVertical);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kMore), definition_.option_names().empty() ? SW_HIDE : SW_SHOW);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kCopy), show_copy_ ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(::GetDlgItem(m_hWnd, IDOK), show_close_ ? SW_SHOW : SW_HIDE);
+    controls_.Show(kMore, !definition_.option_names().empty());
+    controls_.Show(kCopy, show_copy_ != 0);
+    controls_.Show(IDOK, show_close_ != 0);
     Refill();
     return TRUE;
   }
@@ -220,6 +212,7 @@ class CCopyConfigDlg : public CDialog {
   BOOL show_close_;
   BOOL show_copy_;
   CString prefix_;
+  gui::WindowControls controls_{*this};
 };
 
 }  // namespace

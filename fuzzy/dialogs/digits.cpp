@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/dialog_placement.h"
+#include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
@@ -49,11 +50,11 @@ class CDigitsDlg : public CDialog {
       KTGetIniInteger(row.setting, &stored);
       start_[i] = std::clamp<int>(stored, kLeastDigits, row.most) - kLeastDigits;
       ::SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(start_[i]), 0);
-      const BOOL enabled = (mask_ & row.mask) != 0;
-      ::EnableWindow(list, enabled);
-      ::EnableWindow(::GetDlgItem(m_hWnd, row.label), enabled);
+      const bool enabled = (mask_ & row.mask) != 0;
+      controls_.Enable(row.list, enabled);
+      controls_.Enable(row.label, enabled);
     }
-    ::ShowWindow(::GetDlgItem(m_hWnd, kPreview), preview_ ? SW_SHOW : SW_HIDE);
+    controls_.Show(kPreview, preview_ != 0);
     return TRUE;
   }
 
@@ -84,8 +85,7 @@ class CDigitsDlg : public CDialog {
 
   Indexes Chosen() const {
     Indexes chosen{};
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-      chosen[i] = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, kRows[i].list), CB_GETCURSEL, 0, 0));
+    for (std::size_t i = 0; i < kRows.size(); ++i) chosen[i] = controls_.ComboSelection(kRows[i].list);
     return chosen;
   }
 
@@ -105,6 +105,7 @@ class CDigitsDlg : public CDialog {
   LONG mask_;
   bool previewed_ = false;
   Indexes start_{};
+  gui::WindowControls controls_{*this};
 };
 
 LONG RunDigits(const char* export_name, HWND parent, BOOL preview, LONG row_mask) {
