@@ -70,6 +70,8 @@ class CKDGMFunc {
   void MakeDefaultData(CByteBuffer& record) const;
 
   void FreeModules();
+  // At the library's end: the entries go, the modules stay loaded (they may be unloading themselves).
+  void ForgetModules();
 
   const std::string& GetFolder() const { return m_folder; }
 
@@ -86,3 +88,17 @@ class CKDGMFunc {
 };
 
 inline constexpr LONG kSportModifier = 81000;
+
+namespace morvax {
+
+// The process's module set, made and loaded at its first use from the folder given (":GMO:" when it is
+// null or empty); a later folder is not looked at.
+CKDGMFunc& ModuleSet(const char* folder = nullptr);
+// The set when it was made, else null.
+CKDGMFunc* ExistingModuleSet();
+// Unloads the modules and deletes the set; the next use loads them afresh.
+void FreeModuleSet();
+// At the library's end: deletes the set without unloading.
+void DropModuleSet();
+
+}  // namespace morvax
