@@ -3,6 +3,7 @@
 // request through the preprocessor and the line parser, with one info record each (handles 0, 1, 2, ...
 // in file order), and how a person and a selection key are matched against them.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>

@@ -1,11 +1,16 @@
 // The basis module's objects, info records, selection keys and conditions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "basis_fixture.h"
 #include "common/formula/bit_condition.h"
 #include "framework/exceptions.h"
+#include "framework/host_path.h"
+#include "progress/progress.h"
 #include "tamsil/tamsil.h"
 #include "win/profile.h"
 
@@ -73,6 +78,71 @@ TEST(BasisInfoBlock, OneRecordPerObjectInFileOrder) {
     EXPECT_STREQ(record->m_name, e.name);
   }
   EXPECT_EQ(record, nullptr);
+}
+
+TEST(BasisInfoBlock, TheLinesReadAreWrittenToTheFlattenedCopy) {
+  LoadedBasis basis("' a comment\nGroup 1 ; Sort 2\n#IFDEF NOWHERE\nIS ZE = 1\n#ENDIF\nEnd   \n");
+  char copy[261] = {};
+  KTGetTrueTableName(1300300, copy);
+  std::ifstream in(framework::HostPath(copy), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "Group 1\r\nSort 2\r\nEnd\r\n");
+}
+
+TEST(BasisInfoBlock, LoadingMovesAProgressBarEvery111Lines) {
+  struct Recorder : progress::Presenter {
+    void Open(HWND, HWND, const std::string&, const std::string& text) override { opened.push_back(text); }
+    bool Move(HWND, int percent, const char* text) override {
+      moves.push_back(std::to_string(percent) + " " + (text ? text : ""));
+      return false;
+    }
+    void SetText(HWND, const std::string&) override {}
+    void Close(HWND) override { ++closed; }
+    std::vector<std::string> opened;
+    std::vector<std::string> moves;
+    int closed = 0;
+  } recorder;
+  progress::Presenter* previous = progress::SetPresenter(&recorder);
+  std::string text = "Group 1\n";
+  for (int i = 0; i < 248; ++i) text += "IS ZE = 1\n";
+  LoadedBasis basis(text + "End\n");
+  progress::SetPresenter(previous);
+  EXPECT_EQ(recorder.opened, (std::vector<std::string>{"Lade Empfehlungen, .. bitte warten..."}));
+  const std::vector<std::string> expected = {"1 ", "2 00001 - 0", "3 00112 - 0", "4 00223 - 0"};
+  ASSERT_EQ(recorder.moves.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(recorder.moves[i].rfind(expected[i], 0), 0u) << recorder.moves[i];
+    if (i == 0) continue;
+    EXPECT_EQ(recorder.moves[i].substr(recorder.moves[i].size() - 2), " s") << "the seconds since the start";
+  }
+  EXPECT_EQ(recorder.closed, 1);
+
+  // None in the headless mode.
+  Recorder quiet;
+  previous = progress::SetPresenter(&quiet);
+  win::SetHeadless(true);
+  LoadedBasis headless(text + "End\n");
+  win::SetHeadless(false);
+  progress::SetPresenter(previous);
+  EXPECT_TRUE(quiet.opened.empty());
+  EXPECT_NE(headless.head, nullptr);
+}
+
+TEST(BasisInfoBlock, ErrorsWhileReadingKeepTheObjectsBefore) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  // A line the reader refuses is reported and read as "?"; the parse goes on.
+  LoadedBasis refused("Group 1\nINCLUDE NIX\nEnd\nGroup 2\nEnd\n");
+  ASSERT_NE(refused.Record(2), nullptr);
+  ASSERT_EQ(sink.boxes().size(), 2u);
+  EXPECT_EQ(sink.boxes()[1].text.str().rfind("Unbekanntes Token", 0), 0u) << sink.boxes()[1].text;
+  // A line that abandons the parse ends the build; the objects completed before stay.
+  LoadedBasis abandoned("Group 1\nEnd\nIS ZE = 1\nGroup 2\nEnd\n");
+  ASSERT_NE(abandoned.head, nullptr);
+  EXPECT_EQ(abandoned.head->m_code, 1);
+  EXPECT_EQ(abandoned.head->m_next, nullptr);
+  EXPECT_EQ(sink.boxes().back().text.str().rfind("SubObject::Error, object begin end mismatch", 0), 0u);
+  EXPECT_EQ(abandoned.module.GetInfoBlock(ModuleFolder().c_str()), abandoned.head);
 }
 
 TEST(BasisInfoBlock, IsBuiltOnceAndKeepsItsHead) {
