@@ -160,6 +160,15 @@ BOOL CKDGMFunc::GetOfferedModifiers(CKDPersonInfo* person, int* count, int* indi
   return TRUE;
 }
 
+int CKDGMFunc::KeepModifiersOfKey(CKDPersonInfo* person, GMOKey* key, int selected_count, int* selected) const {
+  int kept = 0;
+  for (int i = 0; i < selected_count; ++i) {
+    const CKDGMEntry* modifier = GetModifier(selected[i]);
+    if (modifier && modifier->m_modifyKey(modifier->m_data, person, key)) selected[kept++] = selected[i];
+  }
+  return kept;
+}
+
 char* CKDGMFunc::GetGroupDisplay(int index, CKDPersonInfo* person, CByteBuffer* buffer, LONG code) const {
   const CKDGMEntry* group = GetGroup(index);
   return group ? group->m_getDisplay(group->m_data, person, buffer, code) : nullptr;

@@ -60,6 +60,10 @@ class CKDGMFunc {
   BOOL GetOfferedGroups(CKDPersonInfo* person, int* count, int* indices) const;
   BOOL GetOfferedModifiers(CKDPersonInfo* person, int* count, int* indices, GMOKey* key, int selected_count,
                            const int* selected, LONG group_id) const;
+  // Hands the key to ModifyKey of every chosen modifier in selection order, the same buffer each time
+  // (neither copied nor restored between the calls); a modifier that answers 0 leaves the selection.
+  // The number of modifiers kept, which stay in order at the front of selected.
+  int KeepModifiersOfKey(CKDPersonInfo* person, GMOKey* key, int selected_count, int* selected) const;
   char* GetGroupDisplay(int index, CKDPersonInfo* person, CByteBuffer* buffer, LONG code) const;
   // The sport modifier's lists: code 99 fills the caller's list with every sport, 98 with the client's
   // from the buffer, 91 empties it.
