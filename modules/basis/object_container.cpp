@@ -125,6 +125,10 @@ GMOInfoRecord* CObjectContainer::GetInfoBlock(const char* folder) {
 
 void CObjectContainer::InitDiet(const char* folder) {
   const CString path = DefinitionPath(folder);
+  const auto sort_sets = [this] {
+    std::sort(state_.presentation_sets.begin(), state_.presentation_sets.end(),
+              [](const auto& a, const auto& b) { return a->m_name.Compare(b->m_name) < 0; });
+  };
   try {
     ReadFile(path);
   } catch (const CFileException&) {
@@ -137,9 +141,12 @@ void CObjectContainer::InitDiet(const char* folder) {
       win::ShowMessageBox(0, text, T(2000807), MB_OK | MB_SYSTEMMODAL);
   } catch (const CParserException& error) {
     ReportBasisMessage(error.m_message);
+  } catch (...) {
+    // Reported by the caller; the sets read so far are in use all the same.
+    sort_sets();
+    throw;
   }
-  std::sort(state_.presentation_sets.begin(), state_.presentation_sets.end(),
-            [](const auto& a, const auto& b) { return a->m_name.Compare(b->m_name) < 0; });
+  sort_sets();
 }
 
 void CObjectContainer::ReadFile(const CString& path) {
