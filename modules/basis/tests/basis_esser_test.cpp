@@ -147,6 +147,27 @@ TEST(BasisEsser, PresentationSetsNamedByTheCodeAreAttached) {
   EXPECT_EQ(profile->FindDefinition("ZF")->m_presentations.size(), 1u) << "no set, the default presentation";
 }
 
+TEST(BasisEsser, IndicatorsEnterTheProfileWithoutChangingTheStoredData) {
+  LoadedBasis basis("Group 1\n" + IsLine("ZE") +
+                    "IS @BMI REF = 22 LOW 18.5 UPPER 25 BAD 30\nIndicator_Group GEW\nIndicator BMI\nValue BMI\n"
+                    "Fuzzy @BMI\nEnd\nEnd\nEnd\n");
+  EXPECT_EQ(basis.Record(1)->m_hasDialog, 1) << "an indicator group gives the object its dialog";
+  // Empty stored data would get a record per indicator: only the dialog may change them.
+  CByteBuffer empty;
+  auto first = basis.Group(1, Person(kSexMale, 30, 180, 81000), &empty);
+  EXPECT_TRUE(first->Check());
+  EXPECT_EQ(empty.GetSize(), 0u);
+  CByteBuffer recorded;
+  recorded.SetSize(24);
+  std::copy_n("BMI", 3, recorded.GetData());
+  recorded.GetData()[6] = 0x05;
+  auto second = basis.Group(1, Person(kSexMale, 30, 180, 81000), &recorded);
+  ASSERT_NE(Stored(*second, "BMI.VALUE"), nullptr);
+  EXPECT_DOUBLE_EQ(Stored(*second, "BMI.VALUE")->value, 25.0);
+  EXPECT_DOUBLE_EQ(Stored(*second, "BMI.ON")->value, 1);
+  EXPECT_EQ(recorded.GetSize(), 24u);
+}
+
 TEST(BasisEsser, TheTobrinAnalysisRestrictsTheSwitchableNutrients) {
   std::string group = "Group 1\n";
   for (const char* code : {"VD", "VC", "KDS", "F2U", "ZE", "GJ"}) group += IsLine(code);
