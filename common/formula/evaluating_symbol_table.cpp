@@ -186,3 +186,11 @@ CString CEvaluatingSymbolTable::ListAll() {
   for (const CString& line : lines) text += line + "\n";
   return text;
 }
+
+void CEvaluatingSymbolTable::ForEachEntry(
+    const std::function<void(const CString& name, const CFormulaEntry& entry)>& visit) const {
+  for (const auto& [name, set] : sets_) {
+    if (const CFormulaEntry* main = set->Main()) visit(name, *main);
+    for (const auto& [suffix, entry] : set->Named()) visit(name + "." + suffix, *entry);
+  }
+}

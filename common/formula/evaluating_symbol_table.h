@@ -2,6 +2,7 @@
 // Symbol tables with named formula sets: a set holds one main formula entry or a group of entries named
 // by suffix ("NAME.SUFFIX"); the listing walks the sets and their entries one line at a time.
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,6 +31,8 @@ class CFormulaSet {
   CFormulaEntry GetEntry(const CString& suffix) const;
   CString NextText(CSymbolSource& symbols);
   void RestartListing() { listing_ = false; }
+  const CFormulaEntry* Main() const { return main_.get(); }
+  const std::map<CString, std::unique_ptr<CFormulaEntry>>& Named() const { return named_; }
 
  private:
   std::unique_ptr<CFormulaEntry> main_;
@@ -52,6 +55,8 @@ class CEvaluatingSymbolTable : public CSymbolSource {
   CFormulaEntry GetEntry(const CString& name) const;
   CString NextLine();
   CString ListAll();
+  // Every entry in the table's order, a part named by its set's name, a point and the part's name.
+  void ForEachEntry(const std::function<void(const CString& name, const CFormulaEntry& entry)>& visit) const;
 
  private:
   void RestartListing();

@@ -75,8 +75,20 @@ int LinkCalculationModules(const std::string& program_folder, const std::string&
   return linked;
 }
 
+BOOL CopyDemonstrationDefinition(const std::string& program_folder, const std::string& module_folder) {
+  constexpr const char* kDefinition = "BASIS.F";
+  if (!win::FindFiles(module_folder, kDefinition).empty()) return 1;
+  const fs::path target = framework::HostPath(module_folder);
+  std::error_code error;
+  fs::create_directories(target, error);
+  const fs::path shipped = fs::path(framework::HostPath(program_folder)) / "GMO" / kDefinition;
+  return CopyInPlace(shipped, target / kDefinition) ? 1 : 0;
+}
+
 int InstallCalculationModules() {
   char folder[261] = {};
   KTGetAliasPath(":GMO:", folder);
-  return folder[0] ? LinkCalculationModules(win::ProgramFolder(), folder) : 0;
+  if (!folder[0]) return 0;
+  CopyDemonstrationDefinition(win::ProgramFolder(), folder);
+  return LinkCalculationModules(win::ProgramFolder(), folder);
 }

@@ -267,3 +267,25 @@ TEST(CalculationModules, AreLinkedWhereNoneOfTheirNameIs) {
   EXPECT_FALSE(fs::exists(modules / "folder.n32"));
   EXPECT_EQ(0, LinkCalculationModules(program.string(), modules.string())) << "a second start links nothing";
 }
+
+// The demonstration definition file is copied where the module folder holds none; the user's stays.
+TEST(CalculationModules, GetTheDemonstrationDefinitionWhereNoneIs) {
+  const fs::path root = fs::path(std::getenv("QUILLAR_ROOT"));
+  const fs::path program = root / "program";
+  const fs::path modules = root / "modules" / "GMO";
+  fs::create_directories(program / "GMO");
+  std::ofstream(program / "GMO" / "BASIS.F") << "' demonstration\r\n";
+  EXPECT_EQ(1, CopyDemonstrationDefinition(program.string(), modules.string() + "\\"));
+  EXPECT_EQ("' demonstration\r\n", Read(modules / "BASIS.F"));
+  EXPECT_FALSE(fs::exists(modules / "BASIS.F.part"));
+
+  fs::remove(modules / "BASIS.F");
+  std::ofstream(modules / "basis.f") << "the user's";
+  EXPECT_EQ(1, CopyDemonstrationDefinition(program.string(), modules.string()));
+  EXPECT_EQ("the user's", Read(modules / "basis.f"));
+  EXPECT_FALSE(fs::exists(modules / "BASIS.F")) << "no second file beside it";
+
+  fs::remove(modules / "basis.f");
+  fs::remove(program / "GMO" / "BASIS.F");
+  EXPECT_EQ(0, CopyDemonstrationDefinition(program.string(), modules.string())) << "nothing shipped";
+}

@@ -160,6 +160,15 @@ BOOL CKDGMFunc::GetOfferedModifiers(CKDPersonInfo* person, int* count, int* indi
   return TRUE;
 }
 
+int CKDGMFunc::KeepModifiersOfKey(CKDPersonInfo* person, GMOKey* key, int selected_count, int* selected) const {
+  int kept = 0;
+  for (int i = 0; i < selected_count; ++i) {
+    const CKDGMEntry* modifier = GetModifier(selected[i]);
+    if (modifier && modifier->m_modifyKey(modifier->m_data, person, key)) selected[kept++] = selected[i];
+  }
+  return kept;
+}
+
 char* CKDGMFunc::GetGroupDisplay(int index, CKDPersonInfo* person, CByteBuffer* buffer, LONG code) const {
   const CKDGMEntry* group = GetGroup(index);
   return group ? group->m_getDisplay(group->m_data, person, buffer, code) : nullptr;
@@ -186,6 +195,13 @@ void CKDGMFunc::MakeDefaultData(CByteBuffer& record) const {
   selection::MakeDefaultData(m_groups.empty() ? 0 : m_groups.front()->m_id, record);
 }
 
+void CKDGMFunc::ForgetModules() {
+  m_groups.clear();
+  m_modifiers.clear();
+  m_linked = CKDGMEntry{};
+  m_handles.clear();
+}
+
 void CKDGMFunc::FreeModules() {
   m_groups.clear();
   m_modifiers.clear();
@@ -193,3 +209,43 @@ void CKDGMFunc::FreeModules() {
   for (auto handle = m_handles.rbegin(); handle != m_handles.rend(); ++handle) win::FreeLibrary(*handle);
   m_handles.clear();
 }
+
+namespace morvax {
+
+namespace {
+
+// No static destructor: the library's end decides whether the modules are unloaded.
+CKDGMFunc* module_set = nullptr;
+
+}  // namespace
+
+CKDGMFunc& ModuleSet(const char* folder) {
+  if (module_set) return *module_set;
+  std::string path = folder ? folder : "";
+  if (path.empty()) {
+    char alias[261] = {};
+    KTGetAliasPath(":GMO:", alias);
+    path = alias;
+  }
+  module_set = new CKDGMFunc;
+  module_set->Init(path);
+  return *module_set;
+}
+
+CKDGMFunc* ExistingModuleSet() { return module_set; }
+
+void FreeModuleSet() {
+  if (!module_set) return;
+  module_set->FreeModules();
+  delete module_set;
+  module_set = nullptr;
+}
+
+void DropModuleSet() {
+  if (!module_set) return;
+  module_set->ForgetModules();
+  delete module_set;
+  module_set = nullptr;
+}
+
+}  // namespace morvax

@@ -60,6 +60,10 @@ class CKDGMFunc {
   BOOL GetOfferedGroups(CKDPersonInfo* person, int* count, int* indices) const;
   BOOL GetOfferedModifiers(CKDPersonInfo* person, int* count, int* indices, GMOKey* key, int selected_count,
                            const int* selected, LONG group_id) const;
+  // Hands the key to ModifyKey of every chosen modifier in selection order, the same buffer each time
+  // (neither copied nor restored between the calls); a modifier that answers 0 leaves the selection.
+  // The number of modifiers kept, which stay in order at the front of selected.
+  int KeepModifiersOfKey(CKDPersonInfo* person, GMOKey* key, int selected_count, int* selected) const;
   char* GetGroupDisplay(int index, CKDPersonInfo* person, CByteBuffer* buffer, LONG code) const;
   // The sport modifier's lists: code 99 fills the caller's list with every sport, 98 with the client's
   // from the buffer, 91 empties it.
@@ -70,6 +74,8 @@ class CKDGMFunc {
   void MakeDefaultData(CByteBuffer& record) const;
 
   void FreeModules();
+  // At the library's end: the entries go, the modules stay loaded (they may be unloading themselves).
+  void ForgetModules();
 
   const std::string& GetFolder() const { return m_folder; }
 
@@ -86,3 +92,17 @@ class CKDGMFunc {
 };
 
 inline constexpr LONG kSportModifier = 81000;
+
+namespace morvax {
+
+// The process's module set, made and loaded at its first use from the folder given (":GMO:" when it is
+// null or empty); a later folder is not looked at.
+CKDGMFunc& ModuleSet(const char* folder = nullptr);
+// The set when it was made, else null.
+CKDGMFunc* ExistingModuleSet();
+// Unloads the modules and deletes the set; the next use loads them afresh.
+void FreeModuleSet();
+// At the library's end: deletes the set without unloading.
+void DropModuleSet();
+
+}  // namespace morvax

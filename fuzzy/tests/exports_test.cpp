@@ -30,7 +30,9 @@ TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
                            "SavenoConfigCopyGetColumnOnUser",
                            "SavenoConfigCopyEnd",
                            "KZAufrufOptModul",
-                           "KZGetFError"})
+                           "KZGetFError",
+                           "KDFuzzyDietGetDietDlg",
+                           "KDFuzzyDietFreeLibrary"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

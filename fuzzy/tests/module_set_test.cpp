@@ -109,6 +109,21 @@ TEST(ModuleSet, OffersGroupsAndModifiersWithinTheCountAndTheCateringRule) {
   EXPECT_EQ(91, list);
 }
 
+TEST(ModuleSet, AModifierRefusingTheKeyLeavesOnlyItselfOut) {
+  ModuleFolder gmo({"test_groups"});
+  CKDGMFunc set;
+  set.Init(gmo.folder.string());
+  // 20040, 60001 and 20021 chosen; 60001 answers 0 after adding its bit (records 4, 5 and 6).
+  int selected[] = {set.FindModifier(20040), set.FindModifier(60001), set.FindModifier(20021)};
+  GMOKey key{};
+  key.m_words[1] = 1;
+  CKDPersonInfo person;
+  ASSERT_EQ(set.KeepModifiersOfKey(&person, &key, 3, selected), 2);
+  EXPECT_EQ(set.GetModifier(selected[0])->m_id, 20040);
+  EXPECT_EQ(set.GetModifier(selected[1])->m_id, 20021);
+  EXPECT_EQ(key.m_words[1], 1u | 1u << 4 | 1u << 5 | 1u << 6) << "the third saw the key as the first two left it";
+}
+
 TEST(ModuleSet, AHigherVersionWinsInEitherOrder) {
   for (const std::vector<std::string>& order : {std::vector<std::string>{"test_version2", "test_version3"},
                                                 std::vector<std::string>{"test_version3", "test_version2"}}) {

@@ -7,6 +7,16 @@
 
 #define MORVAX_API extern "C" __attribute__((visibility("default")))
 
+// ---- The calculation modules ----
+// Makes the process's module set and loads the modules of the folder (null or empty: ":GMO:") when there
+// is none yet; answers 0. The first argument is not used.
+MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG unused, const char* folder);
+// Deletes the profile the holder address points to (when it is given and holds one) and clears it, then
+// unloads the modules and deletes the module set; the next use loads them afresh. Profiles the modules
+// built stay valid: they hold nothing of the modules' code.
+class CKDEsser;
+MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder);
+
 // ---- Small shared dialogs ----
 // The one-line input box (dialog 112). The entered text (IDOK) or the initial text (IDCANCEL) goes into
 // buffer, cut to buffer_size bytes with its zero; at most max_length characters can be typed (0: as many

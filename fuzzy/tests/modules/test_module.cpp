@@ -72,7 +72,12 @@ EXPORT GMOInfoRecord* GetInfoBlock(const char*) {
 }
 
 EXPORT LONG IsOKWith(void*, CKDPersonInfo*, GMOKey*) { return 1; }
-EXPORT LONG ModifyKey(void*, CKDPersonInfo*, GMOKey*) { return 1; }
+// Each record adds its own bit to word 1 of the key; modifier 60001 then refuses the key.
+EXPORT LONG ModifyKey(void* handle, CKDPersonInfo*, GMOKey* key) {
+  const GMOInfoRecord* record = static_cast<const GMOInfoRecord*>(handle);
+  if (key) key->m_words[1] |= 1u << (record - records);
+  return record->m_code == 60001 ? 0 : 1;
+}
 
 // Names the record and the mode; the sport lists get the mode written into the caller's list.
 EXPORT char* GetDisplay(void* handle, CKDPersonInfo* subject, void*, LONG mode) {

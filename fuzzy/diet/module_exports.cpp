@@ -1,0 +1,24 @@
+// The exports of the module set: made on first use, freed on request.
+
+#include "common/fuzzy/esser.h"
+#include "diet/module_set.h"
+#include "library/module_tag.h"
+#include "morvax/morvax.h"
+#include "win/export_guard.h"
+
+MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG, const char* folder) {
+  return win::GuardExport(kMorvaxModule, __func__, LONG{0}, [&] {
+    morvax::ModuleSet(folder);
+    return LONG{0};
+  });
+}
+
+MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder) {
+  win::GuardExport(kMorvaxModule, __func__, [&] {
+    if (holder) {
+      delete *holder;
+      *holder = nullptr;
+    }
+    morvax::FreeModuleSet();
+  });
+}
