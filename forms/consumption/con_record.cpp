@@ -86,3 +86,11 @@ ConsumptionRecord RecordOfPosition(const ConsumptionPosition& p) {
   record.ServingChanged = record.ServingWeightChanged = record.NameNumberChanged = 0;
   return record;
 }
+
+LMEntryList::LMEntryList(const UndoEntries& items, bool sorted) {
+  for (const auto& item : items) entries.push_back({item->key, item->position, {}, item->record.get()});
+  if (sorted)
+    std::sort(entries.begin(), entries.end(),
+              [](const LMEntry& a, const LMEntry& b) { return CompareKeyTexts(a.Key, b.Key) < 0; });
+  for (LMEntry& entry : entries) array.Add(&entry);
+}
