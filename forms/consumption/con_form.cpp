@@ -561,9 +561,11 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
         list.MoveToCell(CountColumn(), 0);
         result = 0;
       }
-      list.SetPainting(1);
       UpdatePositionText();
     }
+    // Painting comes back also when no row was made current: a reload after a change shows its rows.
+    list.SetPainting(1);
+    list.RepaintAll();
   }
   stdd_key_ = protocol_->StandardProtocolKey;
   BuildTitle();

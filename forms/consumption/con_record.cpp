@@ -21,6 +21,8 @@ void CopyInto(char (&destination)[N], const CString& source, int length) {
 }  // namespace
 
 CString FormatGrams(double value) {
+  // The quantity formats amounts, which are never negative: a refused negative input keeps its sign.
+  if (value < 0) return "-" + FormatGrams(-value);
   CQuantity quantity(DecimalChar(), 9, 1);
   quantity.m_allowed = kPrefixNone;
   quantity.m_value = value;
