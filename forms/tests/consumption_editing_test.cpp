@@ -163,6 +163,7 @@ TEST_F(ConsumptionEditingTest, TheCounsellorsRoadIsWrittenAtOnceAndUndoneAndRedo
   InsertByKey(f, "bLsC100004");
   step("first food by key");
   ASSERT_EQ(1, list.GetRowCount());
+  EXPECT_EQ(1, list.State().painting) << "the reload after an insertion paints its rows";
   InsertByKey(f, "bLsC100005");
   step("second food by key");
   ASSERT_EQ(2, list.GetRowCount());
@@ -275,6 +276,305 @@ TEST_F(ConsumptionEditingTest, CopiedRowsArePastedIntoAnotherProtocolOnce) {
   EXPECT_EQ(rows, Verzehr(berta));
   KLClipRemoveAll();
   KLClipSetMode(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A form on Anna's protocol taken over from the standard protocol: C100001 (limits by formula), C100002,
+// C100003, F300001 and C100006.
+class ConsumptionRowsTest : public ConsumptionEditingTest {
+ protected:
+  void SetUp() override {
+    ConsumptionEditingTest::SetUp();
+    anna_ = ClientWithPlan("Anna");
+    form_ = Open(anna_);
+    ASSERT_NE(nullptr, form_);
+    Press(*form_, VK_F2);
+    ASSERT_EQ(5, form_->ListWindow()->GetRowCount());
+  }
+  CConList& List() { return *form_->ListWindow(); }
+  const ConsumptionRecord& Record(int row) {
+    static CGridCell cell;
+    return *List().GetRowRecord(row, &cell);
+  }
+  // Starts the edit of the cell and puts the text into the editor as if it had got past the checker.
+  void StoreText(int column, int row, const char* text) {
+    List().MoveToCell(column, row);
+    List().EditCurrentCell();
+    ASSERT_TRUE(List().IsEditing());
+    List().Editor().SetWindowText(text);
+    List().CommitEdit(column, row);
+    Pump();
+  }
+  CFK anna_;
+  ConsumptionForm* form_ = nullptr;
+};
+
+TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheirMessage) {
+  const struct {
+    int column;
+    const char* text;
+    const char* message;  // null: stored
+  } cases[] = {
+      {form_->CountColumn(), "-1", "Fehlerhafte Eingabe: -1,0 g\nDie kleinste zul\xE4ssige Anzahl ist 0."},
+      {form_->CountColumn(), "1000", "Die gr\xF6\xDFte zul\xE4ssige Anzahl ist 999,9."},
+      {form_->AmountColumn(), "-5", "g\nDie kleinste zul\xE4ssige Menge ist "},
+      {form_->AmountColumn(), "1000000", "g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist "},
+      {form_->MinimumColumn(), "-2", "g\nDie kleinste zul\xE4ssige Menge ist "},
+      {form_->MaximumColumn(), "2000000", "g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist "},
+      {form_->CountColumn(), "999,9", nullptr},
+      {form_->AmountColumn(), "999999,9", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> before = Verzehr(anna_);
+    const int steps = form_->UndoSteps().Count();
+    const std::size_t boxes = driver_.boxes().size();
+    StoreText(c.column, 1, c.text);
+    if (c.message) {
+      ASSERT_EQ(boxes + 1, driver_.boxes().size()) << c.text;
+      EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find(c.message)) << driver_.boxes().back().text;
+      EXPECT_EQ(CString("Hinweis"), driver_.boxes().back().caption);
+      EXPECT_EQ(before, Verzehr(anna_)) << c.text;
+      EXPECT_EQ(steps, form_->UndoSteps().Count()) << c.text;
+    } else {
+      EXPECT_NE(before, Verzehr(anna_)) << c.text;
+      EXPECT_EQ(steps + 1, form_->UndoSteps().Count()) << c.text;
+    }
+  }
+}
+
+TEST_F(ConsumptionRowsTest, AnEmptiedLimitIsStoredAsZeroMarkedEmptyAndTheSameNumberAgainStoresNothing) {
+  StoreText(form_->MaximumColumn(), 1, "80");
+  EXPECT_DOUBLE_EQ(80.0, Record(1).Maximum);
+  EXPECT_EQ(0, Record(1).MaximumBlank);
+  EXPECT_EQ(FormatGrams(80.0), Cell(*form_, form_->MaximumColumn(), 1));
+  const int steps = form_->UndoSteps().Count();
+  const std::vector<std::string> stored = Verzehr(anna_);
+  StoreText(form_->MaximumColumn(), 1, "80");
+  EXPECT_EQ(steps, form_->UndoSteps().Count());
+  EXPECT_EQ(stored, Verzehr(anna_));
+  StoreText(form_->MaximumColumn(), 1, "");
+  EXPECT_EQ(1, Record(1).MaximumBlank);
+  EXPECT_DOUBLE_EQ(0.0, Record(1).Maximum);
+  EXPECT_EQ(CString(), Cell(*form_, form_->MaximumColumn(), 1));
+  EXPECT_EQ(steps + 1, form_->UndoSteps().Count());
+}
+
+TEST_F(ConsumptionRowsTest, AHandTypedMaximumSurvivesAnEditOfTheGramsWhileFormulasFollow) {
+  const int typed = List().FindRowByKey(Demo("C100002"));
+  const int formula = List().FindRowByKey(Demo("C100001"));
+  StoreText(form_->MaximumColumn(), typed, "80");
+  StoreText(form_->AmountColumn(), typed, "150");
+  EXPECT_DOUBLE_EQ(80.0, Record(typed).Maximum);
+  EXPECT_EQ(0, Record(typed).MaximumBlank);
+  EXPECT_EQ(1, Record(typed).MinimumBlank) << "no formula, no minimum";
+  StoreText(form_->CountColumn(), formula, "0");
+  EXPECT_DOUBLE_EQ(0.0, Record(formula).Amount);
+  EXPECT_DOUBLE_EQ(0.0, Record(formula).Minimum) << "IST-10 of 0 g counts 0";
+  EXPECT_DOUBLE_EQ(10.0, Record(formula).Maximum);
+  const std::vector<std::string> rows = Verzehr(anna_);
+  EXPECT_NE(std::string::npos, rows[static_cast<std::size_t>(typed)].find("|80.0000|")) << rows[1];
+}
+
+TEST_F(ConsumptionRowsTest, TypingStartsTheEditOnlyWithWhatTheColumnTakes) {
+  const int popularity = form_->NameColumn() + 1;
+  const struct {
+    int column;
+    const char* typed;
+    int edited_column;  // -1: no edit starts
+  } cases[] = {
+      {popularity, "7", -1},
+      {popularity, "5", popularity},
+      {form_->NameColumn(), "3", form_->CountColumn()},
+      {0, "4", form_->CountColumn()},
+      {form_->UnitColumn(), "x", -1},
+      {form_->AmountColumn(), ",", form_->AmountColumn()},
+  };
+  for (const auto& c : cases) {
+    List().MoveToCell(c.column, 2);
+    List().SetFocus();
+    Type(*form_, c.typed);
+    EXPECT_EQ(c.edited_column >= 0, List().IsEditing()) << c.column << " " << c.typed;
+    if (c.edited_column >= 0) {
+      EXPECT_EQ(c.edited_column, List().GetCurrentColumn()) << c.typed;
+      Press(*form_, VK_ESCAPE);
+    }
+  }
+  List().MoveToCell(popularity, 2);
+  Type(*form_, "5");
+  Press(*form_, VK_RETURN);
+  EXPECT_EQ(5, Record(2).Popularity);
+  EXPECT_EQ(CString("5"), Cell(*form_, popularity, 2));
+}
+
+TEST_F(ConsumptionRowsTest, TheKeysOfTheFormAndWhatTheEditorsHookHandsIt) {
+  struct Case {
+    UINT key;
+    int character;
+    bool ctrl;
+    LONG routed;  // the hook's answer
+  };
+  // Ctrl+Z and Ctrl+Y whatever scan code the flags carry; digits, letters and characters stay the editor's.
+  const Case cases[] = {
+      {'Z', 0, true, 1},  {'Y', 0, true, 1},     {'5', 0, false, 0},    {'5', 1, false, 0},
+      {'Z', 0, false, 0}, {VK_TAB, 0, false, 1}, {VK_TAB, 1, false, 1}, {VK_F4, 1, false, 0},
+      {'N', 0, true, 0},  {VK_UP, 0, true, 0},   {'A', 0, true, 1},     {VK_F1, 0, false, 1},
+  };
+  List().MoveToCell(form_->AmountColumn(), 0);
+  for (const UINT flags : {0u, 0x20u, 0x40u, 0x60u, 0x1Fu}) {
+    for (const Case& c : cases) {
+      if (c.ctrl) gui::input::KeyPress(form_->m_hWnd, VK_CONTROL, MK_CONTROL);
+      UINT key = c.key;
+      EXPECT_EQ(c.routed, MyTConEditControl(&key, 1, flags, c.character)) << c.key << " " << flags;
+      if (c.ctrl) gui::input::KeyRelease(form_->m_hWnd, VK_CONTROL, 0);
+      Pump();
+    }
+  }
+  // Ctrl+Z from the editor undoes the take-over.
+  List().EditCurrentCell();
+  gui::input::KeyPress(form_->m_hWnd, VK_CONTROL, MK_CONTROL);
+  UINT key = 'Z';
+  EXPECT_EQ(1, MyTConEditControl(&key, 1, 0x2C, 0));
+  gui::input::KeyRelease(form_->m_hWnd, VK_CONTROL, 0);
+  Pump();
+  EXPECT_TRUE(Verzehr(anna_).empty());
+}
+
+TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
+  List().MoveToCell(form_->CountColumn(), 0);
+  Type(*form_, "3");
+  ASSERT_TRUE(List().IsEditing());
+  Press(*form_, VK_ESCAPE);
+  EXPECT_FALSE(List().IsEditing());
+  EXPECT_EQ(List().Area().m_hWnd, ::GetFocus());
+  Press(*form_, VK_ESCAPE);
+  EXPECT_EQ(::GetDlgItem(menu_->m_hWnd, IDC_MENU_CONSUMPTION), ::GetFocus());
+  // Ctrl+Up without the shift mode moves nothing.
+  UINT up = VK_UP;
+  EXPECT_EQ(0, form_->OnKey(&up, 0, ConModifiers{false, true, false}));
+}
+
+TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
+  KLClipRemoveAll();
+  const CFK other = Demo("C100009");
+  KLClipAdd(&other, "Kolbenhirse");
+  KLClipSetMode(1);
+  const std::vector<std::string> before = Verzehr(anna_);
+  List().ClearSelection();
+  List().SelectRow(0);
+  driver_.AnswerBox("Gerste", IDNO);
+  Press(*form_, 'X', MK_CONTROL);
+  ASSERT_EQ(1, BoxesWith("Folgende Lebensmittel ausschneiden:\n\nB LS C100001 Gerste"));
+  EXPECT_EQ(before, Verzehr(anna_));
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(1, KLClipGetMode());
+  EXPECT_EQ(other, KLClipFindFirst()->Key);
+  // Yes cuts: the row goes, the clipboard holds it.
+  driver_.AnswerBox("Quinoa", IDYES);
+  List().ClearSelection();
+  List().SelectRow(1);
+  Press(*form_, 'X', MK_CONTROL);
+  EXPECT_EQ(before.size() - 1, Verzehr(anna_).size());
+  EXPECT_EQ(Demo("C100002"), KLClipFindFirst()->Key);
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(1, KLGetCutMode());
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+}
+
+TEST_F(ConsumptionRowsTest, DeletingTheLastRowsMakesTheNewLastRowCurrent) {
+  List().ClearSelection();
+  List().SelectRow(3);
+  List().SelectRow(4);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Press(*form_, VK_DELETE, MK_CONTROL);
+  ASSERT_EQ(3, List().GetRowCount());
+  EXPECT_EQ(2, List().GetCurrentRow());
+}
+
+TEST_F(ConsumptionRowsTest, TheClipboardModeFollowsTheKindsOfTheCopiedKeys) {
+  const auto key = [](char type) {
+    CFK k;
+    k.SetParts(type, type == 'B' ? "LS" : "A0", "C100001", nullptr);
+    return k;
+  };
+  const struct {
+    std::vector<char> types;
+    LONG mode;
+  } cases[] = {{{'R', 'R'}, 1}, {{'X'}, 4}, {{'B'}, 6}, {{'R', 'B'}, 6}, {{'R', 'X'}, 6}};
+  for (const auto& c : cases) {
+    CPointerArray keys, items;
+    std::vector<CFK> made;
+    for (const char type : c.types) made.push_back(key(type));
+    for (CFK& k : made) keys.Add(&k);
+    form_->FillClipboard(keys, items);
+    EXPECT_EQ(c.mode, KLClipGetMode());
+    EXPECT_EQ(static_cast<LONG>(c.types.size()), KLClipGetSize());
+    EXPECT_EQ(1, form_->PasteAllowed());
+  }
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+}
+
+TEST_F(ConsumptionRowsTest, TheContextMenuOpensOnTheKeyAndNameColumnsButTheGroup) {
+  for (int column = 0; column <= form_->NameColumn() + 1; ++column) {
+    const bool opens = column == 0 || column == 1 || column == 2 || column == 4 || column == form_->NameColumn();
+    EXPECT_EQ(opens ? 1 : 0, List().OnPopupMenuQuery(column, 0, 1)) << column;
+  }
+}
+
+TEST_F(ConsumptionRowsTest, SelectAllTwiceComesBackToTheCurrentRow) {
+  List().MoveToRow(2);
+  Press(*form_, 'A', MK_CONTROL);
+  EXPECT_TRUE(List().IsMultiRowSelection());
+  Press(*form_, 'A', MK_CONTROL);
+  EXPECT_FALSE(List().IsMultiRowSelection());
+}
+
+TEST_F(ConsumptionEditingTest, WithoutAStandardProtocolTheStopBoxLeavesTheWindowsEnabledAndTheNextInsertionWorks) {
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ConsumptionForm* form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  for (const UINT key : {VK_F3, VK_F2, VK_F3}) {
+    Press(*form, key);
+    EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd)) << key;
+    EXPECT_TRUE(::IsWindowEnabled(menu_->m_hWnd)) << key;
+    EXPECT_EQ(1, form->stdd_guard_) << key;
+  }
+  EXPECT_EQ(3, BoxesWith("Diesem Klienten ist kein Standardprotokoll zugeordnet!"));
+  // The key insertion still works afterwards.
+  InsertByKey(*form, "bLsC100004");
+  EXPECT_EQ(1, form->ListWindow()->GetRowCount());
+}
+
+TEST_F(ConsumptionEditingTest, AHeadingDialogGoneBeforeTheSecondTickGetsNoMessage) {
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ConsumptionForm* form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  std::vector<WPARAM> got;
+  const auto dialog = [&] {
+    return window::CreateWindowModel({"#32770", "Überschrift", 0, 0, WS_VISIBLE, {0, 0, 10, 10}},
+                                     [&](HWND, UINT message, WPARAM wparam, LPARAM) -> LRESULT {
+                                       if (message == WM_USER) got.push_back(wparam);
+                                       return 0;
+                                     });
+  };
+  for (const bool gone : {false, true}) {
+    got.clear();
+    const HWND window = dialog();
+    form->SendMessage(WM_USER, KM_CON_CLOSE_DIALOG, static_cast<LPARAM>(window));
+    form->SendMessage(WM_TIMER, kCloseDialogTimer, 0);
+    Pump();
+    EXPECT_TRUE(got.empty()) << "the first tick only counts";
+    if (gone) ::DestroyWindow(window);
+    form->SendMessage(WM_TIMER, kCloseDialogTimer, 0);
+    Pump();
+    EXPECT_EQ(gone ? std::vector<WPARAM>{} : std::vector<WPARAM>{KM_CON_CLOSE_NOW}, got) << gone;
+    EXPECT_EQ(0u, form->close_dialog_);
+    if (!gone) ::DestroyWindow(window);
+  }
 }
 
 }  // namespace
