@@ -357,6 +357,8 @@ void ConsumptionForm::HandleTimer(UINT_PTR id) {
       if (plot_timer_pending_) {
         KillTimer(kPlotLimitTimer);
         plot_timer_pending_ = plot_timer_skip_ = 0;
+        // The refused click's hold on the shell windows ends with the timer it started.
+        EnableAllWindows(TRUE);
       }
       // The plot dialog comes with the plot values.
       break;
@@ -366,10 +368,10 @@ void ConsumptionForm::HandleTimer(UINT_PTR id) {
       if (plot_timer_skip_) {
         plot_timer_skip_ = 0;
       } else {
-        EnableAllWindows(FALSE);
         RestoreFocus();
         if (restore_column_ != -1 && restore_row_ != -1 && list_) list_->MoveToCell(restore_column_, restore_row_);
       }
+      // The windows are held disabled by count: the refused click took the hold this gives back.
       EnableAllWindows(TRUE);
       break;
     case kCloseDialogTimer:
