@@ -577,4 +577,86 @@ TEST_F(ConsumptionEditingTest, AHeadingDialogGoneBeforeTheSecondTickGetsNoMessag
   }
 }
 
+TEST_F(ConsumptionRowsTest, TheStepsRecordWhatChangedAndWhereDeletedRowsStood) {
+  CMyUndRedoStepsCon& steps = form_->UndoSteps();
+  // Three foods chosen, one of them present already: the step holds the two new ones.
+  UndoEntries chosen;
+  for (const char* code : {"C100001", "C100004", "C100005"})
+    chosen.push_back(std::make_unique<CUndoKeyItem>(Demo(code), -1, nullptr));
+  CollectedRows rows = form_->CollectRows(true);
+  CFK present = BlankKey(), inserted = BlankKey();
+  ASSERT_EQ(0, form_->InsertFoodstuffs(nullptr, nullptr, rows, chosen, &present, &inserted, 0));
+  ASSERT_TRUE(steps.Step(steps.Count() - 1).inserted);
+  const UndoEntries& recorded = steps.Step(steps.Count() - 1).inserted->entries;
+  ASSERT_EQ(2u, recorded.size());
+  EXPECT_EQ(Demo("C100004"), recorded[0]->key);
+  EXPECT_EQ(Demo("C100005"), recorded[1]->key);
+  form_->LoadProtocol(nullptr, nullptr, 1);
+  // Deleting the first row records the empty key of type b as the row above it.
+  List().ClearSelection();
+  List().SelectRow(0);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Press(*form_, VK_DELETE, MK_CONTROL);
+  ASSERT_TRUE(steps.Step(steps.Count() - 1).deleted);
+  EXPECT_EQ(BlankKey(), *steps.Step(steps.Count() - 1).deleted->position);
+}
+
+TEST_F(ConsumptionRowsTest, ASecondInsertionFromTheStandardProtocolWhileOneRunsIsIgnored) {
+  int inner = 0;
+  driver_.Expect(kStddFoodsTemplate).Then([&](HWND d) {
+    form_->SendMessage(WM_USER, KM_CON_INSERT_FROM_STDD, 0);
+    form_->SendMessage(WM_USER, KM_CON_TAKE_OVER_STDD, 0);
+    ++inner;
+    Command(d, IDCANCEL);
+  });
+  Press(*form_, VK_F3);
+  EXPECT_EQ(1, inner);
+  EXPECT_TRUE(driver_.unexpected().empty());
+  EXPECT_EQ(1, form_->stdd_guard_);
+}
+
+TEST_F(ConsumptionRowsTest, UndoBeforeTheFormHasBeenPlacedIsIgnored) {
+  const std::vector<std::string> taken_over = Verzehr(anna_);
+  form_->initialising_ = 1;
+  form_->SendMessage(WM_USER, KM_CON_UNDO, 0);
+  EXPECT_EQ(taken_over, Verzehr(anna_));
+  form_->initialising_ = 0;
+  form_->SendMessage(WM_USER, KM_CON_UNDO, 0);
+  EXPECT_TRUE(Verzehr(anna_).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsumptionFormTest, AThirdThreeDMarkIsRefusedOnReleaseWhileTheTwoDMarkIsStored) {
+  SetVariationMode(true);
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(3)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  CConList& list = *form->ListWindow();
+  for (int row = 0; row < 3; ++row) {
+    list.CCellGrid::SetCellText(5, row, "1");
+    list.CCellGrid::SetCellText(6, row, "1");
+    list.OnCellClick(6, row, 1, nullptr, nullptr, 0);
+    list.OnCellClick(6, row, 0, nullptr, nullptr, 0);
+    const CFK key = list.GetRowRecordKey(row);
+    const AOVDZPEFoodstuff* entry = BrunokGetAOVDZPEClientMenu(&key);
+    ASSERT_NE(nullptr, entry) << row;
+    EXPECT_EQ(1, entry->Mark2D) << row;
+    EXPECT_EQ(row < 2 ? 1 : 0, entry->Mark3D) << row;
+    EXPECT_EQ(row < 2 ? CString("1") : CString("0"), Cell(*form, 6, row));
+    EXPECT_EQ(row < 2 ? 0 : 1, form->plot_timer_pending_) << row;
+  }
+  // The limit's timer gives the windows back and makes the clicked cell current.
+  form->SendMessage(WM_TIMER, kPlotLimitTimer, 0);
+  EXPECT_EQ(0, form->plot_timer_pending_);
+  EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd));
+  EXPECT_EQ(2, list.GetCurrentRow());
+  EXPECT_EQ(6, list.GetCurrentColumn());
+  Close(form);
+  SetVariationMode(false);
+}
+
 }  // namespace
