@@ -264,11 +264,12 @@ void CGridEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     undo_->last_text = Text();
     undo_->character_typed = 0;
   }
+  // The owner's hook sees every key first, a checked Delete too (Ctrl+Del may be the owner's command).
+  if (key_hook_ && key_hook_(key, flags, 0)) return;
   if (key == VK_DELETE && checker_) {
     HandleCheckedDelete(repeat, flags);
     return;
   }
-  if (key_hook_ && key_hook_(key, flags, 0)) return;
   if (HandleEditKey(key)) return;
   CEdit::OnKeyDown(key, repeat, flags);
 }

@@ -2,8 +2,14 @@
 // consumption button, which shows the client's protocol above the frame.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver.h"
 
@@ -19,6 +25,49 @@ class Consumption : public ::testing::Test {
 };
 
 constexpr int kConsumptionButton = 1235, kList = 1408, kPositionBox = 1341;
+
+struct Position {
+  std::string code;
+  double count = 0, grams = 0;
+};
+
+// The rows of the consumption table under the data root, in their order.
+std::vector<Position> ConsumptionRows(const fs::path& root) {
+  std::vector<Position> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "VERZEHR.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f7 || f8 || f9, f10, f11 FROM data ORDER BY f15", -1, &query, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(query) == SQLITE_ROW)
+        rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), sqlite3_column_double(query, 1),
+                        sqlite3_column_double(query, 2)});
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A new data root names no provider of the food table's foods, so that the key browser would offer none:
+// the scenario adds the one of the demonstration table, as a counsellor's data would hold it.
+bool AddFoodProvider(const fs::path& root) {
+  sqlite3* db = nullptr;
+  bool added = false;
+  if (sqlite3_open((root / "data" / "DATEN" / "PROVIDER.DB").c_str(), &db) == SQLITE_OK) {
+    // The tables' texts compare by their bytes here; one row needs no comparison anyway.
+    sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr,
+                             [](void*, int a_size, const void* a, int b_size, const void* b) {
+                               const int common = std::memcmp(a, b, static_cast<size_t>(std::min(a_size, b_size)));
+                               return common != 0 ? common : a_size - b_size;
+                             });
+    added =
+        sqlite3_exec(db, "INSERT INTO data VALUES ('B', 'LS', 'Lebensmittel')", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(db);
+  return added;
+}
 
 const Window* ConsumptionForm(const Listing& listing) {
   for (const Window& w : listing.Windows())
@@ -51,6 +100,57 @@ TEST_F(Consumption, TheMenuButtonOpensTheNewClientsProtocolAboveTheFrame) {
   EXPECT_TRUE(x.Above(form.x_window, open.TopLevel("Quillar")->x_window));
   // The management form made way for it.
   EXPECT_EQ(nullptr, open.TopLevel("Klientenverwaltung"));
+}
+
+TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  quillar.OpenMenu();
+  quillar.ClickControl("Menü", 1234);
+  quillar.ClickControl("Klientenverwaltung", 1056);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* remove = l.Control("Klientenverwaltung", 1057);
+        return remove && remove->enabled;
+      },
+      "the new client in the list");
+  quillar.ClickControl("Menü", kConsumptionButton);
+  quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
+  ASSERT_TRUE(AddFoodProvider(root));
+  // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschlüssel");
+  x.Type("bLsC100001");
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* form = ConsumptionForm(l);
+        const Window* box = form ? l.Control(*form, kPositionBox) : nullptr;
+        return box && box->text == "1 / 1";
+      },
+      "the inserted food");
+  x.Screenshot(ShotName("inserted"));
+  // The food's last digit hands it over and closes the browser.
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && ConsumptionForm(l); },
+                  "the browser closed");
+  ASSERT_EQ(1u, ConsumptionRows(root).size());
+  EXPECT_EQ("C100001", ConsumptionRows(root)[0].code);
+  // A digit typed on the row edits its portions; Tab stores them and edits the grams.
+  x.Type("2");
+  x.Key("Tab");
+  x.Type("150");
+  x.Key("Return");
+  std::vector<Position> rows;
+  for (int i = 0; i < 50; ++i) {
+    rows = ConsumptionRows(root);
+    if (!rows.empty() && rows[0].grams == 150) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  x.Screenshot(ShotName("edited"));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_DOUBLE_EQ(150.0, rows[0].grams);
+  EXPECT_GT(rows[0].count, 0);
+  EXPECT_NE(2.0, rows[0].count) << "the portions follow the grams";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_cell.h"
 #include "consumption/con_buttons.h"
+#include "consumption/con_codes.h"
 #include "controls/data_form_helpers.h"
 #include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
@@ -279,12 +280,68 @@ void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       // The end of the initialisation: the shell frame may follow the form's moves again.
       initialising_ = 0;
       break;
+    case KM_CON_RESTORE_FOCUS:
+      RestoreFocus();
+      break;
+    case KM_CON_SELECT_ALL:
+      ToggleSelectAll();
+      break;
     case KM_FOCUS_PROTOCOL_LIST:
       list_style_.BuildHeadingMenu(editable_);
-      FocusList();
+      if (list_) list_->RepaintAll();
+      RestoreFocus();
+      break;
+    case KM_CON_COPY:
+      OnCopy();
+      break;
+    case KM_CON_CUT:
+      OnCut();
+      break;
+    case KM_CON_PASTE:
+      PasteFromClipboard();
+      break;
+    case KM_CON_DELETE:
+      DeleteSelected(0);
+      RestoreFocus();
+      break;
+    case KM_CON_INSERT_FROM_STDD:
+      OnInsertFromStdd();
+      break;
+    case KM_CON_TAKE_OVER_STDD:
+      OnTakeOverStdd();
+      break;
+    case KM_CON_INSERT_BY_KEY:
+      OnInsertByKey();
+      break;
+    case KM_CON_UNDO:
+    case KM_CON_REDO:
+      // Not while the form is still being placed; the stack disables the shell windows around a step.
+      if (initialising_) break;
+      if (code == KM_CON_UNDO)
+        RunUndo();
+      else
+        RunRedo();
+      break;
+    case KM_CON_COMPARE_ITEM_NUTRIENTS:
+    case KM_CON_COMPARE_PROTOCOL_NUTRIENTS:
+      RedrawCurrentRow();
+      break;
+    case KM_CON_HEADING_CHANGED:
+      LoadProtocol(nullptr, nullptr, 1);
+      break;
+    case KM_CON_CLOSE_DIALOG:
+      // The dialog's window, not its object: one gone before the second tick gets no message.
+      close_dialog_ = static_cast<HWND>(argument);
+      close_ticks_ = 0;
       break;
     case KM_REFRESH:
       Refresh();
+      break;
+    case KM_CON_PRINT:
+    case KM_CON_ITEM_NUTRIENTS:
+    case KM_CON_PROTOCOL_NUTRIENTS:
+    case KM_CON_INSERT_BY_FILTER:
+      // The displays, the print and the filter's insertion come with their dialogs.
       break;
     default:
       if (code >= 2011 && code <= 2023)
@@ -293,10 +350,50 @@ void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   }
 }
 
+void ConsumptionForm::HandleTimer(UINT_PTR id) {
+  switch (id) {
+    case kPlotDialogTimer:
+      KillTimer(kPlotDialogTimer);
+      if (plot_timer_pending_) {
+        KillTimer(kPlotLimitTimer);
+        plot_timer_pending_ = plot_timer_skip_ = 0;
+        // The refused click's hold on the shell windows ends with the timer it started.
+        EnableAllWindows(TRUE);
+      }
+      // The plot dialog comes with the plot values.
+      break;
+    case kPlotLimitTimer:
+      KillTimer(kPlotLimitTimer);
+      plot_timer_pending_ = 0;
+      if (plot_timer_skip_) {
+        plot_timer_skip_ = 0;
+      } else {
+        RestoreFocus();
+        if (restore_column_ != -1 && restore_row_ != -1 && list_) list_->MoveToCell(restore_column_, restore_row_);
+      }
+      // The windows are held disabled by count: the refused click took the hold this gives back.
+      EnableAllWindows(TRUE);
+      break;
+    case kCloseDialogTimer:
+      if (++close_ticks_ < 2) break;
+      KillTimer(kCloseDialogTimer);
+      if (close_dialog_ && ::IsWindow(close_dialog_)) ::PostMessage(close_dialog_, WM_USER, KM_CON_CLOSE_NOW, 0);
+      close_dialog_ = 0;
+      close_ticks_ = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_USER) {
     HandleUserMessage(wparam, lparam);
     return 0;
+  }
+  if (message == WM_TIMER) {
+    HandleTimer(static_cast<UINT_PTR>(wparam));
+    return CDataFormDlg::WindowProc(message, wparam, lparam);
   }
   if (message == WM_SIZE && list_ && list_->GetSafeHwnd()) {
     const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
@@ -307,16 +404,13 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
-  switch (LOWORD(wparam)) {
-    case IDC_CON_UNDO:
-      RunUndo();
-      return TRUE;
-    case IDC_CON_REDO:
-      RunRedo();
-      return TRUE;
-    default:
-      return CDataFormDlg::OnCommand(wparam, lparam);
+  const int id = LOWORD(wparam);
+  if (buttons_.count(id) && id != IDC_CON_TOP && id != IDC_CON_FAST_UP && id != IDC_CON_UP && id != IDC_CON_DOWN &&
+      id != IDC_CON_FAST_DOWN && id != IDC_CON_BOTTOM) {
+    PressButton(id);
+    return TRUE;
   }
+  return CDataFormDlg::OnCommand(wparam, lparam);
 }
 
 // ---- Loading ----
@@ -469,9 +563,11 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
         list.MoveToCell(CountColumn(), 0);
         result = 0;
       }
-      list.SetPainting(1);
       UpdatePositionText();
     }
+    // Painting comes back also when no row was made current: a reload after a change shows its rows.
+    list.SetPainting(1);
+    list.RepaintAll();
   }
   stdd_key_ = protocol_->StandardProtocolKey;
   BuildTitle();
@@ -524,6 +620,44 @@ LONG ConsumptionForm::RecalcRowFormulas(ConsumptionRecord& record) {
   record.MaximumBlank = maximum_blank;
   record.MinimumChanged = record.MaximumChanged = 1;
   return changed ? KLWriteVerzehrDatenSatz(&client_key_, &record) : 1;
+}
+
+void ConsumptionForm::FollowFormulas(ConsumptionRecord& record, ConsumptionRecord& write) {
+  if (record.MinimumFormula[0] != '\0') {
+    record.Minimum = write.Minimum = EvalFormulaText(nullptr, record.Amount, formula_distance_, record.MinimumFormula);
+    record.MinimumBlank = write.MinimumBlank = 0;
+    record.MinimumChanged = write.MinimumChanged = 1;
+  }
+  if (record.MaximumFormula[0] != '\0') {
+    record.Maximum = write.Maximum = EvalFormulaText(nullptr, record.Amount, formula_distance_, record.MaximumFormula);
+    record.MaximumBlank = write.MaximumBlank = 0;
+    record.MaximumChanged = write.MaximumChanged = 1;
+  }
+}
+
+void ConsumptionForm::FollowPositionFormulas(int row, VerzehrDatenSatz& write) {
+  ConsumptionPosition* position = RowRecord(row);
+  if (!position) return;
+  ConsumptionRecord record = RecordOfPosition(*position);
+  FollowFormulas(record, write);
+  position->Minimum = record.Minimum;
+  position->Maximum = record.Maximum;
+  position->MinimumBlank = record.MinimumBlank;
+  position->MaximumBlank = record.MaximumBlank;
+  ShowMinMaxCells(row, record);
+  if (list_) list_->RedrawRow(row);
+}
+
+void ConsumptionForm::SyncPosition(int row, const ConsumptionRecord& record) {
+  ConsumptionPosition* position = RowRecord(row);
+  if (!position || position->Key != record.Key) return;
+  position->Count = record.Count;
+  position->Amount = record.Amount;
+  position->Popularity = static_cast<SHORT>(record.Popularity);
+  position->Minimum = record.Minimum;
+  position->Maximum = record.Maximum;
+  position->MinimumBlank = record.MinimumBlank;
+  position->MaximumBlank = record.MaximumBlank;
 }
 
 int ConsumptionForm::RecalcAllFormulas() {
@@ -616,32 +750,15 @@ CollectedRows ConsumptionForm::CollectRows(bool sorted) {
   return rows;
 }
 
-namespace {
-
-// The insert and delete lists of the protocol exports over undo entries.
-struct EntryList {
-  EntryList(const UndoEntries& items, bool sorted) {
-    for (const auto& item : items) entries.push_back({item->key, item->position, {}, item->record.get()});
-    if (sorted)
-      std::sort(entries.begin(), entries.end(),
-                [](const LMEntry& a, const LMEntry& b) { return CompareKeyTexts(a.Key, b.Key) < 0; });
-    for (LMEntry& entry : entries) array.Add(&entry);
-  }
-  std::vector<LMEntry> entries;
-  CPointerArray array;
-};
-
-}  // namespace
-
 LONG ConsumptionForm::InsertPositions(const CFK* standard_protocol, const CFK* position, CollectedRows& current,
                                       const UndoEntries& entries, CFK* already_present, CFK* last_inserted, LONG) {
-  EntryList rows(current.entries, false), added(entries, false);
+  LMEntryList rows(current.entries, false), added(entries, false);
   return KLInsertSomeFoodstuffC(m_hWnd, &client_key_, standard_protocol, position, &rows.array, &added.array,
                                 already_present, last_inserted, 1);
 }
 
 LONG ConsumptionForm::DeletePositions(const CFK&, CollectedRows& current, const UndoEntries& entries, LONG) {
-  EntryList rows(current.entries, true), deleted(entries, true);
+  LMEntryList rows(current.entries, true), deleted(entries, true);
   return KLDeleteSomeLMC(m_hWnd, &client_key_, 0, &rows.array, &deleted.array);
 }
 

@@ -7,8 +7,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "brunok/brunok.h"
+#include "consumption/con_keys.h"
 #include "consumption/con_list.h"
 #include "consumption/con_record.h"
 #include "controls/data_form_dlg.h"
@@ -29,6 +31,55 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int Refresh() override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+
+  // The keys of the list and of its editor: 1 when the form took the key, which it may set to 0.
+  int OnKey(UINT* key, int unused, int character);
+  int OnKey(UINT* key, int character, ConModifiers modifiers);
+  // A command button's action: the current row repainted, its code posted to the form.
+  void PressButton(int id);
+  // The list with the focus, its focused selection painted and the position shown.
+  void RestoreFocus();
+  void RedrawCurrentRow();
+  // Stores a running in-place edit of the current cell, then gives the list the focus.
+  void CommitCellEdit();
+
+  // The commands of the codes 181 to 199.
+  void OnInsertFromStdd();
+  void OnTakeOverStdd();
+  void OnInsertByKey();
+  // 1 when positions were deleted.
+  int DeleteSelected(int cut);
+  void OnCut();
+  void OnCopy();
+  void PasteFromClipboard();
+  // The standard protocol of an insertion (insertion: the one chosen last, else the session's); the empty
+  // key after the stop box when the session has none.
+  CFK ChooseStandardProtocol(bool insertion);
+  // After a reload one row current: the inserted key's, the present key's, the previous key's, else row 0
+  // (answered 0).
+  int SelectAfterChange(const CFK& previous, const CFK& present, const CFK& inserted, int notify);
+  // The clipboard filled with the keys and their items; its mode by the kinds of keys.
+  void FillClipboard(const CPointerArray& keys, const CPointerArray& items);
+
+  // The workers: each writes through the protocol exports and records its undo step while the stack records.
+  LONG InsertFoodstuffs(const CFK* standard_protocol, const CFK* position, CollectedRows& rows,
+                        const UndoEntries& items, CFK* present, CFK* inserted, LONG report);
+  LONG InsertSomeFromStdd(const CFK& standard_protocol, CollectedRows& rows, const UndoEntries* items, CFK* present,
+                          CFK* inserted);
+  LONG InsertAllFromStdd(const CFK& standard_protocol);
+  LONG DeleteItems(const CFK& current, CollectedRows& rows, const UndoEntries& items, int row);
+  void InsertItems(const UndoEntries& items, int select_mode, LONG report);
+  void InsertFoundItems(const CPointerArray& keys, int select_mode);
+  // The receiver of the search dialogs' foods; user is the form.
+  static void InsertCallback(CPointerArray* keys, LPARAM user);
+  // Every position's record with its order number.
+  std::vector<OrderedVerzehrDatenSatz> CollectItems() override;
+
+  // The minimum and maximum of a record whose formulas are set follow its grams (into the write as well).
+  void FollowFormulas(ConsumptionRecord& record, ConsumptionRecord& write);
+  void FollowPositionFormulas(int row, VerzehrDatenSatz& write) override;
+  // The loaded position of a row takes the record's values, so that snapshots and undo see them.
+  void SyncPosition(int row, const ConsumptionRecord& record);
 
   // Loading: with a key to find, found_row gets the last row holding it; with focus a row becomes current.
   // 0 when a cell was made current, else 1.
@@ -90,6 +141,15 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
 
   int focus_id_ = -1;
   int last_focus_id_ = -1;
+  // The cell a plot timer makes current again, and the timers' flags.
+  int restore_column_ = -1, restore_row_ = -1;
+  int plot_timer_pending_ = 0, plot_timer_skip_ = 0;
+  // 1 while no insertion from a standard protocol runs.
+  int stdd_guard_ = 1;
+  // The heading dialog that asked to be closed, and the ticks counted since.
+  HWND close_dialog_ = 0;
+  int close_ticks_ = 0;
+  const char* insert_message_ = nullptr;
 
  private:
   CWnd* Item(int id) const;
@@ -107,6 +167,13 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void EnableMoveButtons(int on);
   void StoreLastPosition();
   void HandleUserMessage(WPARAM code, LPARAM argument);
+  void HandleTimer(UINT_PTR id);
+  void ToggleSelectAll();
+  void StartEditByKey(UINT* key);
+  void TabToNextCell(bool backwards);
+  bool FocusMenuSection();
+  void PushInsertion(const CollectedRows& rows, const CFK* standard_protocol, const CFK* position,
+                     const UndoEntries& items, const CFK& inserted);
 
   std::map<int, std::unique_ptr<CWnd>> controls_;
   std::map<int, CFormButton*> buttons_;
@@ -132,7 +199,6 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int paste_allowed_ = 0;
   int editable_ = 0;
   int min_removed_ = 0, max_removed_ = 0;
-  int restore_column_ = -1, restore_row_ = -1;
   CString title_;
   int formula_distance_ = 7;
   int helper_functions_ = 0;

@@ -1,8 +1,12 @@
 #include "consumption/con_list.h"
 
 #include <cstring>
+#include <vector>
 
+#include "common/grid/cell_type.h"
 #include "common/grid/grid_cell.h"
+#include "common/grid/grid_edit.h"
+#include "consumption/con_codes.h"
 #include "consumption/con_form.h"
 #include "controls/form_button.h"
 #include "gui/system_metrics.h"
@@ -18,14 +22,32 @@ int WidthOf(CCellGrid& grid, int column) {
   return grid.GetColumnWidth(column, &width) == 0 ? width : 0;
 }
 
+constexpr COLORREF kFocusedSelection = 0xFF00FF;
+
+// The checkers of the portions and of the amounts: digits and the decimal character, no prefix or unit.
+std::unique_ptr<CTestString> MakeChecker(int integer_digits, double maximum) {
+  return std::make_unique<CTestString>(FALSE, -1, integer_digits, "", "", maximum, 0.0, "0123456789");
+}
+
 }  // namespace
 
 CConList::CConList(int row_count, int column_count, ConsumptionForm* form, COLORREF background)
-    : CFormList(row_count, column_count, background), form_(form) {}
+    : CFormList(row_count, column_count, background),
+      form_(form),
+      count_checker_(MakeChecker(3, 999.9)),
+      amount_checker_(MakeChecker(6, 999999.9)) {}
 
 CConList::~CConList() {
+  // An editor still open must not keep a checker that goes now.
+  if (Editor().NumberChecker() == count_checker_.get() || Editor().NumberChecker() == amount_checker_.get())
+    Editor().SetNumberChecker(nullptr);
   KLFSRemoveSizingList(sizing_);
   KLFSRemoveNamingList(naming_);
+}
+
+void CConList::OnGridSetup() {
+  CFormList::OnGridSetup();
+  SetOptionFlag(1);
 }
 
 ConsumptionRecord* CConList::GetRowRecord(int row, CGridCell* cell) {
@@ -162,6 +184,155 @@ void CConList::OnCellTypeEvent(int type_id, int column, int row, int message, LP
   if (choice) EnableAllWindows(TRUE);
 }
 
+void CConList::OnCellClick(int column, int row, int down, RECT*, POINT*, int) {
+  if (!form_ || form_->PlotColumns() != 2 || (column != 5 && column != 6) || !KTGetAllowFSVariationMode()) return;
+  if (down) {
+    plot_pressed_ = 1;
+    RememberPlotMarks(row);
+    return;
+  }
+  if (plot_pressed_) {
+    plot_pressed_ = 0;
+    if (!StorePlotMarks(column, row)) {
+      EnableAllWindows(FALSE);
+      form_->restore_column_ = column;
+      form_->restore_row_ = row;
+      form_->plot_timer_pending_ = 1;
+      form_->SetTimer(kPlotLimitTimer, GetDoubleClickTime());
+    }
+  }
+  if (plot_double_click_) {
+    plot_double_click_ = 0;
+    // The double click's two clicks changed nothing: the marks go back to what they were before them.
+    const CFK key = GetRowRecordKey(row);
+    CCellGrid::SetCellText(5, row, remembered_2d_ == 1 ? "1" : "0");
+    CCellGrid::SetCellText(6, row, remembered_3d_ == 1 ? "1" : "0");
+    RedrawRow(row);
+    BrunokSetAOVDZPEClientMenu(BrunokGetAOVDZPEClientMenu(&key), &key, remembered_2d_ == 1, remembered_3d_ == 1);
+    form_->restore_column_ = column;
+    form_->restore_row_ = row;
+    form_->plot_timer_skip_ = 1;
+    form_->SetTimer(kPlotDialogTimer, 50);
+  }
+}
+
+void CConList::RememberPlotMarks(int row) {
+  const CFK key = GetRowRecordKey(row);
+  const AOVDZPEFoodstuff* entry = BrunokGetAOVDZPEClientMenu(&key);
+  remembered_2d_ = entry && entry->Mark2D ? 1 : 0;
+  remembered_3d_ = entry && entry->Mark3D ? 1 : 0;
+}
+
+bool CConList::StorePlotMarks(int column, int row) {
+  CGridCell column_default;
+  GetColumnDefault(column, &column_default);
+  if (column_default.GetCellType() != kCellTypeCheckBox) return true;
+  const CFK key = GetRowRecordKey(row);
+  const AOVDZPEFoodstuff* entry = BrunokGetAOVDZPEClientMenu(&key);
+  const LONG mark_2d = GetCellText(5, row) == "1" ? 1 : 0;
+  LONG mark_3d = GetCellText(6, row) == "1" ? 1 : 0;
+  bool refused = false;
+  // At most two items carry the 3-D mark.
+  if (mark_3d && !(entry && entry->Mark3D) && BrunokGetNum3DMarks() > 1) {
+    mark_3d = 0;
+    CCellGrid::SetCellText(6, row, "0");
+    CCellGrid::RedrawCell(6, row);
+    refused = column == 6;
+  }
+  BrunokSetAOVDZPEClientMenu(entry, &key, mark_2d, mark_3d);
+  return !refused;
+}
+
+void CConList::OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) {
+  if (!form_) return;
+  const int p = form_->PlotColumns();
+  const bool variation = KTGetAllowFSVariationMode() != 0;
+  if (column <= 4 || column == p + 5) {
+    // The position editor comes with the form's third part.
+    return;
+  }
+  if (variation && p == 2 && (column == 5 || column == 6)) {
+    plot_double_click_ = 1;
+    return;
+  }
+  if (column == form_->UnitColumn()) return;
+  if (form_->ShowFormulas() && column > form_->MaximumColumn()) return;
+  if (form_->Editable()) CFormList::OnCellDoubleClick(column, row, rect, point, type_result);
+}
+
+void CConList::OnGridKeyDown(UINT* key, int type_result) {
+  if (!form_ || form_->OnKey(key, 0, 0)) CFormList::OnGridKeyDown(key, type_result);
+}
+
+int CConList::OnPopupMenuQuery(int column, int row, int) {
+  if (!form_) return 0;
+  if (column != 0 && column != 1 && column != 2 && column != 4 && column != form_->NameColumn()) return 0;
+  const CString type = GetCellText(0, row);
+  if (type.GetLength() != 1) return 0;
+  const int built =
+      BuildContextMenu(type[0], row, ConsumptionForm::kTemplate, form_->Editable(), form_->HasHeadings() ? 1 : 0);
+  return built == 0 ? 1 : 0;
+}
+
+void CConList::OnContextMenuCommand(int command_id) {
+  if (!form_ || !form_->GetSafeHwnd()) return;
+  const HWND window = form_->GetSafeHwnd();
+  const auto command = [&](UINT id) { ::PostMessage(window, WM_COMMAND, id, 0); };
+  switch (static_cast<UINT>(command_id)) {
+    case kCutRows:
+      return command(1258);
+    case kCopyRows:
+      return command(1257);
+    case kPasteRows:
+      return command(1259);
+    case kDeleteRows:
+      return command(1152);
+    case kInsertByKey:
+      return command(1031);
+    case kSearchAndInsert:
+      return command(1025);
+    case kShowNutrients:
+      return command(1155);
+    case kCompareNutrients:
+      ::PostMessage(window, WM_USER, KM_CON_COMPARE_ITEM_NUTRIENTS, 0);
+      return;
+    case kShowOwnerNutrients:
+      return command(1156);
+    case kCompareOwnerNutrients:
+      ::PostMessage(window, WM_USER, KM_CON_COMPARE_PROTOCOL_NUTRIENTS, 0);
+      return;
+    case kInsertHeading:
+      return command(1395);
+    case kEditHeadings:
+      return command(1396);
+    case kFonts:
+      return command(kFontsCommand);
+    default:
+      return;
+  }
+}
+
+void CConList::PaintSelection() {
+  if (!form_) return;
+  const COLORREF colour = form_->focus_id_ == static_cast<int>(kId) ? kFocusedSelection : GetSysColor(COLOR_HIGHLIGHT);
+  std::vector<int> columns = {0, 1, 2, 3, 4};
+  const int p = form_->PlotColumns();
+  for (int c = p + 5; c <= p + 8; ++c) columns.push_back(c);
+  if (form_->PortionColumns() == 1) columns.push_back(p + 9);
+  columns.push_back(form_->AmountColumn());
+  if (form_->ShowMinMax()) {
+    columns.push_back(form_->MinimumColumn());
+    columns.push_back(form_->MaximumColumn());
+    if (form_->ShowFormulas()) {
+      columns.push_back(form_->MaximumColumn() + 1);
+      columns.push_back(form_->MaximumColumn() + 2);
+    }
+  }
+  for (int row = 0; row < GetRowCount(); ++row)
+    for (const int column : columns) SetCellHighlightBackColor(column, row, colour);
+  if (GetCurrentRow() >= 0) RedrawRow(GetCurrentRow());
+}
+
 LRESULT CConList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS && form_) {
     const LRESULT result = CFormList::WindowProc(message, wparam, lparam);
@@ -171,6 +342,18 @@ LRESULT CConList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message != WM_USER) return CFormList::WindowProc(message, wparam, lparam);
   switch (wparam) {
+    case KM_CON_REFORMAT_CELL:
+      ReformatCell(LOWORD(lparam), HIWORD(lparam));
+      return 0;
+    case KM_CON_RAISE_EDITOR:
+      if (Editor().GetSafeHwnd()) ::BringWindowToTop(Editor().GetSafeHwnd());
+      return 0;
+    case KM_CON_SELECT_EDIT_TEXT:
+      if (lparam && ::IsWindow(static_cast<HWND>(lparam))) {
+        ::SendMessage(static_cast<HWND>(lparam), EM_SETSEL, 0, -1);
+        ::SendMessage(static_cast<HWND>(lparam), EM_SCROLLCARET, 0, 0);
+      }
+      return 0;
     case KM_GOTO_RECIPE:
       if (Forms().menu_window) ::PostMessage(Forms().menu_window, WM_USER, KM_REOPEN_INGREDIENTS, 0);
       return 0;

@@ -21,6 +21,8 @@ void CopyInto(char (&destination)[N], const CString& source, int length) {
 }  // namespace
 
 CString FormatGrams(double value) {
+  // The quantity formats amounts, which are never negative: a refused negative input keeps its sign.
+  if (value < 0) return "-" + FormatGrams(-value);
   CQuantity quantity(DecimalChar(), 9, 1);
   quantity.m_allowed = kPrefixNone;
   quantity.m_value = value;
@@ -85,4 +87,12 @@ ConsumptionRecord RecordOfPosition(const ConsumptionPosition& p) {
   SetChangedFlags(record, 0);
   record.ServingChanged = record.ServingWeightChanged = record.NameNumberChanged = 0;
   return record;
+}
+
+LMEntryList::LMEntryList(const UndoEntries& items, bool sorted) {
+  for (const auto& item : items) entries.push_back({item->key, item->position, {}, item->record.get()});
+  if (sorted)
+    std::sort(entries.begin(), entries.end(),
+              [](const LMEntry& a, const LMEntry& b) { return CompareKeyTexts(a.Key, b.Key) < 0; });
+  for (LMEntry& entry : entries) array.Add(&entry);
 }

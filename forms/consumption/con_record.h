@@ -2,8 +2,11 @@
 // The flat record of one consumption position as the list keeps it with each row and writes it back, and
 // the one text form of gram and portion values the consumption form, its list and its undo steps share.
 
+#include <vector>
+
 #include "brunok/brunok.h"
 #include "framework/cstring.h"
+#include "undo/undo_parts.h"
 
 // The record the list keeps with a row and the values written back: one change flag per written value.
 using ConsumptionRecord = VerzehrDatenSatz;
@@ -32,3 +35,13 @@ double EvalFormulaText(CString* text, double amount, int distance, const char* f
 
 // The record of a loaded position (formula texts cut to 15, designations to 20 characters, no flags).
 ConsumptionRecord RecordOfPosition(const ConsumptionPosition& position);
+
+// The insert and delete lists of the protocol exports over undo entries (sorted by key text when asked);
+// the entries' records are lent, not copied.
+struct LMEntryList {
+  LMEntryList(const UndoEntries& items, bool sorted);
+  LMEntryList(const LMEntryList&) = delete;
+  LMEntryList& operator=(const LMEntryList&) = delete;
+  std::vector<LMEntry> entries;
+  CPointerArray array;
+};

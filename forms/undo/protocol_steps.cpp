@@ -131,9 +131,16 @@ void CMyUndRedoStepsCon::RunSnapshot(const CUndoPairList& part, bool undo) {
   UndoListView* list = form_->List();
   if (!list) return;
   const std::vector<OrderedVerzehrDatenSatz>& rows = undo ? part.before : part.after;
-  CPointerArray array;
-  for (const OrderedVerzehrDatenSatz& row : rows) array.Add(const_cast<OrderedVerzehrDatenSatz*>(&row));
-  BrunokWriteVerzehr(&part.client, &array);
+  if (rows.empty()) {
+    // The table writes no empty protocol: an empty side is every position deleted.
+    CollectedRows current = form_->CollectRows(true);
+    const UndoEntries all = CopyEntries(current.entries);
+    form_->DeletePositions(current.selected_key, current, all, -2);
+  } else {
+    CPointerArray array;
+    for (const OrderedVerzehrDatenSatz& row : rows) array.Add(const_cast<OrderedVerzehrDatenSatz*>(&row));
+    BrunokWriteVerzehr(&part.client, &array);
+  }
   form_->LoadProtocol(0, 0, 1);
   list->Focus();
   list->SelectRow(undo ? part.row_before : part.row_after);
@@ -208,6 +215,8 @@ void CMyUndRedoStepsCon::RunCell(const CUndoCellEdit& part, bool undo) {
     values.Count = row->Count;
     values.Amount = row->Amount;
     values.CountChanged = values.AmountChanged = 1;
+    // The formulas' values follow the grams back and forth as they followed the edit.
+    form_->FollowPositionFormulas(part.row, values);
     text = BlankForZero(value);
   } else if (part.offset == amount_offset + 1) {
     row->Minimum = values.Minimum = value;
@@ -274,11 +283,27 @@ void CMyUndRedoStepsCon::RunDeleted(const CUndoItemList& part, bool undo) {
           form_->InsertPositions(nullptr, after, current, run, &present, &last, 0);
         });
     const CFK client = form_->ClientKey();
-    for (const auto& entry : part.entries)
-      if (entry->record) {
-        const VerzehrDatenSatz values = RestoredValues(*entry->record);
-        KLWriteVerzehrDatenSatz(&client, &values);
-      }
+    // The positions come back with every value they held, their formulas too: the protocol is written
+    // anew with the saved records in their places.
+    form_->LoadProtocol(0, 0, 0);
+    std::vector<OrderedVerzehrDatenSatz> rows = form_->CollectItems();
+    CPointerArray array;
+    for (OrderedVerzehrDatenSatz& row : rows) {
+      for (const auto& entry : part.entries)
+        if (entry->record && entry->key == row.Row.Key) {
+          // The effective portion is no portion size of the position's own.
+          const LONG own_portion = row.Row.ServingWeightChanged;
+          row.Row = RestoredValues(*entry->record);
+          row.Row.ServingWeightChanged = own_portion;
+        }
+      array.Add(&row);
+    }
+    if (rows.empty() || !BrunokWriteVerzehr(&client, &array))
+      for (const auto& entry : part.entries)
+        if (entry->record) {
+          const VerzehrDatenSatz values = RestoredValues(*entry->record);
+          KLWriteVerzehrDatenSatz(&client, &values);
+        }
     form_->LoadProtocol(0, 0, 0);
     if (list) list->SetRedraw(true);
     form_->ReselectRows(part.position.get(), &present, &last);

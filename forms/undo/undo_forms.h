@@ -4,6 +4,7 @@
 // operations as the user's action did. The forms implement them; the stacks never see a window.
 
 #include <memory>
+#include <vector>
 
 #include "brunok/brunok.h"
 #include "common/key/foodstuff_key.h"
@@ -82,6 +83,11 @@ class CConDlg : public UndoControls {
   virtual LONG WritePosition(const VerzehrDatenSatz& row) = 0;
   virtual void ReselectRows(const CFK* position, const CFK* present, const CFK* last) = 0;
   virtual void FocusList() = 0;
+  // After the grams of a row changed: the values of its minimum and maximum formulas into the position and
+  // the write (a value without a formula stays).
+  virtual void FollowPositionFormulas(int, VerzehrDatenSatz&) {}
+  // Every position's record with its order number, as the form holds them; empty when it cannot tell.
+  virtual std::vector<OrderedVerzehrDatenSatz> CollectItems() { return {}; }
 
   void UpdateUndoRedoButtons();
   CMyUndRedoStepsCon& UndoSteps() { return *undo_steps_; }

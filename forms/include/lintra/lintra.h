@@ -68,3 +68,9 @@ LINTRA_API LONG MyTCDEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
 // command keys, Tab and Ctrl+A go to the form's keyboard; non-zero when the form took the key (it may be
 // replaced by 0), and the editor then leaves it. 0 without an open form.
 LINTRA_API LONG MyTCCEditControl(UINT* key, LONG repeat, LONG flags, LONG phase);
+
+// ---- The consumption form ----
+// The key callback of the consumption list's in-place editor (character 0 key-down, 1 character or key-up):
+// the form's command keys, Tab and Escape go to the form's key handler; non-zero when the form took the key
+// (a key set to 0 is swallowed). 0 without an open consumption form.
+LINTRA_API LONG MyTConEditControl(UINT* key, UINT repeat, UINT flags, LONG character);

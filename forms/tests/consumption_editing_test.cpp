@@ -1,0 +1,662 @@
+// A counsellor records a consumption protocol in the form, offscreen on the demonstration food table: foods
+// inserted by key and from the session's standard protocol, the protocol taken over, amounts edited in
+// place with Tab, rows copied, pasted and deleted; the table read after every step, all of it undone and
+// redone. Beside it the cases of the cell editing, the keys and the commands.
+
+#include <map>
+
+#include "consumption/con_codes.h"
+#include "consumption_fixture.h"
+#include "gui_controls/dialog_driver.h"
+#include "records/recipe_recs.h"
+#include "templates/demonstration_food_table.h"
+#include "templates/template_folders.h"
+
+namespace {
+
+using namespace consumption_test;
+
+constexpr int kInsertByKeyTemplate = 103, kStddFoodsTemplate = 101, kStddMultiList = 1104;
+
+CFK Demo(const char* code) {
+  CFK key;
+  key.SetParts('B', "LS", code, nullptr);
+  return key;
+}
+
+CFK Plan() {
+  CFK key;
+  key.SetParts('S', "A0", "WOCHE", nullptr);
+  return key;
+}
+
+// The session's rows as the table holds them, one line a row in their order.
+std::vector<std::string> Verzehr(const CFK& session) {
+  std::vector<std::string> lines;
+  CVerzehrRec rows(0);
+  if (!ClientParts::Of(session).RangeOn(rows)) return lines;
+  std::map<int, std::string> ordered;
+  for (BOOL more = rows.First(); more; more = rows.Next()) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%s|%.4f|%.4f|%d|%s%.4f|%s%.4f|%s|%s|%ld|%ld|%s%.4f",
+                  rows.GetFoodKeyText().c_str(), rows.Menge2, rows.Amount, rows.Code, rows.m_blankB ? "-" : "",
+                  rows.LimitB, rows.m_blankA ? "-" : "", rows.LimitA, rows.FormulaB.c_str(), rows.FormulaA.c_str(),
+                  static_cast<long>(rows.SvlNumber), static_cast<long>(rows.NameNumber), rows.m_wert23_blank ? "-" : "",
+                  rows.Wert23);
+    ordered[rows.Position * 1000 + static_cast<int>(ordered.size())] = line;
+  }
+  for (const auto& [order, line] : ordered) lines.push_back(line);
+  return lines;
+}
+
+void Command(HWND dialog, int id) {
+  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  Pump();
+}
+
+class ConsumptionEditingTest : public ConsumptionFormTest {
+ protected:
+  void SetUp() override {
+    ConsumptionFormTest::SetUp();
+    ASSERT_EQ(1, CreateTemplateFolders());
+    ASSERT_EQ(1, InstallDemonstrationFoodTable());
+    ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    CProviderRec provider(1);
+    provider.FKType = "B";
+    provider.FKProvider = "LS";
+    provider.ProviderName = "Lebensmittel";
+    ASSERT_EQ(1, provider.Insert());
+    CStddPlanRec plan(1);
+    plan.FKType = "S";
+    plan.FKProvider = "A0";
+    plan.Ident = "WOCHE";
+    plan.Text4 = "Eine Woche";
+    ASSERT_EQ(1, plan.Insert());
+    // The first food's limits follow its grams.
+    const struct {
+      const char* code;
+      const char* minimum;
+      const char* maximum;
+    } positions[] = {{"C100001", "IST-10", "IST+10"},
+                     {"C100002", "", ""},
+                     {"C100003", "", ""},
+                     {"F300001", "", ""},
+                     {"C100006", "", ""}};
+    SHORT order = 1;
+    for (const auto& p : positions) {
+      CStddPosRec row(1);
+      row.PlanType = "S";
+      row.PlanProvider = "A0";
+      row.PlanIdent = "WOCHE";
+      row.Position = order++;
+      row.SetFoodKey(Demo(p.code));
+      row.FormulaB = p.minimum;
+      row.FormulaA = p.maximum;
+      ASSERT_EQ(1, row.Insert());
+    }
+  }
+  void TearDown() override {
+    EXPECT_TRUE(driver_.Unused().empty()) << "a scripted dialog never opened";
+    ConsumptionFormTest::TearDown();
+  }
+
+  static CFK ClientWithPlan(const char* name) {
+    const CFK client = NewClient('C', "A0", name);
+    ClientDataRecord record;
+    EXPECT_EQ(1, BrunokClientGetData(&client, &record));
+    record.StandardProtocol = Plan();
+    record.StandardProtocolChanged = 1;
+    EXPECT_EQ(1, BrunokClientPutData(&client, &record, 2));
+    return client;
+  }
+
+  // A key as the person presses it on the focused window, with Ctrl or Shift held when asked.
+  void Press(ConsumptionForm& form, UINT key, UINT modifiers = 0) {
+    gui::input::KeyPress(form.m_hWnd, key, modifiers);
+    gui::input::KeyRelease(form.m_hWnd, key, modifiers);
+    Pump();
+  }
+  void Type(ConsumptionForm& form, const char* text) {
+    gui::input::TypeText(form.m_hWnd, text);
+    Pump();
+  }
+  // F4 and the key typed into the browser: the food goes in while the dialog is open.
+  void InsertByKey(ConsumptionForm& form, const char* typed) {
+    driver_.Expect(kInsertByKeyTemplate).Then([&, typed](HWND d) {
+      // The browser's grid has the focus; each character goes to it as typed.
+      const HWND grid = ::GetFocus();
+      EXPECT_NE(0u, grid);
+      for (const char* c = typed; *c; ++c) {
+        ::SendMessage(grid, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        Pump();
+      }
+      Command(d, IDCANCEL);
+    });
+    Press(form, VK_F4);
+  }
+  int BoxesWith(const char* text) const {
+    int n = 0;
+    for (const win::MessageBoxRequest& box : driver_.boxes())
+      if (box.text.str().find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_driver_{driver_};
+};
+
+TEST_F(ConsumptionEditingTest, TheCounsellorsRoadIsWrittenAtOnceAndUndoneAndRedoneStepByStep) {
+  const CFK anna = ClientWithPlan("Anna");
+  ConsumptionForm* form = Open(anna);
+  ASSERT_NE(nullptr, form);
+  ConsumptionForm& f = *form;
+  CConList& list = *f.ListWindow();
+  std::vector<std::vector<std::string>> states = {Verzehr(anna)};
+  EXPECT_TRUE(states.back().empty());
+  const auto step = [&](const char* what) {
+    states.push_back(Verzehr(anna));
+    EXPECT_NE(states[states.size() - 2], states.back()) << what;
+  };
+
+  // Two foods by key.
+  InsertByKey(f, "bLsC100004");
+  step("first food by key");
+  ASSERT_EQ(1, list.GetRowCount());
+  EXPECT_EQ(1, list.State().painting) << "the reload after an insertion paints its rows";
+  InsertByKey(f, "bLsC100005");
+  step("second food by key");
+  ASSERT_EQ(2, list.GetRowCount());
+  EXPECT_EQ(CString("Amarant, hellbraun"), Cell(f, f.NameColumn(), 1));
+
+  // F3: chosen foods of the standard protocol; F2 takes over the rest of it.
+  driver_.Expect(kStddFoodsTemplate).Then([&](HWND d) {
+    const HWND foods = ::GetDlgItem(d, kStddMultiList);
+    ::SendMessage(foods, LB_SETSEL, FALSE, -1);
+    ::SendMessage(foods, LB_SETSEL, TRUE, 0);
+    Command(d, IDOK);
+  });
+  Press(f, VK_F3);
+  step("F3");
+  ASSERT_EQ(3, list.GetRowCount());
+  Press(f, VK_F2);
+  step("F2");
+  ASSERT_EQ(7, list.GetRowCount());
+  EXPECT_TRUE(::IsWindowEnabled(f.m_hWnd));
+  const int row = list.FindRowByKey(Demo("C100001"));
+  ASSERT_GE(row, 0);
+
+  // "2" typed on the name moves to the portions and edits them; Enter stores.
+  list.MoveToCell(f.NameColumn(), row);
+  Type(f, "2");
+  EXPECT_EQ(f.CountColumn(), list.GetCurrentColumn());
+  ASSERT_TRUE(list.IsEditing());
+  Press(f, VK_RETURN);
+  step("two portions");
+  CGridCell cell;
+  const double portion = list.GetRowRecord(row, &cell)->ServingWeight;
+  EXPECT_DOUBLE_EQ(2 * portion, list.GetRowRecord(row, &cell)->Amount);
+
+  // Tab runs popularity, portions, grams, minimum, maximum and back; Shift+Tab the other way.
+  list.MoveToCell(f.NameColumn() + 1, row);
+  list.EditCurrentCell();
+  const int cycle[] = {f.CountColumn(), f.AmountColumn(), f.MinimumColumn(), f.MaximumColumn(), f.NameColumn() + 1};
+  for (const int column : cycle) {
+    Press(f, VK_TAB);
+    EXPECT_EQ(column, list.GetCurrentColumn());
+    EXPECT_TRUE(list.IsEditing()) << column;
+  }
+  Press(f, VK_TAB, MK_SHIFT);
+  EXPECT_EQ(f.MaximumColumn(), list.GetCurrentColumn());
+  EXPECT_EQ(states.back(), Verzehr(anna)) << "Tab through unchanged cells stores nothing";
+  Press(f, VK_ESCAPE);
+  EXPECT_FALSE(list.IsEditing());
+
+  // 150 grams: the portions and both formulas follow.
+  list.MoveToCell(f.AmountColumn(), row);
+  Type(f, "150");
+  Press(f, VK_RETURN);
+  step("150 g");
+  const ConsumptionRecord& stored = *list.GetRowRecord(row, &cell);
+  EXPECT_DOUBLE_EQ(150.0, stored.Amount);
+  EXPECT_DOUBLE_EQ(150.0 / portion, stored.Count);
+  EXPECT_DOUBLE_EQ(140.0, stored.Minimum);
+  EXPECT_DOUBLE_EQ(160.0, stored.Maximum);
+  EXPECT_EQ(FormatGrams(140.0), Cell(f, f.MinimumColumn(), row));
+  Screenshot(f.m_hWnd, "consumption_edited.png");
+
+  // Ctrl+Del on all seven rows: five named, then "...".
+  list.SelectRange(0, 0, 0, 6);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Press(f, VK_DELETE, MK_CONTROL);
+  ASSERT_EQ(1, BoxesWith("Folgende Lebensmittel l\xF6schen:\n"));
+  const CString question = driver_.boxes().back().text;
+  EXPECT_EQ(5, std::count(question.str().begin(), question.str().end(), '\n') - 2);
+  EXPECT_EQ("\n...", question.Right(4).str());
+  step("deleted");
+  EXPECT_EQ(0, list.GetRowCount());
+
+  // Everything undone gives back every state in turn, down to the start; redone, up to the end.
+  for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
+    Press(f, 'Z', MK_CONTROL);
+    EXPECT_EQ(states[i], Verzehr(anna)) << "undo to state " << i;
+  }
+  Press(f, 'Z', MK_CONTROL);
+  EXPECT_EQ(states[0], Verzehr(anna));
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    Press(f, 'Y', MK_CONTROL);
+    EXPECT_EQ(states[i], Verzehr(anna)) << "redo to state " << i;
+  }
+  EXPECT_TRUE(driver_.unexpected().empty());
+}
+
+TEST_F(ConsumptionEditingTest, CopiedRowsArePastedIntoAnotherProtocolOnce) {
+  const CFK anna = ClientWithPlan("Anna");
+  const CFK berta = ClientWithPlan("Berta");
+  ConsumptionForm* form = Open(anna);
+  ASSERT_NE(nullptr, form);
+  Press(*form, VK_F2);
+  ASSERT_EQ(5, form->ListWindow()->GetRowCount());
+  form->ListWindow()->ClearSelection();
+  form->ListWindow()->SelectRow(0);
+  form->ListWindow()->SelectRow(1);
+  Press(*form, 'C', MK_CONTROL);
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(2, KLClipGetSize());
+  Close(form);
+  form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  Press(*form, 'V', MK_CONTROL);
+  const std::vector<std::string> rows = Verzehr(berta);
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ(0u, rows[0].find("B LS C100001"));
+  EXPECT_EQ(0u, rows[1].find("B LS C100002"));
+  // Pasted again: nothing new.
+  Press(*form, 'V', MK_CONTROL);
+  EXPECT_EQ(rows, Verzehr(berta));
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A form on Anna's protocol taken over from the standard protocol: C100001 (limits by formula), C100002,
+// C100003, F300001 and C100006.
+class ConsumptionRowsTest : public ConsumptionEditingTest {
+ protected:
+  void SetUp() override {
+    ConsumptionEditingTest::SetUp();
+    anna_ = ClientWithPlan("Anna");
+    form_ = Open(anna_);
+    ASSERT_NE(nullptr, form_);
+    Press(*form_, VK_F2);
+    ASSERT_EQ(5, form_->ListWindow()->GetRowCount());
+  }
+  CConList& List() { return *form_->ListWindow(); }
+  const ConsumptionRecord& Record(int row) {
+    static CGridCell cell;
+    return *List().GetRowRecord(row, &cell);
+  }
+  // Starts the edit of the cell and puts the text into the editor as if it had got past the checker.
+  void StoreText(int column, int row, const char* text) {
+    List().MoveToCell(column, row);
+    List().EditCurrentCell();
+    ASSERT_TRUE(List().IsEditing());
+    List().Editor().SetWindowText(text);
+    List().CommitEdit(column, row);
+    Pump();
+  }
+  CFK anna_;
+  ConsumptionForm* form_ = nullptr;
+};
+
+TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheirMessage) {
+  const struct {
+    int column;
+    const char* text;
+    const char* message;  // null: stored
+  } cases[] = {
+      {form_->CountColumn(), "-1", "Fehlerhafte Eingabe: -1,0 g\nDie kleinste zul\xE4ssige Anzahl ist 0."},
+      {form_->CountColumn(), "1000", "Die gr\xF6\xDFte zul\xE4ssige Anzahl ist 999,9."},
+      {form_->AmountColumn(), "-5", "g\nDie kleinste zul\xE4ssige Menge ist "},
+      {form_->AmountColumn(), "1000000", "g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist "},
+      {form_->MinimumColumn(), "-2", "g\nDie kleinste zul\xE4ssige Menge ist "},
+      {form_->MaximumColumn(), "2000000", "g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist "},
+      {form_->CountColumn(), "999,9", nullptr},
+      {form_->AmountColumn(), "999999,9", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> before = Verzehr(anna_);
+    const int steps = form_->UndoSteps().Count();
+    const std::size_t boxes = driver_.boxes().size();
+    StoreText(c.column, 1, c.text);
+    if (c.message) {
+      ASSERT_EQ(boxes + 1, driver_.boxes().size()) << c.text;
+      EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find(c.message)) << driver_.boxes().back().text;
+      EXPECT_EQ(CString("Hinweis"), driver_.boxes().back().caption);
+      EXPECT_EQ(before, Verzehr(anna_)) << c.text;
+      EXPECT_EQ(steps, form_->UndoSteps().Count()) << c.text;
+    } else {
+      EXPECT_NE(before, Verzehr(anna_)) << c.text;
+      EXPECT_EQ(steps + 1, form_->UndoSteps().Count()) << c.text;
+    }
+  }
+}
+
+TEST_F(ConsumptionRowsTest, AnEmptiedLimitIsStoredAsZeroMarkedEmptyAndTheSameNumberAgainStoresNothing) {
+  StoreText(form_->MaximumColumn(), 1, "80");
+  EXPECT_DOUBLE_EQ(80.0, Record(1).Maximum);
+  EXPECT_EQ(0, Record(1).MaximumBlank);
+  EXPECT_EQ(FormatGrams(80.0), Cell(*form_, form_->MaximumColumn(), 1));
+  const int steps = form_->UndoSteps().Count();
+  const std::vector<std::string> stored = Verzehr(anna_);
+  StoreText(form_->MaximumColumn(), 1, "80");
+  EXPECT_EQ(steps, form_->UndoSteps().Count());
+  EXPECT_EQ(stored, Verzehr(anna_));
+  StoreText(form_->MaximumColumn(), 1, "");
+  EXPECT_EQ(1, Record(1).MaximumBlank);
+  EXPECT_DOUBLE_EQ(0.0, Record(1).Maximum);
+  EXPECT_EQ(CString(), Cell(*form_, form_->MaximumColumn(), 1));
+  EXPECT_EQ(steps + 1, form_->UndoSteps().Count());
+}
+
+TEST_F(ConsumptionRowsTest, AHandTypedMaximumSurvivesAnEditOfTheGramsWhileFormulasFollow) {
+  const int typed = List().FindRowByKey(Demo("C100002"));
+  const int formula = List().FindRowByKey(Demo("C100001"));
+  StoreText(form_->MaximumColumn(), typed, "80");
+  StoreText(form_->AmountColumn(), typed, "150");
+  EXPECT_DOUBLE_EQ(80.0, Record(typed).Maximum);
+  EXPECT_EQ(0, Record(typed).MaximumBlank);
+  EXPECT_EQ(1, Record(typed).MinimumBlank) << "no formula, no minimum";
+  StoreText(form_->CountColumn(), formula, "0");
+  EXPECT_DOUBLE_EQ(0.0, Record(formula).Amount);
+  EXPECT_DOUBLE_EQ(0.0, Record(formula).Minimum) << "IST-10 of 0 g counts 0";
+  EXPECT_DOUBLE_EQ(10.0, Record(formula).Maximum);
+  const std::vector<std::string> rows = Verzehr(anna_);
+  EXPECT_NE(std::string::npos, rows[static_cast<std::size_t>(typed)].find("|80.0000|")) << rows[1];
+}
+
+TEST_F(ConsumptionRowsTest, TypingStartsTheEditOnlyWithWhatTheColumnTakes) {
+  const int popularity = form_->NameColumn() + 1;
+  const struct {
+    int column;
+    const char* typed;
+    int edited_column;  // -1: no edit starts
+  } cases[] = {
+      {popularity, "7", -1},
+      {popularity, "5", popularity},
+      {form_->NameColumn(), "3", form_->CountColumn()},
+      {0, "4", form_->CountColumn()},
+      {form_->UnitColumn(), "x", -1},
+      {form_->AmountColumn(), ",", form_->AmountColumn()},
+  };
+  for (const auto& c : cases) {
+    List().MoveToCell(c.column, 2);
+    List().SetFocus();
+    Type(*form_, c.typed);
+    EXPECT_EQ(c.edited_column >= 0, List().IsEditing()) << c.column << " " << c.typed;
+    if (c.edited_column >= 0) {
+      EXPECT_EQ(c.edited_column, List().GetCurrentColumn()) << c.typed;
+      Press(*form_, VK_ESCAPE);
+    }
+  }
+  List().MoveToCell(popularity, 2);
+  Type(*form_, "5");
+  Press(*form_, VK_RETURN);
+  EXPECT_EQ(5, Record(2).Popularity);
+  EXPECT_EQ(CString("5"), Cell(*form_, popularity, 2));
+}
+
+TEST_F(ConsumptionRowsTest, TheKeysOfTheFormAndWhatTheEditorsHookHandsIt) {
+  struct Case {
+    UINT key;
+    int character;
+    bool ctrl;
+    LONG routed;  // the hook's answer
+  };
+  // Ctrl+Z and Ctrl+Y whatever scan code the flags carry; digits, letters and characters stay the editor's.
+  const Case cases[] = {
+      {'Z', 0, true, 1},  {'Y', 0, true, 1},     {'5', 0, false, 0},    {'5', 1, false, 0},
+      {'Z', 0, false, 0}, {VK_TAB, 0, false, 1}, {VK_TAB, 1, false, 1}, {VK_F4, 1, false, 0},
+      {'N', 0, true, 0},  {VK_UP, 0, true, 0},   {'A', 0, true, 1},     {VK_F1, 0, false, 1},
+  };
+  List().MoveToCell(form_->AmountColumn(), 0);
+  for (const UINT flags : {0u, 0x20u, 0x40u, 0x60u, 0x1Fu}) {
+    for (const Case& c : cases) {
+      if (c.ctrl) gui::input::KeyPress(form_->m_hWnd, VK_CONTROL, MK_CONTROL);
+      UINT key = c.key;
+      EXPECT_EQ(c.routed, MyTConEditControl(&key, 1, flags, c.character)) << c.key << " " << flags;
+      if (c.ctrl) gui::input::KeyRelease(form_->m_hWnd, VK_CONTROL, 0);
+      Pump();
+    }
+  }
+  // Ctrl+Z from the editor undoes the take-over.
+  List().EditCurrentCell();
+  gui::input::KeyPress(form_->m_hWnd, VK_CONTROL, MK_CONTROL);
+  UINT key = 'Z';
+  EXPECT_EQ(1, MyTConEditControl(&key, 1, 0x2C, 0));
+  gui::input::KeyRelease(form_->m_hWnd, VK_CONTROL, 0);
+  Pump();
+  EXPECT_TRUE(Verzehr(anna_).empty());
+}
+
+TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
+  List().MoveToCell(form_->CountColumn(), 0);
+  Type(*form_, "3");
+  ASSERT_TRUE(List().IsEditing());
+  Press(*form_, VK_ESCAPE);
+  EXPECT_FALSE(List().IsEditing());
+  EXPECT_EQ(List().Area().m_hWnd, ::GetFocus());
+  Press(*form_, VK_ESCAPE);
+  EXPECT_EQ(::GetDlgItem(menu_->m_hWnd, IDC_MENU_CONSUMPTION), ::GetFocus());
+  // Ctrl+Up without the shift mode moves nothing.
+  UINT up = VK_UP;
+  EXPECT_EQ(0, form_->OnKey(&up, 0, ConModifiers{false, true, false}));
+}
+
+TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
+  KLClipRemoveAll();
+  const CFK other = Demo("C100009");
+  KLClipAdd(&other, "Kolbenhirse");
+  KLClipSetMode(1);
+  const std::vector<std::string> before = Verzehr(anna_);
+  List().ClearSelection();
+  List().SelectRow(0);
+  driver_.AnswerBox("Gerste", IDNO);
+  Press(*form_, 'X', MK_CONTROL);
+  ASSERT_EQ(1, BoxesWith("Folgende Lebensmittel ausschneiden:\n\nB LS C100001 Gerste"));
+  EXPECT_EQ(before, Verzehr(anna_));
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(1, KLClipGetMode());
+  EXPECT_EQ(other, KLClipFindFirst()->Key);
+  // Yes cuts: the row goes, the clipboard holds it.
+  driver_.AnswerBox("Quinoa", IDYES);
+  List().ClearSelection();
+  List().SelectRow(1);
+  Press(*form_, 'X', MK_CONTROL);
+  EXPECT_EQ(before.size() - 1, Verzehr(anna_).size());
+  EXPECT_EQ(Demo("C100002"), KLClipFindFirst()->Key);
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(1, KLGetCutMode());
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+}
+
+TEST_F(ConsumptionRowsTest, DeletingTheLastRowsMakesTheNewLastRowCurrent) {
+  List().ClearSelection();
+  List().SelectRow(3);
+  List().SelectRow(4);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Press(*form_, VK_DELETE, MK_CONTROL);
+  ASSERT_EQ(3, List().GetRowCount());
+  EXPECT_EQ(2, List().GetCurrentRow());
+}
+
+TEST_F(ConsumptionRowsTest, TheClipboardModeFollowsTheKindsOfTheCopiedKeys) {
+  const auto key = [](char type) {
+    CFK k;
+    k.SetParts(type, type == 'B' ? "LS" : "A0", "C100001", nullptr);
+    return k;
+  };
+  const struct {
+    std::vector<char> types;
+    LONG mode;
+  } cases[] = {{{'R', 'R'}, 1}, {{'X'}, 4}, {{'B'}, 6}, {{'R', 'B'}, 6}, {{'R', 'X'}, 6}};
+  for (const auto& c : cases) {
+    CPointerArray keys, items;
+    std::vector<CFK> made;
+    for (const char type : c.types) made.push_back(key(type));
+    for (CFK& k : made) keys.Add(&k);
+    form_->FillClipboard(keys, items);
+    EXPECT_EQ(c.mode, KLClipGetMode());
+    EXPECT_EQ(static_cast<LONG>(c.types.size()), KLClipGetSize());
+    EXPECT_EQ(1, form_->PasteAllowed());
+  }
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+}
+
+TEST_F(ConsumptionRowsTest, TheContextMenuOpensOnTheKeyAndNameColumnsButTheGroup) {
+  for (int column = 0; column <= form_->NameColumn() + 1; ++column) {
+    const bool opens = column == 0 || column == 1 || column == 2 || column == 4 || column == form_->NameColumn();
+    EXPECT_EQ(opens ? 1 : 0, List().OnPopupMenuQuery(column, 0, 1)) << column;
+  }
+}
+
+TEST_F(ConsumptionRowsTest, SelectAllTwiceComesBackToTheCurrentRow) {
+  List().MoveToRow(2);
+  Press(*form_, 'A', MK_CONTROL);
+  EXPECT_TRUE(List().IsMultiRowSelection());
+  Press(*form_, 'A', MK_CONTROL);
+  EXPECT_FALSE(List().IsMultiRowSelection());
+}
+
+TEST_F(ConsumptionEditingTest, WithoutAStandardProtocolTheStopBoxLeavesTheWindowsEnabledAndTheNextInsertionWorks) {
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ConsumptionForm* form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  for (const UINT key : {VK_F3, VK_F2, VK_F3}) {
+    Press(*form, key);
+    EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd)) << key;
+    EXPECT_TRUE(::IsWindowEnabled(menu_->m_hWnd)) << key;
+    EXPECT_EQ(1, form->stdd_guard_) << key;
+  }
+  EXPECT_EQ(3, BoxesWith("Diesem Klienten ist kein Standardprotokoll zugeordnet!"));
+  // The key insertion still works afterwards.
+  InsertByKey(*form, "bLsC100004");
+  EXPECT_EQ(1, form->ListWindow()->GetRowCount());
+}
+
+TEST_F(ConsumptionEditingTest, AHeadingDialogGoneBeforeTheSecondTickGetsNoMessage) {
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ConsumptionForm* form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  std::vector<WPARAM> got;
+  const auto dialog = [&] {
+    return window::CreateWindowModel({"#32770", "Überschrift", 0, 0, WS_VISIBLE, {0, 0, 10, 10}},
+                                     [&](HWND, UINT message, WPARAM wparam, LPARAM) -> LRESULT {
+                                       if (message == WM_USER) got.push_back(wparam);
+                                       return 0;
+                                     });
+  };
+  for (const bool gone : {false, true}) {
+    got.clear();
+    const HWND window = dialog();
+    form->SendMessage(WM_USER, KM_CON_CLOSE_DIALOG, static_cast<LPARAM>(window));
+    form->SendMessage(WM_TIMER, kCloseDialogTimer, 0);
+    Pump();
+    EXPECT_TRUE(got.empty()) << "the first tick only counts";
+    if (gone) ::DestroyWindow(window);
+    form->SendMessage(WM_TIMER, kCloseDialogTimer, 0);
+    Pump();
+    EXPECT_EQ(gone ? std::vector<WPARAM>{} : std::vector<WPARAM>{KM_CON_CLOSE_NOW}, got) << gone;
+    EXPECT_EQ(0u, form->close_dialog_);
+    if (!gone) ::DestroyWindow(window);
+  }
+}
+
+TEST_F(ConsumptionRowsTest, TheStepsRecordWhatChangedAndWhereDeletedRowsStood) {
+  CMyUndRedoStepsCon& steps = form_->UndoSteps();
+  // Three foods chosen, one of them present already: the step holds the two new ones.
+  UndoEntries chosen;
+  for (const char* code : {"C100001", "C100004", "C100005"})
+    chosen.push_back(std::make_unique<CUndoKeyItem>(Demo(code), -1, nullptr));
+  CollectedRows rows = form_->CollectRows(true);
+  CFK present = BlankKey(), inserted = BlankKey();
+  ASSERT_EQ(0, form_->InsertFoodstuffs(nullptr, nullptr, rows, chosen, &present, &inserted, 0));
+  ASSERT_TRUE(steps.Step(steps.Count() - 1).inserted);
+  const UndoEntries& recorded = steps.Step(steps.Count() - 1).inserted->entries;
+  ASSERT_EQ(2u, recorded.size());
+  EXPECT_EQ(Demo("C100004"), recorded[0]->key);
+  EXPECT_EQ(Demo("C100005"), recorded[1]->key);
+  form_->LoadProtocol(nullptr, nullptr, 1);
+  // Deleting the first row records the empty key of type b as the row above it.
+  List().ClearSelection();
+  List().SelectRow(0);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Press(*form_, VK_DELETE, MK_CONTROL);
+  ASSERT_TRUE(steps.Step(steps.Count() - 1).deleted);
+  EXPECT_EQ(BlankKey(), *steps.Step(steps.Count() - 1).deleted->position);
+}
+
+TEST_F(ConsumptionRowsTest, ASecondInsertionFromTheStandardProtocolWhileOneRunsIsIgnored) {
+  int inner = 0;
+  driver_.Expect(kStddFoodsTemplate).Then([&](HWND d) {
+    form_->SendMessage(WM_USER, KM_CON_INSERT_FROM_STDD, 0);
+    form_->SendMessage(WM_USER, KM_CON_TAKE_OVER_STDD, 0);
+    ++inner;
+    Command(d, IDCANCEL);
+  });
+  Press(*form_, VK_F3);
+  EXPECT_EQ(1, inner);
+  EXPECT_TRUE(driver_.unexpected().empty());
+  EXPECT_EQ(1, form_->stdd_guard_);
+}
+
+TEST_F(ConsumptionRowsTest, UndoBeforeTheFormHasBeenPlacedIsIgnored) {
+  const std::vector<std::string> taken_over = Verzehr(anna_);
+  form_->initialising_ = 1;
+  form_->SendMessage(WM_USER, KM_CON_UNDO, 0);
+  EXPECT_EQ(taken_over, Verzehr(anna_));
+  form_->initialising_ = 0;
+  form_->SendMessage(WM_USER, KM_CON_UNDO, 0);
+  EXPECT_TRUE(Verzehr(anna_).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsumptionFormTest, AThirdThreeDMarkIsRefusedOnReleaseWhileTheTwoDMarkIsStored) {
+  SetVariationMode(true);
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(3)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  CConList& list = *form->ListWindow();
+  for (int row = 0; row < 3; ++row) {
+    list.CCellGrid::SetCellText(5, row, "1");
+    list.CCellGrid::SetCellText(6, row, "1");
+    list.OnCellClick(6, row, 1, nullptr, nullptr, 0);
+    list.OnCellClick(6, row, 0, nullptr, nullptr, 0);
+    const CFK key = list.GetRowRecordKey(row);
+    const AOVDZPEFoodstuff* entry = BrunokGetAOVDZPEClientMenu(&key);
+    ASSERT_NE(nullptr, entry) << row;
+    EXPECT_EQ(1, entry->Mark2D) << row;
+    EXPECT_EQ(row < 2 ? 1 : 0, entry->Mark3D) << row;
+    EXPECT_EQ(row < 2 ? CString("1") : CString("0"), Cell(*form, 6, row));
+    EXPECT_EQ(row < 2 ? 0 : 1, form->plot_timer_pending_) << row;
+  }
+  // The limit's timer gives the windows back and makes the clicked cell current.
+  form->SendMessage(WM_TIMER, kPlotLimitTimer, 0);
+  EXPECT_EQ(0, form->plot_timer_pending_);
+  EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd));
+  EXPECT_EQ(2, list.GetCurrentRow());
+  EXPECT_EQ(6, list.GetCurrentColumn());
+  Close(form);
+  SetVariationMode(false);
+}
+
+}  // namespace
