@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "copy/copy_exports.h"
+#include "result/result_exports.h"
 #include "tamsil/tamsil.h"
 
 CMorvaxApp& TheMorvaxApp() {
@@ -23,6 +24,7 @@ BOOL CMorvaxApp::InitInstance() {
 
 int CMorvaxApp::ExitInstance() {
   morvax::EndCopyDefinition();
+  morvax::CloseResult();
   printer_names_.clear();
   return 0;
 }

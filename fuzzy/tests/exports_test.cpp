@@ -30,7 +30,18 @@ TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
                            "SavenoConfigCopyGetColumnOnUser",
                            "SavenoConfigCopyEnd",
                            "KZAufrufOptModul",
-                           "KZGetFError"})
+                           "KZGetFError",
+                           "KDDAOInit",
+                           "KDDAOClose",
+                           "KDDAOIsOpen",
+                           "KDDAOReadBOLine",
+                           "KDDAOMakeShiftSetSex",
+                           "KDDAOSetFoot",
+                           "KDDAOSetKundeNut",
+                           "KDDAOGetKundeNut",
+                           "KDDAOFinishAddingData",
+                           "KDDAOColumnConfig",
+                           "KDFuzzyDietFreeDAO"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

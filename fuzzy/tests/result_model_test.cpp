@@ -198,3 +198,36 @@ TEST_F(ResultTest, AddsTheEnergyDensityOnlyWhenItIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultTest, TheExportsKeepOneModelFromInitToClose) {
+  EXPECT_EQ(0, KDDAOIsOpen());
+  EXPECT_EQ(0, KDDAOReadBOLine("IS GJ 10000 8000 0.6 9000 0.7")) << "no model";
+  KDDAOInit(kAnalysisMode, nullptr, nullptr);
+  EXPECT_EQ(0, KDDAOIsOpen()) << "no block";
+  CommonBlock* block = BrunokGetCommonBlock(&key_);
+  ASSERT_NE(block, nullptr);
+  void* holder = esser_.get();
+  KDDAOInit(kOptimisationMode, block, &holder);
+  ASSERT_EQ(1, KDDAOIsOpen());
+  EXPECT_EQ(0, KDDAOReadBOLine("IS GJ 10000 8000 0.6 9000 0.7"));
+  EXPECT_EQ(1, KDDAOReadBOLine("IS ZE 60 100 0.3 120 0.4")) << "a definition switched off";
+  KDDAOSetFoot("Klient", "Zweite");
+  CKundeNutRec* table = KDDAOGetKundeNut();
+  EXPECT_NE(table, nullptr);
+  KDDAOSetKundeNut(nullptr);
+  EXPECT_EQ(nullptr, KDDAOGetKundeNut());
+  KLCloseKUNDENUT(table);
+  KDDAOColumnConfig(20006, 0);
+  KDDAOFinishAddingData();
+  KDDAOMakeShiftSetSex(1);
+  KDDAOClose();
+  EXPECT_EQ(0, KDDAOIsOpen());
+  KDDAOInit(kAnalysisMode, block, nullptr);
+  KDFuzzyDietFreeDAO(0);
+  EXPECT_EQ(0, KDDAOIsOpen());
+  BrunokDeleteCommonBlock(block);
+}
+
+}  // namespace
