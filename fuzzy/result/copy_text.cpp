@@ -138,6 +138,8 @@ CString CKDDisplayAnalysisOptimization::BuildCopyText(const CopyChoice& choice) 
     items.push_back(heading);
   }
   for (auto& row : m_resultRows) {
+    // The copy needs no laid-out table: each row's values are formatted here.
+    FormatCells(*row);
     CopyItem line{std::vector<CString>(width)};
     for (std::size_t i = 0; i < width; ++i) line.cells[i] = CellText(*row, static_cast<DWORD>(columns[i]), true);
     items.push_back(line);

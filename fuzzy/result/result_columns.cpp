@@ -113,11 +113,8 @@ void CKDDisplayAnalysisOptimization::LoadDigitSettings() {
   const struct {
     LONG id;
     int* digits;
-  } settings[] = {{10006, &m_fuzzyDigits},
-                  {10007, &m_quantityDigits},
-                  {10008, &m_intelligentDigits},
-                  {10011, &m_kestilDigits},
-                  {10009, &m_exportDigits}};
+  } settings[] = {
+      {10006, &m_fuzzyDigits}, {10007, &m_quantityDigits}, {10008, &m_intelligentDigits}, {10011, &m_kestilDigits}};
   for (const auto& setting : settings) {
     LONG value = *setting.digits;
     KTGetIniInteger(setting.id, &value);

@@ -141,7 +141,6 @@ class CKDDisplayAnalysisOptimization : public CTextTable {
   int m_fuzzyDigits = 2;
   int m_intelligentDigits = 2;
   int m_kestilDigits = 3;
-  int m_exportDigits = 8;
   BOOL m_valuesConverted = 0;
   double m_marks[2] = {-1.0, -1.0};
   RECT m_drawingRect{};

@@ -96,7 +96,8 @@ void CKDDisplayAnalysisOptimization::SetEsser(CKDEsser* esser) {
   LONG shown = 0;
   KTGetIniInteger(kDisplayEnergyDensity, &shown);
   m_energyDensityShown = shown != 0 || std::string(T(5000000)) == "ENGLISH";
-  if (m_energyDensityShown) {
+  // A profile bound a second time keeps its one energy density definition.
+  if (m_energyDensityShown && !esser->FindDefinition("XGP")) {
     auto density = std::make_unique<CKDFuzzy>();
     density->m_code = "XGP";
     density->m_kind = kLimitNorm;
@@ -109,7 +110,7 @@ void CKDDisplayAnalysisOptimization::SetEsser(CKDEsser* esser) {
     density->Scale(factor);
     density->m_owner = esser;
     esser->m_definitions.push_back(std::move(density));
-    esser->AddCoupling("GJ", "XGP");
+    if (!esser->HasCoupling("GJ", "XGP")) esser->AddCoupling("GJ", "XGP");
   }
   SortDefinitions();
   esser->m_symbols.reset();

@@ -6,8 +6,6 @@
 
 namespace {
 
-void CopyValues(CTextCell& cell, const CTextCell& values) { cell = values; }
-
 // Selects the layout's font for the life of the object.
 class SelectedFont {
  public:
@@ -43,7 +41,7 @@ void CTextTable::SetHeadingCell(int column, const CTextCell& values) {
   if (column >= static_cast<int>(m_headings.size())) m_headings.resize(static_cast<std::size_t>(column) + 1);
   auto& cell = m_headings[static_cast<std::size_t>(column)];
   if (!cell) cell = std::make_unique<CTextCell>();
-  CopyValues(*cell, values);
+  *cell = values;
 }
 
 void CTextTable::SetCell(int row, int column, const CTextCell& values) {
@@ -52,7 +50,7 @@ void CTextTable::SetCell(int row, int column, const CTextCell& values) {
   if (column >= static_cast<int>(target.cells.size())) target.cells.resize(static_cast<std::size_t>(column) + 1);
   auto& cell = target.cells[static_cast<std::size_t>(column)];
   if (!cell) cell = std::make_unique<CTextCell>();
-  CopyValues(*cell, values);
+  *cell = values;
 }
 
 void CTextTable::SetGroupRow(int row) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/arrays/growable_arrays.h"
+#include "morvax/morvax.h"
 #include "morvax_fixture.h"
 #include "result/column_dialog.h"
 #include "result/dao_column.h"
@@ -244,6 +245,22 @@ TEST_F(ColumnConfig, Dialog128RefusesWidthsOutOfRangeAndStepsThem) {
   EXPECT_EQ(1u, driver_.boxes().size());
   EXPECT_EQ(19, dialog.entry().column.printer_width);
   EXPECT_EQ(74, dialog.entry().column.screen_width) << "19 mm at 66 / 17 pixels a millimetre";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColumnConfig, TheExportStoresTheColumnsOnOKOnly) {
+  driver_.Expect(127).Click(1227).Click(IDOK);
+  KDDAOColumnConfig(20005, 0);
+  EXPECT_EQ(3u, ReadColumnList(20005).size()) << "preset 2000 of the optimisation";
+  driver_.Expect(127).Click(1226).Click(IDCANCEL);
+  KDDAOColumnConfig(20005, 0);
+  EXPECT_EQ(3u, ReadColumnList(20005).size()) << "cancelled";
+  EXPECT_EQ(25, GetRowHeight(0)) << "a preset writes the row heights at once";
+  KDDAOColumnConfig(20003, 0);
+  EXPECT_TRUE(driver_.Unused().empty());
 }
 
 }  // namespace

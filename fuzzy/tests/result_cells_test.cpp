@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "gui_display/application.h"
+#include "gui_display/clipboard.h"
+#include "library/application.h"
 #include "memory_canvas.h"
+#include "morvax/morvax.h"
 #include "result/column_kinds.h"
 #include "result/dao_column.h"
 #include "result_fixture.h"
 #include "test_paths.h"
+#include "window/window_model.h"
 
 using namespace result_test;
 
@@ -216,6 +220,33 @@ TEST_F(ResultTest, PaintsTheDemonstrationResultWithPreset2003) {
   EXPECT_EQ(6, model.m_screenLayout.ColumnCount());
   EXPECT_TRUE(model.Row(0)->group);
   EXPECT_EQ(RGB(0, 0, 0), canvas.dc.GetPixel(4, 20)) << "the left border";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultCells, CopyToTheClipboardTheColumnsTheCopyDialogSwitchesOn) {
+  gui::EnsureApplication();
+  TheMorvaxApp().InitInstance();
+  CKDDisplayAnalysisOptimization& model = Model();
+  model.m_number.m_decimal = ',';
+  model << "IS MK 10 12 0.5 15 1";
+  model << "IS MNA 50 30 0.9 60 0.1";
+  const HWND window = window::CreateWindowModel({"Frame", "Ergebnis", 0, 0, 0, {0, 0, 10, 10}, 0}, nullptr);
+  sink_.Expect(118).Click(4052);
+  model.CopyToClipboard(window);
+  CString read;
+  ASSERT_TRUE(gui::GetClipboardText(read));
+  // The columns on by default: name, recommendation, analysed amount and its rating; no option.
+  EXPECT_EQ(CString("Kalium\t10,0 mg\t12,0 mg\t0,50\rNatrium\t< 50,0 mg\t30,0 mg\t0,90\r"), read);
+
+  sink_.Expect(118).Click(IDCANCEL);
+  KdSetTextToClp(window, "vorher");
+  model.CopyToClipboard(window);
+  ASSERT_TRUE(gui::GetClipboardText(read));
+  EXPECT_EQ(CString("vorher"), read) << "a cancelled copy copies nothing";
+  ::DestroyWindow(window);
 }
 
 }  // namespace

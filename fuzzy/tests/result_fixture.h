@@ -10,6 +10,7 @@
 #include "brunok/brunok.h"
 #include "common/fuzzy/esser.h"
 #include "fuzzyset/fuzzyset.h"
+#include "gui_controls/dialog_driver.h"
 #include "result/result_model.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -100,7 +101,7 @@ class ResultTest : public ::testing::Test {
   CFK key_;
   std::unique_ptr<CKDEsser> esser_;
   std::unique_ptr<CKDDisplayAnalysisOptimization> model_;
-  win::RecordingSink sink_;
+  gui::DialogDriver sink_;
   win::ScopedInteractionSink scoped_{sink_};
 };
 

@@ -231,3 +231,34 @@ TEST_F(ResultTest, TheExportsKeepOneModelFromInitToClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultTest, BindsTheEnergyDensityOnceWhenAProfileIsBoundAgain) {
+  KTSetIniInteger(10061, 1);
+  Model();
+  Model();
+  int densities = 0;
+  for (const auto& definition : esser_->m_definitions) densities += definition->m_code == "XGP" ? 1 : 0;
+  EXPECT_EQ(1, densities);
+  int couplings = 0;
+  for (const CKDCouple& couple : esser_->m_couplings) couplings += couple.m_code2 == "XGP" ? 1 : 0;
+  EXPECT_EQ(1, couplings);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultTest, MakesNoEnergyShareAgainstAnEnergyReferenceOfZero) {
+  model_.reset();
+  esser_->FindDefinition("GJ")->m_ref = 0;
+  esser_->FindDefinition("GJ")->m_low = 0;
+  CKDDisplayAnalysisOptimization& model = Model();
+  model << "IS GJ 0 8000 0.6 9000 0.7";
+  model << "IS ZE 60 100 0.3 120 0.4";
+  EXPECT_DOUBLE_EQ(0.3, Row("ZE")->analysis_rating.value) << "the line's rating stays";
+  EXPECT_DOUBLE_EQ(0.4, Row("ZE")->optimisation_rating.value);
+}
+
+}  // namespace
