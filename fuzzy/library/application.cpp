@@ -6,6 +6,7 @@
 
 #include "copy/copy_exports.h"
 #include "diet/module_set.h"
+#include "result/result_exports.h"
 #include "tamsil/tamsil.h"
 
 CMorvaxApp& TheMorvaxApp() {
@@ -25,6 +26,7 @@ BOOL CMorvaxApp::InitInstance() {
 int CMorvaxApp::ExitInstance() {
   morvax::EndCopyDefinition();
   morvax::DropModuleSet();
+  morvax::CloseResult();
   printer_names_.clear();
   return 0;
 }

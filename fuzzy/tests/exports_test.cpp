@@ -32,7 +32,18 @@ TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
                            "KZAufrufOptModul",
                            "KZGetFError",
                            "KDFuzzyDietGetDietDlg",
-                           "KDFuzzyDietFreeLibrary"})
+                           "KDFuzzyDietFreeLibrary",
+                           "KDDAOInit",
+                           "KDDAOClose",
+                           "KDDAOIsOpen",
+                           "KDDAOReadBOLine",
+                           "KDDAOMakeShiftSetSex",
+                           "KDDAOSetFoot",
+                           "KDDAOSetKundeNut",
+                           "KDDAOGetKundeNut",
+                           "KDDAOFinishAddingData",
+                           "KDDAOColumnConfig",
+                           "KDFuzzyDietFreeDAO"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

@@ -116,3 +116,24 @@ MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag,
                                  LONG intermediate);
 // The text of a run's error code ("Timeout (Tarvolin.exe), Nr.: 84001005"); 1 when it is not empty.
 MORVAX_API LONG KZGetFError(LONG code, CString* text);
+
+// ---- The result display ----
+// One result model per process. KDDAOInit (mode 20004 analysis, 20005 optimisation) makes it for the
+// block's client, bound to the profile in *holder (a CKDEsser*) when there is one, with the mode's stored
+// columns and the digit settings; the caller closes an earlier one first.
+class CKundeNutRec;
+MORVAX_API void KDDAOInit(LONG mode, const CommonBlock* block, void** holder);
+MORVAX_API void KDDAOClose();
+MORVAX_API LONG KDDAOIsOpen();
+// One line of the result file; answers whether a definition of the result is switched off (0: no model).
+MORVAX_API LONG KDDAOReadBOLine(const char* line);
+MORVAX_API void KDDAOMakeShiftSetSex(LONG sex);
+MORVAX_API void KDDAOSetFoot(const char* first, const char* second);
+// The client nutrient table the model writes to; the result reader closes it after the last line.
+MORVAX_API void KDDAOSetKundeNut(CKundeNutRec* table);
+MORVAX_API CKundeNutRec* KDDAOGetKundeNut();
+MORVAX_API void KDDAOFinishAddingData();
+// The column configuration (dialog 127) of mode 20004 or 20005, stored on OK; other modes do nothing.
+MORVAX_API void KDDAOColumnConfig(LONG mode, HWND parent);
+// Deletes the model (the argument is not used).
+MORVAX_API void KDFuzzyDietFreeDAO(LONG unused);
