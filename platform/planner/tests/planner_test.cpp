@@ -259,3 +259,75 @@ TEST_F(Planner, NestingGoesTenDeepAndNoFurther) {
 }
 
 }  // namespace
+
+namespace {
+
+// One food of ZE 10000 mg per 100 g over two days, so x g give 50 x mg a day; ZE rates 1 from REF 7500
+// to UPPER 10000 (150 g to 200 g), 0.5 at LOW 5000 and half-way to BAD 20000, 0 from BAD (400 g) on.
+void OneFoodOneNutrient(const fs::path& folder, const std::string& limits, const std::string& ze = "") {
+  Write(folder / "MENU.MEN", "ME 1 .\r\nSP B100000 0 .\r\n" + limits);
+  Write(folder / "ESSER.ESS",
+        "ES . 0\r\nIS ZE . 1 NORM " + (ze.empty() ? std::string("7500.00 5000.00 10000.00 20000.00") : ze) + "\r\n");
+}
+
+double Number(const std::string& line, std::size_t from, std::size_t to) { return std::stod(Field(line, from, to)); }
+
+}  // namespace
+
+TEST_F(Planner, OptimisationEndsAtTheBestAmountInStepsWithinItsLimits) {
+  struct Case {
+    const char* limits;
+    double end, distance;
+  };
+  const Case cases[] = {
+      {"IST 100\r\nSTEP 50\r\nMIN 50\r\nMAX 400\r\n", 150, 0.5},
+      {"IST 350\r\nSTEP 50\r\n", 200, 1.5},
+      {"IST 0\r\nSTEP 50\r\nMIN 120\r\n", 170, 0.5},
+      {"IST 100\r\nSTEP 50\r\nMAX 120\r\n", 100, 0},
+      {"IST 350\r\nSTEP 50\r\nHDS 25\r\n", 200, 3},
+      {"IST 100\r\nSTEP 0\r\n", 100, 0},
+  };
+  for (const Case& c : cases) {
+    OneFoodOneNutrient(folder_, c.limits);
+    const std::vector<std::string> lines = Lines(Run({"-b"}));
+    ASSERT_EQ(5u, lines.size()) << c.limits;
+    EXPECT_EQ(c.end, Number(lines[4], 24, 35)) << c.limits;
+    EXPECT_EQ(c.distance, Number(lines[1], 3, 14)) << c.limits;
+    EXPECT_LE(Number(lines[2], 3, 14), Number(lines[2], 16, lines[2].size() - 1)) << "the mark never falls";
+  }
+}
+
+TEST_F(Planner, OptimisationOfTheFixtureKeepsItsBoundsAndNeverLowersTheMark) {
+  const std::string text = Run({"-b"});
+  EXPECT_EQ(text, Run({"-b"}));
+  Replace("MENU.MEN", "MIN 25\r\nMAX 75", "MIN 0\r\nMAX 0");
+  const std::vector<std::string> fixed = Lines(Run({"-b"}));
+  ASSERT_EQ(12u, fixed.size());
+  EXPECT_EQ("SP B300000       50.000        0.000", fixed[9]) << "a product fixed at 0 and 0 ends at 0";
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(12u, lines.size());
+  EXPECT_LT(Number(lines[2], 3, 14), Number(lines[2], 16, lines[2].size() - 1));
+  struct Food {
+    double step, low, high, unit;
+  };
+  const Food foods[] = {{50, 0, 100000, 50}, {25, 25, 75, 12.5}, {100, 0, 100000, 100}, {50, 0, 100000, 50}};
+  double distance = 0;
+  for (std::size_t i = 0; i < std::size(foods); ++i) {
+    const double from = Number(lines[8 + i], 11, 22), to = Number(lines[8 + i], 24, 35);
+    EXPECT_GE(to, foods[i].low);
+    EXPECT_LE(to, foods[i].high);
+    const double steps = (to - from) / foods[i].step;
+    EXPECT_EQ(std::round(steps), steps) << lines[8 + i];
+    distance += std::fabs(to - from) / foods[i].unit / 2;
+  }
+  EXPECT_NEAR(distance, Number(lines[1], 3, 14), 0.0005);
+}
+
+TEST_F(Planner, TenThousandMovesBoundARun) {
+  // Each 0.01 g adds 0.5 mg a day and still raises the rating on the way to LOW at 400 g.
+  OneFoodOneNutrient(folder_, "IST 0\r\nSTEP 0.01\r\n", "30000.00 20000.00 40000.00 50000.00");
+  const std::vector<std::string> lines = Lines(Run({"-b"}));
+  ASSERT_EQ(5u, lines.size());
+  EXPECT_NEAR(planner::kMostMoves * 0.01, Number(lines[4], 24, 35), 0.0005);
+  EXPECT_NEAR(planner::kMostMoves / 2.0, Number(lines[1], 3, 14), 0.0005);
+}
