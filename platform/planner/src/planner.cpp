@@ -563,4 +563,36 @@ bool WriteResult(const std::string& folder, const std::string& text) {
   return false;
 }
 
+bool InstallInto(const std::string& folder, const std::string& program) {
+  const fs::path dir = framework::HostPath(folder);
+  std::error_code error;
+  fs::create_directories(dir, error);
+  const fs::path script = dir / "VM_BAT.BAT";
+  if (!fs::exists(script, error)) {
+    const fs::path part = script.string() + ".part";
+    std::ofstream(part, std::ios::binary)
+        << "#!/bin/sh\n"
+           "# Runs the planner in its folder with the switches and the food table. The semaphore goes only when\n"
+           "# the planner ended normally, so that a planner that was killed leaves it for the menu's watch.\n"
+           "folder=$2\n"
+           "shift 2\n"
+           "cd \"$folder\" || exit 1\n"
+           "./Tarvolin \"$@\" || exit $?\n"
+           "rm -f QUILWAIT.TXT\n";
+    fs::permissions(part, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, error);
+    fs::rename(part, script, error);
+    if (error) return false;
+  }
+  const fs::path link = dir / "Tarvolin";
+  if (fs::is_symlink(fs::symlink_status(link, error))) {
+    if (fs::read_symlink(link, error) == fs::path(program)) return true;
+    fs::remove(link, error);
+  } else if (fs::exists(fs::symlink_status(link, error))) {
+    return true;
+  }
+  if (!fs::exists(program, error)) return false;
+  fs::create_symlink(program, link, error);
+  return !error;
+}
+
 }  // namespace planner

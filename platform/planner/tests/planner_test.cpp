@@ -1,6 +1,9 @@
 #include "planner/planner.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "dbf_writer.h"
 #include "test_paths.h"
+#include "win/process.h"
 
 namespace fs = std::filesystem;
 
@@ -330,4 +334,69 @@ TEST_F(Planner, TenThousandMovesBoundARun) {
   ASSERT_EQ(5u, lines.size());
   EXPECT_NEAR(planner::kMostMoves * 0.01, Number(lines[4], 24, 35), 0.0005);
   EXPECT_NEAR(planner::kMostMoves / 2.0, Number(lines[1], 3, 14), 0.0005);
+}
+
+namespace {
+
+// The child of the process, once it runs; 0 when none came up in ten seconds.
+long ChildOf(long parent) {
+  for (int wait = 0; wait < 1000; ++wait) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string stat = Read(entry.path() / "stat");
+      const std::size_t end = stat.rfind(')');
+      if (end == std::string::npos) continue;
+      std::istringstream fields(stat.substr(end + 2));
+      std::string state;
+      long ppid = 0;
+      fields >> state >> ppid;
+      if (ppid == parent) return std::stol(entry.path().filename().string());
+    }
+    usleep(10000);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(Planner, TheScriptRemovesTheSemaphoreOnlyWhenThePlannerEndedNormally) {
+  const fs::path program = fs::path(quillar_test::kBinDir) / "tarvolin";
+  ASSERT_TRUE(planner::InstallInto(folder_.string(), "/nirgends/tarvolin") == false);
+  ASSERT_TRUE(planner::InstallInto(folder_.string(), program.string()));
+  EXPECT_EQ(program, fs::read_symlink(folder_ / "Tarvolin"));
+  const auto start = [&] {
+    return win::StartChild((folder_ / "VM_BAT.BAT").string(),
+                           {"", folder_.string(), "-a", (folder_ / "BLSDAT.DBF").string()}, "/");
+  };
+
+  Write(folder_ / "QUILWAIT.TXT", "");
+  long script = start();
+  ASSERT_GT(script, 0);
+  ASSERT_EQ(1, win::WaitForChild(script, 20000));
+  EXPECT_FALSE(fs::exists(folder_ / "QUILWAIT.TXT")) << "the planner ended normally";
+  EXPECT_EQ(Read(fs::path(quillar_test::kFixtures) / "analysis.ESSER.BO"), Read(folder_ / "ESSER.BO"));
+  EXPECT_FALSE(fs::exists(folder_ / "ESSER.BO.part"));
+
+  // The planner waits on a menu file that nobody writes, and is killed.
+  fs::remove(folder_ / "ESSER.BO");
+  fs::remove(folder_ / "MENU.MEN");
+  ASSERT_EQ(0, mkfifo((folder_ / "MENU.MEN").c_str(), 0600));
+  Write(folder_ / "QUILWAIT.TXT", "");
+  script = start();
+  ASSERT_GT(script, 0);
+  const long planner = ChildOf(script);
+  ASSERT_GT(planner, 0);
+  ASSERT_EQ(0, kill(static_cast<pid_t>(planner), SIGKILL));
+  ASSERT_EQ(1, win::WaitForChild(script, 20000));
+  EXPECT_TRUE(fs::exists(folder_ / "QUILWAIT.TXT")) << "left for the menu's watch";
+  EXPECT_FALSE(fs::exists(folder_ / "ESSER.BO"));
+
+  // A link is pointed at the program again; a program file in its place stays.
+  fs::remove(folder_ / "Tarvolin");
+  fs::create_symlink("/alt/tarvolin", folder_ / "Tarvolin");
+  ASSERT_TRUE(planner::InstallInto(folder_.string(), program.string()));
+  EXPECT_EQ(program, fs::read_symlink(folder_ / "Tarvolin"));
+  fs::remove(folder_ / "Tarvolin");
+  Write(folder_ / "Tarvolin", "#!/bin/sh\n");
+  ASSERT_TRUE(planner::InstallInto(folder_.string(), program.string()));
+  EXPECT_FALSE(fs::is_symlink(folder_ / "Tarvolin"));
 }

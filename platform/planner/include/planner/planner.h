@@ -35,6 +35,12 @@ PLANNER_API std::string Plan(const std::string& folder, const Options& options);
 // Writes folder/ESSER.BO complete under another name and renames it into place; false when it could not.
 PLANNER_API bool WriteResult(const std::string& folder, const std::string& text);
 
+// Makes the planner folder ready for runs: the script "VM_BAT.BAT" (drive, folder, the switches and the
+// food table; it runs "Tarvolin" in the folder and removes QUILWAIT.TXT only when the planner ended with 0)
+// and "Tarvolin", a link to the program. A script or a program file already there stays; a link is
+// pointed at the program again. False when the folder could not be made ready.
+PLANNER_API bool InstallInto(const std::string& folder, const std::string& program);
+
 // Bounds of the optimisation: a move must gain this much, and no run makes more moves.
 constexpr double kLeastGain = 1e-9;
 constexpr int kMostMoves = 10000;
