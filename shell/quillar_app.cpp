@@ -13,6 +13,7 @@
 #include "gui_controls/control_messages.h"
 #include "ipc/bus.h"
 #include "main_frame.h"
+#include "planner/planner.h"
 #include "quillar_doc.h"
 #include "quillar_view.h"
 #include "tamsil/tamsil.h"
@@ -78,6 +79,17 @@ void InstallOfficeScripts() {
   }
 }
 
+// The planner folder gets its script and the link to the planner program beside this one.
+void InstallPlanner() {
+  char folder[261] = {};
+  KTGetAliasPath(":OPT:", folder);
+  if (!folder[0]) return;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path() / "tarvolin";
+  if (error || !planner::InstallInto(folder, program.string()))
+    J(KTGetProgName(), (CString("Planer nicht eingerichtet in ") + folder).c_str());
+}
+
 }  // namespace
 
 int ShellBox(const CString& text, const CString& caption, UINT style) {
@@ -117,6 +129,7 @@ int CInitQuillar::InitStep1a(int restore) {
   // A new data root gets its templates and the demonstration food table; present ones stay.
   BrunokInstallTemplates();
   InstallOfficeScripts();
+  InstallPlanner();
   m_bRestoreTempData = restore;
   if (restore) m_nResult = Brunok_Temp_Data_Restore(nullptr);
   return 1;

@@ -162,6 +162,10 @@ TEST(Shell, StartsOnAFreshDataRootAndLeavesItReady) {
     const fs::path path = fs::path(framework::HostPath(KTGetAliasPath(":WINWORD:", folder))) / script;
     EXPECT_TRUE((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none) << script;
   }
+  char planner[261] = {};
+  const fs::path opt = framework::HostPath(KTGetAliasPath(":OPT:", planner));
+  EXPECT_EQ(fs::path(quillar_test::kBinDir) / "tarvolin", fs::read_symlink(opt / "Tarvolin"));
+  EXPECT_TRUE((fs::status(opt / "VM_BAT.BAT").permissions() & fs::perms::owner_exec) != fs::perms::none);
   EXPECT_EQ("no", Setting("system crash detection")) << "a normal end";
   EXPECT_EQ("no", Setting("after setup"));
   // The next start finds everything in place and starts again.

@@ -1951,3 +1951,53 @@ BRUNOK_API LONG BrunokBLSVersionsTest();
 // With a null list at the address: a new empty list stored there. With a list: the list freed (its
 // elements stay the caller's) and the address set to null.
 BRUNOK_API void BrunokGetAONumFK(CPointerArray** list);
+
+// ---- The optimisation result readers (ERGSTOFF and ERGVERZ into the engine interface's lists) ----
+// Plain records the engine interface reads by member and frees with delete; texts cut to their room and
+// zero-ended, an absent source empty or 0.
+struct NutrientResultLine {
+  LONG group;
+  LONG sortKey;
+  char code[8];
+  char name[64];
+  char spareText[32];
+  char valueAText[32];
+  double valueA;
+  char valueBText[32];
+  double valueB;
+  char markB[16];
+  double spareValueB;
+  LONG flagB;
+  char valueCText[32];
+  double valueC;
+  char markC[16];
+  double spareValueC;
+  LONG flagC;
+  char valueDText[32];
+  double valueD;
+  char markD[16];
+  double spareValueD;
+  LONG flagD;
+};
+
+struct FoodstuffResultGroup {
+  char text[16];
+  double amount;
+  char description[32];
+};
+
+struct FoodstuffResultLine {
+  LONG lineNumber;
+  CFK key;
+  char name[80];
+  FoodstuffResultGroup groups[5];  // analysis; variant 1 and 2 optimised; variant 1 and 2 difference
+};
+
+// Each returns the number of lines in the list afterwards. Variant 1 appends a line per row; variant 2
+// fills the second variant into the line of the same code or key (a nutrient without one is appended, a
+// food without one ignored); the last removes the foods whose first three amounts are all 0.
+BRUNOK_API LONG KLReadNutrientResultOpt1(CPointerArray* lines);
+BRUNOK_API LONG KLReadNutrientResultOpt2(CPointerArray* lines);
+BRUNOK_API LONG KLReadFoodstuffResultOpt1(CPointerArray* lines);
+BRUNOK_API LONG KLReadFoodstuffResultOpt2(CPointerArray* lines);
+BRUNOK_API LONG KLRemoveZeroFoodstuffFromResult(CPointerArray* lines);

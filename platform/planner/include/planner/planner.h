@@ -1,0 +1,48 @@
+#pragma once
+// The planner stand-in: reads the hand-off files of one run (MENPLAN.MPL, MENU.MEN, REZEPT.REZ,
+// SPEISEN.EXT, ESSER.ESS) from its folder and the food table, rates the intake per day under the eater
+// profile's fuzzy definitions, optimises the amounts on request and writes ESSER.BO. A run's errors are
+// its result, the file's single "ER" line; only a file that cannot be written fails the run.
+
+#include <string>
+#include <vector>
+
+#define PLANNER_API __attribute__((visibility("default")))
+
+namespace planner {
+
+// How the ratings join into the mark.
+enum class Mark { min_harmonic, harmonic, minimum, geometric, power, swiss };
+
+struct Options {
+  bool optimise = false;  // -b; -a analyses
+  Mark mark = Mark::min_harmonic;
+  double parameter = 0;  // of -o and -e
+  short curve = 0;       // -q 1, -p 2, -y 4 with the slopes
+  double start_slope = 0, end_slope = 0;
+  std::string food_table;  // the last argument
+};
+
+// The switches as the run passes them; false with a German message for a word it does not know.
+PLANNER_API bool ParseArguments(const std::vector<std::string>& words, Options& options, std::string& message);
+
+// The run's error codes, the "ER" line.
+enum Error { kNone = 0, kFileMissing = 1, kUnknownFood = 2, kBadLine = 3, kNothingSwitchedOn = 4 };
+
+// The text of ESSER.BO for the files in folder; CR LF line ends.
+PLANNER_API std::string Plan(const std::string& folder, const Options& options);
+
+// Writes folder/ESSER.BO complete under another name and renames it into place; false when it could not.
+PLANNER_API bool WriteResult(const std::string& folder, const std::string& text);
+
+// Makes the planner folder ready for runs: the script "VM_BAT.BAT" (drive, folder, the switches and the
+// food table; it runs "Tarvolin" in the folder and removes QUILWAIT.TXT only when the planner ended with 0)
+// and "Tarvolin", a link to the program. A script or a program file already there stays; a link is
+// pointed at the program again. False when the folder could not be made ready.
+PLANNER_API bool InstallInto(const std::string& folder, const std::string& program);
+
+// Bounds of the optimisation: a move must gain this much, and no run makes more moves.
+constexpr double kLeastGain = 1e-9;
+constexpr int kMostMoves = 10000;
+
+}  // namespace planner
