@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,25 +46,6 @@ std::vector<Position> ConsumptionRows(const fs::path& root) {
   }
   sqlite3_close(db);
   return rows;
-}
-
-// A new data root names no provider of the food table's foods, so that the key browser would offer none:
-// the scenario adds the one of the demonstration table, as a counsellor's data would hold it.
-bool AddFoodProvider(const fs::path& root) {
-  sqlite3* db = nullptr;
-  bool added = false;
-  if (sqlite3_open((root / "data" / "DATEN" / "PROVIDER.DB").c_str(), &db) == SQLITE_OK) {
-    // The tables' texts compare by their bytes here; one row needs no comparison anyway.
-    sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr,
-                             [](void*, int a_size, const void* a, int b_size, const void* b) {
-                               const int common = std::memcmp(a, b, static_cast<size_t>(std::min(a_size, b_size)));
-                               return common != 0 ? common : a_size - b_size;
-                             });
-    added =
-        sqlite3_exec(db, "INSERT INTO data VALUES ('B', 'LS', 'Lebensmittel')", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  sqlite3_close(db);
-  return added;
 }
 
 const Window* ConsumptionForm(const Listing& listing) {
@@ -117,7 +96,6 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
       "the new client in the list");
   quillar.ClickControl("Menü", kConsumptionButton);
   quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
-  ASSERT_TRUE(AddFoodProvider(root));
   // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
   x.Key("F4");
   quillar.WaitForWindow("Lebensmittelschlüssel");
