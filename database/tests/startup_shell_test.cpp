@@ -157,7 +157,9 @@ TEST(StartsQuillar, ADamagedTableNeverCostsTheOtherTablesARow) {
     startup_test::Tables after = startup_test::UserTables();
     if (!c.table) {
       EXPECT_EQ(before.size(), after.size()) << "a new database of every table";
-      for (const auto& [name, rows] : after) EXPECT_EQ("", rows) << name;
+      // Empty but for the delivered row of the food table's provider.
+      for (const auto& [name, rows] : after)
+        EXPECT_EQ(name == "PROVIDER.DB" ? "B|LS|Lebensmittel|\n" : "", rows) << name;
       continue;
     }
     startup_test::Tables spared = before;
