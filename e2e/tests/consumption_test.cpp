@@ -54,9 +54,9 @@ const Window* ConsumptionForm(const Listing& listing) {
   return nullptr;
 }
 
-TEST_F(Consumption, TheMenuButtonOpensTheNewClientsProtocolAboveTheFrame) {
-  XServer x;
-  Quillar quillar(x, TestRoot("data"));
+// From the menu: a new client in the client management form, then the consumption button opens its
+// protocol. The listing once the form is up.
+Listing OpenNewClientsProtocol(Quillar& quillar) {
   quillar.OpenMenu();
   quillar.ClickControl("Menü", 1234);
   quillar.ClickControl("Klientenverwaltung", 1056);
@@ -67,8 +67,13 @@ TEST_F(Consumption, TheMenuButtonOpensTheNewClientsProtocolAboveTheFrame) {
       },
       "the new client in the list");
   quillar.ClickControl("Menü", kConsumptionButton);
-  const Listing open =
-      quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
+  return quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
+}
+
+TEST_F(Consumption, TheMenuButtonOpensTheNewClientsProtocolAboveTheFrame) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  const Listing open = OpenNewClientsProtocol(quillar);
   x.Screenshot(ShotName("protocol"));
   const Window& form = *ConsumptionForm(open);
   EXPECT_NE(std::string::npos, form.text.find(" Tage, 1 Person")) << form.text;
@@ -85,17 +90,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   XServer x;
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1234);
-  quillar.ClickControl("Klientenverwaltung", 1056);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
-        return remove && remove->enabled;
-      },
-      "the new client in the list");
-  quillar.ClickControl("Menü", kConsumptionButton);
-  quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
+  OpenNewClientsProtocol(quillar);
   // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
   x.Key("F4");
   quillar.WaitForWindow("Lebensmittelschlüssel");
