@@ -137,3 +137,36 @@ MORVAX_API void KDDAOFinishAddingData();
 MORVAX_API void KDDAOColumnConfig(LONG mode, HWND parent);
 // Deletes the model (the argument is not used).
 MORVAX_API void KDFuzzyDietFreeDAO(LONG unused);
+
+// ---- The result window ----
+// Modal over the parent with its five buttons (copy, print, back, columns, digits); a model without
+// columns first gets one column of kind 0. Answers the dialog's result, 0 without model or parent.
+MORVAX_API LONG KDDAODisplay(HWND parent);
+// The window inside a form, without buttons, 70 pixels less high than the parent's client area; made the
+// first time, shown and registered as the result window afterwards.
+MORVAX_API void KDDAODisplayModeless(HWND parent);
+MORVAX_API void KDDAODisplayHideModeless();
+MORVAX_API void KDDAODisplayCloseModeless();
+// A key pressed and released on the modeless window: 1 Page Down, 2 Page Up, 3 Down, 4 Up, 5 End, 6 Home.
+MORVAX_API void KDDAODisplayKeyAction(LONG kind);
+// One line down for a negative step, one up for a positive one.
+MORVAX_API void KDDAOMouseWheelExtern(LONG step);
+MORVAX_API void KDDAOVScrollByKey(LONG key, LONG repeat, LONG flags);
+// Lays the modeless window out anew; places it over its parent again.
+MORVAX_API void KDDAOSizeDAO();
+MORVAX_API void KDDAOSetDAOWindowPos();
+// The modeless window's copy, column configuration, digits and print commands, with the window disabled.
+MORVAX_API void KDDAOCopyToClipboard();
+MORVAX_API void KDDAOConfigDaoCfg();
+MORVAX_API void KDDAOConfigDaoDigits();
+// Answers the print's code (0 printed or cancelled, 12 no data, 20 the job failed).
+MORVAX_API LONG KDDAOPrintList(LONG flag);
+// The modeless window shows the columns or digits a preview stored; enables or disables it.
+MORVAX_API void KDDAOPreviewConfig();
+MORVAX_API void KDDAOPreparePreviewDigits();
+MORVAX_API void KDDAOEnableWindow(LONG enable);
+// The result as a BMP file of at most 4 bits a pixel: 0 written, 12 no model or no rows, 14 the file
+// could not be written.
+MORVAX_API LONG KDDAOWriteBitmap(const char* path);
+// The stop box "Ausgabe der Fuzzy-Balken" for a printing error of the fuzzy bars; 0 and 2 show nothing.
+MORVAX_API void KDDAOErrorShow(LONG code);
