@@ -420,3 +420,24 @@ TEST_F(ResultWindowTest, APlannerResultShorterThanAPageDoesNotScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the model first closes its modeless window, which would otherwise paint a deleted model.
+TEST_F(ResultWindowTest, ClosingTheModelClosesItsModelessWindow) {
+  for (bool free_dao : {false, true}) {
+    OpenResult();
+    KDDAODisplayModeless(owner_.GetSafeHwnd());
+    ASSERT_NE(nullptr, Shown());
+    const HWND hwnd = Shown()->GetSafeHwnd();
+    if (free_dao)
+      KDFuzzyDietFreeDAO(0);
+    else
+      KDDAOClose();
+    EXPECT_EQ(nullptr, Shown()) << free_dao;
+    EXPECT_FALSE(::IsWindow(hwnd)) << free_dao;
+    KDDAOSizeDAO();  // no window: nothing happens
+  }
+}
+
+}  // namespace
