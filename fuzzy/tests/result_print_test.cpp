@@ -17,6 +17,7 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "gui/printing.h"
+#include "gui_display/application.h"
 #include "memory_canvas.h"
 #include "morvax/morvax.h"
 #include "print/markup.h"

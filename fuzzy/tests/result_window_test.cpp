@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/surface.h"
 #include "gui_display/scroll_bar.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
