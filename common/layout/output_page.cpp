@@ -215,7 +215,7 @@ std::string_view NextWord(std::string_view& rest) {
 
 }  // namespace
 
-void COutputPage::ReadDefinition(const char* file_name) {
+void COutputPage::ReadDefinition(const char* file_name, bool stop_at_empty_line) {
   using namespace std::string_view_literals;
   RemoveAll();
   CFile file(file_name, CFile::modeRead | CFile::shareDenyWrite);
@@ -231,6 +231,7 @@ void COutputPage::ReadDefinition(const char* file_name) {
     std::string line(all.substr(0, end));
     all.remove_prefix(std::min(end + 1, all.size()));
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (stop_at_empty_line && line.empty()) break;
     if (line.size() > kLineLength) line.resize(kLineLength);
     for (char& ch : line)
       if (ch == '\t') ch = ' ';

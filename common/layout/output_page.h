@@ -61,8 +61,9 @@ class COutputGroup : public CObject {
 
 class COutputPage : public CObject {
  public:
-  // Throws the framework's file exception when the file cannot be opened.
-  void ReadDefinition(const char* file_name);
+  // Throws the framework's file exception when the file cannot be opened. A bar file of the fuzzy bar
+  // display ends at its first empty line (stop_at_empty_line).
+  void ReadDefinition(const char* file_name, bool stop_at_empty_line = false);
   // 0 when nothing was left for the page, else 1.
   int DrawPage(CDC* dc, const CAllOutfit& layout, RECT rect, BOOL draw);
   int CountPages(CDC* dc, const CAllOutfit& layout, const RECT& rect);

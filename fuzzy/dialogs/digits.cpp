@@ -9,6 +9,7 @@
 #include "gui_controls/dialog.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
+#include "result_window/shown_result.h"
 #include "tamsil/tamsil.h"
 #include "window/messages.h"
 #include "window/window_model.h"
@@ -66,6 +67,7 @@ class CDigitsDlg : public CDialog {
   void OnCancel() override {
     if (preview_ && previewed_) {
       Store(start_);
+      morvax::PreviewInShownResult(morvax::ResultPreview::kDigits);
     }
     EndDialog(IDCANCEL);
   }
@@ -75,6 +77,7 @@ class CDigitsDlg : public CDialog {
       previewed_ = true;
       // The stored digits are the preview: the result window repaints from them.
       Store(Chosen());
+      morvax::PreviewInShownResult(morvax::ResultPreview::kDigits);
       return TRUE;
     }
     return CDialog::OnCommand(wparam, lparam);

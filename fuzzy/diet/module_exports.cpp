@@ -4,6 +4,8 @@
 #include "diet/module_set.h"
 #include "library/module_tag.h"
 #include "morvax/morvax.h"
+#include "result/result_exports.h"
+#include "result_window/shown_result.h"
 #include "win/export_guard.h"
 
 MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG, const char* folder) {
@@ -15,6 +17,9 @@ MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG, const char* folder) {
 
 MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder) {
   win::GuardExport(kMorvaxModule, __func__, [&] {
+    // The window shows the model, which reads the profile: both go before it.
+    morvax::CloseModelessResult();
+    morvax::CloseResult();
     if (holder) {
       delete *holder;
       *holder = nullptr;

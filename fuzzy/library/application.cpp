@@ -6,7 +6,9 @@
 
 #include "copy/copy_exports.h"
 #include "diet/module_set.h"
+#include "morvax/morvax.h"
 #include "result/result_exports.h"
+#include "result_window/shown_result.h"
 #include "tamsil/tamsil.h"
 
 CMorvaxApp& TheMorvaxApp() {
@@ -19,14 +21,17 @@ BOOL CMorvaxApp::InitInstance() {
   started_ = true;
   J(kMorvaxModule, "Morvax::InitInstance");
   background_color_ = KTGetBkColor();
+  KLInitFuzzyBeamWithValue(nullptr, "fuzzy beam indicator");
+  morvax::InstallRecommendationHook();
   morvax::LoadEnergyDensity();
   return TRUE;
 }
 
 int CMorvaxApp::ExitInstance() {
   morvax::EndCopyDefinition();
-  morvax::DropModuleSet();
+  morvax::CloseModelessResult();
   morvax::CloseResult();
+  morvax::DropModuleSet();
   printer_names_.clear();
   return 0;
 }

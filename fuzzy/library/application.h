@@ -24,6 +24,9 @@ CMorvaxApp& TheMorvaxApp();
 
 namespace morvax {
 
+// Lets the eater profiles ask the library for recommendation texts (KDGetHeskRecommendation).
+void InstallRecommendationHook();
+
 // Reads the stored energy density; a text that is no positive number counts as 1.0.
 void LoadEnergyDensity();
 

@@ -9,6 +9,7 @@
 #include "gui_controls/control_messages.h"
 #include "gui_controls/ddx.h"
 #include "gui_display/scroll_bar.h"
+#include "result_window/shown_result.h"
 #include "window/messages.h"
 #include "window/window_model.h"
 
@@ -210,6 +211,7 @@ void CDAOColumnDlg::Preview() {
   if (!preview_) return;
   previewed_ = true;
   StoreColumnEntries(choice_.shown(), list_id_);
+  morvax::PreviewInShownResult(morvax::ResultPreview::kColumns);
 }
 
 void CDAOColumnDlg::PreviewEntry(int index, const DAOColumnEntry& entry) {
@@ -282,6 +284,7 @@ void CDAOColumnDlg::OnCancel() {
   if (preview_ && previewed_) {
     choice_ = ColumnChoice(list_id_, at_opening_);
     StoreColumnEntries(at_opening_, list_id_);
+    morvax::PreviewInShownResult(morvax::ResultPreview::kColumns);
   }
   EndDialog(IDCANCEL);
 }

@@ -12,6 +12,7 @@
 #include "morvax/morvax.h"
 #include "result/column_dialog.h"
 #include "result/dao_column.h"
+#include "result_window/shown_result.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -77,7 +78,11 @@ void KDDAOInit(LONG mode, const CommonBlock* block, void** holder) {
 }
 
 void KDDAOClose() {
-  win::GuardExport(kMorvaxModule, kResultExport, [] { morvax::CloseResult(); });
+  // A window left open would paint a deleted model.
+  win::GuardExport(kMorvaxModule, kResultExport, [] {
+    morvax::CloseModelessResult();
+    morvax::CloseResult();
+  });
 }
 
 LONG KDDAOIsOpen() {
@@ -130,5 +135,8 @@ void KDDAOColumnConfig(LONG mode, HWND parent) {
 }
 
 void KDFuzzyDietFreeDAO(LONG /*unused*/) {
-  win::GuardExport(kMorvaxModule, kResultExport, [] { Display().model.reset(); });
+  win::GuardExport(kMorvaxModule, kResultExport, [] {
+    morvax::CloseModelessResult();
+    Display().model.reset();
+  });
 }

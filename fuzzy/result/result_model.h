@@ -85,6 +85,10 @@ struct PeriodTotals {
   double optimisation = 0;
 };
 
+// Whether a result shows the energy density: the setting (10061) on, or the English edition (the
+// language text 5000000), which always shows it.
+bool ShowsEnergyDensity(LONG setting, const char* language);
+
 class CKDDisplayAnalysisOptimization : public CTextTable {
  public:
   CKDDisplayAnalysisOptimization(LONG mode, const CFK& client);

@@ -46,6 +46,10 @@ double Rate(const CKDFuzzy& curve, double amount) {
 
 }  // namespace
 
+bool ShowsEnergyDensity(LONG setting, const char* language) {
+  return setting != 0 || (language && std::string(language) == "ENGLISH");
+}
+
 CKDDisplayAnalysisOptimization::CKDDisplayAnalysisOptimization(LONG mode, const CFK& client)
     : CTextTable(nullptr), m_client(client), m_mode(mode) {
   m_layout = &m_screenLayout;
@@ -95,7 +99,7 @@ void CKDDisplayAnalysisOptimization::SetEsser(CKDEsser* esser) {
   m_esser = esser;
   LONG shown = 0;
   KTGetIniInteger(kDisplayEnergyDensity, &shown);
-  m_energyDensityShown = shown != 0 || std::string(T(5000000)) == "ENGLISH";
+  m_energyDensityShown = ShowsEnergyDensity(shown, T(5000000));
   // A profile bound a second time keeps its one energy density definition.
   if (m_energyDensityShown && !esser->FindDefinition("XGP")) {
     auto density = std::make_unique<CKDFuzzy>();

@@ -202,6 +202,28 @@ TEST_F(ColumnConfig, Dialog127PreviewThenCancelLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(before, SettingsFile());
 }
 
+TEST_F(ColumnConfig, Dialog128PreviewThenCancelPreviewsTheColumnAsItWas) {
+  StoreTexts(20004, {"11,66,17,0,824,824,2,2", "2,200,52,0,824,824,2,2"});
+  const std::string before = SettingsFile();
+  std::string previewed, after_cancel;
+  driver_.Expect(127).Select(1020, 0).Click(1206).Then([&](HWND) { after_cancel = SettingsFile(); }).Click(IDCANCEL);
+  driver_.Expect(128)
+      .Then([](HWND dialog) {
+        EXPECT_TRUE(morvax_test::Visible(dialog, 1234));
+        ::SetWindowText(::GetDlgItem(dialog, 1306), "25");
+      })
+      .Click(1234)
+      .Then([&](HWND) { previewed = SettingsFile(); })
+      .Click(IDCANCEL);
+  CDAOColumnDlg dialog(20004, nullptr, TRUE);
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_NE(std::string::npos, previewed.find(",25,")) << "the preview stores the edited width at once";
+  EXPECT_EQ(before, after_cancel) << "dialog 128's Cancel previews the column as it was";
+  EXPECT_EQ(before, SettingsFile());
+  ASSERT_EQ(2u, dialog.shown().size());
+  EXPECT_EQ(CString("11,66,17,0,824,824,2,2"), dialog.shown()[0].column.ToText());
+}
+
 TEST_F(ColumnConfig, Dialog128EditsOneColumn) {
   StoreTexts(20004, {"14,66,17,0,824,824,2,2"});
   driver_.Expect(127).Click(1206).Click(IDOK);

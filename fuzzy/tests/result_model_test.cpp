@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "morvax/morvax.h"
+#include "plans/session_key.h"
+#include "records/client_recs.h"
 #include "result_fixture.h"
 
 using namespace result_test;
@@ -259,6 +261,42 @@ TEST_F(ResultTest, MakesNoEnergyShareAgainstAnEnergyReferenceOfZero) {
   model << "IS ZE 60 100 0.3 120 0.4";
   EXPECT_DOUBLE_EQ(0.3, Row("ZE")->analysis_rating.value) << "the line's rating stays";
   EXPECT_DOUBLE_EQ(0.4, Row("ZE")->optimisation_rating.value);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultEnergyDensity, IsShownWithTheSettingOrInTheEnglishEdition) {
+  struct Case {
+    LONG setting;
+    const char* language;
+    bool shown;
+  } cases[] = {{0, "GERMAN", false}, {1, "GERMAN", true}, {0, "ENGLISH", true},
+               {1, "ENGLISH", true}, {0, "", false},      {0, nullptr, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.shown, ShowsEnergyDensity(c.setting, c.language))
+        << c.setting << " " << (c.language ? c.language : "-");
+}
+
+TEST_F(ResultTest, PutsTheEnergyRatingIntoTheSessionRow) {
+  struct Case {
+    const char* line;
+    double energy;
+    SHORT high;
+  } cases[] = {
+      {"IS GJ 10000 8000 0.6 9000 0.7", 0.6, 0},
+      {"IS GJ 10000 12000 0.0099 9000 0.7", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Model() << c.line;
+    CSitzungRec session(0);
+    ASSERT_TRUE(SessionPartsOf(key_).FindSessionIn(session));
+    EXPECT_FALSE(session.m_wert19_blank);
+    EXPECT_DOUBLE_EQ(c.energy, session.Wert19) << "the analysis rating, 0.0099 stored as 0";
+    EXPECT_EQ(c.high, session.Wert18);
+  }
 }
 
 }  // namespace

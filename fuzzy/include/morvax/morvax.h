@@ -3,6 +3,7 @@
 // plan module share. It sits on the texts library and the platform's dialog layer; the other libraries
 // and the two programs call it only through the exports declared here.
 
+#include "framework/gdi_types.h"
 #include "framework/types.h"
 
 #define MORVAX_API extern "C" __attribute__((visibility("default")))
@@ -11,7 +12,8 @@
 // Makes the process's module set and loads the modules of the folder (null or empty: ":GMO:") when there
 // is none yet; answers 0. The first argument is not used.
 MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG unused, const char* folder);
-// Deletes the profile the holder address points to (when it is given and holds one) and clears it, then
+// Closes the result window and deletes the result model and its columns; deletes the profile the holder
+// address points to (when it is given and holds one) and clears it, then
 // unloads the modules and deletes the module set; the next use loads them afresh. Profiles the modules
 // built stay valid: they hold nothing of the modules' code.
 class CKDEsser;
@@ -100,6 +102,59 @@ MORVAX_API LONG K0ReducedNutCfgDisplay(SHORT list, const DWORD* candidates, HWND
 MORVAX_API LONG K0RedNutCfgDisplayOBtn(SHORT list, const DWORD* candidates, const MorvaxNutCfgButtons* buttons,
                                        HWND parent);
 
+// ---- Fuzzy bars ----
+// The fuzzy bar window (dialog 101) over the parent's client area, pages of the bar file's groups laid out
+// as the local settings' section "fuzzy beam display options" says (the settings file argument is not
+// read: the section is the local settings file's); display_value 0 leaves out the optimisation bars.
+// Answers the dialog's result, 0 when a page button or CloseFuzzyDisplay closed it.
+MORVAX_API LONG DisplayFuzzyBeams(const char* settings_file, const char* bar_file, SHORT display_value, HWND parent);
+// Closes the open fuzzy bar window; nothing when none is open.
+MORVAX_API void CloseFuzzyDisplay();
+// The painter of single value beams: its layout from the section of the local settings file, the
+// decimal character and the fuzzy digits (10006) of the settings.
+MORVAX_API void KLInitFuzzyBeamWithValue(const char* settings_file, const char* section);
+// The beam of one rating (0 to 1) in the row's rectangle, the value written in it; right_side draws it
+// from the right.
+class CDC;
+MORVAX_API void KLDrawFuzzyBeamWithValue(CDC* dc, const RECT* row, float value, LONG right_side);
+
+// ---- Recommendations ----
+// Into out (256 bytes) the recommendation of the nutrient's definition (which knows its eater profile)
+// for the presentation (a negative p: presentation -p - 1 without formulas), with the factor (0 or less:
+// 1), as a quantity: energy in kcal with the calories setting on; with same_unit in the nutrient's default
+// unit, rounded to the decimals. Answers out.
+class CKDFuzzy;
+MORVAX_API char* KDGetHeskRecommendation(char* out, const CKDFuzzy* definition, LONG presentation, double factor,
+                                         LONG same_unit, LONG decimals);
+
+// ---- Selection display texts ----
+// The group code of a selection text's first entry; 0 for a null, unacceptable or empty selection.
+MORVAX_API LONG KDFuzzyGetGroupCode(const char* text);
+// A selection decoded for display: each group's and modifier's bytes (the default record for an empty or
+// unacceptable text). Init fills an empty holder; Reset deletes it and frees the text (malloc'd by a
+// module's display) and clears both.
+class CModGroupBlobBuffer;
+class CKDPersonInfo;
+class CByteBuffer;
+MORVAX_API void KDFuzzyDisplayInit(CModGroupBlobBuffer** holder, const char* text, CKDPersonInfo* person);
+MORVAX_API void KDFuzzyDisplayReset(CModGroupBlobBuffer** holder, char** text);
+// The module's display text of the group or modifier with the holder's bytes (an empty holder: a
+// temporary decoding of the text); null for an id the module set lacks. Reset frees the text.
+MORVAX_API char* KDFuzzyGroupDisplay(CModGroupBlobBuffer** holder, LONG group_id, const char* text,
+                                     CKDPersonInfo* person, LONG code);
+MORVAX_API char* KDFuzzyModifierDisplay(CModGroupBlobBuffer** holder, LONG modifier_id, const char* text,
+                                        CKDPersonInfo* person, LONG code);
+// The bytes of the modifier in a new display buffer in the holder when the selection has modifiers;
+// null otherwise. KDFuzzyRemoveBlobSport deletes the buffer.
+MORVAX_API CByteBuffer* KDFuzzyGetBlobSport(LONG modifier_id, const char* text, CKDPersonInfo* person,
+                                            CModGroupBlobBuffer** holder);
+MORVAX_API void KDFuzzyRemoveBlobSport(CModGroupBlobBuffer** holder);
+// The sport module's lists: every sport into the list (null without the module), the list emptied, the
+// sports of a client's bytes.
+MORVAX_API char* KDFuzzyDietAllSportsDisp(void* list);
+MORVAX_API char* KDFuzzyDietRemoveAllSportsDisp(void* list);
+MORVAX_API char* KDFuzzyDietGetSportsForCD(CKDPersonInfo* person, CByteBuffer* data, void* list);
+
 // ---- Fuzzy sets ----
 // The session's evaluation-mark settings for every fuzzy-set slot: operator kind with its LP and Swiss-3
 // parameters, curve kind and the two slopes of curve kind 4.
@@ -137,3 +192,36 @@ MORVAX_API void KDDAOFinishAddingData();
 MORVAX_API void KDDAOColumnConfig(LONG mode, HWND parent);
 // Deletes the model (the argument is not used).
 MORVAX_API void KDFuzzyDietFreeDAO(LONG unused);
+
+// ---- The result window ----
+// Modal over the parent with its five buttons (copy, print, back, columns, digits); a model without
+// columns first gets one column of kind 0. Answers the dialog's result, 0 without model or parent.
+MORVAX_API LONG KDDAODisplay(HWND parent);
+// The window inside a form, without buttons, 70 pixels less high than the parent's client area; made the
+// first time, shown and registered as the result window afterwards.
+MORVAX_API void KDDAODisplayModeless(HWND parent);
+MORVAX_API void KDDAODisplayHideModeless();
+MORVAX_API void KDDAODisplayCloseModeless();
+// A key pressed and released on the modeless window: 1 Page Down, 2 Page Up, 3 Down, 4 Up, 5 End, 6 Home.
+MORVAX_API void KDDAODisplayKeyAction(LONG kind);
+// One line down for a negative step, one up for a positive one.
+MORVAX_API void KDDAOMouseWheelExtern(LONG step);
+MORVAX_API void KDDAOVScrollByKey(LONG key, LONG repeat, LONG flags);
+// Lays the modeless window out anew; places it over its parent again.
+MORVAX_API void KDDAOSizeDAO();
+MORVAX_API void KDDAOSetDAOWindowPos();
+// The modeless window's copy, column configuration, digits and print commands, with the window disabled.
+MORVAX_API void KDDAOCopyToClipboard();
+MORVAX_API void KDDAOConfigDaoCfg();
+MORVAX_API void KDDAOConfigDaoDigits();
+// Answers the print's code (0 printed or cancelled, 12 no data, 20 the job failed).
+MORVAX_API LONG KDDAOPrintList(LONG flag);
+// The modeless window shows the columns or digits a preview stored; enables or disables it.
+MORVAX_API void KDDAOPreviewConfig();
+MORVAX_API void KDDAOPreparePreviewDigits();
+MORVAX_API void KDDAOEnableWindow(LONG enable);
+// The result as a BMP file of at most 4 bits a pixel: 0 written, 12 no model or no rows, 14 the file
+// could not be written.
+MORVAX_API LONG KDDAOWriteBitmap(const char* path);
+// The stop box "Ausgabe der Fuzzy-Balken" for a printing error of the fuzzy bars; 0 and 2 show nothing.
+MORVAX_API void KDDAOErrorShow(LONG code);

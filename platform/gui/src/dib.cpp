@@ -1,8 +1,12 @@
 #include "gui/dib.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "gdi_handle.h"
 
 namespace {
 
@@ -23,7 +27,112 @@ BOOL Blit(HDC dc, const QImage& image, int x, int y, int width, int height, int 
   return dc->StretchBlt(x, y, width, height, &memory, sx, sy, sw, sh, rop);
 }
 
+// The 16 colours of a 4-bit device, in the order of the standard palette.
+constexpr std::array<RGBQUAD, 16> kStandardColors = {{
+    {0, 0, 0, 0},
+    {0, 0, 128, 0},
+    {0, 128, 0, 0},
+    {0, 128, 128, 0},
+    {128, 0, 0, 0},
+    {128, 0, 128, 0},
+    {128, 128, 0, 0},
+    {192, 192, 192, 0},
+    {128, 128, 128, 0},
+    {0, 0, 255, 0},
+    {0, 255, 0, 0},
+    {0, 255, 255, 0},
+    {255, 0, 0, 0},
+    {255, 0, 255, 0},
+    {255, 255, 0, 0},
+    {255, 255, 255, 0},
+}};
+
+// The 256 colours of an 8-bit picture: the 16 standard colours, then a 6 x 6 x 6 cube, then greys.
+std::vector<RGBQUAD> EightBitColors() {
+  std::vector<RGBQUAD> colors(kStandardColors.begin(), kStandardColors.end());
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        colors.push_back({static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(r * 51), 0});
+  for (BYTE grey = 8; colors.size() < 256; grey = static_cast<BYTE>(grey + 10)) colors.push_back({grey, grey, grey, 0});
+  return colors;
+}
+
+std::vector<RGBQUAD> PaletteOf(int depth) {
+  if (depth == 1) return {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (depth == 4) return {kStandardColors.begin(), kStandardColors.end()};
+  if (depth == 8) return EightBitColors();
+  return {};
+}
+
+int NearestColor(const std::vector<RGBQUAD>& palette, QRgb pixel) {
+  int best = 0;
+  long best_distance = -1;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const long dr = qRed(pixel) - palette[i].rgbRed, dg = qGreen(pixel) - palette[i].rgbGreen;
+    const long db = qBlue(pixel) - palette[i].rgbBlue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || distance < best_distance) {
+      best = static_cast<int>(i);
+      best_distance = distance;
+      if (distance == 0) break;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+int GetDIBits(HDC /*dc*/, HBITMAP bitmap, UINT start_scan, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+  const GdiObjectHandle* handle = gui::LiveHandle(bitmap);
+  if (!handle || !handle->bitmap || !info || usage != DIB_RGB_COLORS) return 0;
+  const QImage& image = handle->bitmap->image;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+  const int depth = h.biBitCount;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) return 0;
+  if (h.biCompression != BI_RGB) return 0;
+  const int width = image.width(), height = image.height();
+  const bool top_down = h.biHeight < 0;
+  const int stride = ((width * depth + 31) / 32) * 4;
+  h.biWidth = width;
+  h.biHeight = top_down ? -height : height;
+  h.biPlanes = 1;
+  h.biSizeImage = static_cast<DWORD>(stride) * static_cast<DWORD>(height);
+  const std::vector<RGBQUAD> palette = PaletteOf(depth);
+  h.biClrUsed = static_cast<DWORD>(palette.size());
+  h.biClrImportant = 0;
+  auto* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(info) + h.biSize);
+  std::copy(palette.begin(), palette.end(), table);
+  if (!bits) return height;
+  gui::EndPaintingOn(&image);
+  if (start_scan >= static_cast<UINT>(height)) return 0;
+  const int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(height) - start_scan));
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  auto* out = static_cast<BYTE*>(bits);
+  for (int n = 0; n < count; ++n) {
+    // Scan line numbers count from the bottom of a bottom-up picture.
+    const int scan = static_cast<int>(start_scan) + n;
+    const int y = top_down ? scan : height - 1 - scan;
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    BYTE* line = out + static_cast<std::size_t>(n) * stride;
+    std::memset(line, 0, static_cast<std::size_t>(stride));
+    for (int x = 0; x < width; ++x) {
+      const QRgb c = row[x];
+      if (depth >= 24) {
+        BYTE* p = line + x * (depth / 8);
+        p[0] = static_cast<BYTE>(qBlue(c));
+        p[1] = static_cast<BYTE>(qGreen(c));
+        p[2] = static_cast<BYTE>(qRed(c));
+        continue;
+      }
+      const int per_byte = 8 / depth;
+      const int shift = (per_byte - 1 - x % per_byte) * depth;
+      line[x / per_byte] = static_cast<BYTE>(line[x / per_byte] | (NearestColor(palette, c) << shift));
+    }
+  }
+  return count;
+}
 
 namespace gui {
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <vector>
 
 #include "gui/dc.h"
 #include "gui/dib.h"
@@ -606,3 +607,58 @@ TEST(DcDrawing, APatternFillLaysItsTilesFromTheBrushOriginInsideTheClip) {
       }
   }
 }
+
+namespace {
+
+// GetDIBits reads a bitmap's rows bottom line first in the depth asked for; ImageFromDib reads them back.
+TEST(GetDIBits, GivesTheRowsInTheDepthAskedFor) {
+  Canvas canvas(10, 4);
+  canvas.dc.FillSolidRect(0, 0, 10, 1, kRed);
+  canvas.dc.FillSolidRect(0, 3, 10, 1, kBlue);
+  canvas.dc.SetPixel(9, 1, RGB(250, 250, 0));  // nearest standard colour: yellow
+  struct Case {
+    WORD bits;
+    int stride;
+    QRgb top, bottom, yellow;
+  } cases[] = {
+      {4, 8, qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)},
+      {1, 4, qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)},
+      {24, 32, qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(250, 250, 0)},
+      {8, 12, qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::vector<BYTE> info_bytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* info = reinterpret_cast<BITMAPINFO*>(info_bytes.data());
+    info->bmiHeader = BITMAPINFOHEADER{};
+    info->bmiHeader.biWidth = 10;
+    info->bmiHeader.biHeight = 4;
+    info->bmiHeader.biBitCount = c.bits;
+    ASSERT_EQ(4, GetDIBits(canvas.screen.GetSafeHdc(), canvas.bitmap, 0, 4, nullptr, info, DIB_RGB_COLORS));
+    EXPECT_EQ(static_cast<DWORD>(c.stride * 4), info->bmiHeader.biSizeImage);
+    EXPECT_EQ(c.bits <= 8 ? 1u << c.bits : 0u, info->bmiHeader.biClrUsed);
+    std::vector<BYTE> rows(info->bmiHeader.biSizeImage);
+    // Line by line from the bottom up, as a file writer asks.
+    for (UINT line = 0; line < 4; ++line)
+      ASSERT_EQ(1, GetDIBits(canvas.screen.GetSafeHdc(), canvas.bitmap, line, 1, rows.data() + line * c.stride, info,
+                             DIB_RGB_COLORS));
+    const QImage back = gui::ImageFromDib(info, rows.data());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(c.top, back.pixel(3, 0));
+    EXPECT_EQ(c.bottom, back.pixel(3, 3));
+    EXPECT_EQ(c.yellow, back.pixel(9, 1));
+    EXPECT_EQ(qRgb(255, 255, 255), back.pixel(2, 2));
+  }
+  std::vector<BYTE> bad_bytes(sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD));
+  auto* bad = reinterpret_cast<BITMAPINFO*>(bad_bytes.data());
+  bad->bmiHeader = BITMAPINFOHEADER{};
+  bad->bmiHeader.biBitCount = 4;
+  std::vector<BYTE> row(8);
+  EXPECT_EQ(0, GetDIBits(canvas.screen.GetSafeHdc(), canvas.bitmap, 4, 1, row.data(), bad, DIB_RGB_COLORS))
+      << "no row 4";
+  bad->bmiHeader.biBitCount = 3;
+  EXPECT_EQ(0, GetDIBits(canvas.screen.GetSafeHdc(), canvas.bitmap, 0, 1, nullptr, bad, DIB_RGB_COLORS));
+  EXPECT_EQ(0, GetDIBits(canvas.screen.GetSafeHdc(), nullptr, 0, 1, nullptr, bad, DIB_RGB_COLORS));
+}
+
+}  // namespace

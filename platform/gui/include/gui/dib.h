@@ -50,6 +50,14 @@ GUI_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_sou
 GUI_API int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
                               UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
+// The rows start_scan ... start_scan + lines - 1 of the bitmap (counted from the bottom for a positive
+// height) in the depth and row order of the info header, 1, 4, 8, 24 or 32 bits without compression; a
+// picture of 8 bits or fewer gets its colour table in info (the 16 standard colours for 4 bits, each
+// pixel the nearest of them). With null bits only the header is completed (size of the image, colours).
+// Answers the number of rows copied (with null bits: the height), 0 for what cannot be had. The DC only
+// names the device.
+GUI_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start_scan, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+
 namespace gui {
 
 // The picture top row first; a null image for what cannot be read (compressed rows, unknown depths).
