@@ -17,6 +17,12 @@ constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr LONG kLanguageText = 5000000;
 constexpr UINT ID_HELP_INDEX = 57666;
 
+constexpr UINT kToolBarBitmap = 2;
+constexpr UINT kEnglishCommands = 57000;
+const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
+                              0,     3004,  0,     1109, 0,     1105,  1110,  1111, 0,     3012,  3154,  3176,
+                              0,     3017,  3061,  0,    3131,  3130,  0,     3110, 3173,  3174,  0};
+
 const UINT kIndicators[] = {ID_SEPARATOR, kIndicatorText, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
 
 // Menu resource 2; the texts come from the text library.
@@ -153,6 +159,13 @@ void TidySeparators(HMENU popup) {
 
 }  // namespace
 
+std::vector<UINT> ToolBarButtons(bool english) {
+  std::vector<UINT> buttons(std::begin(kToolBarSlots), std::end(kToolBarSlots));
+  if (english)
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = kEnglishCommands + static_cast<UINT>(i);
+  return buttons;
+}
+
 HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files) {
   const HMENU bar = ::CreateMenu();
   HMENU popup = nullptr;
@@ -205,6 +218,10 @@ int CMainFrame::OnCreate() {
       {FALT, 'V', ID_PREVIOUS_PLAN},
       {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
   });
+  const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
+  if (!tool_bar_.Create(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
+      !tool_bar_.SetButtons(buttons.data(), static_cast<int>(buttons.size())))
+    return -1;
   if (!status_.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR) ||
       !status_.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
     return -1;
@@ -430,6 +447,12 @@ void CMainFrame::SetCopyMenuTexts(const CFK& key) {
                client ? "Plan zum Verzehr kopieren" : "Plan zur GV-LM-Hilfsliste kopieren");
   ::ModifyMenu(menu, ID_COPY_CONSUMPTION_TO_PLAN, MF_BYCOMMAND | MF_STRING, ID_COPY_CONSUMPTION_TO_PLAN,
                client ? "Verzehr in Plan kopieren" : "GV-LM-Hilfsliste in Plan kopieren");
+}
+
+int CMainFrame::ToolBarHeight() const {
+  CRect rect;
+  tool_bar_.GetWindowRect(&rect);
+  return rect.Height();
 }
 
 void CMainFrame::SetStatusText(const char* text) { status_.SetPaneText(1, text ? text : ""); }

@@ -4,8 +4,11 @@
 // menu dialog in its place of the window order and routes minimise, maximise, restore and close through
 // the menu dialog; stand-alone it is an ordinary frame.
 
+#include <vector>
+
 #include "framework/cstring.h"
 #include "gui_frame/frame.h"
+#include "gui_frame/tool_bar.h"
 
 class CFK;
 class CVelmoApp;
@@ -30,6 +33,9 @@ struct PlanMenuEntry {
   UINT command;
   int level;
 };
+
+// The tool bar's 35 slots (0 a separator); with the language "ENGLISH" slot i sends 57000 + i.
+std::vector<UINT> ToolBarButtons(bool english);
 
 // The menu with the entries that mode and settings leave: hosted, "allow LP operator" (10170) and
 // "Plan open and save old vmo files" (10033).
@@ -58,6 +64,8 @@ class CMainFrame : public CFrameWnd {
   void SetCopyMenuTexts(const CFK& key);
   void SetStatusText(const char* text);
   CStatusBar& StatusBar() { return status_; }
+  CToolBar& ToolBar() { return tool_bar_; }
+  int ToolBarHeight() const;
 
   int m_bSkipNextMove = 0;
   int m_bSkipNextSize = 0;
@@ -73,4 +81,5 @@ class CMainFrame : public CFrameWnd {
   bool ShellMaximised() const;
   CVelmoApp* App() const;
   CStatusBar status_;
+  CToolBar tool_bar_;
 };

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "gui/surface.h"
+#include "test_paths.h"
 #include "velmo_fixture.h"
 
 namespace velmo_test {
@@ -57,6 +59,10 @@ TEST_F(HostedTest, TheFrameReportsItsHandleBeforeReadyAndTheEndLast) {
   CRect rect;
   Frame().GetWindowRect(&rect);
   EXPECT_EQ(CRect(10, 20, 710, 520), rect);
+  // Hosted the menu has no New and no recent files.
+  EXPECT_EQ(0xFFFFFFFFu, ::GetMenuState(Frame().GetMenu(), ID_FILE_NEW, MF_BYCOMMAND));
+  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd,
+                                   (std::string(quillar_test::kArtifacts) + "/velmo/hosted-frame.png").c_str()));
   app_->ExitInstance();
   Drain();
   EXPECT_EQ("user 7", menu_.got.back());
@@ -138,6 +144,36 @@ TEST_F(HostedTest, AnActivationStartsTimer1000WhichPosts71) {
   }
   EXPECT_TRUE(Got("user 71"));
   EXPECT_EQ(0, Frame().m_bActivationTimer);
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// Switching from a client to a catering group tells the menu dialog (32); between clients nothing.
+TEST_F(HostedTest, SwitchingToACateringGroupTellsTheMenuDialog) {
+  CFK group;
+  group.SetParts('F', "A0", "", nullptr);
+  ASSERT_EQ(1, BrunokNewClient(&group, 1));
+  StartHosted();
+  struct Step {
+    CFK key;
+    const char* posted;  // null: nothing
+  };
+  const Step steps[] = {{clients_[0], "user 31"}, {clients_[1], nullptr}, {group, "user 32"}};
+  for (const Step& step : steps) {
+    menu_.got.clear();
+    ChooseInDialog(step.key);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(step.key, app_->m_currentKey);
+    const bool told = Got("user 31") || Got("user 32");
+    EXPECT_EQ(step.posted != nullptr, told);
+    if (step.posted) {
+      EXPECT_TRUE(Got(step.posted)) << step.posted;
+    }
+  }
 }
 
 }  // namespace

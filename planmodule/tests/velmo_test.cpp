@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -239,6 +240,69 @@ TEST(VelmoMenu, TheRemovedEntriesFollowModeAndSettings) {
     EXPECT_STREQ("&Datei", text);
     ::DestroyMenu(menu);
   }
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+TEST_F(VelmoTest, BrowsingStopsAtBothEndsOfTheClientList) {
+  Start();
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  struct Step {
+    UINT command;
+    int client;
+  };
+  // Alt+N on the last client does nothing, Alt+V on the first neither.
+  const Step steps[] = {{ID_NEXT_PLAN, 1}, {ID_PREVIOUS_PLAN, 0}, {ID_PREVIOUS_PLAN, 0}, {ID_NEXT_PLAN, 1}};
+  for (const Step& step : steps) {
+    Command(step.command);
+    EXPECT_EQ(clients_[static_cast<std::size_t>(step.client)], app_->m_currentKey) << step.command;
+  }
+}
+
+TEST_F(VelmoTest, CopyingFromAnEmptyConsumptionSaysSoAndLeavesThePlan) {
+  Store(clients_[0], *SomePlan(1, 2));
+  Start();
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  const std::vector<BYTE> before = Archived(*Doc().m_plan.Plan());
+  Command(ID_COPY_CONSUMPTION_TO_PLAN);
+  ASSERT_FALSE(driver_.boxes().empty());
+  EXPECT_STREQ("Es befinden sich keine Lebensmittel im Verzehr.", driver_.boxes().back().text.c_str());
+  EXPECT_STREQ("Hinweis", driver_.boxes().back().caption.c_str());
+  EXPECT_EQ(before, Archived(*Doc().m_plan.Plan()));
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+TEST(VelmoToolBar, ThirtyFiveSlotsAndTheEnglishCommands) {
+  const std::vector<UINT> german = ToolBarButtons(false);
+  ASSERT_EQ(35u, german.size());
+  EXPECT_EQ(10, std::count(german.begin(), german.end(), 0u));
+  EXPECT_EQ(ID_FILE_NEW, german[0]);
+  EXPECT_EQ(ID_NEXT_PLAN, german[29]);
+  const std::vector<UINT> english = ToolBarButtons(true);
+  for (std::size_t i = 0; i < english.size(); ++i) EXPECT_EQ(57000u + i, english[i]);
+}
+
+// The tool bar's buttons go through the rules: Open opens the client choice, a button without a handler
+// (Cut) does nothing.
+TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
+  Start();
+  CToolBar& bar = Frame().ToolBar();
+  EXPECT_FALSE(bar.PressButton(4)) << "Cut has no handler yet";
+  EXPECT_FALSE(bar.PressButton(3)) << "a separator";
+  driver_.Expect(118);
+  EXPECT_TRUE(bar.PressButton(1));
+  Drain();
 }
 
 }  // namespace
