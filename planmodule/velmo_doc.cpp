@@ -10,6 +10,7 @@
 #include "common/plan/plan_progress.h"
 #include "framework/archive.h"
 #include "framework/host_path.h"
+#include "gui_dialogs/file_dialog.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
@@ -394,11 +395,15 @@ BOOL CVelmoDoc::OnFileSaveAs(const char* chosen_path) {
   const CFK remembered = app.m_currentKey;
   const bool client = app.HasClient();
   CString path = chosen_path ? chosen_path : "";
-  if (client) {
-    // The plan of a client goes to a file named after its number; the plan stays the client's.
-    if (path.IsEmpty()) path = app.m_strExportFolder + "\\" + CVelmoApp::ClientNumber(remembered) + ".vmo";
-    app.m_currentKey = CFK(nullptr, 'b');
+  if (path.IsEmpty()) {
+    // The plan of a client is proposed under its number in the export folder; it stays the client's.
+    const CString proposed =
+        client ? app.m_strExportFolder + "\\" + CVelmoApp::ClientNumber(remembered) + ".vmo" : path_;
+    CFileDialog dialog(FALSE, "vmo", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       " Plan (*.vmo)|*.vmo|Alle Dateien (*.*)|*.*||", app.m_pMainWnd);
+    if (dialog.DoModal() == IDOK) path = dialog.GetPathName();
   }
+  if (client) app.m_currentKey = CFK(nullptr, 'b');
   const CString old_path = path_;
   BOOL saved = path.IsEmpty() ? FALSE : OnSaveDocument(path.c_str());
   if (client) {

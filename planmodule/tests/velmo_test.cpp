@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_dialogs/file_dialog.h"
 #include "plan_names.h"
 #include "velmo_fixture.h"
 
@@ -123,6 +124,7 @@ TEST_F(VelmoTest, SaveAsWritesTheClientNumberFileAndStaysBoundToTheClient) {
   Start();
   ChooseInDialog(clients_[0]);
   Command(ID_FILE_OPEN);
+  driver_.AnswerDialog(kFileSaveTemplate, IDOK);
   Command(ID_FILE_SAVE_AS);
   const fs::path file = fs::path(ExportFolder()) / (CVelmoApp::ClientNumber(clients_[0]).str() + ".vmo");
   ASSERT_TRUE(fs::exists(file)) << file;
