@@ -71,6 +71,7 @@ CVelmoApp::CVelmoApp() : CWinApp(KTGetProgName()) {
 
 CVelmoApp::~CVelmoApp() {
   if (m_bInitialised && m_hShellFrame && m_bOwnerStack) KAPopPARADOXWnd();
+  KTSetPlanHwnd(0);
   KASetPlanWnd(0);
   if (g_app == this) g_app = nullptr;
 }
@@ -279,13 +280,7 @@ BOOL CVelmoApp::NewPlan(bool make_file_name) {
       return FALSE;
     }
   }
-  if (document->IsModified() && !HasClient()) {
-    const int answer = DoMessageBox("Sollen die \xC4nderungen gespeichert werden?", MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return FALSE;
-    if (answer == IDYES && !document->OnSaveDocument(document->GetPathName().c_str())) return FALSE;
-  } else if (document->IsModified() && HasClient() && !document->OnSaveDocument(nullptr)) {
-    return FALSE;
-  }
+  if (!document->SaveModified()) return FALSE;
   m_currentKey = CFK(nullptr, 'b');
   document->ReplaceContainer();
   document->SetModifiedFlag(FALSE);
@@ -421,10 +416,8 @@ void CVelmoApp::OnAppExit(bool save) {
         DoMessageBox("Der Plan konnte nicht gespeichert werden. Trotzdem beenden?", MB_YESNO | MB_ICONQUESTION) !=
             IDYES)
       return;
-  } else if (document && save && document->IsModified() && !document->GetPathName().IsEmpty()) {
-    const int answer = DoMessageBox("Sollen die \xC4nderungen gespeichert werden?", MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES && !document->OnSaveDocument(document->GetPathName().c_str())) return;
+  } else if (document && save && !document->SaveModified()) {
+    return;
   }
   if (document) document->SetModifiedFlag(FALSE);
   if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);

@@ -168,7 +168,7 @@ void CKGridPlan::ChooseClient(HWND view, CVelmoDoc& document) {
                         (type == 'b' && key.IsValidCode()) || (type == 'd' && key.IsIdentAlnum(8)) ||
                         (type == 'g' && key.IsNameIdentValid()) || (type == 'h' && key.IsTailIdentValid());
   if (!accepted) return;
-  if (app.HasClient() && !SavePlanToClient(app.m_currentKey, document)) return;  // keep the edits shown
+  if (!document.SaveModified()) return;  // the edits stay shown
   const char old_type = app.m_currentKey.GetTypeChar();
   SwitchToKey(0, key, document);
   if (old_type != type && app.m_hShellFrame && app.m_hMenuDialog) {
@@ -214,7 +214,7 @@ void CKGridPlan::SwitchByText(const CString& text, CVelmoDoc& document) {
     Box(CString("'") + part.c_str() + "'", MB_OK);
     return;
   }
-  if (app.HasClient() && !SavePlanToClient(app.m_currentKey, document)) return;
+  if (!document.SaveModified()) return;
   SwitchToKey(0, key, document);
 }
 
@@ -355,13 +355,10 @@ BOOL CVelmoDoc::OnSaveDocument(const char* path) {
   }
   const CString temporary = CString(path) + ".tmp";
   try {
-    {
-      CFile file(temporary.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-      const std::vector<BYTE>& bytes = memory.Bytes();
-      file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-      file.Close();
-    }
-    CFile::Rename(temporary.c_str(), path);
+    CFile file(temporary.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    const std::vector<BYTE>& bytes = memory.Bytes();
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
   } catch (const std::exception&) {
     try {
       CFile::Remove(temporary.c_str());
@@ -370,9 +367,34 @@ BOOL CVelmoDoc::OnSaveDocument(const char* path) {
     Box(CString("Der Plan konnte nicht in die Datei \"") + path + "\" geschrieben werden.");
     return FALSE;
   }
+  // Renaming does not replace a file here: the old plan goes first; should the rename then fail, the
+  // written plan stays under the temporary name, and the box names it.
+  try {
+    CFile::Remove(path);
+  } catch (const std::exception&) {
+  }
+  try {
+    CFile::Rename(temporary.c_str(), path);
+  } catch (const std::exception&) {
+    Box(CString("Der Plan konnte nicht in die Datei \"") + path + "\" geschrieben werden. Er steht in \"" + temporary +
+        "\".");
+    return FALSE;
+  }
   SetPathName(path);
   SetModifiedFlag(FALSE);
   return TRUE;
+}
+
+BOOL CVelmoDoc::SaveModified() {
+  CVelmoApp& app = App();
+  // A plan read only in part may be left (the stored one stays whole); the box has said it is not saved.
+  if (app.HasClient()) return OnSaveDocument(nullptr) || m_plan.IsCutShort();
+  if (!modified_ || app.m_hShellView) return TRUE;
+  const CString name = path_.IsEmpty() ? CString("Unbenannt") : path_;
+  const int answer = Box(CString("\xC4nderungen in \"") + name + "\" speichern?", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return FALSE;
+  if (answer == IDNO) return TRUE;
+  return path_.IsEmpty() ? OnFileSaveAs(nullptr) : OnSaveDocument(path_.c_str());
 }
 
 BOOL CVelmoDoc::SaveToPath(const char* path) {

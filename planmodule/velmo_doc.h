@@ -29,6 +29,7 @@ class CKGridPlan {
   // The grid's pending edits into the items (before storing).
   void WriteBack() {}
   int RowCount() const;
+  bool IsCutShort() const { return plan_ && plan_->IsCutShort(); }
 
   // The plan archived into the key's plan data. FALSE, with the reason shown, when the archive or the
   // write failed; the stored plan is then unchanged.
@@ -74,6 +75,9 @@ class CVelmoDoc : public CDocument {
   // kept) when the save failed.
   virtual BOOL OnSaveDocument(const char* path);
   BOOL SaveToPath(const char* path);
+  // Before the plan is given up: a client's plan is saved to the client; a modified plan of a file is
+  // saved after the question (stand-alone). FALSE when the plan is to stay: cancelled or not saved.
+  BOOL SaveModified();
 
   // An empty plan with the creation values replaces the open one.
   void ReplaceContainer();

@@ -309,3 +309,36 @@ TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
 
 }  // namespace
 }  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// Stand-alone, a modified plan of a file is not given up without the question: Cancel keeps it, No
+// drops it, Yes saves it into its file.
+TEST_F(VelmoTest, ChoosingAClientAsksAboutAModifiedPlanFile) {
+  Start();
+  struct Case {
+    const char* file;
+    int answer;
+    bool switched;
+    bool saved;
+  };
+  const Case cases[] = {{"eigener.vmo", IDCANCEL, false, false}, {"zweiter.vmo", IDYES, true, true}};
+  for (const Case& c : cases) {
+    const fs::path file = fs::path(ExportFolder()) / c.file;
+    ASSERT_TRUE(Doc().OnSaveDocument(file.string().c_str()));
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    const std::vector<BYTE> edited = Archived(*Doc().m_plan.Plan());
+    driver_.AnswerBox(std::string(c.file) + "\" speichern?", c.answer);
+    ChooseInDialog(clients_[0]);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(c.switched, app_->m_currentKey == clients_[0]) << c.answer;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(c.saved, bytes == edited) << c.answer;
+  }
+}
+
+}  // namespace
+}  // namespace velmo_test
