@@ -10,16 +10,9 @@
 #include <string>
 
 #include "framework/types.h"
+#include "gui_frame/window_listing.h"
 
 class CQuillarApp;
 
 // Reads the variables and hooks the end of the start; false when QUILLAR_SNAPSHOT is not set.
 bool InstallTestSwitch(CQuillarApp& app);
-
-// Each window of the process's tree, top-level windows topmost first, a child indented by two blanks
-// under its parent: class, control id, text, visible, enabled. With places the texts are UTF-8 and each
-// line goes on with the screen rectangle (left,top,right,bottom), "focus" and "foreground" where they
-// hold, and the X window of a top-level window on screen as "x=0x...".
-std::string ListWindows(bool places = false);
-// The frame with the other visible top-level windows of the process drawn over it at their places.
-bool SaveComposedFrame(HWND frame, const std::string& path);

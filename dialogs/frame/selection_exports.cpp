@@ -1,4 +1,4 @@
-// The exports of insertion by key, the standard plan choice and the foods of a standard plan.
+// The exports of the client choice, insertion by key, the standard plan choice and the foods of a standard plan.
 
 #include <cstring>
 
@@ -6,6 +6,7 @@
 #include "frame/library.h"
 #include "gui/wnd.h"
 #include "saveno/saveno.h"
+#include "selection/client_choice_dialog.h"
 #include "selection/insert_by_key_dialog.h"
 #include "selection/stdd_dialogs.h"
 #include "tamsil/tamsil.h"
@@ -37,6 +38,11 @@ SAVENO_API const char* SavenoInsertLMByKeyPDOX(HWND parent, char* type, char* pr
                      }
                      return statics.InsertByKeyText;
                    });
+}
+
+SAVENO_API const CFK* SavenoClientWahl(const CFK* preselected, HWND parent) {
+  return RunExport("SavenoClientWahl", {kTraceBoth, false}, static_cast<const CFK*>(nullptr),
+                   [&] { return ChooseClient(preselected, parent); });
 }
 
 SAVENO_API const char* SavenoStddPlanWahl(const char* type, char* provider, const char* preselected, HWND parent) {

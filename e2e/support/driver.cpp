@@ -380,12 +380,16 @@ void XServer::DoubleClick(int x, int y) const {
 
 // ---- Quillar ----
 
-Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing) : x_(x), listing_(root / listing) {
+Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,
+                 const std::vector<std::string>& arguments)
+    : x_(x), listing_(root / listing) {
   fs::create_directories(root);
   fs::remove(listing_);
   const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  std::vector<std::string> argv = {(fs::path(quillar_test::kBinDir) / program).string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   pid_ = Start(
-      {(fs::path(quillar_test::kBinDir) / "quillar").string()},
+      argv,
       {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
        "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"},
       output);

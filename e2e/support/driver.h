@@ -131,8 +131,10 @@ class XServer {
 // The shell on a data root of its own under an X server, with its window listing.
 class Quillar {
  public:
-  // A second program on the same root takes another listing name.
-  Quillar(const XServer& x, const fs::path& root, const std::string& listing = "windows.txt");
+  // A second program on the same root takes another listing name; the program is one of build/bin
+  // (the plan module "velmo" as well), started with the arguments.
+  Quillar(const XServer& x, const fs::path& root, const std::string& listing = "windows.txt",
+          const std::string& program = "quillar", const std::vector<std::string>& arguments = {});
   ~Quillar();  // ends the program when it still runs
   Quillar(const Quillar&) = delete;
   Quillar& operator=(const Quillar&) = delete;

@@ -62,6 +62,10 @@ struct StddPositionEntry {
 // The caller's list of StddPositionEntry pointers, refilled on OK, and the caller's value.
 using SavenoPositionCallback = void (*)(CPointerArray* positions, LPARAM user);
 
+// The choice of a client or menu plan, the preselected key (may be null) selected: after OK the chosen key
+// (kept by the library, valid until the next call), which is then the current client or menu plan; null
+// after Cancel, and when there are no clients.
+SAVENO_API const CFK* SavenoClientWahl(const CFK* preselected, HWND parent);
 // The choice of a standard plan (the preselected ident may be null): the chosen plan's ident after OK,
 // else the empty text. When the caller's type and provider texts name a provider, the buffer (3 bytes at
 // least) receives the chosen plan's provider.

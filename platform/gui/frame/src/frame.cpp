@@ -73,7 +73,17 @@ void CFrameWnd::RecalcLayout() {
   if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);
-  if (const HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR); bar && ::IsWindowVisible(bar)) {
+  // The menu bar and the tool bar across the top, in that order.
+  for (const UINT id : {AFX_IDW_MENU_BAR, AFX_IDW_TOOLBAR}) {
+    const HWND bar = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+    if (!bar || !(::GetWindowStyle(bar) & WS_VISIBLE)) continue;
+    CRect bar_rect;
+    ::GetWindowRect(bar, &bar_rect);
+    ::MoveWindow(bar, 0, client.top, client.Width(), bar_rect.Height(), TRUE);
+    client.top += bar_rect.Height();
+  }
+  // A bar counts by its own style: the frame itself may not be shown yet.
+  if (const HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR); bar && (::GetWindowStyle(bar) & WS_VISIBLE)) {
     CRect bar_rect;
     ::GetWindowRect(bar, &bar_rect);
     const int height = bar_rect.Height();
@@ -81,7 +91,7 @@ void CFrameWnd::RecalcLayout() {
     client.bottom -= height;
   }
   if (active_view_ && active_view_->GetSafeHwnd())
-    active_view_->MoveWindow(0, 0, client.Width(), std::max<LONG>(0, client.Height()));
+    active_view_->MoveWindow(0, client.top, client.Width(), std::max<LONG>(0, client.Height()));
 }
 
 void CFrameWnd::InitialUpdateFrame(int show_command) {
@@ -120,7 +130,10 @@ void CFrameWnd::OnSetFocus(HWND old_focus) {
     CWnd::OnSetFocus(old_focus);
 }
 
+BOOL CFrameWnd::IsCommandEnabled(UINT) { return TRUE; }
+
 BOOL CFrameWnd::OnCommand(WPARAM wparam, LPARAM lparam) {
+  if (lparam == 0 && !IsCommandEnabled(LOWORD(wparam))) return TRUE;
   if (LOWORD(wparam) != ID_APP_EXIT) return CWnd::OnCommand(wparam, lparam);
   // The application's command: without an application there is nothing to end.
   if (m_pApp && m_pApp->m_pMainWnd) m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
@@ -253,4 +266,66 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 void CStatusBar::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   Invalidate();
+}
+
+namespace {
+
+void GreyByRules(CFrameWnd& frame, HMENU menu, int depth) {
+  if (!menu || depth > 16) return;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    if (const HMENU popup = ::GetSubMenu(menu, i)) {
+      GreyByRules(frame, popup, depth + 1);
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id == 0 || id == 0xFFFFFFFFu) continue;
+    ::EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (frame.IsCommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+}  // namespace
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITMENUPOPUP) GreyByRules(*this, reinterpret_cast<HMENU>(wparam), 0);
+  return CWnd::WindowProc(message, wparam, lparam);
+}
+
+BOOL CFrameWnd::SetMenuBar(HMENU menu) {
+  if (!m_hWnd || !menu) return FALSE;
+  if (CMenuBar* old = GetMenuBar()) old->DestroyWindow();
+  auto* bar = new CMenuBar;
+  if (!bar->Create(this, menu)) {
+    delete bar;
+    return FALSE;
+  }
+  bar->DeleteWithWindow();
+  RecalcLayout();
+  return TRUE;
+}
+
+CMenuBar* CFrameWnd::GetMenuBar() const {
+  if (!m_hWnd) return nullptr;
+  return dynamic_cast<CMenuBar*>(CWnd::FromHandle(::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_MENU_BAR))));
+}
+
+HMENU CFrameWnd::GetMenu() const {
+  const CMenuBar* bar = GetMenuBar();
+  return bar ? bar->GetMenu() : nullptr;
+}
+
+void CFrameWnd::DrawMenuBar() {
+  if (CMenuBar* bar = GetMenuBar()) bar->DrawMenuBar();
+}
+
+BOOL CFrameWnd::TranslateAccelerator(UINT key) {
+  BYTE held = 0;
+  if (GetKeyState(VK_CONTROL) < 0) held |= FCONTROL;
+  if (GetKeyState(VK_MENU) < 0) held |= FALT;
+  if (GetKeyState(VK_SHIFT) < 0) held |= FSHIFT;
+  for (const Accelerator& accelerator : accelerators_) {
+    if (accelerator.key != key || accelerator.modifiers != held) continue;
+    SendMessage(WM_COMMAND, accelerator.command, 0);
+    return TRUE;
+  }
+  return FALSE;
 }

@@ -12,6 +12,7 @@
 #include "gui_controls/control_messages.h"
 #include "gui_frame/api.h"
 #include "gui_frame/app.h"
+#include "gui_frame/menu_bar.h"
 
 class CFrameWnd;
 class CView;
@@ -19,6 +20,7 @@ class CView;
 // The ids of the frame's parts and of the status bar's standard indicators.
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;  // 59393
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+inline constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 inline constexpr UINT ID_SEPARATOR = 0;
 // The command that ends the application (its main window is closed).
 inline constexpr UINT ID_APP_EXIT = 0xE141;  // 57665
@@ -135,13 +137,30 @@ class GUI_FRAME_API CFrameWnd : public CWnd {
   // The keyboard goes on to the active view.
   void OnSetFocus(HWND old_focus) override;
   // ID_APP_EXIT closes the application's main window (the application's command, as the frame routes it).
+  // A command without a control (menu, accelerator, tool bar, posted by another window) whose update
+  // rule refuses it is not carried out.
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  // WM_INITMENUPOPUP greys the pop-up's commands by their update rules.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // The update rule of a command: FALSE greys it in the menus and refuses it. The base allows all.
+  virtual BOOL IsCommandEnabled(UINT id);
+  // The menu bar (child AFX_IDW_MENU_BAR) showing the menu, which the bar then owns; at the top.
+  BOOL SetMenuBar(HMENU menu);
+  CMenuBar* GetMenuBar() const;
+  HMENU GetMenu() const;
+  void DrawMenuBar();
+  // The keys that stand for commands; TranslateAccelerator carries out the key's command (with the
+  // modifiers now held) through the route and answers TRUE when the key is in the table.
+  void SetAccelerators(std::vector<Accelerator> table) { accelerators_ = std::move(table); }
+  BOOL TranslateAccelerator(UINT key);
 
   // The application whose main window this may be (set by the template).
   CWinApp* m_pApp = nullptr;
 
  private:
   CView* active_view_ = nullptr;
+  std::vector<Accelerator> accelerators_;
 };
 
 class GUI_FRAME_API CDocTemplate : public CObject {

@@ -1,0 +1,108 @@
+// The plan module velmo started on its own, as a counsellor starts it: its frame with the menu bar and
+// the status line, the client choice (Ctrl+O), Save (Ctrl+S), the About box from the Help menu, and Exit
+// from the File menu, which saves the client's plan into the session table.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+class PlanModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+constexpr int kMenuBar = 59408, kClientList = 4046;
+constexpr const char* kFrame = "Quillar - Quillar - Plan";
+constexpr const char* kAbout = "Quillar -  Planmodul";
+
+// The bytes of plan data each session row holds, in key order.
+std::vector<int> StoredPlanSizes(const fs::path& root) {
+  std::vector<int> sizes;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT length(f25) FROM data", -1, &query, nullptr) == SQLITE_OK)
+      while (sqlite3_step(query) == SQLITE_ROW) sizes.push_back(sqlite3_column_int(query, 0));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return sizes;
+}
+
+const Window* FrameWithClient(const Listing& l) {
+  for (const Window& w : l.Windows())
+    if (w.depth == 0 && w.visible && w.text.find("Klient-Nr.: C ") != std::string::npos) return &w;
+  return nullptr;
+}
+
+// The entry of the menu bar whose pop-up opens below it: the bar's entries start at its left edge.
+void OpenMenu(const XServer& x, const Listing& l, int offset) {
+  const Window* frame = FrameWithClient(l);
+  ASSERT_NE(nullptr, frame);
+  const Window* bar = l.Control(*frame, kMenuBar);
+  ASSERT_NE(nullptr, bar);
+  x.Click(bar->rect.left + offset, bar->rect.CenterY());
+}
+
+TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  {
+    // A client made as a counsellor makes one, in the shell's client management.
+    Quillar shell(x, root);
+    shell.OpenMenu();
+    shell.ClickControl("Men\xC3\xBC", 1234);
+    shell.ClickControl("Klientenverwaltung", 1056);
+    shell.WaitFor(
+        [](const Listing& l) {
+          const Window* remove = l.Control("Klientenverwaltung", 1057);
+          return remove && remove->enabled;
+        },
+        "the new client in the list");
+  }
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l = velmo.WaitForWindow(kFrame);
+  const Window* frame = l.TopLevel(kFrame);
+  ASSERT_NE(nullptr, frame);
+  x.Screenshot(ShotName("frame"));
+
+  x.Click(frame->rect.CenterX(), frame->rect.CenterY());
+  x.Key("ctrl+o");
+  l = velmo.WaitForWindow("Auswahl eines Klienten");
+  const Window* list = l.Control("Auswahl eines Klienten", kClientList);
+  ASSERT_NE(nullptr, list);
+  x.Screenshot(ShotName("client-choice"));
+  x.Key("Return");
+  l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
+  x.Screenshot(ShotName("client-plan"));
+
+  x.Key("ctrl+s");
+  velmo.WaitFor([](const Listing&) { return true; }, "the save");
+  // The Help menu is the fifth entry of the bar; its last entry is the About box.
+  OpenMenu(x, l, 262);
+  x.Key("o");
+  l = velmo.WaitForWindow(kAbout);
+  x.Screenshot(ShotName("about"));
+  x.Key("Return");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kAbout) == nullptr; }, "the About box closed");
+
+  // File, Exit: the client's plan goes to its session row.
+  OpenMenu(x, l, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+  const std::vector<int> sizes = StoredPlanSizes(root);
+  ASSERT_EQ(1u, sizes.size());
+  EXPECT_GT(sizes[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The plan module program: the Qt application, the boxes on screen when there is one, then the
+// application with the command line the menu dialog gave (none: stand-alone) and its message loop.
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/qt_application.h"
+#include "gui/qt_interaction.h"
+#include "gui_controls/control_layer.h"
+#include "gui_display/application.h"
+#include "tamsil/tamsil.h"
+#include "velmo_app.h"
+#include "velmo_test_switch.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+bool HasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::strcmp(platform, "offscreen") == 0) return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gui::EnsureQtApplication();
+  gui::EnsureApplication();
+  std::setlocale(LC_ALL, "C");
+  gui::QtInteractionSink screen_boxes;
+  if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
+
+  std::string line;
+  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  int code = 0;
+  {
+    CVelmoApp app;
+    app.ParseCommandLine(line);
+    gui::RegisterStandardControls();
+    InstallVelmoTestSwitch(app);
+    if (app.InitInstance())
+      code = app.Run();
+    else
+      code = app.ExitInstance() ? 1 : 1;
+  }
+  ZentorExitLibrary();
+  KTExitLibrary();
+  win::SetInteractionSink(nullptr);
+  return code;
+}

@@ -1,0 +1,458 @@
+#include "main_frame.h"
+
+#include <iterator>
+
+#include "gui_display/menu.h"
+#include "tamsil/tamsil.h"
+#include "velmo_app.h"
+#include "velmo_doc.h"
+#include "velmo_view.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+namespace {
+
+constexpr LONG kTextBase = 3000000;
+constexpr UINT WM_MENUSELECT = 0x011F;
+constexpr LONG kLanguageText = 5000000;
+constexpr UINT ID_HELP_INDEX = 57666;
+
+constexpr UINT kToolBarBitmap = 2;
+constexpr UINT kEnglishCommands = 57000;
+const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
+                              0,     3004,  0,     1109, 0,     1105,  1110,  1111, 0,     3012,  3154,  3176,
+                              0,     3017,  3061,  0,    3131,  3130,  0,     3110, 3173,  3174,  0};
+
+const UINT kIndicators[] = {ID_SEPARATOR, kIndicatorText, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+
+// Menu resource 2; the texts come from the text library.
+const PlanMenuEntry kMenu[] = {
+    {100, 0, 0},
+    {101, ID_CHOOSE_CLIENT, 1},
+    {102, ID_FILE_NEW, 1},
+    {103, ID_FILE_OPEN, 1},
+    {104, ID_FILE_SAVE, 1},
+    {105, ID_FILE_SAVE_AS, 1},
+    {0, 0, 1},
+    {114, ID_COPY_PLAN_TO_CONSUMPTION, 1},
+    {115, ID_COPY_CONSUMPTION_TO_PLAN, 1},
+    {0, 0, 1},
+    {116, ID_NEXT_PLAN, 1},
+    {117, ID_PREVIOUS_PLAN, 1},
+    {0, 0, 1},
+    {106, 57607, 1},
+    {107, 57609, 1},
+    {108, 3004, 1},
+    {0, 0, 1},
+    {112, 3061, 1},
+    {113, 3017, 1},
+    {118, 3012, 1},
+    {0, 0, 1},
+    {-1, ID_EXPORT_CLIENT, 1},
+    {-2, ID_EXPORT_QL6, 1},
+    {-3, ID_EXPORT_QL7, 1},
+    {0, 0, 1},
+    {-4, 3153, 1},
+    {0, 0, 1},
+    {-5, ID_FILE_MRU_FIRST, 1},
+    {0, 0, 1},
+    {-6, ID_APP_EXIT, 1},
+    {200, 0, 0},
+    {201, 57643, 1},
+    {230, 57644, 1},
+    {0, 0, 1},
+    {202, 57635, 1},
+    {203, 57634, 1},
+    {204, 57637, 1},
+    {205, 57632, 1},
+    {0, 0, 1},
+    {207, 57642, 1},
+    {0, 0, 1},
+    {210, 1105, 1},
+    {211, 1110, 1},
+    {212, 1111, 1},
+    {0, 0, 1},
+    {215, 3021, 1},
+    {300, 0, 0},
+    {301, 1109, 1},
+    {303, 3020, 1},
+    {304, 3021, 1},
+    {400, 0, 0},
+    {401, 59392, 1},
+    {402, 59393, 1},
+    {0, 0, 1},
+    {405, 3131, 1},
+    {408, 3110, 1},
+    {413, 3173, 1},
+    {414, 3174, 1},
+    {500, 0, 0},
+    {501, ID_HELP_INDEX, 1},
+    {503, 57670, 1},
+    {0, 0, 1},
+    {504, ID_APP_ABOUT, 1},
+};
+
+// The texts the text table has no line for.
+const char* OwnText(LONG text) {
+  switch (text) {
+    case -1:
+      return "E&xport (Klient)";
+    case -2:
+      return "Export QL&6";
+    case -3:
+      return "Export QL&7";
+    case -4:
+      return "Plan &schlie\xDF"
+             "en";
+    case -5:
+      return "Zuletzt ge\xF6"
+             "ffnete Datei";
+    case -6:
+      return "&Beenden";
+    default:
+      return "";
+  }
+}
+
+CString EntryText(const PlanMenuEntry& entry) {
+  if (entry.command == ID_HELP_INDEX) return CString(T(kTextBase + 501)) + "Planmodul" + T(kTextBase + 502);
+  return entry.text < 0 ? CString(OwnText(entry.text)) : CString(T(kTextBase + entry.text));
+}
+
+bool Removed(UINT command, bool hosted, bool allow_lp_operator, bool open_old_files) {
+  switch (command) {
+    case ID_EXPORT_QL6:
+    case ID_EXPORT_QL7:
+      return !allow_lp_operator;
+    case ID_PLAN_CLOSE:
+    case 3011:
+    case 1114:
+    case 1119:
+    case 1116:
+    case 57668:
+    case 3015:
+    case 3034:
+    case 3036:
+      return true;
+    case ID_FILE_MRU_FIRST:
+    case ID_FILE_NEW:
+    case 3153:
+    case 3004:
+      return hosted;
+    case ID_FILE_SAVE_AS:
+      return hosted && !open_old_files;
+    default:
+      return false;
+  }
+}
+
+// Separators at the start or end of a pop-up, or doubled by a removal, go too.
+void TidySeparators(HMENU popup) {
+  for (int i = ::GetMenuItemCount(popup) - 1; i >= 0; --i) {
+    const bool separator = ::GetMenuItemID(popup, i) == 0;
+    if (!separator) continue;
+    const bool at_edge = i == 0 || i == ::GetMenuItemCount(popup) - 1;
+    const bool doubled = i > 0 && ::GetMenuItemID(popup, i - 1) == 0;
+    if (at_edge || doubled) ::DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
+
+}  // namespace
+
+std::vector<UINT> ToolBarButtons(bool english) {
+  std::vector<UINT> buttons(std::begin(kToolBarSlots), std::end(kToolBarSlots));
+  if (english)
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = kEnglishCommands + static_cast<UINT>(i);
+  return buttons;
+}
+
+HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files) {
+  const HMENU bar = ::CreateMenu();
+  HMENU popup = nullptr;
+  for (const PlanMenuEntry& entry : kMenu) {
+    if (entry.level == 0) {
+      if (popup) TidySeparators(popup);
+      popup = ::CreatePopupMenu();
+      ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), EntryText(entry).c_str());
+      continue;
+    }
+    if (entry.command == 0) {
+      ::AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    if (Removed(entry.command, hosted, allow_lp_operator, open_old_files)) continue;
+    if (hosted && entry.command == 3021 && entry.text == 304) continue;  // 3021 of the headline menu
+    ::AppendMenu(popup, MF_STRING, entry.command, EntryText(entry).c_str());
+  }
+  if (popup) TidySeparators(popup);
+  return bar;
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+CVelmoApp* CMainFrame::App() const { return CVelmoApp::Current(); }
+
+int CMainFrame::OnCreate() {
+  if (CFrameWnd::OnCreate() == -1) return -1;
+  CVelmoApp* app = App();
+  const bool hosted = app && app->IsHosted();
+  if (hosted && app->m_line.width > 0 && app->m_line.height > 0)
+    ::SetWindowPos(m_hWnd, 0, app->m_line.x, app->m_line.y, app->m_line.width, app->m_line.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(&m_rect);
+  if (app && !hosted) {
+    app->m_line.x = m_rect.left;
+    app->m_line.y = m_rect.top;
+    app->m_line.width = m_rect.Width();
+    app->m_line.height = m_rect.Height();
+  }
+  if (!SetMenuBar(BuildPlanMenu(hosted, KTGetAllowLPOperator() != 0, KTGetIniIntegerSimple(10033) != 0))) return -1;
+  SetAccelerators({
+      {FCONTROL, 'N', ID_FILE_NEW},
+      {FCONTROL, 'O', ID_FILE_OPEN},
+      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
+      {FCONTROL, 'S', ID_FILE_SAVE},
+      {FALT, 'N', ID_NEXT_PLAN},
+      {FALT, 'V', ID_PREVIOUS_PLAN},
+      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
+  });
+  const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
+  if (!tool_bar_.Create(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
+      !tool_bar_.SetButtons(buttons.data(), static_cast<int>(buttons.size())))
+    return -1;
+  if (!status_.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR) ||
+      !status_.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+    return -1;
+  RecalcLayout();
+  if (hosted && app->m_hMenuDialog) {
+    ::SendMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_HWND, static_cast<LPARAM>(m_hWnd));
+    PostMessage(WM_USER, KM_NOTICES_ON, 0);
+  }
+  return 0;
+}
+
+bool CMainFrame::ShellMaximised() const {
+  CVelmoApp* app = App();
+  return app && app->m_hShellFrame && ::IsZoomed(app->m_hShellFrame);
+}
+
+void CMainFrame::OnMove(int x, int y) {
+  CFrameWnd::OnMove(x, y);
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted() || ShellMaximised() || ::IsIconic(m_hWnd)) return;
+  if (m_bSkipNextMove) {
+    m_bSkipNextMove = 0;
+    return;
+  }
+  if (m_bNoticesOff || !app->m_hMenuDialog) return;
+  m_bNoticeSent = 1;
+  ::SendMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_MOVED, static_cast<LPARAM>(y * 65536 + (x & 0xFFFF)));
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+  CFrameWnd::OnSize(type, cx, cy);
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted() || type == SIZE_MINIMIZED) return;
+  if (m_bSkipNextSize) {
+    m_bSkipNextSize = 0;
+    return;
+  }
+  if (m_bNoticesOff || !app->m_hMenuDialog) return;
+  m_bNoticeSent = 1;
+  ::SendMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_SIZED, static_cast<LPARAM>(cy * 65536 + (cx & 0xFFFF)));
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM lparam) {
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted()) {
+    CFrameWnd::OnSysCommand(id, lparam);
+    return;
+  }
+  const HWND menu = app->m_hMenuDialog;
+  switch (id & 0xFFF0) {
+    case SC_SIZE:
+    case SC_MOVE:
+      if (ShellMaximised()) return;
+      break;
+    case SC_MINIMIZE:
+      if (menu) ::PostMessage(menu, WM_USER, KM_PLAN_MINIMISED, 0);
+      break;
+    case SC_MAXIMIZE:
+      if (::IsIconic(m_hWnd))
+        PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+      else if (menu)
+        ::PostMessage(menu, WM_COMMAND, kMaximiseShell, 0);
+      return;
+    case SC_CLOSE:
+      if (app->m_pView) {
+        PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+        return;
+      }
+      break;
+    case SC_RESTORE:
+      if (menu) {
+        ::ShowWindow(menu, SW_SHOW);
+        ::PostMessage(menu, WM_USER, KM_PLAN_RESTORED, 0);
+      }
+      break;
+    default:
+      break;
+  }
+  CFrameWnd::OnSysCommand(id, lparam);
+}
+
+void CMainFrame::OnWindowPosChanged(const WINDOWPOS* position) {
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted() || !position) return;
+  const UINT flags = position->flags;
+  if (app->m_bHostWindowsDisabled) {
+    if (flags == 0x1813 && app->m_hMenuDialog) {
+      if (const HWND dialog = KTGetDlgHwndForPlan())
+        ::SetWindowPos(app->m_hMenuDialog, dialog, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+      if (const HWND sub = KTGetDlgSubHwndForPlan())
+        ::SetWindowPos(app->m_hMenuDialog, sub, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
+    return;
+  }
+  // The system menu's Size entry follows the shell frame: none while it is maximised.
+  const HMENU system = ::GetSystemMenu(m_hWnd, FALSE);
+  if (ShellMaximised()) {
+    if (::GetMenuState(system, SC_SIZE, MF_BYCOMMAND) != 0xFFFFFFFFu) {
+      char text[64] = {};
+      ::GetMenuString(system, SC_SIZE, text, sizeof text, MF_BYCOMMAND);
+      m_strSizeText = text;
+      ::RemoveMenu(system, SC_SIZE, MF_BYCOMMAND);
+    }
+  } else if (::GetMenuItemID(system, 2) != SC_SIZE) {
+    ::InsertMenu(system, 2, MF_BYPOSITION | MF_STRING, SC_SIZE,
+                 m_strSizeText.IsEmpty() ? "Gr\xF6\xDF"
+                                           "e \xE4ndern"
+                                         : m_strSizeText.c_str());
+  }
+  if (!app->m_hMenuDialog) return;
+  if ((flags == 0x1803 || flags == 0x1813) && !m_bActivationTimer && app->m_bStartupDone && !::IsIconic(m_hWnd)) {
+    ::SetForegroundWindow(app->m_hMenuDialog);
+    m_bActivationTimer = 1;
+    SetTimer(kActivationTimer, kActivationTimerMs);
+  } else if (flags == 0x7C13) {
+    ::SetWindowPos(app->m_hMenuDialog, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  }
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+  if (id != kActivationTimer) {
+    CFrameWnd::OnTimer(id);
+    return;
+  }
+  KillTimer(kActivationTimer);
+  if (CVelmoApp* app = App(); app && app->m_hMenuDialog) {
+    ::SetForegroundWindow(app->m_hMenuDialog);
+    ::SetForegroundWindow(m_hWnd);
+    ::PostMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_ACTIVATED, 0);
+  }
+  m_bActivationTimer = 0;
+}
+
+void CMainFrame::OnClose() {
+  // The plan shown is the one the next start opens.
+  if (CVelmoApp* app = App(); app && app->Document() && app->HasClient()) {
+    const CFK none(nullptr, 'b');
+    KTSetCustomerGVMenuFoodStuff(1, &app->m_currentKey, &none);
+  }
+  CFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnQueryEndSession() {
+  if (CVelmoApp* app = App(); app && app->Document()) app->Document()->OnFileSave();
+  return TRUE;
+}
+
+BOOL CMainFrame::IsCommandEnabled(UINT id) {
+  CVelmoApp* app = App();
+  return app ? app->IsCommandEnabled(id) : FALSE;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  CVelmoApp* app = App();
+  if (lparam == 0 && app) {
+    if (!IsCommandEnabled(id)) return TRUE;  // refused, however it came
+    if (app->OnCommand(id)) return TRUE;
+  }
+  return CFrameWnd::OnCommand(wparam, lparam);
+}
+
+LRESULT CMainFrame::OnUserMessage(WPARAM code, LPARAM argument) {
+  CVelmoApp* app = App();
+  switch (code) {
+    case KM_NOTICES_ON:
+      m_bNoticesOff = 0;
+      return 0;
+    case KM_PLAN_MOVED:
+      m_bSkipNextMove = 1;
+      return 0;
+    case KM_PLAN_SIZED:
+      m_bSkipNextSize = 1;
+      return 0;
+    case KM_TITLE_REFRESH:
+      if (app) app->ShowTitle();
+      return 0;
+    case KM_STATUS_TEXT:
+      SetStatusText(reinterpret_cast<const char*>(argument));
+      return 0;
+    default:
+      (void)argument;
+      return 0;
+  }
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_USER:
+      return OnUserMessage(wparam, lparam);
+    case WM_WINDOWPOSCHANGED: {
+      const LRESULT result = CFrameWnd::WindowProc(message, wparam, lparam);
+      OnWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lparam));
+      return result;
+    }
+    case WM_MENUSELECT:
+      status_.SetPaneText(0, T(3100000 + static_cast<LONG>(LOWORD(wparam))));
+      return 0;
+    default:
+      return CFrameWnd::WindowProc(message, wparam, lparam);
+  }
+}
+
+void CMainFrame::EnableMenus(BOOL enable) {
+  const HMENU menu = GetMenu();
+  for (int i = 0; i < 5; ++i)
+    ::EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar();
+  EnableWindow(enable);
+}
+
+void CMainFrame::SetEditMenus(BOOL can_edit) {
+  const HMENU menu = GetMenu();
+  for (int i = 1; i <= 2; ++i)
+    ::EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (can_edit ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar();
+}
+
+void CMainFrame::SetCopyMenuTexts(const CFK& key) {
+  const bool client = key.GetTypeChar() == 'C';
+  const HMENU menu = GetMenu();
+  ::ModifyMenu(menu, ID_COPY_PLAN_TO_CONSUMPTION, MF_BYCOMMAND | MF_STRING, ID_COPY_PLAN_TO_CONSUMPTION,
+               client ? "Plan zum Verzehr kopieren" : "Plan zur GV-LM-Hilfsliste kopieren");
+  ::ModifyMenu(menu, ID_COPY_CONSUMPTION_TO_PLAN, MF_BYCOMMAND | MF_STRING, ID_COPY_CONSUMPTION_TO_PLAN,
+               client ? "Verzehr in Plan kopieren" : "GV-LM-Hilfsliste in Plan kopieren");
+}
+
+int CMainFrame::ToolBarHeight() const {
+  CRect rect;
+  tool_bar_.GetWindowRect(&rect);
+  return rect.Height();
+}
+
+void CMainFrame::SetStatusText(const char* text) { status_.SetPaneText(1, text ? text : ""); }

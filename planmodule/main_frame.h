@@ -1,0 +1,85 @@
+#pragma once
+// The plan module's main window: menu bar, status line and the plan view. Hosted it lies over the shell's
+// frame where the menu dialog placed it, tells the menu dialog when the user moves or sizes it, keeps the
+// menu dialog in its place of the window order and routes minimise, maximise, restore and close through
+// the menu dialog; stand-alone it is an ordinary frame.
+
+#include <vector>
+
+#include "framework/cstring.h"
+#include "gui_frame/frame.h"
+#include "gui_frame/tool_bar.h"
+
+class CFK;
+class CVelmoApp;
+
+// The frame's own WM_USER codes (wParam).
+inline constexpr WPARAM KM_NOTICES_ON = 6;
+inline constexpr WPARAM KM_PLAN_MOVED = 191;
+inline constexpr WPARAM KM_PLAN_SIZED = 192;
+inline constexpr WPARAM KM_PLAN_MINIMISED = 10;
+inline constexpr WPARAM KM_PLAN_RESTORED = 1;
+inline constexpr WPARAM KM_PLAN_ACTIVATED = 71;
+inline constexpr UINT kMaximiseShell = 1345;
+inline constexpr UINT_PTR kActivationTimer = 1000;
+inline constexpr UINT kActivationTimerMs = 100;
+inline constexpr UINT kIndicatorText = 59141;
+
+// One entry of the plan module's menu: its text id (3000000 + n), command, and the level it sits at
+// (0 a top-level menu, 1 its entries, 2 the entries of a sub-menu); command 0 with level > 0 a separator,
+// or a sub-menu when the next entry sits deeper.
+struct PlanMenuEntry {
+  LONG text;
+  UINT command;
+  int level;
+};
+
+// The tool bar's 35 slots (0 a separator); with the language "ENGLISH" slot i sends 57000 + i.
+std::vector<UINT> ToolBarButtons(bool english);
+
+// The menu with the entries that mode and settings leave: hosted, "allow LP operator" (10170) and
+// "Plan open and save old vmo files" (10033).
+HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files);
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  int OnCreate() override;
+  void OnMove(int x, int y) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnSysCommand(UINT id, LPARAM lparam) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnClose() override;
+  BOOL OnQueryEndSession() override;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  BOOL IsCommandEnabled(UINT id) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  void EnableMenus(BOOL enable);
+  void SetEditMenus(BOOL can_edit);
+  void SetCopyMenuTexts(const CFK& key);
+  void SetStatusText(const char* text);
+  CStatusBar& StatusBar() { return status_; }
+  CToolBar& ToolBar() { return tool_bar_; }
+  int ToolBarHeight() const;
+
+  int m_bSkipNextMove = 0;
+  int m_bSkipNextSize = 0;
+  int m_bNoticesOff = 1;
+  int m_bNoticeSent = 0;
+  int m_bActivationTimer = 0;
+  CRect m_rect;
+  CString m_strSizeText;
+
+ private:
+  void OnWindowPosChanged(const WINDOWPOS* position);
+  LRESULT OnUserMessage(WPARAM code, LPARAM argument);
+  bool ShellMaximised() const;
+  CVelmoApp* App() const;
+  CStatusBar status_;
+  CToolBar tool_bar_;
+};

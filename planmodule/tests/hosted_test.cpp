@@ -1,0 +1,180 @@
+// The plan module hosted, in the test's process: stand-in windows of the window model play the shell's
+// frame, its view and the menu dialog, and the menu dialog's stand-in records what the plan frame sends
+// and posts it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/surface.h"
+#include "test_paths.h"
+#include "velmo_fixture.h"
+
+namespace velmo_test {
+namespace {
+
+// A stand-in window; the menu dialog's notes every WM_USER and WM_COMMAND it gets, in order.
+class StandIn : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_USER) got.push_back("user " + std::to_string(wparam));
+    if (message == WM_COMMAND) got.push_back("command " + std::to_string(LOWORD(wparam)));
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+  std::vector<std::string> got;
+};
+
+class HostedTest : public VelmoTest {
+ protected:
+  void SetUp() override {
+    VelmoTest::SetUp();
+    for (StandIn* window : {&shell_, &view_, &menu_})
+      ASSERT_TRUE(window->CreateEx(0, nullptr, "Stand-in", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    shell_.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    VelmoTest::TearDown();
+    for (StandIn* window : {&shell_, &view_, &menu_}) window->DestroyWindow();
+  }
+  void StartHosted() {
+    Start("False Xx 10 20 700 500 " + std::to_string(shell_.m_hWnd) + " " + std::to_string(view_.m_hWnd) + " " +
+          std::to_string(menu_.m_hWnd) + " QUILCLIPPIPE");
+  }
+  bool Got(const std::string& what) const {
+    for (const std::string& g : menu_.got)
+      if (g == what) return true;
+    return false;
+  }
+  StandIn shell_, view_, menu_;
+};
+
+TEST_F(HostedTest, TheFrameReportsItsHandleBeforeReadyAndTheEndLast) {
+  StartHosted();
+  ASSERT_GE(menu_.got.size(), 2u);
+  EXPECT_EQ("user 6", menu_.got[0]);
+  EXPECT_EQ("user 5", menu_.got[1]);
+  CRect rect;
+  Frame().GetWindowRect(&rect);
+  EXPECT_EQ(CRect(10, 20, 710, 520), rect);
+  // Hosted the menu has no New and no recent files.
+  EXPECT_EQ(0xFFFFFFFFu, ::GetMenuState(Frame().GetMenu(), ID_FILE_NEW, MF_BYCOMMAND));
+  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd,
+                                   (std::string(quillar_test::kArtifacts) + "/velmo/hosted-frame.png").c_str()));
+  app_->ExitInstance();
+  Drain();
+  EXPECT_EQ("user 7", menu_.got.back());
+}
+
+TEST_F(HostedTest, MovesTellTheMenuDialogExceptTheOneItAskedFor) {
+  StartHosted();
+  menu_.got.clear();
+  Frame().MoveWindow(30, 40, 700, 500);
+  Drain();
+  EXPECT_TRUE(Got("user 191"));
+  menu_.got.clear();
+  Frame().SendMessage(WM_USER, KM_PLAN_MOVED, 0);
+  Frame().MoveWindow(50, 60, 700, 500);
+  Drain();
+  EXPECT_FALSE(Got("user 191")) << "a move after 191 sends nothing";
+  Frame().MoveWindow(70, 80, 700, 500);
+  Drain();
+  EXPECT_TRUE(Got("user 191"));
+}
+
+TEST_F(HostedTest, SystemCommandsGoThroughTheMenuDialog) {
+  StartHosted();
+  menu_.got.clear();
+  Frame().SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Drain();
+  EXPECT_TRUE(Got("command 1345"));
+  EXPECT_FALSE(::IsZoomed(Frame().m_hWnd));
+  Frame().SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Drain();
+  EXPECT_TRUE(Got("user 10"));
+}
+
+TEST_F(HostedTest, CloseGoesThroughExitWhichSavesTheClientsPlan) {
+  Store(clients_[0], *SomePlan(1, 1));
+  KTSetClient2(&clients_[0]);
+  KTWriteIniClient2();
+  KTSetGV(0);
+  KTWriteIniWasGV();
+  Start("False Nr 10 20 700 500 " + std::to_string(shell_.m_hWnd) + " " + std::to_string(view_.m_hWnd) + " " +
+        std::to_string(menu_.m_hWnd) + " QUILCLIPPIPE");
+  ASSERT_EQ(clients_[0], app_->m_currentKey);
+  Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+  const std::vector<BYTE> edited = Archived(*Doc().m_plan.Plan());
+  Frame().SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  Drain();
+  EXPECT_EQ(nullptr, app_->m_pMainWnd);
+  EXPECT_EQ(edited, StoredBytes(clients_[0]));
+}
+
+TEST_F(HostedTest, TheSizeEntryFollowsTheShellFramesState) {
+  StartHosted();
+  const HMENU system = ::GetSystemMenu(Frame().m_hWnd, FALSE);
+  WINDOWPOS position;
+  position.hwnd = Frame().m_hWnd;
+  shell_.ShowWindow(SW_MAXIMIZE);
+  ASSERT_TRUE(::IsZoomed(shell_.m_hWnd));
+  Frame().SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  Drain();
+  EXPECT_EQ(0xFFFFFFFFu, ::GetMenuState(system, SC_SIZE, MF_BYCOMMAND));
+  shell_.ShowWindow(SW_RESTORE);
+  Frame().SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  Drain();
+  EXPECT_EQ(SC_SIZE, ::GetMenuItemID(system, 2));
+}
+
+TEST_F(HostedTest, AnActivationStartsTimer1000WhichPosts71) {
+  StartHosted();
+  menu_.got.clear();
+  WINDOWPOS position;
+  position.hwnd = Frame().m_hWnd;
+  position.flags = 0x1813;
+  Frame().SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  EXPECT_EQ(1, Frame().m_bActivationTimer);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Got("user 71") && std::chrono::steady_clock::now() < deadline) {
+    Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(Got("user 71"));
+  EXPECT_EQ(0, Frame().m_bActivationTimer);
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// Switching from a client to a catering group tells the menu dialog (32); between clients nothing.
+TEST_F(HostedTest, SwitchingToACateringGroupTellsTheMenuDialog) {
+  CFK group;
+  group.SetParts('F', "A0", "", nullptr);
+  ASSERT_EQ(1, BrunokNewClient(&group, 1));
+  StartHosted();
+  struct Step {
+    CFK key;
+    const char* posted;  // null: nothing
+  };
+  const Step steps[] = {{clients_[0], "user 31"}, {clients_[1], nullptr}, {group, "user 32"}};
+  for (const Step& step : steps) {
+    menu_.got.clear();
+    ChooseInDialog(step.key);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(step.key, app_->m_currentKey);
+    const bool told = Got("user 31") || Got("user 32");
+    EXPECT_EQ(step.posted != nullptr, told);
+    if (step.posted) {
+      EXPECT_TRUE(Got(step.posted)) << step.posted;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmo_test

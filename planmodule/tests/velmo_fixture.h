@@ -1,0 +1,164 @@
+#pragma once
+// The plan module in the test's process: a data root with its templates and tables, two clients with a
+// session each, the dialog driver as interaction sink, and the application started stand-alone.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "common/arrays/chunk_buffer.h"
+#include "common/plan/velmo_main.h"
+#include "framework/archive.h"
+#include "framework/file.h"
+#include "framework/host_path.h"
+#include "gui_controls/control_messages.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/application.h"
+#include "main_frame.h"
+#include "tamsil/tamsil.h"
+#include "velmo_app.h"
+#include "velmo_doc.h"
+#include "win/interaction.h"
+#include "window/message_loop.h"
+
+namespace velmo_test {
+
+inline void Drain() {
+  while (window::ProcessPendingWork() > 0) {
+  }
+}
+
+inline CFK ClientKey(const char* number) {
+  CFK key;
+  key.SetParts('C', "A0", number, "0001");
+  return key;
+}
+
+inline std::vector<BYTE> Archived(const CVelmoMain& plan) {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  ar << static_cast<const CObject*>(&plan);
+  ar.Close();
+  return file.Bytes();
+}
+
+// A plan of headlines, each with foods of the demonstration table.
+inline std::unique_ptr<CVelmoMain> SomePlan(int headlines, int foods_each) {
+  auto plan = std::make_unique<CVelmoMain>();
+  for (int h = 0; h < headlines; ++h) {
+    plan->AppendChain(new CPlanHeadlineItem(1, ("Tag " + std::to_string(h + 1)).c_str(), 0, 1));
+    for (int f = 0; f < foods_each; ++f) {
+      CFK food;
+      food.SetParts('B', "LS", ("B10" + std::to_string(1001 + f)).c_str(), nullptr);
+      auto* item = new CPlanFoodItem(food);
+      item->m_dAmount = 10.0 * (f + 1);
+      plan->AppendChain(item);
+    }
+  }
+  return plan;
+}
+
+// The stored plan of a key as archive bytes (empty without one).
+inline std::vector<BYTE> StoredBytes(const CFK& key) {
+  CPlanHeader header;
+  StoredPlanRead read(&header, &key);
+  std::vector<BYTE> bytes;
+  if (const CChunkBuffer* blocks = read.Blocks()) {
+    CMemFile file;
+    blocks->WriteToFile(file);
+    bytes = file.Bytes();
+  }
+  return bytes;
+}
+
+inline void Store(const CFK& key, const CVelmoMain& plan) {
+  const std::vector<BYTE> bytes = Archived(plan);
+  CChunkBuffer buffer;
+  buffer.Append(bytes.data(), static_cast<DWORD>(bytes.size()));
+  CPlanHeader header;
+  StoredPlanWrite write(&header, &key);
+  ASSERT_TRUE(write.IsOpen());
+  ASSERT_EQ(1, write.Write(&buffer));
+}
+
+inline std::string ExportFolder() {
+  char folder[260] = {};
+  KTGetAliasPath(":EXPORT:", folder);
+  return framework::HostPath(folder);
+}
+
+class VelmoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::EnsureApplication();
+    gui::RegisterStandardControls();
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    BrunokInstallTemplates();
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    for (int i = 0; i < 2; ++i) {
+      CFK key;
+      key.SetParts('C', "A0", "", nullptr);
+      ASSERT_EQ(1, BrunokNewClient(&key, 1));
+      clients_.push_back(key);
+    }
+  }
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      Drain();
+      app_->ExitInstance();
+      app_.reset();
+    }
+    KLBDEExit();
+    EXPECT_TRUE(driver_.Unused().empty()) << "a scripted dialog never opened";
+  }
+  void Start(const std::string& line = "") {
+    app_ = std::make_unique<CVelmoApp>();
+    app_->ParseCommandLine(line);
+    ASSERT_TRUE(app_->InitInstance());
+    Drain();
+  }
+  CVelmoDoc& Doc() { return *app_->Document(); }
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
+  void Command(UINT id) {
+    Frame().SendMessage(WM_COMMAND, id, 0);
+    Drain();
+  }
+  // Started, the client's plan opened through the client choice and edited: a headline appended. The
+  // edited plan's archive.
+  std::vector<BYTE> OpenAndEdit(const CFK& client) {
+    Start();
+    ChooseInDialog(client);
+    Command(ID_FILE_OPEN);
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    return Archived(*Doc().m_plan.Plan());
+  }
+  // The client choice answered with the line of the key.
+  void ChooseInDialog(const CFK& key) {
+    driver_.Expect(118).Then([key](HWND dialog) {
+      const HWND list = ::GetDlgItem(dialog, 4046);
+      const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char line[256] = {};
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        if (std::string(line).rfind(key.GetDisplayTextWithIdent().str(), 0) == 0)
+          ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      }
+      ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      window::DoModal(dialog);
+    });
+  }
+
+  std::vector<CFK> clients_;
+  std::unique_ptr<CVelmoApp> app_;
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+};
+
+}  // namespace velmo_test
