@@ -687,6 +687,10 @@ bool CDRoutesKey(UINT key, int kind, CDModifiers modifiers) {
   }
 }
 
+EnterReport EnterReportOf(int id) {
+  return id == IDC_CD_HEIGHT || id == IDC_CD_WEIGHT ? EnterReport::kCharacter : EnterReport::kNone;
+}
+
 int CDEditKeyCallback(UINT* key, UINT, UINT, int kind) {
   CDKeyboard* keyboard = CDKeyboard::Active();
   if (!keyboard || !key) return 0;
