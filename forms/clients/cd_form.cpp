@@ -485,7 +485,7 @@ void ClientDataForm::ShowClientControls(BOOL show) {
   Controls().Show(IDC_CD_WEEK_TO_LABEL, !client && week_range_);
   Controls().Show(IDC_CD_WEEK_TO, !client && week_range_);
   if (allow_lp_)
-    for (const int id : kEvaluation) Controls().Show(id, !client);
+    for (const int id : kEvaluationGroup) Controls().Show(id, !client);
   Controls().Show(IDC_CD_CATERING_GROUP, false);
   if (!IsMeasuredValueMode() && !group_mode_) {
     Controls().Show(IDC_CD_CHOOSE_VALUES, !client);
@@ -508,7 +508,7 @@ void ClientDataForm::ShowDetailControls(BOOL show) {
   Controls().Show(IDC_CD_SESSION_TEXT, on);
   for (const int id : kOptimisationGroup) Controls().Show(id, on);
   if (allow_lp_)
-    for (const int id : kEvaluation) Controls().Show(id, on);
+    for (const int id : kEvaluationGroup) Controls().Show(id, on);
   for (const int id : kKeptInMeasuredMode) Controls().Enable(id, on && edit_permission_);
 }
 
