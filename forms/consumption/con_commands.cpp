@@ -428,7 +428,7 @@ void ConsumptionForm::FillClipboard(const CPointerArray& keys, const CPointerArr
   KLClipSetMode(mode);
   KLClipSetChangeForPlanmodul();
   KLClipCopyTo();
-  Enable(IDC_CON_PASTE, editable_ != 0);
+  Controls().Enable(IDC_CON_PASTE, editable_ != 0);
   paste_allowed_ = 1;
 }
 

@@ -112,25 +112,7 @@ void ConsumptionForm::DoDataExchange(CDataExchange* dx) {
   for (auto& [id, control] : controls_) DDX_Control(dx, id, *control);
 }
 
-CWnd* ConsumptionForm::Item(int id) const {
-  const auto found = controls_.find(id);
-  if (found != controls_.end() && found->second->GetSafeHwnd()) return found->second.get();
-  return GetSafeHwnd() ? GetDlgItem(id) : nullptr;
-}
-
-void ConsumptionForm::Show(int id, bool show) {
-  if (CWnd* item = Item(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void ConsumptionForm::Enable(int id, bool on) {
-  if (CWnd* item = Item(id)) item->EnableWindow(on ? TRUE : FALSE);
-}
-
-void ConsumptionForm::EnableControl(int id, bool on) { Enable(id, on); }
-
-void ConsumptionForm::Check(int id, bool on) {
-  if (CWnd* item = Item(id)) item->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
+void ConsumptionForm::EnableControl(int id, bool on) { Controls().Enable(id, on); }
 
 void ConsumptionForm::SetUpControls() {
   CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
@@ -147,7 +129,7 @@ void ConsumptionForm::SetUpControls() {
                                                                                    {IDC_CON_TEST_ALL_MIN, "NP off"},
                                                                                    {IDC_CON_TEST_ALL_MAX, "off opt"},
                                                                                    {IDC_CON_TEST_RECALC, "NP ON"}})
-    if (CWnd* item = Item(id)) item->SetWindowText(text);
+    Controls().SetText(id, text);
   for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
            {IDC_CON_SHIFT, 15203043}, {IDC_CON_FORMULAS, 15203044}, {IDC_CON_MIN_MAX, 15203045}})
     static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
@@ -233,7 +215,7 @@ BOOL ConsumptionForm::OnInitDialog() {
   SetWindowText("Verzehr");
   SetUpControls();
   // 7.
-  if (CWnd* position = Item(IDC_CON_POSITION)) position_height_ = 3 * GetWndHeight(position);
+  if (Controls().Has(IDC_CON_POSITION)) position_height_ = 3 * Controls().Size(IDC_CON_POSITION).cy;
   // 8 to 12: the list with its columns and headings.
   CreateList();
   // 13: placement; the layout of the form's controls keeps the template's.
@@ -242,15 +224,15 @@ BOOL ConsumptionForm::OnInitDialog() {
   ShowWindow(SW_SHOW);
   PlaceList();
   // 14.
-  Enable(IDC_CON_PASTE, false);
+  Controls().Enable(IDC_CON_PASTE, false);
   const LONG clip_mode = KLClipGetMode();
   paste_allowed_ = clip_mode == 1 || clip_mode == 4 || clip_mode == 6 ? 1 : 0;
   // 15.
-  Check(IDC_CON_FORMULAS, show_formulas_);
-  Enable(IDC_CON_FORMULAS, show_min_max_);
-  if (helper_functions_) Check(IDC_CON_MIN_MAX, show_min_max_);
-  Show(IDC_CON_MIN_MAX, helper_functions_);
-  for (const int id : kHelperButtons) Show(id, helper_functions_);
+  Controls().SetChecked(IDC_CON_FORMULAS, show_formulas_);
+  Controls().Enable(IDC_CON_FORMULAS, show_min_max_);
+  if (helper_functions_) Controls().SetChecked(IDC_CON_MIN_MAX, show_min_max_);
+  Controls().Show(IDC_CON_MIN_MAX, helper_functions_);
+  for (const int id : kHelperButtons) Controls().Show(id, helper_functions_);
   // 16.
   list_style_.InitFonts(list_.get());
   // 17.
@@ -271,7 +253,7 @@ int ConsumptionForm::Refresh() {
 }
 
 void ConsumptionForm::EnableMoveButtons(int on) {
-  for (const int id : kMoveButtons) Enable(id, on != 0);
+  for (const int id : kMoveButtons) Controls().Enable(id, on != 0);
 }
 
 void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
@@ -503,7 +485,7 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
     UpdatePositionText();
   } else {
     shift_mode_ = protocol_->OrderNotFixed ? 1 : 0;
-    Check(IDC_CON_SHIFT, shift_mode_);
+    Controls().SetChecked(IDC_CON_SHIFT, shift_mode_);
     EnableMoveButtons(shift_mode_);
     min_removed_ = protocol_->MinRemoved ? 1 : 0;
     max_removed_ = protocol_->MaxRemoved ? 1 : 0;
@@ -591,7 +573,7 @@ void ConsumptionForm::UpdatePositionText() {
   const int rows = list_->GetRowCount();
   CString text;
   text.Format("%d / %d", rows > 0 ? list_->GetCurrentRow() + 1 : 0, rows);
-  if (CWnd* box = Item(IDC_CON_POSITION)) box->SetWindowText(text);
+  Controls().SetText(IDC_CON_POSITION, text);
 }
 
 void ConsumptionForm::ShowMinMaxCells(int row, const ConsumptionRecord& record) {
@@ -711,13 +693,13 @@ int ConsumptionForm::CheckEditable() {
 void ConsumptionForm::EnableEditControls(int on) {
   for (const int id : {IDC_CON_CUT, IDC_CON_STDD_ALL, IDC_CON_STDD_SINGLE, IDC_CON_KEY_SEARCH, IDC_CON_DELETE,
                        IDC_CON_UNDO, IDC_CON_REDO})
-    Enable(id, on != 0);
-  Enable(IDC_CON_PASTE, on && paste_allowed_ && editable_);
+    Controls().Enable(id, on != 0);
+  Controls().Enable(IDC_CON_PASTE, on && paste_allowed_ && editable_);
   if (on) UpdateUndoRedoButtons();
   EnableMoveButtons(on && shift_mode_);
-  Enable(IDC_CON_SHIFT, on && editable_);
+  Controls().Enable(IDC_CON_SHIFT, on && editable_);
   if (helper_functions_)
-    for (const int id : kHelperButtons) Enable(id, on && editable_);
+    for (const int id : kHelperButtons) Controls().Enable(id, on && editable_);
 }
 
 LONG ConsumptionForm::HasHeadings() const { return BrunokUeTrHasSome(&client_key_); }

@@ -15,6 +15,7 @@
 #include "consumption/con_record.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "gui_controls/control_layer.h"
 #include "lists/protocol_list_style.h"
 #include "undo/undo_forms.h"
 
@@ -115,6 +116,9 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void FocusList() override;
   void EnableControl(int id, bool on) override;
 
+  // The form's own controls by id.
+  gui::ControlLayer& Controls() const { return window_controls_; }
+
   // What the list and the tests read.
   CConList* ListWindow() const { return list_.get(); }
   CUeTrListStyle& ListStyle() { return list_style_; }
@@ -152,10 +156,6 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   const char* insert_message_ = nullptr;
 
  private:
-  CWnd* Item(int id) const;
-  void Show(int id, bool show);
-  void Enable(int id, bool on);
-  void Check(int id, bool on);
   // The buttons from their table (faces, captions, shortcut labels, hints), the check boxes and test buttons.
   void SetUpControls();
   void CreateList();
@@ -177,6 +177,7 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
 
   std::map<int, std::unique_ptr<CWnd>> controls_;
   std::map<int, CFormButton*> buttons_;
+  mutable gui::WindowControls window_controls_{*this};
   CUeTrListStyle list_style_;
   int heading_notice_ = 1;
   int all_selected_ = 0;
