@@ -10,6 +10,7 @@
 #include "common/grid/grid_cell.h"
 #include "consumption/con_buttons.h"
 #include "consumption/con_codes.h"
+#include "consumption/con_layout.h"
 #include "controls/data_form_helpers.h"
 #include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
@@ -192,21 +193,79 @@ void ConsumptionForm::SetHeadings() {
   }
 }
 
-void ConsumptionForm::PlaceList() {
-  // The controls keep their template places; the list fills the form below the lowest of them.
-  CRect client;
-  GetClientRect(&client);
-  int top = 0;
-  for (const auto& [id, control] : controls_) {
-    if (!control->GetSafeHwnd()) continue;
-    CRect rect;
-    control->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    top = std::max<int>(top, rect.bottom);
+void ConsumptionForm::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
+  ComputePlacement(x, y, width, height, 0);
+  AdjustForWindowsVersion();
+  move_follow_ = 1;
+  MoveWindow(x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION));
+  ShowWindow(SW_SHOW);
+  CRect frame;
+  if (shell_frame_) ::GetWindowRect(shell_frame_, &frame);
+  const ConsumptionLayout layout =
+      LayOutConsumptionControls(Controls(), {.width = width_,
+                                             .height = height_,
+                                             .frame_width = frame.Width(),
+                                             .gap = gap_,
+                                             .position_height = position_height_,
+                                             .dialog_frame = GetSystemMetrics(SM_CXDLGFRAME)});
+  list_left_ = layout.list_left;
+  if (list_ && list_->GetSafeHwnd()) {
+    list_->MoveWindow(layout.list);
+    list_->ShowWindow(SW_SHOW);
   }
-  top += gap_;
-  list_->MoveWindow(gap_, top, std::max<int>(0, client.Width() - 2 * gap_),
-                    std::max<int>(0, client.Height() - top - gap_));
+  SetColumnWidths(show_min_max_, show_formulas_);
+  Invalidate();
+  UpdateWindow();
+}
+
+LONG ConsumptionForm::LayOut(int left, int top, int width, int height) {
+  LayoutControls(left, top, width, height);
+  return 1;
+}
+
+void ConsumptionForm::MoveWithShellFrame(int, int, int flag) {
+  ComputePlacement(kKeepValue, kKeepValue, kKeepValue, kKeepValue, 0);
+  AdjustForWindowsVersion();
+  move_follow_ = flag;
+  ::SetWindowPos(m_hWnd, 0, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void ConsumptionForm::OnMove(int x, int y) {
+  if (shell_frame_ && ::IsZoomed(shell_frame_)) return;
+  CDataFormDlg::OnMove(x, y);
+  // The form's own moves take the shell frame with them; the first one, the placement's, does not.
+  if (move_follow_)
+    MoveWithFrame(x, y);
+  else
+    move_follow_ = 1;
+}
+
+void ConsumptionForm::SetColumnWidths(int min_max, int formulas) {
+  if (!list_ || !list_->GetSafeHwnd()) return;
+  const std::vector<int> widths = ConsumptionColumnWidths({.plot_columns = plot_columns_,
+                                                           .portion_columns = portion_columns_,
+                                                           .min_max = min_max != 0,
+                                                           .formulas = formulas != 0,
+                                                           .column_count = list_->GetColumnCount(),
+                                                           .list_width = list_->GetWidthWithoutScrollBar()},
+                                                          [this](int width) { return list_style_.ScaleWidth(width); });
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    list_->SetColumnWidth(static_cast<int>(column), widths[column]);
+}
+
+int ConsumptionForm::GetNameColumnWidth() {
+  if (!list_) return 0;
+  int width = 0;
+  list_->CCellGrid::GetColumnWidth(NameColumn(), &width);
+  return width;
+}
+
+void ConsumptionForm::DrawListFrame(CDC* dc) {
+  if (!dc || !list_ || !list_->GetSafeHwnd()) return;
+  CRect rect;
+  list_->GetWindowRect(&rect);
+  const int left = Controls().Size(IDC_CON_TOP).cx + 3 * gap_ + 1;
+  DrawFrame3D(dc, left, gap_, left + rect.Width() + 1, gap_ + rect.Height() + 1, FALSE);
 }
 
 BOOL ConsumptionForm::OnInitDialog() {
@@ -218,11 +277,8 @@ BOOL ConsumptionForm::OnInitDialog() {
   if (Controls().Has(IDC_CON_POSITION)) position_height_ = 3 * Controls().Size(IDC_CON_POSITION).cy;
   // 8 to 12: the list with its columns and headings.
   CreateList();
-  // 13: placement; the layout of the form's controls keeps the template's.
-  AdjustForWindowsVersion();
-  MoveWindow(x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION));
-  ShowWindow(SW_SHOW);
-  PlaceList();
+  // 13: the form in its placement, its controls from their sizes, the list beside and above them.
+  LayoutControls(x_, y_, width_, height_);
   // 14.
   Controls().Enable(IDC_CON_PASTE, false);
   const LONG clip_mode = KLClipGetMode();
@@ -258,10 +314,13 @@ void ConsumptionForm::EnableMoveButtons(int on) {
 
 void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
-    case KM_DRAW_FRAMES:
+    case KM_DRAW_FRAMES: {
       // The end of the initialisation: the shell frame may follow the form's moves again.
       initialising_ = 0;
+      CClientDC dc(this);
+      DrawListFrame(&dc);
       break;
+    }
     case KM_CON_RESTORE_FOCUS:
       RestoreFocus();
       break;
@@ -377,9 +436,10 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
     HandleTimer(static_cast<UINT_PTR>(wparam));
     return CDataFormDlg::WindowProc(message, wparam, lparam);
   }
-  if (message == WM_SIZE && list_ && list_->GetSafeHwnd()) {
+  if (message == WM_PAINT) {
     const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
-    PlaceList();
+    CClientDC dc(this);
+    DrawListFrame(&dc);
     return result;
   }
   return CDataFormDlg::WindowProc(message, wparam, lparam);

@@ -32,6 +32,14 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int Refresh() override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  // The shell frame was resized.
+  LONG LayOut(int left, int top, int width, int height) override;
+  // The shell frame moved: the form keeps its size and takes its place again.
+  void MoveWithShellFrame(int x, int y, int flag) override;
+  void OnMove(int x, int y) override;
+  // The widths of every list column; the name column takes what the others leave.
+  void SetColumnWidths(int min_max, int formulas);
+  int GetNameColumnWidth();
 
   // The keys of the list and of its editor: 1 when the form took the key, which it may set to 0.
   int OnKey(UINT* key, int unused, int character);
@@ -159,7 +167,9 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   // The buttons from their table (faces, captions, shortcut labels, hints), the check boxes and test buttons.
   void SetUpControls();
   void CreateList();
-  void PlaceList();
+  // The form in the placement (0x80000000 keeps a value), its controls, the list and its column widths.
+  void LayoutControls(LONG x, LONG y, LONG width, LONG height);
+  void DrawListFrame(CDC* dc);
   void SetHeadings();
   void SetHelperCaptions();
   void FillRow(int row, ConsumptionPosition& position, bool font_differs);
