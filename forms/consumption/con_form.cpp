@@ -447,8 +447,7 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
 
 BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
-  if (buttons_.count(id) && id != IDC_CON_TOP && id != IDC_CON_FAST_UP && id != IDC_CON_UP && id != IDC_CON_DOWN &&
-      id != IDC_CON_FAST_DOWN && id != IDC_CON_BOTTOM) {
+  if (buttons_.count(id)) {
     PressButton(id);
     return TRUE;
   }

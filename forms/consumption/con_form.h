@@ -12,6 +12,7 @@
 #include "brunok/brunok.h"
 #include "consumption/con_keys.h"
 #include "consumption/con_list.h"
+#include "consumption/con_moves.h"
 #include "consumption/con_record.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
@@ -44,8 +45,11 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   // The keys of the list and of its editor: 1 when the form took the key, which it may set to 0.
   int OnKey(UINT* key, int unused, int character);
   int OnKey(UINT* key, int character, ConModifiers modifiers);
-  // A command button's action: the current row repainted, its code posted to the form.
+  // A command button's action: the current row repainted, its code posted to the form; a move button
+  // moves the current row at once.
   void PressButton(int id);
+  // The current row moved in the table and the list, with its shift step; only while the form may be edited.
+  void MoveCurrentRow(RowMoveButton button);
   // The list with the focus, its focused selection painted and the position shown.
   void RestoreFocus();
   void RedrawCurrentRow();
