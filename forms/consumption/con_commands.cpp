@@ -83,6 +83,7 @@ void ConsumptionForm::PressButton(int id) {
     MoveCurrentRow(*move);
     return;
   }
+  if (RunSwitch(id)) return;
   static constexpr std::pair<int, WPARAM> kCodes[] = {
       {IDC_CON_STDD_SINGLE, KM_CON_INSERT_FROM_STDD},
       {IDC_CON_STDD_ALL, KM_CON_TAKE_OVER_STDD},

@@ -447,7 +447,8 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
 
 BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
-  if (buttons_.count(id)) {
+  const bool check = id == IDC_CON_SHIFT || id == IDC_CON_MIN_MAX || id == IDC_CON_FORMULAS;
+  if (buttons_.count(id) || (check && HIWORD(wparam) == BN_CLICKED)) {
     PressButton(id);
     return TRUE;
   }
@@ -592,6 +593,7 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
       SetPortionDropList(&list, portion_column_, plot_columns_, -1, 0, first, &list.sizing_);
       if (KTGetNewFeatures()) SetPortionDropListText(&list, 1, plot_columns_ - 3, -1, 0, first, &list.naming_);
     }
+    if (show_formulas_ && show_min_max_) FillFormulaColumns(false);
     UpdatePositionText();
     progress.Close();
     if (focus) {

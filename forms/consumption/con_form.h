@@ -50,6 +50,21 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void PressButton(int id);
   // The current row moved in the table and the list, with its shift step; only while the form may be edited.
   void MoveCurrentRow(RowMoveButton button);
+  // The check boxes and the value commands of the helper functions; false for any other id.
+  bool RunSwitch(int id);
+  void OnToggleShift();
+  void OnToggleMinMax();
+  void OnToggleFormulas();
+  // The columns appended (with the grid font) and filled, or deleted; the widths follow.
+  void ShowMinMaxColumns(int on);
+  void ShowFormulaColumns(int on);
+  void FillMinMaxColumns();
+  void FillFormulaColumns(bool headings_only);
+  // Only with the helper functions on: every minimum (maximum) removed or computed again by turns, and the
+  // positions without amount removed; the session keeps the marks.
+  void OnRemoveMin();
+  void OnRemoveMax();
+  void OnRemoveUnused();
   // The list with the focus, its focused selection painted and the position shown.
   void RestoreFocus();
   void RedrawCurrentRow();
@@ -174,6 +189,11 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   // The form in the placement (0x80000000 keeps a value), its controls, the list and its column widths.
   void LayoutControls(LONG x, LONG y, LONG width, LONG height);
   void DrawListFrame(CDC* dc);
+  void AppendValueColumns();
+  void DeleteLastColumns(int count);
+  void ReloadKeepingRow();
+  // The mark turned over, the table's values removed or computed again by it, the session told.
+  void ToggleRemoval(int& mark, LONG (*remove_or_recalc)(HWND, const CFK*, LONG));
   void SetHeadings();
   void SetHelperCaptions();
   void FillRow(int row, ConsumptionPosition& position, bool font_differs);
@@ -218,6 +238,10 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int formula_distance_ = 7;
   int helper_functions_ = 0;
 };
+
+// The session's marks that the minimum and maximum values were removed; without a key, or when the record
+// cannot be read or written, a message and 0, else the write's result.
+LONG SetMinMaxRemoved(const CFK* key, LONG min_removed, LONG max_removed);
 
 // The registry's consumption slot and the menu's button 1235.
 void InstallConsumptionForm();
