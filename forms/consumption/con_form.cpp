@@ -214,8 +214,8 @@ void ConsumptionForm::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
     list_->ShowWindow(SW_SHOW);
   }
   SetColumnWidths(show_min_max_, show_formulas_);
+  // The paint follows from the message loop: a resize of the shell frame comes in bursts.
   Invalidate();
-  UpdateWindow();
 }
 
 LONG ConsumptionForm::LayOut(int left, int top, int width, int height) {
