@@ -4,6 +4,8 @@
 
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"
+#include "library/km_codes.h"
+#include "lintra/lintra.h"
 
 namespace {
 
@@ -150,6 +152,25 @@ TEST_F(ConsumptionColumnsTest, SetMinMaxRemovedWithoutAKeySaysSo) {
   EXPECT_EQ(CString("Fehler bei SetMinMaxRemoved"), driver.boxes()[0].text);
   EXPECT_NE(0, SetMinMaxRemoved(&client_, 1, 1));
   EXPECT_EQ(1, Session().MaxMarksRemoved);
+}
+
+TEST_F(ConsumptionColumnsTest, TheTestButtonsGoBesideTheBottomRowOnlyOnAFrameWiderThan1410) {
+  const struct {
+    int width;
+    bool beside_the_row;
+    const char* screenshot;
+  } cases[] = {{1410, false, "consumption_frame_1410.png"}, {1411, true, "consumption_frame_1411.png"}};
+  for (const auto& c : cases) {
+    frame_.MoveWindow(0, 0, c.width, 900);
+    LintraDirectResizeControls(kKeepValue, kKeepValue, kKeepValue, kKeepValue);
+    Pump();
+    const CRect unused = form_->Controls().Place(IDC_CON_REMOVE_UNUSED);
+    const CRect test = form_->Controls().Place(IDC_CON_TEST_SEL_MIN);
+    EXPECT_EQ(c.beside_the_row, test.left > unused.right) << c.width;
+    EXPECT_EQ(c.beside_the_row, test.top == unused.top) << c.width;
+    EXPECT_TRUE(Visible(*form_, IDC_CON_TEST_SEL_MIN)) << c.width;
+    Screenshot(form_->m_hWnd, c.screenshot);
+  }
 }
 
 }  // namespace
