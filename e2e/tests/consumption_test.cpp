@@ -23,6 +23,7 @@ class Consumption : public ::testing::Test {
 };
 
 constexpr int kConsumptionButton = 1235, kList = 1408, kPositionBox = 1341;
+constexpr int kShift = 1319, kTop = 1269, kBottom = 1284, kUndo = 1399;
 
 struct Position {
   std::string code;
@@ -124,6 +125,62 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   EXPECT_DOUBLE_EQ(150.0, rows[0].grams);
   EXPECT_GT(rows[0].count, 0);
   EXPECT_NE(2.0, rows[0].count) << "the portions follow the grams";
+}
+
+// Inserts the food through the key browser (F4) and waits for its row.
+void InsertByKey(Quillar& quillar, const XServer& x, const fs::path& root, const std::string& code) {
+  const std::size_t before = ConsumptionRows(root).size();
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschlüssel");
+  x.Type("bLs" + code);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && ConsumptionForm(l); },
+                  "the browser closed");
+  for (int i = 0; i < 50 && ConsumptionRows(root).size() == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+std::vector<std::string> Codes(const fs::path& root) {
+  std::vector<std::string> codes;
+  for (const Position& row : ConsumptionRows(root)) codes.push_back(row.code);
+  return codes;
+}
+
+// Waits until the table holds the codes in this order.
+bool WaitForOrder(const fs::path& root, const std::vector<std::string>& codes) {
+  for (int i = 0; i < 50; ++i) {
+    if (Codes(root) == codes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  InsertByKey(quillar, x, root, "C100001");
+  InsertByKey(quillar, x, root, "C100002");
+  ASSERT_EQ((std::vector<std::string>{"C100001", "C100002"}), Codes(root));
+  const Listing listing = quillar.Current();
+  const std::string caption = ConsumptionForm(listing)->text;
+  // The move buttons follow the shift mode.
+  EXPECT_FALSE(listing.Control(caption, kTop)->enabled);
+  quillar.ClickControl(caption, kShift);
+  const Listing shifted = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* top = l.Control(caption, kTop);
+        return top && top->enabled;
+      },
+      "the move buttons enabled");
+  // The current row goes to the other end.
+  const bool last_current = shifted.Control(caption, kPositionBox)->text == "2 / 2";
+  quillar.ClickControl(caption, last_current ? kTop : kBottom);
+  EXPECT_TRUE(WaitForOrder(root, {"C100002", "C100001"})) << "the move reached the table";
+  x.Screenshot(ShotName("moved"));
+  quillar.ClickControl(caption, kUndo);
+  EXPECT_TRUE(WaitForOrder(root, {"C100001", "C100002"})) << "undo put the row back";
+  x.Screenshot(ShotName("move_undone"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The time the consumption form takes to load a protocol of 500 positions into its list: the read through
-// the protocol export, the rows with their cells, records and minimum and maximum, the title and the
-// command states. Prints "ms load_protocol_500 <median of five loads>" (target: under 300). Runs on the data
-// root its wrapper makes (lintra_bench_load_protocol). (A .cc file, so that the library's source glob
-// leaves it out.)
+// The times of the consumption form over a protocol of 500 positions, each the median of five runs:
+// - "ms load_protocol_500": loading it into the list (the read through the protocol export, the rows with
+//   their cells, records and minimum and maximum, the title and the command states; target under 300);
+// - "ms con_resize_500": the layout of the controls and the column widths (target under 30);
+// - "ms con_remove_min_500": removing every minimum (1144) with the reload (target under 400).
+// Runs on the data root its wrapper makes (lintra_bench_load_protocol). (A .cc file, so that the library's
+// source glob leaves it out.)
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "brunok/brunok.h"
 #include "consumption/con_form.h"
+#include "forms_dialog_ids.h"
 #include "gui_display/application.h"
 #include "lintra/lintra.h"
 #include "protocols/consumption_table.h"
@@ -22,11 +25,24 @@
 #include "records/unit_recs.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "win/profile.h"
 
 namespace {
 
 constexpr int kPositions = 500;
 constexpr int kLoads = 5;
+
+template <typename Run>
+double Median(Run run) {
+  std::vector<double> times;
+  for (int i = 0; i < kLoads; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    run(i);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 bool Build(const CFK& session) {
   CBlsKuRec unit(1);
@@ -94,7 +110,10 @@ int main() {
   KTWriteIniClient2();
   KTSetGV(0);
   KTWriteIniWasGV();
-  std::vector<double> times;
+  // The removal of the minimum values is one of the helper functions.
+  WritePrivateProfileString("input options", "with helper functions", "yes", KTGetLocalProfileFile());
+  KTReadIniFiles();
+  double load = 0, resize = 0, remove_min = 0;
   {
     ConsumptionForm form(nullptr, 0, 0, 1400, 900, 0, 0, 0);
     if (!form.GetSafeHwnd() || form.ListWindow()->GetRowCount() != kPositions) {
@@ -102,14 +121,13 @@ int main() {
                    form.GetSafeHwnd() ? form.ListWindow()->GetRowCount() : -1);
       return 1;
     }
-    for (int i = 0; i < kLoads; ++i) {
-      const auto begin = std::chrono::steady_clock::now();
-      form.LoadProtocol(nullptr, nullptr, 1);
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
+    load = Median([&](int) { form.LoadProtocol(nullptr, nullptr, 1); });
+    resize = Median([&](int i) { form.LayOut(0, 0, i % 2 ? 1400 : 1200, i % 2 ? 900 : 800); });
+    remove_min = Median([&](int) { form.PressButton(IDC_CON_REMOVE_MIN); });
   }
   KLBDEExit();
-  std::sort(times.begin(), times.end());
-  std::printf("ms load_protocol_500 %.2f\n", times[times.size() / 2]);
+  std::printf("ms load_protocol_500 %.2f\n", load);
+  std::printf("ms con_resize_500 %.2f\n", resize);
+  std::printf("ms con_remove_min_500 %.2f\n", remove_min);
   return 0;
 }

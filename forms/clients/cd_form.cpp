@@ -119,7 +119,7 @@ bool HasSessionOfSameClient(const CFK& key, bool forward) {
 // The pickers report their focus to the field handlers, which the picker window does not notify.
 class ClientDataPicker : public CFormDateTime {
  public:
-  ClientDataPicker(int id, ClientDataFields* fields) : CFormDateTime(id, CDEditKeyCallback), id_(id), fields_(fields) {}
+  ClientDataPicker(int id, ClientDataFields* fields) : CFormDateTime(CDEditKeyCallback), id_(id), fields_(fields) {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
     const LRESULT result = CFormDateTime::WindowProc(message, wparam, lparam);
     if (message == WM_SETFOCUS) fields_->OnPickerSetFocus(id_);
@@ -151,8 +151,8 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   fields_ = std::make_unique<ClientDataFields>(static_cast<ClientDataFieldHost&>(*this));
   keyboard_ = std::make_unique<CDKeyboard>(static_cast<CDKeyHost&>(*this));
   values_ = std::make_unique<CDMeasuredValues>(static_cast<MeasuredValueOwner*>(this));
-  for (const int id : kEdits) MakeWith<CFormEdit>(id, id, FormKeyCallback{CDEditKeyCallback});
-  for (const int id : kCombos) MakeWith<CFormCombo>(id, id, FormKeyCallback{CDEditKeyCallback});
+  for (const int id : kEdits) MakeWith<CFormEdit>(id, FormKeyCallback{CDEditKeyCallback}, EnterReportOf(id));
+  for (const int id : kCombos) MakeWith<CFormCombo>(id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
   for (const ButtonSpec& row : ClientDataButtons())
     buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
@@ -485,7 +485,7 @@ void ClientDataForm::ShowClientControls(BOOL show) {
   Controls().Show(IDC_CD_WEEK_TO_LABEL, !client && week_range_);
   Controls().Show(IDC_CD_WEEK_TO, !client && week_range_);
   if (allow_lp_)
-    for (const int id : kEvaluation) Controls().Show(id, !client);
+    for (const int id : kEvaluationGroup) Controls().Show(id, !client);
   Controls().Show(IDC_CD_CATERING_GROUP, false);
   if (!IsMeasuredValueMode() && !group_mode_) {
     Controls().Show(IDC_CD_CHOOSE_VALUES, !client);
@@ -508,7 +508,7 @@ void ClientDataForm::ShowDetailControls(BOOL show) {
   Controls().Show(IDC_CD_SESSION_TEXT, on);
   for (const int id : kOptimisationGroup) Controls().Show(id, on);
   if (allow_lp_)
-    for (const int id : kEvaluation) Controls().Show(id, on);
+    for (const int id : kEvaluationGroup) Controls().Show(id, on);
   for (const int id : kKeptInMeasuredMode) Controls().Enable(id, on && edit_permission_);
 }
 

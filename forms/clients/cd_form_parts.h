@@ -28,31 +28,6 @@ inline constexpr int kEdits[] = {IDC_CD_SALUTATION,   IDC_CD_NAME,       IDC_CD_
 inline constexpr int kCombos[] = {IDC_CD_INDICATION, IDC_CD_AGE_GROUP, IDC_CD_WEEK_MODE};
 inline constexpr int kPickers[] = {IDC_CD_BIRTHDAY, IDC_CD_SESSION_DATE};
 inline constexpr LONG kEditProtectedBox = 9100000;
-// The evaluation's controls, shown only with the LP operator allowed.
-inline constexpr int kEvaluation[] = {IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                      IDC_CD_OPERATOR_HARMONIC,
-                                      IDC_CD_OPERATOR_LP,
-                                      IDC_CD_OPERATOR_MINIMUM,
-                                      IDC_CD_OPERATOR_STANDARD,
-                                      IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                      IDC_CD_OPERATOR_SW3,
-                                      IDC_CD_OPERATOR_OTHER,
-                                      IDC_CD_CURVE_STANDARD,
-                                      IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                      IDC_CD_CURVE_PARABOLIC,
-                                      IDC_CD_CURVE_LINES,
-                                      IDC_CD_CURVE_CUBIC,
-                                      IDC_CD_CURVE_OTHER,
-                                      IDC_CD_LP_LABEL,
-                                      IDC_CD_SW3_LABEL,
-                                      IDC_CD_LP,
-                                      IDC_CD_SW3,
-                                      IDC_CD_LP_SIGN,
-                                      IDC_CD_SW3_SIGN,
-                                      IDC_CD_INITIAL_SLOPE_LABEL,
-                                      IDC_CD_INITIAL_SLOPE,
-                                      IDC_CD_END_SLOPE_LABEL,
-                                      IDC_CD_END_SLOPE};
 
 // The icons of the application object, by their index in CFormApp::kIconIds.
 inline HICON AppIcon(std::size_t index) {

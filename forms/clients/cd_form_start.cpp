@@ -186,7 +186,7 @@ void ClientDataForm::SetUpEvaluation() {
   } else {
     Controls().SetText(IDC_CD_OPERATOR_BOX, T(15009152));
     Controls().SetText(IDC_CD_CURVE_BOX, T(15009151));
-    for (const int id : kEvaluation) Controls().Show(id, false);
+    for (const int id : kEvaluationGroup) Controls().Show(id, false);
   }
 }
 

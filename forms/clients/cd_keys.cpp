@@ -76,24 +76,7 @@ Move Mv(Move move) {
 }
 
 const std::vector<Move> kEvaluationMoves = {To(kEvaluation)};
-const std::vector<int> kEvaluationIds = {IDC_CD_LP,
-                                         IDC_CD_SW3,
-                                         IDC_CD_INITIAL_SLOPE,
-                                         IDC_CD_END_SLOPE,
-                                         IDC_CD_OPERATOR_HARMONIC_MINIMUM,
-                                         IDC_CD_OPERATOR_HARMONIC,
-                                         IDC_CD_OPERATOR_LP,
-                                         IDC_CD_OPERATOR_MINIMUM,
-                                         IDC_CD_OPERATOR_STANDARD,
-                                         IDC_CD_OPERATOR_GEOMETRIC_MEAN,
-                                         IDC_CD_OPERATOR_SW3,
-                                         IDC_CD_OPERATOR_OTHER,
-                                         IDC_CD_CURVE_STANDARD,
-                                         IDC_CD_CURVE_HYPERBOLIC_PARABOLIC,
-                                         IDC_CD_CURVE_PARABOLIC,
-                                         IDC_CD_CURVE_LINES,
-                                         IDC_CD_CURVE_CUBIC,
-                                         IDC_CD_CURVE_OTHER};
+const std::vector<int> kEvaluationIds(kEvaluationInputs.begin(), kEvaluationInputs.end());
 
 // Back from the salutation: the evaluation group when shown, else Word, else the session text.
 std::vector<Move> BackFromTop(int last) { return {To(kOperatorField, kOperatorsShown), Vis(kWord), Go(last)}; }
@@ -685,6 +668,10 @@ bool CDRoutesKey(UINT key, int kind, CDModifiers modifiers) {
       // Ctrl with Alt is AltGr on many layouts: a character, not a shortcut.
       return kind == 0 && modifiers.ctrl && !modifiers.alt && IsLetterShortcut(key);
   }
+}
+
+EnterReport EnterReportOf(int id) {
+  return id == IDC_CD_HEIGHT || id == IDC_CD_WEIGHT ? EnterReport::kCharacter : EnterReport::kNone;
 }
 
 int CDEditKeyCallback(UINT* key, UINT, UINT, int kind) {

@@ -6,6 +6,7 @@
 
 #include "brunok/brunok.h"
 #include "clients/cd_radios.h"
+#include "controls/form_fields.h"
 #include "forms_dialog_ids.h"
 #include "framework/types.h"
 #include "gui_controls/control_layer.h"
@@ -122,3 +123,5 @@ class CDKeyboard {
 bool CDRoutesKey(UINT key, int kind, CDModifiers modifiers);
 // The key callback of the form's edits, combo boxes and date pickers (FormKeyCallback).
 int CDEditKeyCallback(UINT* key, UINT repeat, UINT flags, int kind);
+// What a field of the form reports for Enter: height and weight report its character, the others nothing.
+EnterReport EnterReportOf(int id);

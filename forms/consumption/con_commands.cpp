@@ -7,6 +7,7 @@
 
 #include "consumption/con_codes.h"
 #include "consumption/con_form.h"
+#include "consumption/con_moves.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
 #include "kulbra/kulbra.h"
@@ -78,6 +79,11 @@ class ShellWindowsDisabled {
 // ---- Buttons, focus and selection ----
 
 void ConsumptionForm::PressButton(int id) {
+  if (const auto move = RowMoveButtonOf(id)) {
+    MoveCurrentRow(*move);
+    return;
+  }
+  if (RunSwitch(id)) return;
   static constexpr std::pair<int, WPARAM> kCodes[] = {
       {IDC_CON_STDD_SINGLE, KM_CON_INSERT_FROM_STDD},
       {IDC_CON_STDD_ALL, KM_CON_TAKE_OVER_STDD},
@@ -99,6 +105,24 @@ void ConsumptionForm::PressButton(int id) {
       PostMessage(WM_USER, code, 0);
       return;
     }
+}
+
+void ConsumptionForm::MoveCurrentRow(RowMoveButton button) {
+  if (!editable_ || !list_ || list_->GetRowCount() < 2) return;
+  const int row = list_->GetCurrentRow();
+  const ConsumptionPosition* position = RowRecord(row);
+  const std::optional<RowMove> move = PlanRowMove(button, row, list_->GetRowCount());
+  if (position && move) {
+    const CFK key = position->Key;
+    const int column = list_->GetCurrentColumn();
+    if (KLVerschiebenC(&client_key_, &key, move->down, move->places)) {
+      MoveListRow(row, move->target);
+      list_->SelectRow(move->target);
+      list_->MoveToCell(column, move->target);
+      UndoSteps().AddShiftStep(move->count, &client_key_, &key, move->down, move->step);
+    }
+  }
+  RestoreFocus();
 }
 
 void ConsumptionForm::RestoreFocus() {
@@ -428,7 +452,7 @@ void ConsumptionForm::FillClipboard(const CPointerArray& keys, const CPointerArr
   KLClipSetMode(mode);
   KLClipSetChangeForPlanmodul();
   KLClipCopyTo();
-  Enable(IDC_CON_PASTE, editable_ != 0);
+  Controls().Enable(IDC_CON_PASTE, editable_ != 0);
   paste_allowed_ = 1;
 }
 

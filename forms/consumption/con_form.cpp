@@ -10,6 +10,7 @@
 #include "common/grid/grid_cell.h"
 #include "consumption/con_buttons.h"
 #include "consumption/con_codes.h"
+#include "consumption/con_layout.h"
 #include "controls/data_form_helpers.h"
 #include "forms_dialog_ids.h"
 #include "framework/ansi_literal.h"
@@ -112,25 +113,7 @@ void ConsumptionForm::DoDataExchange(CDataExchange* dx) {
   for (auto& [id, control] : controls_) DDX_Control(dx, id, *control);
 }
 
-CWnd* ConsumptionForm::Item(int id) const {
-  const auto found = controls_.find(id);
-  if (found != controls_.end() && found->second->GetSafeHwnd()) return found->second.get();
-  return GetSafeHwnd() ? GetDlgItem(id) : nullptr;
-}
-
-void ConsumptionForm::Show(int id, bool show) {
-  if (CWnd* item = Item(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void ConsumptionForm::Enable(int id, bool on) {
-  if (CWnd* item = Item(id)) item->EnableWindow(on ? TRUE : FALSE);
-}
-
-void ConsumptionForm::EnableControl(int id, bool on) { Enable(id, on); }
-
-void ConsumptionForm::Check(int id, bool on) {
-  if (CWnd* item = Item(id)) item->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
+void ConsumptionForm::EnableControl(int id, bool on) { Controls().Enable(id, on); }
 
 void ConsumptionForm::SetUpControls() {
   CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
@@ -147,7 +130,7 @@ void ConsumptionForm::SetUpControls() {
                                                                                    {IDC_CON_TEST_ALL_MIN, "NP off"},
                                                                                    {IDC_CON_TEST_ALL_MAX, "off opt"},
                                                                                    {IDC_CON_TEST_RECALC, "NP ON"}})
-    if (CWnd* item = Item(id)) item->SetWindowText(text);
+    Controls().SetText(id, text);
   for (const auto& [id, text] : std::initializer_list<std::pair<int, int>>{
            {IDC_CON_SHIFT, 15203043}, {IDC_CON_FORMULAS, 15203044}, {IDC_CON_MIN_MAX, 15203045}})
     static_cast<CFormRadioButton*>(controls_[id].get())->SetHint(text, hint);
@@ -210,21 +193,79 @@ void ConsumptionForm::SetHeadings() {
   }
 }
 
-void ConsumptionForm::PlaceList() {
-  // The controls keep their template places; the list fills the form below the lowest of them.
-  CRect client;
-  GetClientRect(&client);
-  int top = 0;
-  for (const auto& [id, control] : controls_) {
-    if (!control->GetSafeHwnd()) continue;
-    CRect rect;
-    control->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    top = std::max<int>(top, rect.bottom);
+void ConsumptionForm::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
+  ComputePlacement(x, y, width, height, 0);
+  AdjustForWindowsVersion();
+  move_follow_ = 1;
+  MoveWindow(x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION));
+  ShowWindow(SW_SHOW);
+  CRect frame;
+  if (shell_frame_) ::GetWindowRect(shell_frame_, &frame);
+  const ConsumptionLayout layout =
+      LayOutConsumptionControls(Controls(), {.width = width_,
+                                             .height = height_,
+                                             .frame_width = frame.Width(),
+                                             .gap = gap_,
+                                             .position_height = position_height_,
+                                             .dialog_frame = GetSystemMetrics(SM_CXDLGFRAME)});
+  list_left_ = layout.list_left;
+  if (list_ && list_->GetSafeHwnd()) {
+    list_->MoveWindow(layout.list);
+    list_->ShowWindow(SW_SHOW);
   }
-  top += gap_;
-  list_->MoveWindow(gap_, top, std::max<int>(0, client.Width() - 2 * gap_),
-                    std::max<int>(0, client.Height() - top - gap_));
+  SetColumnWidths(show_min_max_, show_formulas_);
+  // The paint follows from the message loop: a resize of the shell frame comes in bursts.
+  Invalidate();
+}
+
+LONG ConsumptionForm::LayOut(int left, int top, int width, int height) {
+  LayoutControls(left, top, width, height);
+  return 1;
+}
+
+void ConsumptionForm::MoveWithShellFrame(int, int, int flag) {
+  ComputePlacement(kKeepValue, kKeepValue, kKeepValue, kKeepValue, 0);
+  AdjustForWindowsVersion();
+  move_follow_ = flag;
+  ::SetWindowPos(m_hWnd, 0, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void ConsumptionForm::OnMove(int x, int y) {
+  if (shell_frame_ && ::IsZoomed(shell_frame_)) return;
+  CDataFormDlg::OnMove(x, y);
+  // The form's own moves take the shell frame with them; the first one, the placement's, does not.
+  if (move_follow_)
+    MoveWithFrame(x, y);
+  else
+    move_follow_ = 1;
+}
+
+void ConsumptionForm::SetColumnWidths(int min_max, int formulas) {
+  if (!list_ || !list_->GetSafeHwnd()) return;
+  const std::vector<int> widths = ConsumptionColumnWidths({.plot_columns = plot_columns_,
+                                                           .portion_columns = portion_columns_,
+                                                           .min_max = min_max != 0,
+                                                           .formulas = formulas != 0,
+                                                           .column_count = list_->GetColumnCount(),
+                                                           .list_width = list_->GetWidthWithoutScrollBar()},
+                                                          [this](int width) { return list_style_.ScaleWidth(width); });
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    list_->SetColumnWidth(static_cast<int>(column), widths[column]);
+}
+
+int ConsumptionForm::GetNameColumnWidth() {
+  if (!list_) return 0;
+  int width = 0;
+  list_->CCellGrid::GetColumnWidth(NameColumn(), &width);
+  return width;
+}
+
+void ConsumptionForm::DrawListFrame(CDC* dc) {
+  if (!dc || !list_ || !list_->GetSafeHwnd()) return;
+  CRect rect;
+  list_->GetWindowRect(&rect);
+  const int left = Controls().Size(IDC_CON_TOP).cx + 3 * gap_ + 1;
+  DrawFrame3D(dc, left, gap_, left + rect.Width() + 1, gap_ + rect.Height() + 1, FALSE);
 }
 
 BOOL ConsumptionForm::OnInitDialog() {
@@ -233,24 +274,21 @@ BOOL ConsumptionForm::OnInitDialog() {
   SetWindowText("Verzehr");
   SetUpControls();
   // 7.
-  if (CWnd* position = Item(IDC_CON_POSITION)) position_height_ = 3 * GetWndHeight(position);
+  if (Controls().Has(IDC_CON_POSITION)) position_height_ = 3 * Controls().Size(IDC_CON_POSITION).cy;
   // 8 to 12: the list with its columns and headings.
   CreateList();
-  // 13: placement; the layout of the form's controls keeps the template's.
-  AdjustForWindowsVersion();
-  MoveWindow(x_, y_, width_, height_ + GetSystemMetrics(SM_CYCAPTION));
-  ShowWindow(SW_SHOW);
-  PlaceList();
+  // 13: the form in its placement, its controls from their sizes, the list beside and above them.
+  LayoutControls(x_, y_, width_, height_);
   // 14.
-  Enable(IDC_CON_PASTE, false);
+  Controls().Enable(IDC_CON_PASTE, false);
   const LONG clip_mode = KLClipGetMode();
   paste_allowed_ = clip_mode == 1 || clip_mode == 4 || clip_mode == 6 ? 1 : 0;
   // 15.
-  Check(IDC_CON_FORMULAS, show_formulas_);
-  Enable(IDC_CON_FORMULAS, show_min_max_);
-  if (helper_functions_) Check(IDC_CON_MIN_MAX, show_min_max_);
-  Show(IDC_CON_MIN_MAX, helper_functions_);
-  for (const int id : kHelperButtons) Show(id, helper_functions_);
+  Controls().SetChecked(IDC_CON_FORMULAS, show_formulas_);
+  Controls().Enable(IDC_CON_FORMULAS, show_min_max_);
+  if (helper_functions_) Controls().SetChecked(IDC_CON_MIN_MAX, show_min_max_);
+  Controls().Show(IDC_CON_MIN_MAX, helper_functions_);
+  for (const int id : kHelperButtons) Controls().Show(id, helper_functions_);
   // 16.
   list_style_.InitFonts(list_.get());
   // 17.
@@ -271,15 +309,18 @@ int ConsumptionForm::Refresh() {
 }
 
 void ConsumptionForm::EnableMoveButtons(int on) {
-  for (const int id : kMoveButtons) Enable(id, on != 0);
+  for (const int id : kMoveButtons) Controls().Enable(id, on != 0);
 }
 
 void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
-    case KM_DRAW_FRAMES:
+    case KM_DRAW_FRAMES: {
       // The end of the initialisation: the shell frame may follow the form's moves again.
       initialising_ = 0;
+      CClientDC dc(this);
+      DrawListFrame(&dc);
       break;
+    }
     case KM_CON_RESTORE_FOCUS:
       RestoreFocus();
       break;
@@ -395,9 +436,10 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
     HandleTimer(static_cast<UINT_PTR>(wparam));
     return CDataFormDlg::WindowProc(message, wparam, lparam);
   }
-  if (message == WM_SIZE && list_ && list_->GetSafeHwnd()) {
+  if (message == WM_PAINT) {
     const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
-    PlaceList();
+    CClientDC dc(this);
+    DrawListFrame(&dc);
     return result;
   }
   return CDataFormDlg::WindowProc(message, wparam, lparam);
@@ -405,8 +447,8 @@ LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
 
 BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
-  if (buttons_.count(id) && id != IDC_CON_TOP && id != IDC_CON_FAST_UP && id != IDC_CON_UP && id != IDC_CON_DOWN &&
-      id != IDC_CON_FAST_DOWN && id != IDC_CON_BOTTOM) {
+  const bool check = id == IDC_CON_SHIFT || id == IDC_CON_MIN_MAX || id == IDC_CON_FORMULAS;
+  if (buttons_.count(id) || (check && HIWORD(wparam) == BN_CLICKED)) {
     PressButton(id);
     return TRUE;
   }
@@ -503,7 +545,7 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
     UpdatePositionText();
   } else {
     shift_mode_ = protocol_->OrderNotFixed ? 1 : 0;
-    Check(IDC_CON_SHIFT, shift_mode_);
+    Controls().SetChecked(IDC_CON_SHIFT, shift_mode_);
     EnableMoveButtons(shift_mode_);
     min_removed_ = protocol_->MinRemoved ? 1 : 0;
     max_removed_ = protocol_->MaxRemoved ? 1 : 0;
@@ -551,6 +593,7 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
       SetPortionDropList(&list, portion_column_, plot_columns_, -1, 0, first, &list.sizing_);
       if (KTGetNewFeatures()) SetPortionDropListText(&list, 1, plot_columns_ - 3, -1, 0, first, &list.naming_);
     }
+    if (show_formulas_ && show_min_max_) FillFormulaColumns(false);
     UpdatePositionText();
     progress.Close();
     if (focus) {
@@ -591,7 +634,7 @@ void ConsumptionForm::UpdatePositionText() {
   const int rows = list_->GetRowCount();
   CString text;
   text.Format("%d / %d", rows > 0 ? list_->GetCurrentRow() + 1 : 0, rows);
-  if (CWnd* box = Item(IDC_CON_POSITION)) box->SetWindowText(text);
+  Controls().SetText(IDC_CON_POSITION, text);
 }
 
 void ConsumptionForm::ShowMinMaxCells(int row, const ConsumptionRecord& record) {
@@ -711,13 +754,13 @@ int ConsumptionForm::CheckEditable() {
 void ConsumptionForm::EnableEditControls(int on) {
   for (const int id : {IDC_CON_CUT, IDC_CON_STDD_ALL, IDC_CON_STDD_SINGLE, IDC_CON_KEY_SEARCH, IDC_CON_DELETE,
                        IDC_CON_UNDO, IDC_CON_REDO})
-    Enable(id, on != 0);
-  Enable(IDC_CON_PASTE, on && paste_allowed_ && editable_);
+    Controls().Enable(id, on != 0);
+  Controls().Enable(IDC_CON_PASTE, on && paste_allowed_ && editable_);
   if (on) UpdateUndoRedoButtons();
   EnableMoveButtons(on && shift_mode_);
-  Enable(IDC_CON_SHIFT, on && editable_);
+  Controls().Enable(IDC_CON_SHIFT, on && editable_);
   if (helper_functions_)
-    for (const int id : kHelperButtons) Enable(id, on && editable_);
+    for (const int id : kHelperButtons) Controls().Enable(id, on && editable_);
 }
 
 LONG ConsumptionForm::HasHeadings() const { return BrunokUeTrHasSome(&client_key_); }

@@ -12,9 +12,11 @@
 #include "brunok/brunok.h"
 #include "consumption/con_keys.h"
 #include "consumption/con_list.h"
+#include "consumption/con_moves.h"
 #include "consumption/con_record.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "gui_controls/control_layer.h"
 #include "lists/protocol_list_style.h"
 #include "undo/undo_forms.h"
 
@@ -31,12 +33,38 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int Refresh() override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  // The shell frame was resized.
+  LONG LayOut(int left, int top, int width, int height) override;
+  // The shell frame moved: the form keeps its size and takes its place again.
+  void MoveWithShellFrame(int x, int y, int flag) override;
+  void OnMove(int x, int y) override;
+  // The widths of every list column; the name column takes what the others leave.
+  void SetColumnWidths(int min_max, int formulas);
+  int GetNameColumnWidth();
 
   // The keys of the list and of its editor: 1 when the form took the key, which it may set to 0.
   int OnKey(UINT* key, int unused, int character);
   int OnKey(UINT* key, int character, ConModifiers modifiers);
-  // A command button's action: the current row repainted, its code posted to the form.
+  // A command button's action: the current row repainted, its code posted to the form; a move button
+  // moves the current row at once.
   void PressButton(int id);
+  // The current row moved in the table and the list, with its shift step; only while the form may be edited.
+  void MoveCurrentRow(RowMoveButton button);
+  // The check boxes and the value commands of the helper functions; false for any other id.
+  bool RunSwitch(int id);
+  void OnToggleShift();
+  void OnToggleMinMax();
+  void OnToggleFormulas();
+  // The columns appended (with the grid font) and filled, or deleted; the widths follow.
+  void ShowMinMaxColumns(int on);
+  void ShowFormulaColumns(int on);
+  void FillMinMaxColumns();
+  void FillFormulaColumns(bool headings_only);
+  // Only with the helper functions on: every minimum (maximum) removed or computed again by turns, and the
+  // positions without amount removed; the session keeps the marks.
+  void OnRemoveMin();
+  void OnRemoveMax();
+  void OnRemoveUnused();
   // The list with the focus, its focused selection painted and the position shown.
   void RestoreFocus();
   void RedrawCurrentRow();
@@ -115,6 +143,9 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void FocusList() override;
   void EnableControl(int id, bool on) override;
 
+  // The form's own controls by id.
+  gui::ControlLayer& Controls() const { return window_controls_; }
+
   // What the list and the tests read.
   CConList* ListWindow() const { return list_.get(); }
   CUeTrListStyle& ListStyle() { return list_style_; }
@@ -152,14 +183,17 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   const char* insert_message_ = nullptr;
 
  private:
-  CWnd* Item(int id) const;
-  void Show(int id, bool show);
-  void Enable(int id, bool on);
-  void Check(int id, bool on);
   // The buttons from their table (faces, captions, shortcut labels, hints), the check boxes and test buttons.
   void SetUpControls();
   void CreateList();
-  void PlaceList();
+  // The form in the placement (0x80000000 keeps a value), its controls, the list and its column widths.
+  void LayoutControls(LONG x, LONG y, LONG width, LONG height);
+  void DrawListFrame(CDC* dc);
+  void AppendValueColumns();
+  void DeleteLastColumns(int count);
+  void ReloadKeepingRow();
+  // The mark turned over, the table's values removed or computed again by it, the session told.
+  void ToggleRemoval(int& mark, LONG (*remove_or_recalc)(HWND, const CFK*, LONG));
   void SetHeadings();
   void SetHelperCaptions();
   void FillRow(int row, ConsumptionPosition& position, bool font_differs);
@@ -177,6 +211,7 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
 
   std::map<int, std::unique_ptr<CWnd>> controls_;
   std::map<int, CFormButton*> buttons_;
+  mutable gui::WindowControls window_controls_{*this};
   CUeTrListStyle list_style_;
   int heading_notice_ = 1;
   int all_selected_ = 0;
@@ -203,6 +238,10 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   int formula_distance_ = 7;
   int helper_functions_ = 0;
 };
+
+// The session's marks that the minimum and maximum values were removed; without a key, or when the record
+// cannot be read or written, a message and 0, else the write's result.
+LONG SetMinMaxRemoved(const CFK* key, LONG min_removed, LONG max_removed);
 
 // The registry's consumption slot and the menu's button 1235.
 void InstallConsumptionForm();

@@ -280,31 +280,31 @@ void CConList::OnContextMenuCommand(int command_id) {
   const auto command = [&](UINT id) { ::PostMessage(window, WM_COMMAND, id, 0); };
   switch (static_cast<UINT>(command_id)) {
     case kCutRows:
-      return command(1258);
+      return command(IDC_CON_CUT);
     case kCopyRows:
-      return command(1257);
+      return command(IDC_CON_COPY);
     case kPasteRows:
-      return command(1259);
+      return command(IDC_CON_PASTE);
     case kDeleteRows:
-      return command(1152);
+      return command(IDC_CON_DELETE);
     case kInsertByKey:
-      return command(1031);
+      return command(IDC_CON_KEY_SEARCH);
     case kSearchAndInsert:
-      return command(1025);
+      return command(IDC_CON_TERM_SEARCH);
     case kShowNutrients:
-      return command(1155);
+      return command(IDC_CON_NUTRIENTS_SINGLE);
     case kCompareNutrients:
       ::PostMessage(window, WM_USER, KM_CON_COMPARE_ITEM_NUTRIENTS, 0);
       return;
     case kShowOwnerNutrients:
-      return command(1156);
+      return command(IDC_CON_NUTRIENTS_ALL);
     case kCompareOwnerNutrients:
       ::PostMessage(window, WM_USER, KM_CON_COMPARE_PROTOCOL_NUTRIENTS, 0);
       return;
     case kInsertHeading:
-      return command(1395);
+      return command(kHeadingMenuInsert);
     case kEditHeadings:
-      return command(1396);
+      return command(kHeadingMenuEdit);
     case kFonts:
       return command(kFontsCommand);
     default:

@@ -27,21 +27,21 @@ bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYS
 bool IsKeyUp(UINT message) { return message == WM_KEYUP || message == WM_SYSKEYUP; }
 bool IsChar(UINT message) { return message == WM_CHAR || message == WM_SYSCHAR; }
 
-// The Enter report of a field: its code, 0 when the field reports none.
-UINT EnterCode(int id, WPARAM character, bool with_1038) {
-  switch (id) {
-    case 1036:
-      return static_cast<UINT>(-2);
-    case 1037:
-      return static_cast<UINT>(-1);
-    case 1038:
-      return with_1038 ? static_cast<UINT>(-3) : 0;
-    case 1090:
-    case 1091:
-      return static_cast<UINT>(character);
-    default:
+// The key code of a field's Enter report, 0 for none.
+UINT EnterCode(EnterReport report, WPARAM character) {
+  switch (report) {
+    case EnterReport::kNone:
       return 0;
+    case EnterReport::kCharacter:
+      return static_cast<UINT>(character);
+    case EnterReport::kFirstGroup:
+      return static_cast<UINT>(-1);
+    case EnterReport::kSecondGroup:
+      return static_cast<UINT>(-2);
+    case EnterReport::kThirdGroup:
+      return static_cast<UINT>(-3);
   }
+  return 0;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int IsAltDown() { return (GetKeyState(VK_MENU) & 0x8000) ? 1 : 0; }
 
 int IsCtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0; }
 
-CFormEdit::CFormEdit(int id, FormKeyCallback callback) : id_(id), callback_(callback) {}
+CFormEdit::CFormEdit(FormKeyCallback callback, EnterReport enter) : enter_(enter), callback_(callback) {}
 
 CFormEdit::~CFormEdit() = default;
 
@@ -80,13 +80,13 @@ LRESULT CFormEdit::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       (wparam == 27 || wparam == 26 || (wparam == 'Z' && IsCtrlDown()) || (wparam == VK_BACK && IsAltDown())))
     return 0;
   if (message == WM_CHAR && IsEnter(wparam))
-    if (const UINT code = EnterCode(id_, wparam, true)) Call(callback_, code, 0, kFilteredKeyFlags, 1);
+    if (const UINT code = EnterCode(enter_, wparam)) Call(callback_, code, 0, kFilteredKeyFlags, 1);
   if (Forward(callback_, message, wparam, lparam)) return 0;
   return CEdit::WindowProc(message, wparam, lparam);
 }
 
-CFormDateTime::CFormDateTime(int id, FormKeyCallback callback)
-    : id_(id), callback_(callback), back_color_(GetSysColor(COLOR_BACKGROUND)) {
+CFormDateTime::CFormDateTime(FormKeyCallback callback, EnterReport enter)
+    : enter_(enter), callback_(callback), back_color_(GetSysColor(COLOR_BACKGROUND)) {
   back_brush_.CreateSolidBrush(back_color_);
 }
 
@@ -122,9 +122,9 @@ LRESULT CFormDateTime::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   if ((message == WM_KEYUP && wparam == VK_ESCAPE) || (message == WM_CHAR && wparam == 27)) return 0;
-  if (message == WM_CHAR && IsEnter(wparam))
-    if (const UINT code = EnterCode(id_, wparam, false); code && id_ != 1036)
-      Call(callback_, code, 0, kFilteredKeyFlags, 1);
+  if (message == WM_CHAR && IsEnter(wparam) &&
+      (enter_ == EnterReport::kCharacter || enter_ == EnterReport::kFirstGroup))
+    Call(callback_, EnterCode(enter_, wparam), 0, kFilteredKeyFlags, 1);
   if (message == WM_MOUSEWHEEL) {
     const short delta = static_cast<short>(HIWORD(static_cast<UINT_PTR>(wparam)));
     if (delta != 0) {
@@ -151,7 +151,7 @@ class CFormCombo::EditPart : public CWnd {
   CFormCombo* combo_;
 };
 
-CFormCombo::CFormCombo(int id, FormKeyCallback callback) : id_(id), callback_(callback) {
+CFormCombo::CFormCombo(FormKeyCallback callback, EnterReport enter) : enter_(enter), callback_(callback) {
   active_brush_.CreateSolidBrush(active_back_);
   normal_brush_.CreateSolidBrush(normal_back_);
   selection_brush_.CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
@@ -178,8 +178,8 @@ void CFormCombo::AttachEditPart() {
 bool CFormCombo::FilterKey(UINT message, WPARAM wparam, LPARAM lparam) {
   if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && IsEnter(wparam)) {
     // Enter reaches the form once per message (down, character, up) and is processed as usual after.
-    if (id_ == 1037) Call(callback_, static_cast<UINT>(-1), 0, kFilteredKeyFlags, 1);
-    if (id_ == 1036) Call(callback_, static_cast<UINT>(-2), 0, kFilteredKeyFlags, 1);
+    if (enter_ == EnterReport::kFirstGroup || enter_ == EnterReport::kSecondGroup)
+      Call(callback_, EnterCode(enter_, wparam), 0, kFilteredKeyFlags, 1);
   }
   return Forward(callback_, message, wparam, lparam);
 }

@@ -10,16 +10,21 @@
 #include "gui_controls/date_time.h"
 #include "gui_controls/edit.h"
 
-// key: the key code (the character for characters, or a negative code for the Enter reports: −1 field
-// 1037, −2 field 1036, −3 field 1038); flags 0x20 mark the filtered calls; kind 0 key down, 1 character
-// or key up.
+// key: the key code (the character for characters, or a negative code for the Enter reports of the key
+// groups, see EnterReport); flags 0x20 mark the filtered calls; kind 0 key down, 1 character or key up.
 using FormKeyCallback = int (*)(UINT* key, UINT repeat, UINT flags, int kind);
 
 inline constexpr UINT kFilteredKeyFlags = 0x20;
 
+// What a field reports to the form for Enter before it processes the key itself: nothing, the
+// character, or the code of its key group (−1, −2 or −3), by which the form tells the groups apart.
+// An edit reports on the character; a combo box once per message (down, character, up); a date
+// picker reports the character or the first group's code only.
+enum class EnterReport { kNone, kCharacter, kFirstGroup, kSecondGroup, kThirdGroup };
+
 class CFormEdit : public CEdit {
  public:
-  CFormEdit(int id, FormKeyCallback callback);
+  explicit CFormEdit(FormKeyCallback callback, EnterReport enter = EnterReport::kNone);
   ~CFormEdit() override;
 
   // Selects the whole text, or removes the selection, by turns.
@@ -28,14 +33,14 @@ class CFormEdit : public CEdit {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  int id_;
+  EnterReport enter_;
   int select_all_ = 0;
   FormKeyCallback callback_;
 };
 
 class CFormDateTime : public CDateTimeCtrl {
  public:
-  CFormDateTime(int id, FormKeyCallback callback);
+  explicit CFormDateTime(FormKeyCallback callback, EnterReport enter = EnterReport::kNone);
   ~CFormDateTime() override;
 
   // The window colour when use_window_color, else the colour; answers the previous colour.
@@ -47,7 +52,7 @@ class CFormDateTime : public CDateTimeCtrl {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  int id_;
+  EnterReport enter_;
   FormKeyCallback callback_;
   COLORREF back_color_;
   CBrush back_brush_;
@@ -55,7 +60,7 @@ class CFormDateTime : public CDateTimeCtrl {
 
 class CFormCombo : public CComboBox {
  public:
-  CFormCombo(int id, FormKeyCallback callback);
+  explicit CFormCombo(FormKeyCallback callback, EnterReport enter = EnterReport::kNone);
   ~CFormCombo() override;
 
   // Set by the form while the combo box is its current control: the edit part shows the active colours.
@@ -75,7 +80,7 @@ class CFormCombo : public CComboBox {
   class EditPart;
   void AttachEditPart();
 
-  int id_;
+  EnterReport enter_;
   FormKeyCallback callback_;
   COLORREF active_back_ = 0xECCCB2;
   COLORREF normal_back_ = 0xC0C0C0;

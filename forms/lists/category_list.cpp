@@ -543,21 +543,22 @@ void UpdateButtons(RecipeFormButtons& form, int e) {
       list && (list->GetRowCount() == 0 || (!protected_editable && CFormList::HasNoTwoDigitRow(list))) ? 1 : 0;
   const int groups = form.GroupRows() > 0 ? 1 : 0;
   const int recipes = form.RecipeRows() > 0 ? 1 : 0;
-  form.EnableButton(1018, b);
-  form.EnableButton(1068, e);
-  form.EnableButton(1007, groups ? e : 0);
-  form.EnableButton(1009, groups ? e : 0);
-  form.EnableButton(1008, f ? 1 : b);
-  form.EnableButton(1013, f ? 1 : b);
-  form.EnableButton(1011, recipes ? e : 0);
-  form.EnableButton(1012, recipes ? e : 0);
-  form.EnableButton(1020, groups ? e : 0);
-  form.EnableButton(1016, recipes ? e : 0);
-  form.EnableButton(1019, groups);
-  form.EnableButton(1015, recipes);
-  form.EnableButton(1021, f ? form.GroupsCopied() : (form.GroupsCopied() && b ? 1 : 0));
-  form.EnableButton(1017, f ? form.RecipesCopied() : (form.RecipesCopied() && b ? 1 : 0));
-  form.EnableButton(1010, recipes);
+  const RecipeButtonIds& id = form.ButtonIds();
+  form.EnableButton(id.change_category, b);
+  form.EnableButton(id.delete_category, e);
+  form.EnableButton(id.change_group, groups ? e : 0);
+  form.EnableButton(id.delete_group, groups ? e : 0);
+  form.EnableButton(id.new_group, f ? 1 : b);
+  form.EnableButton(id.new_recipe, f ? 1 : b);
+  form.EnableButton(id.change_ident, recipes ? e : 0);
+  form.EnableButton(id.delete_recipe, recipes ? e : 0);
+  form.EnableButton(id.move_group, groups ? e : 0);
+  form.EnableButton(id.move_recipe, recipes ? e : 0);
+  form.EnableButton(id.copy_groups, groups);
+  form.EnableButton(id.copy_recipes, recipes);
+  form.EnableButton(id.paste_groups, f ? form.GroupsCopied() : (form.GroupsCopied() && b ? 1 : 0));
+  form.EnableButton(id.paste_recipes, f ? form.RecipesCopied() : (form.RecipesCopied() && b ? 1 : 0));
+  form.EnableButton(id.export_recipes, recipes);
 }
 
 }  // namespace CRecDlg

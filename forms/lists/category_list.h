@@ -29,10 +29,30 @@ int CompareKeyTexts(const char* a, const char* b);
 // The ident part (of C and F from position 11, of d after the last blank) has 1 to 8 digits or capitals.
 int IsIdentAlnum(const CFK& key);
 
+// The recipe form's buttons that follow the category lock, by the ids of the form's template.
+struct RecipeButtonIds {
+  int change_category;
+  int delete_category;
+  int change_group;
+  int delete_group;
+  int new_group;
+  int new_recipe;
+  int change_ident;
+  int delete_recipe;
+  int move_group;
+  int move_recipe;
+  int copy_groups;
+  int copy_recipes;
+  int paste_groups;
+  int paste_recipes;
+  int export_recipes;
+};
+
 // The recipe form's members its buttons depend on; the form implements it.
 class RecipeFormButtons {
  public:
   virtual ~RecipeFormButtons() = default;
+  virtual const RecipeButtonIds& ButtonIds() const = 0;
   virtual CFormList* CategoryList() = 0;
   virtual int GroupRows() = 0;
   virtual int RecipeRows() = 0;

@@ -262,6 +262,11 @@ TEST(CategoryKeys, CompareAsUnsignedBytesAndTestTheirIdent) {
 class RecipeForm : public RecipeFormButtons {
  public:
   explicit RecipeForm(CFormList* list) : list_(list) {}
+  const RecipeButtonIds& ButtonIds() const override {
+    static constexpr RecipeButtonIds kIds = {1018, 1068, 1007, 1009, 1008, 1013, 1011, 1012,
+                                             1020, 1016, 1019, 1015, 1021, 1017, 1010};
+    return kIds;
+  }
   CFormList* CategoryList() override { return list_; }
   int GroupRows() override { return groups; }
   int RecipeRows() override { return recipes; }

@@ -508,7 +508,8 @@ class CDKeysOnFields : public FormsTest {
   void SetUp() override {
     FormsTest::SetUp();
     gui::input::ResetState();
-    for (int id : {1079, 1080, 1081, 1090, 1091, 1150, 1098}) form_.edits.try_emplace(id, id, CDEditKeyCallback);
+    for (int id : {1079, 1080, 1081, 1090, 1091, 1150, 1098})
+      form_.edits.try_emplace(id, CDEditKeyCallback, EnterReportOf(id));
     form_.keyboard = &keyboard_;
     ASSERT_TRUE(form_.Create(9358));
     form_.ShowWindow(SW_SHOW);

@@ -51,10 +51,10 @@ class ControlForm : public CFormDlg {
         button(this),
         male(this, true),
         female(this, true),
-        amount(1037, RecordKey),
-        name(1040, RecordKey),
-        date(1090, RecordKey),
-        combo(1036, RecordKey) {}
+        amount(RecordKey, EnterReport::kFirstGroup),
+        name(RecordKey),
+        date(RecordKey, EnterReport::kCharacter),
+        combo(RecordKey, EnterReport::kSecondGroup) {}
   BOOL OnInitDialog() override {
     button.SubclassDlgItem(1200, this);
     male.SubclassDlgItem(1093, this);

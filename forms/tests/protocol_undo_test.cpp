@@ -436,7 +436,11 @@ using standard_test::Columns;
 
 class FakeSPForm : public CSPDlg {
  public:
-  explicit FakeSPForm(const CFK& protocol) {
+  explicit FakeSPForm(const CFK& protocol)
+      : CSPDlg({.undo = 1403,
+                .redo = 1404,
+                .paste = 1256,
+                .editing = {1164, 1163, 1160, 1165, 1255, 1269, 1270, 1281, 1282, 1283, 1284}}) {
     SetProtocol(protocol);
     editable_ = 1;
     LoadProtocol();
@@ -670,13 +674,13 @@ TEST_F(StandardProtocolUndo, AStepOfAnotherProtocolIsRefused) {
 
 TEST_F(StandardProtocolUndo, AnotherProtocolStartsWithoutHistory) {
   form_->EditFormulas(Key(3), "IST*2", "");
-  ASSERT_TRUE(On(CSPDlg::kUndoButton));
+  ASSERT_TRUE(On(form_->Ids().undo));
   CFK other;
   other.SetParts('S', "A0", "ANDERE", nullptr);
   form_->SetProtocol(other);
   EXPECT_EQ(0, Steps().Count());
   EXPECT_EQ(-1, Steps().m_iActualUndoRedoStep);
-  EXPECT_FALSE(On(CSPDlg::kUndoButton));
+  EXPECT_FALSE(On(form_->Ids().undo));
   form_->RunUndo();
   form_->SetProtocol(protocol_);
   EXPECT_EQ("IST*2", std::string(form_->records[3].MinimumFormula)) << "nothing undone in the other protocol";
@@ -691,8 +695,8 @@ TEST_F(StandardProtocolUndo, ButtonsFollowTheCurrentIndex) {
   for (const Case& c : cases) {
     Steps().m_iActualUndoRedoStep = c.current;
     form_->UpdateUndoRedoButtons();
-    EXPECT_EQ(c.undo, On(CSPDlg::kUndoButton)) << c.current;
-    EXPECT_EQ(c.redo, On(CSPDlg::kRedoButton)) << c.current;
+    EXPECT_EQ(c.undo, On(form_->Ids().undo)) << c.current;
+    EXPECT_EQ(c.redo, On(form_->Ids().redo)) << c.current;
   }
 }
 
@@ -703,7 +707,7 @@ TEST_F(StandardProtocolUndo, TheEditingStateFollowsTheProvider) {
   ASSERT_EQ(1, form_->CheckEditable());
   for (int id : editing) EXPECT_TRUE(On(id)) << id;
   EXPECT_FALSE(On(1256)) << "nothing to paste";
-  EXPECT_TRUE(On(CSPDlg::kUndoButton));
+  EXPECT_TRUE(On(form_->Ids().undo));
   form_->paste_pending_ = 1;
   form_->EnableEditing(1);
   EXPECT_TRUE(On(1256));
@@ -718,8 +722,8 @@ TEST_F(StandardProtocolUndo, TheEditingStateFollowsTheProvider) {
   ASSERT_EQ(0, form_->CheckEditable());
   for (int id : editing) EXPECT_FALSE(On(id)) << id;
   EXPECT_FALSE(On(1256));
-  EXPECT_FALSE(On(CSPDlg::kUndoButton)) << "a protocol that may not be edited offers no undo";
-  EXPECT_FALSE(On(CSPDlg::kRedoButton));
+  EXPECT_FALSE(On(form_->Ids().undo)) << "a protocol that may not be edited offers no undo";
+  EXPECT_FALSE(On(form_->Ids().redo));
   form_->RunUndo();
   EXPECT_EQ(0, Steps().m_iActualUndoRedoStep);
 }

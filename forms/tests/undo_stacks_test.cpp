@@ -23,9 +23,10 @@ CFK Food(const char* ident) {
 // The ingredient form: a text field and a recipe of ingredients named by their idents.
 class FakeIngForm : public CIngDlg {
  public:
+  FakeIngForm() : CIngDlg({.undo = 1401, .redo = 1402, .text_field = 1020, .ingredient_list = 1408}) {}
   UndoListView* List() override { return &list; }
   CFK RecipeKey() const override { return recipe; }
-  bool HasControl(int id) const override { return id == kTextField || id == kIngredientList; }
+  bool HasControl(int id) const override { return id == Ids().text_field || id == Ids().ingredient_list; }
   CString ControlText(int) const override { return text; }
   void SetControlText(int, const char* value) override { text = value; }
   void SetSelection(int, int start, int end) override { selection = {start, end}; }
@@ -106,8 +107,8 @@ class IngredientUndo : public FormsTest {
 
   CMyUndRedoStepsIng& Steps() { return form_.UndoSteps(); }
   int Current() { return Steps().m_iActualUndoRedoStep; }
-  bool Undo() const { return form_.controls.IsEnabled(CIngDlg::kUndoButton); }
-  bool Redo() const { return form_.controls.IsEnabled(CIngDlg::kRedoButton); }
+  bool Undo() const { return form_.controls.IsEnabled(form_.Ids().undo); }
+  bool Redo() const { return form_.controls.IsEnabled(form_.Ids().redo); }
   void Moves(int count) {
     const CFK item = Food("A");
     for (int i = 0; i < count; ++i) Steps().AddShiftStep(i + 1, &form_.recipe, &item, 1, i + 1);
@@ -172,7 +173,7 @@ TEST_F(IngredientUndo, TextStepsWalkThroughTheirSnapshots) {
     EXPECT_EQ(m.undo_button, Undo()) << m.text;
     EXPECT_EQ(m.redo_button, Redo()) << m.text;
   }
-  EXPECT_EQ(CIngDlg::kTextField, form_.focused);
+  EXPECT_EQ(form_.Ids().text_field, form_.focused);
   EXPECT_EQ(2, form_.selection.first) << "the selection of the snapshot";
 }
 

@@ -3,6 +3,8 @@
 
 #include "undo/undo_forms.h"
 
+#include <utility>
+
 #include "tamsil/tamsil.h"
 #include "undo/protocol_steps.h"
 
@@ -23,7 +25,8 @@ void CConDlg::RunRedo() {
 
 // ---- Standard protocols ----
 
-CSPDlg::CSPDlg() : undo_steps_(std::make_unique<CMyUndRedoStepsSP>(this)) {}
+CSPDlg::CSPDlg(StandardProtocolControls ids)
+    : ids_(std::move(ids)), undo_steps_(std::make_unique<CMyUndRedoStepsSP>(this)) {}
 CSPDlg::~CSPDlg() = default;
 
 void CSPDlg::SetProtocol(const CFK& key) {
@@ -39,28 +42,27 @@ int CSPDlg::CheckEditable() {
 }
 
 int CSPDlg::EnableEditing(int on) {
-  for (int id : {1164, 1163, 1160, 1165, 1255}) EnableControl(id, on);
-  EnableControl(1256, on && paste_pending_ && editable_);
+  for (const int id : ids_.editing) EnableControl(id, on);
+  EnableControl(ids_.paste, on && paste_pending_ && editable_);
   // A protocol that may not be edited offers no history either.
   if (on) {
     UpdateUndoRedoButtons();
   } else {
-    EnableControl(kUndoButton, false);
-    EnableControl(kRedoButton, false);
+    EnableControl(ids_.undo, false);
+    EnableControl(ids_.redo, false);
     undo_steps_->undo_available_ = undo_steps_->redo_available_ = 0;
   }
-  for (int id : {1269, 1270, 1281, 1282, 1283, 1284}) EnableControl(id, on);
   return on;
 }
 
 void CSPDlg::UpdateUndoRedoButtons() {
-  EnableControl(kUndoButton, false);
-  EnableControl(kRedoButton, false);
+  EnableControl(ids_.undo, false);
+  EnableControl(ids_.redo, false);
   if (!editable_) {
     undo_steps_->undo_available_ = undo_steps_->redo_available_ = 0;
     return;
   }
-  undo_steps_->UpdateButtonsOf(*this, kUndoButton, kRedoButton);
+  undo_steps_->UpdateButtonsOf(*this, ids_.undo, ids_.redo);
 }
 
 LONG CSPDlg::HasHeadings() const { return BrunokUeTrHasSome(&protocol_key_); }
@@ -75,7 +77,8 @@ void CSPDlg::RunRedo() {
 
 // ---- Ingredients ----
 
-CIngDlg::CIngDlg() : undo_steps_(std::make_unique<CMyUndRedoStepsIng>(this)) {}
+CIngDlg::CIngDlg(const IngredientFormControls& ids)
+    : ids_(ids), undo_steps_(std::make_unique<CMyUndRedoStepsIng>(this)) {}
 CIngDlg::~CIngDlg() = default;
 
 CMyUndRedoStepsIng& CIngDlg::UndoSteps() {
@@ -93,10 +96,10 @@ void CIngDlg::RunRedo() {
 
 void CIngDlg::UpdateUndoRedoButtons() {
   if (undo_steps_) {
-    undo_steps_->UpdateButtonsOf(*this, kUndoButton, kRedoButton);
+    undo_steps_->UpdateButtonsOf(*this, ids_.undo, ids_.redo);
   } else {
-    EnableControl(kUndoButton, false);
-    EnableControl(kRedoButton, false);
+    EnableControl(ids_.undo, false);
+    EnableControl(ids_.redo, false);
   }
 }
 

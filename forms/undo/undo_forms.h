@@ -53,7 +53,7 @@ class UndoControls {
 // The consumption protocol form.
 class CConDlg : public UndoControls {
  public:
-  static constexpr int kUndoButton = 1399, kRedoButton = 1400;
+  static constexpr int kUndoButton = IDC_CON_UNDO, kRedoButton = IDC_CON_REDO;
 
   CConDlg();
   virtual ~CConDlg();
@@ -102,12 +102,18 @@ class CConDlg : public UndoControls {
   std::unique_ptr<CMyUndRedoStepsCon> undo_steps_;
 };
 
+// The standard protocol form's controls its editing state switches, by the ids of the form's template.
+struct StandardProtocolControls {
+  int undo;
+  int redo;
+  int paste;                 // on only while something waits to be pasted
+  std::vector<int> editing;  // the buttons that need a protocol that may be edited
+};
+
 // The standard protocol form.
 class CSPDlg : public UndoControls {
  public:
-  static constexpr int kUndoButton = 1403, kRedoButton = 1404;
-
-  CSPDlg();
+  explicit CSPDlg(StandardProtocolControls ids);
   virtual ~CSPDlg();
   CSPDlg(const CSPDlg&) = delete;
   CSPDlg& operator=(const CSPDlg&) = delete;
@@ -138,22 +144,30 @@ class CSPDlg : public UndoControls {
   void RunUndo();
   void RunRedo();
 
+  const StandardProtocolControls& Ids() const { return ids_; }
+
   int busy_ = 0;
   int editable_ = 0;
   int paste_pending_ = 0;
 
  private:
+  StandardProtocolControls ids_;
   CFK protocol_key_ = BlankKey();
   std::unique_ptr<CMyUndRedoStepsSP> undo_steps_;
+};
+
+// The ingredient form's controls the stack uses, by the ids of the form's template.
+struct IngredientFormControls {
+  int undo;
+  int redo;
+  int text_field;
+  int ingredient_list;
 };
 
 // The recipe ingredient form.
 class CIngDlg : public UndoControls {
  public:
-  static constexpr int kUndoButton = 1401, kRedoButton = 1402;
-  static constexpr int kTextField = 1020, kIngredientList = 1408;
-
-  CIngDlg();
+  explicit CIngDlg(const IngredientFormControls& ids);
   virtual ~CIngDlg();
   CIngDlg(const CIngDlg&) = delete;
   CIngDlg& operator=(const CIngDlg&) = delete;
@@ -191,10 +205,13 @@ class CIngDlg : public UndoControls {
   // Shows the stack's description in the form's info field.
   void UpdateUndoInfo(const char* action);
 
+  const IngredientFormControls& Ids() const { return ids_; }
+
   int busy_ = 0;
   int filling_ = 0;
 
  private:
+  IngredientFormControls ids_;
   std::unique_ptr<CMyUndRedoStepsIng> undo_steps_;
 };
 

@@ -129,7 +129,7 @@ void CMyUndRedoStepsIng::OnTextFocusIn(const CString& text) {
 void CMyUndRedoStepsIng::OnTextChanged(const CString& text, int selection_start, int selection_end) {
   if (!recording_ || !form_ || form_->filling_) return;
   if (text_armed_ && !text_open_) {
-    BeginTextStep(CIngDlg::kTextField);
+    BeginTextStep(form_->Ids().text_field);
     text_armed_ = 0;
     text_open_ = 1;
   }
@@ -178,7 +178,7 @@ void CMyUndRedoStepsIng::AppendSnapshot(const CString& text, int selection_start
   if (!open_.text_list) return;
   open_.text_list->Append({text, selection_start, selection_end});
   DuringText();
-  form_->EnableControl(CIngDlg::kUndoButton, true);
+  form_->EnableControl(form_->Ids().undo, true);
   undo_available_ = 1;
 }
 
@@ -186,7 +186,7 @@ void CMyUndRedoStepsIng::DuringText() {
   const int count = Count(), current = m_iActualUndoRedoStep;
   const bool tail = current == -1 || (current >= 0 && current < count - 1);
   if (tail && !form_->filling_) {
-    form_->EnableControl(CIngDlg::kRedoButton, false);
+    form_->EnableControl(form_->Ids().redo, false);
     redo_available_ = 0;
   }
 }
@@ -231,10 +231,10 @@ int CMyUndRedoStepsIng::EndStep(bool changed) {
     m_iActualUndoRedoStep = Count() - 1;
     const CUndoTextList* list = Count() > 0 ? steps_.back()->text_list.get() : nullptr;
     const bool redo_inside = list && list->current >= 1 && list->current < list->Count() - 1;
-    form_->EnableControl(CIngDlg::kRedoButton, redo_inside);
+    form_->EnableControl(form_->Ids().redo, redo_inside);
     redo_available_ = redo_inside;
   }
-  form_->EnableControl(CIngDlg::kUndoButton, true);
+  form_->EnableControl(form_->Ids().undo, true);
   undo_available_ = 1;
   Described("CMyUndRedoStepsIng::EndStep");
   return result;
@@ -272,7 +272,7 @@ void CMyUndRedoStepsIng::DoUndoExecute() {
         focus = list->control;
       } else {
         UndoItems(step);
-        if (step.move || step.inserted || step.deleted) focus = CIngDlg::kIngredientList;
+        if (step.move || step.inserted || step.deleted) focus = form_->Ids().ingredient_list;
       }
       if (!step.text_list) {
         --m_iActualUndoRedoStep;
@@ -283,11 +283,11 @@ void CMyUndRedoStepsIng::DoUndoExecute() {
         if (!stays) {
           --m_iActualUndoRedoStep;
           if (m_iActualUndoRedoStep < 0) {
-            form_->EnableControl(CIngDlg::kUndoButton, false);
+            form_->EnableControl(form_->Ids().undo, false);
             undo_available_ = 0;
           }
         }
-        form_->EnableControl(CIngDlg::kRedoButton, true);
+        form_->EnableControl(form_->Ids().redo, true);
         redo_available_ = 1;
       }
     }
@@ -350,21 +350,21 @@ void CMyUndRedoStepsIng::DoRedoExecute() {
           list->current = std::min(list->current + 1, list->Count() - 1);
           const bool control = HasControl(list->control);
           if (control) ShowSnapshot(*list);
-          form_->EnableControl(CIngDlg::kUndoButton, true);
+          form_->EnableControl(form_->Ids().undo, true);
           undo_available_ = 1;
           const bool finished = list->current == list->Count() - 1 || list->current == 0;
           if (control) {
             mode_ = 2;
             m_iActualUndoRedoStepLast = m_iActualUndoRedoStep;
             if (finished && m_iActualUndoRedoStep >= count - 1) {
-              form_->EnableControl(CIngDlg::kRedoButton, false);
+              form_->EnableControl(form_->Ids().redo, false);
               redo_available_ = 0;
             }
           }
           focus = list->control;
         } else {
           RedoItems(step);
-          if (step.move || step.inserted || step.deleted) focus = CIngDlg::kIngredientList;
+          if (step.move || step.inserted || step.deleted) focus = form_->Ids().ingredient_list;
           UpdateButtons();
         }
       }
@@ -383,13 +383,13 @@ void CMyUndRedoStepsIng::RedoItems(const CUndoStep& step) {
     CFK first = BlankKey(), second = BlankKey();
     const CFK recipe = form_->RecipeKey();
     const LONG result = form_->InsertIngredients(recipe, inserted->key2.get(), entries, &first, &second, 1);
-    const CString text = form_->ControlText(CIngDlg::kTextField);
+    const CString text = form_->ControlText(form_->Ids().text_field);
     if (result != 220) {
       form_->RereadIngredients();
       form_->RecalculateAndShow(0);
       form_->SetRecipeText(text);
       ProgrammaticChangeScope quiet(form_->filling_);
-      form_->SetControlText(CIngDlg::kTextField, text);
+      form_->SetControlText(form_->Ids().text_field, text);
     }
     if (list) list->SetRedraw(true);
     form_->SelectRowsByKeys(inserted->key2.get(), &second, &inserted->key);
@@ -409,7 +409,7 @@ void CMyUndRedoStepsIng::RedoItems(const CUndoStep& step) {
 void CMyUndRedoStepsIng::FocusAfter(int control, int focused_before) {
   if (!control) return;
   form_->FocusControl(control);
-  if (focused_before == CIngDlg::kTextField) form_->RefreshFocusHighlight();
+  if (focused_before == form_->Ids().text_field) form_->RefreshFocusHighlight();
 }
 
 // ---- The ingredient stack: its description ----
