@@ -13,12 +13,9 @@ MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG, const char* folder) {
   });
 }
 
-MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder) {
+MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsserHolder** holder) {
   win::GuardExport(kMorvaxModule, __func__, [&] {
-    if (holder) {
-      delete *holder;
-      *holder = nullptr;
-    }
+    KDFuzzyDietFileRemEsser(holder);
     morvax::FreeModuleSet();
   });
 }
