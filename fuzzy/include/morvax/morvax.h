@@ -150,6 +150,13 @@ MORVAX_API LONG K0RedNutCfgDisplayOBtn(SHORT list, const DWORD* candidates, cons
 MORVAX_API void KDFuzzySetSetGlobals(SHORT operator_kind, float lp, float sw3, SHORT curve, float start_slope,
                                      float end_slope);
 
+// ---- The evaluation-mark operator ----
+// The session's operator, curve, LP and Swiss-3 parameters and slopes (dialog 130), stored on OK, on
+// "Analyse" (answer 10) and "Optimierung" (11); Cancel answers 2, a dialog that cannot be made -1. The
+// out values (each may be null) get the parameters the session held when the dialog opened.
+class CFK;
+MORVAX_API SHORT KDSelectKestilOperator(HWND parent, const CFK* session, double* lp, double* sw3);
+
 // ---- The planner run ----
 struct CommonBlock;
 class CString;
