@@ -431,3 +431,28 @@ TEST(ReferenceSort, EqualKeysKeepTheirDeliveredOrder) {
 }
 
 }  // namespace
+
+// The basis module lists the bands of the selected group from the demonstration file.
+TEST(EsserFiles, TheDemonstrationGroupsReferenceValues) {
+  const fs::path folder = ModuleFolder(true);
+  morvax::ModuleSet(folder.c_str());
+  CKDReferenceOptions options;
+  CKDReferenceHolder* holder = KDMakePointerForEsserAllGroups(&options, nullptr);
+  CPointerArray profiles;
+  EXPECT_EQ(KDGetEsserAllGroups(&profiles, "", nullptr, holder, nullptr, 20000, FALSE, FALSE), 0);
+  std::vector<std::string> names, pals;
+  for (const auto& group : holder->m_groups) {
+    names.emplace_back(group->m_name.c_str());
+    pals.emplace_back(group->m_pal.c_str());
+  }
+  // Without a band of men each band comes twice; by age they stay in pairs.
+  EXPECT_EQ(names, (std::vector<std::string>{"Demo Frauen 19 bis 50 Jahre", "Demo Frauen 19 bis 50 Jahre",
+                                             "Demo Frauen 51 bis 64 Jahre", "Demo Frauen 51 bis 64 Jahre"}));
+  EXPECT_EQ(pals, std::vector<std::string>(4, "PAL\t1,40"));
+  EXPECT_EQ(profiles.GetCount(), 4);
+  ASSERT_FALSE(holder->m_groups.empty());
+  EXPECT_FALSE(holder->m_groups[0]->m_presentations.empty());
+  for (int i = 0; i < profiles.GetCount(); ++i) delete static_cast<CKDEsser*>(profiles[i]);
+  KDMakePointerForEsserAllGroups(nullptr, holder);
+  morvax::FreeModuleSet();
+}
