@@ -275,34 +275,68 @@ void CKDFuzzy::SetLabel(const char* text) { m_label = Bounded(text); }
 
 void CKDFuzzy::SetLimitFormula(int which, const char* text) { (which == 1 ? m_formula1 : m_formula2) = Bounded(text); }
 
-void CKDFuzzy::EvaluateLimitFormula(int which, int age) {
-  const CString& formula = which == 1 ? m_formula1 : m_formula2;
-  CString name = m_code + ":";
-  bool any = false;
-  double value = 0;
-  bool ref_found = false, upper_found = false, bad_found = false;
-  if (formula.Find("LOW") >= 0) {
-    name += "LOW", value = m_low, any = true;
-  } else if (formula.Find("REF") >= 0) {
-    name += "REF", value = m_ref, any = ref_found = true;
+// The keywords of a limit formula, in the order the combined symbol name takes them: LOW or REF first,
+// then UPPER or BAD, NULL last; BAD ends the chain.
+std::vector<const char*> CKDFuzzy::LimitKeywords(const CString& formula) {
+  std::vector<const char*> found;
+  const auto has = [&](const char* keyword) { return formula.Find(keyword) >= 0; };
+  if (has("LOW")) {
+    found.push_back("LOW");
+    if (has("UPPER")) {
+      found.push_back("UPPER");
+    } else if (has("BAD")) {
+      found.push_back("BAD");
+      return found;
+    }
+  } else if (has("REF")) {
+    found.push_back("REF");
+    if (has("BAD")) {
+      found.push_back("BAD");
+      return found;
+    }
+  } else if (has("UPPER")) {
+    found.push_back("UPPER");
+  } else if (has("BAD")) {
+    found.push_back("BAD");
+    return found;
   }
-  if (!ref_found && formula.Find("UPPER") >= 0) name += "UPPER", value = m_upper, any = upper_found = true;
-  if (!upper_found && formula.Find("BAD") >= 0) name += "BAD", value = m_bad, any = bad_found = true;
-  if (!bad_found && formula.Find("NULL") >= 0) name += "NULL", value = m_bad, any = true;
-  if (!any) return;
+  if (has("NULL")) found.push_back("NULL");
+  return found;
+}
+
+double CKDFuzzy::LimitValue(const char* keyword) const {
+  const CString name(keyword);
+  if (name == "REF") return m_ref;
+  if (name == "LOW") return m_low;
+  if (name == "UPPER") return m_upper;
+  if (name == "BAD") return m_bad;
+  return m_fifth;
+}
+
+void CKDFuzzy::EvaluateLimitFormula(int which, int age) {
+  if (which != 1 && which != 2) return;
+  const CString& formula = which == 1 ? m_formula1 : m_formula2;
+  const std::vector<const char*> keywords = LimitKeywords(formula);
+  if (keywords.empty()) return;
+
+  // The combined name carries the last keyword's limit; each keyword's own name is set as well, so that a
+  // formula naming two limits resolves both without a profile.
+  CString combined = m_code + ":";
+  for (const char* keyword : keywords) combined += keyword;
+  std::vector<std::pair<CString, float>> symbols;
+  for (const char* keyword : keywords) symbols.emplace_back(m_code + ":" + keyword, LimitValue(keyword));
+  symbols.emplace_back(combined, LimitValue(keywords.back()));
+  if (age != -1) symbols.emplace_back("AGE", static_cast<float>(age));
 
   CTextFormula compiled(formula);
   double result;
-  CEvaluatingSymbolTableWithEsser* table = m_owner ? m_owner->SymbolTable() : nullptr;
-  if (table) {
-    table->Values().Set(name, static_cast<float>(value));
-    if (age != -1) table->Values().Set("AGE", static_cast<float>(age));
+  if (CEvaluatingSymbolTableWithEsser* table = m_owner ? m_owner->SymbolTable() : nullptr) {
+    for (const auto& [name, value] : symbols) table->AddEntry(name, "", value);
     result = compiled.Evaluate(*table);
   } else {
-    CSymbolSource symbols;
-    symbols.Values().Set(name, static_cast<float>(value));
-    if (age != -1) symbols.Values().Set("AGE", static_cast<float>(age));
-    result = compiled.Evaluate(symbols);
+    CSymbolSource temporary;
+    for (const auto& [name, value] : symbols) temporary.Values().Set(name, value);
+    result = compiled.Evaluate(temporary);
   }
   (which == 1 ? m_derived1 : m_derived2) = static_cast<float>(result);
 }

@@ -41,6 +41,7 @@ class CKDFuzzy {
   BOOL Scale(double factor);
   BOOL Shift(double amount);
   void SetLimitKind(int how);
+  // Formula 1 or 2 (any other number does nothing); age in years, -1 for none.
   void EvaluateLimitFormula(int which, int age);
   double GetUpperEnd() const;
   double GetScaleMaximum() const;
@@ -96,6 +97,8 @@ class CKDFuzzy {
   std::vector<CKDPresentation> m_presentations;
 
  private:
+  static std::vector<const char*> LimitKeywords(const CString& formula);
+  double LimitValue(const char* keyword) const;
   const CKDPresentation& PresentationOrDefault(int n) const;
   bool UsesAllLimits() const;
   double LowestLimitInUse() const;

@@ -17,6 +17,7 @@ void CKDPersonInfo::CopyFrom(const CKDPersonInfo& other) {
   m_fat = other.m_fat;
   m_level = other.m_level;
   m_info = other.m_info;
+  m_list = other.m_list;
 }
 
 const char* CKDPersonInfo::GetSexName() const {

@@ -28,6 +28,8 @@ class CKDPersonInfo {
   SHORT m_level = 0;
   SHORT m_activity = 0;  // PAL in hundredths
   void* m_info = nullptr;
+  // A list record's weight word: the caller's list that a module's list mode fills.
+  void* m_list = nullptr;
 };
 
 using CPersonInfo = CKDPersonInfo;

@@ -134,6 +134,57 @@ TEST(FuzzyLimitFormulaTest, DerivedValuesComeFromTheNamedLimit) {
   EXPECT_DOUBLE_EQ(definition.m_derived2, 40);
 }
 
+TEST(FuzzyLimitFormulaTest, KeywordsNameTheSymbolsOnTheTemporaryTable) {
+  struct Case {
+    int which;
+    const char* formula;
+    int age;
+    double expected;  // -7: left as it was
+  };
+  const Case cases[] = {
+      {1, "VC:LOW*0.8", -1, 24},
+      {2, "VC:REF+VC:BAD", -1, 110},
+      {1, "VC:REFBAD*1", -1, 100},
+      {1, "VC:NULL*2", -1, 10},
+      {2, "VC:LOWBAD-VC:LOW", -1, 70},
+      {1, "VC:LOWUPPERNULL", -1, 5},
+      {1, "VC:UPPER+VC:UPPERNULL", -1, 45},
+      {1, "2*AGE", 30, -7},
+      {1, "VC:LOW+AGE", 30, 60},
+      {1, "VC:LOW+AGE", -1, 30},
+      {1, "VC:LOW*(", -1, 0},
+      {0, "VC:LOW", -1, -7},
+      {3, "VC:LOW", -1, -7},
+  };
+  for (const Case& c : cases) {
+    CKDFuzzy definition = MakeDefinition("VC", kLimitNorm, 10, 30, 40, 100);
+    definition.m_count = 5, definition.m_fifth = 5;
+    definition.m_formula1 = definition.m_formula2 = c.formula;
+    definition.m_derived1 = definition.m_derived2 = -7;
+    definition.EvaluateLimitFormula(c.which, c.age);
+    const double result = c.which == 2 ? definition.m_derived2 : definition.m_derived1;
+    EXPECT_DOUBLE_EQ(result, c.expected) << c.which << " " << c.formula;
+    if (c.which != 1 && c.which != 2) {
+      EXPECT_DOUBLE_EQ(definition.m_derived2, -7) << "no slot is touched";
+    }
+  }
+}
+
+TEST(FuzzyLimitFormulaTest, AProfileTableResolvesItsOtherNames) {
+  CKDEsser profile;
+  profile.m_definitions.push_back(std::make_unique<CKDFuzzy>(MakeDefinition("VC", kLimitNorm, 10, 30, 40, 100)));
+  profile.m_definitions.push_back(std::make_unique<CKDFuzzy>(MakeDefinition("VE", kLimitNorm, 12, 6, 20, 30)));
+  profile.CreateSymbolTable();
+  CKDFuzzy& vc = *profile.m_definitions[0];
+  vc.m_formula1 = "VC:REF+VC:BAD";
+  vc.EvaluateLimitFormula(1, 40);
+  EXPECT_DOUBLE_EQ(vc.m_derived1, 110);
+  EXPECT_DOUBLE_EQ(profile.SymbolTable()->GetEntry("VC:REFBAD").value, 100) << "the combined name holds BAD";
+  vc.m_formula2 = "0*VC:LOW+AGE";
+  vc.EvaluateLimitFormula(2, -1);
+  EXPECT_DOUBLE_EQ(vc.m_derived2, 40) << "AGE keeps what the table held";
+}
+
 TEST(PersonTest, DefaultPersonAndGroups) {
   const CKDPersonInfo person;
   EXPECT_EQ(person.Dump(), "Sex=FEMALE,Age=408,Height=0,Weight=0,Fat=0,Level=1,InfoPtr=0.");

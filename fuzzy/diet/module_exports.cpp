@@ -15,15 +15,12 @@ MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG, const char* folder) {
   });
 }
 
-MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder) {
+MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsserHolder** holder) {
   win::GuardExport(kMorvaxModule, __func__, [&] {
     // The window shows the model, which reads the profile: both go before it.
     morvax::CloseModelessResult();
     morvax::CloseResult();
-    if (holder) {
-      delete *holder;
-      *holder = nullptr;
-    }
+    KDFuzzyDietFileRemEsser(holder);
     morvax::FreeModuleSet();
   });
 }

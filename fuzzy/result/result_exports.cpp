@@ -56,14 +56,14 @@ void ComputeEnergyDensityRows(double days, const PeriodTotals& totals) {
 
 }  // namespace morvax
 
-void KDDAOInit(LONG mode, const CommonBlock* block, void** holder) {
+void KDDAOInit(LONG mode, const CommonBlock* block, CKDEsserHolder** holder) {
   win::GuardExport(kMorvaxModule, kResultExport, [&] {
     if (!block) return;
     ResultDisplay& display = Display();
     display.model = std::make_unique<CKDDisplayAnalysisOptimization>(mode, block->key);
     display.columns = std::make_unique<std::vector<DAOColumn>>();
     CKDDisplayAnalysisOptimization& model = *display.model;
-    if (holder && *holder) model.SetEsser(static_cast<CKDEsser*>(*holder));
+    if (holder && *holder && (*holder)->m_esser) model.SetEsser((*holder)->m_esser);
     model.m_outfit.LoadFromProfile("fuzzy beam display options");
     model.LoadPrintMargins();
     *display.columns = ReadColumnList(mode);

@@ -112,8 +112,9 @@ TEST(BasisLoading, TheProcessModuleSetIsMadeOnFirstUseAndFreedOnRequest) {
   KDFuzzyDietGetDietDlg(0, "/elsewhere");
   EXPECT_EQ(morvax::ExistingModuleSet(), set) << "made only once";
 
-  CKDEsser* holder = GroupProfile(*set, 20000, CKDPersonInfo(kSexFemale, 360, 165, 60000, 0, 1, nullptr));
-  ASSERT_NE(holder, nullptr);
+  auto* holder = new CKDEsserHolder;
+  holder->m_esser = GroupProfile(*set, 20000, CKDPersonInfo(kSexFemale, 360, 165, 60000, 0, 1, nullptr));
+  ASSERT_NE(holder->m_esser, nullptr);
   KDFuzzyDietFreeLibrary(&holder);
   EXPECT_EQ(holder, nullptr);
   EXPECT_EQ(morvax::ExistingModuleSet(), nullptr);

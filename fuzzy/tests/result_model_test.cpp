@@ -210,7 +210,8 @@ TEST_F(ResultTest, TheExportsKeepOneModelFromInitToClose) {
   EXPECT_EQ(0, KDDAOIsOpen()) << "no block";
   CommonBlock* block = BrunokGetCommonBlock(&key_);
   ASSERT_NE(block, nullptr);
-  void* holder = esser_.get();
+  CKDEsserHolder record{0, esser_.get()};
+  CKDEsserHolder* holder = &record;
   KDDAOInit(kOptimisationMode, block, &holder);
   ASSERT_EQ(1, KDDAOIsOpen());
   EXPECT_EQ(0, KDDAOReadBOLine("IS GJ 10000 8000 0.6 9000 0.7"));

@@ -135,7 +135,8 @@ class ResultWindowTest : public ResultTest {
     bool large = false;
     ASSERT_TRUE(PresetEntries(preset, kAnalysisMode, entries, large));
     StoreColumnEntries(entries, kAnalysisMode);
-    void* holder = esser_.get();
+    CKDEsserHolder record{0, esser_.get()};
+    CKDEsserHolder* holder = &record;
     KDDAOInit(kAnalysisMode, block_, &holder);
     KDDAOSetFoot("Klient A0", "Analyse");
     if (lines)
@@ -392,7 +393,8 @@ TEST_F(ResultWindowTest, APlannerResultShorterThanAPageDoesNotScroll) {
   bool large = false;
   ASSERT_TRUE(PresetEntries("2003", kAnalysisMode, entries, large));
   StoreColumnEntries(entries, kAnalysisMode);
-  void* holder = esser_.get();
+  CKDEsserHolder record{0, esser_.get()};
+  CKDEsserHolder* holder = &record;
   KDDAOInit(kAnalysisMode, block_, &holder);
   std::ifstream in(std::string(quillar_test::kFixtures) + "/result/demonstration.ESSER.BO");
   int lines = 0;

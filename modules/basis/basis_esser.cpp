@@ -16,9 +16,9 @@ namespace {
 
 enum Preset : LONG { kPresetRRS = 10, kPresetRRV1 = 11, kPresetRRV2 = 12, kPresetDelete = 9 };
 
-constexpr const char* kSwitchable[] = {"VB9F", "KDS",  "FN3",  "FN6",  "ZW",   "VD",  "VE",  "VB1", "VB2",
-                                       "VB6",  "VB9G", "VB12", "VC",   "MK",   "MCA", "MMG", "MFE", "MJ",
-                                       "ZB",   "FC",   "EP",   "F182", "F183", "F2U", "F2P", "FPU", "F3S"};
+constexpr const char* kSwitchableCodes[] = {"VB9F", "KDS",  "FN3",  "FN6",  "ZW",   "VD",  "VE",  "VB1", "VB2",
+                                            "VB6",  "VB9G", "VB12", "VC",   "MK",   "MCA", "MMG", "MFE", "MJ",
+                                            "ZB",   "FC",   "EP",   "F182", "F183", "F2U", "F2P", "FPU", "F3S"};
 constexpr const char* kCoupled[] = {"KDS", "F2U", "F2P", "FPU", "F3S", "F2S"};
 
 bool IsTobrin(LONG code) {
@@ -54,6 +54,11 @@ CString StatusTextKeepingStatus(CKDEsser& profile) {
 }
 
 }  // namespace
+
+bool IsTobrinSwitchable(const CString& code) {
+  return std::any_of(std::begin(kSwitchableCodes), std::end(kSwitchableCodes),
+                     [&](const char* switchable) { return code.CompareNoCase(switchable) == 0; });
+}
 
 INT_PTR CBasisEsser::Esser(void* handle, CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile) {
   CDietObject* object = container_.FindObject(handle);
@@ -226,7 +231,7 @@ void CBasisEsser::AdjustTobrin(CKDEsser& profile, const CByteBuffer* data) {
       ReportStoredDataMessage(kTobrinTag, "Unsupported command in BLOB data!");
   }
   const CKDPersonInfo person;
-  for (const char* code : kSwitchable) {
+  for (const char* code : kSwitchableCodes) {
     CKDFuzzy* definition = FindNoCase(profile, code);
     if (!definition || mentioned.count(definition->m_code)) continue;
     const CString held = definition->m_code;

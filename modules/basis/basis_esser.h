@@ -14,6 +14,8 @@
 // The Tobrin analysis modifiers, which also restrict the profile's nutrients from their stored data.
 inline constexpr LONG kTobrinModifiers[] = {60001, 60002};
 inline constexpr const char* kTobrinTag = "TobrinAnalyse.GMO";
+// The nutrients the counsellor may add to the analysis's display.
+bool IsTobrinSwitchable(const CString& code);
 // The profile's error code for a person no section matches.
 inline constexpr LONG kEsserNoSection = 21;
 // Stored variables keep at most these many characters of their names and texts.

@@ -43,8 +43,10 @@ BASIS_EXPORT LONG ModifyKey(void* handle, CKDPersonInfo* person, GMOKey* key) {
   return win::GuardExport(kBasisTag, "ModifyKey", LONG{0}, [&] { return Module().ModifyKey(handle, person, key); });
 }
 
-// The display texts come with the module's dialogs.
-BASIS_EXPORT char* GetDisplay(void*, CKDPersonInfo*, void*, LONG) { return nullptr; }
+BASIS_EXPORT char* GetDisplay(void* handle, CKDPersonInfo* subject, void* data, LONG mode) {
+  return win::GuardExport(kBasisTag, "GetDisplay", static_cast<char*>(nullptr),
+                          [&] { return Module().GetDisplay(handle, subject, data, mode); });
+}
 
 BASIS_EXPORT LONG DoDialog(void*, CKDPersonInfo*, CByteBuffer*, CKDEsser*, const char*, HWND) { return 0; }
 

@@ -52,6 +52,8 @@ class CObjectContainer {
   const std::vector<std::unique_ptr<CPresentationSet>>& PresentationSets() const { return state_.presentation_sets; }
   const CValueTableList& Tables() const { return state_.tables; }
   bool IsBuilt() const { return built_; }
+  // Every object by its handle number.
+  const std::map<WORD, std::unique_ptr<CDietObject>>& Objects() const { return objects_; }
 
   static void* HandleOf(WORD number) { return reinterpret_cast<void*>(static_cast<uintptr_t>(number)); }
 

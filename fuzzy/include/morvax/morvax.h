@@ -12,12 +12,56 @@
 // Makes the process's module set and loads the modules of the folder (null or empty: ":GMO:") when there
 // is none yet; answers 0. The first argument is not used.
 MORVAX_API LONG KDFuzzyDietGetDietDlg(LONG unused, const char* folder);
-// Closes the result window and deletes the result model and its columns; deletes the profile the holder
-// address points to (when it is given and holds one) and clears it, then
+class CKDEsser;
+// The eater profile last written to a file, owned by the holder until it is removed.
+struct CKDEsserHolder {
+  LONG m_status = 0;
+  CKDEsser* m_esser = nullptr;
+};
+// Closes the result window and deletes the result model and its columns; removes the holder the address
+// points to (when it is given and holds one) with its profile and clears it, then
 // unloads the modules and deletes the module set; the next use loads them afresh. Profiles the modules
 // built stay valid: they hold nothing of the modules' code.
-class CKDEsser;
-MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsser** holder);
+MORVAX_API void KDFuzzyDietFreeLibrary(CKDEsserHolder** holder);
+
+// ---- Eater profiles and their files ----
+// The module set is made at the first use with the ":GMO:" folder (or the folder given). A selection text
+// that is null, empty or not a selection stands for the default selection (first group, no modifiers).
+class CKDPersonInfo;
+// The profile of the selection for the person, the caller's (delete it), or null.
+MORVAX_API CKDEsser* GetEsser(CKDPersonInfo* person, const char* selection);
+// The description of the selection, one line for the group and each modifier, cleaned of control and
+// foreign characters, in a new buffer the caller frees with free(); found is set when the group is known.
+// A negative code lists the entries' codes and lengths. extra becomes the person's info pointer.
+MORVAX_API char* KDFuzzyDietDisp(const char* folder, const char* selection, LONG sex, LONG age, LONG height,
+                                 LONG weight, LONG fat, LONG level, LONG code, void* extra, BOOL* found);
+// Writes the planner's eater file: 0, or 2110 (no profile), 2120 (no nutrients), 2121 (the profile fails
+// its check), 2303 (the file cannot be written). The holder (made when *holder is null) gets the profile.
+MORVAX_API LONG KDFuzzyDietFile(const char* folder, const char* selection, const char* path, LONG sex, LONG age,
+                                LONG height, LONG weight, LONG fat, LONG level, CKDEsserHolder** holder);
+// Deletes the holder with its profile and clears the address; nothing when it is null.
+MORVAX_API void KDFuzzyDietFileRemEsser(CKDEsserHolder** holder);
+// The optimisation engine's twenty reference profiles and their ".for" formula file: 0 when all was
+// written, else 1.
+MORVAX_API LONG KDFuzzyDietAllFiles(const char* path);
+// The reference values of all groups for a display module. With options: a new holder with a copy of
+// them; with a holder: deletes it and answers null.
+struct CKDReferenceHolder;
+struct CKDReferenceOptions;
+class CPointerArray;
+MORVAX_API CKDReferenceHolder* KDMakePointerForEsserAllGroups(const CKDReferenceOptions* options,
+                                                              CKDReferenceHolder* holder);
+// Fills the holder with every group the first group module lists (the group selector chooses them) with
+// the group selection's modifiers applied (null: the client's), and appends each group's profile to
+// profiles (the caller deletes them). 0 when every group gave a profile, else 1. The display buffers are
+// not needed here.
+MORVAX_API LONG KDGetEsserAllGroups(CPointerArray* profiles, const char* client_selection, void** display_buffers,
+                                    CKDReferenceHolder* holder, const char* group_selection, LONG group_selector,
+                                    BOOL catering, BOOL keep);
+// The name of the group or modifier in the module set (the first one's for an id it lacks); null without
+// a module set or without groups or modifiers.
+MORVAX_API const char* KDFuzzyGroupName(LONG id);
+MORVAX_API const char* KDFuzzyModifierName(LONG id);
 
 // ---- Small shared dialogs ----
 // The one-line input box (dialog 112). The entered text (IDOK) or the initial text (IDCANCEL) goes into
@@ -161,6 +205,13 @@ MORVAX_API char* KDFuzzyDietGetSportsForCD(CKDPersonInfo* person, CByteBuffer* d
 MORVAX_API void KDFuzzySetSetGlobals(SHORT operator_kind, float lp, float sw3, SHORT curve, float start_slope,
                                      float end_slope);
 
+// ---- The evaluation-mark operator ----
+// The session's operator, curve, LP and Swiss-3 parameters and slopes (dialog 130), stored on OK, on
+// "Analyse" (answer 10) and "Optimierung" (11); Cancel answers 2, a dialog that cannot be made -1. The
+// out values (each may be null) get the parameters the session held when the dialog opened.
+class CFK;
+MORVAX_API SHORT KDSelectKestilOperator(HWND parent, const CFK* session, double* lp, double* sw3);
+
 // ---- The planner run ----
 struct CommonBlock;
 class CString;
@@ -174,10 +225,10 @@ MORVAX_API LONG KZGetFError(LONG code, CString* text);
 
 // ---- The result display ----
 // One result model per process. KDDAOInit (mode 20004 analysis, 20005 optimisation) makes it for the
-// block's client, bound to the profile in *holder (a CKDEsser*) when there is one, with the mode's stored
+// block's client, bound to the profile of *holder when there is one, with the mode's stored
 // columns and the digit settings; the caller closes an earlier one first.
 class CKundeNutRec;
-MORVAX_API void KDDAOInit(LONG mode, const CommonBlock* block, void** holder);
+MORVAX_API void KDDAOInit(LONG mode, const CommonBlock* block, CKDEsserHolder** holder);
 MORVAX_API void KDDAOClose();
 MORVAX_API LONG KDDAOIsOpen();
 // One line of the result file; answers whether a definition of the result is switched off (0: no model).

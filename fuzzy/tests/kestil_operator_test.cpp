@@ -1,0 +1,158 @@
+// The evaluation-mark operator dialog over a session of the database: what it shows, what it stores on
+// each way out, and the key it sends to the plan module.
+#include "dialogs/kestil_operator.h"
+
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "morvax_fixture.h"
+
+using morvax_test::ItemText;
+
+namespace {
+
+bool Checked(HWND dialog, int id) { return ::SendMessage(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+struct Stored {
+  LONG kind = -1;
+  float lp = -1, sw3 = -1, start = -1, end = -1;
+  short curve = -1;
+};
+
+struct Sent {
+  HWND plan;
+  std::string key;
+  UINT command;
+};
+
+class KestilOperator : public MorvaxTest {
+ protected:
+  void SetUp() override {
+    MorvaxTest::SetUp();
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+    session_.SetParts('C', "A0", nullptr, nullptr);
+    ASSERT_EQ(1, BrunokNewClient(&session_, 1));
+    previous_ = morvax::SetPlanKeySender([this](HWND plan, const CFK& key, UINT command) {
+      sent_.push_back({plan, key.GetKeyText().c_str(), command});
+    });
+  }
+  void TearDown() override {
+    morvax::SetPlanKeySender(previous_);
+    BrunokShutdown();
+    KLBDEExit();
+    MorvaxTest::TearDown();
+  }
+
+  Stored Read() const {
+    Stored stored;
+    stored.kind =
+        BrunokGetKestilOperator(&session_, &stored.lp, &stored.sw3, &stored.curve, &stored.start, &stored.end);
+    return stored;
+  }
+
+  CFK session_;
+  std::vector<Sent> sent_;
+  morvax::PlanKeySender previous_;
+};
+
+TEST_F(KestilOperator, ANewSessionOpensWithTheStandardsAndCancelStoresNothing) {
+  std::vector<std::string> texts;
+  std::vector<bool> checked;
+  driver_.Expect(130)
+      .Then([&](HWND dialog) {
+        for (int id : {0, 4225, 1377, 1378, 1388, 1390, 4224, 4229, 4228, 1}) texts.push_back(ItemText(dialog, id));
+        for (int id : {4224, 4219, 4228, 4229, 4236}) checked.push_back(Checked(dialog, id));
+      })
+      .Screenshot(Artifact("morvax_kestil_operator.png"))
+      .Click(IDCANCEL);
+  double lp = 0, sw3 = 0;
+  EXPECT_EQ(KDSelectKestilOperator(0, &session_, &lp, &sw3), IDCANCEL);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Operator f\xFCr Kestilwert festlegen",
+                                             session_.GetDisplayTextWithIdent().c_str(), "10.00", "8.00", "0.0000",
+                                             "0.0000", "Standard Operator (Harm. Min.)", "Standard Kurve (hyp.-para.)",
+                                             "[-> Anderer Operator <-]", "Ok"}));
+  EXPECT_EQ(checked, (std::vector<bool>{true, false, false, true, false}));
+  EXPECT_EQ(lp, 10);
+  EXPECT_EQ(sw3, 8);
+  EXPECT_TRUE(sent_.empty()) << "Cancel sends nothing";
+  const Stored stored = Read();
+  EXPECT_EQ(stored.kind, 0);
+}
+
+TEST_F(KestilOperator, EachWayOutStoresWhatChanged) {
+  const double lp = 12, sw3 = 7.5, start = 0.25, end = 2;
+  ASSERT_EQ(1, BrunokSetKestilOperator(&session_, 3, &lp, &sw3, 2, &start, &end));
+  struct Case {
+    const char* what;
+    int click_operator, click_curve;
+    std::vector<std::pair<int, std::string>> typed;
+    int button;
+    SHORT answer;
+    LONG kind;
+    short curve;
+    float lp, start, end;
+  };
+  const Case cases[] = {
+      {"only the curve, OK", 0, 4235, {}, IDOK, 1, 3, 4, 12, 0.25f, 2},
+      {"the other operator stores 0", 4228, 0, {}, IDOK, 1, 0, 2, 12, 0.25f, 2},
+      {"a comma slope with a sign, Analyse", 4221, 0, {{1388, "-1,5"}}, 3, 10, 5, 2, 12, -1.5f, 2},
+      {"the end slope filtered too, Optimierung",
+       4222,
+       4229,
+       {{1390, "12345,123456"}},
+       4,
+       11,
+       6,
+       0,
+       12,
+       0.25f,
+       1234.1234f},
+      {"a third integer digit is refused", 0, 0, {{1377, "123"}}, IDOK, 1, 3, 2, 12, 0.25f, 2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, BrunokSetKestilOperator(&session_, 3, &lp, &sw3, 2, &start, &end));
+    sent_.clear();
+    std::string lp_text;
+    gui::DialogScript& script = driver_.Expect(130);
+    if (c.click_operator) script.Click(c.click_operator);
+    if (c.click_curve) script.Click(c.click_curve);
+    for (const auto& [edit, text] : c.typed) {
+      script.Then([edit](HWND dialog) {
+        ::SendMessage(::GetDlgItem(dialog, edit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+      });
+      script.Type(edit, text);
+    }
+    script.Then([&](HWND dialog) { lp_text = ItemText(dialog, 1377); }).Click(c.button);
+    EXPECT_EQ(KDSelectKestilOperator(0, &session_, nullptr, nullptr), c.answer) << c.what;
+    const Stored stored = Read();
+    EXPECT_EQ(stored.kind, c.kind) << c.what;
+    EXPECT_EQ(stored.curve, c.curve) << c.what;
+    EXPECT_FLOAT_EQ(stored.lp, c.lp) << c.what << " (" << lp_text << ")";
+    EXPECT_FLOAT_EQ(stored.sw3, 7.5f) << c.what;
+    EXPECT_FLOAT_EQ(stored.start, c.start) << c.what;
+    EXPECT_FLOAT_EQ(stored.end, c.end) << c.what;
+    if (!c.typed.empty() && c.typed[0].first == 1377) {
+      EXPECT_EQ(lp_text, "12");
+    }
+    ASSERT_EQ(sent_.size(), 1u) << c.what;
+    EXPECT_EQ(sent_[0].command, 206u);
+    EXPECT_EQ(sent_[0].key, session_.GetKeyText().c_str());
+  }
+}
+
+TEST_F(KestilOperator, AStoredOtherOperatorOpensChecked) {
+  ASSERT_EQ(1, BrunokSetKestilOperator(&session_, 7, nullptr, nullptr, 9, nullptr, nullptr));
+  std::vector<bool> checked;
+  driver_.Expect(130)
+      .Then([&](HWND dialog) {
+        for (int id : {4228, 4224, 4229}) checked.push_back(Checked(dialog, id));
+      })
+      .Click(IDCANCEL);
+  KDSelectKestilOperator(0, &session_, nullptr, nullptr);
+  EXPECT_EQ(checked, (std::vector<bool>{true, false, true})) << "curve 9 checks the standard curve";
+  KDSelectKestilOperator(0, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
