@@ -1,0 +1,75 @@
+#pragma once
+// What the tests of the filter library's dialogs share: the application, a driver that runs the modal
+// dialogs' scripts and records their boxes, and readers of the controls.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui_controls/control_messages.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/application.h"
+#include "test_paths.h"
+#include "win/interaction.h"
+#include "window/messages.h"
+#include "window/window_model.h"
+
+namespace filter_test {
+
+inline std::string ItemText(HWND dialog, int id) {
+  char text[300] = {};
+  ::SendMessage(id ? ::GetDlgItem(dialog, id) : dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+inline std::vector<std::string> ListTexts(HWND dialog, int id, bool combo = false) {
+  const HWND box = ::GetDlgItem(dialog, id);
+  std::vector<std::string> texts;
+  const int count = int(::SendMessage(box, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[300] = {};
+    ::SendMessage(box, combo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+inline bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)); }
+inline bool Visible(HWND dialog, int id) { return (::GetWindowStyle(::GetDlgItem(dialog, id)) & WS_VISIBLE) != 0; }
+inline bool Checked(HWND dialog, int id) {
+  return ::SendMessage(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Types into the edit field of a drop-down combo box (control id 1001 inside it) as a person does.
+inline std::function<void(HWND)> TypeInCombo(int id, std::string text) {
+  return [id, text](HWND dialog) {
+    const HWND edit = ::GetDlgItem(::GetDlgItem(dialog, id), 1001);
+    ::SetFocus(edit);
+    for (const char c : text) ::SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  };
+}
+
+inline std::string Artifact(const char* name) { return std::string(quillar_test::kArtifacts) + "/" + name; }
+
+}  // namespace filter_test
+
+class FilterDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gui::EnsureApplication(); }
+  void TearDown() override {
+    EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
+    EXPECT_TRUE(driver_.Unused().empty()) << "a script for dialog " << driver_.Unused().front() << " never ran";
+  }
+
+  // The texts of the boxes shown since the test began.
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : driver_.boxes()) texts.emplace_back(box.text.c_str());
+    return texts;
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+};
