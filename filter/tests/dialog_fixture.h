@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gui_controls/control_messages.h"
 #include "gui_controls/dialog_driver.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/application.h"
 #include "test_paths.h"
 #include "win/interaction.h"
@@ -55,11 +57,36 @@ inline std::string Artifact(const char* name) { return std::string(quillar_test:
 
 }  // namespace filter_test
 
+// The modal-dialog driver that also answers the file dialogs in order.
+class FilterDriver : public gui::DialogDriver, public gui::FileDialogAnswers {
+ public:
+  // The next file dialog answers OK with the path (an empty path: Cancel).
+  void AnswerFileDialog(CString path) { file_answers_.push_back(std::move(path)); }
+  int FileDialog(const gui::FileDialogRequest& request, CString& path) override {
+    file_dialogs_.push_back(request);
+    if (file_answers_.empty()) {
+      unexpected_files_.push_back(request.title.c_str());
+      return IDCANCEL;
+    }
+    path = file_answers_.front();
+    file_answers_.pop_front();
+    return path.IsEmpty() ? IDCANCEL : IDOK;
+  }
+  const std::vector<gui::FileDialogRequest>& file_dialogs() const { return file_dialogs_; }
+  const std::vector<std::string>& unexpected_files() const { return unexpected_files_; }
+
+ private:
+  std::deque<CString> file_answers_;
+  std::vector<gui::FileDialogRequest> file_dialogs_;
+  std::vector<std::string> unexpected_files_;
+};
+
 class FilterDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { gui::EnsureApplication(); }
   void TearDown() override {
     EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
+    EXPECT_TRUE(driver_.unexpected_files().empty());
     EXPECT_TRUE(driver_.Unused().empty()) << "a script for dialog " << driver_.Unused().front() << " never ran";
   }
 
@@ -70,6 +97,14 @@ class FilterDialogTest : public ::testing::Test {
     return texts;
   }
 
-  gui::DialogDriver driver_;
+  // Runs the steps on a modeless dialog's window now.
+  static void RunOn(HWND window, gui::DialogScript& script) {
+    win::DialogRequest request;
+    request.window = window;
+    request.has_ended = [window] { return !::IsWindow(window); };
+    script.Run(request);
+  }
+
+  FilterDriver driver_;
   win::ScopedInteractionSink scoped_{driver_};
 };
