@@ -53,6 +53,16 @@ inline std::function<void(HWND)> TypeInCombo(int id, std::string text) {
   };
 }
 
+// Selects the lines of a list box with extended selection, as clicks with Ctrl do, and notifies.
+inline std::function<void(HWND)> SelectLines(int id, std::vector<int> lines) {
+  return [id, lines](HWND dialog) {
+    const HWND list = ::GetDlgItem(dialog, id);
+    ::SendMessage(list, LB_SETSEL, FALSE, -1);
+    for (int line : lines) ::SendMessage(list, LB_SETSEL, TRUE, line);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(list));
+  };
+}
+
 inline std::string Artifact(const char* name) { return std::string(quillar_test::kArtifacts) + "/" + name; }
 
 }  // namespace filter_test

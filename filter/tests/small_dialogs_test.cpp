@@ -19,18 +19,9 @@
 using filter_test::Enabled;
 using filter_test::ItemText;
 using filter_test::ListTexts;
+using filter_test::SelectLines;
 
 namespace {
-
-// Selects the lines of a list box with extended selection, as clicks with Ctrl do, and notifies.
-gui::DialogScript::Step SelectLines(int id, std::vector<int> lines) {
-  return [id, lines](HWND dialog) {
-    const HWND list = ::GetDlgItem(dialog, id);
-    ::SendMessage(list, LB_SETSEL, FALSE, -1);
-    for (int line : lines) ::SendMessage(list, LB_SETSEL, TRUE, line);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(list));
-  };
-}
 
 // Records what the administration dialog asks of the filter dialog.
 class RecordingGroup : public FilterDialogGroup {
