@@ -255,7 +255,11 @@ void CKDSavenoFilter::OnScope(LONG choice) {
     RefreshAllergenPart();
   }
   if (m_search_space <= 2 || m_search_space == 4) Globals().extra_info = choice;
-  if (m_search_space == 5) Enable(IDC_FILTER_HAS_KINDS, choice == 1);
+  if (m_search_space == 5) {
+    Enable(IDC_FILTER_HAS_KINDS, choice == 1);
+    // The kind controls follow their check box again.
+    RefreshKindMask();
+  }
 }
 
 void CKDSavenoFilter::EnableDialogs(BOOL enable) {

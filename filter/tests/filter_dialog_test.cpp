@@ -15,6 +15,7 @@
 #include "library/library_state.h"
 #include "model/filter_pool.h"
 #include "tamsil/tamsil.h"
+#include "window/window_model.h"
 
 using filter_test::Checked;
 using filter_test::Enabled;
@@ -413,4 +414,37 @@ TEST_F(FilterEditor, ClosingWritesTheSearchFlagsToTheSettings) {
   KTGetFilterSelectFlags(&restricted, &more);
   EXPECT_EQ(restricted, 1);
   EXPECT_EQ(more, 1);
+}
+
+TEST_F(FilterEditor, TheAdministrationDialogFollowsTheEditorAndGoesWithIt) {
+  filter_test::SetPattern(Add("Obst"), "Apfel");
+  std::vector<std::string> listed, after_new, after_load;
+  std::string caption_after_load;
+  HWND admin = 0;
+  Run(3, [&](gui::DialogScript& s) {
+    s.Click(IDC_FILTER_ADMIN)
+        .Then([&](HWND) {
+          ASSERT_NE(Pool().GetCount(), 0);
+          for (HWND window : window::WindowsOfProcess())
+            if (ItemText(window, 0) == "Lebensmittelfilter: Verwaltung") admin = window;
+          ASSERT_NE(admin, HWND(0));
+          listed = ListTexts(admin, IDC_ADMIN_LIST);
+        })
+        .Click(IDC_FILTER_NEW)
+        .Then([&](HWND) { after_new = ListTexts(admin, IDC_ADMIN_LIST); })
+        .Then([&](HWND dialog) {
+          gui::DialogScript load;
+          load.Then(SelectLines(IDC_ADMIN_LIST, {0})).Click(IDC_ADMIN_LOAD);
+          RunOn(admin, load);
+          after_load = ListTexts(admin, IDC_ADMIN_LIST);
+          caption_after_load = ItemText(dialog, 0);
+        });
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"Obst", "<Neuer Filter 0>"}));
+  // The first new filter, never kept, makes way for the next.
+  EXPECT_EQ(after_new, (std::vector<std::string>{"Obst", "<Neuer Filter 0>"}));
+  EXPECT_EQ(after_load, (std::vector<std::string>{"Obst"}));
+  EXPECT_EQ(caption_after_load, std::string(kEditor) + "Obst");
+  EXPECT_FALSE(::IsWindow(admin));  // gone with the filter dialog
+  EXPECT_EQ(Pool().GetCount(), 1);
 }
