@@ -1,5 +1,6 @@
 #include "dialogs/nut_filter_dialog.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <functional>
