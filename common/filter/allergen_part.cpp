@@ -21,6 +21,15 @@ bool CKLFAllergenPart::HasAllergen() const {
   return false;
 }
 
+CString CKLFAllergenPart::GetLabel() const {
+  CString label = "Flag Filter";
+  bool empty = true;
+  for (int k = 0; k < 4; ++k)
+    if (m_flags.m_contains[k] != (1u << k) || m_flags.m_traces[k] != (1u << k)) empty = false;
+  if (!empty) label += m_mode == kContaining ? " aktiv (Allergen haltig)" : " aktiv (Allergen frei)";
+  return label;
+}
+
 CString CKLFAllergenPart::ContainsText() {
   m_flags.UpdateTexts();
   return m_flags.m_contains_text;

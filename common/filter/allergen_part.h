@@ -20,6 +20,9 @@ class CKLFAllergenPart {
   bool SameWords(const CKLFAllergenPart& other) const;
   // Any allergen bit set in either group.
   bool HasAllergen() const;
+  // "Flag Filter", with " aktiv" and whether it finds foods free of or containing the allergens once any
+  // word holds more than its selector bit.
+  CString GetLabel() const;
   // The 24-character text of the contains group, rebuilt from the words.
   CString ContainsText();
   // The words from the text of the contains group; the traces group stays empty.

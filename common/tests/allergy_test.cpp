@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/allergy/al_flags.h"
+#include "common/allergy/allergen_groups.h"
 #include "common/allergy/allergen_table.h"
+#include "common/filter/allergen_part.h"
 
 namespace {
 
@@ -291,4 +293,50 @@ TEST(AllergenMixtures, TheAllergenTextListsContainedThenTracesUnderGroupHeadings
     c.flags.BuildAllergenText(text);
     EXPECT_EQ(c.text, std::string(text.c_str(), text.GetLength())) << c.what;
   }
+}
+
+TEST(AllergenGroups, AMemberMarksItsGroupEntryAndClearingKeepsTheMembers) {
+  const auto rows = AllergenRows();
+  const DWORD cereals = rows[0].allergen;  // "Glutenh. Getreide"
+  const DWORD nuts = rows[7].allergen;     // "Schalenfrüchte"
+  struct Case {
+    const char* name;
+    std::vector<int> member_rows;
+    bool cereals_marked;
+    bool nuts_marked;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, false, false},     {"a cereal", {27}, true, false},       {"a nut", {41}, false, true},
+      {"one of each", {32, 34}, true, true}, {"milk alone", {kMilk}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAlFlags flags;
+    flags.SetSelectorBits();
+    for (int row : c.member_rows) {
+      const DWORD allergen = rows[row].allergen;
+      for (int word = 0; word < 4; ++word)
+        if (allergen & (1u << word)) {
+          flags.m_contains[word] |= allergen;
+          break;
+        }
+    }
+    DWORD members[4];
+    std::copy(std::begin(flags.m_contains), std::end(flags.m_contains), members);
+    MarkAllergenGroups(flags.m_contains);
+    EXPECT_EQ((flags.m_contains[0] & cereals) == cereals, c.cereals_marked);
+    EXPECT_EQ((flags.m_contains[1] & nuts) == nuts, c.nuts_marked);
+    ClearAllergenGroups(flags.m_contains);
+    EXPECT_TRUE(std::equal(std::begin(members), std::end(members), flags.m_contains));
+  }
+}
+
+TEST(AllergenGroups, ThePartsLabelSaysWhetherItIsActiveAndHowItTests) {
+  CKLFAllergenPart part;
+  part.m_flags.SetSelectorBits();
+  EXPECT_EQ(part.GetLabel(), CString("Flag Filter"));
+  part.m_flags.m_contains[0] |= AllergenRows()[kMilk].allergen;
+  EXPECT_EQ(part.GetLabel(), CString("Flag Filter aktiv (Allergen frei)"));
+  part.m_mode = CKLFAllergenPart::kContaining;
+  EXPECT_EQ(part.GetLabel(), CString("Flag Filter aktiv (Allergen haltig)"));
 }

@@ -5,6 +5,7 @@
 
 #include "common/filter/kind_mask.h"
 #include "framework/cstring.h"
+#include "framework/types.h"
 
 class CKLFListText {
  public:
@@ -37,6 +38,8 @@ class CKLFKindMaskListText : public CKLFListText {
   int next_ = 0;
 };
 
+// A sort and summary word as the filter dialog shows it: "Bez. ab zus. BLS ".
+CString SortWordText(DWORD word);
 // The last n characters of a text.
 CString RightPart(const CString& text, int n);
 // The text cut to n characters, or padded with the character up to n.

@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2078> kTexts = {{
+constexpr std::array<TextEntry, 2079> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -982,6 +982,7 @@ constexpr std::array<TextEntry, 2078> kTexts = {{
     {5348200, "Lebensmittelfilter: Ergebnis"},
     {5348201, "Lebensmittelfilter: Ergebnis - Zoom auf: "},
     {5348300, "Lebensmittelfilter: BLS-Codefilter"},
+    {5348400, "Lebensmittelfilter: N\344hrstoff-Filter"},
     {5348500, "Lebensmittelfilter: Sortiervorgabe"},
     {5348600, "Lebensmittelfilter: Bedingungen"},
     {5406090, "Schl\374ssel"},
