@@ -1,7 +1,6 @@
 #include "allergy/allergy_dlg.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "allergy/client_allergy.h"
 #include "frame/display_item.h"
@@ -110,19 +109,7 @@ CString EntryLine(const CKDNutItem& item) {
   return item.m_amount->m_key.GetDisplayText() + " - " + item.m_amount->m_name;
 }
 
-std::vector<CKDAllergyDlg*>& OpenDialogs() {
-  static std::vector<CKDAllergyDlg*> dialogs;
-  return dialogs;
-}
-
 }  // namespace
-
-CKDAllergyDlg* OpenAllergyDialog() { return OpenDialogs().empty() ? nullptr : OpenDialogs().back(); }
-void PushAllergyDialog(CKDAllergyDlg* dialog) { OpenDialogs().push_back(dialog); }
-void PopAllergyDialog(CKDAllergyDlg* dialog) {
-  auto& dialogs = OpenDialogs();
-  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
-}
 
 CKDAllergyDlg::CKDAllergyDlg(CWnd* parent, const void* title_or_choice, CAlFlags* flags, const CFK* key, LONG serving,
                              CWnd* partner, int mode, LONG partner_kind, CWnd* third, double consumed, int item_index)

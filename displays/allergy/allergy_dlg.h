@@ -6,6 +6,7 @@
 // Only the allergy exports make it: on the heap, run modally, deleted.
 
 #include "allergy/allergy_grid.h"
+#include "allergy/dialog_stack.h"
 #include "common/allergy/al_flags.h"
 #include "common/key/foodstuff_key.h"
 #include "frame/partner.h"
@@ -128,6 +129,4 @@ class CKDAllergyDlg : public CDialog, private PartnerLink::Host {
 };
 
 // The innermost open allergy dialog, null when none runs.
-CKDAllergyDlg* OpenAllergyDialog();
-void PushAllergyDialog(CKDAllergyDlg* dialog);
-void PopAllergyDialog(CKDAllergyDlg* dialog);
+inline CKDAllergyDlg* OpenAllergyDialog() { return DialogStack<CKDAllergyDlg>::Innermost(); }

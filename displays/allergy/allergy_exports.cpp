@@ -9,6 +9,7 @@
 #include <string>
 
 #include "allergy/allergy_dlg.h"
+#include "allergy/allergy_plan_dlg.h"
 #include "allergy/client_allergy.h"
 #include "frame/library.h"
 #include "pelgra/pelgra.h"
@@ -48,12 +49,7 @@ LONG RunDialog(HWND parent, const void* title_or_choice, CAlFlags* flags, const 
                LONG mode, LONG partner_kind, HWND third, double consumed, LONG item_index) {
   auto dialog = std::make_unique<CKDAllergyDlg>(Window(parent), title_or_choice, flags, key, serving, Window(partner),
                                                 mode, partner_kind, Window(third), consumed, item_index);
-  PushAllergyDialog(dialog.get());
-  struct Pop {
-    CKDAllergyDlg* dialog;
-    ~Pop() { PopAllergyDialog(dialog); }
-  } pop{dialog.get()};
-  return static_cast<LONG>(dialog->DoModal());
+  return DialogStack<CKDAllergyDlg>::Run(*dialog);
 }
 
 LONG OpenForDisplay(HWND parent, const char* title, CAlFlags* flags, const CFK* key, LONG serving, HWND partner,
@@ -150,5 +146,14 @@ PELGRA_API LONG SavenoAlGetClientAllergie(const CFK* client, CAlFlags* flags) {
       flags->m_traces[k] = copied.m_traces[k];
     }
     return 1;
+  });
+}
+
+PELGRA_API LONG SavenoAlPlan(HWND parent, const char* title, CPointerArray* plan_lines, const CFK* client,
+                             CAlFlags* client_flags, HWND main_window, LONG, LONG, HWND third) {
+  return RunAllergyExport("SavenoAlPlan", IDCANCEL, [&]() -> LONG {
+    auto dialog = std::make_unique<CKDAllergyPlanDlg>(Window(parent), title, plan_lines, client, client_flags,
+                                                      Window(main_window), Window(third));
+    return DialogStack<CKDAllergyPlanDlg>::Run(*dialog);
   });
 }

@@ -1,12 +1,24 @@
-// The allergy flags of a client's plan as a display item reads them: the plan's lines with their flags for
-// the caller, the plan's union in the item, and nothing else loaded.
+// The allergy flags of a client's plan as a display item reads them (the plan's lines with their flags for
+// the caller, the plan's union in the item, and nothing else loaded), and the plan allergy dialog that shows
+// them through KDAllergiePlanDisplayClient: the allergen columns with the umbrellas replaced by their
+// members, the marks, the first heading showing the client's flags, the notice for an empty plan; and the
+// allergy exports resolved by their plain names.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "allergy/allergy_plan_dlg.h"
 #include "brunok/brunok.h"
 #include "frame/display_item.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/application.h"
 #include "nutrient_fixture.h"
+#include "pelgra/pelgra.h"
 #include "plans_support.h"
+#include "test_paths.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -48,6 +60,95 @@ TEST_F(PlanAllergies, ThePlansLinesGoToTheCallerAndTheirUnionToTheItemWithItsSel
   EXPECT_EQ(item.m_amount, nullptr);
   EXPECT_EQ(item.m_ingredients[0], nullptr);
   EXPECT_EQ(item.m_source, nullptr);
+}
+
+int ColumnOf(int table_row) {
+  const std::vector<int>& rows = CKDAllergyPlanGrid::ColumnRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == table_row) return static_cast<int>(i) + 2;
+  return -1;
+}
+
+class AllergyPlan : public PlanTest {
+ protected:
+  void SetUp() override {
+    PlanTest::SetUp();
+    gui::EnsureApplication();
+    plan_.SetParts('E', "A0", "00000001", "0001");
+  }
+  CKDAllergyPlanDlg* Dialog(HWND dialog) { return dynamic_cast<CKDAllergyPlanDlg*>(CWnd::FromHandle(dialog)); }
+  std::string Cell(HWND dialog, int column, int row) {
+    CGridCell cell;
+    Dialog(dialog)->grid().GetCellRaw(column, row, &cell);
+    return cell.GetText().str();
+  }
+
+  CFK plan_;
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+};
+
+TEST(AllergyLibrary, ResolvesTheAllergyExportsByTheirPlainNames) {
+  void* library = dlopen((std::string(quillar_test::kBinDir) + "/libpelgra.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name :
+       {"SavenoAlFlagsSetPartner", "SavenoAlFlagsCEx", "SavenoAlFlagsEx", "SavenoAlFlagsBLSExt", "SavenoShowAlFlags",
+        "SavenoAlGetClientAllergie", "SavenoAlPlan", "KDAllergiePlanDisplayClient"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  dlclose(library);
+}
+
+TEST(AllergyPlanColumns, TheUmbrellasGiveWayToTheirMembers) {
+  EXPECT_EQ(CKDAllergyPlanGrid::ColumnCountFor(), 28);
+  EXPECT_EQ(ColumnOf(0), -1) << "Glutenh. Getreide has no column of its own";
+  EXPECT_EQ(ColumnOf(7), -1) << "nor Schalenfr\xFC"
+                                "chte";
+  EXPECT_EQ(ColumnOf(27), 2) << "Weizen opens the cereals";
+  EXPECT_EQ(ColumnOf(41), 2 + 6 + 1 + 1 + 1 + 1 + 1 + 1 + 8 - 1);
+}
+
+TEST_F(AllergyPlan, ThePlansLinesShowTheirAllergensAndTheFirstHeadingTheClients) {
+  const CAlFlags flour = Marked(1, 0x800);  // Weizen
+  const CAlFlags sugar = Marked(0, 0x10);   // the bit of "Glutenh. Getreide" alone
+  nutrient_fixture::WriteFoodTable(
+      nutrient_fixture::Foods(), {},
+      {{"B101001", flour.m_contains_text.c_str()}, {"S101001", sugar.m_contains_text.c_str()}});
+  Store(session_, {Headline("Montag", 7), Item(portion_fixture::Flour(), 100), Item(portion_fixture::Sugar(), 50)});
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "", "Plan", WS_POPUP, CRect(0, 0, 1280, 900), nullptr, 0));
+  driver_.Expect(kAllergyPlanTemplate)
+      .Then([&](HWND dialog) {
+        CKDAllergyPlanGrid& grid = Dialog(dialog)->grid();
+        EXPECT_EQ(grid.GetColumnCount(), 28);
+        EXPECT_EQ(grid.GetRowCount(), 3);
+        EXPECT_FALSE(grid.editable());
+        const int weizen = ColumnOf(27);
+        EXPECT_EQ(Cell(dialog, weizen, 1), "x") << "the flour contains Weizen";
+        for (int t = 27; t <= 32; ++t) EXPECT_EQ(Cell(dialog, ColumnOf(t), 2), "") << "no cereal for row 0's bit";
+        EXPECT_EQ(Cell(dialog, weizen, 0), "x") << "the first heading shows the client's flags";
+        CGridCell heading;
+        grid.GetCellRaw(5, 0, &heading);
+        EXPECT_EQ(heading.GetBackColor(), kPlanFirstHeadingColour);
+        EXPECT_EQ(Cell(dialog, 0, -1), "Schl\xFCssel");
+        EXPECT_EQ(Cell(dialog, weizen, -1), "Glutenh. Getreide");
+        EXPECT_EQ(Cell(dialog, weizen, -2), "Weizen");
+        EXPECT_EQ(Cell(dialog, 1, 0), "Montag");
+        EXPECT_NE(GetWindowTitle(dialog).find("Allergeninformation"), std::string::npos);
+      })
+      .Screenshot(std::string(quillar_test::kArtifacts) + "/pelgra/allergy_plan.png")
+      .Click(IDCANCEL);
+  KDAllergiePlanDisplayClient(parent.m_hWnd, &plan_, 0, 0, "Anna Muster");
+  EXPECT_TRUE(driver_.Unused().empty());
+  parent.DestroyWindow();
+}
+
+TEST_F(AllergyPlan, AnEmptyPlanGivesTheNoticeAndZero) {
+  CPointerArray lines;
+  CAlFlags client;
+  driver_.AnswerBox("Keine relevanten Allergene.", IDOK);
+  EXPECT_EQ(SavenoAlPlan(0, "", &lines, &plan_, &client, 0, 0, 0, 0), 0);
+  ASSERT_EQ(driver_.boxes().size(), 1u);
+  EXPECT_EQ(driver_.boxes()[0].caption.str(), "Hinweis");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ PELGRA_API void KDNutrientDisplayEx(HWND parent, const CFK* key, LONG serving, L
                                     LONG partner_kind, HWND hide, LONG word1, LONG word2, LONG view, LONG start_index,
                                     LONG add);
 
+// The allergens of the lines of a client's stored plan against the client's (plan allergy dialog); the
+// shell and the forms are disabled while it runs. A missing key does nothing.
+PELGRA_API void KDAllergiePlanDisplayClient(HWND parent, const CFK* client, HWND main_window, HWND third,
+                                            const char* title);
+
 // ---- The open display ----
 
 // The open display's partner window; null clears the partner and its kind. Nothing without a display.
@@ -102,3 +107,7 @@ PELGRA_API LONG SavenoAlFlagsBLSExt(HWND parent, const char* title, char* contai
 PELGRA_API LONG SavenoShowAlFlags(HWND parent, const CFK* client, CAlFlags* flags);
 // 1 when the client's allergies were copied into the set (eight words, selector bits; texts untouched).
 PELGRA_API LONG SavenoAlGetClientAllergie(const CFK* client, CAlFlags* flags);
+// The allergens of the lines (PlanLine*) of a client's plan against the client's own set (the plan allergy
+// dialog); the main window is the one the print preview hides and gives back.
+PELGRA_API LONG SavenoAlPlan(HWND parent, const char* title, CPointerArray* plan_lines, const CFK* client,
+                             CAlFlags* client_flags, HWND main_window, LONG word1, LONG word2, HWND third);
