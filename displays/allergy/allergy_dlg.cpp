@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "allergy/client_allergy.h"
+#include "common/grid/grid_print.h"
 #include "frame/display_item.h"
 #include "frame/item_lists.h"
 #include "frame/library.h"
@@ -125,7 +126,8 @@ CKDAllergyDlg::CKDAllergyDlg(CWnd* parent, const void* title_or_choice, CAlFlags
       flags_(flags),
       key_(key),
       serving_(serving),
-      zero_values_(KTGetIniIntegerSimple(kZeroValuesSetting)) {
+      zero_values_(KTGetIniIntegerSimple(kZeroValuesSetting)),
+      print_flow_(*this, *this) {
   key_copy_.SetFromText(nullptr, 'b');
   if (mode == kFilterMode && title_or_choice) {
     choice_pointer_ = const_cast<int*>(static_cast<const int*>(title_or_choice));
@@ -657,6 +659,9 @@ BOOL CKDAllergyDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
     case kInfoButton:
       OnInformation();
       return TRUE;
+    case kPrintButton:
+      OnPrint();
+      return TRUE;
     default:
       return CDialog::OnCommand(wparam, lparam);
   }
@@ -730,4 +735,43 @@ void CKDAllergyDlg::TakeSizeMode() {
 
 void CKDAllergyDlg::SwitchMode(LPARAM) {
   win::ShowMessageBox(m_hWnd, "KD_PARTNER_ALLERGY_SWITCH_MODE switch mode, please.", kPelgraModule, MB_OK);
+}
+
+void CKDAllergyDlg::OnPrint() {
+  // The preview shows beside the dialog; its main window is the parent.
+  if (parent_) print_flow_.Preview(parent_, CString(), false);
+}
+
+void CKDAllergyDlg::BeginPrinting(CDC* dc, CPrintInfo* info) {
+  const int printable_width = MeasureGridForPrinter(grid_, *info);
+  int width = grid_.GetSideHeadingWidth();
+  for (int c = 0; c < grid_.GetColumnCount(); ++c) {
+    int column = 0;
+    grid_.GetColumnWidth(c, &column);
+    width += column;
+  }
+  print_scale_ = printable_width > 0 ? std::max(1.0, static_cast<double>(width) / printable_width) : 1.0;
+  PrepareGridPages(grid_, *info, print_scale_);
+  printing_ = 1;
+  dc->SetBkMode(TRANSPARENT);
+}
+
+void CKDAllergyDlg::EndPrinting() {
+  grid_.Printer().SetZoom(1.0);
+  print_scale_ = 1.0;
+  printing_ = 0;
+}
+
+void CKDAllergyDlg::SetHeaderFooter() {
+  header_ = title_;
+  PutHeaderFooter();
+  CGridPrint& print = grid_.Printer();
+  print.SetPrintOption(kPrintMarginLeft, margins_[3]);
+  print.SetPrintOption(kPrintMarginTop, margins_[2]);
+  print.SetPrintOption(kPrintMarginRight, margins_[1]);
+  print.SetPrintOption(kPrintMarginBottom, margins_[0]);
+}
+
+void CKDAllergyDlg::PrintPage(CDC* dc) {
+  if (printing_) grid_.Printer().PrintPage(dc, static_cast<int>(current_page_), 3, 0);
 }

@@ -16,6 +16,7 @@
 #include "gui_controls/combo_box.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/list_box.h"
+#include "print/printable.h"
 
 inline constexpr int kAllergyTemplate = 105;
 inline constexpr int kAllergyGridId = 1231;
@@ -24,7 +25,7 @@ inline constexpr int kAllergyGridId = 1231;
 // criterion, the display's items; any other value shows without the item list.
 enum AllergyMode : int { kClientMode = 1, kOwnFoodMode = 3, kFilterMode = 6, kDisplayMode = -1 };
 
-class CKDAllergyDlg : public CDialog, private PartnerLink::Host {
+class CKDAllergyDlg : public CDialog, public CKDPrintable, private PartnerLink::Host {
  public:
   // In mode 6 with a choice pointer, title_or_choice is the int of the contains / free-of choice; else a
   // text or null. The set and the key are the caller's and may be null.
@@ -41,6 +42,20 @@ class CKDAllergyDlg : public CDialog, private PartnerLink::Host {
   const CString& title() const { return title_; }
   CAlFlags* shown_set() const { return flags_; }
   BOOL client_loaded() const { return client_loaded_; }
+
+  double print_scale() const { return print_scale_; }
+  const PrintFlow& print_flow() const { return print_flow_; }
+
+  // CKDPrintable: the grid as the print view pages it, at a scale of at least 1; the orientation stays.
+  void BeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void EndPrinting() override;
+  void SetPageInfo(CPrintInfo* info) override { TakePageInfo(*info); }
+  void SetHeaderFooter() override;
+  void FinishPage() override {}
+  void PrintPage(CDC* dc) override;
+  void ShowPrintable(int show_command) override { ShowWindow(show_command); }
+  void PositionWindow() override { PositionAt(0); }
+  void SetPrinterOrientation(BOOL) override {}
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -80,6 +95,7 @@ class CKDAllergyDlg : public CDialog, private PartnerLink::Host {
   void OnChoice(int choice);
   void OnMoreOrLess();
   void OnInformation();
+  void OnPrint();
   HBRUSH LegendBrush(HWND control);
 
   // PartnerLink::Host
@@ -126,6 +142,8 @@ class CKDAllergyDlg : public CDialog, private PartnerLink::Host {
   CComboBox group_combo_;
   CButton print_button_;
   CBrush legend_brushes_[3];
+  PrintFlow print_flow_;
+  double print_scale_ = 1.0;
 };
 
 // The innermost open allergy dialog, null when none runs.

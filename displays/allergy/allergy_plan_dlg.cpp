@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "allergy/allergy_dlg.h"
+#include "common/grid/grid_print.h"
+#include "gui/dc.h"
 #include "gui/system_metrics.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -14,6 +16,14 @@ constexpr LONG kCaptionText = 8023501;
 constexpr LONG kNoRelevantText = 9525002;
 constexpr LONG kNoticeText = 9100000;
 constexpr int kDialogWidth = 520;
+constexpr UINT kToolBarBitmap = 112;
+constexpr UINT kEmptyCommand = 57603;
+
+const char* TipOf(UINT id) {
+  if (id == kPrintCommand) return "Drucken";
+  if (id == kPreviewCommand) return "Drucker Vorschau";
+  return "";
+}
 
 bool IsSeparatorLineKey(const CFK& key) {
   const char type = key.GetTypeChar();
@@ -32,13 +42,26 @@ CKDAllergyPlanDlg::CKDAllergyPlanDlg(CWnd* parent, const char* title, const CPoi
       lines_(lines),
       client_(client),
       third_(third),
-      zero_values_(KTGetIniIntegerSimple(kZeroValuesSetting)) {
+      zero_values_(KTGetIniIntegerSimple(kZeroValuesSetting)),
+      orientation_before_(DefaultPrinterLandscape()),
+      print_flow_(*this, *this) {
   if (client_flags) client_flags_ = *client_flags;
+  SetPrinterOrientation(1);
 }
 
-CKDAllergyPlanDlg::~CKDAllergyPlanDlg() { KTSetIniInteger(kZeroValuesSetting, zero_values_); }
+CKDAllergyPlanDlg::~CKDAllergyPlanDlg() {
+  KTSetIniInteger(kZeroValuesSetting, zero_values_);
+  SetPrinterOrientation(orientation_before_);
+}
 
 int CKDAllergyPlanDlg::OnCreate() {
+  if (!tool_bar_.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_SIZE_FIXED))
+    return -1;
+  tool_bar_.LoadBitmap(kToolBarBitmap);
+  const UINT buttons[] = {ID_SEPARATOR, kPreviewCommand, kPrintCommand, ID_SEPARATOR};
+  tool_bar_.SetButtons(buttons, 4);
+  tool_bar_.ShowWindow(SW_SHOW);
+  tool_bar_.PlaceAtTop();
   const int top = ToolBarHeight() + 5;
   const int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
   if (!grid_.CreateGrid(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{0, top, 100, top + height},
@@ -78,6 +101,7 @@ BOOL CKDAllergyPlanDlg::OnInitDialog() {
   title_ = caption;
   SetWindowText(title_.c_str());
   PositionWindow();
+  tool_bar_.PlaceAtTop();
   KTSetDlgHwndForPlan(m_hWnd);
   if (!CheckRelevance()) return FALSE;
   const int top = ToolBarHeight();
@@ -91,4 +115,71 @@ BOOL CKDAllergyPlanDlg::OnInitDialog() {
   grid_.SetOwner(this);
   ::SetFocus(grid_.m_hWnd);
   return FALSE;
+}
+
+BOOL CKDAllergyPlanDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  switch (LOWORD(wparam)) {
+    case kPreviewCommand:
+      OnPreview();
+      return TRUE;
+    case kPrintCommand:
+      OnPrint();
+      return TRUE;
+    case kEmptyCommand:
+      return TRUE;
+    default:
+      return CDialog::OnCommand(wparam, lparam);
+  }
+}
+
+LRESULT CKDAllergyPlanDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NOTIFY) {
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    if (header && header->code == static_cast<UINT>(TTN_NEEDTEXT)) {
+      auto* text = reinterpret_cast<TOOLTIPTEXT*>(lparam);
+      UINT id = static_cast<UINT>(header->idFrom);
+      if (text->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(static_cast<HWND>(header->idFrom)));
+      text->lpszText = const_cast<LPSTR>(TipOf(id));
+      return 0;
+    }
+  }
+  return CDialog::WindowProc(message, wparam, lparam);
+}
+
+void CKDAllergyPlanDlg::OnPreview() {
+  CString caption = CString(T(kCaptionText)) + (client_ ? client_->GetDisplayText() : CString());
+  print_flow_.Preview(main_window_, caption, true);
+}
+
+void CKDAllergyPlanDlg::OnPrint() { print_flow_.Print(main_window_); }
+
+void CKDAllergyPlanDlg::BeginPrinting(CDC* dc, CPrintInfo* info) {
+  CGridPrint& print = grid_.Printer();
+  print.SetPrintOption(kPrintMarginLeft, margins_[2] / 2);
+  print.SetPrintOption(kPrintMarginTop, margins_[0]);
+  print.SetPrintOption(kPrintMarginRight, margins_[3] / 2);
+  print.SetPrintOption(kPrintMarginBottom, margins_[1] / 2);
+  const int printable_width = MeasureGridForPrinter(grid_, *info);
+  // Scaled so that the whole grid is one page wide, narrower grids scaled up alike.
+  print_scale_ = printable_width > 0 ? static_cast<double>(total_width_) / printable_width : 1.0;
+  page_count_ = PrepareGridPages(grid_, *info, print_scale_);
+  printing_ = 1;
+  dc->SetBkMode(TRANSPARENT);
+}
+
+void CKDAllergyPlanDlg::EndPrinting() {
+  grid_.Printer().SetZoom(1.0);
+  print_scale_ = 1.0;
+  printing_ = 0;
+}
+
+void CKDAllergyPlanDlg::SetPageInfo(CPrintInfo* info) { TakePageInfo(*info); }
+
+void CKDAllergyPlanDlg::SetHeaderFooter() {
+  header_ = title_;
+  PutHeaderFooter();
+}
+
+void CKDAllergyPlanDlg::PrintPage(CDC* dc) {
+  if (printing_) grid_.Printer().PrintPage(dc, static_cast<int>(current_page_), 3, 0);
 }

@@ -14,7 +14,9 @@
 #include "allergy/allergy_exports.h"
 #include "allergy/client_allergy.h"
 #include "display_fixture.h"
+#include "gui/surface.h"
 #include "pelgra/pelgra.h"
+#include "window/message_loop.h"
 
 namespace {
 
@@ -285,7 +287,7 @@ TEST_F(AllergyExports, InformationWithoutAChosenAllergenExplainsTheChoice) {
 TEST_F(AllergyExports, EscInTheGridCancels) {
   CAlFlags flags;
   driver_.Expect(kAllergyTemplate).Key(kAllergyGridId, VK_ESCAPE);
-  EXPECT_EQ(SavenoAlFlagsEx(parent_.m_hWnd, nullptr, &flags, nullptr, 0, 0, kOwnFoodMode, 0, 0, 0, 0, -1), IDCANCEL);
+  EXPECT_EQ(SavenoShowAlFlags(parent_.m_hWnd, nullptr, &flags), IDCANCEL);
 }
 
 TEST_F(AllergyExports, AClientsAllergiesComeFromTheEaterProfile) {
@@ -353,4 +355,31 @@ TEST_F(AllergyExports, TheExportsTraceTheirBeginAndEnd) {
   EXPECT_NE(trace.find("SavenoAL.DLL"), std::string::npos);
 }
 
+TEST_F(AllergyExports, DruckPreviewsTheGridBesideTheDialogAtAScaleOfAtLeastOne) {
+  CAlFlags flags = SetOf({2, 40});
+  driver_.Expect(kAllergyTemplate)
+      .Click(1424)
+      .Click(1098)
+      .Then([](HWND dialog) {
+        for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+        }
+        CKDAllergyDlg* allergy = Dialog(dialog);
+        const CViewPrint* view = allergy->print_flow().view();
+        ASSERT_NE(view, nullptr);
+        CPreviewView* preview = view->preview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(allergy->preview_active());
+        EXPECT_GE(allergy->print_scale(), 1.0);
+        ::InvalidateRect(preview->m_hWnd, nullptr, TRUE);
+        for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+        }
+        gui::SaveWindowImage(preview->m_hWnd, Artifact("allergy_preview.png").c_str());
+        preview->Close();
+        for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+        }
+        EXPECT_FALSE(allergy->preview_active());
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(SavenoShowAlFlags(parent_.m_hWnd, nullptr, &flags), IDCANCEL);
+}
 }  // namespace

@@ -7,18 +7,25 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "allergy/allergy_plan_dlg.h"
 #include "brunok/brunok.h"
 #include "frame/display_item.h"
+#include "gui/printing.h"
+#include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
 #include "nutrient_fixture.h"
 #include "pelgra/pelgra.h"
 #include "plans_support.h"
+#include "print/printable.h"
 #include "test_paths.h"
 #include "win/interaction.h"
+#include "window/message_loop.h"
 
 namespace {
 
@@ -151,4 +158,156 @@ TEST_F(AllergyPlan, AnEmptyPlanGivesTheNoticeAndZero) {
   EXPECT_EQ(driver_.boxes()[0].caption.str(), "Hinweis");
 }
 
+// The shell's main window as the preview flow sees it: hidden and shown, and told when a preview ended.
+class MainWindow : public CWnd {
+ public:
+  std::vector<WPARAM> ended;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == kPreviewEndedMessage) ended.push_back(wparam);
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+};
+
+class FailingFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(FailingFrame)
+
+ public:
+  BOOL LoadFrame(UINT, DWORD, CWnd*) override { return FALSE; }
+};
+IMPLEMENT_DYNCREATE(FailingFrame, CFrameWnd)
+
+void Pump() {
+  for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+  }
+}
+
+std::vector<std::string> Pdfs() {
+  std::vector<std::string> found;
+  const std::filesystem::path folder(gui::PrintFolder().str());
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".pdf") found.push_back(entry.path().string());
+  return found;
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+class PlanPrinting : public AllergyPlan {
+ protected:
+  void SetUp() override {
+    AllergyPlan::SetUp();
+    const CAlFlags flour = Marked(1, 0x800);
+    nutrient_fixture::WriteFoodTable(nutrient_fixture::Foods(), {}, {{"B101001", flour.m_contains_text.c_str()}});
+    Store(session_, {Headline("Montag", 7), Item(portion_fixture::Flour(), 100), Item(portion_fixture::Sugar(), 50)});
+    ASSERT_TRUE(main_.CreateEx(0, "", "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 900), nullptr, 0));
+    SetDefaultPrinterLandscape(FALSE);
+  }
+  void TearDown() override {
+    SetPrintFrameClass(nullptr);
+    main_.DestroyWindow();
+    AllergyPlan::TearDown();
+  }
+  void Open() { KDAllergiePlanDisplayClient(main_.m_hWnd, &plan_, main_.m_hWnd, 0, "Anna Muster"); }
+  static CPreviewView* PreviewOf(HWND dialog) {
+    Pump();
+    const CViewPrint* view = dynamic_cast<CKDAllergyPlanDlg*>(CWnd::FromHandle(dialog))->print_flow().view();
+    return view ? view->preview() : nullptr;
+  }
+
+  MainWindow main_;
+};
+
+TEST_F(PlanPrinting, ThePlanPrintsToAPdfInLandscape) {
+  driver_.Expect(kAllergyPlanTemplate)
+      .Then([](HWND) { EXPECT_TRUE(DefaultPrinterLandscape()) << "landscape while the dialog lives"; })
+      .Then([](HWND dialog) {
+        auto* plan = dynamic_cast<CKDAllergyPlanDlg*>(CWnd::FromHandle(dialog));
+        EXPECT_EQ(plan->tool_bar().GetCount(), 4);
+        EXPECT_EQ(plan->tool_bar().TipText(1), "Drucker Vorschau");
+        EXPECT_EQ(plan->tool_bar().TipText(2), "Drucken");
+      })
+      .Command(kPrintCommand)
+      .Then([this](HWND dialog) {
+        EXPECT_TRUE(::IsWindowVisible(main_.m_hWnd));
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+      })
+      .Click(IDCANCEL);
+  Open();
+  EXPECT_FALSE(DefaultPrinterLandscape()) << "the orientation from before";
+  const std::vector<std::string> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  const std::string info = Output("pdfinfo '" + pdfs[0] + "'");
+  const auto size = info.find("Page size:");
+  ASSERT_NE(size, std::string::npos) << info;
+  double width = 0, height = 0;
+  std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height);
+  EXPECT_GT(width, height) << info;
+  const std::string text = Output("pdftotext '" + pdfs[0] + "' -");
+  EXPECT_NE(text.find("Schl\xC3\xBCssel"), std::string::npos) << text;
+  EXPECT_NE(text.find("Weizenmehl"), std::string::npos) << text;
+}
+
+TEST_F(PlanPrinting, DruckenInThePreviewPrintsAndAClosedPreviewTellsTheMainWindow) {
+  SetDefaultPrinterLandscape(TRUE);
+  driver_.Expect(kAllergyPlanTemplate)
+      .Command(kPreviewCommand)
+      .Then([this](HWND dialog) {
+        CPreviewView* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(::IsWindowVisible(dialog)) << "the dialog hides while its preview runs";
+        EXPECT_FALSE(::IsWindowVisible(main_.m_hWnd));
+        EXPECT_NE(GetWindowTitle(preview->m_hWnd).find("Allergeninformation"), std::string::npos);
+        ::InvalidateRect(preview->m_hWnd, nullptr, TRUE);
+        Pump();
+        gui::SaveWindowImage(preview->m_hWnd,
+                             (std::string(quillar_test::kArtifacts) + "/pelgra/allergy_plan_preview.png").c_str());
+        preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT, 0);
+        Pump();
+        EXPECT_EQ(Pdfs().size(), 1u) << "Drucken printed";
+        EXPECT_TRUE(main_.ended.empty());
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_TRUE(::IsWindowVisible(main_.m_hWnd));
+      })
+      .Command(kPreviewCommand)
+      .Then([this](HWND dialog) {
+        CPreviewView* preview = PreviewOf(dialog);
+        ASSERT_NE(preview, nullptr);
+        preview->Close();
+        Pump();
+        EXPECT_EQ(main_.ended, std::vector<WPARAM>{KM_PREVIEW_ENDED});
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_TRUE(::IsWindowVisible(main_.m_hWnd));
+        EXPECT_EQ(Pdfs().size(), 1u) << "closing printed nothing";
+      })
+      .Click(IDCANCEL);
+  Open();
+  EXPECT_TRUE(DefaultPrinterLandscape()) << "the orientation from before";
+}
+
+TEST_F(PlanPrinting, AFrameThatFailsLeavesTheDialogAndTheMainWindowShown) {
+  SetPrintFrameClass(RUNTIME_CLASS(FailingFrame));
+  driver_.AnswerBox("Printer Frame Error", IDOK);
+  driver_.Expect(kAllergyPlanTemplate)
+      .Then([](HWND dialog) { ::ShowWindow(dialog, SW_SHOW); })
+      .Command(kPreviewCommand)
+      .Then([this](HWND dialog) {
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_TRUE(::IsWindowVisible(main_.m_hWnd));
+      })
+      .Command(kPrintCommand)
+      .Click(IDCANCEL);
+  Open();
+  int boxes = 0;
+  for (const win::MessageBoxRequest& box : driver_.boxes()) boxes += box.text.str() == "Printer Frame Error";
+  EXPECT_EQ(boxes, 2);
+  EXPECT_TRUE(Pdfs().empty());
+}
 }  // namespace
