@@ -219,7 +219,7 @@ int CMainFrame::OnCreate() {
       {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
-  if (!tool_bar_.Create(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
+  if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
       !tool_bar_.SetButtons(buttons.data(), static_cast<int>(buttons.size())))
     return -1;
   if (!status_.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR) ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "allergy/allergy_exports.h"
 #include "common/allergy/allergen_table.h"
 #include "frame/item_lists.h"
 #include "frame/module_tag.h"
@@ -21,6 +22,7 @@ LibraryStatics& Statics() {
 BOOL CDLL::InitInstance() {
   J(kPelgraModule, "CDLL::InitInstance:begin");
   CompleteAllergenNames();
+  InstallAllergyDialog();
   dialog_background_ = KTGetBkColor();
   dialog_text_ = RGB(0, 0, 0);
   J(kPelgraModule, "CDLL::InitInstance:end");

@@ -258,6 +258,26 @@ PELGRA_API void KDNutrientDisplayClientAdd(HWND parent, const CFK* key, LONG ser
   });
 }
 
+PELGRA_API void KDAllergiePlanDisplayClient(HWND parent, const CFK* client, HWND main_window, HWND third,
+                                            const char* title) {
+  RunExport("KDAllergiePlanDisplayClient", kTraced, [&] {
+    if (!client) return;
+    const ShellWindowsDisabled disabled;
+    ResetItemList();
+    CPointerArray lines;
+    CKDNutItem* plan = ItemAt(0);
+    plan->LoadPlanAllergies(&lines, *client);
+    struct FreeLines {
+      CPointerArray& lines;
+      ~FreeLines() {
+        for (int i = 0; i < lines.GetCount(); ++i) delete static_cast<PlanLine*>(lines.GetAt(i));
+      }
+    } free_lines{lines};
+    SavenoAlPlan(parent, title, &lines, client, &plan->m_flags, main_window, 0, 0, third);
+    ResetSizeMode();
+  });
+}
+
 PELGRA_API void KDNutrientDisplayCEx(HWND parent, const CFK* key, LONG serving, LONG read_option, HWND partner,
                                      LONG partner_kind, HWND hide, LONG, LONG, LONG view, double consumed,
                                      LONG start_index, LONG add, const char* title) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,14 @@ inline bool Shown(HWND dialog, int id) { return (::GetWindowStyle(Control(dialog
 inline bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(Control(dialog, id)) != 0; }
 
 inline std::string Artifact(const char* name) { return std::string(quillar_test::kArtifacts) + "/pelgra/" + name; }
+
+// The trace file of the run so far.
+inline std::string ReadTrace(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 inline int BoxesWith(const win::RecordingSink& sink, const char* text) {
   int n = 0;

@@ -190,12 +190,7 @@ TEST_F(DisplayExports, AStartIndexOutsideTheListShowsTheLastItemAndLeavesTheList
 TEST_F(DisplayExports, TheOpeningExportsTraceTheirBeginAndEndAndTheSmallOnesNothing) {
   const char* path = std::getenv("QUILLAR_TRACE");
   if (!path || std::strcmp(path, "-") == 0) GTEST_SKIP() << "runs as pelgra_trace_lines with the trace in a file";
-  const auto read = [&] {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
+  const auto read = [&] { return ReadTrace(path); };
   const std::size_t start = read().size();
   const CFK barley = Food("C100001");
   driver_.Expect(kNutDisplayTemplate);

@@ -8,6 +8,7 @@
 
 #define PELGRA_API extern "C" __attribute__((visibility("default")))
 
+class CAlFlags;
 class CFK;
 class CPointerArray;
 
@@ -54,6 +55,11 @@ PELGRA_API void KDNutrientDisplayEx(HWND parent, const CFK* key, LONG serving, L
                                     LONG partner_kind, HWND hide, LONG word1, LONG word2, LONG view, LONG start_index,
                                     LONG add);
 
+// The allergens of the lines of a client's stored plan against the client's (plan allergy dialog); the
+// shell and the forms are disabled while it runs. A missing key does nothing.
+PELGRA_API void KDAllergiePlanDisplayClient(HWND parent, const CFK* client, HWND main_window, HWND third,
+                                            const char* title);
+
 // ---- The open display ----
 
 // The open display's partner window; null clears the partner and its kind. Nothing without a display.
@@ -76,3 +82,32 @@ PELGRA_API void KDGetSizeMode(KDSizeMode* size_mode);
 
 // A box with the character codes of the key types.
 PELGRA_API void ShowFKCodes();
+
+// ---- The allergy dialog and a client's allergies ----
+// The dialogs answer 1 (OK), 2 (Cancel), 0 (nothing relevant to show) or -1 (ended by a partner window).
+// Modes: 1 a client's allergies, 3 an own food's (with traces), 6 the filter's criterion (title_or_choice
+// then points at the int of the contains (1) / free-of (0) choice, which OK writes), -1 the display's items;
+// other values only show. A flag set is the caller's and OK writes the states into it (its texts are left
+// for CAlFlags::UpdateTexts); a null set opens on the first diet-form group and writes nothing. With an item
+// key the dialog only shows. Dialogs opened inside each other stack: the partner goes to the innermost.
+
+// The open allergy dialog's partner window; null also clears the partner's kind. Nothing without a dialog.
+PELGRA_API void SavenoAlFlagsSetPartner(HWND partner);
+PELGRA_API LONG SavenoAlFlagsCEx(HWND parent, const void* title_or_choice, CAlFlags* flags, const CFK* key,
+                                 LONG serving, HWND partner, LONG mode, LONG partner_kind, HWND third, LONG word1,
+                                 LONG word2, double consumed, LONG item_index);
+PELGRA_API LONG SavenoAlFlagsEx(HWND parent, const void* title_or_choice, CAlFlags* flags, const CFK* key, LONG serving,
+                                HWND partner, LONG mode, LONG partner_kind, HWND third, LONG word1, LONG word2,
+                                LONG item_index);
+// An own food's allergens in mode 3 from and into its two 24-character texts (buffers of at least 25
+// bytes). After OK a first buffer too short for a text, or a null buffer, gets the box
+// "<length> => Puffer für Flags zu klein!", both stay as they were and the result is 2.
+PELGRA_API LONG SavenoAlFlagsBLSExt(HWND parent, const char* title, char* contains_text, char* traces_text);
+// Shows the set, or without one the client's allergies; 0xFFFF when the client has no eater profile.
+PELGRA_API LONG SavenoShowAlFlags(HWND parent, const CFK* client, CAlFlags* flags);
+// 1 when the client's allergies were copied into the set (eight words, selector bits; texts untouched).
+PELGRA_API LONG SavenoAlGetClientAllergie(const CFK* client, CAlFlags* flags);
+// The allergens of the lines (PlanLine*) of a client's plan against the client's own set (the plan allergy
+// dialog); the main window is the one the print preview hides and gives back.
+PELGRA_API LONG SavenoAlPlan(HWND parent, const char* title, CPointerArray* plan_lines, const CFK* client,
+                             CAlFlags* client_flags, HWND main_window, LONG word1, LONG word2, HWND third);

@@ -92,11 +92,11 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document) {
     delete view;
     return nullptr;
   }
-  document->AddView(view);
+  if (document) document->AddView(view);
   CRect client;
   frame->GetClientRect(&client);
   if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST)) {
-    document->RemoveView(view);
+    if (document) document->RemoveView(view);
     delete view;
     frame->DestroyWindow();
     return nullptr;

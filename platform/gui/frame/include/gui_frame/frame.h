@@ -16,6 +16,8 @@
 
 class CFrameWnd;
 class CView;
+class CPrintInfo;
+class CPreviewView;
 
 // The ids of the frame's parts and of the status bar's standard indicators.
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;  // 59393
@@ -67,14 +69,35 @@ class GUI_FRAME_API CView : public CWnd {
 
   CDocument* GetDocument() const { return m_pDocument; }
   CFrameWnd* GetParentFrame() const;
-  // The drawing of the view; OnPaint calls it with the paint DC.
+  // The drawing of the view; OnPaint calls it with the paint DC, OnPrint with the printer's.
   virtual void OnDraw(CDC* dc) = 0;
   virtual void OnInitialUpdate();
+
+  // The print flow. OnFilePrint: OnPreparePrinting (the base runs DoPreparePrinting: the print dialog,
+  // whose DC the print uses), OnBeginPrinting, then for each page of the dialog's range OnPrepareDC and
+  // OnPrint (the base draws with OnDraw), OnEndPrinting. OnFilePrintPreview does the same with the default
+  // printer's DC without a dialog and shows the pages in a preview frame; closing it calls
+  // OnEndPrintPreview (the base: OnEndPrinting). Nothing prints when a step refuses.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+  virtual void OnPrint(CDC* dc, CPrintInfo* info);
+  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view);
+  void OnFilePrint();
+  // FALSE when the preview could not be opened (its printer or its window).
+  BOOL OnFilePrintPreview();
+  CPreviewView* preview() const { return preview_; }
 
   void OnPaint() override;
   void PostNcDestroy() override;
 
   CDocument* m_pDocument = nullptr;
+
+ private:
+  friend class CPreviewView;
+  CPreviewView* preview_ = nullptr;
 };
 
 // The status line: panes from SetIndicators, the first separator stretching; the indicator panes show
@@ -174,8 +197,11 @@ class GUI_FRAME_API CDocTemplate : public CObject {
   virtual void CloseAllDocuments() = 0;
   void SetApp(CWinApp* app) { app_ = app; }
 
- protected:
+ public:
+  // A new frame with its view, for the document or (null) for none; nullptr when either cannot be made.
   CFrameWnd* CreateNewFrame(CDocument* document);
+
+ protected:
   UINT resource_id_;
   const CRuntimeClass* document_class_;
   const CRuntimeClass* frame_class_;
