@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,8 +62,9 @@ TEST_F(HostedTest, TheFrameReportsItsHandleBeforeReadyAndTheEndLast) {
   EXPECT_EQ(CRect(10, 20, 710, 520), rect);
   // Hosted the menu has no New and no recent files.
   EXPECT_EQ(0xFFFFFFFFu, ::GetMenuState(Frame().GetMenu(), ID_FILE_NEW, MF_BYCOMMAND));
-  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd,
-                                   (std::string(quillar_test::kArtifacts) + "/velmo/hosted-frame.png").c_str()));
+  const std::string artifacts = std::string(quillar_test::kArtifacts) + "/velmo";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd, (artifacts + "/hosted-frame.png").c_str()));
   app_->ExitInstance();
   Drain();
   EXPECT_EQ("user 7", menu_.got.back());
