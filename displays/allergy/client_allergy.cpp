@@ -3,6 +3,7 @@
 #include "brunok/brunok.h"
 #include "common/plan/plan_header.h"
 #include "frame/module_tag.h"
+#include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
@@ -20,6 +21,14 @@ EaterProfileSource& Source() {
 }  // namespace
 
 void SetEaterProfileSource(const EaterProfileSource& source) { Source() = source; }
+
+EaterProfileSource DietLibraryProfiles() {
+  EaterProfileSource source;
+  source.get_esser = [](void*, const CString& selection) {
+    return std::unique_ptr<CKDEsser>(GetEsser(nullptr, selection.c_str()));
+  };
+  return source;
+}
 
 std::unique_ptr<CKDEsser> GetEsserFromClient(const CFK& client, CString* name) {
   CPlanHeader header;

@@ -1,7 +1,7 @@
 #pragma once
 // The allergies of a client: the eater profile of the client's diet selection, which carries the client's
 // allergy flag set. The diet library computes the profile and repairs a selection it cannot use; it
-// installs those two operations here (EaterProfileSource). Without them no client has a profile, and the
+// gives those two operations here (EaterProfileSource). Without them no client has a profile, and the
 // lookup reports it as the diet library would for an unusable selection.
 
 #include <memory>
@@ -18,6 +18,9 @@ struct EaterProfileSource {
   LONG (*make_valid_diet)(LONG unused, const CFK* client, void* selection_holder, CString* selection) = nullptr;
 };
 void SetEaterProfileSource(const EaterProfileSource& source);
+// The diet library's profiles (its GetEsser); the library installs them at its start. It cannot make a
+// selection valid yet, so an unusable selection stays without profile.
+EaterProfileSource DietLibraryProfiles();
 
 // The client's eater profile, null (reported by box, or by trace in the headless mode) when none can be
 // made. With a name place, the client's first name and surname joined by a blank, also without profile.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "allergy/allergy_exports.h"
+#include "allergy/client_allergy.h"
 #include "common/allergy/allergen_table.h"
 #include "frame/item_lists.h"
 #include "frame/module_tag.h"
@@ -23,6 +24,7 @@ BOOL CDLL::InitInstance() {
   J(kPelgraModule, "CDLL::InitInstance:begin");
   CompleteAllergenNames();
   InstallAllergyDialog();
+  SetEaterProfileSource(DietLibraryProfiles());
   dialog_background_ = KTGetBkColor();
   dialog_text_ = RGB(0, 0, 0);
   J(kPelgraModule, "CDLL::InitInstance:end");
