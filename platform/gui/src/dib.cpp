@@ -1,5 +1,6 @@
 #include "gui/dib.h"
 
+#include <QImage>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
