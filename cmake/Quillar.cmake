@@ -11,7 +11,9 @@ add_executable(quillar_test_launcher ${CMAKE_CURRENT_LIST_DIR}/test_launcher.c)
 target_compile_options(quillar_test_launcher PRIVATE ${QUILLAR_WARNINGS})
 set(QUILLAR_TEST_LAUNCHER ${QUILLAR_OUTPUT_DIR}/quillar_test_launcher)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
-set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+# The launcher sets these too where they are missing: a test discovered by gtest_discover_tests gets only
+# the first entry of a list-valued ENVIRONMENT (CMake 3.25). It also chooses the folder of the data roots.
+set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin")
 set(QUILLAR_FUZZ_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
 # The fuzzing build: everything with the address and undefined-behaviour sanitizers and libFuzzer's
