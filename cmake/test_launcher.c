@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   }
   setenv("QUILLAR_ROOT", root, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TZ", "Europe/Berlin", 0);
+  // Every test runs in the time zone its expected values are in, whatever the shell has.
+  setenv("TZ", "Europe/Berlin", 1);
   fflush(NULL);
   const pid_t child = fork();
   if (child < 0) {
