@@ -11,7 +11,11 @@ add_executable(quillar_test_launcher ${CMAKE_CURRENT_LIST_DIR}/test_launcher.c)
 target_compile_options(quillar_test_launcher PRIVATE ${QUILLAR_WARNINGS})
 set(QUILLAR_TEST_LAUNCHER ${QUILLAR_OUTPUT_DIR}/quillar_test_launcher)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
-set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+# One entry: gtest_discover_tests (CMake 3.25) writes a list-valued ENVIRONMENT as separate words, so a
+# second entry would read as a property name and take the next property's name as its value (the e2e
+# tests lost their label, time-out and cost that way). The launcher sets TZ=Europe/Berlin, the offscreen
+# platform where none is set, and chooses the folder of the data roots.
+set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 set(QUILLAR_FUZZ_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
 # The fuzzing build: everything with the address and undefined-behaviour sanitizers and libFuzzer's
