@@ -211,9 +211,10 @@ LONG CBOReading::ErgSetNutrient(const char* code_text, const char* line_text, LO
 
   const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
   const char* unit = KNutUnit(code.c_str());
-  const auto amount = [&](const CString& column, bool calories, bool with_unit, double& value) {
+  // The parsed value in the nutrient's unit goes into raw, before any calorie conversion.
+  const auto amount = [&](const CString& column, bool calories, bool with_unit, double& value, double& raw) {
     CQuantity quantity(decimal, quantity_digits, 0);
-    value = quantity.ParseWithUnit(column.c_str(), unit);
+    value = raw = quantity.ParseWithUnit(column.c_str(), unit);
     quantity.m_value = value;
     quantity.SetUnit(with_unit ? unit : KNutUnit(""));
     if (calories && KTGetCalories()) {
@@ -232,14 +233,16 @@ LONG CBOReading::ErgSetNutrient(const char* code_text, const char* line_text, LO
   };
   CString mark = Column(line, 9, 9);
   mark.TrimLeft();
-  row.Text1 = amount(columns[0], false, true, row.Value1);
+  double raw[3] = {};
+  row.Text1 = amount(columns[0], false, true, row.Value1, raw[0]);
   if (!mark.IsEmpty()) row.Text1 = mark + " " + row.Text1;
-  row.Text2 = amount(columns[1], true, true, row.Value2);
+  row.Text2 = amount(columns[1], true, true, row.Value2, raw[1]);
   row.Short2 = fuzzy(columns[2]);
-  row.Text3 = amount(columns[3], false, false, row.Value3);
+  row.Text3 = amount(columns[3], false, false, row.Value3, raw[2]);
   row.Short3 = fuzzy(columns[4]);
-  row.Above2 = row.Value2 > row.Value1;
-  row.Above3 = row.Value3 > row.Value1;
+  // Compared in one unit: the second amount may have been turned into calories.
+  row.Above2 = raw[1] > raw[0];
+  row.Above3 = raw[2] > raw[0];
   if (code == "ZW") {
     row.Text1 = WaterAmountToVolumeText(row.Text1);
     row.Text2 = WaterAmountToVolumeText(row.Text2);

@@ -310,3 +310,17 @@ TEST_F(BatchReading, ThePersonDataAndDietComeFromTheSession) {
     EXPECT_EQ(-1, person.Weight);
   }
 }
+
+TEST_F(BatchReading, TheSecondEnergyInCaloriesIsComparedInItsOwnUnit) {
+  KTSetCalories(1);
+  Open();
+  const std::string line = IsLine("GJ", ' ', "2000 kJ", "2100 kJ", "0.5", "1900 kJ", "1");
+  ASSERT_EQ(1, KLBOErgSetNutrient("GJ", line.c_str(), 4, 2, 0));
+  KTSetCalories(0);
+  auto rows = Rows<CErgStoffRec>();
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0]->Text2.str().find("kcal")) << rows[0]->Text2.str();
+  EXPECT_NEAR(2100 * 0.23884589662749595, rows[0]->Value2, 1e-6);
+  EXPECT_EQ(1, rows[0]->Above2) << "2100 kJ lie above 2000 kJ";
+  EXPECT_EQ(0, rows[0]->Above3);
+}
