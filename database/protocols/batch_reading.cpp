@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "backup/planner_writers.h"
@@ -93,6 +94,8 @@ class CBOReading {
   LONG error = 0;
   LONG nutrientRows = 0;
   LONG foodRows = 0;
+  // The key of every nutrient row written since Open2 (sort key and the code as the table keeps it).
+  std::set<std::pair<LONG, std::string>> nutrientKeys;
   double totalAnalysis = 0;
   double totalOptimisation = 0;
   std::unique_ptr<CBlsDatRec> blsMaster;
@@ -168,6 +171,7 @@ LONG CBOReading::Open2() {
   if (foods->IsOpen()) foods->DeleteAll();
   const BOOL emptied = summary->IsOpen() ? summary->DeleteAll() : 0;
   nutrientRows = foodRows = 0;
+  nutrientKeys.clear();
   return emptied ? 1 : 0;
 }
 
@@ -249,7 +253,8 @@ LONG CBOReading::ErgSetNutrient(const char* code_text, const char* line_text, LO
     row.Text3 = WaterAmountToVolumeText(row.Text3);
   }
   ++nutrientRows;
-  if (!row.Insert()) {
+  // A code the file names twice would break the table's key, which ends the program on a database error.
+  if (!nutrientKeys.insert({row.SortKey, code.Left(4).str()}).second || !row.Insert()) {
     E1(kBrunokModule, "CBOReading::ErgSetNutrient:Insert", kNutrientInsert, T(10102001));
     error = kNutrientInsert;
     return 0;

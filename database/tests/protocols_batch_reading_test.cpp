@@ -324,3 +324,12 @@ TEST_F(BatchReading, TheSecondEnergyInCaloriesIsComparedInItsOwnUnit) {
   EXPECT_EQ(1, rows[0]->Above2) << "2100 kJ lie above 2000 kJ";
   EXPECT_EQ(0, rows[0]->Above3);
 }
+
+TEST_F(BatchReading, ANutrientNamedTwiceIsRefusedAsAFailedInsert) {
+  Open();
+  const std::string line = IsLine("ZE", ' ', "10 g", "12 g", "0.5", "8 g", "1");
+  ASSERT_EQ(1, KLBOErgSetNutrient("ZE", line.c_str(), 3, 2, 0));
+  EXPECT_EQ(0, KLBOErgSetNutrient("ZE", line.c_str(), 3, 2, 0));
+  EXPECT_EQ(84000020, KLBOReadingGetError());
+  EXPECT_EQ(1u, Rows<CErgStoffRec>().size());
+}
