@@ -214,7 +214,10 @@ function(quillar_import_stub lower upper)
   add_library(${stub} SHARED ${stub_dir}/${upper}.c)
   set_target_properties(${stub} PROPERTIES OUTPUT_NAME ${upper} LIBRARY_OUTPUT_DIRECTORY ${stub_dir})
   target_compile_options(${stub} PRIVATE ${QUILLAR_WARNINGS})
-  target_link_options(${stub} PRIVATE -Wl,--no-undefined)
+  # The sanitizers' runtime comes with the program, so the fuzzing build's libraries leave it undefined.
+  if(NOT QUILLAR_FUZZ)
+    target_link_options(${stub} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${lower} PRIVATE ${stub})
   # The upper folder joins the build later; an upper without sources yet gives no headers.
   set(header_dirs $<$<TARGET_EXISTS:${upper}>:$<TARGET_PROPERTY:${upper},INTERFACE_INCLUDE_DIRECTORIES>>)
