@@ -100,7 +100,7 @@ std::vector<Seed> WriterSeeds() {
   CommonBlock* block = Client();
   if (!block) std::abort();
   // The hand-off files of the client; no planner is there to start, so the run ends after writing them.
-  void* holder = nullptr;
+  CKDEsserHolder* holder = nullptr;
   KZAufrufOptModul(0, block, 0, 1, &holder, 0);
   WriteFile(OptFolder() + "/ESSER.ESS", kProfile);
   std::vector<Seed> seeds;

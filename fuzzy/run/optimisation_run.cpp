@@ -347,8 +347,8 @@ CString RunErrorText(LONG code) {
 
 }  // namespace morvax
 
-MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, void** holder,
-                                 LONG intermediate) {
+MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag,
+                                 CKDEsserHolder** holder, LONG intermediate) {
   (void)holder;  // the eater profile's holder, for the profile step
   return win::GuardExport(kMorvaxModule, __func__, LONG{84001001},
                           [&] { return AufrufOptModul(owner, block, plan_flag, analysis_flag, intermediate); });

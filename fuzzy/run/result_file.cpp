@@ -263,7 +263,7 @@ LONG ReadResultFile(SHORT interactive, CommonBlock& block, LONG& lines_read, LON
   return code;
 }
 
-LONG AufrufNachOptModul(CommonBlock* block, LONG analysis_flag, void** holder, LONG reserved) {
+LONG AufrufNachOptModul(CommonBlock* block, LONG analysis_flag, CKDEsserHolder** holder, LONG reserved) {
   if (!block || !block->hasAmount) return 1;
   KLMessage((morvax::StatusPrefix(block->key) + T(kReadingResults)).c_str());
   KDDAOClose();
@@ -309,8 +309,8 @@ CString ResultBitmapPath(const CFK& key) {
 
 }  // namespace morvax
 
-MORVAX_API LONG KZBO_Lesen(SHORT interactive, CommonBlock* block, char* line_number, void** /*holder*/, LONG plan_flag,
-                           LONG reserved) {
+MORVAX_API LONG KZBO_Lesen(SHORT interactive, CommonBlock* block, char* line_number, CKDEsserHolder** /*holder*/,
+                           LONG plan_flag, LONG reserved) {
   LONG lines_read = 0;
   const LONG code = win::GuardExport(kMorvaxModule, __func__, LONG{morvax::kResultUnreadable}, [&] {
     return block ? ReadResultFile(interactive, *block, lines_read, plan_flag, reserved) : morvax::kResultUnreadable;
@@ -323,7 +323,7 @@ MORVAX_API LONG KZBO_Lesen(SHORT interactive, CommonBlock* block, char* line_num
   return code;
 }
 
-MORVAX_API LONG KZAufrufNachOptModul(CommonBlock* block, LONG analysis_flag, void** holder, LONG reserved) {
+MORVAX_API LONG KZAufrufNachOptModul(CommonBlock* block, LONG analysis_flag, CKDEsserHolder** holder, LONG reserved) {
   return win::GuardExport(kMorvaxModule, __func__, LONG{0},
                           [&] { return AufrufNachOptModul(block, analysis_flag, holder, reserved); });
 }

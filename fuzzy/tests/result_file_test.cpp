@@ -154,7 +154,7 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", planner);
   fs::copy_file(fs::path(quillar_test::kFixtures) / "planner" / "ESSER.ESS", Opt("ESSER.ESS"),
                 fs::copy_options::overwrite_existing);
-  void* holder = nullptr;
+  CKDEsserHolder* holder = nullptr;
   ASSERT_EQ(0, KZAufrufOptModul(0, block_, 0, 1, &holder, 0));
   const std::vector<std::string> written = Lines(Opt("ESSER.BO"));
   ASSERT_FALSE(written.empty());
@@ -299,7 +299,7 @@ TEST_F(ResultFile, TheBitmapPathKeepsOnlyLettersDigitsAndDashes) {
 }
 
 TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
-  void* holder = nullptr;
+  CKDEsserHolder* holder = nullptr;
   const std::string good_is = IsLine("ZE", "12.000mg", "14.000mg");
   struct Case {
     std::vector<std::string> lines;
