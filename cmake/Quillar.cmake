@@ -11,7 +11,11 @@ add_executable(quillar_test_launcher ${CMAKE_CURRENT_LIST_DIR}/test_launcher.c)
 target_compile_options(quillar_test_launcher PRIVATE ${QUILLAR_WARNINGS})
 set(QUILLAR_TEST_LAUNCHER ${QUILLAR_OUTPUT_DIR}/quillar_test_launcher)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
-set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;QUILLAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-roots")
+# One entry: gtest_discover_tests (CMake 3.25) writes a list-valued ENVIRONMENT as separate words, so a
+# second entry would read as a property name and take the next property's name as its value (the e2e
+# tests lost their label, time-out and cost that way). The launcher sets TZ=Europe/Berlin, the offscreen
+# platform where none is set, and chooses the folder of the data roots.
+set(QUILLAR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 set(QUILLAR_FUZZ_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
 # The fuzzing build: everything with the address and undefined-behaviour sanitizers and libFuzzer's
@@ -210,7 +214,10 @@ function(quillar_import_stub lower upper)
   add_library(${stub} SHARED ${stub_dir}/${upper}.c)
   set_target_properties(${stub} PROPERTIES OUTPUT_NAME ${upper} LIBRARY_OUTPUT_DIRECTORY ${stub_dir})
   target_compile_options(${stub} PRIVATE ${QUILLAR_WARNINGS})
-  target_link_options(${stub} PRIVATE -Wl,--no-undefined)
+  # The sanitizers' runtime comes with the program, so the fuzzing build's libraries leave it undefined.
+  if(NOT QUILLAR_FUZZ)
+    target_link_options(${stub} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${lower} PRIVATE ${stub})
   # The upper folder joins the build later; an upper without sources yet gives no headers.
   set(header_dirs $<$<TARGET_EXISTS:${upper}>:$<TARGET_PROPERTY:${upper},INTERFACE_INCLUDE_DIRECTORIES>>)

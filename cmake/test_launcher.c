@@ -1,6 +1,8 @@
 // Runs one test program with a data root of its own, so tests never share or keep state. A program of
 // its own rather than a shell script: a test run starts it once a test, and a shell with its helpers
-// costs more to start than most tests take.
+// costs more to start than most tests take. The roots lie in QUILLAR_TEST_TMP, else on the memory file
+// system when it has room (there the engine's syncs and a root's many small files cost no disk, which
+// halves the time of the database's tests), else in TMPDIR or /tmp.
 #define _XOPEN_SOURCE 700
 #include <errno.h>
 #include <ftw.h>
@@ -8,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,12 +33,24 @@ static int RemoveEntry(const char* path, const struct stat* info, int kind, stru
   return 0;
 }
 
+// The memory file system's folder of this user's roots when it has a gigabyte free (a container's is
+// often far smaller); NULL otherwise.
+static const char* MemoryFolder(char* buffer, size_t size) {
+  struct statvfs status;
+  if (statvfs("/dev/shm", &status) != 0 || access("/dev/shm", W_OK) != 0) return NULL;
+  if ((unsigned long long)status.f_bavail * status.f_frsize < (1ULL << 30)) return NULL;
+  if (snprintf(buffer, size, "/dev/shm/quillar-test-roots-%ld", (long)getuid()) >= (int)size) return NULL;
+  return buffer;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: %s PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
+  char memory[64];
   const char* base = getenv("QUILLAR_TEST_TMP");
+  if (!base || !*base) base = MemoryFolder(memory, sizeof memory);
   if (!base || !*base) base = getenv("TMPDIR");
   if (!base || !*base) base = "/tmp";
   MakeFolders(base);
@@ -46,7 +61,8 @@ int main(int argc, char** argv) {
   }
   setenv("QUILLAR_ROOT", root, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TZ", "Europe/Berlin", 0);
+  // Every test runs in the time zone its expected values are in, whatever the shell has.
+  setenv("TZ", "Europe/Berlin", 1);
   fflush(NULL);
   const pid_t child = fork();
   if (child < 0) {

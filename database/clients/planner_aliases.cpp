@@ -25,6 +25,11 @@ const CString* PlannerAliasMap::AliasOf(const CFK& key) const {
   return found == key_to_alias_.end() ? nullptr : &found->second;
 }
 
+const CString* PlannerAliasMap::KeyOf(const CString& alias) const {
+  const auto found = alias_to_key_.find(alias.str());
+  return found == alias_to_key_.end() ? nullptr : &found->second;
+}
+
 CString PlannerAliasMap::NextAlias(CString& counter, const CFK& key) {
   if (const CString* alias = AliasOf(key)) return *alias;
   const CString alias = counter;

@@ -17,6 +17,8 @@ class PlannerAliasMap {
   CString GetAlias(const CFK& key);
   // The alias the key's text was given, or null.
   const CString* AliasOf(const CFK& key) const;
+  // The key text an alias was given for, or null (a food-table food keeps its code and has none).
+  const CString* KeyOf(const CString& alias) const;
 
  private:
   CString NextAlias(CString& counter, const CFK& key);

@@ -53,8 +53,11 @@ void DeleteFile(LONG id) {
 
 bool Headless() { return KTGetNTSQLSupressMessages() != 0; }
 
-// A stop box of the run, or its trace line headless; the block's quiet flag silences the checks.
-void Stop(const CString& text, bool quiet = false) {
+}  // namespace
+
+namespace morvax {
+
+void Stop(const CString& text, bool quiet) {
   if (Headless()) {
     J(kMorvaxModule, (CString(T(kErrorTitle)) + ": " + text).c_str());
     return;
@@ -62,7 +65,6 @@ void Stop(const CString& text, bool quiet = false) {
   if (!quiet) KAMsgStop(T(kErrorTitle), text.c_str());
 }
 
-// "Klient: C\A0\00000001\0001: ", the prefix of every status line of the run.
 CString StatusPrefix(const CFK& key) {
   const char type = key.GetTypeChar();
   CString client(std::string(key.RawText() + 3, 8).c_str());
@@ -71,6 +73,13 @@ CString StatusPrefix(const CFK& key) {
   if (type >= 'C' && type <= 'H') text += CString(key.RawText() + 11);
   return text + ": ";
 }
+
+}  // namespace morvax
+
+namespace {
+
+using morvax::StatusPrefix;
+using morvax::Stop;
 
 void StatusForFile(const CFK& key, LONG file_id) {
   KLMessage((StatusPrefix(key) + T(kGeneratingFile) + TrueName(file_id).c_str()).c_str());
@@ -338,8 +347,8 @@ CString RunErrorText(LONG code) {
 
 }  // namespace morvax
 
-MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, void** holder,
-                                 LONG intermediate) {
+MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag,
+                                 CKDEsserHolder** holder, LONG intermediate) {
   (void)holder;  // the eater profile's holder, for the profile step
   return win::GuardExport(kMorvaxModule, __func__, LONG{84001001},
                           [&] { return AufrufOptModul(owner, block, plan_flag, analysis_flag, intermediate); });

@@ -9,6 +9,7 @@
 #include "framework/types.h"
 
 struct CommonBlock;
+class CFK;
 
 namespace morvax {
 
@@ -54,5 +55,10 @@ LONG ConsumptionResultCode(HWND owner, LONG result);
 
 // The text of a run's code: its words, ", Nr.: " and the code.
 CString RunErrorText(LONG code);
+
+// A stop box titled "Fehler", or its trace line headless; quiet shows nothing.
+void Stop(const CString& text, bool quiet = false);
+// "Klient: C\A0\00000001\0001: ", the prefix of every status line of the run.
+CString StatusPrefix(const CFK& key);
 
 }  // namespace morvax

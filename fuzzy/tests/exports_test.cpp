@@ -31,6 +31,8 @@ TEST(MorvaxExports, TheLibraryResolvesEveryExportByItsUndecoratedName) {
                            "SavenoConfigCopyEnd",
                            "KZAufrufOptModul",
                            "KZGetFError",
+                           "KZBO_Lesen",
+                           "KZAufrufNachOptModul",
                            "KDFuzzyDietGetDietDlg",
                            "KDFuzzyDietFreeLibrary",
                            "KDDAOInit",

@@ -130,7 +130,7 @@ class PlannerRun : public ::testing::Test {
   }
 
   LONG Run(LONG analysis = 0, LONG plan_flag = 0) {
-    void* holder = nullptr;
+    CKDEsserHolder* holder = nullptr;
     return KZAufrufOptModul(0, block_ ? block_ : NewBlock(), plan_flag, analysis, &holder, 0);
   }
 
@@ -258,7 +258,7 @@ TEST_F(PlannerRun, TheChecksAnswerInGermanQuietAndHeadlessWithoutABox) {
   }
   const CFK missing("C A0 99999999 0001", 'C');
   CommonBlock* block = BrunokGetCommonBlock(&missing);
-  void* holder = nullptr;
+  CKDEsserHolder* holder = nullptr;
   EXPECT_EQ(84001008, KZAufrufOptModul(0, block, 0, 1, &holder, 0));
   ASSERT_EQ(1u, boxes_.boxes().size());
   EXPECT_EQ("Der Klient wurde nicht gefunden, w\xE4hlen Sie bitte ein anderen.", boxes_.boxes()[0].text.str());

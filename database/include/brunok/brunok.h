@@ -2001,3 +2001,38 @@ BRUNOK_API LONG KLReadNutrientResultOpt2(CPointerArray* lines);
 BRUNOK_API LONG KLReadFoodstuffResultOpt1(CPointerArray* lines);
 BRUNOK_API LONG KLReadFoodstuffResultOpt2(CPointerArray* lines);
 BRUNOK_API LONG KLRemoveZeroFoodstuffFromResult(CPointerArray* lines);
+
+// ---- The batch reader of the planner's result ----
+// One reader per library, fed line by line by the result-file reader: KLBOOpenKunde, KLBOGetKundeDataAndDiet,
+// KLBOOpen2, KLBOSetNabrelInAnazus, KLBOResetGesamtMenge, the lines, KLBOCheckAndGetName and KLBOClose; after
+// each step KLBOReadingGetError. The first error stays until the next KLBOOpenKunde. Out buffers carry their
+// capacity as their content: a text is copied only when it is shorter than the run of characters there.
+BRUNOK_API LONG KLBOReadingGetError();
+// Client, session and consumption of the session key; the length of the session's diet text, -1 when
+// the client table or the session is not there. A plan key (F) gets the plan's name in name.
+BRUNOK_API LONG KLBOOpenKunde(const CFK* key, char* name);
+// The other tables, the three result tables emptied; 1 when the summary table was emptied.
+BRUNOK_API LONG KLBOOpen2();
+BRUNOK_API LONG KLBOGetNumberOfFieldsKunde();
+// The diet text, the client's text (column 17) and the person data (sex -1 when the client table does not
+// keep it); the session's days.
+BRUNOK_API LONG KLBOGetKundeDataAndDiet(char* diet, char* text, BOPersonData* person);
+BRUNOK_API void KLBOSetNabrelInAnazus(LONG flag, const char* first, const char* second);
+BRUNOK_API void KLBOSetHammingDistanceInAnazus(double distance);
+BRUNOK_API void KLBOSetKdNrAndKestilInAnazus(const CFK* key, const char* first, const char* second);
+// One "IS" line as a nutrient row; 1 when written.
+BRUNOK_API LONG KLBOErgSetNutrient(const char* code, const char* line, LONG quantity_digits, LONG fuzzy_digits,
+                                   LONG unused);
+// One "SP" line (code: the planner's alias or food code) as a food row, added to the totals; 1 when written
+// or skipped as zero.
+BRUNOK_API LONG KLBOErgSetFoodstuff(LONG number, const char* code, const char* line, LONG skip_consumption,
+                                    LONG keep_zero);
+BRUNOK_API void KLBOSpecialSettingsForMalvik();
+// Checks the row counts, writes the summary row and copies the client's name into name.
+BRUNOK_API void KLBOCheckAndGetName(char* name);
+BRUNOK_API void KLBOResetGesamtMenge();
+BRUNOK_API double KLBOGetGesamtAnalyse();
+BRUNOK_API double KLBOGetGesamtOptimierung();
+BRUNOK_API void KLBOCloseErgVerz();
+// Closes every table of the reader and frees the plan portion list; the totals stay.
+BRUNOK_API void KLBOClose();

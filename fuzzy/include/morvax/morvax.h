@@ -218,10 +218,19 @@ class CString;
 // Checks the block's client (filled through the database library), writes the hand-off files and starts
 // the planner: 0 once it runs (headless: once it has ended within the wait), else the run's error code,
 // after its message. The interactive run leaves the planner's process in the block's plannerProcess.
-MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, void** holder,
-                                 LONG intermediate);
+MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag,
+                                 CKDEsserHolder** holder, LONG intermediate);
 // The text of a run's error code ("Timeout (Tarvolin.exe), Nr.: 84001005"); 1 when it is not empty.
 MORVAX_API LONG KZGetFError(LONG code, CString* text);
+// Reads ":OPT:ESSER.BO" for the block's client into the result tables and the result model: 0, a planner
+// error (-1 to -255) or a positive code; the number of lines read goes as decimal text (at most 8
+// characters) into line_number (9 bytes) when given. The holder is not needed for reading.
+MORVAX_API LONG KZBO_Lesen(SHORT interactive, CommonBlock* block, char* line_number, CKDEsserHolder** holder,
+                           LONG plan_flag, LONG reserved);
+// The run's last step once the planner has ended: the result model made anew and the result file read
+// into it. 1 when read (or nothing to read: no block, or a block without amounts), 0 after the message
+// of a failed reading; after a planner error the result model is closed.
+MORVAX_API LONG KZAufrufNachOptModul(CommonBlock* block, LONG analysis_flag, CKDEsserHolder** holder, LONG reserved);
 
 // ---- The result display ----
 // One result model per process. KDDAOInit (mode 20004 analysis, 20005 optimisation) makes it for the

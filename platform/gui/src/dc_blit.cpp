@@ -1,5 +1,6 @@
 // Block transfers between DCs and scrolling inside one.
 
+#include <QImage>
 #include <cstring>
 
 #include "dc_state.h"

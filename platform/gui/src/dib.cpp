@@ -1,5 +1,6 @@
 #include "gui/dib.h"
 
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cstdlib>

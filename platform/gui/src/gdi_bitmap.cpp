@@ -1,5 +1,6 @@
 // Bitmaps: pixels shared with the memory DCs that select them; monochrome ones hold black and white only.
 
+#include <QImage>
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "gui/resources.h"
 
+#include <QImage>
 #include <QString>
 #include <map>
 #include <memory>

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 
 #include "gui/dc.h"
 #include "gui/gdi.h"

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <QCursor>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <array>

@@ -2,10 +2,10 @@
 // Device-independent bitmaps: pictures kept as a header, a colour table and rows of pixels (bottom row
 // first unless the height is negative), drawn into a DC as GDI does.
 
-#include <QImage>
-
 #include "gui/api.h"
 #include "gui/dc.h"
+
+class QImage;
 
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD BI_RLE8 = 1;

@@ -4,12 +4,13 @@
 // CBitmap::LoadBitmap and LoadIcon find them here. Each module keeps its own, so two deliverables may use
 // one id for different pictures; registering a key again in one module replaces its image.
 
-#include <QImage>
 #include <cstddef>
 
 #include "framework/module_state.h"
 #include "framework/types.h"
 #include "gui/api.h"
+
+class QImage;
 
 // An icon handle: lasts for the process, as a shared icon does; drawn with CDC::DrawIcon.
 struct IconHandle;

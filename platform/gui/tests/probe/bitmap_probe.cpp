@@ -1,5 +1,7 @@
 // A library of its own for the tests of the module state: its bitmap and icon carry ids the test program
 // also uses, and it looks them up in its own state, as an export does.
+#include <QImage>
+
 #include "framework/module_state.h"
 #include "gui/resources.h"
 
