@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "demonstration_modules.h"
+#include "diet/module_set.h"
 #include "framework/cstring.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -90,6 +92,7 @@ class ResultFile : public ::testing::Test {
     ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
     key_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&key_, 1));
+    morvax_test::InstallTestProfileModule();
     SetDays(7);
     CPointerArray rows;
     std::vector<OrderedVerzehrDatenSatz> kept(2);
@@ -110,6 +113,7 @@ class ResultFile : public ::testing::Test {
     BrunokDeleteCommonBlock(block_);
     KTSetIniInteger(kHeadlessSetting, 0);
     KTSetIniInteger(kDisplayEnergyDensity, 0);
+    morvax::FreeModuleSet();
     BrunokShutdown();
     KLBDEExit();
   }
@@ -122,6 +126,7 @@ class ResultFile : public ::testing::Test {
     record.PlanningDaysChanged = 1;
     record.Persons = 1;
     record.PersonsChanged = 1;
+    morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
   }
 
@@ -152,8 +157,7 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   const fs::path planner = Opt("Tarvolin");
   fs::remove(planner);
   fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", planner);
-  fs::copy_file(fs::path(quillar_test::kFixtures) / "planner" / "ESSER.ESS", Opt("ESSER.ESS"),
-                fs::copy_options::overwrite_existing);
+  // The run writes the eater profile the stand-in reads.
   CKDEsserHolder* holder = nullptr;
   ASSERT_EQ(0, KZAufrufOptModul(0, block_, 0, 1, &holder, 0));
   const std::vector<std::string> written = Lines(Opt("ESSER.BO"));
@@ -201,6 +205,8 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   EXPECT_NEAR(std::atof(pw.substr(3, 12).c_str()), mark->m_value, 0.001);
   for (CPointerArray* cells : {&header.m_cells, &row.m_cells})
     for (int i = 0; i < cells->GetCount(); ++i) delete static_cast<AnaOptValueCell*>(cells->GetAt(i));
+  KDDAOClose();
+  KDFuzzyDietFileRemEsser(&holder);
 }
 
 TEST_F(ResultFile, EveryCodeOfTheReadingWithItsLineNumber) {
