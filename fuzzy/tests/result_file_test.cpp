@@ -28,6 +28,7 @@ namespace {
 
 constexpr LONG kHeadlessSetting = 10181;
 constexpr LONG kDisplayEnergyDensity = 10061;
+constexpr LONG kAnalysisBitmap = 10060;
 
 fs::path Opt(const char* name) {
   char buffer[261] = {};
@@ -302,6 +303,69 @@ TEST_F(ResultFile, TheBitmapPathKeepsOnlyLettersDigitsAndDashes) {
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(kept + ".BMP", name);
   EXPECT_EQ(std::string::npos, name.find_first_of(" /\\:")) << name;
+}
+
+// The interactive reading stores the session's diet in its two display texts (codes 2 and 3 of the
+// diet library) beside the result; the batch reading keeps them empty.
+TEST_F(ResultFile, AnInteractiveReadingKeepsTheDietsDisplayTextsInTheSummary) {
+  struct Case {
+    SHORT interactive;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {1, "Gruppe A:2:0\xE4", "Gruppe A:3:0\xE4"},
+      {0, "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    KDDAOClose();
+    KDDAOInit(20004, block_, nullptr);
+    char line_number[9] = "        ";
+    ASSERT_EQ(0, KZBO_Lesen(c.interactive, block_, line_number, nullptr, 0, 0)) << c.interactive;
+    AnalyseErgebnis* result = BrunokGetAnalyseErgebnisPtr(&key_);
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, BrunokGetAnalyseErgebnis(result));
+    EXPECT_EQ(c.first, result->shownText1.str()) << c.interactive;
+    EXPECT_EQ(c.second, result->shownText2.str()) << c.interactive;
+    BrunokDeleteAnalyseErgebnisPtr(result);
+  }
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// The model draws the rows of its eater profile's shown nutrients: the demonstration profile, in the
+// holder as the run leaves it.
+TEST_F(ResultFile, TheAnalysisBitmapSettingWritesTheResultAsABitmap) {
+  fs::remove_all(morvax_test::ModuleFolder());
+  morvax_test::InstallDemonstrationModules();
+  // One column of the analysis display, so that its rows are laid out.
+  CString column("0, 200, 40");
+  CPointerArray columns;
+  columns.Add(&column);
+  KTSetIniList(20004, &columns);
+  CKDEsserHolder* holder = nullptr;
+  ASSERT_EQ(0, KDFuzzyDietFile(morvax_test::ModuleFolder().c_str(), "", Opt("ESSER.ESS").c_str(), 0, 35 * 12, 165,
+                               60000, -1, 0, &holder));
+  const fs::path bitmap = framework::HostPath(morvax::ResultBitmapPath(key_).str());
+  for (const LONG setting : {0, 1}) {
+    fs::remove(bitmap);
+    KTSetIniInteger(kAnalysisBitmap, setting);
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    KDDAOClose();
+    KDDAOInit(20004, block_, &holder);
+    char line_number[9] = "        ";
+    ASSERT_EQ(0, KZBO_Lesen(1, block_, line_number, &holder, 0, 0));
+    ASSERT_EQ(setting != 0, fs::exists(bitmap)) << setting << ": " << KTGetLastErrText();
+    if (setting) {
+      std::ifstream in(bitmap, std::ios::binary);
+      char magic[2] = {};
+      in.read(magic, 2);
+      EXPECT_EQ("BM", std::string(magic, 2));
+    }
+  }
+  KTSetIniInteger(kAnalysisBitmap, 0);
+  KDDAOClose();
+  KDFuzzyDietFileRemEsser(&holder);
 }
 
 TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
