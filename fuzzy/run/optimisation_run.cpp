@@ -34,6 +34,7 @@ constexpr LONG kPlannerBatch = 1000011;     // ":OPT:VM_BAT.BAT"
 constexpr LONG kSemaphore = 1000013;        // ":OPT:QUILWAIT.TXT"
 constexpr LONG kMenuPlanFile = 1300001;     // ":OPT:MENPLAN.MPL"
 constexpr LONG kMenuFile = 1300002;         // ":OPT:MENU.MEN"
+constexpr LONG kEaterFile = 1300005;        // ":OPT:ESSER.ESS"
 constexpr LONG kResultFile = 1300006;       // ":OPT:ESSER.BO"
 constexpr LONG kFoodTable = 103003;         // ":BLSSTAMM:BLSDAT.DBF"
 constexpr LONG kAnalysisHelpTopic = 9000000;
@@ -130,6 +131,20 @@ LONG VariationCount(const CFK& key, bool& applies) {
   return count;
 }
 
+// The eater profile of the block's selection and person as the planner's ESSER.ESS; the holder keeps the
+// profile written. A refused profile is recorded and ends the run: the planner must not read an older one.
+LONG WriteEaterProfile(const CommonBlock& block, CKDEsserHolder** holder) {
+  StatusForFile(block.key, kEaterFile);
+  char folder[261] = {};
+  KTGetAliasPath(":GMO:", folder);
+  const std::string path = TrueName(kEaterFile);
+  const LONG written = KDFuzzyDietFile(folder, block.diet.c_str(), path.c_str(), block.sex, block.age, block.height,
+                                       block.weight, -1, 0, holder);
+  if (written == 0) return 0;
+  E1(kMorvaxModule, "Optimierung1", written, path.c_str());
+  return morvax::kEaterProfileFailed;
+}
+
 // The planner's start: its code, 0 once it runs (interactive) or has ended (headless).
 LONG StartPlanner(CommonBlock& block, const morvax::PlannerCommand& command, unsigned wait_ms) {
   // A result left by an earlier run must not pass for this run's.
@@ -160,7 +175,8 @@ LONG StartPlanner(CommonBlock& block, const morvax::PlannerCommand& command, uns
 }
 
 // The code of the preparation and start; reported when the step has shown its own message.
-LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG intermediate, bool& reported) {
+LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, CKDEsserHolder** holder, LONG intermediate,
+             bool& reported) {
   const SHORT limits = analysis ? 0 : 1;
   morvax::SwitchInputs in;
   in.allow_lp = KTGetAllowLPOperator() != 0;
@@ -187,6 +203,7 @@ LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG
         KLWriteIntermediateFilesForTarvolinModul(owner, &block.key, limits, block.spare3, intermediate);
     if (const LONG code = morvax::ConsumptionResultCode(owner, written)) return code;
   }
+  if (const LONG code = WriteEaterProfile(block, holder)) return code;
   KLMessage((StatusPrefix(block.key) + T(kPlannerWorking)).c_str());
   in.variation_count = VariationCount(block.key, in.variation);
   const std::vector<std::string> switches = morvax::PlannerSwitches(in);
@@ -198,13 +215,14 @@ LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, LONG
   return StartPlanner(block, morvax::BatchCommand(batch, switches, food_table), 0);
 }
 
-LONG AufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, LONG intermediate) {
+LONG AufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag, CKDEsserHolder** holder,
+                    LONG intermediate) {
   if (!block) return 0;
   const bool analysis = analysis_flag != 0;
   block->plannerProcess = 0;
   if (const LONG code = CheckBlock(owner, *block, plan_flag, analysis)) return code;
   bool reported = false;
-  const LONG code = Prepare(owner, *block, plan_flag, analysis, intermediate, reported);
+  const LONG code = Prepare(owner, *block, plan_flag, analysis, holder, intermediate, reported);
   if (code != 0 && !reported) {
     const CString text = morvax::RunErrorText(code);
     if (Headless())
@@ -349,9 +367,8 @@ CString RunErrorText(LONG code) {
 
 MORVAX_API LONG KZAufrufOptModul(HWND owner, CommonBlock* block, LONG plan_flag, LONG analysis_flag,
                                  CKDEsserHolder** holder, LONG intermediate) {
-  (void)holder;  // the eater profile's holder, for the profile step
   return win::GuardExport(kMorvaxModule, __func__, LONG{84001001},
-                          [&] { return AufrufOptModul(owner, block, plan_flag, analysis_flag, intermediate); });
+                          [&] { return AufrufOptModul(owner, block, plan_flag, analysis_flag, holder, intermediate); });
 }
 
 MORVAX_API LONG KZGetFError(LONG code, CString* text) {

@@ -20,6 +20,7 @@ inline constexpr LONG kPlannerStartFailed = 84001007;
 inline constexpr LONG kNoClient = 84001008;
 inline constexpr LONG kClientDataInvalid = 84001012;
 inline constexpr LONG kNothingToRun = 84001003;
+inline constexpr LONG kEaterProfileFailed = 84000121;
 // The headless run's wait for the planner.
 inline constexpr unsigned kHeadlessWaitMs = 10000;
 

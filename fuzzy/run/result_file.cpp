@@ -167,6 +167,28 @@ double MarkValue(CString text) {
   return std::atof(text.c_str());
 }
 
+// One display text of the session's diet selection (display code 2 or 3), copied out of the diet library's
+// buffer.
+CString DietDisplay(const CString& diet, const BOPersonData& person, LONG code) {
+  char folder[261] = {};
+  KTGetAliasPath(":GMO:", folder);
+  BOOL found = FALSE;
+  char* text = KDFuzzyDietDisp(folder, diet.c_str(), person.Sex, person.Age, person.Height, person.Weight, -1, 0, code,
+                               nullptr, &found);
+  const CString copy(text ? text : "");
+  std::free(text);
+  return copy;
+}
+
+// The result as a bitmap beside the client's documents. A result without rows has nothing to draw; a file
+// that cannot be written is recorded.
+void WriteResultBitmap(const CFK& key) {
+  constexpr LONG kNoRows = 12;
+  const CString path = morvax::ResultBitmapPath(key);
+  const LONG written = KDDAOWriteBitmap(path.c_str());
+  if (written != 0 && written != kNoRows) E1(kMorvaxModule, "KDDAOWriteBitmap", written, path.c_str());
+}
+
 bool EnergyDensityShown() {
   LONG shown = 0;
   KTGetIniInteger(kDisplayEnergyDensity, &shown);
@@ -201,25 +223,30 @@ LONG ReadResultFile(SHORT interactive, CommonBlock& block, LONG& lines_read, LON
 
   LONG days = 1;
   std::string client_text(32, ' ');
+  CString diet_text;
+  BOPersonData person;
   if (code == 0) {
     std::string diet(static_cast<std::size_t>(diet_length) + 1, ' ');
-    BOPersonData person;
     days = KLBOGetKundeDataAndDiet(diet.data(), client_text.data(), &person);
+    diet_text = CString(diet.c_str()).TrimRight();
     code = KLBOReadingGetError();
     if (code == 0 && KLBOGetNumberOfFieldsKunde() >= 26) KDDAOMakeShiftSetSex(person.Sex);
   }
   if (code != 0 || days < 1) days = 1;
+  CString shown[2];
   if (!interactive) {
     CString client(client_text.c_str());
     reading.file_name = CString(":OPT:") + client.TrimRight() + ".BO";
+  } else if (code == 0) {
+    shown[0] = DietDisplay(diet_text, person, 2);
+    shown[1] = DietDisplay(diet_text, person, 3);
   }
   if (code == 0) {
     KLBOOpen2();
     code = KLBOReadingGetError();
   }
   if (code == 0) {
-    // The diet's display texts come with the eater profile's display; the summary keeps them empty.
-    KLBOSetNabrelInAnazus(0, "", "");
+    KLBOSetNabrelInAnazus(interactive, shown[0].c_str(), shown[1].c_str());
     code = KLBOReadingGetError();
     KLBOResetGesamtMenge();
   }
@@ -245,6 +272,9 @@ LONG ReadResultFile(SHORT interactive, CommonBlock& block, LONG& lines_read, LON
     morvax::ComputeEnergyDensityRows(days, PeriodTotals{totals[0], totals[1]});
   }
   KDDAOFinishAddingData();
+  LONG bitmap = 0;
+  KTGetIniInteger(kAnalysisBitmap, &bitmap);
+  if (bitmap) WriteResultBitmap(block.key);
 
   char malvik[33] = {};
   GetProfileString("output options", "malvik", "no", malvik, sizeof malvik);

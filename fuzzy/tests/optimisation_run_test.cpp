@@ -14,9 +14,12 @@
 
 #include "brunok/brunok.h"
 #include "common/arrays/chunk_buffer.h"
+#include "common/fuzzy/esser.h"
 #include "common/plan/plan_header.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"
+#include "demonstration_modules.h"
+#include "diet/module_set.h"
 #include "framework/archive.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
@@ -83,7 +86,9 @@ class PlannerRun : public ::testing::Test {
     record.PlanningDaysChanged = 1;
     record.Persons = 1;
     record.PersonsChanged = 1;
+    morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    morvax_test::InstallDemonstrationModules();
     Eat({{"C100001", 100}, {"C100002", 50}});
     for (const char* name : {"VM_BAT.BAT", "Tarvolin", "ESSER.BO.fixture"}) Install(name, name);
     StatusTexts().clear();
@@ -100,6 +105,7 @@ class PlannerRun : public ::testing::Test {
     DestroyWindow(frame_);
     BrunokDeleteCommonBlock(block_);
     KTSetIniInteger(kHeadlessSetting, 0);
+    morvax::FreeModuleSet();
     BrunokShutdown();
     KLBDEExit();
   }
@@ -131,7 +137,9 @@ class PlannerRun : public ::testing::Test {
 
   LONG Run(LONG analysis = 0, LONG plan_flag = 0) {
     CKDEsserHolder* holder = nullptr;
-    return KZAufrufOptModul(0, block_ ? block_ : NewBlock(), plan_flag, analysis, &holder, 0);
+    const LONG code = KZAufrufOptModul(0, block_ ? block_ : NewBlock(), plan_flag, analysis, &holder, 0);
+    KDFuzzyDietFileRemEsser(&holder);
+    return code;
   }
 
   std::string Prefix() const { return "Klient: C\\A0\\" + key_.GetIdentTrimmed().TrimRight().str() + "\\0001: "; }
@@ -167,11 +175,66 @@ TEST_F(PlannerRun, TheInteractiveStartReturnsAtOnceWithThePlannerRunningUntilIts
   const std::string prefix = Prefix();
   EXPECT_EQ((std::vector<std::string>{prefix + "Generierung der Datei " + TrueName(":OPT:MENPLAN.MPL"),
                                       prefix + "Generierung der Datei " + TrueName(":OPT:MENU.MEN"),
+                                      prefix + "Generierung der Datei " + TrueName(":OPT:ESSER.ESS"),
                                       prefix + "Berechnungsmodul arbeitet. Bitte Warten..."}),
             StatusTexts());
   EXPECT_TRUE(boxes_.boxes().empty());
   EXPECT_TRUE(fs::exists(Opt("MENPLAN.MPL")));
   EXPECT_TRUE(fs::exists(Opt("MENU.MEN")));
+}
+
+TEST_F(PlannerRun, TheEaterProfileOfTheSessionsPersonGoesToThePlannerAndStaysInTheHolder) {
+  KTSetIniInteger(kHeadlessSetting, 1);
+  CKDEsserHolder* holder = nullptr;
+  ASSERT_EQ(0, KZAufrufOptModul(0, NewBlock(), 0, 1, &holder, 0));
+  ASSERT_NE(nullptr, holder);
+  ASSERT_NE(nullptr, holder->m_esser);
+  EXPECT_EQ(20000, holder->m_esser->m_group) << "the empty selection is the first group's";
+  KDFuzzyDietFileRemEsser(&holder);
+  EXPECT_EQ(Read(fs::path(quillar_test::kFixtures) / "esser" / "ESSER.ESS"), Read(Opt("ESSER.ESS")));
+  EXPECT_TRUE(fs::exists(Opt("ESSER.BO")));
+}
+
+// Without the selection's repair every refused profile ends the run: recorded, named in the box, and no
+// planner started on a profile of an earlier run.
+TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) {
+  struct Case {
+    const char* what;
+    SHORT age_months;
+    bool modules;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"no calculation module in :GMO:", 35 * 12, false, true},
+      {"a person of 70 the first group does not take", 70 * 12, true, true},
+      {"ESSER.ESS cannot be written", 35 * 12, true, false},
+  };
+  for (const Case& c : cases) {
+    ClientDataRecord record;
+    morvax_test::SetDemonstrationPerson(record, c.age_months);
+    ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    fs::remove_all(morvax_test::ModuleFolder());
+    if (c.modules) morvax_test::InstallDemonstrationModules();
+    fs::remove_all(Opt("ESSER.ESS"));
+    if (!c.writable) fs::create_directories(Opt("ESSER.ESS"));
+    for (const char* name : {"planner-arguments.txt", "batch-arguments.txt", "QUILWAIT.TXT"}) fs::remove(Opt(name));
+    morvax::FreeModuleSet();
+    StatusTexts().clear();
+    win::RecordingSink boxes;
+    const win::ScopedInteractionSink scope(boxes);
+    NewBlock();
+    EXPECT_EQ(84000121, Run()) << c.what;
+    ASSERT_EQ(1u, boxes.boxes().size()) << c.what;
+    EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes()[0].text.str()) << c.what;
+    EXPECT_STREQ("Fehler in Morvax.DLL::Optimierung1", KTGetLastErrTitle()) << c.what;
+    EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(TrueName(":OPT:ESSER.ESS")))
+        << c.what << ": " << KTGetLastErrText();
+    ASSERT_FALSE(StatusTexts().empty());
+    EXPECT_EQ(Prefix() + "Generierung der Datei " + TrueName(":OPT:ESSER.ESS"), StatusTexts().back()) << c.what;
+    EXPECT_EQ(c.writable, !fs::exists(Opt("ESSER.ESS"))) << c.what;
+    EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT"))) << c.what;
+    EXPECT_FALSE(fs::exists(Opt("batch-arguments.txt"))) << c.what << ": the planner was not started";
+  }
 }
 
 TEST_F(PlannerRun, EachFailedStartIsReportedInWordsAndLeavesNoSemaphore) {

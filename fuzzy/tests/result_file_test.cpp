@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "demonstration_modules.h"
+#include "diet/module_set.h"
 #include "framework/cstring.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr LONG kHeadlessSetting = 10181;
 constexpr LONG kDisplayEnergyDensity = 10061;
+constexpr LONG kAnalysisBitmap = 10060;
 
 fs::path Opt(const char* name) {
   char buffer[261] = {};
@@ -90,6 +93,7 @@ class ResultFile : public ::testing::Test {
     ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
     key_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&key_, 1));
+    morvax_test::InstallTestProfileModule();
     SetDays(7);
     CPointerArray rows;
     std::vector<OrderedVerzehrDatenSatz> kept(2);
@@ -110,6 +114,7 @@ class ResultFile : public ::testing::Test {
     BrunokDeleteCommonBlock(block_);
     KTSetIniInteger(kHeadlessSetting, 0);
     KTSetIniInteger(kDisplayEnergyDensity, 0);
+    morvax::FreeModuleSet();
     BrunokShutdown();
     KLBDEExit();
   }
@@ -122,6 +127,7 @@ class ResultFile : public ::testing::Test {
     record.PlanningDaysChanged = 1;
     record.Persons = 1;
     record.PersonsChanged = 1;
+    morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
   }
 
@@ -152,8 +158,7 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   const fs::path planner = Opt("Tarvolin");
   fs::remove(planner);
   fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", planner);
-  fs::copy_file(fs::path(quillar_test::kFixtures) / "planner" / "ESSER.ESS", Opt("ESSER.ESS"),
-                fs::copy_options::overwrite_existing);
+  // The run writes the eater profile the stand-in reads.
   CKDEsserHolder* holder = nullptr;
   ASSERT_EQ(0, KZAufrufOptModul(0, block_, 0, 1, &holder, 0));
   const std::vector<std::string> written = Lines(Opt("ESSER.BO"));
@@ -201,6 +206,8 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   EXPECT_NEAR(std::atof(pw.substr(3, 12).c_str()), mark->m_value, 0.001);
   for (CPointerArray* cells : {&header.m_cells, &row.m_cells})
     for (int i = 0; i < cells->GetCount(); ++i) delete static_cast<AnaOptValueCell*>(cells->GetAt(i));
+  KDDAOClose();
+  KDFuzzyDietFileRemEsser(&holder);
 }
 
 TEST_F(ResultFile, EveryCodeOfTheReadingWithItsLineNumber) {
@@ -296,6 +303,69 @@ TEST_F(ResultFile, TheBitmapPathKeepsOnlyLettersDigitsAndDashes) {
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(kept + ".BMP", name);
   EXPECT_EQ(std::string::npos, name.find_first_of(" /\\:")) << name;
+}
+
+// The interactive reading stores the session's diet in its two display texts (codes 2 and 3 of the
+// diet library) beside the result; the batch reading keeps them empty.
+TEST_F(ResultFile, AnInteractiveReadingKeepsTheDietsDisplayTextsInTheSummary) {
+  struct Case {
+    SHORT interactive;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {1, "Gruppe A:2:0\xE4", "Gruppe A:3:0\xE4"},
+      {0, "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    KDDAOClose();
+    KDDAOInit(20004, block_, nullptr);
+    char line_number[9] = "        ";
+    ASSERT_EQ(0, KZBO_Lesen(c.interactive, block_, line_number, nullptr, 0, 0)) << c.interactive;
+    AnalyseErgebnis* result = BrunokGetAnalyseErgebnisPtr(&key_);
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, BrunokGetAnalyseErgebnis(result));
+    EXPECT_EQ(c.first, result->shownText1.str()) << c.interactive;
+    EXPECT_EQ(c.second, result->shownText2.str()) << c.interactive;
+    BrunokDeleteAnalyseErgebnisPtr(result);
+  }
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// The model draws the rows of its eater profile's shown nutrients: the demonstration profile, in the
+// holder as the run leaves it.
+TEST_F(ResultFile, TheAnalysisBitmapSettingWritesTheResultAsABitmap) {
+  fs::remove_all(morvax_test::ModuleFolder());
+  morvax_test::InstallDemonstrationModules();
+  // One column of the analysis display, so that its rows are laid out.
+  CString column("0, 200, 40");
+  CPointerArray columns;
+  columns.Add(&column);
+  KTSetIniList(20004, &columns);
+  CKDEsserHolder* holder = nullptr;
+  ASSERT_EQ(0, KDFuzzyDietFile(morvax_test::ModuleFolder().c_str(), "", Opt("ESSER.ESS").c_str(), 0, 35 * 12, 165,
+                               60000, -1, 0, &holder));
+  const fs::path bitmap = framework::HostPath(morvax::ResultBitmapPath(key_).str());
+  for (const LONG setting : {0, 1}) {
+    fs::remove(bitmap);
+    KTSetIniInteger(kAnalysisBitmap, setting);
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    KDDAOClose();
+    KDDAOInit(20004, block_, &holder);
+    char line_number[9] = "        ";
+    ASSERT_EQ(0, KZBO_Lesen(1, block_, line_number, &holder, 0, 0));
+    ASSERT_EQ(setting != 0, fs::exists(bitmap)) << setting << ": " << KTGetLastErrText();
+    if (setting) {
+      std::ifstream in(bitmap, std::ios::binary);
+      char magic[2] = {};
+      in.read(magic, 2);
+      EXPECT_EQ("BM", std::string(magic, 2));
+    }
+  }
+  KTSetIniInteger(kAnalysisBitmap, 0);
+  KDDAOClose();
+  KDFuzzyDietFileRemEsser(&holder);
 }
 
 TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
