@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "morvax/morvax.h"
 #include "morvax_fixture.h"
 
 using morvax_test::ItemText;
