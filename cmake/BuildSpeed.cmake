@@ -527,9 +527,10 @@ function(quillar_unity_batches target kind)
   add_dependencies(${target}_alone ${target})
   add_dependencies(sources_alone ${target}_alone)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # Anonymous types of a source seen through the batch's include are no hazard: it is one source.
+  # Anonymous types of a source seen through the batch's include are no hazard: it is one source. The
+  # option is C++ only; a C source of the target (an import stub) would stop on it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
