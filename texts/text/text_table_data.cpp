@@ -1,14 +1,13 @@
 // Generated from the system's text catalogue: every text with an id, sorted by id, in Windows-1252
 // (bytes beyond ASCII as octal escapes).
 
-#include <array>
-
 #include "text/text_table.h"
 
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2079> kTexts = {{
+// The size follows the entries, so adding a text touches only its own line.
+constexpr TextEntry kTexts[] = {
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -2169,7 +2168,7 @@ constexpr std::array<TextEntry, 2079> kTexts = {{
     {29942001, "Schl\374ssel wird auch im Plan ge\344ndert."},
     {29943000, "Daten zum Speiseplan werden gel\366scht."},
     {29943001, "Schl\374ssel wird ge\344ndert."},
-}};
+};
 
 }  // namespace
 
