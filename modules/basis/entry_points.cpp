@@ -65,3 +65,6 @@ BASIS_EXPORT LONG GetHelpID(void* handle) {
   return win::GuardExport(kBasisTag, "GetHelpID", LONG{-1}, [&] { return Module().GetHelpID(handle); });
 }
 
+// For a host that shows the module's dialogs modelessly; its dialogs here all run modally and need no
+// idle work of their own.
+BASIS_EXPORT void ProcessDllIdle() {}
