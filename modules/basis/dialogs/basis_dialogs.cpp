@@ -20,6 +20,8 @@ LONG IndicatorDialog(CBasisModule& module, CDietObject& object, void* handle, CK
   std::unique_ptr<CKDEsser> built;
   try {
     if (!profile) {
+      // The loader passes no profile to a group only; a modifier's Esser answers a status, not a profile.
+      if (object.m_modifier != 0) return 0;
       built.reset(reinterpret_cast<CKDEsser*>(module.Esser(handle, person, data, nullptr)));
       profile = built.get();
     }

@@ -1,5 +1,6 @@
 #include "modules/basis/dialogs/ind_dlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/numbers/format_number.h"
@@ -153,7 +154,6 @@ void CIndDlg::FillRows(int group) {
   busy_ = true;
   const auto& indicators = set->m_groups[static_cast<size_t>(group)]->m_indicators;
   for (int row = std::min(static_cast<int>(indicators.size()), kRows) - 1; row >= 0; --row) {
-    filled_row_ = row;
     CIndikator& indicator = *indicators[static_cast<size_t>(row)];
     const int base = RowBase(row);
     controls_.Show(base + kCheck, true);

@@ -71,7 +71,6 @@ class CIndDlg : public CDialog {
   bool busy_ = false;
   bool pushed_ = false;
   int group_ = 0;
-  int filled_row_ = 0;
   int grade_ = 0;
   std::array<HICON, kGrades> icons_{};
   std::array<std::unique_ptr<Beam>, kRows> beams_;

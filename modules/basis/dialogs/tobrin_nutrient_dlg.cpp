@@ -16,8 +16,7 @@ constexpr int kPageStep = 19;
 
 }  // namespace
 
-CTobrinNutrientDlg::CTobrinNutrientDlg(CWnd* parent, SHORT age, LONG group_code)
-    : CDialog(kTemplate, parent), age_(age), group_code_(group_code) {}
+CTobrinNutrientDlg::CTobrinNutrientDlg(CWnd* parent, SHORT /*age*/, LONG /*group_code*/) : CDialog(kTemplate, parent) {}
 
 BOOL CTobrinNutrientDlg::OnInitDialog() {
   CDialog::OnInitDialog();

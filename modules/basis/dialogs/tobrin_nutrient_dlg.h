@@ -18,8 +18,8 @@ class CTobrinNutrientDlg : public CDialog {
   static constexpr int kScrollBar = 1091;
   static constexpr int kHelp = 1090;
 
-  // Age in months (-1 without a person) and the profile's group code, which the list of switchable
-  // nutrients does not depend on.
+  // The person's age in months (-1 without a person) and the profile's group code come with the dialog,
+  // but the nutrients the counsellor may switch are the same for every person and group.
   CTobrinNutrientDlg(CWnd* parent, SHORT age, LONG group_code);
 
   void SetSwitches(std::vector<TobrinSwitch>* switches) { switches_ = switches; }
@@ -41,8 +41,6 @@ class CTobrinNutrientDlg : public CDialog {
   std::vector<TobrinSwitch>* switches_ = nullptr;
   int top_ = 0;
   int largest_top_ = 0;
-  SHORT age_;
-  LONG group_code_;
   bool pushed_ = false;
   gui::WindowControls controls_{*this};
 };

@@ -263,3 +263,27 @@ TEST_F(IndicatorDialog, AGroupsOwnProfileIsTracedAsTheOldProblemAndAModifiersIsN
   EXPECT_TRUE(published);
   EXPECT_EQ(profile->SymbolTable(), nullptr);
 }
+
+TEST_F(IndicatorDialog, AModifierWithoutAProfileOpensNothing) {
+  LoadedBasis basis(ThreeGroups() + "Modifier 2\nIndicator_Group MODI\n" + Indicator("M1", "") + "End\nEnd\n");
+  CKDPersonInfo woman = Person(kSexFemale, 30);
+  CByteBuffer data;
+  EXPECT_EQ(RunBasisDialog(basis.module, basis.Handle(2), &woman, &data, nullptr, 0), 0);
+  EXPECT_TRUE(driver_.dialogs().empty());
+  EXPECT_EQ(data.GetSize(), 0u);
+}
+
+TEST_F(IndicatorDialog, ASetWithoutGroupsIsReportedAndShowsNoRows) {
+  CIndikatorSet empty;
+  CIndikatorState state;
+  CByteBuffer data;
+  state.Init(&empty, nullptr, &data, nullptr);
+  driver_.AnswerBox("Fehler: CIndDlg::OnInitDialog", IDOK);
+  bool row_shown = true;
+  driver_.Expect(CIndDlg::kTemplate).Then([&](HWND dialog) { row_shown = Visible(dialog, 1001); }).Click(IDCANCEL);
+  CIndDlg dialog(state, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_FALSE(row_shown);
+  ASSERT_EQ(driver_.boxes().size(), 1u);
+  EXPECT_EQ(driver_.boxes()[0].text, "Fehler: CIndDlg::OnInitDialog");
+}
