@@ -231,7 +231,13 @@ SHORT RunKestilOperatorDialog(HWND parent, const CFK& session, double* lp, doubl
   if (lp) *lp = dialog.StartLp();
   if (sw3) *sw3 = dialog.StartSw3();
   const INT_PTR result = dialog.DoModal();
-  return static_cast<SHORT>(result < 0 ? -1 : result);
+  if (result < 0) {
+    // The window layer reports no system error text of its own; the box says what could not be done.
+    win::ShowMessageBox(parent, "Das Fenster \"Operator für Kestilwert festlegen\" kann nicht geöffnet werden."_ansi,
+                        "Fehler:", MB_ICONWARNING | MB_OK);
+    return -1;
+  }
+  return static_cast<SHORT>(result);
 }
 
 }  // namespace morvax

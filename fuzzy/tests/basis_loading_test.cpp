@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "common/fuzzy/person_info.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
+#include "gui_controls/dialog_driver.h"
+#include "gui_display/application.h"
+#include "window/messages.h"
+#include "window/window_model.h"
 #include "morvax/morvax.h"
 #include "test_paths.h"
 
@@ -123,4 +128,49 @@ TEST(BasisLoading, TheProcessModuleSetIsMadeOnFirstUseAndFreedOnRequest) {
 
   EXPECT_EQ(morvax::ModuleSet(folder.c_str()).GetGroupCount(), 4) << "the next use loads the modules afresh";
   morvax::FreeModuleSet();
+}
+
+// The loaded module's dialogs come from its own templates: its 101 is the indicator dialog, not this
+// library's fuzzy bar window of the same number.
+TEST(BasisLoading, TheModulesDialogsUseItsOwnTemplates) {
+  gui::EnsureApplication();
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped(driver);
+  const fs::path folder = BasisFolder();
+  std::ofstream(folder / "BASIS.F", std::ios::binary | std::ios::trunc)
+      << "Group 1\nSex FEMALE\nMinAge 19\nMaxAge 64 J\nIS ZE REF = 20 LOW 10 UPPER 30 BAD 40\n"
+         "Indicator_Group KOER\nGERMAN Koerper Koerperwerte\nIndicator GEW\nFuzzy ZE\nEnd\nEnd\nEnd\n"
+         "Modifier 60001\nEnd\n";
+  CKDGMFunc set;
+  set.Init(folder.string());
+  ASSERT_EQ(set.GetGroupCount(), 1);
+  std::string indicators, nutrients;
+  const auto title = [](std::string& into) {
+    return [&into](HWND dialog) {
+      char text[100] = {};
+      ::SendMessage(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      into = text;
+    };
+  };
+  driver.Expect(101).Then(title(indicators)).Click(IDCANCEL);
+  driver.Expect(102).Then(title(nutrients)).Click(IDCANCEL);
+  CKDPersonInfo woman(kSexFemale, 360, 165, 60000, 0, 1, nullptr);
+  CByteBuffer data;
+  const CKDGMEntry& group = *set.GetGroup(0);
+  EXPECT_EQ(group.m_doDialog(group.m_data, &woman, &data, nullptr, nullptr, 0), IDCANCEL);
+  std::unique_ptr<CKDEsser> profile(GroupProfile(set, 1, woman));
+  const CKDGMEntry& modifier = *set.GetModifier(set.FindModifier(60001));
+  CByteBuffer switches;
+  EXPECT_EQ(modifier.m_doDialog(modifier.m_data, &woman, &switches, profile.get(), nullptr, 0), IDCANCEL);
+  EXPECT_EQ(indicators, "Koerperwerte");
+  EXPECT_EQ(nutrients, "Stoffe die bei der Tobrin-Analyse angezeigt werden:");
+  EXPECT_TRUE(driver.unexpected().empty()) << driver.unexpected().front();
+
+  // The idle export a host of modeless module dialogs would call: there and harmless.
+  void* module = dlopen(kBasis.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(module, nullptr);
+  auto* idle = reinterpret_cast<void (*)()>(dlsym(module, "ProcessDllIdle"));
+  dlclose(module);
+  ASSERT_NE(idle, nullptr);
+  idle();
 }

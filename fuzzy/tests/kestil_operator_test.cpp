@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "gui_controls/dialog_template.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
 
@@ -154,6 +155,20 @@ TEST_F(KestilOperator, AStoredOtherOperatorOpensChecked) {
   KDSelectKestilOperator(0, &session_, nullptr, nullptr);
   EXPECT_EQ(checked, (std::vector<bool>{true, false, true})) << "curve 9 checks the standard curve";
   KDSelectKestilOperator(0, nullptr, nullptr, nullptr);
+}
+
+TEST_F(KestilOperator, ADialogThatCannotBeMadeShowsTheErrorBox) {
+  // Without its template the dialog has no window.
+  gui::ForgetModuleDialogTemplates(framework::ThisModule());
+  driver_.AnswerBox("kann nicht ge", IDOK);
+  double lp = -1;
+  EXPECT_EQ(KDSelectKestilOperator(0, &session_, &lp, nullptr), -1);
+  ASSERT_EQ(driver_.boxes().size(), 1u);
+  EXPECT_EQ(driver_.boxes()[0].caption, "Fehler:");
+  EXPECT_EQ(driver_.boxes()[0].style & MB_ICONWARNING, MB_ICONWARNING);
+  EXPECT_NE(driver_.boxes()[0].text.Find("Kestilwert"), -1);
+  EXPECT_EQ(lp, 10) << "the parameters as the session held them";
+  EXPECT_TRUE(sent_.empty());
 }
 
 }  // namespace

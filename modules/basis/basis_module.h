@@ -25,6 +25,7 @@ class CBasisModule {
     return display_.GetDisplay(handle, subject, data, mode);
   }
   CBasisDisplay& Display() { return display_; }
+  CBasisEsser& ProfileBuilder() { return esser_; }
 
   CObjectContainer& Container() { return container_; }
 

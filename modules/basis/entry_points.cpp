@@ -3,6 +3,7 @@
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/module_records.h"
 #include "modules/basis/basis_module.h"
+#include "modules/basis/dialogs/basis_dialogs.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 
@@ -48,7 +49,11 @@ BASIS_EXPORT char* GetDisplay(void* handle, CKDPersonInfo* subject, void* data, 
                           [&] { return Module().GetDisplay(handle, subject, data, mode); });
 }
 
-BASIS_EXPORT LONG DoDialog(void*, CKDPersonInfo*, CByteBuffer*, CKDEsser*, const char*, HWND) { return 0; }
+BASIS_EXPORT LONG DoDialog(void* handle, CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile, const char*,
+                           HWND parent) {
+  return win::GuardExport(kBasisTag, "DoDialog", LONG{0},
+                          [&] { return RunBasisDialog(Module(), handle, person, data, profile, parent); });
+}
 
 BASIS_EXPORT INT_PTR Esser(void* handle, CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile) {
   // Groups come without a profile and fail with null, modifiers with a profile and fail with 1.
@@ -59,3 +64,7 @@ BASIS_EXPORT INT_PTR Esser(void* handle, CKDPersonInfo* person, CByteBuffer* dat
 BASIS_EXPORT LONG GetHelpID(void* handle) {
   return win::GuardExport(kBasisTag, "GetHelpID", LONG{-1}, [&] { return Module().GetHelpID(handle); });
 }
+
+// For a host that shows the module's dialogs modelessly; its dialogs here all run modally and need no
+// idle work of their own.
+BASIS_EXPORT void ProcessDllIdle() {}

@@ -34,6 +34,7 @@ class CIndikatorState {
   void PublishSymbols();
 
   double Total() const { return total_; }
+  CIndikatorSet* Set() const { return set_; }
 
  private:
   CIndikatorSet* set_ = nullptr;

@@ -12,6 +12,7 @@
 #
 # renders picture sources (platform/gui/tools/picture_writer.cpp) into <folder> at build time and puts the
 # written files' paths into the variable, for quillar_bitmaps or to ship beside the programs.
+# "source.pic@VARIANT=output-name" renders one variant of a source that draws a family of pictures.
 
 set(QUILLAR_BITMAP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bitmaps.cmake)
 
@@ -38,17 +39,20 @@ endfunction()
 function(quillar_pictures out_var folder)
   set(written)
   foreach(pair ${ARGN})
-    if(NOT pair MATCHES "^([^=]+)=(.+)$")
-      message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic=output-name")
+    if(NOT pair MATCHES "^([^=@]+)(@([^=]+))?=(.+)$")
+      message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic[@variant]=output-name")
     endif()
+    set(variant ${CMAKE_MATCH_3})
+    set(name ${CMAKE_MATCH_4})
     get_filename_component(source ${CMAKE_MATCH_1} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set(output ${folder}/${CMAKE_MATCH_2})
+    set(output ${folder}/${name})
     add_custom_command(
       OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:picture_writer> ${source} ${output}
+              ${variant}
       DEPENDS ${source} picture_writer
-      COMMENT "Picture ${CMAKE_MATCH_2}"
+      COMMENT "Picture ${name}"
       VERBATIM)
     list(APPEND written ${output})
   endforeach()

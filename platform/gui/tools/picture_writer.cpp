@@ -1,5 +1,5 @@
 // Renders a picture source (a readable list of drawing steps) into a BMP or ICO file at build time, so
-// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico}
+// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico} [VARIANT]
 //
 // Source lines (coordinates in pixels, colours #RRGGBB or "none"; '#' at the start of a line is a comment):
 //   size W H                      the picture; required first
@@ -11,6 +11,8 @@
 //   line X1 Y1 X2 Y2 COLOUR [PEN]
 //   polygon COLOUR X1 Y1 X2 Y2 ...  filled polygon
 //   text X Y W H POINTS WEIGHT COLOUR TEXT...   centred in the box, Liberation Sans, WEIGHT 400/700
+//   variant NAME...               the steps up to the next variant or end line only for the named variants,
+//   end                           so that one source draws a family of pictures (the third argument picks one)
 
 #include <QColor>
 #include <QFile>
@@ -106,17 +108,29 @@ class Renderer {
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  if (argc != 3) return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico}");
+  if (argc != 3 && argc != 4) return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico} [VARIANT]");
   const QString source = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
+  const QString variant = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(source, "cannot be read");
   QTextStream in(&file);
   Renderer renderer;
+  bool drawn = true;  // outside a variant block every step is drawn
   for (int number = 1; !in.atEnd(); ++number) {
     const QString line = in.readLine().trimmed();
     if (line.isEmpty() || line.startsWith('#')) continue;
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    if (words[0] == "variant") {
+      if (words.size() < 2) return Fail(source + ":" + QString::number(number), "variant NAME...");
+      drawn = words.mid(1).contains(variant);
+      continue;
+    }
+    if (words[0] == "end") {
+      drawn = true;
+      continue;
+    }
+    if (!drawn) continue;
     const QString rest = words.mid(8).join(' ');
     const QString error = renderer.Line(words, rest);
     if (!error.isEmpty()) return Fail(source + ":" + QString::number(number), error);
