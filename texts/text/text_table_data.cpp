@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2079> kTexts = {{
+constexpr std::array<TextEntry, 2080> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -1191,6 +1191,7 @@ constexpr std::array<TextEntry, 2079> kTexts = {{
     {8900219, "Bez. "},
     {8900220, "BLS && Bez."},
     {8900221, "aufsteigend"},
+    {8900222, "absteigend"},
     {8900223, "Sortierung: "},
     {8900224, "Suchbegriff: "},
     {8900225, "Arten: "},
