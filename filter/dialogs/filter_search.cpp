@@ -297,6 +297,8 @@ void CKDSavenoFilter::ShowNewResult(std::unique_ptr<CPointerArray> results, std:
   m_description_lines = std::move(lines);
   // The result dialog shows the old view until it is handed the new one.
   std::unique_ptr<CKLFResultView> old_view = std::move(m_result_view);
+  // The old view frees the entries of its list, so the list goes after it.
+  std::unique_ptr<CPointerArray> old_list = std::move(m_result_list);
   const int count = m_column_conditions.GetCount();
   m_column_window.Init(count);
   m_column_window.m_width = std::min(count, 3);
@@ -316,6 +318,7 @@ void CKDSavenoFilter::ShowNewResult(std::unique_ptr<CPointerArray> results, std:
     Enable(IDC_FILTER_RESULT, true);
   }
   old_view.reset();
+  old_list.reset();
 }
 
 void CKDSavenoFilter::FreeColumnConditions() {

@@ -206,6 +206,22 @@ TEST_F(SearchRun, TwoLinesTakenReachTheCallbackTheCountAndTheKeyTexts) {
   FreeCallerTexts();
 }
 
+// A second search while the result dialog is open hands it the new hits.
+TEST_F(SearchRun, ASecondSearchReinitialisesTheOpenResultDialog) {
+  std::vector<std::string> first, second;
+  ExpectFilterDialog()
+      .Click(IDC_FILTER_SEARCH)
+      .Then([&](HWND dialog) {
+        first = ListTexts(FilterOf(dialog)->ResultDialog()->m_hWnd, IDC_RESULT_SINGLE);
+        foods_.resize(2);
+      })
+      .Click(IDC_FILTER_SEARCH)
+      .Then([&](HWND dialog) { second = ListTexts(FilterOf(dialog)->ResultDialog()->m_hWnd, IDC_RESULT_SINGLE); });
+  EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+  EXPECT_EQ(first.size(), 5u);
+  EXPECT_EQ(second.size(), 2u);
+}
+
 TEST_F(SearchRun, InTheSessionsConsumptionEveryLineOpensSelectedAndTheExtraInformationIsSet) {
   Globals().search_word = 1;
   CFK session;
@@ -512,3 +528,45 @@ TEST_F(RecipeSelectionDialog, ATakeInTheRecipeSpaceFillsTheSelection) {
   EXPECT_EQ(Globals().recipes.sort_description, CString("Sortiert nach BLS"));
   EXPECT_EQ(KulbraIsRecipeSelection(), 1);
 }
+
+// ---- Copy ----
+
+struct CopyCase {
+  const char* fixture;
+  std::vector<LONG> columns;
+  BOOL horizontal;
+  BOOL with_heading;
+};
+
+class ResultCopy : public SearchRun, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(ResultCopy, TheCopiedTextIsTheGoldenFile) {
+  const CopyCase& c = GetParam();
+  CString text;
+  ExpectFilterDialog()
+      .Then([&](HWND) {
+        // A second value column: the lower limit of "VC" per portion.
+        CKLFFilter& other = filter_test::Add(Pool(), "Portion");
+        filter_test::SetCondition(other, filter_test::Condition("VC", "GP", 0, 1e300));
+        Pool().GetCurrent()->AddLink(&other);
+      })
+      .Click(IDC_FILTER_SEARCH)
+      .Then([&](HWND dialog) {
+        CKDSavenoResult* result = FilterOf(dialog)->ResultDialog();
+        ASSERT_NE(result, nullptr);
+        ResultCopySettings settings;
+        settings.nutrients_horizontal = c.horizontal;
+        settings.with_heading = c.with_heading;
+        for (LONG id : c.columns) settings.columns.push_back({id, 0});
+        text = result->CopyText(settings, {0, 1, 3});
+      });
+  EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+  filter_test::WriteBytes(Artifact(c.fixture), text.c_str());
+  EXPECT_EQ(std::string(text.c_str()), filter_test::Fixture(c.fixture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultCopy,
+                         ::testing::Values(CopyCase{"copy_default.txt", {110, 120, 130}, 1, 1},
+                                           CopyCase{"copy_calculation.txt", {110, 120, 140}, 1, 1},
+                                           CopyCase{"copy_turned.txt", {110, 120, 130, 140}, 0, 1},
+                                           CopyCase{"copy_without_heading.txt", {110, 120, 130}, 1, 0}));
