@@ -1,5 +1,7 @@
 #include "dialogs/recipe_list_dialog.h"
 
+#include <string>
+
 #include "common/filter/compare_value.h"
 #include "kulbra_dialog_ids.h"
 #include "library/library_state.h"

@@ -1,8 +1,10 @@
 #include "dialogs/result_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "brunok/brunok.h"
 #include "common/filter/column_window.h"
