@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/files/out_file.h"
+#include "dialogs/group_disabled.h"
 #include "dialogs/input_dialog.h"
 #include "files/filter_errors.h"
 #include "kulbra_dialog_ids.h"
@@ -14,26 +15,6 @@
 #include "win/interaction.h"
 #include "window/window_model.h"
 #include "zentor/zentor.h"
-
-namespace {
-
-// Disables the filter dialog group for a scope.
-class GroupDisabled {
- public:
-  explicit GroupDisabled(FilterDialogGroup* group) : group_(group) {
-    if (group_) group_->EnableDialogs(0);
-  }
-  ~GroupDisabled() {
-    if (group_) group_->EnableDialogs(1);
-  }
-  GroupDisabled(const GroupDisabled&) = delete;
-  GroupDisabled& operator=(const GroupDisabled&) = delete;
-
- private:
-  FilterDialogGroup* group_;
-};
-
-}  // namespace
 
 CKDSavenoAdmin::CKDSavenoAdmin(CKLFFilterPool* pool, FilterDialogGroup* filter_dialog, CKDSavenoAdmin** owner_slot,
                                CWnd* parent)

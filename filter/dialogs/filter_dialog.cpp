@@ -11,6 +11,7 @@
 #include "dialogs/database_reads.h"
 #include "dialogs/input_dialog.h"
 #include "dialogs/nut_filter_dialog.h"
+#include "dialogs/result_dialog.h"
 #include "dialogs/sort_dialog.h"
 #include "gui/system_metrics.h"
 #include "kulbra_dialog_ids.h"
@@ -80,6 +81,8 @@ CKDSavenoFilter::~CKDSavenoFilter() {
   m_pool->Leave();
   if (m_admin) m_admin->DestroyWindow();
   if (m_result && ::IsWindow(m_result->m_hWnd)) m_result->DestroyWindow();
+  m_result_view.reset();
+  FreeColumnConditions();
   if (m_search_word) {
     if (m_search_space == 5)
       *m_search_word = (DWORD(m_only_consumed) << 16) | DWORD(m_scope_choice & 0xFFFF);
@@ -266,11 +269,6 @@ void CKDSavenoFilter::EnableDialogs(BOOL enable) {
   ::EnableWindow(m_hWnd, enable);
   if (m_admin) ::EnableWindow(m_admin->m_hWnd, enable);
   if (m_result && ::IsWindow(m_result->m_hWnd)) ::EnableWindow(m_result->m_hWnd, enable);
-}
-
-void CKDSavenoFilter::SetResultDialog(CWnd* result) {
-  m_result = result;
-  Enable(IDC_FILTER_RESULT, result != nullptr);
 }
 
 void CKDSavenoFilter::RefreshAll() {
@@ -603,9 +601,7 @@ void CKDSavenoFilter::OnAdministration() {
   m_admin = new CKDSavenoAdmin(m_pool, this, &m_admin, m_parent);
 }
 
-void CKDSavenoFilter::OnOK() {
-  if (FilterHooks().search) FilterHooks().search(*this);
-}
+void CKDSavenoFilter::OnOK() { OnButtonSearch(); }
 
 void CKDSavenoFilter::OnCancel() {
   UpdateData(TRUE);
@@ -687,7 +683,7 @@ BOOL CKDSavenoFilter::OnCommand(WPARAM wparam, LPARAM lparam) {
       if (clicked) OnOK();
       return TRUE;
     case IDC_FILTER_RESULT:
-      if (clicked && FilterHooks().show_result) FilterHooks().show_result(*this);
+      if (clicked && m_result) ::BringWindowToTop(m_result->m_hWnd);
       break;
     case IDC_FILTER_NEW:
       if (clicked) OnNew();

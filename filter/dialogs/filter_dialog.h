@@ -1,27 +1,31 @@
 #pragma once
 // CKDSavenoFilter: the foodstuff filter dialog (104). It edits the pool's current filter in place - text
 // pattern, BLS kinds, nutrient condition, allergen part, sort word and links - keeps it, also under a
-// new name, and owns the modeless administration dialog. The search run, its result dialog and the
-// allergy dialogs of the display library are reached through FilterDialogHooks.
+// new name, and owns the modeless administration and result dialogs. "&Suchen" runs the merged filter
+// through the database library and hands the hits to the result dialog as a result view; the allergy
+// dialogs of the display library are reached through FilterDialogHooks, which the library installs
+// when it loads.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "common/allergy/al_flags.h"
+#include "common/arrays/growable_arrays.h"
+#include "common/filter/column_window.h"
+#include "common/filter/kind_mask.h"
 #include "common/key/foodstuff_key.h"
 #include "dialogs/admin_dialog.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "gui_controls/dialog.h"
+#include "view/result_view.h"
 
 class CKLFFilterPool;
-class CPointerArray;
-class CKDSavenoFilter;
+class CKLFMergedFilter;
+class CKDSavenoResult;
 
 struct FilterDialogHooks {
-  // "&Suchen" and Enter: the search run.
-  std::function<void(CKDSavenoFilter&)> search;
-  // "&Ergebnis": the result dialog to the front.
-  std::function<void(CKDSavenoFilter&)> show_result;
   // The allergy flags of a client or catering group: 1 with the eight words (selector bits forced) in the
   // set, 0 when it has none.
   std::function<LONG(const CFK& key, CAlFlags& flags)> client_allergies;
@@ -29,7 +33,7 @@ struct FilterDialogHooks {
   std::function<LONG(HWND owner, LONG* mode, CAlFlags& flags)> edit_allergens;
 };
 
-// The hooks every filter dialog uses; by default no search, no client flags and no allergen dialog.
+// The hooks every filter dialog uses; by default no client flags and no allergen dialog.
 FilterDialogHooks& FilterHooks();
 
 class CKDSavenoFilter : public CDialog, public FilterDialogGroup {
@@ -52,8 +56,23 @@ class CKDSavenoFilter : public CDialog, public FilterDialogGroup {
   BOOL IsSeparator(const CString& name) const;
   // After keeping a filter or a successful search: the pattern goes to the front of the recent terms.
   void RecentTermStep();
-  // The result dialog the search run made, so that the dialogs are enabled together.
-  void SetResultDialog(CWnd* result);
+  // "&Suchen" and Enter: combines the filter, searches and shows the hits in the result dialog.
+  void OnButtonSearch();
+  // The result dialog took foods: the key is kept as the chosen one and the dialog ends with IDOK.
+  void Take(const CFK& key, CPointerArray* keys);
+  // The foods handed over in multi selection: the caller's key texts and callback.
+  void PassToCaller(CPointerArray* keys);
+  // The key texts of the foods in the caller's array, the previous array freed (multi selection).
+  void StoreCallerKeyTexts(const std::vector<CString>& texts);
+
+  CKDSavenoResult* ResultDialog() const { return m_result; }
+  CKLFResultView* ResultView() const { return m_result_view.get(); }
+  const std::vector<CString>& DescriptionLines() const { return m_description_lines; }
+  CFK* ContextKey() const { return m_context_key; }
+  LONG KeyFormat() const { return m_key_format; }
+  CWnd* ParentWindow() const { return m_parent; }
+  const CPointerArray& ColumnConditions() const { return m_column_conditions; }
+  CKLFColumnWindow& ColumnWindow() { return m_column_window; }
 
   CKDSavenoAdmin* AdminDialog() const { return m_admin; }
   LONG SearchSpace() const { return m_search_space; }
@@ -108,6 +127,20 @@ class CKDSavenoFilter : public CDialog, public FilterDialogGroup {
   void OnSaveAs();
   void OnAdministration();
 
+  // The steps of the search run; each false return has shown its message.
+  bool CheckCombination(CKLFMergedFilter& merged);
+  bool CollectScope(CPointerArray& scope);
+  bool CheckPerConsumedAmount(const CKLFMergedFilter& merged);
+  void SummariseKinds(CKLFKindMask& mask);
+  std::vector<CString> DescribeSearch(const CKLFMergedFilter& merged);
+  void CleanResults(CPointerArray& results);
+  CKLFViewDescriptor DescriptorFromSortWord(CKLFMergedFilter& merged);
+  void BuildResultListForIngredientsSearch(std::unique_ptr<CPointerArray>& results);
+  void ShowNewResult(std::unique_ptr<CPointerArray> results, std::vector<CString> lines,
+                     const CKLFViewDescriptor& descriptor);
+  void FreeColumnConditions();
+  void FreeCallerKeyTexts();
+
   void Enable(int id, bool on) const;
   void Show(int id, bool on) const;
   bool Checked(int id) const;
@@ -122,7 +155,13 @@ class CKDSavenoFilter : public CDialog, public FilterDialogGroup {
   BOOL m_initial_only_consumed = 0;
   BOOL m_scope_choice_free = 1;
   CKDSavenoAdmin* m_admin = nullptr;
-  CWnd* m_result = nullptr;
+  CKDSavenoResult* m_result = nullptr;
+  std::vector<CString> m_description_lines;
+  // CKLFCompareValue pointers, owned: the conditions of the last search, one value column each.
+  CPointerArray m_column_conditions;
+  CKLFColumnWindow m_column_window;
+  std::unique_ptr<CPointerArray> m_result_list;
+  std::unique_ptr<CKLFResultView> m_result_view;
   CKLFFilterPool* m_pool;
   LONG m_search_space;
   DWORD* m_search_word;

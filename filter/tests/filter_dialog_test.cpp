@@ -83,7 +83,7 @@ class FilterEditor : public FilterDialogTest {
     FilterDialogRequest request;
     request.search_space = space;
     request.context_key = key;
-    return RunFilterDialog(request);
+    return RunFilterDialog(request).result;
   }
 
   int plan_items_ = 3;
@@ -371,17 +371,24 @@ TEST_F(FilterEditor, SavingUnderANameKeepsTheNewFilterThenCopiesIt) {
   EXPECT_TRUE(Pool().GetAt(1)->m_has_sort_word);
 }
 
-TEST_F(FilterEditor, SearchAndResultReachTheirHooks) {
-  std::vector<std::string> calls;
-  FilterHooks().search = [&](CKDSavenoFilter&) { calls.push_back("search"); };
-  FilterHooks().show_result = [&](CKDSavenoFilter&) { calls.push_back("result"); };
+TEST_F(FilterEditor, SearchButtonAndEnterBothRunTheSearch) {
+  int searches = 0;
+  DatabaseReads().search = [&](HWND, CPointerArray*, const LONG*, CPointerArray*, CPointerArray*, CPointerArray*,
+                               const CFK*, LONG, LONG, LONG, CPointerArray*) {
+    ++searches;
+    return LONG(0);
+  };
+  driver_.AnswerBox("Keine den Filterkriterien", IDOK);
+  driver_.AnswerBox("Keine den Filterkriterien", IDOK);
   bool result_enabled = true;
   Run(3, [&](gui::DialogScript& s) {
     s.Click(IDC_FILTER_SEARCH).Command(IDOK).Then([&](HWND dialog) {
       result_enabled = Enabled(dialog, IDC_FILTER_RESULT);
     });
   });
-  EXPECT_EQ(calls, (std::vector<std::string>{"search", "search"}));
+  EXPECT_EQ(searches, 2);
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>(2, "Keine den Filterkriterien entsprechenden Lebensmittel vorhanden!")));
   EXPECT_FALSE(result_enabled);  // until the first search has a result
 }
 

@@ -1190,6 +1190,7 @@ constexpr TextEntry kTexts[] = {
     {8900219, "Bez. "},
     {8900220, "BLS && Bez."},
     {8900221, "aufsteigend"},
+    {8900222, "absteigend"},
     {8900223, "Sortierung: "},
     {8900224, "Suchbegriff: "},
     {8900225, "Arten: "},

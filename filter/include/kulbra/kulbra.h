@@ -7,6 +7,8 @@
 
 #define KULBRA_API extern "C" __attribute__((visibility("default")))
 
+#include "kulbra/filter_dialogs.h"
+
 class CFK;
 class COutFile;
 class CPointerArray;

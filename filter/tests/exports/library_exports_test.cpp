@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,4 +157,36 @@ TEST(LibraryExports, ADamagedPoolFileIsKeptBesideTheNewOne) {
   WriteBytes(pool, damaged);
   RunProbe({"save"});
   EXPECT_EQ(damaged, ReadBytes(pool.string() + ".defekt2")) << "an older copy is not overwritten";
+}
+
+// Every entry point the other deliverables call is found by name in the shared library, undecorated.
+TEST(LibraryExports, EveryEntryPointResolvesByName) {
+  const char* const names[] = {
+      "KDFoodStuffFilterDialog",
+      "KDFoodStuffFilterDialog2",
+      "KDFoodStuffFilterDialogMulti",
+      "Kulbra_RL_SetSize",
+      "Kulbra_RL_NewEntry",
+      "Kulbra_RLE_NewArray",
+      "Kulbra_Remove_RLE",
+      "KulbraDeleteParle",
+      "KulbraParleRemoveAll",
+      "KulbraFlagFilterRemoveAll",
+      "KDFoodStuffFilterSavePool",
+      "KDFoodStuffFilterClearPool",
+      "KDFoodStuffFilterReadFromAscFile",
+      "KDFoodStuffFilterAppendToAscFile",
+      "KDFoodStuffFilterAscWriteToWRITECLASS",
+      "KulbraRecipeSelection",
+      "KulbraRecipeSelection2",
+      "KulbraIsRecipeSelection",
+      "KulbraGetSelectedRecipe",
+      "KulbraGetSelectedRecipe2",
+      "KulbraGetExtraInfo",
+      "KulbraResetExtraInfo",
+  };
+  void* library = dlopen("libkulbra.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
+  dlclose(library);
 }
