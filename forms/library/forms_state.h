@@ -7,6 +7,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 
+class CKDEsserHolder;
 class MenuDialog;
 
 struct FormsState {
@@ -22,6 +23,10 @@ struct FormsState {
   // The menu switched into its client or plan section since the client forms were last opened.
   bool mode_changed = false;
   int analysis_inputs_changed = 0;
+  // The allergen flag of the optimisation last started while neither flag above was set.
+  LONG last_allergen_choice = 0;
+  // The menu's diet context: the eater profile of the last run, kept for its result form.
+  CKDEsserHolder* diet_holder = nullptr;
   // While set the form lists ignore left-button presses; cleared 200 ms after the lists ask for it.
   int list_click_lock = 0;
   // The recipe the ingredient form handed to the menu: it becomes current once its ".ing" file is gone.

@@ -3,12 +3,14 @@
 // client forms, and the application object's start.
 // The icons are registered by the library's own earlier constructor (bitmaps.cmake).
 
+#include "analysis/ana_dlg.h"
 #include "clients/cc_dlg.h"
 #include "clients/cd_form.h"
 #include "consumption/con_form.h"
 #include "library/form_app.h"
 #include "library/form_colors.h"
 #include "menu/menu_dlg.h"
+#include "runs/planner_runs.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientDataForm();
     InstallClientManagementForm();
     InstallConsumptionForm();
+    InstallPlannerRuns();
+    InstallAnalysisForm();
     TheFormApp().InitInstance();
   } catch (...) {
     // Nothing may leave the loader's call; the icons then stay null.

@@ -19,6 +19,8 @@ class MenuDialog : public CFormDlg {
   virtual void EnableAll(BOOL on) = 0;
   virtual void EnableButtons(BOOL on) = 0;
   virtual void EnableWindowButtons() = 0;
+  // The buttons a planner run leaves alone stay; the others go off while it works.
+  virtual void EnableForPlannerRun(BOOL on) { EnableButtons(on); }
   // 2 while the menu is in its plan state.
   virtual int PlanState() const = 0;
   // The height of the section tabs above the menu's buttons.

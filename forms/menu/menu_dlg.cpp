@@ -244,6 +244,44 @@ void CMenuDlg::EnableForPlannerRun(BOOL on) {
     EnableButton(id, on);
 }
 
+void CMenuDlg::FocusSectionButton() {
+  const auto open = [](FormSlot slot) { return Slot(slot).Occupied(); };
+  int id = IDC_MENU_EXIT;
+  switch (active_section_) {
+    case 0:
+    case 1:
+      if (open(FormSlot::kClientManagement))
+        id = active_section_ == 0 ? IDC_MENU_CLIENTS : IDC_MENU_PLANS;
+      else if (open(FormSlot::kClientData))
+        id = IDC_MENU_CLIENT_DATA;
+      else if (open(FormSlot::kConsumption))
+        id = IDC_MENU_CONSUMPTION;
+      else if (Forms().plan_active)
+        id = IDC_MENU_PLAN;
+      else if (open(FormSlot::kAnalysis))
+        id = IDC_MENU_ANALYSIS;
+      else if (open(FormSlot::kOptimisation))
+        id = IDC_MENU_OPTIMISATION;
+      break;
+    case 2:
+      if (open(FormSlot::kStandardProtocol))
+        id = IDC_MENU_STANDARD_PROTOCOL;
+      else if (open(FormSlot::kRecipes))
+        id = IDC_MENU_RECIPES;
+      else if (open(FormSlot::kIngredients))
+        id = IDC_MENU_INGREDIENTS;
+      else if (open(FormSlot::kBlsExtension))
+        id = IDC_MENU_BLS_EXTENSION;
+      break;
+    case 3:
+      if (open(FormSlot::kSettings)) id = IDC_MENU_SETTINGS;
+      break;
+    default:
+      break;
+  }
+  if (CWnd* button = GetDlgItem(id)) button->SetFocus();
+}
+
 void CMenuDlg::ResetPlanState() {
   plan_state_ = 0;
   if (!GetSafeHwnd()) return;

@@ -66,7 +66,9 @@ class CMenuDlg : public MenuDialog {
   void PreviousSection();
   void SetCaptionSet(int client_set);
 
-  void EnableForPlannerRun(BOOL on);
+  void EnableForPlannerRun(BOOL on) override;
+  // The menu's button of the open form in the active section gets the focus (Exit without one).
+  void FocusSectionButton();
   void ResetPlanState();
   int CheckPlanState();
   // The Plan button has started or raised the plan module: the optimisation buttons stay off.

@@ -8,7 +8,9 @@
 #include "library/forms_state.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
+#include "morvax/morvax.h"
 #include "registry/open_forms.h"
+#include "runs/planner_runs.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
@@ -23,6 +25,10 @@ constexpr WPARAM kBlsExtensionButton = IDC_MENU_BLS_EXTENSION;
 constexpr LONG kNoClientText = 19500001;
 constexpr LONG kHintCaption = 9100000;
 constexpr int kCloseCodeOffset = 10000;
+constexpr WPARAM KM_REOPEN_ANALYSIS = 81;
+constexpr WPARAM KM_REOPEN_OPTIMISATION = 82;
+constexpr WPARAM KM_WATCH_PLANNER = 99;
+constexpr int kResultTemplate = 267;
 
 // The BLS extension form's controls that its new-foodstuff command disabled.
 constexpr LONG kEnableBlsControls = 1;
@@ -66,6 +72,14 @@ void WatchRecipeFile(MenuDialog& menu) {
   KTWriteIniRecipe();
 }
 
+// The result form asked for a new run with changed inputs (its operator dialog).
+void ReopenAnalysis(MenuDialog& menu, WPARAM button) {
+  CloseResultForm(1);
+  KDFuzzyDietFileRemEsser(&Forms().diet_holder);
+  Forms().analysis_inputs_changed = 1;
+  PostButton(menu, button);
+}
+
 void RefocusOpenForm() {
   const FormSlot slot = OpenFormSlot();
   if (slot == FormSlot::kNone) return;
@@ -99,6 +113,15 @@ bool HandleFormsCode(MenuDialog& menu, WPARAM code, LPARAM argument, LRESULT& re
     case KM_NO_CLIENT_CHOSEN:
       win::ShowMessageBox(menu.GetSafeHwnd(), T(kNoClientText), T(kHintCaption), MB_OK);
       return true;
+    case KM_REOPEN_ANALYSIS:
+      ReopenAnalysis(menu, IDC_MENU_ANALYSIS);
+      return true;
+    case KM_REOPEN_OPTIMISATION:
+      ReopenAnalysis(menu, IDC_MENU_OPTIMISATION);
+      return true;
+    case KM_WATCH_PLANNER:
+      WatchPlannerRun(menu, argument);
+      return true;
     default:
       break;
   }
@@ -106,6 +129,7 @@ bool HandleFormsCode(MenuDialog& menu, WPARAM code, LPARAM argument, LRESULT& re
   const FormSlot slot = SlotOfTemplate(template_id, argument);
   if (slot == FormSlot::kNone) return false;
   CloseForm(slot, true);
+  if (template_id == kResultTemplate) KDFuzzyDietFileRemEsser(&Forms().diet_holder);
   return true;
 }
 
@@ -125,6 +149,9 @@ bool HandleFormsTimer(MenuDialog& menu, UINT_PTR timer_id) {
     case kRefocusTimer:
       menu.KillTimer(timer_id);
       RefocusOpenForm();
+      return true;
+    case kPlannerWatchTimer:
+      OnPlannerWatchTimer(menu);
       return true;
     default:
       return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "brunok/brunok.h"
+#include "controls/client_allergy_flags.h"
 #include "controls/form_button.h"
 #include "controls/form_dlg.h"
 #include "gui_display/menu.h"
@@ -77,7 +78,10 @@ bool IsAnyFormOpen() { return OpenFormSlot() != FormSlot::kNone; }
 
 void CloseForm(FormSlot slot, bool destroy_window) {
   OpenForm& open = Slot(slot);
-  if (!open.Occupied()) return;
+  if (!open.Occupied()) {
+    if (IsResultSlot(slot)) FreeClientAllergyFlags();
+    return;
+  }
   if (IsResultSlot(slot) && IsWindow(open.window)) ::SendMessage(open.window, WM_USER, KM_CLOSE_RESULT_VIEWS, 0);
   CFormDlg* form = open.form;
   const HWND window = open.window;
@@ -90,6 +94,8 @@ void CloseForm(FormSlot slot, bool destroy_window) {
       ::DestroyWindow(window);
   }
   delete form;
+  // The allergy flags of the run belong to its result form.
+  if (IsResultSlot(slot)) FreeClientAllergyFlags();
 }
 
 void CloseSettingsForm(int destroy_window) { CloseForm(FormSlot::kSettings, destroy_window != 0); }

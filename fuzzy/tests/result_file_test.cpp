@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,7 +95,7 @@ class ResultFile : public ::testing::Test {
     ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
     key_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&key_, 1));
-    morvax_test::InstallTestProfileModule();
+    InstallModules();
     SetDays(7);
     CPointerArray rows;
     std::vector<OrderedVerzehrDatenSatz> kept(2);
@@ -118,6 +120,8 @@ class ResultFile : public ::testing::Test {
     BrunokShutdown();
     KLBDEExit();
   }
+
+  virtual void InstallModules() { morvax_test::InstallTestProfileModule(); }
 
   void SetDays(SHORT days) {
     ClientDataRecord record;
@@ -151,19 +155,33 @@ class ResultFile : public ::testing::Test {
   win::ScopedInteractionSink scoped_{boxes_};
 };
 
-}  // namespace
+// The same client with the shipped basis module and its demonstration definitions, energies in kcal among them.
+class DemonstrationResultFile : public ResultFile {
+ protected:
+  void InstallModules() override { morvax_test::InstallDemonstrationModules(); }
+};
 
-TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
+// The real stand-in run headless for the block, as the run starts it; the lines of its ESSER.BO, empty
+// after a failure.
+std::vector<std::string> RunTheStandIn(CommonBlock* block, CKDEsserHolder** holder) {
   KTSetIniInteger(kHeadlessSetting, 1);
   const fs::path planner = Opt("Tarvolin");
   fs::remove(planner);
   fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", planner);
   // The run writes the eater profile the stand-in reads.
+  EXPECT_EQ(0, KZAufrufOptModul(0, block, 0, 1, holder, 0));
+  std::vector<std::string> written = Lines(Opt("ESSER.BO"));
+  EXPECT_FALSE(written.empty());
+  if (written.empty() || written[0] != "ER            0") return {};
+  return written;
+}
+
+}  // namespace
+
+TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
   CKDEsserHolder* holder = nullptr;
-  ASSERT_EQ(0, KZAufrufOptModul(0, block_, 0, 1, &holder, 0));
-  const std::vector<std::string> written = Lines(Opt("ESSER.BO"));
+  const std::vector<std::string> written = RunTheStandIn(block_, &holder);
   ASSERT_FALSE(written.empty());
-  ASSERT_EQ("ER            0", written[0]);
   ASSERT_EQ(1, KZAufrufNachOptModul(block_, 1, &holder, 0));
   EXPECT_EQ(1, KDDAOIsOpen());
 
@@ -396,4 +414,37 @@ TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
   fs::remove(Opt("ESSER.BO"));
   EXPECT_EQ(1, KZAufrufNachOptModul(block_, 1, &holder, 0)) << "a block without amounts has nothing to read";
   EXPECT_EQ(1, KZAufrufNachOptModul(nullptr, 1, &holder, 0));
+}
+
+TEST_F(DemonstrationResultFile, TheStandInsAnswerOnTheDemonstrationProfileIsReadWithItsEnergies) {
+  CKDEsserHolder* holder = nullptr;
+  const std::vector<std::string> written = RunTheStandIn(block_, &holder);
+  ASSERT_FALSE(written.empty());
+  // Every value field keeps to the characters the reader takes; kcal values carry the prefix alone.
+  std::map<std::string, double> analysed;
+  for (std::string line : written) {
+    if (line.rfind("IS", 0) != 0) continue;
+    line.resize(75, ' ');
+    for (const auto& [from, to] : {std::pair{11, 22}, {24, 35}, {41, 47}, {50, 61}, {68, 74}})
+      EXPECT_EQ(std::string::npos, line.substr(from, to - from + 1).find_first_not_of("0123456789.,kKmMyYjJgGBE "))
+          << line;
+    analysed[CString(line.substr(3, 5).c_str()).Trim().str()] = std::atof(line.substr(24, 12).c_str());
+  }
+  ASSERT_EQ(1u, analysed.count("GCZB"));
+  ASSERT_EQ(1u, analysed.count("GJZB"));
+  ASSERT_GT(analysed["GCZB"], 0);
+
+  ASSERT_EQ(1, KZAufrufNachOptModul(block_, 1, &holder, 0));
+  NutrientResults nutrients;
+  ASSERT_EQ(static_cast<LONG>(analysed.size()), KLReadNutrientResultOpt1(&nutrients.lines));
+  std::map<std::string, const NutrientResultLine*> stored;
+  for (int i = 0; i < nutrients.lines.GetCount(); ++i) stored[nutrients[i].code] = &nutrients[i];
+  ASSERT_EQ(1u, stored.count("GCZB"));
+  // The kcal value reads back as kcal: the reader scales by the field's prefix only.
+  EXPECT_NEAR(analysed["GCZB"], stored["GCZB"]->valueB, 0.01);
+  EXPECT_NE(nullptr, std::strstr(stored["GCZB"]->valueBText, "kcal")) << stored["GCZB"]->valueBText;
+  // The same food's energy in kJ, shown in kcal, is about 4.19 times the kcal figure.
+  EXPECT_NEAR(analysed["GJZB"] / analysed["GCZB"], 4.1868, 0.1);
+  KDDAOClose();
+  KDFuzzyDietFileRemEsser(&holder);
 }

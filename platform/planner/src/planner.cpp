@@ -74,6 +74,14 @@ std::string UnitOf(const std::string& code) {
   return unit;
 }
 
+// The unit as a result field writes it. The reader takes only the characters "0123456789.,kKmMyYjJgGBE " in a
+// value field and scales by the unit's prefix alone, so the unit is cut at its first other character: "kcal"
+// is written "k" (its value in kcal), "%" and "mg/dl" as "" and "mg".
+std::string FieldUnit(const std::string& code) {
+  const std::string unit = UnitOf(code);
+  return unit.substr(0, unit.find_first_not_of("kKmMyYjJgGBE"));
+}
+
 double GramsPer(const std::string& unit) {
   if (unit == "kg") return 1000;
   if (unit == "g") return 1;
@@ -408,7 +416,7 @@ class Run {
         Line("ER %12d", 0) + Line("DI %12.3f", distance) + Line("PW %12.4f %12.4f", MarkOf(before), MarkOf(after));
     for (std::size_t j = 0; j < definitions_.size(); ++j) {
       const Definition& definition = definitions_[j];
-      const std::string code = CodeOf(definition.code), unit = UnitOf(code);
+      const std::string code = CodeOf(definition.code), unit = FieldUnit(code);
       char line[160];
       std::snprintf(line, sizeof line, "IS %-5s %c %12s %12s     %7.4f  %12s      %7.4f", code.c_str(),
                     definition.limit ? '<' : ' ', Value(definition.limits[0], unit).c_str(),

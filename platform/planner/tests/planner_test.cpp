@@ -161,6 +161,37 @@ TEST_F(Planner, AnalysisIsWorkedOutFromTheFoodTableTheLimitsAndTheCurves) {
   EXPECT_EQ("SP B300000       50.000       50.000", lines[9]);
 }
 
+TEST_F(Planner, EnergyFieldsKeepToTheCharactersTheResultReaderTakes) {
+  // Energy in kJ (GJZB) and in kcal (GCZB): the reader scales a field by its unit's prefix alone and takes
+  // no "c", "a" or "l", so a kcal value goes out with its prefix "k".
+  Write(folder_ / "BLSDAT.DBF",
+        dbtest::DbfBytes({{"SBLS", 'C', 7}, {"GJZB", 'N', 10}, {"GCZB", 'N', 10}},
+                         {" B100000" + N(1321) + N(315.5), " B300000" + N(1374) + N(328.2), " B200000" + N(0) + N(0)}));
+  Write(folder_ / "ESSER.ESS",
+        "RE HISTORY G1\r\nIS GJZB . 1 NORM 8500 6000 12000 17000\r\nIS GCZB . 1 NORM 2000 1400 2800 4000\r\n");
+  Write(folder_ / "SPEISEN.EXT", "BLSE 2000000\r\nGCZB 100 kcal\r\n");
+  const std::vector<std::string> lines = Lines(Run({"-a"}));
+  ASSERT_EQ(3u + 2u + 4u, lines.size());
+  // 100 g of B100000, 50 g of B300000, 200 g of the recipe (a quarter B100000) and 100 g own food, two days.
+  const double gjzb = (1321 + 0.5 * 1374 + 2 * 1321 / 4.0) / 2, gczb = (315.5 + 0.5 * 328.2 + 2 * 315.5 / 4 + 100) / 2;
+  struct Row {
+    const char* code;
+    std::string ref, intake;
+  };
+  char kj[32], kcal[32];
+  std::snprintf(kj, sizeof kj, "%.3fkJ", gjzb);
+  std::snprintf(kcal, sizeof kcal, "%.3fk", gczb);
+  const Row rows[] = {{"GJZB", "8500.000kJ", kj}, {"GCZB", "2000.000k", kcal}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const std::string& line = lines[3 + i];
+    SCOPED_TRACE(line);
+    EXPECT_EQ(rows[i].code, Field(line, 3, 7));
+    EXPECT_EQ(rows[i].ref, Field(line, 11, 22));
+    EXPECT_EQ(rows[i].intake, Field(line, 24, 35));
+    EXPECT_EQ(rows[i].intake, Field(line, 50, 61));
+  }
+}
+
 TEST_F(Planner, TheSwitchesChooseHowTheRatingsJoin) {
   // The ratings switched on: 0.5, 0.5, 1, 0.5.
   struct Case {

@@ -1,0 +1,294 @@
+// The menu's analysis and optimisation runs: the real planner stand-in started through its batch file,
+// the menu's watch of it on the manual clock, and the result form that opens once it has ended.
+
+#include "runs/planner_runs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../fuzzy/tests/demonstration_modules.h"
+#include "analysis/ana_dlg.h"
+#include "brunok/brunok.h"
+#include "forms_dialog_ids.h"
+#include "forms_fixture.h"
+#include "gui/surface.h"
+#include "library/form_app.h"
+#include "menu/menu_dlg.h"
+#include "morvax/morvax.h"
+#include "tamsil/tamsil.h"
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Opt(const char* name) {
+  char buffer[261] = {};
+  return fs::path(framework::HostPath(KTGetAliasPath(":OPT:", buffer))) / name;
+}
+
+// The installation's batch: it runs the planner and removes the semaphore once the planner ended well.
+// With "hold" in the folder it first waits for "go".
+constexpr const char* kBatch =
+    "#!/bin/sh\n"
+    "folder=$2\n"
+    "shift 2\n"
+    "cd \"$folder\" || exit 1\n"
+    "if [ -e hold ]; then\n"
+    "  while [ ! -e go ]; do sleep 0.02; done\n"
+    "fi\n"
+    "./Tarvolin \"$@\" || exit $?\n"
+    "rm -f QUILWAIT.TXT\n";
+
+class PlannerRunsTest : public ShellFormsTest {
+ protected:
+  void SetUp() override {
+    ShellFormsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    InstallMenuDialog();
+    InstallPlannerRuns();
+    InstallAnalysisForm();
+    TheFormApp().InitInstance();
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(0, 0, 1400, 900));
+    OpenMenu();
+    menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
+    ASSERT_NE(nullptr, menu_);
+    key_.SetParts('C', "A0", nullptr, nullptr);
+    ASSERT_EQ(1, BrunokNewClient(&key_, 1));
+    ClientDataRecord record;
+    record.Surname = "Muster";
+    record.SurnameChanged = 1;
+    record.PlanningDays = 7;
+    record.PlanningDaysChanged = 1;
+    record.Persons = 1;
+    record.PersonsChanged = 1;
+    morvax_test::SetDemonstrationPerson(record);
+    ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    Eat({{"C100001", 100}, {"C100002", 50}, {"C100003", 80}, {"C100004", 120}});
+    morvax_test::InstallDemonstrationModules();
+    { std::ofstream(Opt("VM_BAT.BAT"), std::ios::binary) << kBatch; }
+    fs::permissions(Opt("VM_BAT.BAT"), fs::perms::owner_all);
+    fs::remove(Opt("Tarvolin"));
+    fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", Opt("Tarvolin"));
+    KTSetClient2(&key_);
+    KTWriteIniClient2();
+    KTSetGV(0);
+    KTWriteIniWasGV();
+    previous_clock_ = window::SetClock(&clock_);
+  }
+  void TearDown() override {
+    window::SetClock(previous_clock_);
+    std::error_code ignored;
+    fs::remove(Opt("hold"), ignored);
+    fs::remove(Opt("go"), ignored);
+    KDFuzzyDietFileRemEsser(&Forms().diet_holder);
+    CloseShell();
+  }
+
+  void Eat(const std::vector<std::pair<const char*, double>>& foods) {
+    CPointerArray rows;
+    std::vector<OrderedVerzehrDatenSatz> kept(foods.size());
+    for (std::size_t i = 0; i < foods.size(); ++i) {
+      kept[i].Row.Key.SetParts('B', "LS", foods[i].first, nullptr);
+      kept[i].Row.Amount = foods[i].second;
+      kept[i].Order = static_cast<LONG>(i + 1);
+      rows.Add(&kept[i]);
+    }
+    ASSERT_EQ(1, BrunokWriteVerzehr(&key_, &rows));
+  }
+
+  void Press(int id) {
+    ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  static_cast<LPARAM>(::GetDlgItem(menu_->m_hWnd, id)));
+    Pump();
+  }
+  // One expiry of the watch.
+  void Tick(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      clock_.Advance(static_cast<int>(kPlannerWatchMs));
+      Pump();
+    }
+  }
+  static bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  }
+  void LetThePlannerGo() {
+    std::ofstream(Opt("go")) << "";
+    ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
+  }
+  bool FrameEnabled() { return ::IsWindowEnabled(frame_.m_hWnd) != 0; }
+  bool ButtonEnabled(int id) { return ::IsWindowEnabled(::GetDlgItem(menu_->m_hWnd, id)) != 0; }
+  CAnaDlg* Form(FormSlot slot) { return dynamic_cast<CAnaDlg*>(Slot(slot).form); }
+  std::string LastStatus() const { return frame_.status.empty() ? std::string() : frame_.status.back(); }
+
+  static void Screenshot(HWND window, const char* name) {
+    fs::create_directories(quillar_test::kArtifacts);
+    Pump();
+    EXPECT_TRUE(gui::SaveWindowImage(window, (std::string(quillar_test::kArtifacts) + "/" + name).c_str()));
+  }
+
+  CFK key_;
+  CMenuDlg* menu_ = nullptr;
+  window::ManualClock clock_;
+  window::Clock* previous_clock_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheFoods) {
+  std::ofstream(Opt("hold")) << "";
+  Press(IDC_MENU_ANALYSIS);
+  ASSERT_NE(nullptr, WatchedPlannerRun());
+  EXPECT_TRUE(fs::exists(Opt("QUILWAIT.TXT")));
+  EXPECT_FALSE(FrameEnabled());
+  EXPECT_FALSE(ButtonEnabled(IDC_MENU_ANALYSIS));
+  EXPECT_FALSE(ButtonEnabled(IDC_MENU_CLIENTS));
+  Tick(12);
+  EXPECT_EQ("Analysemodul arbeitet seit 6,0 sec..", LastStatus());
+  Tick();
+  EXPECT_EQ("Analysemodul arbeitet seit 6,5 sec..", LastStatus());
+  EXPECT_EQ(nullptr, Form(FormSlot::kAnalysis));
+
+  ASSERT_NO_FATAL_FAILURE(LetThePlannerGo());
+  Tick();
+  EXPECT_EQ(nullptr, WatchedPlannerRun());
+  EXPECT_TRUE(FrameEnabled());
+  EXPECT_TRUE(ButtonEnabled(IDC_MENU_ANALYSIS));
+  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  ASSERT_NE(nullptr, form);
+  EXPECT_TRUE(sink_.unexpected().empty()) << sink_.unexpected().front();
+  ASSERT_EQ(4, form->List()->GetRowCount());
+  for (int row = 0; row < 4; ++row)
+    EXPECT_NE(-1, form->List()->GetCellText(0, row).Find(("C10000" + std::to_string(row + 1)).c_str())) << row;
+
+  // The mark as the text library formats the file's "PW" field.
+  std::ifstream result(Opt("ESSER.BO"));
+  std::string line;
+  while (std::getline(result, line) && line.rfind("PW", 0) != 0) {
+  }
+  ASSERT_EQ(0u, line.rfind("PW", 0));
+  CString field(line.substr(3, 12).c_str());
+  field.Trim();
+  char mark[32] = {};
+  KTFormatKestil(mark, field.c_str());
+  EXPECT_EQ(CString(mark), form->Controls().Text(IDC_ANA_ANALYSIS_MARK));
+  for (const int id : {IDC_ANA_OPTIMISATION_MARK, IDC_ANA_OPTIMISATION_ICON, IDC_ANA_HAMMING,
+                       IDC_ANA_OPTIMISATION_LABEL, IDC_ANA_OPTIMISATION_ALLERGY, IDC_ANA_COPY_SESSION})
+    EXPECT_FALSE(form->Controls().IsVisible(id)) << id;
+  EXPECT_NE(0, form->Controls().Text(IDC_ANA_CLIENT).Find("Zeitraum: 7 Tage, 1 Person"));
+  Screenshot(form->m_hWnd, "analysis_page0.png");
+
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  EXPECT_EQ(1, form->Page());
+  EXPECT_TRUE(form->Controls().IsVisible(IDC_ANA_PREVIOUS));
+  EXPECT_FALSE(form->Controls().IsVisible(IDC_ANA_NEXT)) << "no relation page without its window";
+  EXPECT_FALSE(form->Controls().IsVisible(IDC_ANA_COPY));
+  Screenshot(form->m_hWnd, "analysis_page1.png");
+  // The result display stands over the form as its own window.
+  const HWND display = KTGetDlgHwndForAnaOpt();
+  ASSERT_TRUE(::IsWindow(display));
+  EXPECT_TRUE(::IsWindowVisible(display));
+  Screenshot(display, "analysis_page1_display.png");
+  form->RunCommand(IDC_ANA_PREVIOUS);
+  EXPECT_EQ(0, form->Page());
+  EXPECT_TRUE(form->Controls().IsVisible(IDC_ANA_COPY));
+  EXPECT_FALSE(form->Controls().IsVisible(IDC_ANA_OPTIMISATION_MARK));
+
+  // Pressed again with nothing changed, the button only brings the form to the front.
+  Press(IDC_MENU_ANALYSIS);
+  EXPECT_EQ(nullptr, WatchedPlannerRun());
+  EXPECT_EQ(form, Form(FormSlot::kAnalysis));
+}
+
+TEST_F(PlannerRunsTest, AKilledPlannerOrTheTimeLimitEndsTheRunWithItsMessage) {
+  struct Case {
+    const char* what;
+    bool kill;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"killed", true, "Process Wait Error (Tarvolin.exe), Nr.: 84001006"},
+      {"out of time", false, "Timeout (Tarvolin.exe), Nr.: 84001005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(Opt("hold")) << "";
+    const std::size_t boxes = sink_.boxes().size();
+    Press(IDC_MENU_ANALYSIS);
+    const PlannerRun* run = WatchedPlannerRun();
+    ASSERT_NE(nullptr, run);
+    const long child = run->block->plannerProcess;
+    ASSERT_GT(child, 0);
+    if (c.kill) {
+      ::kill(static_cast<pid_t>(child), SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Tick();
+    } else {
+      Tick(kPlannerTimeLimit / 5);
+    }
+    EXPECT_EQ(nullptr, WatchedPlannerRun());
+    EXPECT_FALSE(fs::exists(Opt("QUILWAIT.TXT")));
+    EXPECT_FALSE(fs::exists(Opt("ESSER.BO")));
+    EXPECT_TRUE(FrameEnabled());
+    EXPECT_TRUE(ButtonEnabled(IDC_MENU_ANALYSIS));
+    EXPECT_EQ(nullptr, Form(FormSlot::kAnalysis));
+    ASSERT_EQ(boxes + 1, sink_.boxes().size());
+    EXPECT_EQ(c.text, sink_.boxes().back().text.str());
+  }
+}
+
+TEST_F(PlannerRunsTest, TheWatchTakesOnlyARunThisProcessPosted) {
+  PlannerRun foreign;
+  ::SendMessage(menu_->m_hWnd, WM_USER, 99, reinterpret_cast<LPARAM>(&foreign));
+  ::SendMessage(menu_->m_hWnd, WM_USER, 99, 12345);
+  EXPECT_EQ(nullptr, WatchedPlannerRun());
+  Tick(3);
+  EXPECT_TRUE(frame_.status.empty());
+}
+
+TEST_F(PlannerRunsTest, TheOptimisationShowsItsMarkAndPortionChanges) {
+  Press(IDC_MENU_OPTIMISATION);
+  ASSERT_NE(nullptr, WatchedPlannerRun());
+  Tick();
+  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+  Tick();
+  CAnaDlg* form = Form(FormSlot::kOptimisation);
+  ASSERT_NE(nullptr, form);
+  for (const int id : {IDC_ANA_OPTIMISATION_MARK, IDC_ANA_OPTIMISATION_ICON, IDC_ANA_HAMMING, IDC_ANA_COPY_SESSION})
+    EXPECT_TRUE(form->Controls().IsVisible(id)) << id;
+  EXPECT_FALSE(form->Controls().Text(IDC_ANA_OPTIMISATION_MARK).IsEmpty());
+  EXPECT_EQ(0, form->Controls().Text(IDC_ANA_HAMMING).Find("Port. \xC4nd. pro Tag: "));
+  EXPECT_EQ(4, form->List()->GetRowCount());
+  // The variation and target columns are filled for an optimisation.
+  EXPECT_FALSE(form->List()->GetCellText(4, 0).IsEmpty());
+  Screenshot(form->m_hWnd, "optimisation_page0.png");
+}
+
+TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAgain) {
+  const auto run_to_the_form = [this] {
+    ASSERT_NE(nullptr, WatchedPlannerRun());
+    ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+    Tick();
+    ASSERT_NE(nullptr, Form(FormSlot::kOptimisation));
+  };
+  Press(IDC_MENU_OPTIMISATION);
+  ASSERT_NO_FATAL_FAILURE(run_to_the_form());
+  CAnaDlg* first = Form(FormSlot::kOptimisation);
+  sink_.AnswerDialog(130, 11);  // "Optimierung"
+  first->RunCommand(IDC_ANA_OPERATOR_BUTTON);
+  Pump();
+  // Code 82 closed the form and pressed "Optimierung" again with the inputs changed.
+  EXPECT_EQ(0, Forms().analysis_inputs_changed);
+  ASSERT_NO_FATAL_FAILURE(run_to_the_form());
+}
