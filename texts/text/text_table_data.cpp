@@ -8,7 +8,7 @@
 namespace tamsil {
 namespace {
 
-constexpr std::array<TextEntry, 2079> kTexts = {{
+constexpr std::array<TextEntry, 2080> kTexts = {{
     {100000, ":DATEN:BLSEXTS.DB"},
     {100001, ":DATEN:BLSEXTI.DB"},
     {100002, ":REZEPTE:REZ_GRP.DB"},
@@ -444,6 +444,7 @@ constexpr std::array<TextEntry, 2079> kTexts = {{
     {3001028, "Eintr\344ge einf\374gen, bitte warten..."},
     {3001029, "Ebene "},
     {3001031, "Tag"},
+    {3001032, "Tage"},
     {3001033, "Kopieren zur Zwischenablage."},
     {3001034, "Kein Speicher mehr vorhanden."},
     {3001035,
