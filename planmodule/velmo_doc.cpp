@@ -58,14 +58,28 @@ CKGridPlan::~CKGridPlan() {
 }
 
 void CKGridPlan::Attach(std::unique_ptr<CVelmoMain> plan) {
+  // The grid lets go of the old container before it is deleted.
+  if (grid_.GetSafeHwnd()) grid_.AttachPlan(nullptr);
+  grid_.m_pPlan = nullptr;
   plan_.reset();
   plan_ = plan ? std::move(plan) : std::make_unique<CVelmoMain>();
-  Refresh();
+  plan_->RecalcHeadlines(0);
+  ShowInGrid();
+}
+
+void CKGridPlan::ShowInGrid() {
+  if (!plan_ || !grid_.GetSafeHwnd()) return;
+  if (CVelmoApp* app = CVelmoApp::Current()) grid_.m_clientKey = app->m_currentKey;
+  grid_.AttachPlan(plan_.get());
+  grid_.BuildFuzzyDiet(0);
 }
 
 void CKGridPlan::Refresh() {
-  if (plan_) plan_->RecalcHeadlines(0);
-  if (CVelmoApp* app = CVelmoApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->Invalidate();
+  if (!plan_) return;
+  if (grid_.GetSafeHwnd() && grid_.m_pPlan == plan_.get())
+    ShowInGrid();
+  else
+    plan_->RecalcHeadlines(0);
 }
 
 int CKGridPlan::RowCount() const { return plan_ ? plan_->CountItems(plan_->GetFirst()) : 0; }
@@ -249,7 +263,10 @@ void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
 
 // ---- the document ----
 
-CVelmoDoc::CVelmoDoc() = default;
+CVelmoDoc::CVelmoDoc() {
+  m_plan.Grid().m_pDoc = this;
+  m_plan.Grid().m_onModified = [this] { SetModifiedFlag(TRUE); };
+}
 
 CVelmoDoc::~CVelmoDoc() = default;
 

@@ -10,12 +10,12 @@
 #include "common/plan/velmo_main.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
+#include "grid/plan_grid.h"
 #include "gui_frame/frame.h"
 
 class CVelmoDoc;
 
-// The plan operations of the document. Until the plan grid exists it holds the container itself, with
-// the grid's attach, refresh and write-back calls as the places where the grid will hook in.
+// The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
  public:
   CKGridPlan();
@@ -28,6 +28,9 @@ class CKGridPlan {
   void Refresh();
   // The grid's pending edits into the items (before storing).
   void WriteBack() {}
+  MyCug& Grid() { return grid_; }
+  // The grid window exists: it shows the container.
+  void ShowInGrid();
   int RowCount() const;
   bool IsCutShort() const { return plan_ && plan_->IsCutShort(); }
 
@@ -56,6 +59,7 @@ class CKGridPlan {
  private:
   void Browse(CVelmoDoc& document, int step);
   std::unique_ptr<CVelmoMain> plan_;
+  MyCug grid_;
   bool load_failed_ = false;     // the stored plan could not be read: the empty plan shown is not it
   bool cut_short_told_ = false;  // the box about a plan read only in part was shown
   CPointerArray* browse_list_ = nullptr;
