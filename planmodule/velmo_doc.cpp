@@ -244,6 +244,30 @@ LONG CKGridPlan::CopyPlanToConsumption(HWND view, CVelmoDoc& document) {
   return result;
 }
 
+void CKGridPlan::InsertByKey(HWND view) {
+  if (!plan_ || !grid_.GetSafeHwnd() || grid_.RefuseFoldedTarget(nullptr)) return;
+  CVelmoApp& app = App();
+  app.DisableHostWindows();
+  SavenoInsertLMByKeyED(
+      view, &app.m_currentKey,
+      [](CPointerArray* keys, LPARAM user) {
+        // A double click first calls with no list; the keys are the dialog's and stay so.
+        if (!keys || keys->GetCount() == 0) return;
+        CPlanNode* chain = nullptr;
+        for (int i = 0; i < keys->GetCount(); ++i) {
+          auto* food = new CPlanFoodItem(*static_cast<const CFK*>(keys->GetAt(i)));
+          if (chain)
+            chain->LastSibling()->InsertListAfter(food);
+          else
+            chain = food;
+        }
+        reinterpret_cast<MyCug*>(user)->InsertChain(chain, 1);
+        chain->DeleteList();
+      },
+      reinterpret_cast<LPARAM>(&grid_));
+  app.EnableHostWindows();
+}
+
 void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
   CVelmoApp& app = App();
   CPlanNode* chain = nullptr;

@@ -51,6 +51,8 @@ class CKGridPlan {
   void SwitchByText(const CString& text, CVelmoDoc& document);
   // Command 3115: the stored plan into the consumption protocol (saved first); the library's answer.
   LONG CopyPlanToConsumption(HWND view, CVelmoDoc& document);
+  // Command 1110 (F4): the foods chosen in the insert-by-key dialog go in at the current row.
+  void InsertByKey(HWND view);
   // Command 3116: the consumption protocol onto the end of the plan.
   void CopyConsumptionToPlan(HWND view, CVelmoDoc& document);
 
