@@ -152,12 +152,22 @@ void MyCug::SetColumnAlignments() {
 }
 
 void MyCug::SetPersonsHeading() {
-  CString text = T(3001004);
-  if (m_pPlan && m_pPlan->m_header.m_nValue1 > 1) text.Format("%s (%ld P.)", T(3001004), m_pPlan->m_header.m_nValue1);
+  const LONG persons = m_pPlan ? m_pPlan->m_header.m_nValue1 : 1;
+  if (persons < 2) {
+    if (!m_bSameUnits) SetTopHeadingHeight(m_nRowHeight);
+    SetCellTypeStyle(3, -1, 0);
+    SetCellText(3, -1, T(3001004));
+    return;
+  }
+  SetTopHeadingHeight(2 * m_nRowHeight);
+  CString text;
+  text.Format(" %s\n (%ld Pers.)", T(3001004), persons);
+  SetCellTypeStyle(3, -1, kGridStyleWordWrap);
   SetCellText(3, -1, text.c_str());
+  if (!m_bOptimalWidths) SetColumnWidth(3, NormalWidth(3));
 }
 
-int MyCug::GetPersonsColumnWidth() const { return m_pPlan && m_pPlan->m_header.m_nValue1 > 1 ? 80 : 60; }
+int MyCug::GetPersonsColumnWidth() const { return m_pPlan && m_pPlan->m_header.m_nValue1 >= 100 ? 80 : 70; }
 
 int MyCug::NormalWidth(int column) const {
   int width = kNutrientWidth;
