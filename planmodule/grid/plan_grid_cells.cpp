@@ -37,7 +37,6 @@ CString MyCug::FormatPortionText(double value) const {
   if (m_bSameUnits) quantity.m_allowed = kPrefixNone;
   quantity.m_value = value;
   quantity.SetUnit("g");
-  quantity.m_value = value;
   quantity.Format(text, sizeof text);
   if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, m_nDecimals);
   return text;

@@ -147,9 +147,9 @@ CString MyCug::FormatNutrientValue(const char* code, double v, double a, double 
     std::strncpy(field, code, 4);
     quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(field, &quantity));
   }
+  // The unit's prefix scales the value into the base unit; the format picks the shown prefix.
   quantity.m_value = v;
   quantity.SetUnit(unit);
-  quantity.m_value = v;
   char text[64] = {};
   quantity.Format(text, 39);
   if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, GetNutrientDecimals(code));
@@ -168,7 +168,6 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
     if (m_bSameUnits) quantity.m_allowed = kPrefixNone;
     quantity.m_value = portions * 0.01;
     quantity.SetUnit(nullptr);
-    quantity.m_value = portions * 0.01;
     quantity.Format(buffer, sizeof buffer);
     text = buffer;
     text.Trim(" ");

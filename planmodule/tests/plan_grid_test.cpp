@@ -8,20 +8,27 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"
+#include "gui/surface.h"
+#include "test_paths.h"
 #include "velmo_fixture.h"
 
 namespace velmo_test {
 namespace {
 
+// Food n of the demonstration table's first group (Gerste, Quinoa, ...); 999 is not in the table.
 CFK Food(int number) {
+  char ident[8];
+  std::snprintf(ident, sizeof ident, "C1%05d", number);
   CFK key;
-  key.SetParts('B', "LS", ("B10" + std::to_string(1000 + number)).c_str(), nullptr);
+  key.SetParts('B', "LS", ident, nullptr);
   return key;
 }
 
@@ -93,6 +100,9 @@ class PlanGridTest : public VelmoTest {
  protected:
   void SetUp() override {
     VelmoTest::SetUp();
+    // The plan module's nutrients as a counsellor chose them; the eco number stays switched off.
+    for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "PBF", "MNA", "OEK1"})
+      KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
     Start();
   }
   MyCug& Grid() { return Doc().m_plan.Grid(); }
@@ -164,6 +174,12 @@ TEST_F(PlanGridTest, APlanShowsOneRowPerVisibleNodeWithItsCells) {
   EXPECT_STREQ("+1 Ebene 5", CellText(grid, 0, 10).c_str());
   EXPECT_STREQ("+", CellText(grid, -1, 10).c_str());
   EXPECT_STREQ("-", CellText(grid, -1, 0).c_str());
+  EXPECT_EQ(kFixedColumns + 6, grid.GetColumnCount()) << "the chosen nutrients without the eco number";
+  Frame().MoveWindow(0, 0, 1400, 640);
+  Drain();
+  const std::string artifacts = std::string(quillar_test::kArtifacts) + "/velmo";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd, (artifacts + "/plan-grid.png").c_str()));
 }
 
 TEST_F(PlanGridTest, AFoodWithoutBaseAmountKeepsItsRowAndTheSavedPlanIsTheLoadedOne) {
@@ -188,6 +204,27 @@ TEST_F(PlanGridTest, AFoodWithoutBaseAmountKeepsItsRowAndTheSavedPlanIsTheLoaded
   Grid().GetCellRaw(0, 9, &key);
   EXPECT_NE(RGB(0, 0, 0), key.GetTextColor()) << "its key stands out";
   EXPECT_EQ(saved, Archived(Plan()));
+}
+
+// Rows cleared for a new attach leave the plan's recipe uses as they are; only a row that leaves the plan
+// releases its recipe.
+TEST_F(PlanGridTest, AnAttachReleasesNoRecipeUse) {
+  CFK recipe;
+  recipe.SetParts('R', "01", "0100001", nullptr);  // Art 0: a recipe
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanFoodItem(recipe));
+  plan->AppendChain(new CPlanFoodItem(Food(1)));
+  Store(clients_[0], *plan);
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(2, Grid().GetRowCount());
+  ASSERT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe));
+  Doc().m_plan.Refresh();
+  Drain();
+  ASSERT_EQ(2, Grid().GetRowCount());
+  EXPECT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe)) << "the recipe is still in the plan";
+  Grid().ReleaseRowRecipe(0);
+  EXPECT_EQ(0, BrunokTestAllPlanItem(0, 0, &recipe)) << "a row that leaves the plan releases it";
 }
 
 TEST_F(PlanGridTest, HeadingsFollowTheSameUnitsSwitch) {
