@@ -18,6 +18,8 @@ constexpr LONG kLanguageText = 5000000;
 constexpr UINT ID_HELP_INDEX = 57666;
 
 constexpr UINT kToolBarBitmap = 2;
+// Room right of the tool bar's last button.
+constexpr int kToolBarMargin = 8;
 constexpr UINT kEnglishCommands = 57000;
 const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
                               0,     3004,  0,     1109, 0,     1105,  1110,  1111, 0,     3012,  3154,  3176,
@@ -201,13 +203,6 @@ int CMainFrame::OnCreate() {
   if (hosted && app->m_line.width > 0 && app->m_line.height > 0)
     ::SetWindowPos(m_hWnd, 0, app->m_line.x, app->m_line.y, app->m_line.width, app->m_line.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-  GetWindowRect(&m_rect);
-  if (app && !hosted) {
-    app->m_line.x = m_rect.left;
-    app->m_line.y = m_rect.top;
-    app->m_line.width = m_rect.Width();
-    app->m_line.height = m_rect.Height();
-  }
   if (!SetMenuBar(BuildPlanMenu(hosted, KTGetAllowLPOperator() != 0, KTGetIniIntegerSimple(10033) != 0))) return -1;
   SetAccelerators({
       {FCONTROL, 'N', ID_FILE_NEW},
@@ -217,6 +212,7 @@ int CMainFrame::OnCreate() {
       {FALT, 'N', ID_NEXT_PLAN},
       {FALT, 'V', ID_PREVIOUS_PLAN},
       {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
+      {0, VK_F4, ID_INSERT_BY_KEY},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
@@ -225,6 +221,25 @@ int CMainFrame::OnCreate() {
   if (!status_.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR) ||
       !status_.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
     return -1;
+  // Stand-alone the frame opens wide enough for the whole tool bar.
+  if (!hosted && tool_bar_.GetCount() > 0) {
+    CRect last;
+    tool_bar_.GetItemRect(tool_bar_.GetCount() - 1, &last);
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    const int wanted = last.right + kToolBarMargin + (window.Width() - client.Width());
+    if (window.Width() < wanted)
+      ::SetWindowPos(m_hWnd, 0, 0, 0, wanted, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  GetWindowRect(&m_rect);
+  if (app && !hosted) {
+    app->m_line.x = m_rect.left;
+    app->m_line.y = m_rect.top;
+    app->m_line.width = m_rect.Width();
+    app->m_line.height = m_rect.Height();
+  }
   RecalcLayout();
   if (hosted && app->m_hMenuDialog) {
     ::SendMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_HWND, static_cast<LPARAM>(m_hWnd));

@@ -336,6 +336,8 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_NEXT_PLAN:
     case ID_PREVIOUS_PLAN:
       return TRUE;
+    case ID_INSERT_BY_KEY:
+      return m_bCanEdit != 0;
     default:
       return FALSE;  // a command without a handler stays disabled
   }
@@ -369,6 +371,9 @@ BOOL CVelmoApp::OnCommand(UINT id) {
       return TRUE;
     case ID_NEXT_PLAN:
       if (document) document->m_plan.NextPlan(*document);
+      return TRUE;
+    case ID_INSERT_BY_KEY:
+      if (document) document->m_plan.InsertByKey(view);
       return TRUE;
     case ID_PREVIOUS_PLAN:
       if (document) document->m_plan.PreviousPlan(*document);

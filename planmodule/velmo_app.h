@@ -23,6 +23,7 @@ inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_FILE_MRU_FIRST = 57616;
 inline constexpr UINT ID_FILE_MRU_LAST = 57619;
 inline constexpr UINT ID_APP_ABOUT = 57664;
+inline constexpr UINT ID_INSERT_BY_KEY = 1110;
 inline constexpr UINT ID_CLOSE_WITHOUT_SAVING = 3014;
 inline constexpr UINT ID_CHOOSE_CLIENT = 3072;
 inline constexpr UINT ID_EXPORT_CLIENT = 3091;

@@ -58,14 +58,28 @@ CKGridPlan::~CKGridPlan() {
 }
 
 void CKGridPlan::Attach(std::unique_ptr<CVelmoMain> plan) {
+  // The grid lets go of the old container before it is deleted.
+  if (grid_.GetSafeHwnd()) grid_.AttachPlan(nullptr);
+  grid_.m_pPlan = nullptr;
   plan_.reset();
   plan_ = plan ? std::move(plan) : std::make_unique<CVelmoMain>();
-  Refresh();
+  plan_->RecalcHeadlines(0);
+  ShowInGrid();
+}
+
+void CKGridPlan::ShowInGrid() {
+  if (!plan_ || !grid_.GetSafeHwnd()) return;
+  if (CVelmoApp* app = CVelmoApp::Current()) grid_.m_clientKey = app->m_currentKey;
+  grid_.AttachPlan(plan_.get());
+  grid_.BuildFuzzyDiet(0);
 }
 
 void CKGridPlan::Refresh() {
-  if (plan_) plan_->RecalcHeadlines(0);
-  if (CVelmoApp* app = CVelmoApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->Invalidate();
+  if (!plan_) return;
+  if (grid_.GetSafeHwnd() && grid_.m_pPlan == plan_.get())
+    ShowInGrid();
+  else
+    plan_->RecalcHeadlines(0);
 }
 
 int CKGridPlan::RowCount() const { return plan_ ? plan_->CountItems(plan_->GetFirst()) : 0; }
@@ -230,6 +244,30 @@ LONG CKGridPlan::CopyPlanToConsumption(HWND view, CVelmoDoc& document) {
   return result;
 }
 
+void CKGridPlan::InsertByKey(HWND view) {
+  if (!plan_ || !grid_.GetSafeHwnd() || grid_.RefuseFoldedTarget(nullptr)) return;
+  CVelmoApp& app = App();
+  app.DisableHostWindows();
+  SavenoInsertLMByKeyED(
+      view, &app.m_currentKey,
+      [](CPointerArray* keys, LPARAM user) {
+        // A double click first calls with no list; the keys are the dialog's and stay so.
+        if (!keys || keys->GetCount() == 0) return;
+        CPlanNode* chain = nullptr;
+        for (int i = 0; i < keys->GetCount(); ++i) {
+          auto* food = new CPlanFoodItem(*static_cast<const CFK*>(keys->GetAt(i)));
+          if (chain)
+            chain->LastSibling()->InsertListAfter(food);
+          else
+            chain = food;
+        }
+        reinterpret_cast<MyCug*>(user)->InsertChain(chain, 1);
+        chain->DeleteList();
+      },
+      reinterpret_cast<LPARAM>(&grid_));
+  app.EnableHostWindows();
+}
+
 void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
   CVelmoApp& app = App();
   CPlanNode* chain = nullptr;
@@ -249,7 +287,10 @@ void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
 
 // ---- the document ----
 
-CVelmoDoc::CVelmoDoc() = default;
+CVelmoDoc::CVelmoDoc() {
+  m_plan.Grid().m_pDoc = this;
+  m_plan.Grid().m_onModified = [this] { SetModifiedFlag(TRUE); };
+}
 
 CVelmoDoc::~CVelmoDoc() = default;
 

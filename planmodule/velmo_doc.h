@@ -10,12 +10,12 @@
 #include "common/plan/velmo_main.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
+#include "grid/plan_grid.h"
 #include "gui_frame/frame.h"
 
 class CVelmoDoc;
 
-// The plan operations of the document. Until the plan grid exists it holds the container itself, with
-// the grid's attach, refresh and write-back calls as the places where the grid will hook in.
+// The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
  public:
   CKGridPlan();
@@ -28,6 +28,9 @@ class CKGridPlan {
   void Refresh();
   // The grid's pending edits into the items (before storing).
   void WriteBack() {}
+  MyCug& Grid() { return grid_; }
+  // The grid window exists: it shows the container.
+  void ShowInGrid();
   int RowCount() const;
   bool IsCutShort() const { return plan_ && plan_->IsCutShort(); }
 
@@ -48,6 +51,8 @@ class CKGridPlan {
   void SwitchByText(const CString& text, CVelmoDoc& document);
   // Command 3115: the stored plan into the consumption protocol (saved first); the library's answer.
   LONG CopyPlanToConsumption(HWND view, CVelmoDoc& document);
+  // Command 1110 (F4): the foods chosen in the insert-by-key dialog go in at the current row.
+  void InsertByKey(HWND view);
   // Command 3116: the consumption protocol onto the end of the plan.
   void CopyConsumptionToPlan(HWND view, CVelmoDoc& document);
 
@@ -56,6 +61,7 @@ class CKGridPlan {
  private:
   void Browse(CVelmoDoc& document, int step);
   std::unique_ptr<CVelmoMain> plan_;
+  MyCug grid_;
   bool load_failed_ = false;     // the stored plan could not be read: the empty plan shown is not it
   bool cut_short_told_ = false;  // the box about a plan read only in part was shown
   CPointerArray* browse_list_ = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
-// The plan view. Until the plan grid comes, it lists the plan's rows (headlines indented by level, foods
-// with number and amount) and hands the frame's keys to its accelerators.
+// The plan view: it hosts the document's plan grid over its whole client area and hands the frame's keys
+// to its accelerators.
 
 #include "gui_frame/frame.h"
 
 class CVelmoDoc;
+
+inline constexpr UINT kPlanGridId = 1;
 
 class CVelmoView : public CView {
   DECLARE_DYNCREATE(CVelmoView)
@@ -18,6 +20,8 @@ class CVelmoView : public CView {
   void OnDraw(CDC* dc) override;
   int OnCreate() override;
   void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnSetFocus(HWND old_focus) override;
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnLButtonDown(UINT flags, CPoint point) override;

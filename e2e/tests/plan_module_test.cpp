@@ -1,10 +1,13 @@
 // The plan module velmo started on its own, as a counsellor starts it: its frame with the menu bar and
-// the status line, the client choice (Ctrl+O), Save (Ctrl+S), the About box from the Help menu, and Exit
-// from the File menu, which saves the client's plan into the session table.
+// the status line, the client choice (Ctrl+O), two foods inserted by key (F4) into the plan grid, Save
+// (Ctrl+S), the About box from the Help menu, and Exit from the File menu, which saves the client's plan
+// into the session table.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "driver.h"
@@ -20,23 +23,62 @@ class PlanModule : public ::testing::Test {
   }
 };
 
-constexpr int kMenuBar = 59408, kClientList = 4046;
+constexpr int kMenuBar = 59408, kClientList = 4046, kPlanGrid = 1;
+constexpr const char* kInsertByKey = "Lebensmittelschl\xC3\xBCssel";
 constexpr const char* kFrame = "Quillar - Quillar - Plan";
 constexpr const char* kAbout = "Quillar -  Planmodul";
 
-// The bytes of plan data each session row holds, in key order.
-std::vector<int> StoredPlanSizes(const fs::path& root) {
-  std::vector<int> sizes;
+// One number per session row, in key order, from the query over the rows' plan data f25.
+std::vector<int> StoredPlanNumbers(const fs::path& root, const char* sql) {
+  std::vector<int> numbers;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
       SQLITE_OK) {
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT length(f25) FROM data", -1, &query, nullptr) == SQLITE_OK)
-      while (sqlite3_step(query) == SQLITE_ROW) sizes.push_back(sqlite3_column_int(query, 0));
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK)
+      while (sqlite3_step(query) == SQLITE_ROW) numbers.push_back(sqlite3_column_int(query, 0));
     sqlite3_finalize(query);
   }
   sqlite3_close(db);
-  return sizes;
+  return numbers;
+}
+
+// The bytes of plan data each session row holds.
+std::vector<int> StoredPlanSizes(const fs::path& root) {
+  return StoredPlanNumbers(root, "SELECT length(f25) FROM data");
+}
+
+// Whether each row's plan holds the text (a food's key).
+std::vector<int> StoredPlansNaming(const fs::path& root, const std::string& name) {
+  return StoredPlanNumbers(root, ("SELECT instr(f25, CAST('" + name + "' AS BLOB)) > 0 FROM data").c_str());
+}
+
+// The counsellor's choice of the plan module's nutrients (list 4 of the local settings), as the nutrient
+// configuration stores it.
+void ChooseNutrients(const fs::path& root, const std::string& codes) {
+  const fs::path file = root / "config" / "Quillar1.INI";
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string section = "[Nutrient Config]";
+  const std::string line = "On_4_1=" + codes + "\r\n";
+  if (const std::size_t at = text.find(section); at != std::string::npos) {
+    const std::size_t end = text.find('\n', at);
+    text.insert(end == std::string::npos ? text.size() : end + 1, line);
+  } else {
+    text += "\r\n" + section + "\r\n" + line;
+  }
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// One food inserted by key: F4, its key typed level by level; its fifth ident character inserts it.
+void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
+  x.Key("F4");
+  velmo.WaitForWindow(kInsertByKey);
+  x.Type(key);
+  velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
 
 const Window* FrameWithClient(const Listing& l) {
@@ -70,6 +112,7 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
         },
         "the new client in the list");
   }
+  ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l = velmo.WaitForWindow(kFrame);
   const Window* frame = l.TopLevel(kFrame);
@@ -85,6 +128,15 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   x.Key("Return");
   l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
   x.Screenshot(ShotName("client-plan"));
+
+  // The plan grid fills the view; two foods go in by key, each after the current row.
+  const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  EXPECT_GT(grid->rect.Width(), 600) << "the grid fills the frame";
+  x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
+  x.Screenshot(ShotName("plan-grid"));
 
   x.Key("ctrl+s");
   velmo.WaitFor([](const Listing&) { return true; }, "the save");
@@ -103,6 +155,8 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   const std::vector<int> sizes = StoredPlanSizes(root);
   ASSERT_EQ(1u, sizes.size());
   EXPECT_GT(sizes[0], 0);
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
 }
 
 }  // namespace

@@ -443,6 +443,7 @@ constexpr TextEntry kTexts[] = {
     {3001028, "Eintr\344ge einf\374gen, bitte warten..."},
     {3001029, "Ebene "},
     {3001031, "Tag"},
+    {3001032, "Tage"},
     {3001033, "Kopieren zur Zwischenablage."},
     {3001034, "Kein Speicher mehr vorhanden."},
     {3001035,

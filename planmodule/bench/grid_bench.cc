@@ -1,0 +1,127 @@
+// The plan grid at the sizes a practice meets, on a data root of its own:
+//   ms plan_frame_1920x1080   one full frame of a 500-row plan with 30 nutrient columns (median of 20)
+//   ms plan_attach_1000       AttachPlan of a plan of 1,000 nodes (median of 5)
+// (A .cc file, so that the program's source glob leaves it out.)
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brunok/brunok.h"
+#include "common/plan/velmo_main.h"
+#include "grid/plan_grid.h"
+#include "gui_display/application.h"
+#include "gui_display/display_host.h"
+#include "tamsil/tamsil.h"
+#include "window/message_loop.h"
+
+namespace {
+
+constexpr int kNutrientColumns = 30;
+
+void Pump() {
+  for (int i = 0; i < 10 && window::ProcessPendingWork() > 0; ++i) {
+  }
+  window::DispatchPaints();
+  gui::SyncDisplay();
+  QCoreApplication::processEvents();
+}
+
+double MedianMs(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Exactly the first 30 nutrients of the table are shown in the plan module.
+void ShowThirtyNutrients() {
+  std::string on(4096 * 5, '\0'), off(4096 * 5, '\0');
+  const int shown = KNutGetFlagOnList(16, on.data());
+  const int hidden = KNutGetFlagOffList(16, off.data());
+  std::vector<std::string> codes;
+  for (int i = 0; i < shown; ++i) codes.emplace_back(on.data() + i * 5);
+  for (int i = 0; i < hidden; ++i) codes.emplace_back(off.data() + i * 5);
+  KNutSetFlagGlobal(16, 0);
+  for (int i = 0; i < kNutrientColumns && i < static_cast<int>(codes.size()); ++i)
+    KNutSetFlagAtLong(KNutMakeId(codes[i].c_str()), 16, 1);
+}
+
+// Headlines of one day, each with nine foods of the demonstration table.
+std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
+  auto plan = std::make_unique<CVelmoMain>();
+  std::vector<std::unique_ptr<CPlanFoodItem>> foods;
+  for (int i = 1; i <= 9; ++i) {
+    CFK key;
+    key.SetParts('B', "LS", ("C1" + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i)).c_str(),
+                 nullptr);
+    foods.push_back(std::make_unique<CPlanFoodItem>(key));
+  }
+  for (int n = 0; n < nodes; ++n) {
+    if (n % 10 == 0) {
+      plan->AppendChain(new CPlanHeadlineItem(4, ("Tag " + std::to_string(n / 10 + 1)).c_str(), 9, 1));
+      continue;
+    }
+    auto* food = static_cast<CPlanFoodItem*>(foods[n % 9]->Clone());
+    food->m_key = foods[n % 9]->m_key;
+    for (int t = 1; t <= CPlanFoodItem::kTexts; ++t) food->Text(t) = foods[n % 9]->Text(t);
+    food->m_dBasePortion = foods[n % 9]->m_dBasePortion;
+    food->m_nutrients.Copy(foods[n % 9]->m_nutrients);
+    food->m_dAmount = 50 + n % 7 * 25;
+    plan->AppendChain(food);
+  }
+  return plan;
+}
+
+}  // namespace
+
+int main() {
+  // Without a data root of the caller's, one of its own that goes again at the end.
+  char root[] = "/tmp/quillar-plan-grid-bench-XXXXXX";
+  const bool own_root = !std::getenv("QUILLAR_ROOT");
+  if (own_root) {
+    if (!mkdtemp(root)) return 1;
+    setenv("QUILLAR_ROOT", root, 1);
+  }
+  gui::EnsureApplication();
+  KTSetEndOnBDEError(0);
+  if (KLBDEInit(1, 1) != 1) return 1;
+  BrunokInstallTemplates();
+  if (BrunokCreateMissingTables() != 1) return 1;
+  ShowThirtyNutrients();
+  {
+    CWnd frame;
+    frame.CreateEx(0, "", "Plan", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1920, 1080}, nullptr, 0);
+    MyCug grid;
+    grid.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &frame, 1);
+    auto frame_plan = PlanOf(500);
+    grid.AttachPlan(frame_plan.get());
+    Pump();
+    const double frame_ms = MedianMs(20, [&] {
+      grid.InvalidateAll();
+      Pump();
+    });
+    std::printf("ms plan_frame_1920x1080 %.2f\n", frame_ms);
+    auto attach_plan = PlanOf(1000);
+    const double attach_ms = MedianMs(5, [&] { grid.AttachPlan(attach_plan.get()); });
+    std::printf("ms plan_attach_1000 %.2f\n", attach_ms);
+    grid.AttachPlan(nullptr);
+    grid.DestroyWindow();
+    frame.DestroyWindow();
+  }
+  KLBDEExit();
+  if (own_root) std::filesystem::remove_all(root);
+  return 0;
+}

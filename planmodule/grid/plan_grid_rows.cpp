@@ -1,0 +1,399 @@
+// The plan grid's rows: a row for a node, the node creations that link a node into the plan and give it
+// its row, chain insertion, the refusal under a folded headline, row removal and the insert modes.
+
+#include <algorithm>
+#include <cstring>
+
+#include "brunok/brunok.h"
+#include "common/plan/plan_progress.h"
+#include "common/text/string_helpers.h"
+#include "grid/plan_grid.h"
+#include "gui_frame/frame.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+constexpr COLORREF kZeroBaseKeyColour = RGB(192, 0, 0);
+constexpr UINT kRowsGoneText = 667;
+
+char DecimalOfSettings() {
+  char text[8] = {};
+  KTGetIniString(0, text, sizeof text);
+  return text[0] ? text[0] : ',';
+}
+
+}  // namespace
+
+CString FormatPlanKey(const CFK& key) { return key.GetDisplayText(); }
+
+double GetItemAmount(const CPlanFoodItem& food) { return food.m_dPortion != 0 ? food.m_dPortion : food.m_dBasePortion; }
+
+double GetItemPortion(const CPlanFoodItem& food) {
+  const double portion = food.m_dPortion > 0 ? food.m_dPortion : food.m_dBasePortion;
+  return portion < 0.1 ? 0.1 : portion;
+}
+
+char MyCug::DecimalCharacter() const { return DecimalOfSettings(); }
+
+// ---- rows of nodes ----
+
+CPlanNode* MyCug::NodeOfRow(int row) {
+  if (row < 0 || row >= GetRowCount()) return nullptr;
+  CGridCell cell;
+  if (GetCellRaw(0, row, &cell) != 0) return nullptr;
+  const void* block = cell.GetExtraData();
+  if (!block || cell.GetExtraDataSize() < static_cast<int>(sizeof(CPlanNode*))) return nullptr;
+  CPlanNode* node = nullptr;
+  std::memcpy(&node, block, sizeof node);
+  return node;
+}
+
+CPlanHeadlineItem* MyCug::GetHeadlineOfRow(int row) {
+  CPlanNode* node = NodeOfRow(row);
+  return node && node->GetKind() == CPlanNode::kHeadline ? dynamic_cast<CPlanHeadlineItem*>(node) : nullptr;
+}
+
+CPlanFoodItem* MyCug::GetFoodOfRow(int row) {
+  CPlanNode* node = NodeOfRow(row);
+  return node && node->GetKind() == CPlanNode::kItem ? dynamic_cast<CPlanFoodItem*>(node) : nullptr;
+}
+
+void MyCug::FillFoodRow(CPlanFoodItem& food, int row) {
+  CGridCell key;
+  GetCellRaw(0, row, &key);
+  if (auto* block = static_cast<CFoodRowData*>(key.AllocExtraData(sizeof(CFoodRowData)))) {
+    block->node = &food;
+    block->reserved = 0;
+  }
+  key.SetText(FormatPlanKey(food.m_key).c_str());
+  // A food the database gives no base amount keeps its row, so that nothing of the plan is lost; its
+  // key stands out and its amounts stay empty until the amount is entered.
+  const bool no_base = food.m_dBasePortion == 0;
+  if (no_base) key.SetTextColor(kZeroBaseKeyColour);
+  SetCell(0, row, &key);
+  SetCellText(1, row, TrimLeftSet(food.ShownName(), " *\t\r\n").c_str());
+  SetCellText(2, row, IntToString(food.m_nPopularity).c_str());
+  const CString& unit = !food.Text(6).IsEmpty() ? food.Text(6) : food.Text(5);
+  SetCellText(4, row, unit.c_str());
+  WriteFoodValues(food, row, 0);
+  if (no_base) {
+    SetCellText(5, row, "");
+    SetCellText(6, row, "");
+  }
+}
+
+int MyCug::InsertNodeRow(CPlanNode*& node, int row, int before) {
+  if (!node) return 0;
+  int target = row == -1 ? GetCurrentRow() : row;
+  m_bRowInsertPending = 1;
+  int column = GetCurrentColumn();
+  const int reset_at_start = m_bResetInsertBeforeRow;
+  int new_row = 0;
+  if (GetRowCount() == 0) {
+    AppendRow();
+    new_row = 0;
+  } else if (before) {
+    if (m_bResetInsertBeforeRow) LeaveInsertBefore(0);
+    target = std::clamp(target, 0, GetRowCount() - 1);
+    InsertRow(target);
+    new_row = target;
+  } else if (target < 0 || target >= GetRowCount() - 1) {
+    AppendRow();
+    new_row = GetRowCount() - 1;
+  } else {
+    InsertRow(target + 1);
+    new_row = target + 1;
+  }
+  if (node->GetKind() == CPlanNode::kHeadline) {
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) FillHeadlineRow(*headline, new_row);
+    if (column == 0) column = 3;
+  } else if (auto* food = dynamic_cast<CPlanFoodItem*>(node)) {
+    FillFoodRow(*food, new_row);
+    if (column == 0 || column == 1 || column == 2 || column == 4 || column == 5) column = 3;
+  }
+  if (row == -1 && !before) {
+    m_bForceCellMove = 1;
+    MoveToCell(std::clamp(column, 0, GetColumnCount() - 1), new_row);
+    m_bForceCellMove = 0;
+  }
+  if (!reset_at_start) EnterInsertBefore(GetCurrentRow(), 0);
+  m_bRowInsertPending = 0;
+  if (!m_bEditing && node->GetKind() == CPlanNode::kHeadline && Area().GetSafeHwnd()) Area().SetFocus();
+  return 1;
+}
+
+// ---- node creations ----
+
+namespace {
+
+// In front of the current item, which it then becomes; the headlines around it are recalculated.
+void InsertBeforeCurrent(CVelmoMain& plan, CPlanNode* node) {
+  CPlanNode* current = plan.m_pCurrent ? plan.m_pCurrent : plan.m_pFirst;
+  if (current) {
+    current->MarkDirtyUp();
+    const bool was_first = current == plan.m_pFirst;
+    current->InsertListBefore(node);
+    if (was_first) plan.m_pFirst = node;
+  } else {
+    plan.m_pFirst = node;
+  }
+  plan.m_pCurrent = node;
+  node->MarkDirtyUp();
+  plan.m_pFirst->VisitChain(&plan.m_nMode);
+}
+
+void LinkIntoPlan(CVelmoMain& plan, CPlanNode* node, bool before) {
+  if (before)
+    InsertBeforeCurrent(plan, node);
+  else
+    plan.InsertChainAfterCurrent(node);
+}
+
+}  // namespace
+
+int MyCug::InsertHeadlineCopy(const CPlanHeadlineItem& source, LONG mode, CDocument*, int before) {
+  if (!m_pPlan) return 0;
+  auto* headline = new CPlanHeadlineItem(source.m_nLevel, source.m_strTitle, source.m_wFlags, source.m_wDays);
+  headline->AssignFrom(source);
+  headline->m_sums.SetSize(m_nNutCodes);
+  headline->SetDirty();
+  LONG value = mode;
+  headline->Visit(&value);
+  const bool in_front = before || m_bInsertBeforeRow;
+  LinkIntoPlan(*m_pPlan, headline, in_front);
+  CPlanNode* node = headline;
+  const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
+  RefreshRowsFromCurrent(0);
+  MarkModified();
+  return result;
+}
+
+int MyCug::InsertNewFoodRow(const CFK& key, LONG mode, CDocument*, int before) {
+  if (!m_pPlan) return 0;
+  (void)mode;
+  auto* food = new CPlanFoodItem(key);
+  food->m_dPortion = 0;
+  food->m_dAmount = 0;
+  food->m_dLower = 0;
+  food->m_dUpper = std::numeric_limits<double>::max();
+  food->m_nNumber = 0;
+  food->m_nPopularity = 3;
+  food->m_nFilterMark = 0;
+  const bool in_front = before || m_bInsertBeforeRow;
+  LinkIntoPlan(*m_pPlan, food, in_front);
+  CPlanNode* node = food;
+  const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
+  RefreshRowsFromCurrent(0);
+  MarkModified();
+  return result;
+}
+
+int MyCug::InsertFoodCopy(const CPlanFoodItem& source, LONG mode, CDocument*, int before) {
+  if (!m_pPlan) return 0;
+  CPlanFoodItem* food = static_cast<CPlanFoodItem*>(const_cast<CPlanFoodItem&>(source).Clone());
+  food->m_key = source.m_key;
+  for (int n = 1; n <= CPlanFoodItem::kTexts; ++n) food->Text(n) = source.Text(n);
+  food->m_dBasePortion = source.m_dBasePortion;
+  food->m_dPortion = source.m_dPortion;
+  food->m_dAmount = source.m_dAmount;
+  food->m_dLower = source.m_dLower;
+  food->m_dUpper = source.m_dUpper;
+  food->m_nNumber = source.m_nNumber;
+  food->m_nPopularity = source.m_nPopularity;
+  food->m_nutrients.Copy(source.m_nutrients);
+  food->m_nFilterMark = source.m_nFilterMark;
+  const bool in_front = before || m_bInsertBeforeRow;
+  LinkIntoPlan(*m_pPlan, food, in_front);
+  CPlanNode* node = food;
+  const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
+  food->m_nutrients.SetSize(m_nNutCodes);
+  LONG value = mode;
+  food->Refresh(&value);
+  RefreshItemValues(GetCurrentRow());
+  RefreshRowsFromCurrent(0);
+  MarkModified();
+  return result;
+}
+
+int MyCug::RefuseFoldedTarget(const CPlanNode* node) {
+  const CPlanNode* current = m_pPlan ? m_pPlan->GetCurrent() : nullptr;
+  const auto* folded = current ? dynamic_cast<const CPlanHeadlineItem*>(current) : nullptr;
+  if (!folded || !folded->IsFolded()) return 0;
+  if (const auto* headline = dynamic_cast<const CPlanHeadlineItem*>(node);
+      headline && headline->m_nLevel >= folded->m_nLevel)
+    return 0;
+  win::ShowMessageBox(GetSafeHwnd(),
+                      "In 'eingeklappte' Eintr\xE4ge im Plan k\xF6nnen keine Lebensmittel eingef\xFCgt werden.\n\n "
+                      "Zum Einf\xFCgen den Eintrag zuerst wieder ausklappen.",
+                      KTGetProgName(), MB_OK);
+  return 1;
+}
+
+void MyCug::InsertChain(CPlanNode* chain, int by_key) {
+  if (!chain || !m_pPlan || RefuseFoldedTarget(chain)) return;
+  const int column = GetCurrentColumn();
+  m_bInsertingChain = 1;
+  CPlanNode* first = chain->FirstSibling();
+  for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = this;
+  std::unique_ptr<CPlanProgress> own;
+  BeginProgress(first->CountSiblings(), T(3001028), T(3001024), own);
+  BeginAddStep();
+  const int start = GetRowCount() == 0 ? -1 : GetCurrentRow();
+  int walked = 0;
+  bool failed = false;
+  for (CPlanNode* node = first; node; node = node->GetNext()) {
+    int result = 1;
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
+      result = InsertHeadlineCopy(*headline, 1, m_pDoc, 0);
+    } else if (auto* food = dynamic_cast<CPlanFoodItem*>(node)) {
+      // Heading entries of the protocols have no place in a plan.
+      if (food->m_key.GetTypeChar() == 'U') {
+        ++walked;
+        StepProgress();
+        continue;
+      }
+      result = by_key ? InsertNewFoodRow(food->m_key, 1, m_pDoc, 0) : InsertFoodCopy(*food, 1, m_pDoc, 0);
+    }
+    if (result == 0) {
+      failed = true;
+      break;
+    }
+    ++walked;
+    AddMoreThanOneUndoAddSteps(m_pPlan->GetCurrent());
+    PaintRowMark(start + walked, m_nMarkingMode);
+    StepProgress();
+  }
+  EndAddStep();
+  if (failed)
+    win::ShowMessageBox(GetSafeHwnd(), "Fehler bei Lebensmittel einf\xFCgen ", KTGetProgName(), MB_OK | MB_SYSTEMMODAL);
+  PaintAllRowMarks(m_nMarkingMode);
+  RefreshAllRows();
+  m_nSelAnchorRow = start + walked;
+  m_nSelEndRow = -1;
+  m_bForceCellMove = 1;
+  MoveToCell(std::clamp(column, 0, GetColumnCount() - 1), std::clamp(start + walked, 0, GetRowCount() - 1));
+  m_bForceCellMove = 0;
+  EndProgress(own);
+  for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = nullptr;
+  m_bInsertingChain = 0;
+  MarkModified();
+  if (GetSafeHwnd()) SetFocus();
+}
+
+// ---- removal ----
+
+void MyCug::ReleaseRowRecipe(int row) {
+  const CPlanFoodItem* food = GetFoodOfRow(row);
+  if (!food) return;
+  const CFK& key = food->m_key;
+  const char type = key.GetTypeChar();
+  const char type_text[2] = {type, '\0'};
+  const char* text = key.RawText();
+  const bool new_form = KTTestIfNewFK(type_text, text + 1) != 0;
+  const bool recipe = new_form ? (type == 'R' || type == 'X')
+                               : (std::strchr("?BRUXb", type) && type && std::strchr("0234", text[8]) && text[8]);
+  if (recipe) BrunokRemoveRecipeFromPlan(&m_clientKey, &key);
+}
+
+int MyCug::DeleteGridRow(int row) {
+  const int result = DeleteRow(row);
+  if (GetRowCount() == 0 && GetSafeHwnd()) {
+    HWND top = GetSafeHwnd();
+    while (::GetParent(top)) top = ::GetParent(top);
+    ::SendMessage(top, WM_USER, kRowsGoneText, 0);
+  }
+  return result;
+}
+
+// ---- insert modes ----
+
+void MyCug::SetRowHighlight(COLORREF colour, int row) {
+  if (row < 0 || row >= GetRowCount()) return;
+  for (int column = -1; column < GetColumnCount(); ++column) SetCellHighlightBackColor(column, row, colour);
+  RedrawRow(row);
+}
+
+void MyCug::SetHighlightAllRows(COLORREF colour) {
+  CGridCell cell;
+  GetDefaultCell(&cell);
+  cell.SetHighlightBackColor(colour);
+  SetDefaultCell(&cell);
+  for (int row = 0; row < GetRowCount(); ++row) SetRowHighlight(colour, row);
+}
+
+void MyCug::EnterInsertBefore(int row, int reset) {
+  m_bInsertBeforeRow = 1;
+  m_bResetInsertBeforeRow = reset;
+  SetRowHighlight(kInsertBeforeHighlight, row);
+}
+
+void MyCug::LeaveInsertBefore(int row) {
+  m_bInsertBeforeRow = 0;
+  m_bResetInsertBeforeRow = 1;
+  SetRowHighlight(m_crDefaultHighlight, row);
+}
+
+void MyCug::PaintInsertMode() {
+  SetHighlightAllRows(m_bInsertBeforeRow ? kInsertBeforeHighlight : m_crDefaultHighlight);
+}
+
+void MyCug::OnBeforeFirstRow(int, int) {
+  if (!m_bInsertBeforeRow && m_bResetInsertBeforeRow) {
+    EnterInsertBefore(0, 1);
+    m_bEnteredInsertMode = 1;
+  }
+}
+
+void MyCug::OnPastLastRow(int, int, int) {
+  if (!m_bResetInsertBeforeRow && GetCurrentRow() == GetRowCount() - 1) {
+    m_bInsertAfterRow = 1;
+    m_bInsertBeforeRow = 0;
+    SetRowHighlight(m_crDefaultHighlight, GetCurrentRow());
+    m_bEnteredInsertMode = 1;
+  }
+}
+
+int MyCug::UpdateInsertModeOnMove(int old_row, int new_row) {
+  if (old_row == new_row) return 1;
+  if (m_bInsertBeforeRow && m_bResetInsertBeforeRow) {
+    LeaveInsertBefore(0);
+    PaintInsertMode();
+    return 0;
+  }
+  if (m_bInsertAfterRow && old_row == GetRowCount() - 1) {
+    m_bInsertAfterRow = 0;
+    m_bInsertBeforeRow = 1;
+    SetRowHighlight(kInsertBeforeHighlight, GetCurrentRow());
+    PaintInsertMode();
+    return 0;
+  }
+  return 1;
+}
+
+int MyCug::OnQueryCellMove(int column, int row, int new_column, int new_row) {
+  (void)column;
+  (void)new_column;
+  if (m_bForceCellMove || m_bRowInsertPending || m_bLoadingPlan) return 1;
+  if (m_nSkipCellMoves > 0) {
+    --m_nSkipCellMoves;
+    return 0;
+  }
+  return UpdateInsertModeOnMove(row, new_row);
+}
+
+void MyCug::OnCellChanged(int old_column, int new_column, int old_row, int new_row) {
+  (void)old_column;
+  (void)old_row;
+  m_nCurCol = new_column;
+  m_nCurRow = new_row;
+  if (m_bTrackCurrentItem && m_pPlan && !m_bLoadingPlan)
+    if (CPlanNode* node = NodeOfRow(new_row)) m_pPlan->m_pCurrent = node;
+}
+
+void MyCug::OnGridKeyDown(UINT* key, int) {
+  if (!key || !*key) return;
+  auto* view = dynamic_cast<CView*>(GetParent());
+  CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+  if (frame && frame->TranslateAccelerator(*key)) *key = 0;
+}

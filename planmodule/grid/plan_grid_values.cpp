@@ -1,0 +1,222 @@
+// The nutrient columns and the values of a row: the nutrient selection, the share references, the
+// same-units and decimals switches, and the texts of the count, portion, amount and nutrient cells.
+
+#include <cmath>
+#include <cstring>
+
+#include "brunok/brunok.h"
+#include "common/numbers/quantity.h"
+#include "grid/plan_grid.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+bool StartsWith(const char* code, const char* prefix) { return std::strncmp(code, prefix, std::strlen(prefix)) == 0; }
+
+bool IsEnergyCode(const char* code) { return std::strcmp(code, "GJ") == 0 || StartsWith(code, "GJZB"); }
+
+bool IsFattyAcidShare(const char* code) {
+  return std::strlen(code) >= 3 && code[0] == 'F' && (code[1] == 'X' || code[1] == 'A');
+}
+
+CString Code(const char* codes, int index) {
+  const char* code = codes + index * CNutColumnList::kCodeBytes;
+  return CString(std::string(code, strnlen(code, CNutColumnList::kCodeBytes - 1)).c_str());
+}
+
+}  // namespace
+
+int MyCug::ColumnOfCodeIndex(int index) const {
+  for (int column = kFixedColumns; column <= m_nLastNutCol; ++column)
+    if (m_pNutColumns->IndexOfColumn(column) == index) return column;
+  return -1;
+}
+
+// ---- the selection ----
+
+void MyCug::ChangeNutrientSelection(int warn, int record) {
+  (void)record;  // the undo pair comes with the grid's undo steps
+  SetMultiSelect(0);
+  const int before = RefreshNutrientCodes();
+  m_pNutColumns->Build(m_pNutCodes, m_nNutCodes);
+  CheckShareReferences(warn);
+  AssignNutrientColumns();
+  BuildColumns();
+  PreparePlanExtra();
+  ApplyColumnWidths();
+  RecalcAll(0);
+  if (m_nNutCodes > before && GetRowCount() > 0)
+    for (int column = kFixedColumns + before; column < GetColumnCount(); ++column) RedrawColumn(column);
+  SetMultiSelect(1);
+}
+
+CString MyCug::CheckShareReferences(int warn) {
+  if (m_nNutCodes == 0) return CString();
+  bool energy = false;
+  bool fatty_acids = false;
+  for (int i = 0; i < m_nNutCodes; ++i) {
+    const CString code = Code(m_pNutCodes, i);
+    energy = energy || StartsWith(code.c_str(), "GJZB");
+    fatty_acids = fatty_acids || code == "FUPS";
+  }
+  for (int i = 0; i < m_nNutCodes; ++i) {
+    const CString code = Code(m_pNutCodes, i);
+    const char* reference = nullptr;
+    const char* reference_name = nullptr;
+    if (code.c_str()[0] == 'P' && !energy) {
+      reference = "GJZB";
+      reference_name = "Gesamtenergie";
+    } else if (IsFattyAcidShare(code.c_str()) && !fatty_acids) {
+      reference = "FUPS";
+      reference_name = "Summe der Fetts\xE4uren";
+    }
+    if (!reference) continue;
+    if (warn) {
+      const CString text = CString("Wenn der Inhaltsstoff \"") + KNutName(code.c_str()) +
+                           "\" angezeigt werden soll, so muss auch der Inhaltsstoff \"" + KNutName(reference) +
+                           "\" ausgw\xE4hlt werden. Sonst kann der Anteil an der " + reference_name +
+                           " nicht berechnet werden.";
+      win::ShowMessageBox(GetSafeHwnd(), text.c_str(), "Hinweis", MB_OK);
+    }
+    return code;
+  }
+  return CString();
+}
+
+// ---- switches ----
+
+void MyCug::SetDecimals(int decimals) {
+  m_nDecimals = decimals;
+  KTSetIniInteger(10085, decimals);
+  SetColumnHeadings(-1);
+  SetColumnAlignments();
+  RecalcAndRefresh();
+}
+
+int MyCug::SameUnitsOn(int refresh) {
+  m_bSameUnits = 1;
+  KTSetIniInteger(10084, 1);
+  SetTopHeadingHeight(2 * m_nRowHeight);
+  SetPersonsHeading();
+  SetColumnHeadings(-1);
+  if (refresh) {
+    SetColumnAlignments();
+    RecalcAndRefresh();
+  }
+  return m_bSameUnits;
+}
+
+int MyCug::SameUnitsOff(int refresh) {
+  m_bSameUnits = 0;
+  KTSetIniInteger(10084, 0);
+  SetTopHeadingHeight(m_nRowHeight);
+  SetPersonsHeading();
+  SetColumnHeadings(-1);
+  if (refresh) {
+    SetColumnAlignments();
+    RecalcAndRefresh();
+  }
+  return m_bSameUnits;
+}
+
+int MyCug::GetNutrientDecimals(const char* code) const { return KNutGetFixKomma(m_nDecimals, KNutMakeId(code)); }
+
+// ---- value texts ----
+
+CString MyCug::FormatNutrientValue(const char* code, double v, double a, double energy, double fatty_acid_sum) const {
+  if (!m_bShowZeroValues && !(v != 0 && a != 0)) return CString();
+  const bool energy_share = StartsWith(code, "PB");
+  const bool fatty_share = IsFattyAcidShare(code);
+  if (energy_share || fatty_share) {
+    const double reference = energy_share ? energy : fatty_acid_sum;
+    if (m_bShowZeroValues && m_bPerAmount && a == 0)
+      v = 0;
+    else if (reference != 0 && !std::isnan(reference))
+      v /= reference;
+    else
+      return CString();  // a share without its reference says nothing
+  }
+  if (m_bPerAmount && code[0] != 'P' && !fatty_share) v = v * a * 0.01;
+  char unit[32] = {};
+  std::strncpy(unit, KNutUnit(code) ? KNutUnit(code) : "", sizeof unit - 1);
+  if (KTGetIniIntegerSimple(10000)) v *= ConvertJouleUnitToCal(unit, sizeof unit);
+  CQuantity quantity(DecimalCharacter(), m_bSameUnits ? 9 : static_cast<int>(KTGetIniIntegerSimple(10007)), 1);
+  if (m_bSameUnits) {
+    char field[5] = {};
+    std::strncpy(field, code, 4);
+    quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(field, &quantity));
+  }
+  // The unit's prefix scales the value into the base unit; the format picks the shown prefix.
+  quantity.m_value = v;
+  quantity.SetUnit(unit);
+  char text[64] = {};
+  quantity.Format(text, 39);
+  if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, GetNutrientDecimals(code));
+  if (!m_bShowZeroText) KNutMakeZeroTextBlank(text, 1);
+  return text;
+}
+
+void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, int blank, LONG portions, double weight,
+                           int divide, double divisor, CWnd* editor) {
+  if (amount == 0 && portions != 0 && portions != -1 && weight > 0) amount = portions * weight * 0.01;
+  CString text;
+  if (portions == 0 && amount > 0 && weight > 0) portions = static_cast<LONG>(amount / weight * 100);
+  if (portions != -1 && (portions != 0 || m_bShowZeroValues)) {
+    char buffer[64] = {};
+    CQuantity quantity(DecimalCharacter(), m_bSameUnits ? 9 : 3, 1);
+    if (m_bSameUnits) quantity.m_allowed = kPrefixNone;
+    quantity.m_value = portions * 0.01;
+    quantity.SetUnit(nullptr);
+    quantity.Format(buffer, sizeof buffer);
+    text = buffer;
+    text.Trim(" ");
+    if (m_bSameUnits) {
+      const char d = DecimalCharacter();
+      const bool hundredths =
+          text.GetLength() == 4 && text[0] == '0' && text[1] == d && text[2] == '0' && text[3] != '0';
+      std::strncpy(buffer, text.c_str(), sizeof buffer - 1);
+      KNutCorrectFixedUnitFixedCommaText(buffer, hundredths ? 2 : 1);
+      text = buffer;
+      if (!hundredths && text.GetLength() > 1 && text[text.GetLength() - 1] == '0')
+        text = text.Left(text.GetLength() - 2);
+    }
+  }
+  if (m_bShowZeroValues && (text.IsEmpty() || text == ".")) text = "0";
+  if (!(portions == -1 && divisor != 0)) {
+    if (blank) text.Empty();
+    if (editor) editor->SetWindowText(text.c_str());
+    SetCellText(3, row, text.c_str());
+  }
+  SetPortionCell(weight, row);
+  SetAmountCell(amount, row);
+  if (!divide && divisor != 0 && divisor < 1) divisor = 1;
+  // Shares take their references from the row's own values, whatever the column order.
+  double energy = 0;
+  double fatty_acid_sum = 0;
+  for (int i = 0; i < m_nNutCodes && i < values.GetCount(); ++i) {
+    const CString code = Code(m_pNutCodes, i);
+    double v = values.GetAt(i);
+    if (divide && divisor != 0) v /= divisor;
+    if (IsEnergyCode(code.c_str())) energy = v;
+    if (code == "FUPS") fatty_acid_sum = v;
+  }
+  for (int i = 0; i < m_nNutCodes; ++i) {
+    const int column = ColumnOfCodeIndex(i);
+    if (column < 0 || column >= GetColumnCount()) continue;
+    const CString code = Code(m_pNutCodes, i);
+    double v = i < values.GetCount() ? values.GetAt(i) : 0;
+    if (divide && divisor != 0) v /= divisor;
+    const CString value_text = FormatNutrientValue(code.c_str(), v, amount, energy, fatty_acid_sum);
+    SetNutrientBeamCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01);
+  }
+  SetPortionDesignation(row);
+  RedrawRow(row);
+}
+
+void MyCug::SetPortionDesignation(int row) {
+  const CPlanFoodItem* food = GetFoodOfRow(row);
+  if (!food) return;
+  CString designation;
+  if (const char* text = KLCLGetPortionsBez(&designation, food)) SetCellText(4, row, text);
+}

@@ -1,0 +1,443 @@
+// The plan grid in the running program: the rows of a plan, the beam layouts and headline texts, the
+// insert modes, chain insertion, the value texts with their shares, the eater profile lookup, the
+// progress rule, and the mended faults (a food without base amount, short column lists).
+
+#include "grid/plan_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/fuzzy/esser.h"
+#include "common/fuzzy/fuzzy.h"
+#include "gui/surface.h"
+#include "test_paths.h"
+#include "velmo_fixture.h"
+
+namespace velmo_test {
+namespace {
+
+// Food n of the demonstration table's first group (Gerste, Quinoa, ...); 999 is not in the table.
+CFK Food(int number) {
+  char ident[8];
+  std::snprintf(ident, sizeof ident, "C1%05d", number);
+  CFK key;
+  key.SetParts('B', "LS", ident, nullptr);
+  return key;
+}
+
+CString CellText(MyCug& grid, int column, int row) {
+  CGridCell cell;
+  grid.GetCellRaw(column, row, &cell);
+  return cell.GetText();
+}
+
+int CellType(MyCug& grid, int column, int row) {
+  CGridCell cell;
+  grid.GetCellRaw(column, row, &cell);
+  return cell.GetCellType();
+}
+
+TEST(PlanBeamLine, BuildOrdersTheElementsByTheOptions) {
+  struct Case {
+    LONG options;
+    std::vector<LONG> order;
+  };
+  const Case cases[] = {
+      {7, {0, 1, 2}}, {9, {0, 1}}, {125, {0, 1, 3}}, {381, {0, 1, 3, 5}}, {128, {}}, {311, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    CBeamLine line{};
+    line.Build(c.options);
+    ASSERT_EQ(static_cast<LONG>(c.order.size()), line.count) << c.options;
+    EXPECT_EQ(c.order, std::vector<LONG>(line.order, line.order + line.count)) << c.options;
+  }
+  CBeamLine line{};
+  line.Build(128, {"Hesk", nullptr, "Balken", nullptr, nullptr, nullptr});
+  EXPECT_EQ(128 | 1 | 4, line.options) << "a cleared layout takes its options from its texts";
+  EXPECT_EQ((std::vector<LONG>{0, 2}), std::vector<LONG>(line.order, line.order + line.count));
+  line.Build(2 | 4 | 8, {nullptr, "Bewertung:", nullptr, nullptr, nullptr, nullptr});
+  EXPECT_EQ(1, line.count) << "value and bar in one line";
+  EXPECT_EQ(2 | 8, line.slots[1].flag);
+}
+
+TEST(PlanHeadlineTexts, LevelAndDayTextsFollowFoldingAndDays) {
+  CPlanHeadlineItem open(2, "Woche", 0, 0);
+  EXPECT_STREQ("- Ebene 2", FormatLevelText(open).c_str());
+  CPlanHeadlineItem folded(2, "Wochen", 0, 7);
+  folded.m_pChildren = new CPlanFoodItem(Food(1));
+  folded.m_pChildren->InsertListAfter(new CPlanFoodItem(Food(2)));
+  folded.m_pChildren->LastSibling()->InsertListAfter(new CPlanFoodItem(Food(3)));
+  EXPECT_STREQ("+3 Ebene 2", FormatLevelText(folded).c_str());
+  const std::pair<WORD, const char*> days[] = {{0, ""}, {1, "1 Tag"}, {7, "7 Tage"}};
+  for (const auto& [count, text] : days) {
+    CPlanHeadlineItem headline(1, "x", 0, count);
+    EXPECT_STREQ(text, FormatDaysText(headline).c_str()) << count;
+  }
+  const char* names[] = {"",
+                         "\xDC"
+                         "berschrift",
+                         "Wochen",
+                         "Woche",
+                         "Tag",
+                         "Mahlzeit",
+                         "\xDC"
+                         "berschrift",
+                         "Rezept",
+                         "\xDC"
+                         "berschrift",
+                         ""};
+  for (int level = 0; level <= 9; ++level) EXPECT_STREQ(names[level], GetHeadlineLevelName(level).c_str()) << level;
+}
+
+class PlanGridTest : public VelmoTest {
+ protected:
+  void SetUp() override {
+    VelmoTest::SetUp();
+    // The plan module's nutrients as a counsellor chose them; the eco number stays switched off.
+    for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "PBF", "MNA", "OEK1"})
+      KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
+    Start();
+  }
+  MyCug& Grid() { return Doc().m_plan.Grid(); }
+  CVelmoMain& Plan() { return *Doc().m_plan.Plan(); }
+  // A plan attached to the grid.
+  void Show(std::unique_ptr<CVelmoMain> plan) {
+    Doc().m_plan.Attach(std::move(plan));
+    Drain();
+  }
+  std::vector<std::string> Column(int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < Grid().GetRowCount(); ++row) texts.push_back(CellText(Grid(), column, row).str());
+    return texts;
+  }
+};
+
+// Headlines of every level, a folded headline holding a folded one, foods and a food the database does not
+// know (base amount 0), and headlines with 0, 1 and 7 days.
+std::unique_ptr<CVelmoMain> FixturePlan() {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Plan", 0, 7));
+  for (int level = 2; level <= 8; ++level)
+    plan->AppendChain(new CPlanHeadlineItem(level,
+                                            "\xDC"
+                                            "berschrift",
+                                            kBeamRecommendation | kBeamEvaluationInOneLine,
+                                            static_cast<WORD>(level == 4 ? 1 : 0)));
+  auto* food = new CPlanFoodItem(Food(1));
+  food->m_dAmount = 150;
+  plan->AppendChain(food);
+  auto* unknown = new CPlanFoodItem(Food(999));
+  unknown->m_dAmount = 20;
+  plan->AppendChain(unknown);
+  auto* outer = new CPlanHeadlineItem(5, "Mahlzeit", 0, 0);
+  auto* inner = new CPlanHeadlineItem(6, "Innen", 0, 0);
+  inner->m_pChildren = new CPlanFoodItem(Food(2));
+  outer->m_pChildren = inner;
+  plan->AppendChain(outer);
+  plan->AppendChain(new CPlanFoodItem(Food(3)));
+  return plan;
+}
+
+TEST_F(PlanGridTest, APlanShowsOneRowPerVisibleNodeWithItsCells) {
+  Show(FixturePlan());
+  MyCug& grid = Grid();
+  ASSERT_EQ(12, grid.GetRowCount());
+  EXPECT_GE(grid.GetColumnCount(), kFixedColumns);
+  const std::vector<std::string> keys = Column(0);
+  EXPECT_EQ("", keys[0]) << "the level is hidden behind the arrow cell";
+  EXPECT_EQ(kCellTypeArrow, CellType(grid, 0, 0));
+  EXPECT_EQ(kCellTypeButton, CellType(grid, 3, 0)) << "the day count in a spin cell";
+  EXPECT_STREQ("7 Tage", CellText(grid, 3, 0).c_str());
+  EXPECT_STREQ("1 Tag", CellText(grid, 3, 3).c_str());
+  EXPECT_STREQ("", CellText(grid, 3, 1).c_str());
+  EXPECT_EQ(Food(1).GetDisplayText().str(), keys[8]);
+  EXPECT_EQ(Food(999).GetDisplayText().str(), keys[9]);
+  EXPECT_STREQ("+1 Ebene 5", CellText(grid, -1, 10).Left(1) == "+" ? "+1 Ebene 5" : "");
+  EXPECT_EQ(Food(3).GetDisplayText().str(), keys[11]);
+  // A headline with days is as high as its beam lines, one without days has the normal height.
+  int normal = 0, beam = 0;
+  grid.GetRowHeight(1, &normal);
+  grid.GetRowHeight(3, &beam);
+  EXPECT_EQ(grid.m_nRowHeight, normal);
+  EXPECT_EQ(3 * grid.m_nRowHeight, beam) << "1 plus the recommendation and the evaluation line";
+  EXPECT_STREQ("Hesk-Empfehlung:", CellText(grid, 4, 3).c_str()) << "the widest label sizes the column";
+  grid.m_bHideLevel = 0;
+  grid.ShowLevelCells();
+  EXPECT_STREQ("- Ebene 1", CellText(grid, 0, 0).c_str());
+  EXPECT_STREQ("+1 Ebene 5", CellText(grid, 0, 10).c_str());
+  EXPECT_STREQ("+", CellText(grid, -1, 10).c_str());
+  EXPECT_STREQ("-", CellText(grid, -1, 0).c_str());
+  EXPECT_EQ(kFixedColumns + 6, grid.GetColumnCount()) << "the chosen nutrients without the eco number";
+  Frame().MoveWindow(0, 0, 1400, 640);
+  Drain();
+  const std::string artifacts = std::string(quillar_test::kArtifacts) + "/velmo";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(gui::SaveWindowImage(Frame().m_hWnd, (artifacts + "/plan-grid.png").c_str()));
+}
+
+TEST_F(PlanGridTest, AFoodWithoutBaseAmountKeepsItsRowAndTheSavedPlanIsTheLoadedOne) {
+  const auto load = [&](const std::vector<BYTE>& bytes) {
+    CMemFile file;
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+    EXPECT_EQ(0, Doc().ReadPlan(file));
+    Drain();
+  };
+  auto fixture = FixturePlan();
+  const int items = fixture->CountItems(fixture->GetFirst());
+  // The first save gives the plan the grid's column list; from then on loading and saving change nothing.
+  load(Archived(*fixture));
+  const std::vector<BYTE> saved = Archived(Plan());
+  load(saved);
+  ASSERT_EQ(12, Grid().GetRowCount());
+  EXPECT_EQ(items, Plan().CountItems(Plan().GetFirst())) << "no item is lost";
+  EXPECT_EQ(0, Grid().GetFoodOfRow(9)->m_dBasePortion);
+  EXPECT_STREQ("", CellText(Grid(), 6, 9).c_str()) << "its amounts stay empty";
+  CGridCell key;
+  Grid().GetCellRaw(0, 9, &key);
+  EXPECT_NE(RGB(0, 0, 0), key.GetTextColor()) << "its key stands out";
+  EXPECT_EQ(saved, Archived(Plan()));
+}
+
+// Rows cleared for a new attach leave the plan's recipe uses as they are; only a row that leaves the plan
+// releases its recipe.
+TEST_F(PlanGridTest, AnAttachReleasesNoRecipeUse) {
+  CFK recipe;
+  recipe.SetParts('R', "01", "0100001", nullptr);  // Art 0: a recipe
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanFoodItem(recipe));
+  plan->AppendChain(new CPlanFoodItem(Food(1)));
+  Store(clients_[0], *plan);
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(2, Grid().GetRowCount());
+  ASSERT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe));
+  Doc().m_plan.Refresh();
+  Drain();
+  ASSERT_EQ(2, Grid().GetRowCount());
+  EXPECT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe)) << "the recipe is still in the plan";
+  Grid().ReleaseRowRecipe(0);
+  EXPECT_EQ(0, BrunokTestAllPlanItem(0, 0, &recipe)) << "a row that leaves the plan releases it";
+}
+
+TEST_F(PlanGridTest, HeadingsFollowTheSameUnitsSwitch) {
+  Show(FixturePlan());
+  MyCug& grid = Grid();
+  grid.SameUnitsOn(1);
+  EXPECT_STREQ("Portion\n[ g ]", CellText(grid, 5, -1).c_str());
+  EXPECT_STREQ("Menge\n[ g ]", CellText(grid, 6, -1).c_str());
+  EXPECT_EQ(2 * grid.m_nRowHeight, grid.GetTopHeadingHeight());
+  grid.SameUnitsOff(1);
+  EXPECT_STREQ("Portion", CellText(grid, 5, -1).c_str());
+  EXPECT_EQ(grid.m_nRowHeight, grid.GetTopHeadingHeight());
+  for (int column = kFixedColumns; column < grid.GetColumnCount(); ++column)
+    EXPECT_NE(0, std::strncmp(grid.m_pNutColumns->CodeOfColumn(column, grid.m_pNutCodes).c_str(), "OEK", 3))
+        << "the eco numbers are switched off";
+}
+
+TEST_F(PlanGridTest, InsertModesDecideWhereTheNextRowGoes) {
+  auto plan = std::make_unique<CVelmoMain>();
+  for (int i = 1; i <= 3; ++i) plan->AppendChain(new CPlanFoodItem(Food(i)));
+  Show(std::move(plan));
+  MyCug& grid = Grid();
+  const auto key_at = [&](int row) { return CellText(grid, 0, row).str(); };
+  // One-shot before mode at row 0.
+  grid.OnBeforeFirstRow(grid.GetRowCount(), 0);
+  EXPECT_EQ(1, grid.m_bInsertBeforeRow);
+  grid.InsertNewFoodRow(Food(4), 1, nullptr, 0);
+  EXPECT_EQ(Food(4).GetDisplayText().str(), key_at(0));
+  EXPECT_EQ(Food(1).GetDisplayText().str(), key_at(1));
+  EXPECT_EQ(0, grid.m_bInsertBeforeRow) << "the mode ends after one entry";
+  // Lasting before mode: three entries, each in front of the current row.
+  grid.MoveToCell(3, 2);
+  grid.EnterInsertBefore(2, 0);
+  for (int i = 5; i <= 7; ++i) grid.InsertNewFoodRow(Food(i), 1, nullptr, 0);
+  EXPECT_EQ(Food(7).GetDisplayText().str(), key_at(2));
+  EXPECT_EQ(Food(6).GetDisplayText().str(), key_at(3));
+  EXPECT_EQ(Food(5).GetDisplayText().str(), key_at(4));
+  EXPECT_EQ(Food(2).GetDisplayText().str(), key_at(5));
+  EXPECT_EQ(1, grid.m_bInsertBeforeRow);
+  // Past the last row: after-last mode appends; moving up is refused once and returns to before mode.
+  grid.m_bForceCellMove = 1;
+  grid.MoveToCell(3, grid.GetRowCount() - 1);
+  grid.m_bForceCellMove = 0;
+  grid.OnPastLastRow(grid.GetRowCount(), 1, 0);
+  EXPECT_EQ(1, grid.m_bInsertAfterRow);
+  const int rows = grid.GetRowCount();
+  grid.InsertNewFoodRow(Food(8), 1, nullptr, 0);
+  EXPECT_EQ(Food(8).GetDisplayText().str(), key_at(rows));
+  EXPECT_EQ(2, grid.MoveToCell(3, grid.GetRowCount() - 2)) << "the first move up is refused";
+  EXPECT_EQ(0, grid.m_bInsertAfterRow);
+  EXPECT_EQ(1, grid.m_bInsertBeforeRow);
+  // The plan's chain is in the grid's order.
+  int row = 0;
+  for (CPlanNode* node = Plan().GetFirst(); node; node = node->GetNext(), ++row)
+    EXPECT_EQ(node, grid.NodeOfRow(row)) << row;
+  EXPECT_EQ(grid.GetRowCount(), row);
+}
+
+TEST_F(PlanGridTest, AChainLeavesOutHeadingEntriesAndAFoldedHeadlineRefusesFoods) {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag", 0, 1));
+  Show(std::move(plan));
+  MyCug& grid = Grid();
+  CFK heading;
+  heading.SetParts('U', "00", "00001", nullptr);
+  CPlanNode* chain = new CPlanFoodItem(Food(1));
+  chain->InsertListAfter(new CPlanFoodItem(heading));
+  chain->LastSibling()->InsertListAfter(new CPlanFoodItem(Food(2)));
+  grid.InsertChain(chain, 1);
+  ASSERT_EQ(3, grid.GetRowCount());
+  EXPECT_EQ(Food(1).GetDisplayText().str(), CellText(grid, 0, 1).str());
+  EXPECT_EQ(Food(2).GetDisplayText().str(), CellText(grid, 0, 2).str());
+  chain->DeleteList();
+  // Folded, the headline takes no food but a headline of its level.
+  grid.m_bForceCellMove = 1;
+  grid.MoveToCell(3, 0);
+  grid.m_bForceCellMove = 0;
+  Plan().m_pCurrent = Plan().GetFirst();
+  auto* headline = dynamic_cast<CPlanHeadlineItem*>(Plan().GetFirst());
+  headline->m_pChildren = new CPlanFoodItem(Food(9));
+  driver_.AnswerBox("eingeklappte", IDOK);
+  CPlanFoodItem food(Food(3));
+  EXPECT_EQ(1, grid.RefuseFoldedTarget(&food));
+  CPlanHeadlineItem same_level(1, "Tag 2", 0, 1);
+  EXPECT_EQ(0, grid.RefuseFoldedTarget(&same_level));
+  CPlanNode* foods = new CPlanFoodItem(Food(3));
+  grid.InsertChain(foods, 1);
+  EXPECT_EQ(3, grid.GetRowCount()) << "the refused chain changes nothing";
+  foods->DeleteList();
+}
+
+TEST_F(PlanGridTest, ShareValuesTakeTheirReferenceWhateverTheColumnOrder) {
+  Show(std::make_unique<CVelmoMain>());
+  MyCug& grid = Grid();
+  grid.AppendRow();
+  const auto share_text = [&](std::vector<const char*> codes, const std::vector<double>& values) {
+    std::memset(grid.m_pNutCodes, 0, sizeof grid.m_pNutCodes);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      std::strcpy(grid.m_pNutCodes + i * CNutColumnList::kCodeBytes, codes[i]);
+    grid.m_nNutCodes = static_cast<int>(codes.size());
+    grid.m_pNutColumns->Rebuild(grid.m_pNutCodes, grid.m_nNutCodes);
+    grid.AssignNutrientColumns();
+    grid.BuildColumns();
+    if (grid.GetRowCount() == 0) grid.AppendRow();
+    CDoubleArray array;
+    for (double v : values) array.Add(v);
+    grid.WriteRowValues(array, 100, 0, 0, -1, 100, 0, 0, nullptr);
+    for (int column = kFixedColumns; column < grid.GetColumnCount(); ++column)
+      if (grid.m_pNutColumns->CodeOfColumn(column, grid.m_pNutCodes) == "PBF") return CellText(grid, column, 0).str();
+    return std::string("?");
+  };
+  const std::string left = share_text({"PBF", "GJZB"}, {500, 2000});
+  const std::string right = share_text({"GJZB", "PBF"}, {2000, 500});
+  EXPECT_FALSE(left.empty());
+  EXPECT_EQ(right, left);
+  EXPECT_EQ("", share_text({"PBF"}, {500})) << "without the energy the share says nothing";
+  driver_.AnswerBox("Wenn der Inhaltsstoff", IDOK);
+  EXPECT_STREQ("PBF", grid.CheckShareReferences(1).c_str());
+  ASSERT_FALSE(driver_.boxes().empty());
+  EXPECT_STREQ("Hinweis", driver_.boxes().back().caption.c_str());
+}
+
+TEST_F(PlanGridTest, PortionsOfARowShowAsCounts) {
+  Show(std::make_unique<CVelmoMain>());
+  MyCug& grid = Grid();
+  grid.AppendRow();
+  CDoubleArray none;
+  grid.m_bSameUnits = 0;
+  grid.WriteRowValues(none, 150, 0, 0, 0, 100, 0, 0, nullptr);
+  EXPECT_STREQ("1,5", CellText(grid, 3, 0).c_str());
+  grid.m_bSameUnits = 1;
+  grid.WriteRowValues(none, 0, 0, 0, 200, 100, 0, 0, nullptr);
+  EXPECT_STREQ("2", CellText(grid, 3, 0).c_str());
+  grid.WriteRowValues(none, 0, 0, 0, 5, 100, 0, 0, nullptr);
+  EXPECT_STREQ("0,05", CellText(grid, 3, 0).c_str());
+  grid.m_bSameUnits = 0;
+}
+
+TEST_F(PlanGridTest, TheProfileFindsNutrientsByTheEnergySourceRule) {
+  MyCug& grid = Grid();
+  grid.m_pEsser = std::make_unique<CKDEsser>();
+  for (const char* code : {"EIW", "ZE", "ZK", "GJ"}) {
+    auto fuzzy = std::make_unique<CKDFuzzy>();
+    fuzzy->m_code = code;
+    grid.m_pEsser->m_definitions.push_back(std::move(fuzzy));
+  }
+  const auto number = [](const CString& code) {
+    char field[4] = {};
+    for (int i = 0; i < 4 && i < code.GetLength(); ++i) field[i] = code[i];
+    int32_t value = 0;
+    std::memcpy(&value, field, 4);
+    return value;
+  };
+  std::sort(grid.m_pEsser->m_definitions.begin(), grid.m_pEsser->m_definitions.end(),
+            [&](auto& a, auto& b) { return number(a->m_code) < number(b->m_code); });
+  const auto index_of = [&](const char* code) {
+    for (std::size_t i = 0; i < grid.m_pEsser->m_definitions.size(); ++i)
+      if (grid.m_pEsser->m_definitions[i]->m_code == code) return static_cast<int>(i);
+    return -1;
+  };
+  struct Case {
+    const char* code;
+    int valuation;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"GKB", 1, "ZK"}, {"GKB", 0, nullptr}, {"GJ", 0, "GJ"},   {"GJ", 1, "GJ"},
+      {"PBE", 1, "ZE"}, {"PBE", 0, nullptr}, {"EIW", 0, "EIW"}, {"XYZ", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    grid.m_bEnergySourceValuation = c.valuation;
+    EXPECT_EQ(c.found ? index_of(c.found) : -1, grid.FindDietNutrient(c.code)) << c.code << " " << c.valuation;
+  }
+}
+
+TEST_F(PlanGridTest, TheProfileOfTheDemonstrationBasisIsRepairedOnceAtMost) {
+  int repairs = 0;
+  Grid().SetDietRepair([&](HWND, CVelmoMain&) {
+    ++repairs;
+    return LONG{0};
+  });
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->m_header.Text(3) = "kein Gruppen-Code";
+  Show(std::move(plan));
+  if (!Grid().m_pEsser) {
+    EXPECT_EQ(1, repairs) << "an invalid selection is repaired once";
+    repairs = 0;
+    Grid().BuildFuzzyDiet(1);
+    EXPECT_EQ(0, repairs) << "the keep flag repairs nothing";
+  }
+}
+
+TEST_F(PlanGridTest, ABarRunsFromSixRows) {
+  for (const int rows : {5, 6}) {
+    auto plan = std::make_unique<CVelmoMain>();
+    for (int i = 0; i < rows; ++i) plan->AppendChain(new CPlanFoodItem(Food(1 + i % 3)));
+    Show(std::move(plan));
+    Grid().RecalcAll(0);
+    EXPECT_EQ(rows >= 6, Grid().LastProgressShown()) << rows;
+  }
+}
+
+TEST_F(PlanGridTest, AShortColumnListIsRebuiltToTheGrid) {
+  auto plan = FixturePlan();
+  plan->m_header.m_strVersion = CPlanHeader::kCurrentVersion;
+  plan->m_header.m_pColumns = std::make_unique<CArrayColNut>();
+  for (int i = 0; i < 3; ++i) plan->m_header.m_pColumns->Append(CColNut(90, 0));
+  Show(std::move(plan));
+  EXPECT_EQ(Grid().GetColumnCount(), Plan().m_header.m_pColumns->GetSize());
+  int width = 0;
+  Grid().GetColumnWidth(1, &width);
+  EXPECT_EQ(90, width) << "a stored width stays";
+}
+
+}  // namespace
+}  // namespace velmo_test
