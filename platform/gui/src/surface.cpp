@@ -2,6 +2,9 @@
 
 #include "gui/surface.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <map>
 #include <vector>
 
@@ -202,7 +205,6 @@ QRegion WindowPicture::Update(HWND window) {
   EndPainting();
   const std::vector<Placed> tree = TreeOf(window);
   if (tree.empty()) {
-    size_ = QSize();
     layout_.clear();
     keys_.clear();
     return QRegion();
@@ -211,10 +213,9 @@ QRegion WindowPicture::Update(HWND window) {
   for (const Placed& placed : tree)
     layout.insert(layout.end(), {static_cast<qint64>(placed.window), placed.place.x(), placed.place.y(),
                                  placed.surface->image.width(), placed.surface->image.height()});
-  const QSize size = tree.front().surface->image.size();
-  const bool whole = size_ != size || layout != layout_;
+  // The layout holds every surface's size, the picture's among them.
+  const bool whole = layout != layout_;
   if (whole) {
-    size_ = size;
     layout_ = std::move(layout);
     keys_.clear();
   }
@@ -232,7 +233,7 @@ QRegion WindowPicture::Update(HWND window) {
     }
     if (!whole && !damage.isEmpty()) changed |= damage.translated(placed.place) & placed.visible;
   }
-  if (whole) changed = QRegion(QRect(QPoint(0, 0), size));
+  if (whole) changed = QRegion(QRect(QPoint(0, 0), tree.front().surface->image.size()));
   return changed;
 }
 

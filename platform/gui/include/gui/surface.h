@@ -3,9 +3,6 @@
 // drawing, ScrollDC and GetPixel work off screen. The paint, client and window DCs draw there; the Qt
 // host shows ComposeWindow's image of a top-level window.
 
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
 #include <map>
 #include <vector>
 
@@ -14,6 +11,11 @@
 #include "gui/dc.h"
 
 class CWnd;
+// Named here only: the header's many includers that never touch a picture parse no Qt.
+class QImage;
+class QPainter;
+class QRegion;
+class QSize;
 
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
@@ -91,9 +93,8 @@ class GUI_API WindowPicture {
   static QSize Draw(HWND window, QPainter& painter, const QRegion& area);
 
  private:
-  QSize size_;
-  std::vector<qint64> layout_;   // windows and their places
-  std::map<HWND, qint64> keys_;  // surface keys at the last update
+  std::vector<long long> layout_;   // windows, their places and sizes
+  std::map<HWND, long long> keys_;  // surface keys at the last update
 };
 
 }  // namespace gui
