@@ -195,8 +195,8 @@ TEST_F(PlannerRun, TheEaterProfileOfTheSessionsPersonGoesToThePlannerAndStaysInT
   EXPECT_TRUE(fs::exists(Opt("ESSER.BO")));
 }
 
-// Without the selection's repair every refused profile ends the run: recorded, named in the box, and no
-// planner started on a profile of an earlier run.
+// A refused profile that the selection's repair cannot mend ends the run: recorded, named in the box, and
+// no planner started on a profile of an earlier run. The repair's questions are answered No.
 TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) {
   struct Case {
     const char* what;
@@ -221,11 +221,14 @@ TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) 
     morvax::FreeModuleSet();
     StatusTexts().clear();
     win::RecordingSink boxes;
+    boxes.AnswerBox("Mofifs failed", IDNO);
     const win::ScopedInteractionSink scope(boxes);
     NewBlock();
     EXPECT_EQ(84000121, Run()) << c.what;
-    ASSERT_EQ(1u, boxes.boxes().size()) << c.what;
-    EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes()[0].text.str()) << c.what;
+    ASSERT_FALSE(boxes.boxes().empty()) << c.what;
+    for (size_t i = 0; i + 1 < boxes.boxes().size(); ++i)
+      EXPECT_NE(std::string::npos, boxes.boxes()[i].text.str().find("Mofifs failed")) << c.what;
+    EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes().back().text.str()) << c.what;
     EXPECT_STREQ("Fehler in Morvax.DLL::Optimierung1", KTGetLastErrTitle()) << c.what;
     EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(TrueName(":OPT:ESSER.ESS")))
         << c.what << ": " << KTGetLastErrText();
