@@ -87,7 +87,8 @@ int CKDDlg::Ask(const char* text, const char* caption, UINT style) {
 bool CKDDlg::InsertChosen(int index) {
   const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), index);
   if ((at != sorted_.end() && *at == index) || sorted_.size() >= modifier_data_.size()) {
-    ::MessageBeep(MB_ICONERROR);
+    // Without a window there is nobody to hear it.
+    if (m_hWnd) ::MessageBeep(MB_ICONERROR);
     return false;
   }
   sorted_.insert(at, index);

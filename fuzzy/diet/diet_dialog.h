@@ -75,7 +75,7 @@ class CKDDlg : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  // Inserts into the sorted chosen list; a duplicate or a full list only beeps.
+  // Inserts into the sorted chosen list; a duplicate or a full list only beeps (with a window).
   bool InsertChosen(int index);
   // The chosen modifiers that accept the key of the group at the position (in order, each with the key
   // as the ones above left it) and the modifiers then offered.
