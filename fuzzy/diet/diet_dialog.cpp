@@ -102,7 +102,8 @@ int CKDDlg::LoadNoControls(int* group_index, std::vector<int>* modifiers) {
     selection_.SetSize(0);
     return -1;
   }
-  const DWORD total = *reinterpret_cast<const DWORD*>(selection_.GetData());
+  DWORD total = 0;
+  std::memcpy(&total, selection_.GetData(), sizeof total);
   std::vector<selection::Entry> entries;
   if (size < total || size > total + 2) {
     if (Ask("Fehler beim Laden der Daten. Weiter laden?", "Frage", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {

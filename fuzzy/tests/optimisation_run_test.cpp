@@ -20,6 +20,7 @@
 #include "common/plan/velmo_main.h"
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
+#include "diet/selection_record.h"
 #include "framework/archive.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
@@ -193,6 +194,30 @@ TEST_F(PlannerRun, TheEaterProfileOfTheSessionsPersonGoesToThePlannerAndStaysInT
   KDFuzzyDietFileRemEsser(&holder);
   EXPECT_EQ(Read(fs::path(quillar_test::kFixtures) / "esser" / "ESSER.ESS"), Read(Opt("ESSER.ESS")));
   EXPECT_TRUE(fs::exists(Opt("ESSER.BO")));
+}
+
+// A stored selection whose group no module has gives no profile: the run repairs it once (the first group
+// the person is offered, the modifiers that still exist), stores it in the session and the block, and goes on.
+TEST_F(PlannerRun, ASelectionOfAnUnknownGroupIsRepairedStoredAndTheRunGoesOn) {
+  KTSetIniInteger(kHeadlessSetting, 1);
+  CByteBuffer record;
+  ASSERT_TRUE(selection::Write({{77777, nullptr, 0}, {55555, nullptr, 0}}, record));
+  ClientDataRecord stored;
+  stored.Diet = record.EncodeText().get();
+  stored.DietChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key_, &stored, 2));
+  CKDEsserHolder* holder = nullptr;
+  ASSERT_EQ(0, KZAufrufOptModul(0, NewBlock(), 0, 1, &holder, 0));
+  ASSERT_NE(nullptr, holder);
+  ASSERT_NE(nullptr, holder->m_esser);
+  EXPECT_EQ(20000, holder->m_esser->m_group);
+  KDFuzzyDietFileRemEsser(&holder);
+  ClientDataRecord after;
+  ASSERT_EQ(1, BrunokClientGetData(&key_, &after));
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(after.Diet));
+  EXPECT_EQ(after.Diet, block_->diet) << "the block carries the repaired selection";
+  EXPECT_TRUE(fs::exists(Opt("ESSER.ESS")));
+  KTSetIniInteger(kHeadlessSetting, 0);
 }
 
 // A refused profile that the selection's repair cannot mend ends the run: recorded, named in the box, and
