@@ -2,6 +2,7 @@
 // found again with every value after the program has ended and started anew.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <ctime>
 #include <string>
@@ -167,6 +168,67 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
   const Listing restored = OpenDataForm(quillar);
   x.Screenshot(ShotName("restored"));
   EXPECT_EQ("Muster", FieldText(restored, 1080));
+}
+
+// The session's diet selection text (SITZUNG field 11) of the data root's only session.
+std::string StoredDiet(const fs::path& root) {
+  std::string diet;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f11 FROM data", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+      diet = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return diet;
+}
+
+// The diet form: 1096 describes the client's group. The first group of the demonstration modules is for
+// women; for a man of 35 the composition (F2) offers the men's group, which OK stores in the session and
+// the form shows again after a new start.
+TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
+  XServer x;
+  const fs::path root = TestRoot("diet");
+  std::string chosen;
+  {
+    Quillar quillar(x, root);
+    const Listing open = NewClientInItsDataForm(quillar);
+    const Window& form = *DataForm(open);
+    x.Click(open.Control(form, 1094)->rect);  // männlich
+    x.Click(open.Control(form, 1089)->rect);
+    x.Key("End");
+    for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+    x.Type("35");
+    x.Click(open.Control(form, 1082)->rect);  // leaving the age writes it
+    const Listing filled = quillar.WaitFor(
+        [](const Listing& l) { return DataForm(l) && FieldText(l, 1089) == "35" && !FieldText(l, 1096).empty(); },
+        "the first group's text in 1096");
+    const std::string first = FieldText(filled, 1096);
+    x.Key("F2");
+    const Listing dialog = quillar.WaitForWindow("Kostform zusammenstellen");
+    x.Screenshot(ShotName("diet-dialog"));
+    const Window* groups = dialog.Control("Kostform zusammenstellen", 1080);
+    ASSERT_NE(nullptr, groups);
+    EXPECT_NE(std::string::npos, groups->text.find("Demo M")) << groups->text;
+    quillar.ClickControl("Kostform zusammenstellen", 1);
+    const Listing shown = quillar.WaitFor(
+        [&](const Listing& l) { return DataForm(l) && FieldText(l, 1096) != first && !FieldText(l, 1096).empty(); },
+        "the chosen group in 1096");
+    chosen = FieldText(shown, 1096);
+    x.Screenshot(ShotName("diet-chosen"));
+    EXPECT_FALSE(StoredDiet(root).empty()) << "the selection is written into the session";
+    quillar.ClickControl("Menü", 1236);
+    EXPECT_EQ(0, quillar.WaitForExit());
+  }
+  const std::string stored = StoredDiet(root);
+  Quillar again(x, root);
+  again.OpenMenu();
+  const Listing shown = OpenDataForm(again);
+  EXPECT_EQ(chosen, FieldText(shown, 1096));
+  EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
 }  // namespace

@@ -226,9 +226,10 @@ void ClientDataForm::EnableInputControls(BOOL enable) {
         IDC_CD_SESSION_DATE, IDC_CD_SELECTION_1, IDC_CD_SELECTION_2, IDC_CD_SELECTION_3,      IDC_CD_SELECTION_4,
         IDC_CD_FEMALE,       IDC_CD_MALE,        IDC_CD_LEVEL_LOW,   IDC_CD_LEVEL_NORMAL,     IDC_CD_LEVEL_HIGH})
     Controls().Enable(id, on);
-  // The diet form and the standard protocol's choice come with the diet model.
+  // The standard protocol's choice comes with the dialogs library's plan choice. The diet form opens
+  // read-only without edit permission.
   Controls().Enable(IDC_CD_PROTOCOL_CHOICE, false);
-  Controls().Enable(IDC_CD_DIET_FORM, false);
+  Controls().Enable(IDC_CD_DIET_FORM, true);
   if (allow_lp_) {
     for (const std::span<const int> group : {std::span<const int>(kOperatorRadios), std::span<const int>(kCurveRadios)})
       for (const int id : group) Controls().Enable(id, on);
@@ -334,8 +335,9 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   for (int k = 0; k < 3; ++k) Controls().SetChecked(kLevelRadios[k], k == level);
   selected_strength_ = kLevelRadios[level];
   Controls().SetText(IDC_CD_HAMMING, CString(std::to_string(hamming_[level]).c_str()));
-  // The diet text comes with the diet model.
-  Controls().SetText(IDC_CD_DIET, "");
+  // A selection whose group no loaded module knows is repaired at once.
+  RefreshDietText();
+  if (!diet_selection_valid_) MakeDietValid();
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
   if (allow_lp_) {
@@ -684,6 +686,9 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       case IDC_CD_NEXT_SESSION:
       case IDC_CD_NEXT_CLIENT:
         StepTo(id);
+        return TRUE;
+      case IDC_CD_DIET_FORM:
+        OnDietFormButton();
         return TRUE;
       case IDC_CD_UNDO:
         RunUndo();

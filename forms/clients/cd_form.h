@@ -200,6 +200,18 @@ class ClientDataForm : public CDataFormDlg,
   void FocusFirstControl();
   void ShowAge();
   void ShowStandardProtocol();
+  // The diet form: the folder of the calculation modules, the selection's description (display mode 1,
+  // or the form's sign), its repair (non-zero when it changed), the diet dialog (1 when a changed
+  // selection was stored) and the button that opens it.
+  static CString GetModuleFolder();
+  CString BuildDietText(int mode);
+  int MakeDietValid();
+  int RunDietDialog();
+  void OnDietFormButton();
+  struct DietPerson {
+    LONG sex, age, height, weight, fat;
+  };
+  DietPerson DietPersonValues() const;
   void SelectSexRadio();
   bool InHotArea(CPoint point) const;
   void InsertReferenceValues();

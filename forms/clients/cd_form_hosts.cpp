@@ -221,11 +221,6 @@ void ClientDataForm::SetWeekRange(bool range) {
   Repaint(nullptr);
 }
 
-void ClientDataForm::RefreshDietText() {
-  // The diet text comes with the diet model; the field stays empty until then.
-  Controls().SetText(IDC_CD_DIET, "");
-}
-
 void ClientDataForm::SwitchLayout(bool catering_group) {
   if (catering_group)
     SwitchToGroupLayout();

@@ -12,15 +12,18 @@
 #include "clients/cc_list.h"
 #include "clients/cd_form.h"
 #include "clients_support.h"
+#include "common/arrays/byte_buffer.h"
 #include "forms_fixture.h"
 #include "framework/ansi_literal.h"
 #include "gui/surface.h"
+#include "gui_controls/dialog_driver.h"
 #include "gui_display/input.h"
 #include "gui_frame/frame.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "lintra/lintra.h"
 #include "menu/menu_dlg.h"
+#include "morvax/morvax.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/indicator_recs.h"
@@ -564,6 +567,100 @@ TEST_F(ClientDataFormTest, DestroyingTheFormWritesAChangedSessionDate) {
   EXPECT_EQ(2, month);
 }
 
+// The demonstration calculation modules in ":GMO:", as a new data root has them.
+void InstallDemonstrationModules() {
+  char buffer[261] = {};
+  const fs::path folder = KTGetAliasPath(":GMO:", buffer);
+  const fs::path bin(quillar_test::kBinDir);
+  fs::create_directories(folder);
+  if (!fs::exists(folder / "basis.n32")) fs::create_symlink(bin / "basis.n32", folder / "basis.n32");
+  fs::copy_file(bin / "GMO" / "BASIS.F", folder / "BASIS.F", fs::copy_options::overwrite_existing);
+}
+
+// A selection of one group without data, in its text form.
+CString SelectionOfGroup(LONG group) {
+  CByteBuffer record;
+  record.SetSize(24);
+  BYTE* bytes = record.GetData();
+  const DWORD words[] = {24, 0, 1, static_cast<DWORD>(group), 0, 24};
+  for (int w = 0; w < 6; ++w)
+    for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<BYTE>(words[w] >> (8 * b));
+  DWORD sum = 0;
+  for (int i = 8; i < 24; ++i) sum += bytes[i];
+  for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<BYTE>(sum >> (8 * b));
+  return record.EncodeText().get();
+}
+
+TEST_F(ClientDataFormTest, TheDietFormDescribesTheGroupAndRepairsAnUnknownOneAtLoading) {
+  InstallDemonstrationModules();
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  EXPECT_NE(-1, Text(form, 1096).Find("Demo Frauen")) << Text(form, 1096).str();
+  EXPECT_TRUE(Enabled(form, 1097));
+  form.SendMessage(WM_CLOSE);
+  Pump();
+
+  const CFK unknown = NewClient('C', "A0");
+  ClientDataRecord record;
+  record.Diet = SelectionOfGroup(77777);
+  record.DietChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&unknown, &record, 2));
+  ClientDataForm& repaired = Open(unknown);
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(Stored(unknown).Diet)) << "the session holds the first offered group";
+  EXPECT_NE(-1, Text(repaired, 1096).Find("Demo Frauen")) << Text(repaired, 1096).str();
+  Screenshot(repaired, "client_data_diet_form.png");
+}
+
+TEST_F(ClientDataFormTest, TheDietDialogStoresOnlyAChangedSelection) {
+  InstallDemonstrationModules();
+  struct Case {
+    const char* what;
+    char provider;
+    bool add;  // the first available modifier moved in
+    int button;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"a modifier added and accepted is stored", 'A', true, IDOK, true},
+      {"accepted unchanged writes nothing", 'A', false, IDOK, false},
+      {"cancelled writes nothing", 'A', true, IDCANCEL, false},
+      {"without edit permission the dialog is read-only", 'Z', false, IDCANCEL, false},
+  };
+  for (const Case& c : cases) {
+    const CFK key = NewClient('C', c.provider == 'A' ? "A0" : "ZZ");
+    ClientDataRecord stored;
+    stored.Diet = SelectionOfGroup(20000);
+    stored.DietChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&key, &stored, 2));
+    ClientDataForm& form = Open(key);
+    const CString before = Stored(key).Diet;
+    const CString text_before = Text(form, 1096);
+    gui::DialogDriver driver;
+    const win::ScopedInteractionSink scope(driver);
+    bool ok_enabled = false;
+    gui::DialogScript& script = driver.Expect(110).Then([&](HWND dialog) {
+      ok_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != 0;
+      if (!c.add) return;
+      const HWND box = ::GetDlgItem(dialog, 1085);
+      ::SendMessage(box, LB_SETSEL, TRUE, 0);
+      ::SendMessage(box, LB_SETCARETINDEX, 0, 0);
+      ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1085, LBN_SELCHANGE), static_cast<LPARAM>(box));
+    });
+    if (c.add) script.Click(1087);
+    script.Click(c.button);
+    Click(form.m_hWnd, 1097);
+    EXPECT_TRUE(driver.Unused().empty()) << c.what;
+    EXPECT_EQ(c.provider == 'A', ok_enabled) << c.what;
+    const CString after = Stored(key).Diet;
+    EXPECT_EQ(c.stored, after != before) << c.what;
+    EXPECT_EQ(c.stored, Text(form, 1096) != text_before) << c.what;
+    if (c.stored) {
+      EXPECT_NE(-1, Text(form, 1096).Find("\n")) << c.what << ": the modifier's line under the group's";
+    }
+    form.SendMessage(WM_CLOSE);
+    Pump();
+  }
+}
+
 }  // namespace
 
 // ---- The joined field handlers, keyboard, undo and measured values ----
@@ -913,9 +1010,10 @@ TEST_F(ClientDataJoinTest, WithoutEditRightsTabCyclesTheEnabledButtons) {
     bool backwards;
     int to;
   };
+  // The diet form stays in the cycle: it opens the diet dialog read-only.
   const Case cases[] = {
-      {1383, false, 1271}, {1271, true, 1383}, {1271, false, 1272},
-      {1272, false, 1383}, {1383, true, 1272}, {1272, true, 1271},
+      {1383, false, 1271}, {1271, true, 1383}, {1271, false, 1272}, {1272, false, 1097},
+      {1097, false, 1383}, {1383, true, 1097}, {1097, true, 1272},  {1272, true, 1271},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << (c.backwards ? " back" : ""));

@@ -1,5 +1,6 @@
 #include "diet/selection_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace selection {
@@ -94,6 +95,23 @@ std::vector<Entry> Entries(const CByteBuffer& decoded) {
   for (DWORD i = 0; i < count; ++i) {
     const BYTE* entry = bytes + kHeaderSize + kEntrySize * i;
     entries.push_back({static_cast<LONG>(ReadWord(entry)), ReadWord(entry + 4), ReadWord(entry + 8)});
+  }
+  return entries;
+}
+
+std::vector<Entry> EntriesWithin(const CByteBuffer& decoded) {
+  std::vector<Entry> entries;
+  if (decoded.GetSize() < kHeaderSize) return entries;
+  const unsigned long long limit = std::min<unsigned long long>(decoded.GetSize(), TotalLength(decoded));
+  const BYTE* bytes = decoded.GetData();
+  const DWORD count = ReadWord(bytes + 8);
+  for (DWORD i = 0; i < count; ++i) {
+    const unsigned long long end_of_entry = kHeaderSize + static_cast<unsigned long long>(kEntrySize) * (i + 1);
+    if (end_of_entry > limit) break;
+    const BYTE* entry = bytes + kHeaderSize + kEntrySize * i;
+    const Entry read{static_cast<LONG>(ReadWord(entry)), ReadWord(entry + 4), ReadWord(entry + 8)};
+    if (static_cast<unsigned long long>(read.offset) + read.length > limit) break;
+    entries.push_back(read);
   }
   return entries;
 }

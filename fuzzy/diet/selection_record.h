@@ -43,6 +43,9 @@ BOOL TestLength(const CByteBuffer& record);
 BOOL IsAcceptable(const CByteBuffer& decoded);
 // The entries of an acceptable record, else none.
 std::vector<Entry> Entries(const CByteBuffer& decoded);
+// The entries of a record read as far as its bytes go: in order, up to the first whose entry or data
+// does not lie wholly inside the decoded bytes and the stored total length. No check of the sums.
+std::vector<Entry> EntriesWithin(const CByteBuffer& decoded);
 // The code of the group of a selection text; 0 for a null, empty or unacceptable text or one without
 // entries.
 LONG GroupCodeOfText(const char* text);

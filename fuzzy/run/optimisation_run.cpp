@@ -11,6 +11,9 @@
 #include <filesystem>
 
 #include "brunok/brunok.h"
+#include "common/fuzzy/person_info.h"
+#include "diet/client_diets.h"
+#include "diet/esser_assembly.h"
 #include "framework/ansi_literal.h"
 #include "framework/host_path.h"
 #include "library/module_tag.h"
@@ -132,15 +135,29 @@ LONG VariationCount(const CFK& key, bool& applies) {
 }
 
 // The eater profile of the block's selection and person as the planner's ESSER.ESS; the holder keeps the
-// profile written. A refused profile is recorded and ends the run: the planner must not read an older one.
-LONG WriteEaterProfile(const CommonBlock& block, CKDEsserHolder** holder) {
+// profile written. A refused profile is repaired once (the repaired selection goes into the session and the
+// block); what still fails is recorded and ends the run: the planner must not read an older one.
+LONG WriteEaterProfile(HWND owner, CommonBlock& block, CKDEsserHolder** holder) {
   StatusForFile(block.key, kEaterFile);
   char folder[261] = {};
   KTGetAliasPath(":GMO:", folder);
   const std::string path = TrueName(kEaterFile);
-  const LONG written = KDFuzzyDietFile(folder, block.diet.c_str(), path.c_str(), block.sex, block.age, block.height,
-                                       block.weight, -1, 0, holder);
+  const auto write = [&] {
+    return KDFuzzyDietFile(folder, block.diet.c_str(), path.c_str(), block.sex, block.age, block.height, block.weight,
+                           -1, 0, holder);
+  };
+  const LONG written = write();
   if (written == 0) return 0;
+  // A file that cannot be written says nothing against the selection: the client's stays as it is.
+  if (written == morvax::kCannotWrite) {
+    E1(kMorvaxModule, "Optimierung1", written, path.c_str());
+    return morvax::kEaterProfileFailed;
+  }
+  const CKDPersonInfo person(block.sex, block.age, block.height, block.weight, -1, 1, nullptr);
+  if (morvax::RepairClientSelection(owner, block.key, person, block.diet)) {
+    const LONG again = write();
+    return again == 0 ? 0 : static_cast<SHORT>(again);
+  }
   E1(kMorvaxModule, "Optimierung1", written, path.c_str());
   return morvax::kEaterProfileFailed;
 }
@@ -203,7 +220,7 @@ LONG Prepare(HWND owner, CommonBlock& block, LONG plan_flag, bool analysis, CKDE
         KLWriteIntermediateFilesForTarvolinModul(owner, &block.key, limits, block.spare3, intermediate);
     if (const LONG code = morvax::ConsumptionResultCode(owner, written)) return code;
   }
-  if (const LONG code = WriteEaterProfile(block, holder)) return code;
+  if (const LONG code = WriteEaterProfile(owner, block, holder)) return code;
   KLMessage((StatusPrefix(block.key) + T(kPlannerWorking)).c_str());
   in.variation_count = VariationCount(block.key, in.variation);
   const std::vector<std::string> switches = morvax::PlannerSwitches(in);

@@ -20,6 +20,7 @@
 #include "common/plan/velmo_main.h"
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
+#include "diet/selection_record.h"
 #include "framework/archive.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
@@ -195,8 +196,32 @@ TEST_F(PlannerRun, TheEaterProfileOfTheSessionsPersonGoesToThePlannerAndStaysInT
   EXPECT_TRUE(fs::exists(Opt("ESSER.BO")));
 }
 
-// Without the selection's repair every refused profile ends the run: recorded, named in the box, and no
-// planner started on a profile of an earlier run.
+// A stored selection whose group no module has gives no profile: the run repairs it once (the first group
+// the person is offered, the modifiers that still exist), stores it in the session and the block, and goes on.
+TEST_F(PlannerRun, ASelectionOfAnUnknownGroupIsRepairedStoredAndTheRunGoesOn) {
+  KTSetIniInteger(kHeadlessSetting, 1);
+  CByteBuffer record;
+  ASSERT_TRUE(selection::Write({{77777, nullptr, 0}, {55555, nullptr, 0}}, record));
+  ClientDataRecord stored;
+  stored.Diet = record.EncodeText().get();
+  stored.DietChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key_, &stored, 2));
+  CKDEsserHolder* holder = nullptr;
+  ASSERT_EQ(0, KZAufrufOptModul(0, NewBlock(), 0, 1, &holder, 0));
+  ASSERT_NE(nullptr, holder);
+  ASSERT_NE(nullptr, holder->m_esser);
+  EXPECT_EQ(20000, holder->m_esser->m_group);
+  KDFuzzyDietFileRemEsser(&holder);
+  ClientDataRecord after;
+  ASSERT_EQ(1, BrunokClientGetData(&key_, &after));
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(after.Diet));
+  EXPECT_EQ(after.Diet, block_->diet) << "the block carries the repaired selection";
+  EXPECT_TRUE(fs::exists(Opt("ESSER.ESS")));
+  KTSetIniInteger(kHeadlessSetting, 0);
+}
+
+// A refused profile that the selection's repair cannot mend ends the run: recorded, named in the box, and
+// no planner started on a profile of an earlier run. The repair's questions are answered No.
 TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) {
   struct Case {
     const char* what;
@@ -221,11 +246,14 @@ TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) 
     morvax::FreeModuleSet();
     StatusTexts().clear();
     win::RecordingSink boxes;
+    boxes.AnswerBox("Mofifs failed", IDNO);
     const win::ScopedInteractionSink scope(boxes);
     NewBlock();
     EXPECT_EQ(84000121, Run()) << c.what;
-    ASSERT_EQ(1u, boxes.boxes().size()) << c.what;
-    EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes()[0].text.str()) << c.what;
+    ASSERT_FALSE(boxes.boxes().empty()) << c.what;
+    for (size_t i = 0; i + 1 < boxes.boxes().size(); ++i)
+      EXPECT_NE(std::string::npos, boxes.boxes()[i].text.str().find("Mofifs failed")) << c.what;
+    EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes().back().text.str()) << c.what;
     EXPECT_STREQ("Fehler in Morvax.DLL::Optimierung1", KTGetLastErrTitle()) << c.what;
     EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(TrueName(":OPT:ESSER.ESS")))
         << c.what << ": " << KTGetLastErrText();

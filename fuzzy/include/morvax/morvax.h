@@ -285,3 +285,49 @@ MORVAX_API void KDDAOEnableWindow(LONG enable);
 MORVAX_API LONG KDDAOWriteBitmap(const char* path);
 // The stop box "Ausgabe der Fuzzy-Balken" for a printing error of the fuzzy bars; 0 and 2 show nothing.
 MORVAX_API void KDDAOErrorShow(LONG code);
+
+// ---- The diet composition ----
+// The composition dialog (110) for the person and the stored selection: 1 (IDOK) with the new selection
+// text in *result (malloc'd, null for an empty one), 2 cancelled, 3 when the dialog could not be made.
+// With read_only the OK button is disabled.
+class CKDDlg;
+MORVAX_API LONG KDFuzzyDiet(const char* folder, const char* selection, char** result, LONG sex, LONG age, LONG height,
+                            LONG weight, LONG fat, LONG level, LONG read_only, HWND window);
+// The stored selection checked and repaired without a window: the group (the first offered one when the
+// stored one is not) with the modifiers that still exist and fit. 1 with the repaired text in *result
+// (malloc'd); 0 when no repaired record came of it (a refused repair, a record beyond 24000 bytes).
+MORVAX_API SHORT KDFuzzyMakeValidDiet(const char* folder, const char* selection, char** result, LONG sex, LONG age,
+                                      LONG height, LONG weight, LONG fat, LONG level, CKDDlg* dialog, HWND window);
+// Descriptor lists for hosts with their own controls: info records of kind 0 with the index in the module
+// set as module data, in lists the library makes and KDFuzzyDietRemoveBaseGroupsOrModifs deletes. The
+// window-less dialog made by GetBaseGroups (or GetBaseModif without one) lives until RemoveBaseDlg.
+MORVAX_API CKDDlg* KDFuzzyDietGetBaseGroups(const char* folder, const char* selection, LONG unused, LONG sex, LONG age,
+                                            LONG height, LONG weight, LONG fat, LONG level, CPointerArray** groups);
+MORVAX_API CKDDlg* KDFuzzyDietGetBaseModif(CKDDlg* dialog, LONG position, const char* folder, const char* selection,
+                                           LONG unused, LONG sex, LONG age, LONG height, LONG weight, LONG fat,
+                                           LONG level, CPointerArray** available, CPointerArray** chosen);
+MORVAX_API LONG KDFuzzyDietSaveInitialisedGroups(CKDDlg* dialog, LONG position, LONG* out);
+// The text (in, and out as a new malloc'd text) saved with the group of the position and the modifiers
+// of the ids in their order; ids no module has are skipped.
+MORVAX_API LONG KDFuzzyDietSaveInitialisedGroupsAndDiets(CKDDlg* dialog, LONG position, LONG count, const LONG* ids,
+                                                         char** text);
+// The profile (the caller's) of the position with all chosen modifiers, the selection saved; failing gets
+// the position of the first failing modifier or -1.
+MORVAX_API CKDEsser* KDFuzzyDietGetEsserAndSave(CKDDlg* dialog, LONG position, LONG* failing);
+MORVAX_API CPointerArray* KDFuzzyDietRemoveBaseGroupsOrModifs(CPointerArray* list);
+MORVAX_API CKDDlg* KDFuzzyDietRemoveBaseDlg(CKDDlg* dialog);
+MORVAX_API CKDDlg* KDFuzzyDietRemoveDietStr(CKDDlg* dialog);
+MORVAX_API CKDDlg* KDFuzzyDietTestBaseDlg(CKDDlg* dialog);
+MORVAX_API void KDFuzzyDietReset();
+// The age-group entries a display call filled: the group module gives back what it attached to them.
+MORVAX_API void KDFuzzyDietDispDeleteArray(CPointerArray* entries);
+
+// ---- Client diets ----
+// The client's stored selection repaired for the person (fat -1, level 1); when the repair changed it, the
+// new text is written into the client's session (mode 2) and into selection: 1, else 0 (unchanged, no
+// repaired text, or the write failed).
+class CFK;
+class CString;
+MORVAX_API LONG KZFuzzyMakeValidDietSV(HWND window, const CFK* key, LONG sex, LONG age, LONG height, LONG weight,
+                                       CString* selection);
+MORVAX_API LONG KZFuzzyMakeValidDietCD(HWND window, const CFK* key, const CKDPersonInfo* person, CString* selection);
