@@ -16,11 +16,18 @@
 #include "pelgra/pelgra.h"
 #include "relation/rela_dlg.h"
 #include "relation/relation_exports.h"
+#include "window/message_loop.h"
 #include "window/message_observer.h"
 
 namespace {
 
 using namespace display_test;
+
+// The panels are modeless: their painting waits for the loop's pending work.
+void Pump() {
+  while (window::ProcessPendingWork() > 0) {
+  }
+}
 
 CKDRelaDlg2* Relation(HWND dialog) { return dynamic_cast<CKDRelaDlg2*>(CWnd::FromHandle(dialog)); }
 
@@ -323,6 +330,8 @@ TEST_F(RelationWindow, TheAnalysisPanelIsMadeOnceShownAgainPlacedAgainAndClosed)
   EXPECT_EQ(placed.right - placed.left, 800 - 3 * border - 5);
   const RECT circle = panel->circle_rect();
   EXPECT_GT(circle.right - circle.left, 20);
+  Pump();
+  EXPECT_EQ(Text(panel->m_hWnd, kRelFatLabel).substr(0, 6), "Fett:\n");
   EXPECT_TRUE(gui::SaveWindowImage(panel->m_hWnd, Artifact("relation_analysis_panel.png").c_str()));
   KDRELEnableWindow(0);
   EXPECT_FALSE(panel->IsWindowEnabled());
@@ -345,6 +354,8 @@ TEST_F(RelationWindow, TheOptimisationPanelShowsTwoCirclesWithTheirCaptions) {
   const RECT first = panel->circle_rect(0), second = panel->circle_rect(1);
   EXPECT_GT(second.left, first.right) << "the optimisation circle right of the analysis circle";
   EXPECT_EQ(second.right - second.left, first.right - first.left);
+  Pump();
+  EXPECT_TRUE(panel->IsWindowVisible());
   EXPECT_TRUE(gui::SaveWindowImage(panel->m_hWnd, Artifact("relation_optimisation_panel.png").c_str()));
 }
 
