@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "allergy/allergy_dlg.h"
+#include "allergy/allergy_exports.h"
 #include "display_fixture.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
@@ -242,6 +245,31 @@ TEST_F(RelationWindow, TheAmountModesFollowTheirRulesAndTravelInTheSizeMode) {
   ShowRelationNutDisplay(parent_.m_hWnd, &key, 0);
 }
 
+TEST_F(RelationWindow, AConsumptionStartsInItsTotalWithTheDaysAndPersonsOfTheGroup) {
+  struct Case {
+    const char* client;
+    bool per_person;
+    const char* text;
+  } cases[] = {
+      {"00000001", true, " (7 Tage und 3 Personen)"},
+      {"00000002", false, ""},
+  };
+  for (const Case& c : cases) {
+    const CFK key = Client(c.client);
+    driver_.Expect(kRelationTemplate).Then([&](HWND dialog) {
+      CKDRelaDlg2& window = *Relation(dialog);
+      EXPECT_EQ(window.amount_mode(), kPerPortion) << c.client;
+      EXPECT_TRUE(Checked(dialog, kRelPerPortionRadio)) << c.client;
+      EXPECT_EQ(Enabled(dialog, kRelPerPersonRadio), c.per_person) << c.client;
+      EXPECT_EQ(Enabled(dialog, kRelPerPersonDayRadio), c.per_person) << c.client;
+      const std::string text = Text(dialog, kRelAmountText);
+      EXPECT_EQ(text.substr(0, 12), "Angaben pro ") << c.client;
+      EXPECT_EQ(text.substr(text.size() - std::string(c.text).size()), c.text) << text;
+    });
+    ShowRelationNutDisplay(parent_.m_hWnd, &key, 0);
+  }
+}
+
 TEST_F(RelationWindow, TheSizeButtonsMoveTheMarginByFive) {
   const CFK key = Food("C100001");
   driver_.Expect(kRelationTemplate)
@@ -270,8 +298,59 @@ TEST_F(RelationWindow, TheSizeButtonsMoveTheMarginByFive) {
   EXPECT_EQ(before.bottom - after.bottom, 5);
 }
 
-TEST_F(RelationWindow, TheNutrientDisplayIsItsPartnerBothWays) {
+TEST_F(RelationWindow, TheNutrientDisplayIsItsPartnerAndModeAndItemTravelBothWays) {
   ThreeItems();
+  struct Case {
+    int button;
+    LONG view;
+  } cases[] = {{kRelNutrientsButton, kOwnValuesView}, {kRelSwitchButton, kAlternativeView}};
+  for (const Case& c : cases) {
+    ResetSizeMode();
+    KTSetIniInteger(10031, 0);  // the display first, whatever the last round closed
+    std::vector<WPARAM> codes;
+    window::SetMessageObserver([&](const window::MessageEvent& event) {
+      if (event.message == kPartnerMessage) codes.push_back(event.wparam);
+    });
+    HWND display = 0;
+    driver_.Expect(kNutDisplayTemplate)
+        .Then([&](HWND dialog) {
+          display = dialog;
+          Show(dialog);
+          EXPECT_TRUE(Enabled(dialog, kEnergyCircleButton));
+        })
+        .Click(kPerPortionRadio)
+        .Click(kEnergyCircleButton)
+        .Then([&](HWND dialog) {
+          EXPECT_TRUE(::IsWindowVisible(dialog)) << "the relation window switched back";
+          EXPECT_EQ(Display(dialog)->amount_mode(), kPer100g) << "the relation window's mode came back";
+          EXPECT_EQ(Display(dialog)->item_index(), 1) << "and its item";
+          EXPECT_EQ(Display(dialog)->view_kind(), c.view);
+        });
+    driver_.Expect(kRelationTemplate)
+        .Then(Show)
+        .Then([&](HWND dialog) {
+          CKDRelaDlg2& window = *Relation(dialog);
+          EXPECT_EQ(window.partner_link().partner(), CWnd::FromHandle(display));
+          EXPECT_EQ(window.partner_link().partner_kind(), KD_PARTNER_NUTRIENT);
+          EXPECT_EQ(window.amount_mode(), kPerPortion) << "the display's mode came over";
+          EXPECT_EQ(window.item_index(), Display(display)->item_index()) << "and its item";
+          EXPECT_FALSE(::IsWindowVisible(display));
+        })
+        .Select(kRelItemList, 1)
+        .Click(kRelPer100gRadio)
+        .Click(c.button);
+    // Added to the list of three, which it keeps.
+    const CFK shown = Food("C100001");
+    KDNutrientDisplayAdd(parent_.m_hWnd, &shown, 0, 1);
+    window::SetMessageObserver(nullptr);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), KD_PARTNER_NUTRIENT_SWITCH_MODE), codes.end()) << c.button;
+    ASSERT_EQ(ItemCount(), 3);
+  }
+}
+
+TEST_F(RelationWindow, TheAllergyButtonHasTheDisplayRebuildThePairAroundTheAllergyDialog) {
+  ThreeItems();
+  InstallAllergyDialog();
   std::vector<WPARAM> codes;
   window::SetMessageObserver([&](const window::MessageEvent& event) {
     if (event.message == kPartnerMessage) codes.push_back(event.wparam);
@@ -281,29 +360,23 @@ TEST_F(RelationWindow, TheNutrientDisplayIsItsPartnerBothWays) {
       .Then([&](HWND dialog) {
         display = dialog;
         Show(dialog);
-        EXPECT_TRUE(Enabled(dialog, kEnergyCircleButton));
       })
-      .Click(kPerPortionRadio)
-      .Click(kEnergyCircleButton)
-      .Then([&](HWND dialog) {
-        EXPECT_TRUE(::IsWindowVisible(dialog)) << "the relation window switched back";
-        EXPECT_EQ(Display(dialog)->amount_mode(), kPer100g) << "the relation window's mode came back";
-        EXPECT_EQ(Display(dialog)->view_kind(), kAlternativeView) << "1015 asked for view 2";
-      });
+      .Click(kEnergyCircleButton);
   driver_.Expect(kRelationTemplate)
       .Then(Show)
-      .Then([&](HWND dialog) {
-        CKDRelaDlg2& window = *Relation(dialog);
-        EXPECT_EQ(window.partner_link().partner(), CWnd::FromHandle(display));
-        EXPECT_EQ(window.partner_link().partner_kind(), KD_PARTNER_NUTRIENT);
-        EXPECT_EQ(window.amount_mode(), kPerPortion) << "the display's mode came over";
-        EXPECT_FALSE(::IsWindowVisible(display));
-      })
-      .Click(kRelPer100gRadio)
-      .Click(kRelSwitchButton);
-  KDNutrientDisplay(parent_.m_hWnd, &ItemAt(0)->m_amount->m_key, 0, 1, 0, 0);
+      .Then([&](HWND dialog) { EXPECT_TRUE(Enabled(dialog, kRelAllergiesButton)); })
+      .Click(kRelAllergiesButton);
+  driver_.Expect(kAllergyTemplate).Then([&](HWND) {
+    EXPECT_EQ(OpenDisplay()->m_hWnd, display);
+    EXPECT_EQ(ModalRelationWindow(), nullptr) << "the relation window's run ended first";
+  });
+  const CFK shown = Food("C100001");
+  KDNutrientDisplayAdd(parent_.m_hWnd, &shown, 0, 1);
   window::SetMessageObserver(nullptr);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), KD_PARTNER_NUTRIENT_SWITCH_MODE), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<WPARAM>(KD_PARTNER_ALLERGY)), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<WPARAM>(KD_PARTNER_ALLERGY + kPartnerOpenOffset)),
+            codes.end());
+  SetAllergyDialogOpener(nullptr);
 }
 
 TEST_F(RelationWindow, TheAnalysisPanelIsMadeOnceShownAgainPlacedAgainAndClosed) {
