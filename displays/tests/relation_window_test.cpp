@@ -8,6 +8,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "pelgra/pelgra.h"
+#include "records/result_recs.h"
 #include "relation/rela_dlg.h"
 #include "relation/relation_exports.h"
 #include "window/message_loop.h"
@@ -430,6 +432,64 @@ TEST_F(RelationWindow, TheOptimisationPanelShowsTwoCirclesWithTheirCaptions) {
   Pump();
   EXPECT_TRUE(panel->IsWindowVisible());
   EXPECT_TRUE(gui::SaveWindowImage(panel->m_hWnd, Artifact("relation_optimisation_panel.png").c_str()));
+}
+
+// The values per 100 g of the food for one code of the relation list, after a window made it hold them.
+double ValueOf(const CFK& key, const char* code) {
+  FoodstuffNutrients* record = KLFoodstuffNewFoodList(nullptr, &key);
+  KLFoodstuffInitNutList(record, &key);
+  KLFoodstuffPrepareNutList(record);
+  const LONG count = KLFoodstuffGetNutrientList("", record, 128);
+  KLFoodstuffReleaseNutList(record, count > 0 ? count : 0);
+  double value = 0;
+  for (LONG i = 0; i < count && i < record->m_count; ++i)
+    if (std::string(record->m_entries[i].m_code) == code) value = record->m_entries[i].m_value;
+  KLFoodstuffNewFoodList(record, nullptr);
+  return value;
+}
+
+TEST_F(RelationWindow, TheOptimisationCircleWeighsTheResultsFoodsByTheirEnergy) {
+  const CFK barley = Food("C100001"), quinoa = Food("C100002");
+  struct Row {
+    const char* code;
+    double grams;
+  };
+  for (const Row& r : {Row{"C100001", 200}, Row{"C100002", 100}}) {
+    CErgVerzRec row(1);
+    row.FKType = "B";
+    row.FKProvider = "LS";
+    row.KeyText = r.code;
+    row.Amount2 = r.grams;
+    ASSERT_EQ(1, row.Insert());
+  }
+  EXPECT_EQ(ShowRelationOptimization(parent_.m_hWnd, &quinoa), 3);
+  const CKDRelaDlg2* panel = ModelessRelationWindow();
+  ASSERT_NE(panel, nullptr);
+  const double e1 = ValueOf(barley, "GJZB"), e2 = ValueOf(quinoa, "GJZB");
+  ASSERT_GT(e1, 0);
+  const double total = e1 * 200 + e2 * 100;
+  EXPECT_NEAR(panel->split(1).total_energy, total * 0.01 * 0.01, 1e-9) << "GJZB x 0.01 over one day";
+  const double fat = (e1 * ValueOf(barley, "PBF") * 0.01 * 200 + e2 * ValueOf(quinoa, "PBF") * 0.01 * 100) / total;
+  EXPECT_NEAR(panel->shares(1).fat, fat, 1e-9);
+  Pump();
+  const RECT second = panel->circle_rect(1);
+  EXPECT_EQ(PixelAt(panel->m_hWnd, OnCircle(second, panel->shares(1).Boundary(5) + 0.05)), RGB(255, 255, 0))
+      << "the fat segment of the second circle";
+  EXPECT_TRUE(gui::SaveWindowImage(panel->m_hWnd, Artifact("relation_optimisation_result.png").c_str()));
+  // An empty result: the total energy becomes 0, every other value stays.
+  CPointerArray requested;
+  NutrientValue energy, protein;
+  std::strcpy(energy.m_code, "GJZB");
+  energy.m_value = 9;
+  std::strcpy(protein.m_code, "PBE");
+  protein.m_value = 5;
+  requested.Add(&protein);
+  requested.Add(&energy);
+  CErgVerzRec rows(1);
+  for (BOOL more = rows.First(); more; more = rows.First()) ASSERT_EQ(1, rows.Delete());
+  BrunokGetNutDataForRel("PBE GJZB", &requested);
+  EXPECT_EQ(energy.m_value, 0.0);
+  EXPECT_EQ(protein.m_value, 5.0);
 }
 
 TEST_F(RelationWindow, ModeZerosDragMovesTheGrabbedBoundaryAndLeavingTheRingEndsIt) {
