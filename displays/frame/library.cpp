@@ -7,6 +7,7 @@
 #include "common/allergy/allergen_table.h"
 #include "frame/item_lists.h"
 #include "frame/module_tag.h"
+#include "relation/relation_exports.h"
 #include "tamsil/tamsil.h"
 
 CDLL& TheApp() {
@@ -24,6 +25,7 @@ BOOL CDLL::InitInstance() {
   J(kPelgraModule, "CDLL::InitInstance:begin");
   CompleteAllergenNames();
   InstallAllergyDialog();
+  InstallRelationWindow();
   SetEaterProfileSource(DietLibraryProfiles());
   dialog_background_ = KTGetBkColor();
   dialog_text_ = RGB(0, 0, 0);

@@ -1512,6 +1512,16 @@ BRUNOK_API void KLDeleteARTEN(CPointerArray* list);
 BRUNOK_API LONG KLGetVERZEHR(const CFK* session, CPointerArray* list, LONG positive_only);
 BRUNOK_API LONG KLGetERGVERZ(const CFK* unused, CPointerArray* list, LONG positive_only);
 BRUNOK_API void KLDeleteResultList(CPointerArray* list);
+// One requested value of the energy relation: a nutrient code and its value.
+struct NutrientValue {
+  char m_code[8] = {};
+  double m_value = 0;
+};
+// Over the foods of the last optimisation result (ERGVERZ): GJZB becomes the result's total energy (kJ per
+// 100 of the amounts' grams, as the relation window scales it), every other requested code the
+// energy-weighted mean of its values. The caller owns the records (NutrientValue*); the list's order is
+// sorted by code. Values of codes no food has stay as they were.
+BRUNOK_API void BrunokGetNutDataForRel(const char* codes, CPointerArray* requested);
 BRUNOK_API void KLGetSTDDPOS(const CFK* standard_protocol, CPointerArray* list);
 BRUNOK_API void KLGetREZ_ZUT(const CFK* recipe, CPointerArray* list);
 // The recipes that contain the searched foods, with the foods' largest values, into the recipe list.

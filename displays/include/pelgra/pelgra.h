@@ -83,6 +83,43 @@ PELGRA_API void KDGetSizeMode(KDSizeMode* size_mode);
 // A box with the character codes of the key types.
 PELGRA_API void ShowFKCodes();
 
+// ---- The relation window ----
+// The energy of a food, recipe, consumption or analysis and optimisation result as a circle of six
+// segments (fat, carbohydrates, protein, organic acids, sugar alcohols, alcohol) with their legends.
+
+// The panel over the analysis (optimisation) form, laid over the parent window: made on the first call,
+// shown again on later ones with what it showed (another food needs CloseRelationRecipeEdit first); 3.
+PELGRA_API LONG ShowRelationAnalysis(HWND parent, const CFK* key);
+PELGRA_API LONG ShowRelationOptimization(HWND parent, const CFK* key);
+// The nutrient display's energy view of the key, modal, with the amount modes and the item list; answers
+// the window's result, 3 when a modal relation window is already open. The partner arguments are those of
+// KDNutrientDisplayCEx; the item index -1 uses the amount.
+PELGRA_API LONG ShowRelationNutDisplay(HWND parent, const CFK* key, LONG serving);
+PELGRA_API LONG ShowRelationNutDisplayCEx(HWND parent, const CFK* key, LONG serving, HWND partner, LONG partner_kind,
+                                          HWND hide, LONG word1, LONG word2, double amount, LONG item_index,
+                                          const char* title);
+PELGRA_API LONG ShowRelationNutDisplayEx(HWND parent, const CFK* key, LONG serving, HWND partner, LONG partner_kind,
+                                         HWND hide, LONG word1, LONG word2, LONG item_index);
+// The test display without data, modal.
+PELGRA_API LONG ShowRelation(HWND parent);
+// The panel's life; nothing without a panel.
+PELGRA_API void ShowRelationUpdateText();
+PELGRA_API void KDRELEnableWindow(LONG enable);
+PELGRA_API HWND GetRelationRecipeEditHwnd(HWND fallback);
+PELGRA_API LONG HideRelationRecipeEdit();
+PELGRA_API LONG CloseRelationRecipeEdit();
+PELGRA_API LONG KDRelHideRelationRecipeEdit();
+PELGRA_API LONG KDRelCloseRelationRecipeEdit();
+// The panel placed again over its parent (after the parent moved or changed its size); the second form
+// first stores a size margin (-1 stands for 20).
+PELGRA_API void KDRelPositionControls();
+PELGRA_API void KDRelMoveWindow(LONG size_margin);
+// 1 when the panel (the modal window) shows values per 100 g; 0 without the window.
+PELGRA_API LONG KDIsRelationRecipeDlgPer100g();
+PELGRA_API LONG KDIsRelationNutDisplayPer100g();
+// The modal window's partner window; null also clears the partner's kind.
+PELGRA_API void KDRelSetPartner(HWND partner);
+
 // ---- The allergy dialog and a client's allergies ----
 // The dialogs answer 1 (OK), 2 (Cancel), 0 (nothing relevant to show) or -1 (ended by a partner window).
 // Modes: 1 a client's allergies, 3 an own food's (with traces), 6 the filter's criterion (title_or_choice

@@ -1,0 +1,183 @@
+// The relation window's exports: the modeless panel over the analysis and optimisation forms, the modal
+// energy view of the nutrient display and the allergy dialog, and the test display. The library keeps one
+// pointer to each window; a panel lives until it is closed, a modal window for its modal loop.
+
+#include "relation/relation_exports.h"
+
+#include <memory>
+
+#include "frame/export_frame.h"
+#include "frame/library.h"
+#include "frame/partner.h"
+#include "pelgra/pelgra.h"
+#include "relation/rela_dlg.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr LONG kShown = 3;
+
+struct RelationWindows {
+  CKDRelaDlg2* modeless = nullptr;
+  CKDRelaDlg2* modal = nullptr;
+};
+RelationWindows& Windows() {
+  static RelationWindows windows;
+  return windows;
+}
+
+CWnd* Window(HWND handle) { return handle ? CWnd::FromHandle(handle) : nullptr; }
+
+LONG ShowPanel(const char* name, HWND parent, const CFK* key, int mode) {
+  return RunExport(name, kTraced, kShown, [&]() -> LONG {
+    RelationWindows& windows = Windows();
+    // A panel whose window went (its own Cancel) is made anew.
+    if (windows.modeless && !windows.modeless->m_hWnd) {
+      delete windows.modeless;
+      windows.modeless = nullptr;
+    }
+    if (windows.modeless) {
+      // The panel keeps what it shows: another mode or food needs CloseRelationRecipeEdit first.
+      windows.modeless->ShowWindow(SW_SHOW);
+      windows.modeless->ActivateParent();
+      KTSetADlgHwnd(windows.modeless->m_hWnd);
+      return kShown;
+    }
+    windows.modeless = new CKDRelaDlg2(Window(parent), mode, key, 0, nullptr, 0, nullptr);
+    windows.modeless->ActivateParent();
+    return kShown;
+  });
+}
+
+// The modal window's pointer is cleared and its object freed on every way out of the loop.
+class ModalWindow {
+ public:
+  explicit ModalWindow(std::unique_ptr<CKDRelaDlg2> window) : window_(std::move(window)) {
+    Windows().modal = window_.get();
+  }
+  ~ModalWindow() { Windows().modal = nullptr; }
+  ModalWindow(const ModalWindow&) = delete;
+  ModalWindow& operator=(const ModalWindow&) = delete;
+  LONG Run() { return static_cast<LONG>(window_->DoModal()) & 0xFFFF; }
+
+ private:
+  std::unique_ptr<CKDRelaDlg2> window_;
+};
+
+}  // namespace
+
+CKDRelaDlg2* ModelessRelationWindow() { return Windows().modeless; }
+CKDRelaDlg2* ModalRelationWindow() { return Windows().modal; }
+
+void InstallRelationWindow() {
+  SetRelationDisplayOpener(&ShowRelationNutDisplayCEx);
+  SetPartnerRegistration(KD_PARTNER_ENERGY, &KDRelSetPartner);
+}
+
+PELGRA_API LONG ShowRelationAnalysis(HWND parent, const CFK* key) {
+  return ShowPanel("ShowRelationAnalysis", parent, key, kRelationAnalysis);
+}
+
+PELGRA_API LONG ShowRelationOptimization(HWND parent, const CFK* key) {
+  return ShowPanel("ShowRelationOptimization", parent, key, kRelationOptimization);
+}
+
+PELGRA_API LONG ShowRelationNutDisplayCEx(HWND parent, const CFK* key, LONG serving, HWND partner, LONG partner_kind,
+                                          HWND hide, LONG, LONG, double amount, LONG item_index, const char* title) {
+  return RunExport("ShowRelationNutDisplayCEx", kTraced, kShown, [&]() -> LONG {
+    if (Windows().modal) return kShown;
+    ModalWindow window(std::make_unique<CKDRelaDlg2>(Window(parent), kRelationNutrient, key, serving, Window(partner),
+                                                     partner_kind, Window(hide), amount, item_index, title));
+    return window.Run();
+  });
+}
+
+PELGRA_API LONG ShowRelationNutDisplay(HWND parent, const CFK* key, LONG serving) {
+  return RunExport("ShowRelationNutDisplay", kTraced, kShown, [&]() -> LONG {
+    return ShowRelationNutDisplayCEx(parent, key, serving, 0, 0, 0, 0, 0, 0.0, -1, nullptr);
+  });
+}
+
+PELGRA_API LONG ShowRelationNutDisplayEx(HWND parent, const CFK* key, LONG serving, HWND partner, LONG partner_kind,
+                                         HWND hide, LONG word1, LONG word2, LONG item_index) {
+  return ShowRelationNutDisplayCEx(parent, key, serving, partner, partner_kind, hide, word1, word2, 0.0, item_index,
+                                   nullptr);
+}
+
+PELGRA_API LONG ShowRelation(HWND parent) {
+  return RunExport("ShowRelation", kTraced, kShown, [&]() -> LONG {
+    CKDRelaDlg2 window(Window(parent), kRelationTest, nullptr, 0, nullptr, 0, nullptr, 0.0, -1, nullptr);
+    return static_cast<LONG>(window.DoModal()) & 0xFFFF;
+  });
+}
+
+PELGRA_API void ShowRelationUpdateText() {
+  RunExport("ShowRelationUpdateText", kUntraced, [] {
+    if (CKDRelaDlg2* window = Windows().modeless) window->UpdateTexts();
+  });
+}
+
+PELGRA_API void KDRELEnableWindow(LONG enable) {
+  RunExport("KDRELEnableWindow", kTracedBeginOnly, [&] {
+    if (CKDRelaDlg2* window = Windows().modeless) window->EnableWindow((enable & 0xFFFF) != 0);
+  });
+}
+
+PELGRA_API HWND GetRelationRecipeEditHwnd(HWND fallback) {
+  return RunExport("GetRelationRecipeEditHwnd", kUntraced, fallback, [&]() -> HWND {
+    const CKDRelaDlg2* window = Windows().modeless;
+    return window && window->m_hWnd ? window->m_hWnd : fallback;
+  });
+}
+
+PELGRA_API LONG HideRelationRecipeEdit() {
+  return RunExport("HideRelationRecipeEdit", kUntraced, LONG{0}, []() -> LONG {
+    if (CKDRelaDlg2* window = Windows().modeless) {
+      window->ShowWindow(SW_HIDE);
+      KTSetADlgHwnd(0);
+    }
+    return 0;
+  });
+}
+
+PELGRA_API LONG CloseRelationRecipeEdit() {
+  return RunExport("CloseRelationRecipeEdit", kUntraced, LONG{0}, []() -> LONG {
+    std::unique_ptr<CKDRelaDlg2> window(Windows().modeless);
+    Windows().modeless = nullptr;
+    return 0;
+  });
+}
+
+PELGRA_API LONG KDRelHideRelationRecipeEdit() { return HideRelationRecipeEdit(); }
+PELGRA_API LONG KDRelCloseRelationRecipeEdit() { return CloseRelationRecipeEdit(); }
+
+PELGRA_API void KDRelPositionControls() {
+  RunExport("KDRelPositionControls", kUntraced, [] {
+    if (CKDRelaDlg2* window = Windows().modeless) window->Reposition();
+  });
+}
+
+PELGRA_API void KDRelMoveWindow(LONG size_margin) {
+  RunExport("KDRelMoveWindow", kUntraced, [&] {
+    CKDRelaDlg2* window = Windows().modeless;
+    if (!window) return;
+    window->SetSizeMargin(size_margin);
+    window->Reposition();
+  });
+}
+
+PELGRA_API LONG KDIsRelationRecipeDlgPer100g() {
+  const CKDRelaDlg2* window = Windows().modeless;
+  return window ? window->per_100g() : 0;
+}
+
+PELGRA_API LONG KDIsRelationNutDisplayPer100g() {
+  const CKDRelaDlg2* window = Windows().modal;
+  return window ? window->per_100g() : 0;
+}
+
+PELGRA_API void KDRelSetPartner(HWND partner) {
+  RunExport("KDRelSetPartner", kTraced, [&] {
+    if (CKDRelaDlg2* window = Windows().modal) window->SetPartner(Window(partner));
+  });
+}
