@@ -2,6 +2,9 @@
 // scripted change dialog, another portion from the unit cell's list and another name from the name cell's
 // list; the table and the food's change record read after each step, undone and redone.
 
+#include <cstdio>
+#include <cstring>
+
 #include "consumption_editing_fixture.h"
 #include "lists/protocol_drop_lists.h"
 
@@ -98,9 +101,7 @@ TEST_F(ConsumptionPositionTest, ACancelledDialogChangesNothingAndRecordsNothing)
 TEST_F(ConsumptionPositionTest, AnEquivalentSizeTooSmallAndNotTheUsersOwnStartsAsThePortionSize) {
   List().MoveToCell(form_->NameColumn(), 0);
   CString shown;
-  driver_.Expect(kBlsChangeTemplate).Then([&](HWND dialog) {
-    shown = ItemText(dialog, kEquivalentEdit);
-  });
+  driver_.Expect(kBlsChangeTemplate).Then([&](HWND dialog) { shown = ItemText(dialog, kEquivalentEdit); });
   form_->EditPosition();
   ConsumptionRecord record = Record(0);
   CString expected;
@@ -166,9 +167,14 @@ TEST_F(ConsumptionPositionTest, APortionChoiceSetsCountAndGramsByItsCases) {
     EXPECT_EQ(steps + 1, form_->UndoSteps().Count());
     Undo();
     EXPECT_EQ(before.ServingNumber, Record(1).ServingNumber);
-    EXPECT_NE(std::string::npos, Verzehr(anna_)[1].find("|" + std::to_string(before.ServingNumber) + "|"));
+    // The serving and the portion size go back into the table with it.
+    char serving_and_size[64];
+    std::snprintf(serving_and_size, sizeof serving_and_size, "|%ld|%ld|%.4f", static_cast<long>(before.ServingNumber),
+                  static_cast<long>(before.NameNumber), before.ServingWeight);
+    const std::string undone = Verzehr(anna_)[1];
+    EXPECT_EQ(undone.size() - std::strlen(serving_and_size), undone.rfind(serving_and_size)) << undone;
     Redo();
-    EXPECT_NE(std::string::npos, Verzehr(anna_)[1].find("|7|"));
+    EXPECT_EQ(chosen, Verzehr(anna_));
   }
 }
 
