@@ -1,10 +1,12 @@
-// The exports of the client choice, insertion by key, the standard plan choice and the foods of a standard plan.
+// The exports of the client choice, insertion by key, the standard plan choice, the foods of a standard plan
+// and the plot values.
 
 #include <cstring>
 
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"
+#include "plot/plot_values_dialog.h"
 #include "saveno/saveno.h"
 #include "selection/client_choice_dialog.h"
 #include "selection/insert_by_key_dialog.h"
@@ -82,4 +84,9 @@ SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, Saveno
     StddPlanFoodsDialog dialog(plan_key, plan_key, 1, CWnd::FromHandle(parent), nullptr, callback, user, positions);
     dialog.DoModal();
   });
+}
+
+SAVENO_API LONG SavenoPlotData(HWND parent, PlotValues* values) {
+  return RunExport("SavenoPlotData", {kTraceBoth, false}, LONG{IDCANCEL},
+                   [&] { return static_cast<LONG>(RunPlotValuesDialog(parent, values)); });
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,9 @@ class Consumption : public ::testing::Test {
 };
 
 constexpr int kConsumptionButton = 1235, kList = 1408, kPositionBox = 1341;
-constexpr int kShift = 1319, kTop = 1269, kBottom = 1284, kUndo = 1399;
+constexpr int kShift = 1319, kTop = 1269, kBottom = 1284, kUndo = 1399, kRedo = 1400;
+// The food-name change dialog: the equivalent portion size of the user's own, its field.
+constexpr int kEquivalentSelf = 1057, kEquivalentField = 1060;
 
 struct Position {
   std::string code;
@@ -181,6 +184,79 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   quillar.ClickControl(caption, kUndo);
   EXPECT_TRUE(WaitForOrder(root, {"C100001", "C100002"})) << "undo put the row back";
   x.Screenshot(ShotName("move_undone"));
+}
+
+// The food's change record as BLS_AEND holds it, its columns joined by "|" (empty without one).
+std::string ChangeRecord(const fs::path& root) {
+  std::string text;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "BLS_AEND.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM data", -1, &query, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(query) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(query); ++c) {
+          const unsigned char* value = sqlite3_column_text(query, c);
+          text += std::string(value ? reinterpret_cast<const char*>(value) : "") + "|";
+        }
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return text;
+}
+
+bool WaitForChange(const fs::path& root, const std::function<bool(const std::string&)>& holds) {
+  for (int i = 0; i < 50; ++i) {
+    if (holds(ChangeRecord(root))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+TEST_F(Consumption, ADoubleClickOnTheFoodChangesItsEquivalentPortionWithUndoAndRedo) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  InsertByKey(quillar, x, root, "C100001");
+  const Listing listing = quillar.Current();
+  const Window& form = *ConsumptionForm(listing);
+  const std::string caption = form.text;
+  const Window* list = listing.Control(form, kList);
+  ASSERT_NE(nullptr, list);
+  // The first row's key cell, below the heading row.
+  x.DoubleClick(list->rect.left + 12, list->rect.top + 30);
+  const Listing dialog = quillar.WaitFor(
+      [](const Listing& l) {
+        for (const Window& w : l.Windows())
+          if (w.depth == 0 && w.visible && w.text.rfind("Lebensmittel  ", 0) == 0) return true;
+        return false;
+      },
+      "the change dialog");
+  std::string dialog_caption;
+  for (const Window& w : dialog.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind("Lebensmittel  ", 0) == 0) dialog_caption = w.text;
+  quillar.ClickControl(dialog_caption, kEquivalentSelf);
+  const Window* field = quillar.Current().Control(dialog_caption, kEquivalentField);
+  ASSERT_NE(nullptr, field);
+  x.DoubleClick(field->rect.CenterX(), field->rect.CenterY());
+  x.Key("ctrl+a");
+  x.Type("45,5");
+  x.Screenshot(ShotName("change_dialog"));
+  quillar.ClickControl(dialog_caption, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(dialog_caption) == nullptr && ConsumptionForm(l); },
+                  "the dialog closed");
+  EXPECT_TRUE(WaitForChange(root, [](const std::string& r) { return r.find("|45.5|") != std::string::npos; }))
+      << ChangeRecord(root);
+  x.Screenshot(ShotName("changed"));
+  quillar.ClickControl(caption, kUndo);
+  EXPECT_TRUE(
+      WaitForChange(root, [](const std::string& r) { return !r.empty() && r.find("|45.5|") == std::string::npos; }))
+      << "undo put the old size back: " << ChangeRecord(root);
+  quillar.ClickControl(caption, kRedo);
+  EXPECT_TRUE(WaitForChange(root, [](const std::string& r) { return r.find("|45.5|") != std::string::npos; }))
+      << "redo: " << ChangeRecord(root);
 }
 
 }  // namespace

@@ -280,8 +280,15 @@ void ConsumptionForm::OnInsertByKey() {
 void ConsumptionForm::InsertCallback(CPointerArray* keys, LPARAM user) {
   auto* form = reinterpret_cast<ConsumptionForm*>(user);
   if (!keys || !form) return;
-  // 1 to 3: the filter marks what it found instead; the marks come with the search.
-  if (KulbraGetExtraInfo() == 0) form->InsertFoundItems(*keys, 0);
+  const LONG extra = KulbraGetExtraInfo();
+  // A protected protocol takes no foods: the marking search is all it allows.
+  if (extra == 0 && form->Editable()) {
+    form->InsertFoundItems(*keys, 0);
+  } else if (extra >= 1 && extra <= 3 && keys->GetCount() > 0) {
+    // The search ran over this protocol: its hits are marked instead.
+    MarkFoundRows(form, 1, FindAndMarkRows(keys, form));
+    form->marks_shown_ = 1;
+  }
   form->FocusList();
 }
 

@@ -20,11 +20,6 @@ constexpr double kMaximumPortions = 999.9;
 constexpr double kMaximumGrams = 999999.9;
 constexpr LONG kInfoTitle = 9100000;
 
-char DecimalChar() {
-  const LONG c = KTGetIniDecimalChar();
-  return c > 0 && c < 256 ? static_cast<char>(c) : ',';
-}
-
 CString EditorText(CWnd* editor) {
   CString text;
   if (editor) editor->GetWindowText(text);
@@ -40,7 +35,7 @@ int EditorKeyHook(UINT key, UINT flags, int character) {
 
 double NumberOfText(const CString& text) {
   CString copy = text;
-  copy.Replace(DecimalChar(), '.');
+  copy.Replace(SettingsDecimalChar(), '.');
   return std::atof(copy);
 }
 

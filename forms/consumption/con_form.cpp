@@ -363,9 +363,22 @@ void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       else
         RunRedo();
       break;
+    case KM_CON_ITEM_NUTRIENTS:
+      ShowItemNutrients(IsShiftDown());
+      break;
+    case KM_CON_PROTOCOL_NUTRIENTS:
+      ShowProtocolNutrients(IsShiftDown());
+      break;
     case KM_CON_COMPARE_ITEM_NUTRIENTS:
+      RedrawCurrentRow();
+      ShowItemNutrients(1);
+      break;
     case KM_CON_COMPARE_PROTOCOL_NUTRIENTS:
       RedrawCurrentRow();
+      ShowProtocolNutrients(1);
+      break;
+    case KM_CON_PRINT:
+      OnPrint();
       break;
     case KM_CON_HEADING_CHANGED:
       LoadProtocol(nullptr, nullptr, 1);
@@ -378,11 +391,15 @@ void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
     case KM_REFRESH:
       Refresh();
       break;
-    case KM_CON_PRINT:
-    case KM_CON_ITEM_NUTRIENTS:
-    case KM_CON_PROTOCOL_NUTRIENTS:
+    case KM_PORTION_CHOSEN:
+      OnPortionChosen(reinterpret_cast<const SizingListEntry*>(argument));
+      break;
+    case KM_NAME_CHOSEN:
+    case KM_NAME_DELETED:
+      OnNameChosen(reinterpret_cast<const NamingListEntry*>(argument));
+      break;
     case KM_CON_INSERT_BY_FILTER:
-      // The displays, the print and the filter's insertion come with their dialogs.
+      // The filter's insertion comes with the filter library's entry points.
       break;
     default:
       if (code >= 2011 && code <= 2023)
@@ -401,7 +418,7 @@ void ConsumptionForm::HandleTimer(UINT_PTR id) {
         // The refused click's hold on the shell windows ends with the timer it started.
         EnableAllWindows(TRUE);
       }
-      // The plot dialog comes with the plot values.
+      EditPlot(1);
       break;
     case kPlotLimitTimer:
       KillTimer(kPlotLimitTimer);
@@ -409,6 +426,7 @@ void ConsumptionForm::HandleTimer(UINT_PTR id) {
       if (plot_timer_skip_) {
         plot_timer_skip_ = 0;
       } else {
+        ShowPlotLimitMessage();
         RestoreFocus();
         if (restore_column_ != -1 && restore_row_ != -1 && list_) list_->MoveToCell(restore_column_, restore_row_);
       }
@@ -451,6 +469,20 @@ BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   if (buttons_.count(id) || (check && HIWORD(wparam) == BN_CLICKED)) {
     PressButton(id);
     return TRUE;
+  }
+  switch (static_cast<UINT>(id)) {
+    case kHeadingMenuTitle:
+      // The greyed title of the heading menu: nothing to do.
+      RestoreFocus();
+      return TRUE;
+    case kHeadingMenuInsert:
+      OnInsertHeading();
+      return TRUE;
+    case kHeadingMenuEdit:
+      OnEditHeadings();
+      return TRUE;
+    default:
+      break;
   }
   return CDataFormDlg::OnCommand(wparam, lparam);
 }

@@ -20,6 +20,8 @@
 #include "lists/protocol_list_style.h"
 #include "undo/undo_forms.h"
 
+class CPrintDialog;
+
 class ConsumptionForm : public CDataFormDlg, public CConDlg {
  public:
   static constexpr UINT kTemplate = 230;
@@ -71,6 +73,47 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   // Stores a running in-place edit of the current cell, then gives the list the focus.
   void CommitCellEdit();
 
+  // The food's name and equivalent portion size of the current row in the change dialog; only while the
+  // form may be edited.
+  void EditPosition();
+  // The drop lists' choices (1711, 1713 and 1714) for the current row.
+  void OnPortionChosen(const SizingListEntry* entry);
+  void OnNameChosen(const NamingListEntry* entry);
+  LONG WriteItem(const ConsumptionRecord& record);
+  // After a heading insertion or one that met a present position: that row current, with the notice.
+  void ReselectAfterHeading(int heading);
+
+  // The search marks: FindAndMarkRows marks the rows whose food is in the found list (sorted in place) and
+  // answers the first (kNoMarkedRow for none); MarkFoundRows colours the marked rows or takes the colour off
+  // and makes the row current (kNoMarkedRow: the current one). GotoMarkedRow steps to the next or previous
+  // mark while the marks are shown; ToggleMarks shows or hides them.
+  static constexpr int kNoMarkedRow = 0x7FFFFFFF;
+  static int FindAndMarkRows(CPointerArray* found, ConsumptionForm* form);
+  static void MarkFoundRows(ConsumptionForm* form, int show, int row);
+  void GotoMarkedRow(bool forward);
+  void ToggleMarks();
+  int MarksShown() const { return marks_shown_; }
+  // The plot mode's ranges from the protocol, edited in the plot values dialog and stored when confirmed;
+  // always 1.
+  int EditPlot(int focus);
+  void PreparePlotValues(PlotValues* values);
+  int ShowPlotDialog(PlotValues* values);
+  void ShowPlotLimitMessage();
+
+  // The nutrients of the selected positions (the current one without a selection) or of the whole protocol;
+  // compare adds them to the display's list.
+  void ShowItemNutrients(int compare);
+  void ShowProtocolNutrients(int compare);
+  // The protocol printed with its two heading lines, the name column at least 300 pixels wide.
+  void OnPrint();
+  CString PrintHeading() const;
+  CString PrintSubheading() const;
+  int PrintedNameWidth() const { return printed_name_width_; }
+  // A right click on the key or term search button opens the heading menu.
+  int OnCtrlRButtonUp(int id, UINT* flags, CPoint* point) override;
+  void OnInsertHeading();
+  void OnEditHeadings();
+
   // The commands of the codes 181 to 199.
   void OnInsertFromStdd();
   void OnTakeOverStdd();
@@ -108,6 +151,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void FollowPositionFormulas(int row, VerzehrDatenSatz& write) override;
   // The loaded position of a row takes the record's values, so that snapshots and undo see them.
   void SyncPosition(int row, const ConsumptionRecord& record);
+  // The same with the portion, its serving and designations.
+  void SyncPortion(int row, const ConsumptionRecord& record);
 
   // Loading: with a key to find, found_row gets the last row holding it; with focus a row becomes current.
   // 0 when a cell was made current, else 1.
@@ -206,6 +251,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void StartEditByKey(UINT* key);
   void TabToNextCell(bool backwards);
   bool FocusMenuSection();
+  void PrintProtocol(CPrintDialog* dialog);
+  void RunHeadingDialog(bool edit);
   void PushInsertion(const CollectedRows& rows, const CFK* standard_protocol, const CFK* position,
                      const UndoEntries& items, const CFK& inserted);
 
@@ -237,7 +284,11 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   CString title_;
   int formula_distance_ = 7;
   int helper_functions_ = 0;
+  int printed_name_width_ = 0;
 };
+
+// Empties the names and frees the two food blocks the database library put into the record.
+void FreePlotValues(PlotValues& values);
 
 // The session's marks that the minimum and maximum values were removed; without a key, or when the record
 // cannot be read or written, a message and 0, else the write's result.

@@ -139,8 +139,7 @@ int ConsumptionForm::OnKey(UINT* key, int character, ConModifiers modifiers) {
       return 1;
     case VK_F11:
       if (!ctrl || from_editor_character) return 0;
-      // The marks themselves are shown with the search.
-      marks_shown_ = marks_shown_ ? 0 : 1;
+      ToggleMarks();
       return 1;
     default:
       break;
@@ -156,9 +155,10 @@ int ConsumptionForm::OnKey(UINT* key, int character, ConModifiers modifiers) {
       return press(IDC_CON_PRINT);
     case 'N':
     case 'P':
-      // The search marks come with the search; without marks shown the keys are not the form's.
+      // Without marks shown the keys are not the form's.
       if (!marks_shown_) return 0;
       CommitCellEdit();
+      GotoMarkedRow(*key == 'N');
       return 1;
     case 'V':
       return press(IDC_CON_PASTE);

@@ -128,3 +128,41 @@ std::vector<int> ConsumptionColumnWidths(const ConsumptionColumns& c, const std:
   if (p + 5 < c.column_count) widths[static_cast<std::size_t>(p + 5)] = std::max(0, name);
   return widths;
 }
+
+ConsumptionPrintWidths ConsumptionPrintColumnWidths(const ConsumptionPrintColumns& columns) {
+  ConsumptionPrintWidths result;
+  std::vector<int>& w = result.widths;
+  w = columns.widths;
+  const int p = columns.plot_columns, q = columns.portion_columns;
+  const int name_column = p + 5, amount_column = q + p + 9;
+  const bool formulas = columns.formulas && columns.min_max;
+  const int needed = amount_column + (columns.min_max ? 3 : 1) + (formulas ? 2 : 0);
+  if (static_cast<int>(w.size()) < needed || columns.printable_width <= 0) return result;
+  if (q) w[p + 8] -= 30;
+  for (int column = 5; column < 5 + p; ++column) w[column] = 0;
+  int name = columns.landscape ? 450 : 190;
+  int min_max = 68;
+  if (formulas && !columns.landscape) {
+    min_max = 56;
+    name += 24;
+  }
+  if (!columns.min_max) name += 136;
+  if (formulas) {
+    name -= 136;
+    w[amount_column + 3] = w[amount_column + 4] = 68;
+  }
+  w[name_column] = name;
+  w[p + 7] = 30;
+  w[amount_column] = 74;
+  w[4] -= 6;
+  if (columns.min_max) w[amount_column + 1] = w[amount_column + 2] = min_max;
+  int sum = 0;
+  for (const int width : w) sum += width;
+  w[name_column] += columns.printable_width - sum;
+  if (w[name_column] <= kLeastPrintedNameWidth) {
+    const int others = columns.printable_width - w[name_column];
+    result.zoom = static_cast<double>(others + kLeastPrintedNameWidth) / columns.printable_width;
+    w[name_column] = kLeastPrintedNameWidth;
+  }
+  return result;
+}

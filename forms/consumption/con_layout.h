@@ -41,3 +41,25 @@ struct ConsumptionColumns {
 
 // Every column's width, the name column's included; scale is the list style's width scaling.
 std::vector<int> ConsumptionColumnWidths(const ConsumptionColumns& columns, const std::function<int(int)>& scale);
+
+struct ConsumptionPrintColumns {
+  int plot_columns = 0;
+  int portion_columns = 0;
+  bool min_max = false;
+  bool formulas = false;  // the formula columns stand after the minimum and maximum
+  bool landscape = false;
+  int printable_width = 0;
+  std::vector<int> widths;  // the list's
+};
+
+struct ConsumptionPrintWidths {
+  std::vector<int> widths;
+  // Above 1 the whole print shrinks so that the name column keeps its least width.
+  double zoom = 1.0;
+};
+
+inline constexpr int kLeastPrintedNameWidth = 300;
+
+// The widths of the printed columns: the plot columns hidden, the values narrow, the name column taking
+// what the printable width leaves.
+ConsumptionPrintWidths ConsumptionPrintColumnWidths(const ConsumptionPrintColumns& columns);

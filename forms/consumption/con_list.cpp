@@ -248,7 +248,7 @@ void CConList::OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, 
   const int p = form_->PlotColumns();
   const bool variation = KTGetAllowFSVariationMode() != 0;
   if (column <= 4 || column == p + 5) {
-    // The position editor comes with the form's third part.
+    form_->EditPosition();
     return;
   }
   if (variation && p == 2 && (column == 5 || column == 6)) {

@@ -6,12 +6,12 @@
 #include "common/numbers/quantity.h"
 #include "tamsil/tamsil.h"
 
-namespace {
-
-char DecimalChar() {
+char SettingsDecimalChar() {
   const LONG c = KTGetIniDecimalChar();
   return c > 0 && c < 256 ? static_cast<char>(c) : ',';
 }
+
+namespace {
 
 template <std::size_t N>
 void CopyInto(char (&destination)[N], const CString& source, int length) {
@@ -23,7 +23,7 @@ void CopyInto(char (&destination)[N], const CString& source, int length) {
 CString FormatGrams(double value) {
   // The quantity formats amounts, which are never negative: a refused negative input keeps its sign.
   if (value < 0) return "-" + FormatGrams(-value);
-  CQuantity quantity(DecimalChar(), 9, 1);
+  CQuantity quantity(SettingsDecimalChar(), 9, 1);
   quantity.m_allowed = kPrefixNone;
   quantity.m_value = value;
   char text[64] = {};

@@ -14,6 +14,8 @@ using ConsumptionRecord = VerzehrDatenSatz;
 inline constexpr int kFormulaTextLength = 15;
 inline constexpr int kDesignationLength = 20;
 
+// The settings' decimal character (',' when none is set).
+char SettingsDecimalChar();
 // A gram or portion value: nine significant digits, no unit, the settings' decimal character, rounded to
 // one decimal.
 CString FormatGrams(double value);

@@ -42,6 +42,14 @@ inline CFK Heading() {
   return key;
 }
 
+// The text of a dialog's control, and a text put into it.
+inline CString ItemText(HWND dialog, int id) {
+  char text[300] = {};
+  ::SendMessage(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+inline void SetItemText(HWND dialog, int id, const char* text) { ::SetWindowText(::GetDlgItem(dialog, id), text); }
+
 // Counts the bars opened while it is installed.
 class CountingPresenter : public progress::Presenter {
  public:

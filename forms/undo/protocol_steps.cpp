@@ -167,14 +167,17 @@ void CMyUndRedoStepsCon::RunPortion(const CUndoPortionEdit& part, bool undo) {
   row->UnitNumber = undo ? part.old_unit : part.new_unit;
   row->Portion = undo ? part.old_portion : part.new_portion;
   BrunokGetPortionBez(row->UnitNumber, &row->UnitSingular, &row->UnitPlural);
+  if (row->Portion != 0) row->Count = row->Amount / row->Portion;
   form_->StoreRow(part.row);
+  // The portion size and the count go back with the serving, as the choice wrote them.
   VerzehrDatenSatz values;
   values.Key = part.food;
   values.ServingNumber = row->ServingNumber;
   values.UnitNumber = row->UnitNumber;
-  values.ServingChanged = 1;
+  values.ServingWeight = row->Portion;
+  values.Count = row->Count;
+  values.ServingChanged = values.ServingWeightChanged = values.CountChanged = 1;
   form_->WritePosition(values);
-  if (row->Portion != 0) row->Count = row->Amount / row->Portion;
   list->SetCellText(base + 7, part.row, BlankForZero(row->Count));
   list->SetCellText(base + 8, part.row, UnitName(*row));
   // Without the portion column, B+9 is the amount and keeps it.

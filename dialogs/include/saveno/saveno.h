@@ -27,6 +27,11 @@ SAVENO_API LONG SavenoSearchResultList(HWND parent, LONG mode, CPointerArray* ke
 // Frees the keys and rows of a search and empties both lists.
 SAVENO_API void SavenoSearchRemoveErgList(CPointerArray* keys, CPointerArray* rows);
 
+// ---- Plot values ----
+// The value ranges of the plot mode over the caller's record, which the dialog edits in place and whose
+// changed values it marks; IDOK (1) when they were taken, else IDCANCEL (2).
+SAVENO_API LONG SavenoPlotData(HWND parent, PlotValues* values);
+
 // ---- Date columns of any grid ----
 // The German dates of the column become decimal C time values so that the column sorts by date, and
 // back; cells without a valid date stay as they are.

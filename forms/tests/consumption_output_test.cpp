@@ -1,0 +1,128 @@
+// The consumption protocol printed to PDF with its headings and the printed column widths by page shape
+// and columns; the heading menu of the search buttons.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "consumption/con_layout.h"
+#include "consumption_fixture.h"
+#include "gui/printing.h"
+#include "lists/protocol_list_style.h"
+#include "zentor/zentor.h"
+
+namespace {
+
+using namespace consumption_test;
+
+std::string PdfText(const std::string& pdf) {
+  const std::string command = "pdftotext '" + pdf + "' - 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+std::vector<std::string> Pdfs() {
+  std::vector<std::string> found;
+  const std::string folder = gui::PrintFolder().str();
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".pdf") found.push_back(entry.path().string());
+  return found;
+}
+
+TEST(ConsumptionPrintWidths, TheNameColumnTakesWhatIsLeftAndKeepsThreeHundred) {
+  // Columns 0 to 4, plot 5 and 6, name, popularity, count, unit, portion size, amount, min, max, formulas.
+  const std::vector<int> list = {20, 30, 20, 20, 60, 25, 25, 400, 40, 60, 80, 60, 70, 60, 60, 90, 90};
+  struct Case {
+    const char* what;
+    ConsumptionPrintColumns columns;
+    int name;
+    double zoom;
+  } cases[] = {
+      {"upright, minimum and maximum",
+       {.plot_columns = 2, .portion_columns = 1, .min_max = true, .printable_width = 1000, .widths = list},
+       // 190 and what the others leave of 1000.
+       466,
+       1.0},
+      {"upright with formulas shrinks to keep 300",
+       {.plot_columns = 2,
+        .portion_columns = 1,
+        .min_max = true,
+        .formulas = true,
+        .printable_width = 700,
+        .widths = list},
+       300,
+       // The others take 646 of 700.
+       (646 + 300) / 700.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> widths = c.columns.widths;
+    if (!c.columns.formulas) widths.resize(15);
+    ConsumptionPrintColumns columns = c.columns;
+    columns.widths = widths;
+    const ConsumptionPrintWidths printed = ConsumptionPrintColumnWidths(columns);
+    ASSERT_EQ(widths.size(), printed.widths.size());
+    EXPECT_EQ(0, printed.widths[5]);
+    EXPECT_EQ(0, printed.widths[6]);
+    EXPECT_EQ(30, printed.widths[9]);
+    EXPECT_EQ(74, printed.widths[12]);
+    EXPECT_EQ(c.name, printed.widths[7]);
+    EXPECT_NEAR(c.zoom, printed.zoom, 1e-9);
+  }
+}
+
+TEST_F(ConsumptionFormTest, TheProtocolPrintsWithItsHeadingsAndTheSessionDate) {
+  KTSetIniInteger(10163, 1);
+  SetVariationMode(true);
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(12)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(1, form->ShowFormulas());
+  const std::size_t before = Pdfs().size();
+  form->OnPrint();
+  Pump();
+  EXPECT_EQ(kLeastPrintedNameWidth, form->PrintedNameWidth()) << "many columns on an upright page";
+  const std::vector<std::string> pdfs = Pdfs();
+  ASSERT_EQ(before + 1, pdfs.size());
+  std::string pdf;
+  for (const std::string& p : pdfs)
+    if (pdf.empty() || fs::last_write_time(p) > fs::last_write_time(pdf)) pdf = p;
+  fs::create_directories(quillar_test::kArtifacts);
+  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/consumption_print.pdf",
+                fs::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(std::string::npos, text.find("Verzehr f\xC3\xBCr Nr. ")) << text.substr(0, 400);
+  char date[64] = {};
+  ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&client), date);
+  EXPECT_NE(std::string::npos, text.find(date)) << date << "\n" << text.substr(0, 400);
+  EXPECT_NE(std::string::npos, text.find("Brot B1"));
+  // The list got its widths back.
+  EXPECT_NE(kLeastPrintedNameWidth, form->GetNameColumnWidth());
+  Close(form);
+  SetVariationMode(false);
+  KTSetIniInteger(10163, 0);
+}
+
+TEST_F(ConsumptionFormTest, OnlyTheTwoSearchButtonsOpenTheHeadingMenuAndItsTitleDoesNothing) {
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  CPoint point(3, 4);
+  UINT flags = 0;
+  for (const int id : {IDC_CON_DELETE, IDC_CON_PRINT, IDC_CON_UNDO})
+    EXPECT_EQ(0, form->OnCtrlRButtonUp(id, &flags, &point)) << id;
+  const std::size_t boxes = sink_.boxes().size();
+  form->SendMessage(WM_COMMAND, kHeadingMenuTitle, 0);
+  Pump();
+  EXPECT_EQ(boxes, sink_.boxes().size()) << "the title entry shows no box";
+}
+
+}  // namespace
