@@ -324,7 +324,8 @@ int beeps = 0;
 
 BOOL MessageBeep(UINT) {
   ++beeps;
-  QApplication::beep();
+  // Window-less callers (a dialog run without its window) beep before any application exists.
+  if (qApp != nullptr) QApplication::beep();
   return TRUE;
 }
 

@@ -11,6 +11,12 @@
 
 namespace {
 
+TEST(Beep, IsCountedBeforeAnyApplicationExists) {
+  const int before = gui::BeepCount();
+  EXPECT_TRUE(MessageBeep(0));
+  EXPECT_EQ(before + 1, gui::BeepCount());
+}
+
 class Input : public DisplayTest {
  protected:
   // A frame at (100, 100) with a child at (50, 40) in it, 100 by 80.
