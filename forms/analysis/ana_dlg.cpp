@@ -675,6 +675,9 @@ void CAnaDlg::NextPage() {
     c.Show(IDC_ANA_NEXT, false);
     for (const int id : kDisplayButtons) c.Show(id, false);
     for (const int id : kRelationControls) c.Show(id, true);
+    // The relation window has neither a copy nor a printout of its own yet.
+    c.Enable(IDC_ANA_COPY_RELATION, Hooks().copy != nullptr);
+    c.Enable(IDC_ANA_PRINT_RELATION, false);
     KDDAODisplayHideModeless();
     Hooks().show(m_hWnd, OwnerDisplayKey(), IsAnalysis());
     relation_open_ = true;
@@ -1282,3 +1285,20 @@ CFormDlg* MakeResultForm(const PlannerRun& run, CKDEsserHolder** diet) {
 }  // namespace
 
 void InstallAnalysisForm() { SetResultFormFactory(MakeResultForm); }
+
+void InstallRelationPage() {
+  RelationPageHooks hooks;
+  hooks.show = [](HWND form, const CFK& owner, bool analysis) {
+    if (analysis)
+      ShowRelationAnalysis(form, &owner);
+    else
+      ShowRelationOptimization(form, &owner);
+  };
+  hooks.hide = [] { HideRelationRecipeEdit(); };
+  hooks.close = [] { CloseRelationRecipeEdit(); };
+  hooks.position = KDRelPositionControls;
+  hooks.update_text = ShowRelationUpdateText;
+  hooks.enable = [](BOOL on) { KDRELEnableWindow(on); };
+  // The relation window has no copy of its own yet, so the page's copy button stays without one.
+  SetRelationPageHooks(hooks);
+}

@@ -166,3 +166,5 @@ int AnaEditKeyCallback(UINT* key, UINT repeat, UINT flags, int kind);
 
 // Installs the result form as the factory of the planner runs.
 void InstallAnalysisForm();
+// Page 2: the display library's relation window as the form's panel.
+void InstallRelationPage();

@@ -23,6 +23,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallConsumptionForm();
     InstallPlannerRuns();
     InstallAnalysisForm();
+    InstallRelationPage();
     TheFormApp().InitInstance();
   } catch (...) {
     // Nothing may leave the loader's call; the icons then stay null.

@@ -23,6 +23,7 @@
 #include "library/form_app.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
+#include "pelgra/pelgra.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 
@@ -209,6 +210,41 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   Press(IDC_MENU_ANALYSIS);
   EXPECT_EQ(nullptr, WatchedPlannerRun());
   EXPECT_EQ(form, Form(FormSlot::kAnalysis));
+}
+
+TEST_F(PlannerRunsTest, WithTheRelationWindowInstalledPage2ShowsItsPanelOverTheForm) {
+  InstallRelationPage();
+  Press(IDC_MENU_ANALYSIS);
+  Tick();
+  ASSERT_NO_FATAL_FAILURE(LetThePlannerGo());
+  Tick();
+  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  ASSERT_NE(nullptr, form);
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  ASSERT_TRUE(form->Controls().IsVisible(IDC_ANA_NEXT)) << "page 2 is offered once the window is there";
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  EXPECT_EQ(2, form->Page());
+  const HWND panel = GetRelationRecipeEditHwnd(0);
+  ASSERT_TRUE(::IsWindow(panel));
+  EXPECT_TRUE(::IsWindowVisible(panel));
+  // The panel is a window of its own, placed over the form.
+  RECT form_rect{}, panel_rect{};
+  ::GetWindowRect(form->m_hWnd, &form_rect);
+  ::GetWindowRect(panel, &panel_rect);
+  EXPECT_GE(panel_rect.left, form_rect.left);
+  EXPECT_GE(panel_rect.top, form_rect.top);
+  EXPECT_LT(panel_rect.left, form_rect.right);
+  EXPECT_FALSE(form->Controls().IsEnabled(IDC_ANA_COPY_RELATION)) << "no copy of the relation window yet";
+  EXPECT_FALSE(form->Controls().IsEnabled(IDC_ANA_PRINT_RELATION));
+  Screenshot(form->m_hWnd, "analysis_page2.png");
+  Screenshot(panel, "analysis_page2_panel.png");
+  form->RunCommand(IDC_ANA_PREVIOUS);
+  Pump();
+  EXPECT_EQ(1, form->Page());
+  EXPECT_FALSE(::IsWindowVisible(panel));
+  SetRelationPageHooks({});
 }
 
 TEST_F(PlannerRunsTest, AKilledPlannerOrTheTimeLimitEndsTheRunWithItsMessage) {
