@@ -6,6 +6,7 @@
 #include "controls/form_button.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 #include "zentor/zentor.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "gui/dc.h"
 #include "gui/gdi.h"
