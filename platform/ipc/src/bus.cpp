@@ -193,7 +193,13 @@ HWND FindFromText(const std::string& text) {
   return window::FindLocalWindow(flags & 1 ? class_prefix.c_str() : nullptr, flags & 2 ? title.c_str() : nullptr);
 }
 
+// The bus this process serves: the token is handed to the plan module it starts.
+const Bus* g_served = nullptr;
+std::string g_served_token;
+
 }  // namespace
+
+std::string Bus::ServedToken() { return g_served ? g_served_token : std::string(); }
 
 std::string BusPath() { return win::RuntimeFolder() + "/bus"; }
 
@@ -230,6 +236,8 @@ std::unique_ptr<Bus> Bus::Serve(const std::string& token) {
   if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(listener.get(), 4) != 0) return nullptr;
   std::unique_ptr<Bus> bus(new Bus(std::move(listener), token));
   bus->Install();
+  g_served = bus.get();
+  g_served_token = token;
   return bus;
 }
 
@@ -304,6 +312,10 @@ void Bus::Install() {
 }
 
 Bus::~Bus() {
+  if (g_served == this) {
+    g_served = nullptr;
+    g_served_token.clear();
+  }
   window::RemoveWorkSource(source_id_);
   window::SetRemoteWindows(previous_remote_);
   if (listener_.valid()) {
