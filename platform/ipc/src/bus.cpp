@@ -18,6 +18,7 @@
 #include "win/folders.h"
 #include "win/trace.h"
 #include "window/message_loop.h"
+#include "window/messages.h"
 
 namespace ipc {
 
@@ -59,8 +60,12 @@ std::uint64_t NowMs() {
 
 void Trace(const std::string& text) { win::Trace("Bus", text.c_str()); }
 
-// Codes whose parameters are plain numbers; the others may carry a pointer and stay in-process.
-bool CrossesProcesses(UINT message) { return message >= WM_USER || message == WM_NULL || message == WM_CLOSE; }
+// Codes whose parameters are plain numbers (a command's control is a handle, a system command's a
+// point); the others may carry a pointer and stay in-process.
+bool CrossesProcesses(UINT message) {
+  return message >= WM_USER || message == WM_NULL || message == WM_CLOSE || message == WM_COMMAND ||
+         message == WM_SYSCOMMAND;
+}
 
 bool Fits32(WPARAM wparam, LPARAM lparam) {
   return wparam <= std::numeric_limits<std::uint32_t>::max() && lparam >= std::numeric_limits<std::int32_t>::min() &&
