@@ -89,12 +89,13 @@ int main() {
   KTWriteIniClient2();
   InstallMenuDialog();
   SetPlanModuleProgram((std::filesystem::read_symlink("/proc/self/exe").parent_path() / "velmo").string());
-  CFrameWnd frame;
-  if (!frame.LoadFrame(0)) return 1;
-  frame.MoveWindow(0, 0, 1200, 800);
-  frame.ShowWindow(SW_SHOW);
-  KASetMainFrameWnd(frame.m_hWnd);
-  LintraInitMenuDlg(frame.m_hWnd, frame.m_hWnd, frame.m_hWnd, 0);
+  // The frame deletes itself when its window is destroyed.
+  auto* frame = new CFrameWnd;
+  if (!frame->LoadFrame(0)) return 1;
+  frame->MoveWindow(0, 0, 1200, 800);
+  frame->ShowWindow(SW_SHOW);
+  KASetMainFrameWnd(frame->m_hWnd);
+  LintraInitMenuDlg(frame->m_hWnd, frame->m_hWnd, frame->m_hWnd, 0);
   auto* menu = dynamic_cast<CMenuDlg*>(Forms().menu);
   if (!menu) return 1;
   menu->OnPlanButton();
@@ -112,15 +113,16 @@ int main() {
   const long process = menu->PlanProcess();
   ClosePlanModule();
   win::WaitForChild(process, 10000);
-  LintraCloseMenuDlg();
-  KASetMainFrameWnd(0);
-  frame.DestroyWindow();
-  KLBDEExit();
   if (!whole) {
     std::fprintf(stderr, "the plan gave back %d items\n", static_cast<int>(KLClipGetSize()));
     return 1;
   }
   std::printf("ms clip_to_plan_500 %.2f\n", to_plan);
   std::printf("ms clip_from_plan_500 %.2f\n", from_plan);
+  std::fflush(stdout);
+  LintraCloseMenuDlg();
+  KASetMainFrameWnd(0);
+  frame->DestroyWindow();
+  KLBDEExit();
   return 0;
 }
