@@ -371,7 +371,8 @@ void InstallPlanModule() {
 
 void ClosePlanModule() {
   FormsState& forms = Forms();
-  if (KTGetPlanHwnd()) {
+  // A plan window that reported its handle but not yet its start is ended too.
+  if (KTGetPlanHwnd() || forms.plan_window) {
     const bool active = forms.plan_active && forms.plan_window;
     if (active && ::SendMessage(forms.plan_window, WM_USER, KM_IS_MODIFIED, 0))
       ExitPlanWindow();

@@ -244,12 +244,18 @@ std::string CommandLine(long process) {
   return text;
 }
 
+// The plan modules on this test's data root (others may run on the machine).
 int PlanModulesRunning() {
+  const std::string mine = std::string("QUILLAR_ROOT=") + std::getenv("QUILLAR_ROOT") + '\0';
   win::CProcessList list;
   win::ProcessEntry entry;
   int count = 0;
-  for (int more = list.ProcessFirst(entry); more; more = list.ProcessNext(entry))
-    if (entry.name.size() >= 6 && entry.name.compare(entry.name.size() - 6, 6, "/velmo") == 0) ++count;
+  for (int more = list.ProcessFirst(entry); more; more = list.ProcessNext(entry)) {
+    if (entry.name.size() < 6 || entry.name.compare(entry.name.size() - 6, 6, "/velmo") != 0) continue;
+    std::ifstream in("/proc/" + std::to_string(entry.process_id) + "/environ", std::ios::binary);
+    const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (environment.find(mine) != std::string::npos) ++count;
+  }
   return count;
 }
 
