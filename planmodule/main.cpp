@@ -4,16 +4,19 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "gui/qt_application.h"
 #include "gui/qt_interaction.h"
 #include "gui_controls/control_layer.h"
 #include "gui_display/application.h"
+#include "ipc/bus.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_test_switch.h"
 #include "win/interaction.h"
+#include "window/window_model.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -35,10 +38,17 @@ int main(int argc, char** argv) {
 
   std::string line;
   for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  // The plan module's windows carry its slot, so that the shell's handles reach the shell through the bus.
+  window::SetProcessSlot(2);
+  std::string token;
+  if (const char* given = std::getenv(ipc::kSessionTokenVariable)) token = given;
+  ::unsetenv(ipc::kSessionTokenVariable);  // not handed on to what this program starts
+  std::unique_ptr<ipc::Bus> bus;
   int code = 0;
   {
     CVelmoApp app;
     app.ParseCommandLine(line);
+    if (app.IsHosted() && !token.empty()) bus = ipc::Bus::Connect(token);
     gui::RegisterStandardControls();
     InstallVelmoTestSwitch(app);
     if (app.InitInstance())

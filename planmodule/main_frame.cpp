@@ -371,16 +371,15 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::OnClose() {
-  // The plan shown is the one the next start opens.
-  if (CVelmoApp* app = App(); app && app->Document() && app->HasClient()) {
-    const CFK none(nullptr, 'b');
-    KTSetCustomerGVMenuFoodStuff(1, &app->m_currentKey, &none);
-  }
+  StoreMenuFoodstuff();
   CFrameWnd::OnClose();
 }
 
 BOOL CMainFrame::OnQueryEndSession() {
-  if (CVelmoApp* app = App(); app && app->Document()) app->Document()->OnFileSave();
+  if (CVelmoApp* app = App(); app && app->Document()) {
+    ClosePreview();
+    app->Document()->OnFileSave();
+  }
   return TRUE;
 }
 
@@ -397,30 +396,6 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
     if (app->OnCommand(id)) return TRUE;
   }
   return CFrameWnd::OnCommand(wparam, lparam);
-}
-
-LRESULT CMainFrame::OnUserMessage(WPARAM code, LPARAM argument) {
-  CVelmoApp* app = App();
-  switch (code) {
-    case KM_NOTICES_ON:
-      m_bNoticesOff = 0;
-      return 0;
-    case KM_PLAN_MOVED:
-      m_bSkipNextMove = 1;
-      return 0;
-    case KM_PLAN_SIZED:
-      m_bSkipNextSize = 1;
-      return 0;
-    case KM_TITLE_REFRESH:
-      if (app) app->ShowTitle();
-      return 0;
-    case KM_STATUS_TEXT:
-      SetStatusText(reinterpret_cast<const char*>(argument));
-      return 0;
-    default:
-      (void)argument;
-      return 0;
-  }
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -4,13 +4,16 @@
 // menu dialog in its place of the window order and routes minimise, maximise, restore and close through
 // the menu dialog; stand-alone it is an ordinary frame.
 
+#include <memory>
 #include <vector>
 
+#include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
+#include "grid/clip_records.h"
 #include "gui_frame/frame.h"
 #include "gui_frame/tool_bar.h"
+#include "ipc/named_pipe.h"
 
-class CFK;
 class CVelmoApp;
 
 // The frame's own WM_USER codes (wParam).
@@ -67,6 +70,17 @@ class CMainFrame : public CFrameWnd {
   CToolBar& ToolBar() { return tool_bar_; }
   int ToolBarHeight() const;
 
+  // The plan frame shown, on top and, hosted, on the owner-window stack once.
+  void ShowPlan();
+  // The grid's menu-foodstuff choice stored for the current plan key.
+  void StoreMenuFoodstuff();
+  // Ends a running print preview (hosted).
+  void ClosePreview();
+  // A key handed over in parts: 204 opens its plan.
+  void OpenTransferredKey(const CFK& key);
+  CNamedPipe& Pipe() { return m_pipe; }
+  const CPipeTransfer* Transfer() const { return m_pTransfer.get(); }
+
   int m_bSkipNextMove = 0;
   int m_bSkipNextSize = 0;
   int m_bNoticesOff = 1;
@@ -74,10 +88,27 @@ class CMainFrame : public CFrameWnd {
   int m_bActivationTimer = 0;
   CRect m_rect;
   CString m_strSizeText;
+  int m_bPreviewRunning = 0;
+  int m_bOnOwnerStack = 0;
+  // The parts of a key in transfer (codes 2001 to 2003, 203, then 204 or 206).
+  char m_szType[5] = {};
+  char m_szProvider[5] = {};
+  char m_szVersion[5] = {};
+  char m_szIdent[33] = {};
+  CFK m_recipeKey{nullptr, 'b'};
 
  private:
   void OnWindowPosChanged(const WINDOWPOS* position);
   LRESULT OnUserMessage(WPARAM code, LPARAM argument);
+  LRESULT OnPipeCode(WPARAM code, LPARAM argument);
+  void FinishKeyTransfer(WPARAM code, LPARAM last_characters);
+  void Reactivate();
+  void RecipeAndSelection(LPARAM argument);
+  void RaisePlan();
+  void DeactivatePlan();
+  void SaveModifiedToClient(bool mark_dirty);
+  CNamedPipe m_pipe;
+  std::unique_ptr<CPipeTransfer> m_pTransfer;
   bool ShellMaximised() const;
   CVelmoApp* App() const;
   CStatusBar status_;

@@ -250,6 +250,22 @@ void CVelmoApp::SetClient(const CFK& key) {
   if (m_pMainWnd) m_pMainWnd->PostMessage(WM_USER, KM_TITLE_REFRESH, 0);
 }
 
+void CVelmoApp::OpenClientPlan(const CFK& key) {
+  if (!IsHosted()) return;
+  m_currentKey = key;
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  document->SetPathName((ClientNumber(key) + ".vmo").c_str());
+  document->m_plan.LoadPlanFromClient(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : 0, key, *document);
+  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->SetCopyMenuTexts(m_currentKey);
+  ShowTitle();
+}
+
+void CVelmoApp::SetStatusText(const char* text) {
+  m_strStatusText = text ? text : "";
+  if (m_pMainWnd) m_pMainWnd->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(m_strStatusText.c_str()));
+}
+
 BOOL CVelmoApp::TestCanEdit() {
   m_bCanEdit = KTTestIfCanEdit(m_currentKey.GetProvider().c_str()) ? 1 : 0;
   if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->SetEditMenus(m_bCanEdit);

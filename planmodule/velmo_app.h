@@ -72,6 +72,11 @@ class CVelmoApp : public CWinApp {
   CString CaptionPrefix() const;
 
   void SetClient(const CFK& key);
+  // Hosted: the key becomes the current plan key and its plan is loaded from the client's plan data.
+  void OpenClientPlan(const CFK& key);
+  // Status pane 1 through code 667, whose text address the frame takes only when it is this one.
+  void SetStatusText(const char* text);
+  const char* StatusText() const { return m_strStatusText.c_str(); }
   BOOL TestCanEdit();
   // Stand-alone New: an empty plan under the next free plan file name, saved at once. FALSE when no name
   // was free (the box said so) or the empty plan could not be written.
@@ -113,6 +118,7 @@ class CVelmoApp : public CWinApp {
   CString m_strWindowTitle;
   CString m_strClientName;
   CVelmoView* m_pView = nullptr;
+  CString m_strStatusText;
 
  private:
   void OpenStartPlan();

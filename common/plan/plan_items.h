@@ -32,6 +32,9 @@ class CPlanFoodItem : public CPlanNode {
 
   // A new row of the key with the creation amounts, refreshed from the database.
   explicit CPlanFoodItem(const CFK& key);
+  // A new row of the key with the creation amounts and no data read yet (rows that another program
+  // hands over, read when they are inserted).
+  static CPlanFoodItem* WithoutData(const CFK& key) { return new CPlanFoodItem(key, Unrefreshed{}); }
 
   int GetKind() const override { return kItem; }
   // The recalculation visit refreshes the row when the plan's mode word asks for it.

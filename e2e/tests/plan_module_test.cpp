@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "driver.h"
 
@@ -96,21 +99,25 @@ void OpenMenu(const XServer& x, const Listing& l, int offset) {
   x.Click(bar->rect.left + offset, bar->rect.CenterY());
 }
 
+// A client made as a counsellor makes one, in the shell's client management; the menu stays open.
+void MakeClient(Quillar& shell) {
+  shell.OpenMenu();
+  shell.ClickControl("Men\xC3\xBC", 1234);
+  shell.ClickControl("Klientenverwaltung", 1056);
+  shell.WaitFor(
+      [](const Listing& l) {
+        const Window* remove = l.Control("Klientenverwaltung", 1057);
+        return remove && remove->enabled;
+      },
+      "the new client in the list");
+}
+
 TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   XServer x;
   const fs::path root = TestRoot("data");
   {
-    // A client made as a counsellor makes one, in the shell's client management.
     Quillar shell(x, root);
-    shell.OpenMenu();
-    shell.ClickControl("Men\xC3\xBC", 1234);
-    shell.ClickControl("Klientenverwaltung", 1056);
-    shell.WaitFor(
-        [](const Listing& l) {
-          const Window* remove = l.Control("Klientenverwaltung", 1057);
-          return remove && remove->enabled;
-        },
-        "the new client in the list");
+    MakeClient(shell);
   }
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
@@ -157,6 +164,90 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   EXPECT_GT(sizes[0], 0);
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
+}
+
+// The plan module's own listing beside the shell's (the menu starts it with the shell's listing name and
+// ".velmo"), once the condition holds.
+Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<bool(const Listing&)>& condition,
+                    const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(30000);
+  for (;;) {
+    std::ifstream in(root / "windows.txt.velmo", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Listing now(text);
+    if (condition(now)) return now;
+    if (std::chrono::steady_clock::now() > deadline) {
+      x.Screenshot(ShotName("failed"));
+      ADD_FAILURE() << "waited in vain for " << what;
+      return now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// The plan modules on this data root (others may run on the machine).
+int PlanModulesRunning(const fs::path& root) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "velmo") continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (environment.find(std::string("QUILLAR_ROOT=") + root.string() + '\0') != std::string::npos) ++count;
+  }
+  return count;
+}
+
+TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEndEndsIt) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar shell(x, root);
+  MakeClient(shell);
+
+  // Plan: the plan module comes up below the menu with the client's plan; the shell frame goes.
+  shell.ClickControl("Men\xC3\xBC", 1238);
+  Listing plan = WaitForPlan(
+      x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan");
+  ASSERT_NE(nullptr, FrameWithClient(plan));
+  x.Screenshot(ShotName("plan"));
+  EXPECT_EQ(1, PlanModulesRunning(root));
+  shell.WaitFor([](const Listing& l) { return l.TopLevel("Quillar") == nullptr; }, "the shell frame hidden");
+  const Listing menu = shell.WaitFor([](const Listing& l) { return l.TopLevel("Men\xC3\xBC") != nullptr; }, "the menu");
+  EXPECT_GE(FrameWithClient(plan)->rect.top, menu.TopLevel("Men\xC3\xBC")->rect.bottom - 12) << "below the menu";
+
+  // A food goes in by key, so that the plan has something to save.
+  const Window* grid = plan.Control(*FrameWithClient(plan), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+  x.Key("F4");
+  WaitForPlan(
+      x, root, [](const Listing& l) { return l.TopLevel(kInsertByKey) != nullptr; }, "the key dialog");
+  x.Type("bLsC100001");
+  WaitForPlan(
+      x, root, [](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
+  x.Screenshot(ShotName("plan-with-food"));
+
+  // A form from the menu takes the shell back and hides the plan; Plan raises the same process again.
+  shell.ClickControl("Men\xC3\xBC", 1234);
+  shell.WaitForWindow("Klientenverwaltung");
+  WaitForPlan(
+      x, root, [](const Listing& l) { return FrameWithClient(l) == nullptr; }, "the plan hidden");
+  x.Screenshot(ShotName("form-over-hidden-plan"));
+  shell.ClickControl("Men\xC3\xBC", 1238);
+  plan = WaitForPlan(
+      x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan again");
+  x.Screenshot(ShotName("plan-again"));
+  EXPECT_EQ(1, PlanModulesRunning(root)) << "no second plan module";
+
+  // Beenden ends both programs; the plan module saved the client's plan on its way.
+  shell.ClickControl("Men\xC3\xBC", 1236);
+  EXPECT_EQ(0, shell.WaitForExit(Patience(30000)));
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(0, PlanModulesRunning(root));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
 }
 
 }  // namespace

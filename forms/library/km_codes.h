@@ -15,7 +15,19 @@ inline constexpr WPARAM KM_STATUS_TEXT = 200;
 inline constexpr WPARAM KM_HINT_TEXT = 222;
 
 // To the menu.
+inline constexpr WPARAM KM_PLAN_RESTORED = 1;
 inline constexpr WPARAM KM_MOUSE_LEFT = 2;
+inline constexpr WPARAM KM_PLAN_READY = 5;
+inline constexpr WPARAM KM_PLAN_HWND = 6;
+inline constexpr WPARAM KM_PLAN_ENDED = 7;
+inline constexpr WPARAM KM_HIDE_MENU = 10;
+inline constexpr WPARAM KM_OPEN_CLIENT_DATA = 27;
+inline constexpr WPARAM KM_CLIENT_MODE = 31;
+inline constexpr WPARAM KM_GROUP_MODE = 32;
+inline constexpr WPARAM KM_FOCUS_PLAN_BUTTON = 66;
+inline constexpr WPARAM KM_PLAN_TO_FRONT = 71;
+inline constexpr WPARAM KM_PLAN_SIZED = 192;
+inline constexpr WPARAM KM_RAISE_PLAN_AGAIN = 1143;
 inline constexpr WPARAM KM_SHOW_MENU = 9;
 inline constexpr WPARAM KM_REOPEN_INGREDIENTS = 22;
 inline constexpr WPARAM KM_REOPEN_BLS_EXT = 23;
@@ -54,12 +66,20 @@ inline constexpr WPARAM KM_REFRESH = 15000;
 // Answers the height of the plan window's bar.
 inline constexpr WPARAM KM_PLAN_BAR_HEIGHT = 3;
 inline constexpr WPARAM KM_CLOSE_RESULT_VIEWS = 31;
+inline constexpr WPARAM KM_CLIP_BEGIN = 50;
+inline constexpr WPARAM KM_CLIP_READ_ITEM = 51;
+inline constexpr WPARAM KM_PREPARE_WRITE_PIPE = 52;
+inline constexpr WPARAM KM_CLIP_WRITE_ITEM = 54;
+inline constexpr WPARAM KM_OPEN_PIPE = 55;
+inline constexpr WPARAM KM_READ_PLAN_INI = 60;
+inline constexpr WPARAM KM_WRITE_PLAN_INI = 61;
 inline constexpr WPARAM KM_IS_BUSY = 87;
 inline constexpr WPARAM KM_RAISE_PLAN = 96;
 inline constexpr WPARAM KM_CLOSE_SUBWINDOW = 97;
 inline constexpr WPARAM KM_PLAN_HINT = 190;
 inline constexpr WPARAM KM_PLAN_MOVED = 191;
 inline constexpr WPARAM KM_DEACTIVATE_PLAN = 300;
+inline constexpr WPARAM KM_IS_MODIFIED = 301;
 
 // The plan module's command that closes its plan and ends it.
 inline constexpr WPARAM kPlanCommandCloseAndExit = 3014;

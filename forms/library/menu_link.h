@@ -27,6 +27,11 @@ class MenuDialog : public CFormDlg {
   virtual int SectionTabHeight() const = 0;
   // The shell frame the menu was made in.
   virtual HWND ParentFrame() const = 0;
+  // The clipboard pipe to the plan module: the forms' clipboard to the plan (flag 1 on its first
+  // report), the plan's clipboard back, the pipe closed.
+  virtual void WriteClipboardToPlan(int flag) = 0;
+  virtual void ReadClipboardFromPlan() = 0;
+  virtual void ClosePipe() = 0;
 };
 
 // Makes the menu dialog's object and window in the shell's parent frame, frame and view; nullptr when it
@@ -34,3 +39,8 @@ class MenuDialog : public CFormDlg {
 using MenuDialogFactory = MenuDialog* (*)(HWND parent_frame, HWND frame, HWND view);
 void SetMenuDialogFactory(MenuDialogFactory factory);
 MenuDialogFactory TheMenuDialogFactory();
+
+// The menu dialog's pipe routines, when a menu exists; nothing otherwise.
+void MenuWriteClipboardToPlan();
+void MenuReadClipboardFromPlan();
+void MenuClosePipe();

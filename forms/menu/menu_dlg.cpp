@@ -437,7 +437,8 @@ void CMenuDlg::RestoreData() {
 
 void CMenuDlg::OnExit() {
   const bool plan_registered = Forms().plan_window != 0;
-  ClosePlanWindow();
+  // A changed plan that is the working window ends through its Exit, which saves it.
+  ClosePlanModule();
   CloseResultWindows();
   if (plan_registered)
     SetTimer(kExitTimer, 200);
@@ -490,6 +491,7 @@ LRESULT CMenuDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         RestoreData();
         break;
       default: {
+        if (OnPlanCode(wparam, lparam)) break;
         LRESULT result = 0;
         HandleFormsCode(*this, wparam, lparam, result);
         break;
@@ -507,7 +509,7 @@ void CMenuDlg::OnTimer(UINT_PTR id) {
       if (frame_window_) frame_window_->PostMessage(WM_COMMAND, kExitCommand, 0);
       return;
     default:
-      if (!HandleFormsTimer(*this, id)) CFormDlg::OnTimer(id);
+      if (!OnPlanTimer(id) && !HandleFormsTimer(*this, id)) CFormDlg::OnTimer(id);
       return;
   }
 }
@@ -520,7 +522,7 @@ void CMenuDlg::OnOK() {}
 
 void CMenuDlg::OnDestroy() {
   CloseResultWindows();
-  ClosePlanWindow();
+  ClosePlanModule();
   CFormDlg::OnDestroy();
 }
 
@@ -546,4 +548,7 @@ MenuDialog* MakeMenu(HWND parent_frame, HWND frame, HWND view) {
 
 }  // namespace
 
-void InstallMenuDialog() { SetMenuDialogFactory(MakeMenu); }
+void InstallMenuDialog() {
+  SetMenuDialogFactory(MakeMenu);
+  InstallPlanModule();
+}

@@ -6,13 +6,16 @@
 // open form among them, to the registry of open forms (registry/menu_messages.h).
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/form_button.h"
 #include "gui/gdi.h"
 #include "gui_controls/control_layer.h"
+#include "ipc/named_pipe.h"
 #include "library/km_codes.h"
 #include "library/menu_link.h"
 
@@ -65,6 +68,27 @@ class CMenuDlg : public MenuDialog {
   void NextSection();
   void PreviousSection();
   void SetCaptionSet(int client_set);
+
+  // ---- the plan module ----
+  // The Plan button: a client or plan chosen, the forms closed, the windows disabled, then OpenPlan.
+  void OnPlanButton();
+  // Starts the plan module, or hands a running one the current key and raises it.
+  void OpenPlan();
+  // The plan window's place below the menu.
+  CRect GetPlanRect() const;
+  // Makes the pipe and starts the plan module; its reports (or its failure) enable the windows again.
+  void StartPlanModule(int left, int top, int width, int height);
+  void RaisePlan();
+  void WriteClipboardToPlan(int flag) override;
+  void ReadClipboardFromPlan() override;
+  void ClosePipe() override;
+  // The plan module's codes and the plan timers; true when the code or timer was one of them.
+  bool OnPlanCode(WPARAM code, LPARAM argument);
+  bool OnPlanTimer(UINT_PTR id);
+  // The started plan module's process (0 when none is watched) and the pipe's name.
+  long PlanProcess() const { return plan_process_; }
+  const CString& PipeName() const { return pipe_name_; }
+  CNamedPipe& Pipe() { return pipe_; }
 
   void EnableForPlannerRun(BOOL on) override;
   // The menu's button of the open form in the active section gets the focus (Exit without one).
@@ -179,7 +203,20 @@ class CMenuDlg : public MenuDialog {
   CBrush normal_brush_;
   CRect band_;
   int tab_height_ = 23;
+  CNamedPipe pipe_;
+  CString pipe_name_ = "\\\\.\\pipe\\QUILCLIPPIPE";
+  long plan_process_ = 0;
+  int plan_ready_ = 0;
+  std::uint64_t plan_start_ms_ = 0;
+  // The started plan module ended, failed to start or did not report: the windows come back.
+  void PlanModuleGone(const char* reason);
 };
 
-// Installs the factory by which the library's export makes the menu.
+// Installs the factory by which the library's export makes the menu, and the Plan button's command.
 void InstallMenuDialog();
+void InstallPlanModule();
+// The program the Plan button starts (empty: velmo beside this program); for tests.
+void SetPlanModuleProgram(const std::string& program);
+// Ends a registered plan module: through its Exit (which saves) while it is the working window with a
+// changed plan, else by closing it; then the registration is cleared.
+void ClosePlanModule();

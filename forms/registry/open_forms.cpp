@@ -143,9 +143,19 @@ LONG IsPlanBusy() {
   return plan ? static_cast<LONG>(::SendMessage(plan, WM_USER, KM_IS_BUSY, 0)) : 0;
 }
 
+void ActivatePlan(const CFK& key) {
+  FormsState& forms = Forms();
+  forms.plan_active = 1;
+  MenuWriteClipboardToPlan();
+  if (!forms.plan_window) return;
+  ::EnableWindow(forms.plan_window, TRUE);
+  BrunokFFSendCFKAndCmd(forms.plan_window, KMSG_TRANSFER_CFK_KEY_OPENP, &key);
+}
+
 void DeactivatePlan() {
   FormsState& forms = Forms();
   if (!forms.plan_window) return;
+  MenuReadClipboardFromPlan();
   // The plan module saves a changed plan, hides and disables itself.
   ::SendMessage(forms.plan_window, WM_USER, KM_DEACTIVATE_PLAN, 0);
   forms.plan_active = 0;
@@ -162,6 +172,8 @@ void DeactivatePlanAndShowShell() {
 void ClosePlanWindow() {
   FormsState& forms = Forms();
   if (!forms.plan_window) return;
+  MenuReadClipboardFromPlan();
+  MenuClosePipe();
   ::SendMessage(forms.plan_window, WM_USER, KM_CLOSE_SUBWINDOW, 0);
   ::SendMessage(forms.plan_window, WM_COMMAND, kPlanCommandCloseAndExit, 0);
   forms.plan_window = 0;
@@ -190,6 +202,8 @@ void EnableOpenFormMove(int flag) {
 LONG ExitPlanWindow() {
   FormsState& forms = Forms();
   if (!forms.plan_window) return 0;
+  MenuReadClipboardFromPlan();
+  MenuClosePipe();
   ::SendMessage(forms.plan_window, WM_COMMAND, kAppExitCommand, 0);
   forms.plan_window = 0;
   forms.plan_active = 0;
@@ -221,13 +235,7 @@ void RunBlsExtensionDeferredStep(LONG argument) {
     KindOf(FormSlot::kBlsExtension).deferred_step(open.form, argument);
 }
 
-void ShowSystemError(HWND owner, const char* text, int code) {
-  if (code == 0) code = errno;
-  if (code == 0) return;
-  CString message = text && *text ? CString(text) + "\n" : CString();
-  message += std::strerror(code);
-  win::ShowMessageBox(owner, message, "Fehler:", MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
-}
+void ShowSystemError(HWND owner, const char* text, int code) { win::ShowSystemError(owner, text, code); }
 
 CFK CurrentClientOrPlanKey() {
   CFK key(nullptr, 'b');

@@ -119,6 +119,9 @@ void RunBlsExtensionDeferredStep(LONG argument);
 void ActivateShellForm();
 
 // The plan module's window (see forms_state.h).
+// The plan becomes the working window: the forms' clipboard goes over and the window, enabled, opens the
+// key's plan.
+void ActivatePlan(const CFK& key);
 LONG IsPlanBusy();
 void DeactivatePlan();
 void DeactivatePlanAndShowShell();

@@ -86,7 +86,12 @@ class FakeMenu : public MenuDialog {
   int PlanState() const override { return 0; }
   int SectionTabHeight() const override { return 20; }
   HWND ParentFrame() const override { return frame; }
+  // The pipe's transfers as asked for: 'w' with the flag, 'r', 'c'.
+  void WriteClipboardToPlan(int flag) override { transfers += "w" + std::to_string(flag); }
+  void ReadClipboardFromPlan() override { transfers += "r"; }
+  void ClosePipe() override { transfers += "c"; }
 
+  std::string transfers;
   HWND window = 0;
   HWND frame = 0;
   std::vector<LONG> sizes;

@@ -7,11 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/grid/cell_grid.h"
 #include "common/plan/velmo_main.h"
 #include "framework/gdi_types.h"
 #include "grid/beam_cells.h"
+#include "grid/clip_records.h"
+#include "grid/copy_text.h"
 #include "grid/nut_column_list.h"
 
 class CDocument;
@@ -142,6 +145,22 @@ class MyCug : public CCellGrid {
   using DietRepair = std::function<LONG(HWND, CVelmoMain&)>;
   void SetDietRepair(DietRepair repair) { diet_repair_ = std::move(repair); }
 
+  // ---- copying rows: the text table and the clipboard records ----
+  void CopyRowsToClipboard(int first, int last);
+  // The rows' text, cut before 32000 characters (the box says so).
+  CString BuildCopyText(int first, int last);
+  // Row -1 the headings, -2 the units.
+  void AppendCopyRow(int row, CopyTable& table);
+  void AppendCopyCell(int column, int count, const CString& text, CopyTable& table);
+  void ExportFormatCell(int column, CString& text);
+  // The foodstuff rows of the selected range: their number; the flag tells whether every row is selected.
+  int CollectSelectedKeys(std::vector<CFK>* keys, std::vector<double>* amounts, int* all_selected);
+  // The clipboard's foods (own foods excepted) as records; their number.
+  LONG WriteClipboardRecords(CPipeTransfer& buffer);
+  // The records replace the clipboard; the next paste inserts by key.
+  void ReadClipboardRecords(const CPipeTransfer& buffer);
+  CCopyOptions m_CopyOptions;
+
   // ---- members ----
   int m_bEditing = 0;
   int m_bEditCommitted = 0;
@@ -225,6 +244,11 @@ class MyCug : public CCellGrid {
   CString FormatAmountText(double value) const;
   char DecimalCharacter() const;
   int ColumnOfCodeIndex(int index) const;
+
+  CString CellText(int column, int row);
+  // Line `line` of the bar record of a headline's cell: an element's text, the closing text last; "?"
+  // without a record.
+  CString BarLineText(int column, int row, int line);
 
   DietRepair diet_repair_;
   bool last_progress_shown_ = false;

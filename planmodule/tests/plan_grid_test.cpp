@@ -23,15 +23,6 @@
 namespace velmo_test {
 namespace {
 
-// Food n of the demonstration table's first group (Gerste, Quinoa, ...); 999 is not in the table.
-CFK Food(int number) {
-  char ident[8];
-  std::snprintf(ident, sizeof ident, "C1%05d", number);
-  CFK key;
-  key.SetParts('B', "LS", ident, nullptr);
-  return key;
-}
-
 CString CellText(MyCug& grid, int column, int row) {
   CGridCell cell;
   grid.GetCellRaw(column, row, &cell);

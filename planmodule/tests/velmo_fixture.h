@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +31,15 @@ namespace velmo_test {
 inline void Drain() {
   while (window::ProcessPendingWork() > 0) {
   }
+}
+
+// Food n of the demonstration table's first group (Gerste, Quinoa, ...); 999 is not in the table.
+inline CFK Food(int number) {
+  char ident[8];
+  std::snprintf(ident, sizeof ident, "C1%05d", number);
+  CFK key;
+  key.SetParts('B', "LS", ident, nullptr);
+  return key;
 }
 
 inline CFK ClientKey(const char* number) {

@@ -276,14 +276,11 @@ TEST(Shell, ShowsTheMenuInItsFrameWithTheFormsNotYetBuiltDisabled) {
                             "Sichern, Datenimport, R\xFC"
                             "cksichern, Konfiguration"})
       EXPECT_NE(std::string::npos, listing.find("\"" + std::string(tab) + "\"\tvisible")) << tab;
-    // Exit, Help, the client forms and the consumption form work; the other forms and runs of section 0 are not there
-    // yet. The plans' management belongs to the plans' section.
+    // Exit, Help, the client forms, the consumption form and the plan module work. The plans' management
+    // belongs to the plans' section.
     EXPECT_NE(std::string::npos, listing.find("BUTTON\t1248\t\"\"\thidden")) << listing;
-    for (const char* button : {"1237", "1236", "1233", "1234", "1235"})
+    for (const char* button : {"1237", "1236", "1233", "1234", "1235", "1238"})
       EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tenabled"))
-          << button;
-    for (const char* button : {"1238"})
-      EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tdisabled"))
           << button;
   }
 }

@@ -622,6 +622,15 @@ BRUNOK_API LONG BrunokSetNumberVerzProtCalcEntries(const CFK* key);
 BRUNOK_API LONG BrunokSetNumberVerzProtEntries(const CFK* key, LONG n);
 BRUNOK_API LONG BrunokSetNumberPlanEntries(const CFK* key, LONG n);
 
+// ---- Clients: a key handed to a window ----
+// A key is too long for one message: it goes as WM_USER messages of four characters each (the first in
+// the lowest byte of lParam): 2003 the session part (of C to H), 2001 the type letter, 2002 the provider,
+// 203 ident characters 1 to 4, then the command with characters 5 to 8. 204 opens the key's plan, 206
+// sets the fuzzy values from its session; another command sends the parts and shows a box instead.
+inline constexpr LONG KMSG_TRANSFER_CFK_KEY_OPENP = 204;
+inline constexpr LONG KMSG_TRANSFER_CFK_KEY_FUZZY = 206;
+BRUNOK_API void BrunokFFSendCFKAndCmd(HWND window, LONG command, const CFK* key);
+
 // ---- Clients: client and session lists ----
 class CPointerArray;
 

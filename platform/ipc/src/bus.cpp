@@ -18,6 +18,7 @@
 #include "win/folders.h"
 #include "win/trace.h"
 #include "window/message_loop.h"
+#include "window/messages.h"
 
 namespace ipc {
 
@@ -59,8 +60,12 @@ std::uint64_t NowMs() {
 
 void Trace(const std::string& text) { win::Trace("Bus", text.c_str()); }
 
-// Codes whose parameters are plain numbers; the others may carry a pointer and stay in-process.
-bool CrossesProcesses(UINT message) { return message >= WM_USER || message == WM_NULL || message == WM_CLOSE; }
+// Codes whose parameters are plain numbers (a command's control is a handle, a system command's a
+// point); the others may carry a pointer and stay in-process.
+bool CrossesProcesses(UINT message) {
+  return message >= WM_USER || message == WM_NULL || message == WM_CLOSE || message == WM_COMMAND ||
+         message == WM_SYSCOMMAND;
+}
 
 bool Fits32(WPARAM wparam, LPARAM lparam) {
   return wparam <= std::numeric_limits<std::uint32_t>::max() && lparam >= std::numeric_limits<std::int32_t>::min() &&
@@ -193,7 +198,13 @@ HWND FindFromText(const std::string& text) {
   return window::FindLocalWindow(flags & 1 ? class_prefix.c_str() : nullptr, flags & 2 ? title.c_str() : nullptr);
 }
 
+// The bus this process serves: the token is handed to the plan module it starts.
+const Bus* g_served = nullptr;
+std::string g_served_token;
+
 }  // namespace
+
+std::string Bus::ServedToken() { return g_served ? g_served_token : std::string(); }
 
 std::string BusPath() { return win::RuntimeFolder() + "/bus"; }
 
@@ -230,6 +241,8 @@ std::unique_ptr<Bus> Bus::Serve(const std::string& token) {
   if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(listener.get(), 4) != 0) return nullptr;
   std::unique_ptr<Bus> bus(new Bus(std::move(listener), token));
   bus->Install();
+  g_served = bus.get();
+  g_served_token = token;
   return bus;
 }
 
@@ -304,6 +317,10 @@ void Bus::Install() {
 }
 
 Bus::~Bus() {
+  if (g_served == this) {
+    g_served = nullptr;
+    g_served_token.clear();
+  }
   window::RemoveWorkSource(source_id_);
   window::SetRemoteWindows(previous_remote_);
   if (listener_.valid()) {

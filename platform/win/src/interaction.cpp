@@ -1,6 +1,9 @@
 #include "win/interaction.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "win/trace.h"
 
@@ -88,6 +91,14 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style
   MessageBoxRequest request{owner, CString(text), CString(caption), style};
   if (g_headless) return DefaultSink().MessageBox(request);
   return Interaction().MessageBox(request);
+}
+
+void ShowSystemError(HWND owner, const char* text, int code) {
+  if (code == 0) code = errno;
+  if (code == 0) return;
+  std::string message = text && *text ? std::string(text) + "\n" : std::string();
+  message += std::strerror(code);
+  ShowMessageBox(owner, message.c_str(), "Fehler:", MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
 }
 
 }  // namespace win

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -104,11 +105,24 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
 }
 
 long StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& working_folder) {
+                const std::string& working_folder, const std::vector<std::string>& environment) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // Made before the fork: between fork and exec nothing allocates.
+  std::vector<char*> envp;
+  const auto replaced = [&](const char* entry) {
+    const char* equals = std::strchr(entry, '=');
+    const std::size_t length = equals ? static_cast<std::size_t>(equals - entry) + 1 : std::strlen(entry);
+    for (const std::string& added : environment)
+      if (added.compare(0, length, entry, length) == 0) return true;
+    return false;
+  };
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (!replaced(*entry)) envp.push_back(*entry);
+  for (const std::string& added : environment) envp.push_back(const_cast<char*>(added.c_str()));
+  envp.push_back(nullptr);
 
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return -errno;
@@ -117,7 +131,7 @@ long StartChild(const std::string& program, const std::vector<std::string>& argu
   const pid_t pid = ::fork();
   if (pid < 0) return -errno;
   if (pid == 0) {
-    if (working_folder.empty() || ::chdir(working_folder.c_str()) == 0) ::execv(argv[0], argv.data());
+    if (working_folder.empty() || ::chdir(working_folder.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
     const int error = errno;
     report_out.WriteAll(&error, sizeof error);
     ::_exit(127);

@@ -26,6 +26,8 @@ IPC_API std::string BusPath();
 IPC_API std::string MakeSessionToken();
 
 inline constexpr int kDefaultProbeTimeoutMs = 10000;
+// The variable of the plan module's environment that carries the session token (never its command line).
+inline constexpr const char* kSessionTokenVariable = "QUILLAR_BUS_TOKEN";
 
 class IPC_API Bus : public window::RemoteWindows {
  public:
@@ -42,6 +44,9 @@ class IPC_API Bus : public window::RemoteWindows {
   static bool SendActivate(int timeout_ms = 2000);
   // What the serving shell does on such a request (bring its main window to the front).
   void SetActivateHandler(std::function<void()> handler) { activate_handler_ = std::move(handler); }
+
+  // The token of the bus this process serves, for the plan module it starts; empty when it serves none.
+  static std::string ServedToken();
 
   bool HasPeer() const { return peer_.fd.valid(); }
   // How long a send waits for an answer or a probe from the peer before it gives up with 0.

@@ -128,5 +128,8 @@ PLATFORM_WIN_API bool IsHeadless();
 PLATFORM_WIN_API void SetHeadless(bool headless);
 
 PLATFORM_WIN_API int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
+// The box of a failed system call, captioned "Fehler:", system-modal with the warning icon: the text, a
+// line feed and the system's message for the code (0: errno); nothing when both codes are 0.
+PLATFORM_WIN_API void ShowSystemError(HWND owner, const char* text, int code);
 
 }  // namespace win

@@ -24,10 +24,12 @@ PLATFORM_WIN_API std::string FindOnPath(const std::string& program);
 PLATFORM_WIN_API int StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
 // Starts the program (a host path) with the arguments as a child of this process, for a caller that
-// ends it itself, in the working folder when one is given. Its id once the program runs, else the
-// negated errno of the step that failed (a missing working folder included).
+// ends it itself, in the working folder when one is given, with this process's environment and the
+// "NAME=value" entries given (an entry replaces a variable of the same name). Its id once the program
+// runs, else the negated errno of the step that failed (a missing working folder included).
 PLATFORM_WIN_API long StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                                 const std::string& working_folder = {});
+                                 const std::string& working_folder = {},
+                                 const std::vector<std::string>& environment = {});
 
 // Waits up to ms milliseconds for a child of StartChild to end and reaps it when it has (with 0 it only
 // asks). 1 when it has ended, 0 while it still runs, -1 when the id is no child of ours.
