@@ -86,3 +86,9 @@ void WriteEnergyChange(double value, CByteBuffer& data) {
   data.SetSize(4);
   PutWord(data.GetData(), static_cast<DWORD>(std::floor(value * 1000 + 0.5)));
 }
+
+int ComparePresentationOrder(void* first, void* second) {
+  const DWORD a = static_cast<const CKDPresentation*>(first)->m_sortKey;
+  const DWORD b = static_cast<const CKDPresentation*>(second)->m_sortKey;
+  return a > b ? 1 : a < b ? -1 : 0;
+}

@@ -48,6 +48,10 @@ std::optional<double> ReadEnergyChange(const CByteBuffer* data);
 // The 4-byte form: the value in thousandths, rounded half up.
 void WriteEnergyChange(double value, CByteBuffer& data);
 
+// The order of the presentation list: two presentations (CKDPresentation) by their sort keys, unsigned;
+// 1, 0 or -1 as the first is greater, equal or smaller.
+int ComparePresentationOrder(void* first, void* second);
+
 // The factors between kilojoules and kilocalories.
 inline double KJToKcal(double value) { return value * 0.23884589662749595; }
 inline double KcalToKJ(double value) { return value * 4.1868; }

@@ -87,9 +87,9 @@ void ApplyWorkLeisure(const CKDPersonInfo* person, const CByteBuffer* data, CKDE
   CallSymbolTable table(profile, true);
   const CKDFuzzy* energy = profile.FindDefinition("GJZB");
   if (!energy) AfxThrowUserException();
-  // Without the group's PAL there is no base energy to start from: the stored PAL changes nothing.
-  if (person->m_activity <= 0) return;
   const double requirement = energy->m_ref;
+  // Without the group's PAL (or a requirement) there is no base energy: the stored PAL changes nothing.
+  if (person->m_activity <= 0 || requirement <= 0) return;
   const double base = requirement / (person->m_activity * 0.01);
   const double wanted = base * stored->pal;
   const double ratio = wanted / requirement;

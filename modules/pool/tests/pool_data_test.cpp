@@ -192,6 +192,14 @@ TEST(PoolStoredData, WritersGiveTheBytesTheReadersTake) {
   EXPECT_EQ(Contents(block), Bytes().Double(0.25).Double(0.5).Double(0.25).Double(1.5).U16(3).U16(2).U16(3).Data());
 }
 
+TEST(PoolStoredData, PresentationsSortByTheirUnsignedKeys) {
+  CKDPresentation low, high, same;
+  low.m_sortKey = 1, high.m_sortKey = 0x80000000, same.m_sortKey = 1;
+  EXPECT_EQ(ComparePresentationOrder(&low, &high), -1);
+  EXPECT_EQ(ComparePresentationOrder(&high, &low), 1);
+  EXPECT_EQ(ComparePresentationOrder(&low, &same), 0);
+}
+
 TEST(PoolStoredData, AllergyWordsTakeAtMostSixteenBytesAndKeepTheirMarkers) {
   struct Case {
     const char* what;

@@ -10,6 +10,7 @@
 
 #include "common/fuzzy/nutrient_texts.h"
 #include "modules/common/stored_directory.h"
+#include "modules/pool/pool_data.h"
 #include "modules/pool/relation.h"
 #include "pool_fixture.h"
 #include "tamsil/tamsil.h"
@@ -294,13 +295,15 @@ TEST_F(PoolEsserTest, TheRelationRescalesFatCarbohydrateAndProtein) {
 }
 
 TEST_F(PoolEsserTest, PresentationsComeFromTheBlockUnlessItIsCutShort) {
-  CKDFuzzy stored_definition;
-  stored_definition.m_code = "VC";
-  stored_definition.m_presentations[0].SetName("pro Tag");
+  // The block holds the nutrients whose presentations differ from the profile they were edited on.
+  auto edited = Profile({{"VC", 100, 30, 200, 300}, {"ZE", 10, 5, 20, 30}});
+  const auto kept = Profile({{"VC", 100, 30, 200, 300}, {"ZE", 10, 5, 20, 30}});
+  edited->FindDefinition("VC")->m_presentations[0].SetName("pro Tag");
   CByteBuffer block;
-  stored_definition.SavePresentations(block);
+  edited->SavePresentationsDiff(*kept, block);
   Bytes whole;
   for (const BYTE b : pool_test::Contents(block)) whole.U8(b);
+  ASSERT_EQ(PresentationEntries(block), std::vector<DWORD>{KNutMakeId("VC")});
   Bytes cut = whole;
   cut.Code("ZE").U32(3).U8(3);
 
@@ -310,6 +313,7 @@ TEST_F(PoolEsserTest, PresentationsComeFromTheBlockUnlessItIsCutShort) {
       << "a block cut short changes nothing";
   Run(Presentations, whole, *profile);
   EXPECT_EQ(profile->FindDefinition("VC")->GetPresentationName(0), CString("pro Tag"));
+  EXPECT_TRUE(profile->FindDefinition("ZE")->PresentationsEqual(*kept->FindDefinition("ZE")));
 }
 
 TEST_F(PoolEsserTest, WithoutTheEnergyRequirementWorkAndLeisureChangesNothing) {
