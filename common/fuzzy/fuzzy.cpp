@@ -66,7 +66,7 @@ CKDFuzzy& CKDFuzzy::operator=(const CKDFuzzy& other) {
   m_label = Bounded(other.m_label);
   m_formula1 = Bounded(other.m_formula1);
   m_formula2 = Bounded(other.m_formula2);
-  m_reserved = other.m_reserved;
+  m_changeFlags = other.m_changeFlags;
   m_owner = other.m_owner;
   m_noPresentations = other.m_noPresentations;
   m_presentations = other.m_presentations;
@@ -84,7 +84,7 @@ void CKDFuzzy::Init() {
   m_label.Empty();
   m_formula1.Empty();
   m_formula2.Empty();
-  m_reserved = 0;
+  m_changeFlags = 0;
   m_owner = nullptr;
   m_presentations.assign(1, CKDPresentation());
   m_noPresentations = 0;

@@ -80,6 +80,8 @@ class CKDFuzzy {
   // Fills up to count definitions from a block of records; the offset behind the last record read, 0
   // when nothing was loaded (also for a block too short for its records).
   static std::size_t Load(CKDFuzzy* definitions, int count, const BYTE* block, std::size_t size);
+  // The 56-byte record Load reads, as a stored set: leading word -1, code, kind, switch, count, values.
+  void SaveRecord(BYTE* record) const;
 
   LONG m_lead = 0;
   CString m_code;
@@ -91,7 +93,8 @@ class CKDFuzzy {
   double m_derived1 = 0, m_derived2 = 0;
   CString m_label;
   CString m_formula1, m_formula2;
-  LONG m_reserved = 0;
+  // Who changed the set last: 1 the last changes, 2 the nutrient relation, 4 further nutrients.
+  LONG m_changeFlags = 0;
   CKDEsser* m_owner = nullptr;
   WORD m_noPresentations = 0;
   std::vector<CKDPresentation> m_presentations;

@@ -1,5 +1,7 @@
 // Text and binary forms of fuzzy definitions: IS lines, the PRESENTATIONS block, the line parsers, the
 // tagged presentation blocks and the records of definition blocks.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -219,6 +221,26 @@ std::size_t CKDFuzzy::Load(CKDFuzzy* definitions, int count, const BYTE* block, 
   }
   const std::size_t end = needed + (stride - kRecordSize);
   return end <= size ? end : needed;
+}
+
+void CKDFuzzy::SaveRecord(BYTE* record) const {
+  std::memset(record, 0, kRecordSize);
+  const auto put16 = [&](std::size_t at, WORD value) {
+    record[at] = static_cast<BYTE>(value);
+    record[at + 1] = static_cast<BYTE>(value >> 8);
+  };
+  put16(0, 0xFFFF);
+  put16(2, 0xFFFF);
+  std::memcpy(record + 4, m_code.c_str(), std::min<std::size_t>(static_cast<std::size_t>(m_code.GetLength()), 4));
+  put16(10, m_kind);
+  record[12] = static_cast<BYTE>(m_switch);
+  put16(14, m_count);
+  const double values[] = {m_ref, m_low, m_upper, m_bad, m_fifth};
+  for (int i = 0; i < 5; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    for (int b = 0; b < 8; ++b) record[16 + 8 * i + b] = static_cast<BYTE>(bits >> (8 * b));
+  }
 }
 
 CKDCouple::CKDCouple(const char* code1, const char* code2) : m_code1(code1 ? code1 : ""), m_code2(code2 ? code2 : "") {}

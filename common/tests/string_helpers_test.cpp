@@ -11,6 +11,7 @@
 #include "common/text/html_entities.h"
 #include "common/text/import_options.h"
 #include "common/text/increment_code.h"
+#include "common/text/list_text.h"
 #include "framework/ansi_literal.h"
 
 TEST(StringHelpers, ReturningNewTexts) {
@@ -238,4 +239,51 @@ TEST(StringHelpers, FoodKeysSortByUnsignedBytes) {
   keys.Add(&low);
   keys.ShellSort(CompareFoodKeys);
   EXPECT_EQ(&low, keys[0]);
+}
+
+namespace {
+
+// Items from a list, joined with every part of the phrase marked.
+class MarkedListText : public CListText {
+ public:
+  explicit MarkedListText(std::vector<const char*> items) : items_(std::move(items)) {}
+  int calls = 0;
+
+ protected:
+  CString NextItem(bool first) override {
+    ++calls;
+    if (first) next_ = 0;
+    return next_ < items_.size() ? items_[next_++] : "";
+  }
+  CString NoItemText() override { return "none"; }
+  CString PrefixForOne() override { return "one:"; }
+  CString PrefixForSeveral() override { return "several:"; }
+  CString Separator() override { return ", "; }
+  CString LastSeparator() override { return " and "; }
+  CString Suffix() override { return "."; }
+
+ private:
+  std::vector<const char*> items_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+TEST(ListText, JoinsItemsWithPrefixSeparatorsAndSuffix) {
+  struct Case {
+    std::vector<const char*> items;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, "none"},
+      {{"", "b"}, "none"},
+      {{"a"}, "one:a."},
+      {{"a", "b"}, "several:a and b."},
+      {{"a", "b", "c"}, "several:a, b and c."},
+      {{"a", "b", "", "d"}, "several:a and b."},
+  };
+  for (const Case& c : cases) {
+    MarkedListText text(c.items);
+    EXPECT_EQ(text.GetText(), CString(c.text)) << c.text;
+  }
 }

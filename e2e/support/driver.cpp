@@ -378,6 +378,17 @@ void XServer::DoubleClick(int x, int y) const {
   Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const {
+  Client({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y)});
+  Client({"xdotool", "mousedown", "1"});
+  for (int step = 1; step <= steps; ++step) {
+    const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
+    Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(Patience(100));
+  }
+  Client({"xdotool", "mouseup", "1"});
+}
+
 // ---- Quillar ----
 
 Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,

@@ -120,6 +120,8 @@ class XServer {
   void Type(const std::string& text) const;
   void Click(int x, int y, int button = 1) const;
   void DoubleClick(int x, int y) const;
+  // The left button pressed at one point, the mouse moved in steps to the other, the button let go there.
+  void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4) const;
   void Click(const Rect& rect) const { Click(rect.CenterX(), rect.CenterY()); }
 
  private:

@@ -231,4 +231,55 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
   EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
+// The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
+// once; dragging the start border changes the division and its texts, OK stores the modifier with the
+// selection and the diet text of the data form names it.
+TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
+  XServer x;
+  const fs::path root = TestRoot("relation");
+  Quillar quillar(x, root);
+  const Listing open = NewClientInItsDataForm(quillar);
+  const Window& form = *DataForm(open);
+  x.Click(open.Control(form, 1089)->rect);
+  x.Key("End");
+  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+  x.Type("35");
+  x.Click(open.Control(form, 1082)->rect);
+  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
+  x.Key("F2");
+  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  // The available modifiers, by the first letter of "Nährstoffrelation", then "ein".
+  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  x.Type("N");
+  quillar.ClickControl("Kostform zusammenstellen", 1087);
+  const Listing pie = quillar.WaitForWindow("Nährstoffrelation");
+  const Window* fat = pie.Control("Nährstoffrelation", 1300);
+  ASSERT_NE(nullptr, fat);
+  const std::string fat_before = fat->text;
+  EXPECT_EQ(0u, fat_before.rfind("Fett:", 0)) << fat_before;
+  x.Screenshot(ShotName("relation-pie"));
+  // The hidden frame 1305 holds the pie: the start border points up from its centre.
+  const Rect area = pie.Control("Nährstoffrelation", 1305)->rect;
+  const int half = (area.right - area.left - 2) / 2;
+  const int cx = area.left + 1 + half, cy = area.top + 1 + half;
+  x.Drag(cx, cy - half / 2, cx - half / 3, cy - half / 3);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* text = l.Control("Nährstoffrelation", 1300);
+        return text && text->text != fat_before;
+      },
+      "the fat text after the drag");
+  x.Screenshot(ShotName("relation-dragged"));
+  quillar.ClickControl("Nährstoffrelation", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Nährstoffrelation") == nullptr; }, "the pie closed");
+  const std::string before = StoredDiet(root);
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
+                                        "the selection stored");
+  x.Screenshot(ShotName("relation-stored"));
+  EXPECT_NE(std::string::npos, FieldText(shown, 1096).find("Nährstoffrelation: ")) << FieldText(shown, 1096);
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
 }  // namespace

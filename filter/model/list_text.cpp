@@ -1,20 +1,7 @@
 #include "model/list_text.h"
 
-#include <vector>
-
 #include "model/filter.h"
 #include "tamsil/tamsil.h"
-
-CString CKLFListText::GetText() {
-  std::vector<CString> items;
-  for (CString item = NextItem(true); !item.IsEmpty(); item = NextItem(false)) items.push_back(item);
-  if (items.empty()) return NoItemText();
-  if (items.size() == 1) return PrefixForOne() + items[0] + Suffix();
-  CString text = PrefixForSeveral() + items[0];
-  for (std::size_t i = 1; i < items.size(); ++i)
-    text += (i + 1 == items.size() ? LastSeparator() : Separator()) + items[i];
-  return text + Suffix();
-}
 
 CString CKLFKindMaskListText::NextItem(bool first) {
   if (first) next_ = 0;

@@ -1,30 +1,13 @@
 #pragma once
-// CKLFListText: a list of items as one text ("0,2,3, 9"), built from parts a subclass gives: the items,
-// the text for no item, the prefixes for one and for several items, the separators and the suffix.
-// Also the two text helpers of the filter dialogs.
+// The kinds a mask lets through as one list text, and the text helpers of the filter dialogs.
 
 #include "common/filter/kind_mask.h"
+#include "common/text/list_text.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
-class CKLFListText {
- public:
-  virtual ~CKLFListText() = default;
-  CString GetText();
-
- protected:
-  // The first item, then each following one; an empty text ends the list.
-  virtual CString NextItem(bool first) = 0;
-  virtual CString NoItemText() { return CString(); }
-  virtual CString PrefixForOne() { return CString(); }
-  virtual CString PrefixForSeveral() { return CString(); }
-  virtual CString Separator() { return CString(); }
-  virtual CString LastSeparator() { return CString(); }
-  virtual CString Suffix() { return CString(); }
-};
-
 // The kinds a mask lets through: "0,2,3, 9".
-class CKLFKindMaskListText : public CKLFListText {
+class CKLFKindMaskListText : public CListText {
  public:
   explicit CKLFKindMaskListText(const CKLFKindMask& mask) : text_(mask.GetText()) {}
 

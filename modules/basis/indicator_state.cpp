@@ -5,24 +5,11 @@
 
 #include "fuzzyset/fuzzyset.h"
 #include "modules/basis/object_container.h"
+#include "modules/common/stored_fields.h"
 
 namespace {
 
 enum IndicatorFlags : BYTE { kOn = 1, kStateZero = 2, kStateOne = 4 };
-
-double ReadDouble(const BYTE* at) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | at[i];
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-void WriteDouble(BYTE* at, double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) at[i] = static_cast<BYTE>(bits >> (8 * i));
-}
 
 bool IsActive(const CIndikator& indicator) { return indicator.m_on != 0 && indicator.m_state == 1; }
 
@@ -83,9 +70,9 @@ void CIndikatorState::LoadMemoryBlock() {
       indicator.m_state = 0;
     else if (flags & kStateOne)
       indicator.m_state = 1;
-    indicator.m_time = ReadDouble(record + 16);
+    indicator.m_time = stored::ReadDouble(record + 16);
     if (indicator.m_valueKind == 0) {
-      indicator.m_value = ReadDouble(record + 8);
+      indicator.m_value = stored::ReadDouble(record + 8);
     } else if (indicator.m_valueKind == 2 && person_ && BodyMassIndex(*person_) != -1) {
       indicator.m_value = BodyMassIndex(*person_);
     }
@@ -125,8 +112,8 @@ void CIndikatorState::StoreMemoryBlock() {
     if (indicator->m_state == 1) flags |= kStateOne;
     if (indicator->m_state == 2) flags |= kStateZero | kStateOne;
     record[6] = flags;
-    WriteDouble(record + 8, indicator->m_value);
-    WriteDouble(record + 16, indicator->m_time);
+    stored::PutDouble(record + 8, indicator->m_value);
+    stored::PutDouble(record + 16, indicator->m_time);
     record += kIndicatorRecordSize;
   }
 }

@@ -1,7 +1,6 @@
 #include "modules/basis/tobrin_switches.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "modules/basis/basis_esser.h"
 #include "modules/common/list_block.h"
@@ -37,22 +36,8 @@ std::vector<TobrinSwitch> TobrinSwitches(CKDEsser& profile, const CByteBuffer* d
 }
 
 void StoreTobrinSwitches(const std::vector<TobrinSwitch>& switches, CByteBuffer& data) {
-  std::vector<const TobrinSwitch*> shown;
+  std::vector<ListBlockEntry> shown;
   for (const TobrinSwitch& item : switches)
-    if (item.state == TobrinSwitch::kShown && IsTobrinSwitchable(item.code)) shown.push_back(&item);
-  if (shown.empty()) {
-    if (data.GetSize() != 0) data.SetSize(0);
-    return;
-  }
-  data.SetSize(kListBlockHeader + kListBlockEntry * static_cast<DWORD>(shown.size()));
-  BYTE* bytes = data.GetData();
-  std::memset(bytes, 0, data.GetSize());
-  const DWORD count = static_cast<DWORD>(shown.size());
-  bytes[0] = 1;
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<BYTE>(count >> (8 * i));
-  for (size_t i = 0; i < shown.size(); ++i) {
-    BYTE* entry = bytes + kListBlockHeader + kListBlockEntry * i;
-    std::memcpy(entry, shown[i]->code.c_str(), std::min<size_t>(4, static_cast<size_t>(shown[i]->code.GetLength())));
-    entry[4] = 1;  // command 1, 16 bits little-endian
-  }
+    if (item.state == TobrinSwitch::kShown && IsTobrinSwitchable(item.code)) shown.push_back({item.code, 1});
+  WriteListBlock(shown, data);
 }

@@ -71,6 +71,9 @@ void ParsePresentationEntry(CPresentationSet& set, const std::vector<CString>& w
     if (is_language) {
       const CString name = value();
       if (Is(keyword, language)) entry.SetName(BlanksForUnderscores(name));
+    } else if (Is(keyword, "NAME")) {
+      // The fuzzy text form names a presentation without a language (a profile saved as a block).
+      entry.SetName(BlanksForUnderscores(value()));
     } else if (Is(keyword, "Unit")) {
       const CString unit = value();
       entry.SetUnit(Is(unit, "none") ? "" : unit.c_str());

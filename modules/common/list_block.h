@@ -23,8 +23,13 @@ enum class ListBlockRead {
 inline constexpr DWORD kListBlockHeader = 8;
 inline constexpr DWORD kListBlockEntry = 6;
 
-// Reads only the entries that lie in the block, whatever its count claims.
-ListBlockRead ReadListBlock(const CByteBuffer& data, const char* tag, std::vector<ListBlockEntry>& entries);
+// Reads only the entries that lie in the block, whatever its count claims; the claim comes back in claimed
+// for a reader that takes a block claiming more than it holds as unreadable.
+ListBlockRead ReadListBlock(const CByteBuffer& data, const char* tag, std::vector<ListBlockEntry>& entries,
+                            DWORD* claimed = nullptr);
+
+// Writes the entries as a block of version 1; no entries give the empty block (size 0).
+void WriteListBlock(const std::vector<ListBlockEntry>& entries, CByteBuffer& data);
 
 // The message of a module about its stored data, "<tag>: <text>".
 void ReportStoredDataMessage(const char* tag, const CString& text);

@@ -270,6 +270,8 @@ constexpr TextEntry kTexts[] = {
     {2901001, "Energie\344nderung: "},
     {2901002, "\304nderung des Energiebedarfs"},
     {2902000, "N\344hrstoffrelation"},
+    {2902001, "Ziehen Sie eine Grenze zwischen zwei Farben mit der Maus, um die Anteile von Fett, Eiwei\337 und "
+              "Kohlenhydraten am Energiebedarf zu \344ndern."},
     {2903001, "Weitere Inhaltsstoffe"},
     {2903100, "keine"},
     {2903101, " neuer Set"},

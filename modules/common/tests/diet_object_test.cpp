@@ -208,7 +208,8 @@ TEST(DietObjectParser, PresentationSetsAndTablesGoToTheModuleLists) {
   EXPECT_EQ(p.state.presentation_sets[1]->m_name, "FETT");
 
   Parse first{"Presentations ENERGIE", "GERMAN = Energie Unit = none NOFUZZY",
-              "ENGLISH = Energy GERMAN kJ Unit kJ Y = X*4.184 Last NONE 1", "End Presentations"};
+              "ENGLISH = Energy GERMAN kJ Unit kJ Y = X*4.184 Last NONE 1", "NAME = pro_Tag Y = X*1000 UNIT = mg LAST",
+              "End Presentations"};
   const CPresentationSet& set = *first.state.presentation_sets.at(0);
   const CKDPresentation& energie = set.m_entries.at(0);
   EXPECT_EQ(*energie.m_name, "Energie");
@@ -223,6 +224,12 @@ TEST(DietObjectParser, PresentationSetsAndTablesGoToTheModuleLists) {
   EXPECT_EQ(*kilojoule.m_inverse, "");
   EXPECT_EQ(kilojoule.m_last, 1);
   EXPECT_EQ(set.m_none, 1);
+  // The fuzzy text form, as a profile saved as a block writes it, names without a language.
+  const CKDPresentation& per_day = set.m_entries.at(2);
+  EXPECT_EQ(*per_day.m_name, "pro Tag");
+  EXPECT_EQ(*per_day.m_forward, "X*1000");
+  EXPECT_EQ(*per_day.m_unit, "mg");
+  EXPECT_EQ(per_day.m_last, 1);
 
   ASSERT_EQ(p.state.tables.size(), 1u);
   EXPECT_EQ(p.state.tables[0]->GetMode(), kValueTableTill) << "the later table replaced the first";

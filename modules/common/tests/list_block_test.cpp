@@ -73,3 +73,21 @@ TEST(ListBlock, ReadsTheEntriesThatLieInTheBlock) {
     }
   }
 }
+
+TEST(ListBlock, WritesVersionOneAndTellsTheClaimedCount) {
+  CByteBuffer data;
+  WriteListBlock({{"0100", 1}, {"ZE", 0}}, data);
+  EXPECT_EQ(std::vector<BYTE>(data.GetData(), data.GetData() + data.GetSize()), Block(1, 2, {{"0100", 1}, {"ZE", 0}}));
+  std::vector<ListBlockEntry> entries;
+  DWORD claimed = 0;
+  EXPECT_EQ(ReadListBlock(data, "X", entries, &claimed), ListBlockRead::kEntries);
+  EXPECT_EQ(claimed, 2u);
+  const std::vector<BYTE> cut = Block(1, 9, {{"0100", 1}});
+  data.SetSize(static_cast<DWORD>(cut.size()));
+  std::copy(cut.begin(), cut.end(), data.GetData());
+  EXPECT_EQ(ReadListBlock(data, "X", entries, &claimed), ListBlockRead::kEntries);
+  EXPECT_EQ(claimed, 9u) << "more than the block holds";
+  EXPECT_EQ(entries.size(), 1u);
+  WriteListBlock({}, data);
+  EXPECT_EQ(data.GetSize(), 0u) << "no entry empties the block";
+}

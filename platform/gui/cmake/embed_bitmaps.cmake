@@ -1,4 +1,4 @@
-# Run as a script: writes OUTPUT, a source holding each bitmap or icon file of INPUTS ('|'-separated),
+# Run as a script: writes OUTPUT, a source holding each bitmap, icon or cursor file of INPUTS ('|'-separated),
 # registering them in an ELF constructor and forgetting them in its destructor, when the library unloads.
 # The assembler takes the files in as they are (.incbin): written out as numbers, the pictures of a large
 # library took longer to write and to compile than the library's code. Each file's digest stands in the
@@ -9,6 +9,7 @@ string(REPLACE "|" ";" inputs "${INPUTS}")
 string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
 set(arrays "")
 set(calls "")
+set(cursors OFF)
 set(index 0)
 foreach(input ${inputs})
   get_filename_component(input_name ${input} NAME)
@@ -25,10 +26,16 @@ foreach(input ${inputs})
       message(FATAL_ERROR "${input}: an icon is registered by its id, the file name must be digits")
     endif()
     set(call RegisterIcon)
+  elseif(extension STREQUAL ".cur")
+    if(NOT key MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${input}: a cursor is registered by its id, the file name must be digits")
+    endif()
+    set(call RegisterCursor)
+    set(cursors ON)
   elseif(extension STREQUAL ".bmp")
     set(call RegisterBitmap)
   else()
-    message(FATAL_ERROR "${input}: neither .bmp nor .ico")
+    message(FATAL_ERROR "${input}: neither .bmp, .ico nor .cur")
   endif()
   file(SHA256 ${input} digest)
   set(label quillar_bitmap_${symbol}_${index})
@@ -39,11 +46,19 @@ asm(\"# sha256 ${digest}\\n.pushsection .rodata\\n.balign 16\\n${label}:\\n.incb
   string(APPEND calls "  gui::${call}(${argument}, ${label}, static_cast<std::size_t>(${label}_end - ${label}));\n")
   math(EXPR index "${index} + 1")
 endforeach()
-set(content "// Generated from the bitmap and icon files of ${TARGET}; do not edit.
+set(kinds "bitmap and icon")
+set(cursor_include "")
+set(cursor_forget "")
+if(cursors)
+  set(kinds "bitmap, icon and cursor")
+  set(cursor_include "#include \"gui_display/cursor.h\"\n")
+  set(cursor_forget " gui::ForgetModuleCursors(framework::ThisModule());")
+endif()
+set(content "// Generated from the ${kinds} files of ${TARGET}; do not edit.
 #include <cstddef>
 
 #include \"gui/resources.h\"
-
+${cursor_include}
 ${arrays}
 namespace {
 
@@ -51,7 +66,7 @@ namespace {
 __attribute__((constructor(101))) void RegisterBitmapsOf_${symbol}() {
 ${calls}}
 
-__attribute__((destructor)) void ForgetBitmapsOf_${symbol}() { gui::ForgetModuleBitmaps(framework::ThisModule()); }
+__attribute__((destructor)) void ForgetBitmapsOf_${symbol}() { gui::ForgetModuleBitmaps(framework::ThisModule());${cursor_forget} }
 
 }  // namespace
 ")

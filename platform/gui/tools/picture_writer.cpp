@@ -1,8 +1,9 @@
-// Renders a picture source (a readable list of drawing steps) into a BMP or ICO file at build time, so
-// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico} [VARIANT]
+// Renders a picture source (a readable list of drawing steps) into a BMP, ICO or CUR file at build time, so
+// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT]
 //
 // Source lines (coordinates in pixels, colours #RRGGBB or "none"; '#' at the start of a line is a comment):
 //   size W H                      the picture; required first
+//   hotspot X Y                   the point of a cursor that the mouse position names (0 0 without)
 //   background COLOUR             the fill before the steps (none: transparent, white in a BMP)
 //   rect X Y W H COLOUR           filled rectangle
 //   frame X Y W H COLOUR [PEN]    rectangle outline
@@ -14,6 +15,7 @@
 //   variant NAME...               the steps up to the next variant or end line only for the named variants,
 //   end                           so that one source draws a family of pictures (the third argument picks one)
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QFont>
@@ -47,6 +49,12 @@ class Renderer {
   QString Line(const QStringList& words, const QString& rest_after_7) {
     const QString& step = words[0];
     if (step == "size") return words.size() == 3 ? Size(words[1].toInt(), words[2].toInt()) : "size W H";
+    if (step == "hotspot") {
+      if (words.size() != 3) return "hotspot X Y";
+      hot_x_ = words[1].toInt();
+      hot_y_ = words[2].toInt();
+      return QString();
+    }
     if (image_.isNull()) return "the first step must be size";
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -93,6 +101,8 @@ class Renderer {
   }
 
   const QImage& image() const { return image_; }
+  int hot_x() const { return hot_x_; }
+  int hot_y() const { return hot_y_; }
 
  private:
   QString Size(int width, int height) {
@@ -102,13 +112,33 @@ class Renderer {
     return QString();
   }
   QImage image_;
+  int hot_x_ = 0;
+  int hot_y_ = 0;
 };
+
+// A cursor file is an icon file of type 2 whose one entry holds the hot spot in place of planes and bit count.
+bool SaveCursor(const QImage& image, int hot_x, int hot_y, const QString& output) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "ICO") || bytes.size() < 22) return false;
+  const auto put16 = [&](int at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+  };
+  put16(2, 2);
+  put16(10, hot_x);
+  put16(12, hot_y);
+  QFile file(output);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  if (argc != 3 && argc != 4) return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico} [VARIANT]");
+  if (argc != 3 && argc != 4)
+    return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT]");
   const QString source = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
   const QString variant = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -137,6 +167,8 @@ int main(int argc, char** argv) {
   }
   if (renderer.image().isNull()) return Fail(source, "no size step");
   QImage image = renderer.image();
+  if (output.endsWith(".cur", Qt::CaseInsensitive))
+    return SaveCursor(image, renderer.hot_x(), renderer.hot_y(), output) ? 0 : Fail(output, "cannot be written");
   const bool icon = output.endsWith(".ico", Qt::CaseInsensitive);
   if (!icon) {
     // A bitmap file has no transparency: what stayed transparent is white.

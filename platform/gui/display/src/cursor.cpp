@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui_display/application.h"
 #include "input_router.h"
@@ -43,12 +44,18 @@ struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
+// Set when the state is destroyed at exit, before the libraries' destructors forget their cursors.
+bool state_gone = false;
+
 struct CursorState {
   std::map<UINT, std::unique_ptr<CursorHandle>> standard;
   // Registered cursors keep their objects when registered again, so handles already loaded stay valid.
   std::map<UINT, std::unique_ptr<CursorHandle>> by_id;
   std::map<std::string, std::unique_ptr<CursorHandle>, NoCase> by_name;
   std::map<CursorHandle*, std::unique_ptr<CursorHandle>> copies;
+  std::map<HMODULE, std::map<UINT, std::unique_ptr<CursorHandle>>> by_module;
+  // Cursors of unloaded modules: a window may still hold the handle.
+  std::vector<std::unique_ptr<CursorHandle>> retired;
   HCURSOR current = nullptr;
   int show_count = 0;
 };
@@ -65,6 +72,10 @@ CursorState& State() {
     made.current = made.standard[32512].get();
     return made;
   }();
+  // Made after the state, so gone before it: from then on nothing is forgotten in it.
+  static struct Sentinel {
+    ~Sentinel() { state_gone = true; }
+  } sentinel;
   return state;
 }
 
@@ -123,6 +134,11 @@ HCURSOR LoadCursor(const void* /*instance*/, LPCSTR name) {
 
 HCURSOR LoadCursor(const void* /*instance*/, UINT id) {
   CursorState& state = State();
+  for (HMODULE module : framework::ResourceSearchOrder()) {
+    const auto own = state.by_module.find(module);
+    if (own == state.by_module.end()) continue;
+    if (const auto found = own->second.find(id); found != own->second.end()) return found->second.get();
+  }
   const auto it = state.by_id.find(id);
   if (it != state.by_id.end()) return it->second.get();
   return Standard(id);
@@ -174,5 +190,37 @@ void RegisterCursorResource(const char* name, const QImage& image, int hot_x, in
 }
 
 UINT StandardIdOf(HCURSOR cursor) { return cursor ? cursor->standard : 0; }
+
+POINT HotSpotOf(HCURSOR cursor) { return cursor ? POINT{cursor->hot_x, cursor->hot_y} : POINT{0, 0}; }
+
+QImage ImageOf(HCURSOR cursor) { return cursor ? cursor->image : QImage(); }
+
+BOOL RegisterModuleCursor(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
+  // A cursor file is an icon file of type 2 whose entries hold the hot spot in place of planes and bit
+  // count; as type 1 the image reader takes it, and the first entry is the largest our writer makes.
+  constexpr std::size_t kHeader = 6, kEntry = 16;
+  if (!file || size < kHeader + kEntry || size > 0x7FFFFFFF || file[2] != 2 || file[3] != 0) return FALSE;
+  std::vector<unsigned char> icon(file, file + size);
+  icon[2] = 1;
+  const int hot_x = file[kHeader + 4] | file[kHeader + 5] << 8;
+  const int hot_y = file[kHeader + 6] | file[kHeader + 7] << 8;
+  icon[kHeader + 4] = 1;
+  icon[kHeader + 5] = 0;
+  icon[kHeader + 6] = 32;
+  icon[kHeader + 7] = 0;
+  const QImage image = QImage::fromData(icon.data(), static_cast<int>(icon.size()), "ICO");
+  if (image.isNull()) return FALSE;
+  Fill(Slot(State().by_module[module], resource_id), image.convertToFormat(QImage::Format_ARGB32), hot_x, hot_y);
+  return TRUE;
+}
+
+void ForgetModuleCursors(HMODULE module) {
+  if (state_gone) return;
+  CursorState& state = State();
+  const auto it = state.by_module.find(module);
+  if (it == state.by_module.end()) return;
+  for (auto& [id, cursor] : it->second) state.retired.push_back(std::move(cursor));
+  state.by_module.erase(it);
+}
 
 }  // namespace gui

@@ -2,6 +2,10 @@
 // Mouse cursors: the system's standard shapes and the cursors a deliverable ships, looked up by resource id.
 // SetCursor gives the shape to the widget under the mouse; a window sets it in answer to WM_SETCURSOR.
 
+#include <cstddef>
+
+#include "framework/gdi_types.h"
+#include "framework/module_state.h"
 #include "framework/types.h"
 #include "gui/resources.h"
 #include "gui_display/api.h"
@@ -29,7 +33,9 @@ inline const LPCSTR IDC_HAND = MAKEINTRESOURCE(32649);
 inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
 
 // instance is ignored (pass nullptr): a standard IDC_ name, or the id of a cursor registered below, as
-// MAKEINTRESOURCE(id) or the name it was registered under. nullptr for an unknown cursor.
+// MAKEINTRESOURCE(id) or the name it was registered under. An id is looked up in the modules' own cursors
+// first (in the order of framework::ResourceSearchOrder), then in those registered for the process.
+// nullptr for an unknown cursor.
 GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, LPCSTR name);
 GUI_DISPLAY_API HCURSOR LoadCursor(const void* instance, UINT id);
 // Answers the previous cursor; nullptr hides the cursor over the widget under the mouse.
@@ -50,5 +56,20 @@ GUI_DISPLAY_API void RegisterCursorResource(const char* name, LPCSTR standard);
 GUI_DISPLAY_API void RegisterCursorResource(const char* name, const QImage& image, int hot_x, int hot_y);
 // The standard IDC_ id of a cursor, or 0 for an image cursor (for tests and the host).
 GUI_DISPLAY_API UINT StandardIdOf(HCURSOR cursor);
+// The hot spot and the image of a cursor (null image for a standard one).
+GUI_DISPLAY_API POINT HotSpotOf(HCURSOR cursor);
+GUI_DISPLAY_API QImage ImageOf(HCURSOR cursor);
+
+// A module's cursor from the bytes of a cursor file (its largest image and that image's hot spot); FALSE,
+// registering nothing, when they do not decode. When the module unloads its cursors go with it (handles
+// already loaded stay valid).
+GUI_DISPLAY_API BOOL RegisterModuleCursor(HMODULE module, UINT resource_id, const unsigned char* file,
+                                          std::size_t size);
+GUI_DISPLAY_API void ForgetModuleCursors(HMODULE module);
+// For the deliverable that compiles the call (the build registers its .cur files so, bitmaps.cmake).
+[[gnu::visibility("hidden")]] inline BOOL RegisterCursor(UINT resource_id, const unsigned char* file,
+                                                         std::size_t size) {
+  return RegisterModuleCursor(framework::ThisModule(), resource_id, file, size);
+}
 
 }  // namespace gui

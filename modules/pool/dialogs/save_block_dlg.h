@@ -1,0 +1,25 @@
+#pragma once
+// The name of the block the profile is saved as (template 141): at most 30 characters, ASCII letters,
+// digits, blanks and "_"; OK with an empty name keeps the dialog open.
+
+#include "framework/cstring.h"
+#include "gui_controls/dialog.h"
+
+class CSaveBlockDlg : public CDialog {
+ public:
+  static constexpr int kTemplate = 141;
+  static constexpr int kNameEdit = 1400;
+  static constexpr int kMaxName = 30;
+
+  explicit CSaveBlockDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+
+  CString m_name;
+
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnDestroy() override;
+
+ private:
+  bool pushed_ = false;
+};
