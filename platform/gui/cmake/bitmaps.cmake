@@ -4,10 +4,10 @@
 #   quillar_bitmaps(<target> <files...>)
 #
 # A file's name without its extension is its resource key: digits only give an id, anything else a name
-# (compared without case). A .bmp file becomes gui::RegisterBitmap, an .ico file gui::RegisterIcon and a .cur
-# file gui::RegisterCursor (ids only), called in an ELF constructor of one generated source, under the
-# target's own module; its destructor forgets them when the library unloads. The target must link
-# platform_gui, and platform_gui_display for cursors.
+# (compared without case). A .bmp file becomes gui::RegisterBitmapFile, an .ico file gui::RegisterIconFile
+# (both decode when first found) and a .cur file gui::RegisterCursor (ids only), called in an ELF
+# constructor of one generated source, under the target's own module; its destructor forgets them when
+# the library unloads. The target must link platform_gui, and platform_gui_display for cursors.
 #
 #   quillar_pictures(<output variable> <folder> <source.pic=output-name ...>)
 #
