@@ -7,9 +7,17 @@
 # checkout of the same commit elsewhere builds from the cache (no compile line carries an absolute path).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # A precompiled header defines macros the cache cannot see and stamps no time of its own.
-  set(QUILLAR_CCACHE ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
-                     CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  # A precompiled header defines macros the cache cannot see and stamps no time of its own. The settings
+  # go through a small shell script: `cmake -E env` in front of every compile costs a cmake start each.
+  set(QUILLAR_CCACHE ${CMAKE_BINARY_DIR}/ccache-launcher)
+  file(CONFIGURE OUTPUT ${QUILLAR_CCACHE}.in @ONLY CONTENT [[#!/bin/sh
+CCACHE_BASEDIR='@CMAKE_SOURCE_DIR@' CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
+exec '@CCACHE_PROGRAM@' "$@"
+]])
+  file(COPY_FILE ${QUILLAR_CCACHE}.in ${QUILLAR_CCACHE} ONLY_IF_DIFFERENT)
+  file(CHMOD ${QUILLAR_CCACHE} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                           WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${QUILLAR_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUILLAR_CCACHE})
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)

@@ -8,9 +8,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 # Every test runs through the launcher (test_launcher.c), which gives it a data root of its own.
 add_executable(quillar_test_launcher ${CMAKE_CURRENT_LIST_DIR}/test_launcher.c)
+target_include_directories(quillar_test_launcher PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(quillar_test_launcher PRIVATE ${QUILLAR_WARNINGS})
 set(QUILLAR_TEST_LAUNCHER ${QUILLAR_OUTPUT_DIR}/quillar_test_launcher)
 set(QUILLAR_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/testing)
+# The GoogleTest programs' main, which can also serve their tests from one loaded process (test_main.cpp);
+# their tests run through the launcher in that mode.
+add_library(quillar_test_main OBJECT ${QUILLAR_TEST_SUPPORT_DIR}/test_main.cpp)
+target_link_libraries(quillar_test_main PRIVATE GTest::gtest)
+target_compile_options(quillar_test_main PRIVATE ${QUILLAR_WARNINGS})
+set(QUILLAR_TEST_SERVED_LAUNCHER ${QUILLAR_TEST_LAUNCHER} --serve)
 # One entry: gtest_discover_tests (CMake 3.25) writes a list-valued ENVIRONMENT as separate words, so a
 # second entry would read as a property name and take the next property's name as its value (the e2e
 # tests lost their label, time-out and cost that way). The launcher sets TZ=Europe/Berlin, the offscreen
@@ -126,11 +133,11 @@ function(quillar_tests target)
   add_executable(${target} ${sources})
   quillar_test_paths(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest quillar_test_main)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
   quillar_build_speed(${target} TEST)
   # The launcher gives every test its own QUILLAR_ROOT and removes it afterwards.
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${QUILLAR_TEST_LAUNCHER})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILLAR_TEST_SERVED_LAUNCHER}")
   add_dependencies(${target} quillar_test_launcher)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -4,10 +4,10 @@
 #   quillar_bitmaps(<target> <files...>)
 #
 # A file's name without its extension is its resource key: digits only give an id, anything else a name
-# (compared without case). A .bmp file becomes gui::RegisterBitmap, an .ico file gui::RegisterIcon and a .cur
-# file gui::RegisterCursor (ids only), called in an ELF constructor of one generated source, under the
-# target's own module; its destructor forgets them when the library unloads. The target must link
-# platform_gui, and platform_gui_display for cursors.
+# (compared without case). A .bmp file becomes gui::RegisterBitmapFile, an .ico file gui::RegisterIconFile
+# (both decode when first found) and a .cur file gui::RegisterCursor (ids only), called in an ELF
+# constructor of one generated source, under the target's own module; its destructor forgets them when
+# the library unloads. The target must link platform_gui, and platform_gui_display for cursors.
 #
 #   quillar_pictures(<output variable> <folder> <source.pic=output-name ...>)
 #
@@ -38,7 +38,11 @@ function(quillar_bitmaps target)
 endfunction()
 
 function(quillar_pictures out_var folder)
+  # One picture_writer run a call: its list names every picture, so a Qt start is paid once, not a picture.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${out_var}.pictures)
   set(written)
+  set(sources)
+  set(lines)
   foreach(pair ${ARGN})
     if(NOT pair MATCHES "^([^=@]+)(@([^=]+))?=(.+)$")
       message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic[@variant]=output-name")
@@ -47,15 +51,22 @@ function(quillar_pictures out_var folder)
     set(name ${CMAKE_MATCH_4})
     get_filename_component(source ${CMAKE_MATCH_1} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set(output ${folder}/${name})
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:picture_writer> ${source} ${output}
-              ${variant}
-      DEPENDS ${source} picture_writer
-      COMMENT "Picture ${name}"
-      VERBATIM)
+    if(variant)
+      string(APPEND lines "${source}\t${output}\t${variant}\n")
+    else()
+      string(APPEND lines "${source}\t${output}\n")
+    endif()
     list(APPEND written ${output})
+    list(APPEND sources ${source})
   endforeach()
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${lines}" @ONLY)
+  list(REMOVE_DUPLICATES sources)
+  add_custom_command(
+    OUTPUT ${written}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:picture_writer> --list ${list_file}
+    DEPENDS ${sources} ${list_file} picture_writer
+    COMMENT "Pictures in ${folder}"
+    VERBATIM)
   set(${out_var} ${written} PARENT_SCOPE)
 endfunction()

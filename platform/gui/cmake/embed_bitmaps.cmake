@@ -4,6 +4,7 @@
 # library took longer to write and to compile than the library's code. Each file's digest stands in the
 # assembly (a comment there outlives the preprocessor, which a compile cache may hash instead of the
 # source), so that a changed picture changes what is compiled and no cache hands out the old object.
+# Bitmaps and icons decode when first drawn, not at load.
 
 string(REPLACE "|" ";" inputs "${INPUTS}")
 string(MAKE_C_IDENTIFIER "${TARGET}" symbol)
@@ -25,7 +26,7 @@ foreach(input ${inputs})
     if(NOT key MATCHES "^[0-9]+$")
       message(FATAL_ERROR "${input}: an icon is registered by its id, the file name must be digits")
     endif()
-    set(call RegisterIcon)
+    set(call RegisterIconFile)
   elseif(extension STREQUAL ".cur")
     if(NOT key MATCHES "^[0-9]+$")
       message(FATAL_ERROR "${input}: a cursor is registered by its id, the file name must be digits")
@@ -33,7 +34,7 @@ foreach(input ${inputs})
     set(call RegisterCursor)
     set(cursors ON)
   elseif(extension STREQUAL ".bmp")
-    set(call RegisterBitmap)
+    set(call RegisterBitmapFile)
   else()
     message(FATAL_ERROR "${input}: neither .bmp, .ico nor .cur")
   endif()
@@ -57,6 +58,7 @@ endif()
 set(content "// Generated from the ${kinds} files of ${TARGET}; do not edit.
 #include <cstddef>
 
+#include \"gui/picture_files.h\"
 #include \"gui/resources.h\"
 ${cursor_include}
 ${arrays}

@@ -7,16 +7,63 @@
 #include <string>
 #include <vector>
 
+#include "gui/picture_files.h"
+
+namespace gui {
+namespace {
+
+QImage Decode(const unsigned char* file, std::size_t size, const char* format) {
+  if (!file || size == 0 || size > 0x7FFFFFFF) return QImage();
+  return QImage::fromData(file, static_cast<int>(size), format);
+}
+
+QImage IconPixels(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+// A picture compiled into a library decodes when first asked for: a run draws few of its libraries'
+// pictures, and decoding every one at load was a good part of each process start.
+class Picture {
+ public:
+  Picture() = default;
+  explicit Picture(const QImage& image) : image_(image), decoded_(true) {}
+  Picture(const unsigned char* file, std::size_t size, bool icon) : file_(file), size_(size), icon_(icon) {}
+
+  const QImage& Image() {
+    if (!decoded_) {
+      image_ = Decode(file_, size_, icon_ ? "ICO" : "BMP");
+      if (icon_ && !image_.isNull()) image_ = IconPixels(image_);
+      decoded_ = true;
+    }
+    return image_;
+  }
+  // The library's bytes go when it unloads; a handle that outlives it keeps a copy.
+  void KeepBytes() {
+    if (decoded_ || !owned_.empty() || !file_) return;
+    owned_.assign(file_, file_ + size_);
+    file_ = owned_.data();
+  }
+
+ private:
+  const unsigned char* file_ = nullptr;
+  std::size_t size_ = 0;
+  bool icon_ = false;
+  std::vector<unsigned char> owned_;
+  QImage image_;
+  bool decoded_ = false;
+};
+
+}  // namespace
+}  // namespace gui
+
 struct IconHandle {
-  QImage image;
+  gui::Picture picture;
 };
 
 namespace gui {
 namespace {
 
 struct ModuleImages {
-  std::map<UINT, QImage> by_id;
-  std::map<std::string, QImage> by_name;
+  std::map<UINT, Picture> by_id;
+  std::map<std::string, Picture> by_name;
   std::map<UINT, std::unique_ptr<IconHandle>> icons;
 };
 
@@ -38,19 +85,14 @@ Registry& TheRegistry() {
 
 std::string Key(const char* name) { return QString::fromLatin1(name).toUpper().toStdString(); }
 
-QImage Decode(const unsigned char* file, std::size_t size, const char* format) {
-  if (!file || size == 0 || size > 0x7FFFFFFF) return QImage();
-  return QImage::fromData(file, static_cast<int>(size), format);
-}
-
 // The entry under the key in the first module of the module state's order that has one.
 template <typename Map, typename Key>
-const typename Map::mapped_type* Search(Map ModuleImages::*table, const Key& key) {
-  const auto& modules = TheRegistry().by_module;
+typename Map::mapped_type* Search(Map ModuleImages::*table, const Key& key) {
+  auto& modules = TheRegistry().by_module;
   for (HMODULE module : framework::ResourceSearchOrder()) {
     const auto images = modules.find(module);
     if (images == modules.end()) continue;
-    const Map& map = images->second.*table;
+    Map& map = images->second.*table;
     if (const auto it = map.find(key); it != map.end()) return &it->second;
   }
   return nullptr;
@@ -59,11 +101,20 @@ const typename Map::mapped_type* Search(Map ModuleImages::*table, const Key& key
 }  // namespace
 
 void RegisterModuleBitmap(HMODULE module, UINT resource_id, const QImage& image) {
-  TheRegistry().by_module[module].by_id[resource_id] = image;
+  TheRegistry().by_module[module].by_id[resource_id] = Picture(image);
 }
 
 void RegisterModuleBitmap(HMODULE module, const char* resource_name, const QImage& image) {
-  if (resource_name) TheRegistry().by_module[module].by_name[Key(resource_name)] = image;
+  if (resource_name) TheRegistry().by_module[module].by_name[Key(resource_name)] = Picture(image);
+}
+
+void RegisterModuleBitmapFile(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
+  TheRegistry().by_module[module].by_id[resource_id] = Picture(file, size, false);
+}
+
+void RegisterModuleBitmapFile(HMODULE module, const char* resource_name, const unsigned char* file,
+                              std::size_t size) {
+  if (resource_name) TheRegistry().by_module[module].by_name[Key(resource_name)] = Picture(file, size, false);
 }
 
 BOOL RegisterModuleBitmap(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
@@ -80,10 +131,22 @@ BOOL RegisterModuleBitmap(HMODULE module, const char* resource_name, const unsig
   return TRUE;
 }
 
-void RegisterModuleIcon(HMODULE module, UINT resource_id, const QImage& image) {
+namespace {
+
+void SetIcon(HMODULE module, UINT resource_id, Picture picture) {
   auto& icon = TheRegistry().by_module[module].icons[resource_id];
   if (!icon) icon = std::make_unique<IconHandle>();
-  icon->image = image.convertToFormat(QImage::Format_ARGB32);
+  icon->picture = std::move(picture);
+}
+
+}  // namespace
+
+void RegisterModuleIcon(HMODULE module, UINT resource_id, const QImage& image) {
+  SetIcon(module, resource_id, Picture(IconPixels(image)));
+}
+
+void RegisterModuleIconFile(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
+  SetIcon(module, resource_id, Picture(file, size, true));
 }
 
 BOOL RegisterModuleIcon(HMODULE module, UINT resource_id, const unsigned char* file, std::size_t size) {
@@ -99,19 +162,22 @@ void ForgetModuleBitmaps(HMODULE module) {
   Registry& registry = TheRegistry();
   const auto it = registry.by_module.find(module);
   if (it == registry.by_module.end()) return;
-  for (auto& [id, icon] : it->second.icons) registry.retired_icons.push_back(std::move(icon));
+  for (auto& [id, icon] : it->second.icons) {
+    icon->picture.KeepBytes();
+    registry.retired_icons.push_back(std::move(icon));
+  }
   registry.by_module.erase(it);
 }
 
 QImage FindBitmap(UINT resource_id) {
-  const QImage* found = Search(&ModuleImages::by_id, resource_id);
-  return found ? *found : QImage();
+  Picture* found = Search(&ModuleImages::by_id, resource_id);
+  return found ? found->Image() : QImage();
 }
 
 QImage FindBitmap(const char* resource_name) {
   if (!resource_name) return QImage();
-  const QImage* found = Search(&ModuleImages::by_name, Key(resource_name));
-  return found ? *found : QImage();
+  Picture* found = Search(&ModuleImages::by_name, Key(resource_name));
+  return found ? found->Image() : QImage();
 }
 
 HICON LoadIcon(UINT resource_id) {
@@ -119,6 +185,6 @@ HICON LoadIcon(UINT resource_id) {
   return found ? found->get() : nullptr;
 }
 
-QImage IconImage(HICON icon) { return icon ? icon->image : QImage(); }
+QImage IconImage(HICON icon) { return icon ? icon->picture.Image() : QImage(); }
 
 }  // namespace gui

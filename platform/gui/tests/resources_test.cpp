@@ -119,3 +119,17 @@ TEST(ModuleResources, EachModuleFindsItsOwnPicturesFirstAndLosesThemWhenItUnload
   // A handle loaded before the unload stays drawable.
   EXPECT_EQ(green, gui::IconImage(probe_icon).pixel(0, 0));
 }
+
+// Compiled-in pictures decode when first drawn; a handle first drawn after its library unloaded still draws.
+TEST(ModuleResources, AnIconFirstDrawnAfterItsLibraryUnloadedStillDraws) {
+  const std::string path = std::string(quillar_test::kBinDir) + "/libgui_bitmap_probe.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(nullptr, library) << dlerror();
+  const auto icon_of = reinterpret_cast<HICON (*)(UINT)>(dlsym(library, "ProbeIcon"));
+  ASSERT_NE(nullptr, icon_of);
+  const HICON probe_icon = icon_of(4802);
+  ASSERT_NE(nullptr, probe_icon);
+  ASSERT_EQ(0, dlclose(library));
+  ASSERT_EQ(nullptr, dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) << "the library stayed loaded";
+  EXPECT_EQ(qRgb(0, 255, 0), gui::IconImage(probe_icon).pixel(0, 0));
+}

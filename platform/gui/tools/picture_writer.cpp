@@ -1,5 +1,7 @@
 // Renders a picture source (a readable list of drawing steps) into a BMP, ICO or CUR file at build time, so
-// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT]
+// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT],
+// or picture_writer --list FILE, which renders every "SOURCE<tab>OUTPUT[<tab>VARIANT]" line of FILE in one
+// process (a Qt start costs more than most pictures).
 //
 // Source lines (coordinates in pixels, colours #RRGGBB or "none"; '#' at the start of a line is a comment):
 //   size W H                      the picture; required first
@@ -133,15 +135,8 @@ bool SaveCursor(const QImage& image, int hot_x, int hot_y, const QString& output
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
-  if (argc != 3 && argc != 4)
-    return Fail("picture_writer", "usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT]");
-  const QString source = QString::fromLocal8Bit(argv[1]);
-  const QString output = QString::fromLocal8Bit(argv[2]);
-  const QString variant = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+// Renders one picture; 0 on success, else 1 after saying why on stderr.
+int Render(const QString& source, const QString& output, const QString& variant) {
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(source, "cannot be read");
   QTextStream in(&file);
@@ -179,4 +174,35 @@ int main(int argc, char** argv) {
   }
   if (!image.save(output, icon ? "ICO" : "BMP")) return Fail(output, "cannot be written");
   return 0;
+}
+
+int RenderList(const QString& list) {
+  QFile file(list);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(list, "cannot be read");
+  int status = 0;
+  for (int number = 1; !file.atEnd(); ++number) {
+    QString line = QString::fromUtf8(file.readLine());
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.isEmpty()) continue;
+    const QStringList fields = line.split('\t');
+    if (fields.size() < 2 || fields.size() > 3) {
+      status = Fail(list + ":" + QString::number(number), "SOURCE<tab>OUTPUT[<tab>VARIANT]");
+      continue;
+    }
+    // Every picture is tried, so that one run names every broken source.
+    if (Render(fields[0], fields[1], fields.value(2)) != 0) status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--list") return RenderList(QString::fromLocal8Bit(argv[2]));
+  if (argc != 3 && argc != 4)
+    return Fail("picture_writer",
+                "usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT] | picture_writer --list FILE");
+  return Render(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
 }
