@@ -345,4 +345,96 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
+// Adds the available modifier at a place of the list, reached by the keys from its first item.
+void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place) {
+  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  x.Key("Home");
+  for (int i = 0; i < place; ++i) x.Key("Down");
+  quillar.ClickControl("Kostform zusammenstellen", 1087);
+}
+
+const Window* CaptionStarting(const Listing& listing, const std::string& start) {
+  for (const Window& w : listing.Windows())
+    if (w.parent < 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
+  return nullptr;
+}
+
+// The presentations, the further nutrients and work and leisure, in the composition: each dialog opens
+// from its modifier, takes a person's clicks, and OK stores the modifier with the selection.
+TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposition) {
+  XServer x;
+  const fs::path root = TestRoot("pool-more");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  // The available list: Allergien, two demonstration modifiers, Arbeit und Freizeit (3), Raucher,
+  // Energieänderung, Nährstoffrelation, Weitere Inhaltsstoffe (7), Darstellungen (8), Ein/Aus, Sichern.
+  AddModifierAt(x, quillar, composition, 8);
+  const std::string overview = "Darstellungen der Inhaltsstoffe";
+  const Listing presentations = quillar.WaitForWindow(overview);
+  const Rect nutrients = presentations.Control(overview, 1200)->rect;
+  x.Click(nutrients.left + 30, nutrients.top + 20);  // the first nutrient, under its group's heading
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* change = l.Control(overview, 1206);
+        return change && change->enabled;
+      },
+      "the nutrient's presentations");
+  x.Screenshot(ShotName("pool-presentations"));
+  quillar.ClickControl(overview, 1206);
+  const Listing editor = quillar.WaitFor(
+      [](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") != nullptr; }, "the editor");
+  const std::string editor_caption = CaptionStarting(editor, "Darstellungen von ")->text;
+  quillar.ClickControl(editor_caption, 1230);  // pro Körpergewicht
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* formula = l.Control(editor_caption, 1211);
+        return formula && formula->text == "X/WEIGHT";
+      },
+      "the formula per body weight");
+  x.Screenshot(ShotName("pool-presentation-editor"));
+  quillar.ClickControl(editor_caption, 1);
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") == nullptr; },
+                  "the editor closed");
+  quillar.ClickControl(overview, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(overview) == nullptr; }, "the overview closed");
+
+  AddModifierAt(x, quillar, quillar.Current(), 7);
+  const std::string further = "Weitere Inhaltsstoffe / Auswahl";
+  const Listing choice = quillar.WaitForWindow(further);
+  const Rect offered = choice.Control(further, 1900)->rect;
+  x.DoubleClick(offered.left + 30, offered.top + 20);  // the first nutrient the profile lacks
+  quillar.WaitFor([](const Listing&) { return true; }, "the move drawn");
+  x.Screenshot(ShotName("pool-further-nutrients"));
+  quillar.ClickControl(further, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(further) == nullptr; }, "the choice closed");
+
+  AddModifierAt(x, quillar, quillar.Current(), 3);
+  const std::string work = "Arbeitsschwere und Freizeitverhalten";
+  const Listing leisure = quillar.WaitForWindow(work);
+  const std::string pal = leisure.Control(work, 1100)->text;
+  const Rect bar = leisure.Control(work, 1104)->rect;
+  x.Click(bar.CenterX(), bar.top + 3);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* edit = l.Control(work, 1100);
+        return edit && edit->text != pal;
+      },
+      "the PAL one step up");
+  x.Screenshot(ShotName("pool-work-leisure"));
+  quillar.ClickControl(work, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(work) == nullptr; }, "work and leisure closed");
+
+  const std::string before = StoredDiet(root);
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
+                                        "the selection stored");
+  x.Screenshot(ShotName("pool-more-stored"));
+  const std::string diet = FieldText(shown, 1096);
+  EXPECT_NE(std::string::npos, diet.find("Darst.:")) << diet;
+  EXPECT_NE(std::string::npos, diet.find("Weitere Inhaltsstoffe: 1 neuer Set")) << diet;
+  EXPECT_NE(std::string::npos, diet.find("PAL=")) << diet;
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
 }  // namespace
