@@ -335,8 +335,12 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
 
   const std::string before = StoredDiet(root);
   quillar.ClickControl("Kostform zusammenstellen", 1);
-  const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
-                                        "the selection stored");
+  // The diet text follows the stored selection.
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("Ein/Aus:") != std::string::npos;
+      },
+      "the selection stored and named");
   x.Screenshot(ShotName("pool-modifiers-stored"));
   const std::string diet = FieldText(shown, 1096);
   EXPECT_NE(std::string::npos, diet.find("Ein/Aus:")) << diet;
@@ -426,8 +430,12 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
 
   const std::string before = StoredDiet(root);
   quillar.ClickControl("Kostform zusammenstellen", 1);
-  const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
-                                        "the selection stored");
+  // The diet text follows the stored selection.
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("PAL=") != std::string::npos;
+      },
+      "the selection stored and named");
   x.Screenshot(ShotName("pool-more-stored"));
   const std::string diet = FieldText(shown, 1096);
   EXPECT_NE(std::string::npos, diet.find("Darst.:")) << diet;
