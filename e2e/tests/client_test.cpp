@@ -234,10 +234,8 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
 // The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
 // once; dragging the start border changes the division and its texts, OK stores the modifier with the
 // selection and the diet text of the data form names it.
-TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
-  XServer x;
-  const fs::path root = TestRoot("relation");
-  Quillar quillar(x, root);
+// A new client, a woman of 35, in the composition (F2) of her diet.
+Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
   const Listing open = NewClientInItsDataForm(quillar);
   const Window& form = *DataForm(open);
   x.Click(open.Control(form, 1089)->rect);
@@ -247,11 +245,23 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   x.Click(open.Control(form, 1082)->rect);
   quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
   x.Key("F2");
-  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
-  // The available modifiers, by the first letter of "Nährstoffrelation", then "ein".
+  return quillar.WaitForWindow("Kostform zusammenstellen");
+}
+
+// Adds the available modifier the typed letters lead to ("ein").
+void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition, const std::string& letters) {
   x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
-  x.Type("N");
+  x.Type(letters);
   quillar.ClickControl("Kostform zusammenstellen", 1087);
+}
+
+TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
+  XServer x;
+  const fs::path root = TestRoot("relation");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  // The available modifiers, by the first letter of "Nährstoffrelation".
+  AddModifier(x, quillar, composition, "N");
   const Listing pie = quillar.WaitForWindow("Nährstoffrelation");
   const Window* fat = pie.Control("Nährstoffrelation", 1300);
   ASSERT_NE(nullptr, fat);
@@ -278,6 +288,159 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
                                         "the selection stored");
   x.Screenshot(ShotName("relation-stored"));
   EXPECT_NE(std::string::npos, FieldText(shown, 1096).find("Nährstoffrelation: ")) << FieldText(shown, 1096);
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+// The pool module's switches and energy change: each added in the composition opens its dialog at once;
+// the switch page scrolls by its own bar, OK stores each modifier with the selection and the diet text of
+// the data form names them.
+TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored) {
+  XServer x;
+  const fs::path root = TestRoot("pool-modifiers");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  x.Screenshot(ShotName("pool-composition"));
+  // From the middle of the list "E" reaches "Ein/Aus" first, then the only "E" left, "Energieänderung".
+  AddModifier(x, quillar, composition, "E");
+  const std::string page = "Stoffe, die zum Kestilwert beitragen:";
+  const Listing switches = quillar.WaitForWindow(page);
+  const Window* first = switches.Control(page, 1000);
+  ASSERT_NE(nullptr, first);
+  const std::string first_text = first->text;
+  x.Click(first->rect);
+  const Window* bar = switches.Control(page, 0xFFF1);
+  ASSERT_NE(nullptr, bar) << "the page's own bar";
+  x.Click(bar->rect.CenterX(), bar->rect.bottom - 4);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* box = l.Control(page, 1000);
+        return box && box->text != first_text && box->text.rfind("2 ", 0) == 0;
+      },
+      "the page one line down");
+  x.Screenshot(ShotName("pool-switches"));
+  quillar.ClickControl(page, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(page) == nullptr; }, "the switches closed");
+
+  AddModifier(x, quillar, quillar.Current(), "E");
+  const std::string energy = "Änderung des Energiebedarfs";
+  const Listing change = quillar.WaitForWindow(energy);
+  quillar.ClickControl(energy, 1503);
+  x.Click(change.Control(energy, 1501)->rect);
+  x.Key("ctrl+a");
+  x.Type("9000");
+  x.Screenshot(ShotName("pool-energy-change"));
+  quillar.ClickControl(energy, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(energy) == nullptr; }, "the energy change closed");
+
+  const std::string before = StoredDiet(root);
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  // The diet text follows the stored selection.
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("Ein/Aus:") != std::string::npos;
+      },
+      "the selection stored and named");
+  x.Screenshot(ShotName("pool-modifiers-stored"));
+  const std::string diet = FieldText(shown, 1096);
+  EXPECT_NE(std::string::npos, diet.find("Ein/Aus:")) << diet;
+  EXPECT_NE(std::string::npos, diet.find("Energieänderung: ")) << diet;
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+// Adds the available modifier at a place of the list, reached by the keys from its first item.
+void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place) {
+  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  x.Key("Home");
+  for (int i = 0; i < place; ++i) x.Key("Down");
+  quillar.ClickControl("Kostform zusammenstellen", 1087);
+}
+
+const Window* CaptionStarting(const Listing& listing, const std::string& start) {
+  for (const Window& w : listing.Windows())
+    if (w.parent < 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
+  return nullptr;
+}
+
+// The presentations, the further nutrients and work and leisure, in the composition: each dialog opens
+// from its modifier, takes a person's clicks, and OK stores the modifier with the selection.
+TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposition) {
+  XServer x;
+  const fs::path root = TestRoot("pool-more");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  // The available list: Allergien, two demonstration modifiers, Arbeit und Freizeit (3), Raucher,
+  // Energieänderung, Nährstoffrelation, Weitere Inhaltsstoffe (7), Darstellungen (8), Ein/Aus, Sichern.
+  AddModifierAt(x, quillar, composition, 8);
+  const std::string overview = "Darstellungen der Inhaltsstoffe";
+  const Listing presentations = quillar.WaitForWindow(overview);
+  const Rect nutrients = presentations.Control(overview, 1200)->rect;
+  x.Click(nutrients.left + 30, nutrients.top + 20);  // the first nutrient, under its group's heading
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* change = l.Control(overview, 1206);
+        return change && change->enabled;
+      },
+      "the nutrient's presentations");
+  x.Screenshot(ShotName("pool-presentations"));
+  quillar.ClickControl(overview, 1206);
+  const Listing editor = quillar.WaitFor(
+      [](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") != nullptr; }, "the editor");
+  const std::string editor_caption = CaptionStarting(editor, "Darstellungen von ")->text;
+  quillar.ClickControl(editor_caption, 1230);  // pro Körpergewicht
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* formula = l.Control(editor_caption, 1211);
+        return formula && formula->text == "X/WEIGHT";
+      },
+      "the formula per body weight");
+  x.Screenshot(ShotName("pool-presentation-editor"));
+  quillar.ClickControl(editor_caption, 1);
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") == nullptr; },
+                  "the editor closed");
+  quillar.ClickControl(overview, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(overview) == nullptr; }, "the overview closed");
+
+  AddModifierAt(x, quillar, quillar.Current(), 7);
+  const std::string further = "Weitere Inhaltsstoffe / Auswahl";
+  const Listing choice = quillar.WaitForWindow(further);
+  const Rect offered = choice.Control(further, 1900)->rect;
+  x.DoubleClick(offered.left + 30, offered.top + 20);  // the first nutrient the profile lacks
+  quillar.WaitFor([](const Listing&) { return true; }, "the move drawn");
+  x.Screenshot(ShotName("pool-further-nutrients"));
+  quillar.ClickControl(further, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(further) == nullptr; }, "the choice closed");
+
+  AddModifierAt(x, quillar, quillar.Current(), 3);
+  const std::string work = "Arbeitsschwere und Freizeitverhalten";
+  const Listing leisure = quillar.WaitForWindow(work);
+  const std::string pal = leisure.Control(work, 1100)->text;
+  const Rect bar = leisure.Control(work, 1104)->rect;
+  x.Click(bar.CenterX(), bar.top + 3);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* edit = l.Control(work, 1100);
+        return edit && edit->text != pal;
+      },
+      "the PAL one step up");
+  x.Screenshot(ShotName("pool-work-leisure"));
+  quillar.ClickControl(work, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(work) == nullptr; }, "work and leisure closed");
+
+  const std::string before = StoredDiet(root);
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  // The diet text follows the stored selection.
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("PAL=") != std::string::npos;
+      },
+      "the selection stored and named");
+  x.Screenshot(ShotName("pool-more-stored"));
+  const std::string diet = FieldText(shown, 1096);
+  EXPECT_NE(std::string::npos, diet.find("Darst.:")) << diet;
+  EXPECT_NE(std::string::npos, diet.find("Weitere Inhaltsstoffe: 1 neuer Set")) << diet;
+  EXPECT_NE(std::string::npos, diet.find("PAL=")) << diet;
   quillar.ClickControl("Menü", 1236);
   EXPECT_EQ(0, quillar.WaitForExit());
 }

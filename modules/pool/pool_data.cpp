@@ -92,3 +92,25 @@ int ComparePresentationOrder(void* first, void* second) {
   const DWORD b = static_cast<const CKDPresentation*>(second)->m_sortKey;
   return a > b ? 1 : a < b ? -1 : 0;
 }
+
+EnergyChangeStart EnergyChangeStartOf(const CByteBuffer* data, double reference, bool calories) {
+  const std::optional<double> stored = ReadEnergyChange(data);
+  double value = stored ? *stored : reference;
+  if (calories) value = KJToKcal(value);
+  return {static_cast<LONG>(std::floor(value + 0.5)), stored ? 1 : 0};
+}
+
+LONG EnergyChangeLimit(bool calories) {
+  LONG limit = static_cast<LONG>(calories ? 4294967.295 / 4.1868 : 4294967.295);
+  while (std::floor((calories ? KcalToKJ(limit) : limit) * 1000 + 0.5) > 4294967295.0) --limit;
+  return limit;
+}
+
+void StoreEnergyChange(int choice, LONG value, const EnergyChangeStart& start, bool calories, CByteBuffer& data) {
+  if (choice == 0) {
+    data.SetSize(0);
+    return;
+  }
+  if (start.choice == 1 && value == start.value && ReadEnergyChange(&data)) return;
+  WriteEnergyChange(calories ? KcalToKJ(value) : value, data);
+}

@@ -48,6 +48,19 @@ std::optional<double> ReadEnergyChange(const CByteBuffer* data);
 // The 4-byte form: the value in thousandths, rounded half up.
 void WriteEnergyChange(double value, CByteBuffer& data);
 
+// The energy-change dialog's start: the stored value (choice 1) or the reference (choice 0), in kcal
+// when energy is shown so, rounded half up.
+struct EnergyChangeStart {
+  LONG value = 0;
+  int choice = 0;
+};
+EnergyChangeStart EnergyChangeStartOf(const CByteBuffer* data, double reference, bool calories);
+// The largest dialog value in its unit that the 4-byte form holds (4294967.295 kJ at most).
+LONG EnergyChangeLimit(bool calories);
+// What OK stores: choice 0 empties the block; choice 1 writes the value, unless it is the stored value
+// shown unchanged, which keeps the block (a kcal value written back would drift by the rounding).
+void StoreEnergyChange(int choice, LONG value, const EnergyChangeStart& start, bool calories, CByteBuffer& data);
+
 // The order of the presentation list: two presentations (CKDPresentation) by their sort keys, unsigned;
 // 1, 0 or -1 as the first is greater, equal or smaller.
 int ComparePresentationOrder(void* first, void* second);

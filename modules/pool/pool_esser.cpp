@@ -12,6 +12,7 @@
 #include "framework/exceptions.h"
 #include "modules/common/list_block.h"
 #include "modules/common/stored_directory.h"
+#include "modules/pool/further_nutrients.h"
 #include "modules/pool/logo_nutrients.h"
 #include "modules/pool/pool_data.h"
 #include "modules/pool/pool_module.h"
@@ -190,12 +191,8 @@ void ApplyFurtherNutrients(const CByteBuffer* data, CKDEsser& profile) {
         added->m_changeFlags |= 1;
         profile.m_definitions.push_back(std::move(added));
       }
-    } else if (entry.kind == kChangedSets && entry.count > 0) {
-      std::vector<CKDFuzzy> stored(entry.count);
-      if (!CKDFuzzy::Load(stored.data(), static_cast<int>(entry.count), directory.Area(entry),
-                          StoredDirectory::AreaSize(entry)))
-        continue;
-      for (CKDFuzzy& set : stored) {
+    } else if (entry.kind == kChangedSets) {
+      for (CKDFuzzy& set : LoadStoredSets(directory, entry)) {
         CKDFuzzy* definition = FindById(profile, NutrientId(set.m_code));
         if (!definition) continue;
         set.m_presentations = definition->m_presentations;
@@ -243,6 +240,14 @@ void ApplyLogo(const CKDPersonInfo* person, const CByteBuffer* data, CKDEsser& p
 }
 
 }  // namespace
+
+double ReferenceEnergy(const CKDPersonInfo& person, CKDEsser& profile) {
+  CallSymbolTable table(profile, true);
+  const CKDFuzzy* energy = profile.FindDefinition("GJZB");
+  // A person without a PAL would give an endless energy.
+  if (!energy || person.m_activity <= 0) return 0;
+  return energy->m_ref / (person.m_activity * 0.01);
+}
 
 void SortBySortNumber(CKDEsser& profile) {
   CPointerArray order;

@@ -12,6 +12,10 @@
 // The modifier's change of the profile, in place; a modifier without the data it needs changes nothing.
 void PoolEsser(int modifier, const CKDPersonInfo* person, const CByteBuffer* data, CKDEsser& profile);
 
+// The energy of the person's work and leisure at a PAL of 1: the requirement's REF over the person's PAL,
+// read with the profile's symbol table; 0 without the requirement or a PAL.
+double ReferenceEnergy(const CKDPersonInfo& person, CKDEsser& profile);
+
 // Multiplies REF of the nutrient by the factor (0 means 1.5) and sets LOW to min(REF / 2, 2 LOW).
 void SmokeModify(CKDEsser& profile, const char* code, double factor);
 

@@ -1,6 +1,8 @@
 #include "modules/pool/dialogs/pool_dialogs.h"
 
 #include <ctime>
+#include <optional>
+#include <vector>
 
 #include "common/allergy/al_flags.h"
 #include "common/allergy/allergen_groups.h"
@@ -8,9 +10,17 @@
 #include "framework/ansi_literal.h"
 #include "framework/exceptions.h"
 #include "gui/wnd.h"
+#include "modules/pool/dialogs/energy_dlg.h"
+#include "modules/pool/dialogs/further_nutrients_dlg.h"
+#include "modules/pool/dialogs/presentation_dlg.h"
 #include "modules/pool/dialogs/relation_dlg.h"
 #include "modules/pool/dialogs/save_block_dlg.h"
+#include "modules/pool/dialogs/switch_dlg.h"
+#include "modules/pool/dialogs/work_leisure_dlg.h"
+#include "modules/pool/nutrient_switches.h"
 #include "modules/pool/pool_data.h"
+#include "modules/pool/pool_display.h"
+#include "modules/pool/pool_esser.h"
 #include "modules/pool/pool_module.h"
 #include "modules/pool/relation.h"
 #include "modules/pool/save_block.h"
@@ -25,8 +35,96 @@ constexpr LONG kNoDialog = 3;
 constexpr LONG kFileNameSetting = 2;
 constexpr LONG kBlockNameSetting = 3;
 constexpr LONG kClientAllergies = 1;
+constexpr LONG kCaloriesSetting = 10000;
+constexpr LONG kPresentationSetting = 10200;
+const HWND kNoWindow = static_cast<HWND>(-1);
 
 LONG Result(INT_PTR answer) { return answer < 0 ? kNoDialog : static_cast<LONG>(answer); }
+
+CString Setting(LONG id) {
+  char text[260] = {};
+  KTGetIniString(id, text, sizeof text);
+  return text;
+}
+
+LONG SwitchDialog(SwitchKind kind, const CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile,
+                  HWND parent) {
+  if (!data || !profile || profile->m_definitions.empty()) return kNoDialog;
+  std::vector<NutrientSwitch> switches = BuildSwitches(kind, *profile, data);
+  LONG result;
+  if (kind == SwitchKind::kLogo) {
+    CNutrientSwitchDlg dialog(CWnd::FromHandle(parent), person ? person->m_age : SHORT{-1}, profile->m_group);
+    dialog.SetSwitches(&switches);
+    result = Result(dialog.DoModal());
+  } else {
+    CNutrientSwitchDlg dialog(CWnd::FromHandle(parent));
+    dialog.SetSwitches(&switches);
+    result = Result(dialog.DoModal());
+  }
+  if (result == IDOK) StoreSwitches(kind, switches, *profile, *data);
+  return result;
+}
+
+LONG EnergyChangeDialog(CByteBuffer* data, CKDEsser* profile, HWND parent) {
+  const CKDFuzzy* energy = profile ? profile->FindDefinition("GJZB") : nullptr;
+  if (!energy || !data) return kNoDialog;
+  const bool calories = KTGetIniIntegerSimple(kCaloriesSetting) != 0;
+  const EnergyChangeStart start = EnergyChangeStartOf(data, energy->m_ref, calories);
+  CEnergyChangeDlg dialog(CWnd::FromHandle(parent));
+  dialog.m_requirement = EnergyDisplayText(energy->m_ref);
+  dialog.m_calories = calories;
+  dialog.m_choice = start.choice;
+  dialog.m_value = start.value;
+  const LONG result = Result(dialog.DoModal());
+  if (result == IDOK) StoreEnergyChange(dialog.m_choice, dialog.m_value, start, calories, *data);
+  return result;
+}
+
+LONG WorkLeisureDialog(const CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile, HWND parent) {
+  if (!person || !profile || !data) return kNoDialog;
+  CWorkLeisureDlg dialog(CWnd::FromHandle(parent), person, ReferenceEnergy(*person, *profile));
+  if (const std::optional<WorkLeisureData> stored = ReadWorkLeisure(data)) {
+    dialog.m_pal = stored->pal;
+    dialog.m_sport = stored->sport;
+  }
+  const LONG result = Result(dialog.DoModal());
+  if (result == IDOK) WriteWorkLeisure({dialog.m_pal, dialog.m_sport}, *data);
+  return result;
+}
+
+LONG FurtherNutrientsDialog(CByteBuffer* data, CKDEsser* profile, HWND parent) {
+  if (!data || !profile || profile->m_definitions.empty()) return kNoDialog;
+  CFurtherNutrientSets sets(*data, *profile);
+  CFurtherNutrientsDlg dialog(CWnd::FromHandle(parent), sets);
+  const LONG result = Result(dialog.DoModal());
+  if (result != IDOK) return result;
+  sets.Add(dialog.Added());
+  sets.Remove(dialog.Removed());
+  return result;
+}
+
+LONG PresentationsDialog(CByteBuffer* data, CKDEsser* profile, HWND parent) {
+  if (!data || !profile) return kNoDialog;
+  SortBySortNumber(*profile);
+  const CKDEsser kept(*profile);
+  // A block whose entry runs past its end changes nothing.
+  if (CKDEsser trial(*profile); trial.LoadPresentationBlocks(*data)) profile->LoadPresentationBlocks(*data);
+  LONG result = IDOK;
+  CString code = Setting(kPresentationSetting);
+  if (parent != kNoWindow) {
+    CPDlg dialog(CWnd::FromHandle(parent), profile->m_definitions);
+    dialog.m_code = code;
+    result = Result(dialog.DoModal());
+    code = dialog.m_code;
+  }
+  if (result == IDOK) {
+    data->SetSize(0);
+    profile->SavePresentationsDiff(kept, *data);
+  }
+  KTSetIniString(kPresentationSetting, code);
+  profile->AddCouplings(FALSE);
+  return result;
+}
 
 LONG RelationDialog(CByteBuffer* data, CKDEsser* profile, HWND parent) {
   if (!data || !profile) return kNoDialog;
@@ -47,12 +145,6 @@ LONG RelationDialog(CByteBuffer* data, CKDEsser* profile, HWND parent) {
     protein->SelectPresentation(0);
   }
   return result;
-}
-
-CString Setting(LONG id) {
-  char text[260] = {};
-  KTGetIniString(id, text, sizeof text);
-  return text;
 }
 
 // The C run time's texts of now: MM/DD/YY and HH:MM:SS.
@@ -126,6 +218,18 @@ LONG AllergyDialog(CByteBuffer* data, HWND parent) {
 LONG RunPoolDialog(void* handle, CKDPersonInfo* person, CByteBuffer* data, CKDEsser* profile, HWND parent) {
   try {
     switch (PoolModifierOf(handle)) {
+      case OnOff:
+        return SwitchDialog(SwitchKind::kOnOff, person, data, profile, parent);
+      case WorkLeisure:
+        return WorkLeisureDialog(person, data, profile, parent);
+      case EnergyChange:
+        return EnergyChangeDialog(data, profile, parent);
+      case FurtherNutrients:
+        return FurtherNutrientsDialog(data, profile, parent);
+      case Presentations:
+        return PresentationsDialog(data, profile, parent);
+      case HeskLogo:
+        return SwitchDialog(SwitchKind::kLogo, person, data, profile, parent);
       case NutrientRelation:
         return RelationDialog(data, profile, parent);
       case SaveBlock:

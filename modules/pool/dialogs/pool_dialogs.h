@@ -1,7 +1,7 @@
 #pragma once
-// The pool module's DoDialog: the nutrient relation's pie, the block name of the saved profile and the
-// allergy dialog around the allergen groups. The switch, work-and-leisure, presentation, energy-change
-// and further-nutrient dialogs are not here yet: their handles answer 3, no dialog shown.
+// The pool module's DoDialog: the on/off and logo switches, work and leisure, the presentations, the
+// nutrient relation's pie, the block name of the saved profile, the allergy dialog around the allergen
+// groups, the energy change and the further nutrients.
 
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"

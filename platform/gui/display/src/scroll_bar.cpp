@@ -170,8 +170,10 @@ int ScrollBarProcedure::SetInfo(HWND window, const SCROLLINFO& info, bool redraw
 void ScrollBarProcedure::Notify(HWND window, UINT code, int position) {
   const HWND parent = GetParent(window) ? GetParent(window) : GetOwner(window);
   if (!parent) return;
+  // A window's own bar names no control.
+  const bool own = static_cast<UINT>(GetDlgCtrlID(window)) == gui::kWindowBarId;
   ::SendMessage(parent, Vertical(window) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<int>(code), position),
-                static_cast<LPARAM>(window));
+                own ? 0 : static_cast<LPARAM>(window));
 }
 
 void ScrollBarProcedure::Press(HWND window, LPARAM lparam) {

@@ -2,53 +2,81 @@
 
 #include <algorithm>
 
+#include "gui/system_metrics.h"
 #include "gui_display/scroll_bar.h"
 
 namespace {
 
-bool IsControl(HWND window, int bar) { return bar == SB_CTL && IsWindow(window); }
+constexpr DWORD kVerticalBarStyle = 0x00200000u;  // WS_VSCROLL
+
+// The control that carries the bar: the control itself, or the own bar of a window made with WS_VSCROLL,
+// made at its first use along the right edge of the client area.
+HWND BarControl(HWND window, int bar) {
+  if (!IsWindow(window)) return 0;
+  if (bar == SB_CTL) return window;
+  if (bar != SB_VERT || !(GetWindowStyle(window) & kVerticalBarStyle)) return 0;
+  if (const HWND own = GetDlgItem(window, static_cast<int>(gui::kWindowBarId))) return own;
+  gui::RegisterScrollBarClass();
+  RECT client{};
+  GetClientRect(window, &client);
+  WindowDescription description;
+  description.class_name = gui::kScrollBarClass;
+  description.parent = window;
+  description.style = WS_CHILD | WS_VISIBLE | SBS_VERT;
+  description.rect = RECT{client.right - GetSystemMetrics(SM_CXVSCROLL), client.top, client.right, client.bottom};
+  description.id = gui::kWindowBarId;
+  return gui::CreateWindowOfClass(description);
+}
 
 }  // namespace
 
 int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
-  if (!IsControl(window, bar) || !info) return 0;
+  window = BarControl(window, bar);
+  if (!window || !info) return 0;
   return static_cast<int>(::SendMessage(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
 }
 
 BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
-  if (!IsControl(window, bar) || !info) return FALSE;
+  window = BarControl(window, bar);
+  if (!window || !info) return FALSE;
   return static_cast<BOOL>(::SendMessage(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
 }
 
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
-  if (!IsControl(window, bar)) return 0;
+  window = BarControl(window, bar);
+  if (!window) return 0;
   return static_cast<int>(::SendMessage(window, SBM_SETPOS, static_cast<WPARAM>(position), redraw));
 }
 
 int GetScrollPos(HWND window, int bar) {
-  if (!IsControl(window, bar)) return 0;
+  window = BarControl(window, bar);
+  if (!window) return 0;
   return static_cast<int>(::SendMessage(window, SBM_GETPOS, 0, 0));
 }
 
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw) {
-  if (!IsControl(window, bar)) return FALSE;
+  window = BarControl(window, bar);
+  if (!window) return FALSE;
   ::SendMessage(window, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(minimum), maximum);
   return TRUE;
 }
 
 BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum) {
-  if (!IsControl(window, bar)) return FALSE;
+  window = BarControl(window, bar);
+  if (!window) return FALSE;
   ::SendMessage(window, SBM_GETRANGE, reinterpret_cast<WPARAM>(minimum), reinterpret_cast<LPARAM>(maximum));
   return TRUE;
 }
 
 BOOL EnableScrollBar(HWND window, int bar, UINT arrows) {
-  if (!IsControl(window, bar)) return FALSE;
+  window = BarControl(window, bar);
+  if (!window) return FALSE;
   return static_cast<BOOL>(::SendMessage(window, SBM_ENABLE_ARROWS, arrows, 0));
 }
 
 BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
-  if (!IsControl(window, bar)) return FALSE;
+  window = BarControl(window, bar);
+  if (!window) return FALSE;
   ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
   return TRUE;
 }

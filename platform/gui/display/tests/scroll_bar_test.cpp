@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display_test_support.h"
+#include "gui/system_metrics.h"
 #include "src/scroll_bar_geometry.h"
 #include "test_paths.h"
 
@@ -186,8 +187,34 @@ TEST_F(ScrollBar, RangePageAndPositionKeepTheirLimits) {
   ASSERT_TRUE(gui::input::Click(vertical, POINT{8, 195}));
   EXPECT_TRUE(Scrolls().empty());  // disabled, as SIF_DISABLENOSCROLL asks
 
-  EXPECT_EQ(SetScrollPos(vertical, SB_VERT, 3, TRUE), 0);  // windows have no bars of their own here
+  EXPECT_EQ(SetScrollPos(vertical, SB_VERT, 3, TRUE), 0);  // made without WS_VSCROLL: no bar of its own
   EXPECT_EQ(SendMessage(vertical, SBM_GETPOS, 0, 0), 10);
+}
+
+TEST_F(ScrollBar, AWindowMadeWithAVerticalBarScrollsByItsOwnBar) {
+  constexpr DWORD kVScroll = 0x00200000u;
+  LoggingWindow page{"Seite", WS_POPUP | WS_VISIBLE | kVScroll, RECT{300, 0, 500, 200}, 0, RGB(255, 255, 255)};
+  EXPECT_EQ(GetScrollPos(page.hwnd, SB_HORZ), 0);
+  ASSERT_TRUE(SetScrollRange(page.hwnd, SB_VERT, 0, 25, TRUE));
+  EXPECT_EQ(SetScrollPos(page.hwnd, SB_VERT, 30, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(page.hwnd, SB_VERT), 25);
+  const HWND bar = GetDlgItem(page.hwnd, static_cast<int>(gui::kWindowBarId));
+  ASSERT_NE(bar, 0u);
+  RECT rect{};
+  GetWindowRect(bar, &rect);
+  EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(rect.right, 500) << "along the right edge";
+  Pump();
+  page.log.clear();
+  ASSERT_TRUE(gui::input::Click(bar, POINT{8, 5}));
+  const auto scrolls = page.Only(WM_VSCROLL);
+  ASSERT_FALSE(scrolls.empty());
+  EXPECT_EQ(LOWORD(scrolls[0].wparam), SB_LINEUP);
+  EXPECT_EQ(scrolls[0].lparam, 0) << "the window's own bar names no control";
+  EnableScrollBar(page.hwnd, SB_VERT, ESB_DISABLE_BOTH);
+  page.log.clear();
+  ASSERT_TRUE(gui::input::Click(bar, POINT{8, 5}));
+  EXPECT_TRUE(page.Only(WM_VSCROLL).empty());
 }
 
 TEST_F(ScrollBar, TheBarIsDrawnInTheClassicLookAndSavedAsAScreenshot) {

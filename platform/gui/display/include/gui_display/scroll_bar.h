@@ -11,7 +11,8 @@
 inline constexpr DWORD SBS_HORZ = 0x0000;
 inline constexpr DWORD SBS_VERT = 0x0001;
 
-// Which bar: the control itself is SB_CTL; windows here have no bars of their own.
+// Which bar: the control itself is SB_CTL; a window made with WS_VSCROLL has a vertical bar of its own
+// (SB_VERT), which sends WM_VSCROLL with lParam 0 to it.
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 inline constexpr int SB_CTL = 2;
@@ -54,7 +55,8 @@ struct SCROLLINFO {
 using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 
-// The Win32 functions, for bar SB_CTL on a scroll-bar control (other bars answer 0 / FALSE). The position
+// The Win32 functions, for bar SB_CTL on a scroll-bar control and SB_VERT on a window made with WS_VSCROLL
+// (other bars answer 0 / FALSE). The position
 // is kept within nMin .. nMax - max(nPage - 1, 0). SetScrollInfo and SetScrollPos answer the new and the
 // previous position.
 GUI_DISPLAY_API int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
@@ -69,6 +71,9 @@ GUI_DISPLAY_API BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 namespace gui {
 
 inline constexpr char kScrollBarClass[] = "SCROLLBAR";
+// A window's own vertical bar is a bar control of this id along the right edge of its client area, made
+// at the first call on SB_VERT; the window's controls leave that edge free.
+inline constexpr UINT kWindowBarId = 0xFFF1;
 // Registers the class (again, harmlessly); the application and CScrollBar::Create do it themselves.
 GUI_DISPLAY_API void RegisterScrollBarClass();
 // The pause before an arrow held down repeats, and the period of the repeats.
