@@ -1,0 +1,106 @@
+// "alle Altersgruppen nach Word" by age groups and by nutrients, and the export files written for Word.
+#include "modules/nabrel/word_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "nabrel_fixture.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+#include "win/profile.h"
+
+namespace {
+
+using nabrel_test::ExpectGolden;
+using nabrel_test::Presentation;
+
+// A woman's and a man's age group of one band, with the energy, a limit and a range set.
+CKDReferenceHolder Holder() {
+  CKDReferenceHolder holder;
+  holder.m_header = {"G20001 Referenzwerte", "M80100 PAL=1,60", "M90010 Weitere Inhaltsstoffe"};
+  const struct {
+    LONG sex;
+    const char* title;
+    double scale;
+  } groups[] = {{0, "25 bis unter 51 Jahre, weiblich", 1.0}, {1, "25 bis unter 51 Jahre, m\xE4nnlich", 1.25}};
+  for (const auto& g : groups) {
+    auto group = std::make_unique<CKDReferenceGroup>();
+    group->m_delivered.m_sex = g.sex;
+    group->m_lines = {g.title};
+    group->m_pal = "PAL\t1,40";
+    group->m_presentations = {
+        Presentation("GJ", "Energie", "kJ", 8000 * g.scale, 9000 * g.scale, 10000 * g.scale, 12000 * g.scale),
+        Presentation("VC", "Vitamin C", "mg", 30, 100 * g.scale, 200, 300, 1, 0, "100 mg"),
+        Presentation("ZB", "Ballaststoffe", "g", 30, 0, 0, 0, 0, 1, ">30 g"),
+        Presentation("MNA", "Natrium", "mg", 0, 0, 2400, 3000, 2),
+    };
+    group->m_presentations[3].m_q = FALSE;
+    holder.m_groups.push_back(std::move(group));
+  }
+  return holder;
+}
+
+TEST(AllGroupsExport, ByAgeGroupsAndByNutrientsWithAndWithoutTheWholeSet) {
+  const CKDReferenceHolder holder = Holder();
+  const struct {
+    const char* golden;
+    BOOL by_nutrients, fuzzy, type_flag;
+  } cases[] = {
+      {"K1REFALL_age_groups.TXT", FALSE, TRUE, TRUE},
+      {"K1REFALL_age_groups_reference.TXT", FALSE, FALSE, FALSE},
+      {"K1REFALL_nutrients.TXT", TRUE, TRUE, FALSE},
+      {"K1REFALL_nutrients_reference.TXT", TRUE, FALSE, FALSE},
+  };
+  for (const auto& c : cases) {
+    CRecommendationDisplaySettings settings;
+    settings.m_sortForNutrients = c.by_nutrients;
+    settings.m_fuzzySet = c.fuzzy;
+    settings.m_typeFlag = c.type_flag;
+    settings.m_blsName = TRUE;
+    ExpectGolden(c.golden, AllGroupsExportText(holder, settings, FALSE).c_str());
+  }
+}
+
+TEST(AllGroupsExport, WithoutHistoryNoHistoryPiece) {
+  const CKDReferenceHolder holder = Holder();
+  CRecommendationDisplaySettings settings;
+  settings.m_history = FALSE;
+  for (const BOOL by_nutrients : {FALSE, TRUE}) {
+    settings.m_sortForNutrients = by_nutrients;
+    const std::string text = AllGroupsExportText(holder, settings, FALSE).c_str();
+    EXPECT_EQ(text.find("<HistoryEnd>"), std::string::npos);
+    EXPECT_EQ(text.find("M80100"), std::string::npos);
+  }
+}
+
+TEST(WordFile, WrittenIntoTheWordFolderOrReportedWhenItCannotBe) {
+  WritePrivateProfileString("general", "WORD VERSION", "7", KTGetLocalProfileFile());
+  char folder[261] = {};
+  KTGetAliasPath("WORD", folder);
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(WriteWordFile("K1REF.TXT", "1\n2\n"));
+  std::ifstream in(std::filesystem::path(folder) / "K1REF.TXT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1\n2\n");
+
+  std::filesystem::create_directories(std::filesystem::path(folder) / "BLOCKED.TXT");
+  EXPECT_FALSE(WriteWordFile("BLOCKED.TXT", "x")) << "a folder in the file's place";
+}
+
+TEST(DisplaySettings, StoredFlagsReadBack) {
+  CRecommendationDisplaySettings written;
+  written.m_indicators = TRUE;
+  written.m_history = FALSE;
+  written.m_shortName = TRUE;
+  written.Write();
+  CRecommendationDisplaySettings read;
+  read.Read();
+  EXPECT_TRUE(read.m_indicators);
+  EXPECT_FALSE(read.m_history);
+  EXPECT_TRUE(read.m_shortName);
+  EXPECT_TRUE(read.m_pageNumbers) << "defaults stay";
+  EXPECT_FALSE(read.m_couplings);
+}
+
+}  // namespace
