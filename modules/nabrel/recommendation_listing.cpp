@@ -61,6 +61,9 @@ class Builder {
   }
 
   CRecommendationListing Build() {
+    // The values' evaluation leaves its own entries in the table: the variables are those there before.
+    if (CEvaluatingSymbolTableWithEsser* table = profile_.SymbolTable())
+      table->ForEachEntry([&](const CString& name, const CFormulaEntry&) { variables_.push_back(name); });
     if (Screen()) Out(ListingDateLine());
     PersonLine();
     if (Screen()) CodesLines();
@@ -320,6 +323,7 @@ class Builder {
     if (!table) return;
     std::vector<CString> texts;
     table->ForEachEntry([&](const CString& name, const CFormulaEntry& entry) {
+      if (std::find(variables_.begin(), variables_.end(), name) == variables_.end()) return;
       CFormulaEntry evaluated = entry;
       texts.push_back("\t" + name + "\t" + evaluated.Format(*table));
     });
@@ -357,6 +361,7 @@ class Builder {
   bool indicators_in_export_ = false;
   bool has_pal_line_ = false;
   CString pal_line_;
+  std::vector<CString> variables_;
   CRecommendationListing result_;
 };
 
@@ -371,5 +376,10 @@ CString ListingDateLine() {
 
 CRecommendationListing BuildRecommendationListing(CKDEsser& profile, CKDPersonInfo& person, const char* selection,
                                                   const CRecommendationDisplaySettings& settings, int mode) {
-  return Builder(profile, person, selection, settings, mode).Build();
+  // The presentations' values are formulas of the profile: without the dialog's table, one for the build.
+  const bool own_table = !profile.m_symbols;
+  if (own_table) profile.m_symbols = std::make_unique<CEvaluatingSymbolTableWithEsser>(&profile.m_definitions);
+  CRecommendationListing listing = Builder(profile, person, selection, settings, mode).Build();
+  if (own_table) profile.m_symbols.reset();
+  return listing;
 }

@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "modules/nabrel/nabrel_module.h"
 #include "modules/nabrel/word_export.h"
 #include "nabrel_fixture.h"
 #include "tamsil/tamsil.h"
 #include "win/profile.h"
 
 namespace {
+
+using nabrel_test::ExpectGolden;
 
 class ListingTest : public ::testing::Test {
  protected:
@@ -23,10 +26,15 @@ class ListingTest : public ::testing::Test {
     for (DWORD id = 80001; id <= 80012; ++id) profile_->m_modifiers.push_back(id);
     profile_->AddCoupling("ZE", "GJZB");
     person_.m_activity = 105;
+    profile_->m_symbolDefinitions = std::make_unique<CKDSymbolDefinitions>();
+    profile_->m_symbolDefinitions->records.push_back({"FAKTOR", "2*3", 0});
   }
+  // As the dialog shows it: the profile with the dialog's symbol table.
   std::string Screen() {
+    GiveSymbolTable(*profile_);
     const CRecommendationListing listing =
         BuildRecommendationListing(*profile_, person_, nullptr, settings_, kScreenListing);
+    profile_->m_symbols.reset();
     std::string text;
     // The first line is the date and time.
     for (size_t i = 1; i < listing.lines.size(); ++i) text += std::string(listing.lines[i].text.c_str()) + "\n";
@@ -43,6 +51,7 @@ class ListingTest : public ::testing::Test {
 
 TEST_F(ListingTest, ScreenShowsPersonCodesPalValuesIndicatorsAndCouplings) {
   const std::string screen = Screen();
+  ExpectGolden("listing_screen.txt", screen);
   EXPECT_NE(screen.find("Alter: 40 Jahre, K\xF6rpergr\xF6\xDF" "e: 170 cm, Gewicht: 65 kg"), std::string::npos);
   EXPECT_NE(screen.find("PAL\t1,05"), std::string::npos);
   EXPECT_NE(screen.find("@BMI"), std::string::npos);
@@ -63,6 +72,7 @@ TEST_F(ListingTest, ScreenRemembersNutrientKeys) {
 
 TEST_F(ListingTest, ExportLeavesOutIndicatorsWithoutTheirModifier) {
   const std::string text = Export();
+  ExpectGolden("K1REF.TXT", text);
   EXPECT_EQ(text.find("@BMI"), std::string::npos);
   EXPECT_EQ(text.find("Objektkodes"), std::string::npos);
   settings_.m_history = FALSE;
@@ -70,6 +80,10 @@ TEST_F(ListingTest, ExportLeavesOutIndicatorsWithoutTheirModifier) {
   EXPECT_NE(without_history.find("G20001 "), std::string::npos);
   EXPECT_NE(without_history.find("<History>\n"), std::string::npos);
   EXPECT_EQ(without_history.find("M80001"), std::string::npos);
+  settings_.m_history = TRUE;
+  settings_.m_fuzzySet = FALSE;
+  settings_.m_blsName = TRUE;
+  ExpectGolden("K1REF_reference_only.TXT", Export());
 }
 
 TEST(WordText, LineFeedsBecomeReturnsFromWordVersion8) {
