@@ -10,6 +10,7 @@
 #include "common/numbers/quantity.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 #include "win/profile.h"
 #include "zentor/zentor.h"
 
@@ -291,6 +292,8 @@ bool WriteWordFile(const char* name, const CString& text) {
   if (file.IsOpen()) file.Close();
   if (written && !file.error) return true;
   E1(kTag, "WriteWordFile", kCannotWrite, path);
+  // Nobody could answer a box in the headless mode: the report's trace line stands for it there.
+  if (!win::IsHeadless() && !KTGetNTSQLSupressMessages()) win::ShowMessageBox(0, KTGetLastErrText(), "", MB_OK);
   return false;
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 
 #include "nabrel_fixture.h"
@@ -85,7 +88,13 @@ TEST(WordFile, WrittenIntoTheWordFolderOrReportedWhenItCannotBe) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1\n2\n");
 
   std::filesystem::create_directories(std::filesystem::path(folder) / "BLOCKED.TXT");
+  win::RecordingSink boxes;
+  boxes.AnswerBox("Kann nicht in Datei", IDOK);
+  win::ScopedInteractionSink scope(boxes);
   EXPECT_FALSE(WriteWordFile("BLOCKED.TXT", "x")) << "a folder in the file's place";
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(std::string(boxes.boxes()[0].text.c_str()).find("BLOCKED.TXT"), std::string::npos);
+  EXPECT_TRUE(boxes.unexpected().empty());
 }
 
 TEST(DisplaySettings, StoredFlagsReadBack) {
@@ -101,6 +110,69 @@ TEST(DisplaySettings, StoredFlagsReadBack) {
   EXPECT_TRUE(read.m_shortName);
   EXPECT_TRUE(read.m_pageNumbers) << "defaults stay";
   EXPECT_FALSE(read.m_couplings);
+}
+
+}  // namespace
+
+namespace {
+
+std::string AliasFolder(const char* alias) {
+  char buffer[261] = {};
+  return KTGetAliasPath(alias, buffer);
+}
+
+// The office script records its arguments; it runs detached, so the record appears when it is done.
+std::string RecordedStart() {
+  const std::filesystem::path record = std::filesystem::path(AliasFolder(":TEMPDATEN:")) / "arguments.txt";
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(record);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(record);
+  return text;
+}
+
+void InstallRecorder() {
+  const std::filesystem::path record = std::filesystem::path(AliasFolder(":TEMPDATEN:")) / "arguments.txt";
+  const std::filesystem::path script = std::filesystem::path(AliasFolder(":WINWORD:")) / "WINWORD.EXE";
+  std::filesystem::create_directories(script.parent_path());
+  std::filesystem::create_directories(record.parent_path());
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << record.string() << ".part\"\nmv \""
+                        << record.string() << ".part\" \"" << record.string() << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+}
+
+LONG LetterNumber() {
+  return static_cast<LONG>(GetPrivateProfileInt("working parameters", "word letter number", 0, KTGetLocalProfileFile()));
+}
+
+TEST(WordStart, ExportsStartWordWithTheDocumentAndTheirLetterNumber) {
+  WritePrivateProfileString("general", "WORD VERSION", "8", KTGetLocalProfileFile());
+  InstallRecorder();
+  const std::filesystem::path word = AliasFolder(":WORD:");
+  std::filesystem::create_directories(word);
+  auto profile = nabrel_test::Profile({{"VC", 100, 30, 200, 300}});
+  CKDPersonInfo person(kSexFemale, 400, 165, 60000, 0, 1, nullptr);
+  ASSERT_TRUE(ExportSingle(*profile, person, nullptr));
+  EXPECT_NE(RecordedStart().find("K1REF.DOC"), std::string::npos);
+  EXPECT_EQ(LetterNumber(), kSingleLetter);
+  std::ifstream written(word / "K1REF.TXT", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(written), {});
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "carriage returns for Word 8";
+  EXPECT_NE(text.find("Vitamin C"), std::string::npos);
+
+  // A folder in the file's place: reported, and Word is not started.
+  std::filesystem::remove(word / "K1REF.TXT");
+  std::filesystem::create_directories(word / "K1REF.TXT");
+  KTWriteIniWordLetterNo(0);
+  win::RecordingSink boxes;
+  boxes.AnswerBox("Kann nicht in Datei", IDOK);
+  win::ScopedInteractionSink scope(boxes);
+  EXPECT_FALSE(ExportSingle(*profile, person, nullptr));
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(LetterNumber(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(AliasFolder(":TEMPDATEN:")) / "arguments.txt"));
 }
 
 }  // namespace
