@@ -376,7 +376,9 @@ CString ListingDateLine() {
 
 CRecommendationListing BuildRecommendationListing(CKDEsser& profile, CKDPersonInfo& person, const char* selection,
                                                   const CRecommendationDisplaySettings& settings, int mode) {
-  // The presentations' values are formulas of the profile: without the dialog's table, one for the build.
+  // The presentations' values are formulas of the profile: the definitions evaluate against it (a copied
+  // profile's still name the original), and without the dialog's table it gets one for the build.
+  for (const auto& definition : profile.m_definitions) definition->m_owner = &profile;
   const bool own_table = !profile.m_symbols;
   if (own_table) profile.m_symbols = std::make_unique<CEvaluatingSymbolTableWithEsser>(&profile.m_definitions);
   CRecommendationListing listing = Builder(profile, person, selection, settings, mode).Build();
