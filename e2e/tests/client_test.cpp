@@ -282,4 +282,46 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
+// The recommendation values: "Anzeige" added in the composition (F2) of a woman of 35 opens its dialog at
+// once with the listing of the selection; "Konfig" opens the configuration, which Cancel closes, and OK
+// closes the listing again.
+TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) {
+  XServer x;
+  const fs::path root = TestRoot("recommendation");
+  Quillar quillar(x, root);
+  const Listing open = NewClientInItsDataForm(quillar);
+  const Window& form = *DataForm(open);
+  x.Click(open.Control(form, 1089)->rect);
+  x.Key("End");
+  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+  x.Type("35");
+  x.Click(open.Control(form, 1082)->rect);
+  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
+  x.Key("F2");
+  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  // The available modifiers: "Anzeige" sorts after all others.
+  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  x.Key("End");
+  x.Screenshot(ShotName("recommendation-chosen"));
+  quillar.ClickControl("Kostform zusammenstellen", 1087);
+  const Listing shown = quillar.WaitForWindow("Anzeige");
+  x.Screenshot(ShotName("recommendation-dialog"));
+  const Window* list = shown.Control("Anzeige", 1000);
+  ASSERT_NE(nullptr, list);
+  EXPECT_NE(nullptr, shown.Control("Anzeige", 1004, "&Konfig"));
+  quillar.ClickControl("Anzeige", 1004);
+  quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
+  x.Screenshot(ShotName("recommendation-config"));
+  quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", 2);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige und Ausdruck in Word konfigurieren") == nullptr; },
+                  "the configuration closed");
+  quillar.ClickControl("Anzeige", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige") == nullptr; }, "the listing closed");
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr; },
+                  "the composition closed");
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
 }  // namespace

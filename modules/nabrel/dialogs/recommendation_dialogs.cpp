@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"
 #include "modules/nabrel/nabrel_module.h"
 #include "modules/nabrel/word_export.h"
@@ -119,6 +120,7 @@ BOOL CRecommendationDialog::OnInitDialog() {
   int stops[] = {24, 134, 144, 184, 224, 264, 304};
   ::SendMessage(::GetDlgItem(m_hWnd, kList), LB_SETTABSTOPS, 7, reinterpret_cast<LPARAM>(stops));
   SetWindowText(T(2800000));
+  PlaceWindow();
   controls_.SetText(IDOK, T(5147000));
   controls_.SetText(kAllGroups, T(2800101));
   controls_.SetText(kWord, T(2800102));
@@ -133,6 +135,17 @@ BOOL CRecommendationDialog::OnInitDialog() {
   KAPushPARADOXWnd(m_hWnd);
   ++pushed_;
   return TRUE;
+}
+
+// Centred over the parent, from the top of the screen, as high as the screen's full-screen height plus a
+// caption: the listing is long.
+void CRecommendationDialog::PlaceWindow() {
+  CRect own;
+  GetWindowRect(&own);
+  CRect parent(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (const HWND owner = ::GetParent(m_hWnd)) ::GetWindowRect(owner, &parent);
+  const int x = parent.left + (parent.Width() - own.Width()) / 2;
+  MoveWindow(x, 0, own.Width(), GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION));
 }
 
 void CRecommendationDialog::PlaceButtons() {

@@ -52,6 +52,7 @@ class CRecommendationDialog : public CDialog {
  private:
   void FillList();
   void SelectRemembered();
+  void PlaceWindow();
   void PlaceButtons();
   void Remember();
 
