@@ -9,6 +9,8 @@
 #include <thread>
 #include <string>
 
+#include "common/arrays/growable_arrays.h"
+#include "morvax/morvax.h"
 #include "nabrel_fixture.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -173,6 +175,42 @@ TEST(WordStart, ExportsStartWordWithTheDocumentAndTheirLetterNumber) {
   EXPECT_EQ(LetterNumber(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(AliasFolder(":TEMPDATEN:")) / "arguments.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration basis module's groups as the diet library collects them for the export.
+TEST(AllGroupsExport, DemonstrationGroupsInBothArrangements) {
+  win::SetHeadless(true);
+  const std::filesystem::path folder = std::filesystem::path(AliasFolder(":GMO:"));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(BASIS_DEMONSTRATION_FILE, folder / "BASIS.F",
+                             std::filesystem::copy_options::overwrite_existing);
+  if (!std::filesystem::exists(folder / "basis.n32")) std::filesystem::create_symlink(BASIS_MODULE, folder / "basis.n32");
+  KTSetIniInteger(10000, 0);
+  const struct {
+    const char* golden;
+    BOOL by_nutrients, fuzzy;
+  } cases[] = {{"K1REFALL_demonstration_age_groups.TXT", FALSE, TRUE},
+               {"K1REFALL_demonstration_nutrients.TXT", TRUE, FALSE}};
+  for (const auto& c : cases) {
+    CRecommendationDisplaySettings settings;
+    settings.m_sortForNutrients = c.by_nutrients;
+    settings.m_fuzzySet = c.fuzzy;
+    CKDReferenceOptions options;
+    options.m_header = 1;
+    CKDReferenceHolder* holder = KDMakePointerForEsserAllGroups(&options, nullptr);
+    CPointerArray profiles;
+    KDGetEsserAllGroups(&profiles, nullptr, nullptr, holder, nullptr, 20000, 0, 1);
+    EXPECT_GE(holder->m_groups.size(), 2u);
+    ExpectGolden(c.golden, AllGroupsExportText(*holder, settings, 0).c_str());
+    for (int i = 0; i < profiles.GetSize(); ++i) delete static_cast<CKDEsser*>(profiles[i]);
+    KDMakePointerForEsserAllGroups(nullptr, holder);
+  }
+  KDFuzzyDietFreeLibrary(nullptr);
+  win::SetHeadless(false);
 }
 
 }  // namespace
