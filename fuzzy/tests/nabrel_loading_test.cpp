@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "diet/selection_record.h"
 #include "morvax/morvax.h"
 #include "gui_controls/control_messages.h"
+#include "gui_display/clipboard.h"
 #include "modules/sport/sport_catalogue.h"
 #include "morvax_fixture.h"
 #include "test_paths.h"
@@ -130,6 +132,57 @@ TEST_F(ModulesLoaded, RecommendationDialogOpensFromTheCompositionAndConfigures) 
   EXPECT_TRUE(bls_checked) << "BLS name stored as yes";
   EXPECT_FALSE(short_name_checked) << "short name stored as no";
   EXPECT_TRUE(driver_.Unused().empty());
+}
+
+// The copy holds the list's lines; the line chosen when the dialog ended is chosen again, by its index
+// while the line there still has the stored nutrient, else by the nutrient.
+TEST_F(ModulesLoaded, RecommendationDialogCopiesItsLinesAndRemembersTheChosenLine) {
+  KTSetIniInteger(10042, -1);
+  KTSetIniString(10200, "");
+  const std::string selection = SelectionText({{kGroup, ""}, {kRecommendation, ""}});
+  const auto open = [&](const std::function<void(HWND)>& step) {
+    driver_.Expect(kDietDialog).Click(kModifierParameters).Click(IDOK);
+    driver_.Expect(kRecommendationDialog).Then(step).Click(IDOK);
+    char* result = nullptr;
+    EXPECT_EQ(KDFuzzyDiet(nullptr, selection.c_str(), &result, kSexFemale, 420, 165, 60000, -1, 1, 0, 0), IDOK);
+    std::free(result);
+  };
+  const auto chosen = [](HWND dialog) {
+    return static_cast<int>(::SendMessage(::GetDlgItem(dialog, kList), LB_GETCURSEL, 0, 0));
+  };
+  std::string lines, copied, key;
+  int first_chosen = -2;
+  open([&](HWND dialog) {
+    first_chosen = chosen(dialog);
+    const HWND list = ::GetDlgItem(dialog, kList);
+    const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char line[512] = {};
+      ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      lines += std::string(line) + "\n";
+      if (i == 9) key = std::string(line).substr(0, std::string(line).find('\t'));
+    }
+    ::SendMessage(list, LB_SETCURSEL, 9, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
+    CString text;
+    if (gui::GetClipboardText(text)) copied = text.c_str();
+  });
+  EXPECT_EQ(first_chosen, 0) << "nothing remembered: the first line";
+  EXPECT_EQ(copied, lines);
+  EXPECT_EQ(KTGetIniIntegerSimple(10042), 9);
+  char stored[257] = {};
+  KTGetIniString(10200, stored, sizeof stored);
+  EXPECT_EQ(std::string(stored), key);
+  EXPECT_FALSE(key.empty());
+
+  int again = -2;
+  open([&](HWND dialog) { again = chosen(dialog); });
+  EXPECT_EQ(again, 9);
+  KTSetIniInteger(10042, 3);
+  int by_key = -2;
+  open([&](HWND dialog) { by_key = chosen(dialog); });
+  EXPECT_EQ(by_key, 9) << "the line of the stored nutrient";
 }
 
 }  // namespace nabrel_loading_test
