@@ -134,6 +134,11 @@ TEST(SportModule, EsserShiftsTheEnergyAndScalesTheNutrients) {
     EXPECT_DOUBLE_EQ(Ref(*profile, "ZF"), 70000) << c.what << ": not energy-dependent";
     EXPECT_EQ(profile->m_symbols, nullptr) << c.what;
   }
+  // With no requirement the set's lower limits stay 0: the shift moves its upper ones.
+  auto zero = Profile(0);
+  module.Esser(&person, &sports, zero.get());
+  EXPECT_NEAR(zero->FindDefinition("GJZB")->m_upper, e, 0.01) << "energy REF 0: still shifted";
+
   auto untouched = Profile(9000);
   EXPECT_EQ(module.Esser(nullptr, &sports, untouched.get()), 0);
   EXPECT_DOUBLE_EQ(Ref(*untouched, "GJZB"), 9000) << "no person";
