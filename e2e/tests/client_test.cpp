@@ -231,13 +231,8 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
   EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
-// The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
-// once; dragging the start border changes the division and its texts, OK stores the modifier with the
-// selection and the diet text of the data form names it.
-TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
-  XServer x;
-  const fs::path root = TestRoot("relation");
-  Quillar quillar(x, root);
+// A new client of 35 (the form's first choice of sex is a woman) and her diet composition (F2).
+Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
   const Listing open = NewClientInItsDataForm(quillar);
   const Window& form = *DataForm(open);
   x.Click(open.Control(form, 1089)->rect);
@@ -247,7 +242,17 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   x.Click(open.Control(form, 1082)->rect);
   quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
   x.Key("F2");
-  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  return quillar.WaitForWindow("Kostform zusammenstellen");
+}
+
+// The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
+// once; dragging the start border changes the division and its texts, OK stores the modifier with the
+// selection and the diet text of the data form names it.
+TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
+  XServer x;
+  const fs::path root = TestRoot("relation");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
   // The available modifiers, by the first letter of "Nährstoffrelation", then "ein".
   x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
   x.Type("N");
@@ -289,16 +294,7 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   XServer x;
   const fs::path root = TestRoot("recommendation");
   Quillar quillar(x, root);
-  const Listing open = NewClientInItsDataForm(quillar);
-  const Window& form = *DataForm(open);
-  x.Click(open.Control(form, 1089)->rect);
-  x.Key("End");
-  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
-  x.Type("35");
-  x.Click(open.Control(form, 1082)->rect);
-  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
-  x.Key("F2");
-  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
   // The available modifiers: "Anzeige" sorts after all others.
   x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
   x.Key("End");

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,10 @@
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
-#include "morvax/morvax.h"
 #include "gui_controls/control_messages.h"
 #include "gui_display/clipboard.h"
 #include "modules/sport/sport_catalogue.h"
+#include "morvax/morvax.h"
 #include "morvax_fixture.h"
 #include "test_paths.h"
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/numbers/quantity.h"
+#include "modules/nabrel/listing_text.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
 
@@ -19,12 +20,6 @@ constexpr DWORD kListingPrefixes = 252;  // p, n, µ, m, none, k
 constexpr int kCodesWidth = 71;
 constexpr int kDescriptionCode = 1;
 
-CString Number(long value) {
-  CString text;
-  text.Format("%ld", static_cast<LONG>(value));
-  return text;
-}
-
 // A malloc'ed display text taken over.
 CString Taken(char* text) {
   CString owned = text ? text : "";
@@ -37,23 +32,12 @@ CString NutrientName(const CString& code) {
   return name ? name : "";
 }
 
-// The first tab that is not the text's first character becomes a blank.
-void BlankFirstInnerTab(CString& text) {
-  for (int i = 1; i < text.GetLength(); ++i)
-    if (text[i] == '\t') {
-      text.SetAt(i, ' ');
-      return;
-    }
-}
-
 class Builder {
  public:
   Builder(CKDEsser& profile, CKDPersonInfo& person, const char* selection, const CRecommendationDisplaySettings& s,
           int mode)
       : profile_(profile), person_(person), selection_(selection), s_(s), mode_(mode) {
-    char decimal[8] = {};
-    KTGetIniString(0, decimal, sizeof decimal);
-    decimal_ = decimal[0] ? decimal[0] : ',';
+    decimal_ = SettingsDecimal();
     LONG digits = 3;
     KTGetIniInteger(kDigitsSetting, &digits);
     digits_ = static_cast<int>(digits);
@@ -101,7 +85,7 @@ class Builder {
   }
 
   void CodesLines() {
-    CString text = CString(T(2800020)) + " G" + Number(profile_.m_group);
+    CString text = CString(T(2800020)) + " G" + DecimalText(profile_.m_group);
     const auto flush_full = [&] {
       if (text.GetLength() >= kCodesWidth) {
         Out(text);
@@ -110,7 +94,7 @@ class Builder {
     };
     flush_full();
     for (DWORD id : profile_.m_modifiers) {
-      text += " M" + Number(static_cast<LONG>(id));
+      text += " M" + DecimalText(static_cast<LONG>(id));
       flush_full();
     }
     Out(text);
@@ -121,14 +105,14 @@ class Builder {
     KDFuzzyDisplayInit(&holder, selection_, &person_);
     const char* group_name = KDFuzzyGroupName(profile_.m_group);
     CString& history = result_.history;
-    history = "G" + Number(profile_.m_group) + " " + (group_name ? group_name : "") + ": " +
+    history = "G" + DecimalText(profile_.m_group) + " " + (group_name ? group_name : "") + ": " +
               Taken(KDFuzzyGroupDisplay(&holder, profile_.m_group, selection_, &person_, kDescriptionCode)) + "\n";
     if (!profile_.m_modifiers.empty()) history += "\n";
     if (s_.m_history)
       for (DWORD id : profile_.m_modifiers) {
         const CString display =
             Taken(KDFuzzyModifierDisplay(&holder, static_cast<LONG>(id), selection_, &person_, kDescriptionCode));
-        history += "M" + Number(static_cast<LONG>(id)) + " " + display + "\n";
+        history += "M" + DecimalText(static_cast<LONG>(id)) + " " + display + "\n";
         if (static_cast<LONG>(id) == kPalModifier) {
           pal_line_ = display;
           const int equals = pal_line_.Find('=');

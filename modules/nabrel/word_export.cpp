@@ -8,6 +8,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/files/out_file.h"
 #include "common/numbers/quantity.h"
+#include "modules/nabrel/listing_text.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -21,32 +22,12 @@ constexpr LONG kCannotWrite = 2303;
 constexpr LONG kDigitsSetting = 10007;
 constexpr int kFirstWordWithReturns = 8;
 
-CString Number(long value) {
-  CString text;
-  text.Format("%ld", static_cast<LONG>(value));
-  return text;
-}
-
 CString WordFolder() {
   char folder[261] = {};
   KTGetAliasPath("WORD", folder);
   CString path = folder;
   if (!path.IsEmpty() && path.Right(1) != "\\" && path.Right(1) != "/") path += "\\";
   return path;
-}
-
-char Decimal() {
-  char decimal[8] = {};
-  KTGetIniString(0, decimal, sizeof decimal);
-  return decimal[0] ? decimal[0] : ',';
-}
-
-void BlankFirstInnerTab(CString& text) {
-  for (int i = 1; i < text.GetLength(); ++i)
-    if (text[i] == '\t') {
-      text.SetAt(i, ' ');
-      return;
-    }
 }
 
 CString CodeOf(DWORD word) {
@@ -61,7 +42,7 @@ struct Counters {
 
 class Cells {
  public:
-  explicit Cells(const CRecommendationDisplaySettings& s) : s_(s), decimal_(Decimal()) {
+  explicit Cells(const CRecommendationDisplaySettings& s) : s_(s), decimal_(SettingsDecimal()) {
     LONG digits = 3;
     KTGetIniInteger(kDigitsSetting, &digits);
     digits_ = static_cast<int>(digits);
@@ -147,13 +128,13 @@ CString HistoryPiece(const CKDReferenceHolder& holder, const CRecommendationDisp
 }
 
 CString CountsPiece(int index, int columns, int rows, const Counters& counters) {
-  return "<Gruppe: " + Number(index) + ">\n" + Number(columns) + "\n" + Number(rows) + "\n" + Number(counters.less) +
-         "\n" + Number(counters.equal) + "\n" + Number(counters.greater) + "\n";
+  return "<Gruppe: " + DecimalText(index) + ">\n" + DecimalText(columns) + "\n" + DecimalText(rows) + "\n" +
+         DecimalText(counters.less) + "\n" + DecimalText(counters.equal) + "\n" + DecimalText(counters.greater) + "\n";
 }
 
 CString ByAgeGroups(const CKDReferenceHolder& holder, const CRecommendationDisplaySettings& s) {
   const Cells cells(s);
-  CString text = Number(static_cast<long>(holder.m_groups.size())) + "\n" + HistoryPiece(holder, s);
+  CString text = DecimalText(static_cast<long>(holder.m_groups.size())) + "\n" + HistoryPiece(holder, s);
   CString header = s.m_fuzzySet ? T(2800001) : T(2800092);
   const CString label = T(2800021);
   header = label + "\t" + header.Mid(label.GetLength());
@@ -201,8 +182,9 @@ CString ByNutrients(const CKDReferenceHolder& holder, const CRecommendationDispl
   size_t most = 0;
   for (const auto& group : groups) most = std::max(most, group->m_presentations.size());
   CString text = CString("Delete second column") + (fuzzy || male ? "=no" : "=yes") + "\n" +
-                 Number(static_cast<long>(most)) + "\n" + HistoryPiece(holder, s);
-  const auto first = std::find_if(groups.begin(), groups.end(), [](const auto& g) { return !g->m_presentations.empty(); });
+                 DecimalText(static_cast<long>(most)) + "\n" + HistoryPiece(holder, s);
+  const auto first =
+      std::find_if(groups.begin(), groups.end(), [](const auto& g) { return !g->m_presentations.empty(); });
   CString last_title;
   for (size_t i = 0; i < most && first != groups.end(); ++i) {
     if (i >= (*first)->m_presentations.size()) continue;
@@ -264,8 +246,9 @@ void StartWord(LONG letter) {
 }  // namespace
 
 CString SingleExportText(const CRecommendationListing& listing) {
-  return Number(listing.columns) + "\n" + Number(listing.counted_lines) + "\n" + Number(listing.less) + "\n" +
-         Number(listing.equal) + "\n" + Number(listing.greater) + "\n" + listing.history + listing.body;
+  return DecimalText(listing.columns) + "\n" + DecimalText(listing.counted_lines) + "\n" + DecimalText(listing.less) +
+         "\n" + DecimalText(listing.equal) + "\n" + DecimalText(listing.greater) + "\n" + listing.history +
+         listing.body;
 }
 
 CString AllGroupsExportText(const CKDReferenceHolder& holder, const CRecommendationDisplaySettings& settings,

@@ -71,7 +71,7 @@ LONG CSport::VariantId(int index) const {
 
 CString CSport::VariantName(int index) const {
   return index >= 0 && index < static_cast<int>(m_variantNames.size()) ? m_variantNames[static_cast<size_t>(index)]
-                                                                        : CString();
+                                                                       : CString();
 }
 
 CString CSport::GetDisplayText(const CKDPersonInfo* /*person*/) const {

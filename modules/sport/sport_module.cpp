@@ -19,9 +19,8 @@ constexpr LONG kAllSports = 99, kClientSports = 98, kReleaseSports = 91;
 constexpr LONG kWholeSet = 4, kScale = 6, kShift = 7;
 
 constexpr const char* kEnergyCode = "GJZB";
-constexpr const char* kScaled[] = {"ZE",  "ZW",   "VB1",  "VB2", "VB3A", "VB5", "VB6", "VB7",
-                                   "VB9", "VB9G", "VB12", "VC",  "MNA",  "MK",  "MCA", "MMG",
-                                   "MP",  "MFE",  "MZN",  "MCU", "MMN",  "MF",  "MJ"};
+constexpr const char* kScaled[] = {"ZE",  "ZW", "VB1", "VB2", "VB3A", "VB5", "VB6", "VB7", "VB9", "VB9G", "VB12", "VC",
+                                   "MNA", "MK", "MCA", "MMG", "MP",   "MFE", "MZN", "MCU", "MMN", "MF",   "MJ"};
 
 SportDialogRunner& DialogRunner() {
   static SportDialogRunner runner = nullptr;
@@ -66,9 +65,7 @@ class CallSymbolTable {
   CKDEsser& profile_;
 };
 
-SportList* ListOf(const CKDPersonInfo* person) {
-  return person ? static_cast<SportList*>(person->m_info) : nullptr;
-}
+SportList* ListOf(const CKDPersonInfo* person) { return person ? static_cast<SportList*>(person->m_info) : nullptr; }
 
 }  // namespace
 

@@ -22,9 +22,9 @@ struct Check {
   BOOL CRecommendationDisplaySettings::*flag;
 };
 constexpr Check kToggles[] = {
-    {1013, &CRecommendationDisplaySettings::m_codes},      {1011, &CRecommendationDisplaySettings::m_blsName},
-    {1012, &CRecommendationDisplaySettings::m_shortName},  {1014, &CRecommendationDisplaySettings::m_couplings},
-    {1015, &CRecommendationDisplaySettings::m_tables},     {1017, &CRecommendationDisplaySettings::m_showNoZeros},
+    {1013, &CRecommendationDisplaySettings::m_codes},     {1011, &CRecommendationDisplaySettings::m_blsName},
+    {1012, &CRecommendationDisplaySettings::m_shortName}, {1014, &CRecommendationDisplaySettings::m_couplings},
+    {1015, &CRecommendationDisplaySettings::m_tables},    {1017, &CRecommendationDisplaySettings::m_showNoZeros},
     {1018, &CRecommendationDisplaySettings::m_showFixed},
 };
 
@@ -44,7 +44,9 @@ constexpr Caption kConfigCaptions[] = {
     {1012, "&Kurzname f\xFCr Stoff"},
     {1014, "&Verkopplungen"},
     {1015, "&Tabellen anzeigen"},
-    {1017, "&Nullen unterdr\xFC" "cken (wie Analyse)"},
+    {1017,
+     "&Nullen unterdr\xFC"
+     "cken (wie Analyse)"},
     {1018, "feste Anzahl Stellen (wie im &Planforumlar)"},
 };
 

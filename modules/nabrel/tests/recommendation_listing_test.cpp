@@ -52,7 +52,9 @@ class ListingTest : public ::testing::Test {
 TEST_F(ListingTest, ScreenShowsPersonCodesPalValuesIndicatorsAndCouplings) {
   const std::string screen = Screen();
   ExpectGolden("listing_screen.txt", screen);
-  EXPECT_NE(screen.find("Alter: 40 Jahre, K\xF6rpergr\xF6\xDF" "e: 170 cm, Gewicht: 65 kg"), std::string::npos);
+  EXPECT_NE(screen.find("Alter: 40 Jahre, K\xF6rpergr\xF6\xDF"
+                        "e: 170 cm, Gewicht: 65 kg"),
+            std::string::npos);
   EXPECT_NE(screen.find("PAL\t1,05"), std::string::npos);
   EXPECT_NE(screen.find("@BMI"), std::string::npos);
   EXPECT_NE(screen.find(" M80008\n M80009 "), std::string::npos) << "the codes in two lines";

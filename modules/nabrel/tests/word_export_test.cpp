@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "common/arrays/growable_arrays.h"
 #include "morvax/morvax.h"
@@ -145,7 +145,8 @@ void InstallRecorder() {
 }
 
 LONG LetterNumber() {
-  return static_cast<LONG>(GetPrivateProfileInt("working parameters", "word letter number", 0, KTGetLocalProfileFile()));
+  return static_cast<LONG>(
+      GetPrivateProfileInt("working parameters", "word letter number", 0, KTGetLocalProfileFile()));
 }
 
 TEST(WordStart, ExportsStartWordWithTheDocumentAndTheirLetterNumber) {
@@ -188,7 +189,8 @@ TEST(AllGroupsExport, DemonstrationGroupsInBothArrangements) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(BASIS_DEMONSTRATION_FILE, folder / "BASIS.F",
                              std::filesystem::copy_options::overwrite_existing);
-  if (!std::filesystem::exists(folder / "basis.n32")) std::filesystem::create_symlink(BASIS_MODULE, folder / "basis.n32");
+  if (!std::filesystem::exists(folder / "basis.n32"))
+    std::filesystem::create_symlink(BASIS_MODULE, folder / "basis.n32");
   KTSetIniInteger(10000, 0);
   const struct {
     const char* golden;

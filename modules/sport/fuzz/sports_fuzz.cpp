@@ -18,7 +18,8 @@ std::string Activities(const SportList& sports) {
   std::string text;
   for (const CSport* sport : sports)
     for (const auto& a : sport->m_activities)
-      text += std::to_string(sport->m_id) + ":" + std::to_string(a->m_variant) + "/" + std::to_string(a->m_minutes) + ";";
+      text +=
+          std::to_string(sport->m_id) + ":" + std::to_string(a->m_variant) + "/" + std::to_string(a->m_minutes) + ";";
   return text;
 }
 
@@ -58,10 +59,10 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Seed> WriterSeeds() {
   const std::string file(
-                                       "ID1 1\r\nNAME1 GERMAN Radfahren\r\nID2 101\r\nNAME2 GERMAN langsam\r\n"
-                                       "FORMULA DURATION*WEIGHT*280\r\nID1 2\r\nNAME1 GERMAN Laufen\r\n"
-                                       "FORMULA DURATION*WEIGHT*SPEED*230\r\nSPEED\r\nMIN 1.5\r\nMAX 6\r\n"
-                                       "DISPLAY\r\nPREFERED\r\nFACTOR 3.6\r\nUNIT km/h\r\nEND\r\nEND\r\n");
+      "ID1 1\r\nNAME1 GERMAN Radfahren\r\nID2 101\r\nNAME2 GERMAN langsam\r\n"
+      "FORMULA DURATION*WEIGHT*280\r\nID1 2\r\nNAME1 GERMAN Laufen\r\n"
+      "FORMULA DURATION*WEIGHT*SPEED*230\r\nSPEED\r\nMIN 1.5\r\nMAX 6\r\n"
+      "DISPLAY\r\nPREFERED\r\nFACTOR 3.6\r\nUNIT km/h\r\nEND\r\nEND\r\n");
   CSportModule module;
   const std::string path = ScratchFolder("sport-seeds") + "/SPORT.S";
   WriteFile(path, file);

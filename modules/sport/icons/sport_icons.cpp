@@ -14,9 +14,9 @@ struct NamedIcon {
 };
 
 constexpr NamedIcon kIcons[] = {
-    {"BIKE", 201},      {"BILLIARD", 202}, {"FENCE", 203},    {"GYM", 204},     {"HANDBALL", 205},
-    {"ICEHOCKE", 206},  {"RIDE", 207},     {"RUNNING", 208},  {"SKATING", 209}, {"SKIALPIN", 210},
-    {"SKICC", 211},     {"SOCCER", 212},   {"SWIMMING", 213}, {"TENNIS", 214},  {"TTENNIS", 215},
+    {"BIKE", 201},     {"BILLIARD", 202}, {"FENCE", 203},    {"GYM", 204},     {"HANDBALL", 205},
+    {"ICEHOCKE", 206}, {"RIDE", 207},     {"RUNNING", 208},  {"SKATING", 209}, {"SKIALPIN", 210},
+    {"SKICC", 211},    {"SOCCER", 212},   {"SWIMMING", 213}, {"TENNIS", 214},  {"TTENNIS", 215},
 };
 
 IconHandle* LoadNamedIcon(const char* name) {
