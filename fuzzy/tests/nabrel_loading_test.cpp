@@ -84,7 +84,20 @@ TEST_F(ModulesLoaded, SportRaisesTheEnergyOfTheGroupsProfile) {
   const std::unique_ptr<CKDEsser> sporty(GetEsser(&woman, SelectionText({{kGroup, ""}, {kSport, Running()}}).c_str()));
   ASSERT_TRUE(plain && sporty);
   const double surcharge = 60 * 70 * 2.8 * 230 * 0.001 / 7;
-  EXPECT_NEAR(sporty->FindDefinition("GJZB")->m_ref, plain->FindDefinition("GJZB")->m_ref + surcharge, 0.5);
+  const double requirement = plain->FindDefinition("GJZB")->m_ref;
+  EXPECT_NEAR(sporty->FindDefinition("GJZB")->m_ref, requirement + surcharge, 0.5);
+  // The energy-dependent nutrients by the same relative increase, the others as they were.
+  const double factor = (requirement + surcharge) / requirement;
+  int scaled = 0;
+  for (const char* code : {"ZE", "ZW", "VB1", "VB2", "VB3A", "VB5", "VB6", "VB7", "VB9", "VB9G", "VB12", "VC", "MNA",
+                           "MK", "MCA", "MMG", "MP", "MFE", "MZN", "MCU", "MMN", "MF", "MJ"}) {
+    const CKDFuzzy* before = plain->FindDefinition(code);
+    if (!before) continue;
+    ++scaled;
+    EXPECT_NEAR(sporty->FindDefinition(code)->m_ref, before->m_ref * factor, before->m_ref * 1e-4) << code;
+  }
+  EXPECT_GE(scaled, 15);
+  EXPECT_NEAR(sporty->FindDefinition("ZF")->m_ref, plain->FindDefinition("ZF")->m_ref, 1e-6);
 
   SportList shared;
   char* text = KDFuzzyDietAllSportsDisp(&shared);

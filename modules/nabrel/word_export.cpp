@@ -282,6 +282,7 @@ bool WriteWordFile(const char* name, const CString& text) {
 
 bool ExportSingle(CKDEsser& profile, CKDPersonInfo& person, const char* selection) {
   if (!KTGetWordOption()) return false;
+  RecommendationSettings().Read();
   const CRecommendationListing listing =
       BuildRecommendationListing(profile, person, selection, RecommendationSettings(), kExportListing);
   if (!WriteWordFile("K1REF.TXT", SingleExportText(listing))) return false;

@@ -4,6 +4,7 @@
 
 #include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"
+#include "gui_display/cursor.h"
 #include "modules/nabrel/nabrel_module.h"
 #include "modules/nabrel/word_export.h"
 #include "morvax/morvax.h"
@@ -16,6 +17,18 @@ constexpr int kCopy = 1001, kWord = 1002, kAllGroups = 1003, kConfig = 1004;
 constexpr LONG kRememberedIndex = 10042, kRememberedKey = 10200;
 constexpr int kDigitsButton = 3;
 constexpr LONG kDigitsMode = 9;
+
+// The wait cursor while the reference values of all groups are collected.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { ::SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
 
 struct Check {
   int id;
@@ -223,9 +236,11 @@ BOOL CRecommendationDialog::OnCommand(WPARAM wparam, LPARAM lparam) {
     case kWord:
       ExportSingle(profile_, person, selection_);
       return TRUE;
-    case kAllGroups:
+    case kAllGroups: {
+      WaitCursor wait;
       ExportAllGroups(&profile_, person, selection_);
       return TRUE;
+    }
     case kConfig: {
       CRecommendationConfigDialog config(this);
       config.DoModal();
