@@ -161,6 +161,8 @@ CString SpeedText(const CSport& sport, double speed) {
       unit = &candidate;
       break;
     }
+  // A reciprocal unit has no value for a standstill.
+  if (unit->m_reciprocal && speed == 0) return "- " + unit->m_unit;
   // The unit is the sports file's own text: it carries no prefix to read off.
   CQuantity quantity(DecimalChar(), 3, 0);
   quantity.m_value = unit->Shown(speed);

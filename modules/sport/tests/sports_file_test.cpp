@@ -118,6 +118,9 @@ TEST(SportTexts, DurationsSpeedsAndEnergies) {
                "Rad fahren: schnell\tDauer: 2 h,  5 min, Zuschlag: 1750 kJ");
   CSport speed(run);
   EXPECT_STREQ(speed.AddActivity(0, 0, 2.5).GetDisplayText(&person), "Laufen (9,00 km/h)");
+  CSport pace(run);
+  pace.m_units = {CSportDisplayUnit{1, 1, 16.6667, "min/km"}};
+  EXPECT_STREQ(SpeedText(pace, 0), "- min/km") << "no pace at a standstill";
 }
 
 TEST(SportEnergy, FormulaVariablesAndUnbalancedFormulas) {
