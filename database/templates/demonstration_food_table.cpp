@@ -75,14 +75,17 @@ int LinkCalculationModules(const std::string& program_folder, const std::string&
   return linked;
 }
 
-BOOL CopyDemonstrationDefinition(const std::string& program_folder, const std::string& module_folder) {
-  constexpr const char* kDefinition = "BASIS.F";
-  if (!win::FindFiles(module_folder, kDefinition).empty()) return 1;
-  const fs::path target = framework::HostPath(module_folder);
+BOOL CopyDemonstrationFile(const std::string& shipped_folder, const char* name, const std::string& target_folder) {
+  if (!win::FindFiles(target_folder, name).empty()) return 1;
+  const fs::path target = framework::HostPath(target_folder);
   std::error_code error;
   fs::create_directories(target, error);
-  const fs::path shipped = fs::path(framework::HostPath(program_folder)) / "GMO" / kDefinition;
-  return CopyInPlace(shipped, target / kDefinition) ? 1 : 0;
+  const fs::path shipped = fs::path(framework::HostPath(shipped_folder)) / name;
+  return CopyInPlace(shipped, target / name) ? 1 : 0;
+}
+
+BOOL CopyDemonstrationDefinition(const std::string& program_folder, const std::string& module_folder) {
+  return CopyDemonstrationFile(program_folder + "/GMO", "BASIS.F", module_folder);
 }
 
 int InstallCalculationModules() {
@@ -90,5 +93,9 @@ int InstallCalculationModules() {
   KTGetAliasPath(":GMO:", folder);
   if (!folder[0]) return 0;
   CopyDemonstrationDefinition(win::ProgramFolder(), folder);
+  CopyDemonstrationFile(win::ProgramFolder() + "/GMO", "SPORT.S", folder);
+  char word[261] = {};
+  KTGetAliasPath(":WORD:", word);
+  if (word[0]) CopyDemonstrationFile(win::ProgramFolder() + "/WORD", "K1REF.DOC", word);
   return LinkCalculationModules(win::ProgramFolder(), folder);
 }

@@ -14,8 +14,12 @@ BOOL InstallFormsLogo();
 // Links every calculation module (*.n32) of the program folder into the module folder where none of its
 // name lies there (a module the user put there stays); the number of modules linked.
 int LinkCalculationModules(const std::string& program_folder, const std::string& module_folder);
+// Copies the shipped file of the name into the target folder when none of its name lies there; 1 when the
+// folder holds one afterwards.
+BOOL CopyDemonstrationFile(const std::string& shipped_folder, const char* name, const std::string& target_folder);
 // Copies the demonstration definition file of the basis module (GMO/BASIS.F beside the programs) into the
 // module folder when none of its name lies there; 1 when the folder holds one afterwards.
 BOOL CopyDemonstrationDefinition(const std::string& program_folder, const std::string& module_folder);
-// Both from the program's folder into ":GMO:"; the number of modules linked.
+// Both, and the demonstration sports file, from the program's folder into ":GMO:", and the recommendation
+// export's demonstration document into ":WORD:"; the number of modules linked.
 int InstallCalculationModules();

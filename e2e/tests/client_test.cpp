@@ -231,9 +231,6 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
   EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
-// The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
-// once; dragging the start border changes the division and its texts, OK stores the modifier with the
-// selection and the diet text of the data form names it.
 // A new client, a woman of 35, in the composition (F2) of her diet.
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
   const Listing open = NewClientInItsDataForm(quillar);
@@ -255,6 +252,9 @@ void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition,
   quillar.ClickControl("Kostform zusammenstellen", 1087);
 }
 
+// The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
+// once; dragging the start border changes the division and its texts, OK stores the modifier with the
+// selection and the diet text of the data form names it.
 TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   XServer x;
   const fs::path root = TestRoot("relation");
@@ -441,6 +441,39 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   EXPECT_NE(std::string::npos, diet.find("Darst.:")) << diet;
   EXPECT_NE(std::string::npos, diet.find("Weitere Inhaltsstoffe: 1 neuer Set")) << diet;
   EXPECT_NE(std::string::npos, diet.find("PAL=")) << diet;
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+// The recommendation values: "Anzeige" added in the composition (F2) of a woman of 35 opens its dialog at
+// once with the listing of the selection; "Konfig" opens the configuration, which Cancel closes, and OK
+// closes the listing again.
+TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) {
+  XServer x;
+  const fs::path root = TestRoot("recommendation");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  // The available modifiers: "Anzeige" sorts after all others.
+  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
+  x.Key("End");
+  x.Screenshot(ShotName("recommendation-chosen"));
+  quillar.ClickControl("Kostform zusammenstellen", 1087);
+  const Listing shown = quillar.WaitForWindow("Anzeige");
+  x.Screenshot(ShotName("recommendation-dialog"));
+  const Window* list = shown.Control("Anzeige", 1000);
+  ASSERT_NE(nullptr, list);
+  EXPECT_NE(nullptr, shown.Control("Anzeige", 1004, "&Konfig"));
+  quillar.ClickControl("Anzeige", 1004);
+  quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
+  x.Screenshot(ShotName("recommendation-config"));
+  quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", 2);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige und Ausdruck in Word konfigurieren") == nullptr; },
+                  "the configuration closed");
+  quillar.ClickControl("Anzeige", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige") == nullptr; }, "the listing closed");
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr; },
+                  "the composition closed");
   quillar.ClickControl("Menü", 1236);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
