@@ -240,7 +240,11 @@ void ConsumptionForm::OnTakeOverStdd() {
   stdd_guard_ = 0;
   ShellWindowsDisabled disabled(menu_dialog_, &stdd_guard_);
   const CFK plan = ChooseStandardProtocol(false);
-  if (!HasIdent(plan)) return;
+  // The choice's dialog took the focus: the list gets it back also when nothing was chosen.
+  if (!HasIdent(plan)) {
+    RestoreFocus();
+    return;
+  }
   CMyUndRedoStepsCon& steps = UndoSteps();
   const int remembered = list_->GetCurrentRow();
   const auto record_step = [&](std::vector<OrderedVerzehrDatenSatz> before) {
