@@ -274,8 +274,8 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
       if (w.depth == 0 && w.visible && w.text.rfind(caption, 0) == 0) return &w;
     return nullptr;
   };
-  const Listing open = quillar.WaitFor([&](const Listing& l) { return top_starting(l, editor) != nullptr; },
-                                       "the filter dialog");
+  const Listing open =
+      quillar.WaitFor([&](const Listing& l) { return top_starting(l, editor) != nullptr; }, "the filter dialog");
   const std::string caption = top_starting(open, editor)->text;
   // The pattern field has the focus.
   x.Type("Amarant");
