@@ -17,7 +17,12 @@
 #include "diet_lists.h"
 #include "morvax/branded_line.h"
 #include "morvax/morvax.h"
+#include "protocols/consumption_table.h"
+#include "records/client_key.h"
+#include "records/protocol_recs.h"
+#include "refused_writes.h"
 #include "test_paths.h"
+#include "win/interaction.h"
 
 namespace branded_switch_test {
 
@@ -131,6 +136,28 @@ TEST_F(BrandedSwitch, ReplacingAndRestoringGiveBackTheStoredSelection) {
   EXPECT_EQ(0, KDSwitchPrepare(0, &key_, 1, -1, -1, &product, &chosen_, &pairs_, &groups_, &available_, 0));
   EXPECT_EQ(before, Stored()) << "the recorded modifiers are back";
   EXPECT_EQ(3, pairs_.GetCount()) << "the replacements are not recorded again";
+}
+
+// The customer settings' failed write reaches the caller, and no row of the session changed.
+TEST_F(BrandedSwitch, AFailedWriteOfTheCustomerSettingsIsPassedOn) {
+  CFK food;
+  food.SetParts('B', "LS", "C100001", nullptr);
+  VerzehrDatenSatz values;
+  values.Amount = 100;
+  values.MinimumBlank = values.MaximumBlank = 1;
+  {
+    CVerzehrRec row(1);
+    FillRow(row, ClientParts::Of(key_), {food, &values}, 1);
+    ASSERT_EQ(1, row.Insert());
+  }
+  const std::vector<std::string> before = records_test::AllRows(kVerzehrTable);
+  // A refused write is reported, not the end of the program.
+  KTSetEndOnBDEError(0);
+  records_test::RefuseWrites(kVerzehrTable, "UPDATE", "1");
+  win::RecordingSink sink;
+  const win::ScopedInteractionSink scoped(sink);
+  EXPECT_EQ(47, KDSwitchPrepare(0, &key_, 0, 1, 2, nullptr, &chosen_, &pairs_, &groups_, &available_, 0));
+  EXPECT_EQ(before, records_test::AllRows(kVerzehrTable));
 }
 
 }  // namespace branded_switch_test
