@@ -1,10 +1,17 @@
 // The minimum and maximum amounts of a session's consumption rows by rule: the customer settings and one
-// row's bounds. Each is one unit of work, so a failed write leaves every row as it was.
+// row's bounds, and the branded diet line's first step. Each is one unit of work, so a failed write leaves
+// every row as it was.
 
 #include "brunok/minmax_rules.h"
 
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "common/arrays/growable_arrays.h"
+#include "common/fuzzy/diet_entry.h"
+#include "common/fuzzy/fuzzy.h"
 #include "common/key/foodstuff_key.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
@@ -96,6 +103,23 @@ bool ApplyRules(CVerzehrRec& row, LONG special_rule, LONG row_rule) {
   }
 }
 
+KLBrandedLineLookups& Lookups() {
+  static KLBrandedLineLookups lookups;
+  return lookups;
+}
+
+// "X 38 2090014" as a key: three parts are type, provider and code, one part a code of type b; anything
+// else leaves a blank key of type b.
+CFK KeyOfProductText(const char* text) {
+  std::istringstream in(text);
+  std::vector<std::string> parts;
+  for (std::string part; in >> part && parts.size() < 4;) parts.push_back(part);
+  if (parts.size() == 3)
+    return CFK(nullptr, 'b').SetPartsChecked(parts[0].c_str(), parts[1].c_str(), parts[2].c_str(), nullptr);
+  if (parts.size() == 1) return CFK(parts[0].c_str(), 'b');
+  return CFK(nullptr, 'b');
+}
+
 LONG SetCorvalleSpecialMinMaxSettings(const ClientParts& session, LONG special_rule, LONG row_rule) {
   CWriteUnit unit({kVerzehrTable});
   if (!unit.IsOpen()) return 0;
@@ -129,7 +153,103 @@ LONG SetSpecialMinMaxSettings(const ClientParts& session, const CFK& food, doubl
   return unit.Commit() ? 0 : kWriteFailed;
 }
 
+// Both bounds of the product's row at the portion in effect times multiplier and factor; a product
+// without a row is skipped.
+LONG FixProduct(const CFK& session, const CFK& product, double factor, LONG multiplier) {
+  ConsumptionPosition* position = KLGetSingleConsumPos(&session, &product);
+  if (!position) return 0;
+  const double value = position->Portion * multiplier * factor;
+  KLDeleteSingleConsumPos(position);
+  return SetSpecialMinMaxSettings(ClientParts::Of(session), product, value, 0, value, 0);
+}
+
+LONG FreeProduct(const CFK& session, const CFK& product) {
+  return SetSpecialMinMaxSettings(ClientParts::Of(session), product, 0, 1, 0, 1);
+}
+
+LONG FixSetProducts(const CFK& session, const CKDFuzzy& set, const CPointerArray* diets, LONG multiplier,
+                    CFK* product_key) {
+  const KLBrandedLineLookups& lookups = Lookups();
+  if (set.m_code.CompareNoCase("SI02") == 0) {
+    if (!lookups.allProducts || !lookups.removeAllProducts) return 0;
+    CPointerArray products;
+    lookups.allProducts(&products);
+    LONG result = 0;
+    for (int i = 0; i < products.GetCount() && result == 0; ++i) {
+      const CFK& product = *static_cast<const CFK*>(products[i]);
+      if (ConsumptionPosition* position = KLGetSingleConsumPos(&session, &product)) {
+        KLDeleteSingleConsumPos(position);
+        result = FreeProduct(session, product);
+      }
+    }
+    lookups.removeAllProducts(&products);
+    return result;
+  }
+  if (!lookups.productOfCode) return 0;
+  double factor = 0, second_factor = 0;
+  const char* second = nullptr;
+  const char* text = lookups.productOfCode(set.m_code.c_str(), &factor, diets, &second, &second_factor);
+  if (factor <= 0) factor = 1.0;
+  if (text) {
+    const CFK product = KeyOfProductText(text);
+    if (product_key) *product_key = product;
+    if (const LONG result = FixProduct(session, product, factor, multiplier)) return result;
+  }
+  if (second) return FixProduct(session, KeyOfProductText(second), second_factor, multiplier);
+  return 0;
+}
+
+LONG FreeSetProducts(const CFK& session, const CKDFuzzy& set, const CPointerArray* diets) {
+  if (!Lookups().productOfCode) return 0;
+  double factor = 0, second_factor = 0;
+  const char* second = nullptr;
+  const char* text = Lookups().productOfCode(set.m_code.c_str(), &factor, diets, &second, &second_factor);
+  if (text)
+    if (const LONG result = FreeProduct(session, KeyOfProductText(text))) return result;
+  return second ? FreeProduct(session, KeyOfProductText(second)) : 0;
+}
+
+LONG FreeVitaminProduct(const CFK& session, const CPointerArray* diets) {
+  if (!diets || !Lookups().isVitaminProduct) return 0;
+  for (int i = 0; i < diets->GetCount(); ++i) {
+    if (Lookups().isVitaminProduct(static_cast<const KDDietEntry*>(diets->GetAt(i))->m_id))
+      return FreeProduct(session, CFK(nullptr, 'b').SetPartsChecked("X", "38", "2090029", nullptr));
+  }
+  return 0;
+}
+
+LONG SetMinMaxForNuvessa_FirstStep(const CFK& session, const CPointerArray* fuzzy_sets, const CPointerArray* diets,
+                                   const LONG* multiplier, CFK* product_key, LONG fix_others) {
+  CWriteUnit unit({kVerzehrTable});
+  if (!unit.IsOpen()) return 0;
+  if (const LONG result = SetCorvalleSpecialMinMaxSettings(ClientParts::Of(session), 1, fix_others ? 4 : 3))
+    return result;
+  if (!fuzzy_sets || fuzzy_sets->GetCount() == 0) return unit.Commit() ? 0 : kWriteFailed;
+  // The sets come sorted by their zero value: the first ones up to 0.5 fix their products.
+  for (int i = 0; i < fuzzy_sets->GetCount() && multiplier; ++i) {
+    const auto& set = *static_cast<const CKDFuzzy*>(fuzzy_sets->GetAt(i));
+    const LONG result = set.m_fifth <= 0.5 ? FixSetProducts(session, set, diets, *multiplier, product_key)
+                                           : FreeSetProducts(session, set, diets);
+    if (result) return result;
+  }
+  if (const LONG result = FreeVitaminProduct(session, diets)) return result;
+  return unit.Commit() ? 1 : kWriteFailed;
+}
+
 }  // namespace
+
+BRUNOK_API void KLSetBrandedLineLookups(const KLBrandedLineLookups* lookups) {
+  Lookups() = lookups ? *lookups : KLBrandedLineLookups{};
+}
+
+BRUNOK_API LONG KLSetMinMaxForNuvessa_FirstStep(HWND, const CFK* session, const CPointerArray* fuzzy_sets,
+                                                const CPointerArray* diets, const LONG* multiplier, CFK* product_key,
+                                                LONG fix_others) {
+  return win::GuardExport(kBrunokModule, __func__, kWriteFailed, [&]() -> LONG {
+    if (!session) return 0;
+    return SetMinMaxForNuvessa_FirstStep(*session, fuzzy_sets, diets, multiplier, product_key, fix_others);
+  });
+}
 
 BRUNOK_API LONG KLSetCorvalleSpecialMinMaxSettings(HWND, const CFK* session, LONG special_rule, LONG row_rule) {
   return win::GuardExport(kBrunokModule, __func__, kWriteFailed, [&]() -> LONG {

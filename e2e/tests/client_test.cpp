@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -476,6 +478,55 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
                   "the composition closed");
   quillar.ClickControl("Menü", 1236);
   EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+// A standard protocol as the standard protocol form would have stored it, written beside the running
+// program; the table's key order compares plain ASCII here.
+void AddStandardProtocol(const fs::path& root, const char* name) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open((root / "data" / "DATEN" / "STDDPLAN.DB").c_str(), &db));
+  sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+    const int common = std::memcmp(a, b, static_cast<std::size_t>(std::min(n1, n2)));
+    return common != 0 ? common : n1 - n2;
+  });
+  const std::string sql = std::string("INSERT INTO data(f1, f2, f3, f4) VALUES ('S', 'A0', '") + name + "', 'Woche')";
+  char* error = nullptr;
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::string StoredStandardProtocol(const fs::path& root) {
+  std::string key;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f15 || ' ' || f16 || ' ' || f17 FROM data", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+      key = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return key;
+}
+
+// "Auswahl" (1100) opens the standard protocols; the one taken is the session's and 1099 shows it.
+TEST_F(Clients, TheStandardProtocolChosenIsStoredAndShown) {
+  XServer x;
+  const fs::path root = TestRoot("protocol");
+  Quillar quillar(x, root);
+  const Listing open = NewClientInItsDataForm(quillar);
+  AddStandardProtocol(root, "WOCHE");
+  x.Click(open.Control(*DataForm(open), 1100)->rect);
+  const Listing choice = quillar.WaitForWindow("Standardprotokolle");
+  x.Screenshot(ShotName("choice"));
+  quillar.ClickControl("Standardprotokolle", 1);
+  const Listing shown = quillar.WaitFor(
+      [](const Listing& l) { return DataForm(l) && FieldText(l, 1099).find("WOCHE") != std::string::npos; },
+      "the chosen protocol in 1099");
+  x.Screenshot(ShotName("chosen"));
+  EXPECT_NE(std::string::npos, StoredStandardProtocol(root).find("WOCHE")) << StoredStandardProtocol(root);
 }
 
 }  // namespace

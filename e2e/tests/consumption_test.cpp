@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -257,6 +258,41 @@ TEST_F(Consumption, ADoubleClickOnTheFoodChangesItsEquivalentPortionWithUndoAndR
   quillar.ClickControl(caption, kRedo);
   EXPECT_TRUE(WaitForChange(root, [](const std::string& r) { return r.find("|45.5|") != std::string::npos; }))
       << "redo: " << ChangeRecord(root);
+}
+
+// F5 opens the foodstuff filter over the whole database: the typed text is searched and the hits taken
+// from the result window go into the protocol (the first hit, selected as the window opens).
+TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  x.Key("F5");
+  const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  const auto top_starting = [](const Listing& l, const std::string& caption) -> const Window* {
+    for (const Window& w : l.Windows())
+      if (w.depth == 0 && w.visible && w.text.rfind(caption, 0) == 0) return &w;
+    return nullptr;
+  };
+  const Listing open =
+      quillar.WaitFor([&](const Listing& l) { return top_starting(l, editor) != nullptr; }, "the filter dialog");
+  const std::string caption = top_starting(open, editor)->text;
+  // The pattern field has the focus.
+  x.Type("Amarant");
+  x.Screenshot(ShotName("filter"));
+  quillar.ClickControl(caption, 1041);
+  quillar.WaitForWindow(result);
+  // The first hit is selected; the person takes it.
+  x.Screenshot(ShotName("filter_result"));
+  quillar.ClickControl(result, 1075);
+  std::vector<std::string> codes;
+  for (int i = 0; i < 50 && codes.empty(); ++i) {
+    codes = Codes(root);
+    if (codes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  x.Screenshot(ShotName("filter_taken"));
+  ASSERT_FALSE(codes.empty()) << "the hits went in";
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "C100004"), codes.end()) << "Amarant, schwarz";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "consumption/branded_switch.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"
 #include "saveno/saveno.h"
@@ -160,6 +161,8 @@ void CCCList::OnGridSetup() {
 
 void CCCList::OnRowChanged(int old_row, int new_row) {
   if (old_row == new_row || !owner_ || owner_->IsInitialising()) return;
+  // Leaving the row leaves the client the branded line's switch prepared last.
+  SwitchToClient(CFK(nullptr, 'b'));
   WidenPreviousSelection();
   PostMessage(WM_USER, KM_LIST_ACTIVATE, 0);
   select_all_state_ = 0;

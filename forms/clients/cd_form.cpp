@@ -226,9 +226,8 @@ void ClientDataForm::EnableInputControls(BOOL enable) {
         IDC_CD_SESSION_DATE, IDC_CD_SELECTION_1, IDC_CD_SELECTION_2, IDC_CD_SELECTION_3,      IDC_CD_SELECTION_4,
         IDC_CD_FEMALE,       IDC_CD_MALE,        IDC_CD_LEVEL_LOW,   IDC_CD_LEVEL_NORMAL,     IDC_CD_LEVEL_HIGH})
     Controls().Enable(id, on);
-  // The standard protocol's choice comes with the dialogs library's plan choice. The diet form opens
-  // read-only without edit permission.
-  Controls().Enable(IDC_CD_PROTOCOL_CHOICE, false);
+  // The diet form opens read-only without edit permission.
+  Controls().Enable(IDC_CD_PROTOCOL_CHOICE, true);
   Controls().Enable(IDC_CD_DIET_FORM, true);
   if (allow_lp_) {
     for (const std::span<const int> group : {std::span<const int>(kOperatorRadios), std::span<const int>(kCurveRadios)})
@@ -302,7 +301,6 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   record_ = loaded;
   UpdateWindowTitle();
   const bool client = key_.GetTypeChar() == 'C';
-  static_cast<CFormCombo*>(controls_[IDC_CD_AGE_GROUP].get())->ResetContent();
   if (!client) record_.Sex = record_.SessionSex;
   fields_->ShowBoundFields();
   if (key_.GetTypeChar() == 'F') {
@@ -338,6 +336,7 @@ void ClientDataForm::ShowLoadedRecord(const ClientDataRecord& loaded) {
   // A selection whose group no loaded module knows is repaired at once.
   RefreshDietText();
   if (!diet_selection_valid_) MakeDietValid();
+  FillAgeGroupList(1);
   fields_->SetSelectedRadio(ClientDataFields::kSexGroup, selected_sex_);
   fields_->SetSelectedRadio(ClientDataFields::kLevelGroup, selected_strength_);
   if (allow_lp_) {
@@ -689,6 +688,9 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
         return TRUE;
       case IDC_CD_DIET_FORM:
         OnDietFormButton();
+        return TRUE;
+      case IDC_CD_PROTOCOL_CHOICE:
+        OnStandardProtocolButton();
         return TRUE;
       case IDC_CD_UNDO:
         RunUndo();

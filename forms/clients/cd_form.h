@@ -24,6 +24,7 @@
 #include "undo/undo_forms.h"
 
 class CFormList;
+struct CKDAgeBand;
 
 class ClientDataForm : public CDataFormDlg,
                        public CCDDlg,
@@ -212,6 +213,17 @@ class ClientDataForm : public CDataFormDlg,
     LONG sex, age, height, weight, fat;
   };
   DietPerson DietPersonValues() const;
+  // 1301 emptied and, with fill, refilled with the diet model's age groups; the one that fits the session
+  // is selected.
+  void FillAgeGroupList(int fill);
+  // 1100: the session's standard protocol chosen in the plan choice, with its text step for 1099.
+  void OnStandardProtocolButton();
+
+ public:
+  // Two age groups by their age in months: -1, 0 or 1; a missing one compares equal.
+  static int CompareAgeGroupEntries(const CKDAgeBand* a, const CKDAgeBand* b);
+
+ private:
   void SelectSexRadio();
   bool InHotArea(CPoint point) const;
   void InsertReferenceValues();

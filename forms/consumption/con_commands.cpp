@@ -3,13 +3,16 @@
 // with the workers that write through the protocol exports and record the undo steps.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "clients/standard_protocol_choice.h"
 #include "consumption/con_codes.h"
 #include "consumption/con_form.h"
 #include "consumption/con_moves.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
+#include "kulbra/filter_dialogs.h"
 #include "kulbra/kulbra.h"
 #include "library/km_codes.h"
 #include "saveno/saveno.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr LONG kQuestionTitle = 9300000;
 constexpr LONG kDeleteQuestion = 5107002, kCutQuestion = 5107006;
+// The filter's search space of the consumption protocol.
+constexpr LONG kConsumptionSearchSpace = 0;
 constexpr LONG kStopTitle = 19100000, kNoStandardProtocol = 19503000;
 constexpr int kListedRows = 5;
 
@@ -184,8 +189,15 @@ int ConsumptionForm::SelectAfterChange(const CFK& previous, const CFK& present, 
 CFK ConsumptionForm::ChooseStandardProtocol(bool insertion) {
   CFK key = stdd_key_;
   if (insertion && HasIdent(stdd_chosen_)) key = stdd_chosen_;
-  // The choice of a standard protocol for the client comes with the client's diet form; until then a
-  // session without one stops here.
+  // A session without one lets the user choose it, as the client data form does, and keeps the choice.
+  if (!HasIdent(key)) {
+    ClientDataRecord record;
+    if (BrunokClientGetData(&client_key_, &record)) {
+      // The callers hold the shell's windows disabled meanwhile.
+      const int chosen = ::ChooseStandardProtocol(m_hWnd, client_key_, &record, HWND{});
+      if (chosen && HasIdent(record.StandardProtocol)) key = record.StandardProtocol;
+    }
+  }
   if (!HasIdent(key)) {
     KAMsgStop(T(kStopTitle), T(kNoStandardProtocol));
     return BlankKey();
@@ -228,7 +240,11 @@ void ConsumptionForm::OnTakeOverStdd() {
   stdd_guard_ = 0;
   ShellWindowsDisabled disabled(menu_dialog_, &stdd_guard_);
   const CFK plan = ChooseStandardProtocol(false);
-  if (!HasIdent(plan)) return;
+  // The choice's dialog took the focus: the list gets it back also when nothing was chosen.
+  if (!HasIdent(plan)) {
+    RestoreFocus();
+    return;
+  }
   CMyUndRedoStepsCon& steps = UndoSteps();
   const int remembered = list_->GetCurrentRow();
   const auto record_step = [&](std::vector<OrderedVerzehrDatenSatz> before) {
@@ -274,6 +290,25 @@ void ConsumptionForm::OnInsertByKey() {
     insert_message_ = "Lebensmittel vom BLS-Browser einf\xFCgen";
     SavenoInsertLMByKeyED(m_hWnd, &client_key_, &ConsumptionForm::InsertCallback, reinterpret_cast<LPARAM>(this));
   }
+  RestoreFocus();
+}
+
+void ConsumptionForm::OnInsertByFilter() {
+  // A protected protocol still runs the filter: its search over this protocol marks rows.
+  if (!HasIdent(client_key_)) return;
+  LONG count = 0;
+  char** texts = nullptr;
+  {
+    ShellWindowsDisabled disabled(menu_dialog_, nullptr);
+    CCellGrid::ignore_next_release = 1;
+    reselect_row_ = -1;
+    KulbraResetExtraInfo();
+    insert_message_ = "Lebensmittel vom Filter einf\xFCgen";
+    KDFoodStuffFilterDialogMulti(kConsumptionSearchSpace, &client_key_, &count, &texts, m_hWnd,
+                                 &ConsumptionForm::InsertCallback, reinterpret_cast<LPARAM>(this));
+  }
+  for (LONG i = 0; texts && i < count; ++i) std::free(texts[i]);
+  std::free(texts);
   RestoreFocus();
 }
 

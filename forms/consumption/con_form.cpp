@@ -399,7 +399,7 @@ void ConsumptionForm::HandleUserMessage(WPARAM code, LPARAM argument) {
       OnNameChosen(reinterpret_cast<const NamingListEntry*>(argument));
       break;
     case KM_CON_INSERT_BY_FILTER:
-      // The filter's insertion comes with the filter library's entry points.
+      OnInsertByFilter();
       break;
     default:
       if (code >= 2011 && code <= 2023)
@@ -468,6 +468,10 @@ BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {
   const bool check = id == IDC_CON_SHIFT || id == IDC_CON_MIN_MAX || id == IDC_CON_FORMULAS;
   if (buttons_.count(id) || (check && HIWORD(wparam) == BN_CLICKED)) {
     PressButton(id);
+    return TRUE;
+  }
+  if (IsTestButton(id) && HIWORD(wparam) == BN_CLICKED) {
+    OnTestButton(id);
     return TRUE;
   }
   switch (static_cast<UINT>(id)) {

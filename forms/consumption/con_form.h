@@ -118,11 +118,21 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void OnInsertFromStdd();
   void OnTakeOverStdd();
   void OnInsertByKey();
+  // The foodstuff filter over the session: its foods go in while the form is editable; a search over this
+  // protocol marks its hits.
+  void OnInsertByFilter();
   // 1 when positions were deleted.
   int DeleteSelected(int cut);
   void OnCut();
   void OnCopy();
   void PasteFromClipboard();
+  // The test buttons 1401 to 1406 of the branded line: the customer's minimum and maximum settings with
+  // the two values (their result), or the line's first step (flag 1 fixes the other rows at their
+  // amount); 1402, 1404 and 1406 then ask the menu for the optimisation.
+  LONG ApplySpecialMinMax(LONG first, LONG second);
+  void PrepareNuvessaFirstStep(LONG flag);
+  void OnTestButton(int id);
+  static bool IsTestButton(int id);
   // The standard protocol of an insertion (insertion: the one chosen last, else the session's); the empty
   // key after the stop box when the session has none.
   CFK ChooseStandardProtocol(bool insertion);

@@ -5,6 +5,7 @@
 
 #include "brunok/brunok.h"
 #include "common/text/import_options.h"
+#include "consumption/branded_switch.h"
 #include "forms_dialog_ids.h"
 #include "gui/dc.h"
 #include "gui/system_metrics.h"
@@ -521,6 +522,7 @@ void CMenuDlg::OnCancel() {}
 void CMenuDlg::OnOK() {}
 
 void CMenuDlg::OnDestroy() {
+  RestoreSwitchedClient();
   CloseResultWindows();
   ClosePlanModule();
   CFormDlg::OnDestroy();

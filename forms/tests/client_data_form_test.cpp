@@ -13,6 +13,7 @@
 #include "clients/cd_form.h"
 #include "clients_support.h"
 #include "common/arrays/byte_buffer.h"
+#include "common/fuzzy/reference_values.h"
 #include "forms_fixture.h"
 #include "framework/ansi_literal.h"
 #include "gui/surface.h"
@@ -27,6 +28,8 @@
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/indicator_recs.h"
+#include "records/protocol_recs.h"
+#include "refused_writes.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "undo/client_data_steps.h"
@@ -659,6 +662,106 @@ TEST_F(ClientDataFormTest, TheDietDialogStoresOnlyAChangedSelection) {
     form.SendMessage(WM_CLOSE);
     Pump();
   }
+}
+
+// 1100: the plan choice (template 102, list 1102) preset with the session's standard protocol.
+TEST_F(ClientDataFormTest, TheStandardProtocolIsChosenStoredAndShown) {
+  for (const char* name : {"LEER", "WOCHE"}) {
+    CStddPlanRec plan(1);
+    plan.FKType = "S";
+    plan.FKProvider = "A0";
+    plan.Ident = name;
+    plan.Text4 = name;
+    ASSERT_EQ(1, plan.Insert());
+  }
+  CFK woche;
+  woche.SetParts('S', "A0", "WOCHE", "    ");
+  struct Case {
+    const char* what;
+    bool stored_before;  // the session holds WOCHE already
+    char provider;       // Z: no edit permission
+    int row;             // chosen in the list, -1 cancels
+    bool refused;        // the session's write fails
+    const char* shown;   // 1099 afterwards
+    bool woche_stored;
+  };
+  const Case cases[] = {
+      {"a session without one is offered S __ and takes the choice", false, 'A', 1, false, "S A0 WOCHE", true},
+      {"the same choice again writes nothing", true, 'A', 1, false, "S A0 WOCHE", true},
+      {"cancelled: nothing", false, 'A', -1, false, "", false},
+      {"a failed write keeps the old key and the display", false, 'A', 1, true, "", false},
+      {"without edit permission the button does nothing", false, 'Z', 1, false, "", false},
+  };
+  for (const Case& c : cases) {
+    const CFK key = NewClient('C', c.provider == 'A' ? "A0" : "ZZ");
+    if (c.stored_before) {
+      ClientDataRecord record;
+      record.StandardProtocol = woche;
+      record.StandardProtocolChanged = 1;
+      ASSERT_EQ(1, BrunokClientPutData(&key, &record, 2));
+    }
+    ClientDataForm& form = Open(key);
+    gui::DialogDriver driver;
+    const win::ScopedInteractionSink scope(driver);
+    int selected = -2;
+    if (c.provider == 'A')
+      driver.Expect(102).Then([&](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, 1102);
+        selected = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+        if (c.row >= 0) ::SendMessage(list, LB_SETCURSEL, c.row, 0);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(c.row >= 0 ? IDOK : IDCANCEL, BN_CLICKED), 0);
+      });
+    if (c.refused) records_test::RefuseWrites(kSitzungTable, "UPDATE", "1");
+    form.SendMessage(WM_COMMAND, MAKEWPARAM(1100, BN_CLICKED), 0);
+    Pump();
+    if (c.refused) records_test::AllowWrites(kSitzungTable);
+    EXPECT_TRUE(driver.Unused().empty()) << c.what;
+    if (c.provider == 'A') {
+      EXPECT_EQ(c.stored_before ? 1 : 0, selected) << c.what;
+    }
+    EXPECT_EQ(CString(c.shown), Text(form, 1099).Trim()) << c.what;
+    EXPECT_EQ(c.woche_stored, Stored(key).StandardProtocol.GetKeyText() == woche.GetKeyText()) << c.what;
+    EXPECT_EQ(c.woche_stored, form.Record().StandardProtocol.GetKeyText() == woche.GetKeyText()) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(0, form.Record().StandardProtocolChanged) << c.what;
+    }
+    form.SendMessage(WM_CLOSE);
+    Pump();
+  }
+}
+
+// The catering group's age groups of the demonstration module in 1301, by age; the one that fits the
+// session is selected.
+TEST_F(ClientDataFormTest, ThePlansAgeGroupsAreListedAndTheFittingOneSelected) {
+  InstallDemonstrationModules();
+  const CFK plan = NewClient('F', "A0");
+  ClientDataRecord record;
+  record.SessionSex = 2;
+  record.SessionSexChanged = 1;
+  record.AgeMonths = 30 * 12;
+  record.AgeMonthsChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&plan, &record, 2));
+  ClientDataForm& form = Open(plan);
+  const HWND combo = ::GetDlgItem(form.m_hWnd, 1301);
+  const int count = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+  ASSERT_GE(count, 1);
+  EXPECT_FALSE(form.Controls().ComboItemText(1301, 0).IsEmpty());
+  for (int i = 1; i < count; ++i)
+    EXPECT_LE(::SendMessage(combo, CB_GETITEMDATA, i - 1, 0), ::SendMessage(combo, CB_GETITEMDATA, i, 0)) << i;
+  const int selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(120, form.Controls().Size(1301).cx);
+  Screenshot(form, "client_data_age_groups.png");
+}
+
+TEST(ClientDataAgeGroups, EntriesCompareByTheirAge) {
+  CKDAgeBand young, old;
+  young.m_middleAge = 120;
+  old.m_middleAge = 480;
+  EXPECT_EQ(-1, ClientDataForm::CompareAgeGroupEntries(&young, &old));
+  EXPECT_EQ(1, ClientDataForm::CompareAgeGroupEntries(&old, &young));
+  EXPECT_EQ(0, ClientDataForm::CompareAgeGroupEntries(&old, &old));
+  EXPECT_EQ(0, ClientDataForm::CompareAgeGroupEntries(nullptr, &old)) << "a missing entry compares equal";
 }
 
 }  // namespace

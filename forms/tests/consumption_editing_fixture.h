@@ -16,7 +16,8 @@
 
 namespace consumption_test {
 
-inline constexpr int kInsertByKeyTemplate = 103, kStddFoodsTemplate = 101, kStddMultiList = 1104;
+inline constexpr int kInsertByKeyTemplate = 103, kStddFoodsTemplate = 101, kStddMultiList = 1104,
+                     kStddChoiceTemplate = 102;
 
 inline CFK Demo(const char* code) {
   CFK key;

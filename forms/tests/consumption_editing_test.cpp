@@ -3,6 +3,8 @@
 // place with Tab, rows copied, pasted and deleted; the table read after every step, all of it undone and
 // redone. Beside it the cases of the cell editing, the keys and the commands.
 
+#include <algorithm>
+
 #include "consumption_editing_fixture.h"
 
 namespace {
@@ -367,6 +369,8 @@ TEST_F(ConsumptionEditingTest, WithoutAStandardProtocolTheStopBoxLeavesTheWindow
   ConsumptionForm* form = Open(berta);
   ASSERT_NE(nullptr, form);
   for (const UINT key : {VK_F3, VK_F2, VK_F3}) {
+    // The session's standard protocol is asked for first; cancelled, the stop box says it has none.
+    driver_.Expect(kStddChoiceTemplate).Command(IDCANCEL);
     Press(*form, key);
     EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd)) << key;
     EXPECT_TRUE(::IsWindowEnabled(menu_->m_hWnd)) << key;
@@ -376,6 +380,23 @@ TEST_F(ConsumptionEditingTest, WithoutAStandardProtocolTheStopBoxLeavesTheWindow
   // The key insertion still works afterwards.
   InsertByKey(*form, "bLsC100004");
   EXPECT_EQ(1, form->ListWindow()->GetRowCount());
+}
+
+TEST_F(ConsumptionEditingTest, AStandardProtocolChosenForTheSessionIsStoredAndUsed) {
+  const CFK berta = NewClient('C', "A0", "Berta");
+  ConsumptionForm* form = Open(berta);
+  ASSERT_NE(nullptr, form);
+  driver_.Expect(kStddChoiceTemplate).Command(IDOK);
+  driver_.Expect(kStddFoodsTemplate).Then([](HWND d) {
+    ::SendMessage(::GetDlgItem(d, kStddMultiList), LB_SETSEL, TRUE, 0);
+    Command(d, IDOK);
+  });
+  Press(*form, VK_F3);
+  ClientDataRecord record;
+  ASSERT_EQ(1, BrunokClientGetData(&berta, &record));
+  EXPECT_EQ(Plan().GetKeyText(), record.StandardProtocol.GetKeyText()) << "the choice is the session's";
+  EXPECT_EQ(1, form->ListWindow()->GetRowCount()) << "and its food went in";
+  EXPECT_EQ(0, BoxesWith("Diesem Klienten ist kein Standardprotokoll zugeordnet!"));
 }
 
 TEST_F(ConsumptionEditingTest, AHeadingDialogGoneBeforeTheSecondTickGetsNoMessage) {
@@ -489,3 +510,64 @@ TEST_F(ConsumptionFormTest, AThirdThreeDMarkIsRefusedOnReleaseWhileTheTwoDMarkIs
 }
 
 }  // namespace
+
+namespace consumption_test {
+
+// The filter's hits (its modeless result window) all taken.
+BOOL TakeAllHits(HWND window, LPARAM taken) {
+  const HWND list = ::GetDlgItem(window, 1094), take = ::GetDlgItem(window, 1075);
+  if (!list || !take || !::IsWindowVisible(window)) return TRUE;
+  ::SendMessage(list, LB_SETSEL, TRUE, -1);
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(1075, BN_CLICKED), static_cast<LPARAM>(take));
+  Pump();
+  *reinterpret_cast<bool*>(taken) = true;
+  return FALSE;
+}
+
+// 1025 (F5): the foodstuff filter over the whole database inserts its hits; over "D&ieser Verzehr" it
+// marks the protocol's rows that it found.
+TEST_F(ConsumptionRowsTest, TheFilterInsertsItsFoodsOrMarksTheProtocolsHits) {
+  struct Case {
+    const char* what;
+    int scope;
+    const char* pattern;
+    bool inserts;
+    std::vector<int> marked;
+  };
+  const Case cases[] = {
+      {"the whole database: the hits go in", 1056, "Amarant", true, {}},
+      {"this protocol: its hits are marked", 1057, "hirse", false, {2, 4}},
+  };
+  for (const Case& c : cases) {
+    const int before = List().GetRowCount();
+    bool taken = false;
+    driver_.Expect(104)
+        .Click(c.scope)
+        .Then([](HWND d) {
+          if (::SendMessage(::GetDlgItem(d, 1023), BM_GETCHECK, 0, 0) != BST_CHECKED) Command(d, 1023);
+        })
+        .Then([&](HWND d) {
+          ::SetWindowText(::GetDlgItem(d, 1046), c.pattern);
+          ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1046, CBN_EDITCHANGE), 0);
+        })
+        .Click(1041)
+        .Then([&](HWND) { ::EnumWindows(&TakeAllHits, reinterpret_cast<LPARAM>(&taken)); });
+    Press(*form_, VK_F5);
+    EXPECT_TRUE(taken) << c.what;
+    if (c.inserts) {
+      EXPECT_GT(List().GetRowCount(), before) << c.what;
+    } else {
+      EXPECT_EQ(before, List().GetRowCount()) << c.what;
+      EXPECT_EQ(1, form_->MarksShown()) << c.what;
+      for (int row = 0; row < List().GetRowCount(); ++row) {
+        CGridCell cell;
+        const ConsumptionRecord* record = List().GetRowRecord(row, &cell);
+        const bool expected = std::find(c.marked.begin(), c.marked.end(), row) != c.marked.end();
+        EXPECT_EQ(expected, record && record->WorkingValue != 0) << c.what << ", row " << row;
+      }
+      Screenshot(form_->m_hWnd, "consumption_filter_marks.png");
+    }
+  }
+}
+
+}  // namespace consumption_test

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr LONG kListCatering = 99, kListGroup = 98;
+
 CKDPersonInfo Person(LONG sex, LONG age, LONG height, LONG weight, LONG fat, LONG level, void* info) {
   return CKDPersonInfo(sex, static_cast<SHORT>(age), static_cast<SHORT>(height), weight, static_cast<SHORT>(fat),
                        static_cast<SHORT>(level), info);
@@ -53,6 +55,8 @@ MORVAX_API char* KDFuzzyDietDisp(const char* folder, const char* selection, LONG
   return win::GuardExport(kMorvaxModule, __func__, static_cast<char*>(nullptr), [&] {
     const CKDGMFunc& set = morvax::ModuleSet(folder);
     CKDPersonInfo person = Person(sex, age, height, weight, fat, level, extra);
+    // The list modes fill the caller's array, handed over in the pointer argument.
+    if (code == kListCatering || code == kListGroup) person.m_list = extra;
     CByteBuffer record;
     bool defaulted = false;
     morvax::DecodeSelection(set, selection, record, &defaulted);

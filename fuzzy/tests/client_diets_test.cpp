@@ -13,6 +13,7 @@
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
+#include "diet_lists.h"
 #include "morvax/branded_line.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -21,30 +22,11 @@
 
 namespace client_diets_test {
 
+using diet_lists::Codes;
+using diet_lists::Ids;
+using diet_lists::Text;
+
 namespace fs = std::filesystem;
-
-std::string Text(const std::vector<std::pair<LONG, std::string>>& parts) {
-  std::vector<selection::Choice> choices;
-  for (const auto& [code, data] : parts)
-    choices.push_back({code, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())});
-  CByteBuffer record;
-  EXPECT_TRUE(selection::Write(choices, record));
-  return record.EncodeText().get();
-}
-
-std::vector<LONG> Codes(const char* text) {
-  CByteBuffer record;
-  record.DecodeText(text);
-  std::vector<LONG> codes;
-  for (const selection::Entry& entry : selection::Entries(record)) codes.push_back(entry.code);
-  return codes;
-}
-
-std::vector<LONG> Ids(const CPointerArray& list) {
-  std::vector<LONG> ids;
-  for (int i = 0; i < list.GetCount(); ++i) ids.push_back(static_cast<const KDDietEntry*>(list.GetAt(i))->m_id);
-  return ids;
-}
 
 const CKDPersonInfo kWoman(kSexFemale, 35 * 12, 175, 68400, 0, 1, nullptr);
 

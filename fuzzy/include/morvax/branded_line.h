@@ -3,23 +3,12 @@
 // foods of the food extensions ("X 38 2090001" and following), some of its modifiers have generic
 // replacements, and some are vitamin products.
 
+#include "common/fuzzy/diet_entry.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "morvax/morvax.h"
 
 class CPointerArray;
-
-// A group or modifier of a client's diet lists, made and freed by the library.
-struct KDDietEntry {
-  LONG m_index = 0;  // in the module set
-  DWORD m_sort = 0;
-  LONG m_id = 0;
-  LONG m_index2 = 0;
-  LONG m_zero1 = 0, m_zero2 = 0;
-  LONG m_hasDialog = 0;
-  LONG m_needsProfile = 0;
-  CString m_name;
-};
 
 // A chosen modifier and its replacement: -2 for a modifier outside the branded line, -1 or 0 for one
 // without a replacement.
@@ -79,3 +68,32 @@ MORVAX_API LONG KDClientDataToDB(const CFK* client, const CKDPersonInfo* person,
 MORVAX_API void KDRemoveGetGOMODataForCFK(CPointerArray* first, CPointerArray* second);
 // Deletes the profile and the window-less dialog and clears both holders.
 MORVAX_API void KDRemoveDietDlgEsserForCKF(CKDDlg** dialog, CKDEsser** profile);
+
+// ---- A client's diet data and the branded line's switch ----
+// Appends copies of the profile's "SI" fuzzy sets, sorted by their zero value (smallest first).
+MORVAX_API void KDGetFuzzySetsForClientEsser(const CKDEsser* profile, CPointerArray* list);
+// The client's person (whole centimetres and grams), the group of the stored selection (or the first
+// offered one), the groups, the available and chosen modifiers, the profile's product fuzzy sets, the
+// window-less dialog and the profile into their holders, the planning days and the selection. The lists
+// are emptied first; a missing client leaves everything.
+MORVAX_API void KDGetDietDataForCFK(const CFK* client, CKDPersonInfo* person, LONG* group_id, CPointerArray* fuzzy_sets,
+                                    CPointerArray* groups, CPointerArray* available, CPointerArray* chosen,
+                                    CKDDlg** dialog, CKDEsser** profile, LONG* client_value, CString* selection);
+// The entry's values into the outs (an index outside the list fills nothing); answers -1.
+MORVAX_API LONG KDFZGMOGetClientDietSelectAt(const CPointerArray* entries, LONG index, CString* name, LONG* id,
+                                             DWORD* sort, LONG* has_dialog, LONG* needs_profile);
+// Without restore the branded-line modifiers of the pairs are removed and their replacements chosen;
+// with restore the replacements go and the recorded modifiers come back.
+MORVAX_API void KDEntferneNuvessaDiaeten(const CFK* client, const CKDPersonInfo* person, const CPointerArray* pairs,
+                                         const CPointerArray* groups, CPointerArray* available, CPointerArray* chosen,
+                                         CKDDlg** dialog, CKDEsser** profile, LONG group_id, LONG restore,
+                                         CString* selection);
+// Before an optimisation or when a client is left: the client's diets recorded into the pairs and
+// switched, written (mode 3) and read again; then the customer's minimum and maximum settings (their
+// result, 47 for a failed write) or, with restore, the branded line's first step (0).
+MORVAX_API LONG KDSwitchPrepare(HWND parent, const CFK* client, LONG restore, LONG customer1, LONG customer2,
+                                CFK* minmax_key, CPointerArray* chosen, CPointerArray* pairs, CPointerArray* groups,
+                                CPointerArray* available, LONG minmax_value);
+// Deletes the fuzzy-set copies (and the entries) and empties the lists.
+MORVAX_API void KDRemoveDietDataForCKFFuzzyOnly(CPointerArray* fuzzy_sets);
+MORVAX_API void KDRemoveDietDataForCKF(CPointerArray* fuzzy_sets, CPointerArray* entries);

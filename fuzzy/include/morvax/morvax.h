@@ -32,7 +32,8 @@ class CKDPersonInfo;
 MORVAX_API CKDEsser* GetEsser(CKDPersonInfo* person, const char* selection);
 // The description of the selection, one line for the group and each modifier, cleaned of control and
 // foreign characters, in a new buffer the caller frees with free(); found is set when the group is known.
-// A negative code lists the entries' codes and lengths. extra becomes the person's info pointer.
+// A negative code lists the entries' codes and lengths. extra becomes the person's info pointer; for the
+// list codes 99 (age groups of catering) and 98 (of the group) it is the array the group module fills.
 MORVAX_API char* KDFuzzyDietDisp(const char* folder, const char* selection, LONG sex, LONG age, LONG height,
                                  LONG weight, LONG fat, LONG level, LONG code, void* extra, BOOL* found);
 // Writes the planner's eater file: 0, or 2110 (no profile), 2120 (no nutrients), 2121 (the profile fails
