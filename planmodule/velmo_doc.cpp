@@ -11,6 +11,7 @@
 #include "framework/archive.h"
 #include "framework/host_path.h"
 #include "gui_dialogs/file_dialog.h"
+#include "morvax/morvax.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
@@ -20,6 +21,7 @@ IMPLEMENT_DYNCREATE(CVelmoDoc, CDocument)
 
 namespace {
 
+constexpr int kDietTextNumber = 3;  // the header's text with the client's diet selection
 constexpr const char* kWrongFormat = "Fehler beim Laden vom Archiv, wahrscheinlich falsches Dateiformat.";
 
 CVelmoApp& App() { return *CVelmoApp::Current(); }
@@ -51,7 +53,16 @@ CFK DirtyKey(const CFK& key) {
 
 // ---- the plan operations ----
 
-CKGridPlan::CKGridPlan() : plan_(std::make_unique<CVelmoMain>()) {}
+CKGridPlan::CKGridPlan() : plan_(std::make_unique<CVelmoMain>()) {
+  // A diet selection no profile can be made of goes once to the diet library, for the current client.
+  grid_.SetDietRepair([](HWND window, CVelmoMain& plan) -> LONG {
+    const CVelmoApp* app = CVelmoApp::Current();
+    const CFK key = app ? app->m_currentKey : CFK(nullptr, 'b');
+    CKDPersonInfo person;
+    person.CopyFrom(plan.m_header.m_person);
+    return KZFuzzyMakeValidDietCD(window, &key, &person, &plan.m_header.Text(kDietTextNumber));
+  });
+}
 
 CKGridPlan::~CKGridPlan() {
   if (browse_list_) KLDelStddList(browse_list_);

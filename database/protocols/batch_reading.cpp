@@ -16,6 +16,7 @@
 #include "common/numbers/quantity.h"
 #include "core/key_search.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "nutrients/food_keys.h"
 #include "protocols/bls_change.h"
 #include "recipes/amount_ranges.h"
@@ -47,6 +48,7 @@ constexpr LONG kFoodInsert = 84000040;
 constexpr LONG kNutrientCount = 19001;
 constexpr LONG kFoodCount = 19000;
 constexpr LONG kNoClientTable = 84000200;
+constexpr LONG kSummaryTable = 10102000, kNutrientTable = 10102001, kFoodTable = 10102002;
 constexpr const char* kBoxTitle = "Fehler in Brunok:CBOReading::OpenKunde";
 constexpr const char* kValueCharacters = "0123456789.,kKmMyYjJgGBE ";
 // The columns of a nutrient line end here; a shorter line reads as blanks.
@@ -113,6 +115,8 @@ class CBOReading {
   std::unique_ptr<CBlsAnmlRec> servingNames;
   std::unique_ptr<CBlsKuRec> kitchenUnits;
   std::unique_ptr<CBlsMuRec> massUnits;
+  // The result tables' rows of one reading are written as one unit of work (one commit, not one a row).
+  std::unique_ptr<CWriteUnit> unit;
   CFK key;
 
  private:
@@ -151,6 +155,13 @@ LONG CBOReading::OpenKunde(const CFK* given, char* name) {
 }
 
 LONG CBOReading::Open2() {
+  // A reading never closed keeps nothing: its records go before its unit.
+  summary.reset();
+  nutrients.reset();
+  foods.reset();
+  unit.reset();
+  unit = std::make_unique<CWriteUnit>(std::initializer_list<LONG>{kSummaryTable, kNutrientTable, kFoodTable});
+  if (!unit->IsOpen()) unit.reset();
   blsMaster = OpenFoodTableByCode();
   if (blsMaster) {
     const char* const fields[] = {"GP"};
@@ -450,6 +461,10 @@ void CBOReading::Close() {
   servingNames.reset();
   kitchenUnits.reset();
   massUnits.reset();
+  if (unit) {
+    if (!unit->Commit() && !error) error = kFoodInsert;  // nothing of the result was kept
+    unit.reset();
+  }
   FreePlanPortionList();
 }
 

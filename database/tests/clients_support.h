@@ -77,6 +77,12 @@ class ClientTest : public records_test::RecordTest {
   }
 
   static void AddConsumption(const CFK& client, const char* session, int position) {
+    AddConsumptionOf(client, session, ("B10" + std::to_string(1000 + position)).c_str(), 10.0 * position, position,
+                     "frei");
+  }
+  // A row of the BLS food with the code, its grams and its place in the protocol.
+  static void AddConsumptionOf(const CFK& client, const char* session, const char* code, double grams, int position,
+                               const char* text22 = "") {
     const ClientParts p = ClientParts::Of(client);
     CVerzehrRec row(1);
     row.OwnerType = p.type;
@@ -84,11 +90,11 @@ class ClientTest : public records_test::RecordTest {
     row.OwnerNumber = p.number;
     row.OwnerSession = session;
     CFK food;
-    food.SetParts('B', "LS", ("B10" + std::to_string(1000 + position)).c_str(), nullptr);
+    food.SetParts('B', "LS", code, nullptr);
     row.SetFoodKey(food);
-    row.Amount = 10.0 * position;
+    row.Amount = grams;
     row.Position = static_cast<SHORT>(position);
-    row.Text22 = "frei";
+    row.Text22 = text22;
     ASSERT_EQ(1, row.Insert());
   }
 

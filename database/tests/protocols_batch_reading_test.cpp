@@ -228,16 +228,19 @@ TEST_F(BatchReading, TheSummaryRowHoldsTheMarksAndIsNotWrittenAfterAFailedInsert
   name[140] = '\0';
   KLBOCheckAndGetName(name);
   ASSERT_EQ(0, KLBOReadingGetError());
-  auto summary = Rows<CAnazusRec>();
-  ASSERT_EQ(1u, summary.size());
-  EXPECT_EQ("C", summary[0]->FKType.str());
-  EXPECT_EQ("00000001", summary[0]->ClientNumber.str());
-  EXPECT_EQ("0001", summary[0]->SessionPart.str());
-  EXPECT_EQ("0,534", summary[0]->Mark1.str());
-  EXPECT_EQ("0,612", summary[0]->Mark2.str());
-  EXPECT_EQ(2.5, summary[0]->Distance);
-  EXPECT_EQ("0,8", summary[0]->Text8.str());
-  EXPECT_EQ("Anzeige 2", summary[0]->Memo1.str());
+  {
+    // The rows read go before the reading ends.
+    auto summary = Rows<CAnazusRec>();
+    ASSERT_EQ(1u, summary.size());
+    EXPECT_EQ("C", summary[0]->FKType.str());
+    EXPECT_EQ("00000001", summary[0]->ClientNumber.str());
+    EXPECT_EQ("0001", summary[0]->SessionPart.str());
+    EXPECT_EQ("0,534", summary[0]->Mark1.str());
+    EXPECT_EQ("0,612", summary[0]->Mark2.str());
+    EXPECT_EQ(2.5, summary[0]->Distance);
+    EXPECT_EQ("0,8", summary[0]->Text8.str());
+    EXPECT_EQ("Anzeige 2", summary[0]->Memo1.str());
+  }
   KLBOClose();
 
   for (const auto& [table, code] : {std::pair{10102001, 84000020}, std::pair{10102002, 84000040}}) {

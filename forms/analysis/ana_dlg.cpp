@@ -1084,7 +1084,11 @@ void CAnaDlg::OnPrintProtocol() {
     }
     list_->PreparePrint(dialog, 3, 0, 0, kColumns - 1, list_->GetRowCount() - 1);
     const int printable = list_->GetPrintInfo(kPrintInfoPrintableWidth);
-    list_->SetColumnWidth(1, PrintNameColumnWidth(widths, kColumns, printable));
+    const int name_width = PrintNameColumnWidth(widths, kColumns, printable);
+    list_->SetColumnWidth(1, name_width);
+    // A name column held at three key columns makes the list wider than the page: it prints smaller.
+    if (printable > 0 && sum - widths[1] + name_width > printable)
+      list_->Printer().SetZoom(static_cast<double>(sum - widths[1] + name_width) / printable);
     GridPrintSettings& settings = GridPrintSettingsOfProcess();
     const GridPrintSettings previous = settings;
     settings = GridPrintSettings{};
@@ -1103,6 +1107,7 @@ void CAnaDlg::OnPrintProtocol() {
     settings.printPageNumbers = 1;
     list_->PrintRange(0, 0, kColumns - 1, list_->GetRowCount() - 1, 3);
     settings = previous;
+    list_->Printer().SetZoom(1.0);
     list_->SetColumnWidth(1, widths[1]);
     if (KTGetIniIntegerSimple(kWindowModeSetting) > 5)
       for (int col = 2; col < kColumns; ++col) list_->SetColumnWidth(col, widths[col]);

@@ -8,22 +8,12 @@
 #include "consumption_fixture.h"
 #include "gui/printing.h"
 #include "lists/protocol_list_style.h"
+#include "pdf_text.h"
 #include "zentor/zentor.h"
 
 namespace {
 
 using namespace consumption_test;
-
-std::string PdfText(const std::string& pdf) {
-  const std::string command = "pdftotext '" + pdf + "' - 2>/dev/null";
-  std::string text;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
-}
 
 std::vector<std::string> Pdfs() {
   std::vector<std::string> found;

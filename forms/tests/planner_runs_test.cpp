@@ -19,10 +19,13 @@
 #include "brunok/brunok.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
+#include "gui/printing.h"
 #include "gui/surface.h"
+#include "gui_display/global_memory_limit.h"
 #include "library/form_app.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
+#include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -30,6 +33,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The newest PDF of the print folder and how many there are.
+std::pair<std::string, std::size_t> NewestPdf() {
+  std::string newest;
+  std::size_t count = 0;
+  const fs::path folder = gui::PrintFolder().str();
+  if (!fs::exists(folder)) return {newest, count};
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".pdf") continue;
+    ++count;
+    if (newest.empty() || entry.last_write_time() > fs::last_write_time(newest)) newest = entry.path().string();
+  }
+  return {newest, count};
+}
 
 fs::path Opt(const char* name) {
   char buffer[261] = {};
@@ -327,4 +344,47 @@ TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAga
   // Code 82 closed the form and pressed "Optimierung" again with the inputs changed.
   EXPECT_EQ(0, Forms().analysis_inputs_changed);
   ASSERT_NO_FATAL_FAILURE(run_to_the_form());
+}
+
+TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithoutClipboardMemory) {
+  Press(IDC_MENU_ANALYSIS);
+  Tick();
+  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+  Tick();
+  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(4, form->List()->GetRowCount());
+
+  const int name_width = form->List()->GetColumnWidth(1);
+  const std::size_t before = NewestPdf().second;
+  form->OnPrintProtocol();
+  Pump();
+  const auto [pdf, count] = NewestPdf();
+  ASSERT_EQ(before + 1, count);
+  fs::create_directories(quillar_test::kArtifacts);
+  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/analysis_list.pdf",
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(name_width, form->List()->GetColumnWidth(1)) << "the name column gets its width back";
+  EXPECT_TRUE(FrameEnabled());
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(std::string::npos, text.find("Analyse f\xC3\xBCr " + key_.GetDisplayTextWithIdent().str()))
+      << text.substr(0, 600);
+  // The header's first line: the client line and the session's date.
+  EXPECT_NE(std::string::npos, text.find("Analyse: Klient: " + key_.GetDisplayTextWithIdent().str()))
+      << text.substr(0, 600);
+  for (int row = 0; row < 4; ++row) EXPECT_NE(std::string::npos, text.find("C10000" + std::to_string(row + 1))) << row;
+  EXPECT_NE(std::string::npos, text.find("1/1")) << "the list prints smaller rather than on a second page";
+
+  // No memory for the table: the box says so, and the items still reach the item clipboard.
+  form->List()->SelectAll();
+  sink_.AnswerDialog(118, 6);
+  sink_.AnswerBox("Kopieren zur Zwischenablage.", IDOK);
+  const std::size_t boxes = sink_.boxes().size();
+  gui::SetGlobalMemoryLimit(0);
+  form->OnCopy();
+  gui::ClearGlobalMemoryLimit();
+  ASSERT_EQ(boxes + 1, sink_.boxes().size());
+  EXPECT_EQ("Kein Speicher mehr vorhanden.", sink_.boxes().back().caption.str());
+  EXPECT_EQ(4, KLClipGetSize());
 }

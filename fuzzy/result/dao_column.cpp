@@ -150,11 +150,20 @@ std::vector<CString> StoredTexts(LONG list_id) {
 
 std::vector<DAOColumn> ReadColumnList(LONG list_id) {
   std::vector<DAOColumn> columns;
-  for (const CString& text : StoredTexts(list_id)) {
+  const std::vector<CString> texts = StoredTexts(list_id);
+  for (const CString& text : texts) {
     DAOColumn column;
     column.ReadText(text.c_str());
     columns.push_back(column);
   }
+  // A display never configured shows the newest preset rather than names alone.
+  DAOColumnEntries preset;
+  bool large_rows = false;
+  if (texts.empty() && (list_id == 20004 || list_id == 20005) && PresetEntries("2005", list_id, preset, large_rows))
+    for (const DAOColumnEntry& entry : preset) {
+      columns.push_back(entry.column);
+      if (entry.unit) columns.push_back(*entry.unit);
+    }
   return columns;
 }
 

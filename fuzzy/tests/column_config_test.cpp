@@ -124,6 +124,21 @@ TEST_F(ColumnConfig, ReadsStoredListsKeepingMissingTokens) {
   EXPECT_EQ(4u, ReadColumnList(20004).size());
 }
 
+TEST_F(ColumnConfig, ADisplayNeverConfiguredShowsTheNewestPreset) {
+  for (const LONG list : {20004, 20005}) {
+    DAOColumnEntries preset;
+    bool large = false;
+    ASSERT_TRUE(PresetEntries("2005", list, preset, large));
+    std::vector<DAOColumn> expected;
+    for (const DAOColumnEntry& entry : preset) {
+      expected.push_back(entry.column);
+      if (entry.unit) expected.push_back(*entry.unit);
+    }
+    EXPECT_EQ(expected, ReadColumnList(list)) << list;
+  }
+  EXPECT_TRUE(ReadColumnList(22000).empty()) << "another list stays empty";
+}
+
 TEST_F(ColumnConfig, PresetsReplaceTheShownColumnsAndSetTheRowHeights) {
   struct Case {
     const char* preset;

@@ -364,6 +364,7 @@ CPlanNode* MyCug::AttachPlan(CVelmoMain* plan) {
   m_bLoadingPlan = 1;
   m_pPlan = plan;
   ClearRows();
+  LoadHeadlineColors();
   plan->Move(-0x7FFFFFFF, FALSE);
   std::unique_ptr<CPlanProgress> own;
   const LONG nodes = plan->GetCurrent() ? plan->GetCurrent()->CountSiblings() : 0;

@@ -42,6 +42,10 @@ class MyCug : public CCellGrid {
 
   // ---- set-up, columns, headings, widths and fonts ----
   void OnGridSetup() override;
+  // The timer that repaints the row whose beam cell was set last.
+  void OnTimer(UINT_PTR id) override;
+  static constexpr UINT_PTR kBeamTimer = static_cast<UINT_PTR>(-5);
+  static constexpr UINT kBeamTimerMs = 200;
   // Shows a plan; returns its current item (null without a plan).
   CPlanNode* AttachPlan(CVelmoMain* plan);
   // 1 when it set up a progress bar of its own.
@@ -113,8 +117,15 @@ class MyCug : public CCellGrid {
   void SetValueAlignment(CGridCell& cell);
   int PaintRowMark(int row, int marking_mode);
   void PaintAllRowMarks(int marking_mode);
-  // The level colours of the row colours issue; until it lands the default colours.
-  void PaintHeadlineRow(int) {}
+  // "n / rows" for the row (n = row + 1), or for the current row with -2; the text in the status line.
+  CString GetRowPositionText(int row);
+  void ShowRowPosition(int row);
+  // Every cell of a headline row in its level's colours (black on white for other rows).
+  void PaintHeadlineRow(int row);
+  // The headline colours of the levels 1 to 9 from the settings (background 21002, text 21003).
+  void LoadHeadlineColors();
+  COLORREF GetHeadlineBackColor(int level) const;
+  COLORREF GetHeadlineTextColor(int level) const;
 
   // ---- nutrient columns and row values ----
   void ChangeNutrientSelection(int warn, int record);
@@ -189,6 +200,11 @@ class MyCug : public CCellGrid {
   int m_nSelAnchorRow = -1;
   int m_nSelEndRow = -1;
   int m_nBeamTimerRow = -1;
+  static constexpr int kHeadlineLevels = 9;
+  COLORREF m_headlineBack[kHeadlineLevels] = {};
+  COLORREF m_headlineText[kHeadlineLevels] = {};
+  int m_nHeadlineBack = 0;  // entries the settings gave
+  int m_nHeadlineText = 0;
   char m_pNutCodes[kMaxNutrientCodes * CNutColumnList::kCodeBytes] = {};
   int m_nNutCodes = 0;
   int m_nKeyColWidth = 0;

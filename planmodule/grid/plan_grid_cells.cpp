@@ -119,6 +119,16 @@ void MyCug::SetBeamCell(CPlanHeadlineItem& headline, int row) {
   UpdateRowHeight(row, &headline);
   WriteHeadlineValues(headline, row);
   m_nBeamTimerRow = row;
+  if (GetSafeHwnd()) SetTimer(kBeamTimer, kBeamTimerMs);
+}
+
+void MyCug::OnTimer(UINT_PTR id) {
+  if (id != kBeamTimer) {
+    CCellGrid::OnTimer(id);
+    return;
+  }
+  KillTimer(kBeamTimer);
+  if (m_nBeamTimerRow >= 0 && m_nBeamTimerRow < GetRowCount()) RedrawRow(m_nBeamTimerRow);
 }
 
 int MyCug::HasDays(int row) {
@@ -248,6 +258,44 @@ void MyCug::SetLevelCellTypeAt(int column) {
   if (GetCurrentColumn() != column || !IsHeadlineRow(GetCurrentRow())) return;
   if (m_bHideLevel) SetCellTypeId(0, GetCurrentRow(), kArrowCell);
   RedrawCell(0, GetCurrentRow());
+}
+
+// ---- level colours ----
+
+namespace {
+
+int LoadColorList(LONG list, COLORREF (&table)[MyCug::kHeadlineLevels]) {
+  CPointerArray* entries = nullptr;
+  if (KTGetIniRGBList(list, &entries) != 0 || !entries) return 0;
+  const int count = std::min(static_cast<int>(entries->GetCount()), MyCug::kHeadlineLevels);
+  for (int i = 0; i < count; ++i) table[i] = static_cast<COLORREF>(reinterpret_cast<UINT_PTR>(entries->GetAt(i)));
+  return count;
+}
+
+}  // namespace
+
+void MyCug::LoadHeadlineColors() {
+  m_nHeadlineBack = LoadColorList(21002, m_headlineBack);
+  m_nHeadlineText = LoadColorList(21003, m_headlineText);
+}
+
+COLORREF MyCug::GetHeadlineBackColor(int level) const {
+  return level >= 1 && level <= m_nHeadlineBack ? m_headlineBack[level - 1] : RGB(255, 255, 255);
+}
+
+COLORREF MyCug::GetHeadlineTextColor(int level) const {
+  return level >= 1 && level <= m_nHeadlineText ? m_headlineText[level - 1] : RGB(0, 0, 0);
+}
+
+void MyCug::PaintHeadlineRow(int row) {
+  if (row < 0 || row >= GetRowCount()) return;
+  const CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
+  const COLORREF back = headline ? GetHeadlineBackColor(headline->m_nLevel) : RGB(255, 255, 255);
+  const COLORREF text = headline ? GetHeadlineTextColor(headline->m_nLevel) : RGB(0, 0, 0);
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    SetCellBackColor(column, row, back);
+    SetCellTextColor(column, row, text);
+  }
 }
 
 // ---- hit colours ----

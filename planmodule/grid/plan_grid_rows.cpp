@@ -8,8 +8,11 @@
 #include "common/plan/plan_progress.h"
 #include "common/text/string_helpers.h"
 #include "grid/plan_grid.h"
+#include "gui_display/cursor.h"
+#include "gui_display/menu.h"
 #include "gui_frame/frame.h"
 #include "tamsil/tamsil.h"
+#include "velmo_app.h"
 #include "win/interaction.h"
 
 namespace {
@@ -233,6 +236,20 @@ int MyCug::RefuseFoldedTarget(const CPlanNode* node) {
 void MyCug::InsertChain(CPlanNode* chain, int by_key) {
   if (!chain || !m_pPlan || RefuseFoldedTarget(chain)) return;
   const int column = GetCurrentColumn();
+  // The main window's first five menus and the window itself wait while the chain goes in; afterwards
+  // each is as it was (a dialog that inserts keeps its owner disabled).
+  auto* view = dynamic_cast<CView*>(GetParent());
+  CFrameWnd* frame =
+      view && view->GetParentFrame() && view->GetParentFrame()->GetSafeHwnd() ? view->GetParentFrame() : nullptr;
+  UINT menu_states[5] = {};
+  const BOOL frame_enabled = frame ? frame->IsWindowEnabled() : FALSE;
+  const HMENU menu = frame ? frame->GetMenu() : nullptr;
+  if (menu) {
+    for (UINT i = 0; i < 5; ++i) menu_states[i] = ::EnableMenuItem(menu, i, MF_BYPOSITION | MF_GRAYED);
+    frame->DrawMenuBar();
+  }
+  if (frame) frame->EnableWindow(FALSE);
+  const HCURSOR previous_cursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   m_bInsertingChain = 1;
   CPlanNode* first = chain->FirstSibling();
   for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = this;
@@ -278,6 +295,14 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
   for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = nullptr;
   m_bInsertingChain = 0;
   MarkModified();
+  ::SetCursor(previous_cursor);
+  if (menu) {
+    for (UINT i = 0; i < 5; ++i)
+      if (menu_states[i] != 0xFFFFFFFF)
+        ::EnableMenuItem(menu, i, MF_BYPOSITION | (menu_states[i] & (MF_GRAYED | MF_DISABLED)));
+    frame->DrawMenuBar();
+  }
+  if (frame) frame->EnableWindow(frame_enabled);
   if (GetSafeHwnd()) SetFocus();
 }
 
@@ -298,12 +323,23 @@ void MyCug::ReleaseRowRecipe(int row) {
 
 int MyCug::DeleteGridRow(int row) {
   const int result = DeleteRow(row);
+  if (GetRowCount() > 0) ShowRowPosition(std::max(row - 1, 0));
   if (GetRowCount() == 0 && GetSafeHwnd()) {
     HWND top = GetSafeHwnd();
     while (::GetParent(top)) top = ::GetParent(top);
     ::SendMessage(top, WM_USER, kRowsGoneText, 0);
   }
   return result;
+}
+
+CString MyCug::GetRowPositionText(int row) {
+  CString text;
+  text.Format("%d / %d", (row == -2 ? GetCurrentRow() : row) + 1, GetRowCount());
+  return text;
+}
+
+void MyCug::ShowRowPosition(int row) {
+  if (CVelmoApp* app = CVelmoApp::Current()) app->SetStatusText(GetRowPositionText(row).c_str());
 }
 
 // ---- insert modes ----

@@ -418,6 +418,70 @@ TEST_F(PlanGridTest, ABarRunsFromSixRows) {
   }
 }
 
+TEST_F(PlanGridTest, ALevelNameInTheTextColumnFollowsTheHeadlinesLevel) {
+  Show(FixturePlan());
+  struct Case {
+    const char* what;
+    int row;
+    int level;
+    const char* text;  // column 1 before, null: as it is
+    const char* buffer;
+    const char* shown;  // column 1 after, null: not looked at
+  };
+  const Case cases[] = {
+      {"row -1 only names the level", -1, 4, nullptr, "Tag", nullptr},
+      {"a level name becomes the level's", 1, 4, "Woche", "Tag", "Tag"},
+      {"so does the general name", 1, 5,
+       "\xDC"
+       "berschrift",
+       "Mahlzeit", "Mahlzeit"},
+      {"an own text stays", 1, 4,
+       "Fr\xFChst\xFC"
+       "ck",
+       "",
+       "Fr\xFChst\xFC"
+       "ck"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text) Grid().SetCellText(1, c.row, c.text);
+    CPlanHeadlineItem headline(c.level, "alt", 0, 0);
+    CString buffer("alt");
+    Grid().SyncHeadlineName(headline, buffer, c.row);
+    EXPECT_EQ(CString(c.buffer), buffer);
+    if (c.shown) {
+      EXPECT_EQ(CString(c.shown), CellText(Grid(), 1, c.row));
+    }
+  }
+}
+
+TEST_F(PlanGridTest, HeadlineRowsTakeTheirLevelsColours) {
+  CPointerArray back, text;
+  for (const COLORREF colour : {RGB(200, 0, 0), RGB(0, 200, 0)}) back.Add(reinterpret_cast<void*>(UINT_PTR{colour}));
+  text.Add(reinterpret_cast<void*>(UINT_PTR{RGB(255, 255, 0)}));
+  ASSERT_EQ(0, KTSetIniRGBList(21002, &back));
+  ASSERT_EQ(0, KTSetIniRGBList(21003, &text));
+  Show(FixturePlan());
+  struct Case {
+    int row;
+    COLORREF back, text;
+  };
+  // Level 1 has both colours, level 2 its background alone, level 3 neither; row 8 is a food.
+  const Case cases[] = {{0, RGB(200, 0, 0), RGB(255, 255, 0)},
+                        {1, RGB(0, 200, 0), RGB(0, 0, 0)},
+                        {2, RGB(255, 255, 255), RGB(0, 0, 0)},
+                        {8, RGB(255, 255, 255), RGB(0, 0, 0)}};
+  for (const Case& c : cases) {
+    for (const int column : {1, 4, 6}) {
+      CGridCell cell;
+      Grid().GetCell(column, c.row, &cell);
+      EXPECT_EQ(c.back, cell.GetBackColor()) << c.row << " " << column;
+      EXPECT_EQ(c.text, cell.GetTextColor()) << c.row << " " << column;
+    }
+  }
+  EXPECT_EQ("3 / " + std::to_string(Grid().GetRowCount()), Grid().GetRowPositionText(2).str());
+}
+
 TEST_F(PlanGridTest, AShortColumnListIsRebuiltToTheGrid) {
   auto plan = FixturePlan();
   plan->m_header.m_strVersion = CPlanHeader::kCurrentVersion;

@@ -1531,6 +1531,11 @@ struct NutrientValue {
 // energy-weighted mean of its values. The caller owns the records (NutrientValue*); the list's order is
 // sorted by code. Values of codes no food has stay as they were.
 BRUNOK_API void BrunokGetNutDataForRel(const char* codes, CPointerArray* requested);
+// The consumption of every client as a spreadsheet table, "clients.txt" in the export folder (a file that
+// cannot be written is reported with 2303 and its path); and the table of one session (keys of type d or D)
+// as two lines, empty for any other key.
+BRUNOK_API void KLExtractAllConsumptionData();
+BRUNOK_API void KLConsumptionDataforOneClient(const CFK* key, CString* text);
 BRUNOK_API void KLGetSTDDPOS(const CFK* standard_protocol, CPointerArray* list);
 BRUNOK_API void KLGetREZ_ZUT(const CFK* recipe, CPointerArray* list);
 // The recipes that contain the searched foods, with the foods' largest values, into the recipe list.

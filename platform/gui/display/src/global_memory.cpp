@@ -1,11 +1,13 @@
 // Global memory blocks: owned byte buffers behind handles, as the clipboard's callers hand them over.
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "gui_display/clipboard.h"
+#include "gui_display/global_memory_limit.h"
 
 struct GlobalBlock {
   std::vector<char> bytes;
@@ -19,6 +21,8 @@ std::map<GlobalBlock*, std::unique_ptr<GlobalBlock>>& Blocks() {
   return blocks;
 }
 
+std::size_t g_limit = std::numeric_limits<std::size_t>::max();
+
 GlobalBlock* Valid(HGLOBAL block) {
   const auto it = Blocks().find(block);
   return it == Blocks().end() ? nullptr : it->second.get();
@@ -27,6 +31,7 @@ GlobalBlock* Valid(HGLOBAL block) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT /*flags*/, std::size_t bytes) {
+  if (bytes > g_limit) return nullptr;
   try {
     auto block = std::make_unique<GlobalBlock>();
     // One byte more, so that even an empty block has an address and a terminating zero.
@@ -65,3 +70,9 @@ HGLOBAL GlobalFree(HGLOBAL block) {
   Blocks().erase(block);
   return nullptr;
 }
+
+namespace gui {
+
+void SetGlobalMemoryLimit(std::size_t bytes) { g_limit = bytes; }
+
+}  // namespace gui
