@@ -140,6 +140,12 @@ BOOL CKDNutDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
     case kAddIngredientButton:
       OnAddIngredient();
       return TRUE;
+    case kCopyButton:
+      OnCopy();
+      return TRUE;
+    case kPrintButton:
+      OnPrint();
+      return TRUE;
     default:
       return CDialog::OnCommand(wparam, lparam);
   }

@@ -5,6 +5,7 @@
 // copying. The exports run it modally; the settings of its switches are read when it is made and written
 // back when it goes.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,9 @@ enum AmountMode : int {
   kPerPersonAndDay = 6,
   kPerCustomGrams = 7,
 };
+
+// The ingredient list's six level records (level, 1, 1 and five colours each), for the list and the print.
+std::array<LONG, 48> IngredientLevelRecords();
 
 // The views: own values, the alternative view, the ingredients.
 enum DisplayView : int { kOwnValuesView = 1, kAlternativeView = 2, kIngredientView = 5 };
@@ -147,6 +151,19 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   int BuildNutrientTable(const CKDCopyConfig& config, CString& text, const char* separator, BOOL print_form);
   int BuildIngredientTable(const CKDCopyConfig& config, CString& text, const char* separator, BOOL print_form);
   CString GetUnitText(int item_index, int row_index) const;
+
+  // ---- Copy and print ----
+  // View 2 to 4: a box; the ingredient view copies the ingredients, any other the nutrients. A cancelled
+  // dialog copies the text as last built.
+  void OnCopy();
+  void CopyNutrients();
+  void CopyIngredients();
+  void ReadCopyConfig(CKDCopyConfig& config, int kind) const;
+  void SetPrintConfig(CKDCopyConfig& config) const;
+  // The print text of a comparison of several items.
+  CString BuildComparisonPrintText() const;
+  void OnPrint();
+  const CString& ingredient_copy_text() const { return ingredient_copy_text_; }
   // The window's item's ingredient list of the resolve state's kind; null when it has none.
   CPointerArray* GetShownIngredientList() const;
 
@@ -197,6 +214,8 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   void ShowCustomGramsMode(BOOL no_redraw);
   void AppendColumnHeading(const CString& text);
   void UpdateConsumedButton(int control, BOOL show);
+  // The copy dialog and the table of the nutrients or the ingredients; the rows built, 0 for none.
+  int ConfigureCopy(bool ingredients);
   // The ingredient view's list 1408 for the grams the values refer to.
   void FillIngredientList(double reference_amount);
   double ShownReferenceAmount() const;
@@ -251,6 +270,8 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   LONG serving_;
   CString heading_text_;
   CString copy_text_;
+  CString ingredient_copy_text_;
+  CString ingredient_print_text_;
   CString two_texts_;
   CString partner_title_;
   CString caption_text_;

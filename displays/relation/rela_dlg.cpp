@@ -129,6 +129,8 @@ void CKDRelaDlg2::Init(CWnd* parent, CWnd*, CWnd* hide, int mode, LONG, const ch
 
 CKDRelaDlg2::~CKDRelaDlg2() {
   ReleaseCircleBitmaps();
+  KLFoodstuffNutrientListForRecipeDelete(recipe_list_);
+  recipe_list_ = nullptr;
   food_list_ = KLFoodstuffNewFoodList(food_list_, nullptr);
   custom_grams_filter_.reset();
   if (IsRelationPanel(mode_)) KTSetADlgHwnd(0);
@@ -355,6 +357,11 @@ void CKDRelaDlg2::LoadData(BOOL reselect) {
   }
   ShowItem(kRelOwnValuesButton, false);
   ShowItem(kRelIngredientsButton, false);
+  // A recipe shown anew starts per portion.
+  if (mode_ == kRelationRecipe) {
+    ShowPerPortion(TRUE);
+    CheckItem(kRelPerPortionPanelRadio, true);
+  }
   switch (mode_) {
     case kRelationNutrient: {
       ShowItem(kRelPerPortionPanelRadio, false);
@@ -377,8 +384,6 @@ void CKDRelaDlg2::LoadData(BOOL reselect) {
       ShowItem(kRelHelpButton, false);
       ShowItem(kRelConfigButton, false);
       ShowItem(kRelAllergiesButton, true);
-      // Printing, the picture file and its clipboard copy come with the relation printing.
-      for (const int id : {kRelPrintButton, kRelCopyButton, kRelClipTestButton}) EnableItem(id, false);
       EnableItem(kRelAllergiesButton, Statics().allergy_opener != nullptr);
       SetWindowText((Text(kRelationText) + ": " + base_title_).c_str());
       if (CWnd* partner = partner_link_.partner(); partner && partner->m_hWnd) {
@@ -406,9 +411,15 @@ void CKDRelaDlg2::LoadData(BOOL reselect) {
     case kRelationRecipe:
       ShowItem(IDOK, false);
       ShowItem(IDCANCEL, false);
+      if (mode_ == kRelationRecipe) {
+        for (const int id : kFirstLegend) ShowItem(id, percent_on_ != 0);
+        ShowItem(kRelPer100gPanelRadio, true);
+        ShowItem(kRelPerPortionPanelRadio, true);
+      }
       for (const int id : {kRelPrintButton, kRelHelpButton, kRelConfigButton, kRelCopyButton, kRelFocusButton,
                            kRelHidePartnerButton, kRelAllergiesButton, kRelNutrientsButton})
         ShowItem(id, false);
+      if (mode_ == kRelationRecipe) LoadRecipeData();
       break;
     default:
       break;
@@ -557,7 +568,25 @@ BOOL CKDRelaDlg2::OnCommand(WPARAM wparam, LPARAM lparam) {
       FocusListOrEdit();
       return TRUE;
     case kRelCloserButton:
-      if (!panel_) partner_link_.SetCloser();
+      if (panel_)
+        RealizePalette();
+      else
+        partner_link_.SetCloser();
+      return TRUE;
+    case kRelPer100gPanelRadio:
+      ShowPer100g(TRUE);
+      return TRUE;
+    case kRelPerPortionPanelRadio:
+      ShowPerPortion(TRUE);
+      return TRUE;
+    case kRelCopyButton:
+      CopyEnergyPicture();
+      return TRUE;
+    case kRelPrintButton:
+      MyPrint(this);
+      return TRUE;
+    case kRelClipTestButton:
+      OnClipTest();
       return TRUE;
     case kRelConfigButton:
       win::ShowMessageBox(m_hWnd, CString(std::to_string(KTGetIniIntegerSimple(kStartWindowSetting))).c_str(),
@@ -652,6 +681,12 @@ void CKDRelaDlg2::ShowItem(int id, bool shown) { ::ShowWindow(::GetDlgItem(m_hWn
 void CKDRelaDlg2::EnableItem(int id, bool enabled) { ::EnableWindow(::GetDlgItem(m_hWnd, id), enabled ? 1 : 0); }
 void CKDRelaDlg2::SetItemText(int id, const CString& text) {
   if (const HWND control = ::GetDlgItem(m_hWnd, id)) ::SetWindowText(control, text.c_str());
+}
+CString CKDRelaDlg2::ItemText(int id) const {
+  char text[1024] = {};
+  if (const HWND control = ::GetDlgItem(m_hWnd, id))
+    ::SendMessage(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return CString(text);
 }
 void CKDRelaDlg2::CheckItem(int id, bool checked) {
   if (const HWND control = ::GetDlgItem(m_hWnd, id))

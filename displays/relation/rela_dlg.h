@@ -11,6 +11,7 @@
 
 #include "brunok/brunok.h"
 #include "common/key/foodstuff_key.h"
+#include "common/picture/recipe_picture.h"
 #include "common/numbers/number_format.h"
 #include "frame/partner.h"
 #include "framework/cstring.h"
@@ -20,6 +21,7 @@
 #include "gui_controls/edit.h"
 #include "gui_controls/list_box.h"
 #include "gui_controls/number_edit.h"
+#include "relation/capture_bitmap.h"
 #include "relation/energy_split.h"
 #include "relation/relation_layout.h"
 
@@ -88,6 +90,17 @@ inline constexpr std::array<int, kLegendCount> kSecondLegend = {
     kRelSecondOrganicAcidsLabel, kRelSecondSugarAlcoholsLabel, kRelSecondAlcoholLabel};
 inline constexpr std::array<COLORREF, kLegendCount> kSegmentColours = {
     RGB(255, 255, 0), RGB(0, 255, 0), RGB(255, 0, 0), RGB(255, 0, 255), RGB(0, 255, 255), RGB(0, 0, 255)};
+
+// The recipe panel's strip of nutrient values along the bottom: eleven columns, names over values.
+struct StripLayout {
+  static constexpr int kColumns = 11;
+  static constexpr int kHeight = 96;
+  static constexpr int kValueHeight = 30;
+  int left = 5;
+  int right = 0;
+  int baseline = 0;
+  int column_width = 0;
+};
 
 class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
  public:
@@ -159,6 +172,45 @@ class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
   // The window as painted, for the copy and the tests.
   void PaintInto(CDC& dc);
 
+  // ---- The recipe panel ----
+  // The caller put a new key in first (SetRecipeKey).
+  void SetRecipeKey(const CFK& key) { key_ = key; }
+  void ShowRecipe();
+  void ShowPerPortion(BOOL from_button);
+  void ShowPer100g(BOOL from_button);
+  void CopyPicture();
+  void PastePicture();
+  void DeletePicture();
+  void PictureFromDisk();
+  void RealizePalette();
+  const CRecipePicture& picture() const { return picture_; }
+  const CPointerArray* recipe_list() const { return recipe_list_; }
+  double portion_size() const { return portion_size_; }
+  StripLayout ComputeStripLayout() const;
+
+  // ---- Pictures ----
+  // The capture area as a 24-bit BMP file (null: "TMPBILD.BMP" of the temporary data); 1 when written.
+  int MakeBitmapFile(const char* path);
+  // The capture area on the clipboard as a bitmap; 1 when it is there.
+  int CopyEnergyPicture();
+  const RECT& capture_rect() const { return capture_rect_; }
+  // "Clip Test": the picture file written to its default place between two boxes.
+  void OnClipTest();
+
+  // ---- Printing ----
+  // 1 printed; -6 the dialog cancelled or its page range invalid; -7 no device or a failed job.
+  int MyPrint(CWnd* owner);
+  int FPStartPrintJob();
+  int FPStopPrintJob();
+  void FPExitPrint();
+  // The circle, its six legend entries (and in mode 2 the amount line), with the title when given.
+  void PrintRelation(CDC* dc, const char* title);
+  void PrintLegendEntry(CDC& dc, int x, int y, COLORREF colour, const CString& text) const;
+  RECT PrintedCircleRect(CDC& dc) const;
+  const RECT& picture_rect() const { return picture_rect_; }
+  const RECT& picture_area() const { return picture_area_; }
+  const RECT& check_box_rect() const { return check_box_rect_; }
+
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
@@ -180,7 +232,18 @@ class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
   void InitModeControls();
   void SetModeCaptions();
   void ReleaseCircleBitmaps();
+  PixelSnapshot TakeSnapshot(CDC& window_dc);
+  void BuildRecipeList(double grams);
+  void LoadRecipeData();
+  CString RecipeCode() const;
+  void DrawStripGrid(CDC& dc, const StripLayout& strip) const;
+  void DrawStripTexts(CDC& dc, const StripLayout& strip) const;
+  void DrawStripTexts();
+  void PaintStrip(CDC& dc);
+  void PaintPicture(CDC& dc);
+  void ComputeCaptureRect(CDC& dc);
   void CreateCircleSurface(int which);
+  void DrawSegments(CDC& dc, const RECT& rect, int which);
   void DrawSegment(CDC& dc, const RECT& rect, double from, double to, COLORREF colour) const;
   void DrawMarkers(CDC& dc, const std::array<int, kLegendCount>& labels);
   void OnModeRadio(int control, int mode);
@@ -200,6 +263,7 @@ class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
   void ShowItem(int id, bool shown);
   void EnableItem(int id, bool enabled);
   void SetItemText(int id, const CString& text);
+  CString ItemText(int id) const;
   void CheckItem(int id, bool checked);
   bool HasItem(int id) const { return ::GetDlgItem(m_hWnd, id) != 0; }
 
@@ -233,6 +297,11 @@ class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
   CString base_title_;
   CString last_list_text_;
   FoodstuffNutrients* food_list_ = nullptr;
+  // The recipe panel.
+  CRecipePicture picture_;
+  CPointerArray* recipe_list_ = nullptr;
+  double portion_size_ = 100.0;
+  CString recipe_name_;
   std::array<std::unique_ptr<CKDEnergySplit>, 2> split_;
   std::array<std::unique_ptr<CKDEnergyShares>, 2> shares_;
 
@@ -254,6 +323,15 @@ class CKDRelaDlg2 : public CDialog, private PartnerLink::Host {
   std::array<RECT, 2> circle_rect_{};
   RECT picture_rect_{};
   RECT capture_rect_{};
+  RECT picture_area_{};    // where the picture was painted
+  RECT check_box_rect_{};  // the recipe panel's check boxes and radio buttons
+  int caption_width_ = 0;  // the widest of their captions
+
+  // The print job.
+  std::unique_ptr<CDC> printer_dc_;
+  std::unique_ptr<CFont> job_font_;
+  CFont* previous_font_ = nullptr;
+  CString document_name_;
 
   // Per circle an off-screen surface.
   struct Surface {

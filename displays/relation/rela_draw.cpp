@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "frame/item_lists.h"
 #include "gui/surface.h"
@@ -95,6 +96,8 @@ void CKDRelaDlg2::PlaceButtons() {
     PlaceControl(kRelPer100gPanelRadio, 5, Wh - h - 131, 100, h);
     PlaceControl(kRelPercentCheck, 5, Wh - 3 * h - 141, 100, h);
     PlaceControl(kRelCircleCheck, 5, Wh - 4 * h - 146, 100, h);
+    const POINT offset = ClientOffset();
+    check_box_rect_ = RECT{5 - offset.x, Wh - 4 * h - 146 - offset.y, 105 - offset.x, Wh - h - 131 + h - offset.y};
   }
 }
 
@@ -265,7 +268,15 @@ void CKDRelaDlg2::DrawCircle(int which, BOOL with_texts) {
   background.CreateSolidBrush(kBackground);
   const RECT all{0, 0, surface.size.cx, surface.size.cy};
   dc.FillRect(&all, &background);
-  const RECT pie = PieRect(RECT{0, 0, width, height});
+  DrawSegments(dc, RECT{0, 0, width, height}, which);
+  RECT invalid = circle;
+  InvalidateRect(&invalid, FALSE);
+  UpdateWindow();
+  if (with_texts) UpdateTexts();
+}
+
+void CKDRelaDlg2::DrawSegments(CDC& dc, const RECT& rect, int which) {
+  const RECT pie = PieRect(rect);
   const CKDEnergyShares& s = *shares_[static_cast<std::size_t>(which)];
   const CKDEnergySplit& split = *split_[static_cast<std::size_t>(which)];
   const double a0 = s.start;
@@ -295,10 +306,6 @@ void CKDRelaDlg2::DrawCircle(int which, BOOL with_texts) {
     else if (!trace && fat > 0.0003)
       DrawSegment(dc, pie, b_carb, a0, kSegmentColours[0]);
   }
-  RECT invalid = circle;
-  InvalidateRect(&invalid, FALSE);
-  UpdateWindow();
-  if (with_texts) UpdateTexts();
 }
 
 void CKDRelaDlg2::DrawMarkers(CDC& dc, const std::array<int, kLegendCount>& labels) {
@@ -327,8 +334,10 @@ void CKDRelaDlg2::PaintInto(CDC& dc) {
     const RECT& r = circle_rect_[static_cast<std::size_t>(which)];
     dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, surface.dc.get(), 0, 0, SRCCOPY);
   }
-  capture_rect_ = circle_rect_[0];
+  if (mode_ == kRelationRecipe) PaintPicture(dc);
+  ComputeCaptureRect(dc);
   if (percent_on_) DrawMarkers(dc, kFirstLegend);
+  if (mode_ == kRelationRecipe || mode_ == kRelationTest) PaintStrip(dc);
   if (mode_ == kRelationOptimization) DrawMarkers(dc, kSecondLegend);
   CPen pen;
   pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -343,6 +352,68 @@ void CKDRelaDlg2::PaintInto(CDC& dc) {
     dc.LineTo(r.left - 1, r.top - 1);
   }
   dc.SelectObject(old);
+}
+
+// The circle with its legend (and the recipe picture): what the pictures of the window hold.
+void CKDRelaDlg2::ComputeCaptureRect(CDC& dc) {
+  RECT capture = circle_rect_[0];
+  const POINT offset = ClientOffset();
+  const auto client_rect = [&](int id) {
+    CRect r = ControlRect(id);
+    r.OffsetRect(-offset.x, -offset.y);
+    return RECT(r);
+  };
+  const RECT fat = client_rect(kRelFatLabel);
+  const RECT alcohol = client_rect(kRelAlcoholLabel);
+  const int marker_left = mode_ == kRelationNutrient ? fat.left - 8 : fat.left - 18;
+  capture.left = std::min<LONG>(capture.left, marker_left);
+  capture.top = std::min<LONG>({capture.top, fat.top, alcohol.top});
+  // The right edge: the alcohol label's widest line.
+  int widest = 0;
+  CFont* old = dc.SelectObject(CFont::FromHandle(GetFontHandle()));
+  const CString alcohol_text = ItemText(kRelAlcoholLabel);
+  for (const char* line = alcohol_text.c_str(); *line;) {
+    const char* end = std::strchr(line, '\n');
+    const int length = end ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
+    widest = std::max<int>(widest, dc.GetTextExtent(line, length).cx);
+    line += length + (end ? 1 : 0);
+  }
+  caption_width_ = 0;
+  for (const int id : {kRelCircleCheck, kRelPercentCheck, kRelPer100gPanelRadio, kRelPerPortionPanelRadio}) {
+    if (!HasItem(id)) continue;
+    caption_width_ = std::max<int>(caption_width_, dc.GetTextExtent(ItemText(id)).cx);
+  }
+  if (old) dc.SelectObject(old);
+  capture.right = std::max<LONG>(capture.right, alcohol.left + widest + 15);
+  RECT client{};
+  GetClientRect(&client);
+  switch (mode_) {
+    case kRelationNutrient: {
+      const RECT amount = client_rect(kRelAmountText);
+      capture.bottom = reference_line_ + (amount.bottom - amount.top);
+      capture.top -= 12;
+      const double ratio = 100.0 * GetSystemMetrics(SM_CXSCREEN) / std::max(1, GetSystemMetrics(SM_CYSCREEN));
+      const int l = ratio < 154 ? 0 : GetSystemMetrics(SM_CYMENU) < 20 ? 12 : 48;
+      capture.right += l + (client.right + capture.left - capture.right) / 2;
+      break;
+    }
+    case kRelationAnalysis:
+      capture.right = client.right - 32;
+      break;
+    case kRelationOptimization:
+      capture.bottom = client.bottom;
+      capture.right = rightmost_label_right_ - offset.x + 160;
+      break;
+    case kRelationRecipe:
+      capture.right = std::max<LONG>(client.right - 2, rightmost_label_right_ - offset.x);
+      capture.bottom += 6;
+      break;
+    default:
+      break;
+  }
+  capture.left -= 1;
+  capture.top -= 1;
+  capture_rect_ = capture;
 }
 
 void CKDRelaDlg2::OnPaint() {
@@ -397,6 +468,12 @@ bool CKDRelaDlg2::PolarOf(POINT point, double& fraction, double& angle) const {
 
 void CKDRelaDlg2::OnMouse(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_MOUSEMOVE) ActivateParent();
+  if (mode_ == kRelationRecipe && message == WM_LBUTTONDOWN) {
+    const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    const RECT& r = picture_rect_;
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) RealizePalette();
+    return;
+  }
   if (mode_ != kRelationTest) return;
   const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
   if (message == WM_LBUTTONUP) {

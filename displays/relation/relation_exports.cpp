@@ -4,7 +4,10 @@
 
 #include "relation/relation_exports.h"
 
+#include <cctype>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "frame/export_frame.h"
 #include "frame/library.h"
@@ -27,6 +30,40 @@ RelationWindows& Windows() {
 }
 
 CWnd* Window(HWND handle) { return handle ? CWnd::FromHandle(handle) : nullptr; }
+
+RecipeToWordWriter& Writer() {
+  static RecipeToWordWriter writer = nullptr;
+  return writer;
+}
+
+constexpr std::size_t kPathSize = 260;
+constexpr LONG kWinVersionSetting = 10015;
+
+// A key's name as a file name: letters, digits, blanks, "_" and "-"; no folder, no second extension.
+bool KeepInName(unsigned char c) {
+  return std::isalnum(c) || c == ' ' || c == '_' || c == '-' || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+// Runs the operation on the panel when there is one.
+template <typename Operation>
+void OnPanel(const char* name, Operation&& operation) {
+  RunExport(name, kUntraced, [&] {
+    if (CKDRelaDlg2* window = Windows().modeless; window && window->m_hWnd) operation(*window);
+  });
+}
+
+// Steps the caller's key (when a move is given), then shows its recipe in the panel.
+LONG ShowRecipeOf(const char* name, CFK* recipe, LONG (*move)(CFK*)) {
+  if (!recipe) return 1;
+  return RunExport(name, kUntraced, LONG{1}, [&]() -> LONG {
+    const LONG result = move ? move(recipe) & 0xFFFF : 1;
+    if (CKDRelaDlg2* window = Windows().modeless; window && window->m_hWnd) {
+      window->SetRecipeKey(*recipe);
+      window->ShowRecipe();
+    }
+    return result;
+  });
+}
 
 LONG ShowPanel(const char* name, HWND parent, const CFK* key, int mode) {
   return RunExport(name, kTraced, kShown, [&]() -> LONG {
@@ -179,5 +216,100 @@ PELGRA_API LONG KDIsRelationNutDisplayPer100g() {
 PELGRA_API void KDRelSetPartner(HWND partner) {
   RunExport("KDRelSetPartner", kTraced, [&] {
     if (CKDRelaDlg2* window = Windows().modal) window->SetPartner(Window(partner));
+  });
+}
+
+void SetRecipeToWordWriter(RecipeToWordWriter writer) { Writer() = writer; }
+
+PELGRA_API LONG KDRelShowRelationRecipeEdit2(HWND parent, const CFK* recipe) {
+  return ShowPanel("KDRelShowRelationRecipeEdit2", parent, recipe, kRelationRecipe);
+}
+
+PELGRA_API void RecipeEditRealizePalette() {
+  OnPanel("RecipeEditRealizePalette", [](CKDRelaDlg2& w) { w.RealizePalette(); });
+}
+PELGRA_API void RecipeEditCopyPicture() {
+  OnPanel("RecipeEditCopyPicture", [](CKDRelaDlg2& w) { w.CopyPicture(); });
+}
+PELGRA_API void RecipeEditPastePicture() {
+  OnPanel("RecipeEditPastePicture", [](CKDRelaDlg2& w) { w.PastePicture(); });
+}
+PELGRA_API void RecipeEditDeletePicture() {
+  OnPanel("RecipeEditDeletePicture", [](CKDRelaDlg2& w) { w.DeletePicture(); });
+}
+PELGRA_API void RecipeEditPictureFromdisk() {
+  OnPanel("RecipeEditPictureFromdisk", [](CKDRelaDlg2& w) { w.PictureFromDisk(); });
+}
+PELGRA_API void RecipeEditReReadData() {
+  OnPanel("RecipeEditReReadData", [](CKDRelaDlg2& w) { w.ReReadData(); });
+}
+PELGRA_API void RecipeEditPerPortion() {
+  OnPanel("RecipeEditPerPortion", [](CKDRelaDlg2& w) { w.ShowPerPortion(FALSE); });
+}
+PELGRA_API void RecipeEditPer100g() {
+  OnPanel("RecipeEditPer100g", [](CKDRelaDlg2& w) { w.ShowPer100g(FALSE); });
+}
+PELGRA_API void RecipeEditAnaOptCopy() {
+  OnPanel("RecipeEditAnaOptCopy", [](CKDRelaDlg2& w) { w.CopyEnergyPicture(); });
+}
+
+PELGRA_API LONG RecipeEditActualRecipe2(CFK* recipe) { return ShowRecipeOf("RecipeEditActualRecipe2", recipe, nullptr); }
+PELGRA_API LONG RecipeEditNextRecipe2(CFK* recipe) {
+  return ShowRecipeOf("RecipeEditNextRecipe2", recipe, KLGetNextRecipe);
+}
+PELGRA_API LONG RecipeEditPrevRecipe2(CFK* recipe) {
+  return ShowRecipeOf("RecipeEditPrevRecipe2", recipe, KLGetPrevRecipe);
+}
+
+PELGRA_API void KDRelPrintForNutDlg(HDC dc) {
+  RunExport("KDRelPrintForNutDlg", kTraced, [&] {
+    if (CKDRelaDlg2* window = Windows().modal) window->PrintRelation(dc, nullptr);
+  });
+}
+
+PELGRA_API LONG KDRelPrintRelationPanel() {
+  return RunExport("KDRelPrintRelationPanel", kTraced, LONG{0}, []() -> LONG {
+    CKDRelaDlg2* window = Windows().modeless;
+    return window && window->m_hWnd ? window->MyPrint(window) : 0;
+  });
+}
+
+PELGRA_API LONG KDRWinVersion() { return KTGetIniIntegerSimple(kWinVersionSetting); }
+
+PELGRA_API LONG MakeRecipeBitmapPath(char* path, const char* key_text) {
+  if (!path) return 0;
+  char folder[kPathSize] = {};
+  KTGetAliasPath("WORD", folder);
+  std::string name;
+  for (const char* c = key_text; c && *c; ++c)
+    if (KeepInName(static_cast<unsigned char>(*c))) name += *c;
+  std::string result = std::string(folder, strnlen(folder, kPathSize - 1)) + "R" + name;
+  // The extension stays when the buffer cuts the name.
+  if (result.size() + 4 > kPathSize - 1) result.resize(kPathSize - 1 > 4 ? kPathSize - 5 : 0);
+  result += ".BMP";
+  std::memcpy(path, result.c_str(), result.size() + 1);
+  return 0;
+}
+
+PELGRA_API void RecipeEditRecipeToWord2(const CFK* recipe, LONG number, LONG picture, HWND parent, LONG unit,
+                                        LONG last) {
+  if (!recipe) return;
+  RunExport("RecipeEditRecipeToWord2", kUntraced, [&] {
+    CKDRelaDlg2* window = Windows().modeless;
+    if (window && !window->m_hWnd) window = nullptr;
+    const LONG per_amount = window ? window->amount_based() : 1;
+    if (window) {
+      const LONG word = KTGetWordVersion();
+      if (word < 3) {
+        picture = 0;
+      } else if (picture) {
+        const CString name = word <= 6 ? CString(std::to_string(number)) : window->key().GetDisplayText();
+        char path[kPathSize] = {};
+        MakeRecipeBitmapPath(path, name.c_str());
+        // A picture that could not be written is not named in the document.
+        if (!window->MakeBitmapFile(path)) picture = 0;
+      }
+    }
+    if (Writer()) Writer()(parent, recipe, number, picture, per_amount, 65395, -1, 1, unit, 0, last);
   });
 }

@@ -675,9 +675,8 @@ void CAnaDlg::NextPage() {
     c.Show(IDC_ANA_NEXT, false);
     for (const int id : kDisplayButtons) c.Show(id, false);
     for (const int id : kRelationControls) c.Show(id, true);
-    // The relation window has neither a copy nor a printout of its own yet.
     c.Enable(IDC_ANA_COPY_RELATION, Hooks().copy != nullptr);
-    c.Enable(IDC_ANA_PRINT_RELATION, false);
+    c.Enable(IDC_ANA_PRINT_RELATION, Hooks().print != nullptr);
     KDDAODisplayHideModeless();
     Hooks().show(m_hWnd, OwnerDisplayKey(), IsAnalysis());
     relation_open_ = true;
@@ -898,8 +897,9 @@ void CAnaDlg::RunCommand(int id) {
       }
       break;
     case IDC_ANA_PRINT_RELATION:
-      if (relation_open_) {
+      if (relation_open_ && Hooks().print) {
         EnableAllWindows(0);
+        Hooks().print();
         EnableAllWindows(1);
       }
       break;
@@ -1304,6 +1304,7 @@ void InstallRelationPage() {
   hooks.position = KDRelPositionControls;
   hooks.update_text = ShowRelationUpdateText;
   hooks.enable = [](BOOL on) { KDRELEnableWindow(on); };
-  // The relation window has no copy of its own yet, so the page's copy button stays without one.
+  hooks.copy = RecipeEditAnaOptCopy;
+  hooks.print = [] { KDRelPrintRelationPanel(); };
   SetRelationPageHooks(hooks);
 }

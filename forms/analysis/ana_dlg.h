@@ -26,6 +26,7 @@ struct RelationPageHooks {
   void (*close)() = nullptr;
   void (*position)() = nullptr;
   void (*copy)() = nullptr;
+  void (*print)() = nullptr;
   void (*update_text)() = nullptr;
   void (*enable)(BOOL on) = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "forms_fixture.h"
 #include "gui/printing.h"
 #include "gui/surface.h"
+#include "gui_display/clipboard.h"
 #include "gui_display/global_memory_limit.h"
 #include "library/form_app.h"
 #include "menu/menu_dlg.h"
@@ -253,8 +254,23 @@ TEST_F(PlannerRunsTest, WithTheRelationWindowInstalledPage2ShowsItsPanelOverTheF
   EXPECT_GE(panel_rect.left, form_rect.left);
   EXPECT_GE(panel_rect.top, form_rect.top);
   EXPECT_LT(panel_rect.left, form_rect.right);
-  EXPECT_FALSE(form->Controls().IsEnabled(IDC_ANA_COPY_RELATION)) << "no copy of the relation window yet";
-  EXPECT_FALSE(form->Controls().IsEnabled(IDC_ANA_PRINT_RELATION));
+  ASSERT_TRUE(form->Controls().IsEnabled(IDC_ANA_COPY_RELATION));
+  ASSERT_TRUE(form->Controls().IsEnabled(IDC_ANA_PRINT_RELATION));
+  // The copy puts the circle on the clipboard as a picture; the print makes the print folder's PDF.
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  CloseClipboard();
+  form->RunCommand(IDC_ANA_COPY_RELATION);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  const std::filesystem::path prints(gui::PrintFolder().str());
+  const auto pdfs = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(prints)) n += entry.path().extension() == ".pdf";
+    return n;
+  };
+  const int before = pdfs();
+  form->RunCommand(IDC_ANA_PRINT_RELATION);
+  EXPECT_EQ(pdfs(), before + 1);
   Screenshot(form->m_hWnd, "analysis_page2.png");
   Screenshot(panel, "analysis_page2_panel.png");
   form->RunCommand(IDC_ANA_PREVIOUS);

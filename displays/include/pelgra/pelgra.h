@@ -119,6 +119,37 @@ PELGRA_API LONG KDIsRelationRecipeDlgPer100g();
 PELGRA_API LONG KDIsRelationNutDisplayPer100g();
 // The modal window's partner window; null also clears the partner's kind.
 PELGRA_API void KDRelSetPartner(HWND partner);
+// The recipe form's panel of the recipe: its circle, picture and nutrient strip; 3.
+PELGRA_API LONG KDRelShowRelationRecipeEdit2(HWND parent, const CFK* recipe);
+// The recipe panel's commands; nothing without a panel.
+PELGRA_API void RecipeEditRealizePalette();
+PELGRA_API void RecipeEditCopyPicture();
+PELGRA_API void RecipeEditPastePicture();
+PELGRA_API void RecipeEditDeletePicture();
+PELGRA_API void RecipeEditPictureFromdisk();
+PELGRA_API void RecipeEditReReadData();
+PELGRA_API void RecipeEditPerPortion();
+PELGRA_API void RecipeEditPer100g();
+// The panel's circle area to the clipboard as a picture.
+PELGRA_API void RecipeEditAnaOptCopy();
+// The panel shows the recipe of the key (1); the next (previous) recipe's key replaces the caller's first,
+// which answers 0 when there is none (the key then stays).
+PELGRA_API LONG RecipeEditActualRecipe2(CFK* recipe);
+PELGRA_API LONG RecipeEditNextRecipe2(CFK* recipe);
+PELGRA_API LONG RecipeEditPrevRecipe2(CFK* recipe);
+// The modal window's circle and legends, without title, into the caller's print job.
+PELGRA_API void KDRelPrintForNutDlg(HDC dc);
+// The panel's circle and legends with its title through a print job of its own, as its print button
+// does: 1 printed, -6 cancelled, -7 the job failed; 0 without a panel.
+PELGRA_API LONG KDRelPrintRelationPanel();
+// Setting 10015 ("setup", "win").
+PELGRA_API LONG KDRWinVersion();
+// The Word folder's "R" + the key's name + ".BMP" into the caller's buffer of at least 260 bytes (cut to
+// it); the name keeps letters, digits, blanks, "_" and "-". 0.
+PELGRA_API LONG MakeRecipeBitmapPath(char* path, const char* key_text);
+// The recipe as a Word document, with the panel's picture and per-amount choice when the panel is open.
+PELGRA_API void RecipeEditRecipeToWord2(const CFK* recipe, LONG number, LONG picture, HWND parent, LONG unit,
+                                        LONG last);
 
 // ---- The allergy dialog and a client's allergies ----
 // The dialogs answer 1 (OK), 2 (Cancel), 0 (nothing relevant to show) or -1 (ended by a partner window).

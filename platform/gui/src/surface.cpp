@@ -311,3 +311,15 @@ int ReleaseDC(HWND /*window*/, HDC dc) { return gui::ReleaseHeapDC(dc) ? 1 : 0; 
 CDC* CWnd::GetDC() { return ::GetDC(m_hWnd); }
 
 int CWnd::ReleaseDC(CDC* dc) { return ::ReleaseDC(m_hWnd, dc); }
+
+BOOL PrintWindow(HWND window, HDC dc, UINT) {
+  if (!dc || !dc->GetSafeHdc()) return FALSE;
+  QImage* image = dc->State().target->Image();
+  if (!image) return FALSE;
+  const QImage composed = gui::ComposeWindow(window);
+  if (composed.isNull()) return FALSE;
+  gui::EndPaintingOn(image);
+  QPainter painter(image);
+  painter.drawImage(0, 0, composed);
+  return TRUE;
+}

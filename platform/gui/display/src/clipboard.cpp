@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/dc.h"
+#include "gui/dib.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
 #include "gui_display/application.h"
@@ -26,13 +27,28 @@ struct ClipboardState {
   HGLOBAL text_block = nullptr;  // the block handed over, owned by the clipboard
   HGLOBAL oem_block = nullptr;
   HGLOBAL read_block = nullptr;  // a block made for GetClipboardData
-  HBITMAP bitmap = 0;
+  std::unique_ptr<CBitmap> bitmap;  // a copy of the bitmap handed over
+  HGLOBAL dib_block = nullptr;      // the picture block handed over, owned by the clipboard
   std::unique_ptr<CBitmap> read_bitmap;
+  HGLOBAL read_dib = nullptr;
+  const QMimeData* published = nullptr;  // what this process last put on the system clipboard
+  const QMimeData* read_from = nullptr;  // what read_bitmap and read_dib were made of
 };
+
 
 ClipboardState& State() {
   static ClipboardState state;
   return state;
+}
+
+// A picture read before came from what the system holds now.
+void ForgetStaleReads(const QMimeData* mime) {
+  ClipboardState& state = State();
+  if (state.read_from == mime) return;
+  state.read_bitmap.reset();
+  if (state.read_dib) GlobalFree(state.read_dib);
+  state.read_dib = nullptr;
+  state.read_from = mime;
 }
 
 QClipboard* System() {
@@ -93,19 +109,89 @@ QImage ImageOfBitmap(HBITMAP handle) {
   return copy;
 }
 
+std::unique_ptr<CBitmap> BitmapOfImage(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return nullptr;
+  auto bitmap = std::make_unique<CBitmap>();
+  if (!bitmap->CreateBitmap(image.width(), image.height(), 1, 32, nullptr)) return nullptr;
+  std::vector<DWORD> pixels;
+  pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) pixels.push_back(line[x] & 0x00FFFFFFu);
+  }
+  bitmap->SetBitmapBits(static_cast<DWORD>(pixels.size() * sizeof(DWORD)), pixels.data());
+  return bitmap;
+}
+
+// A packed picture block: its header, colour table and rows must lie inside the block.
+QImage ImageOfDib(HGLOBAL block) {
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+  if (!bytes) return {};
+  QImage image;
+  const std::size_t size = GlobalSize(block);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes);
+  if (size >= sizeof(BITMAPINFOHEADER) && info->bmiHeader.biSize == sizeof(BITMAPINFOHEADER) &&
+      info->bmiHeader.biCompression == BI_RGB && info->bmiHeader.biWidth > 0 && info->bmiHeader.biHeight != 0) {
+    const auto* bits = static_cast<const BYTE*>(gui::PackedDibBits(info));
+    const long long height = info->bmiHeader.biHeight < 0 ? -static_cast<long long>(info->bmiHeader.biHeight)
+                                                          : info->bmiHeader.biHeight;
+    const long long stride = (static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biBitCount + 31) / 32 * 4;
+    if (bits && bits >= bytes && static_cast<long long>(bits - bytes) + stride * height <= static_cast<long long>(size))
+      image = gui::ImageFromDib(info, bits);
+  }
+  GlobalUnlock(block);
+  return image;
+}
+
+// A packed 24-bit picture block, bottom row first, as CF_DIB hands pictures out.
+HGLOBAL DibOfImage(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return nullptr;
+  const std::size_t stride = (static_cast<std::size_t>(image.width()) * 24 + 31) / 32 * 4;
+  const std::size_t rows = stride * static_cast<std::size_t>(image.height());
+  const HGLOBAL block = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + rows);
+  if (!block) return nullptr;
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  BITMAPINFOHEADER header;
+  header.biWidth = image.width();
+  header.biHeight = image.height();
+  header.biBitCount = 24;
+  header.biSizeImage = static_cast<DWORD>(rows);
+  std::memcpy(bytes, &header, sizeof header);
+  BYTE* out = bytes + sizeof header;
+  for (int y = image.height() - 1; y >= 0; --y, out += stride) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      out[3 * x] = static_cast<BYTE>(qBlue(line[x]));
+      out[3 * x + 1] = static_cast<BYTE>(qGreen(line[x]));
+      out[3 * x + 2] = static_cast<BYTE>(qRed(line[x]));
+    }
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
 // What this process holds goes to the system clipboard as one piece: the text and the picture.
 void Publish() {
   ClipboardState& state = State();
   auto data = std::make_unique<QMimeData>();
   if (state.has_text) data->setText(state.written);
-  if (state.bitmap) {
-    const QImage image = ImageOfBitmap(state.bitmap);
-    if (!image.isNull()) data->setImageData(image);
-  }
+  QImage image;
+  if (state.bitmap) image = ImageOfBitmap(static_cast<HBITMAP>(*state.bitmap));
+  if (image.isNull() && state.dib_block) image = ImageOfDib(state.dib_block);
+  if (!image.isNull()) data->setImageData(image);
+  state.published = data.get();
   System()->setMimeData(data.release());  // the clipboard takes the data
 }
 
 // Our text is still what the system holds: nobody else has written since.
+// The picture this process handed over is still what the system holds.
+bool OurPictureStillThere() {
+  const ClipboardState& state = State();
+  return state.published && System()->mimeData() == state.published;
+}
+
 bool OursStillThere() {
   const ClipboardState& state = State();
   return state.has_text && System()->text() == state.written;
@@ -137,10 +223,12 @@ BOOL EmptyClipboard() {
   Free(state.text_block);
   Free(state.oem_block);
   Free(state.read_block);
+  Free(state.dib_block);
+  Free(state.read_dib);
   state.has_text = false;
   state.text.clear();
   state.written.clear();
-  state.bitmap = 0;
+  state.bitmap.reset();
   state.read_bitmap.reset();
   System()->clear();
   return TRUE;
@@ -164,7 +252,22 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     return data;
   }
   if (format == CF_BITMAP) {
-    state.bitmap = reinterpret_cast<HBITMAP>(data);
+    const QImage image = ImageOfBitmap(reinterpret_cast<HBITMAP>(data));
+    std::unique_ptr<CBitmap> copy = image.isNull() ? nullptr : BitmapOfImage(image);
+    if (!copy) return nullptr;
+    state.bitmap = std::move(copy);
+    state.read_bitmap.reset();
+    Free(state.read_dib);
+    Publish();
+    return data;
+  }
+  if (format == CF_DIB) {
+    const auto block = static_cast<HGLOBAL>(data);
+    if (ImageOfDib(block).isNull()) return nullptr;
+    Free(state.dib_block);
+    Free(state.read_dib);
+    state.dib_block = block;
+    state.bitmap.reset();
     state.read_bitmap.reset();
     Publish();
     return data;
@@ -193,21 +296,18 @@ HANDLE GetClipboardData(UINT format) {
   if (format == CF_BITMAP) {
     const QMimeData* mime = System()->mimeData();
     if (!mime || !mime->hasImage()) return nullptr;
-    if (state.bitmap) return reinterpret_cast<HANDLE>(state.bitmap);
-    if (state.read_bitmap) return reinterpret_cast<HANDLE>(static_cast<HBITMAP>(*state.read_bitmap));
-    const QImage image = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_RGB32);
-    if (image.isNull()) return nullptr;
-    auto bitmap = std::make_unique<CBitmap>();
-    if (!bitmap->CreateBitmap(image.width(), image.height(), 1, 32, nullptr)) return nullptr;
-    std::vector<DWORD> pixels;
-    pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) pixels.push_back(line[x] & 0x00FFFFFFu);
-    }
-    bitmap->SetBitmapBits(static_cast<DWORD>(pixels.size() * sizeof(DWORD)), pixels.data());
-    state.read_bitmap = std::move(bitmap);
-    return reinterpret_cast<HANDLE>(static_cast<HBITMAP>(*state.read_bitmap));
+    if (state.bitmap && OurPictureStillThere()) return reinterpret_cast<HANDLE>(static_cast<HBITMAP>(*state.bitmap));
+    ForgetStaleReads(mime);
+    if (!state.read_bitmap) state.read_bitmap = BitmapOfImage(qvariant_cast<QImage>(mime->imageData()));
+    return state.read_bitmap ? reinterpret_cast<HANDLE>(static_cast<HBITMAP>(*state.read_bitmap)) : nullptr;
+  }
+  if (format == CF_DIB) {
+    const QMimeData* mime = System()->mimeData();
+    if (!mime || !mime->hasImage()) return nullptr;
+    if (state.dib_block && OurPictureStillThere()) return state.dib_block;
+    ForgetStaleReads(mime);
+    if (!state.read_dib) state.read_dib = DibOfImage(qvariant_cast<QImage>(mime->imageData()));
+    return state.read_dib;
   }
   return nullptr;
 }
@@ -216,7 +316,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   const QMimeData* mime = System()->mimeData();
   if (!mime) return FALSE;
   if (format == CF_TEXT || format == CF_OEMTEXT) return mime->hasText() ? TRUE : FALSE;
-  if (format == CF_BITMAP) return mime->hasImage() ? TRUE : FALSE;
+  if (format == CF_BITMAP || format == CF_DIB) return mime->hasImage() ? TRUE : FALSE;
   return FALSE;
 }
 

@@ -9,6 +9,7 @@
 
 #include "framework/ansi_literal.h"
 #include "gui/dc.h"
+#include "gui/dib.h"
 #include "gui/gdi.h"
 #include "gui_display/application.h"
 
@@ -83,9 +84,73 @@ TEST_F(Clipboard, ABitmapGoesToTheSystemAsAPicture) {
   ASSERT_EQ(image.size(), QSize(2, 2));
   EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  // The clipboard keeps its own copy: the caller's bitmap may go.
+  bitmap.DeleteObject();
   ASSERT_TRUE(OpenClipboard(0));
-  EXPECT_EQ(GetClipboardData(CF_BITMAP), reinterpret_cast<HANDLE>(static_cast<HBITMAP>(bitmap)));
+  const auto held = reinterpret_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(held, nullptr);
+  DWORD back[4] = {};
+  CBitmap::FromHandle(held)->GetBitmapBits(sizeof back, back);
+  EXPECT_EQ(back[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(back[3] & 0xFFFFFF, 0xFFFFFFu);
   EmptyClipboard();
+  CloseClipboard();
+}
+
+// A packed picture: header, then rows bottom first, three bytes blue, green, red a pixel, padded to four.
+HGLOBAL TwoByTwoDib() {
+  const BYTE rows[16] = {0, 0, 255, /**/ 0, 255, 0, /**/ 0, 0, /**/ 255, 0, 0, /**/ 255, 255, 255, /**/ 0, 0};
+  BITMAPINFOHEADER header;
+  header.biWidth = 2;
+  header.biHeight = 2;
+  header.biBitCount = 24;
+  header.biSizeImage = sizeof rows;
+  const HGLOBAL block = GlobalAlloc(GHND, sizeof header + sizeof rows);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memcpy(bytes + sizeof header, rows, sizeof rows);
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST_F(Clipboard, APictureBlockGoesToTheSystemAsAnImageAndImagesComeBackAsPictureBlocks) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  const HGLOBAL block = TwoByTwoDib();
+  EXPECT_EQ(SetClipboardData(CF_DIB, block), block);
+  CloseClipboard();
+  const QImage image = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(image.size(), QSize(2, 2));
+  EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);  // the top row is the block's second
+  EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+
+  // An image from another program comes as a 24-bit block, bottom row first.
+  QImage outside(3, 1, QImage::Format_RGB32);
+  outside.setPixel(0, 0, 0xFF102030);
+  outside.setPixel(1, 0, 0xFF405060);
+  outside.setPixel(2, 0, 0xFF708090);
+  QGuiApplication::clipboard()->setImage(outside);
+  ASSERT_TRUE(OpenClipboard(0));
+  const auto dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+  ASSERT_NE(dib, nullptr);
+  ASSERT_GE(GlobalSize(dib), sizeof(BITMAPINFOHEADER) + 12);
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(dib));
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, bytes, sizeof header);
+  EXPECT_EQ(header.biWidth, 3);
+  EXPECT_EQ(header.biHeight, 1);
+  EXPECT_EQ(header.biBitCount, 24);
+  const BYTE expected[12] = {0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes + sizeof header, expected, sizeof expected), 0);
+  GlobalUnlock(dib);
+
+  // A block that holds no picture stays the caller's.
+  const HGLOBAL junk = GlobalAlloc(GHND, 8);
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_DIB, junk), nullptr);
+  GlobalFree(junk);
   CloseClipboard();
 }
 

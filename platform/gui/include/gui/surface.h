@@ -68,6 +68,10 @@ GUI_API BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 GUI_API HDC GetDC(HWND window);
 GUI_API HDC GetWindowDC(HWND window);
 GUI_API int ReleaseDC(HWND window, HDC dc);
+// The window as it shows, its visible children drawn in, copied to the DC's origin: what a screen copy
+// of the window gives, which its own DC (its surface alone) does not. FALSE for a printer DC or a window
+// that does not exist.
+GUI_API BOOL PrintWindow(HWND window, HDC dc, UINT flags);
 
 namespace gui {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The clipboard: text (CF_TEXT, Windows-1252 bytes with CR LF line ends; CF_OEMTEXT the same bytes) goes to
-// and comes from the system clipboard's Unicode text; a bitmap (CF_BITMAP) stays in the process. Data are
-// handed over as global memory blocks, which the clipboard then owns.
+// and comes from the system clipboard's Unicode text; a bitmap (CF_BITMAP) and a packed picture block
+// (CF_DIB) go to it as an image, and any image there comes back as either. Data are handed over as global
+// memory blocks, which the clipboard then owns; a bitmap is copied.
 
 #include <cstddef>
 
@@ -32,6 +33,7 @@ GUI_DISPLAY_API HGLOBAL GlobalFree(HGLOBAL block);
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_OEMTEXT = 7;
+inline constexpr UINT CF_DIB = 8;
 inline constexpr UINT CF_UNICODETEXT = 13;
 
 // The clipboard is opened by one window (or 0) at a time; FALSE when it is open already.
@@ -39,11 +41,13 @@ GUI_DISPLAY_API BOOL OpenClipboard(HWND window);
 GUI_DISPLAY_API BOOL CloseClipboard();
 GUI_DISPLAY_API BOOL EmptyClipboard();
 // Needs the clipboard open. CF_TEXT and CF_OEMTEXT take an HGLOBAL (cast to HANDLE) with a zero-terminated
-// text, which the clipboard owns afterwards; CF_BITMAP takes an HBITMAP of the drawing layer (the caller keeps
-// it alive). Answers the data or nullptr.
+// text, CF_DIB one with a packed uncompressed picture (header, colour table, rows), which the clipboard
+// owns afterwards; CF_BITMAP takes an HBITMAP of the drawing layer, of which it keeps a copy. Answers the
+// data or nullptr (a block that holds no readable picture stays the caller's).
 GUI_DISPLAY_API HANDLE SetClipboardData(UINT format, HANDLE data);
 // Needs the clipboard open. The clipboard's own block (HGLOBAL) or bitmap, valid until the clipboard is
-// emptied or changed; nullptr when there is no data of the format.
+// emptied or changed; nullptr when there is no data of the format. CF_DIB answers a packed 24-bit
+// picture, bottom row first, for an image from elsewhere.
 GUI_DISPLAY_API HANDLE GetClipboardData(UINT format);
 GUI_DISPLAY_API BOOL IsClipboardFormatAvailable(UINT format);
 GUI_DISPLAY_API HWND GetOpenClipboardWindow();
