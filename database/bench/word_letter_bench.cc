@@ -56,6 +56,7 @@ bool Build(const CFK& key) {
   for (int i = 0; i < kNutrients; ++i) {
     char code[8];
     std::snprintf(code, sizeof code, "N%03d", i / 3);
+    nutrient.SortKey = i;
     nutrient.NutrientCode = code;
     nutrient.NutrientName = i % 3 ? " davon" : "Naehrstoff";
     nutrient.Text1 = "12,0 mg";
@@ -69,6 +70,7 @@ bool Build(const CFK& key) {
   for (int i = 0; i < kFoods; ++i) {
     char ident[8];
     std::snprintf(ident, sizeof ident, "B%06d", 100000 + i);
+    food.Wert1 = static_cast<SHORT>(i + 1);
     food.FKType = "B";
     food.FKProvider = "LS";
     food.KeyText = ident;

@@ -10,12 +10,13 @@
 #include "clients/session_operations.h"
 #include "core/module_tag.h"
 #include "export/word_letter.h"
-#include "morvax/morvax.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "win/folders.h"
+#include "win/library.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -50,16 +51,27 @@ CString SessionDateText(LONG c_time) {
   return c_time <= 0 ? CString() : JulianText(ZentorMakeJulianDateFromCDate(c_time, 0));
 }
 
+// The diet library links this one: it is found when needed, since a link back would start it before this
+// library on every load.
 CString DietText(const ClientDataRecord& record) {
-  char folder[261] = {};
-  KTGetAliasPath(":GMO:", folder);
-  BOOL found = 0;
-  const std::unique_ptr<char, decltype(&std::free)> text(
-      KDFuzzyDietDisp(folder, record.Diet, record.Sex, record.AgeMonths, static_cast<SHORT>(record.Height * 100),
-                      static_cast<LONG>(record.Weight * 1000), static_cast<SHORT>(record.BodyFat * 10), 0, 1, nullptr,
-                      &found),
-      &std::free);
-  return text ? CString(text.get()) : CString();
+  using DietDisplay = char* (*)(const char*, const char*, LONG, LONG, LONG, LONG, LONG, LONG, LONG, void*, BOOL*);
+  const HMODULE library = win::LoadLibrary(win::ProgramFolder() + "/libmorvax.so");
+  if (!library) return CString();
+  const auto display = reinterpret_cast<DietDisplay>(win::GetProcAddress(library, "KDFuzzyDietDisp"));
+  CString text;
+  if (display) {
+    char folder[261] = {};
+    KTGetAliasPath(":GMO:", folder);
+    BOOL found = 0;
+    const std::unique_ptr<char, decltype(&std::free)> shown(
+        display(folder, record.Diet, record.Sex, record.AgeMonths, static_cast<SHORT>(record.Height * 100),
+                static_cast<LONG>(record.Weight * 1000), static_cast<SHORT>(record.BodyFat * 10), 0, 1, nullptr,
+                &found),
+        &std::free);
+    if (shown) text = shown.get();
+  }
+  win::FreeLibrary(library);
+  return text;
 }
 
 // A text that runs to an end mark: a line of its own that reads "@" would end it early.
