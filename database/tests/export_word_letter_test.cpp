@@ -90,19 +90,25 @@ class WordLetter : public clients_test::ClientTest {
     std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record_.string() << "\"\n";
     fs::permissions(script, fs::perms::owner_all);
   }
-  // The starts recorded so far: a last start of the standard protocol letter marks the end of the record.
-  std::string Starts() {
+  // The starts recorded so far, once the expected ones are there: a last start of the standard protocol
+  // letter marks the end of the record. The starts run detached, so their lines come in any order.
+  std::string Starts(const std::string& expected) {
     KLAufRufWord(0, 7, &client_);
-    std::string text;
-    for (int i = 0; i < 500; ++i) {
-      text = ReadAll(record_);
-      if (text.size() >= 13 && text.compare(text.size() - 13, 13, "K1ANSCH3.DOC\n") == 0) break;
-      if (text.size() >= 14 && text.compare(text.size() - 14, 14, "K1ANSCH3.DOCX\n") == 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string rest;
+    bool ended = false;
+    for (int i = 0; i < 500 && !(ended && rest == expected); ++i) {
+      if (i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::istringstream lines(ReadAll(record_));
+      rest.clear();
+      ended = false;
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("K1ANSCH3.", 0) == 0)
+          ended = true;
+        else
+          rest += line + "\n";
     }
     fs::remove(record_);
-    const std::size_t last = text.rfind("K1ANSCH3");
-    return last == std::string::npos ? "<no end>" : text.substr(0, last);
+    return ended ? rest : "<no end>";
   }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
@@ -247,7 +253,7 @@ TEST_F(WordLetter, AnEvaluationWritesItsThreeFilesByteForByteAndStartsItsLetter)
   EXPECT_EQ(Golden("K1WERTE.DAT"), WordFile("K1WERTE.DAT"));
   EXPECT_EQ(Golden("K1WERTE.IND"), WordFile("K1WERTE.IND"));
   for (const char* name : {"K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND"}) EXPECT_TRUE(OwnerOnly(name)) << name;
-  EXPECT_EQ("K1ANSCH2.DOCX\n", Starts());
+  EXPECT_EQ("K1ANSCH2.DOCX\n", Starts("K1ANSCH2.DOCX\n"));
 }
 
 TEST_F(WordLetter, EachModeStartsItsCoverLetter) {
@@ -267,14 +273,14 @@ TEST_F(WordLetter, EachModeStartsItsCoverLetter) {
     WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
     KLAufRufWord(0, c.mode, &client_);
     EXPECT_EQ(c.number, LetterNumber()) << c.mode;
-    EXPECT_EQ(c.letter, Starts()) << c.mode;
+    EXPECT_EQ(c.letter, Starts(c.letter)) << c.mode;
   }
   EXPECT_EQ(Golden("K1DATEN1.DOC"), WordFile("K1DATEN1.DOC"));
   EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
   // Before version 12 the letters keep their names.
   WritePrivateProfileString("general", "word version", "11", KTGetLocalProfileFile());
   KLAufRufWord(0, 6, &client_);
-  EXPECT_EQ("K1ANSCH2.DOC\n", Starts());
+  EXPECT_EQ("K1ANSCH2.DOC\n", Starts("K1ANSCH2.DOC\n"));
 }
 
 TEST_F(WordLetter, FailuresShowTheirMessagesAndStartNothing) {
@@ -314,7 +320,7 @@ TEST_F(WordLetter, FailuresShowTheirMessagesAndStartNothing) {
     KLAufRufWord(0, c.mode, &c.key);
     EXPECT_EQ(c.boxes, BoxTexts()) << c.name;
     EXPECT_EQ("0", LetterNumber()) << c.name;
-    EXPECT_EQ("", Starts()) << c.name;
+    EXPECT_EQ("", Starts("")) << c.name;
   }
   WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
   KLAufRufWord(0, 6, nullptr);
@@ -469,7 +475,7 @@ TEST_F(ClientDataLetter, TheDataFileCarriesTheClientTheSessionAndTheirMemos) {
   EXPECT_EQ("16", LetterNumber());
   EXPECT_EQ(Golden("KLKLIDAT.TXT"), WithoutWordFolder(WordFile("KLKLIDAT.TXT")));
   EXPECT_TRUE(OwnerOnly("KLKLIDAT.TXT"));
-  EXPECT_EQ("K1KLIDAT.DOCX\n", Starts());
+  EXPECT_EQ("K1KLIDAT.DOCX\n", Starts("K1KLIDAT.DOCX\n"));
 
   // A catering group's plan: its name, and counters counted where one is not set.
   const CFK plan = Key('F', "A0", "00000005", "0002");
@@ -481,7 +487,7 @@ TEST_F(ClientDataLetter, TheDataFileCarriesTheClientTheSessionAndTheirMemos) {
   WritePrivateProfileString("general", "word version", "11", KTGetLocalProfileFile());
   EXPECT_EQ(1, BrunokClientDataToWord(&plan, 0));
   EXPECT_EQ(Golden("KLKLIDAT_PLAN.TXT"), WithoutWordFolder(WordFile("KLKLIDAT.TXT")));
-  EXPECT_EQ("K1KLIDAT.DOC\n", Starts());
+  EXPECT_EQ("K1KLIDAT.DOC\n", Starts("K1KLIDAT.DOC\n"));
 }
 
 TEST_F(ClientDataLetter, NoClientOrNoDataFileStartsNothing) {
@@ -496,5 +502,5 @@ TEST_F(ClientDataLetter, NoClientOrNoDataFileStartsNothing) {
   EXPECT_EQ(0, BrunokClientDataToWord(&client_, 0));
   fs::remove(data);
   EXPECT_EQ("0", LetterNumber());
-  EXPECT_EQ("", Starts());
+  EXPECT_EQ("", Starts(""));
 }
