@@ -279,6 +279,7 @@ BRUNOK_API LONG BrunokInstallTemplates() {
     const BOOL foods = InstallDemonstrationFoodTable();
     // The forms print without a logo, so a missing one does not fail the start.
     InstallFormsLogo();
+    InstallWordLetters();
     InstallCalculationModules();
     return LONG{templates && foods ? 1 : 0};
   });

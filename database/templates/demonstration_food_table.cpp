@@ -62,6 +62,21 @@ BOOL InstallFormsLogo() {
   return CopyInPlace(fs::path(win::ProgramFolder()) / "FORMULARE" / "logo.bmp", logo) ? 1 : 0;
 }
 
+BOOL InstallWordLetters() {
+  char folder[261] = {};
+  KTGetAliasPath(":WORD:", folder);
+  if (!folder[0]) return 0;
+  const std::string shipped = win::ProgramFolder() + "/WORD";
+  std::error_code error;
+  fs::create_directories(framework::HostPath(folder), error);
+  BOOL all = 1;
+  for (const win::FoundFile& file : win::FindFiles(shipped, "*")) {
+    if (file.directory || !win::FindFiles(folder, file.name).empty()) continue;
+    if (!CopyInPlace(fs::path(shipped) / file.name, fs::path(framework::HostPath(folder)) / file.name)) all = 0;
+  }
+  return all;
+}
+
 int LinkCalculationModules(const std::string& program_folder, const std::string& module_folder) {
   const fs::path target = framework::HostPath(module_folder);
   std::error_code error;

@@ -11,6 +11,9 @@ BOOL InstallDemonstrationFoodTable();
 // The forms' logo the build writes into FORMULARE/ beside the programs, copied into ":FORMULARE:" when
 // no logo is there; one the user put there stays. 1 when ":FORMULARE:" holds a logo afterwards.
 BOOL InstallFormsLogo();
+// The demonstration cover letters and letter definitions the build writes into WORD/ beside the programs,
+// each copied into ":WORD:" when no file of its name is there; 1 when all are there afterwards.
+BOOL InstallWordLetters();
 // Links every calculation module (*.n32) of the program folder into the module folder where none of its
 // name lies there (a module the user put there stays); the number of modules linked.
 int LinkCalculationModules(const std::string& program_folder, const std::string& module_folder);

@@ -2,8 +2,12 @@
 // with a food and its amount, then the menu's "Analyse", which runs the planner and opens the result form.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +25,33 @@ class Analysis : public ::testing::Test {
 };
 
 constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183, kPositionBox = 1341;
+constexpr int kLongLetter = 1177, kShortLetter = 1180;
+
+// The office program the Word scripts start: it notes the name of each document it is given.
+fs::path InstallOfficeRecorder() {
+  const fs::path record = TestRoot() / "office_starts.txt";
+  const fs::path script = TestRoot() / "office_recorder.sh";
+  std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record.string() << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::remove(record);
+  setenv("QUILLAR_OFFICE", script.c_str(), 1);
+  return record;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits until the office program has been given the documents.
+std::string WaitForStarts(const fs::path& record, const std::string& expected) {
+  std::string text;
+  for (int i = 0; i < 400 && (text = ReadText(record)) != expected; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return text;
+}
 
 const Window* TopStartingWith(const Listing& listing, const std::string& start) {
   for (const Window& w : listing.Windows())
@@ -29,6 +60,7 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
 }
 
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
+  const fs::path starts = InstallOfficeRecorder();
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
@@ -106,6 +138,22 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   EXPECT_TRUE(list->visible);
   EXPECT_TRUE(x.Above(analysis.x_window, result.TopLevel("Quillar")->x_window));
 
+  // The evaluation letters: Ctrl+W and the long letter's button the long one, the short button its own.
+  for (const int id : {kLongLetter, kShortLetter}) {
+    const Window* button = result.Control(analysis, id);
+    ASSERT_NE(nullptr, button) << id;
+    EXPECT_TRUE(button->visible && button->enabled) << id;
+  }
+  x.Click(list->rect);
+  x.Key("ctrl+w");
+  const std::string first = "K1ANSCH4.DOC\n";
+  EXPECT_EQ(first, WaitForStarts(starts, first));
+  quillar.ClickControl(analysis.text, kLongLetter);
+  quillar.ClickControl(analysis.text, kShortLetter);
+  const std::string all = first + "K1ANSCH4.DOC\nK1ANSCH8.DOC\n";
+  EXPECT_EQ(all, WaitForStarts(starts, all));
+  x.Screenshot(ShotName("letters"));
+
   // Ctrl+Page Down shows the result display.
   x.Click(list->rect);
   x.Key("ctrl+Next");
@@ -114,6 +162,20 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
       "page 1 of the result");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("page1"));
+
+  // "Drucken über Word" of the client data form hands the client's data to its document.
+  quillar.ClickControl("Menü", 1233);
+  const Listing again = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
+                                        "the client data form again");
+  quillar.ClickControl(TopStartingWith(again, "Klient C")->text, 1383);
+  EXPECT_EQ(all + "K1KLIDAT.DOC\n", WaitForStarts(starts, all + "K1KLIDAT.DOC\n"));
+  bool merged = false, client_data = false;
+  for (const auto& entry : fs::recursive_directory_iterator(TestRoot("data"))) {
+    merged = merged || entry.path().filename() == "K1DATEN2.DOC";
+    client_data = client_data || entry.path().filename() == "KLKLIDAT.TXT";
+  }
+  EXPECT_TRUE(merged) << "the letter's merge data";
+  EXPECT_TRUE(client_data) << "the client's data for the office program";
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ constexpr int kOptimisationControls[] = {
     IDC_ANA_OPTIMISATION_ICON,    IDC_ANA_OPTIMISATION_LABEL,         IDC_ANA_HAMMING,     IDC_ANA_OPTIMISATION_MARK,
     IDC_ANA_OPTIMISATION_ALLERGY, IDC_ANA_OPTIMISATION_ALLERGY_COUNT, IDC_ANA_COPY_SESSION};
 // Hidden at the start, whatever the kind.
-constexpr int kHiddenAtStart[] = {
-    IDC_ANA_REOPTIMISE,    IDC_ANA_REOPTIMISE_SMALL, IDC_ANA_REMOVE_MIN,    IDC_ANA_REMOVE_MAX,  IDC_ANA_REMOVE_UNUSED,
-    IDC_ANA_PREVIOUS,      IDC_ANA_COPY_DISPLAY,     IDC_ANA_PRINT_DISPLAY, IDC_ANA_COLUMNS,     IDC_ANA_DIGITS,
-    IDC_ANA_COPY_RELATION, IDC_ANA_PRINT_RELATION,   IDC_ANA_LETTER_LONG,   IDC_ANA_LETTER_SHORT};
+constexpr int kHiddenAtStart[] = {IDC_ANA_REOPTIMISE,   IDC_ANA_REOPTIMISE_SMALL, IDC_ANA_REMOVE_MIN,
+                                  IDC_ANA_REMOVE_MAX,   IDC_ANA_REMOVE_UNUSED,    IDC_ANA_PREVIOUS,
+                                  IDC_ANA_COPY_DISPLAY, IDC_ANA_PRINT_DISPLAY,    IDC_ANA_COLUMNS,
+                                  IDC_ANA_DIGITS,       IDC_ANA_COPY_RELATION,    IDC_ANA_PRINT_RELATION};
 // Page 1's buttons.
 constexpr int kDisplayButtons[] = {IDC_ANA_COPY_DISPLAY, IDC_ANA_PRINT_DISPLAY, IDC_ANA_COLUMNS, IDC_ANA_DIGITS};
 constexpr int kRelationControls[] = {IDC_ANA_COPY_RELATION, IDC_ANA_INFO_TOTAL, IDC_ANA_CLIENT, IDC_ANA_PRINT_RELATION};
@@ -388,7 +388,9 @@ BOOL CAnaDlg::OnInitDialog() {
   if (IsAnalysis())
     for (const int id : kOptimisationControls) c.Show(id, false);
   for (const int id : kHiddenAtStart) c.Show(id, false);
-  // The evaluation letters come with their own issue of the Word export.
+  const bool letters = KTGetWordOption() != 0 && !plan_state_;
+  c.Show(IDC_ANA_LETTER_LONG, letters);
+  c.Show(IDC_ANA_LETTER_SHORT, letters && CString(T(5000000)) == "GERMAN");
   c.SetText(IDC_ANA_ANALYSIS_MARK, "0,0");
   c.SetText(IDC_ANA_OPTIMISATION_MARK, "0,0");
   c.SetText(IDC_ANA_CLIENT, texts_.client_line);
@@ -906,6 +908,16 @@ void CAnaDlg::RunCommand(int id) {
     case IDC_ANA_COPY:
       OnCopy();
       break;
+    case IDC_ANA_LETTER_LONG:
+    case IDC_ANA_LETTER_SHORT: {
+      const bool brief = id == IDC_ANA_LETTER_SHORT;
+      if (!KTGetWordOption() || (brief && CString(T(5000000)) != "GERMAN")) break;
+      const LONG kind = IsAnalysis() ? (brief ? 14 : 8) : (brief ? 12 : 6);
+      EnableAllWindows(0);
+      KLAufRufWord(m_hWnd, kind, &owner_);
+      EnableAllWindows(1);
+      break;
+    }
     case IDC_ANA_COPY_SESSION:
       OnCopySession();
       break;
@@ -1238,7 +1250,9 @@ int CAnaDlg::HandleKey(UINT* key, int, int mode) {
       if (IsAnalysis() || !copied_) return 0;
       return run(allow_lp_ ? IDC_ANA_REOPTIMISE_SMALL : IDC_ANA_REOPTIMISE);
     case 'W':
-      // The evaluation letters wait for their Word export.
+      if (!down) return 0;
+      if (ctrl) return run(IDC_ANA_LETTER_LONG);
+      if (shift) return run(IDC_ANA_LETTER_SHORT);
       return 0;
     case VK_F1:
       if (!down) return 0;

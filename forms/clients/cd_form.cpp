@@ -709,7 +709,9 @@ BOOL ClientDataForm::OnCommand(WPARAM wparam, LPARAM lparam) {
         values_->OnEditListButton();
         return TRUE;
       case IDC_CD_WORD:
-        // The letter through the word processor comes with the Word export of the client data.
+        // The letter shows the data as stored, so edits in progress are stored first.
+        CommitPending();
+        BrunokClientDataToWord(&key_, 0);
         return TRUE;
       case IDC_CD_SELECTION_1:
       case IDC_CD_SELECTION_2:

@@ -37,6 +37,12 @@ std::string AliasFolder(const char* alias) {
 
 }  // namespace
 
+LONG ZentorWordOpensDocx() {
+  return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
+    return std::string(T(kLanguage)) == "GERMAN" && WordVersion() >= kFirstOpenXmlVersion ? 1 : 0;
+  });
+}
+
 LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) {
   return win::GuardExport(kZentorModule, __func__, LONG{0}, [&]() -> LONG {
     J(kModule, "ZentorStarteWord:begin");
@@ -44,8 +50,7 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
     Zentor_Make_True_Filename(T(kWordProgram), program);
     std::string path = document ? document : "";
     // Newer Word versions keep the document as ".DOCX" beside the name the callers know.
-    if (std::string(T(kLanguage)) == "GERMAN" && WordVersion() >= kFirstOpenXmlVersion && EndsWithNoCase(path, ".DOC"))
-      path += 'X';
+    if (ZentorWordOpensDocx() && EndsWithNoCase(path, ".DOC")) path += 'X';
     const LONG result = zentor::StartProgram(program, {framework::HostPath(path)});
     J(kModule, "ZentorStarteWord:end");
     return result;

@@ -1549,6 +1549,15 @@ BRUNOK_API LONG KLBNLRunFilter();
 BRUNOK_API LONG KLBNLGetNext(char* key_buffer, char* text_buffer);
 BRUNOK_API void KLBNLClose();
 
+// The Word letters of a client key: 5 the client data, 6 and 8 the evaluation after an optimisation or an
+// analysis (12 and 14 their short forms), 7 the standard protocol written before; other modes nothing. The
+// data go into the Word folder, "word letter number" into the local settings, and the office program
+// starts with the cover letter; failures are shown.
+BRUNOK_API void KLAufRufWord(HWND window, LONG mode, const CFK* key);
+// The client's and session's data as KLKLIDAT.TXT of the Word folder, then the client-data document: 1
+// when started, 0 for a missing key, a client not read or a file not written. The mode is not used.
+BRUNOK_API LONG BrunokClientDataToWord(const CFK* key, LONG mode);
+
 // One step of the forms' category walk: the level below the parts of the key given. The caller passes
 // the list empty, mode 2 (source and provider levels on) and own_tables 1 for own foods, recipe groups
 // and recipes instead of the food table's search tables.

@@ -106,6 +106,9 @@ inline constexpr LONG kHandOffWriteFailed = 99999998;
 
 // Word with the document; from Word version 12 on (German texts) the ".DOC" document is taken as ".DOCX".
 ZENTOR_API LONG ZentorStarteWord(LONG unused1, const char* document, LONG unused2);
+// 1 when Word takes a ".DOC" name as ".DOCX" (German texts, Word version 12 on), so that a name handed to a
+// document follows the start.
+ZENTOR_API LONG ZentorWordOpensDocx();
 // Excel with the workbook of the base name in the folder of ":WORD:" (".XLS", from version 12 "X.XLSM").
 ZENTOR_API LONG ZentorStarteExcel(const char* base_name, const char* unused);
 // The body-mass index, weight / height / height, between 0 and 99.9, with three significant digits and
