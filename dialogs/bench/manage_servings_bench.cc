@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brunok/brunok.h"
+#include "core/write_unit.h"
 #include "gui_display/application.h"
 #include "portions/portion_manage_dialog.h"
 #include "records/unit_recs.h"
@@ -38,6 +39,9 @@ bool MakeTables() {
     unit.Plural = CString("Einheiten ") + CString(std::to_string(id));
     if (!unit.Insert()) return false;
   }
+  // One unit of work, so that the 20,000 rows are one commit.
+  CWriteUnit writes({10100009});
+  if (!writes.IsOpen()) return false;
   CBlsSrvlRec serving(1);
   for (int food = 0; food < kFoods; ++food) {
     char ident[8];
@@ -51,7 +55,7 @@ bool MakeTables() {
       if (!serving.Insert()) return false;
     }
   }
-  return true;
+  return writes.Commit() != 0;
 }
 
 class TimingSink : public win::RecordingSink {
