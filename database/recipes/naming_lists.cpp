@@ -1,5 +1,5 @@
 // Alternative names of a food: the naming list with the source name, adding, changing and deleting names,
-// and the test whether a consumption row, standard position or ingredient still uses a name.
+// and the test whether a consumption row, standard position or ingredient still uses a name or a serving.
 
 #include <cstring>
 
@@ -115,6 +115,7 @@ CFK Normalised(const CFK& owner, OwnerKind kind) {
 
 struct UseTest {
   const KeyParts& parts;
+  NumberKind number_kind;
   LONG number;
   OwnerKind kind;
   const CFK& owner;
@@ -124,11 +125,12 @@ struct UseTest {
   // true when a row of the table uses the name.
   template <typename Rec>
   bool Scan(Rec& rows, OwnerKind own_kind) {
-    if (!rows.IsOpen() || !Stores(rows, &rows.NameNumber) || !rows.SwitchIndex(kFoodIndex, nullptr) ||
+    const LONG& row_number = number_kind == NumberKind::serving ? rows.SvlNumber : rows.NameNumber;
+    if (!rows.IsOpen() || !Stores(rows, &row_number) || !rows.SwitchIndex(kFoodIndex, nullptr) ||
         !RangeOverParts(rows, rows.GetLayoutMode(), parts))
       return false;
     for (BOOL row = rows.First(); row; row = rows.Next()) {
-      if (rows.NameNumber != number) continue;
+      if (row_number != number) continue;
       const CFK row_owner = OwnerOf(rows);
       if (kind != own_kind) {
         user = row_owner;
@@ -141,11 +143,11 @@ struct UseTest {
   }
 };
 
-BOOL TestNameInUse(const CFK& key, LONG number, CFK* owner) {
+BOOL TestNumberInUse(const CFK& key, NumberKind number_kind, LONG number, CFK* owner) {
   const KeyParts parts = PartsOf(key);
   const OwnerKind kind = KindOfOwner(owner);
   const CFK normal = owner ? Normalised(*owner, kind) : CFK();
-  UseTest test{parts, number, kind, normal, CFK(), false};
+  UseTest test{parts, number_kind, number, kind, normal, CFK(), false};
   bool in_use = false;
   {
     CVerzehrRec rows;
@@ -202,7 +204,11 @@ BRUNOK_API LONG KLChangeBezInBezList(const CFK* key, LONG number, CString name) 
 }
 
 BRUNOK_API LONG KLFSTestIsBezLInUse(const CFK* key, LONG number, CFK* owner) {
-  return Guarded(__func__, [&] { return key ? TestNameInUse(*key, number, owner) : 0; });
+  return Guarded(__func__, [&] { return key ? TestNumberInUse(*key, NumberKind::name, number, owner) : 0; });
+}
+
+BRUNOK_API LONG KLFSTestIsSRVLInUse(const CFK* key, LONG serving, CFK* owner) {
+  return Guarded(__func__, [&] { return key ? TestNumberInUse(*key, NumberKind::serving, serving, owner) : 0; });
 }
 
 BRUNOK_API LONG KLFSDeleteBezL(const CFK* key, LONG number) {

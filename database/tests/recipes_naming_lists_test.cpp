@@ -182,3 +182,36 @@ TEST_F(NamingLists, ANameDeletedWhileRowsReferToItIsNotGivenAgain) {
   EXPECT_EQ(1, KLAddBezToBezList(&recipe, &number, "Noch einer"));
   EXPECT_EQ(10, number);
 }
+
+TEST_F(NamingLists, TheServingTestCountsRowsHoldingTheServingNumberOutsideTheOwner) {
+  const CFK client = nutrient_fixture::Client(2, "00000001"), other = nutrient_fixture::Client(2, "00000002");
+  CFK week;
+  week.SetParts('S', "A0", "Woche", "    ");
+  const CFK recipe = R1();
+  ASSERT_TRUE(Eats("00000001", 5, Flour(), 2, 0));
+  ASSERT_TRUE(Position("A0", "Woche", 1, Sugar(), 3, 0));
+  ASSERT_TRUE(Ingredient(recipe, 9, Sugar(), 1, 0));
+  struct Case {
+    const char* what;
+    CFK key;
+    LONG serving;
+    const CFK* owner;
+    LONG in_use;
+    CFK owner_after;
+  };
+  const Case cases[] = {
+      {"own client alone", Flour(), 2, &client, 0, EmptyB()},
+      {"other client", Flour(), 2, &other, 1, EmptyB()},
+      {"another serving of the food", Flour(), 1, &other, 0, EmptyB()},
+      {"protocol sees the client", Flour(), 2, &week, 1, client},
+      {"client sees the protocol", Sugar(), 3, &client, 1, week},
+      {"client sees the recipe", Sugar(), 1, &client, 1, recipe},
+      {"unused serving", Sugar(), 7, &week, 0, EmptyB()},
+  };
+  for (const Case& c : cases) {
+    CFK owner = *c.owner;
+    EXPECT_EQ(c.in_use, KLFSTestIsSRVLInUse(&c.key, c.serving, &owner)) << c.what;
+    EXPECT_EQ(std::string(c.owner_after.RawText()), std::string(owner.RawText())) << c.what;
+  }
+  EXPECT_EQ(0, KLFSTestIsSRVLInUse(nullptr, 1, nullptr));
+}

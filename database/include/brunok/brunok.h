@@ -403,6 +403,8 @@ BRUNOK_API LONG KLFSRemoveSizingList(CPointerArray* list);
 // The number of listed servings deleted; -1 for a null or empty list or an empty serving list.
 BRUNOK_API LONG KLFSDeleteViewSizingListKU_SVL(HWND parent, CPointerArray* list);
 BRUNOK_API LONG KLFSDeleteSRVL(const CFK* key, LONG serving);
+// KLFSTestIsBezLInUse for a serving number: 1 when a row outside the owner holds the food with it.
+BRUNOK_API LONG KLFSTestIsSRVLInUse(const CFK* key, LONG serving, CFK* owner);
 
 // The change rows of older databases (BLS_AEND) taken over after a restore, for the owners of the key list
 // (records that begin with a key) or all rows: kitchen units and servings, then the serving numbers of rows

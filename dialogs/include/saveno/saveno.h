@@ -5,6 +5,7 @@
 // that stays valid until the same export runs again. It uses the texts, services and database libraries.
 
 #include "brunok/brunok.h"
+#include "framework/gdi_types.h"
 #include "framework/types.h"
 
 #define SAVENO_API extern "C" __attribute__((visibility("default")))
@@ -89,3 +90,71 @@ SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, Saveno
 // The window of the open choice dialog (client choice, standard plan choice, insertion by key,
 // standard-plan foods), 0 when none is open.
 SAVENO_API HWND SavenoGetActiveWnd();
+
+// ---- Names and portions of a food ----
+// Each dialog shows the food's header and is placed at the caller's point: with right_aligned its right
+// edge at x, centred vertically over the parent; else its left edge at x and its bottom at y. Every
+// pointer may be null; what the dialogs store is stored at once and stays after Cancel.
+
+// The food's names to choose, add or change: IDOK (1) after "Fertigstellen" with the chosen name's number,
+// else IDCANCEL (2). changed is set to 1 once a name was added or changed, whatever the result. The
+// context key is accepted and not used.
+SAVENO_API LONG SavenoLMBez(HWND parent, LONG right_aligned, LONG x, LONG y, const CFK* key, LONG* serving,
+                            LONG* name_number, const CFK* context, LONG* changed);
+// Deletes one alternative name unless it is in use elsewhere than in the context: IDOK after deleting (or
+// with nothing to delete), IDCANCEL after Cancel. The caller's name number becomes 0 when its own name
+// was deleted.
+SAVENO_API LONG SavenoDelLMBez(HWND parent, LONG right_aligned, LONG x, LONG y, const CFK* key, LONG* serving,
+                               LONG* name_number, const CFK* context);
+
+// The designation entry the portion dialog hands back: the chosen kitchen unit with the food's key, the
+// taken flag (m_portion) 1 and the size in grams.
+using KUPortionEntry = PortionListEntry;
+
+// A food's portion in two pages (designation, then size): IDOK (1) when "Fertigstellen" stored the
+// combination as a serving of the food, its number then in serving and the entry in out; else IDCANCEL
+// (2), serving and out untouched.
+SAVENO_API LONG SavenoPortions(HWND parent, LONG right_aligned, LONG x, LONG y, const CFK* key, LONG* serving,
+                               LONG* name_number, KUPortionEntry* out);
+
+// What the portion delete dialog reports to its caller.
+struct PortionDeleteResult {
+  LONG Deleted = 0;         // 1 when at least one serving was deleted
+  LONG CurrentDeleted = 0;  // 1 when the caller's serving was among them
+  double Grams = 0;         // the serving the caller's row now shows: its size, number and designation
+  LONG Serving = 0;
+  LONG Unit = 0;
+  LONG Caller = 0;  // the caller's own (its name number), untouched
+};
+
+// Deletes servings of the food one at a time while one remains and no row outside the context holds it;
+// always IDCANCEL (2) on closing, the record telling what was deleted and what the row shows now.
+SAVENO_API LONG SavenoDelPortions(HWND parent, LONG right_aligned, LONG x, LONG y, const CFK* key, LONG* serving,
+                                  LONG* name_number, const CFK* context, PortionDeleteResult* result);
+
+// The housekeeping of the portion data: mode non-zero the kitchen units, 0 the servings of all foods;
+// IDCANCEL (2) after closing.
+SAVENO_API LONG SavenoManageKU_SVL(HWND parent, LONG mode);
+
+// ---- Heading bars of the protocols ----
+// Both dialogs need the owning protocol's key (type C, F, d, S or g whose last part has 1 to 8 digits or
+// capital letters), else they answer IDCANCEL (2) at once. The fonts (each may be null) are the headings'
+// and the rows' in use, standard and chosen. The parent receives WM_USER messages while the dialog runs:
+// 2001 a used heading's text changed (lParam a SavenoChangedHeading), 2002 a heading was chosen by double
+// click (lParam the dialog; the parent's timer 2003 is started, and the parent ends the dialog by posting
+// it WM_USER 2003), 2011/2012/2013 apply the chosen, the standard or the opening row font, 2021/2022/2023
+// the same for the heading font; lParam points to the font, valid while the message is handled. IDOK when
+// a heading key (type U) was written to result.
+struct SavenoChangedHeading {
+  CString Text;
+  CFK Key;
+};
+
+// Makes, changes and removes headings and chooses one for insertion below the current row.
+SAVENO_API LONG SavenoUeTrEdit(HWND parent, const CFK* owner, CFK* result, const CFK* row, LONG value,
+                               LOGFONT* current_heading, const LOGFONT* standard_heading, LOGFONT* chosen_heading,
+                               LOGFONT* current, const LOGFONT* standard, LOGFONT* chosen);
+// Chooses one of the headings the protocol does not hold yet.
+SAVENO_API LONG SavenoUeTrSelect(HWND parent, const CFK* owner, CFK* result, LONG value, LOGFONT* current_heading,
+                                 const LOGFONT* standard_heading, LOGFONT* chosen_heading, LOGFONT* current,
+                                 const LOGFONT* standard, LOGFONT* chosen);

@@ -39,8 +39,12 @@ int ListBoxModel::Insert(int index, const std::string& text) {
   if (index == -2) {
     index = Count();
     if (style_ & LBS_SORT) {
-      index = 0;
-      while (index < Count() && CompareNoCaseAnsi(items_[index].text.c_str(), text.c_str()) <= 0) ++index;
+      // Behind every equal item, found by halving: lists of thousands of lines are filled line by line.
+      const auto after =
+          std::upper_bound(items_.begin(), items_.end(), text, [](const std::string& t, const ListItem& item) {
+            return CompareNoCaseAnsi(t.c_str(), item.text.c_str()) < 0;
+          });
+      index = static_cast<int>(after - items_.begin());
     }
   } else if (index == -1) {
     index = Count();

@@ -14,34 +14,6 @@ namespace {
 
 DWORD g_lastError = 0;
 
-// The owner as CreateEx wants it, for a window that may have been made without an object; never owns it.
-struct OwnerStandIn : CWnd {
-  explicit OwnerStandIn(HWND window) { m_hWnd = window; }
-  ~OwnerStandIn() override { m_hWnd = 0; }
-};
-
-// The window a dialog has while it runs: hidden in the model (the Qt dialog or the sink stands for it),
-// owned by the caller's window, which is disabled meanwhile as under any modal dialog.
-class RunningDialog {
- public:
-  RunningDialog(CWnd& dialog, HWND owner, const CString& title) : dialog_(dialog), owner_(owner) {
-    OwnerStandIn stand_in(owner);
-    dialog_.CreateEx(0, "QuillarFileDialog", title, WS_POPUP, RECT{}, owner ? &stand_in : nullptr, 0);
-    if (owner_ && IsWindow(owner_)) owner_was_enabled_ = !EnableWindow(owner_, FALSE);
-  }
-  ~RunningDialog() {
-    if (owner_ && IsWindow(owner_) && owner_was_enabled_) EnableWindow(owner_, TRUE);
-    if (dialog_.m_hWnd) dialog_.DestroyWindow();
-  }
-  RunningDialog(const RunningDialog&) = delete;
-  RunningDialog& operator=(const RunningDialog&) = delete;
-
- private:
-  CWnd& dialog_;
-  HWND owner_;
-  bool owner_was_enabled_ = false;
-};
-
 // "Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*||" as the zero-separated text of the record.
 std::string ZeroSeparated(LPCSTR filter) {
   std::string text = filter ? filter : "";
@@ -124,7 +96,7 @@ int CFileDialog::DoModal() {
   CString path;
   int result = IDCANCEL;
   {
-    RunningDialog running(*this, m_ofn.hwndOwner, title_);
+    gui::RunningDialog running(*this, m_ofn.hwndOwner, title_);
     request.dialog = m_hWnd;
     if (OnInitDialog()) result = gui::RunFileDialog(request, path);
   }
@@ -184,7 +156,7 @@ int CFolderDialog::DoModal() {
   CString path;
   int result = IDCANCEL;
   {
-    RunningDialog running(*this, m_hwndOwner, title_);
+    gui::RunningDialog running(*this, m_hwndOwner, title_);
     request.dialog = m_hWnd;
     if (OnInitDialog()) result = gui::RunFileDialog(request, path);
   }
