@@ -373,7 +373,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   Quillar quillar(x, root);
   const Listing composition = CompositionOfAWomanOf35(x, quillar);
   // The available list: Allergien, two demonstration modifiers, Arbeit und Freizeit (3), Raucher,
-  // Energieänderung, Nährstoffrelation, Weitere Inhaltsstoffe (7), Darstellungen (8), Ein/Aus, Sichern.
+  // Energieänderung, Nährstoffrelation, Weitere Inhaltsstoffe, Darstellungen (8), Ein/Aus, Sichern.
   AddModifierAt(x, quillar, composition, 8);
   const std::string overview = "Darstellungen der Inhaltsstoffe";
   const Listing presentations = quillar.WaitForWindow(overview);
@@ -404,7 +404,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   quillar.ClickControl(overview, 1);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(overview) == nullptr; }, "the overview closed");
 
-  AddModifierAt(x, quillar, quillar.Current(), 7);
+  AddModifier(x, quillar, quillar.Current(), "W");  // the only modifier with a W
   const std::string further = "Weitere Inhaltsstoffe / Auswahl";
   const Listing choice = quillar.WaitForWindow(further);
   const Rect offered = choice.Control(further, 1900)->rect;
