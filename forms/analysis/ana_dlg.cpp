@@ -388,9 +388,9 @@ BOOL CAnaDlg::OnInitDialog() {
   if (IsAnalysis())
     for (const int id : kOptimisationControls) c.Show(id, false);
   for (const int id : kHiddenAtStart) c.Show(id, false);
-  const bool letters = KTGetWordOption() != 0 && !plan_state_;
-  c.Show(IDC_ANA_LETTER_LONG, letters);
-  c.Show(IDC_ANA_LETTER_SHORT, letters && CString(T(5000000)) == "GERMAN");
+  const LetterButtons letters = ShownLetterButtons(KTGetWordOption() != 0, plan_state_, T(5000000));
+  c.Show(IDC_ANA_LETTER_LONG, letters.long_letter);
+  c.Show(IDC_ANA_LETTER_SHORT, letters.short_letter);
   c.SetText(IDC_ANA_ANALYSIS_MARK, "0,0");
   c.SetText(IDC_ANA_OPTIMISATION_MARK, "0,0");
   c.SetText(IDC_ANA_CLIENT, texts_.client_line);
@@ -910,9 +910,8 @@ void CAnaDlg::RunCommand(int id) {
       break;
     case IDC_ANA_LETTER_LONG:
     case IDC_ANA_LETTER_SHORT: {
-      const bool brief = id == IDC_ANA_LETTER_SHORT;
-      if (!KTGetWordOption() || (brief && CString(T(5000000)) != "GERMAN")) break;
-      const LONG kind = IsAnalysis() ? (brief ? 14 : 8) : (brief ? 12 : 6);
+      const LONG kind = LetterKind(IsAnalysis(), id == IDC_ANA_LETTER_SHORT, KTGetWordOption() != 0, T(5000000));
+      if (kind == 0) break;
       EnableAllWindows(0);
       KLAufRufWord(m_hWnd, kind, &owner_);
       EnableAllWindows(1);

@@ -121,6 +121,22 @@ ResultTexts BuildResultTexts(const CommonBlock& block, bool analysis, bool plan_
   return texts;
 }
 
+namespace {
+
+bool German(const char* language) { return language && std::string(language) == "GERMAN"; }
+
+}  // namespace
+
+LetterButtons ShownLetterButtons(bool word_available, bool plan_state, const char* language) {
+  const bool letters = word_available && !plan_state;
+  return {letters, letters && German(language)};
+}
+
+LONG LetterKind(bool analysis, bool brief, bool word_available, const char* language) {
+  if (!word_available || (brief && !German(language))) return 0;
+  return analysis ? (brief ? 14 : 8) : (brief ? 12 : 6);
+}
+
 int MarkIcon(double value, bool kestil_mark) {
   const double v = kestil_mark ? value * 0.1 : value;
   if (v < 0.2) return 1;

@@ -42,6 +42,16 @@ ResultTexts BuildResultTexts(const CommonBlock& block, bool analysis, bool plan_
 // "[ operator ]\n[ curve ]" by the block's codes and parameters.
 CString OperatorCurveText(SHORT op, SHORT curve, double lp, double sw3, double start_slope);
 
+// The evaluation letters: the long one with Word output outside the plan state, the short one as well only
+// with German texts (language: text 5000000).
+struct LetterButtons {
+  bool long_letter = false;
+  bool short_letter = false;
+};
+LetterButtons ShownLetterButtons(bool word_available, bool plan_state, const char* language);
+// The letter kind a button starts (analysis 8 long, 14 short; optimisation 6 and 12), 0 when it may not.
+LONG LetterKind(bool analysis, bool brief, bool word_available, const char* language);
+
 // The mark icon 1 to 4 of a mark value (a Kestil mark is ten times the value).
 int MarkIcon(double value, bool kestil_mark);
 

@@ -188,3 +188,30 @@ TEST(AnalysisTexts, ThePrintedNameColumnIsAtLeastThreeTimesTheKeyColumn) {
   // Too little room: three key columns.
   EXPECT_EQ(324, PrintNameColumnWidth(widths, 6, 700));
 }
+
+TEST(AnalysisTexts, TheLettersNeedWordOutsideThePlanStateAndTheShortOneGermanTexts) {
+  struct Shown {
+    bool word, plan_state;
+    const char* language;
+    bool long_letter, short_letter;
+  } shown[] = {{true, false, "GERMAN", true, true},
+               {true, false, "ENGLISH", true, false},
+               {false, false, "GERMAN", false, false},
+               {true, true, "GERMAN", false, false},
+               {true, false, nullptr, true, false}};
+  for (const Shown& c : shown) {
+    const LetterButtons buttons = ShownLetterButtons(c.word, c.plan_state, c.language);
+    EXPECT_EQ(c.long_letter, buttons.long_letter) << c.word << c.plan_state << (c.language ? c.language : "-");
+    EXPECT_EQ(c.short_letter, buttons.short_letter) << c.word << c.plan_state << (c.language ? c.language : "-");
+  }
+  struct Kind {
+    bool analysis, brief, word;
+    const char* language;
+    LONG kind;
+  } kinds[] = {{true, false, true, "GERMAN", 8},  {true, true, true, "GERMAN", 14}, {false, false, true, "GERMAN", 6},
+               {false, true, true, "GERMAN", 12}, {true, true, true, "ENGLISH", 0}, {true, false, true, "ENGLISH", 8},
+               {true, false, false, "GERMAN", 0}, {false, true, false, "GERMAN", 0}};
+  for (const Kind& c : kinds)
+    EXPECT_EQ(c.kind, LetterKind(c.analysis, c.brief, c.word, c.language))
+        << c.analysis << c.brief << c.word << c.language;
+}
