@@ -4,6 +4,7 @@
 // item lists and runs the window modally on the caller's thread; it returns when the window, and any
 // partner window opened from it, has closed. It reads through the texts and database libraries.
 
+#include "framework/gdi_types.h"
 #include "framework/types.h"
 
 #define PELGRA_API extern "C" __attribute__((visibility("default")))
