@@ -45,10 +45,7 @@ class BrandedSwitch : public ::testing::Test {
     key_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&key_, 1));
     morvax::FreeModuleSet();
-    const fs::path folder = morvax_test::ModuleFolder();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_diet_branded.n32", folder / "line.n32");
+    morvax_test::InstallOnlyTestModule("test_diet_branded.n32", "line.n32");
     ClientDataRecord record;
     record.SetIntFieldsB(1);
     record.Sex = kSexFemale;

@@ -38,10 +38,7 @@ class ClientDiets : public ::testing::Test {
     key_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&key_, 1));
     morvax::FreeModuleSet();
-    const fs::path folder = morvax_test::ModuleFolder();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_diet.n32", folder / "diet.n32");
+    morvax_test::InstallOnlyTestModule("test_diet.n32", "diet.n32");
     ASSERT_EQ(0, KDGetBaseForGMO(&kWoman, &dialog_, &groups_, &default_group_));
   }
   void TearDown() override {

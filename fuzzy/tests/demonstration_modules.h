@@ -35,6 +35,15 @@ inline void InstallTestProfileModule() {
   fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_profiles.n32", folder / "profiles.n32");
 }
 
+// ":GMO:" holding one test plug-in alone (test-modules/<file> linked as <name>), nothing else.
+inline void InstallOnlyTestModule(const char* file, const char* name) {
+  namespace fs = std::filesystem;
+  const fs::path folder = ModuleFolder();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / file, folder / name);
+}
+
 // A woman of 35, 165 cm and 60 kg with the default selection.
 inline void SetDemonstrationPerson(ClientDataRecord& record, SHORT age_months = 35 * 12) {
   record.Sex = 0;

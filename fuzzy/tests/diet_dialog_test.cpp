@@ -112,10 +112,7 @@ class DietDialog : public MorvaxTest {
   void SetUp() override {
     MorvaxTest::SetUp();
     morvax::FreeModuleSet();
-    const fs::path folder = morvax_test::ModuleFolder();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_diet.n32", folder / "diet.n32");
+    morvax_test::InstallOnlyTestModule("test_diet.n32", "diet.n32");
     KTWriteLastUsedModif(-1, static_cast<DWORD>(-1));
   }
   void TearDown() override {
