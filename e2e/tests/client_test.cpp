@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client_steps.h"
 #include "driver.h"
 
 namespace {
@@ -22,37 +23,6 @@ class Clients : public ::testing::Test {
     if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
   }
 };
-
-// The client data form's caption names its client: "Klient C 01 ..." for a client.
-const Window* DataForm(const Listing& listing) {
-  for (const Window& w : listing.Windows())
-    if (w.depth == 0 && w.visible && w.text.rfind("Klient C", 0) == 0) return &w;
-  return nullptr;
-}
-
-Listing OpenDataForm(Quillar& quillar) {
-  quillar.ClickControl("Menü", 1233);
-  return quillar.WaitFor([](const Listing& l) { return DataForm(l) != nullptr; }, "the client data form");
-}
-
-// From the menu: a new client in the management form, then its data form.
-Listing NewClientInItsDataForm(Quillar& quillar) {
-  quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1234);
-  quillar.ClickControl("Klientenverwaltung", 1056);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
-        return remove && remove->enabled;
-      },
-      "the new client in the list");
-  return OpenDataForm(quillar);
-}
-
-std::string FieldText(const Listing& listing, int id) {
-  const Window* field = listing.Control(*DataForm(listing), id);
-  return field ? field->text : "(none)";
-}
 
 // Whole years from 15 March 1980 to today.
 int AgeToday() {
@@ -233,27 +203,6 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
   EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
-// A new client, a woman of 35, in the composition (F2) of her diet.
-Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
-  const Listing open = NewClientInItsDataForm(quillar);
-  const Window& form = *DataForm(open);
-  x.Click(open.Control(form, 1089)->rect);
-  x.Key("End");
-  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
-  x.Type("35");
-  x.Click(open.Control(form, 1082)->rect);
-  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
-  x.Key("F2");
-  return quillar.WaitForWindow("Kostform zusammenstellen");
-}
-
-// Adds the available modifier the typed letters lead to ("ein").
-void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition, const std::string& letters) {
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
-  x.Type(letters);
-  quillar.ClickControl("Kostform zusammenstellen", 1087);
-}
-
 // The pool module's nutrient relation: added in the composition (F2) of a woman of 35, its pie opens at
 // once; dragging the start border changes the division and its texts, OK stores the modifier with the
 // selection and the diet text of the data form names it.
@@ -349,20 +298,6 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   EXPECT_NE(std::string::npos, diet.find("Energieänderung: ")) << diet;
   quillar.ClickControl("Menü", 1236);
   EXPECT_EQ(0, quillar.WaitForExit());
-}
-
-// Adds the available modifier at a place of the list, reached by the keys from its first item.
-void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place) {
-  x.Click(composition.Control("Kostform zusammenstellen", 1085)->rect);
-  x.Key("Home");
-  for (int i = 0; i < place; ++i) x.Key("Down");
-  quillar.ClickControl("Kostform zusammenstellen", 1087);
-}
-
-const Window* CaptionStarting(const Listing& listing, const std::string& start) {
-  for (const Window& w : listing.Windows())
-    if (w.parent < 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
-  return nullptr;
 }
 
 // The presentations, the further nutrients and work and leisure, in the composition: each dialog opens

@@ -1,0 +1,35 @@
+// Steps through the client forms that scenarios of several areas share: a new client in its data form,
+// the composition (F2) of her diet, and its modifiers.
+#pragma once
+
+#include <string>
+
+#include "driver.h"
+
+namespace e2e {
+
+// The client data form's caption names its client: "Klient C 01 ..." for a client.
+const Window* DataForm(const Listing& listing);
+
+// The data form of the current client, opened from the menu.
+Listing OpenDataForm(Quillar& quillar);
+
+// From the menu: a new client in the management form, then its data form.
+Listing NewClientInItsDataForm(Quillar& quillar);
+
+// The text of a data form field, "(none)" when the form has no such control.
+std::string FieldText(const Listing& listing, int id);
+
+// A new client, a woman of 35, in the composition (F2) of her diet.
+Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar);
+
+// Adds the available modifier the typed letters lead to ("ein").
+void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition, const std::string& letters);
+
+// Adds the available modifier at a place of the list, reached by the keys from its first item.
+void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place);
+
+// The visible top-level window whose caption starts so.
+const Window* CaptionStarting(const Listing& listing, const std::string& start);
+
+}  // namespace e2e
