@@ -13,7 +13,7 @@ Listing OpenDataForm(Quillar& quillar) {
   return quillar.WaitFor([](const Listing& l) { return DataForm(l) != nullptr; }, "the client data form");
 }
 
-Listing NewClientInItsDataForm(Quillar& quillar) {
+void NewClientInTheManagementForm(Quillar& quillar) {
   quillar.OpenMenu();
   quillar.ClickControl("Menü", 1234);
   quillar.ClickControl("Klientenverwaltung", 1056);
@@ -23,6 +23,10 @@ Listing NewClientInItsDataForm(Quillar& quillar) {
         return remove && remove->enabled;
       },
       "the new client in the list");
+}
+
+Listing NewClientInItsDataForm(Quillar& quillar) {
+  NewClientInTheManagementForm(quillar);
   return OpenDataForm(quillar);
 }
 

@@ -14,6 +14,9 @@ const Window* DataForm(const Listing& listing);
 // The data form of the current client, opened from the menu.
 Listing OpenDataForm(Quillar& quillar);
 
+// From the menu: a new client in the management form, chosen there; the menu stays open.
+void NewClientInTheManagementForm(Quillar& quillar);
+
 // From the menu: a new client in the management form, then its data form.
 Listing NewClientInItsDataForm(Quillar& quillar);
 

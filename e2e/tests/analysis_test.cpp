@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "client_steps.h"
 #include "driver.h"
 
 namespace {
@@ -63,15 +64,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
   XServer x;
   Quillar quillar(x, TestRoot("data"));
-  quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1234);
-  quillar.ClickControl("Klientenverwaltung", 1056);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
-        return remove && remove->enabled;
-      },
-      "the new client in the list");
+  NewClientInTheManagementForm(quillar);
 
   // Name, sex, birthday, height and weight in the client data form.
   quillar.ClickControl("Menü", 1233);

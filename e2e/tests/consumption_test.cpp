@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_steps.h"
 #include "driver.h"
 
 namespace {
@@ -62,15 +63,7 @@ const Window* ConsumptionForm(const Listing& listing) {
 // From the menu: a new client in the client management form, then the consumption button opens its
 // protocol. The listing once the form is up.
 Listing OpenNewClientsProtocol(Quillar& quillar) {
-  quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1234);
-  quillar.ClickControl("Klientenverwaltung", 1056);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
-        return remove && remove->enabled;
-      },
-      "the new client in the list");
+  NewClientInTheManagementForm(quillar);
   quillar.ClickControl("Menü", kConsumptionButton);
   return quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the consumption form");
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "client_steps.h"
 #include "driver.h"
 
 namespace {
@@ -100,17 +101,7 @@ void OpenMenu(const XServer& x, const Listing& l, int offset) {
 }
 
 // A client made as a counsellor makes one, in the shell's client management; the menu stays open.
-void MakeClient(Quillar& shell) {
-  shell.OpenMenu();
-  shell.ClickControl("Men\xC3\xBC", 1234);
-  shell.ClickControl("Klientenverwaltung", 1056);
-  shell.WaitFor(
-      [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
-        return remove && remove->enabled;
-      },
-      "the new client in the list");
-}
+void MakeClient(Quillar& shell) { NewClientInTheManagementForm(shell); }
 
 TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   XServer x;
