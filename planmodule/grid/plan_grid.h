@@ -91,6 +91,8 @@ class MyCug : public CCellGrid {
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
   // The frame's accelerators (Ctrl+S, Ctrl+O ...) come first: the grid holds the focus of the view.
   void OnGridKeyDown(UINT* key, int type_result) override;
+  // The popup menu is switched on at set-up; until rows bring their own entries a right click opens none.
+  int OnPopupMenuQuery(int, int, int) override { return 0; }
   // The undo issue's steps around a chain insertion; empty until it lands.
   void BeginAddStep() {}
   void AddMoreThanOneUndoAddSteps(CPlanNode*) {}
