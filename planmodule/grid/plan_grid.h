@@ -78,6 +78,8 @@ class MyCug : public CCellGrid {
   void InsertChain(CPlanNode* chain, int by_key);
   int RefuseFoldedTarget(const CPlanNode* node);
   int DeleteGridRow(int row);
+  // Removes the rows of the selected range and their nodes; returns the row before it (-1 at the top).
+  int DeleteSelectedRange();
   void ReleaseRowRecipe(int row);
   void EnterInsertBefore(int row, int reset);
   void LeaveInsertBefore(int row);

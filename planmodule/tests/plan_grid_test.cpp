@@ -357,6 +357,42 @@ TEST_F(PlanGridTest, AChainGoesInWithTheFirstFiveMenusAndTheFrameWaitingAndGives
   EXPECT_TRUE(Frame().IsWindowEnabled());
 }
 
+TEST_F(PlanGridTest, AChainReplacesTheSelectedRangeInTheGridAndInThePlan) {
+  struct Case {
+    const char* what;
+    int anchor, end;
+    std::vector<int> foods;  // the rows afterwards, by food number
+  };
+  const Case cases[] = {
+      {"a range in the middle", 3, 1, {1, 7, 8, 5}},
+      {"a range from the top goes in front of the first row left", 0, 1, {7, 8, 3, 4, 5}},
+      {"every row", 4, 0, {7, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto plan = std::make_unique<CVelmoMain>();
+    for (int food = 1; food <= 5; ++food) plan->AppendChain(new CPlanFoodItem(Food(food)));
+    Show(std::move(plan));
+    MyCug& grid = Grid();
+    grid.m_nSelAnchorRow = c.anchor;
+    grid.m_nSelEndRow = c.end;
+    CPlanNode* chain = new CPlanFoodItem(Food(7));
+    chain->InsertListAfter(new CPlanFoodItem(Food(8)));
+    grid.InsertChain(chain, 1);
+    chain->DeleteList();
+    std::vector<std::string> expected;
+    for (const int food : c.foods) expected.push_back(Food(food).GetDisplayText().str());
+    EXPECT_EQ(expected, Column(0));
+    std::vector<std::string> in_plan;
+    for (CPlanNode* node = Plan().GetFirst(); node; node = node->GetNext())
+      in_plan.push_back(dynamic_cast<CPlanFoodItem&>(*node).m_key.GetDisplayText().str());
+    EXPECT_EQ(expected, in_plan) << "the plan keeps the grid's order";
+    const int last_inserted = static_cast<int>(std::find(c.foods.begin(), c.foods.end(), 8) - c.foods.begin());
+    EXPECT_EQ(last_inserted, grid.GetCurrentRow());
+    EXPECT_EQ(-1, grid.m_nSelEndRow);
+  }
+}
+
 TEST_F(PlanGridTest, ShareValuesTakeTheirReferenceWhateverTheColumnOrder) {
   Show(std::make_unique<CVelmoMain>());
   MyCug& grid = Grid();
