@@ -1,7 +1,9 @@
 #include "main_frame.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "gui/system_metrics.h"
 #include "gui_display/menu.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
@@ -221,17 +223,22 @@ int CMainFrame::OnCreate() {
   if (!status_.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR) ||
       !status_.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
     return -1;
-  // Stand-alone the frame opens wide enough for the whole tool bar.
-  if (!hosted && tool_bar_.GetCount() > 0) {
-    CRect last;
-    tool_bar_.GetItemRect(tool_bar_.GetCount() - 1, &last);
+  // Stand-alone the frame opens over three quarters of the screen, as a desktop's default window does,
+  // and at least wide enough for the whole tool bar.
+  if (!hosted) {
     CRect window;
     GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    const int wanted = last.right + kToolBarMargin + (window.Width() - client.Width());
-    if (window.Width() < wanted)
-      ::SetWindowPos(m_hWnd, 0, 0, 0, wanted, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = std::max<int>(window.Width(), ::GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+    const int height = std::max<int>(window.Height(), ::GetSystemMetrics(SM_CYSCREEN) * 3 / 4);
+    if (tool_bar_.GetCount() > 0) {
+      CRect last;
+      tool_bar_.GetItemRect(tool_bar_.GetCount() - 1, &last);
+      CRect client;
+      GetClientRect(&client);
+      width = std::max<int>(width, last.right + kToolBarMargin + (window.Width() - client.Width()));
+    }
+    if (width != window.Width() || height != window.Height())
+      ::SetWindowPos(m_hWnd, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   GetWindowRect(&m_rect);
   if (app && !hosted) {

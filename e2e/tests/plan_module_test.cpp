@@ -115,6 +115,9 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   Listing l = velmo.WaitForWindow(kFrame);
   const Window* frame = l.TopLevel(kFrame);
   ASSERT_NE(nullptr, frame);
+  // Three quarters of the 1920x1080 screen, as a desktop's default window.
+  EXPECT_GE(frame->rect.Width(), 1440);
+  EXPECT_GE(frame->rect.Height(), 810);
   x.Screenshot(ShotName("frame"));
 
   x.Click(frame->rect.CenterX(), frame->rect.CenterY());

@@ -101,6 +101,7 @@ void MyCug::OnGridSetup() {
   GetDefaultCell(&cell);
   m_crDefaultHighlight = cell.GetHighlightBackColor();
   SetSideHeadingWidth(14);
+  SetOptionFlag(1);
 }
 
 void MyCug::BuildColumns() {

@@ -78,6 +78,8 @@ class MyCug : public CCellGrid {
   void InsertChain(CPlanNode* chain, int by_key);
   int RefuseFoldedTarget(const CPlanNode* node);
   int DeleteGridRow(int row);
+  // Removes the rows of the selected range and their nodes; returns the row before it (-1 at the top).
+  int DeleteSelectedRange();
   void ReleaseRowRecipe(int row);
   void EnterInsertBefore(int row, int reset);
   void LeaveInsertBefore(int row);
@@ -91,6 +93,8 @@ class MyCug : public CCellGrid {
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
   // The frame's accelerators (Ctrl+S, Ctrl+O ...) come first: the grid holds the focus of the view.
   void OnGridKeyDown(UINT* key, int type_result) override;
+  // The popup menu is switched on at set-up; until rows bring their own entries a right click opens none.
+  int OnPopupMenuQuery(int, int, int) override { return 0; }
   // The undo issue's steps around a chain insertion; empty until it lands.
   void BeginAddStep() {}
   void AddMoreThanOneUndoAddSteps(CPlanNode*) {}

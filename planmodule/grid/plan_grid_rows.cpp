@@ -2,6 +2,7 @@
 // its row, chain insertion, the refusal under a folded headline, row removal and the insert modes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "brunok/brunok.h"
@@ -253,16 +254,21 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
   m_bInsertingChain = 1;
   CPlanNode* first = chain->FirstSibling();
   for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = this;
+  const bool range = m_nSelAnchorRow >= 0 && m_nSelEndRow >= 0 && GetRowCount() > 0;
+  const int range_steps = range ? std::abs(m_nSelEndRow - m_nSelAnchorRow) : 0;
   std::unique_ptr<CPlanProgress> own;
-  BeginProgress(first->CountSiblings(), T(3001028), T(3001024), own);
+  BeginProgress(first->CountSiblings() + range_steps, T(3001028), T(3001024), own);
   BeginAddStep();
-  const int start = GetRowCount() == 0 ? -1 : GetCurrentRow();
+  // The chain replaces a selected range; from the top, it goes in front of the first row left.
+  const bool at_top = range && DeleteSelectedRange() < 0 && GetRowCount() > 0;
+  const int start = GetRowCount() == 0 || at_top ? -1 : GetCurrentRow();
   int walked = 0;
   bool failed = false;
   for (CPlanNode* node = first; node; node = node->GetNext()) {
+    const int before = at_top && walked == 0 ? 1 : 0;
     int result = 1;
     if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
-      result = InsertHeadlineCopy(*headline, 1, m_pDoc, 0);
+      result = InsertHeadlineCopy(*headline, 1, m_pDoc, before);
     } else if (auto* food = dynamic_cast<CPlanFoodItem*>(node)) {
       // Heading entries of the protocols have no place in a plan.
       if (food->m_key.GetTypeChar() == 'U') {
@@ -270,7 +276,7 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
         StepProgress();
         continue;
       }
-      result = by_key ? InsertNewFoodRow(food->m_key, 1, m_pDoc, 0) : InsertFoodCopy(*food, 1, m_pDoc, 0);
+      result = by_key ? InsertNewFoodRow(food->m_key, 1, m_pDoc, before) : InsertFoodCopy(*food, 1, m_pDoc, before);
     }
     if (result == 0) {
       failed = true;
@@ -307,6 +313,32 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
 }
 
 // ---- removal ----
+
+int MyCug::DeleteSelectedRange() {
+  const int first = std::clamp(std::min(m_nSelAnchorRow, m_nSelEndRow), 0, GetRowCount() - 1);
+  const int last = std::clamp(std::max(m_nSelAnchorRow, m_nSelEndRow), 0, GetRowCount() - 1);
+  for (int row = first; row <= last; ++row)
+    if (CPlanNode* node = NodeOfRow(row)) node->m_pMark = this;
+  m_pPlan->m_pCurrent = NodeOfRow(first);
+  CPlanNode* cut = m_pPlan->CutMarkedBlock(1);
+  for (int row = last; row >= first; --row) {
+    ReleaseRowRecipe(row);
+    DeleteGridRow(row);
+    StepProgress();
+  }
+  if (cut) cut->DeleteList();
+  m_nSelAnchorRow = m_nSelEndRow = -1;
+  const int current = first - 1;
+  // The plan's current item is the row before the range, or the first row left when it began at the top.
+  if (GetRowCount() > 0) {
+    m_pPlan->m_pCurrent = NodeOfRow(std::max(current, 0));
+    m_bForceCellMove = 1;
+    MoveToCell(std::max(GetCurrentColumn(), 0), std::max(current, 0));
+    m_bForceCellMove = 0;
+  }
+  m_bChanged = 1;
+  return current;
+}
 
 void MyCug::ReleaseRowRecipe(int row) {
   const CPlanFoodItem* food = GetFoodOfRow(row);

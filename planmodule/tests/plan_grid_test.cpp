@@ -7,16 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"
+#include "common/fuzzy/person_info.h"
+#include "../../fuzzy/tests/demonstration_modules.h"
 #include "gui/surface.h"
+#include "morvax/morvax.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
 
@@ -307,6 +314,85 @@ TEST_F(PlanGridTest, AChainLeavesOutHeadingEntriesAndAFoldedHeadlineRefusesFoods
   foods->DeleteList();
 }
 
+// A food that notes the program's state each time it is copied into the plan.
+class WatchedFood : public CPlanFoodItem {
+ public:
+  WatchedFood(const CFK& key, std::function<void()> watch) : CPlanFoodItem(key), watch_(std::move(watch)) {}
+  CPlanNode* Clone() override {
+    watch_();
+    return CPlanFoodItem::Clone();
+  }
+
+ private:
+  std::function<void()> watch_;
+};
+
+TEST_F(PlanGridTest, AChainGoesInWithTheFirstFiveMenusAndTheFrameWaitingAndGivesEachItsStateBack) {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag", 0, 1));
+  Show(std::move(plan));
+  const HMENU menu = Frame().GetMenu();
+  ASSERT_NE(nullptr, menu);
+  const auto greyed = [&] {
+    std::vector<UINT> states;
+    for (UINT i = 0; i < 5; ++i) states.push_back(::GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED);
+    return states;
+  };
+  ::EnableMenuItem(menu, 3, MF_BYPOSITION | MF_GRAYED);
+  std::vector<std::vector<UINT>> during;
+  std::vector<BOOL> frame_during;
+  const auto watch = [&] {
+    during.push_back(greyed());
+    frame_during.push_back(Frame().IsWindowEnabled());
+  };
+  CPlanNode* chain = new WatchedFood(Food(1), watch);
+  chain->InsertListAfter(new WatchedFood(Food(2), watch));
+  Grid().InsertChain(chain, 0);
+  chain->DeleteList();
+  EXPECT_EQ(3, Grid().GetRowCount());
+  const std::vector<UINT> all_greyed(5, MF_GRAYED);
+  EXPECT_EQ((std::vector<std::vector<UINT>>{all_greyed, all_greyed}), during);
+  EXPECT_EQ((std::vector<BOOL>{FALSE, FALSE}), frame_during);
+  EXPECT_EQ((std::vector<UINT>{0, 0, 0, MF_GRAYED, 0}), greyed()) << "a greyed menu stays greyed";
+  EXPECT_TRUE(Frame().IsWindowEnabled());
+}
+
+TEST_F(PlanGridTest, AChainReplacesTheSelectedRangeInTheGridAndInThePlan) {
+  struct Case {
+    const char* what;
+    int anchor, end;
+    std::vector<int> foods;  // the rows afterwards, by food number
+  };
+  const Case cases[] = {
+      {"a range in the middle", 3, 1, {1, 7, 8, 5}},
+      {"a range from the top goes in front of the first row left", 0, 1, {7, 8, 3, 4, 5}},
+      {"every row", 4, 0, {7, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto plan = std::make_unique<CVelmoMain>();
+    for (int food = 1; food <= 5; ++food) plan->AppendChain(new CPlanFoodItem(Food(food)));
+    Show(std::move(plan));
+    MyCug& grid = Grid();
+    grid.m_nSelAnchorRow = c.anchor;
+    grid.m_nSelEndRow = c.end;
+    CPlanNode* chain = new CPlanFoodItem(Food(7));
+    chain->InsertListAfter(new CPlanFoodItem(Food(8)));
+    grid.InsertChain(chain, 1);
+    chain->DeleteList();
+    std::vector<std::string> expected;
+    for (const int food : c.foods) expected.push_back(Food(food).GetDisplayText().str());
+    EXPECT_EQ(expected, Column(0));
+    std::vector<std::string> in_plan;
+    for (CPlanNode* node = Plan().GetFirst(); node; node = node->GetNext())
+      in_plan.push_back(dynamic_cast<CPlanFoodItem&>(*node).m_key.GetDisplayText().str());
+    EXPECT_EQ(expected, in_plan) << "the plan keeps the grid's order";
+    const int last_inserted = static_cast<int>(std::find(c.foods.begin(), c.foods.end(), 8) - c.foods.begin());
+    EXPECT_EQ(last_inserted, grid.GetCurrentRow());
+    EXPECT_EQ(-1, grid.m_nSelEndRow);
+  }
+}
+
 TEST_F(PlanGridTest, ShareValuesTakeTheirReferenceWhateverTheColumnOrder) {
   Show(std::make_unique<CVelmoMain>());
   MyCug& grid = Grid();
@@ -406,6 +492,71 @@ TEST_F(PlanGridTest, TheProfileOfTheDemonstrationBasisIsRepairedOnceAtMost) {
     Grid().BuildFuzzyDiet(1);
     EXPECT_EQ(0, repairs) << "the keep flag repairs nothing";
   }
+}
+
+// The basis module of the demonstration data in ":GMO:" before the program starts, and a woman of 35 as
+// the current client: the eater profile comes from the diet library itself.
+class PlanDietTest : public VelmoTest {
+ protected:
+  void SetUp() override {
+    VelmoTest::SetUp();
+    morvax_test::InstallDemonstrationModules();
+    Start();
+    app_->m_currentKey = clients_[0];
+    StoreDiet("");
+  }
+  MyCug& Grid() { return Doc().m_plan.Grid(); }
+  CVelmoMain& Plan() { return *Doc().m_plan.Plan(); }
+  void StoreDiet(const char* text) {
+    ClientDataRecord record;
+    record.Diet = text;
+    record.DietChanged = 1;
+    ASSERT_EQ(1, BrunokClientPutData(&clients_[0], &record, 2));
+  }
+  CString StoredDiet() {
+    ClientDataRecord record;
+    BrunokClientGetData(&clients_[0], &record);
+    return record.Diet;
+  }
+  // The stored form of a selection naming one group without data: size, sum of the bytes after it, one
+  // entry of code, data size 0 and end offset.
+  static CString SelectionNaming(LONG group) {
+    const std::array<DWORD, 6> words{24, 0, 1, static_cast<DWORD>(group), 0, 24};
+    CByteBuffer record;
+    record.SetSize(sizeof words);
+    std::memcpy(record.GetData(), words.data(), sizeof words);
+    const BYTE* bytes = record.GetData();
+    const DWORD sum = std::accumulate(bytes + 8, bytes + sizeof words, DWORD{0});
+    std::memcpy(record.GetData() + 4, &sum, sizeof sum);
+    return record.EncodeText().get();
+  }
+  void Show(const CString& selection) {
+    auto plan = std::make_unique<CVelmoMain>();
+    plan->m_header.m_person = CKDPersonInfo(kSexFemale, 35 * 12, 165, 60000, 0, 1, nullptr);
+    plan->m_header.Text(3) = selection;
+    Doc().m_plan.Attach(std::move(plan));
+    Drain();
+  }
+};
+
+TEST_F(PlanDietTest, AnUnknownGroupIsRepairedOnceAKnownOneNotAndTheKeepFlagNever) {
+  Show(SelectionNaming(20000));
+  ASSERT_NE(nullptr, Grid().m_pEsser) << "a group of the basis gives its profile";
+  EXPECT_FALSE(Grid().m_pEsser->m_definitions.empty());
+  EXPECT_EQ(CString(""), StoredDiet()) << "a valid selection is not repaired";
+
+  Show(SelectionNaming(77777));
+  ASSERT_NE(nullptr, Grid().m_pEsser) << "the repaired selection gives a profile";
+  const CString repaired = Plan().m_header.Text(3);
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(repaired.c_str())) << "the first group offered to the woman";
+  EXPECT_EQ(repaired, StoredDiet()) << "the client's data hold the repair";
+
+  StoreDiet("");
+  Plan().m_header.Text(3) = SelectionNaming(77777);
+  Grid().BuildFuzzyDiet(1);
+  EXPECT_EQ(nullptr, Grid().m_pEsser);
+  EXPECT_EQ(77777, KDFuzzyGetGroupCode(Plan().m_header.Text(3).c_str()));
+  EXPECT_EQ(CString(""), StoredDiet()) << "the keep flag repairs nothing";
 }
 
 TEST_F(PlanGridTest, ABarRunsFromSixRows) {
