@@ -253,4 +253,8 @@ function(quillar_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".n32" LIBRARY_OUTPUT_DIRECTORY ${folder})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   quillar_strict(${name})
+  if(ARG_TEST)
+    # A test plug-in is test code: compiled as the test programs' own sources are.
+    target_compile_options(${name} PRIVATE ${QUILLAR_TEST_OPTIONS})
+  endif()
 endfunction()
