@@ -414,6 +414,8 @@ void CKDNutDlg::OnRemoveItem() {
   PlaceLists(rect, 152, amount_mode_);
   FillItemList(comparison_list_, &CKDNutDlg::GetClientTitle, amount_mode_);
   comparison_list_.SetCurSel(items.GetCount() - item_index_ - 1);
+  // The ingredient lines point into the removed item's list: they show the new item's ingredients.
+  FillIngredientList(ShownReferenceAmount());
   RestoreSizeMode();
   UpdateCaption();
   gui::GotoDlgCtrl(m_hWnd, comparison_list_.m_hWnd);

@@ -239,4 +239,31 @@ TEST_F(IngredientList, EnterInTheListPressesOkAndThePrintGoesToTheLibraryWithThe
   EXPECT_EQ(text.find("[{"), std::string::npos) << "the marks are the library's, never printed";
 }
 
+TEST_F(IngredientList, RemovingTheShownItemShowsTheIngredientsOfTheNextOne) {
+  auto* broth = MemoryItem("C100008", {10.0}, 0, {"ZE"});
+  broth->m_amount->m_key = Recipe("0100002");
+  broth->m_amount->m_name = "Br\xFChe";
+  broth->m_ingredients[0] = new CPointerArray;
+  broth->m_ingredients[0]->Add(Line(Food("C100002"), 0.5, "Quinoa", 1));
+  FoodstuffItems().Add(broth);
+  driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
+  const CFK shown = Recipe("0100002");
+  driver_.Expect(kNutDisplayTemplate).DoubleClick(kComparisonList, 0).Then([](HWND dialog) {
+    CKDNutDlg& display = *Display(dialog);
+    ASSERT_EQ(ItemCount(), 1);
+    const CPointerArray* kept = ItemAt(0)->m_ingredients[0];
+    CKDIngredientListBox& list = display.ingredient_list();
+    ASSERT_EQ(list.GetCount(), 6);
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const void* element = reinterpret_cast<const void*>(list.GetItemData(i));
+      bool found = false;
+      for (int e = 0; e < kept->GetCount(); ++e) found = found || kept->GetAt(e) == element;
+      EXPECT_TRUE(found) << "line " << i << " belongs to the soup";
+    }
+    EXPECT_EQ(StoredLines(display)[0], "B LS C100001\tGerste\t60,0 g");
+  });
+  CKDNutDlg display(nullptr, &shown, 0, nullptr, 0, nullptr, kIngredientView, -1, nullptr);
+  display.DoModal();
+}
+
 }  // namespace
