@@ -40,6 +40,12 @@ int CStringListBox::AddStringKeep(const char* text) {
   return AddString(reinterpret_cast<LPCTSTR>(copy));
 }
 
+void CStringListBox::ResetContentKeep() {
+  ResetContent();
+  for (int i = 0; i < texts_.GetCount(); ++i) delete static_cast<CString*>(texts_.GetAt(i));
+  texts_.RemoveAll();
+}
+
 CString CStringListBox::StoredText(int index) const {
   if (index < 0 || index >= texts_.GetCount()) return CString();
   const auto* text = static_cast<const CString*>(texts_.GetAt(index));

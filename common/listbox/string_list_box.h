@@ -41,6 +41,8 @@ class CStringListBox : public CListBox {
 
   // Keeps a copy of the text and adds the item with it; the new item's index or LB_ERR.
   int AddStringKeep(const char* text);
+  // Empties the list and frees the kept copies, so that item n is again the n-th added.
+  void ResetContentKeep();
   // The stored text of the item added n-th (empty outside).
   CString StoredText(int index) const;
 

@@ -362,7 +362,3 @@ CString CKDNutDlg::GetModeName(int mode, const char* quantity) const {
       return CString();
   }
 }
-
-void CKDNutDlg::FillIngredientList(double /*reference_amount*/) {
-  // The ingredient view fills list 1408 for the reference amount; until it exists the list stays empty.
-}

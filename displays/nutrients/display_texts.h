@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the display's headings, labels and lines share.
 
+#include "common/key/foodstuff_key.h"
 #include "common/numbers/quantity.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -21,5 +22,13 @@ inline CString GramsText(double grams) {
   char text[41] = {};
   return CString(quantity.Format(text, sizeof text));
 }
+
+// The text up to its first blank: a quantity without its unit.
+CString CutAtBlank(const CString& text);
+// Of 3 significant digits with the locale's decimal character, in the allowed prefixes of the unit.
+CString Quantity(double value, const char* unit, DWORD allowed, int drop_zeros);
+// The key as the titles write it: clients and plans with their ident, a protocol or plan of a group as the
+// client key it belongs to, marked [E] or [H].
+CString TitleKeyText(const CFK& key);
 
 }  // namespace display_texts

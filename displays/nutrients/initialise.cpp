@@ -108,6 +108,12 @@ BOOL CKDNutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   KTSetDlgHwndForPlan(m_hWnd);
   Initialise(TRUE);
+  const std::array<LONG, 48> levels = IngredientLevelRecords();
+  ingredient_list_.SetLevelStyles(6, levels.data());
+  LONG indents[18] = {};
+  for (LONG k = 0; k < 6; ++k) indents[3 * k] = k, indents[3 * k + 1] = indents[3 * k + 2] = 8 * k;
+  ingredient_list_.SetIndentRecords(6, indents);
+  ingredient_list_.SetOwnerWindow(this);
   if (tool_tip_.Create(this)) {
     tool_tip_.SetDelayTime(100);
     tool_tip_.AddTool(this, "");
@@ -185,6 +191,7 @@ int CKDNutDlg::Initialise(BOOL first) {
   int ingredient_stops[2] = {480 / bx, 1312 / bx};
   ingredient_list_.SetTabStops(2, ingredient_stops);
   for (int i = 0; i < 2; ++i) ingredient_tab_pixels_[i] = bx * ingredient_stops[i] / 4;
+  ingredient_list_.SetItemTabStops(2, new int[2]{ingredient_tab_pixels_[0], ingredient_tab_pixels_[1]});
   name_column_width_ = ingredient_stops[1] - ingredient_stops[0] + 16;
 
   for (const ControlText& entry : kControlTexts) SetItemText(entry.id, Text(entry.text));
@@ -407,6 +414,8 @@ void CKDNutDlg::OnRemoveItem() {
   PlaceLists(rect, 152, amount_mode_);
   FillItemList(comparison_list_, &CKDNutDlg::GetClientTitle, amount_mode_);
   comparison_list_.SetCurSel(items.GetCount() - item_index_ - 1);
+  // The ingredient lines point into the removed item's list: they show the new item's ingredients.
+  FillIngredientList(ShownReferenceAmount());
   RestoreSizeMode();
   UpdateCaption();
   gui::GotoDlgCtrl(m_hWnd, comparison_list_.m_hWnd);

@@ -146,6 +146,14 @@ BOOL CKDNutDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
     case kPrintButton:
       OnPrint();
       return TRUE;
+    case kUnitsMatchingRadio:
+    case kUnitsKgRadio:
+    case kUnitsGRadio:
+      OnUnits(id - kUnitsMatchingRadio + 1);
+      return TRUE;
+    case kResolveCheck:
+      OnResolve();
+      return TRUE;
     default:
       return CDialog::OnCommand(wparam, lparam);
   }

@@ -18,6 +18,7 @@
 #include "gui_controls/list_box.h"
 #include "gui_controls/number_edit.h"
 #include "gui_controls/tool_tip.h"
+#include "nutrients/ingredient_list_box.h"
 #include "nutrients/nut_dlg_controls.h"
 
 class CFK;
@@ -166,6 +167,15 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   const CString& ingredient_copy_text() const { return ingredient_copy_text_; }
   // The window's item's ingredient list of the resolve state's kind; null when it has none.
   CPointerArray* GetShownIngredientList() const;
+  // The ingredient view's list 1408 and its print text for the grams the values refer to.
+  void FillIngredientList(double reference_amount);
+  // 1100 to 1102: matching units, kg or g; 1411: the recipes kept, resolved or merged.
+  void OnUnits(LONG choice);
+  void OnResolve();
+  const CString& ingredient_print_text() const { return ingredient_print_text_; }
+  LONG units_choice() const { return units_choice_; }
+  LONG resolve_state() const { return resolve_state_; }
+  CKDIngredientListBox& ingredient_list() { return ingredient_list_; }
 
   // The partner window (an allergy dialog or a relation window); null clears it and its kind.
   void SetPartner(CWnd* partner);
@@ -216,8 +226,6 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   void UpdateConsumedButton(int control, BOOL show);
   // The copy dialog and the table of the nutrients or the ingredients; the rows built, 0 for none.
   int ConfigureCopy(bool ingredients);
-  // The ingredient view's list 1408 for the grams the values refer to.
-  void FillIngredientList(double reference_amount);
   double ShownReferenceAmount() const;
   CKDNutItem* ShownItem() const;
   // PartnerLink::Host
@@ -241,7 +249,7 @@ class CKDNutDlg : public CDialog, private PartnerLink::Host {
   // Member controls and state, in the order of the original object.
   CEdit custom_grams_edit_;
   CListBox comparison_list_;
-  CListBox ingredient_list_;
+  CKDIngredientListBox ingredient_list_;
   CButton ok_button_;
   CButton print_button_;
   CButton help_button_;

@@ -15,25 +15,7 @@
 #include "nutrients/nut_dlg.h"
 #include "tamsil/tamsil.h"
 
-namespace {
-
-using display_texts::Text;
-using Row = std::vector<CString>;
-
-constexpr LONG kNutCode = 1, kNutName = 2, kNutShortName = 3, kQuantity = 17, kExportQuantity = 97, kUnit = 98;
-constexpr LONG kIngrCode = 1, kIngrName = 2, kIngrDepth = 4, kIngrMatching = 17, kIngrKg = 97, kIngrG = 98;
-constexpr DWORD kEnergyCode = 19015;  // GJ
-constexpr double kKilojoulesToKilocalories = 0.23884589662749595;
-
-char Decimal() { return static_cast<char>(KTGetIniDecimalChar() & 0xFF); }
-
-// The first blank becomes a tab: number and unit in columns of their own for the print library.
-CString PrintTab(CString cell, BOOL print_form) {
-  if (!print_form) return cell;
-  std::string text = cell.str();
-  if (const auto blank = text.find(' '); blank != std::string::npos) text[blank] = '\t';
-  return CString(text);
-}
+namespace display_texts {
 
 CString CutAtBlank(const CString& text) {
   const std::string s = text.str();
@@ -41,25 +23,12 @@ CString CutAtBlank(const CString& text) {
 }
 
 CString Quantity(double value, const char* unit, DWORD allowed, int drop_zeros) {
-  CQuantity quantity(Decimal(), 3, drop_zeros);
+  CQuantity quantity(static_cast<char>(KTGetIniDecimalChar() & 0xFF), 3, drop_zeros);
   quantity.m_allowed = allowed;
   quantity.m_value = value;
   quantity.SetUnit(unit);
   char text[41] = {};
   return CString(quantity.Format(text, sizeof text));
-}
-
-CString ExportNumber(double value) {
-  char text[64] = {};
-  KTExportFormat(text, value);
-  return CString(text);
-}
-
-CString Name(const char* name) { return CString(name ? name : ""); }
-
-const CKDNutItem* Listed(const CPointerArray& items, int i) {
-  const auto* item = static_cast<const CKDNutItem*>(items.GetAt(i));
-  return item && item->m_amount ? item : nullptr;
 }
 
 // The key as the titles write it: clients and plans with their ident, a protocol or plan of a group as the
@@ -85,6 +54,42 @@ CString TitleKeyText(const CFK& key) {
     default:
       return key.GetDisplayText();
   }
+}
+
+}  // namespace display_texts
+
+namespace {
+
+using display_texts::Text;
+using display_texts::CutAtBlank;
+using display_texts::Quantity;
+using display_texts::TitleKeyText;
+using Row = std::vector<CString>;
+
+constexpr LONG kNutCode = 1, kNutName = 2, kNutShortName = 3, kQuantity = 17, kExportQuantity = 97, kUnit = 98;
+constexpr LONG kIngrCode = 1, kIngrName = 2, kIngrDepth = 4, kIngrMatching = 17, kIngrKg = 97, kIngrG = 98;
+constexpr DWORD kEnergyCode = 19015;  // GJ
+constexpr double kKilojoulesToKilocalories = 0.23884589662749595;
+
+// The first blank becomes a tab: number and unit in columns of their own for the print library.
+CString PrintTab(CString cell, BOOL print_form) {
+  if (!print_form) return cell;
+  std::string text = cell.str();
+  if (const auto blank = text.find(' '); blank != std::string::npos) text[blank] = '\t';
+  return CString(text);
+}
+
+CString ExportNumber(double value) {
+  char text[64] = {};
+  KTExportFormat(text, value);
+  return CString(text);
+}
+
+CString Name(const char* name) { return CString(name ? name : ""); }
+
+const CKDNutItem* Listed(const CPointerArray& items, int i) {
+  const auto* item = static_cast<const CKDNutItem*>(items.GetAt(i));
+  return item && item->m_amount ? item : nullptr;
 }
 
 CString Written(const std::vector<Row>& table, const char* separator, LONG horizontal) {

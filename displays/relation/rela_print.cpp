@@ -1,6 +1,7 @@
 // The relation window on paper: its own print job (button 1098) and the drawing into another window's
 // job. The circle goes five times its size below the legend's two rows, the title above.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -111,8 +112,15 @@ void CKDRelaDlg2::FPExitPrint() {
 
 RECT CKDRelaDlg2::PrintedCircleRect(CDC& dc) const {
   const RECT& circle = circle_rect_[0];
-  const long w = circle.right - circle.left;
-  const long h = circle.bottom - circle.top;
+  long w = circle.right - circle.left;
+  long h = circle.bottom - circle.top;
+  // The page holds five times a circle of at most this side in 1/600 inch, with the legends above it
+  // and below the title: a larger circle on screen prints at this size.
+  constexpr long kLargestSide = 400;
+  if (const long side = std::max(w, h); side > kLargestSide) {
+    w = w * kLargestSide / side;
+    h = h * kLargestSide / side;
+  }
   const long dpi_x = dc.GetDeviceCaps(LOGPIXELSX);
   const long dpi_y = dc.GetDeviceCaps(LOGPIXELSY);
   CRect c(static_cast<int>(2 * w * dpi_x / 600), static_cast<int>(4 * h * dpi_y / 600),

@@ -192,4 +192,22 @@ TEST(StringListBox, ItemsAre17PixelsHighAndKeepTheirTexts) {
   }
 }
 
+// Emptied with its texts, a refilled list draws item n from the n-th text given since.
+TEST(StringListBox, AnEmptiedListKeepsOnlyTheTextsGivenAfterwards) {
+  gui::EnsureApplication();
+  CDialog parent;
+  ASSERT_TRUE(parent.CreateIndirect(gui::DialogTemplate{}));
+  CStringListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | LBS_OWNERDRAWFIXED, CRect(0, 0, 200, 100), &parent, 4284));
+  list.AddStringKeep("Gerste");
+  list.AddStringKeep("Quinoa");
+  list.ResetContentKeep();
+  EXPECT_EQ(0, list.GetCount());
+  EXPECT_EQ(0, list.AddStringKeep("Lauch"));
+  EXPECT_EQ("Lauch", list.StoredText(0));
+  EXPECT_EQ("", list.StoredText(1));
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
 }  // namespace

@@ -1,0 +1,160 @@
+// The result form's energy circle page as a counsellor uses it: after an analysis of two foods, the third
+// page shows the circle, whose copy button puts its picture on the desktop's clipboard and whose print
+// button prints it through the print dialog into a PDF of one page.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "client_steps.h"
+#include "driver.h"
+#include "pdf_text.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kAnalysisButton = 1239, kMark = 1183, kPositionBox = 1341, kList = 1408;
+constexpr int kPrintCircle = 1198, kCopyCircle = 1321;
+constexpr const char kResultCaption[] = "Ergebnis f\xC3\xBCr ";
+
+class EnergyCirclePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+const Window* TopStartingWith(const Listing& listing, const std::string& start) {
+  for (const Window& w : listing.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
+  return nullptr;
+}
+
+// A client with her data and a protocol of two foods, analysed: the result form on its first page.
+void AnalysedProtocol(const XServer& x, Quillar& quillar) {
+  const Listing data = NewClientInItsDataForm(quillar);
+  const Window& form = *DataForm(data);
+  for (const auto& [id, text] : {std::pair{1080, "Muster"}, {1081, "Erika"}, {1090, "1,65"}, {1091, "60"}}) {
+    x.Click(data.Control(form, id)->rect);
+    x.Type(text);
+  }
+  const Rect birthday = data.Control(form, 1385)->rect;
+  x.Click(birthday.left + 8, birthday.CenterY());
+  x.Type("15031980");
+  x.Click(data.Control(form, 1082)->rect);
+
+  quillar.ClickControl("Men\xC3\xBC", 1235);
+  quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
+                  "the consumption form");
+  int count = 0;
+  for (const std::string code : {"C100001", "C100002"}) {
+    x.Key("F4");
+    quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+    x.Type("bLs" + code);
+    ++count;
+    const std::string position = std::to_string(count) + " / " + std::to_string(count);
+    quillar.WaitFor(
+        [&position](const Listing& l) {
+          const Window* f = TopStartingWith(l, "Verzehrsprotokoll: Klient: ");
+          const Window* box = f ? l.Control(*f, kPositionBox) : nullptr;
+          return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && box && box->text == position;
+        },
+        "the inserted food");
+    x.Type("2");
+    x.Key("Tab");
+    x.Type("150");
+    x.Key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  quillar.ClickControl("Men\xC3\xBC", kAnalysisButton);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* f = TopStartingWith(l, "Ergebnis f\xC3\xBCr Verzehr von Klient");
+        return f && l.Control(*f, kMark) && !l.Control(*f, kMark)->text.empty() && l.Control(*f, kMark)->text != "0,0";
+      },
+      "the analysis form with its mark");
+}
+
+// The desktop's clipboard as a client of the scenario's X server sees it.
+QImage ClipboardImage(const XServer& x) {
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  static int argc = 3;
+  static char program[] = "e2e", platform[] = "-platform", xcb[] = "xcb";
+  static char* argv[] = {program, platform, xcb, nullptr};
+  static auto* application = new QGuiApplication(argc, argv);
+  QImage image;
+  for (int i = 0; i < 100 && image.isNull(); ++i) {
+    application->processEvents();
+    image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return image;
+}
+
+TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  AnalysedProtocol(x, quillar);
+  Listing now = quillar.Current();
+  const Window* list = now.Control(*TopStartingWith(now, kResultCaption), kList);
+  ASSERT_NE(list, nullptr);
+  x.Click(list->rect);
+  x.Key("ctrl+Next");
+  quillar.WaitFor(
+      [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
+      "page 1 of the result");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Key("ctrl+Next");
+  now = quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* f = TopStartingWith(l, kResultCaption);
+        const Window* copy = f ? l.Control(*f, kCopyCircle) : nullptr;
+        return copy && copy->visible && copy->enabled;
+      },
+      "page 2 with the circle's buttons");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("page2"));
+
+  const std::string caption = TopStartingWith(now, kResultCaption)->text;
+  quillar.ClickControl(caption, kCopyCircle);
+  const QImage copied = ClipboardImage(x);
+  ASSERT_FALSE(copied.isNull()) << "a picture on the clipboard";
+  EXPECT_GT(copied.width(), 100);
+  EXPECT_GT(copied.height(), 100);
+  const fs::path artifacts = x.Screenshot(ShotName("copied")).parent_path();
+  copied.save(QString::fromStdString((artifacts / (ShotName("clipboard") + ".png")).string()));
+
+  // The print dialog's PDF printer, told to write into the test's folder.
+  const fs::path pdf = TestRoot() / "circle.pdf";
+  fs::remove(pdf);
+  quillar.ClickControl(caption, kPrintCircle);
+  x.WaitForNamed("Print");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Key("alt+f");
+  x.Key("ctrl+a");
+  x.Type(pdf.string());
+  x.Screenshot(ShotName("print_dialog"));
+  x.Key("Return");
+  x.WaitUntilGone("Print");
+  for (int i = 0; i < 200 && !fs::exists(pdf); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(pdf));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  fs::copy_file(pdf, artifacts / (ShotName("circle") + ".pdf"), fs::copy_options::overwrite_existing);
+  const std::string info = quillar_test::PdfToolOutput({"pdfinfo", pdf.string()});
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* legend : {"N\xC3\xA4hrstoffrelation", "Fett:", "Kohlenhydrate:", "Eiwei\xC3\x9F:",
+                             "Org. S\xC3\xA4uren:", "Zuckeralkohole:", "Alkohol:"})
+    EXPECT_NE(text.find(legend), std::string::npos) << legend << "\n" << text;
+}
+
+}  // namespace
