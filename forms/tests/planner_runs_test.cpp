@@ -4,6 +4,7 @@
 #include "runs/planner_runs.h"
 
 #include <gtest/gtest.h>
+#include <QImage>
 #include <signal.h>
 #include <unistd.h>
 
@@ -219,6 +220,16 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   ASSERT_TRUE(::IsWindow(display));
   EXPECT_TRUE(::IsWindowVisible(display));
   Screenshot(display, "analysis_page1_display.png");
+  // The tiny protocol rates most nutrients near 0: their bars reach out into the red band.
+  const QImage shown = gui::ComposeWindow(display);
+  bool red = false, green = false;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb pixel = shown.pixel(x, y) & 0xFFFFFF;
+      red = red || pixel == 0xFF0000;
+      green = green || pixel == 0x00FF00;
+    }
+  EXPECT_TRUE(red && green) << "the bars take the colours of their bands";
   form->RunCommand(IDC_ANA_PREVIOUS);
   EXPECT_EQ(0, form->Page());
   EXPECT_TRUE(form->Controls().IsVisible(IDC_ANA_COPY));
