@@ -400,6 +400,16 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
   // The header's first line: the client line and the session's date.
   EXPECT_NE(std::string::npos, text.find("Analyse: Klient: " + key_.GetDisplayTextWithIdent().str()))
       << text.substr(0, 600);
+  // Each text of the header on a line of its own, none cut: the group, the mark with its label, the legend.
+  const std::string mark = (KTGetKestilMark() ? "Kestil-Note: " : "Kestil-Wert: ") +
+                           form->Controls().Text(IDC_ANA_ANALYSIS_MARK).str();
+  CString group = form->Controls().Text(IDC_ANA_TEXT);
+  group.Trim();
+  for (const std::string& line : {group.str(), mark, std::string("Analyse:"),
+                                  std::string("so haben Sie gegessen")}) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(std::string::npos, text.find("\n" + line + "\n")) << line << "\n" << text.substr(0, 600);
+  }
   for (int row = 0; row < 4; ++row) EXPECT_NE(std::string::npos, text.find("C10000" + std::to_string(row + 1))) << row;
   EXPECT_NE(std::string::npos, text.find("1/1")) << "the list prints smaller rather than on a second page";
 
