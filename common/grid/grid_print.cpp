@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "common/grid/cell_grid.h"
 #include "gui/dc.h"
@@ -383,8 +384,23 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
   }
   PrintFont small(dc, 14 * scale_y_, 6 * scale_x_);
   if (!settings.printComment.IsEmpty()) {
+    // A comment of several lines (split at line feeds) grows upwards into the top margin, so that its last
+    // line stands where a one-line comment does; each line prints at most 127 characters.
+    std::vector<CString> comment_lines;
+    CString rest = settings.printComment;
+    for (int feed = rest.Find('\n'); feed >= 0; feed = rest.Find('\n')) {
+      comment_lines.push_back(rest.Left(feed));
+      rest = rest.Mid(feed + 1);
+    }
+    comment_lines.push_back(rest);
     const double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
-    dc->TextOut(left_edge_, top_edge_ - static_cast<int>(lines * line_height), settings.printComment.Left(127));
+    const int count = static_cast<int>(comment_lines.size());
+    for (int i = 0; i < count; ++i) {
+      CString line = comment_lines[static_cast<std::size_t>(i)];
+      line.TrimRight("\r");
+      const int y = top_edge_ - static_cast<int>((lines + (count - 1 - i)) * line_height);
+      if (!line.IsEmpty()) dc->TextOut(left_edge_, y, line.Left(127));
+    }
   }
   if (!settings.printFooter.IsEmpty()) dc->TextOut(left_edge_, bottom_edge_ + line_height / 4, settings.printFooter);
   if (settings.printPageNumbers) {

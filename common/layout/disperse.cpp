@@ -49,3 +49,14 @@ const CColorStrip& CDisperse::GetAt(int index) const {
   if (index >= GetCount()) AfxThrowInvalidArgException();
   return strips_[static_cast<std::size_t>(index)];
 }
+
+CDisperse DefaultBands() {
+  static const struct {
+    int value, red, green;
+  } kBands[] = {{90, 0, 255},   {86, 32, 255},  {84, 64, 255},  {82, 96, 255},  {80, 128, 255}, {78, 160, 255},
+                {76, 192, 255}, {74, 224, 255}, {30, 255, 255}, {26, 255, 224}, {24, 255, 192}, {22, 255, 160},
+                {20, 255, 128}, {18, 255, 96},  {16, 255, 64},  {14, 255, 32},  {10, 255, 0}};
+  CDisperse bands;
+  for (const auto& band : kBands) bands.Insert(CColorStrip(RGB(band.red, band.green, 0), band.value / 100.0));
+  return bands;
+}

@@ -54,3 +54,7 @@ class CDisperse : public CObject {
  private:
   std::vector<CColorStrip> strips_;
 };
+
+// The bands a reset of the beam options writes: green from 0.74 upwards, through yellow at 0.30, to red
+// at 0.10 and below.
+CDisperse DefaultBands();

@@ -37,14 +37,20 @@ class SectionReader {
   const char* file_;
 };
 
-// "value, red, green, blue", blanks ignored; false unless all four numbers are there.
+// "value, red, green, blue", blanks ignored; false unless the numbers are all there is. A reset of the
+// beam options writes three numbers: blue is 0 then.
 bool ParseBand(const CString& text, CColorStrip& strip) {
   CString packed = text;
   packed.Remove(' ');
   packed.Remove('\t');
-  int value = 0, red = 0, green = 0, blue = 0;
-  char rest = 0;
-  if (std::sscanf(packed.c_str(), "%d,%d,%d,%d%c", &value, &red, &green, &blue, &rest) != 4) return false;
+  int value = 0, red = 0, green = 0, blue = 0, used = -1;
+  const int length = static_cast<int>(packed.GetLength());
+  if (!(std::sscanf(packed.c_str(), "%d,%d,%d,%d%n", &value, &red, &green, &blue, &used) == 4 && used == length)) {
+    used = -1;
+    blue = 0;
+    if (!(std::sscanf(packed.c_str(), "%d,%d,%d%n", &value, &red, &green, &used) == 3 && used == length))
+      return false;
+  }
   auto channel = [](int c) { return std::clamp(c, 0, 255); };
   strip.m_value = std::clamp(value / 100.0, 0.0, 1.0);
   strip.m_color = RGB(channel(red), channel(green), channel(blue));

@@ -49,6 +49,8 @@ constexpr LONG kNutrientCount = 19001;
 constexpr LONG kFoodCount = 19000;
 constexpr LONG kNoClientTable = 84000200;
 constexpr LONG kSummaryTable = 10102000, kNutrientTable = 10102001, kFoodTable = 10102002;
+// The client nutrient table the result display fills while the result is read.
+constexpr LONG kClientNutrientTable = 102006;
 constexpr const char* kBoxTitle = "Fehler in Brunok:CBOReading::OpenKunde";
 constexpr const char* kValueCharacters = "0123456789.,kKmMyYjJgGBE ";
 // The columns of a nutrient line end here; a shorter line reads as blanks.
@@ -160,7 +162,8 @@ LONG CBOReading::Open2() {
   nutrients.reset();
   foods.reset();
   unit.reset();
-  unit = std::make_unique<CWriteUnit>(std::initializer_list<LONG>{kSummaryTable, kNutrientTable, kFoodTable});
+  unit = std::make_unique<CWriteUnit>(
+      std::initializer_list<LONG>{kSummaryTable, kNutrientTable, kFoodTable, kClientNutrientTable});
   if (!unit->IsOpen()) unit.reset();
   blsMaster = OpenFoodTableByCode();
   if (blsMaster) {

@@ -1,5 +1,6 @@
-// The first whole counselling job as a counsellor does it: a new client with its data, a consumption protocol
-// with a food and its amount, then the menu's "Analyse", which runs the planner and opens the result form.
+// The first whole counselling job as a counsellor does it: a new client with her data, period and diet group,
+// a consumption protocol of four foods with their amounts, then the menu's "Analyse", which runs the planner
+// and opens the result form.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -26,7 +27,7 @@ class Analysis : public ::testing::Test {
 };
 
 constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183, kPositionBox = 1341;
-constexpr int kLongLetter = 1177, kShortLetter = 1180;
+constexpr int kLongLetter = 1177, kShortLetter = 1180, kPeriod = 1104, kDiet = 1096;
 
 // The office program the Word scripts start: it notes the name of each document it is given.
 fs::path InstallOfficeRecorder() {
@@ -82,20 +83,39 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   x.Type("15031980");
   type_into(1090, "1,65");
   type_into(1091, "60");
+  x.Click(data.Control(form, kPeriod)->rect);
+  x.Key("End");
+  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+  x.Type("7");
   x.Click(data.Control(form, 1082)->rect);
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* f = TopStartingWith(l, "Klient C");
-        return f && l.Control(*f, 1092) && l.Control(*f, 1092)->text.find("22") != std::string::npos;
+        return f && l.Control(*f, 1092) && l.Control(*f, 1092)->text.find("22") != std::string::npos &&
+               FieldText(l, kPeriod) == "7" && !FieldText(l, kDiet).empty();
       },
-      "the body-mass index");
+      "the body-mass index, the period and the group's text");
 
-  // Two foods by their keys, each with its portions and grams, in the consumption form.
+  // The composition (F2) offers the demonstration group for a woman of her age; OK takes it.
+  x.Key("F2");
+  const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
+  const Window* groups = composition.Control("Kostform zusammenstellen", 1080);
+  ASSERT_NE(nullptr, groups);
+  EXPECT_NE(std::string::npos, groups->text.find("Demo")) << groups->text;
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l) && !FieldText(l, kDiet).empty();
+      },
+      "the chosen group in the client data form");
+  x.Screenshot(ShotName("client"));
+
+  // Four foods by their keys, each with its portions and grams, in the consumption form.
   quillar.ClickControl("Menü", 1235);
   quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
                   "the consumption form");
   int count = 0;
-  for (const std::string code : {"C100001", "C100002"}) {
+  for (const std::string code : {"C100001", "C100002", "C100003", "C100004"}) {
     x.Key("F4");
     quillar.WaitForWindow("Lebensmittelschlüssel");
     x.Type("bLs" + code);
@@ -108,10 +128,13 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
           return l.TopLevel("Lebensmittelschlüssel") == nullptr && box && box->text == position;
         },
         "the inserted food");
+    // Portions, then grams; Shift+Tab stores the grams and goes back to the portions, whose edit Escape
+    // ends, so the next food's digit starts at the portions again.
     x.Type("2");
     x.Key("Tab");
-    x.Type("150");
-    x.Key("Return");
+    x.Type(std::to_string(100 + 25 * count));
+    x.Key("shift+Tab");
+    x.Key("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   x.Screenshot(ShotName("protocol"));

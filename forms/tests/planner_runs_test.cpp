@@ -4,6 +4,7 @@
 #include "runs/planner_runs.h"
 
 #include <gtest/gtest.h>
+#include <QImage>
 #include <signal.h>
 #include <unistd.h>
 
@@ -219,6 +220,16 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   ASSERT_TRUE(::IsWindow(display));
   EXPECT_TRUE(::IsWindowVisible(display));
   Screenshot(display, "analysis_page1_display.png");
+  // The tiny protocol rates most nutrients near 0: their bars reach out into the red band.
+  const QImage shown = gui::ComposeWindow(display);
+  bool red = false, green = false;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb pixel = shown.pixel(x, y) & 0xFFFFFF;
+      red = red || pixel == 0xFF0000;
+      green = green || pixel == 0x00FF00;
+    }
+  EXPECT_TRUE(red && green) << "the bars take the colours of their bands";
   form->RunCommand(IDC_ANA_PREVIOUS);
   EXPECT_EQ(0, form->Page());
   EXPECT_TRUE(form->Controls().IsVisible(IDC_ANA_COPY));
@@ -389,6 +400,16 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
   // The header's first line: the client line and the session's date.
   EXPECT_NE(std::string::npos, text.find("Analyse: Klient: " + key_.GetDisplayTextWithIdent().str()))
       << text.substr(0, 600);
+  // Each text of the header on a line of its own, none cut: the group, the mark with its label, the legend.
+  const std::string mark = (KTGetKestilMark() ? "Kestil-Note: " : "Kestil-Wert: ") +
+                           form->Controls().Text(IDC_ANA_ANALYSIS_MARK).str();
+  CString group = form->Controls().Text(IDC_ANA_TEXT);
+  group.Trim();
+  for (const std::string& line : {group.str(), mark, std::string("Analyse:"),
+                                  std::string("so haben Sie gegessen")}) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(std::string::npos, text.find("\n" + line + "\n")) << line << "\n" << text.substr(0, 600);
+  }
   for (int row = 0; row < 4; ++row) EXPECT_NE(std::string::npos, text.find("C10000" + std::to_string(row + 1))) << row;
   EXPECT_NE(std::string::npos, text.find("1/1")) << "the list prints smaller rather than on a second page";
 

@@ -242,8 +242,16 @@ LONG ReadResultFile(SHORT interactive, CommonBlock& block, LONG& lines_read, LON
     shown[1] = DietDisplay(diet_text, person, 3);
   }
   if (code == 0) {
+    // The display's nutrient rows go into the reading's one unit of work (one commit, not one a row): its
+    // table is opened again once the unit is open.
+    CKundeNutRec* table = KDDAOGetKundeNut();
+    if (table) {
+      KDDAOSetKundeNut(nullptr);
+      KLCloseKUNDENUT(table);
+    }
     KLBOOpen2();
     code = KLBOReadingGetError();
+    if (table) KDDAOSetKundeNut(KLOpenKUNDENUT());
   }
   if (code == 0) {
     KLBOSetNabrelInAnazus(interactive, shown[0].c_str(), shown[1].c_str());

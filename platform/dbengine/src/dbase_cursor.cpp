@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 #include "memory_cursor.h"
 #include "win/codepage.h"
@@ -21,11 +23,10 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
   return value;
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && text[start] == ' ') ++start;
-  return text.substr(start);
+std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
 // The Julian day number of a civil date.
@@ -156,7 +157,15 @@ namespace {
 Result ReadDbase(const std::string& path, DbaseTable& table) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(code::table_not_found, path);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
   if (bytes.size() < 33) return Fail(code::corrupt_table, path);
   std::uint32_t count = Little(bytes, 4, 4);
   const std::size_t header = Little(bytes, 8, 2);
@@ -223,26 +232,34 @@ Result ReadDbase(const std::string& path, DbaseTable& table) {
     row.row_id = i + 1;
     for (const DbaseField& field : fields) {
       Record::Value& value = row.value(field.desc.number);
-      const std::string raw = bytes.substr(start + field.offset, field.length);
-      const std::string text = Trimmed(raw);
+      // Most fields are numbers: they are read in place, without a string of their own.
+      const std::string_view raw(bytes.data() + start + field.offset, field.length);
+      const std::string_view text = TrimmedView(raw);
       if (text.empty()) continue;
       value.blank = false;
       switch (field.desc.type) {
         case FieldType::alpha: {
-          std::string kept = raw;
+          std::string kept(raw);
           while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\0')) kept.pop_back();
           value.bytes = ansi ? kept : win::OemToAnsi(kept);
           break;
         }
-        case FieldType::float64:
-          value.real = std::strtod(text.c_str(), nullptr);
+        case FieldType::float64: {
+          char number[256];
+          const std::size_t length = std::min(text.size(), sizeof number - 1);
+          std::memcpy(number, text.data(), length);
+          number[length] = '\0';
+          value.real = std::strtod(number, nullptr);
           break;
+        }
         case FieldType::date:
-          if (text.size() != 8)
+          if (text.size() != 8) {
             value.blank = true;
-          else
-            value.number = JulianDay(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(4, 2).c_str()),
-                                     std::atoi(text.substr(6, 2).c_str()));
+          } else {
+            const std::string date(text);
+            value.number = JulianDay(std::atoi(date.substr(0, 4).c_str()), std::atoi(date.substr(4, 2).c_str()),
+                                     std::atoi(date.substr(6, 2).c_str()));
+          }
           break;
         case FieldType::logical:
           if (text == "?")
@@ -251,7 +268,7 @@ Result ReadDbase(const std::string& path, DbaseTable& table) {
             value.number = (text == "T" || text == "t" || text == "Y" || text == "y") ? 1 : 0;
           break;
         case FieldType::memo: {
-          std::string kept = MemoText(memo, text);
+          std::string kept = MemoText(memo, std::string(text));
           while (!kept.empty() && (kept.back() == '\x1A' || kept.back() == '\0')) kept.pop_back();
           value.bytes = ansi ? kept : win::OemToAnsi(kept);
           value.blank = value.bytes.empty();

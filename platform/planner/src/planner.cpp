@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "dbengine/cursor.h"
@@ -123,7 +124,8 @@ struct Ingredient {
 
 class FoodTable {
  public:
-  explicit FoodTable(const std::string& path) {
+  // Keeps the rows of the wanted keys only: a run needs a handful of the table's foods.
+  FoodTable(const std::string& path, const std::set<std::string>& wanted) {
     if (!dbengine::EngineStarted()) dbengine::InitEngine();
     std::unique_ptr<dbengine::Cursor> cursor;
     if (path.empty() || dbengine::OpenTable(framework::HostPath(path), "DBASE", {true, false}, cursor) != 0)
@@ -135,7 +137,9 @@ class FoodTable {
     dbengine::Record record = cursor->NewRecord();
     cursor->SetToBegin();
     while (cursor->Next(&record) == 0) {
-      std::map<std::string, double>& row = rows_[dbengine::GetText(record, static_cast<std::uint16_t>(key))];
+      const std::string food = dbengine::GetText(record, static_cast<std::uint16_t>(key));
+      if (!wanted.count(food)) continue;
+      std::map<std::string, double>& row = rows_[food];
       for (const dbengine::FieldDesc& field : cursor->Fields()) {
         if (field.type != dbengine::FieldType::float64) continue;
         double value = 0;
@@ -167,7 +171,11 @@ class Run {
     ReadProfile();
     if (std::none_of(definitions_.begin(), definitions_.end(), [](const Definition& d) { return d.on; }))
       throw Failure{kNothingSwitchedOn};
-    const FoodTable table(options_.food_table);
+    std::set<std::string> wanted;
+    for (const Food& food : foods_) wanted.insert(food.alias);
+    for (const auto& [alias, ingredients] : recipes_)
+      for (const Ingredient& ingredient : ingredients) wanted.insert(ingredient.alias);
+    const FoodTable table(options_.food_table, wanted);
     table_ = &table;
     SetUpCurves();
     content_.assign(foods_.size(), std::vector<double>(definitions_.size()));
