@@ -254,6 +254,41 @@ TEST_F(SearchRun, InTheSessionsConsumptionEveryLineOpensSelectedAndTheExtraInfor
   FreeCallerTexts();
 }
 
+// Taking from the session's consumption marks the taken foods in the quick plan; from the whole
+// database nothing is marked.
+TEST_F(SearchRun, ATakeFromTheConsumptionMarksTheTakenFoodsInTheQuickPlan) {
+  struct Marking {
+    int calls = 0, listed = 0, keys = -1;
+    BOOL consumed_only = -1;
+  };
+  for (const LONG search_word : {0, 1}) {
+    Globals().search_word = search_word;
+    KulbraResetExtraInfo();
+    Marking marking;
+    DatabaseReads().has_quick_plan = [] { return true; };
+    DatabaseReads().mark_in_plan = [&](CPointerArray* results, BOOL consumed_only, CPointerArray* keys) {
+      ++marking.calls;
+      marking.listed = results ? results->GetCount() : -1;
+      marking.keys = keys ? keys->GetCount() : -1;
+      marking.consumed_only = consumed_only;
+    };
+    CFK session;
+    session.SetFromText("00000001", 'C');
+    ExpectFilterDialog().Click(IDC_FILTER_SEARCH).Then(OnResult([&](gui::DialogScript& s) {
+      s.Then(filter_test::SelectLines(IDC_RESULT_MULTI, {1, 3})).Click(IDC_RESULT_TAKE);
+    }));
+    Taken taken;
+    EXPECT_EQ(RunMulti(0, search_word ? &session : nullptr, taken), 1);
+    EXPECT_EQ(marking.calls, search_word) << search_word;
+    if (search_word == 1) {
+      EXPECT_EQ(marking.listed, 5);
+      EXPECT_EQ(marking.keys, 2);
+      EXPECT_EQ(marking.consumed_only, 0);
+    }
+    FreeCallerTexts();
+  }
+}
+
 // Enter, numpad + and Ctrl+Insert on a group of several members beside a plain line: nothing is taken.
 TEST_F(SearchRun, KeysOnASelectionHoldingAGroupHandNothingToTheCaller) {
   bool take_enabled = true;
@@ -556,6 +591,24 @@ TEST_F(RecipeSelectionDialog, SteppingTwiceThenCancelKeepsTheCallersKeyAndTheLas
   ::DestroyWindow(editor);
 }
 
+TEST_F(RecipeSelectionDialog, ReopenedItStandsWhereItWasClosed) {
+  Fill(2);
+  RECT first{}, second{};
+  driver_.Expect(IDD_SAVENO_RECIPE_LIST)
+      .Then([](HWND dialog) { ::SetWindowPos(dialog, 0, 137, 61, 0, 0, SWP_NOSIZE | SWP_NOZORDER); })
+      .Then([&](HWND dialog) { ::GetWindowRect(dialog, &first); })
+      .Click(IDCANCEL);
+  driver_.Expect(IDD_SAVENO_RECIPE_LIST).Then([&](HWND dialog) { ::GetWindowRect(dialog, &second); }).Click(IDCANCEL);
+  char type[2] = "b", provider[3] = "";
+  KulbraRecipeSelection2(0, type, provider, "0100001");
+  KulbraRecipeSelection2(0, type, provider, "0100001");
+  EXPECT_EQ(first.left, 137);
+  EXPECT_EQ(first.top, 61);
+  EXPECT_EQ(second.left, first.left);
+  EXPECT_EQ(second.top, first.top);
+  EXPECT_EQ(second.right - second.left, first.right - first.left) << "the size stays";
+}
+
 TEST_F(RecipeSelectionDialog, AnEmptyListOpensWithPreviousDisabledAndOkKeepsTheKey) {
   bool previous_enabled = true;
   driver_.Expect(IDD_SAVENO_RECIPE_LIST)
@@ -670,7 +723,7 @@ TEST_F(SearchRun, PrintingFiveColumnsScrolledToTheSecondShowsTheDescriptionAndCo
         CKLFFilter* first = Pool().GetCurrent();
         for (const char* nutrient : {"MNA", "MK", "MCA", "MMG"}) {
           CKLFFilter& other = filter_test::Add(Pool(), nutrient);
-          filter_test::SetCondition(other, filter_test::Condition(nutrient, "", 0, 1e300));
+          filter_test::SetCondition(other, filter_test::Condition(nutrient, "", 1, CKLFCompareValue::kNoUpperLimit));
           first->AddLink(&other);
         }
       })
