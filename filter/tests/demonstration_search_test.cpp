@@ -17,6 +17,7 @@
 #include "kulbra_dialog_ids.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
+#include "records/search_recs.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/demonstration_food_table.h"
@@ -114,4 +115,36 @@ TEST_F(DemonstrationSearch, TwoOfTheSessionsApplesAreTakenWithTheirKeys) {
   EXPECT_EQ(KulbraGetExtraInfo(), 1);
   char pool[260] = {};
   EXPECT_TRUE(std::filesystem::exists(KTGetTrueTableName(1300130, pool)));
+}
+
+// Over the whole table a name finds every apple; a "see" entry of the search table among the hits
+// is left out.
+TEST_F(DemonstrationSearch, ANameSearchOverTheWholeTableLeavesOutTheSeeEntries) {
+  CBlsKurzRec see(1);
+  see.FKType = "B";
+  see.FKProvider = "LS";
+  see.Art = "F";
+  see.Gruppe = "1";
+  see.Ident = "99999";
+  see.ST = "siehe Apfel";
+  ASSERT_TRUE(see.Insert());
+  std::vector<std::string> lines;
+  driver_.Expect(IDD_SAVENO_FILTER)
+      .Then([](HWND dialog) {
+        ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_PATTERN), WM_SETTEXT, 0, LPARAM("Apfel"));
+        if (!filter_test::Checked(dialog, IDC_FILTER_HAS_PATTERN))
+          ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_CLICK, 0, 0);
+      })
+      .Click(IDC_FILTER_SEARCH)
+      .Then([&](HWND dialog) {
+        CKDSavenoResult* result = dynamic_cast<CKDSavenoFilter*>(CWnd::FromHandle(dialog))->ResultDialog();
+        ASSERT_NE(result, nullptr);
+        lines = filter_test::ListTexts(result->m_hWnd, IDC_RESULT_SINGLE);
+      });
+  EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  for (const char* name : {"Apfel, gro", "Apfel, gr\xFCn", "Apfel, klein", "Holzapfel"})
+    EXPECT_NE(all.find(name), std::string::npos) << name << "\n" << all;
+  EXPECT_EQ(all.find("siehe"), std::string::npos) << all;
 }
