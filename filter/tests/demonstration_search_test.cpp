@@ -81,6 +81,7 @@ class DemonstrationSearch : public FilterDialogTest {
 
 TEST_F(DemonstrationSearch, TwoOfTheSessionsApplesAreTakenWithTheirKeys) {
   std::vector<std::string> lines;
+  std::vector<int> opened_selected;
   driver_.Expect(IDD_SAVENO_FILTER)
       .Click(IDC_FILTER_HAS_CONDITION)
       .Click(IDC_FILTER_SCOPE)
@@ -89,7 +90,13 @@ TEST_F(DemonstrationSearch, TwoOfTheSessionsApplesAreTakenWithTheirKeys) {
         CKDSavenoResult* result = dynamic_cast<CKDSavenoFilter*>(CWnd::FromHandle(dialog))->ResultDialog();
         ASSERT_NE(result, nullptr);
         gui::DialogScript script;
-        script.Then([&](HWND shown) { lines = filter_test::ListTexts(shown, IDC_RESULT_MULTI); })
+        script
+            .Then([&](HWND shown) {
+              lines = filter_test::ListTexts(shown, IDC_RESULT_MULTI);
+              for (int i = 0; i < int(lines.size()); ++i)
+                if (::SendMessage(::GetDlgItem(shown, IDC_RESULT_MULTI), LB_GETSEL, WPARAM(i), 0) > 0)
+                  opened_selected.push_back(i);
+            })
             .Then(filter_test::SelectLines(IDC_RESULT_MULTI, {0, 2}))
             .Click(IDC_RESULT_TAKE);
         RunOn(result->m_hWnd, script);
@@ -104,6 +111,7 @@ TEST_F(DemonstrationSearch, TwoOfTheSessionsApplesAreTakenWithTheirKeys) {
   EXPECT_NE(lines[0].find("F100001"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("F100003"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("Apfel, klein"), std::string::npos) << lines[2];
+  EXPECT_EQ(opened_selected, (std::vector<int>{0, 1, 2})) << "in the consumption every line opens selected";
   const CFK first = Food("F100001"), last = Food("F100004");
   EXPECT_EQ(taken.keys, (std::vector<std::string>{std::string(first.m_text, CFK::kTextSize),
                                                    std::string(last.m_text, CFK::kTextSize)}));
