@@ -16,6 +16,7 @@
 #include "gui_display/clipboard.h"
 #include "kulbra_dialog_ids.h"
 #include "morvax/morvax.h"
+#include "print/filter_result_print.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "win/trace.h"
@@ -245,5 +246,23 @@ void CKDSavenoResult::OnButtonDigits() {
 
 void CKDSavenoResult::OnButtonPrint() {
   const Traced traced("OnButtonPrint");
-  // The button stays disabled until the print library's stand-in lays out filter results.
+  {
+    const GroupDisabled disabled(m_filter);
+    const WaitCursor wait;
+    const CKLFColumnWindow* window = m_filter ? &m_filter->ColumnWindow() : nullptr;
+    const int first = window ? window->m_first : 0, count = window ? window->m_column_count : 0;
+    CString heading = CString(T(5148202)) + "\t" + T(5148203);
+    for (int k = 0; k < 3 && first + k < count; ++k) heading += "\t" + ShortCaption(first + k);
+    std::vector<const char*> descriptions;
+    if (m_description)
+      for (const CString& line : *m_description) descriptions.push_back(line);
+    descriptions.push_back(nullptr);
+    // The entries' display lines hold the key, the name and the values shown beside the headings.
+    std::vector<const char*> lines;
+    for (int i = 0; m_current && i < m_current->GetCount(); ++i)
+      if (const CKLFResultListEntry* entry = EntryAt(i)) lines.push_back(entry->m_display_line);
+    lines.push_back(nullptr);
+    KPrintFilterResultListString(descriptions.data(), heading, lines.data(), m_hWnd);
+  }
+  ::SetFocus(VisibleList().m_hWnd);
 }

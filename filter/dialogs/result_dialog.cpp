@@ -79,6 +79,44 @@ void CKDResultListBox::Post(int command) const {
   ::PostMessage(::GetParent(m_hWnd), WM_COMMAND, WPARAM(command), 0);
 }
 
+CString& ResultToolTipKey() {
+  static CString key;
+  return key;
+}
+
+void CKDResultListBox::HitTest(CPoint point) {
+  BOOL outside = TRUE;
+  const UINT item = ItemFromPoint(point, outside);
+  // Below the last line the nearest line is not under the mouse.
+  RECT rect{};
+  if (!outside && (GetItemRect(int(item), &rect) == LB_ERR || !CRect(rect).PtInRect(point))) outside = TRUE;
+  CString& key = ResultToolTipKey();
+  if (outside || GetCount() <= 0) {
+    key.Empty();
+    ::PostMessage(::GetParent(m_hWnd), WM_USER, kToolTipUpdate, 0);
+    return;
+  }
+  CString text;
+  GetText(int(item), text);
+  const int tab = text.Find('\t');
+  key = tab < 0 ? text : text.Left(tab);
+  // Only a name the list cut needs its tip: the key and name up to the next tab end in "..".
+  CString shown = text;
+  if (tab >= 0) shown.SetAt(tab, ' ');
+  if (const int next = shown.Find('\t'); next >= 0) shown = shown.Left(next);
+  if (shown.GetLength() < 3 || shown.Right(2) != "..") key.Empty();
+  ::PostMessage(::GetParent(m_hWnd), WM_USER, kToolTipUpdate, 1);
+}
+
+LRESULT CKDResultListBox::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+    if (message == WM_MOUSEMOVE) HitTest(CPoint(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)));
+    if (auto* owner = dynamic_cast<CKDSavenoResult*>(CWnd::FromHandle(::GetParent(m_hWnd))))
+      owner->RelayToToolTip(m_hWnd, message, wparam, lparam);
+  }
+  return CListBox::WindowProc(message, wparam, lparam);
+}
+
 void CKDResultListBox::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   const bool control = KeyHeld(VK_CONTROL);
   switch (key) {
@@ -168,8 +206,10 @@ BOOL CKDSavenoResult::OnInitDialog() {
   const bool select_all_box = Multi() && ScopeChosen();
   ::ShowWindow(::GetDlgItem(m_hWnd, IDC_RESULT_SELECT_ALL), select_all_box ? SW_SHOW : SW_HIDE);
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESULT_ZOOM_OUT), FALSE);
-  // The print library's stand-in does not lay out filter results yet.
-  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESULT_PRINT), FALSE);
+  if (m_tip.Create(this)) {
+    m_tip.AddTool(&m_single, "");
+    m_tip.AddTool(&m_multi, "");
+  }
   for (int id : {IDC_RESULT_TOGGLE_ALL, IDC_RESULT_SPARE, IDC_RESULT_ADD_NUTRIENTS})
     ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
 
@@ -596,6 +636,38 @@ void CKDSavenoResult::UpdateColumnBar() {
   }
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESULT_DIGITS), f < n);
   FillList(0);
+}
+
+LRESULT CKDSavenoResult::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_USER && wparam == kToolTipUpdate) {
+    // The full name of the line under the mouse, when the list shows it cut.
+    m_tip_text.Empty();
+    const CString& key = ResultToolTipKey();
+    for (int i = 0; !key.IsEmpty() && m_current && i < m_current->GetCount(); ++i)
+      if (const CKLFResultListEntry* entry = EntryAt(i)) {
+        const LineParts parts = SplitLine(entry->m_display_line);
+        if (parts.key == key) {
+          m_tip_text = parts.name;
+          break;
+        }
+      }
+    if (::IsWindow(m_tip.m_hWnd)) {
+      m_tip.Activate(BOOL(lparam));
+      m_tip.UpdateTipText(m_tip_text, &VisibleList());
+    }
+    return 0;
+  }
+  return CDialog::WindowProc(message, wparam, lparam);
+}
+
+void CKDSavenoResult::RelayToToolTip(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!::IsWindow(m_tip.m_hWnd)) return;
+  MSG relayed;
+  relayed.hwnd = list;
+  relayed.message = message;
+  relayed.wParam = wparam;
+  relayed.lParam = lparam;
+  m_tip.RelayEvent(&relayed);
 }
 
 void CKDSavenoResult::OnHScroll(UINT code, UINT position, HWND scroll_bar) {

@@ -12,6 +12,7 @@
 #include "framework/types.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/list_box.h"
+#include "gui_controls/tool_tip.h"
 #include "view/result_view.h"
 
 class CKDSavenoFilter;
@@ -20,11 +21,18 @@ class CKLFResultListEntry;
 class CKDResultListBox : public CListBox {
  public:
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Where the mouse is: on a line whose name is cut, the line's key becomes the tip's key; the owner
+  // is told by WM_USER 10200 whether the mouse is on a line.
+  void HitTest(CPoint point);
   BOOL m_zoomed = 0;
 
  private:
   void Post(int command) const;
 };
+
+// The key of the line under the mouse whose name the list shows cut, empty otherwise.
+CString& ResultToolTipKey();
 
 // The choices of the copy dialog, kept from one copy to the next.
 struct ResultCopySettings {
@@ -53,6 +61,10 @@ class CKDSavenoResult : public CDialog {
   void OnCancel() override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void OnHScroll(UINT code, UINT position, HWND scroll_bar) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // A mouse message of a list box, for the tool tip.
+  void RelayToToolTip(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
+  CString ToolTipText() const { return m_tip_text; }
   void OnDestroy() override;
   void PostNcDestroy() override;
 
@@ -124,4 +136,6 @@ class CKDSavenoResult : public CDialog {
   int m_member_line = 0;
   CKDResultListBox m_single;
   CKDResultListBox m_multi;
+  CToolTipCtrl m_tip;
+  CString m_tip_text;
 };

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,14 @@
 #include "dialogs/recipe_list_dialog.h"
 #include "dialogs/result_dialog.h"
 #include "filter_test_support.h"
+#include "gui/printing.h"
 #include "gui_display/input.h"
 #include "kulbra/kulbra.h"
 #include "kulbra_dialog_ids.h"
 #include "library/library_state.h"
 #include "model/filter_pool.h"
+#include "progress/recording_presenter.h"
+#include "pdf_text.h"
 #include "tamsil/tamsil.h"
 #include "window/message_observer.h"
 #include "window/window_model.h"
@@ -249,6 +254,41 @@ TEST_F(SearchRun, InTheSessionsConsumptionEveryLineOpensSelectedAndTheExtraInfor
   FreeCallerTexts();
 }
 
+// Taking from the session's consumption marks the taken foods in the quick plan; from the whole
+// database nothing is marked.
+TEST_F(SearchRun, ATakeFromTheConsumptionMarksTheTakenFoodsInTheQuickPlan) {
+  struct Marking {
+    int calls = 0, listed = 0, keys = -1;
+    BOOL consumed_only = -1;
+  };
+  for (const LONG search_word : {0, 1}) {
+    Globals().search_word = search_word;
+    KulbraResetExtraInfo();
+    Marking marking;
+    DatabaseReads().has_quick_plan = [] { return true; };
+    DatabaseReads().mark_in_plan = [&](CPointerArray* results, BOOL consumed_only, CPointerArray* keys) {
+      ++marking.calls;
+      marking.listed = results ? results->GetCount() : -1;
+      marking.keys = keys ? keys->GetCount() : -1;
+      marking.consumed_only = consumed_only;
+    };
+    CFK session;
+    session.SetFromText("00000001", 'C');
+    ExpectFilterDialog().Click(IDC_FILTER_SEARCH).Then(OnResult([&](gui::DialogScript& s) {
+      s.Then(filter_test::SelectLines(IDC_RESULT_MULTI, {1, 3})).Click(IDC_RESULT_TAKE);
+    }));
+    Taken taken;
+    EXPECT_EQ(RunMulti(0, search_word ? &session : nullptr, taken), 1);
+    EXPECT_EQ(marking.calls, search_word) << search_word;
+    if (search_word == 1) {
+      EXPECT_EQ(marking.listed, 5);
+      EXPECT_EQ(marking.keys, 2);
+      EXPECT_EQ(marking.consumed_only, 0);
+    }
+    FreeCallerTexts();
+  }
+}
+
 // Enter, numpad + and Ctrl+Insert on a group of several members beside a plain line: nothing is taken.
 TEST_F(SearchRun, KeysOnASelectionHoldingAGroupHandNothingToTheCaller) {
   bool take_enabled = true;
@@ -328,6 +368,55 @@ TEST_F(SearchRun, AHeadingClickedTwiceTogglesTheDirection) {
   // Another heading keeps the direction.
   EXPECT_EQ(sort_texts[3], "Sortierung:  Bezeichnung absteigend");
   EXPECT_EQ(first_lines[3], "H100100");
+}
+
+TEST_F(SearchRun, OnlyAListOfMoreThan128LinesFillsUnderAProgressBar) {
+  for (const int count : {128, 129}) {
+    foods_.clear();
+    std::vector<std::string> codes;
+    for (int i = 0; i < count; ++i) codes.push_back("F2" + std::to_string(10000 + i));
+    for (const std::string& code : codes) foods_.push_back({code.c_str(), "Obst", 3});
+    progress::RecordingPresenter presenter;
+    int lines = 0;
+    ExpectFilterDialog().Click(IDC_FILTER_SEARCH).Then(OnResult([&](gui::DialogScript& s) {
+      s.Then([&](HWND result) { lines = int(ListTexts(result, IDC_RESULT_SINGLE).size()); });
+    }));
+    EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+    EXPECT_EQ(lines, count);
+    const auto bars = std::count(presenter.events.begin(), presenter.events.end(),
+                                 std::string("open Ergebnisliste|Lebensmittel auflisten:"));
+    EXPECT_EQ(bars, count > 128 ? 1 : 0) << count;
+  }
+}
+
+// The tip over a line gives the whole name only where the list shows it cut.
+TEST_F(SearchRun, TheToolTipOfALineWithACutNameIsTheWholeName) {
+  const char* const long_name = "Kirschen aus dem Glas, entsteint, abgetropft und ungezuckert";
+  foods_.push_back({"H100200", long_name, 4});
+  struct Case {
+    int line;  // -1: below the last line
+    std::string tip;
+  };
+  const Case cases[] = {{5, long_name}, {0, ""}, {-1, ""}, {5, long_name}};
+  std::vector<std::string> tips;
+  ExpectFilterDialog().Click(IDC_FILTER_SEARCH).Then(OnResult([&](gui::DialogScript& s) {
+    s.Then([&](HWND result) {
+      auto* dialog = dynamic_cast<CKDSavenoResult*>(CWnd::FromHandle(result));
+      const HWND list = ::GetDlgItem(result, IDC_RESULT_SINGLE);
+      for (const Case& c : cases) {
+        RECT item{};
+        ::SendMessage(list, LB_GETITEMRECT, WPARAM(c.line < 0 ? 5 : c.line), LPARAM(&item));
+        const int y = c.line < 0 ? item.bottom + 2 * (item.bottom - item.top) : (item.top + item.bottom) / 2;
+        ::SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(20, y));
+        while (window::ProcessPendingWork() > 0) {
+        }
+        tips.emplace_back(dialog->ToolTipText().c_str());
+      }
+    });
+  }));
+  EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+  ASSERT_EQ(tips.size(), std::size(cases));
+  for (std::size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(tips[i], cases[i].tip) << "line " << cases[i].line;
 }
 
 struct CheckCase {
@@ -502,6 +591,24 @@ TEST_F(RecipeSelectionDialog, SteppingTwiceThenCancelKeepsTheCallersKeyAndTheLas
   ::DestroyWindow(editor);
 }
 
+TEST_F(RecipeSelectionDialog, ReopenedItStandsWhereItWasClosed) {
+  Fill(2);
+  RECT first{}, second{};
+  driver_.Expect(IDD_SAVENO_RECIPE_LIST)
+      .Then([](HWND dialog) { ::SetWindowPos(dialog, 0, 137, 61, 0, 0, SWP_NOSIZE | SWP_NOZORDER); })
+      .Then([&](HWND dialog) { ::GetWindowRect(dialog, &first); })
+      .Click(IDCANCEL);
+  driver_.Expect(IDD_SAVENO_RECIPE_LIST).Then([&](HWND dialog) { ::GetWindowRect(dialog, &second); }).Click(IDCANCEL);
+  char type[2] = "b", provider[3] = "";
+  KulbraRecipeSelection2(0, type, provider, "0100001");
+  KulbraRecipeSelection2(0, type, provider, "0100001");
+  EXPECT_EQ(first.left, 137);
+  EXPECT_EQ(first.top, 61);
+  EXPECT_EQ(second.left, first.left);
+  EXPECT_EQ(second.top, first.top);
+  EXPECT_EQ(second.right - second.left, first.right - first.left) << "the size stays";
+}
+
 TEST_F(RecipeSelectionDialog, AnEmptyListOpensWithPreviousDisabledAndOkKeepsTheKey) {
   bool previous_enabled = true;
   driver_.Expect(IDD_SAVENO_RECIPE_LIST)
@@ -570,3 +677,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultCopy,
                                            CopyCase{"copy_calculation.txt", {110, 120, 140}, 1, 1},
                                            CopyCase{"copy_turned.txt", {110, 120, 130, 140}, 0, 1},
                                            CopyCase{"copy_without_heading.txt", {110, 120, 130}, 1, 0}));
+
+// ---- Print ----
+
+namespace {
+
+// The PDFs of the print folder.
+std::vector<std::string> PrintedPdfs() {
+  std::vector<std::string> pdfs;
+  if (std::filesystem::exists(gui::PrintFolder().str()))
+    for (const auto& entry : std::filesystem::directory_iterator(gui::PrintFolder().str()))
+      if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
+  return pdfs;
+}
+
+// pdftotext writes UTF-8; the texts here are ANSI bytes of the Latin range.
+std::string Utf8(const CString& text) {
+  std::string out;
+  for (const unsigned char c : std::string(text.c_str())) {
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SearchRun, PrintingFiveColumnsScrolledToTheSecondShowsTheDescriptionAndColumnsTwoToFour) {
+  for (const std::string& pdf : PrintedPdfs()) std::filesystem::remove(pdf);
+  std::vector<CString> description;
+  ExpectFilterDialog()
+      .Then([&](HWND) {
+        CKLFFilter* first = Pool().GetCurrent();
+        for (const char* nutrient : {"MNA", "MK", "MCA", "MMG"}) {
+          CKLFFilter& other = filter_test::Add(Pool(), nutrient);
+          filter_test::SetCondition(other, filter_test::Condition(nutrient, "", 1, CKLFCompareValue::kNoUpperLimit));
+          first->AddLink(&other);
+        }
+      })
+      .Click(IDC_FILTER_SEARCH)
+      .Then([&](HWND dialog) {
+        description = FilterOf(dialog)->DescriptionLines();
+        CKDSavenoResult* result = FilterOf(dialog)->ResultDialog();
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(FilterOf(dialog)->ColumnWindow().m_column_count, 5);
+        ::SendMessage(result->m_hWnd, WM_HSCROLL, SB_LINERIGHT, LPARAM(::GetDlgItem(result->m_hWnd, IDC_RESULT_COLUMNS)));
+        ASSERT_EQ(FilterOf(dialog)->ColumnWindow().m_first, 1);
+        ASSERT_TRUE(Enabled(result->m_hWnd, IDC_RESULT_PRINT));
+        ::SendMessage(result->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_RESULT_PRINT, BN_CLICKED), 0);
+      });
+  EXPECT_EQ(KDFoodStuffFilterDialog(3, "", nullptr, 0), IDCANCEL);
+  const std::vector<std::string> pdfs = PrintedPdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::filesystem::copy_file(pdfs[0], Artifact("kulbra_result_print.pdf"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = quillar_test::PdfText(pdfs[0]);
+  ASSERT_FALSE(description.empty());
+  for (const CString& line : description) EXPECT_NE(Squeezed(text).find(Squeezed(Utf8(line))), std::string::npos) << Utf8(line) << "\n" << text;
+  std::string heading;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Bezeichnung") != std::string::npos) heading = line;
+  EXPECT_NE(heading.find("BLS"), std::string::npos) << text;
+  for (const char* shown : {"Na/100g", "K/100g", "Ca/100g"}) EXPECT_NE(heading.find(shown), std::string::npos) << shown << "\n" << text;
+  for (const char* hidden : {"Vit C", "Mg/100g"}) EXPECT_EQ(heading.find(hidden), std::string::npos) << hidden << "\n" << text;
+  EXPECT_NE(text.find("Apfelsaft"), std::string::npos) << text;
+}

@@ -691,6 +691,12 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
         const int default_stop = DialogUnitsToPixelsX(32);
         std::vector<int> stops = tabs_;
         if (stops.empty()) stops.push_back(default_stop);
+        // Past the last of several stops a tab goes on to the next default stop, as with no stops
+        // at all, so that a text running over the last stop stays apart from the next.
+        if (stops.size() > 1)
+          for (int stop = (stops.back() / default_stop + 1) * default_stop;
+               stop <= rect.Width() + h_offset_ + std::max(horizontal_extent_, 0); stop += default_stop)
+            stops.push_back(stop);
         dc.TabbedTextOut(x, rect.top, text.c_str(), static_cast<int>(text.size()), static_cast<int>(stops.size()),
                          stops.data(), x);
       } else {

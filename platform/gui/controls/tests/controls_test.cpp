@@ -554,6 +554,35 @@ TEST_F(ControlsDrivenTest, AListWiderThanItselfScrollsSidewaysAndWaitsForRedrawi
   EXPECT_FALSE(::GetUpdateRect(list.m_hWnd, &pending, FALSE));
 }
 
+TEST_F(ControlsDrivenTest, ATabPastTheLastOfSeveralStopsGoesOnToTheNextDefaultStop) {
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_USETABSTOPS, CRect(10, 200, 400, 260), &dialog_, 306));
+  int stops[] = {35, 35, 35, 35};
+  ASSERT_TRUE(list.SetTabStops(4, stops));
+  list.AddString("K\tKirsche");
+  list.AddString("K\tKirsche\t7");
+  Paint();
+  const QImage image = gui::SurfaceOf(list.m_hWnd)->copy();
+  const int height = list.GetItemHeight(0);
+  const auto inked = [&](int row, int x) {
+    for (int y = row * height; y < (row + 1) * height; ++y)
+      if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  int name_end = -1;
+  for (int x = 0; x < image.width(); ++x)
+    if (inked(0, x)) name_end = x;
+  int value_start = -1;
+  for (int x = name_end + 1; x < image.width() && value_start < 0; ++x)
+    if (inked(1, x)) value_start = x;
+  ASSERT_GT(name_end, 0);
+  ASSERT_GT(value_start, 0) << "the value is drawn";
+  // The default stop of 32 dialog units is 48 pixels: the value starts on its grid beyond the text's
+  // origin of 2 pixels, well apart from the name.
+  EXPECT_GE(value_start - name_end, 8);
+  EXPECT_LE((value_start - 2) % 48, 3) << value_start;
+}
+
 }  // namespace
 
 namespace {

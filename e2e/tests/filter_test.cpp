@@ -1,0 +1,106 @@
+// The foodstuff filter as the consumption form's F5 opens it: a name searched over the demonstration food
+// table, the hits grouped by name, a group zoomed into and one of its members taken into the protocol.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client_steps.h"
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kMenuConsumption = 1235;
+// The filter dialog's search button; the result dialog's list, group-by-name box and take button.
+constexpr int kSearch = 1041, kMultiList = 1094, kByName = 1065, kTake = 1075, kZoomOut = 1079;
+
+const char kEditor[] = "Lebensmittelfilter: Editor: ";
+const char kResult[] = "Lebensmittelfilter: Ergebnis";
+
+class FoodFilter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+// The food codes of the consumption table, in protocol order.
+std::vector<std::string> ProtocolCodes(const fs::path& root) {
+  std::vector<std::string> codes;
+  sqlite3* db = nullptr;
+  const std::string table = (root / "data" / "DATEN" / "VERZEHR.DB").string();
+  if (sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f7 || f8 || f9 FROM data ORDER BY f15", -1, &rows, nullptr) == SQLITE_OK)
+      while (sqlite3_step(rows) == SQLITE_ROW) codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+    sqlite3_finalize(rows);
+  }
+  sqlite3_close(db);
+  return codes;
+}
+
+const Window* TopStarting(const Listing& listing, const std::string& start) {
+  for (const Window& w : listing.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
+  return nullptr;
+}
+
+TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  NewClientInTheManagementForm(quillar);
+  quillar.ClickControl("Menü", kMenuConsumption);
+  quillar.WaitFor([](const Listing& l) { return TopStarting(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
+                  "the consumption form");
+  x.Key("F5");
+  const Listing editor = quillar.WaitFor([](const Listing& l) { return TopStarting(l, kEditor) != nullptr; },
+                                         "the filter dialog");
+  // The pattern field has the focus: all mangos of the table.
+  x.Type("Mango");
+  quillar.ClickControl(TopStarting(editor, kEditor)->text, kSearch);
+  Listing result = quillar.WaitForWindow(kResult);
+  x.Screenshot(ShotName("plain"));
+  // The protocol takes several foods at once: the list of several selected lines is shown.
+  const Window* list = result.Control(kResult, kMultiList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->visible);
+
+  // Grouped by name, the mangos stand on one line, the first, and taking it zooms into it.
+  quillar.ClickControl(kResult, kByName);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("grouped"));
+  quillar.ClickControl(kResult, kTake);
+  const Listing zoomed = quillar.WaitFor(
+      [](const Listing& l) {
+        // The caption names the group zoomed into.
+        const Window* dialog = TopStarting(l, std::string(kResult) + " - Zoom auf: ");
+        const Window* out = dialog ? l.Control(*dialog, kZoomOut) : nullptr;
+        return out != nullptr && out->enabled;
+      },
+      "the zoomed group");
+  // Its second member by BLS code: "Mango, reif, Gulabkhas".
+  const std::string zoomed_caption = TopStarting(zoomed, kResult)->text;
+  list = zoomed.Control(zoomed_caption, kMultiList);
+  ASSERT_NE(list, nullptr);
+  x.Click(list->rect.left + 40, list->rect.top + 6);
+  x.Key("Down");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("zoomed"));
+  quillar.ClickControl(zoomed_caption, kTake);
+  std::vector<std::string> codes;
+  for (int i = 0; i < 50 && codes.empty(); ++i) {
+    codes = ProtocolCodes(root);
+    if (codes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  x.Screenshot(ShotName("taken"));
+  EXPECT_EQ(codes, std::vector<std::string>{"F200014"});
+}
+
+}  // namespace
