@@ -36,15 +36,6 @@ CKDFuzzy DefaultLastSet(DWORD id) {
   return set;
 }
 
-std::vector<CKDFuzzy> LoadLastSets(const StoredDirectory& directory, const StoredEntry& entry) {
-  if (entry.kind != kChangedSets || entry.count == 0) return {};
-  std::vector<CKDFuzzy> sets(entry.count);
-  if (!CKDFuzzy::Load(sets.data(), static_cast<int>(entry.count), directory.Area(entry),
-                      StoredDirectory::AreaSize(entry)))
-    return {};
-  return sets;
-}
-
 int LastSetType(const CKDFuzzy& set) {
   if (set.m_kind != kLimitNorm) return 1;
   return set.m_ref != 0 || set.m_low != 0 ? 0 : 2;
@@ -118,7 +109,7 @@ void CLastChangeList::Load() {
           working_.push_back(std::move(entry));
         }
       } else if (stored.kind == kChangedSets) {
-        for (CKDFuzzy& set : LoadLastSets(directory, stored)) {
+        for (CKDFuzzy& set : LoadStoredSets(directory, stored)) {
           const int at = Find(set.m_code);
           if (at < 0) continue;
           LastChangeEntry& entry = Entry(at);
@@ -145,13 +136,8 @@ void CLastChangeList::Save() {
   std::vector<DWORD> model_ids, working_ids;
   for (const CKDFuzzy* set : model_) model_ids.push_back(NutrientId(set->m_code));
   for (const LastChangeEntry& entry : working_) working_ids.push_back(NutrientId(entry.base->m_code));
-  const auto signed_order = [](DWORD a, DWORD b) { return static_cast<LONG>(a) < static_cast<LONG>(b); };
-  std::sort(model_ids.begin(), model_ids.end(), signed_order);
-  std::sort(working_ids.begin(), working_ids.end(), signed_order);
-  std::set_difference(model_ids.begin(), model_ids.end(), working_ids.begin(), working_ids.end(),
-                      std::back_inserter(changes.removed), signed_order);
-  std::set_difference(working_ids.begin(), working_ids.end(), model_ids.begin(), model_ids.end(),
-                      std::back_inserter(changes.added), signed_order);
+  DiffStoredIds(model_ids, working_ids, [](DWORD a, DWORD b) { return static_cast<LONG>(a) < static_cast<LONG>(b); },
+                changes);
   for (const LastChangeEntry& entry : working_) {
     if (!entry.changed && !entry.added) continue;
     // An added set nobody edited keeps the placeholder; an edited one keeps its values.

@@ -12,9 +12,6 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 
-class StoredDirectory;
-struct StoredEntry;
-
 struct LastChangeEntry {
   std::unique_ptr<CKDFuzzy> base;  // the profile's definition, or the defaults of an added code
   CKDFuzzy edited;
@@ -25,8 +22,6 @@ struct LastChangeEntry {
 
 // A set with the code of the id and the default limits 2, 1, 3 and 4.
 CKDFuzzy DefaultLastSet(DWORD id);
-// The sets of a changed-sets entry; none when the loader refuses its area.
-std::vector<CKDFuzzy> LoadLastSets(const StoredDirectory& directory, const StoredEntry& entry);
 // The type of a set: 0 essential, 1 non-essential (LIMIT), 2 falling at once (REF and LOW 0).
 int LastSetType(const CKDFuzzy& set);
 // Whether the curves of two sets are the same: kind, on flag, value count and values.

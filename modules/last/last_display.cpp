@@ -14,29 +14,6 @@ namespace {
 constexpr LONG kNone = 2900100, kChangedOne = 2900101, kChangedSeveral = 2900102, kError = 2900103;
 constexpr LONG kHeading = 2900104, kRemovedOne = 2900105, kRemovedSeveral = 2900106;
 
-class ItemsText : public CListText {
- public:
-  ItemsText(const std::vector<CString>& items, const char* separator, CString one = CString(),
-            CString several = CString())
-      : items_(items), separator_(separator), one_(one), several_(several) {}
-
- protected:
-  CString NextItem(bool first) override {
-    if (first) next_ = 0;
-    return next_ < items_.size() ? items_[next_++] : CString();
-  }
-  CString NoItemText() override { return T(kNone); }
-  CString PrefixForOne() override { return one_; }
-  CString PrefixForSeveral() override { return several_; }
-  CString Separator() override { return separator_; }
-  CString LastSeparator() override { return separator_; }
-
- private:
-  const std::vector<CString>& items_;
-  CString separator_, one_, several_;
-  size_t next_ = 0;
-};
-
 CString ShortName(DWORD id) {
   const char* name = KNutShortNameLong(id);
   if (name && *name) return name;
@@ -54,7 +31,7 @@ CString Number(DWORD count) {
 // The count with its word, and in a named summary the names behind it.
 CString Item(DWORD count, const std::vector<CString>& names, LONG one, LONG several, LONG mode) {
   if (mode <= 0) return Number(count) + T(count == 1 ? one : several);
-  return Number(count) + ItemsText(names, ", ", CString(T(one)) + ": ", CString(T(several)) + ": ").GetText();
+  return Number(count) + CJoinedTexts(names, ", ", T(kNone), CString(T(one)) + ": ", CString(T(several)) + ": ").GetText();
 }
 
 std::vector<CString> SetNames(const BYTE* area, std::size_t size, DWORD count) {
@@ -103,5 +80,5 @@ CString LastDisplayText(const CByteBuffer* data, LONG mode) {
     default:
       break;
   }
-  return text + ItemsText(items, "; ").GetText();
+  return text + CJoinedTexts(items, "; ", T(kNone)).GetText();
 }

@@ -84,21 +84,11 @@ void ApplyLastChanges(const CByteBuffer* data, CKDEsser& profile) {
   for (const StoredEntry& entry : directory.Entries()) {
     if (!entry.inside) continue;
     if (entry.kind == kRemovedIds) {
-      for (const DWORD id : directory.Ids(entry)) {
-        const auto found = std::find_if(profile.m_definitions.begin(), profile.m_definitions.end(),
-                                        [&](const auto& d) { return NutrientId(d->m_code) == id; });
-        if (found != profile.m_definitions.end()) profile.m_definitions.erase(found);
-      }
+      RemoveStoredIds(profile, directory.Ids(entry));
     } else if (entry.kind == kAddedIds) {
-      for (const DWORD id : directory.Ids(entry)) {
-        if (FindById(profile, id)) continue;
-        auto added = std::make_unique<CKDFuzzy>(DefaultLastSet(id));
-        added->m_owner = &profile;
-        added->m_changeFlags |= kLastFlag;
-        profile.m_definitions.push_back(std::move(added));
-      }
+      AddStoredIds(profile, directory.Ids(entry), kLastFlag);
     } else if (entry.kind == kChangedSets) {
-      ApplySets(LoadLastSets(directory, entry), profile);
+      ApplySets(LoadStoredSets(directory, entry), profile);
     }
   }
 }

@@ -171,7 +171,7 @@ TEST_F(LastDialogTest, ASetMovedWithTheSliderIsStoredAndTheOneEntryLeftCannotGo)
   EXPECT_EQ(after_delete[0].rfind("*\t", 0), 0u) << after_delete[0];
   const StoredDirectory directory(data_);
   ASSERT_EQ(directory.Entries().size(), 1u);
-  const std::vector<CKDFuzzy> sets = LoadLastSets(directory, directory.Entries()[0]);
+  const std::vector<CKDFuzzy> sets = LoadStoredSets(directory, directory.Entries()[0]);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].m_code, CString("ZF"));
   EXPECT_GT(sets[0].m_bad, 120000);
@@ -217,7 +217,7 @@ TEST_F(LastDialogTest, AnAddedSetEditedOnTheChartKeepsItsValuesThroughASecondOk)
   const auto stored_bad = [&] {
     const StoredDirectory directory(data_);
     for (const StoredEntry& entry : directory.Entries())
-      for (const CKDFuzzy& set : LoadLastSets(directory, entry))
+      for (const CKDFuzzy& set : LoadStoredSets(directory, entry))
         if (set.m_code == "VC") return set.m_bad;
     return -1.0;
   };
@@ -251,7 +251,7 @@ TEST_F(LastDialogTest, TheTypeChangeDisablesUpperAndBad) {
   EXPECT_EQ(operation, 0);
   const StoredDirectory directory(data_);
   ASSERT_EQ(directory.Entries().size(), 1u);
-  const std::vector<CKDFuzzy> sets = LoadLastSets(directory, directory.Entries()[0]);
+  const std::vector<CKDFuzzy> sets = LoadStoredSets(directory, directory.Entries()[0]);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].m_kind, kLimitLimit);
 }
