@@ -127,15 +127,22 @@ TEST_F(LastChartTest, LabelVariantsHoldTheLabelsThatDoNotOverlap) {
   EXPECT_EQ(variants, (std::vector<BYTE>{0x90, 0xA0})) << "LOW or REF, each with BAD";
 }
 
-TEST_F(LastChartTest, TheChartDrawsTheEditedCurveBlueOverTheBlackBase) {
+TEST_F(LastChartTest, TheChartDrawsTheEditedCurveBlueOverTheBlackBaseWithTheirLabels) {
   gui::EnsureApplication();
   struct Case {
     const char* what;
-    CKDFuzzy edited;
-    bool blue;
+    CKDFuzzy base, edited;
+    int blue_curve;    // blue above the axis: 1 yes, 0 no, -1 either (the curves lie on each other)
+    bool blue_labels;  // blue below the axis: the edited set's labels
   };
   const CKDFuzzy base = Norm(100, 50, 200, 400);
-  const Case cases[] = {{"equal curves", base, false}, {"REF 150", Norm(150, 50, 200, 400), true}};
+  const Case cases[] = {
+      {"equal curves", base, base, 0, false},
+      {"REF 150", base, Norm(150, 50, 200, 400), 1, true},
+      {"REF 100.05 gets no label", base, Norm(100.05, 50, 200, 400), -1, false},
+      {"REF 100.2 gets one", base, Norm(100.2, 50, 200, 400), -1, true},
+      {"LOW 0.05", Norm(100, 0.05, 200, 400), Norm(100, 0.05, 200, 400), 0, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDC dc;
@@ -144,22 +151,32 @@ TEST_F(LastChartTest, TheChartDrawsTheEditedCurveBlueOverTheBlackBase) {
     bitmap.CreateBitmap(300, 200, 1, 32, nullptr);
     CBitmap* old = dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
-    CKDFuzzy edited = c.edited, copy = base;
+    CKDFuzzy edited = c.edited, copy = c.base;
     SetChartCurves(edited, copy);
     ChartMarkers markers;
     ChartFormat format;
     DrawFuzzyChart(dc, nullptr, CRect(0, 0, 300, 200), copy, edited, markers, 560, 400, 0, format);
-    int blue = 0, black = 0;
+    const int bottom = format.scale.y0;
+    int blue_above = 0, blue_below = 0, black_below = 0;
     for (int x = 0; x < 300; ++x)
       for (int y = 0; y < 200; ++y) {
         const COLORREF pixel = dc.GetPixel(x, y);
-        blue += pixel == kEditedColour;
-        black += pixel == kBaseColour;
+        if (pixel == kEditedColour && y < bottom) ++blue_above;
+        // Text is smoothed: a label's pixels are shades of blue.
+        const bool bluish = GetBValue(pixel) > GetRValue(pixel) + 60 && GetBValue(pixel) > GetGValue(pixel) + 60;
+        if (bluish && y > bottom + 3) ++blue_below;
+        if (pixel == kBaseColour && y > bottom + 3 && x > markers.origin + 2) ++black_below;
       }
-    EXPECT_EQ(blue > 0, c.blue);
-    EXPECT_GT(black, 0);
+    if (c.blue_curve >= 0) {
+      EXPECT_EQ(blue_above > 0, c.blue_curve == 1) << blue_above;
+    }
+    EXPECT_EQ(blue_below > 0, c.blue_labels) << blue_below;
+    EXPECT_GT(black_below, 0) << "the base's labels under the axis";
     EXPECT_EQ(markers.origin, format.scale.x0);
     EXPECT_EQ(markers.bad, markers.origin + static_cast<int>(400 * format.scale.per_unit));
+    if (c.base.m_low < 0.09) {
+      EXPECT_EQ(markers.low, markers.origin) << "no LOW marker";
+    }
     dc.SelectObject(old);
   }
 }

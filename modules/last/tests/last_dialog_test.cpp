@@ -2,6 +2,7 @@
 // the type, Cancel, the options, and an added set edited on the chart and stored with its values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "gui_controls/control_messages.h"
 #include "gui_controls/dialog_driver.h"
+#include "fuzzyset/fuzzyset.h"
 #include "gui_display/application.h"
+#include "gui_display/clipboard.h"
 #include "gui_display/scroll_bar.h"
 #include "last_fixture.h"
 #include "modules/last/dialogs/last_changes_dlg.h"
@@ -289,6 +292,136 @@ TEST_F(LastDialogTest, TheOptionsAreTakenOrKeptAndWrittenEitherWay) {
     GetPrivateProfileString("GMO:Last", "Name", "", name, sizeof name, KTGetLocalProfileFile());
     EXPECT_STREQ(name, c.button == IDOK ? "yes" : "no");
   }
+}
+
+TEST_F(LastDialogTest, TheNullSliderSetsTheFifthValue) {
+  struct Case {
+    const char* what;
+    double start;  // 0: value count 4
+    UINT code;
+    double null_value;
+    WORD count;
+  };
+  const Case cases[] = {
+      {"up from none", 0, SB_LINEUP, 0.01, 5},
+      {"down from 0.01", 0.01, SB_LINEDOWN, 0, 4},
+      {"up from 0.99 stays", 0.99, SB_LINEUP, 0.99, 5},
+      {"to the top", 0, SB_TOP, 0.99, 5},
+      {"a page up", 0.5, SB_PAGEUP, 0.6, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto profile = Profile({{"ZF", 60000, 40000, 90000, 120000}});
+    CKDFuzzy& fat = *profile->FindDefinition("ZF");
+    if (c.start > 0) fat.m_count = 5, fat.m_fifth = c.start;
+    double null_value = -1;
+    WORD count = 0;
+    int thumb = -1;
+    driver_.Expect(Dlg::kTemplate)
+        .Then([&](HWND dialog) {
+          const HWND bar = ::GetDlgItem(dialog, Dlg::kNullSlider);
+          ::SendMessage(dialog, WM_VSCROLL, c.code, static_cast<LPARAM>(bar));
+          const CKDFuzzy& edited = DialogOf(dialog).Changes().Entry(0).edited;
+          null_value = edited.m_fifth;
+          count = edited.m_count;
+          thumb = ::GetScrollPos(bar, SB_CTL);
+        })
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(*profile), IDCANCEL);
+    EXPECT_NEAR(null_value, c.null_value, 1e-9);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(thumb, 99 - static_cast<int>(c.null_value * 100 + 0.5));
+  }
+}
+
+TEST_F(LastDialogTest, ALimitSetZoomsToItsReachAndLeavesOnlyItsOwnOperations) {
+  auto profile = Profile({{"ZF", 2, 1, 0, 0, kLimitLimit}});
+  bool upper = true, bad = true, null_slider = true, low = false;
+  int step = -1;
+  ChartRanges ranges;
+  std::string zoom;
+  driver_.Expect(Dlg::kTemplate)
+      .Then([&](HWND dialog) {
+        upper = Enabled(dialog, Dlg::kFirstOperation + 4);
+        bad = Enabled(dialog, Dlg::kFirstOperation + 5);
+        low = Enabled(dialog, Dlg::kFirstOperation + 2);
+        null_slider = Enabled(dialog, Dlg::kNullSlider);
+        step = DialogOf(dialog).ZoomStep();
+        ranges = DialogOf(dialog).Ranges();
+        CString text;
+        DialogOf(dialog).GetDlgItemText(Dlg::kZoomLabel, text);
+        zoom = text.c_str();
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(Run(*profile), IDCANCEL);
+  EXPECT_FALSE(upper);
+  EXPECT_FALSE(bad);
+  EXPECT_TRUE(low);
+  EXPECT_FALSE(null_slider);
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(zoom, "100 %");
+  EXPECT_DOUBLE_EQ(ranges.visible, 3);
+  EXPECT_NEAR(ranges.operation, 4.2, 1e-9);
+}
+
+TEST_F(LastDialogTest, AnUntouchedAddedSetIsListedWithAPlusAndStoredWithItsPlaceholder) {
+  Directory({}, {"VC"}, {}).Into(data_);
+  std::vector<std::string> lines;
+  driver_.Expect(Dlg::kTemplate).Then([&](HWND dialog) { lines = Lines(dialog); }).Click(IDOK);
+  EXPECT_EQ(Run(*profile_), IDOK);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), "+\t" + std::string(KNutNameLong(Id("VC"))));
+  EXPECT_EQ(Contents(data_), Directory({}, {"VC"}, {Set("VC", 2, 1, 3, 4)}).Data());
+}
+
+TEST_F(LastDialogTest, ABrokenBlockIsRefusedWithAMessageAndKeptUnlessOkWritesTheList) {
+  const Bytes broken = Bytes().U32(0).U32(16).U32(1).Code("ZF").U32(0).U32(12).U32(5);
+  driver_.AnswerBox("besch\xE4" "digt", IDOK);
+  std::vector<std::string> lines;
+  broken.Into(data_);
+  driver_.Expect(Dlg::kTemplate).Then([&](HWND dialog) { lines = Lines(dialog); }).Click(IDCANCEL);
+  EXPECT_EQ(Run(*profile_), IDCANCEL);
+  EXPECT_EQ(lines.size(), 2u) << "the dialog starts from the profile";
+  EXPECT_EQ(Contents(data_), broken.Data());
+  ASSERT_FALSE(driver_.boxes().empty());
+  EXPECT_NE(std::string(driver_.boxes().back().text.c_str()).find("LAST.GMO"), std::string::npos)
+      << driver_.boxes().back().text.c_str();
+  // Without a window nothing is rewritten either.
+  EXPECT_EQ(RunLastDialog(LastHandle(LastChanges), &data_, profile_.get(), static_cast<HWND>(-1)), IDOK);
+  EXPECT_EQ(Contents(data_), broken.Data());
+}
+
+TEST_F(LastDialogTest, TheCopiesPutThePictureAndTheCurveTableOnTheClipboard) {
+  CString table;
+  bool picture = false;
+  std::string caption;
+  KTWriteAllowLPOperator(1);
+  KTReadIniFiles();
+  ASSERT_EQ(KTGetAllowLPOperator(), 1);
+  FUZZYSET_SetGlobals(0, 10, 8, 4, 0.5f, 1.25f);
+  driver_.Expect(Dlg::kTemplate)
+      .Then([&](HWND dialog) {
+        CString text;
+        CWnd::FromHandle(dialog)->GetWindowText(text);
+        caption = text.c_str();
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(Dlg::kCopyPicture, BN_CLICKED), 0);
+        if (::OpenClipboard(0)) {
+          picture = ::IsClipboardFormatAvailable(CF_BITMAP) != 0;
+          ::CloseClipboard();
+        }
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(Dlg::kCopyTable, BN_CLICKED), 0);
+        gui::GetClipboardText(table);
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(Run(*profile_), IDCANCEL);
+  KTWriteAllowLPOperator(0);
+  KTReadIniFiles();
+  FUZZYSET_SetGlobals(0, 10, 8, 0, 0, 0);
+  EXPECT_TRUE(picture);
+  EXPECT_EQ(caption, "Letzte \xC4nderungen an den Fuzzy-Sets: Hyperbolisch-parabolisch u. kubisch (P1: 0,50, P2: 1,25)");
+  const std::string text = table.c_str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1000) << "a line per amount, each ending in a carriage return";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 1000) << "equal curves: one column of values";
 }
 
 }  // namespace
