@@ -43,6 +43,12 @@ int LastSetType(const CKDFuzzy& set) {
 
 bool SameCurve(const CKDFuzzy& a, const CKDFuzzy& b) { return a.LimitsEqual(b) != 0; }
 
+void DropSymbolTable(CKDEsser& profile) {
+  if (profile.m_symbols && profile.m_symbolDefinitions)
+    profile.m_symbolDefinitions->tables = profile.m_symbols->DetachTables();
+  profile.m_symbols.reset();
+}
+
 bool LastBlockReadable(const CByteBuffer& data) {
   const StoredDirectory directory(data);
   if (directory.Form() == StoredForm::kBroken) return false;

@@ -26,6 +26,8 @@ CKDFuzzy DefaultLastSet(DWORD id);
 int LastSetType(const CKDFuzzy& set);
 // Whether the curves of two sets are the same: kind, on flag, value count and values.
 bool SameCurve(const CKDFuzzy& a, const CKDFuzzy& b);
+// The profile's symbol table deleted; its value tables go back to the profile for the modifiers after.
+void DropSymbolTable(CKDEsser& profile);
 // Whether a block can be loaded: its directory and every entry lie inside it.
 bool LastBlockReadable(const CByteBuffer& data);
 

@@ -20,15 +20,13 @@ CKDFuzzy* FindById(CKDEsser& profile, DWORD id) {
   return nullptr;
 }
 
-// The commands of one entry run against a table of their own, gone afterwards; the profile's value tables
-// go back to it, so that the modifiers after this one still find them.
+// The commands of one entry run against a table of their own, gone afterwards.
 void RunQueued(CKDEsser& profile, std::vector<CKDOperand>& commands) {
   if (commands.empty()) return;
   profile.m_symbols = std::make_unique<CEvaluatingSymbolTableWithEsser>(&profile.m_definitions);
   const CKDPersonInfo command_person;
   for (CKDOperand& command : commands) profile.ApplyLine(command, command_person);
-  if (profile.m_symbolDefinitions) profile.m_symbolDefinitions->tables = profile.m_symbols->DetachTables();
-  profile.m_symbols.reset();
+  DropSymbolTable(profile);
   commands.clear();
 }
 

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kSection = "GMO:Last";
 constexpr LONG kDecimalSetting = 0;
 constexpr LONG kStartSetting = 10200;
+constexpr LONG kHelpTopic = 150;
 constexpr int kOperationTexts[6] = {2900003, 2900004, 2900005, 2900006, 2900007, 2900008};
 
 bool Flag(const char* key, bool fallback) {
@@ -78,7 +79,7 @@ CLastChangesDlg::~CLastChangesDlg() {
   if (memory_ && previous_bitmap_) memory_->SelectObject(previous_bitmap_);
   bitmap_.reset();
   memory_.reset();
-  changes_.Profile().m_symbols.reset();
+  DropSymbolTable(changes_.Profile());
   options_.Write();
 }
 
@@ -141,6 +142,7 @@ BOOL CLastChangesDlg::OnInitDialog() {
     for (const int id : {kDelete, kInsert, kTypeLabel, kType}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
   for (const LONG text : {2900011, 2900012, 2900013})
     SendDlgItemMessage(kType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(T(text)));
+  ::SetScrollRange(::GetDlgItem(m_hWnd, kZoomSlider), SB_CTL, 0, 10, TRUE);
   SetZoomLabel();
   const int tab = 6;
   SendDlgItemMessage(kList, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
@@ -151,7 +153,6 @@ BOOL CLastChangesDlg::OnInitDialog() {
   bitmap_->CreateCompatibleBitmap(&window_dc, chart_area_.Width(), chart_area_.Height());
   previous_bitmap_ = memory_->SelectObject(bitmap_.get());
   ::SetScrollRange(::GetDlgItem(m_hWnd, kNullSlider), SB_CTL, 0, 99, TRUE);
-  ::SetScrollRange(::GetDlgItem(m_hWnd, kZoomSlider), SB_CTL, 0, 10, TRUE);
   CheckRadioButton(kFirstOperation, kFirstOperation + 5, kFirstOperation + operation_);
   if (load_on_open_) changes_.Load();
   FillList(0, true);
@@ -234,6 +235,7 @@ void CLastChangesDlg::SetZoomLabel() {
   CString text;
   text.Format("%d %%", static_cast<int>(std::lround(kChartZoom[static_cast<size_t>(zoom_step_)] * 100)));
   SetDlgItemText(kZoomLabel, text);
+  ::SetScrollPos(::GetDlgItem(m_hWnd, kZoomSlider), SB_CTL, zoom_step_, TRUE);
 }
 
 void CLastChangesDlg::AutoZoom() {
@@ -458,7 +460,7 @@ BOOL CLastChangesDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
       CopyTable();
       return TRUE;
     case kHelp:
-      KTAufrufHilfe(m_hWnd, IDH(150));
+      KTAufrufHilfe(m_hWnd, kHelpTopic);
       return TRUE;
     case kVariant:
       variant_ += shift_ ? -1 : 1;

@@ -26,7 +26,7 @@ LONG RunLastDialog(void* handle, CByteBuffer* data, CKDEsser* profile, HWND pare
       dialog = std::make_unique<CLastChangesDlg>(LastModeOf(LastModifierOf(handle)), *data, *profile,
                                                  parent == kNoWindow ? nullptr : CWnd::FromHandle(parent));
     } catch (...) {
-      profile->m_symbols.reset();
+      DropSymbolTable(*profile);
       throw;
     }
     // A block reaching past its end is refused before the dialog opens: the dialog starts from the profile

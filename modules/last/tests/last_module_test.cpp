@@ -219,9 +219,14 @@ TEST_F(LastModuleTest, EsserTakesOlderSetsAndLeavesBrokenOrShortBlocksAlone) {
 
 TEST_F(LastModuleTest, WithoutAWindowTheBlockIsRewrittenAndWithoutSetsOfTheModeNothingOpens) {
   auto profile = Profile({{"VC", 100, 30, 200, 300}, {"VE", 10, 5, 20, 30}});
+  profile->m_symbolDefinitions = std::make_unique<CKDSymbolDefinitions>();
+  auto table = std::make_unique<CValueTable>();
+  table->SetName("T1");
+  profile->m_symbolDefinitions->tables.push_back(std::move(table));
   CByteBuffer older;
   Older({"VC"}).Into(older);
   EXPECT_EQ(RunLastDialog(LastHandle(LastChanges), &older, profile.get(), kNoWindow), IDOK);
+  EXPECT_EQ(profile->m_symbolDefinitions->tables.size(), 1u) << "the value tables stay the profile's";
   const StoredDirectory directory(older);
   ASSERT_EQ(directory.Form(), StoredForm::kDirectory);
   EXPECT_EQ(Display(older, 1), "Letzte \xC4nderung: 1 ge\xE4nderter Set: Vit C");
