@@ -424,6 +424,9 @@ void CLastChangesDlg::CopyTable() {
 
 BOOL CLastChangesDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam), code = HIWORD(wparam);
+  // A stored block may have taken every set away: then only the buttons without an entry work.
+  const bool needs_entry = id != IDOK && id != IDCANCEL && id != kOptions && id != kHelp && id != kInsert;
+  if (current_ < 0 && needs_entry && id != kList) return TRUE;
   if (id >= kFirstOperation && id <= kFirstOperation + 5 && code == BN_CLICKED) {
     operation_ = id - kFirstOperation;
     ComputeRanges();
@@ -494,6 +497,7 @@ void CLastChangesDlg::OnCancel() {
 
 void CLastChangesDlg::OnHScroll(UINT code, UINT position, HWND scroll_bar) {
   const int id = ::GetDlgCtrlID(scroll_bar);
+  if (current_ < 0) return CDialog::OnHScroll(code, position, scroll_bar);
   if (id == kZoomSlider) {
     int step = zoom_step_;
     if (code == SB_LINELEFT)
@@ -615,7 +619,7 @@ void CLastChangesDlg::OnMouseMove(UINT flags, CPoint point) {
   }
   const bool inside = chart_area_.PtInRect(point) != 0;
   const CPoint at(point.x - chart_area_.left, point.y - chart_area_.top);
-  if (options_.coordinates && inside)
+  if (options_.coordinates && inside && current_ >= 0)
     SetDlgItemText(kCoordinates, FormatChartX(at.x) + " / " + FormatChartY(at.y));
   else
     SetDlgItemText(kCoordinates, "");
@@ -672,7 +676,7 @@ void CLastChangesDlg::Crosshair(CPoint at, bool inside) {
 }
 
 void CLastChangesDlg::OnLButtonUp(UINT flags, CPoint point) {
-  if (chart_area_.PtInRect(point)) {
+  if (chart_area_.PtInRect(point) && current_ >= 0) {
     CheckRescale();
     return;
   }

@@ -424,4 +424,24 @@ TEST_F(LastDialogTest, TheCopiesPutThePictureAndTheCurveTableOnTheClipboard) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 1000) << "equal curves: one column of values";
 }
 
+TEST_F(LastDialogTest, ABlockThatRemovedEverySetLeavesAnEmptyListThatStillWorks) {
+  auto profile = Profile({{"ZF", 60000, 40000, 90000, 120000}});
+  Directory({"ZF"}, {}, {}).Into(data_);
+  const std::vector<BYTE> stored = Contents(data_);
+  std::size_t lines = 99;
+  driver_.Expect(Dlg::kTemplate)
+      .Then([&](HWND dialog) {
+        lines = Lines(dialog).size();
+        for (const int id : {Dlg::kFirstOperation + 2, Dlg::kReset, Dlg::kDelete, Dlg::kCopyTable, Dlg::kVariant})
+          ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        ::SendMessage(dialog, WM_HSCROLL, SB_LINERIGHT, static_cast<LPARAM>(::GetDlgItem(dialog, Dlg::kZoomSlider)));
+        ::SendMessage(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(300, 100));
+        ::SendMessage(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(310, 100));
+      })
+      .Click(IDOK);
+  EXPECT_EQ(Run(*profile), IDOK);
+  EXPECT_EQ(lines, 0u);
+  EXPECT_EQ(Contents(data_), stored) << "the set stays removed";
+}
+
 }  // namespace
