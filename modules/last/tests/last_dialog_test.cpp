@@ -444,4 +444,13 @@ TEST_F(LastDialogTest, ABlockThatRemovedEverySetLeavesAnEmptyListThatStillWorks)
   EXPECT_EQ(Contents(data_), stored) << "the set stays removed";
 }
 
+TEST_F(LastDialogTest, InsertOnlyTellsWhereSetsAreAdded) {
+  driver_.AnswerBox("Weitere Inhaltsstoffe", IDOK);
+  driver_.Expect(Dlg::kTemplate).Click(Dlg::kInsert).Click(IDOK);
+  EXPECT_EQ(Run(*profile_), IDOK);
+  ASSERT_EQ(driver_.boxes().size(), 1u);
+  EXPECT_STREQ(driver_.boxes()[0].caption.c_str(), "Letzte \xC4nderungen an den Fuzzy-Sets");
+  EXPECT_EQ(data_.GetSize(), 0u) << "nothing was added";
+}
+
 }  // namespace
