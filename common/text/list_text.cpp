@@ -12,3 +12,8 @@ CString CListText::GetText() {
   }
   return PrefixForSeveral() + text + LastSeparator() + previous + Suffix();
 }
+
+CString CJoinedTexts::NextItem(bool first) {
+  if (first) next_ = 0;
+  return next_ < items_.size() ? items_[next_++] : CString();
+}

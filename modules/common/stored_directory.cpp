@@ -1,9 +1,13 @@
 #include "modules/common/stored_directory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "common/fuzzy/fuzzy.h"
+#include "common/fuzzy/nutrient_texts.h"
 #include "modules/common/stored_fields.h"
 
 namespace {
@@ -109,5 +113,48 @@ void WriteStoredDirectory(const StoredChanges& changes, CByteBuffer& block) {
     // The sets lie packed from the area's start; the rest of the area stays zero.
     for (DWORD i = 0; i < sets; ++i)
       std::memcpy(out + offset + kStoredSetSize * i, changes.sets[i].data(), kStoredSetSize);
+  }
+}
+
+void DiffStoredIds(std::vector<DWORD> before, std::vector<DWORD> after, bool (*less)(DWORD, DWORD),
+                   StoredChanges& changes) {
+  std::sort(before.begin(), before.end(), less);
+  std::sort(after.begin(), after.end(), less);
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(changes.removed),
+                      less);
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(changes.added),
+                      less);
+}
+
+std::vector<CKDFuzzy> LoadStoredSets(const StoredDirectory& directory, const StoredEntry& entry) {
+  if (entry.kind != kChangedSets || entry.count == 0) return {};
+  std::vector<CKDFuzzy> sets(entry.count);
+  if (!CKDFuzzy::Load(sets.data(), static_cast<int>(entry.count), directory.Area(entry),
+                      StoredDirectory::AreaSize(entry)))
+    return {};
+  return sets;
+}
+
+void RemoveStoredIds(CKDEsser& profile, const std::vector<DWORD>& ids) {
+  for (const DWORD id : ids) {
+    const auto found = std::find_if(profile.m_definitions.begin(), profile.m_definitions.end(),
+                                    [&](const auto& d) { return NutrientId(d->m_code) == id; });
+    if (found != profile.m_definitions.end()) profile.m_definitions.erase(found);
+  }
+}
+
+void AddStoredIds(CKDEsser& profile, const std::vector<DWORD>& ids, LONG flags) {
+  for (const DWORD id : ids) {
+    const bool present = std::any_of(profile.m_definitions.begin(), profile.m_definitions.end(),
+                                     [&](const auto& d) { return NutrientId(d->m_code) == id; });
+    if (present) continue;
+    char code[5] = {};
+    std::memcpy(code, &id, 4);
+    auto added = std::make_unique<CKDFuzzy>();
+    added->m_code = code;
+    added->SetDefaultLimits();
+    added->m_owner = &profile;
+    added->m_changeFlags |= flags;
+    profile.m_definitions.push_back(std::move(added));
   }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/arrays/byte_buffer.h"
+#include "common/fuzzy/esser.h"
+#include "common/fuzzy/fuzzy.h"
 #include "framework/types.h"
 
 enum StoredEntryKind : DWORD { kRemovedIds = 0, kAddedIds = 1, kChangedSets = 2 };
@@ -73,3 +75,16 @@ struct StoredChanges {
 };
 
 void WriteStoredDirectory(const StoredChanges& changes, CByteBuffer& block);
+
+// The ids only before go to the removed list, those only after to the added one, both in the order of
+// less (a strict order of the ids).
+void DiffStoredIds(std::vector<DWORD> before, std::vector<DWORD> after, bool (*less)(DWORD, DWORD),
+                   StoredChanges& changes);
+
+// The sets of a changed-sets entry; none when the loader refuses its area.
+std::vector<CKDFuzzy> LoadStoredSets(const StoredDirectory& directory, const StoredEntry& entry);
+
+// A removed entry's ids taken out of the profile; an added entry's ids the profile lacks appended with the
+// default limits, owned by it and marked with the change flags.
+void RemoveStoredIds(CKDEsser& profile, const std::vector<DWORD>& ids);
+void AddStoredIds(CKDEsser& profile, const std::vector<DWORD>& ids, LONG flags);

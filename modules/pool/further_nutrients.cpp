@@ -25,15 +25,6 @@ bool SameRecord(const CKDFuzzy& a, const CKDFuzzy& b) {
 
 }  // namespace
 
-std::vector<CKDFuzzy> LoadStoredSets(const StoredDirectory& directory, const StoredEntry& entry) {
-  if (entry.kind != kChangedSets || entry.count == 0) return {};
-  std::vector<CKDFuzzy> sets(entry.count);
-  if (!CKDFuzzy::Load(sets.data(), static_cast<int>(entry.count), directory.Area(entry),
-                      StoredDirectory::AreaSize(entry)))
-    return {};
-  return sets;
-}
-
 DWORD FurtherSortNumber(DWORD id) {
   const LONG sort = KNutSortLong(id);
   return sort == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(sort);
@@ -179,12 +170,7 @@ void CFurtherNutrientSets::Write() {
   std::vector<DWORD> model_ids, working_ids;
   for (const CKDFuzzy* set : model_) model_ids.push_back(NutrientId(set->m_code));
   for (const FurtherNutrientEntry& entry : working_) working_ids.push_back(NutrientId(entry.set->m_code));
-  std::sort(model_ids.begin(), model_ids.end());
-  std::sort(working_ids.begin(), working_ids.end());
-  std::set_difference(model_ids.begin(), model_ids.end(), working_ids.begin(), working_ids.end(),
-                      std::back_inserter(changes.removed));
-  std::set_difference(working_ids.begin(), working_ids.end(), model_ids.begin(), model_ids.end(),
-                      std::back_inserter(changes.added));
+  DiffStoredIds(model_ids, working_ids, [](DWORD a, DWORD b) { return a < b; }, changes);
   for (const FurtherNutrientEntry& entry : working_) {
     if (!entry.changed && !entry.added) continue;
     CKDFuzzy record = entry.edit;

@@ -50,10 +50,5 @@ class CFurtherNutrientSets {
   int current_ = -1;
 };
 
-// The sets of a changed-sets entry of a stored directory; none when the loader refuses its area.
-class StoredDirectory;
-struct StoredEntry;
-std::vector<CKDFuzzy> LoadStoredSets(const StoredDirectory& directory, const StoredEntry& entry);
-
 // The sort number of a nutrient as the working list compares it: unsigned, 0 sorting last.
 DWORD FurtherSortNumber(DWORD id);

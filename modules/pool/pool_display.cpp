@@ -38,30 +38,7 @@ CString ShortName(DWORD id) {
 
 CString ShortName(const char* code) { return ShortName(KNutMakeId(code)); }
 
-// Texts joined by a separator, the no-item text for none.
-class JoinedText : public CListText {
- public:
-  JoinedText(const std::vector<CString>& items, const char* separator, CString none = CString(),
-             CString one = CString(), CString several = CString())
-      : items_(items), separator_(separator), none_(none), one_(one), several_(several) {}
-
- protected:
-  CString NextItem(bool first) override {
-    if (first) next_ = 0;
-    return next_ < items_.size() ? items_[next_++] : CString();
-  }
-  CString NoItemText() override { return none_; }
-  CString PrefixForOne() override { return one_; }
-  CString PrefixForSeveral() override { return several_; }
-  CString Separator() override { return separator_; }
-  CString LastSeparator() override { return separator_; }
-
- private:
-  const std::vector<CString>& items_;
-  CString separator_;
-  CString none_, one_, several_;
-  size_t next_ = 0;
-};
+using JoinedText = CJoinedTexts;
 
 CString Joined(const std::vector<CString>& items, const char* separator) {
   return JoinedText(items, separator).GetText();

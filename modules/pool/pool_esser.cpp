@@ -174,23 +174,9 @@ void ApplyFurtherNutrients(const CByteBuffer* data, CKDEsser& profile) {
   for (const StoredEntry& entry : directory.Entries()) {
     if (!entry.inside) continue;
     if (entry.kind == kRemovedIds) {
-      for (const DWORD id : directory.Ids(entry)) {
-        const auto found = std::find_if(profile.m_definitions.begin(), profile.m_definitions.end(),
-                                        [&](const auto& d) { return NutrientId(d->m_code) == id; });
-        if (found != profile.m_definitions.end()) profile.m_definitions.erase(found);
-      }
+      RemoveStoredIds(profile, directory.Ids(entry));
     } else if (entry.kind == kAddedIds) {
-      for (const DWORD id : directory.Ids(entry)) {
-        if (FindById(profile, id)) continue;
-        char code[5] = {};
-        std::memcpy(code, &id, 4);
-        auto added = std::make_unique<CKDFuzzy>();
-        added->m_code = code;
-        added->SetDefaultLimits();
-        added->m_owner = &profile;
-        added->m_changeFlags |= 1;
-        profile.m_definitions.push_back(std::move(added));
-      }
+      AddStoredIds(profile, directory.Ids(entry), 1);
     } else if (entry.kind == kChangedSets) {
       for (CKDFuzzy& set : LoadStoredSets(directory, entry)) {
         CKDFuzzy* definition = FindById(profile, NutrientId(set.m_code));

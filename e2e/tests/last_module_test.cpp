@@ -1,0 +1,88 @@
+// The last module's editor in the composition: the modifier added by its letter opens the editor at once,
+// a set moved there and OK store the modifier with the selection, and the data form names the change.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "client_steps.h"
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string kEditor = "Letzte \xC3\x84nderungen an den Fuzzy-Sets";
+const std::string kOptions = "Letzte \xC3\x84nderungen / Optionen";
+
+class LastModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+std::string StoredDiet(const fs::path& root) {
+  std::string diet;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f11 FROM data", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+      diet = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return diet;
+}
+
+TEST_F(LastModule, ASetMovedInTheEditorIsStoredWithTheComposition) {
+  XServer x;
+  const fs::path root = TestRoot("last");
+  Quillar quillar(x, root);
+  const Listing composition = CompositionOfAWomanOf35(x, quillar);
+  // "L" leads to the only modifier of the letter, "Letzte Änderungen".
+  AddModifier(x, quillar, composition, "L");
+  const Listing editor = quillar.WaitForWindow(kEditor);
+  const Window* reset = editor.Control(kEditor, 1014);
+  ASSERT_NE(nullptr, reset);
+  EXPECT_FALSE(reset->enabled) << "nothing changed yet";
+  x.Screenshot(ShotName("last-editor"));
+
+  // BAD, one page to the right on the operation slider.
+  quillar.ClickControl(kEditor, 1011);
+  const Rect slider = editor.Control(kEditor, 1013)->rect;
+  x.Click(slider.right - 20, (slider.top + slider.bottom) / 2);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* button = l.Control(kEditor, 1014);
+        return button && button->enabled;
+      },
+      "the set marked as changed");
+  x.Screenshot(ShotName("last-editor-changed"));
+
+  quillar.ClickControl(kEditor, 1019);
+  quillar.WaitForWindow(kOptions);
+  x.Screenshot(ShotName("last-options"));
+  quillar.ClickControl(kOptions, 2);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel(kOptions) == nullptr; }, "the options closed");
+
+  quillar.ClickControl(kEditor, 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel(kEditor) == nullptr; }, "the editor closed");
+  const std::string before = StoredDiet(root);
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  const Listing shown = quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && StoredDiet(root) != before &&
+               FieldText(l, 1096).find("Letzte \xC3\x84nderung: ") != std::string::npos;
+      },
+      "the selection stored and named");
+  x.Screenshot(ShotName("last-stored"));
+  const std::string diet = FieldText(shown, 1096);
+  EXPECT_NE(std::string::npos, diet.find("1 ge\xC3\xA4nderter Set")) << diet;
+  quillar.ClickControl("Menü", 1236);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+}  // namespace
