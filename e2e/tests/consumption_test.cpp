@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -286,6 +287,82 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   x.Screenshot(ShotName("filter_taken"));
   ASSERT_FALSE(codes.empty()) << "the hits went in";
   EXPECT_NE(std::find(codes.begin(), codes.end(), "C100004"), codes.end()) << "Amarant, schwarz";
+}
+
+// Answers the diet library's question boxes with their right button, "Nein", until none comes for a
+// while; the number answered.
+static int AnswerNo(const XServer& x, const std::string& shot) {
+  const auto question = [&x]() -> unsigned long {
+    for (const XServer::Named& w : x.NamedWindows())
+      if (w.name == "Frage") return w.id;
+    return 0;
+  };
+  x.WaitForNamed("Frage");
+  int answered = 0;
+  for (int quiet = 0; quiet < 8 && answered < 10;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const unsigned long box = question();
+    if (!box) {
+      ++quiet;
+      continue;
+    }
+    quiet = 0;
+    if (answered == 0 && !shot.empty()) x.Screenshot(ShotName(shot));
+    const Rect place = x.Geometry(box);
+    x.Click(place.right - 50, place.bottom - 24);
+    ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return answered;
+}
+
+// With the helper functions on, the six test buttons of the branded line show beside the list; the
+// first prepares the client and the protocol is shown anew, an optimising one also starts the menu's
+// optimisation.
+TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheOptimisation) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  fs::create_directories(root / "config");
+  std::ofstream(root / "config" / "Quillar1.INI") << "[input options]\nwith helper functions=yes\n";
+  Quillar quillar(x, root);
+  const Listing open = OpenNewClientsProtocol(quillar);
+  const Window& form = *ConsumptionForm(open);
+  const std::string caption = form.text;
+  const struct {
+    int id;
+    const char* text;
+  } buttons[] = {{1401, "NP off"}, {1402, "off opt"}, {1403, "NP on"},
+                 {1404, "on opt"}, {1405, "NP ON"},   {1406, "ON opt"}};
+  for (const auto& b : buttons) {
+    const Window* button = open.Control(form, b.id);
+    ASSERT_NE(nullptr, button) << b.id;
+    EXPECT_TRUE(open.Shown(*button)) << b.id;
+    EXPECT_EQ(b.text, button->text) << b.id;
+  }
+  x.Screenshot(ShotName("test_buttons"));
+  quillar.ClickControl(caption, 1401);
+  // The new client's diet has no profile yet: the diet library asks whether to correct it.
+  EXPECT_GE(AnswerNo(x, "test_button_question"), 1);
+  // The form stays, enabled again, with the list focused.
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* f = l.TopLevel(caption);
+        const Window* focus = l.Focus();
+        const bool in_list =
+            focus && (focus->id == kList || (focus->parent >= 0 && l.Windows()[focus->parent].id == kList));
+        return f && f->enabled && in_list;
+      },
+      "the form after the preparation");
+  quillar.ClickControl(caption, 1402);
+  EXPECT_GE(AnswerNo(x, ""), 1);
+  // The menu's optimisation starts and stops at once: the new client has no name yet.
+  const Rect stop = x.Geometry(x.WaitForNamed("Fehler", Patience(30000)));
+  x.Screenshot(ShotName("test_button_optimisation"));
+  x.Click(stop.right - 50, stop.bottom - 24);
+  x.WaitUntilGone("Fehler");
+  // The run has closed the forms before it started; the menu is usable again.
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Menü") && l.TopLevel("Menü")->enabled; },
+                  "the menu enabled again");
 }
 
 }  // namespace
