@@ -289,6 +289,68 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), "C100004"), codes.end()) << "Amarant, schwarz";
 }
 
+// The position box's text of the consumption form, empty without the form.
+static std::string PositionText(const Listing& l) {
+  const Window* form = ConsumptionForm(l);
+  const Window* box = form ? l.Control(*form, kPositionBox) : nullptr;
+  return box ? box->text : std::string();
+}
+
+// Over "D&ieser Verzehr" the filter marks the protocol's rows it finds; Ctrl+N and Ctrl+P step round the
+// marked rows while the marks are shown, Ctrl+F11 hides and shows them.
+TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  for (const std::string code : {"C100001", "C100004", "C100002", "C100005"}) InsertByKey(quillar, x, root, code);
+  const std::vector<std::string> codes = Codes(root);
+  ASSERT_EQ(4u, codes.size());
+  // The two kinds of amaranth are the hits; their places in the protocol as the position box shows them.
+  std::vector<std::string> marked;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == "C100004" || codes[i] == "C100005") marked.push_back(std::to_string(i + 1) + " / 4");
+  ASSERT_EQ(2u, marked.size());
+
+  x.Key("F5");
+  const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  const Listing open =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) != nullptr; }, "the filter dialog");
+  const std::string caption = CaptionStarting(open, editor)->text;
+  x.Type("Amarant");
+  quillar.ClickControl(caption, 1057, "D&ieser Verzehr");
+  x.Screenshot(ShotName("marks_filter"));
+  quillar.ClickControl(caption, 1041);
+  quillar.WaitForWindow(result);
+  // The hit list has the focus: both hits selected, then marked.
+  x.Key("Home");
+  x.Key("shift+End");
+  x.Screenshot(ShotName("marks_result"));
+  quillar.ClickControl(result, 1075, "&Markieren");
+  const auto at = [&](const std::string& position, const std::string& what) {
+    quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) == nullptr && PositionText(l) == position; },
+                    what);
+  };
+  at(marked[0], "the first marked row");
+  EXPECT_EQ(4u, ConsumptionRows(root).size()) << "marked, nothing inserted";
+  x.Screenshot(ShotName("marks_shown"));
+  x.Key("ctrl+n");
+  at(marked[1], "Ctrl+N: the next marked row");
+  x.Key("ctrl+n");
+  at(marked[0], "Ctrl+N round the end");
+  x.Key("ctrl+p");
+  at(marked[1], "Ctrl+P round the start");
+  x.Key("ctrl+F11");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("marks_hidden"));
+  x.Key("ctrl+n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(marked[1], PositionText(quillar.Current())) << "no steps while the marks are hidden";
+  x.Key("ctrl+F11");
+  x.Key("ctrl+n");
+  at(marked[0], "Ctrl+N with the marks shown again");
+}
+
 // Answers the diet library's question boxes with their right button, "Nein", until none comes for a
 // while; the number answered.
 static int AnswerNo(const XServer& x, const std::string& shot) {
