@@ -351,6 +351,46 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
   at(marked[0], "Ctrl+N with the marks shown again");
 }
 
+// A right click on the key-search button opens the heading menu; its last entry opens the heading editor,
+// where a new heading is made and inserted into the protocol below the current row.
+TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenNewClientsProtocol(quillar);
+  InsertByKey(quillar, x, root, "C100001");
+  ASSERT_EQ(1u, ConsumptionRows(root).size());
+  const Window* search = open.Control(*ConsumptionForm(open), 1031);
+  ASSERT_NE(nullptr, search);
+  x.Click(search->rect.CenterX(), search->rect.CenterY(), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("heading_menu"));
+  // From no entry Up reaches the last one; the greyed title and the entry without headings are skipped.
+  x.Key("Up");
+  x.Key("Return");
+  const std::string editor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+  quillar.WaitForWindow(editor);
+  x.Click(quillar.Current().Control(editor, 4454)->rect);
+  x.Type("Mittagessen");
+  quillar.ClickControl(editor, 4459);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* counter = l.Control(editor, 4467);
+        return counter && counter->text == "1 / 1";
+      },
+      "the new heading in the list");
+  x.Screenshot(ShotName("heading_editor"));
+  quillar.ClickControl(editor, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && PositionText(l) == "2 / 2"; },
+                  "the heading's row");
+  x.Screenshot(ShotName("heading_inserted"));
+  std::vector<Position> rows;
+  for (int i = 0; i < 50 && (rows = ConsumptionRows(root)).size() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ("C100001", rows[0].code);
+}
+
 // Answers the diet library's question boxes with their right button, "Nein", until none comes for a
 // while; the number answered.
 static int AnswerNo(const XServer& x, const std::string& shot) {
