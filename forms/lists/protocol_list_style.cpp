@@ -9,6 +9,7 @@
 #include "lists/form_list.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 
 namespace {
 
