@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -286,6 +287,184 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   x.Screenshot(ShotName("filter_taken"));
   ASSERT_FALSE(codes.empty()) << "the hits went in";
   EXPECT_NE(std::find(codes.begin(), codes.end(), "C100004"), codes.end()) << "Amarant, schwarz";
+}
+
+// The position box's text of the consumption form, empty without the form.
+static std::string PositionText(const Listing& l) {
+  const Window* form = ConsumptionForm(l);
+  const Window* box = form ? l.Control(*form, kPositionBox) : nullptr;
+  return box ? box->text : std::string();
+}
+
+// Over "D&ieser Verzehr" the filter marks the protocol's rows it finds; Ctrl+N and Ctrl+P step round the
+// marked rows while the marks are shown, Ctrl+F11 hides and shows them.
+TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  for (const std::string code : {"C100001", "C100004", "C100002", "C100005"}) InsertByKey(quillar, x, root, code);
+  const std::vector<std::string> codes = Codes(root);
+  ASSERT_EQ(4u, codes.size());
+  // The two kinds of amaranth are the hits; their places in the protocol as the position box shows them.
+  std::vector<std::string> marked;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == "C100004" || codes[i] == "C100005") marked.push_back(std::to_string(i + 1) + " / 4");
+  ASSERT_EQ(2u, marked.size());
+
+  x.Key("F5");
+  const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  const Listing open =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) != nullptr; }, "the filter dialog");
+  const std::string caption = CaptionStarting(open, editor)->text;
+  x.Type("Amarant");
+  quillar.ClickControl(caption, 1057, "D&ieser Verzehr");
+  x.Screenshot(ShotName("marks_filter"));
+  quillar.ClickControl(caption, 1041);
+  quillar.WaitForWindow(result);
+  // The hit list has the focus: both hits selected, then marked.
+  x.Key("Home");
+  x.Key("shift+End");
+  x.Screenshot(ShotName("marks_result"));
+  quillar.ClickControl(result, 1075, "&Markieren");
+  const auto at = [&](const std::string& position, const std::string& what) {
+    quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) == nullptr && PositionText(l) == position; },
+                    what);
+  };
+  at(marked[0], "the first marked row");
+  EXPECT_EQ(4u, ConsumptionRows(root).size()) << "marked, nothing inserted";
+  x.Screenshot(ShotName("marks_shown"));
+  x.Key("ctrl+n");
+  at(marked[1], "Ctrl+N: the next marked row");
+  x.Key("ctrl+n");
+  at(marked[0], "Ctrl+N round the end");
+  x.Key("ctrl+p");
+  at(marked[1], "Ctrl+P round the start");
+  x.Key("ctrl+F11");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("marks_hidden"));
+  x.Key("ctrl+n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(marked[1], PositionText(quillar.Current())) << "no steps while the marks are hidden";
+  x.Key("ctrl+F11");
+  x.Key("ctrl+n");
+  at(marked[0], "Ctrl+N with the marks shown again");
+}
+
+// A right click on the key-search button opens the heading menu; its last entry opens the heading editor,
+// where a new heading is made and inserted into the protocol below the current row.
+TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenNewClientsProtocol(quillar);
+  InsertByKey(quillar, x, root, "C100001");
+  ASSERT_EQ(1u, ConsumptionRows(root).size());
+  const Window* search = open.Control(*ConsumptionForm(open), 1031);
+  ASSERT_NE(nullptr, search);
+  x.Click(search->rect.CenterX(), search->rect.CenterY(), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("heading_menu"));
+  // From no entry Up reaches the last one; the greyed title and the entry without headings are skipped.
+  x.Key("Up");
+  x.Key("Return");
+  const std::string editor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+  quillar.WaitForWindow(editor);
+  x.Click(quillar.Current().Control(editor, 4454)->rect);
+  x.Type("Mittagessen");
+  quillar.ClickControl(editor, 4459);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* counter = l.Control(editor, 4467);
+        return counter && counter->text == "1 / 1";
+      },
+      "the new heading in the list");
+  x.Screenshot(ShotName("heading_editor"));
+  quillar.ClickControl(editor, 1);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && PositionText(l) == "2 / 2"; },
+                  "the heading's row");
+  x.Screenshot(ShotName("heading_inserted"));
+  std::vector<Position> rows;
+  for (int i = 0; i < 50 && (rows = ConsumptionRows(root)).size() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ("C100001", rows[0].code);
+}
+
+// Answers the diet library's question boxes with their right button, "Nein", until none comes for a
+// while; the number answered.
+static int AnswerNo(const XServer& x, const std::string& shot) {
+  const auto question = [&x]() -> unsigned long {
+    for (const XServer::Named& w : x.NamedWindows())
+      if (w.name == "Frage") return w.id;
+    return 0;
+  };
+  x.WaitForNamed("Frage");
+  int answered = 0;
+  for (int quiet = 0; quiet < 8 && answered < 10;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const unsigned long box = question();
+    if (!box) {
+      ++quiet;
+      continue;
+    }
+    quiet = 0;
+    if (answered == 0 && !shot.empty()) x.Screenshot(ShotName(shot));
+    const Rect place = x.Geometry(box);
+    x.Click(place.right - 50, place.bottom - 24);
+    ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return answered;
+}
+
+// With the helper functions on, the six test buttons of the branded line show beside the list; the
+// first prepares the client and the protocol is shown anew, an optimising one also starts the menu's
+// optimisation.
+TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheOptimisation) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  fs::create_directories(root / "config");
+  std::ofstream(root / "config" / "Quillar1.INI") << "[input options]\nwith helper functions=yes\n";
+  Quillar quillar(x, root);
+  const Listing open = OpenNewClientsProtocol(quillar);
+  const Window& form = *ConsumptionForm(open);
+  const std::string caption = form.text;
+  const struct {
+    int id;
+    const char* text;
+  } buttons[] = {{1401, "NP off"}, {1402, "off opt"}, {1403, "NP on"},
+                 {1404, "on opt"}, {1405, "NP ON"},   {1406, "ON opt"}};
+  for (const auto& b : buttons) {
+    const Window* button = open.Control(form, b.id);
+    ASSERT_NE(nullptr, button) << b.id;
+    EXPECT_TRUE(open.Shown(*button)) << b.id;
+    EXPECT_EQ(b.text, button->text) << b.id;
+  }
+  x.Screenshot(ShotName("test_buttons"));
+  quillar.ClickControl(caption, 1401);
+  // The new client's diet has no profile yet: the diet library asks whether to correct it.
+  EXPECT_GE(AnswerNo(x, "test_button_question"), 1);
+  // The form stays, enabled again, with the list focused.
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* f = l.TopLevel(caption);
+        const Window* focus = l.Focus();
+        const bool in_list =
+            focus && (focus->id == kList || (focus->parent >= 0 && l.Windows()[focus->parent].id == kList));
+        return f && f->enabled && in_list;
+      },
+      "the form after the preparation");
+  quillar.ClickControl(caption, 1402);
+  EXPECT_GE(AnswerNo(x, ""), 1);
+  // The menu's optimisation starts and stops at once: the new client has no name yet.
+  const Rect stop = x.Geometry(x.WaitForNamed("Fehler", Patience(30000)));
+  x.Screenshot(ShotName("test_button_optimisation"));
+  x.Click(stop.right - 50, stop.bottom - 24);
+  x.WaitUntilGone("Fehler");
+  // The run has closed the forms before it started; the menu is usable again.
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Menü") && l.TopLevel("Menü")->enabled; },
+                  "the menu enabled again");
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
+#include "forms_dialog_ids.h"
 #include "lists/form_list.h"
 
-inline constexpr int kCategoryListId = 1408;
-inline constexpr int kSessionListId = 1409;
-inline constexpr int kClientListId = 1410;
+inline constexpr int kCategoryListId = IDC_CC_CATEGORY_LIST;
+inline constexpr int kSessionListId = IDC_CC_SESSION_LIST;
+inline constexpr int kClientListId = IDC_CC_CLIENT_LIST;
 
 // The list's codes to itself (WM_USER, wParam).
 inline constexpr WPARAM KM_LIST_EDITOR_OPENED = 1;

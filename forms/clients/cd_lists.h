@@ -18,8 +18,8 @@ struct AOZUI;
 struct AOZUIV;
 class CFont;
 
-inline constexpr int kAssignedValuesListId = 6001;
-inline constexpr int kFreeCategoriesListId = 6002;
+inline constexpr int kAssignedValuesListId = IDC_CD_ASSIGNED_VALUES_LIST;
+inline constexpr int kFreeCategoriesListId = IDC_CD_FREE_CATEGORIES_LIST;
 inline constexpr int kMeasuredValuesButtonId = IDC_CD_MEASURED_VALUES;
 inline constexpr int kChooseValuesButtonId = IDC_CD_CHOOSE_VALUES;
 inline constexpr int kEditValuesButtonId = IDC_CD_EDIT_VALUES;

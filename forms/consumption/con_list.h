@@ -10,6 +10,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/test_string.h"
 #include "consumption/con_record.h"
+#include "forms_dialog_ids.h"
 #include "lists/form_list.h"
 #include "undo/undo_forms.h"
 
@@ -22,7 +23,7 @@ double NumberOfText(const CString& text);
 
 class CConList : public CFormList, public UndoListView {
  public:
-  static constexpr UINT kId = 1408;
+  static constexpr UINT kId = IDC_CON_LIST;
 
   CConList(int row_count, int column_count, ConsumptionForm* form, COLORREF background);
   ~CConList() override;

@@ -66,7 +66,7 @@ int ConsumptionForm::FindAndMarkRows(CPointerArray* found, ConsumptionForm* form
     if (record->WorkingValue && first == kNoMarkedRow) first = row;
     list.SetRowRecord(row, *record);
     list.SetCellBackColor(5, row, list.background_);
-    list.SetCellHighlightBackColor(5, row, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    list.SetCellHighlightTextColor(5, row, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
   form->marks_shown_ = 0;
   return first;
@@ -80,7 +80,8 @@ void ConsumptionForm::MarkFoundRows(ConsumptionForm* form, int show, int row) {
     const ConsumptionRecord* record = list.GetRowRecord(i, &cell);
     if (!record || !record->WorkingValue || record->Key.GetTypeChar() == 'U') continue;
     list.SetCellBackColor(5, i, show ? kMarkBack : list.background_);
-    list.SetCellHighlightBackColor(5, i, show ? kMarkHighlight : GetSysColor(COLOR_HIGHLIGHTTEXT));
+    // The text's colour, not the selection's: a white selection behind white text hid the current name.
+    list.SetCellHighlightTextColor(5, i, show ? kMarkHighlight : GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
   if (list.GetRowCount() > 0) list.RepaintAll();
   const int target = row == kNoMarkedRow ? list.GetCurrentRow() : row;

@@ -7,7 +7,9 @@
 #include "brunok/brunok.h"
 #include "common/grid/grid_cell.h"
 #include "lists/form_list.h"
+#include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -274,13 +276,36 @@ int CUeTrListStyle::TrackHeadingMenu(const CFK& owner, const RECT& rect, POINT p
   return 1;
 }
 
-int CUeTrListStyle::SelectHeadings(CWnd*, const CFK&, CPointerArray& keys, int) {
-  // The heading choice of the dialogs library is not there yet: nothing is chosen.
+int CUeTrListStyle::RunHeadingDialog(const HeadingDialogCall& call, CPointerArray& keys) {
+  // Copies: the dialogs write into what they get, the style learns of a change by the font messages.
+  LOGFONT standard_grid = default_grid_, chosen_heading = configured_heading_, chosen_grid = configured_grid_,
+          standard_heading = default_heading_;
+  CFK chosen(nullptr, 'b');
+  const LONG result = call(&chosen, &standard_grid, &chosen_heading, &chosen_grid, &standard_heading);
+  if (result == IDOK && chosen.GetTypeChar() == 'U') keys.Add(new CFK(chosen));
   return keys.GetCount() > 0 ? 1 : 2;
 }
 
-int CUeTrListStyle::EditHeadings(CWnd*, const CFK&, const CFK&, CPointerArray& keys, int) {
-  return keys.GetCount() > 0 ? 1 : 2;
+int CUeTrListStyle::SelectHeadings(CWnd* owner, const CFK& owner_key, CPointerArray& keys, int mode) {
+  return RunHeadingDialog(
+      [&](CFK* chosen, LOGFONT* standard_grid, LOGFONT* chosen_heading, LOGFONT* chosen_grid,
+          LOGFONT* standard_heading) {
+        return SavenoUeTrSelect(owner ? owner->GetSafeHwnd() : 0, &owner_key, chosen, mode, &current_heading_,
+                                standard_heading, chosen_heading, &current_grid_, standard_grid, chosen_grid);
+      },
+      keys);
+}
+
+int CUeTrListStyle::EditHeadings(CWnd* owner, const CFK& owner_key, const CFK& row_key, CPointerArray& keys,
+                                 int mode) {
+  return RunHeadingDialog(
+      [&](CFK* chosen, LOGFONT* standard_grid, LOGFONT* chosen_heading, LOGFONT* chosen_grid,
+          LOGFONT* standard_heading) {
+        return SavenoUeTrEdit(owner ? owner->GetSafeHwnd() : 0, &owner_key, chosen, &row_key, mode,
+                              &current_heading_, standard_heading, chosen_heading, &current_grid_, standard_grid,
+                              chosen_grid);
+      },
+      keys);
 }
 
 void CUeTrListStyle::MakeInsertItems(const CPointerArray& keys, UndoEntries& items) {

@@ -4,6 +4,7 @@
 // configured and current descriptions, derives the row heights from them, formats heading rows, and owns
 // the heading menu the forms show on a right click of their insert buttons.
 
+#include <functional>
 #include <memory>
 
 #include "common/arrays/growable_arrays.h"
@@ -77,6 +78,11 @@ class CUeTrListStyle {
   static LOGFONT DefaultHeadingDescription();
 
  private:
+  // Runs one heading dialog with copies of the standard and chosen fonts: the chosen key, the standard
+  // grid, the chosen heading, the chosen grid and the standard heading font; answers its result.
+  using HeadingDialogCall = std::function<LONG(CFK*, LOGFONT*, LOGFONT*, LOGFONT*, LOGFONT*)>;
+  int RunHeadingDialog(const HeadingDialogCall& call, CPointerArray& keys);
+
   std::unique_ptr<CFont> heading_font_;
   std::unique_ptr<CFont> grid_font_;
   LOGFONT current_heading_;

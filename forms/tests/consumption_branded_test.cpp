@@ -120,4 +120,21 @@ TEST_F(BrandedSwitchTest, AForgottenClientIsNeverSwitchedBack) {
   EXPECT_EQ(kReplaced, Chosen(client)) << "a blank key switches nothing back";
 }
 
+TEST_F(BrandedSwitchTest, TheOptimisingButtonsAskTheMenuForTheOptimisation) {
+  const CFK client = LineClient("Erste");
+  int asked = 0;
+  const MenuCommand before = TheMenuCommand(IDC_MENU_OPTIMISATION);
+  SetMenuCommand(IDC_MENU_OPTIMISATION, [&](CMenuDlg&) { ++asked; });
+  const struct {
+    int button;
+    int asks;
+  } cases[] = {{1401, 0}, {1402, 1}, {1403, 0}, {1404, 1}, {1405, 0}, {1406, 1}};
+  for (const auto& c : cases) {
+    asked = 0;
+    Press(client, c.button);
+    EXPECT_EQ(c.asks, asked) << c.button;
+  }
+  SetMenuCommand(IDC_MENU_OPTIMISATION, before);
+}
+
 }  // namespace consumption_branded_test

@@ -4,6 +4,7 @@
 #include "consumption/con_codes.h"
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"
+#include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "kulbra/kulbra.h"
 
@@ -94,6 +95,25 @@ TEST_F(ConsumptionMarksTest, TheFoundFoodsRowsAreMarkedButNeverAHeading) {
   EXPECT_EQ(ConsumptionForm::kNoMarkedRow, ConsumptionForm::FindAndMarkRows(&missing, form));
   EXPECT_EQ(ConsumptionForm::kNoMarkedRow, ConsumptionForm::FindAndMarkRows(nullptr, form));
   for (int row = 0; row < 9; ++row) EXPECT_FALSE(Marked(*form, row)) << row;
+}
+
+TEST_F(ConsumptionMarksTest, TheCurrentMarkedRowsNameStaysReadableWithMarksShownOrHidden) {
+  ConsumptionForm* form = OpenEight();
+  ASSERT_NE(nullptr, form);
+  MarkRows(*form, {2, 7});
+  const struct {
+    bool shown;
+    COLORREF text;
+  } cases[] = {{true, 0x64FFE1}, {false, GetSysColor(COLOR_HIGHLIGHTTEXT)}};
+  for (const auto& c : cases) {
+    if ((form->MarksShown() != 0) != c.shown) form->ToggleMarks();
+    ASSERT_EQ(2, form->ListWindow()->GetCurrentRow());
+    CGridCell cell;
+    form->ListWindow()->GetCell(5, 2, &cell);
+    EXPECT_EQ(c.text, cell.GetHighlightTextColor()) << c.shown;
+    EXPECT_NE(cell.GetHighlightTextColor(), cell.GetHighlightBackColor()) << c.shown;
+  }
+  Close(form);
 }
 
 TEST_F(ConsumptionMarksTest, TheKeysStepRoundTheMarksAndOnlyWhileTheyAreShown) {

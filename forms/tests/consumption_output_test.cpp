@@ -1,6 +1,7 @@
 // The consumption protocol printed to PDF with its headings and the printed column widths by page shape
 // and columns; the heading menu of the search buttons.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "consumption_fixture.h"
 #include "gui/printing.h"
 #include "lists/protocol_list_style.h"
+#include "gui_controls/dialog_driver.h"
 #include "pdf_text.h"
 #include "zentor/zentor.h"
 
@@ -113,6 +115,72 @@ TEST_F(ConsumptionFormTest, OnlyTheTwoSearchButtonsOpenTheHeadingMenuAndItsTitle
   form->SendMessage(WM_COMMAND, kHeadingMenuTitle, 0);
   Pump();
   EXPECT_EQ(boxes, sink_.boxes().size()) << "the title entry shows no box";
+}
+
+// The heading dialogs of the dialogs library: the choice, the editor, and their heading list.
+constexpr int kHeadingEditTemplate = 138, kHeadingSelectTemplate = 139, kHeadingList = 4456;
+
+CFK HeadingNumber(const char* code) {
+  CFK key;
+  key.SetParts('U', "A0", code, nullptr);
+  return key;
+}
+
+std::vector<CFK> RowKeys(ConsumptionForm& form) {
+  std::vector<CFK> keys;
+  for (int row = 0; row < form.ListWindow()->GetRowCount(); ++row) keys.push_back(form.ListWindow()->GetRowRecordKey(row));
+  return keys;
+}
+
+TEST_F(ConsumptionFormTest, TheHeadingMenuInsertsTheHeadingChosenInItsDialogs) {
+  const CFK breakfast = HeadingNumber("U000001"), lunch = HeadingNumber("U000002");
+  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast, "Fr\xFChst\xFC" "ck"));
+  ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittag"));
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  struct Case {
+    const char* what;
+    UINT command;
+    int dialog;
+    int line;  // -1: cancelled
+    CFK inserted;
+  };
+  const Case cases[] = {
+      {"the choice, cancelled", kHeadingMenuInsert, kHeadingSelectTemplate, -1, CFK()},
+      // Of a protocol without headings every heading is offered.
+      {"the choice's second line", kHeadingMenuInsert, kHeadingSelectTemplate, 1, lunch},
+      {"the editor's first line", kHeadingMenuEdit, kHeadingEditTemplate, 0, breakfast},
+      {"the editor, cancelled", kHeadingMenuEdit, kHeadingEditTemplate, -1, CFK()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CFK> before = RowKeys(*form);
+    gui::DialogScript& script = driver.Expect(c.dialog);
+    if (c.line < 0) {
+      script.Command(IDCANCEL);
+    } else {
+      script.Select(kHeadingList, c.line);
+      if (c.dialog == kHeadingEditTemplate)
+        script.Screenshot(std::string(quillar_test::kArtifacts) + "/consumption_heading_editor.png");
+      script.Command(IDOK);
+    }
+    form->SendMessage(WM_COMMAND, c.command, 0);
+    Pump();
+    EXPECT_TRUE(driver.Unused().empty()) << "the dialog opened";
+    const std::vector<CFK> after = RowKeys(*form);
+    if (c.line < 0) {
+      EXPECT_EQ(before.size(), after.size()) << "nothing inserted";
+      continue;
+    }
+    ASSERT_EQ(before.size() + 1, after.size());
+    EXPECT_NE(std::find(after.begin(), after.end(), c.inserted), after.end());
+    EXPECT_TRUE(::IsWindowEnabled(form->m_hWnd)) << "the windows are enabled again";
+  }
+  Close(form);
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ TEST(FormsDialogNames, EachNameIsTheControlOfItsTemplateWithThatId) {
         ++found;
         EXPECT_EQ(name.name, control.name);
       }
+    // The controls the code makes itself are named by the template too.
+    for (const gui::DialogCodeControl& control : dialog->code_controls)
+      if (control.id == name.id) {
+        ++found;
+        EXPECT_EQ(name.name, control.name);
+      }
     // One control a name: an id given twice in a template would leave the name ambiguous.
     EXPECT_EQ(1, found);
     EXPECT_TRUE(named.insert({name.dialog, name.id}).second);

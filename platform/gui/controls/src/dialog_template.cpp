@@ -205,6 +205,15 @@ bool ParseLine(std::string_view line, DialogTemplate& result, bool& seen_dialog,
     result.font_face = ToAnsi(face);
     return true;
   }
+  if (keyword == "CODE") {
+    DialogCodeControl code;
+    if (!reader.Number(code.id) || !reader.Word(code.name) || !IsIdentifier(code.name) || !reader.AtEnd()) {
+      error = "CODE needs an id and a name of letters, digits and '_'";
+      return false;
+    }
+    result.code_controls.push_back(std::move(code));
+    return true;
+  }
   DialogControlTemplate control;
   control.class_name = CanonicalClassName(keyword);
   control.style = WS_CHILD | WS_VISIBLE;

@@ -83,6 +83,32 @@ TEST(DialogTemplate, AControlMayNameItsIdInOneWord) {
   }
 }
 
+TEST(DialogTemplate, ACodeLineNamesAnIdAndMakesNoControl) {
+  struct Case {
+    const char* line;
+    const char* name;  // null: the line is refused
+  };
+  const Case cases[] = {
+      {"CODE 1408 IDC_LIST", "IDC_LIST"}, {"CODE 1408", nullptr},          {"CODE IDC_LIST", nullptr},
+      {"CODE 1408 \"IDC_LIST\"", nullptr}, {"CODE 1408 IDC_LIST 1", nullptr},
+  };
+  for (const Case& c : cases) {
+    gui::DialogTemplate t;
+    std::string error;
+    const BOOL parsed =
+        gui::ParseDialogTemplate(std::string("DIALOG 5 X\nBUTTON 1 \"OK\" 0 1 2 3 4\n") + c.line + "\n", t, &error);
+    ASSERT_EQ(parsed == TRUE, c.name != nullptr) << c.line << ": " << error;
+    if (c.name) {
+      ASSERT_EQ(1u, t.code_controls.size());
+      EXPECT_EQ(1408, t.code_controls[0].id);
+      EXPECT_EQ(c.name, t.code_controls[0].name);
+      EXPECT_EQ(1u, t.controls.size()) << "no control made";
+    } else {
+      EXPECT_EQ(error.rfind("line 3: CODE needs", 0), 0u) << error;
+    }
+  }
+}
+
 TEST(DialogTemplate, RegistryFindsByIdAndNameAndRefusesAMismatchedId) {
   ASSERT_TRUE(gui::RegisterDialogTemplate(77, "IDD_SMALL", "DIALOG 77 IDD_SMALL\nPOSITION 0 0 40 16\n"));
   ASSERT_NE(gui::FindDialogTemplate(77), nullptr);
@@ -138,7 +164,7 @@ TEST(DialogTemplateEmbedding, WritesTheNamesOfTheTemplatesAndTheirControlsAndRef
   const std::string first = std::string(root) + "/named.dlg";
   const std::string second = std::string(root) + "/other.dlg";
   std::ofstream(first) << "DIALOG 21 IDD_NAMED\nBUTTON 1056 IDC_NEW \"Neu\" 0 0 0 1 1\nSTATIC 7 \"x\" 0 0 0 1 1\n"
-                          "EDIT -1 IDC_NONE \"\" 0 0 0 1 1\n";
+                          "EDIT -1 IDC_NONE \"\" 0 0 0 1 1\nCODE 1408 IDC_MADE\n";
   std::ofstream(second)
       << "DIALOG 22 IDD_OTHER\n# BUTTON 9 IDC_COMMENTED \"\" 0 0 0 1 1\nEDIT 9 IDC_TEXT \"\" 0 0 0 1 1\n";
   const std::string ids = std::string(root) + "/names.h";
@@ -150,7 +176,7 @@ TEST(DialogTemplateEmbedding, WritesTheNamesOfTheTemplatesAndTheirControlsAndRef
   header << std::ifstream(ids).rdbuf();
   for (const char* expected : {"inline constexpr UINT IDD_NAMED = 21;\n", "inline constexpr int IDC_NEW = 1056;\n",
                                "inline constexpr int IDC_NONE = -1;\n", "inline constexpr UINT IDD_OTHER = 22;\n",
-                               "inline constexpr int IDC_TEXT = 9;\n",
+                               "inline constexpr int IDC_TEXT = 9;\n", "inline constexpr int IDC_MADE = 1408;\n",
                                "kDialogControlNamesOf_sample_lib[] = {\n    {21, \"IDC_NEW\", 1056},\n"})
     EXPECT_NE(header.str().find(expected), std::string::npos) << expected;
   EXPECT_EQ(header.str().find("IDC_COMMENTED"), std::string::npos);

@@ -12,13 +12,15 @@
 //   LISTBOX 1002 IDC_FILES "" LBS_NOTIFY|LBS_USETABSTOPS|WS_VSCROLL|WS_BORDER|WS_TABSTOP 5 5 308 210
 //   BUTTON 1 "Ok" BS_DEFPUSHBUTTON|WS_TABSTOP 433 5 67 14
 //   STATIC 1031 "Im Falle ..." SS_LEFT|~WS_VISIBLE 328 107 155 25
+//   CODE 1408 IDC_LIST                                    a control the code makes itself: its id and name
 //
 // A control line is: class, id (-1 for none), an optional name (letters, digits and '_': the code's name
 // for the id, written into a header by the build, see dialog_templates.cmake), quoted text, flags ("0" for
 // none), x, y, width, height. The class is a registered window class ("BUTTON", "EDIT", "COMBOBOX", "LISTBOX",
 // "STATIC", "SCROLLBAR" or a class of the program's own). Controls are WS_CHILD and WS_VISIBLE; "~FLAG" takes a flag
 // away. WS_EX_ flags go to the extended style. Texts take \" \\ \t and \n escapes. Controls are made, and take the tab
-// order, in the order of their lines.
+// order, in the order of their lines. A CODE line makes no control: it names the id of one the code makes
+// at run time, so that its name comes from the template like every other.
 
 #include <string>
 #include <string_view>
@@ -49,6 +51,12 @@ struct DialogControlTemplate {
   DialogUnitRect rect;
 };
 
+// A control the code makes itself, named by a CODE line.
+struct DialogCodeControl {
+  int id = 0;
+  std::string name;
+};
+
 // A named control of a template, as the build's header of names lists it.
 struct DialogControlName {
   int dialog;
@@ -66,6 +74,7 @@ struct DialogTemplate {
   int font_points = 8;
   CString font_face = "MS Sans Serif";
   std::vector<DialogControlTemplate> controls;
+  std::vector<DialogCodeControl> code_controls;
 };
 
 // FALSE, with a message naming the line, when the text is not a valid template.
