@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/fuzzy/esser.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "gui_display/scroll_bar.h"
@@ -272,6 +274,27 @@ TEST_F(SportDialogs, TheClockStopsAtTwelveHoursAndVariantsAreChosen) {
   ASSERT_EQ(Sport(0).m_activities.size(), 1u);
   EXPECT_EQ(Sport(0).m_activities[0]->m_minutes, 720);
   EXPECT_EQ(Sport(0).m_activities[0]->m_variant, 0);
+}
+
+// On the demonstration sports: an hour of running at its default speed, entered in the dialog, raises the
+// energy of the eater profile by its day's share.
+TEST_F(SportDialogs, TheEnteredSportRaisesTheProfilesEnergy) {
+  CSportModule demonstration;
+  demonstration.ReadCatalogue(SPORT_DEMONSTRATION_FILE);
+  driver_.Expect(Activities::kTemplate).Select(Activities::kSports, 1).Click(Activities::kOn).Click(IDOK);
+  driver_.Expect(Parameters::kTemplate)
+      .Then([&](HWND window) { Spin(window, Parameters::kHourSpin, true); })
+      .Click(IDOK);
+  ASSERT_EQ(demonstration.DoDialog(&person_, &buffer_, 0), IDOK);
+  CKDEsser profile;
+  auto energy = std::make_unique<CKDFuzzy>();
+  energy->m_code = "GJZB";
+  energy->m_ref = 9000, energy->m_low = 7000, energy->m_upper = 11000, energy->m_bad = 14000;
+  energy->m_owner = &profile;
+  profile.m_definitions.push_back(std::move(energy));
+  EXPECT_EQ(demonstration.Esser(&person_, &buffer_, &profile), 0);
+  // 60 min x 60 kg x 2.8 m/s x 230 J over 7 days, in kJ.
+  EXPECT_NEAR(profile.FindDefinition("GJZB")->m_ref, 9000 + 60 * 60 * 2.8 * 230 * 0.001 / 7, 0.01);
 }
 
 TEST_F(SportDialogs, OddRowsAreGreenAndTheChosenOneNavy) {

@@ -5,6 +5,7 @@
 
 #include "control_support.h"
 #include "gui/dc.h"
+#include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/up_down.h"
