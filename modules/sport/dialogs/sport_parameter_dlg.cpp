@@ -105,7 +105,11 @@ CSportParameterDialog::~CSportParameterDialog() {
   ::DestroyCursor(hour_cursor_);
 }
 
-void CSportParameterDialog::DoDataExchange(CDataExchange* dx) { DDX_Control(dx, kVariants, variants_); }
+void CSportParameterDialog::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kVariants, variants_);
+  DDX_Control(dx, kSpeedLabel, speed_label_);
+  DDX_Control(dx, kDurationLabel, duration_label_control_);
+}
 
 void CSportParameterDialog::MakeSurface(int id, CRect& area, std::unique_ptr<CDC>& dc,
                                         std::unique_ptr<CBitmap>& bitmap, CBitmap*& previous) {

@@ -13,6 +13,7 @@
 #include "gui_controls/combo_box.h"
 #include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
+#include "gui_controls/static.h"
 #include "gui_display/cursor.h"
 #include "modules/sport/sport_catalogue.h"
 #include "modules/sport/sport_dialog_rules.h"
@@ -78,6 +79,8 @@ class CSportParameterDialog : public CDialog {
   ClockTime drawn_time_{-1, -1};
   double drawn_speed_ = -1;
   CComboBox variants_;
+  // Bound, so that their colour requests name them.
+  CStatic speed_label_, duration_label_control_;
   CRect clock_area_, scale_area_, icon_area_;
   std::unique_ptr<CDC> clock_dc_, scale_dc_;
   std::unique_ptr<CBitmap> clock_bitmap_, scale_bitmap_;

@@ -3,8 +3,11 @@
 // period, and the lists' colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,7 @@ TEST_F(SportDialogs, ASportIsEnteredWithClockSpinsAndSpeedAndStored) {
     std::string title, hours, minutes, surcharge, lines[2], total, daily, label;
     bool variants_shown = true;
     int bar_max = -1, bar_position = -1;
+    std::set<COLORREF> colours;
   } seen;
   driver_.Expect(Activities::kTemplate)
       .Select(Activities::kSports, 1)
@@ -133,6 +137,16 @@ TEST_F(SportDialogs, ASportIsEnteredWithClockSpinsAndSpeedAndStored) {
         seen.minutes = Text(window, Parameters::kMinutes);
         seen.surcharge = Text(window, Parameters::kSurcharge);
         for (int k = 0; k < 2; ++k) seen.lines[k] = ListLine(window, Parameters::kSpeedList, k);
+        for (const int id : {Parameters::kSpeedLabel, Parameters::kDurationLabel}) {
+          const HWND label = ::GetDlgItem(window, id);
+          ::InvalidateRect(label, nullptr, TRUE);
+          ::SendMessage(label, WM_PAINT, 0, 0);
+          RECT rect{};
+          ::GetClientRect(label, &rect);
+          CClientDC dc(label);
+          for (int y = 0; y < rect.bottom; ++y)
+            for (int x = 0; x < rect.right; ++x) seen.colours.insert(dc.GetPixel(x, y));
+        }
       })
       .Screenshot(std::string(quillar_test::kArtifacts) + "/sport/parameters.png")
       .Click(IDOK);
@@ -149,6 +163,15 @@ TEST_F(SportDialogs, ASportIsEnteredWithClockSpinsAndSpeedAndStored) {
   EXPECT_EQ(seen.total, "3 h, 15 min");
   EXPECT_EQ(seen.daily, "27 min");
   EXPECT_EQ(seen.label, "Tage:");
+  // Smoothed text mixes its colour into the grey: a pixel near the pure colour shows it.
+  const auto near = [&](COLORREF colour) {
+    return std::any_of(seen.colours.begin(), seen.colours.end(), [&](COLORREF c) {
+      return std::abs(GetRValue(c) - GetRValue(colour)) <= 4 && std::abs(GetGValue(c) - GetGValue(colour)) <= 4 &&
+             std::abs(GetBValue(c) - GetBValue(colour)) <= 4;
+    });
+  };
+  EXPECT_TRUE(near(RGB(0, 127, 0))) << "the speed label in green";
+  EXPECT_TRUE(near(RGB(0, 0, 127))) << "the duration label in dark blue";
   EXPECT_EQ(ReadBack(), 7);
   ASSERT_EQ(Sport(1).m_activities.size(), 1u);
   EXPECT_EQ(Sport(1).m_activities[0]->m_minutes, 195);
