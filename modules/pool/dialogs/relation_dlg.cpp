@@ -186,12 +186,13 @@ void CKDRelationDlg::OnMouseMove(UINT flags, CPoint point) {
     }
     Draw();
   }
+  // Dragging goes on outside the dialog's windows while a cursor of its own shows.
   if (drag_ != kNone)
-    ChangeCursor(drag_cursor_);
+    cursor_.Change(m_hWnd, drag_cursor_);
   else if (relation_ && in_ring && BorderNear(at) != kNone)
-    ChangeCursor(border_cursor_);
+    cursor_.Change(m_hWnd, border_cursor_);
   else
-    ChangeCursor(saved_);
+    cursor_.Change(m_hWnd, cursor_.Found());
   CDialog::OnMouseMove(flags, point);
 }
 
@@ -201,24 +202,5 @@ void CKDRelationDlg::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 BOOL CKDRelationDlg::OnSetCursor(HWND window, UINT hit_test, UINT message) {
-  if (in_effect_ && in_effect_ != saved_) {
-    ::SetCursor(in_effect_);
-    return TRUE;
-  }
-  return CDialog::OnSetCursor(window, hit_test, message);
-}
-
-void CKDRelationDlg::ChangeCursor(HCURSOR cursor) {
-  if (cursor == in_effect_) return;
-  const HCURSOR replaced = ::SetCursor(cursor);
-  if (!saved_taken_) {
-    saved_ = replaced;
-    saved_taken_ = true;
-  }
-  in_effect_ = cursor;
-  // Dragging goes on outside the dialog's windows; the plain cursor lets the mouse go again.
-  if (cursor == saved_)
-    ::ReleaseCapture();
-  else
-    SetCapture();
+  return cursor_.Apply() ? TRUE : CDialog::OnSetCursor(window, hit_test, message);
 }

@@ -31,7 +31,7 @@ class CKDRelationDlg : public CDialog {
   // The pie area in client coordinates, and the drag's state, for a caller that drives the mouse.
   const CRect& PieArea() const { return pie_area_; }
   int DragState() const { return drag_; }
-  HCURSOR CursorInEffect() const { return in_effect_; }
+  HCURSOR CursorInEffect() const { return cursor_.InEffect(); }
 
   BOOL OnInitDialog() override;
   void OnPaint() override;
@@ -50,7 +50,6 @@ class CKDRelationDlg : public CDialog {
   // The border (1 start, 2, 3) a point of the ring is near, 0 for none.
   int BorderNear(const PiePoint& point) const;
   double Border(int which) const;
-  void ChangeCursor(HCURSOR cursor);
 
   CKDRelationCalc* calculator_ = nullptr;
   CKDRelation* relation_ = nullptr;
@@ -60,9 +59,7 @@ class CKDRelationDlg : public CDialog {
   CRect pie_area_;
   HCURSOR border_cursor_ = nullptr;
   HCURSOR drag_cursor_ = nullptr;
-  HCURSOR in_effect_ = nullptr;
-  HCURSOR saved_ = nullptr;
-  bool saved_taken_ = false;
+  gui::CapturingCursor cursor_;
   int drag_ = kNone;
   bool skip_next_move_ = false;
   bool pushed_ = false;

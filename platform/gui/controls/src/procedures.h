@@ -15,5 +15,6 @@ std::unique_ptr<WindowProcedure> MakeComboListProcedure();
 std::unique_ptr<WindowProcedure> MakeComboBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeDateTimeProcedure();
 std::unique_ptr<WindowProcedure> MakeToolTipProcedure();
+std::unique_ptr<WindowProcedure> MakeUpDownProcedure();
 
 }  // namespace gui::controls

@@ -2,6 +2,7 @@
 #include "gui_controls/date_time.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/tool_tip.h"
+#include "gui_controls/up_down.h"
 #include "gui_display/input.h"
 #include "gui_display/scroll_bar.h"
 #include "procedures.h"
@@ -38,6 +39,7 @@ void RegisterStandardControls() {
   RegisterWindowClass("COMBOBOX", controls::MakeComboBoxProcedure);
   RegisterWindowClass(kDateTimePickerClass, controls::MakeDateTimeProcedure);
   RegisterWindowClass(kToolTipClass, controls::MakeToolTipProcedure);
+  RegisterWindowClass(kUpDownClass, controls::MakeUpDownProcedure);
   RegisterScrollBarClass();
   AddInputFilter(PreTranslateForDialogs);
 }

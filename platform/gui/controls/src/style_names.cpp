@@ -6,6 +6,7 @@
 
 #include "gui_controls/control_messages.h"
 #include "gui_controls/dialog_template.h"
+#include "gui_controls/up_down.h"
 #include "gui_display/scroll_bar.h"
 
 namespace gui {
@@ -121,6 +122,8 @@ constexpr StyleName kStyleNames[] = {
     {"LBS_NODATA", LBS_NODATA},
     {"LBS_NOSEL", LBS_NOSEL},
     {"LBS_STANDARD", LBS_STANDARD},
+    {"UDS_WRAP", UDS_WRAP},
+    {"UDS_ARROWKEYS", UDS_ARROWKEYS},
     {"SS_LEFT", SS_LEFT},
     {"SS_CENTER", SS_CENTER},
     {"SS_RIGHT", SS_RIGHT},

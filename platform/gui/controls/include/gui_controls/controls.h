@@ -14,3 +14,4 @@
 #include "gui_controls/list_box.h"
 #include "gui_controls/number_edit.h"
 #include "gui_controls/static.h"
+#include "gui_controls/up_down.h"

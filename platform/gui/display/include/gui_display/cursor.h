@@ -9,6 +9,7 @@
 #include "framework/types.h"
 #include "gui/resources.h"
 #include "gui_display/api.h"
+#include "window/window_model.h"
 
 struct CursorHandle;
 using HCURSOR = CursorHandle*;
@@ -71,5 +72,38 @@ GUI_DISPLAY_API void ForgetModuleCursors(HMODULE module);
                                                          std::size_t size) {
   return RegisterModuleCursor(framework::ThisModule(), resource_id, file, size);
 }
+
+// The cursor a window shows over parts of its own. A shape other than the one it found keeps the mouse
+// captured by the window, so that a drag may leave the part; the found one lets the mouse go again.
+class CapturingCursor {
+ public:
+  HCURSOR InEffect() const { return in_effect_; }
+  // The cursor shown before the first change.
+  HCURSOR Found() const { return found_; }
+  void Change(HWND window, HCURSOR cursor) {
+    if (cursor == in_effect_) return;
+    const HCURSOR replaced = ::SetCursor(cursor);
+    if (!found_taken_) {
+      found_ = replaced;
+      found_taken_ = true;
+    }
+    in_effect_ = cursor;
+    if (cursor == found_)
+      ::ReleaseCapture();
+    else
+      ::SetCapture(window);
+  }
+  // For WM_SETCURSOR: true when a shape of its own is shown again.
+  bool Apply() const {
+    if (!in_effect_ || in_effect_ == found_) return false;
+    ::SetCursor(in_effect_);
+    return true;
+  }
+
+ private:
+  HCURSOR in_effect_ = nullptr;
+  HCURSOR found_ = nullptr;
+  bool found_taken_ = false;
+};
 
 }  // namespace gui
