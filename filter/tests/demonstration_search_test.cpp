@@ -122,15 +122,17 @@ class DemonstrationSearch : public FilterDialogTest {
     provider.ProviderName = "Lebensmittel";
     ASSERT_EQ(1, provider.Insert());
     ASSERT_NO_FATAL_FAILURE(AddAppleFixture());
-    session_.SetParts('C', "A0", "00000001", "0001");
+  }
+  // The session's consumption, each food 120 g.
+  static void Eat(const char* session, const std::vector<CFK>& foods) {
     SHORT position = 1;
-    for (const OwnFood& food : {kOwnFoods[0], kOwnFoods[1], kOwnFoods[2]}) {
+    for (const CFK& food : foods) {
       CVerzehrRec row(1);
       row.OwnerType = "C";
       row.OwnerProvider = "A0";
       row.OwnerNumber = "00000001";
-      row.OwnerSession = "0001";
-      row.SetFoodKey(Own(food.code));
+      row.OwnerSession = session;
+      row.SetFoodKey(food);
       row.Amount = 120;
       row.Menge2 = 1;
       row.Position = position++;
@@ -141,53 +143,79 @@ class DemonstrationSearch : public FilterDialogTest {
     KLBDEExit();
     FilterDialogTest::TearDown();
   }
-  CFK session_;
 };
 
 }  // namespace
 
 TEST_F(DemonstrationSearch, TwoOfTheSessionsApplesAreTakenWithTheirKeys) {
-  std::vector<std::string> lines;
-  std::vector<int> opened_selected;
-  driver_.Expect(IDD_SAVENO_FILTER)
-      .Click(IDC_FILTER_HAS_CONDITION)
-      .Click(IDC_FILTER_SCOPE)
-      .Click(IDC_FILTER_SEARCH)
-      .Then([&](HWND dialog) {
-        CKDSavenoResult* result = dynamic_cast<CKDSavenoFilter*>(CWnd::FromHandle(dialog))->ResultDialog();
-        ASSERT_NE(result, nullptr);
-        gui::DialogScript script;
-        script
-            .Then([&](HWND shown) {
-              lines = filter_test::ListTexts(shown, IDC_RESULT_MULTI);
-              for (int i = 0; i < int(lines.size()); ++i)
-                if (::SendMessage(::GetDlgItem(shown, IDC_RESULT_MULTI), LB_GETSEL, WPARAM(i), 0) > 0)
-                  opened_selected.push_back(i);
-            })
-            .Then(filter_test::SelectLines(IDC_RESULT_MULTI, {0, 2}))
-            .Click(IDC_RESULT_TAKE);
-        RunOn(result->m_hWnd, script);
-      });
-  Keys taken;
-  LONG count = 0;
-  char** texts = nullptr;
-  EXPECT_EQ(KDFoodStuffFilterDialogMulti(0, &session_, &count, &texts, 0, Keys::Take, reinterpret_cast<LPARAM>(&taken)),
-            1);
-  // Every own food of the session has its apple's vitamin C; sorted by key.
-  ASSERT_EQ(lines.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(lines[i].find(kOwnFoods[i].name), std::string::npos) << lines[i];
-  EXPECT_EQ(opened_selected, (std::vector<int>{0, 1, 2})) << "in the consumption every line opens selected";
-  const CFK first = Own(kOwnFoods[0].code), last = Own(kOwnFoods[2].code);
-  EXPECT_EQ(taken.keys, (std::vector<std::string>{std::string(first.m_text, CFK::kTextSize),
-                                                  std::string(last.m_text, CFK::kTextSize)}));
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(std::string(texts[0]), std::string(first.m_text, 15));
-  EXPECT_EQ(std::string(texts[1]), std::string(last.m_text, 15));
-  for (LONG i = 0; i < count; ++i) std::free(texts[i]);
-  std::free(texts);
-  EXPECT_EQ(KulbraGetExtraInfo(), 1);
-  char pool[260] = {};
-  EXPECT_TRUE(std::filesystem::exists(KTGetTrueTableName(1300130, pool)));
+  const CFK raw = Own(kOwnFoods[0].code), cooked = Own(kOwnFoods[1].code), juice = Own(kOwnFoods[2].code),
+            separator = Own(kOwnFoods[3].code), stewed = Recipe("0100001");
+  const struct Case {
+    const char* session;
+    std::vector<CFK> eaten;
+    std::vector<std::string> lines;  // in key order
+    std::vector<int> take;
+    std::vector<CFK> taken;
+  } cases[] = {
+      {"0001",
+       {raw, cooked, juice},
+       {"Apfel roh\t3,57 mg", "Apfel gekocht\t2,90 mg", "Apfelsaft\t4,00 mg"},
+       {0, 2},
+       {raw, juice}},
+      // The recipe has the mean of one portion of each ingredient; the separator never shows.
+      {"0002", {separator, stewed, raw}, {"Apfelkompott\t3,24 mg", "Apfel roh\t3,57 mg"}, {0, 1}, {stewed, raw}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session);
+    ASSERT_NO_FATAL_FAILURE(Eat(c.session, c.eaten));
+    std::vector<std::string> lines;
+    std::vector<int> opened_selected;
+    driver_.Expect(IDD_SAVENO_FILTER)
+        .Click(IDC_FILTER_HAS_CONDITION)
+        .Click(IDC_FILTER_SCOPE)
+        .Click(IDC_FILTER_SEARCH)
+        .Then([&](HWND dialog) {
+          CKDSavenoResult* result = dynamic_cast<CKDSavenoFilter*>(CWnd::FromHandle(dialog))->ResultDialog();
+          ASSERT_NE(result, nullptr);
+          gui::DialogScript script;
+          script
+              .Then([&](HWND shown) {
+                lines = filter_test::ListTexts(shown, IDC_RESULT_MULTI);
+                for (int i = 0; i < int(lines.size()); ++i)
+                  if (::SendMessage(::GetDlgItem(shown, IDC_RESULT_MULTI), LB_GETSEL, WPARAM(i), 0) > 0)
+                    opened_selected.push_back(i);
+              })
+              .Then(filter_test::SelectLines(IDC_RESULT_MULTI, c.take))
+              .Click(IDC_RESULT_TAKE);
+          RunOn(result->m_hWnd, script);
+        });
+    CFK session;
+    session.SetParts('C', "A0", "00000001", c.session);
+    Keys taken;
+    LONG count = 0;
+    char** texts = nullptr;
+    EXPECT_EQ(
+        KDFoodStuffFilterDialogMulti(0, &session, &count, &texts, 0, Keys::Take, reinterpret_cast<LPARAM>(&taken)), 1);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+    std::vector<int> every(lines.size());
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = int(i);
+    EXPECT_EQ(opened_selected, every) << "in the consumption every line opens selected";
+    std::vector<std::string> keys;
+    for (const CFK& key : c.taken) keys.emplace_back(key.m_text, CFK::kTextSize);
+    EXPECT_EQ(taken.keys, keys);
+    ASSERT_EQ(count, LONG(c.taken.size()));
+    for (LONG i = 0; i < count; ++i) {
+      EXPECT_EQ(std::string(texts[i]), std::string(c.taken[i].m_text, 15));
+      std::free(texts[i]);
+    }
+    std::free(texts);
+    EXPECT_EQ(KulbraGetExtraInfo(), 1);
+    char pool[260] = {};
+    const std::string pool_file = KTGetTrueTableName(1300130, pool);
+    EXPECT_TRUE(std::filesystem::exists(pool_file));
+    std::filesystem::remove(pool_file);  // the next case must write it anew
+  }
 }
 
 // Over the whole table a name finds every apple, the table's, the own foods and the recipe; the "see"
