@@ -153,11 +153,10 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   own.m_grams = Record(formula_row).ServingWeight;
   own.m_serving = Record(formula_row).ServingNumber;
   own.m_unit_id = Record(formula_row).UnitNumber;
-  const int steps_before = f.UndoSteps().Count();
+  const int first_step = f.UndoSteps().Count();
   ::SendMessage(List().m_hWnd, WM_USER, KM_PORTION_CHOSEN, reinterpret_cast<LPARAM>(&own));
   Pump();
-  ASSERT_EQ(steps_before, f.UndoSteps().Count());
-  const int first_step = f.UndoSteps().Count();
+  ASSERT_EQ(first_step, f.UndoSteps().Count());
   std::vector<std::vector<std::string>> states = {state()};
   const auto step = [&](const char* what) {
     states.push_back(state());
