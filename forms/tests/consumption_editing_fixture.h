@@ -18,6 +18,9 @@ namespace consumption_test {
 
 inline constexpr int kInsertByKeyTemplate = 103, kStddFoodsTemplate = 101, kStddMultiList = 1104,
                      kStddChoiceTemplate = 102;
+// The change dialog "BLS - Änderung": its own name and its own equivalent portion size.
+inline constexpr int kBlsChangeTemplate = 109, kNameSelf = 1050, kNameEdit = 1053, kEquivalentSelf = 1057,
+                     kEquivalentEdit = 1060;
 
 inline CFK Demo(const char* code) {
   CFK key;
@@ -48,6 +51,33 @@ inline std::vector<std::string> Verzehr(const CFK& session) {
   }
   for (const auto& [order, line] : ordered) lines.push_back(line);
   return lines;
+}
+
+// What the food's change record says: the changed name and the equivalent portion size.
+struct Change {
+  CString name;
+  LONG name_changed = 0;
+  LONG portion_changed = 0;
+  double portion = 0;
+};
+
+inline Change ChangeOf(const CFK& session, const CFK& food) {
+  Change change;
+  ConsumptionPosition* position = KLGetSingleConsumPos(&session, &food);
+  if (!position) return change;
+  change = {position->AlternateName, position->NameChanged, position->PortionChanged, position->ServingWeight};
+  KLDeleteSingleConsumPos(position);
+  return change;
+}
+
+// The session's record: its row count, the removed-value marks and the shift mode.
+inline std::string Sitzung(const CFK& session) {
+  CSitzungRec record(0);
+  if (!ClientParts::Of(session).FindSessionIn(record)) return "none";
+  char line[128];
+  std::snprintf(line, sizeof line, "%ld|%d|%d|%d", static_cast<long>(record.AnzahlVerzehr), record.MinMarke,
+                record.MaxMarke, record.Wert42);
+  return line;
 }
 
 inline void Command(HWND dialog, int id) {
@@ -172,6 +202,20 @@ class ConsumptionRowsTest : public ConsumptionEditingTest {
     List().Editor().SetWindowText(text);
     List().CommitEdit(column, row);
     Pump();
+  }
+  // The current row's own name and own equivalent portion size given in the change dialog.
+  void ChangeInDialog(const char* name, const char* equivalent) {
+    driver_.Expect(kBlsChangeTemplate)
+        .Then([name](HWND dialog) {
+          // The name group is the dialog's own hidden part: the name goes in as the dialog would take it.
+          ::SendMessage(::GetDlgItem(dialog, kNameSelf), BM_CLICK, 0, 0);
+          SetItemText(dialog, kNameEdit, name);
+        })
+        .Click(kEquivalentSelf)
+        .Then([](HWND dialog) { ::SendMessage(::GetDlgItem(dialog, kEquivalentEdit), EM_SETSEL, 0, -1); })
+        .Type(kEquivalentEdit, equivalent)
+        .Command(IDOK);
+    form_->EditPosition();
   }
   CFK anna_;
   ConsumptionForm* form_ = nullptr;

@@ -4,8 +4,10 @@
 // redone. Beside it the cases of the cell editing, the keys and the commands.
 
 #include <algorithm>
+#include <cstring>
 
 #include "consumption_editing_fixture.h"
+#include "lists/protocol_drop_lists.h"
 
 namespace {
 
@@ -113,6 +115,181 @@ TEST_F(ConsumptionEditingTest, TheCounsellorsRoadIsWrittenAtOnceAndUndoneAndRedo
     EXPECT_EQ(states[i], Verzehr(anna)) << "redo to state " << i;
   }
   EXPECT_TRUE(driver_.unexpected().empty());
+}
+
+// A position's change, portion and name choices, the moves, the column switches and the value commands in one
+// form over a heading and the formula rows: the table, the change records and the session read after every
+// step; what the undo stack holds undone down to the start and redone.
+TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndoneAndRedone) {
+  // The helper functions are read when the form opens; the heading follows the taken-over rows.
+  Close(form_);
+  SetHelpers(true);
+  ASSERT_NO_FATAL_FAILURE(AddRows(anna_, {{Heading(), 0, 0}}, 6));
+  form_ = Open(anna_);
+  ASSERT_NE(nullptr, form_);
+  ConsumptionForm& f = *form_;
+  ASSERT_EQ(6, List().GetRowCount());
+  ASSERT_EQ(1, f.Editable());
+  f.PressButton(IDC_CON_SHIFT);
+  Pump();
+  ASSERT_EQ(1, f.ShiftMode());
+  const auto state = [&] {
+    std::vector<std::string> lines = Verzehr(anna_);
+    for (const char* code : {"C100001", "C100002", "C100003"}) {
+      const Change c = ChangeOf(anna_, Demo(code));
+      lines.push_back(std::string(code) + "|" + c.name.str() + "|" + std::to_string(c.name_changed) + "|" +
+                      std::to_string(c.portion_changed) + "|" + std::to_string(c.portion));
+    }
+    lines.push_back(Sitzung(anna_));
+    return lines;
+  };
+  const std::string session = Sitzung(anna_);
+  EXPECT_EQ(session.size() - 6, session.rfind("|0|0|1")) << session;
+  // The formula row's own portion chosen once already: the table holds its portion size, which an undone
+  // choice writes back. The same portion again records no step.
+  const int formula_row = List().FindRowByKey(Demo("C100001"));
+  List().MoveToCell(f.AmountColumn(), formula_row);
+  SizingListEntry own;
+  own.m_grams = Record(formula_row).ServingWeight;
+  own.m_serving = Record(formula_row).ServingNumber;
+  own.m_unit_id = Record(formula_row).UnitNumber;
+  const int first_step = f.UndoSteps().Count();
+  ::SendMessage(List().m_hWnd, WM_USER, KM_PORTION_CHOSEN, reinterpret_cast<LPARAM>(&own));
+  Pump();
+  ASSERT_EQ(first_step, f.UndoSteps().Count());
+  std::vector<std::vector<std::string>> states = {state()};
+  const auto step = [&](const char* what) {
+    states.push_back(state());
+    EXPECT_NE(states[states.size() - 2], states.back()) << what;
+    EXPECT_EQ(first_step + static_cast<int>(states.size()) - 1, f.UndoSteps().Count()) << what;
+  };
+  const auto row_of = [&](const char* code) { return List().FindRowByKey(Demo(code)); };
+
+  // Grams on the formula row and on a plain one.
+  StoreText(f.AmountColumn(), row_of("C100001"), "150");
+  step("150 g with formulas");
+  EXPECT_DOUBLE_EQ(140.0, Record(row_of("C100001")).Minimum);
+  StoreText(f.AmountColumn(), row_of("C100002"), "80");
+  step("80 g");
+
+  // The change dialog: an own name and an own equivalent portion size.
+  List().MoveToCell(f.NameColumn(), row_of("C100002"));
+  ChangeInDialog("Vollkornbrot", "45,5");
+  step("name and equivalent size changed");
+  EXPECT_EQ("Vollkornbrot", Cell(f, f.NameColumn(), row_of("C100002")));
+  EXPECT_EQ(1, ChangeOf(anna_, Demo("C100002")).name_changed);
+
+  // Another portion for the formula row: the grams stay, the count and the serving follow.
+  List().MoveToCell(f.AmountColumn(), row_of("C100001"));
+  SizingListEntry portion;
+  portion.m_singular = "Becher";
+  portion.m_plural = "Becher";
+  portion.m_grams = 50;
+  portion.m_serving = 7;
+  portion.m_unit_id = 1;
+  ::SendMessage(List().m_hWnd, WM_USER, KM_PORTION_CHOSEN, reinterpret_cast<LPARAM>(&portion));
+  Pump();
+  step("portion chosen");
+  EXPECT_DOUBLE_EQ(3.0, Record(row_of("C100001")).Count);
+  EXPECT_EQ(7, Record(row_of("C100001")).ServingNumber);
+
+  // The moves: the formula row to the end, one up, the heading to the top.
+  List().MoveToCell(f.NameColumn(), row_of("C100001"));
+  f.PressButton(IDC_CON_BOTTOM);
+  Pump();
+  step("to the end");
+  EXPECT_EQ(5, row_of("C100001"));
+  f.PressButton(IDC_CON_UP);
+  Pump();
+  step("one up");
+  EXPECT_EQ(4, row_of("C100001"));
+  List().MoveToCell(f.NameColumn(), List().FindRowByKey(Heading()));
+  f.PressButton(IDC_CON_TOP);
+  Pump();
+  step("the heading to the top");
+  EXPECT_EQ(0, List().FindRowByKey(Heading()));
+  ASSERT_EQ(0u, Verzehr(anna_)[0].find("U A0 U000001")) << Verzehr(anna_)[0];
+
+  // The column switches show, they store nothing.
+  const struct {
+    int id;
+    int columns;
+  } switches[] = {{IDC_CON_FORMULAS, 15}, {IDC_CON_MIN_MAX, 11}, {IDC_CON_MIN_MAX, 15}, {IDC_CON_FORMULAS, 13}};
+  for (const auto& s : switches) {
+    f.SendMessage(WM_COMMAND, MAKEWPARAM(s.id, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(s.columns, List().GetColumnCount()) << s.id;
+    EXPECT_EQ(states.back(), state()) << s.id;
+  }
+
+  // 1144 and 1145 remove every minimum (maximum) and mark the session; pressed again they compute them
+  // again. They are no undo steps: each pair ends where it began.
+  const struct {
+    int id;
+    const char* mark;
+    bool minimum;
+  } removals[] = {{IDC_CON_REMOVE_MIN, "|1|0|1", true}, {IDC_CON_REMOVE_MAX, "|0|1|1", false}};
+  for (const auto& r : removals) {
+    List().MoveToCell(f.CountColumn(), 2);
+    f.SendMessage(WM_COMMAND, MAKEWPARAM(r.id, BN_CLICKED), 0);
+    Pump();
+    const std::string marked = Sitzung(anna_);
+    EXPECT_EQ(marked.size() - std::strlen(r.mark), marked.rfind(r.mark)) << r.id << " " << marked;
+    const ConsumptionRecord& formula = Record(row_of("C100001"));
+    EXPECT_EQ(1, r.minimum ? formula.MinimumBlank : formula.MaximumBlank) << r.id;
+    EXPECT_EQ(2, List().GetCurrentRow()) << r.id;
+    f.SendMessage(WM_COMMAND, MAKEWPARAM(r.id, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(states.back(), state()) << r.id << ": computed again";
+  }
+
+  // The source name chosen in the name cell of a row without a change: shown, with a change record of the
+  // name alone. It is no undo step, so its record stays through the undo and the redo below.
+  ASSERT_EQ(1, KTWriteNewFeatures(1));
+  KTReadIniFiles();
+  List().MoveToCell(f.NameColumn(), row_of("C100003"));
+  NamingListEntry source;
+  source.m_name = "Perlhirse (org. BLS)";
+  source.m_number = 0;
+  source.m_key = Demo("C100003");
+  ::SendMessage(List().m_hWnd, WM_USER, KM_NAME_CHOSEN, reinterpret_cast<LPARAM>(&source));
+  Pump();
+  KTWriteNewFeatures(0);
+  KTReadIniFiles();
+  EXPECT_EQ("Perlhirse (org. BLS)", Cell(f, f.NameColumn(), row_of("C100003")));
+  std::vector<std::string> named = state();
+  const std::size_t change_line = named.size() - 2;
+  EXPECT_EQ(0u, named[change_line].find("C100003||0|0|")) << named[change_line];
+  named[change_line] = states.back()[change_line];
+  EXPECT_EQ(states.back(), named) << "the name choice stores no other value";
+  const std::string chosen = state()[change_line];
+  const auto with_choice = [&](std::vector<std::string> lines) {
+    lines[change_line] = chosen;
+    return lines;
+  };
+  EXPECT_EQ(first_step + static_cast<int>(states.size()) - 1, f.UndoSteps().Count());
+
+  // Everything undone gives back every state in turn, down to the start; redone, up to the end.
+  for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
+    Press(f, 'Z', MK_CONTROL);
+    EXPECT_EQ(with_choice(states[static_cast<std::size_t>(i)]), state()) << "undo to state " << i;
+  }
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    Press(f, 'Y', MK_CONTROL);
+    EXPECT_EQ(with_choice(states[i]), state()) << "redo to state " << i;
+  }
+
+  // 1146 at the end: the rows without amount go, the heading stays.
+  f.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CON_REMOVE_UNUSED, BN_CLICKED), 0);
+  Pump();
+  const std::vector<std::string> kept = Verzehr(anna_);
+  ASSERT_EQ(3u, kept.size());
+  EXPECT_EQ(0u, kept[0].find("U A0 U000001"));
+  EXPECT_EQ(0u, kept[1].find("B LS C100002"));
+  EXPECT_EQ(0u, kept[2].find("B LS C100001"));
+  EXPECT_EQ(3, List().GetRowCount());
+  EXPECT_TRUE(driver_.unexpected().empty());
+  SetHelpers(false);
 }
 
 TEST_F(ConsumptionEditingTest, CopiedRowsArePastedIntoAnotherProtocolOnce) {

@@ -142,8 +142,8 @@ class ConsumptionFormTest : public ShellFormsTest {
     return key;
   }
 
-  static void AddRows(const CFK& session, const std::vector<Row>& rows) {
-    SHORT order = 1;
+  static void AddRows(const CFK& session, const std::vector<Row>& rows, SHORT first = 1) {
+    SHORT order = first;
     for (const Row& r : rows) {
       if (r.food.GetTypeChar() == 'B') AddFood(r.food);
       VerzehrDatenSatz values;

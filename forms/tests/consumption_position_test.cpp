@@ -12,27 +12,9 @@ namespace {
 
 using namespace consumption_test;
 
-constexpr int kBlsChangeTemplate = 109;
-constexpr int kNameSelf = 1050, kNameEdit = 1053, kEquivalentSelf = 1057, kEquivalentEdit = 1060;
-
-// What the food's change record and the row say after a step.
-struct Change {
-  CString name;
-  LONG name_changed = 0;
-  LONG portion_changed = 0;
-  double portion = 0;
-};
-
 class ConsumptionPositionTest : public ConsumptionRowsTest {
  protected:
-  Change ChangeOf(const CFK& food) {
-    Change change;
-    ConsumptionPosition* position = KLGetSingleConsumPos(&anna_, &food);
-    if (!position) return change;
-    change = {position->AlternateName, position->NameChanged, position->PortionChanged, position->ServingWeight};
-    KLDeleteSingleConsumPos(position);
-    return change;
-  }
+  Change ChangeOf(const CFK& food) { return consumption_test::ChangeOf(anna_, food); }
   void Choose(WPARAM code, void* entry) {
     ::SendMessage(List().m_hWnd, WM_USER, code, reinterpret_cast<LPARAM>(entry));
     Pump();
@@ -53,17 +35,7 @@ TEST_F(ConsumptionPositionTest, TheNameAndEquivalentSizeChangeIsStoredAndUndoneA
   const CFK food = Record(1).Key;
   const CString own_name = Cell(*form_, form_->NameColumn(), 1);
   const int steps = form_->UndoSteps().Count();
-  driver_.Expect(kBlsChangeTemplate)
-      .Then([](HWND dialog) {
-        // The name group is the dialog's own hidden part: the name goes in as the dialog would take it.
-        ::SendMessage(::GetDlgItem(dialog, kNameSelf), BM_CLICK, 0, 0);
-        SetItemText(dialog, kNameEdit, "Vollkornbrot");
-      })
-      .Click(kEquivalentSelf)
-      .Then([](HWND dialog) { ::SendMessage(::GetDlgItem(dialog, kEquivalentEdit), EM_SETSEL, 0, -1); })
-      .Type(kEquivalentEdit, "45,5")
-      .Command(IDOK);
-  form_->EditPosition();
+  ChangeInDialog("Vollkornbrot", "45,5");
   EXPECT_EQ("Vollkornbrot", Cell(*form_, form_->NameColumn(), 1));
   Change changed = ChangeOf(food);
   EXPECT_EQ("Vollkornbrot", changed.name);
