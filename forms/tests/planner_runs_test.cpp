@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "morvax/morvax.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
+#include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 
@@ -53,6 +58,86 @@ std::pair<std::string, std::size_t> NewestPdf() {
 fs::path Opt(const char* name) {
   char buffer[261] = {};
   return fs::path(framework::HostPath(KTGetAliasPath(":OPT:", buffer))) / name;
+}
+
+// An amount with its unit, in the unit's base (grams, joules, calories); the dimension empty for an
+// unknown unit. The result file writes "myg" for micrograms and "k" for kilocalories.
+struct Amount {
+  std::string dimension;
+  double value = 0;
+};
+
+Amount AmountOf(double number, const std::string& unit) {
+  static const std::map<std::string, std::pair<std::string, double>> kUnits = {
+      {"kg", {"g", 1e3}},   {"g", {"g", 1}},          {"mg", {"g", 1e-3}},     {"myg", {"g", 1e-6}},
+      {"\xB5g", {"g", 1e-6}}, {"ng", {"g", 1e-9}},     {"kJ", {"J", 1e3}},      {"MJ", {"J", 1e6}},
+      {"k", {"cal", 1e3}},  {"kcal", {"cal", 1e3}}, {"Mcal", {"cal", 1e6}}};
+  const auto it = kUnits.find(unit);
+  if (it == kUnits.end()) return {};
+  return {it->second.first, number * it->second.second};
+}
+
+// A shown number: decimal comma, perhaps after the limit's "< "; NaN for no number.
+double ShownNumber(std::string text) {
+  if (text.rfind("< ", 0) == 0) text.erase(0, 2);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  return text.empty() || *end ? std::nan("") : number;
+}
+
+// The analysis of one "IS" line of the result file: the reference, the amount and the rating.
+struct NutrientLine {
+  std::string code;
+  Amount reference;
+  Amount amount;
+  double rating = 0;
+};
+
+std::vector<NutrientLine> NutrientLines(const fs::path& file) {
+  std::vector<NutrientLine> lines;
+  std::ifstream in(file);
+  std::string text;
+  const auto value = [](const std::string& field) {
+    std::size_t end = 0;
+    const double number = std::stod(field, &end);
+    return AmountOf(number, field.substr(end));
+  };
+  while (std::getline(in, text)) {
+    if (text.rfind("IS ", 0) != 0) continue;
+    std::istringstream fields(text.substr(3));
+    NutrientLine line;
+    std::string reference, amount;
+    fields >> line.code >> reference;
+    if (reference == "<") fields >> reference;
+    fields >> amount >> line.rating;
+    line.reference = value(reference);
+    line.amount = value(amount);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The texts the result display's table shows for each nutrient's own row (its first presentation), by
+// column kind: the table's rows without the group headings follow the model's rows.
+std::map<std::string, std::map<int, std::string>> ShownNutrientRows(HWND display) {
+  std::map<std::string, std::map<int, std::string>> shown;
+  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+  if (!window || !window->model()) return shown;
+  const CKDDisplayAnalysisOptimization& model = *window->model();
+  std::size_t next = 0;
+  for (const auto& row : model.m_rows) {
+    if (row->group) continue;
+    while (next < model.rows().size() && model.rows()[next]->definition.m_code == "XGP") ++next;
+    if (next == model.rows().size()) break;
+    const CKDResultRow& nutrient = *model.rows()[next++];
+    if (nutrient.presentation != 0) continue;
+    auto& texts = shown[nutrient.definition.m_code.c_str()];
+    for (std::size_t column = 0; column < row->cells.size() && column < model.column_ids().size(); ++column)
+      if (row->cells[column]) texts[static_cast<int>(model.column_ids()[column] & 0xFF)] = row->cells[column]->text.c_str();
+  }
+  return shown;
 }
 
 // The installation's batch: it runs the planner and removes the semaphore once the planner ended well.
@@ -230,6 +315,28 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
       green = green || pixel == 0x00FF00;
     }
   EXPECT_TRUE(red && green) << "the bars take the colours of their bands";
+  // Each nutrient line of the file has its row: reference and amount to the three digits shown, the
+  // rating to its two (below 0.01 it shows as 0).
+  constexpr int kReferenceNumber = 38, kReferenceUnit = 54, kAmountNumber = 33, kAmountUnit = 49, kRating = 65;
+  const std::vector<NutrientLine> lines = NutrientLines(Opt("ESSER.BO"));
+  const auto rows = ShownNutrientRows(display);
+  ASSERT_GT(lines.size(), 50u);
+  EXPECT_EQ(lines.size(), rows.size());
+  const auto same = [](const Amount& shown, const Amount& written) {
+    return !shown.dimension.empty() && shown.dimension == written.dimension &&
+           std::abs(shown.value - written.value) <= 0.005 * std::abs(written.value);
+  };
+  for (const NutrientLine& line : lines) {
+    SCOPED_TRACE(line.code);
+    const auto found = rows.find(line.code);
+    ASSERT_NE(rows.end(), found) << "no row";
+    auto texts = found->second;
+    const Amount reference = AmountOf(ShownNumber(texts[kReferenceNumber]), texts[kReferenceUnit]);
+    const Amount amount = AmountOf(ShownNumber(texts[kAmountNumber]), texts[kAmountUnit]);
+    EXPECT_TRUE(same(reference, line.reference)) << texts[kReferenceNumber] << " " << texts[kReferenceUnit];
+    EXPECT_TRUE(same(amount, line.amount)) << texts[kAmountNumber] << " " << texts[kAmountUnit];
+    EXPECT_NEAR(line.rating < 0.01 ? 0 : line.rating, ShownNumber(texts[kRating]), 0.0051) << texts[kRating];
+  }
   form->RunCommand(IDC_ANA_PREVIOUS);
   EXPECT_EQ(0, form->Page());
   EXPECT_TRUE(form->Controls().IsVisible(IDC_ANA_COPY));
