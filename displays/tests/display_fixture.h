@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,7 +89,12 @@ inline RECT Placed(HWND dialog, int id) {
 inline bool Shown(HWND dialog, int id) { return (::GetWindowStyle(Control(dialog, id)) & WS_VISIBLE) != 0; }
 inline bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(Control(dialog, id)) != 0; }
 
-inline std::string Artifact(const char* name) { return std::string(quillar_test::kArtifacts) + "/pelgra/" + name; }
+// The screenshot's path; its folder is made here, so that a test run alone finds it too.
+inline std::string Artifact(const char* name) {
+  const std::filesystem::path folder = std::filesystem::path(quillar_test::kArtifacts) / "pelgra";
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
+}
 
 // The trace file of the run so far.
 inline std::string ReadTrace(const char* path) {
