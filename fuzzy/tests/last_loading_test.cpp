@@ -14,6 +14,7 @@
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "demonstration_modules.h"
+#include "loaded_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
 #include "morvax/morvax.h"
@@ -28,36 +29,11 @@ constexpr int kDietDialog = 110, kLastDialog = 101, kModifierParameters = 1088;
 constexpr LONG kGroup = 20000, kSport = 81000, kEnergyChange = 80000, kLast = 90000;
 
 fs::path ModuleFolder() {
-  morvax_test::InstallDemonstrationModules();
-  const fs::path folder = morvax_test::ModuleFolder();
-  for (const char* module : {"pool.n32", "sport.n32", "nabrel.n32", "last.n32"})
-    if (!fs::exists(folder / module)) fs::create_symlink(fs::path(quillar_test::kBinDir) / module, folder / module);
-  fs::copy_file(fs::path(quillar_test::kBinDir) / "GMO" / "SPORT.S", folder / "SPORT.S",
-                fs::copy_options::overwrite_existing);
-  return folder;
+  return morvax_test::InstallModulesBesideBasis({"pool.n32", "sport.n32", "nabrel.n32", "last.n32"});
 }
 
-std::string SelectionText(std::vector<std::pair<LONG, std::string>> parts) {
-  std::vector<selection::Choice> choices;
-  for (const auto& [code, data] : parts)
-    choices.push_back({code, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())});
-  CByteBuffer record;
-  EXPECT_TRUE(selection::Write(choices, record));
-  const CHeapText text = record.EncodeText();
-  return text ? text.get() : "";
-}
-
-// 60 minutes of running at 2.8 m/s over 7 days.
-std::string Running() {
-  std::string bytes;
-  const auto put = [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
-  const SHORT period = -7, blocks = 1, activities = 1, minutes = 60;
-  const LONG sport = 2, variant = 0;
-  const double speed = 2.8;
-  put(&period, 2), put(&blocks, 2), put(&sport, 4), put(&activities, 2), put(&variant, 4), put(&minutes, 2);
-  put(&speed, 8);
-  return bytes;
-}
+using morvax_test::Running;
+using morvax_test::SelectionText;
 
 void PutWord(std::string& bytes, DWORD value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));

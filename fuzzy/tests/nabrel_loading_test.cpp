@@ -15,6 +15,7 @@
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "demonstration_modules.h"
+#include "loaded_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
 #include "gui_controls/control_messages.h"
@@ -32,37 +33,10 @@ constexpr int kDietDialog = 110, kRecommendationDialog = 101, kConfigDialog = 10
 constexpr int kModifierParameters = 1088, kList = 1000, kConfig = 1004;
 constexpr LONG kGroup = 20000, kSport = 81000, kRecommendation = 90001;
 
-fs::path ModuleFolder() {
-  morvax_test::InstallDemonstrationModules();
-  const fs::path folder = morvax_test::ModuleFolder();
-  for (const char* module : {"sport.n32", "nabrel.n32"})
-    if (!fs::exists(folder / module)) fs::create_symlink(fs::path(quillar_test::kBinDir) / module, folder / module);
-  fs::copy_file(fs::path(quillar_test::kBinDir) / "GMO" / "SPORT.S", folder / "SPORT.S",
-                fs::copy_options::overwrite_existing);
-  return folder;
-}
+fs::path ModuleFolder() { return morvax_test::InstallModulesBesideBasis({"sport.n32", "nabrel.n32"}); }
 
-std::string SelectionText(std::vector<std::pair<LONG, std::string>> parts) {
-  std::vector<selection::Choice> choices;
-  for (const auto& [code, data] : parts)
-    choices.push_back({code, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())});
-  CByteBuffer record;
-  EXPECT_TRUE(selection::Write(choices, record));
-  const CHeapText text = record.EncodeText();
-  return text ? text.get() : "";
-}
-
-// One sport block of the demonstration file: 60 minutes of running at 2.8 m/s over 7 days.
-std::string Running() {
-  std::string bytes;
-  const auto put = [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
-  const SHORT period = -7, blocks = 1, activities = 1, minutes = 60;
-  const LONG sport = 2, variant = 0;
-  const double speed = 2.8;
-  put(&period, 2), put(&blocks, 2), put(&sport, 4), put(&activities, 2), put(&variant, 4), put(&minutes, 2);
-  put(&speed, 8);
-  return bytes;
-}
+using morvax_test::Running;
+using morvax_test::SelectionText;
 
 class ModulesLoaded : public MorvaxTest {
  protected:
