@@ -1,5 +1,10 @@
 #include "client_steps.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 namespace e2e {
 
 const Window* DataForm(const Listing& listing) {
@@ -65,6 +70,51 @@ const Window* CaptionStarting(const Listing& listing, const std::string& start) 
   for (const Window& w : listing.Windows())
     if (w.parent < 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
   return nullptr;
+}
+
+void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
+  constexpr int kPositionBox = 1341;
+  constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";
+  quillar.ClickControl("Men\xC3\xBC", 1235);
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, kForm) != nullptr; }, "the consumption form");
+  int count = 0;
+  for (const auto& [code, grams] : foods) {
+    x.Key("F4");
+    quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+    x.Type("bLs" + code);
+    ++count;
+    const std::string position = std::to_string(count) + " / " + std::to_string(count);
+    quillar.WaitFor(
+        [&](const Listing& l) {
+          const Window* form = CaptionStarting(l, kForm);
+          const Window* box = form ? l.Control(*form, kPositionBox) : nullptr;
+          return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && box && box->text == position;
+        },
+        "the inserted food");
+    // Portions, then grams; Shift+Tab stores the grams and goes back to the portions, whose edit Escape
+    // ends, so the next food's digit starts at the portions again.
+    x.Type("2");
+    x.Key("Tab");
+    x.Type(std::to_string(grams));
+    x.Key("shift+Tab");
+    x.Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+}
+
+std::string StoredDiet(const fs::path& root) {
+  std::string diet;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f11 FROM data", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+      diet = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return diet;
 }
 
 }  // namespace e2e

@@ -2,7 +2,10 @@
 // the composition (F2) of her diet, and its modifiers.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver.h"
 
@@ -31,6 +34,13 @@ void AddModifier(const XServer& x, Quillar& quillar, const Listing& composition,
 
 // Adds the available modifier at a place of the list, reached by the keys from its first item.
 void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& composition, int place);
+
+// The consumption form opened from the menu for the current client; then each food by its key (F4) with two
+// portions and its grams, waiting for each to be the protocol's last position.
+void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
+
+// The session's diet selection text (SITZUNG field 11) of the data root's only session.
+std::string StoredDiet(const std::filesystem::path& root);
 
 // The visible top-level window whose caption starts so.
 const Window* CaptionStarting(const Listing& listing, const std::string& start);

@@ -26,7 +26,7 @@ class Analysis : public ::testing::Test {
   }
 };
 
-constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183, kPositionBox = 1341;
+constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183;
 constexpr int kLongLetter = 1177, kShortLetter = 1180, kPeriod = 1104, kDiet = 1096;
 
 // The office program the Word scripts start: it notes the name of each document it is given.
@@ -111,32 +111,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   x.Screenshot(ShotName("client"));
 
   // Four foods by their keys, each with its portions and grams, in the consumption form.
-  quillar.ClickControl("Menü", 1235);
-  quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
-                  "the consumption form");
-  int count = 0;
-  for (const std::string code : {"C100001", "C100002", "C100003", "C100004"}) {
-    x.Key("F4");
-    quillar.WaitForWindow("Lebensmittelschlüssel");
-    x.Type("bLs" + code);
-    ++count;
-    const std::string position = std::to_string(count) + " / " + std::to_string(count);
-    quillar.WaitFor(
-        [&position](const Listing& l) {
-          const Window* f = TopStartingWith(l, "Verzehrsprotokoll: Klient: ");
-          const Window* box = f ? l.Control(*f, kPositionBox) : nullptr;
-          return l.TopLevel("Lebensmittelschlüssel") == nullptr && box && box->text == position;
-        },
-        "the inserted food");
-    // Portions, then grams; Shift+Tab stores the grams and goes back to the portions, whose edit Escape
-    // ends, so the next food's digit starts at the portions again.
-    x.Type("2");
-    x.Key("Tab");
-    x.Type(std::to_string(100 + 25 * count));
-    x.Key("shift+Tab");
-    x.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
+  EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}, {"C100003", 175}, {"C100004", 200}});
   x.Screenshot(ShotName("protocol"));
 
   // "Analyse": the planner runs, the watch sees it end, the form lists the food with the mark.

@@ -142,22 +142,6 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
   EXPECT_EQ("Muster", FieldText(restored, 1080));
 }
 
-// The session's diet selection text (SITZUNG field 11) of the data root's only session.
-std::string StoredDiet(const fs::path& root) {
-  std::string diet;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT f11 FROM data", -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
-      diet = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  return diet;
-}
-
 // The diet form: 1096 describes the client's group. The first group of the demonstration modules is for
 // women; for a man of 35 the composition (F2) offers the men's group, which OK stores in the session and
 // the form shows again after a new start.

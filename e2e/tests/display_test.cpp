@@ -22,7 +22,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kAnalysisButton = 1239, kMark = 1183, kPositionBox = 1341, kList = 1408;
+constexpr int kAnalysisButton = 1239, kMark = 1183, kList = 1408;
 constexpr int kPrintCircle = 1198, kCopyCircle = 1321;
 constexpr const char kResultCaption[] = "Ergebnis f\xC3\xBCr ";
 
@@ -52,29 +52,7 @@ void AnalysedProtocol(const XServer& x, Quillar& quillar) {
   x.Type("15031980");
   x.Click(data.Control(form, 1082)->rect);
 
-  quillar.ClickControl("Men\xC3\xBC", 1235);
-  quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
-                  "the consumption form");
-  int count = 0;
-  for (const std::string code : {"C100001", "C100002"}) {
-    x.Key("F4");
-    quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
-    x.Type("bLs" + code);
-    ++count;
-    const std::string position = std::to_string(count) + " / " + std::to_string(count);
-    quillar.WaitFor(
-        [&position](const Listing& l) {
-          const Window* f = TopStartingWith(l, "Verzehrsprotokoll: Klient: ");
-          const Window* box = f ? l.Control(*f, kPositionBox) : nullptr;
-          return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && box && box->text == position;
-        },
-        "the inserted food");
-    x.Type("2");
-    x.Key("Tab");
-    x.Type("150");
-    x.Key("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
+  EnterFoodsByKey(x, quillar, {{"C100001", 150}, {"C100002", 150}});
   quillar.ClickControl("Men\xC3\xBC", kAnalysisButton);
   quillar.WaitFor(
       [](const Listing& l) {

@@ -1,7 +1,6 @@
 // The last module's editor in the composition: the modifier added by its letter opens the editor at once,
 // a set moved there and OK store the modifier with the selection, and the data form names the change.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -21,21 +20,6 @@ class LastModule : public ::testing::Test {
     if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
   }
 };
-
-std::string StoredDiet(const fs::path& root) {
-  std::string diet;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT f11 FROM data", -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
-      diet = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  return diet;
-}
 
 TEST_F(LastModule, ASetMovedInTheEditorIsStoredWithTheComposition) {
   XServer x;
