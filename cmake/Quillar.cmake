@@ -66,6 +66,11 @@ function(quillar_strict target)
   if((kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY") AND NOT QUILLAR_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
+  # A library that calls the C library only through the compiler (__cxa_finalize at unload) would lose it
+  # to --as-needed and load without a versioned dependency on it.
+  if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed,-lc,--pop-state)
+  endif()
 endfunction()
 
 # A platform layer: a shared library once per process, headers in include/.
