@@ -69,6 +69,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void OnRemoveUnused();
   // The list with the focus, its focused selection painted and the position shown.
   void RestoreFocus();
+  // Raised by its menu button: the list takes the keys again.
+  void TakeFocusBack() override { RestoreFocus(); }
   void RedrawCurrentRow();
   // Stores a running in-place edit of the current cell, then gives the list the focus.
   void CommitCellEdit();

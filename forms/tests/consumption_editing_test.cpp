@@ -464,6 +464,39 @@ TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
   EXPECT_EQ(0, form_->OnKey(&up, 0, ConModifiers{false, true, false}));
 }
 
+// Neither Escape nor Enter hides the form, wherever its focus is; the menu's button brings it back to the
+// front with the keys going to its list again.
+TEST_F(ConsumptionRowsTest, TheFormStaysThroughEscapeAndEnterAndItsMenuButtonBringsItBack) {
+  const HWND button = ::GetDlgItem(menu_->m_hWnd, IDC_MENU_CONSUMPTION);
+  ::SetFocus(List().Area().m_hWnd);
+  Press(*form_, VK_ESCAPE);
+  ASSERT_EQ(button, ::GetFocus());
+  // Enter on the menu's button: the form comes forward with its list focused.
+  gui::input::KeyPress(button, VK_RETURN, 0);
+  gui::input::KeyRelease(button, VK_RETURN, 0);
+  Pump();
+  EXPECT_TRUE(form_->IsWindowVisible());
+  EXPECT_EQ(List().Area().m_hWnd, ::GetFocus());
+  EXPECT_EQ(form_, Slot(FormSlot::kConsumption).form) << "raised, not opened anew";
+  // The keys on the form window itself: Escape hands the focus to the menu, Enter does nothing.
+  for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    ::SetFocus(form_->m_hWnd);
+    gui::input::KeyPress(form_->m_hWnd, key, 0);
+    gui::input::KeyRelease(form_->m_hWnd, key, 0);
+    Pump();
+    EXPECT_TRUE(form_->IsWindowVisible());
+    EXPECT_EQ(form_, Slot(FormSlot::kConsumption).form);
+  }
+  EXPECT_EQ(button, ::GetFocus());
+  // A form that was hidden all the same is shown again by its button.
+  form_->ShowWindow(SW_HIDE);
+  ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_MENU_CONSUMPTION, BN_CLICKED), static_cast<LPARAM>(button));
+  Pump();
+  EXPECT_TRUE(form_->IsWindowVisible());
+  EXPECT_EQ(form_->m_hWnd, gui::DialogOf(::GetFocus()));
+}
+
 TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
   KLClipRemoveAll();
   const CFK other = Demo("C100009");
