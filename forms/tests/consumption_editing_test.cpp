@@ -450,6 +450,32 @@ TEST_F(ConsumptionRowsTest, TheKeysOfTheFormAndWhatTheEditorsHookHandsIt) {
   EXPECT_TRUE(Verzehr(anna_).empty());
 }
 
+// Whatever cell was edited before, a food just inserted takes the typed amount in its portions; and the
+// first click after the insertion's dialog (opened and closed by keys) reaches the list.
+TEST_F(ConsumptionRowsTest, AnInsertedFoodTakesItsAmountInTheSameCellAndTheNextClickCounts) {
+  const struct {
+    int before;
+    const char* code;
+  } cases[] = {{form_->NameColumn(), "C100004"}, {form_->AmountColumn(), "C100005"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    List().MoveToCell(c.before, 0);
+    InsertByKey(*form_, (std::string("bLs") + c.code).c_str());
+    const int row = List().FindRowByKey(Demo(c.code));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(row, List().GetCurrentRow());
+    EXPECT_EQ(form_->CountColumn(), List().GetCurrentColumn());
+  }
+  // A click on the grams of another row makes that cell current.
+  RECT cell{};
+  ASSERT_EQ(0, List().GetCellRect(form_->AmountColumn(), 1, &cell));
+  ASSERT_TRUE(
+      gui::input::Click(List().Area().m_hWnd, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+  Pump();
+  EXPECT_EQ(1, List().GetCurrentRow());
+  EXPECT_EQ(form_->AmountColumn(), List().GetCurrentColumn());
+}
+
 TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
   List().MoveToCell(form_->CountColumn(), 0);
   Type(*form_, "3");
