@@ -219,6 +219,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   const CString& Title() const { return title_; }
   const CFK& StandardProtocolKey() const { return stdd_key_; }
   ConsumptionProtocol* Protocol() const { return protocol_; }
+  // The grams of one food above which an edited amount is asked about: a day's and person's share.
+  double PlausibleGrams() const;
   // The column of a value relative to the plot and portion-size columns.
   int NameColumn() const { return plot_columns_ + 5; }
   int CountColumn() const { return plot_columns_ + 7; }

@@ -335,6 +335,8 @@ TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheir
       {form_->CountColumn(), "999,9", nullptr},
       {form_->AmountColumn(), "999999,9", nullptr},
   };
+  // The largest amounts are taken when the person confirms them.
+  driver_.AnswerBox("Ungew\xF6hnlich gro\xDF", IDYES);
   for (const auto& c : cases) {
     const std::vector<std::string> before = Verzehr(anna_);
     const int steps = form_->UndoSteps().Count();
@@ -351,6 +353,60 @@ TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheir
       EXPECT_EQ(steps + 1, form_->UndoSteps().Count()) << c.text;
     }
   }
+}
+
+// Typed by hand, an amount beyond the limits or below zero reaches the store and its box instead of
+// being cut or losing its sign on the way; an amount above a day's plausible intake of one food is asked
+// about, and stored only when the person says yes.
+TEST_F(ConsumptionRowsTest, TypedAmountsBeyondTheLimitsGetTheirBoxAndLargeOnesAQuestion) {
+  const int row = List().FindRowByKey(Demo("C100002"));
+  ASSERT_GE(row, 0);
+  ASSERT_GT(Record(row).ServingWeight, 0);
+  const CString portions = "Menge: " + FormatGrams(150 * Record(row).ServingWeight) + " g";
+  const struct {
+    bool grams;  // else portions
+    const char* typed;
+    const char* question;  // the part of the question answered, null for none
+    int answer;
+    const char* message;  // the start of the box, null when none
+    bool stored;
+  } cases[] = {
+      {true, "99999999", nullptr, 0, "Fehlerhafte Eingabe: 99999999,0 g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist ",
+       false},
+      {true, "-5", nullptr, 0, "Fehlerhafte Eingabe: -5,0 g\nDie kleinste zul\xE4ssige Menge ist ", false},
+      {false, "-2", nullptr, 0, "Fehlerhafte Eingabe: -2,0 g\nDie kleinste zul\xE4ssige Anzahl ist 0.", false},
+      {false, "1500", nullptr, 0, "Die gr\xF6\xDFte zul\xE4ssige Anzahl ist 999,9.", false},
+      {true, "1500", "Menge: 1500,0 g", IDNO,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: 1500,0 g",
+       false},
+      {false, "150", portions, IDNO,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: ",
+       false},
+      {true, "1600", "Menge: 1600,0 g", IDYES,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: 1600,0 g",
+       true},
+      {true, "250", nullptr, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::vector<std::string> before = Verzehr(anna_);
+    const std::size_t boxes = driver_.boxes().size();
+    if (c.question) driver_.AnswerBox(c.question, c.answer);
+    List().MoveToCell(c.grams ? form_->AmountColumn() : form_->CountColumn(), row);
+    Type(*form_, c.typed);
+    Press(*form_, VK_RETURN);
+    if (c.message) {
+      ASSERT_EQ(boxes + 1, driver_.boxes().size());
+      EXPECT_EQ(0u, driver_.boxes().back().text.str().find(c.message)) << driver_.boxes().back().text;
+    } else {
+      EXPECT_EQ(boxes, driver_.boxes().size());
+    }
+    EXPECT_EQ(c.stored, before != Verzehr(anna_));
+  }
+  EXPECT_DOUBLE_EQ(250.0, Record(row).Amount);
 }
 
 TEST_F(ConsumptionRowsTest, AnEmptiedLimitIsStoredAsZeroMarkedEmptyAndTheSameNumberAgainStoresNothing) {
