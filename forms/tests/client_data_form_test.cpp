@@ -257,6 +257,22 @@ TEST_F(ClientDataFormTest, EveryTextFieldTakesAsManyCharactersAsItsTableHolds) {
   EXPECT_EQ(80, Text(form, IDC_CD_NAME).GetLength());
 }
 
+// The undo stack's trace in the info field is a developer's: a normal installation does not show it.
+TEST_F(ClientDataFormTest, TheUndoTraceShowsWithTheHelperFunctionsOnly) {
+  const CFK key = NewClient('C', "A0");
+  for (const bool helpers : {false, true}) {
+    SCOPED_TRACE(helpers);
+    WritePrivateProfileString("input options", "with helper functions", helpers ? "yes" : "no",
+                              KTGetLocalProfileFile());
+    KTReadIniFiles();
+    ClientDataForm& form = Open(key);
+    EXPECT_EQ(helpers, Visible(form, IDC_CD_UNDO_INFO));
+    EXPECT_EQ(0, Text(form, IDC_CD_UNDO_INFO).Find("Undo Info")) << "filled all the same";
+    form.SendMessage(WM_CLOSE);
+    Pump();
+  }
+}
+
 TEST_F(ClientDataFormTest, TheButtonsShowTheShortcutsOfTheirKeys) {
   ClientDataForm& form = Open(NewClient('C', "A0"));
   for (const auto& [id, text] :
