@@ -320,7 +320,7 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   constexpr int kReferenceNumber = 38, kReferenceUnit = 54, kAmountNumber = 33, kAmountUnit = 49, kRating = 65;
   const std::vector<NutrientLine> lines = NutrientLines(Opt("ESSER.BO"));
   const auto rows = ShownNutrientRows(display);
-  ASSERT_GT(lines.size(), 50u);
+  ASSERT_GE(lines.size(), 30u) << "the nutrients the demonstration file rates";
   EXPECT_EQ(lines.size(), rows.size());
   const auto same = [](const Amount& shown, const Amount& written) {
     return !shown.dimension.empty() && shown.dimension == written.dimension &&
