@@ -99,6 +99,7 @@ class PlanGridTest : public VelmoTest {
   void SetUp() override {
     VelmoTest::SetUp();
     // The plan module's nutrients as a counsellor chose them; the eco number stays switched off.
+    KNutSetFlagGlobal(16, 0);
     for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "PBF", "MNA", "OEK1"})
       KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
     Start();
@@ -141,6 +142,23 @@ std::unique_ptr<CVelmoMain> FixturePlan() {
   plan->AppendChain(outer);
   plan->AppendChain(new CPlanFoodItem(Food(3)));
   return plan;
+}
+
+// A fresh installation's settings: nobody chose the plan's nutrients yet.
+class FreshPlanGridTest : public VelmoTest {
+ protected:
+  void SetUp() override {
+    VelmoTest::SetUp();
+    Start();
+  }
+};
+
+TEST_F(FreshPlanGridTest, ShowsEnergyAndTheMainNutrients) {
+  MyCug& grid = Doc().m_plan.Grid();
+  std::vector<std::string> shown;
+  for (int column = kFixedColumns; column < grid.GetColumnCount(); ++column)
+    shown.push_back(grid.m_pNutColumns->CodeOfColumn(column, grid.m_pNutCodes).str());
+  EXPECT_EQ(shown, (std::vector<std::string>{"GJZB", "ZF", "ZK", "ZE", "ZB"}));
 }
 
 TEST_F(PlanGridTest, APlanShowsOneRowPerVisibleNodeWithItsCells) {
