@@ -569,6 +569,13 @@ TEST_F(PlanDietTest, AnUnknownGroupIsRepairedOnceAKnownOneNotAndTheKeepFlagNever
   EXPECT_EQ(20000, KDFuzzyGetGroupCode(repaired.c_str())) << "the first group offered to the woman";
   EXPECT_EQ(repaired, StoredDiet()) << "the client's data hold the repair";
 
+  // The catering group does not fit the woman: its profile holds no nutrient, and is repaired alike.
+  StoreDiet("");
+  Show(SelectionNaming(20003));
+  ASSERT_NE(nullptr, Grid().m_pEsser) << "the repaired selection gives a profile";
+  EXPECT_FALSE(Grid().m_pEsser->m_definitions.empty());
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(Plan().m_header.Text(3).c_str()));
+
   StoreDiet("");
   Plan().m_header.Text(3) = SelectionNaming(77777);
   Grid().BuildFuzzyDiet(1);
