@@ -66,6 +66,11 @@ function(quillar_strict target)
   if((kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY") AND NOT QUILLAR_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
+  # A library that calls the C library only through the compiler (__cxa_finalize at unload) would lose it
+  # to --as-needed and load without a versioned dependency on it.
+  if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed,-lc,--pop-state)
+  endif()
 endfunction()
 
 # A platform layer: a shared library once per process, headers in include/.
@@ -76,6 +81,7 @@ function(quillar_platform_layer target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   quillar_strict(${target})
+  quillar_install_library(${target})
 endfunction()
 
 # A deliverable library lib<name>.so with the shared class library compiled in. Its objects are also a
@@ -96,6 +102,7 @@ function(quillar_library name)
   target_link_libraries(${name} PRIVATE ${name}_objects PUBLIC ${ARG_DEPS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   quillar_strict(${name})
+  quillar_install_library(${name})
 endfunction()
 
 # The loader's entry of a deliverable library (its ELF constructor) goes into the shared library only: the
@@ -256,5 +263,7 @@ function(quillar_plugin name)
   if(ARG_TEST)
     # A test plug-in is test code: compiled as the test programs' own sources are.
     target_compile_options(${name} PRIVATE ${QUILLAR_TEST_OPTIONS})
+  else()
+    quillar_install_library(${name})
   endif()
 endfunction()

@@ -79,14 +79,13 @@ void InstallOfficeScripts() {
   }
 }
 
-// The planner folder gets its script and the link to the planner program beside this one.
+// The planner folder gets its script and the link to the planner program among the libraries.
 void InstallPlanner() {
   char folder[261] = {};
   KTGetAliasPath(":OPT:", folder);
   if (!folder[0]) return;
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path() / "tarvolin";
-  if (error || !planner::InstallInto(folder, program.string()))
+  const std::string libraries = win::LibraryFolder();
+  if (libraries.empty() || !planner::InstallInto(folder, (fs::path(libraries) / "tarvolin").string()))
     J(KTGetProgName(), (CString("Planer nicht eingerichtet in ") + folder).c_str());
 }
 

@@ -47,7 +47,8 @@ CString LineText(LONG line) {
 CString BlankToUnderscore(const char* text) {
   CString token(text ? text : "");
   if (token.IsEmpty()) return "_";
-  token.Replace(' ', '_');
+  // A line break would end the record's line and a tab the token: each is written as one blank.
+  for (char c : {' ', '\t', '\r', '\n'}) token.Replace(c, '_');
   return token;
 }
 

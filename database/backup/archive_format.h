@@ -13,7 +13,7 @@
 
 // ---- Encodings ----
 
-// One token: every blank as "_", an empty text as "_".
+// One token: every blank, tab, CR and LF as "_", an empty text as "_".
 CString BlankToUnderscore(const char* text);
 // The reader's side: every "_" back to a blank.
 CString UnderscoreToBlank(const char* token);

@@ -245,7 +245,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
           const std::pair<const char*, const CString*> texts[] = {
               {"bs", &s.Text6},  {"vs", &s.Text26}, {"pn", &s.Planname}, {"ns", &s.Text28},
               {"k1", &s.KW_Von}, {"k2", &s.KW_Bis}, {"gr", &s.Text32},   {"dg", &s.Text33}};
-          for (const auto& [code, text] : texts) WriteTextLines(code, *text);
+          for (const auto& [code, text] : texts) WriteOneLineText(code, *text);
           if (!s.m_wochen_modus_blank) line(Join({"kf", Number(1, 0, s.WochenModus < 0 ? 0 : s.WochenModus)}));
           if (rows.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
                              s.Sitzungs_Nr.c_str(), s.Sitzungs_Nr.c_str())) {

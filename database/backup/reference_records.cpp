@@ -364,21 +364,21 @@ BOOL CKLSerialize::SerOutRG(BOOL actual, const CString& provider, const CString&
   Trace(trace);
   if (OutputFailed() || !SerDbOpen(kPartRecipe)) return 0;
   CRezGrpRec& groups = *m_rez_grp;
+  CString written = groups.Gruppe;
+  bool listed = true;
   if (!actual) {
-    const BOOL found = !groups.IsEmpty() &&
-                       (groups.GetLayoutMode() == 2 ? groups.FindKey4("R", provider.c_str(), art.c_str(), group.c_str())
-                                                    : groups.FindKey2("0", group.c_str()));
-    if (!found) {
-      E2(kBrunokModule, "CKLSerialize::SerOutRG", 206, NameOf(100002), group);
-      return 0;
-    }
+    written = group;
+    // A group whose row is missing still heads its recipes, without a name, as a category does.
+    listed = !groups.IsEmpty() &&
+             (groups.GetLayoutMode() == 2 ? groups.FindKey4("R", provider.c_str(), art.c_str(), group.c_str())
+                                          : groups.FindKey2("0", group.c_str()));
   }
-  const char letter = groups.Gruppe.IsEmpty() ? 0 : groups.Gruppe[0];
+  const char letter = written.IsEmpty() ? 0 : written[0];
   if (letter != LastGroup) {
     LastGroup = letter;
     Lines line{out_};
-    line(Join({"RG", groups.Gruppe.str()}));
-    line(Join({"rg", Token(groups.GroupName)}));
+    line(Join({"RG", written.str()}));
+    if (listed) line(Join({"rg", Token(groups.GroupName)}));
     line("@");
   }
   return CheckOutput("CKLSerialize::SerOutRG");
@@ -406,19 +406,20 @@ BOOL CKLSerialize::SerOutProvider(BOOL actual, char type, const CString& provide
   if (OutputFailed() || !SerDbOpen(part)) return 0;
   if (!m_provider) return 1;
   CProviderRec& table = *m_provider;
+  CString written_type = table.FKType, written_provider = table.FKProvider;
+  bool listed = true;
   if (!actual) {
-    const CString letter(type);
-    if (table.IsEmpty() || !table.FindKey2(letter.c_str(), provider.c_str())) {
-      E2(kBrunokModule, "CKLSerialize::SerOutProvider", 206, NameOf(100006), provider);
-      return 0;
-    }
+    written_type = CString(type), written_provider = provider;
+    // A category whose row is missing still heads its records, without a name: else the reader would
+    // file them under the default category.
+    listed = !table.IsEmpty() && table.FindKey2(written_type.c_str(), provider.c_str());
   }
-  if (table.FKType == LastProviderType && table.FKProvider == LastProvider) return 1;
-  LastProviderType = table.FKType, LastProvider = table.FKProvider;
+  if (written_type == LastProviderType && written_provider == LastProvider) return 1;
+  LastProviderType = written_type, LastProvider = written_provider;
   LastGroup = 0;
   Lines line{out_};
-  line(Join({"PR", (table.FKType + table.FKProvider).str()}));
-  line(Join({"pr", Token(table.ProviderName)}));
+  line(Join({"PR", (written_type + written_provider).str()}));
+  if (listed) line(Join({"pr", Token(table.ProviderName)}));
   line("@");
   return CheckOutput("CKLSerialize::SerOutProvider");
 }

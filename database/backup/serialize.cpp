@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "backup/record_lines.h"
 #include "core/module_tag.h"
@@ -20,6 +23,24 @@
 namespace {
 
 constexpr LONG kServingTable = 10100009;
+
+// Adds the categories of the type that the table's rows carry; false when the range cannot be set.
+template <typename Rec>
+bool AddCategories(const char* type, Rec& rows, std::set<std::string>& codes) {
+  if (!rows.SetRange1(type, type)) return false;
+  for (BOOL more = !rows.IsEmpty() && rows.First(); more; more = rows.Next()) codes.insert(rows.FKProvider.str());
+  return rows.ResetRange() != 0;
+}
+
+// The categories of a type a full backup writes, in key order: each row of PROVIDER, and each category
+// that rows of the tables carry without a row there, so that no record is left out with its category.
+template <typename... Recs>
+bool CategoriesOf(const char* type, std::vector<CString>& categories, CProviderRec& providers, Recs&... tables) {
+  std::set<std::string> codes;
+  if (!AddCategories(type, providers, codes) || !(AddCategories(type, tables, codes) && ...)) return false;
+  for (const std::string& code : codes) categories.emplace_back(code.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -187,6 +208,11 @@ void CKLSerialize::WriteTextLines(const char* code, const char* text) {
     Line(std::string(code, 2) + " " + BlankToUnderscore(piece.c_str()).str());
     start = end + 1;
   }
+}
+
+void CKLSerialize::WriteOneLineText(const char* code, const char* text) {
+  if (!text || !*text) return;
+  Line(std::string(code, 2) + " " + BlankToUnderscore(text).str());
 }
 
 // ---- Opening and closing the parts ----
@@ -506,20 +532,17 @@ BOOL CKLSerialize::SerOutAllExt() {
     return done && SerOutChange(key, 0);
   };
   if (m_layout == 2 && ext.GetLayoutMode() == 2) {
-    CProviderRec& provider = *m_provider;
-    if (!provider.SetRange1("X", "X")) return 0;
-    for (BOOL more = provider.First(); ok && more && !provider.IsEmpty(); more = provider.Next()) {
-      const CString type = provider.FKType, name = provider.FKProvider;
-      ok = SerOutProvider(1, 'X', name);
-      if (!ok) break;
-      if (!ext.SetRange2(type.c_str(), name.c_str(), name.c_str())) {
+    std::vector<CString> categories;
+    if (!CategoriesOf("X", categories, *m_provider, ext)) return 0;
+    for (const CString& name : categories) {
+      if (!SerOutProvider(0, 'X', name) || !ext.SetRange2("X", name.c_str(), name.c_str())) {
         ok = 0;
         break;
       }
       ok = Walk(ext, [&] { return one(true); });
       ext.ResetRange();
+      if (!ok) break;
     }
-    provider.ResetRange();
   } else {
     ok = Walk(ext, [&] {
       CFK key = RowKey(1, "", "", "", "", ext.Code);
@@ -535,32 +558,44 @@ BOOL CKLSerialize::SerOutAllRG() {
   if (OutputFailed() || !SerDbOpen(kPartRecipe)) return 0;
   CRezGrpRec& groups = *m_rez_grp;
   BOOL ok = 1;
-  auto each_group = [&](const char* type) {
-    return Walk(groups, [&] {
-      const CString provider = groups.FKProvider, art = groups.Art, group = groups.Gruppe;
-      return SerOutAllRecipe(type, provider, art, group);
-    });
-  };
   if (m_layout == 2 && m_provider) {
-    CProviderRec& provider = *m_provider;
-    if (!provider.SetRange1("R", "R")) return 0;
-    for (BOOL more = provider.IsEmpty() ? 0 : provider.First(); ok && more; more = provider.Next()) {
-      const CString type = provider.FKType, name = provider.FKProvider;
-      if (!groups.SetRange2(type.c_str(), name.c_str(), name.c_str())) {
+    CRezRezRec& recipes = *m_rez_rez;
+    const bool keyed_recipes = recipes.GetLayoutMode() == 2;
+    std::vector<CString> categories;
+    if (!(keyed_recipes ? CategoriesOf("R", categories, *m_provider, groups, recipes)
+                        : CategoriesOf("R", categories, *m_provider, groups)))
+      return 0;
+    for (const CString& name : categories) {
+      // The category's groups, and the groups its recipes name without a row of their own.
+      std::set<std::pair<std::string, std::string>> kinds_and_groups;
+      if (!groups.SetRange2("R", name.c_str(), name.c_str())) {
         ok = 0;
         break;
       }
-      if (groups.IsEmpty())
-        ok = SerOutProvider(0, 'R', name);
-      else
-        ok = each_group("R");
+      for (BOOL more = !groups.IsEmpty() && groups.First(); more; more = groups.Next())
+        kinds_and_groups.emplace(groups.Art.str(), groups.Gruppe.str());
       groups.ResetRange();
-      // A group walk moved the provider cursor through SerOutProvider; find this provider again.
-      if (ok) provider.FindKey2(type.c_str(), name.c_str());
+      if (keyed_recipes) {
+        if (!recipes.SetRange3("R", name.c_str(), "0", "0")) {
+          ok = 0;
+          break;
+        }
+        for (BOOL more = !recipes.IsEmpty() && recipes.First(); more; more = recipes.Next())
+          kinds_and_groups.emplace("0", recipes.Gruppe.str());
+        recipes.ResetRange();
+      }
+      if (kinds_and_groups.empty()) ok = SerOutProvider(0, 'R', name);
+      for (const auto& [art, group] : kinds_and_groups) {
+        if (!ok) break;
+        ok = SerOutAllRecipe("R", name, art.c_str(), group.c_str());
+      }
+      if (!ok) break;
     }
-    provider.ResetRange();
   } else {
-    ok = each_group("b");
+    ok = Walk(groups, [&] {
+      const CString provider = groups.FKProvider, art = groups.Art, group = groups.Gruppe;
+      return SerOutAllRecipe("b", provider, art, group);
+    });
   }
   LastProviderType.Empty(), LastProvider.Empty();
   return ok;
@@ -610,18 +645,16 @@ BOOL CKLSerialize::SerOutAllStdd(BOOL collect) {
   };
   BOOL ok = 1;
   if (m_layout == 2 && plans.GetLayoutMode() == 2 && m_provider) {
-    CProviderRec& provider = *m_provider;
-    if (!provider.SetRange1("S", "S")) return 0;
-    for (BOOL more = provider.IsEmpty() ? 0 : provider.First(); ok && more; more = provider.Next()) {
-      const CString type = provider.FKType, name = provider.FKProvider;
+    std::vector<CString> categories;
+    if (!CategoriesOf("S", categories, *m_provider, plans)) return 0;
+    for (const CString& name : categories) {
       if (!collect) ok = SerOutProvider(0, 'S', name);
-      if (ok && plans.SetRange2(type.c_str(), name.c_str(), name.c_str())) {
+      if (ok && plans.SetRange2("S", name.c_str(), name.c_str())) {
         ok = Walk(plans, one);
         plans.ResetRange();
       }
-      if (ok) provider.FindKey2(type.c_str(), name.c_str());
+      if (!ok) break;
     }
-    provider.ResetRange();
   } else {
     ok = Walk(plans, one);
   }
@@ -650,20 +683,18 @@ BOOL CKLSerialize::SerOutAllCust(HWND owner, BOOL collect) {
   };
   BOOL ok = 1;
   if (clients.GetLayoutMode() == 2 && m_provider) {
-    CProviderRec& provider = *m_provider;
     for (const char* type : {"C", "F"}) {
-      if (!ok) break;
-      if (!provider.SetRange1(type, type)) return 0;
-      for (BOOL more = provider.IsEmpty() ? 0 : provider.First(); ok && more; more = provider.Next()) {
-        const CString name = provider.FKProvider;
+      std::vector<CString> categories;
+      if (!CategoriesOf(type, categories, *m_provider, clients)) return 0;
+      for (const CString& name : categories) {
         if (!collect) ok = SerOutProvider(0, type[0], name);
         if (ok && clients.SetRange2(type, name.c_str(), name.c_str())) {
           ok = Walk(clients, one);
           clients.ResetRange();
         }
-        if (ok) provider.FindKey2(type, name.c_str());
+        if (!ok) break;
       }
-      provider.ResetRange();
+      if (!ok) break;
     }
   } else {
     ok = Walk(clients, one);

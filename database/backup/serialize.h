@@ -182,6 +182,8 @@ class CKLSerialize {
   static CString FormatValue(int digits, int decimals, double value) { return ::FormatValue(digits, decimals, value); }
   void WriteTaggedText(const char* code, const char* text);
   void WriteTextLines(const char* code, const char* text);
+  // A one-line field the reader takes once: its line breaks become blanks, so it stays one line.
+  void WriteOneLineText(const char* code, const char* text);
   BOOL SerOutCurrentFormat() const;
   // The settings of the archive version to write, read at the first need and kept for the backup: every
   // client and session asks for them.

@@ -55,7 +55,7 @@ CString SessionDateText(LONG c_time) {
 // library on every load.
 CString DietText(const ClientDataRecord& record) {
   using DietDisplay = char* (*)(const char*, const char*, LONG, LONG, LONG, LONG, LONG, LONG, LONG, void*, BOOL*);
-  const HMODULE library = win::LoadLibrary(win::ProgramFolder() + "/libmorvax.so");
+  const HMODULE library = win::LoadLibrary(win::LibraryFolder() + "/libmorvax.so");
   if (!library) return CString();
   const auto display = reinterpret_cast<DietDisplay>(win::GetProcAddress(library, "KDFuzzyDietDisp"));
   CString text;

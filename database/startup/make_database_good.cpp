@@ -13,11 +13,13 @@
 #include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "recipes/recipe_services.h"
+#include "records/recipe_recs.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"
 #include "startup/missing_tables.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/delivered_kinds.h"
 #include "templates/demonstration_food_table.h"
 #include "templates/template_folders.h"
 #include "win/export_guard.h"
@@ -147,6 +149,15 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup
   return result;
 }
 
+// Data folders made before their template delivered the food table's provider lack its row, so the key
+// browser and the category lists reach no food: it is added where it is missing.
+void AddFoodTableProviderWhenMissing() {
+  CProviderRec providers(1);
+  if (!providers.IsOpen() || (!providers.IsEmpty() && providers.FindKey2("B", "LS"))) return;
+  providers.FKType = "B", providers.FKProvider = "LS", providers.ProviderName = kFoodTableProviderName;
+  providers.Insert();
+}
+
 LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_time_done, LONG* handed_on) {
   Trace("_MakeDatabaseGood@20", crash);
   MadeTablesNote().clear();
@@ -214,6 +225,7 @@ LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_t
       }
     }
   }
+  if (result == 0 || result == kTablesMadeAnew) AddFoodTableProviderWhenMissing();
   KAPopPARADOXWnd();
 
   if (rebuild) {

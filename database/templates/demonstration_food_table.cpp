@@ -60,7 +60,7 @@ BOOL InstallDemonstrationFoodTable() {
   std::error_code error;
   if (table.empty()) return 0;
   if (fs::exists(table, error)) return 1;
-  const fs::path shipped = fs::path(win::ProgramFolder()) / "BLSSTAMM";
+  const fs::path shipped = fs::path(win::ShippedFolder()) / "BLSSTAMM";
   fs::create_directories(fs::path(table).parent_path(), error);
   for (LONG id : kShippedFiles) {
     const fs::path target = HostPathOf(id);
@@ -78,14 +78,14 @@ BOOL InstallFormsLogo() {
   std::error_code error;
   if (fs::exists(logo, error)) return 1;
   fs::create_directories(logo.parent_path(), error);
-  return CopyInPlace(fs::path(win::ProgramFolder()) / "FORMULARE" / "logo.bmp", logo) ? 1 : 0;
+  return CopyInPlace(fs::path(win::ShippedFolder()) / "FORMULARE" / "logo.bmp", logo) ? 1 : 0;
 }
 
 BOOL InstallWordLetters() {
   char folder[261] = {};
   KTGetAliasPath(":WORD:", folder);
   if (!folder[0]) return 0;
-  const std::string shipped = win::ProgramFolder() + "/WORD";
+  const std::string shipped = win::ShippedFolder() + "/WORD";
   std::error_code error;
   const fs::path target = framework::HostPath(folder);
   fs::create_directories(target, error);
@@ -106,8 +106,19 @@ int LinkCalculationModules(const std::string& program_folder, const std::string&
   fs::create_directories(target, error);
   int linked = 0;
   for (const win::FoundFile& file : win::FindFiles(program_folder, "*.n32")) {
-    if (file.directory || !win::FindFiles(module_folder, file.name).empty()) continue;
-    fs::create_symlink(fs::path(framework::HostPath(program_folder)) / file.name, target / file.name, error);
+    if (file.directory) continue;
+    const fs::path module = fs::path(framework::HostPath(program_folder)) / file.name;
+    // A link of an earlier start may point at another installation or at a build that is gone (the
+    // listing leaves such a link out): it is pointed at this program's module again. The loader runs no
+    // module from elsewhere, so only a file of the user's stays.
+    const std::vector<win::FoundFile> present = win::FindFiles(module_folder, file.name);
+    const fs::path existing = target / (present.empty() ? file.name : present.front().name);
+    const fs::file_status status = fs::symlink_status(existing, error);
+    if (fs::exists(status)) {
+      if (!fs::is_symlink(status) || fs::read_symlink(existing, error) == module) continue;
+      fs::remove(existing, error);
+    }
+    fs::create_symlink(module, target / file.name, error);
     if (!error) ++linked;
   }
   return linked;
@@ -122,18 +133,19 @@ BOOL CopyDemonstrationFile(const std::string& shipped_folder, const char* name, 
   return CopyInPlace(shipped, target / name) ? 1 : 0;
 }
 
-BOOL CopyDemonstrationDefinition(const std::string& program_folder, const std::string& module_folder) {
-  return CopyDemonstrationFile(program_folder + "/GMO", "BASIS.F", module_folder);
+BOOL CopyDemonstrationDefinition(const std::string& shipped_folder, const std::string& module_folder) {
+  return CopyDemonstrationFile(shipped_folder + "/GMO", "BASIS.F", module_folder);
 }
 
 int InstallCalculationModules() {
   char folder[261] = {};
   KTGetAliasPath(":GMO:", folder);
   if (!folder[0]) return 0;
-  CopyDemonstrationDefinition(win::ProgramFolder(), folder);
-  CopyDemonstrationFile(win::ProgramFolder() + "/GMO", "SPORT.S", folder);
+  const std::string shipped = win::ShippedFolder();
+  CopyDemonstrationDefinition(shipped, folder);
+  CopyDemonstrationFile(shipped + "/GMO", "SPORT.S", folder);
   char word[261] = {};
   KTGetAliasPath(":WORD:", word);
-  if (word[0]) CopyDemonstrationFile(win::ProgramFolder() + "/WORD", "K1REF.DOC", word);
-  return LinkCalculationModules(win::ProgramFolder(), folder);
+  if (word[0]) CopyDemonstrationFile(shipped + "/WORD", "K1REF.DOC", word);
+  return LinkCalculationModules(win::LibraryFolder(), folder);
 }

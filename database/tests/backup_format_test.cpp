@@ -57,6 +57,7 @@ TEST(ArchiveEncoding, FormatValueWritesZeroPaddedCommaNumbersThatReadBack) {
 TEST(ArchiveEncoding, TextTokensTabsAndPaddedFormulas) {
   EXPECT_EQ("_", BlankToUnderscore("").str());
   EXPECT_EQ("Apfel_roh_", BlankToUnderscore("Apfel roh ").str());
+  EXPECT_EQ("Bonn__Beuel_Ost_", BlankToUnderscore("Bonn\r\nBeuel\tOst\n").str()) << "one blank for each";
   EXPECT_EQ("a b", UnderscoreToBlank("a_b").str());
   EXPECT_EQ("Teig{[t]}ruhen", EncodeTabs("Teig\truhen").str());
   EXPECT_EQ("Teig\truhen", DecodeTabs("Teig{[t]}ruhen").str());

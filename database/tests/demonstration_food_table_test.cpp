@@ -286,6 +286,29 @@ TEST(CalculationModules, AreLinkedWhereNoneOfTheirNameIs) {
   EXPECT_EQ(0, LinkCalculationModules(program.string(), modules.string())) << "a second start links nothing";
 }
 
+// A link that an earlier start made to another installation's module, or to a build that is gone, is
+// pointed at the program's module; a module file of the user's stays.
+TEST(CalculationModules, LinksToModulesElsewhereArePointedAtTheProgramsOwn) {
+  const fs::path root = fs::path(std::getenv("QUILLAR_ROOT"));
+  const fs::path program = root / "usr" / "lib" / "quillar";
+  const fs::path modules = root / "modules" / "GMO";
+  fs::create_directories(program);
+  fs::create_directories(root / "build" / "bin");
+  fs::create_directories(modules);
+  for (const char* name : {"basis.n32", "pool.n32", "last.n32"}) std::ofstream(program / name) << name;
+  std::ofstream(root / "build" / "bin" / "basis.n32") << "the build's";
+  fs::create_symlink(root / "build" / "bin" / "basis.n32", modules / "basis.n32");
+  fs::create_symlink(root / "gone" / "pool.n32", modules / "pool.n32");
+  std::ofstream(modules / "LAST.N32") << "the user's";
+
+  EXPECT_EQ(2, LinkCalculationModules(program.string(), modules.string()));
+  EXPECT_EQ(program / "basis.n32", fs::read_symlink(modules / "basis.n32"));
+  EXPECT_EQ(program / "pool.n32", fs::read_symlink(modules / "pool.n32"));
+  EXPECT_EQ("the user's", Read(modules / "LAST.N32"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(modules / "last.n32")));
+  EXPECT_EQ("the build's", Read(root / "build" / "bin" / "basis.n32")) << "only the link changes";
+}
+
 // The demonstration definition file is copied where the module folder holds none; the user's stays.
 TEST(CalculationModules, GetTheDemonstrationDefinitionWhereNoneIs) {
   const fs::path root = fs::path(std::getenv("QUILLAR_ROOT"));

@@ -167,6 +167,57 @@ TEST_F(RestoreClients, TheWritersFixtureComesBackRowForRowBareAndZippedWithPictu
   }
 }
 
+// A data root whose categories and recipe groups lost their rows (older roots came without them): the
+// backup still carries every record under its category and group, and the restore gives each category
+// and group its row back, nameless.
+TEST_F(RestoreClients, RecordsWhoseCategoryOrGroupHasNoRowAreBackedUpAndComeBack) {
+  KeepEmptyTablesAsTemplate();
+  backup_fixture::FillRoundTripDatabase(Root());
+  {
+    CProviderRec providers(1);
+    CRezGrpRec groups(1);
+    ASSERT_EQ(1, providers.DeleteAll() && groups.DeleteAll());
+  }
+  std::vector<LONG> records;
+  for (LONG table : CarriedTables(false))
+    if (table != kTableProvider && table != kTableRezGrp) records.push_back(table);
+  std::vector<std::string> before;
+  for (LONG table : records) before.push_back(Dump(table));
+  const std::string archive = Root() + "/no_rows.QLS";
+  ASSERT_EQ(1, KLSerOutDoIt(0, archive.c_str(), 0, 0, kModeAll, {}, 0)) << KTGetLastErrText();
+  const std::string text = Contents(archive);
+  EXPECT_NE(std::string::npos, text.find("PR XA0\r\n@\r\nER ")) << text;
+  EXPECT_NE(std::string::npos, text.find("PR RA0\r\n@\r\nRG 1\r\n@\r\nRR 00042")) << text;
+  EXPECT_NE(std::string::npos, text.find("PR CA0\r\n@\r\nKD 00000042")) << text;
+  ASSERT_EQ(0, Brunok_SerClearDatabase(0, nullptr));
+  LONG version = 0;
+  ASSERT_EQ(0, BrunokSerIn(0, 0, archive.c_str(), 1, 0, 0, &version, nullptr)) << KTGetLastErrText();
+  for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(before[i], Dump(records[i])) << "table " << records[i];
+  EXPECT_EQ("C|A0||\nF|A0||\nR|A0||\nS|A0||\nX|A0||\n", Dump(kTableProvider));
+  EXPECT_EQ("R|A0|0|1||", Dump(kTableRezGrp).substr(0, 10));
+}
+
+// An archive that leaves a session's unknown sex out, restored over the session with a known one: the
+// session comes back with its sex unknown, not with the stored one.
+TEST_F(RestoreClients, ASessionRestoredOverOneWithAKnownSexKeepsTheArchivesUnknownSex) {
+  backup_fixture::Provider("C", "A0", "Klienten");
+  Client("C", "00000042", "Muster", 1);
+  Session("C", "00000042", "0001", "eins");
+  const std::string archive = Root() + "/unknown.QLS";
+  ASSERT_EQ(1, KLSerOutDoIt(0, archive.c_str(), 0, 0, kModeAll, {}, 0));
+  ASSERT_EQ(std::string::npos, Contents(archive).find("\r\ngs ")) << "the unknown sex is left out";
+  {
+    CSitzungRec session(1);
+    ASSERT_TRUE(FindSession(session, "C", "00000042", "0001"));
+    session.Wert24 = 1, session.m_wert24_blank = 0;
+    ASSERT_EQ(1, session.Modify());
+  }
+  ASSERT_EQ(1, Restore(archive, 1)) << KTGetLastErrText();
+  CSitzungRec session;
+  ASSERT_TRUE(FindSession(session, "C", "00000042", "0001"));
+  EXPECT_EQ(-1, session.Wert24);
+}
+
 TEST_F(RestoreClients, WhatTheFormatChangesOnPurpose) {
   backup_fixture::Provider("C", "A0", "Klienten");
   struct Case {
@@ -240,15 +291,56 @@ TEST_F(RestoreClients, WhatTheFormatChangesOnPurpose) {
   }
 }
 
+// Line breaks and tabs typed or pasted into one-line fields: each becomes one blank, and the backup is
+// written and read back with every other field.
+TEST_F(RestoreClients, LineBreaksAndTabsInOneLineFieldsComeBackAsBlanks) {
+  backup_fixture::Provider("C", "A0", "Klien\r\nten");
+  {
+    CKundeRec client(1);
+    client.InitNew("C", "A0", "00000001");
+    client.Name = "Muster\r\nFrau", client.Ort = "Bonn\tBeuel", client.Strasse = "Weg\n1",
+    client.Notiz2 = "eins\r\nzwei";
+    ASSERT_EQ(1, client.Insert());
+    CSitzungRec session(1);
+    session.InitNew(ClientKey("C", "00000001", "0001"));
+    session.Datum = ZentorGetGerCTimeString("01.01.2024"), session.m_datum_blank = 0, session.Wert14 = 1;
+    session.Text6 = "Kontrolle\r\nnach Kur", session.Planname = "Woche\n2", session.Text33 = "\r";
+    ASSERT_EQ(1, session.Insert());
+  }
+  const std::string archive = Root() + "/breaks.QLS";
+  ASSERT_EQ(1, KLSerOutDoIt(0, archive.c_str(), 0, 0, kModeAll, {}, 0)) << KTGetLastErrText();
+  {
+    CKundeRec clients(1);
+    CSitzungRec sessions(1);
+    CProviderRec providers(1);
+    ASSERT_EQ(1, clients.DeleteAll() && sessions.DeleteAll() && providers.DeleteAll());
+  }
+  ASSERT_EQ(1, Restore(archive)) << KTGetLastErrText();
+  CKundeRec client;
+  ASSERT_TRUE(FindClient(client, "C", "00000001"));
+  EXPECT_EQ("Muster  Frau", client.Name);
+  EXPECT_EQ("Bonn Beuel", client.Ort);
+  EXPECT_EQ("Weg 1", client.Strasse);
+  EXPECT_EQ("eins\r\nzwei", client.Notiz2) << "a note keeps its lines";
+  CSitzungRec session;
+  ASSERT_TRUE(FindSession(session, "C", "00000001", "0001"));
+  EXPECT_EQ("Kontrolle  nach Kur", session.Text6);
+  EXPECT_EQ("Woche 2", session.Planname);
+  EXPECT_EQ("", session.Text33) << "a lone break is a blank, which the reader drops as leading";
+  CProviderRec provider;
+  ASSERT_TRUE(provider.FindKey2("C", "A0"));
+  EXPECT_EQ("Klien  ten", provider.ProviderName);
+}
+
 // A backup counts only once the reader's check pass read it back: one it would refuse is no backup, and
 // the box names the record, its line and the reader's cause.
 TEST_F(RestoreClients, ABackupTheReaderWouldRefuseIsReportedAndNotKept) {
   backup_fixture::Provider("C", "A0", "Klienten");
   {
-    // A line break in a one-line field ends the record early in the file.
+    // A client number of a lower-case letter, which no head line may carry.
     CKundeRec rec(1);
-    rec.InitNew("C", "A0", "00000001");
-    rec.Name = "Muster", rec.Ort = "Bonn\r\n@";
+    rec.InitNew("C", "A0", "0000001a");
+    rec.Name = "Muster";
     ASSERT_EQ(1, rec.Insert());
   }
   win::RecordingSink sink;
@@ -259,7 +351,7 @@ TEST_F(RestoreClients, ABackupTheReaderWouldRefuseIsReportedAndNotKept) {
   ASSERT_EQ(1u, sink.boxes().size());
   const std::string box = sink.boxes()[0].text.str();
   EXPECT_EQ(0u, box.find(T(19990201))) << box;
-  EXPECT_NE(std::string::npos, box.find("Eintrag \"bi \", Zeile 9: Unbekannter Typ bi")) << box;
+  EXPECT_NE(std::string::npos, box.find("Zeile 5: Syntaxfehler bei 0000001a")) << box;
 }
 
 namespace {

@@ -175,6 +175,7 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
     LONG result;
     LONG do_auto_save;
     bool backup;
+    const char* category_row = nullptr;  // the category row a repair adds, after the first
   };
   const Case cases[] = {
       {"complete", [] {}, false, 0, 0, 1, false},
@@ -188,14 +189,15 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
        false},
       {"the crash flag", [] {}, false, 1, 0, 0, true},
       {"no backup can be written", BreakBackupFolder, false, 1, 87000012, 1, false},
-      {"a client the backup cannot bring back yet", [] { AddClient(); }, false, 1, 87000006, 0, true},
+      {"a client whose category has no row comes back with the row, nameless", [] { AddClient(); }, false, 1, 0, 0,
+       true, "P "},
       {"a table that cannot be opened", [] {}, true, 1, 87000100, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshCompleteRoot();
     c.damage();
-    const std::vector<std::string> before = Rows();
+    std::vector<std::string> before = Rows();
     std::vector<std::string> backups_before = Backups();
     framework::FileDescriptor held;
     framework::FileLock lock;
@@ -209,6 +211,7 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
     lock.Release();
     EXPECT_EQ(c.do_auto_save, BrunokGetDoAutoSave());
     EXPECT_EQ(0, BrunokGetFirstTimeDone());
+    if (c.category_row) before.insert(before.begin() + 1, c.category_row);
     EXPECT_EQ(before, Rows()) << "nothing lost, nothing changed";
     EXPECT_EQ(c.backup, Backups().size() > backups_before.size());
     EXPECT_FALSE(fs::exists(DataFolderAside::Folder())) << "no set-aside copy stays behind";
@@ -218,6 +221,33 @@ TEST_F(StartupCheck, ChecksAndRepairsACompleteRootByItsState) {
 // A table that does not open is never taken for a missing database: nothing is written, cleared or made,
 // with or without the crash flag. A missing table is made anew, empty, after the start's backup, and every
 // other file stays as it was.
+// Data folders made before the template delivered the food table's provider: the start adds its row,
+// whether the table is empty or holds the user's categories only.
+TEST_F(StartupCheck, AFoodTableProviderRowMissingIsAddedAtStart) {
+  for (bool keep_own : {false, true}) {
+    SCOPED_TRACE(keep_own ? "the user's categories kept" : "the table emptied");
+    FreshCompleteRoot();
+    {
+      CProviderRec providers(1);
+      if (keep_own) {
+        ASSERT_TRUE(providers.FindKey2("B", "LS"));
+        ASSERT_EQ(1, providers.Delete());
+      } else {
+        ASSERT_EQ(1, providers.DeleteAll());
+      }
+    }
+    LONG handed_on = 0;
+    EXPECT_EQ(0, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
+    std::vector<std::string> expected = {"P Lebensmittel"};
+    if (keep_own) expected.push_back("P Eigene Rezepte");
+    std::vector<std::string> rows = Rows();
+    rows.resize(expected.size());
+    EXPECT_EQ(expected, rows);
+    CProviderRec providers;
+    EXPECT_TRUE(providers.FindKey2("B", "LS"));
+  }
+}
+
 TEST_F(StartupCheck, ADamagedOrMissingTableNeverCostsTheOtherTablesTheirRows) {
   struct Case {
     const char* name;

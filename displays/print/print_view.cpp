@@ -2,8 +2,9 @@
 
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_print.h"
-#include "gui/dc.h"
 #include "frame/module_tag.h"
+#include "gui/dc.h"
+#include "gui/resources.h"
 #include "print/printable.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -172,6 +173,7 @@ CViewPrint* PrintFlow::NewView(CWnd* main_window) {
     return nullptr;
   }
   frame->InitialUpdateFrame(SW_HIDE);
+  if (const HICON icon = gui::LoadIcon(kPreviewFrameIcon)) frame->SetIcon(icon, TRUE);
   auto* view = dynamic_cast<CViewPrint*>(frame->GetActiveView());
   if (!view) {
     frame->DestroyWindow();

@@ -20,6 +20,9 @@ inline constexpr WPARAM KM_PREVIEW_ENDED = 801;
 inline constexpr UINT kPreviewCommand = 57609;
 inline constexpr UINT kPrintCommand = 6;
 inline constexpr UINT kPrintTemplateId = 131;
+// The preview frame's icon: the program's, which the task bar shows while the preview stands in for the
+// main window.
+inline constexpr UINT kPreviewFrameIcon = 160;
 
 class CKDPrintable {
  public:

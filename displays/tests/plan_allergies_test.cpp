@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "brunok/brunok.h"
 #include "frame/display_item.h"
 #include "gui/printing.h"
+#include "gui/resources.h"
 #include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
@@ -265,6 +267,9 @@ TEST_F(PlanPrinting, DruckenInThePreviewPrintsAndAClosedPreviewTellsTheMainWindo
         EXPECT_FALSE(::IsWindowVisible(dialog)) << "the dialog hides while its preview runs";
         EXPECT_FALSE(::IsWindowVisible(main_.m_hWnd));
         EXPECT_NE(GetWindowTitle(preview->m_hWnd).find("Allergeninformation"), std::string::npos);
+        const HICON icon = preview->GetIcon(TRUE);
+        EXPECT_EQ(gui::LoadIcon(kPreviewFrameIcon), icon) << "the program's icon on the task bar";
+        EXPECT_EQ(QSize(32, 32), gui::IconImage(icon).size());
         ::InvalidateRect(preview->m_hWnd, nullptr, TRUE);
         Pump();
         gui::SaveWindowImage(preview->m_hWnd,

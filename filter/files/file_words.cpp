@@ -1,8 +1,13 @@
 #include "files/file_words.h"
 
+#include <cctype>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "common/numbers/c_number_conversion.h"
 #include "model/filter.h"
 
 CString ReadNulText(CInFile& in, int limit) {
@@ -24,9 +29,11 @@ CString ReadTextWord(CInFile& in, int limit) {
 }
 
 CString WordOfName(const CString& name) {
-  CString word = name;
-  word.Replace(' ', '_');
-  return word;
+  std::string word = name.str();
+  // A control character would end the word or its line: it is written as a blank is.
+  for (char& c : word)
+    if (c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  return CString(word.c_str());
 }
 
 CString NameOfWord(const CString& word) {
@@ -42,6 +49,21 @@ CString LimitWord(double value) {
   std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   if (written.ec != std::errc()) written = std::to_chars(text, text + sizeof text, value);
   return CString(text, static_cast<int>(written.ptr - text));
+}
+
+bool LimitOfWord(const CString& word, double& value) {
+  if (word == "oo") {
+    value = DBL_MAX;
+    return true;
+  }
+  const std::string text = word.str();
+  const std::size_t digits = text.find_first_not_of("+-");
+  const bool number =
+      digits != std::string::npos && digits <= 1 &&
+      (std::isdigit(static_cast<unsigned char>(text[digits])) ||
+       (text[digits] == '.' && digits + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[digits + 1]))));
+  value = number ? TextToDouble(text.c_str()) : 0.0;
+  return number && std::isfinite(value);
 }
 
 bool FileEnded(const CInFile& in) { return in.error || in.atEnd || in.exhausted; }

@@ -145,8 +145,10 @@ BOOL CKLFFilter::AscRead(CInFile& in, const CString& expected, const CString& gi
       if (!m_condition) m_condition = std::make_unique<CKLFCompareValue>();
       if (!ReadCode(in, *m_condition, false)) ok = 0;
       if (!ReadCode(in, *m_condition, true)) ok = 0;
-      in.ReadDouble(m_condition->m_lower);
-      in.ReadDouble(m_condition->m_upper);
+      for (double* limit : {&m_condition->m_lower, &m_condition->m_upper}) {
+        const CString limit_word = ReadTextWord(in);
+        if (!LimitOfWord(limit_word, *limit)) fail(kSyntaxError, limit_word);
+      }
     } else if (tag == "ff") {
       m_has_allergen_part = 1;
       if (!m_allergen_part) m_allergen_part = std::make_unique<CKLFAllergenPart>();

@@ -1,6 +1,7 @@
 #include "model/filter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/merged_filter.h"
@@ -144,6 +145,7 @@ bool FitsOneWord(const CString& text) { return text.str().find_first_of("\t\r\n"
 
 bool CKLFFilter::FitsTheTextFile() const {
   if (!FitsOneWord(m_name) || (m_pattern && !FitsOneWord(*m_pattern))) return false;
+  if (m_condition && (std::isnan(m_condition->m_lower) || std::isnan(m_condition->m_upper))) return false;
   return std::all_of(m_link_names.begin(), m_link_names.end(), FitsOneWord) &&
          std::all_of(m_links.begin(), m_links.end(), [](const CKLFFilter* link) { return FitsOneWord(link->m_name); });
 }

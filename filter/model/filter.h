@@ -69,8 +69,9 @@ class CKLFFilter {
 
   // Each part counts only with its flag set and the part present; the sort word only needs its flag.
   bool UsesPattern() const { return m_has_pattern && m_pattern; }
-  // Whether name, pattern and link names each read back from the text filter file as one word: none
-  // holds a tab or a line break, which would end the word there (and could add lines of its own).
+  // Whether name, pattern and link names each read back from the text filter file as one word (none
+  // holds a tab or a line break, which would end the word there and could add lines of its own), and the
+  // condition's limits are numbers.
   bool FitsTheTextFile() const;
   bool UsesKindMask() const { return m_has_kind_mask && m_kind_mask; }
   bool UsesCondition() const { return m_has_condition && m_condition; }

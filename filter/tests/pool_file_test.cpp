@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -123,6 +124,12 @@ TEST(PoolFile, BrokenPoolsReportTheirErrorsAndKeepTheFiltersBeforeTheDamage) {
   }
 }
 
+// The lower limit NaN, the upper 10, as eight bytes each.
+std::string NanAndTen() {
+  const double limits[] = {std::nan(""), 10.0};
+  return std::string(reinterpret_cast<const char*>(limits), sizeof limits);
+}
+
 TEST(PoolFile, FiltersTheTextFileCannotCarryAreRefused) {
   const std::string nul(1, '\0');
   struct Case {
@@ -140,6 +147,7 @@ TEST(PoolFile, FiltersTheTextFileCannotCarryAreRefused) {
                                                "A\n" +
                                                    nul)},
       {"a second filter of one name", Record("A")},
+      {"a limit that is no number", Record("N", std::string("\x03VC\0\0\0\0\0\0", 9) + NanAndTen())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -158,6 +158,8 @@ TEST(TextFilterFile, SyntaxAndSequenceErrorsReportTheirCodes) {
       {"F0 inside a block", "F0 A\r\nF0 B\r\nf9 B\r\n@\r\n", 1, {kSequenceError}, 0},
       {"a block broken off", "F0 A\r\nfp apfel\r\n", 1, {kNoEndMark}, 0},
       {"a missing link", Block("A", "fo Nix\r\n"), 1, {kLinkNotFound}, 1},
+      {"a limit that is no number", Block("A", "fn VC _ nan 10\r\n"), 1, {kSyntaxError}, 0},
+      {"a limit written from a NaN", Block("A", "fn VC _ 0 -nan\r\n"), 1, {kSyntaxError}, 0},
   };
   for (const Case& c : cases) {
     CKLFFilterPool pool;
@@ -205,6 +207,24 @@ TEST(TextFilterFile, WordsNumbersAndCodesRoundTrip) {
   EXPECT_EQ(-0.25, rb.m_condition->m_lower);
   EXPECT_EQ(DBL_MAX, rb.m_condition->m_upper) << "\"oo\" is the largest double";
   EXPECT_EQ((1u << 4) | 1u, rb.m_allergen_part->m_flags.m_contains[0]);
+  EXPECT_EQ(text, WriteAll(read));
+}
+
+// A control character in a pattern or a code is written as a blank is, so that the file reads back as
+// the pool it was written from would be written again.
+TEST(TextFilterFile, ControlCharactersInWordsAreWrittenAsBlanks) {
+  CKLFFilterPool pool;
+  CKLFFilter& filter = Add(pool, "Steuer");
+  SetPattern(filter, "roter\tapfel\r\n");
+  SetCondition(filter, Condition("V\x01", "\n", 4.5, 10));
+  const std::string text = WriteAll(pool);
+  EXPECT_NE(std::string::npos, text.find("fp roter_apfel__\r\nfn V_ _ 4.5 10\r\n")) << text;
+  CKLFFilterPool read;
+  ASSERT_EQ(0, ReadText(read, text, 0).result);
+  ASSERT_EQ(1, read.GetCount());
+  EXPECT_EQ(CString("roter apfel  "), *read.GetAt(0)->m_pattern);
+  EXPECT_EQ(4.5, read.GetAt(0)->m_condition->m_lower);
+  EXPECT_EQ(10.0, read.GetAt(0)->m_condition->m_upper);
   EXPECT_EQ(text, WriteAll(read));
 }
 

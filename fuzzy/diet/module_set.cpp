@@ -56,7 +56,7 @@ void CKDGMFunc::Init(const std::string& folder) {
 BOOL CKDGMFunc::AddDLL() {
   // The module folder is written into by the modules themselves: only the program's own files are run.
   std::string why;
-  if (!win::RealPathLiesIn(m_current, win::ProgramFolder(), &why)) {
+  if (!win::RealPathLiesIn(m_current, win::LibraryFolder(), &why)) {
     E1(kLoaderTag, "CKDGMFunc::AddDLL", 2000, m_current.c_str());
     J(kLoaderTag, ("Modul " + m_current + " nicht geladen: " + why).c_str());
     return FALSE;

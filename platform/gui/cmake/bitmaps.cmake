@@ -13,7 +13,9 @@
 #
 # renders picture sources (platform/gui/tools/picture_writer.cpp) into <folder> at build time and puts the
 # written files' paths into the variable, for quillar_bitmaps or to ship beside the programs.
-# "source.pic@VARIANT=output-name" renders one variant of a source that draws a family of pictures.
+# "source.pic@VARIANT=output-name" renders one variant of a source that draws a family of pictures;
+# "source.pic:WIDTH=output-name" (also after a variant) draws it WIDTH pixels wide, scaled, and an output
+# name ending in .png writes a PNG file (the desktop's icons in their sizes).
 
 set(QUILLAR_BITMAP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bitmaps.cmake)
 
@@ -44,14 +46,17 @@ function(quillar_pictures out_var folder)
   set(sources)
   set(lines)
   foreach(pair ${ARGN})
-    if(NOT pair MATCHES "^([^=@]+)(@([^=]+))?=(.+)$")
-      message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic[@variant]=output-name")
+    if(NOT pair MATCHES "^([^=@:]+)(@([^=:]+))?(:([0-9]+))?=(.+)$")
+      message(FATAL_ERROR "quillar_pictures: ${pair} is not source.pic[@variant][:width]=output-name")
     endif()
     set(variant ${CMAKE_MATCH_3})
-    set(name ${CMAKE_MATCH_4})
+    set(width ${CMAKE_MATCH_5})
+    set(name ${CMAKE_MATCH_6})
     get_filename_component(source ${CMAKE_MATCH_1} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set(output ${folder}/${name})
-    if(variant)
+    if(width)
+      string(APPEND lines "${source}\t${output}\t${variant}\t${width}\n")
+    elseif(variant)
       string(APPEND lines "${source}\t${output}\t${variant}\n")
     else()
       string(APPEND lines "${source}\t${output}\n")

@@ -56,6 +56,21 @@ TEST(Resources, PicturesRenderedFromTheirSourcesAreRegisteredAtLoad) {
   EXPECT_EQ(QSize(32, 32), gui::IconImage(icon).size());
 }
 
+// One source drawn at another width: every step scaled, the height in proportion, transparency kept.
+TEST(Resources, APictureDrawnAtAnotherWidthScalesEveryStep) {
+  const QImage icon = gui::IconImage(gui::LoadIcon(79));
+  ASSERT_EQ(QSize(64, 64), icon.size());
+  EXPECT_EQ(0, qAlpha(icon.pixel(2, 2)));                                         // the corner outside the disc
+  EXPECT_EQ(qRgb(255, 0, 0), icon.pixel(40, 10));                                 // the disc
+  for (const int x : {15, 16}) EXPECT_EQ(qRgb(0, 0, 0), icon.pixel(x, 32)) << x;  // the frame, twice as wide
+  EXPECT_EQ(qRgb(255, 0, 0), icon.pixel(17, 32));
+  const QImage mark = gui::FindBitmap("test_mark_wide");
+  ASSERT_EQ(QSize(50, 25), mark.size());
+  EXPECT_EQ(qRgb(0, 0, 255), mark.pixel(5, 12));
+  EXPECT_EQ(qRgb(0, 0, 255), mark.pixel(23, 24));
+  EXPECT_EQ(qRgb(255, 255, 255), mark.pixel(27, 12));
+}
+
 TEST(Resources, AnIconDrawsAtItsSizeAndLeavesTheBackgroundWhereItIsTransparent) {
   Canvas c;
   ASSERT_TRUE(c.dc.DrawIcon(4, 4, gui::LoadIcon(77)));

@@ -1,7 +1,9 @@
-// Renders a picture source (a readable list of drawing steps) into a BMP, ICO or CUR file at build time, so
-// that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT],
-// or picture_writer --list FILE, which renders every "SOURCE<tab>OUTPUT[<tab>VARIANT]" line of FILE in one
-// process (a Qt start costs more than most pictures).
+// Renders a picture source (a readable list of drawing steps) into a BMP, ICO, CUR or PNG file at build time,
+// so that the project's own pictures live as text. Usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur,png}
+// [VARIANT [WIDTH]], or picture_writer --list FILE, which renders every "SOURCE<tab>OUTPUT[<tab>VARIANT
+// [<tab>WIDTH]]" line of FILE in one process (a Qt start costs more than most pictures). A WIDTH draws the
+// picture that many pixels wide, its steps scaled and smoothed (an icon in several sizes from one source);
+// an empty VARIANT is none.
 //
 // Source lines (coordinates in pixels, colours #RRGGBB or "none"; '#' at the start of a line is a comment):
 //   size W H                      the picture; required first
@@ -27,7 +29,9 @@
 #include <QPolygon>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -47,6 +51,9 @@ bool Colour(const QString& text, QColor& colour) {
 
 class Renderer {
  public:
+  // Zero keeps the source's own size.
+  explicit Renderer(int width) : width_(width) {}
+
   // Empty when the line is drawn, else what is wrong with it.
   QString Line(const QStringList& words, const QString& rest_after_7) {
     const QString& step = words[0];
@@ -59,7 +66,11 @@ class Renderer {
     }
     if (image_.isNull()) return "the first step must be size";
     QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Scaled, the source's pixel grid is gone: every step is smoothed.
+    const bool scaled = image_.width() != source_width_;
+    painter.setRenderHint(QPainter::Antialiasing, scaled);
+    painter.scale(static_cast<double>(image_.width()) / source_width_,
+                  static_cast<double>(image_.height()) / source_height_);
     QColor colour;
     auto n = [&](int i) { return words[i].toInt(); };
     auto pen = [&](int i) { return words.size() > i ? n(i) : 1; };
@@ -109,10 +120,17 @@ class Renderer {
  private:
   QString Size(int width, int height) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return "size out of range";
-    image_ = QImage(width, height, QImage::Format_ARGB32);
+    source_width_ = width;
+    source_height_ = height;
+    const int drawn_width = width_ > 0 ? width_ : width;
+    const int drawn_height = width_ > 0 ? std::max(1, (height * width_ + width / 2) / width) : height;
+    image_ = QImage(drawn_width, drawn_height, QImage::Format_ARGB32);
     image_.fill(Qt::transparent);
     return QString();
   }
+  int width_ = 0;
+  int source_width_ = 0;
+  int source_height_ = 0;
   QImage image_;
   int hot_x_ = 0;
   int hot_y_ = 0;
@@ -136,11 +154,11 @@ bool SaveCursor(const QImage& image, int hot_x, int hot_y, const QString& output
 }
 
 // Renders one picture; 0 on success, else 1 after saying why on stderr.
-int Render(const QString& source, const QString& output, const QString& variant) {
+int Render(const QString& source, const QString& output, const QString& variant, int width) {
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Fail(source, "cannot be read");
   QTextStream in(&file);
-  Renderer renderer;
+  Renderer renderer(width);
   bool drawn = true;  // outside a variant block every step is drawn
   for (int number = 1; !in.atEnd(); ++number) {
     const QString line = in.readLine().trimmed();
@@ -165,6 +183,8 @@ int Render(const QString& source, const QString& output, const QString& variant)
   if (output.endsWith(".cur", Qt::CaseInsensitive))
     return SaveCursor(image, renderer.hot_x(), renderer.hot_y(), output) ? 0 : Fail(output, "cannot be written");
   const bool icon = output.endsWith(".ico", Qt::CaseInsensitive);
+  if (output.endsWith(".png", Qt::CaseInsensitive))
+    return image.save(output, "PNG") ? 0 : Fail(output, "cannot be written");
   if (!icon) {
     // A bitmap file has no transparency: what stayed transparent is white.
     QImage opaque(image.size(), QImage::Format_RGB888);
@@ -185,12 +205,14 @@ int RenderList(const QString& list) {
     if (line.endsWith('\n')) line.chop(1);
     if (line.isEmpty()) continue;
     const QStringList fields = line.split('\t');
-    if (fields.size() < 2 || fields.size() > 3) {
-      status = Fail(list + ":" + QString::number(number), "SOURCE<tab>OUTPUT[<tab>VARIANT]");
+    bool width_read = true;
+    const int width = fields.size() > 3 ? fields[3].toInt(&width_read) : 0;
+    if (fields.size() < 2 || fields.size() > 4 || !width_read || width < 0 || width > 4096) {
+      status = Fail(list + ":" + QString::number(number), "SOURCE<tab>OUTPUT[<tab>VARIANT[<tab>WIDTH]]");
       continue;
     }
     // Every picture is tried, so that one run names every broken source.
-    if (Render(fields[0], fields[1], fields.value(2)) != 0) status = 1;
+    if (Render(fields[0], fields[1], fields.value(2), width) != 0) status = 1;
   }
   return status;
 }
@@ -200,9 +222,9 @@ int RenderList(const QString& list) {
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--list") return RenderList(QString::fromLocal8Bit(argv[2]));
-  if (argc != 3 && argc != 4)
+  if (argc < 3 || argc > 5)
     return Fail("picture_writer",
-                "usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur} [VARIANT] | picture_writer --list FILE");
+                "usage: picture_writer SOURCE OUTPUT.{bmp,ico,cur,png} [VARIANT [WIDTH]] | picture_writer --list FILE");
   return Render(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+                argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString(), argc == 5 ? std::atoi(argv[4]) : 0);
 }

@@ -64,6 +64,22 @@ std::string ProgramFolder() {
   return error ? std::string() : program.parent_path().string();
 }
 
+InstalledFolders InstalledFoldersOf(const std::string& program_folder) {
+  namespace fs = std::filesystem;
+  const fs::path programs(program_folder);
+  const fs::path libraries = (programs / QUILLAR_LIBRARIES_FROM_PROGRAMS).lexically_normal();
+  const fs::path shipped = (programs / QUILLAR_SHIPPED_FROM_PROGRAMS).lexically_normal();
+  std::error_code error;
+  // Both or neither: a program folder that merely lies beside a "lib" folder is still a build's.
+  if (!program_folder.empty() && fs::is_directory(libraries, error) && fs::is_directory(shipped, error))
+    return {libraries.string(), shipped.string()};
+  return {program_folder, program_folder};
+}
+
+std::string LibraryFolder() { return InstalledFoldersOf(ProgramFolder()).libraries; }
+
+std::string ShippedFolder() { return InstalledFoldersOf(ProgramFolder()).shipped; }
+
 bool EnsureFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);

@@ -120,13 +120,16 @@ CPreviewView::~CPreviewView() {
 
 BOOL CPreviewView::Open() {
   const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
-  // The preview takes the place of the view's frame, and its caption.
+  // The preview takes the place of the view's frame, with its caption and its icon.
   CString caption = "Druckvorschau";
+  HICON icon = nullptr;
   if (const CFrameWnd* frame = view_->GetParentFrame()) {
     const std::string title = GetWindowTitle(frame->m_hWnd);
     if (!title.empty()) caption = title.c_str();
+    icon = frame->GetIcon(TRUE);
   }
   if (!CreateEx(0, "AfxPreview", caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, screen, nullptr, 0)) return FALSE;
+  if (icon) SetIcon(icon, TRUE);
   print_button_.Create("Drucken", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(8, 5, 108, 29), this,
                        AFX_ID_PREVIEW_PRINT);
   close_button_.Create(
