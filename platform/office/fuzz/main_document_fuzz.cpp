@@ -55,7 +55,7 @@ std::vector<Seed> WriterSeeds() {
   std::vector<Seed> seeds;
   for (const char* name : {"K1ANSCH1.DOC", "K1ANSCH3.DOC", "K1ANSCH8.DOC"}) {
     std::vector<zip_archive::PackageEntry> entries;
-    Check(zip_archive::ReadPackage(win::ProgramFolder() + "/WORD/" + name, 1u << 24, entries));
+    Check(zip_archive::ReadPackage(win::ShippedFolder() + "/WORD/" + name, 1u << 24, entries));
     for (const auto& entry : entries)
       if (entry.name == "word/document.xml") seeds.push_back({std::string("letter-") + name, entry.bytes});
   }
