@@ -221,7 +221,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const Listing again = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                                         "the client data form again");
   quillar.ClickControl(TopStartingWith(again, "Klient C")->text, 1383);
-  EXPECT_EQ(after_box + "K1KLIDAT.DOC\n", WaitForStarts(starts, after_box + "K1KLIDAT.DOC\n"));
+  const std::string with_sheet = after_box + "K1KLIDAT Erika Muster.docx\n";
+  EXPECT_EQ(with_sheet, WaitForStarts(starts, with_sheet));
+  const std::string sheet = DocumentText(exported / "K1KLIDAT Erika Muster.docx");
+  EXPECT_NE(std::string::npos, sheet.find("Klientendaten Erika Muster")) << sheet;
+  EXPECT_NE(std::string::npos, sheet.find("\n15.03.1980\n")) << sheet;
   bool merged = false, client_data = false;
   for (const auto& entry : fs::recursive_directory_iterator(TestRoot("data"))) {
     merged = merged || entry.path().filename() == "K1DATEN2.DOC";

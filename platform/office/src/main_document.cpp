@@ -94,7 +94,9 @@ std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::str
     if (words.empty()) continue;
     WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
     for (char& c : use.kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t wanted = use.kind == "seriendaten" || use.kind == "formular" ? 1 : use.kind == "werte" ? 2 : 0;
+    const std::size_t wanted = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ? 1
+                               : use.kind == "werte"                                                            ? 2
+                                                                                                                : 0;
     if (wanted == 0) {
       problem = "Die Vorlage nennt eine unbekannte Art von Arbeitsdatei: " + Quoted(Windows1252(words.front())) + ".";
       return {};
@@ -127,6 +129,8 @@ WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& 
       if (have) ReadMergeDataFile(first, data);
     } else if (use.kind == "werte") {
       if (have && ReadFile(path(use.files[1]), kMaxWorkFileBytes, second)) ReadValueFiles(first, second, data);
+    } else if (use.kind == "kundendaten") {
+      if (have) ReadKeyLines(first, data);
     } else {
       ReadFormTable(have ? first : std::string(), data);
     }

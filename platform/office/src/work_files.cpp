@@ -1,5 +1,6 @@
 #include "office_layer/work_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/codepage.h"
@@ -153,6 +154,24 @@ void ReadFormTable(std::string_view bytes, WorkData& data) {
     list.records.push_back(std::move(record));
   }
   data.lists.push_back(std::move(list));
+}
+
+void ReadKeyLines(std::string_view bytes, WorkData& data) {
+  constexpr std::string_view kLongTexts[] = {"di", "tx", "tt"};
+  const std::vector<std::string_view> lines = Split(bytes, "\r\n");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t equals = lines[i].find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    const std::string_view key = lines[i].substr(0, equals);
+    std::string value(lines[i].substr(equals + 1));
+    // The writer gave a line "@" of the text a blank, so as not to end it there.
+    const auto line_of_text = [](std::string_view line) { return std::string(line == "@ " ? "@" : line); };
+    if (std::find(std::begin(kLongTexts), std::end(kLongTexts), key) != std::end(kLongTexts)) {
+      value = line_of_text(value);
+      for (; i + 1 < lines.size() && lines[i + 1] != "@"; ++i) value += "\r\n" + line_of_text(lines[i + 1]);
+    }
+    data.blocks.emplace_back(win::AnsiToUtf8(key), win::AnsiToUtf8(value));
+  }
 }
 
 void TranscribeWordText(std::string& text, bool letters) {

@@ -21,7 +21,7 @@ class Letters : public ::testing::Test {
   void SetUp() override {
     fs::remove_all(Root());
     fs::create_directories(work_);
-    for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND"})
+    for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
       fs::copy_file(kLetters / name, work_ / name);
     fs::copy_file(kOwn / "K1STDD.TXT", work_ / "K1STDD.TXT");
   }
@@ -38,8 +38,8 @@ class Letters : public ::testing::Test {
 }  // namespace
 
 TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
-  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC",
-                           "K1ANSCH4.DOC", "K1ANSCH6.DOC", "K1ANSCH8.DOC"};
+  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC",
+                           "K1ANSCH6.DOC", "K1ANSCH8.DOC", "K1KLIDAT.DOC"};
   for (const char* name : letters) {
     const fs::path document = Letter(name);
     const std::string text = DocumentText(document);

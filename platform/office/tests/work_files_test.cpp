@@ -104,6 +104,24 @@ TEST(WorkFiles, TheFormTableGivesHeadingsColumnHeadsAndFoods) {
   EXPECT_TRUE(empty.lists.at(0).records.empty()) << "a protocol without positions";
 }
 
+TEST(WorkFiles, TheKeyLinesGiveEachKeyItsTextAndTheLongTextsTheirLines) {
+  office::WorkData data;
+  office::ReadKeyLines(ReadFile(kLetters / "KLKLIDAT.TXT"), data);
+  EXPECT_EQ("Berta", *data.Block("vn"));
+  EXPECT_EQ(
+      "Hauptstra\xC3\x9F"
+      "e 1; Hof",
+      *data.Block("st"));
+  EXPECT_EQ("", *data.Block("bi"));
+  EXPECT_EQ("0", *data.Block("AM", true));
+  EXPECT_EQ("Anamese nicht vorhanden", *data.Block("am", true)) << "the case tells the keys apart";
+  EXPECT_EQ("erste Zeile\r\n@\r\nletzte Zeile", *data.Block("tx"));
+  EXPECT_EQ("@", *data.Block("tt"));
+  EXPECT_EQ(
+      "Der Gruppen-Code: 0 ist nicht vorhanden.\r\n\r\nKlicken Sie auf \"Kostform\" um eine andere zu w\xC3\xA4hlen.",
+      *data.Block("di"));
+}
+
 TEST(WorkFiles, TheTranscriptionComesBackForEveryByte) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);

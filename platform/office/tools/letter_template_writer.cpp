@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zip_archive/archiver.h"
@@ -162,11 +163,12 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
-// The first column takes twice the width of each other one.
+// The first column takes twice the width of each other one; of two, the second (a label and its value).
 std::string Table(const std::vector<std::string>& rows) {
   const std::size_t columns = Cells(rows.front()).size();
   std::vector<int> widths(columns, kTextWidth / static_cast<int>(columns + 1));
   widths[0] = kTextWidth - widths[0] * static_cast<int>(columns - 1);
+  if (columns == 2) std::swap(widths[0], widths[1]);
   std::string xml =
       "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(kTextWidth) +
       "\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"808080\"/>"

@@ -34,8 +34,9 @@ struct MergeResult {
 OFFICE_API MergeResult MergeMainDocument(const MergeRequest& request);
 
 // The kinds of work file a main document can name in "Arbeitsdateien", each with its files:
-// "seriendaten FILE" (the merge data file), "werte DATA INDEX" (the value files) and "formular FILE"
-// (the form table), parted by ";". A file is named without folder: it is read from the work folder.
+// "seriendaten FILE" (the merge data file), "werte DATA INDEX" (the value files), "formular FILE" (the
+// form table) and "kundendaten FILE" (a client's key lines), parted by ";". A file is named without folder:
+// it is read from the work folder.
 
 // Starts the office program (a host path) with the document (a system path) as its argument, never
 // through a shell, and watches it from the message loop: when it ends with a failure, a box names the

@@ -1,8 +1,8 @@
 #pragma once
 // The work files a letter's main document reads, as the libraries above write them into the Word folder:
 // the merge data file (a line of field names, a line of values), the value files (values chained by name)
-// and the form table (records of four lines). Readers take the files' Windows-1252 bytes and keep UTF-8,
-// with the word-processor transcription of the merge data undone.
+// the form table (records of four lines) and the key lines of a client's data. Readers take the files' Windows-1252
+// bytes and keep UTF-8, with the word-processor transcription of the merge data undone.
 
 #include <string>
 #include <string_view>
@@ -47,6 +47,10 @@ OFFICE_API bool ReadValueFiles(std::string_view data_file, std::string_view inde
 // The form table: headings ("Überschrift"), the column heads after each heading ("Spalte1" to "Spalte4")
 // and foods ("Lebensmittel", "Anzahl", "Summe", "Kücheneinheit"), one list in file order.
 OFFICE_API void ReadFormTable(std::string_view bytes, WorkData& data);
+
+// The client's data document: "key=value" lines (keys of two letters, their case telling them apart), the
+// memo and diet texts running on to a line "@"; each key a block of its own.
+OFFICE_API void ReadKeyLines(std::string_view bytes, WorkData& data);
 
 // The transcription of texts for the word processor: with letters, the accented letters of Windows-1252
 // become bracket codes ("ü" is "[[<ue>]]"); ";" always becomes "[[<kk>>]]". Works on Windows-1252 bytes.
