@@ -305,7 +305,8 @@ BOOL CKLRestore::ReadSessionData(ClientState& state) {
     s.StddName = MapChangedFoodKey(FoodKey(s.StddFKType, s.StddFKProvider, text)).GetNameSuffix();
   }
   if (!reader_.GetYesNo(flag, 0)) return 0;
-  if (!reader_.GetYesNo(blank, 1) || !reader_.GetNumber(kPlain, value, 0, 999)) return 0;
+  // The analysed energy the writer gives five digits.
+  if (!reader_.GetYesNo(blank, 1) || !reader_.GetNumber(kPlain, value, 0, 99999)) return 0;
   s.m_wert19_blank = blank;
   s.Wert19 = value;
   state.data_read = true;

@@ -7,6 +7,7 @@
 #include "brunok/brunok.h"
 #include "clients/indicator_lists.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "framework/ansi_literal.h"
 #include "records/client_key.h"
 #include "records/indicator_recs.h"
@@ -133,12 +134,16 @@ LONG CanDeselect(const CFK& key, const char* category, LONG unit) {
   return 1;
 }
 
+// The values of every session and the selection go as one unit of work: a value that cannot be deleted
+// keeps them all, the selection included.
 LONG Deselect(const CFK& key, const char* category, LONG unit) {
   if (!ValidSelection(category, unit)) return -1;
   const ClientParts c = ClientParts::Of(key);
-  CZIndiSelRec selections(1);
-  if (!selections.IsOpen() || !FindSelection(selections, c, category, unit)) return -1;
+  CWriteUnit write({kZIndiSelTable, kZIndiDatTable});
+  if (!write.IsOpen()) return -1;
   {
+    CZIndiSelRec selections(1);
+    if (!selections.IsOpen() || !FindSelection(selections, c, category, unit)) return -1;
     CZIndiDatRec values(1);
     std::vector<CString> sessions;
     if (values.IsOpen() && c.RangeOn(values))
@@ -149,11 +154,12 @@ LONG Deselect(const CFK& key, const char* category, LONG unit) {
       if (!values.FindKey6(c.type.c_str(), c.provider.c_str(), c.number.c_str(), session.c_str(), category, &u) ||
           !values.Delete()) {
         win::ShowMessageBox(0, "Fehler beim Messwerte löschen"_ansi, kBrunokModule, MB_OK);
-        break;
+        return -1;
       }
     }
+    if (FindSelection(selections, c, category, unit) && !selections.Delete()) return -1;
   }
-  if (FindSelection(selections, c, category, unit)) selections.Delete();
+  write.Commit();
   return -1;
 }
 

@@ -2,13 +2,16 @@
 // order, a changed food-table name recorded, and a minimum or maximum formula checked. A move is one unit of work, so a
 // failed write leaves every order number as it was.
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "brunok/brunok.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
+#include "framework/host_path.h"
 #include "nutrients/amount_formula.h"
 #include "nutrients/food_keys.h"
 #include "protocols/bls_change.h"
@@ -17,15 +20,32 @@
 #include "records/food_table_views.h"
 #include "records/recipe_recs.h"
 #include "records/unit_recs.h"
+#include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "win/interaction.h"
 
 namespace {
 
 constexpr double kNoStandardPortion = 0.1;
+constexpr LONG kFoodTableFile = 103003;
+constexpr LONG kTableNotOpened = 205;
+
+// The food table the gram conversion reads: a missing file is reported here, where opening it would end
+// the program with a database error.
+bool FoodTableThere() {
+  char path[261] = {};
+  KTGetTrueTableName(kFoodTableFile, path);
+  std::error_code error;
+  if (std::filesystem::exists(framework::HostPath(path), error)) return true;
+  E1(kBrunokModule, "KLGetSingleConsumPos", kTableNotOpened, path);
+  win::ShowMessageBox(0, KTGetLastErrText(), KTGetLastErrTitle(), MB_OK | MB_ICONSTOP);
+  return false;
+}
 
 ConsumptionPosition* GetSingleConsumPos(const CFK& key, const CFK& food) {
   CVerzehrRec row(1);
   if (!row.IsOpen() || !FindConsumptionRow(row, ClientParts::Of(key), food)) return nullptr;
+  if (!FoodTableThere()) return nullptr;
   GramTables l;
   if (!l.Ready()) return nullptr;
   auto p = std::make_unique<ConsumptionPosition>();
@@ -38,12 +58,14 @@ ConsumptionPosition* GetSingleConsumPos(const CFK& key, const CFK& food) {
                                                 row.Gruppe.c_str(), row.Ident.c_str())
                            : l.changes.FindKey3(row.Art.c_str(), row.Gruppe.c_str(), row.Ident.c_str());
   if (changed) {
+    // The name change stores its equivalent portion as the record's portion and its own-equivalent
+    // choice as the portion flag; a record of a changed name only keeps the serving's weight.
     p->AlternateName = l.changes.UserName;
     p->NameChanged = l.changes.NameChanged;
-    p->EquivalentMark = l.changes.ThirdFlag;
+    p->EquivalentMark = l.changes.PortionChanged;
     p->PortionChanged = l.changes.PortionChanged;
-    p->ServingWeight = l.changes.PortionAmount;
-    p->EquivalentPortion = l.changes.ThirdValue;
+    if (l.changes.PortionChanged) p->ServingWeight = l.changes.PortionAmount;
+    p->EquivalentPortion = l.changes.PortionAmount;
   }
   const CString code = row.Art + row.Gruppe + row.Ident;
   const char type = row.FKType.IsEmpty() ? '\0' : row.FKType[0];

@@ -2,6 +2,7 @@
 // client and plan categories deleted with every client, session, consumption record and measured value
 // under them. Each export hands back what it deleted, kept until its clear-up or its next call.
 
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "clients/client_rows.h"
 #include "core/module_tag.h"
 #include "core/rename_progress.h"
+#include "core/write_unit.h"
 #include "plans/plan_item_cache.h"
 #include "progress/progress.h"
 #include "recipes/category_rows.h"
 #include "recipes/delete_protocol.h"
+#include "recipes/ingredient_rows.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
@@ -48,6 +51,25 @@ std::vector<CFK> KeysOf(const CPointerArray* list) {
   return keys;
 }
 
+// One export's deletions as one unit of work, committed when it ends: a row that cannot be deleted keeps
+// every row, and the list of what was deleted is empty then.
+class WholeDeletion {
+ public:
+  WholeDeletion(std::initializer_list<LONG> tables, DeletedKeys& deleted) : unit_(tables), deleted_(deleted) {}
+  ~WholeDeletion() {
+    if (unit_.IsOpen() && unit_.Commit()) return;
+    deleted_.keys.clear();
+    deleted_.list.RemoveAll();
+  }
+  WholeDeletion(const WholeDeletion&) = delete;
+  WholeDeletion& operator=(const WholeDeletion&) = delete;
+  BOOL IsOpen() const { return unit_.IsOpen(); }
+
+ private:
+  CWriteUnit unit_;
+  DeletedKeys& deleted_;
+};
+
 BOOL RangeOnCategory(CBDETCursor& rows, const KeyParts& p) {
   return rows.SetRange2(p.type.c_str(), p.provider.c_str(), p.provider.c_str());
 }
@@ -62,6 +84,8 @@ void DeleteAllInRange(CBDETCursor& rows) {
 }
 
 void DeleteGroups(const std::vector<CFK>& keys, DeletedKeys& deleted) {
+  const WholeDeletion whole({kRecipeGroupTable, kSearchGroupTable, kSearchKindTable}, deleted);
+  if (!whole.IsOpen()) return;
   CRezGrpRec groups(1);
   CGruppenRec search_groups(1);
   CArtenRec kinds(1);
@@ -87,6 +111,8 @@ void DeleteGroups(const std::vector<CFK>& keys, DeletedKeys& deleted) {
 // them when the key names no kind.
 template <typename Contents>
 void DeleteFoodProviders(const std::vector<CFK>& keys, bool recipe_groups, DeletedKeys& deleted) {
+  const WholeDeletion whole({kCategoryTable, kSearchKindTable, kSearchGroupTable, kRecipeGroupTable}, deleted);
+  if (!whole.IsOpen()) return;
   CProviderRec providers(1);
   CArtenRec kinds(1);
   CGruppenRec search_groups(1);
@@ -154,6 +180,9 @@ void DeleteCategoryRows(const KeyParts& p, Steps* steps, std::vector<CFK>* sessi
 // Each key is deleted under its own type, so that a list of client and plan categories deletes each
 // one's rows.
 void DeleteClientProviders(HWND window, const std::vector<CFK>& keys, DeletedKeys& deleted) {
+  const WholeDeletion whole({kVerzehrTable, kSitzungTable, kKundeTable, kZIndiSelTable, kZIndiDatTable, kCategoryTable},
+                            deleted);
+  if (!whole.IsOpen()) return;
   std::vector<KeyParts> parts;
   for (const CFK& key : keys) parts.push_back(RecipeParts(key));
   Steps steps;
@@ -175,7 +204,7 @@ void DeleteClientProviders(HWND window, const std::vector<CFK>& keys, DeletedKey
     DeleteCategoryRows<CZIndiSelRec>(p, nullptr, nullptr);
     DeleteCategoryRows<CZIndiDatRec>(p, nullptr, nullptr);
   }
-  for (const CFK& session : sessions) plan_cache::RemoveSession(session);
+  for (const CFK& session : sessions) plan_cache::RemoveSessionOnCommit(session);
   CProviderRec providers(1);
   for (const KeyParts& p : parts) {
     if (FindCategoryRow(providers, p) && providers.Delete()) {

@@ -6,6 +6,9 @@
 
 class CTableRec;
 
+inline constexpr LONG kCategoryTable = 100006;
+inline constexpr LONG kRecipeGroupTable = 100002;
+
 // The parts of a recipe or category key as the recipe and category tables keep them: the type letter and
 // provider also for a key of type b.
 KeyParts RecipeParts(const CFK& key);

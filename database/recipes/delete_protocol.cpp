@@ -6,8 +6,11 @@
 #include "brunok/brunok.h"
 #include "clients/client_operations.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "nutrients/food_keys.h"
 #include "progress/progress.h"
+#include "protocols/standard_table.h"
+#include "recipes/ingredient_rows.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
@@ -19,6 +22,9 @@
 namespace {
 
 constexpr int kTextRoom = 512;
+constexpr LONG kPictureTable = 100005;
+constexpr LONG kOwnFoodTable = 100000;
+constexpr LONG kOwnFoodValueTable = 100001;
 constexpr const char* kDeleting = "Das L\xF6schen wird durchgef\xFChrt";
 
 std::unique_ptr<CDeleteProtocol>& State() {
@@ -158,6 +164,14 @@ void CDeleteProtocol::DeleteRecipes(HWND window) {
   const char first = deletable_.front()->GetTypeChar();
   if (first == 'C' || first == 'F') return DeleteClients(window);
   if (first == 'X') return DeleteOwnFoods(window, false);
+  // The recipes go as one unit of work: none is left without its ingredients, or with them half gone.
+  CWriteUnit unit({kRecipeTable, kIngredientTable, kSearchTable, kPictureTable, kBlsAendTable});
+  if (!unit.IsOpen()) return;
+  WriteRecipeDeletions(window);
+  unit.Commit();
+}
+
+void CDeleteProtocol::WriteRecipeDeletions(HWND window) {
   CRezRezRec recipes(1);
   CRezZutRec ingredients(1);
   CBlsKurzRec search(1);
@@ -176,13 +190,22 @@ void CDeleteProtocol::DeleteRecipes(HWND window) {
     }
     DeleteSearchEntry(&key, search);
     if (FindByParts(pictures, pictures.GetLayoutMode(), parts)) pictures.Delete();
-    if (changes == 0) KLFoodstuffDeleteFK(&key);
+    if (changes == 0) CWriteUnit::AfterCommit([key] { KLFoodstuffDeleteFK(&key); });
     bar.Set(Percent(100.0 / n * i), key.GetDisplayText());
   }
 }
 
+// The own foods, and the kinds and groups left unused, as one unit of work.
 void CDeleteProtocol::DeleteOwnFoods(HWND window, bool tidy_kinds) {
   if (!confirmed_ || deletable_.empty()) return;
+  CWriteUnit unit(
+      {kOwnFoodTable, kOwnFoodValueTable, kBlsAendTable, kSearchTable, kSearchGroupTable, kSearchKindTable});
+  if (!unit.IsOpen()) return;
+  WriteOwnFoodDeletions(window, tidy_kinds);
+  unit.Commit();
+}
+
+void CDeleteProtocol::WriteOwnFoodDeletions(HWND window, bool tidy_kinds) {
   CBlsExtSRec foods(1);
   CBlsExtIRec values(1);
   CBlsKurzRec search(1);
@@ -191,7 +214,7 @@ void CDeleteProtocol::DeleteOwnFoods(HWND window, bool tidy_kinds) {
   const Bar bar(n > 10, window, kDeleting, "L\xF6sche BLS-Erweiterung:");
   for (int i = 0; i < n; ++i) {
     const CFK& key = *deletable_[i];
-    if (DeleteOwnFood(key, foods, values, search) == 0) KLFoodstuffDeleteFK(&key);
+    if (DeleteOwnFood(key, foods, values, search) == 0) CWriteUnit::AfterCommit([key] { KLFoodstuffDeleteFK(&key); });
     bar.Set(Percent(100.0 / n * i), key.GetDisplayText());
   }
   // The kinds and groups that no own food uses any more leave their lists.

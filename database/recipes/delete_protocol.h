@@ -25,6 +25,9 @@ class CDeleteProtocol {
 
  private:
   void DeleteClients(HWND window);
+  // The deletions, within the unit of work the callers above hold.
+  void WriteRecipeDeletions(HWND window);
+  void WriteOwnFoodDeletions(HWND window, bool tidy_kinds);
 
   CString deletable_text_;
   CString not_deletable_text_;

@@ -1,10 +1,15 @@
 // New categories (providers of clients, plans, recipes or own foods, with the kind record a recipe or
 // own-food category needs), new recipe groups and the empty record of a new recipe. The caller always
-// names the complete key; nothing here chooses one.
+// names the complete key; nothing here chooses one. The rows of one category or group are written whole.
+
+#include <functional>
+#include <initializer_list>
 
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "recipes/category_rows.h"
+#include "recipes/ingredient_rows.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
 #include "tamsil/tamsil.h"
@@ -68,6 +73,15 @@ LONG InsertGroup(const KeyParts& parts) {
   return result;
 }
 
+// A category with its kind row, or a group in both its tables, as one unit of work: a row that cannot be
+// written takes the others back with it.
+LONG InWriteUnit(std::initializer_list<LONG> tables, const std::function<LONG()>& insert) {
+  CWriteUnit unit(tables);
+  if (!unit.IsOpen()) return 0;
+  const LONG result = insert();
+  return unit.Commit() ? result : 0;
+}
+
 LONG NewProviderOrGroup(const CFK& key) {
   const KeyParts parts = RecipeParts(key);
   if (parts.provider.Find(' ') >= 0) return 0;
@@ -75,11 +89,14 @@ LONG NewProviderOrGroup(const CFK& key) {
   if (type == 'C' || type == 'F')
     return InsertCategory(parts, type == 'C' ? kNewClientCategoryText : kNewPlanCategoryText);
   if (type == 'S') return 0;
-  if (parts.gruppe != " ") return InsertGroup(parts);
-  if (!InsertCategory(parts, kNewCategoryText)) return 0;
-  if (type == 'R') return InsertKind(parts, "0", kRecipesKindText);
-  if (type == 'X') return InsertKind(parts, "2", kOwnFoodsKindText);
-  return 1;
+  if (parts.gruppe != " ")
+    return InWriteUnit({kRecipeGroupTable, kSearchGroupTable}, [&] { return InsertGroup(parts); });
+  return InWriteUnit({kCategoryTable, kSearchKindTable}, [&]() -> LONG {
+    if (!InsertCategory(parts, kNewCategoryText)) return 0;
+    if (type == 'R') return InsertKind(parts, "0", kRecipesKindText);
+    if (type == 'X') return InsertKind(parts, "2", kOwnFoodsKindText);
+    return 1;
+  });
 }
 
 LONG NewRecipe(const CFK& key) {

@@ -9,6 +9,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "nutrients/food_keys.h"
+#include "recipes/ingredient_rows.h"
 #include "recipes/portion_lookup.h"
 
 class CBlsDatRec;
@@ -25,7 +26,6 @@ inline constexpr LONG kServingTable = 10100009;
 inline constexpr LONG kNameTable = 10100010;
 inline constexpr LONG kConsumptionTable = 10100001;
 inline constexpr LONG kPositionTable = 10100003;
-inline constexpr LONG kIngredientTable = 100004;
 inline constexpr const char* kSingularIndex = "KUSingle_Index";
 inline constexpr const char* kFoodIndex = "AGI_Index";
 

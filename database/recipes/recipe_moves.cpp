@@ -24,6 +24,8 @@ namespace {
 constexpr const char* kFailedOwnFoods = "Fehler bei folgenden BLS-Erweiterungen:\n\n";
 constexpr LONG kIdentLength = 5;
 constexpr LONG kPictureTable = 100005;
+constexpr LONG kOwnFoodTable = 100000;
+constexpr LONG kOwnFoodValueTable = 100001;
 
 CString Line(const CFK& key) { return key.GetKeyText() + "\n"; }
 
@@ -99,6 +101,24 @@ void DeleteOwnFood(const KeyParts& from) {
     values.ResetRange();
   }
   if (FindExtension(foods, from)) foods.Delete();
+}
+
+// The own food under the new key with its nutrient rows, and the old one gone, as one unit of work: a
+// row that cannot be written leaves the food under its old key alone, never under both or half moved.
+void MoveOwnFood(const CFK& old_key, const CFK& new_key, CString& errors) {
+  CWriteUnit unit({kOwnFoodTable, kOwnFoodValueTable});
+  if (!unit.IsOpen()) {
+    errors += Line(old_key);
+    return;
+  }
+  bool copied = false;
+  {
+    CBlsExtSRec foods(0);
+    if (foods.IsOpen() && FindExtension(foods, PartsOf(old_key))) copied = CopyOwnFood(foods, old_key, new_key, errors);
+  }
+  if (!copied) return;
+  DeleteOwnFood(PartsOf(old_key));
+  if (!unit.Commit()) errors += Line(old_key);
 }
 
 bool IsSetPart(char c) { return c != '\0' && c != ' ' && c != '_'; }
@@ -261,12 +281,7 @@ LONG ChangeBLSExtKey(const CFK* old_key, const CFK* new_key, const MoveProgress&
         CBlsKurzRec search(1);
         MoveRecord(search, from, to, *old_key, errors);
       }
-      bool copied = false;
-      {
-        CBlsExtSRec foods(0);
-        if (foods.IsOpen() && FindExtension(foods, from)) copied = CopyOwnFood(foods, *old_key, *new_key, errors);
-      }
-      if (copied) DeleteOwnFood(from);
+      MoveOwnFood(*old_key, *new_key, errors);
       if (errors.IsEmpty() && follow_up) CheckOwnFoodKindAndGroup(new_key, old_key);
     }
   }

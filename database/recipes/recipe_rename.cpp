@@ -3,7 +3,9 @@
 
 #include "brunok/brunok.h"
 #include "core/module_tag.h"
+#include "core/write_unit.h"
 #include "recipes/category_rows.h"
+#include "recipes/ingredient_rows.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
 #include "search/search_entry.h"
@@ -22,16 +24,25 @@ constexpr LONG kTextsNotWritten = 3001;
 
 bool IsSet(const CString& part) { return !part.IsEmpty() && part[0] != ' ' && part[0] != '_'; }
 
-// A group missing from the search groups keeps the result of the recipe groups.
+// A group missing from the search groups keeps the result of the recipe groups. Both rows take the name
+// as one unit of work: one that cannot be written leaves the other with its old name.
 LONG RenameGroup(const KeyParts& parts, const CString& name) {
-  CRezGrpRec groups(1);
-  CGruppenRec search_groups(1);
-  if (!FindGroupRow(groups, parts)) return 0;
-  groups.GroupName = name;
-  if (!groups.Modify()) return 0;
-  if (!FindGroupRow(search_groups, parts)) return 1;
-  search_groups.Name = name;
-  return search_groups.Modify() ? 1 : 0;
+  CWriteUnit unit({kRecipeGroupTable, kSearchGroupTable});
+  if (!unit.IsOpen()) return 0;
+  LONG result = 0;
+  {
+    CRezGrpRec groups(1);
+    CGruppenRec search_groups(1);
+    if (!FindGroupRow(groups, parts)) return 0;
+    groups.GroupName = name;
+    if (!groups.Modify()) return 0;
+    result = 1;
+    if (FindGroupRow(search_groups, parts)) {
+      search_groups.Name = name;
+      result = search_groups.Modify() ? 1 : 0;
+    }
+  }
+  return result && unit.Commit() ? 1 : 0;
 }
 
 LONG RenameRecipe(const KeyParts& parts, const CString& name) {

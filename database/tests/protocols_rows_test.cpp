@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "framework/host_path.h"
 #include "protocols_support.h"
 #include "win/interaction.h"
 
@@ -136,6 +140,62 @@ TEST_F(ConsumptionRows, FormulaCheck) {
   EXPECT_EQ(0, KLcan_Interpret_Formula(&wrong, 10, 2, &value));
   EXPECT_EQ(1u, sink.boxes().size()) << "a wrong formula shows its error";
   EXPECT_EQ(0, KLcan_Interpret_Formula(nullptr, 10, 2, &value));
+}
+
+TEST_F(ConsumptionRows, TheNameChangesEquivalentPortionReadsBackAndANameOnlyChangeKeepsTheServing) {
+  CBlsSrvlRec serving(1);
+  protocols_test::SetFood(serving, Bls("B101001"));
+  serving.ServingNumber = 2, serving.UnitId = 7, serving.Grams = 80;
+  ASSERT_EQ(1, serving.Insert());
+  CBlsKuRec unit(1);
+  unit.UnitId = 7, unit.Singular = "Scheibe";
+  ASSERT_EQ(1, unit.Insert());
+  AddRow(Bls("B101001"), 6, 100, 2);
+  struct Case {
+    const char* what;
+    std::function<LONG(const CFK&)> store;
+    double serving_weight, equivalent;
+    LONG equivalent_mark;
+  };
+  const Case cases[] = {
+      {"the own equivalent of 75 g", [](const CFK& f) { return KLEditBLSAend(&f, 0x14A, "Mein Mehl", 0, "75", 0, 0); },
+       75, 75, 1},
+      {"an equivalent not chosen as own",
+       [](const CFK& f) { return KLEditBLSAend(&f, 0x4A, "Mein Mehl", 0, "75", 0, 0); }, 80, 75, 0},
+      {"a name only", [](const CFK& f) { return KLEditBLSDescAend(&f, 0x42, "Mein Mehl"); }, 80, 0, 0},
+  };
+  const CFK food = Bls("B101001");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CBlsAendRec changes(1);
+      ASSERT_EQ(1, changes.DeleteAll());
+    }
+    ASSERT_NE(0, c.store(food));
+    ConsumptionPosition* p = KLGetSingleConsumPos(&key_, &food);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ("Mein Mehl", p->AlternateName);
+    EXPECT_EQ(c.serving_weight, p->ServingWeight);
+    EXPECT_EQ(c.equivalent, p->EquivalentPortion);
+    EXPECT_EQ(c.equivalent_mark, p->EquivalentMark);
+    KLDeleteSingleConsumPos(p);
+  }
+}
+
+// A missing food table would end the program with a database error: it is named in a box instead.
+TEST_F(ConsumptionRows, AMissingFoodTableIsReportedAndNoRowRead) {
+  char path[261] = {};
+  KTGetTrueTableName(103003, path);
+  std::filesystem::remove(framework::HostPath(path));
+  win::RecordingSink boxes;
+  win::ScopedInteractionSink scoped(boxes);
+  KTSetEndOnBDEError(1);
+  const CFK food = Food(1);
+  EXPECT_EQ(nullptr, KLGetSingleConsumPos(&key_, &food));
+  KTSetEndOnBDEError(0);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, std::string(boxes.boxes()[0].text.c_str()).find("BLSDAT.DBF"))
+      << boxes.boxes()[0].text.c_str();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // start's check, and a few rows of the user's own (a provider, a recipe group, recipes).
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "brunok/brunok.h"
 #include "framework/host_path.h"
 #include "records/recipe_recs.h"
+#include "table_rows.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
@@ -84,32 +84,7 @@ inline void UserRoot(const std::string& scratch) {
 // what a repair or a restore must give back field by field.
 using Tables = std::map<std::string, std::string>;
 
-inline std::string TableRows(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  std::vector<std::string> rows;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return "?";
-  }
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM data", -1, &statement, nullptr);
-  while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-    std::string row;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
-      row += sqlite3_column_type(statement, i) == SQLITE_NULL
-                 ? std::string("<null>|")
-                 : std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i))) + "|";
-    }
-    rows.push_back(row);
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  std::sort(rows.begin(), rows.end());
-  std::string all;
-  for (const std::string& row : rows) all += row + "\n";
-  return all;
-}
+inline std::string TableRows(const std::filesystem::path& file) { return table_rows::TableRows(file.string()); }
 
 inline Tables UserTables() {
   Tables tables;

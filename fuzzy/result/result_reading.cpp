@@ -176,7 +176,8 @@ void CKDDisplayAnalysisOptimization::ReadNutrientLine(const char* remainder) {
 
   if (code == "GJ") {
     if (!(row->analysis.value > 0)) win::ShowMessageBox(0, "Keine Energie! No energy!", "", MB_OK);
-    KLWriteEnergyInKUNDE_DB(&m_client, row->analysis_rating.value, row->analysis_high);
+    // The session keeps the analysed energy, not its rating.
+    KLWriteEnergyInKUNDE_DB(&m_client, row->analysis.value, row->analysis_high);
   }
   KLWriteToTableKundeNut(m_kundeNut, m_client, KNutMakeId(code), definition->m_ref, row->analysis.value,
                          row->optimisation.value, row->analysis_rating.value, row->optimisation_rating.value,

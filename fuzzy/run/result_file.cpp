@@ -38,6 +38,7 @@ constexpr LONG kAnalysisBitmap = 10060;
 constexpr LONG kDisplayEnergyDensity = 10061;
 constexpr int kShortestNutrientLine = 72;
 constexpr int kShortestFoodLine = 36;
+constexpr std::size_t kNutrientCodeLength = 4;
 
 bool Headless() { return KTGetNTSQLSupressMessages() != 0; }
 
@@ -116,11 +117,14 @@ struct Reading {
 LONG Reading::Nutrient(std::string line) {
   CutTrailing(line, " \t\r\n");
   if (static_cast<int>(line.size()) < kShortestNutrientLine) return morvax::kResultBadLine;
-  const LONG off_definition = KDDAOReadBOLine(line.c_str());
   // The code field alone is translated, so that the value columns stay where they are.
   std::string code = TrimmedColumns(line, 3, 5).str();
   code.push_back('\0');
   KNutTranslateCalcNutrientsFormula2Code(code.data());
+  // A nutrient code has at most four characters: a longer one names no nutrient, and the result tables
+  // would take it for the one its first four name.
+  if (std::strlen(code.c_str()) > kNutrientCodeLength) return morvax::kResultBadLine;
+  const LONG off_definition = KDDAOReadBOLine(line.c_str());
   if (!KLBOErgSetNutrient(code.c_str(), line.c_str(), quantity_digits, fuzzy_digits, off_definition))
     return KLBOReadingGetError();
   seen_nutrient = true;

@@ -280,14 +280,14 @@ TEST(ResultEnergyDensity, IsShownWithTheSettingOrInTheEnglishEdition) {
         << c.setting << " " << (c.language ? c.language : "-");
 }
 
-TEST_F(ResultTest, PutsTheEnergyRatingIntoTheSessionRow) {
+TEST_F(ResultTest, PutsTheAnalysedEnergyIntoTheSessionRow) {
   struct Case {
     const char* line;
     double energy;
     SHORT high;
   } cases[] = {
-      {"IS GJ 10000 8000 0.6 9000 0.7", 0.6, 0},
-      {"IS GJ 10000 12000 0.0099 9000 0.7", 0, 1},
+      {"IS GJ 10000 8000 0.6 9000 0.7", 8000, 0},
+      {"IS GJ 10000 12000 0.0099 9000 0.7", 12000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -295,7 +295,7 @@ TEST_F(ResultTest, PutsTheEnergyRatingIntoTheSessionRow) {
     CSitzungRec session(0);
     ASSERT_TRUE(SessionPartsOf(key_).FindSessionIn(session));
     EXPECT_FALSE(session.m_wert19_blank);
-    EXPECT_DOUBLE_EQ(c.energy, session.Wert19) << "the analysis rating, 0.0099 stored as 0";
+    EXPECT_DOUBLE_EQ(c.energy, session.Wert19) << "the analysed energy, not its rating";
     EXPECT_EQ(c.high, session.Wert18);
   }
 }

@@ -1,8 +1,26 @@
 #include "sqlite_cursor.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
+#include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"
+
+namespace dbengine {
+
+namespace {
+
+std::function<void()>& RowWrittenHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetRowWrittenHook(std::function<void()> hook) { RowWrittenHook() = std::move(hook); }
+
+}  // namespace dbengine
 
 namespace dbengine::detail {
 
@@ -343,7 +361,9 @@ Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by
   sqlite3_reset(stmt);
   const int changed = rc == SQLITE_DONE ? sqlite3_changes(file_->db()) : 0;
   file_->EndWrite(rc != SQLITE_DONE, std::int64_t{per_row} * changed, changed);
-  return rc == SQLITE_DONE ? code::ok : FromSqlite(rc, file_->db(), file_->path());
+  if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
+  if (RowWrittenHook()) RowWrittenHook()();
+  return code::ok;
 }
 
 Result SqliteCursor::Insert(const Record& record) {

@@ -3,6 +3,7 @@
 // committed at once; tables opened while the unit is active read and write through it. A failed write
 // makes the unit roll back; a unit left without commit rolls back.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,5 +34,9 @@ class DBENGINE_API UnitOfWork {
 
 // Rolls back the unit of work still open, if any (the process is about to end).
 DBENGINE_API void RollbackActiveUnit();
+
+// For tests of what a write broken off leaves behind: called after each row a cursor wrote (inserted,
+// modified or deleted), in a unit of work or not. An empty function removes it.
+DBENGINE_API void SetRowWrittenHook(std::function<void()> hook);
 
 }  // namespace dbengine
