@@ -188,9 +188,12 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   EXPECT_NE(std::string::npos, letter.find("\nErika Muster\n")) << letter;
   EXPECT_NE(std::string::npos, letter.find("Sehr geehrte Frau Muster,")) << letter;
   EXPECT_EQ(std::string::npos, letter.find("\xC2\xAB")) << "no field left unfilled:\n" << letter;
-  const std::size_t energy = letter.find("\nEnergie\n");
-  ASSERT_NE(std::string::npos, energy) << letter;
-  EXPECT_NE(std::string::npos, letter.find(" kcal\n", energy)) << letter.substr(energy, 80);
+  // The values table: the demonstration's reference values rate no energy, so a mineral stands for them.
+  const std::size_t calcium = letter.find("\nCalcium\n");
+  ASSERT_NE(std::string::npos, calcium) << letter;
+  const std::size_t intake = calcium + std::string("\nCalcium\n").size();
+  const std::string amount = letter.substr(intake, letter.find('\n', intake) - intake);
+  EXPECT_TRUE(amount.size() > 3 && amount.substr(amount.size() - 3) == " mg") << amount;
   EXPECT_NE(std::string::npos, DocumentText(exported / "K1ANSCH8 Erika Muster.docx").find("Kurzauswertung"));
 
   // An opener that finds no program: the letter is written all the same, and a box says where it is.
@@ -225,10 +228,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
       "page 1 of the result");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("page1"));
-  // "Analyse drucken" of the result display: the client and the nutrients with their energy.
+  // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts.
   const std::string display = PrintedText(x, "display_print");
   EXPECT_NE(std::string::npos, display.find("Erika Muster")) << display;
-  EXPECT_NE(std::string::npos, display.find("kcal")) << display;
+  EXPECT_NE(std::string::npos, display.find("Calcium")) << display;
+  EXPECT_NE(std::string::npos, display.find("106mg")) << display;
 
   // "Drucken über Word" of the client data form hands the client's data to its document.
   quillar.ClickControl("Menü", 1233);

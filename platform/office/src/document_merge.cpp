@@ -255,20 +255,16 @@ struct DocumentMerge::Current {
 
 bool DocumentMerge::Resolve(const std::string& name, const Context& context, std::vector<Piece>& pieces) const {
   pieces.clear();
-  if (context.record)
-    if (const std::string* value = context.record->Field(name)) {
-      pieces.push_back({*value});
-      return true;
-    }
-  const std::string* block = nullptr;
+  const std::string* block = context.record ? context.record->Field(name) : nullptr;
   const std::vector<std::string>* chain = nullptr;
   for (const bool exact : {true, false}) {
+    if (block) break;
     block = data_.Block(name, exact);
     chain = block ? nullptr : data_.Chain(name, exact);
-    if (block || chain) break;
+    if (chain) break;
   }
   if (block) {
-    // A block value is text with passage markers in it.
+    // A block value (or a record's field) is text with passage markers in it.
     std::string_view rest = *block;
     for (std::size_t at; (at = rest.find("@ <")) != std::string_view::npos;) {
       const std::size_t close = rest.find('>', at + 3);

@@ -3,8 +3,8 @@
 // paragraph, also across runs, so that a document edited in any word processor keeps them. A field takes,
 // in this order: the field of the record a repeating table row stands for, the merge data's block or the
 // value files' chain of that name (a name spelt alike first, then one that differs in letter case only:
-// the block "Name" and the value "NAME" are two), or the merge's date for «Datum». A block that holds
-// passage markers ("@ <NAME>") takes the passages of the document: everything from the first paragraph that
+// the block "Name" and the value "NAME" are two), or the merge's date for «Datum». A block or a record's
+// field that holds passage markers ("@ <NAME>") takes the passages of the document: everything from the first paragraph that
 // reads "@ <NAME>" on is passages, each running to the next such paragraph, and is not part of the finished
 // document. A passage that ends with an empty paragraph ends with a paragraph break; one of a single
 // paragraph runs on in the paragraph it goes into. A chain gives its first value, and in the n-th use of

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "win/codepage.h"
 
@@ -99,6 +101,7 @@ bool ReadMergeDataFile(std::string_view bytes, WorkData& data) {
 
 bool ReadValueFiles(std::string_view data_file, std::string_view index_file, WorkData& data) {
   constexpr std::size_t kNameWidth = 10, kLinkWidth = 6;
+  std::map<std::size_t, std::pair<std::string, std::string>> in_file_order;  // offset: name, value
   for (std::string_view line : Split(index_file, "\r\n")) {
     if (line.empty()) continue;
     if (line.size() != kNameWidth + kLinkWidth || !AllDigits(line.substr(kNameWidth))) return false;
@@ -114,11 +117,27 @@ bool ReadValueFiles(std::string_view data_file, std::string_view index_file, Wor
           data_file.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
       if (record.size() < kLinkWidth || !AllDigits(record.substr(0, kLinkWidth))) break;
       chain.push_back(FieldText(record.substr(kLinkWidth)));
+      in_file_order[at] = {std::string(name), chain.back()};
       last = link;
       link = Number(record.substr(0, kLinkWidth));
     }
     data.values.emplace_back(FieldText(name), std::move(chain));
   }
+  // Each evaluated nutrient wrote its intake (STI + code) and then its recommendation (STS + code).
+  RecordList nutrients;
+  nutrients.names = {"K\xC3\xBCrzel", "N\xC3\xA4hrstoff", "Zufuhr", "Empfehlung"};
+  for (auto at = in_file_order.begin(); at != in_file_order.end(); ++at) {
+    const std::string& name = at->second.first;
+    if (name.size() < 4 || !SameName(name.substr(0, 3), "STI")) continue;
+    const std::string code = FieldText(name.substr(3));
+    const auto next = std::next(at);
+    const bool paired = next != in_file_order.end() && SameName(next->second.first, "STS" + name.substr(3));
+    nutrients.records.push_back({{{nutrients.names[0], code},
+                                  {nutrients.names[1], "@ <N" + code + ">"},
+                                  {nutrients.names[2], at->second.second},
+                                  {nutrients.names[3], paired ? next->second.second : std::string()}}});
+  }
+  data.lists.push_back(std::move(nutrients));
   return true;
 }
 
