@@ -160,7 +160,7 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
         Text(2, FKProvider),
         Text(3, Kunden_Nr),
         Text(4, Sitzungs_Nr),
-        Long(5, Datum, &m_datum_blank, W::blank),
+        Long(5, Datum, &m_datum_blank),
         Text(6, Text6),
         Short(7, Wert7, &m_wert7_blank),
         Number(8, Groesse, &m_groesse_blank),
@@ -255,7 +255,12 @@ void CSitzungRec::WriteBlankMeasures() {
     if (binding.field >= 7 && binding.field <= 10) binding.when_blank = BlankWrite::blank;
 }
 
-void CSitzungRec::AfterRead() { Wert18 = m_wert18_16; }
+// An earlier or blank date reads as the earliest one, so that writing the row never stores a date before
+// it (a blank date would come back as 1 January 1970).
+void CSitzungRec::AfterRead() {
+  Wert18 = m_wert18_16;
+  if (Datum < kEarliestDate) Datum = kEarliestDate;
+}
 
 void CSitzungRec::BeforeWrite() {
   m_wert18_16 = static_cast<SHORT>(Wert18);
