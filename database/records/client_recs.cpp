@@ -160,7 +160,7 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
         Text(2, FKProvider),
         Text(3, Kunden_Nr),
         Text(4, Sitzungs_Nr),
-        Long(5, Datum, &m_datum_blank),
+        Long(5, Datum, &m_datum_blank, W::blank),
         Text(6, Text6),
         Short(7, Wert7, &m_wert7_blank),
         Number(8, Groesse, &m_groesse_blank),
