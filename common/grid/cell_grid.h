@@ -345,6 +345,9 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   // While set, left presses and mouse moves of every grid's cell area are ignored, and the next left
   // release only clears it (a click that opened a window leaves its release behind).
   static int ignore_next_release;
+  // Sets the flag before a window opens, only while the left button is down: a window opened by a key or
+  // by a button's release leaves no release behind, and the next click must count.
+  static void IgnoreReleaseOfOpeningClick();
 
   // Notifications, each with the default the grid relies on.
   virtual int OnScrollRowUpdate(int flag);

@@ -9,6 +9,10 @@
 
 int CCellGrid::ignore_next_release = 0;
 
+void CCellGrid::IgnoreReleaseOfOpeningClick() {
+  if (GetKeyState(VK_LBUTTON) & 0x8000) ignore_next_release = 1;
+}
+
 CellTypeTable::CellTypeTable(GridState* state, CCellGrid* grid) : state_(state), grid_(grid) {
   standard.SetGrid(state, grid);
   entries_.push_back(&standard);

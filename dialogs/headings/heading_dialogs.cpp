@@ -1,5 +1,6 @@
 #include "headings/heading_dialogs.h"
 
+#include "frame/stored_lengths.h"
 #include "portions/food_header.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -159,6 +160,7 @@ CString CDlgUeTrEdit::EditText() const {
 
 BOOL CDlgUeTrEdit::OnInitDialog() {
   CDialog::OnInitDialog();
+  SendDlgItemMessage(kHeadingEdit, EM_LIMITTEXT, kStoredNameLength);
   SetWindowText(kEditTitle);
   SetDlgItemText(kHeadingEditLabel,
                  "Neue \xDC"

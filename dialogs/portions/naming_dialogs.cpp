@@ -3,6 +3,7 @@
 #include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/text/string_helpers.h"
+#include "frame/stored_lengths.h"
 #include "framework/ansi_literal.h"
 #include "portions/food_header.h"
 #include "selection/insert_by_key_dialog.h"
@@ -110,6 +111,7 @@ void CDlgLMBez::MarkChanged() {
 BOOL CDlgLMBez::OnInitDialog() {
   CDialog::OnInitDialog();
   const WaitCursor wait;
+  SendDlgItemMessage(kNamesEdit, EM_LIMITTEXT, kStoredNameLength);
   SetWindowText(kNamesTitle);
   SetDlgItemText(kNamesLabel, "vorhandene Lebensmittelbezeichnungen:");
   SetDlgItemText(kNamesEditLabel, "Bearbeiten:");

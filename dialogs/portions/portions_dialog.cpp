@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame/stored_lengths.h"
 #include "portions/food_header.h"
 #include "selection/insert_by_key_dialog.h"
 #include "tamsil/tamsil.h"
@@ -98,6 +99,7 @@ void CDlgPortions::SetTexts(const CString& singular, const CString& plural) {
 
 BOOL CDlgPortions::OnInitDialog() {
   CDialog::OnInitDialog();
+  for (const int id : {kSingularEdit, kPluralEdit}) SendDlgItemMessage(id, EM_LIMITTEXT, kStoredNameLength);
   {
     const WaitCursor wait;
     SetWindowText(kDesignationTitle);

@@ -10,6 +10,7 @@
 #include "gui/surface.h"
 #include "gui_controls/dialog.h"
 #include "gui_controls/dialog_driver.h"
+#include "tables/table_definitions.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 #include "window/message_loop.h"
@@ -22,6 +23,19 @@ inline void Drive(gui::DialogDriver& driver, int template_id, std::function<void
 }
 
 inline HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
+
+// The most characters an edit takes by typing or pasting.
+inline int TextLimit(HWND dialog, int id) {
+  return static_cast<int>(::SendMessage(Item(dialog, id), EM_GETLIMITTEXT, 0, 0));
+}
+
+// The width of a text field in the table's definition, 0 when there is no such field.
+inline int FieldWidth(LONG table_id, const char* field) {
+  if (const TableDefinition* table = FindTableDefinition(table_id))
+    for (const dbengine::FieldDesc& f : table->def.fields)
+      if (f.name == field) return f.width;
+  return 0;
+}
 
 inline CString ItemText(HWND dialog, int id) {
   char buffer[512] = {};

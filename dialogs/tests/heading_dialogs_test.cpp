@@ -143,6 +143,7 @@ class HeadingDialogs : public ::testing::Test {
 TEST_F(HeadingDialogs, OkWithoutTextOrHeadingNamesTheFailure) {
   driver_.AnswerBox("Fehler bei", IDOK);
   Drive(driver_, kHeadingEditTemplate, [](HWND dialog) {
+    EXPECT_EQ(FieldWidth(10100011, "Text"), TextLimit(dialog, kHeadingEdit)) << "as much as the headings table keeps";
     ::SendMessage(Item(dialog, kHeadingList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     Click(dialog, IDOK);
     EXPECT_TRUE(::IsWindow(dialog)) << "the dialog stays open";

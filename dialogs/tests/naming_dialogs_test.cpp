@@ -64,6 +64,7 @@ TEST_F(NamingDialogs, AFoodWithOnlyItsBaseNameOffersNothingToChangeOrDelete) {
   Drive(driver_, kNamesTemplate, [](HWND dialog) {
     EXPECT_EQ(Lines{"Weizenmehl (org. BLS)"}, ListOf(dialog, kNamesList));
     EXPECT_EQ(CString("Weizenmehl"), ItemText(dialog, kNamesEdit));
+    EXPECT_EQ(FieldWidth(10100010, "Name"), TextLimit(dialog, kNamesEdit)) << "as much as the names table keeps";
     EXPECT_FALSE(Enabled(dialog, kNamesChange));
     EXPECT_FALSE(Shown(dialog, kNamesDelete));
     Shot(dialog, "food_names");

@@ -46,6 +46,9 @@ TEST_F(PortionsDialog, WithoutDesignationsTheFieldsShowThePlaceholdersAndNothing
     while (units.First()) units.Delete();
   }
   Drive(driver_, kPortionsTemplate, [](HWND dialog) {
+    // The names take as much as the kitchen unit table keeps.
+    EXPECT_EQ(FieldWidth(10100006, "Singular"), TextLimit(dialog, kSingularEdit));
+    EXPECT_EQ(FieldWidth(10100006, "Plural"), TextLimit(dialog, kPluralEdit));
     EXPECT_EQ(CString("Single"), ItemText(dialog, kSingularEdit));
     EXPECT_EQ(CString("Multi"), ItemText(dialog, kPluralEdit));
     EXPECT_EQ(Lines{}, ListOf(dialog, kDesignationList));

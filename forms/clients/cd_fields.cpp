@@ -35,25 +35,29 @@ constexpr const char* kBirthdayInFuture =
 using R = ClientDataRecord;
 using G = FieldGuard;
 
+// The widths of the client's and the session's text fields in their tables: a name, a short text, a number.
+constexpr int kNameLength = 80, kTextLength = 64, kNumberLength = 16;
+
 // The last-name field 1080 is not here: it feeds the surname or the plan name by key type. The age 1089
 // is shown in years (months below one year) and read as whole years.
 constexpr ClientDataBinding kBindings[] = {
-    BindText(IDC_CD_SALUTATION, &R::Salutation, &R::SalutationChanged, kClientPart),
-    BindText(IDC_CD_FIRST_NAME, &R::FirstName, &R::FirstNameChanged, kClientPart),
-    BindText(IDC_CD_STREET, &R::Street, &R::StreetChanged, kClientPart),
-    BindText(IDC_CD_POSTCODE, &R::Postcode, &R::PostcodeChanged, kClientPart),
-    BindText(IDC_CD_TOWN, &R::Town, &R::TownChanged, kClientPart),
-    BindText(IDC_CD_TELEPHONE, &R::Telephone, &R::TelephoneChanged, kClientPart),
-    BindText(IDC_CD_MOBILE, &R::Mobile, &R::MobileChanged, kClientPart),
-    BindText(IDC_CD_FAX, &R::Fax, &R::FaxChanged, kClientPart),
-    BindText(IDC_CD_EMAIL, &R::EMail, &R::EMailChanged, kClientPart),
-    BindText(IDC_CD_OCCUPATION, &R::Occupation, &R::OccupationChanged, kClientPart),
-    BindText(IDC_CD_INSURANCE_NUMBER, &R::InsuranceNumber, &R::InsuranceNumberChanged, kClientPart),
-    BindText(IDC_CD_INSURER, &R::Insurer, &R::InsurerChanged, kClientPart),
+    BindText(IDC_CD_SALUTATION, &R::Salutation, &R::SalutationChanged, kClientPart).Limited(kTextLength),
+    BindText(IDC_CD_FIRST_NAME, &R::FirstName, &R::FirstNameChanged, kClientPart).Limited(kNameLength),
+    BindText(IDC_CD_STREET, &R::Street, &R::StreetChanged, kClientPart).Limited(kNameLength),
+    BindText(IDC_CD_POSTCODE, &R::Postcode, &R::PostcodeChanged, kClientPart).Limited(kNumberLength),
+    BindText(IDC_CD_TOWN, &R::Town, &R::TownChanged, kClientPart).Limited(kNameLength),
+    BindText(IDC_CD_TELEPHONE, &R::Telephone, &R::TelephoneChanged, kClientPart).Limited(kTextLength),
+    BindText(IDC_CD_MOBILE, &R::Mobile, &R::MobileChanged, kClientPart).Limited(kTextLength),
+    BindText(IDC_CD_FAX, &R::Fax, &R::FaxChanged, kClientPart).Limited(kTextLength),
+    BindText(IDC_CD_EMAIL, &R::EMail, &R::EMailChanged, kClientPart).Limited(kTextLength),
+    BindText(IDC_CD_OCCUPATION, &R::Occupation, &R::OccupationChanged, kClientPart).Limited(kNameLength),
+    BindText(IDC_CD_INSURANCE_NUMBER, &R::InsuranceNumber, &R::InsuranceNumberChanged, kClientPart)
+        .Limited(kTextLength),
+    BindText(IDC_CD_INSURER, &R::Insurer, &R::InsurerChanged, kClientPart).Limited(kNameLength),
     BindText(IDC_CD_CLIENT_TEXT, &R::ClientMemo, &R::ClientMemoChanged, kClientPart),
     BindText(IDC_CD_SESSION_TEXT, &R::SessionMemo, &R::SessionMemoChanged, kSessionPart),
-    BindText(IDC_CD_WEEK_FROM, &R::FirstWeek, &R::FirstWeekChanged, kSessionPart, G::Characters(2)),
-    BindText(IDC_CD_WEEK_TO, &R::LastWeek, &R::LastWeekChanged, kSessionPart, G::Characters(2)),
+    BindText(IDC_CD_WEEK_FROM, &R::FirstWeek, &R::FirstWeekChanged, kSessionPart, G::Characters(2)).Limited(2),
+    BindText(IDC_CD_WEEK_TO, &R::LastWeek, &R::LastWeekChanged, kSessionPart, G::Characters(2)).Limited(2),
     BindInteger(IDC_CD_AGE, &R::AgeMonths, &R::AgeMonthsChanged, kSessionPart, G::Characters(3)),
     BindInteger(IDC_CD_PERIOD, &R::PlanningDays, &R::PlanningDaysChanged, kSessionPart, G::Digits(3, 0)),
     BindInteger(IDC_CD_PERSONS, &R::Persons, &R::PersonsChanged, kSessionPart, G::Digits(4, 0)),
@@ -181,10 +185,16 @@ void ClientDataFields::ShowBoundFields() {
   CCDDlg& form = host_.Form();
   const ClientDataRecord& record = form.Record();
   ProgrammaticChangeScope quiet(form.filling_);
-  for (const ClientDataBinding& binding : kBindings)
-    if (binding.id != kAge && Controls().Has(binding.id)) Controls().SetText(binding.id, BoundText(record, binding));
-  if (Controls().Has(kName))
+  for (const ClientDataBinding& binding : kBindings) {
+    if (binding.id == kAge || !Controls().Has(binding.id)) continue;
+    Controls().SetText(binding.id, BoundText(record, binding));
+    // The control takes no more than the table keeps: a longer text would be cut without a word.
+    if (binding.length) Controls().LimitText(binding.id, binding.length);
+  }
+  if (Controls().Has(kName)) {
     Controls().SetText(kName, form.ClientKey().GetTypeChar() == 'C' ? record.Surname : record.PlanName);
+    Controls().LimitText(kName, kNameLength);
+  }
 }
 
 // After a refused write: the controls the handlers fill show the record again, recording nothing.
@@ -268,8 +278,8 @@ void ClientDataFields::WriteText(int id) {
   ClientDataBinding binding;
   if (id == kName) {
     const bool client = form.ClientKey().GetTypeChar() == 'C';
-    binding = client ? BindText(kName, &R::Surname, &R::SurnameChanged, kClientPart)
-                     : BindText(kName, &R::PlanName, &R::PlanNameChanged, kSessionPart);
+    binding = client ? BindText(kName, &R::Surname, &R::SurnameChanged, kClientPart).Limited(kNameLength)
+                     : BindText(kName, &R::PlanName, &R::PlanNameChanged, kSessionPart).Limited(kNameLength);
   } else if (const ClientDataBinding* found = FindField(id)) {
     binding = *found;
   } else {

@@ -194,7 +194,8 @@ void ClientDataForm::ShowUndoControls() {
   Controls().Show(IDC_CD_UNDO, true);
   Controls().Show(IDC_CD_REDO, true);
   Controls().Show(IDC_CD_WORD, !group_mode_);
-  Controls().Show(IDC_CD_UNDO_INFO, true);
+  // The undo stack's trace is for whoever looks for a fault: shown with the helper functions only.
+  Controls().Show(IDC_CD_UNDO_INFO, KTGetHelperFuncs() != 0);
   ShowUndoInfo();
   Controls().Enable(IDC_CD_UNDO, false);
   Controls().Enable(IDC_CD_REDO, false);

@@ -177,7 +177,12 @@ int ConsumptionForm::SelectAfterChange(const CFK& previous, const CFK& present, 
   if (!found) row = 0;
   if (list_->GetRowCount() > 0) {
     list_->ClearSelection();
-    list_->MoveToRow(row);
+    // A new food takes its amount in its portions, whichever cell was edited before: a digit typed at
+    // once always lands in the same cell.
+    if (found && !IsEmptyKey(inserted))
+      list_->MoveToCell(CountColumn(), row);
+    else
+      list_->MoveToRow(row);
     list_->SelectRow(row);
   }
   list_->SetMultiSelect(1);
@@ -212,7 +217,7 @@ void ConsumptionForm::OnInsertFromStdd() {
   ShellWindowsDisabled disabled(menu_dialog_, &stdd_guard_);
   CFK plan = ChooseStandardProtocol(true);
   if (HasIdent(plan)) {
-    CCellGrid::ignore_next_release = 1;
+    CCellGrid::IgnoreReleaseOfOpeningClick();
     reselect_row_ = -1;
     CPointerArray* keys = SavenoLMausStddPlanMulti(&plan, m_hWnd);
     if (keys && keys->GetCount() > 0) {
@@ -284,7 +289,7 @@ void ConsumptionForm::OnInsertByKey() {
   if (!editable_ || !HasIdent(client_key_)) return;
   {
     ShellWindowsDisabled disabled(menu_dialog_, nullptr);
-    CCellGrid::ignore_next_release = 1;
+    CCellGrid::IgnoreReleaseOfOpeningClick();
     reselect_row_ = -1;
     KulbraResetExtraInfo();
     insert_message_ = "Lebensmittel vom BLS-Browser einf\xFCgen";
@@ -300,7 +305,7 @@ void ConsumptionForm::OnInsertByFilter() {
   char** texts = nullptr;
   {
     ShellWindowsDisabled disabled(menu_dialog_, nullptr);
-    CCellGrid::ignore_next_release = 1;
+    CCellGrid::IgnoreReleaseOfOpeningClick();
     reselect_row_ = -1;
     KulbraResetExtraInfo();
     insert_message_ = "Lebensmittel vom Filter einf\xFCgen";

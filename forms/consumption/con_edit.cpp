@@ -2,6 +2,7 @@
 // the start of an edit by typing, and the store, which checks the value, writes the position at once and
 // records the edit as an undo step.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/grid/grid_edit.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr double kMaximumPortions = 999.9;
 constexpr double kMaximumGrams = 999999.9;
 constexpr LONG kInfoTitle = 9100000;
+constexpr LONG kLargeAmountTitle = 9300000;
+
+// Above this many grams of one food for each day and person of the protocol the amount is asked about
+// before it is taken: a slip of the finger (150 portions for 150 g) is seldom meant.
+constexpr double kPlausibleGramsPerDay = 1000.0;
 
 CString EditorText(CWnd* editor) {
   CString text;
@@ -31,7 +37,26 @@ int EditorKeyHook(UINT key, UINT flags, int character) {
   return static_cast<int>(MyTConEditControl(&key, 1, flags, character));
 }
 
+// Asks before an unusually large amount is taken; false leaves the stored amount.
+bool ConfirmLargeAmount(double grams, const CString& food) {
+  const CString text =
+      "Ungew\xF6hnlich gro\xDF"
+      "e Menge: " +
+      FormatGrams(grams) + " g " + food +
+      ".\n\xDC"
+      "blich sind h\xF6"
+      "chstens " +
+      FormatGrams(kPlausibleGramsPerDay) +
+      " g eines Lebensmittels am Tag und je Person.\n\nSoll die Menge \xFC"
+      "bernommen werden?";
+  return KAMsgQuestion0(T(kLargeAmountTitle), text) == IDYES;
+}
+
 }  // namespace
+
+double PlausibleGramsOf(LONG days, LONG persons) {
+  return kPlausibleGramsPerDay * std::max<LONG>(days, 1) * std::max<LONG>(persons, 1);
+}
 
 double NumberOfText(const CString& text) {
   CString copy = text;
@@ -103,7 +128,8 @@ void CConList::OnGridChar(UINT* character, int type_result) {
   if (KindOfColumn(GetCurrentColumn()) == EditKind::kNone) MoveToCell(form_->CountColumn(), row);
   const EditKind kind = KindOfColumn(GetCurrentColumn());
   const bool digit = key >= '0' && key <= '9';
-  if (kind == EditKind::kPopularity ? !(key >= '0' && key <= '5') : !(digit || key == '.' || key == ',')) return;
+  if (kind == EditKind::kPopularity ? !(key >= '0' && key <= '5') : !(digit || key == '.' || key == ',' || key == '-'))
+    return;
   edit_start_value_ = NumberOfText(GetCellText(GetCurrentColumn(), row));
   EditCurrentCell(key);
 }
@@ -209,6 +235,10 @@ int CConList::StoreEdit(int column, int row, CWnd* editor) {
   CGridCell cell;
   ConsumptionRecord* record = GetRowRecord(row, &cell);
   if (!record) return 0;
+  if (kind == EditKind::kPortions || kind == EditKind::kGrams) {
+    const double grams = kind == EditKind::kGrams ? value : record->ServingWeight * value;
+    if (grams > form_->PlausibleGrams() && !ConfirmLargeAmount(grams, GetCellText(form_->NameColumn(), row))) return 0;
+  }
   if (record->ServingWeight <= 0)
     win::ShowMessageBox(0,
                         "Fehler, Portionsgr\xF6\xDF"

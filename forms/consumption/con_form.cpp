@@ -654,6 +654,10 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
   return result;
 }
 
+double ConsumptionForm::PlausibleGrams() const {
+  return protocol_ ? PlausibleGramsOf(protocol_->Days, protocol_->Persons) : PlausibleGramsOf(1, 1);
+}
+
 void ConsumptionForm::BuildTitle() {
   const bool group = client_key_.GetTypeChar() == 'F';
   CString days, persons;

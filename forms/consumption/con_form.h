@@ -69,6 +69,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void OnRemoveUnused();
   // The list with the focus, its focused selection painted and the position shown.
   void RestoreFocus();
+  // Raised by its menu button: the list takes the keys again.
+  void TakeFocusBack() override { RestoreFocus(); }
   void RedrawCurrentRow();
   // Stores a running in-place edit of the current cell, then gives the list the focus.
   void CommitCellEdit();
@@ -217,6 +219,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   const CString& Title() const { return title_; }
   const CFK& StandardProtocolKey() const { return stdd_key_; }
   ConsumptionProtocol* Protocol() const { return protocol_; }
+  // The grams of one food above which an edited amount is asked about: a day's and person's share.
+  double PlausibleGrams() const;
   // The column of a value relative to the plot and portion-size columns.
   int NameColumn() const { return plot_columns_ + 5; }
   int CountColumn() const { return plot_columns_ + 7; }

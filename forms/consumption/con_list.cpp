@@ -1,5 +1,6 @@
 #include "consumption/con_list.h"
 
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
@@ -24,9 +25,11 @@ int WidthOf(CCellGrid& grid, int column) {
 
 constexpr COLORREF kFocusedSelection = 0xFF00FF;
 
-// The checkers of the portions and of the amounts: digits and the decimal character, no prefix or unit.
-std::unique_ptr<CTestString> MakeChecker(int integer_digits, double maximum) {
-  return std::make_unique<CTestString>(FALSE, -1, integer_digits, "", "", maximum, 0.0, "0123456789");
+// The checkers of the portions and of the amounts: digits, a leading minus and the decimal character, no
+// prefix or unit. They take a value beyond the limits, which the store refuses with a box that names the
+// limit: a key dropped without a word looks like a value taken.
+std::unique_ptr<CTestString> MakeChecker(int integer_digits) {
+  return std::make_unique<CTestString>(FALSE, -1, integer_digits, "", "", DBL_MAX, -DBL_MAX, "0123456789");
 }
 
 }  // namespace
@@ -34,8 +37,8 @@ std::unique_ptr<CTestString> MakeChecker(int integer_digits, double maximum) {
 CConList::CConList(int row_count, int column_count, ConsumptionForm* form, COLORREF background)
     : CFormList(row_count, column_count, background),
       form_(form),
-      count_checker_(MakeChecker(3, 999.9)),
-      amount_checker_(MakeChecker(6, 999999.9)) {}
+      count_checker_(MakeChecker(6)),
+      amount_checker_(MakeChecker(9)) {}
 
 CConList::~CConList() {
   // An editor still open must not keep a checker that goes now.

@@ -20,6 +20,8 @@ class ConsumptionForm;
 double GetWindowNumber(CWnd* window);
 // The same of a text.
 double NumberOfText(const CString& text);
+// The grams of one food above which a protocol of so many days and persons asks before taking them.
+double PlausibleGramsOf(LONG days, LONG persons);
 
 class CConList : public CFormList, public UndoListView {
  public:

@@ -44,9 +44,15 @@ CDataFormDlg::CDataFormDlg(UINT template_id, CWnd* parent) : CFormDlg(template_i
 CDataFormDlg::~CDataFormDlg() { Forms().form_object_flag = 0; }
 
 void CDataFormDlg::OnClose() {
-  CFormDlg::OnClose();
+  EndDialog(IDCANCEL);
   if (Exists(menu_dialog_)) ::PostMessage(menu_dialog_, WM_USER, template_id_, 0);
 }
+
+// Escape in the form hands the focus to the menu's button of the open form; the form stays on screen.
+void CDataFormDlg::OnCancel() { FocusMenuSectionButton(); }
+
+// Enter outside a control that takes it does nothing: a form is no dialog that Enter ends.
+void CDataFormDlg::OnOK() {}
 
 void CDataFormDlg::ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG) {
   const CRect view = RectOf(shell_view_);

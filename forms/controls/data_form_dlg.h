@@ -16,6 +16,8 @@ class CDataFormDlg : public CFormDlg {
 
   // Tells the menu dialog that the form closes (it destroys the form).
   void OnClose() override;
+  void OnCancel() override;
+  void OnOK() override;
 
   // 0x80000000 derives a value from the shell's windows; the fifth argument is not used.
   void ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG unused);

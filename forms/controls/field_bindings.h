@@ -37,26 +37,33 @@ struct ControlBinding {
   LONG part = 0;
   FieldGuard guard;
   int width = 0;
+  // The most characters the table's field holds: the control takes no more (0 no limit, as a memo).
+  int length = 0;
 
   bool Numeric() const { return kind != BoundKind::kText; }
+  constexpr ControlBinding Limited(int characters) const {
+    ControlBinding binding = *this;
+    binding.length = characters;
+    return binding;
+  }
 };
 
 template <class R>
 constexpr ControlBinding<R> BindText(int id, CString R::*text, LONG R::*changed, LONG part, FieldGuard guard = {}) {
-  return {id, BoundKind::kText, text, nullptr, nullptr, changed, part, guard, 0};
+  return {id, BoundKind::kText, text, nullptr, nullptr, changed, part, guard, 0, 0};
 }
 template <class R>
 constexpr ControlBinding<R> BindInteger(int id, SHORT R::*value, LONG R::*changed, LONG part, FieldGuard guard) {
-  return {id, BoundKind::kInteger, nullptr, value, nullptr, changed, part, guard, 0};
+  return {id, BoundKind::kInteger, nullptr, value, nullptr, changed, part, guard, 0, 0};
 }
 template <class R>
 constexpr ControlBinding<R> BindQuantity(int id, double R::*value, LONG R::*changed, LONG part, FieldGuard guard) {
-  return {id, BoundKind::kQuantity, nullptr, nullptr, value, changed, part, guard, 0};
+  return {id, BoundKind::kQuantity, nullptr, nullptr, value, changed, part, guard, 0, 0};
 }
 template <class R>
 constexpr ControlBinding<R> BindParameter(int id, double R::*value, LONG R::*changed, LONG part, int width,
                                           FieldGuard guard) {
-  return {id, BoundKind::kParameter, nullptr, nullptr, value, changed, part, guard, width};
+  return {id, BoundKind::kParameter, nullptr, nullptr, value, changed, part, guard, width, 0};
 }
 
 template <class R>

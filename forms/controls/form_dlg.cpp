@@ -41,5 +41,9 @@ int CFormDlg::OnCtrlKeyDown(int, UINT*, UINT*, UINT*) { return 0; }
 int CFormDlg::OnCtrlChar(int, UINT*, UINT*, UINT*) { return 0; }
 int CFormDlg::OnCtrlKeyUp(int, UINT*, UINT*, UINT*) { return 0; }
 int CFormDlg::OnCtrlRButtonUp(int, UINT*, CPoint*) { return 0; }
+void CFormDlg::TakeFocusBack() {
+  if (const HWND control = current_control_ ? ::GetDlgItem(m_hWnd, current_control_) : 0) ::SetFocus(control);
+}
+
 void CFormDlg::MoveWithShellFrame(int, int, int) {}
 LONG CFormDlg::LayOut(int, int, int, int) { return 0; }

@@ -33,6 +33,10 @@ class CFormDlg : public CDialog {
   virtual void MoveWithShellFrame(int x, int y, int flag);
   virtual LONG LayOut(int left, int top, int width, int height);
 
+  // The form brought to the front by its menu button gives the focus back to its control: by default the
+  // one it keeps as current, when it keeps one.
+  virtual void TakeFocusBack();
+
   // The shell frame: it shows the hints of the form's controls in its status line.
   CWnd* m_pFrame = nullptr;
   // The control that gets the focus back when the form is brought to the front.

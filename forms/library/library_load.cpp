@@ -9,6 +9,7 @@
 #include "consumption/con_form.h"
 #include "library/form_app.h"
 #include "library/form_colors.h"
+#include "lists/drop_list_dialogs.h"
 #include "menu/menu_dlg.h"
 #include "runs/planner_runs.h"
 
@@ -21,6 +22,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientDataForm();
     InstallClientManagementForm();
     InstallConsumptionForm();
+    InstallDropListDialogs();
     InstallPlannerRuns();
     InstallAnalysisForm();
     InstallRelationPage();

@@ -21,6 +21,8 @@ class MenuDialog : public CFormDlg {
   virtual void EnableWindowButtons() = 0;
   // The buttons a planner run leaves alone stay; the others go off while it works.
   virtual void EnableForPlannerRun(BOOL on) { EnableButtons(on); }
+  // The menu's button of the open form in the active section gets the focus (the forms' Escape).
+  virtual void FocusSectionButton() {}
   // 2 while the menu is in its plan state.
   virtual int PlanState() const = 0;
   // The height of the section tabs above the menu's buttons.

@@ -92,7 +92,7 @@ class CMenuDlg : public MenuDialog {
 
   void EnableForPlannerRun(BOOL on) override;
   // The menu's button of the open form in the active section gets the focus (Exit without one).
-  void FocusSectionButton();
+  void FocusSectionButton() override;
   void ResetPlanState();
   int CheckPlanState();
   // The Plan button has started or raised the plan module: the optimisation buttons stay off.

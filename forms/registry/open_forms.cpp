@@ -180,6 +180,10 @@ void ClosePlanWindow() {
   forms.plan_active = 0;
 }
 
+void FocusMenuSectionButton() {
+  if (MenuDialog* menu = Forms().menu; menu && menu->GetSafeHwnd()) menu->FocusSectionButton();
+}
+
 void MoveOpenForm(int x, int y, int flag) {
   if (CFormDlg* form = OpenFormObject()) form->MoveWithShellFrame(x, y, flag);
 }
@@ -286,8 +290,14 @@ bool RaiseIfOpen(FormSlot slot, int* refreshed) {
   OpenForm& open = Slot(slot);
   if (!open.Occupied()) return false;
   if (IsWindow(open.window)) {
+    // A form that was hidden or minimised comes back first: the button always shows it.
+    if (::IsIconic(open.window))
+      ::ShowWindow(open.window, SW_RESTORE);
+    else if (!::IsWindowVisible(open.window))
+      ::ShowWindow(open.window, SW_SHOW);
     ::SetFocus(open.window);
     ::BringWindowToTop(open.window);
+    if (open.form) open.form->TakeFocusBack();
   }
   if (KTIsMultiUser() && open.form) {
     const int result = open.form->Refresh();
@@ -365,13 +375,7 @@ HWND OpenConsumption(const FormPlace& place) {
 HWND OpenClientData(const FormPlace& place) {
   CloseAllOnModeChange();
   int refreshed = 0;
-  if (RaiseIfOpen(FormSlot::kClientData, &refreshed)) {
-    if (CFormDlg* form = Slot(FormSlot::kClientData).form) {
-      const int control = form->current_control_;
-      if (control) ::SetFocus(::GetDlgItem(form->GetSafeHwnd(), control));
-    }
-    return static_cast<HWND>(refreshed);
-  }
+  if (RaiseIfOpen(FormSlot::kClientData, &refreshed)) return static_cast<HWND>(refreshed);
   if (!CheckClientOrPlanChosen(place.frame, 1, nullptr)) return 0;
   return MakeForm(FormSlot::kClientData, place);
 }

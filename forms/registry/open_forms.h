@@ -129,6 +129,10 @@ void ClosePlanWindow();
 LONG ExitPlanWindow();
 void ClosePlanDocument();
 
+// The menu dialog's button of the open form in the menu's section gets the focus (the menu's Exit button
+// when no form of the section is open); nothing without the menu dialog.
+void FocusMenuSectionButton();
+
 // The open form follows the shell frame.
 void MoveOpenForm(int x, int y, int flag);
 LONG ResizeOpenForm(int left, int top, int width, int height);

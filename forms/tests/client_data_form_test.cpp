@@ -14,6 +14,7 @@
 #include "clients_support.h"
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/reference_values.h"
+#include "forms_dialog_ids.h"
 #include "forms_fixture.h"
 #include "framework/ansi_literal.h"
 #include "gui/surface.h"
@@ -30,6 +31,7 @@
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
 #include "refused_writes.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "undo/client_data_steps.h"
@@ -217,6 +219,58 @@ TEST_F(ClientDataFormTest, TheMenuButtonOpensTheClientLayoutWithTheClientsData) 
     EXPECT_NE(0xC0C0C0u, image.pixel(icon.left - origin.left + 16, icon.top - origin.top + 16) & 0xFFFFFFu) << id;
   }
   Screenshot(form, "client_data_client.png");
+}
+
+// A text field takes no more than its table holds: a long name pasted in is what is stored, not cut later
+// without a word. Each bound text's limit is its field's width in the client or session table.
+TEST_F(ClientDataFormTest, EveryTextFieldTakesAsManyCharactersAsItsTableHolds) {
+  const struct {
+    int id;
+    LONG table;
+    const char* field;
+  } fields[] = {
+      {IDC_CD_SALUTATION, kKundeTable, "Anrede"},   {IDC_CD_NAME, kKundeTable, "Name"},
+      {IDC_CD_FIRST_NAME, kKundeTable, "Vorname"},  {IDC_CD_STREET, kKundeTable, "Strasse"},
+      {IDC_CD_POSTCODE, kKundeTable, "PLZ"},        {IDC_CD_TOWN, kKundeTable, "Ort"},
+      {IDC_CD_TELEPHONE, kKundeTable, "Telefon"},   {IDC_CD_MOBILE, kKundeTable, "Mobil"},
+      {IDC_CD_FAX, kKundeTable, "Telefax"},         {IDC_CD_EMAIL, kKundeTable, "EMail"},
+      {IDC_CD_OCCUPATION, kKundeTable, "Beruf"},    {IDC_CD_INSURANCE_NUMBER, kKundeTable, "VersicherungsNummer"},
+      {IDC_CD_INSURER, kKundeTable, "Versicherung"}};
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.field);
+    const TableDefinition* table = FindTableDefinition(f.table);
+    ASSERT_NE(nullptr, table);
+    int width = 0;
+    for (const dbengine::FieldDesc& field : table->def.fields)
+      if (field.name == f.field) width = field.width;
+    ASSERT_GT(width, 0);
+    const HWND edit = ::GetDlgItem(form.m_hWnd, f.id);
+    ASSERT_NE(0u, edit);
+    EXPECT_EQ(width, static_cast<int>(::SendMessage(edit, EM_GETLIMITTEXT, 0, 0)));
+  }
+  // 5,000 characters pasted into the name leave as many as the table keeps, which is what it stores.
+  const HWND name = ::GetDlgItem(form.m_hWnd, 1080);
+  ::SetFocus(name);
+  ::SendMessage(name, EM_SETSEL, 0, -1);
+  ::SendMessage(name, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+  EXPECT_EQ(80, Text(form, IDC_CD_NAME).GetLength());
+}
+
+// The undo stack's trace in the info field is a developer's: a normal installation does not show it.
+TEST_F(ClientDataFormTest, TheUndoTraceShowsWithTheHelperFunctionsOnly) {
+  const CFK key = NewClient('C', "A0");
+  for (const bool helpers : {false, true}) {
+    SCOPED_TRACE(helpers);
+    WritePrivateProfileString("input options", "with helper functions", helpers ? "yes" : "no",
+                              KTGetLocalProfileFile());
+    KTReadIniFiles();
+    ClientDataForm& form = Open(key);
+    EXPECT_EQ(helpers, Visible(form, IDC_CD_UNDO_INFO));
+    EXPECT_EQ(0, Text(form, IDC_CD_UNDO_INFO).Find("Undo Info")) << "filled all the same";
+    form.SendMessage(WM_CLOSE);
+    Pump();
+  }
 }
 
 TEST_F(ClientDataFormTest, TheButtonsShowTheShortcutsOfTheirKeys) {

@@ -335,6 +335,8 @@ TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheir
       {form_->CountColumn(), "999,9", nullptr},
       {form_->AmountColumn(), "999999,9", nullptr},
   };
+  // The largest amounts are taken when the person confirms them.
+  driver_.AnswerBox("Ungew\xF6hnlich gro\xDF", IDYES);
   for (const auto& c : cases) {
     const std::vector<std::string> before = Verzehr(anna_);
     const int steps = form_->UndoSteps().Count();
@@ -351,6 +353,60 @@ TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheir
       EXPECT_EQ(steps + 1, form_->UndoSteps().Count()) << c.text;
     }
   }
+}
+
+// Typed by hand, an amount beyond the limits or below zero reaches the store and its box instead of
+// being cut or losing its sign on the way; an amount above a day's plausible intake of one food is asked
+// about, and stored only when the person says yes.
+TEST_F(ConsumptionRowsTest, TypedAmountsBeyondTheLimitsGetTheirBoxAndLargeOnesAQuestion) {
+  const int row = List().FindRowByKey(Demo("C100002"));
+  ASSERT_GE(row, 0);
+  ASSERT_GT(Record(row).ServingWeight, 0);
+  const CString portions = "Menge: " + FormatGrams(150 * Record(row).ServingWeight) + " g";
+  const struct {
+    bool grams;  // else portions
+    const char* typed;
+    const char* question;  // the part of the question answered, null for none
+    int answer;
+    const char* message;  // the start of the box, null when none
+    bool stored;
+  } cases[] = {
+      {true, "99999999", nullptr, 0, "Fehlerhafte Eingabe: 99999999,0 g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist ",
+       false},
+      {true, "-5", nullptr, 0, "Fehlerhafte Eingabe: -5,0 g\nDie kleinste zul\xE4ssige Menge ist ", false},
+      {false, "-2", nullptr, 0, "Fehlerhafte Eingabe: -2,0 g\nDie kleinste zul\xE4ssige Anzahl ist 0.", false},
+      {false, "1500", nullptr, 0, "Die gr\xF6\xDFte zul\xE4ssige Anzahl ist 999,9.", false},
+      {true, "1500", "Menge: 1500,0 g", IDNO,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: 1500,0 g",
+       false},
+      {false, "150", portions, IDNO,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: ",
+       false},
+      {true, "1600", "Menge: 1600,0 g", IDYES,
+       "Ungew\xF6hnlich gro\xDF"
+       "e Menge: 1600,0 g",
+       true},
+      {true, "250", nullptr, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::vector<std::string> before = Verzehr(anna_);
+    const std::size_t boxes = driver_.boxes().size();
+    if (c.question) driver_.AnswerBox(c.question, c.answer);
+    List().MoveToCell(c.grams ? form_->AmountColumn() : form_->CountColumn(), row);
+    Type(*form_, c.typed);
+    Press(*form_, VK_RETURN);
+    if (c.message) {
+      ASSERT_EQ(boxes + 1, driver_.boxes().size());
+      EXPECT_EQ(0u, driver_.boxes().back().text.str().find(c.message)) << driver_.boxes().back().text;
+    } else {
+      EXPECT_EQ(boxes, driver_.boxes().size());
+    }
+    EXPECT_EQ(c.stored, before != Verzehr(anna_));
+  }
+  EXPECT_DOUBLE_EQ(250.0, Record(row).Amount);
 }
 
 TEST_F(ConsumptionRowsTest, AnEmptiedLimitIsStoredAsZeroMarkedEmptyAndTheSameNumberAgainStoresNothing) {
@@ -450,6 +506,32 @@ TEST_F(ConsumptionRowsTest, TheKeysOfTheFormAndWhatTheEditorsHookHandsIt) {
   EXPECT_TRUE(Verzehr(anna_).empty());
 }
 
+// Whatever cell was edited before, a food just inserted takes the typed amount in its portions; and the
+// first click after the insertion's dialog (opened and closed by keys) reaches the list.
+TEST_F(ConsumptionRowsTest, AnInsertedFoodTakesItsAmountInTheSameCellAndTheNextClickCounts) {
+  const struct {
+    int before;
+    const char* code;
+  } cases[] = {{form_->NameColumn(), "C100004"}, {form_->AmountColumn(), "C100005"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    List().MoveToCell(c.before, 0);
+    InsertByKey(*form_, (std::string("bLs") + c.code).c_str());
+    const int row = List().FindRowByKey(Demo(c.code));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(row, List().GetCurrentRow());
+    EXPECT_EQ(form_->CountColumn(), List().GetCurrentColumn());
+  }
+  // A click on the grams of another row makes that cell current.
+  RECT cell{};
+  ASSERT_EQ(0, List().GetCellRect(form_->AmountColumn(), 1, &cell));
+  ASSERT_TRUE(
+      gui::input::Click(List().Area().m_hWnd, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+  Pump();
+  EXPECT_EQ(1, List().GetCurrentRow());
+  EXPECT_EQ(form_->AmountColumn(), List().GetCurrentColumn());
+}
+
 TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
   List().MoveToCell(form_->CountColumn(), 0);
   Type(*form_, "3");
@@ -462,6 +544,39 @@ TEST_F(ConsumptionRowsTest, EscapeEndsTheEditFirstAndThenGoesToTheMenu) {
   // Ctrl+Up without the shift mode moves nothing.
   UINT up = VK_UP;
   EXPECT_EQ(0, form_->OnKey(&up, 0, ConModifiers{false, true, false}));
+}
+
+// Neither Escape nor Enter hides the form, wherever its focus is; the menu's button brings it back to the
+// front with the keys going to its list again.
+TEST_F(ConsumptionRowsTest, TheFormStaysThroughEscapeAndEnterAndItsMenuButtonBringsItBack) {
+  const HWND button = ::GetDlgItem(menu_->m_hWnd, IDC_MENU_CONSUMPTION);
+  ::SetFocus(List().Area().m_hWnd);
+  Press(*form_, VK_ESCAPE);
+  ASSERT_EQ(button, ::GetFocus());
+  // Enter on the menu's button: the form comes forward with its list focused.
+  gui::input::KeyPress(button, VK_RETURN, 0);
+  gui::input::KeyRelease(button, VK_RETURN, 0);
+  Pump();
+  EXPECT_TRUE(form_->IsWindowVisible());
+  EXPECT_EQ(List().Area().m_hWnd, ::GetFocus());
+  EXPECT_EQ(form_, Slot(FormSlot::kConsumption).form) << "raised, not opened anew";
+  // The keys on the form window itself: Escape hands the focus to the menu, Enter does nothing.
+  for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    ::SetFocus(form_->m_hWnd);
+    gui::input::KeyPress(form_->m_hWnd, key, 0);
+    gui::input::KeyRelease(form_->m_hWnd, key, 0);
+    Pump();
+    EXPECT_TRUE(form_->IsWindowVisible());
+    EXPECT_EQ(form_, Slot(FormSlot::kConsumption).form);
+  }
+  EXPECT_EQ(button, ::GetFocus());
+  // A form that was hidden all the same is shown again by its button.
+  form_->ShowWindow(SW_HIDE);
+  ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_MENU_CONSUMPTION, BN_CLICKED), static_cast<LPARAM>(button));
+  Pump();
+  EXPECT_TRUE(form_->IsWindowVisible());
+  EXPECT_EQ(form_->m_hWnd, gui::DialogOf(::GetFocus()));
 }
 
 TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {

@@ -94,6 +94,8 @@ TEST_F(ConsumptionPositionTest, APortionChoiceSetsCountAndGramsByItsCases) {
       {"the grams stay and the count follows", 90, 45, 2, 90},
       {"above 999.9 portions the choice is refused", 1500, 1, -1, 1500},
   };
+  // The large amount before the choice is meant.
+  driver_.AnswerBox("Ungew\xF6hnlich gro\xDF", IDYES);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     List().SelectRow(1);

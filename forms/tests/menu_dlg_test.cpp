@@ -506,7 +506,8 @@ TEST_F(MenuDialogTest, MinimiseAndMaximiseActOnTheShellFrame) {
     clock.Advance(100);
     Pump();
     EXPECT_TRUE(form.IsWindowEnabled());
-    EXPECT_EQ(form.m_hWnd, ::GetFocus());
+    // The form hands the focus on to its control.
+    EXPECT_EQ(form.m_hWnd, gui::DialogOf(::GetFocus()));
   }
   window::SetClock(previous);
   Slot(FormSlot::kRecipes) = OpenForm{};

@@ -166,6 +166,25 @@ TEST_F(OpenFormsTest, TheMenuOpensOneFormAtATime) {
   EXPECT_FALSE(Slot(FormSlot::kRecipes).Occupied());
 }
 
+// The button of an open form always shows it in front, also after it was hidden or minimised, and the
+// focus goes on into the form.
+TEST_F(OpenFormsTest, TheButtonOfAnOpenFormShowsItWhateverHappenedToItsWindow) {
+  ClickButton(kRecipesButton);
+  CFormDlg* recipes = Slot(FormSlot::kRecipes).form;
+  ASSERT_NE(recipes, nullptr);
+  for (const int command : {SW_HIDE, SW_MINIMIZE, SW_SHOW}) {
+    SCOPED_TRACE(command);
+    ::ShowWindow(recipes->m_hWnd, command);
+    ::SetFocus(menu_->m_hWnd);
+    ClickButton(kRecipesButton);
+    EXPECT_EQ(Slot(FormSlot::kRecipes).form, recipes);
+    EXPECT_TRUE(::IsWindowVisible(recipes->m_hWnd));
+    EXPECT_FALSE(::IsIconic(recipes->m_hWnd));
+    EXPECT_EQ(::GetDlgItem(recipes->m_hWnd, 1037), ::GetFocus());
+  }
+  EXPECT_EQ(g_destroyed, 0);
+}
+
 TEST_F(OpenFormsTest, CloseCodesDestroyTheirFormAndLeaveAnEmptySlotAlone) {
   struct Case {
     WPARAM code;
@@ -263,7 +282,7 @@ TEST_F(OpenFormsTest, TheMenusTimersRunOnTheManualClock) {
   clock.Advance(100);
   Pump();
   EXPECT_TRUE(IsWindowEnabled(form));
-  EXPECT_EQ(::GetFocus(), form);
+  EXPECT_EQ(gui::DialogOf(::GetFocus()), form) << "the form took the focus on to its control";
 
   // The recipe becomes current once the word processor's ".ing" file is gone; another key keeps watching.
   char folder[261] = {};

@@ -9,6 +9,8 @@
 #include "brunok/brunok.h"
 #include "common/grid/cell_type.h"
 #include "forms_fixture.h"
+#include "gui_controls/dialog_driver.h"
+#include "lists/drop_list_dialogs.h"
 #include "lists/form_list.h"
 
 namespace {
@@ -157,6 +159,7 @@ class DropListEvents : public FormsTest {
   Sizing sizing_;
   CFK key_ = Key('B', "B100001");
   LONG serving_ = 1, unit_ = 0, designation_ = 0;
+  CPointerArray* naming_ = nullptr;
 };
 
 TEST_F(DropListEvents, AProtocolThatMayNotBeEditedKeepsTheCellsText) {
@@ -189,6 +192,36 @@ TEST_F(DropListEvents, WithoutTheDialogsOtherAndDeleteKeepTheCellsText) {
     EXPECT_EQ(CString("Scheibe"), text) << choice;
   }
   EXPECT_TRUE(list_.received.empty());
+}
+
+// Installed as the library's load does, "Andere..." and "Eintrag löschen..." open the dialogs library's
+// portion and name dialogs (cancelled here: the cell keeps its text).
+TEST_F(DropListEvents, TheInstalledSlotsOpenThePortionAndNameDialogs) {
+  InstallDropListDialogs();
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  const struct {
+    bool names;
+    const char* choice;
+    int template_id;
+  } cases[] = {
+      {false, kOtherEntry, 141}, {false, kDeleteEntry, 142}, {true, kOtherEntry, 143}, {true, kDeleteEntry, 144}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.template_id);
+    driver.AnswerDialog(c.template_id, IDCANCEL);
+    CString text(c.choice);
+    DropListEvent event = Choice(&text, 1);
+    if (c.names) {
+      event.unit = nullptr;
+      event.entries = &naming_;
+      NameDropListEvent(event);
+    } else {
+      PortionDropListEvent(event);
+    }
+    ASSERT_FALSE(driver.dialogs().empty());
+    EXPECT_EQ(c.template_id, driver.dialogs().back().template_id);
+    EXPECT_EQ(CString("Scheibe"), text);
+  }
 }
 
 TEST_F(DropListEvents, TheListOpensTwiceAsWideInsideTheListWindow) {

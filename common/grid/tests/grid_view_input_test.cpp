@@ -127,6 +127,17 @@ TEST_F(GridInput, WhileTheIgnoreFlagIsSetAPressDoesNothingAndTheReleaseOnlyClear
   EXPECT_EQ(Cell(), "1,2");
 }
 
+// Only a window opened while the left button is down leaves a release behind to ignore.
+TEST_F(GridInput, TheFlagIsSetForAWindowOpenedByAPressOnly) {
+  CCellGrid::IgnoreReleaseOfOpeningClick();
+  EXPECT_EQ(CCellGrid::ignore_next_release, 0) << "opened by a key";
+  ASSERT_TRUE(gui::input::MousePress(Area(), POINT{150, 50}, VK_LBUTTON, 0));
+  CCellGrid::IgnoreReleaseOfOpeningClick();
+  EXPECT_EQ(CCellGrid::ignore_next_release, 1) << "opened by the press";
+  ASSERT_TRUE(gui::input::MouseRelease(Area(), POINT{150, 50}, VK_LBUTTON, 0));
+  EXPECT_EQ(CCellGrid::ignore_next_release, 0);
+}
+
 TEST_F(GridInput, ARightClickOutsideTheCellsOpensTheMenuOnlyWhenTheQueryAllowsIt) {
   grid_.SetColumnCount(2);
   ASSERT_EQ(grid_.AddPopupMenuItem(1001, "Kopieren"), 0);

@@ -36,6 +36,10 @@ void WindowControls::SetText(int id, const char* text) {
   if (const HWND item = Item(id)) ::SetWindowText(item, text);
 }
 
+void WindowControls::LimitText(int id, int length) {
+  if (const HWND item = Item(id)) ::SendMessage(item, EM_LIMITTEXT, static_cast<WPARAM>(length), 0);
+}
+
 void WindowControls::Selection(int id, int* start, int* end) const {
   const HWND item = Item(id);
   const DWORD range = item ? static_cast<DWORD>(::SendMessage(item, EM_GETSEL, 0, 0)) : 0;

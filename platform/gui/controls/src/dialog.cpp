@@ -397,14 +397,14 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         if (Within(m_hWnd, focus)) kept_focus_ = focus;
         return 0;
       }
-      if (::IsIconic(m_hWnd) || Within(m_hWnd, ::GetFocus())) return 0;
-      if (const HWND kept = kept_focus_; Within(m_hWnd, kept) && ::IsWindowVisible(kept) && ::IsWindowEnabled(kept))
-        ::SetFocus(kept);
-      else if (const HWND first = gui::NextDlgTabItem(m_hWnd, 0, false))
-        gui::GotoDlgCtrl(m_hWnd, first);
-      else
-        ::SetFocus(m_hWnd);
+      if (::IsIconic(m_hWnd) || HoldsControlFocus()) return 0;
+      FocusKeptControl();
       return 0;
+    case WM_SETFOCUS:
+      // The dialog itself hands the focus on to its control, as the dialog manager does: a form raised
+      // by another window's command answers keys at once.
+      if (::GetFocus() == m_hWnd && !::IsIconic(m_hWnd)) FocusKeptControl();
+      break;
     case WM_NCDESTROY:
       stand_ins_.clear();
       kept_focus_ = 0;
@@ -413,6 +413,21 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return CWnd::WindowProc(message, wparam, lparam);
+}
+
+bool CDialog::HoldsControlFocus() const {
+  const HWND focus = ::GetFocus();
+  return focus != m_hWnd && Within(m_hWnd, focus);
+}
+
+void CDialog::FocusKeptControl() {
+  if (const HWND kept = kept_focus_;
+      kept != m_hWnd && Within(m_hWnd, kept) && ::IsWindowVisible(kept) && ::IsWindowEnabled(kept))
+    ::SetFocus(kept);
+  else if (const HWND first = gui::NextDlgTabItem(m_hWnd, 0, false))
+    gui::GotoDlgCtrl(m_hWnd, first);
+  else if (::GetFocus() != m_hWnd)
+    ::SetFocus(m_hWnd);
 }
 
 BOOL CDialog::OnCommand(WPARAM wparam, LPARAM lparam) {

@@ -72,8 +72,11 @@ TEST_F(ControlLayerTest, ShowsEnablesFocusesAndMovesInClientCoordinates) {
 
   controls_.Focus(kName);
   EXPECT_EQ(kName, controls_.Focused());
-  ::SetFocus(dialog_.m_hWnd);
-  EXPECT_EQ(0, controls_.Focused()) << "the window itself is no control";
+  const HWND other =
+      window::CreateWindowModel({"#32770", "Menü", 0, 0, WS_POPUP | WS_VISIBLE, {}}, gui::DefaultWindowProc);
+  ::SetFocus(other);
+  EXPECT_EQ(0, controls_.Focused()) << "a window outside is no control";
+  ::DestroyWindow(other);
 
   const CSize size = controls_.Size(kName);
   controls_.Move(kName, 20, 30, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);

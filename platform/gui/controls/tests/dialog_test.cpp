@@ -90,6 +90,27 @@ TEST_F(DialogTest, TheFocusedControlGetsTheKeyboardBackWhenTheDialogIsActiveAgai
   EXPECT_EQ(::GetFocus(), Item(dialog, 105));
 }
 
+// Another window's command gives the focus to the dialog itself: it hands it on to the control that had it
+// when the dialog was left, or to its first control, so that the keys reach a control at once.
+TEST_F(DialogTest, TheFocusGivenToTheDialogItselfGoesOnToItsControl) {
+  EveryControlDialog dialog;
+  ASSERT_TRUE(dialog.Create(kEveryControl));
+  dialog.ShowWindow(SW_SHOW);
+  ::SetFocus(dialog.m_hWnd);
+  const HWND first = ::GetFocus();
+  EXPECT_NE(first, dialog.m_hWnd);
+  EXPECT_EQ(gui::DialogOf(first), dialog.m_hWnd);
+  ::SetFocus(Item(dialog, 105));
+  const HWND other =
+      window::CreateWindowModel({"#32770", "Menü", 0, 0, WS_POPUP | 0x00C00000u, {}}, gui::DefaultWindowProc);
+  ShowWindow(other, SW_SHOW);
+  ::SetFocus(other);
+  ASSERT_EQ(::GetFocus(), other);
+  ::SetFocus(dialog.m_hWnd);
+  EXPECT_EQ(::GetFocus(), Item(dialog, 105));
+  DestroyWindow(other);
+}
+
 TEST_F(DialogTest, ArrowsMoveAndCheckInsideARadioGroup) {
   EveryControlDialog dialog;
   ASSERT_TRUE(dialog.Create(kEveryControl));

@@ -28,6 +28,8 @@ class GUI_CONTROLS_API ControlLayer {
   virtual void Selection(int id, int* start, int* end) const = 0;
   // Selects and scrolls the caret into view.
   virtual void SetSelection(int id, int start, int end) = 0;
+  // An edit takes at most so many characters by typing or pasting; 0 lifts the limit.
+  virtual void LimitText(int id, int length) = 0;
   virtual bool IsChecked(int id) const = 0;
   virtual void SetChecked(int id, bool on) = 0;
   virtual void Show(int id, bool show) = 0;
@@ -65,6 +67,7 @@ class GUI_CONTROLS_API WindowControls : public ControlLayer {
   void SetText(int id, const char* text) override;
   void Selection(int id, int* start, int* end) const override;
   void SetSelection(int id, int start, int end) override;
+  void LimitText(int id, int length) override;
   bool IsChecked(int id) const override;
   void SetChecked(int id, bool on) override;
   void Show(int id, bool show) override;

@@ -99,6 +99,10 @@ class GUI_CONTROLS_API CDialog : public CWnd {
  private:
   BOOL CreateFromTemplate(const gui::DialogTemplate& dialog_template, CWnd* parent, bool modal);
   const gui::DialogTemplate* FindTemplate() const;
+  // A control of the dialog (not the dialog itself) has the focus.
+  bool HoldsControlFocus() const;
+  // The control that had the focus when the dialog was left, else the first that takes it.
+  void FocusKeptControl();
   UINT default_id_ = IDOK;
   bool modal_ = false;
   bool ended_ = false;

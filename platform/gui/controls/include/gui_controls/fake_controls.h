@@ -19,6 +19,7 @@ class FakeControls : public ControlLayer {
   struct Control {
     std::string text;
     int selection_start = 0, selection_end = 0;
+    int limit = 0;  // the most characters typed or pasted, 0 none
     bool checked = false, visible = true, enabled = true, dropped = false;
     CRect place{0, 0, 0, 0};
     std::vector<std::pair<std::string, INT_PTR>> items;
@@ -65,6 +66,7 @@ class FakeControls : public ControlLayer {
     control.selection_start = start < 0 ? length : start;
     control.selection_end = end < 0 ? length : end;
   }
+  void LimitText(int id, int length) override { controls_[id].limit = length; }
   bool IsChecked(int id) const override { return Read(id).checked; }
   void SetChecked(int id, bool on) override { controls_[id].checked = on; }
   void Show(int id, bool show) override { controls_[id].visible = show; }
