@@ -33,6 +33,9 @@ class COutfit : public CObject {
   // The value whose colour is drawn at a position along a beam (0..1).
   virtual double ValueAt(double position) const { return position; }
   virtual void LoadFromProfile(const char* section);
+  // LoadFromProfile, then the default bands when the layout has none: a fresh installation's settings name
+  // no band, and a layout without bands draws every beam green.
+  void LoadWithDefaultBands(const char* section);
 
   void SetStep(int absolute, double relative);
   void SetMinimumWidth(int absolute, double relative);

@@ -82,6 +82,11 @@ void COutfit::LoadFromProfile(const char* section) {
   m_bands.CopyFrom(read);
 }
 
+void COutfit::LoadWithDefaultBands(const char* section) {
+  LoadFromProfile(section);
+  if (m_bands.GetCount() == 0) m_bands = DefaultBands();
+}
+
 void CLineOutfit::LoadFromProfile(const char* section) {
   COutfit::LoadFromProfile(section);
   const SectionReader reader(section);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "test_paths.h"
+
 namespace e2e {
 
 const Window* DataForm(const Listing& listing) {
@@ -100,6 +102,13 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
     x.Key("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
+}
+
+void InstallDefinitionsRatingEnergy(const fs::path& root) {
+  const fs::path folder = root / "data" / "GMO";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(quillar_test::kBinDir) / "test-modules" / "ENERGY.F", folder / "BASIS.F",
+                fs::copy_options::overwrite_existing);
 }
 
 std::string StoredDiet(const fs::path& root) {

@@ -39,6 +39,11 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
 // portions and its grams, waiting for each to be the protocol's last position.
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
 
+// Before the first start: the basis module's definition file of the tests that rates energy and the main
+// nutrients (made-up values) in the data root's ":GMO:", for the modifiers that change them, which the
+// demonstration file does not rate.
+void InstallDefinitionsRatingEnergy(const std::filesystem::path& root);
+
 // The session's diet selection text (SITZUNG field 11) of the data root's only session.
 std::string StoredDiet(const std::filesystem::path& root);
 

@@ -61,13 +61,22 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
-TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
-  const fs::path starts = InstallOfficeRecorder();
-  XServer x;
-  Quillar quillar(x, TestRoot("data"));
-  NewClientInTheManagementForm(quillar);
+// The period of the client data form shown: the days typed over its text, the form left for the age.
+void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const std::string& days) {
+  const Window& form = *TopStartingWith(shown, "Klient C");
+  x.Click(shown.Control(form, kPeriod)->rect);
+  x.Key("End");
+  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+  x.Type(days);
+  x.Click(shown.Control(form, 1082)->rect);
+  quillar.WaitFor(
+      [&](const Listing& l) { return DataForm(l) && FieldText(l, kPeriod) == days && !FieldText(l, kDiet).empty(); },
+      "the period of " + days + " days and the group's text");
+}
 
-  // Name, sex, birthday, height and weight in the client data form.
+// Erika Muster's name, birthday, height (1,65 m), weight (60 kg) and period in the data form of the
+// current client, opened from the menu.
+void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
   quillar.ClickControl("Menü", 1233);
   const Listing data = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                                        "the client data form");
@@ -78,23 +87,28 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   };
   type_into(1080, "Muster");
   type_into(1081, "Erika");
-  const Rect birthday = data.Control(form, 1385)->rect;
-  x.Click(birthday.left + 8, birthday.CenterY());
-  x.Type("15031980");
+  const Rect day = data.Control(form, 1385)->rect;
+  x.Click(day.left + 8, day.CenterY());
+  x.Type(birthday);
   type_into(1090, "1,65");
   type_into(1091, "60");
-  x.Click(data.Control(form, kPeriod)->rect);
-  x.Key("End");
-  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
-  x.Type("7");
-  x.Click(data.Control(form, 1082)->rect);
+  TypePeriod(x, quillar, data, days);
+}
+
+TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
+  const fs::path starts = InstallOfficeRecorder();
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  NewClientInTheManagementForm(quillar);
+
+  // Name, sex, birthday, height and weight in the client data form.
+  EnterErikasData(x, quillar, "15031980", "7");
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* f = TopStartingWith(l, "Klient C");
-        return f && l.Control(*f, 1092) && l.Control(*f, 1092)->text.find("22") != std::string::npos &&
-               FieldText(l, kPeriod) == "7" && !FieldText(l, kDiet).empty();
+        return f && l.Control(*f, 1092) && l.Control(*f, 1092)->text.find("22") != std::string::npos;
       },
-      "the body-mass index, the period and the group's text");
+      "the body-mass index");
 
   // The composition (F2) offers the demonstration group for a woman of her age; OK takes it.
   x.Key("F2");
@@ -167,6 +181,76 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   }
   EXPECT_TRUE(merged) << "the letter's merge data";
   EXPECT_TRUE(client_data) << "the client's data for the office program";
+}
+
+// The shown evaluation mark ("0,92") as a number.
+double MarkOf(const Listing& listing, const Window& form) {
+  std::string text = listing.Control(form, kMark)->text;
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return std::atof(text.c_str());
+}
+
+// A woman's balanced day of the demonstration foods, then the same protocol over ten days, a tenth of it a
+// day: both result pages of each, the first with a high mark and short beams by the middle, the second with
+// a low mark and beams from near the edge.
+TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
+  XServer x;
+  Quillar quillar(x, TestRoot("balanced"));
+  NewClientInTheManagementForm(quillar);
+  EnterErikasData(x, quillar, "15031990", "1");
+  x.Key("F2");
+  quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+                  "the chosen group");
+  EnterFoodsByKey(x, quillar,
+                  {{"C300002", 120},
+                   {"C200001", 60},
+                   {"H100002", 70},
+                   {"H100001", 50},
+                   {"M100001", 450},
+                   {"E100001", 50},
+                   {"G100003", 120},
+                   {"G200004", 100},
+                   {"F200001", 120},
+                   {"N100004", 25},
+                   {"N100003", 25},
+                   {"Q100011", 20}});
+  x.Screenshot(ShotName("balanced-protocol"));
+
+  // "Analyse", the result form with its mark, and Ctrl+Page Down the result display.
+  const auto analyse = [&](const std::string& shots) {
+    quillar.ClickControl("Menü", kAnalysisButton);
+    const Listing result = quillar.WaitFor(
+        [](const Listing& l) {
+          const Window* f = TopStartingWith(l, "Ergebnis f\xC3\xBCr Verzehr von Klient");
+          return f && l.Control(*f, kMark) && !l.Control(*f, kMark)->text.empty();
+        },
+        "the analysis form with its mark");
+    x.Screenshot(ShotName(shots + "-page0"));
+    const Window& analysis = *TopStartingWith(result, "Ergebnis f\xC3\xBCr Verzehr von Klient");
+    const double mark = MarkOf(result, analysis);
+    x.Click(result.Control(analysis, kList)->rect);
+    x.Key("ctrl+Next");
+    quillar.WaitFor(
+        [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
+        "page 1 of the result");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.Screenshot(ShotName(shots + "-page1"));
+    return mark;
+  };
+  const double balanced = analyse("balanced");
+
+  // The same protocol over ten days.
+  quillar.ClickControl("Menü", 1233);
+  TypePeriod(x, quillar,
+             quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
+                             "the client data form again"),
+             "10");
+  const double tenth = analyse("tenth");
+  EXPECT_GE(balanced, 0.7) << "plausibly high";
+  EXPECT_LE(tenth, 0.1) << "plausibly low";
 }
 
 }  // namespace

@@ -142,9 +142,9 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
   EXPECT_EQ("Muster", FieldText(restored, 1080));
 }
 
-// The diet form: 1096 describes the client's group. The first group of the demonstration modules is for
-// women; for a man of 35 the composition (F2) offers the men's group, which OK stores in the session and
-// the form shows again after a new start.
+// The diet form: 1096 describes the client's group. The first group of the demonstration modules takes
+// everybody from one year: for a man of 35 its men's section, which the composition (F2) offers and OK
+// stores in the session, and the form shows again after a new start.
 TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
   XServer x;
   const fs::path root = TestRoot("diet");
@@ -159,20 +159,24 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
     for (int i = 0; i < 4; ++i) x.Key("BackSpace");
     x.Type("35");
     x.Click(open.Control(form, 1082)->rect);  // leaving the age writes it
-    const Listing filled = quillar.WaitFor(
-        [](const Listing& l) { return DataForm(l) && FieldText(l, 1089) == "35" && !FieldText(l, 1096).empty(); },
-        "the first group's text in 1096");
-    const std::string first = FieldText(filled, 1096);
+    const std::string men = "Demo M\xC3\xA4nner 19 bis 50 Jahre";
+    quillar.WaitFor(
+        [&](const Listing& l) {
+          return DataForm(l) && FieldText(l, 1089) == "35" && FieldText(l, 1096).find(men) != std::string::npos;
+        },
+        "the men's section in 1096");
     x.Key("F2");
     const Listing dialog = quillar.WaitForWindow("Kostform zusammenstellen");
     x.Screenshot(ShotName("diet-dialog"));
     const Window* groups = dialog.Control("Kostform zusammenstellen", 1080);
     ASSERT_NE(nullptr, groups);
-    EXPECT_NE(std::string::npos, groups->text.find("Demo M")) << groups->text;
+    EXPECT_NE(std::string::npos, groups->text.find("Demo Zufuhrempfehlungen")) << groups->text;
     quillar.ClickControl("Kostform zusammenstellen", 1);
     const Listing shown = quillar.WaitFor(
-        [&](const Listing& l) { return DataForm(l) && FieldText(l, 1096) != first && !FieldText(l, 1096).empty(); },
-        "the chosen group in 1096");
+        [&](const Listing& l) {
+          return DataForm(l) && !StoredDiet(root).empty() && FieldText(l, 1096).find(men) != std::string::npos;
+        },
+        "the chosen group stored and in 1096");
     chosen = FieldText(shown, 1096);
     x.Screenshot(ShotName("diet-chosen"));
     EXPECT_FALSE(StoredDiet(root).empty()) << "the selection is written into the session";
@@ -193,6 +197,7 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
 TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   XServer x;
   const fs::path root = TestRoot("relation");
+  InstallDefinitionsRatingEnergy(root);
   Quillar quillar(x, root);
   const Listing composition = CompositionOfAWomanOf35(x, quillar);
   // The available modifiers, by the first letter of "Nährstoffrelation".
@@ -233,6 +238,7 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
 TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored) {
   XServer x;
   const fs::path root = TestRoot("pool-modifiers");
+  InstallDefinitionsRatingEnergy(root);
   Quillar quillar(x, root);
   const Listing composition = CompositionOfAWomanOf35(x, quillar);
   x.Screenshot(ShotName("pool-composition"));

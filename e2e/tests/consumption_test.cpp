@@ -392,14 +392,14 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
 }
 
 // Answers the diet library's question boxes with their right button, "Nein", until none comes for a
-// while; the number answered.
-static int AnswerNo(const XServer& x, const std::string& shot) {
+// while (waiting for the first unless it may not come); the number answered.
+static int AnswerNo(const XServer& x, const std::string& shot, bool first_must_come = true) {
   const auto question = [&x]() -> unsigned long {
     for (const XServer::Named& w : x.NamedWindows())
       if (w.name == "Frage") return w.id;
     return 0;
   };
-  x.WaitForNamed("Frage");
+  if (first_must_come) x.WaitForNamed("Frage");
   int answered = 0;
   for (int quiet = 0; quiet < 8 && answered < 10;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -443,8 +443,8 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
   }
   x.Screenshot(ShotName("test_buttons"));
   quillar.ClickControl(caption, 1401);
-  // The new client's diet has no profile yet: the diet library asks whether to correct it.
-  EXPECT_GE(AnswerNo(x, "test_button_question"), 1);
+  // The demonstration file's first group takes the new client: no question whether to correct her diet.
+  EXPECT_EQ(AnswerNo(x, "test_button_question", false), 0);
   // The form stays, enabled again, with the list focused.
   quillar.WaitFor(
       [&](const Listing& l) {
@@ -456,7 +456,7 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
       },
       "the form after the preparation");
   quillar.ClickControl(caption, 1402);
-  EXPECT_GE(AnswerNo(x, ""), 1);
+  EXPECT_EQ(AnswerNo(x, "", false), 0) << "her diet gives a profile";
   // The menu's optimisation starts and stops at once: the new client has no name yet.
   const Rect stop = x.Geometry(x.WaitForNamed("Fehler", Patience(30000)));
   x.Screenshot(ShotName("test_button_optimisation"));

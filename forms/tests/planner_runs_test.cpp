@@ -4,10 +4,10 @@
 #include "runs/planner_runs.h"
 
 #include <gtest/gtest.h>
-#include <QImage>
 #include <signal.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "../../fuzzy/tests/demonstration_modules.h"
+#include "../../fuzzy/tests/memory_canvas.h"
 #include "analysis/ana_dlg.h"
 #include "brunok/brunok.h"
+#include "common/layout/beam_drawing.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
 #include "gui/printing.h"
@@ -320,7 +322,7 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   constexpr int kReferenceNumber = 38, kReferenceUnit = 54, kAmountNumber = 33, kAmountUnit = 49, kRating = 65;
   const std::vector<NutrientLine> lines = NutrientLines(Opt("ESSER.BO"));
   const auto rows = ShownNutrientRows(display);
-  ASSERT_GT(lines.size(), 50u);
+  ASSERT_GE(lines.size(), 30u) << "the nutrients the demonstration file rates";
   EXPECT_EQ(lines.size(), rows.size());
   const auto same = [](const Amount& shown, const Amount& written) {
     return !shown.dimension.empty() && shown.dimension == written.dimension &&
@@ -478,6 +480,81 @@ TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAga
   // Code 82 closed the form and pressed "Optimierung" again with the inputs changed.
   EXPECT_EQ(0, Forms().analysis_inputs_changed);
   ASSERT_NO_FATAL_FAILURE(run_to_the_form());
+}
+
+// A woman's balanced day of the demonstration foods rates high and draws short beams by the middle; the
+// same day at a tenth rates low, each nutrient no better, and draws its beams out from near the edge: a
+// beam runs from its rating's place on the scale to the middle.
+TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
+  const std::vector<std::pair<const char*, double>> day = {
+      {"C300002", 120}, {"C200001", 60},  {"H100002", 70},  {"H100001", 50}, {"M100001", 450}, {"E100001", 50},
+      {"G100003", 120}, {"G200004", 100}, {"F200001", 120}, {"N100004", 25}, {"N100003", 25},  {"Q100011", 20}};
+  ClientDataRecord record;
+  record.PlanningDays = 1;
+  record.PlanningDaysChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+  struct Analysed {
+    double mark = 0;
+    std::map<std::string, double> ratings;
+    std::map<std::string, int> beams;  // painted pixels of a 200-pixel cell
+  };
+  const auto analyse = [&](double share, const char* shots) {
+    Analysed result;
+    std::vector<std::pair<const char*, double>> eaten;
+    for (const auto& [code, grams] : day) eaten.push_back({code, grams * share});
+    Eat(eaten);
+    Press(IDC_MENU_ANALYSIS);
+    EXPECT_NE(nullptr, WatchedPlannerRun());
+    Tick();
+    EXPECT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+    Tick();
+    CAnaDlg* form = Form(FormSlot::kAnalysis);
+    if (!form) return result;
+    std::ifstream file(Opt("ESSER.BO"));
+    for (std::string line; std::getline(file, line);)
+      if (line.rfind("PW", 0) == 0) result.mark = std::atof(line.substr(3, 12).c_str());
+    EXPECT_FALSE(form->Controls().Text(IDC_ANA_ANALYSIS_MARK).IsEmpty());
+    Screenshot(form->m_hWnd, (std::string(shots) + "_page0.png").c_str());
+    form->RunCommand(IDC_ANA_NEXT);
+    Pump();
+    const HWND display = KTGetDlgHwndForAnaOpt();
+    Screenshot(display, (std::string(shots) + "_page1.png").c_str());
+    const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+    if (window && window->model()) {
+      const CKDDisplayAnalysisOptimization& model = *window->model();
+      for (const auto& row : model.rows()) {
+        if (row->presentation != 0 || row->definition.m_code == "XGP") continue;
+        const std::string code = row->definition.m_code.str();
+        result.ratings[code] = row->analysis_rating.value;
+        // The result table's classic bar of the rating.
+        morvax_test::MemoryCanvas canvas(200, 10);
+        DrawOutfitLine(model.m_outfit, &canvas.dc, RECT{0, 0, 200, 10}, static_cast<float>(row->analysis_rating.value),
+                       row->analysis_high, FALSE, CQuantity('.', 2, 1));
+        for (int x = 0; x < 200; ++x) result.beams[code] += canvas.Pixel(x, 5) != RGB(255, 255, 255);
+      }
+    }
+    form->RunCommand(IDC_ANA_PREVIOUS);
+    ::SendMessage(form->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    return result;
+  };
+  const Analysed balanced = analyse(1.0, "analysis_balanced_day");
+  EXPECT_EQ(nullptr, Form(FormSlot::kAnalysis)) << "closed for the second run";
+  const Analysed tenth = analyse(0.1, "analysis_tenth_of_the_day");
+  EXPECT_GE(balanced.mark, 0.7) << "plausibly high";
+  EXPECT_LE(tenth.mark, 0.1) << "plausibly low";
+  ASSERT_EQ(balanced.ratings.size(), 33u) << "the nutrients the demonstration file rates";
+  ASSERT_EQ(tenth.ratings.size(), balanced.ratings.size());
+  int longer = 0;
+  for (const auto& [code, rating] : balanced.ratings) {
+    SCOPED_TRACE(code);
+    EXPECT_GE(rating, 0.5) << "a balanced day covers each nutrient";
+    EXPECT_LE(tenth.ratings.at(code), rating);
+    EXPECT_GE(tenth.beams.at(code), balanced.beams.at(code));
+    EXPECT_LE(balanced.beams.at(code), 50) << "from 0.5 at least: at most the inner half of the half cell";
+    longer += tenth.beams.at(code) > balanced.beams.at(code);
+  }
+  EXPECT_GE(longer, 31) << "all but the two limits, which both days keep";
 }
 
 TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithoutClipboardMemory) {

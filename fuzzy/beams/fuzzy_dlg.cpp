@@ -30,7 +30,7 @@ HWND FuzzyDisplayWindow() { return g_window; }
 CFuzzyDlg::CFuzzyDlg(const char* bar_file, SHORT display_value, CWnd* parent) : CDialog(101, parent) {
   layout_.SetGroupLayout(1.1, 0.1, 1.1, 0.1);
   layout_.SetPageLayout(1.5, 0.5, 2.0, 1.5, 1.5, 0, "Analyse", "Optimierung", 0, 0, 0, 0);
-  layout_.LoadFromProfile(kLayoutSection);
+  layout_.LoadWithDefaultBands(kLayoutSection);
   layout_.m_showOptimisation = display_value;
   try {
     if (bar_file && *bar_file) bars_.ReadDefinition(bar_file, true);

@@ -8,7 +8,6 @@
 
 #include "brunok/brunok.h"
 #include "common/fuzzy/esser.h"
-#include "common/layout/disperse.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
 #include "result/column_dialog.h"
@@ -65,9 +64,7 @@ void KDDAOInit(LONG mode, const CommonBlock* block, CKDEsserHolder** holder) {
     display.columns = std::make_unique<std::vector<DAOColumn>>();
     CKDDisplayAnalysisOptimization& model = *display.model;
     if (holder && *holder && (*holder)->m_esser) model.SetEsser((*holder)->m_esser);
-    model.m_outfit.LoadFromProfile("fuzzy beam display options");
-    // Settings that name no colour band (a fresh installation) would draw every beam green.
-    if (model.m_outfit.m_bands.GetCount() == 0) model.m_outfit.m_bands = DefaultBands();
+    model.m_outfit.LoadWithDefaultBands("fuzzy beam display options");
     model.LoadPrintMargins();
     *display.columns = ReadColumnList(mode);
     for (const DAOColumn& c : *display.columns)

@@ -55,7 +55,7 @@ TEST(BasisLoading, OffersTheDemonstrationGroupsAndModifiers) {
   const fs::path folder = BasisFolder();
   CKDGMFunc set;
   set.Init(folder.string());
-  ASSERT_EQ(set.GetGroupCount(), 4);
+  ASSERT_EQ(set.GetGroupCount(), 2);
   EXPECT_EQ(set.GetGroup(0)->m_id, 20000);
   EXPECT_EQ(set.GetModifierCount(), 2);
   CByteBuffer record;
@@ -64,8 +64,8 @@ TEST(BasisLoading, OffersTheDemonstrationGroupsAndModifiers) {
 
   // A catering client is offered the catering group alone.
   CKDPersonInfo kitchen(kSexGV, 360, 0, 0, 0, 1, nullptr);
-  int groups[4] = {};
-  int count = 4;
+  int groups[2] = {};
+  int count = 2;
   ASSERT_TRUE(set.GetOfferedGroups(&kitchen, &count, groups));
   ASSERT_EQ(count, 1);
   EXPECT_EQ(set.GetGroup(groups[0])->m_id, 20003);
@@ -79,9 +79,9 @@ TEST(BasisLoading, ProfilesOutliveTheModuleWhichLoadsAgain) {
   set->Init(folder.string());
   ASSERT_TRUE(BasisIsLoaded());
   std::unique_ptr<CKDEsser> built(GroupProfile(*set, 20000, CKDPersonInfo(kSexFemale, 360, 165, 60000, 0, 1, nullptr)));
-  // The men's group for a woman: the build fails, and that profile too is the caller's.
+  // The catering group for a woman: the build fails, and that profile too is the caller's.
   std::unique_ptr<CKDEsser> failed(
-      GroupProfile(*set, 20001, CKDPersonInfo(kSexFemale, 360, 165, 60000, 0, 1, nullptr)));
+      GroupProfile(*set, 20003, CKDPersonInfo(kSexFemale, 360, 165, 60000, 0, 1, nullptr)));
   ASSERT_NE(built, nullptr);
   ASSERT_NE(failed, nullptr);
   EXPECT_TRUE(built->Check());
@@ -101,8 +101,8 @@ TEST(BasisLoading, ProfilesOutliveTheModuleWhichLoadsAgain) {
 
   set->Init(folder.string());
   EXPECT_TRUE(BasisIsLoaded());
-  EXPECT_EQ(set->GetGroupCount(), 4);
-  std::unique_ptr<CKDEsser> again(GroupProfile(*set, 20002, CKDPersonInfo(kSexMale, 100, 0, 0, 0, 1, nullptr)));
+  EXPECT_EQ(set->GetGroupCount(), 2);
+  std::unique_ptr<CKDEsser> again(GroupProfile(*set, 20000, CKDPersonInfo(kSexMale, 100, 0, 0, 0, 1, nullptr)));
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->Check());
 }
@@ -113,7 +113,7 @@ TEST(BasisLoading, TheProcessModuleSetIsMadeOnFirstUseAndFreedOnRequest) {
   EXPECT_EQ(KDFuzzyDietGetDietDlg(0, folder.c_str()), 0);
   CKDGMFunc* set = morvax::ExistingModuleSet();
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(set->GetGroupCount(), 4);
+  EXPECT_EQ(set->GetGroupCount(), 2);
   KDFuzzyDietGetDietDlg(0, "/elsewhere");
   EXPECT_EQ(morvax::ExistingModuleSet(), set) << "made only once";
 
@@ -126,7 +126,7 @@ TEST(BasisLoading, TheProcessModuleSetIsMadeOnFirstUseAndFreedOnRequest) {
   EXPECT_FALSE(BasisIsLoaded());
   KDFuzzyDietFreeLibrary(nullptr);
 
-  EXPECT_EQ(morvax::ModuleSet(folder.c_str()).GetGroupCount(), 4) << "the next use loads the modules afresh";
+  EXPECT_EQ(morvax::ModuleSet(folder.c_str()).GetGroupCount(), 2) << "the next use loads the modules afresh";
   morvax::FreeModuleSet();
 }
 

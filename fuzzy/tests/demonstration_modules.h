@@ -26,6 +26,16 @@ inline void InstallDemonstrationModules() {
   fs::copy_file(bin / "GMO" / "BASIS.F", folder / "BASIS.F", fs::copy_options::overwrite_existing);
 }
 
+// The basis module with the tests' definition file that rates energy, the main nutrients and every other
+// nutrient of the food table with made-up values: for the modules that change energy and the main
+// nutrients (energy change, sport, nutrient relation), which the demonstration file does not rate.
+inline void InstallModulesRatingEnergy() {
+  namespace fs = std::filesystem;
+  InstallDemonstrationModules();
+  fs::copy_file(fs::path(quillar_test::kBinDir) / "test-modules" / "ENERGY.F", ModuleFolder() / "BASIS.F",
+                fs::copy_options::overwrite_existing);
+}
+
 // The test module whose first group builds a profile of two nutrients (VC, ZE) for a woman of 35: a profile
 // whose every unit the result reader takes.
 inline void InstallTestProfileModule() {

@@ -297,6 +297,28 @@ TEST(EsserFiles, TheEngineFileHoldsTwentyBlocksAndTheFormulaFile) {
   morvax::FreeModuleSet();
 }
 
+// The demonstration file's first group takes every reference person of the engine, so that all twenty
+// blocks and the formula file are written.
+TEST(EsserFiles, TheDemonstrationFileGivesTheEngineAllTwentyReferenceProfiles) {
+  const fs::path folder = ModuleFolder(true);
+  morvax::ModuleSet(folder.c_str());
+  const fs::path all = folder / "ALL.txt";
+  EXPECT_EQ(KDFuzzyDietAllFiles(all.c_str()), 0) << KTGetLastErrText();
+  std::ifstream in(all);
+  std::vector<std::string> blocks;
+  std::size_t nutrients = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("GR ", 0) == 0) blocks.push_back(line.substr(0, line.find('\r')));
+    nutrients += line.rfind("IS ", 0) == 0 ? 1 : 0;
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) expected.push_back("GR " + std::to_string(i));
+  EXPECT_EQ(blocks, expected);
+  EXPECT_EQ(nutrients, 20u * 33u) << "every block rates the 33 nutrients";
+  EXPECT_TRUE(fs::exists(folder / "ALL.for"));
+  morvax::FreeModuleSet();
+}
+
 TEST(MorvaxExports, TheProfileExportsResolveByTheirUndecoratedNames) {
   void* library = dlopen((std::string(quillar_test::kBinDir) + "/libmorvax.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
@@ -445,11 +467,16 @@ TEST(EsserFiles, TheDemonstrationGroupsReferenceValues) {
     names.emplace_back(group->m_name.c_str());
     pals.emplace_back(group->m_pal.c_str());
   }
-  // Without a band of men each band comes twice; by age they stay in pairs.
-  EXPECT_EQ(names, (std::vector<std::string>{"Demo Frauen 19 bis 50 Jahre", "Demo Frauen 19 bis 50 Jahre",
-                                             "Demo Frauen 51 bis 64 Jahre", "Demo Frauen 51 bis 64 Jahre"}));
-  EXPECT_EQ(pals, std::vector<std::string>(4, "PAL\t1,40"));
-  EXPECT_EQ(profiles.GetCount(), 4);
+  // Each band once for each sex, by age; the girls and women first.
+  std::vector<std::string> bands;
+  for (const char* years :
+       {"1 bis 3 Jahre", "4 bis 6 Jahre", "7 bis 9 Jahre", "10 bis 12 Jahre", "13 bis 14 Jahre", "15 bis 18 Jahre"})
+    for (const char* who : {"Demo M\344dchen ", "Demo Jungen "}) bands.push_back(std::string(who) + years);
+  for (const char* years : {"19 bis 50 Jahre", "51 bis 64 Jahre", "ab 65 Jahren"})
+    for (const char* who : {"Demo Frauen ", "Demo M\xE4nner "}) bands.push_back(std::string(who) + years);
+  EXPECT_EQ(names, bands);
+  EXPECT_EQ(pals, std::vector<std::string>(bands.size(), "PAL\t1,40"));
+  EXPECT_EQ(profiles.GetCount(), static_cast<int>(bands.size()));
   ASSERT_FALSE(holder->m_groups.empty());
   EXPECT_FALSE(holder->m_groups[0]->m_presentations.empty());
   for (int i = 0; i < profiles.GetCount(); ++i) delete static_cast<CKDEsser*>(profiles[i]);

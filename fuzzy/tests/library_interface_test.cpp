@@ -20,6 +20,7 @@
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
 #include "test_paths.h"
+#include "window_colours.h"
 
 namespace fs = std::filesystem;
 
@@ -225,6 +226,26 @@ TEST_F(FuzzyBars, ReadGroupsAndBarsUpToTheFirstEmptyLine) {
       EXPECT_EQ(CString(c.first_label), bars.GetGroup(0)->GetLine(0).m_label) << c.text;
     }
   }
+}
+
+// Settings that name no colour band (a fresh installation's) give the bars the default bands: a low rating
+// runs out through yellow into red.
+TEST_F(FuzzyBars, AFreshInstallationsBarsTakeTheDefaultBands) {
+  const std::string file = BarFile("G Mineralstoffe\nS Calcium 0.1 - 0.05 +\n");
+  int yellow = 0, red = 0;
+  driver_.Expect(101)
+      .Then([&](HWND dialog) {
+        ::ShowWindow(dialog, SW_SHOW);
+        ::UpdateWindow(dialog);
+        yellow = quillar_test::PixelsOfColour(dialog, quillar_test::kBandYellow);
+        red = quillar_test::PixelsOfColour(dialog, quillar_test::kBandRed);
+      })
+      .Screenshot(Artifact("morvax_fuzzy_bars_default_bands.png"))
+      .Click(1001)
+      .AnswerIfOpen(IDOK);
+  DisplayFuzzyBeams(nullptr, file.c_str(), 1, owner_.GetSafeHwnd());
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(red, 0);
 }
 
 TEST_F(FuzzyBars, PagesForwardAndBackAndClosesBeforeTheFirst) {

@@ -17,10 +17,11 @@
 
 namespace morvax_test {
 
-// The demonstration basis module and the named plug-ins of the build in ":GMO:", with the sports file.
+// The basis module with the definition file that rates energy and the named plug-ins of the build in
+// ":GMO:", with the sports file.
 inline std::filesystem::path InstallModulesBesideBasis(std::initializer_list<const char*> modules) {
   namespace fs = std::filesystem;
-  InstallDemonstrationModules();
+  InstallModulesRatingEnergy();
   const fs::path folder = ModuleFolder();
   const fs::path bin(quillar_test::kBinDir);
   for (const char* module : modules)

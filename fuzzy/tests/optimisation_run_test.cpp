@@ -231,7 +231,7 @@ TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) 
   };
   const Case cases[] = {
       {"no calculation module in :GMO:", 35 * 12, false, true},
-      {"a person of 70 the first group does not take", 70 * 12, true, true},
+      {"an infant the first group does not take", 6, true, true},
       {"ESSER.ESS cannot be written", 35 * 12, true, false},
   };
   for (const Case& c : cases) {

@@ -38,9 +38,9 @@ bool PoolIsLoaded() {
   return handle != nullptr;
 }
 
-// ":GMO:" with both modules; a definition file of the test's own, or the demonstration one.
+// ":GMO:" with both modules; a definition file of the test's own, or the one that rates energy.
 fs::path ModuleFolder(const std::string& definition = std::string()) {
-  morvax_test::InstallDemonstrationModules();
+  morvax_test::InstallModulesRatingEnergy();
   const fs::path folder = morvax_test::ModuleFolder();
   if (!fs::exists(folder / "pool.n32")) fs::create_symlink(kPool, folder / "pool.n32");
   if (!definition.empty()) std::ofstream(folder / "BASIS.F", std::ios::binary | std::ios::trunc) << definition;
@@ -266,16 +266,15 @@ TEST_F(PoolRelationPie, OpensFromTheCompositionAndStoresTheEditedRelation) {
   EXPECT_TRUE(driver_.Unused().empty());
 }
 
-TEST_F(PoolRelationPie, ADragOnTheDemonstrationProfileIsShownAndKept) {
+TEST_F(PoolRelationPie, ADragOnAProfileWithTheMainNutrientsIsShownAndKept) {
   std::string before, after;
   morvax::FreeModuleSet();
   ModuleFolder();
-  morvax_test::InstallDemonstrationModules();
   driver_.Expect(kDietDialog).Click(kModifierParameters).Click(IDOK);
   driver_.Expect(kRelationDialog)
       .Then([&](HWND dialog) {
         before = ItemText(dialog, kFatText);
-        // The protein to carbohydrate border of the demonstration woman's division, half a radian on.
+        // The protein to carbohydrate border of the woman's division, half a radian on.
         Drag(dialog, 0, 0.4);
         after = ItemText(dialog, kFatText);
       })

@@ -155,10 +155,11 @@ class ResultFile : public ::testing::Test {
   win::ScopedInteractionSink scoped_{boxes_};
 };
 
-// The same client with the shipped basis module and its demonstration definitions, energies in kcal among them.
-class DemonstrationResultFile : public ResultFile {
+// The same client with the shipped basis module and a definition file that rates energy, in kcal among
+// others.
+class EnergyResultFile : public ResultFile {
  protected:
-  void InstallModules() override { morvax_test::InstallDemonstrationModules(); }
+  void InstallModules() override { morvax_test::InstallModulesRatingEnergy(); }
 };
 
 // The real stand-in run headless for the block, as the run starts it; the lines of its ESSER.BO, empty
@@ -351,11 +352,11 @@ TEST_F(ResultFile, AnInteractiveReadingKeepsTheDietsDisplayTextsInTheSummary) {
   EXPECT_TRUE(boxes_.boxes().empty());
 }
 
-// The model draws the rows of its eater profile's shown nutrients: the demonstration profile, in the
+// The model draws the rows of its eater profile's shown nutrients: a profile with protein, in the
 // holder as the run leaves it.
 TEST_F(ResultFile, TheAnalysisBitmapSettingWritesTheResultAsABitmap) {
   fs::remove_all(morvax_test::ModuleFolder());
-  morvax_test::InstallDemonstrationModules();
+  morvax_test::InstallModulesRatingEnergy();
   // One column of the analysis display, so that its rows are laid out.
   CString column("0, 200, 40");
   CPointerArray columns;
@@ -416,7 +417,7 @@ TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
   EXPECT_EQ(1, KZAufrufNachOptModul(nullptr, 1, &holder, 0));
 }
 
-TEST_F(DemonstrationResultFile, TheStandInsAnswerOnTheDemonstrationProfileIsReadWithItsEnergies) {
+TEST_F(EnergyResultFile, TheStandInsAnswerOnAProfileWithEnergiesIsReadWithThem) {
   CKDEsserHolder* holder = nullptr;
   const std::vector<std::string> written = RunTheStandIn(block_, &holder);
   ASSERT_FALSE(written.empty());

@@ -60,13 +60,15 @@ void MyCug::ExportFormatCell(int column, CString& text) {
   if (!m_CopyOptions.m_bNumbers || text.IsEmpty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return;
   CString unit;
   if (column >= kNutrientColumns)
-    unit = KNutUnit(m_pNutColumns->CodeOfColumn(column, m_pNutCodes).c_str());
+    unit = ShownUnit(m_pNutColumns->CodeOfColumn(column, m_pNutCodes).c_str());
   else if (column == 5 || column == 6 || (column == 3 && text.Find("Tag") < 0))
     unit = "g";
   else
     return;
   CQuantity quantity(DecimalCharacter(), 6, 1);
-  const double value = quantity.ParseWithUnit(text.c_str(), unit.c_str());
+  // A cell without its unit (the heading names it) holds the number in the column's unit already.
+  quantity.ParseNumber(text.c_str());
+  const double value = quantity.m_unit[0] ? quantity.ParseWithUnit(text.c_str(), unit.c_str()) : quantity.m_entered;
   char out[64] = {};
   KTExportFormat(out, value);
   text = out;
@@ -105,7 +107,7 @@ void MyCug::AppendCopyRow(int row, CopyTable& table) {
   }
   if (row == -2) {
     line_of([&](int k) {
-      if (k >= kNutrientColumns) return CString(KNutUnit(m_pNutColumns->CodeOfColumn(k, m_pNutCodes).c_str()));
+      if (k >= kNutrientColumns) return ShownUnit(m_pNutColumns->CodeOfColumn(k, m_pNutCodes).c_str());
       return CString(k == 5 || k == 6 ? "g" : "");
     });
     return;

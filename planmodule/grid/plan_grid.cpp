@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fuzzy/esser.h"
+#include "common/numbers/quantity.h"
 #include "common/plan/plan_progress.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
@@ -133,6 +134,8 @@ void MyCug::SetColumnHeadings(int row) {
       if (m_pNutColumns->Holds(code) != (pass == 0) || column >= GetColumnCount()) continue;
       char unit[32] = {};
       KNutGetFixedQuantityFromNut(code, unit);
+      // The cells show energy in calories when the settings ask for them; the heading says so too.
+      if (KTGetIniIntegerSimple(kCaloriesSetting)) ConvertJouleUnitToCal(unit, sizeof unit);
       heading(column++, KNutShortName(code), unit);
     }
   }

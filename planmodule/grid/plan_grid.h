@@ -27,6 +27,8 @@ inline constexpr COLORREF kInsertBeforeHighlight = 8405056;
 // The background of a row the last search found.
 inline constexpr COLORREF kHitColour = RGB(166, 251, 240);
 inline constexpr int kFixedColumns = 7;
+// [output options] "calories": the cells show energy in calories.
+inline constexpr LONG kCaloriesSetting = 10000;
 inline constexpr int kMaxNutrientCodes = 207;
 
 // The extra data of column 0 of a foodstuff row: the node and a zero word.
@@ -263,6 +265,9 @@ class MyCug : public CCellGrid {
   CString FormatPortionText(double value) const;
   CString FormatAmountText(double value) const;
   char DecimalCharacter() const;
+  // The unit a nutrient's cells show: the code table's, in calories instead of joules when the settings
+  // ask for calories. The copy's numbers and unit line take it too, so they agree with the cells.
+  static CString ShownUnit(const char* code, double* factor = nullptr);
   int ColumnOfCodeIndex(int index) const;
 
   CString CellText(int column, int row);

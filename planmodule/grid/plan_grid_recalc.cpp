@@ -134,10 +134,16 @@ void MyCug::BuildFuzzyDiet(int keep) {
   person.CopyFrom(m_pPlan->m_header.m_person);
   if (person.m_fat == 0) person.m_fat = -1;
   if (person.m_weight == 0 || person.m_weight == -1) person.m_weight = 60000;
-  const CString& selection = m_pPlan->m_header.Text(kDietTextNumber);
-  m_pEsser.reset(GetEsser(&person, selection.c_str()));
+  // A group that does not fit the client gives a profile without nutrients: that is no profile either, and
+  // the selection is repaired as one that gives none.
+  const auto profile_of = [&person](const CString& selection) {
+    std::unique_ptr<CKDEsser> built(GetEsser(&person, selection.c_str()));
+    if (built && built->m_definitions.empty()) built.reset();
+    return built;
+  };
+  m_pEsser = profile_of(m_pPlan->m_header.Text(kDietTextNumber));
   if (!keep && !m_pEsser && diet_repair_ && diet_repair_(GetSafeHwnd(), *m_pPlan))
-    m_pEsser.reset(GetEsser(&person, m_pPlan->m_header.Text(kDietTextNumber).c_str()));
+    m_pEsser = profile_of(m_pPlan->m_header.Text(kDietTextNumber));
   if (m_pEsser) SortProfile(*m_pEsser);
   RefreshAllRows();
 }

@@ -124,6 +124,14 @@ int MyCug::GetNutrientDecimals(const char* code) const { return KNutGetFixKomma(
 
 // ---- value texts ----
 
+CString MyCug::ShownUnit(const char* code, double* factor) {
+  char unit[32] = {};
+  std::strncpy(unit, code && KNutUnit(code) ? KNutUnit(code) : "", sizeof unit - 1);
+  const double by = KTGetIniIntegerSimple(kCaloriesSetting) ? ConvertJouleUnitToCal(unit, sizeof unit) : 1;
+  if (factor) *factor = by;
+  return unit;
+}
+
 CString MyCug::FormatNutrientValue(const char* code, double v, double a, double energy, double fatty_acid_sum) const {
   if (!m_bShowZeroValues && !(v != 0 && a != 0)) return CString();
   const bool energy_share = StartsWith(code, "PB");
@@ -138,9 +146,9 @@ CString MyCug::FormatNutrientValue(const char* code, double v, double a, double 
       return CString();  // a share without its reference says nothing
   }
   if (m_bPerAmount && code[0] != 'P' && !fatty_share) v = v * a * 0.01;
-  char unit[32] = {};
-  std::strncpy(unit, KNutUnit(code) ? KNutUnit(code) : "", sizeof unit - 1);
-  if (KTGetIniIntegerSimple(10000)) v *= ConvertJouleUnitToCal(unit, sizeof unit);
+  double to_shown = 1;
+  const CString unit = ShownUnit(code, &to_shown);
+  v *= to_shown;
   CQuantity quantity(DecimalCharacter(), m_bSameUnits ? 9 : static_cast<int>(KTGetIniIntegerSimple(10007)), 1);
   if (m_bSameUnits) {
     char field[5] = {};
@@ -149,7 +157,7 @@ CString MyCug::FormatNutrientValue(const char* code, double v, double a, double 
   }
   // The unit's prefix scales the value into the base unit; the format picks the shown prefix.
   quantity.m_value = v;
-  quantity.SetUnit(unit);
+  quantity.SetUnit(unit.c_str());
   char text[64] = {};
   quantity.Format(text, 39);
   if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, GetNutrientDecimals(code));

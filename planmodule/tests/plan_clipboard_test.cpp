@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "brunok/brunok.h"
 #include "fuzzyset/fuzzyset.h"
@@ -37,6 +40,8 @@ class PlanCopyTest : public VelmoTest {
  protected:
   void SetUp() override {
     VelmoTest::SetUp();
+    // The counsellor's choice of the plan's nutrients.
+    KNutSetFlagGlobal(16, 0);
     for (const char* code : {"GJZB", "ZE"}) KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
     Start();
   }
@@ -83,6 +88,56 @@ TEST_F(PlanCopyTest, RowsCopyAcrossOrDownInTheChosenColumns) {
   grid.m_CopyOptions.m_bNumbers = grid.m_CopyOptions.m_bUnitRow = 1;
   grid.m_CopyOptions.m_bCopyLevels = 0;
   ExpectFixture("copy_numbers.txt", grid.BuildCopyText(0, 2).str());
+}
+
+// With numbers to compute with, the energy's number and the unit line say what its cell shows: kJ, or kcal
+// when the settings ask for calories.
+TEST_F(PlanCopyTest, NumbersAndTheUnitLineKeepTheEnergysUnitOfTheCells) {
+  MyCug& grid = Grid();
+  int energy = -1;
+  for (int column = kFixedColumns; column < grid.GetColumnCount(); ++column)
+    if (grid.m_pNutColumns->CodeOfColumn(column, grid.m_pNutCodes) == "GJZB") energy = column;
+  ASSERT_GE(energy, 0);
+  const auto number = [](std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::stod(text);
+  };
+  struct Case {
+    LONG calories;
+    const char* unit;
+    double shown = 0;
+  } cases[] = {{0, "kJ"}, {1, "kcal"}};
+  for (Case& c : cases) {
+    KTSetIniInteger(10000, c.calories);
+    ShowFixturePlan();
+    grid.SetColumnHeadings();
+    Columns({7});
+    grid.m_CopyOptions.m_bNutrientsHorizontal = 1;
+    grid.m_CopyOptions.m_bNumbers = grid.m_CopyOptions.m_bUnitRow = 1;
+    CGridCell cell;
+    grid.GetCell(energy, 1, &cell);
+    c.shown = number(cell.GetText().str());
+    grid.GetCell(energy, -1, &cell);
+    if (grid.m_bSameUnits) {
+      EXPECT_NE(cell.GetText().Find((std::string("[ ") + c.unit + " ]").c_str()), -1) << cell.GetText().str();
+    }
+    // Lines: the units, the headline, the first food.
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream text(grid.BuildCopyText(0, 1).str());
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> cells;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) cells.push_back(field);
+      lines.push_back(cells);
+    }
+    const std::size_t at = static_cast<std::size_t>(energy - kFixedColumns);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].at(at), c.unit);
+    EXPECT_NEAR(number(lines[2].at(at)), c.shown, 0.01 * c.shown) << c.unit;
+  }
+  EXPECT_NEAR(cases[0].shown / cases[1].shown, 4.1868, 0.01) << "the cells in kJ, then in kcal";
+  KTSetIniInteger(10000, 0);
 }
 
 TEST_F(PlanCopyTest, TheDesktopClipboardTakesAtMost32000Characters) {

@@ -99,6 +99,7 @@ class PlanGridTest : public VelmoTest {
   void SetUp() override {
     VelmoTest::SetUp();
     // The plan module's nutrients as a counsellor chose them; the eco number stays switched off.
+    KNutSetFlagGlobal(16, 0);
     for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "PBF", "MNA", "OEK1"})
       KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
     Start();
@@ -141,6 +142,23 @@ std::unique_ptr<CVelmoMain> FixturePlan() {
   plan->AppendChain(outer);
   plan->AppendChain(new CPlanFoodItem(Food(3)));
   return plan;
+}
+
+// A fresh installation's settings: nobody chose the plan's nutrients yet.
+class FreshPlanGridTest : public VelmoTest {
+ protected:
+  void SetUp() override {
+    VelmoTest::SetUp();
+    Start();
+  }
+};
+
+TEST_F(FreshPlanGridTest, ShowsEnergyAndTheMainNutrients) {
+  MyCug& grid = Doc().m_plan.Grid();
+  std::vector<std::string> shown;
+  for (int column = kFixedColumns; column < grid.GetColumnCount(); ++column)
+    shown.push_back(grid.m_pNutColumns->CodeOfColumn(column, grid.m_pNutCodes).str());
+  EXPECT_EQ(shown, (std::vector<std::string>{"GJZB", "ZF", "ZK", "ZE", "ZB"}));
 }
 
 TEST_F(PlanGridTest, APlanShowsOneRowPerVisibleNodeWithItsCells) {
@@ -550,6 +568,13 @@ TEST_F(PlanDietTest, AnUnknownGroupIsRepairedOnceAKnownOneNotAndTheKeepFlagNever
   const CString repaired = Plan().m_header.Text(3);
   EXPECT_EQ(20000, KDFuzzyGetGroupCode(repaired.c_str())) << "the first group offered to the woman";
   EXPECT_EQ(repaired, StoredDiet()) << "the client's data hold the repair";
+
+  // The catering group does not fit the woman: its profile holds no nutrient, and is repaired alike.
+  StoreDiet("");
+  Show(SelectionNaming(20003));
+  ASSERT_NE(nullptr, Grid().m_pEsser) << "the repaired selection gives a profile";
+  EXPECT_FALSE(Grid().m_pEsser->m_definitions.empty());
+  EXPECT_EQ(20000, KDFuzzyGetGroupCode(Plan().m_header.Text(3).c_str()));
 
   StoreDiet("");
   Plan().m_header.Text(3) = SelectionNaming(77777);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kSection = "Nutrient Config";
 constexpr int kValueSize = 256;
+// The plan module's nutrient columns of a fresh installation: energy, protein, fat, carbohydrate, fibre.
+constexpr int kPlanColumns = 4;
+constexpr const char* kPlanDefaultColumns[] = {"GJZB", "ZE", "ZF", "ZK", "ZB"};
 
 bool IsListNumber(int n) { return n >= 0 && n < 16; }
 
@@ -48,6 +51,18 @@ void SetFlagsOfValue(const CString& value, WORD bit) {
     }
     start = comma + 1;
   }
+}
+
+// Section names compare without regard to case, as the profile functions look them up.
+bool HoldsSection(const char* file, const char* section) {
+  std::string names(16384, '\0');
+  const DWORD length = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), file);
+  for (std::size_t at = 0; at < length && names[at];) {
+    const std::string name(names.c_str() + at);
+    if (CString(name.c_str()).CompareNoCase(section) == 0) return true;
+    at += name.size() + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -91,6 +106,10 @@ bool SaveNutrientList(const char* file, int n) {
 
 bool LoadAllNutrientLists() {
   const CString file = LocalSettingsFile();
+  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns. Once
+  // the lists are saved the section stays, even empty, and the counsellor's choice counts.
+  if (!HoldsSection(file, kSection))
+    for (const char* code : kPlanDefaultColumns) Flags().SetFlags(MakeNutrientId(code), WORD(1u << kPlanColumns), true);
   for (int n = 0; n < kStoredListCount; ++n) LoadNutrientList(file, n);
   return true;
 }

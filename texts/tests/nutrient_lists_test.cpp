@@ -125,6 +125,30 @@ TEST_F(NutrientLists, LoadOnlySetsBits) {
   EXPECT_EQ(OnList(8), (std::vector<std::string>{"ZE", "VC"}));
 }
 
+// Settings that never held the lists give the plan module (list 4) energy, protein, fat, carbohydrate and
+// fibre; once the section is there, even empty, the lists are the counsellor's.
+TEST_F(NutrientLists, AFreshInstallationsPlanShowsEnergyAndTheMainNutrients) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> keys;  // a value of null deletes the key again
+    std::vector<std::string> plan;
+  };
+  const Case cases[] = {
+      {"no settings", {}, {"GJZB", "ZF", "ZK", "ZE", "ZB"}},
+      {"other lists only", {{"On_3_1", "VC"}}, {}},
+      {"the plan's own", {{"On_4_1", "VC,ZE"}}, {"ZE", "VC"}},
+      {"an emptied section", {{"On_4_1", "VC"}, {"On_4_1", nullptr}}, {}},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+    for (const auto& [key, value] : c.keys) Write(key, value);
+    KNutKill();
+    KNutInit();
+    KNutLoad(nullptr);
+    EXPECT_EQ(OnList(16), c.plan) << c.what;
+  }
+}
+
 TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
   Write("On_2_4", "OLD");
   Write("On_2_5", "OLD");

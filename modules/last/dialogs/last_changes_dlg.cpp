@@ -72,7 +72,7 @@ CLastChangesDlg::CLastChangesDlg(int mode, CByteBuffer& data, CKDEsser& profile,
   options_ = LastDisplayOptions::Read();
   format_.quantity.m_digits = options_.digits;
   beam_ = std::make_unique<COutfit>();
-  beam_->LoadFromProfile("fuzzy beam display options");
+  beam_->LoadWithDefaultBands("fuzzy beam display options");
 }
 
 CLastChangesDlg::~CLastChangesDlg() {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzzyset/fuzzyset.h"
 #include "gui_controls/control_messages.h"
 #include "gui_controls/dialog_driver.h"
-#include "fuzzyset/fuzzyset.h"
 #include "gui_display/application.h"
 #include "gui_display/clipboard.h"
 #include "gui_display/scroll_bar.h"
@@ -22,6 +22,7 @@
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/profile.h"
+#include "window_colours.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ TEST_F(LastDialogTest, TheListHoldsTheSetsOfTheModeAndStartsAtTheStoredCode) {
   EXPECT_EQ(Run(*special), 3);
   EXPECT_NE(std::string(KTGetLastErrText()).find("GMO::LAST:No fuzzy sets available."), std::string::npos);
   EXPECT_TRUE(driver_.Unused().empty());
+}
+
+// Settings that name no colour band (a fresh installation's) give the chart's beam the default bands: the
+// curve's low ends show yellow and red, not green all the way.
+TEST_F(LastDialogTest, AFreshInstallationsBeamTakesTheDefaultBands) {
+  int yellow = 0, red = 0;
+  // Counted once the screenshot had the dialog painted.
+  driver_.Expect(Dlg::kTemplate)
+      .Screenshot(Artifact("editor_default_bands.png"))
+      .Then([&](HWND dialog) {
+        yellow = quillar_test::PixelsOfColour(dialog, quillar_test::kBandYellow);
+        red = quillar_test::PixelsOfColour(dialog, quillar_test::kBandRed);
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(Run(*profile_), IDCANCEL);
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(red, 0);
 }
 
 TEST_F(LastDialogTest, OkWritesWhatDiffersAndCancelNothing) {

@@ -20,6 +20,7 @@
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "window/window_model.h"
+#include "window_colours.h"
 
 namespace {
 
@@ -177,6 +178,28 @@ TEST_F(IndicatorDialog, TypedValuesAreStoredOnOkAndDroppedOnCancel) {
       .Click(IDCANCEL);
   EXPECT_EQ(Run(basis, data), IDCANCEL);
   EXPECT_EQ(std::vector<BYTE>(data.GetData(), data.GetData() + data.GetSize()), stored);
+}
+
+// Settings that name no colour band (a fresh installation's) give the beams the default bands: a weight
+// far below its reference runs out through yellow into red, not green all the way.
+TEST_F(IndicatorDialog, AFreshInstallationsBeamsTakeTheDefaultBands) {
+  LoadedBasis basis(ThreeGroups());
+  int yellow = 0, red = 0;
+  driver_.Expect(CIndDlg::kTemplate)
+      .Type(1002, "1,5")
+      .Click(1005)
+      .Screenshot(Artifact("basis_indicators_default_bands.png"))
+      .Then([&](HWND dialog) {
+        // The first row's beam area (its fourth control), counted once the screenshot had it painted.
+        const HWND beam = ::GetDlgItem(dialog, CIndDlg::RowBase(0) + 3);
+        yellow = quillar_test::PixelsOfColour(beam, quillar_test::kBandYellow);
+        red = quillar_test::PixelsOfColour(beam, quillar_test::kBandRed);
+      })
+      .Click(IDCANCEL);
+  CByteBuffer data;
+  Run(basis, data);
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(red, 0);
 }
 
 TEST_F(IndicatorDialog, CalculateIsHiddenWithAtMostOneActiveIndicator) {
