@@ -75,6 +75,7 @@ inline const std::map<std::string, std::string>& HandOffFiles() {
     if (!block) std::abort();
     CKDEsserHolder* holder = nullptr;
     KZAufrufOptModul(0, block, 0, 1, &holder, 0);
+    KDFuzzyDietFileRemEsser(&holder);
     for (const char* name : {"MENPLAN.MPL", "MENU.MEN", "REZEPT.REZ", "SPEISEN.EXT"}) {
       std::ifstream in(OptFolder() + "/" + name, std::ios::binary);
       if (in) written[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
