@@ -360,6 +360,10 @@ int MyCug::ClearRows() {
 }
 
 CPlanNode* MyCug::AttachPlan(CVelmoMain* plan) {
+  // The history belongs to the plan that leaves the grid.
+  EndEdit();
+  m_pPendingEditStep.reset();
+  m_pUndoSteps = std::make_unique<CUndoRedoMenuStepList>();
   if (!plan) {
     m_pPlan = nullptr;
     ClearRows();

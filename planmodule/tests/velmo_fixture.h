@@ -12,6 +12,9 @@
 
 #include "brunok/brunok.h"
 #include "common/arrays/chunk_buffer.h"
+#include "common/numbers/quantity.h"
+#include "common/numbers/settings_hooks.h"
+#include "common/numbers/test_string.h"
 #include "common/plan/velmo_main.h"
 #include "framework/archive.h"
 #include "framework/file.h"
@@ -106,6 +109,7 @@ class VelmoTest : public ::testing::Test {
   void SetUp() override {
     gui::EnsureApplication();
     gui::RegisterStandardControls();
+    InstallSettingsAmountHooks();  // as the program's start does
     KTSetEndOnBDEError(0);
     ASSERT_EQ(1, KLBDEInit(1, 1));
     BrunokInstallTemplates();
@@ -118,6 +122,8 @@ class VelmoTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    SetAmountCheckHooks(AmountCheckHooks());
+    CQuantity::SetCalorieQuery(nullptr);
     if (app_) {
       if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
       Drain();
