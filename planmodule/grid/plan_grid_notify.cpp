@@ -141,6 +141,11 @@ void MyCug::OnCellChanged(int old_column, int new_column, int old_row, int new_r
   if (into_food || into_editable) PostMessage(WM_COMMAND, kContinueEdit, 0);
 }
 
+int MyCug::OnEditMoveNext(int column, int row, int* new_column, int* new_row) {
+  const bool wrapped = new_column && new_row && *new_row == row && *new_column < column && *new_column == 0;
+  return wrapped && column == m_nLastNutCol && m_bValueEdited ? 0 : 1;
+}
+
 void MyCug::OnColumnResized(int column, int* width) {
   CArrayColNut* list = m_pPlan ? m_pPlan->m_header.m_pColumns.get() : nullptr;
   if (width && list && column >= 0 && column < list->GetSize()) list->GetAt(column)->m_nWidth = *width;
