@@ -410,9 +410,13 @@ class MyCug : public CCellGrid {
   void UndoLevel(CUndoRedoMenuStep& step, bool redo);
   void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
   void MoveToRowForced(int column, int row);
+  // The food, or every food a folded headline holds, has a value for each shown nutrient.
+  bool HoldsShownNutrients(const CPlanNode& node) const;
 
   std::unique_ptr<CEditRecording> edit_recording_;
   std::unique_ptr<CTestString> edit_checker_;
+  // Rows going in one after another: the headlines above are refreshed once, afterwards.
+  bool batch_insert_ = false;
   // A press of the mouse moved the current cell (the click that follows only moves).
   bool press_moved_cell_ = false;
   // The cursor when the popup menu was asked for.

@@ -167,7 +167,7 @@ int MyCug::InsertHeadlineCopy(const CPlanHeadlineItem& source, LONG mode, CDocum
   LinkIntoPlan(*m_pPlan, headline, in_front);
   CPlanNode* node = headline;
   const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
-  RefreshRowsFromCurrent(0);
+  if (!batch_insert_) RefreshRowsFromCurrent(0);
   MarkModified();
   return result;
 }
@@ -211,10 +211,13 @@ int MyCug::InsertFoodCopy(const CPlanFoodItem& source, LONG mode, CDocument*, in
   CPlanNode* node = food;
   const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
   food->m_nutrients.SetSize(m_nNutCodes);
-  LONG value = mode;
-  food->Refresh(&value);
-  RefreshItemValues(GetCurrentRow());
-  RefreshRowsFromCurrent(0);
+  // Read anew, the row shows the read values; a copy taken as it is shows them from its fill already.
+  if (mode != 0) {
+    LONG value = mode;
+    food->Refresh(&value);
+    RefreshItemValues(GetCurrentRow());
+  }
+  if (!batch_insert_) RefreshRowsFromCurrent(0);
   MarkModified();
   return result;
 }
@@ -279,6 +282,8 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
     const int start = GetRowCount() == 0 || at_top ? -1 : GetCurrentRow();
     int walked = 0;
     bool failed = false;
+    // Every row is refreshed once the chain is in.
+    batch_insert_ = true;
     for (CPlanNode* node = first; node; node = node->GetNext()) {
       const int before = at_top && walked == 0 ? 1 : 0;
       int result = 1;
@@ -302,6 +307,7 @@ void MyCug::InsertChain(CPlanNode* chain, int by_key) {
       PaintRowMark(start + walked, m_nMarkingMode);
       StepProgress();
     }
+    batch_insert_ = false;
     EndAddStep(step);
     ResumeInsertMode(kind, reset, after);
     if (failed)

@@ -25,6 +25,14 @@ OwnedChain MyCug::EditedValuesOf(CPlanNode& node) {
   return DeepCopy(node);
 }
 
+bool MyCug::HoldsShownNutrients(const CPlanNode& node) const {
+  if (const auto* food = dynamic_cast<const CPlanFoodItem*>(&node)) return food->m_nutrients.GetCount() == m_nNutCodes;
+  const auto* headline = dynamic_cast<const CPlanHeadline*>(&node);
+  for (CPlanNode* child = headline ? headline->GetChildren() : nullptr; child; child = child->GetNext())
+    if (!HoldsShownNutrients(*child)) return false;
+  return true;
+}
+
 void MyCug::MoveToRowForced(int column, int row) {
   if (GetRowCount() == 0) return;
   const int forced = m_bForceCellMove;
@@ -158,18 +166,23 @@ void MyCug::UndoDel(int start_row, int before, CPlanNode* chain) {
     m_pPlan->m_pCurrent = nullptr;
   }
   int inserted = 0;
+  // The headlines above show their new sums once, after the last row.
+  batch_insert_ = true;
   for (CPlanNode* node = chain; node; node = node->GetNext()) {
     const int in_front = first_in_front && inserted == 0 ? 1 : 0;
+    // A copy that holds the values of every shown nutrient goes back as it is, without a read.
+    const LONG mode = HoldsShownNutrients(*node) ? 0 : 1;
     int done = 0;
     if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node))
-      done = InsertHeadlineCopy(*headline, 1, m_pDoc, in_front);
+      done = InsertHeadlineCopy(*headline, mode, m_pDoc, in_front);
     else if (auto* food = dynamic_cast<CPlanFoodItem*>(node))
-      done = InsertFoodCopy(*food, 1, m_pDoc, in_front);
+      done = InsertFoodCopy(*food, mode, m_pDoc, in_front);
     if (!done) break;
     ++inserted;
     PaintRowMark(GetCurrentRow(), m_nMarkingMode);
     StepProgress();
   }
+  batch_insert_ = false;
   RefreshRowsFromCurrent(0);
   SetInsertModeState(saved);
   MoveToRowForced(column, entry + inserted);
