@@ -30,9 +30,11 @@ void ReadClipRecord(const std::uint8_t* record, CString& key_text, CString& name
   name = TakeField(record + kClipKeyBytes, kClipNameBytes);
 }
 
-bool KeyFromClipText(const CString& text, CFK& key) {
-  key = CFK(nullptr, 'b');
-  std::vector<std::string> words;
+namespace {
+
+// The words of a key text, at most three; false when one is longer than a key's word.
+bool KeyWords(const CString& text, std::vector<std::string>& words) {
+  words.clear();
   std::string word;
   for (const char c : text.str() + ' ') {
     if (c != ' ') {
@@ -44,8 +46,29 @@ bool KeyFromClipText(const CString& text, CFK& key) {
     if (words.size() < 3) words.push_back(word);
     word.clear();
   }
+  return true;
+}
+
+CFK KeyOfWords(const std::vector<std::string>& words) {
+  CFK key(nullptr, 'b');
   if (words.size() == 1) key.SetFromText(words[0].c_str(), 'B');
   if (words.size() == 3) key.SetParts(words[0][0], words[1].c_str(), words[2].c_str(), "    ");
+  return key;
+}
+
+}  // namespace
+
+bool KeyFromClipText(const CString& text, CFK& key) {
+  key = CFK(nullptr, 'b');
+  std::vector<std::string> words;
+  if (!KeyWords(text, words)) return false;
+  if (words.size() != 1 && words.size() != 3) return true;
+  // The programs write a key as its shown text: a key whose shown text would not read back as itself
+  // (one without provider, or of a type that shows no ident) would arrive as another.
+  const CFK made = KeyOfWords(words);
+  std::vector<std::string> again;
+  if (!KeyWords(made.GetDisplayText(), again) || KeyOfWords(again) != made) return false;
+  key = made;
   return true;
 }
 

@@ -26,8 +26,8 @@ void ReadClipRecord(const std::uint8_t* record, CString& key_text, CString& name
 
 // The key of a record's text: split at runs of blanks into at most three words; one word is a foodstuff
 // code (type B), three are type letter, provider and ident (a blank version), two or none the empty key
-// of type b. False, with the empty key, when a word is longer than 9 characters: such a text was never
-// a key.
+// of type b. False, with the empty key, when a word is longer than 9 characters, or when the key's own
+// shown text would not read back as the key: such a text was never a key the programs wrote.
 bool KeyFromClipText(const CString& text, CFK& key);
 
 void WriteClipCount(LONG count, std::uint8_t* bytes);

@@ -20,6 +20,13 @@ std::string Record(const char* key_text, const char* name) {
   return std::string(reinterpret_cast<const char*>(record), kClipRecordBytes);
 }
 
+// A record as the programs write one: the key's shown text and the name.
+std::string Record(char type, const char* provider, const char* code, const char* name) {
+  CFK key;
+  key.SetParts(type, provider, code, "    ");
+  return Record(key.GetDisplayText().c_str(), name);
+}
+
 std::string Count(LONG count) {
   std::uint8_t bytes[kClipCountBytes];
   WriteClipCount(count, bytes);
@@ -52,9 +59,11 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
 std::vector<Seed> WriterSeeds() {
   return {
       {"empty", Count(0)},
-      {"two-foods", Count(2) + Record("B01", "Apfel roh") + Record("b LS 1234567", "Birne")},
-      {"client-and-recipe", Count(2) + Record("C A0 12345", "Klient") + Record("R 01 00000042", "Rezept")},
-      {"three-with-u", Count(3) + Record("B01", "Apfel") + Record("U 01 X1", "Eigenes") + Record("B02", "Birne")},
+      {"two-foods", Count(2) + Record('B', "LS", "B101011", "Apfel roh") + Record('X', "A0", "2000001", "Birne")},
+      {"client-and-recipe",
+       Count(2) + Record('C', "A0", "00000042", "Klient") + Record('R', "01", "0100042", "Rezept")},
+      {"three-with-u", Count(3) + Record('B', "LS", "B101011", "Apfel") + Record('U', "01", "0012345", "Eigenes") +
+                           Record('B', "LS", "B101012", "Birne")},
   };
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "common/clip/pipe_clip_record.h"
@@ -19,11 +20,15 @@ TEST(PipeClipRecord, KeyTextsReadAsTheProgramsWroteThem) {
   };
   const Case cases[] = {
       {"C A0 12345", true, 'C', "A0", "12345"},
-      {"b  LS   1234567", true, 'b', "LS", "1234567"},          // runs of blanks are one separator
+      {"X  A0   2000001", true, 'X', "A0", "2000001"},          // runs of blanks are one separator
       {"R 01 00000042 und mehr", true, 'R', "01", "00000042"},  // further words are ignored
       {"A0 12345", true, 'b', nullptr, nullptr},                // two words: the empty key
       {"", true, 'b', nullptr, nullptr},
       {"B 01 0123456789", false, 'b', nullptr, nullptr},  // a word of ten characters is no key's
+      // Keys whose shown text would come back as another key: a type that shows no ident, a code alone.
+      {"A A0 12345", false, 'b', nullptr, nullptr},
+      {"B01", false, 'b', nullptr, nullptr},
+      {"b LS 1234567", false, 'b', nullptr, nullptr},  // a key of type b shows its code alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -33,9 +38,21 @@ TEST(PipeClipRecord, KeyTextsReadAsTheProgramsWroteThem) {
     if (c.provider) expected.SetParts(c.type, c.provider, c.ident, "    ");
     EXPECT_EQ(Shown(expected), Shown(key));
   }
-  CFK one;
-  ASSERT_TRUE(KeyFromClipText("B01", one));
-  EXPECT_EQ(Shown(CFK("B01", 'B')), Shown(one)) << "one word is a foodstuff code";
+}
+
+// What the programs write, a key's shown text, reads back as the key.
+TEST(PipeClipRecord, EveryKeyTheProgramsWriteReadsBackAsItself) {
+  for (const char* parts :
+       {"C A0 0000004", "B LS B101011", "R A0 0100042", "X A0 2000001", "U A0 0012345", "S A0 PROT1", "F A0 0000007"}) {
+    SCOPED_TRACE(parts);
+    std::string type, provider, ident;
+    std::istringstream(parts) >> type >> provider >> ident;
+    CFK written;
+    written.SetParts(type[0], provider.c_str(), ident.c_str(), "    ");
+    CFK read;
+    ASSERT_TRUE(KeyFromClipText(written.GetDisplayText(), read)) << written.GetDisplayText().c_str();
+    EXPECT_EQ(Shown(written), Shown(read));
+  }
 }
 
 TEST(PipeClipRecord, FieldsAreCutToTheirRoomAndReadToTheirEnd) {

@@ -142,6 +142,15 @@ LONG CBDETCursor::GetRecordCount() {
   return Check(cursor_->RecordCount(count)) ? static_cast<LONG>(count) : 0;
 }
 
+LONG CBDETCursor::ReadFirstCounted() {
+  const LONG count = GetRecordCount();
+  if (count <= 0) return 0;
+  cursor_->SetToBegin();
+  const dbengine::Result result = cursor_->Next(&buffers_[0]);
+  if (result == code::begin_of_table || result == code::end_of_table || !Check(result)) return 0;
+  return count;
+}
+
 BOOL CBDETCursor::IsEmpty() {
   if (!open_) return 1;
   bool empty = false;

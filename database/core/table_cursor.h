@@ -43,6 +43,9 @@ class CBDETCursor {
   BOOL Next();
   BOOL Prior();
   LONG GetRecordCount();
+  // The record count of the table or range; above 0 the first record is also read into the record
+  // buffer, without GetFields. 0 when that read meets the begin or end of the table.
+  LONG ReadFirstCounted();
   BOOL IsEmpty();
   BOOL IsAtEnd();
   BOOL IsAtBegin();

@@ -106,6 +106,8 @@ void TakeSessionCounters(const CFK& key, ClientDataRecord& record) {
 std::string ClientDataLines(const CFK& key, const ClientDataRecord& record, const CString& document) {
   char bmi[64] = {};
   KABMI(bmi, record.Weight, record.Height);
+  // Without a height or a weight there is no index to tell.
+  const std::string bmi_text = record.Weight > 0 && record.Height > 0 ? std::string(bmi) + " " + T(kBmiUnit) : "";
   const CString title = key.GetTypeChar() == 'F' ? record.PlanName : record.Title;
   CString counters[2];
   counters[0].Format("%ld", static_cast<long>(record.ConsumptionCounter));
@@ -131,7 +133,7 @@ std::string ClientDataLines(const CFK& key, const ClientDataRecord& record, cons
       {"bf", record.Occupation.str()},
       {"", ""},
       {"dt", SessionDateText(record.SessionDate).str()},
-      {"bm", std::string(bmi) + " " + T(kBmiUnit)},
+      {"bm", bmi_text},
       {"di", MarkedText(DietText(record))},
       {"@", ""},
       {"AM", "0"},

@@ -50,11 +50,23 @@ PrivateWrite WritePrivateFile(const char* path, const std::string& bytes) {
 
 LONG WriteMergeDataFile(const LetterList& blocks, const char* path) {
   ShowStatusText("Voraussetzungen werden geprüft."_ansi);
+  // One record of one line: a line break in a value (a client's field) or a ";" in a block's name (from
+  // K1DEF.TXT) would end the line or add a field. Each break is written as a blank, and a name's ";" as
+  // the values' own is.
+  const auto one_line = [](CString text) {
+    text.Replace('\r', ' ');
+    text.Replace('\n', ' ');
+    return text;
+  };
   std::string bytes;
-  for (int i = 0; i < blocks.Count(); ++i) bytes += (i ? "; " : "") + blocks.names[i].str();
+  for (int i = 0; i < blocks.Count(); ++i) {
+    CString name = one_line(blocks.names[i]);
+    name.Replace(";", "[[<kk>>]]");
+    bytes += (i ? "; " : "") + name.str();
+  }
   bytes += "\r\n";
   for (int i = 0; i < blocks.Count(); ++i) {
-    CString value = blocks.values[i];
+    CString value = one_line(blocks.values[i]);
     TranscribeForWord(value);
     bytes += (i ? "; " : "") + value.str();
   }

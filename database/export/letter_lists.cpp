@@ -142,8 +142,9 @@ bool AddPersonalBlocks(LetterList& blocks, const LetterPerson& person) {
   blocks.Append("Postleitzahl", person.postcode);
   blocks.Append("Ort", person.town);
   blocks.Append("Geschlecht", person.sex == 1 ? "Mann" : "Frau");
-  blocks.Append("Groesse", Quantity3(person.height));
-  blocks.Append("Gewicht", OneDecimal(person.weight));
+  // A measure nobody took stays blank: a letter must not tell the client a height of 0.
+  blocks.Append("Groesse", person.height > 0 ? Quantity3(person.height) : CString());
+  blocks.Append("Gewicht", person.weight > 0 ? OneDecimal(person.weight) : CString());
   blocks.Append("Zeitraum", Decimal(person.period));
   return person.sex == 1;
 }
@@ -204,12 +205,23 @@ void AddBodyValues(LetterList& values, double height, double weight, bool man) {
   // SetUnit would read "m" alone as the milli prefix of no unit.
   std::strcpy(quantity.m_unit, "m");
   char text[32] = {};
-  values.Append("GROESSE", quantity.Format(text, sizeof text));
-  values.Append("GEWICHT", OneDecimal(weight) + " kg");
+  values.Append("GROESSE", height > 0 ? CString(quantity.Format(text, sizeof text)) : CString());
+  values.Append("GEWICHT", weight > 0 ? OneDecimal(weight) + " kg" : CString());
   CString low, high;
   low.Format("%d%c0", man ? 20 : 19, DecimalChar());
   high.Format("%d%c0", man ? 25 : 24, DecimalChar());
   values.Append("BMI_MIN", low);
   values.Append("BMI_MAX", high);
-  values.Append("SOLLGWICHT", OneDecimal(height * height * (man ? 22 : 21)) + " kg");
+  values.Append("SOLLGWICHT", height > 0 ? OneDecimal(height * height * (man ? 22 : 21)) + " kg" : CString());
+}
+
+CString MakeLetterSalutation(const CString& anrede, SHORT sex, const CString& surname) {
+  const CString ending = MakeSalutation(anrede, sex), unknown = T(kUnknownEnding);
+  if (ending == unknown || surname.IsEmpty()) return "Sehr geehrt" + unknown;
+  return "Sehr geehrt" + ending + " " + surname;
+}
+
+void AddLetterSalutation(LetterList& blocks, const LetterPerson& person) {
+  if (blocks.Find("Briefanrede") < 0)
+    blocks.Append("Briefanrede", MakeLetterSalutation(person.salutation, person.sex, person.surname));
 }

@@ -50,7 +50,13 @@ double ParseLeadingNumber(const CString& text);
 CString FormatPortionChange(const CErgVerzRec& row, CBlsAendRec& changes, CBlsSrvlRec& servings, CBlsKuRec& units,
                             bool increase);
 
+// The ending of the salutation after "Sehr geehrt" ("e Frau", "er Herr Dr.", "e Damen und Herren").
 CString MakeSalutation(const CString& anrede, SHORT sex);
+// The whole salutation of a letter: "Sehr geehrte Frau Muster", or "Sehr geehrte Damen und Herren" when
+// the ending names nobody or the surname is unknown.
+CString MakeLetterSalutation(const CString& anrede, SHORT sex, const CString& surname);
+// The block "Briefanrede" with the whole salutation, unless the letter definitions set it.
+void AddLetterSalutation(LetterList& blocks, const LetterPerson& person);
 // The ten personal blocks; true for a man.
 bool AddPersonalBlocks(LetterList& blocks, const LetterPerson& person);
 // BMI of weight and height, 20 without a height.

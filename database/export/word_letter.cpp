@@ -110,6 +110,7 @@ LONG EvaluationSteps(const CFK& key, bool after_analysis, LetterList& blocks, Le
 
   ShowStatusText("'K1DEF.TXT' wird gelesen.");
   if (const LONG code = ReadLetterDefinitions(blocks, values)) return code;
+  AddLetterSalutation(blocks, person);
 
   ShowStatusText("Blöcke schreiben."_ansi);
   if (const LONG code = WriteMergeDataFile(blocks, TrueName(kEvaluationDataFile))) return code;
@@ -193,6 +194,7 @@ LONG CreateClientDataLetter(const CFK& key) {
   if (result == 0) {
     LetterList blocks;
     AddPersonalBlocks(blocks, person);
+    AddLetterSalutation(blocks, person);
     result = WriteMergeDataFile(blocks, TrueName(kClientDataFile));
   }
   if (result) ShowLetterError(result);

@@ -106,13 +106,30 @@ BOOL InterpretAmountFormula(CString& formula, double actual, LONG distance, doub
   variables["I"] = strength == 2 ? 4.0 : strength + 1.0;
   LONG error = 0;
   CString error_text;
+  const CString written = formula;
   const double value = EvaluateAmountFormula(formula, variables, error, error_text);
   if (result) *result = value;
   if (error != 0) {
-    KAMsgStop(T(kErrorCaption), error_text.c_str());
+    KAMsgStop(T(kErrorCaption), AmountFormulaRefusal(written, error, error_text).c_str());
     return 0;
   }
   return 1;
+}
+
+CString AmountFormulaRefusal(const CString& formula, LONG error, const CString& error_text) {
+  CString reason;
+  if (error == kAmountFormulaOperandMissing)
+    reason = "nach einem Rechenzeichen fehlt eine Zahl.";
+  else if (error == kAmountFormulaOperandUnknown)
+    reason = CString("\"") + error_text + "\" ist weder eine Zahl noch IST oder I.";
+  else
+    reason = "sie ist leer.";
+  // The language has no division and no brackets: "IST/2" is written "IST*0,5".
+  const CString half = CString("IST*0") + static_cast<char>(KTGetIniDecimalChar() & 0xFF) + "5";
+  return CString("Die Formel \"") + formula + "\" ist nicht erlaubt: " + reason +
+         "\n\nErlaubt sind Zahlen, IST und I, verbunden mit +, - und *, und MIN(IST,Zahl); f\xFCr IST/2 schreiben "
+         "Sie " +
+         half + ".";
 }
 
 void RecalcMinMaxAmounts(CVerzehrRec& row, LONG distance) {

@@ -19,6 +19,8 @@ inline constexpr LONG kAmountFormulaOperandUnknown = 11502;
 // distance's optimisation strength (1, 2 or 4). 1 when it was evaluated without error; 0 for a formula
 // that is empty after trimming (nothing stored) or faulty (stored as far as it got, with a stop box).
 BOOL InterpretAmountFormula(CString& formula, double actual, LONG distance, double* result);
+// The stop box's text for a formula the language refuses: the formula, the reason and what is allowed.
+CString AmountFormulaRefusal(const CString& formula, LONG error, const CString& error_text);
 // The value of a formula (upper-cased in place); error and error_text tell what stopped it.
 double EvaluateAmountFormula(CString& formula, const AmountFormulaVariables& variables, LONG& error,
                              CString& error_text);

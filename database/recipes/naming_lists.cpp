@@ -161,7 +161,8 @@ BOOL TestNumberInUse(const CFK& key, NumberKind number_kind, LONG number, CFK* o
     CRezZutRec rows;
     in_use = test.Scan(rows, OwnerKind::recipe);
   }
-  if (owner && !normal.IsIdentEmpty()) {
+  // Without an owner of its own the caller learns where the number is used, so that it can name the place.
+  if (owner && (kind == OwnerKind::none || !normal.IsIdentEmpty())) {
     if (test.user_known) {
       *owner = test.user;
     } else {

@@ -255,7 +255,12 @@ void CSitzungRec::WriteBlankMeasures() {
     if (binding.field >= 7 && binding.field <= 10) binding.when_blank = BlankWrite::blank;
 }
 
-void CSitzungRec::AfterRead() { Wert18 = m_wert18_16; }
+// An earlier or blank date reads as the earliest one, so that writing the row never stores a date before
+// it (a blank date would come back as 1 January 1970).
+void CSitzungRec::AfterRead() {
+  Wert18 = m_wert18_16;
+  if (Datum < kEarliestDate) Datum = kEarliestDate;
+}
 
 void CSitzungRec::BeforeWrite() {
   m_wert18_16 = static_cast<SHORT>(Wert18);

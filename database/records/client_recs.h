@@ -61,7 +61,7 @@ class CSitzungRec : public CTableRec {
   // date, every text empty, the defaults of a session; a plan (F) is named "<Neuer Plan>".
   void InitNew(const CFK& key);
 
-  // 1 January 2000, 08:00 UTC: earlier or blank session dates count as this moment.
+  // 1 January 2000, 08:00 UTC: earlier or blank session dates read as this moment.
   static constexpr LONG kEarliestDate = 946713600;
   LONG DateForUse() const { return Datum < kEarliestDate ? kEarliestDate : Datum; }
 

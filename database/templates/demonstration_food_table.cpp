@@ -1,6 +1,7 @@
 #include "templates/demonstration_food_table.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,8 +32,25 @@ bool CopyInPlace(const fs::path& from, const fs::path& to) {
   const fs::path part = to.string() + ".part";
   if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, error)) return false;
   fs::rename(part, to, error);
-  if (error) fs::remove(part, error);
-  return !error;
+  if (!error) return true;
+  fs::remove(part, error);
+  return false;
+}
+
+std::string FileStart(const fs::path& path, std::size_t bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::string start(bytes, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(bytes));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return start;
+}
+
+// A placeholder an earlier version shipped in place of a letter: a line of text, where the letter now is
+// a document. The counsellor's own documents are never such a file.
+bool IsShippedPlaceholder(const fs::path& installed, const fs::path& shipped) {
+  std::error_code error;
+  return fs::file_size(installed, error) < 1024 && !error && FileStart(installed, 14) == "Demonstration:" &&
+         FileStart(shipped, 4) == "PK\3\4";
 }
 
 }  // namespace
@@ -69,11 +87,15 @@ BOOL InstallWordLetters() {
   if (!folder[0]) return 0;
   const std::string shipped = win::ShippedFolder() + "/WORD";
   std::error_code error;
-  fs::create_directories(framework::HostPath(folder), error);
+  const fs::path target = framework::HostPath(folder);
+  fs::create_directories(target, error);
   BOOL all = 1;
   for (const win::FoundFile& file : win::FindFiles(shipped, "*")) {
-    if (file.directory || !win::FindFiles(folder, file.name).empty()) continue;
-    if (!CopyInPlace(fs::path(shipped) / file.name, fs::path(framework::HostPath(folder)) / file.name)) all = 0;
+    if (file.directory) continue;
+    const std::vector<win::FoundFile> installed = win::FindFiles(folder, file.name);
+    const fs::path source = fs::path(shipped) / file.name;
+    if (!installed.empty() && !IsShippedPlaceholder(target / installed.front().name, source)) continue;
+    if (!CopyInPlace(source, target / (installed.empty() ? file.name : installed.front().name))) all = 0;
   }
   return all;
 }

@@ -250,6 +250,24 @@ TEST_F(DemonstrationFoodTable, TheFormsLogoIsCopiedOnlyWhereNoneIs) {
   EXPECT_FALSE(fs::exists(forms / "logo.bmp")) << "no second logo beside it";
 }
 
+// The shipped letters come into the Word folder where none of their name is; a placeholder an earlier
+// version shipped gives way to the letter, a document of the counsellor's stays.
+TEST_F(DemonstrationFoodTable, TheLettersReplaceOnlyTheirOldPlaceholders) {
+  char alias[261] = {};
+  KTGetAliasPath(":WORD:", alias);
+  const fs::path word = framework::HostPath(alias);
+  const std::string shipped = Read(win::ProgramFolder() + "/WORD/K1ANSCH4.DOC");
+  ASSERT_EQ("PK", shipped.substr(0, 2)) << "the build writes the letters beside the programs";
+  fs::create_directories(word);
+  std::ofstream(word / "k1ansch4.doc", std::ios::binary) << "Demonstration: Auswertschreiben.\nPlatzhalter\n";
+  std::ofstream(word / "K1ANSCH8.DOC", std::ios::binary) << "Mein eigener Brief";
+  EXPECT_EQ(1, InstallWordLetters());
+  EXPECT_EQ(shipped, Read(word / "k1ansch4.doc"));
+  EXPECT_FALSE(fs::exists(word / "K1ANSCH4.DOC")) << "no second letter beside it";
+  EXPECT_EQ("Mein eigener Brief", Read(word / "K1ANSCH8.DOC"));
+  EXPECT_EQ(Read(win::ProgramFolder() + "/WORD/K1ANSCH2.DOC"), Read(word / "K1ANSCH2.DOC"));
+}
+
 // The program folder's modules are linked into the module folder; a module of the user's name stays.
 TEST(CalculationModules, AreLinkedWhereNoneOfTheirNameIs) {
   const fs::path root = fs::path(std::getenv("QUILLAR_ROOT"));

@@ -84,6 +84,46 @@ TEST(LetterSalutation, TheEndingFollowsTheSalutationOrTheSex) {
   for (const Case& c : cases) EXPECT_EQ(CString(c.expected), MakeSalutation(c.anrede, c.sex)) << c.anrede;
 }
 
+TEST(LetterSalutation, TheWholeSalutationNamesThePersonOnlyWhenItCan) {
+  struct Case {
+    const char* anrede;
+    SHORT sex;
+    const char* surname;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", 0, "Muster", "Sehr geehrte Frau Muster"},
+      {"", 1, "Muster", "Sehr geehrter Herr Muster"},
+      {"Herr Dr.", 1, "Muster", "Sehr geehrter Herr Dr. Muster"},
+      {"", 2, "Muster", "Sehr geehrte Damen und Herren"},
+      {"Familie", 0, "Muster", "Sehr geehrte Damen und Herren"},
+      {"", 0, "", "Sehr geehrte Damen und Herren"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CString(c.expected), MakeLetterSalutation(c.anrede, c.sex, c.surname)) << c.anrede << c.sex;
+  // Letter definitions that set the block keep theirs.
+  LetterList blocks;
+  blocks.Append("briefanrede", "Liebe Erika");
+  LetterPerson person;
+  person.surname = "Muster";
+  AddLetterSalutation(blocks, person);
+  ASSERT_EQ(1, blocks.Count());
+  EXPECT_EQ("Liebe Erika", blocks.values[0].str());
+}
+
+TEST(LetterBodyBlocks, MeasuresNobodyTookStayBlank) {
+  LetterPerson person;
+  person.period = 7;
+  LetterList blocks, values;
+  AddPersonalBlocks(blocks, person);
+  EXPECT_EQ("", blocks.values[blocks.Find("Groesse")].str());
+  EXPECT_EQ("", blocks.values[blocks.Find("Gewicht")].str());
+  AddBodyValues(values, 0, 0, false);
+  for (const char* name : {"GROESSE", "GEWICHT", "SOLLGWICHT"})
+    EXPECT_EQ("", values.values[values.Find(name)].str()) << name;
+  EXPECT_EQ("19,0", values.values[values.Find("BMI_MIN")].str());
+}
+
 TEST(LetterBodyBlocks, MissingMeasuresGiveTheirDefaults) {
   struct Case {
     double height, weight;

@@ -256,6 +256,35 @@ TEST_F(WordLetter, AnEvaluationWritesItsThreeFilesByteForByteAndStartsItsLetter)
   EXPECT_EQ("K1ANSCH2.DOCX\n", Starts("K1ANSCH2.DOCX\n"));
 }
 
+// The merge data is one record of one line: a line break in a client's field and a ";" in a block name of
+// K1DEF.TXT neither end the line nor add a field.
+TEST_F(WordLetter, TheMergeDataKeepsOneFieldABlockOnOneLine) {
+  Results();
+  {
+    CKundeRec client(1);
+    ASSERT_TRUE(client.FindKey3("C", "A0", "00000001"));
+    client.Ort = "Bonn\r\nBeuel";
+    ASSERT_EQ(1, client.Modify());
+  }
+  std::ofstream(fs::path(Folder(":WORD:")) / "K1DEF.TXT", std::ios::binary) << "Mein; Block @ 1 = 1 ? ja : nein\r\n";
+  KLAufRufWord(0, 6, &client_);
+  EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+  const std::string data = WordFile("K1DATEN2.DOC");
+  const std::size_t end = data.find("\r\n");
+  ASSERT_NE(std::string::npos, end);
+  const std::string names = data.substr(0, end), values = data.substr(end + 2);
+  EXPECT_EQ(std::string::npos, values.find_first_of("\r\n")) << "one line of values";
+  const auto fields = [](const std::string& line) {
+    std::size_t n = 1;
+    for (std::size_t at = line.find("; "); at != std::string::npos; at = line.find("; ", at + 2)) ++n;
+    return n;
+  };
+  EXPECT_EQ(fields(names), fields(values));
+  EXPECT_NE(std::string::npos, names.find("; Mein[[<kk>>]] Block")) << names;
+  EXPECT_NE(std::string::npos, values.find("; Bonn  Beuel; ")) << values;
+  EXPECT_NE(std::string::npos, values.find("; ja")) << values;
+}
+
 TEST_F(WordLetter, EachModeStartsItsCoverLetter) {
   Results();
   struct Case {

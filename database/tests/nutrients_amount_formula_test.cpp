@@ -16,7 +16,7 @@ struct FormulaCase {
   LONG distance;
   double value;  // what the evaluation reaches and stores
   LONG code;
-  const char* box;  // the stop box's text; null for none
+  const char* box;  // the error text the stop box names; null for no box
 };
 
 }  // namespace
@@ -47,7 +47,10 @@ TEST(AmountFormulas, EvaluateLeftToRightAndStopWithTheirCodes) {
   for (const FormulaCase& c : cases) {
     win::RecordingSink sink;
     win::ScopedInteractionSink scope(sink);
-    if (c.box) sink.AnswerBox(c.box, IDOK);
+    CString trimmed = c.formula;
+    trimmed.Trim(" \t\r\n");
+    const CString box = c.box ? AmountFormulaRefusal(trimmed, c.code, c.box) : CString();
+    if (c.box) sink.AnswerBox(box.c_str(), IDOK);
     CString formula = c.formula;
     double result = kUnstored;
     const BOOL ok = InterpretAmountFormula(formula, c.ist, c.distance, &result);
@@ -56,7 +59,7 @@ TEST(AmountFormulas, EvaluateLeftToRightAndStopWithTheirCodes) {
     EXPECT_TRUE(sink.unexpected().empty()) << c.formula;
     ASSERT_EQ(c.box ? 1u : 0u, sink.boxes().size()) << c.formula;
     if (c.box) {
-      EXPECT_EQ(CString(c.box), sink.boxes()[0].text) << c.formula;
+      EXPECT_EQ(box, sink.boxes()[0].text) << c.formula;
       EXPECT_EQ(CString("Fehler"), sink.boxes()[0].caption) << c.formula;
     }
     if (c.value == kUnstored) continue;
@@ -71,6 +74,18 @@ TEST(AmountFormulas, EvaluateLeftToRightAndStopWithTheirCodes) {
     EXPECT_EQ(c.code, code) << c.formula;
     EXPECT_EQ(CString(c.box ? c.box : ""), text) << c.formula;
   }
+  // Division is not in the language: it is refused, and the box says why and how to write it.
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scope(sink);
+  sink.AnswerBox("IST/2", IDOK);
+  CString half = "IST/2";
+  double result = 0;
+  EXPECT_EQ(0, InterpretAmountFormula(half, 100, 5, &result));
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_EQ(CString("Die Formel \"IST/2\" ist nicht erlaubt: \"IST/2\" ist weder eine Zahl noch IST oder I.\n\n"
+                    "Erlaubt sind Zahlen, IST und I, verbunden mit +, - und *, und MIN(IST,Zahl); f\xFCr IST/2 "
+                    "schreiben Sie IST*0,5."),
+            sink.boxes()[0].text);
   AmountFormulaVariables none;
   CString empty;
   LONG code = 0;

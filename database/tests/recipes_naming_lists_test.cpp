@@ -133,7 +133,7 @@ TEST_F(NamingLists, TheUseTestNamesTheUserOfAnotherKind) {
   CFK week, month;
   week.SetParts('S', "A0", "Woche", "    ");
   month.SetParts('S', "A0", "Monat", "    ");
-  const CFK recipe = R1(), r3 = Recipe(2, "0100003");
+  const CFK recipe = R1(), r3 = Recipe(2, "0100003"), nobody = EmptyB();
   ASSERT_TRUE(Eats("00000001", 5, Flour(), 0, 1));
   ASSERT_TRUE(Position("A0", "Woche", 1, Sugar(), 0, 3));
   ASSERT_TRUE(Ingredient(recipe, 9, Sugar(), 0, 4));
@@ -151,6 +151,8 @@ TEST_F(NamingLists, TheUseTestNamesTheUserOfAnotherKind) {
       {"protocol sees the client", Flour(), 1, &week, 1, client},
       {"recipe sees the client", Flour(), 1, &recipe, 1, client},
       {"no owner", Flour(), 1, nullptr, 1, {}},
+      {"the empty key of a caller without owner learns the user", Flour(), 1, &nobody, 1, client},
+      {"the empty key and an unused number", Flour(), 2, &nobody, 0, EmptyB()},
       {"unused number", Flour(), 2, &client, 0, EmptyB()},
       {"own protocol", Sugar(), 3, &week, 0, EmptyB()},
       {"other protocol", Sugar(), 3, &month, 1, EmptyB()},

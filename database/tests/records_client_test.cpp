@@ -142,7 +142,7 @@ TEST_F(ClientRecords, SessionRowsRoundTripWithAndWithoutTheOptionalFields) {
     EXPECT_EQ(1, rec.m_wert19_blank);
     EXPECT_EQ(0, rec.m_groesse_blank);
     EXPECT_EQ(CString("Woche"), rec.Planname);
-    EXPECT_EQ(0, rec.Datum);
+    EXPECT_EQ(CSitzungRec::kEarliestDate, rec.Datum) << "a blank date reads as the earliest";
     EXPECT_EQ(CSitzungRec::kEarliestDate, rec.DateForUse());
     EXPECT_DOUBLE_EQ(fields == 45 ? 1.5 : 10.0, rec.KestilWert1);
     EXPECT_DOUBLE_EQ(fields == 45 ? 2.0 : 8.0, rec.KestilWert2);
@@ -151,23 +151,31 @@ TEST_F(ClientRecords, SessionRowsRoundTripWithAndWithoutTheOptionalFields) {
   }
 }
 
-TEST_F(ClientRecords, ABlankSessionDateStaysBlankAcrossAModify) {
-  MakeFirst(kSitzung, 45);
-  {
-    CSitzungRec rec(1);
-    rec.Sitzungs_Nr = "1";
-    ASSERT_EQ(1, rec.Insert());
-  }
-  {
-    CSitzungRec rec(1);
+// An undated session (or one dated before 2000) is written back with the earliest date, never with the
+// 1 January 1970 a blank date stands for.
+TEST_F(ClientRecords, ABlankOrEarlySessionDateIsWrittenAsTheEarliestAcrossAModify) {
+  for (LONG stored : {0, 86400 * 365}) {
+    SCOPED_TRACE(stored);
+    MakeFirst(kSitzung, 45);
+    {
+      CSitzungRec rec(1);
+      rec.Sitzungs_Nr = "1";
+      rec.Datum = stored;
+      ASSERT_EQ(1, rec.Insert());
+    }
+    {
+      CSitzungRec rec(1);
+      ASSERT_EQ(1, rec.First());
+      EXPECT_EQ(CSitzungRec::kEarliestDate, rec.Datum);
+      rec.Planname = "anders";
+      ASSERT_EQ(1, rec.Modify());
+    }
+    CSitzungRec rec(0);
     ASSERT_EQ(1, rec.First());
-    rec.Planname = "anders";
-    ASSERT_EQ(1, rec.Modify());
+    EXPECT_EQ(CSitzungRec::kEarliestDate, rec.Datum);
+    EXPECT_EQ(0, rec.m_datum_blank);
+    EXPECT_EQ(CString("anders"), rec.Planname);
   }
-  CSitzungRec rec(0);
-  ASSERT_EQ(1, rec.First());
-  EXPECT_EQ(0, rec.Datum);
-  EXPECT_EQ(1, rec.m_datum_blank);
 }
 
 TEST_F(ClientRecords, AClientTableShortOfAMandatoryFieldCannotBeRead) {

@@ -111,6 +111,29 @@ TEST_F(TableCursor, WalksToTheEndsAndKeepsTheLastRecord) {
   EXPECT_EQ(0, closed.First());
 }
 
+TEST_F(TableCursor, ReadFirstCountedCountsAndReadsTheFirstRecordWithoutItsFields) {
+  TestRec rec(MakeTable("counted.db"));
+  EXPECT_EQ(0, rec.ReadFirstCounted()) << "an empty table";
+  ASSERT_EQ(1, rec.Add("Birne", "b", 2));
+  ASSERT_EQ(1, rec.Add("Apfel", "a", 1));
+  ASSERT_EQ(1, rec.Add("Quitte", "q", 3));
+  rec.name = "unberuehrt";
+  rec.reads = 0;
+  EXPECT_EQ(3, rec.ReadFirstCounted());
+  EXPECT_EQ(0, rec.reads) << "the members are not filled";
+  EXPECT_EQ(CString("unberuehrt"), rec.name);
+  ASSERT_EQ(1, rec.GetFields());
+  EXPECT_EQ(CString("Apfel"), rec.name) << "the first record in key order is in the buffer";
+  EXPECT_EQ(1, rec.Next());
+  EXPECT_EQ(CString("Birne"), rec.name) << "the walk goes on after it";
+  ASSERT_EQ(1, rec.SetRange1("Birne", "Quitte"));
+  EXPECT_EQ(2, rec.ReadFirstCounted());
+  ASSERT_EQ(1, rec.GetFields());
+  EXPECT_EQ(CString("Birne"), rec.name) << "the first record of the range";
+  ASSERT_EQ(1, rec.SetRange1("X", "Z"));
+  EXPECT_EQ(0, rec.ReadFirstCounted()) << "an empty range";
+}
+
 TEST_F(TableCursor, DeletesInTheMiddleAtTheEndAndTheOnlyRecord) {
   struct Case {
     LONG victim;

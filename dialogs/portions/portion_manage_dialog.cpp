@@ -135,7 +135,7 @@ void CDlgManageKU_SVL::ShowSizes(View view) {
       const auto* serving = static_cast<const SizingListEntry*>(sizes->GetAt(i));
       const auto& [singular, plural] = units.Of(serving->m_unit_id);
       const CString line = Numbered("%05d - ", i + 1) + serving->m_key.GetDisplayText() + ", " + singular + " / " +
-                           plural + ", " + DoubleToString(serving->m_grams);
+                           plural + ", " + serving->m_grams_text + " g";
       const LRESULT at = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
       if (view == kUsed) continue;
       auto entry = std::make_unique<SizingListEntry>();

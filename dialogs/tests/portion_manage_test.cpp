@@ -76,8 +76,7 @@ TEST_F(PortionManage, OnlyUnusedServingsAreListedForDeletionAndDeleted) {
     EXPECT_EQ(CString("1"), ItemText(dialog, kManageCount));
     const Lines lines = ListOf(dialog, kManageList);
     ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("00001 - " + portion_fixture::Water().GetDisplayText().str() + ", Glas / Gl\xE4ser, 30.00000000",
-              lines[0]);
+    EXPECT_EQ("00001 - " + portion_fixture::Water().GetDisplayText().str() + ", Glas / Gl\xE4ser, 30 g", lines[0]);
     Click(dialog, kManageAll);
     EXPECT_EQ(CString("7"), ItemText(dialog, kManageCount));
     Click(dialog, kManageUnused);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -484,6 +485,77 @@ int Quillar::WaitForExit(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   return exit_code_;
+}
+
+fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
+                               const std::string& shot) {
+  const fs::path folder = data_root / "data" / "PRINT";
+  const auto pdfs = [&] {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      if (entry.path().extension() == ".pdf") found.push_back(entry.path());
+    return found;
+  };
+  const std::vector<fs::path> before = pdfs();
+  print();
+  x.WaitForNamed("Drucken");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(shot);
+  x.Key("Return");
+  x.WaitUntilGone("Drucken");
+  for (int i = 0; i < 200; ++i) {
+    for (const fs::path& path : pdfs())
+      if (std::find(before.begin(), before.end(), path) == before.end()) {
+        // The writer ends the file when the document is done: a moment for the last page.
+        std::this_thread::sleep_for(Patience(500));
+        return path;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+
+std::string DocumentText(const fs::path& document) {
+  int error = 0;
+  zip_t* archive = zip_open(document.c_str(), ZIP_RDONLY, &error);
+  if (!archive) return {};
+  std::string xml;
+  if (zip_file_t* part = zip_fopen(archive, "word/document.xml", 0)) {
+    char buffer[65536];
+    for (zip_int64_t n; (n = zip_fread(part, buffer, sizeof buffer)) > 0;) xml.append(buffer, std::size_t(n));
+    zip_fclose(part);
+  }
+  zip_discard(archive);
+  // The text of the w:t elements, a line for each paragraph's end; entities of the text decoded.
+  std::string text;
+  bool in_text = false;
+  for (std::size_t at = 0; at < xml.size();) {
+    if (xml[at] == '<') {
+      const std::size_t end = xml.find('>', at);
+      if (end == std::string::npos) break;
+      const std::string tag = xml.substr(at, end - at + 1);
+      if (tag.rfind("<w:t>", 0) == 0 || tag.rfind("<w:t ", 0) == 0)
+        in_text = tag.back() == '>' && tag[tag.size() - 2] != '/';
+      if (tag == "</w:t>") in_text = false;
+      if (tag == "</w:p>") text += "\n";
+      if (tag == "<w:tab/>") text += "\t";
+      at = end + 1;
+    } else if (in_text && xml[at] == '&') {
+      const std::size_t end = xml.find(';', at);
+      const std::string entity = xml.substr(at, end - at + 1);
+      text += entity == "&amp;"    ? "&"
+              : entity == "&lt;"   ? "<"
+              : entity == "&gt;"   ? ">"
+              : entity == "&quot;" ? "\""
+                                   : "";
+      at = end + 1;
+    } else {
+      if (in_text) text += xml[at];
+      ++at;
+    }
+  }
+  return text;
 }
 
 fs::path TestRoot(const std::string& below) {

@@ -166,6 +166,16 @@ class Quillar {
   int exit_code_ = 0;
 };
 
+// Does what prints (a key or a click), takes the print dialog as it comes up (on a machine without a
+// printer the PDF file it names in the print folder of the data root, which Return prints), saves the
+// screenshot <shot> of it, and answers the new PDF once it is written; empty when none came.
+fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
+                               const std::string& shot);
+
+// The text of a word-processing document (.docx): each paragraph's text on a line, empty when it cannot
+// be read.
+std::string DocumentText(const fs::path& document);
+
 // The test's own data root (QUILLAR_ROOT of the test process), or a named folder below it.
 fs::path TestRoot(const std::string& below = {});
 // A unique name for the running test's screenshots: "<suite>-<test>-<step>".

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client_steps.h"
 #include "driver.h"
+#include "pdf_text.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -29,11 +33,13 @@ class Analysis : public ::testing::Test {
 constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183;
 constexpr int kLongLetter = 1177, kShortLetter = 1180, kPeriod = 1104, kDiet = 1096;
 
-// The office program the Word scripts start: it notes the name of each document it is given.
+// The office program the Word scripts start: it notes the name of each document it is given, and ends with
+// the exit code in office_exit (0 without it), as an opener that finds no program for the document does.
 fs::path InstallOfficeRecorder() {
   const fs::path record = TestRoot() / "office_starts.txt";
   const fs::path script = TestRoot() / "office_recorder.sh";
-  std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record.string() << "\"\n";
+  std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record.string() << "\"\nexit $(cat \""
+                        << (TestRoot() / "office_exit").string() << "\" 2>/dev/null || echo 0)\n";
   fs::permissions(script, fs::perms::owner_all);
   fs::remove(record);
   setenv("QUILLAR_OFFICE", script.c_str(), 1);
@@ -53,6 +59,18 @@ std::string WaitForStarts(const fs::path& record, const std::string& expected) {
   for (int i = 0; i < 400 && (text = ReadText(record)) != expected; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return text;
+}
+
+// Ctrl+D on the window with the focus, the print dialog taken as it comes up, and the text of its PDF (kept
+// among the artifacts).
+std::string PrintedText(const XServer& x, const std::string& step) {
+  const fs::path pdf = PrintThroughTheDialog(
+      x, TestRoot("data"), [&] { x.Key("ctrl+d"); }, ShotName(step));
+  if (pdf.empty()) return "<no PDF>";
+  std::error_code error;
+  fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName(step) + ".pdf"),
+                fs::copy_options::overwrite_existing, error);
+  return pdf.filename().string() + "\n" + quillar_test::PdfText(pdf.string());
 }
 
 const Window* TopStartingWith(const Listing& listing, const std::string& start) {
@@ -128,6 +146,12 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}, {"C100003", 175}, {"C100004", 200}});
   x.Screenshot(ShotName("protocol"));
 
+  // "Protokoll drucken" (Ctrl+D): the print dialog comes up with the PDF printer chosen, as the machine has
+  // no printer, and its file in the print folder; the PDF holds the client and the protocol's foods.
+  const std::string protocol = PrintedText(x, "protocol_print");
+  EXPECT_NE(std::string::npos, protocol.find("Erika Muster")) << protocol;
+  EXPECT_NE(std::string::npos, protocol.find("Amarant, schwarz")) << protocol;
+
   // "Analyse": the planner runs, the watch sees it end, the form lists the food with the mark.
   quillar.ClickControl("Menü", kAnalysisButton);
   const Listing result = quillar.WaitFor(
@@ -149,15 +173,52 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
     ASSERT_NE(nullptr, button) << id;
     EXPECT_TRUE(button->visible && button->enabled) << id;
   }
+  // The office program gets the finished letter of the export folder, named after the letter and the client.
   x.Click(list->rect);
   x.Key("ctrl+w");
-  const std::string first = "K1ANSCH4.DOC\n";
+  const std::string first = "K1ANSCH4 Erika Muster.docx\n";
   EXPECT_EQ(first, WaitForStarts(starts, first));
   quillar.ClickControl(analysis.text, kLongLetter);
   quillar.ClickControl(analysis.text, kShortLetter);
-  const std::string all = first + "K1ANSCH4.DOC\nK1ANSCH8.DOC\n";
+  const std::string all = first + "K1ANSCH4 Erika Muster (2).docx\nK1ANSCH8 Erika Muster.docx\n";
   EXPECT_EQ(all, WaitForStarts(starts, all));
   x.Screenshot(ShotName("letters"));
+  const fs::path exported = TestRoot("data") / "data" / "EXPORT";
+  const std::string letter = DocumentText(exported / "K1ANSCH4 Erika Muster.docx");
+  EXPECT_NE(std::string::npos, letter.find("\nErika Muster\n")) << letter;
+  EXPECT_NE(std::string::npos, letter.find("Sehr geehrte Frau Muster,")) << letter;
+  EXPECT_EQ(std::string::npos, letter.find("\xC2\xAB")) << "no field left unfilled:\n" << letter;
+  // The values table: the demonstration's reference values rate no energy, so a mineral stands for them.
+  const std::size_t calcium = letter.find("\nCalcium\n");
+  ASSERT_NE(std::string::npos, calcium) << letter;
+  const std::size_t intake = calcium + std::string("\nCalcium\n").size();
+  const std::string amount = letter.substr(intake, letter.find('\n', intake) - intake);
+  EXPECT_TRUE(amount.size() > 3 && amount.substr(amount.size() - 3) == " mg") << amount;
+  EXPECT_NE(std::string::npos, DocumentText(exported / "K1ANSCH8 Erika Muster.docx").find("Kurzauswertung"));
+
+  // An opener that finds no program: the letter is written all the same, and a box says where it is.
+  std::ofstream(TestRoot() / "office_exit") << "3\n";
+  quillar.ClickControl(analysis.text, kShortLetter);
+  const unsigned long box = x.WaitForNamed(
+      "Dokument \xC3\xB6"
+      "ffnen");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("no_program"));
+  EXPECT_TRUE(fs::exists(exported / "K1ANSCH8 Erika Muster (2).docx"));
+  x.Click(x.Geometry(box));
+  x.Key("Return");
+  x.WaitUntilGone(
+      "Dokument \xC3\xB6"
+      "ffnen");
+  fs::remove(TestRoot() / "office_exit");
+  const std::string after_box = all + "K1ANSCH8 Erika Muster (2).docx\n";
+  EXPECT_EQ(after_box, WaitForStarts(starts, after_box));
+
+  // "Protokoll drucken" of the result: the print dialog, its PDF in the print folder.
+  x.Click(list->rect);
+  const std::string printed = PrintedText(x, "result_print");
+  EXPECT_NE(std::string::npos, printed.find("Erika Muster")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("Amarant")) << printed;
 
   // Ctrl+Page Down shows the result display.
   x.Click(list->rect);
@@ -167,13 +228,22 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
       "page 1 of the result");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("page1"));
+  // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts.
+  const std::string display = PrintedText(x, "display_print");
+  EXPECT_NE(std::string::npos, display.find("Erika Muster")) << display;
+  EXPECT_NE(std::string::npos, display.find("Calcium")) << display;
+  EXPECT_NE(std::string::npos, display.find("106mg")) << display;
 
   // "Drucken über Word" of the client data form hands the client's data to its document.
   quillar.ClickControl("Menü", 1233);
   const Listing again = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                                         "the client data form again");
   quillar.ClickControl(TopStartingWith(again, "Klient C")->text, 1383);
-  EXPECT_EQ(all + "K1KLIDAT.DOC\n", WaitForStarts(starts, all + "K1KLIDAT.DOC\n"));
+  const std::string with_sheet = after_box + "K1KLIDAT Erika Muster.docx\n";
+  EXPECT_EQ(with_sheet, WaitForStarts(starts, with_sheet));
+  const std::string sheet = DocumentText(exported / "K1KLIDAT Erika Muster.docx");
+  EXPECT_NE(std::string::npos, sheet.find("Klientendaten Erika Muster")) << sheet;
+  EXPECT_NE(std::string::npos, sheet.find("\n15.03.1980\n")) << sheet;
   bool merged = false, client_data = false;
   for (const auto& entry : fs::recursive_directory_iterator(TestRoot("data"))) {
     merged = merged || entry.path().filename() == "K1DATEN2.DOC";

@@ -111,21 +111,10 @@ TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
   const fs::path artifacts = x.Screenshot(ShotName("copied")).parent_path();
   copied.save(QString::fromStdString((artifacts / (ShotName("clipboard") + ".png")).string()));
 
-  // The print dialog's PDF printer, told to write into the test's folder.
-  const fs::path pdf = TestRoot() / "circle.pdf";
-  fs::remove(pdf);
-  quillar.ClickControl(caption, kPrintCircle);
-  x.WaitForNamed("Print");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  x.Key("alt+f");
-  x.Key("ctrl+a");
-  x.Type(pdf.string());
-  x.Screenshot(ShotName("print_dialog"));
-  x.Key("Return");
-  x.WaitUntilGone("Print");
-  for (int i = 0; i < 200 && !fs::exists(pdf); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(pdf));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The print dialog's PDF printer, as it comes up on a machine without a printer.
+  const fs::path pdf = PrintThroughTheDialog(
+      x, TestRoot("data"), [&] { quillar.ClickControl(caption, kPrintCircle); }, ShotName("print_dialog"));
+  ASSERT_FALSE(pdf.empty());
   fs::copy_file(pdf, artifacts / (ShotName("circle") + ".pdf"), fs::copy_options::overwrite_existing);
   const std::string info = quillar_test::PdfToolOutput({"pdfinfo", pdf.string()});
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;

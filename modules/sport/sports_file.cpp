@@ -1,5 +1,6 @@
 #include "modules/sport/sports_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/exceptions.h"
@@ -69,14 +70,27 @@ void CSportsFileParser::Apply(const CString& statement) {
 
 void CSportsFileParser::ApplyTop(const CString& keyword, const std::vector<CString>& words) {
   if (keyword == "ID1") {
+    const LONG id = Integer(words);
+    // A client's stored sports name their sport and variant by number: a second of one number would
+    // take the first one's activities.
+    for (const auto& sport : catalogue_)
+      if (sport->m_id == id) throw CSportsFileRefusal{CString("Sportart ") + Word(words, 1) + " gibt es zweimal"};
     auto sport = std::make_unique<CSport>();
-    sport->m_id = Integer(words);
+    sport->m_id = id;
     catalogue_.push_back(std::move(sport));
   } else if (keyword == "NAME1") {
     CSport& sport = Current();
     if (German(words)) sport.m_name = Spaced(Word(words, 2));
   } else if (keyword == "ID2") {
-    Current().m_variantIds.push_back(Integer(words));
+    CSport& sport = Current();
+    const LONG id = Integer(words);
+    if (std::find(sport.m_variantIds.begin(), sport.m_variantIds.end(), id) != sport.m_variantIds.end()) {
+      CString sport_id;
+      sport_id.Format("%ld", static_cast<long>(sport.m_id));
+      throw CSportsFileRefusal{CString("Variante ") + Word(words, 1) + " der Sportart " + sport_id +
+                               " gibt es zweimal"};
+    }
+    sport.m_variantIds.push_back(id);
   } else if (keyword == "NAME2") {
     CSport& sport = Current();
     if (German(words)) sport.m_variantNames.push_back(Spaced(Word(words, 2)));
@@ -138,6 +152,15 @@ void ReadSportsFile(const char* path, SportCatalogue& catalogue) {
       continue;
     }
     if (statement.IsEmpty()) return;
-    parser.Apply(statement);
+    try {
+      parser.Apply(statement);
+    } catch (const CSportsFileRefusal& refusal) {
+      CString text;
+      text.Format("%s, Zeile %ld: %s; die Sportarten der Datei werden nicht verwendet.", path,
+                  static_cast<long>(reader.CurrentLine()), refusal.text.c_str());
+      ReportSportMessage(text);
+      catalogue.clear();
+      return;
+    }
   }
 }

@@ -12,8 +12,14 @@ using SportCatalogue = std::vector<std::unique_ptr<CSport>>;
 
 // Appends the file's sports to the catalogue. A statement the reader refuses is reported and reading
 // goes on; a missing file throws CFileException and a sport statement before the first ID1 a
-// CUserException, both to the caller.
+// CUserException, both to the caller. A sport number, or a variant number of one sport, given twice
+// refuses the file: it is reported with its line and the catalogue is left empty.
 void ReadSportsFile(const char* path, SportCatalogue& catalogue);
+
+// A statement that makes the whole file unusable, with the reason.
+struct CSportsFileRefusal {
+  CString text;
+};
 
 // One statement, as the file's loop applies it; the state carries over between statements.
 class CSportsFileParser {

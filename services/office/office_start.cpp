@@ -1,5 +1,6 @@
 // Starting Word with a document and Excel with a workbook: the scripts of ":WINWORD:" open their
-// argument with the office program the settings name.
+// argument with the office program the settings name. A main document of a letter is first merged with its
+// work files by the office layer, and the finished document is what the office program gets.
 
 #include <strings.h>
 
@@ -9,8 +10,11 @@
 #include "framework/host_path.h"
 #include "library/module_tag.h"
 #include "office/program_start.h"
+#include "office_layer/office.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
+#include "win/interaction.h"
+#include "win/process.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -35,6 +39,12 @@ std::string AliasFolder(const char* alias) {
   return folder;
 }
 
+// The folder a document lies in, where its work files are.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 LONG ZentorWordOpensDocx() {
@@ -49,9 +59,19 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
     char program[260] = {};
     Zentor_Make_True_Filename(T(kWordProgram), program);
     std::string path = document ? document : "";
-    // Newer Word versions keep the document as ".DOCX" beside the name the callers know.
-    if (ZentorWordOpensDocx() && EndsWithNoCase(path, ".DOC")) path += 'X';
-    const LONG result = zentor::StartProgram(program, {framework::HostPath(path)});
+    // Newer Word versions keep the document as ".DOCX" beside the name the callers know; the shipped main
+    // documents keep the names the callers know.
+    if (ZentorWordOpensDocx() && EndsWithNoCase(path, ".DOC")) {
+      path += 'X';
+      if (!win::IsRegularFile(framework::HostPath(path)) && win::IsRegularFile(framework::HostPath(document)))
+        path.pop_back();
+    }
+    const office::MergeResult merged = office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}});
+    LONG result = 0;
+    if (merged.outcome == office::MergeResult::Outcome::failed)
+      win::ShowMessageBox(0, merged.problem.c_str(), "Dokument zusammenf\xFChren", MB_OK | MB_ICONSTOP);
+    else
+      result = zentor::OpenWithProgram(program, merged.document);
     J(kModule, "ZentorStarteWord:end");
     return result;
   });
@@ -64,6 +84,6 @@ LONG ZentorStarteExcel(const char* base_name, const char* /*unused*/) {
     if (program_folder.empty() || workbook_folder.empty()) return 2;
     const std::string workbook =
         workbook_folder + (base_name ? base_name : "") + (WordVersion() < kFirstOpenXmlVersion ? ".XLS" : "X.XLSM");
-    return zentor::StartProgram(program_folder + "EXCEL.EXE", {framework::HostPath(workbook)});
+    return zentor::OpenWithProgram(program_folder + "EXCEL.EXE", workbook);
   });
 }

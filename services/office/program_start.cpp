@@ -1,5 +1,4 @@
-// Outside programs start detached, as the process layer does it; the start's errno becomes the result code
-// the system's callers know.
+// The office program's start: the errno of the start becomes the result code the system's callers know.
 
 #include "office/program_start.h"
 
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "framework/host_path.h"
+#include "office_layer/office.h"
 #include "win/process.h"
 
 namespace {
@@ -44,19 +44,20 @@ LONG ResultOf(int error) {
 
 namespace zentor {
 
-LONG StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  if (program.empty()) return kFileNotFound;
+LONG OpenWithProgram(const std::string& program, const std::string& document) {
   std::string host = framework::HostPath(program);
-  if (!win::IsRegularFile(host) && EndsWithExe(program)) {
+  if (!program.empty() && !win::IsRegularFile(host) && EndsWithExe(program)) {
     const std::string bare = framework::HostPath(program.substr(0, program.size() - 4));
     if (win::IsRegularFile(bare)) host = bare;
   }
-  if (!win::IsRegularFile(host)) {
+  if (program.empty() || !win::IsRegularFile(host)) {
+    office::ShowNotOpened(document);
+    if (program.empty()) return kFileNotFound;
     const std::string folder = host.substr(0, host.find_last_of('/') + 1);
     std::error_code error;
     return folder.empty() || std::filesystem::is_directory(folder, error) ? kFileNotFound : kPathNotFound;
   }
-  return ResultOf(win::StartDetached(host, arguments));
+  return ResultOf(office::OpenDocument(host, document));
 }
 
 }  // namespace zentor

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 #include "win/profile.h"
 #include "zentor/zentor.h"
+#include "zip_archive/archiver.h"
 
 namespace fs = std::filesystem;
 
@@ -90,8 +92,49 @@ TEST(OfficeStart, ScriptWithoutItsExeEndingIsFoundToo) {
   EXPECT_FALSE(WaitForRecord(record).empty());
 }
 
-TEST(OfficeStart, FailuresAnswer31OrLess) {
+TEST(OfficeStart, AMainDocumentIsMergedAndTheOfficeProgramGetsTheFinishedLetter) {
+  const fs::path record = RecordPath();
+  InstallRecorder("WINWORD.EXE", record);
+  const fs::path word = AliasFolder(":WORD:");
+  fs::create_directories(word);
+  std::ofstream(word / "DATEN.TXT", std::ios::binary) << "Name\r\nM[[<ue>]]ller";
+  const std::string properties =
+      "<Properties><property name=\"Arbeitsdateien\"><vt:lpwstr>seriendaten DATEN.TXT</vt:lpwstr></property>"
+      "<property name=\"Dokumentname\"><vt:lpwstr>Name</vt:lpwstr></property></Properties>";
+  const std::string document =
+      "<w:document><w:body><w:p><w:r><w:t>Liebe \xC2\xABName\xC2\xBB</w:t></w:r></w:p></w:body></w:document>";
+  ASSERT_TRUE(zip_archive::WritePackage((word / "K1TEST.DOC").string(),
+                                        {{"docProps/custom.xml", properties}, {"word/document.xml", document}}));
+  SetWordVersion("14");  // the ".DOCX" name falls back to the shipped ".DOC"
+  EXPECT_GT(ZentorStarteWord(0, (word / "K1TEST.DOC").c_str(), 0), 31);
+  const std::string finished = AliasFolder(":EXPORT:") + "K1TEST M\xC3\xBCller.docx";
+  EXPECT_EQ("1\n" + finished + "\n", WaitForRecord(record));
+  std::string text;
+  EXPECT_TRUE(
+      zip_archive::ReadEntryStart(AliasFolder(":EXPORT:") + "K1TEST M\xFCller.docx", "word/document.xml", 4096, text));
+  EXPECT_NE(std::string::npos, text.find(">Liebe M\xC3\xBCller<")) << text;
+
+  // A main document that cannot be merged says why, and nothing starts.
+  win::RecordingSink boxes;
+  win::ScopedInteractionSink sink(boxes);
+  boxes.AnswerBox("besch", IDOK);
+  std::ofstream(word / "K1TEST.DOC", std::ios::binary) << "PK\3\4 kaputt";
+  fs::remove(record);
+  EXPECT_EQ(0, ZentorStarteWord(0, (word / "K1TEST.DOC").c_str(), 0));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Dokument zusammenf\xFChren", boxes.boxes()[0].caption.str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(record));
+}
+
+TEST(OfficeStart, FailuresAnswer31OrLessAndNameTheDocument) {
+  win::RecordingSink boxes;
+  win::ScopedInteractionSink sink(boxes);
+  boxes.AnswerBox("Kein Programm", IDOK);
   EXPECT_EQ(2, ZentorStarteWord(0, "C:\\W\\X.DOC", 0));  // no script
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.str().find("Datei: X.DOC\nOrdner: C:\\W"))
+      << boxes.boxes()[0].text.str();
   const fs::path script = InstallRecorder("WINWORD.EXE", RecordPath());
   fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(5, ZentorStarteWord(0, "C:\\W\\X.DOC", 0));  // not runnable

@@ -3,7 +3,8 @@
 // the customer settings for every row, both bounds of one row directly, and the branded diet line's first
 // step.
 
-#include "brunok/brunok.h"
+#include "brunok/api.h"
+#include "common/key/foodstuff_key.h"
 
 // Special products (branded diet-line and special food-table products): rule 1 fixes them at zero, 2
 // frees them, any other value leaves them. Every other row of type B, R or X: rule 1 minimum from its

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -35,12 +36,17 @@ std::vector<std::string> ListedExports() {
   return names;
 }
 
+// The exports every header of the library's interface declares: the umbrella and its area headers.
 std::set<std::string> DeclaredExports() {
-  const std::string header = Read(std::string(quillar_test::kFixtures) + "/../../include/brunok/brunok.h");
   const std::regex declaration(R"(BRUNOK_API\s+[^;(]*?\b(\w+)\s*\()");
   std::set<std::string> names;
-  for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator(); ++it)
-    if ((*it)[1] != "__attribute__") names.insert((*it)[1]);
+  const std::filesystem::path folder = std::string(quillar_test::kFixtures) + "/../../include/brunok";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".h") continue;
+    const std::string header = Read(entry.path().string());
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator(); ++it)
+      if ((*it)[1] != "__attribute__") names.insert((*it)[1]);
+  }
   return names;
 }
 

@@ -93,6 +93,40 @@ TEST(SportsFile, MissingFileOrEarlyStatementLeaveAnEmptyCatalogueAfterAMessage) 
   }
 }
 
+// A client's stored sports name their sport and variant by number: a number given twice would put them
+// back onto the first, so the file is refused with its line.
+TEST(SportsFile, ASportOrVariantNumberGivenTwiceRefusesTheFileWithItsLine) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* message;
+  } const cases[] = {
+      {"a sport", "ID1 1\r\nNAME1 GERMAN Rad\r\nID1 2\r\nNAME1 GERMAN Lauf\r\nID1 1\r\nNAME1 GERMAN Rad\r\n",
+       "TWICE.S, Zeile 5: Sportart 1 gibt es zweimal"},
+      {"a variant of one sport",
+       "ID1 1\r\nID2 11\r\nNAME2 GERMAN langsam\r\nID2 11\r\nNAME2 GERMAN schnell\r\nID1 2\r\nID2 11\r\n",
+       "TWICE.S, Zeile 4: Variante 11 der Sportart 1 gibt es zweimal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("TWICE.S", c.text);
+    win::RecordingSink boxes;
+    boxes.AnswerBox(c.message, IDOK);
+    win::ScopedInteractionSink scope(boxes);
+    CSportModule module;
+    module.ReadCatalogue(path.c_str());
+    EXPECT_TRUE(module.Catalogue().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(std::string::npos, std::string(boxes.boxes()[0].text.c_str()).find(c.message))
+        << boxes.boxes()[0].text.c_str();
+  }
+  // The same variant number under two sports is no clash.
+  const std::string path = WriteFile("APART.S", "ID1 1\r\nID2 11\r\nID1 2\r\nID2 11\r\n");
+  CSportModule module;
+  module.ReadCatalogue(path.c_str());
+  EXPECT_EQ(2u, module.Catalogue().size());
+}
+
 TEST(SportTexts, DurationsSpeedsAndEnergies) {
   const struct {
     LONG minutes;

@@ -13,15 +13,18 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <cstring>
 
 #include "dc_state.h"
 #include "fonts.h"
 #include "framework/host_path.h"
 #include "gui/qt_interaction.h"
+#include "gui/wnd.h"
 #include "win/codepage.h"
 #include "win/folders.h"
 #include "win/interaction.h"
 #include "win/trace.h"
+#include "window/window.h"
 
 namespace gui {
 namespace {
@@ -249,6 +252,26 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* /*init_dat
   return gui::CreatePrinterDC(choice);
 }
 
+namespace {
+
+// The name of a PDF of what the owner's top-level window shows: the first line of its caption without
+// colons and runs of blanks, or "Druck" without one.
+std::string PdfNameOf(HWND owner) {
+  while (owner && ::GetParent(owner)) owner = ::GetParent(owner);
+  char caption[256] = {};
+  if (owner) ::SendMessage(owner, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption));
+  std::string name;
+  for (const char* c = caption; static_cast<unsigned char>(*c) >= 0x20; ++c) {
+    const char next = *c == ':' ? ' ' : *c;
+    if (next != ' ' || (!name.empty() && name.back() != ' ')) name += next;
+  }
+  name = gui::FileNameFor(name.c_str());
+  while (!name.empty() && std::strchr(" ,;-_", name.back())) name.pop_back();
+  return name.empty() ? "Druck" : name;
+}
+
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CPrintDialog, CObject)
 
 CPrintDialog::CPrintDialog(BOOL print_setup_only, DWORD flags, CWnd* parent)
@@ -265,7 +288,15 @@ CPrintDialog::~CPrintDialog() {
 INT_PTR CPrintDialog::DoModal() {
   if (gui::CanShowDialogs()) {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer);
+    const HWND owner = parent_ ? parent_->GetSafeHwnd() : m_pd.hwndOwner;
+    // The PDF is named after what is printed, the owner's caption, in the print folder; without a printer
+    // it is the choice the dialog comes up with.
+    const std::string name = PdfNameOf(owner);
+    printer.setDocName(QString::fromStdString(name));
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+      printer.setOutputFileName(gui::UnusedPdfPath(gui::PrintFolder().str(), name));
+    // With its owner's widget as parent the dialog is centred on it and stays above it.
+    QPrintDialog dialog(&printer, gui::ShownWidgetOf(owner));
     QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile | QPrintDialog::PrintShowPageSize;
     if (!(m_pd.Flags & PD_NOSELECTION)) options |= QPrintDialog::PrintSelection;
     if (!(m_pd.Flags & PD_NOPAGENUMS)) options |= QPrintDialog::PrintPageRange;

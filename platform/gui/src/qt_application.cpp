@@ -1,6 +1,8 @@
 #include "gui/qt_application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -22,6 +24,7 @@ class GermanQtTexts : public QTranslator {
       const char* german;
     } kTexts[] = {
         {"Name", "Name"},
+        {"Print to File (PDF)", "In Datei drucken (PDF)"},
         {"Size", "Gr\u00f6\u00dfe"},
         {"Type", "Typ"},
         {"Kind", "Art"},
@@ -117,6 +120,12 @@ QApplication* MakeOrAdoptApplication() {
   // run after the owners of the widgets have gone.
   auto* qt = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own German texts of its standard dialogs (the print dialog's), where the desktop has them; the
+  // system's texts come first.
+  static QTranslator qt_german;
+  if (qt_german.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qt_german);
   static GermanQtTexts german;
   QCoreApplication::installTranslator(&german);
   // Qt takes the desktop's locale into the C run-time; the system's number formats need the C rules.

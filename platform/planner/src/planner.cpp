@@ -66,9 +66,12 @@ void NeedWords(const std::vector<std::string>& words, std::size_t count) {
   if (words.size() < count) throw Failure{kBadLine};
 }
 
-// The code table's unit as the result file writes it: "µ" as "my".
+// The code table's unit as the result file writes it: "µ" as "my". A code the table does not know is a bad
+// line of the file that names it.
 std::string UnitOf(const std::string& code) {
-  std::string unit = KNutUnit(code.c_str());
+  const char* known = KNutUnit(code.c_str());
+  if (!known) throw Failure{kBadLine};
+  std::string unit = known;
   for (const std::string micro : {"\xC2\xB5", "\xB5"})
     for (std::size_t at = unit.find(micro); at != std::string::npos; at = unit.find(micro))
       unit.replace(at, micro.size(), "my");
@@ -312,12 +315,24 @@ class Run {
     }
     if (const auto recipe = recipes_.find(alias); recipe != recipes_.end()) {
       if (depth >= kDeepestNesting) throw Failure{kBadLine};
+      // Each recipe is worked out once a code and kept with the depth of the recipes below it, so that a
+      // recipe named many times over is not expanded again each time.
+      const auto kept = worked_out_.find({alias, code});
+      if (kept != worked_out_.end()) {
+        if (depth + kept->second.levels >= kDeepestNesting) throw Failure{kBadLine};
+        return kept->second.content;
+      }
       double amount = 0, sum = 0;
+      int levels = 0;
       for (const Ingredient& ingredient : recipe->second) {
         amount += ingredient.amount;
         sum += ingredient.amount * Content(ingredient.alias, code, depth + 1);
+        if (const auto inner = worked_out_.find({ingredient.alias, code}); inner != worked_out_.end())
+          levels = std::max(levels, inner->second.levels + 1);
       }
-      return amount > 0 ? sum / amount : 0;
+      const double content = amount > 0 ? sum / amount : 0;
+      worked_out_[{alias, code}] = {content, levels};
+      return content;
     }
     if (const auto own = extensions_.find(alias); own != extensions_.end()) {
       const auto value = own->second.find(code);
@@ -425,37 +440,35 @@ class Run {
     for (std::size_t j = 0; j < definitions_.size(); ++j) {
       const Definition& definition = definitions_[j];
       const std::string code = CodeOf(definition.code), unit = FieldUnit(code);
-      char line[160];
-      std::snprintf(line, sizeof line, "IS %-5s %c %12s %12s     %7.4f  %12s      %7.4f", code.c_str(),
-                    definition.limit ? '<' : ' ', Value(definition.limits[0], unit).c_str(),
-                    Value(before[j], unit).c_str(), Rating(j, before[j]), Value(after[j], unit).c_str(),
-                    Rating(j, after[j]));
-      text += std::string(line) + "\r\n";
+      text += Line("IS %-5s %c %12s %12s     %7.4f  %12s      %7.4f", code.c_str(), definition.limit ? '<' : ' ',
+                   Value(definition.limits[0], unit).c_str(), Value(before[j], unit).c_str(), Rating(j, before[j]),
+                   Value(after[j], unit).c_str(), Rating(j, after[j]));
     }
-    for (std::size_t i = 0; i < foods_.size(); ++i) {
-      char line[80];
-      std::snprintf(line, sizeof line, "SP %-7s %12.3f %12.3f", foods_[i].alias.c_str(), analysed[i], optimised[i]);
-      text += std::string(line) + "\r\n";
-    }
+    for (std::size_t i = 0; i < foods_.size(); ++i)
+      text += Line("SP %-7s %12.3f %12.3f", foods_[i].alias.c_str(), analysed[i], optimised[i]);
     return text;
   }
 
   // Three decimals and the unit, fewer decimals where the field's 12 characters would not hold it.
   static std::string Value(double value, const std::string& unit) {
     if (std::fabs(value) < 0.0005) value = 0;
-    char text[64] = {};
+    std::string text;
     for (int decimals = 3; decimals >= 0; --decimals) {
-      std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit.c_str());
-      if (std::string(text).size() <= 12) break;
+      text = Line("%.*f%s", decimals, value, unit.c_str());
+      text.resize(text.size() - 2);
+      if (text.size() <= 12) break;
     }
     return text;
   }
 
+  // One line of the result, however long its values make it (a long alias, a huge amount).
   template <typename... Values>
   static std::string Line(const char* format, Values... values) {
-    char line[80];
-    std::snprintf(line, sizeof line, format, values...);
-    return std::string(line) + "\r\n";
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    std::string line(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(line.data(), line.size(), format, values...);
+    line.pop_back();
+    return line + "\r\n";
   }
 
   fs::path folder_;
@@ -467,6 +480,11 @@ class Run {
   std::vector<Definition> definitions_;
   const FoodTable* table_ = nullptr;
   std::vector<std::vector<double>> content_;
+  struct WorkedOut {
+    double content = 0;
+    int levels = 0;  // of recipes below it
+  };
+  std::map<std::pair<std::string, std::string>, WorkedOut> worked_out_;
 };
 
 bool ParameterOf(const std::string& text, double& value) {

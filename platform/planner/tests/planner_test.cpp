@@ -255,6 +255,10 @@ TEST_F(Planner, ErrorsAreTheirLineAlone) {
       {"a short shift", [](Planner& p) { p.Replace("ESSER.ESS", "SH ZE 15000 17750 20000", "SH ZE 15000"); }, 3},
       {"an extension row before its block", [](Planner& p) { Write(p.folder_ / "SPEISEN.EXT", "ZE 8 g\r\n"); }, 3},
       {"a recipe in itself", [](Planner& p) { p.Replace("REZEPT.REZ", "RK B200000 300", "RK 0000000 300"); }, 3},
+      {"a nutrient the code table does not know",
+       [](Planner& p) { p.Replace("ESSER.ESS", "MNA . 1 LIMIT", "QQQ . 1 LIMIT"); }, 3},
+      {"an own food's nutrient the code table does not know",
+       [](Planner& p) { Write(p.folder_ / "SPEISEN.EXT", "BLSE 2000000\r\nQQQ 8 g\r\n"); }, 3},
       {"nothing switched on",
        [](Planner& p) {
          std::string text = Read(p.folder_ / "ESSER.ESS");
@@ -272,24 +276,52 @@ TEST_F(Planner, ErrorsAreTheirLineAlone) {
   }
 }
 
-TEST_F(Planner, NestingGoesTenDeepAndNoFurther) {
-  // Recipe n holds recipe n+1; the deepest holds B100000. Ten recipes under the menu's own are ten levels.
-  for (const int depth : {10, 11}) {
-    SetUp();
-    std::string recipes;
-    for (int n = 0; n < depth; ++n) {
-      char line[64];
-      std::snprintf(line, sizeof line, "RZ %07d .\r\nRK %s 100 .\r\n", n,
-                    n + 1 < depth ? (std::string(7 - std::to_string(n + 1).size(), '0') + std::to_string(n + 1)).c_str()
-                                  : "B100000");
-      recipes += line;
+// A recipe named under a long alias, and amounts that need more than the usual width, keep their line whole.
+TEST_F(Planner, ALongAliasKeepsItsAmountsOnItsLine) {
+  const std::string alias(60, 'R');
+  Replace("REZEPT.REZ", "RZ 0000000", "RZ " + alias);
+  Replace("MENU.MEN", "SP 0000000", "SP " + alias);
+  Replace("MENU.MEN", "IST 200", "IST 123456789012345");
+  bool found = false;
+  for (const std::string& line : Lines(Run({"-a"})))
+    if (line.rfind("SP " + alias, 0) == 0) {
+      found = true;
+      EXPECT_EQ("SP " + alias + " 123456789012345.000 123456789012345.000", line);
     }
-    Write(folder_ / "REZEPT.REZ", recipes);
-    const std::string text = Run({"-a"});
-    if (depth == 10)
+  EXPECT_TRUE(found);
+}
+
+// Recipe n holds recipe n+1, once or four times over; the deepest holds B100000. Ten recipes under the menu's
+// own are ten levels, which are worked out (each recipe once), and eleven are refused. A recipe named four
+// times over has the content of one named once.
+TEST_F(Planner, NestingGoesTenDeepAndNoFurther) {
+  std::string once;
+  for (const int namings : {1, 4}) {
+    for (const int depth : {10, 11}) {
+      SCOPED_TRACE(std::to_string(namings) + " namings, depth " + std::to_string(depth));
+      SetUp();
+      std::string recipes;
+      for (int n = 0; n < depth; ++n) {
+        char name[16], next[16];
+        std::snprintf(name, sizeof name, "%07d", n);
+        std::snprintf(next, sizeof next, "%07d", n + 1);
+        recipes += "RZ " + std::string(name) + " .\r\n";
+        for (int k = 0; k < namings; ++k)
+          recipes +=
+              "RK " + std::string(n + 1 < depth ? next : "B100000") + " " + std::to_string(100 / namings) + " .\r\n";
+      }
+      Write(folder_ / "REZEPT.REZ", recipes);
+      const std::string text = Run({"-a"});
+      if (depth == 11) {
+        EXPECT_EQ("ER            3\r\n", text);
+        continue;
+      }
       EXPECT_EQ("ER            0", text.substr(0, 15));
-    else
-      EXPECT_EQ("ER            3\r\n", text);
+      if (namings == 1)
+        once = text;
+      else
+        EXPECT_EQ(once, text);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,8 +105,10 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
   return report_in.ReadSome(&error, sizeof error) == long(sizeof error) ? error : 0;
 }
 
-long StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& working_folder, const std::vector<std::string>& environment) {
+namespace {
+
+long ForkChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& working_folder,
+               const std::vector<std::string>& environment, bool own_session) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -131,6 +134,7 @@ long StartChild(const std::string& program, const std::vector<std::string>& argu
   const pid_t pid = ::fork();
   if (pid < 0) return -errno;
   if (pid == 0) {
+    if (own_session) ::setsid();
     if (working_folder.empty() || ::chdir(working_folder.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
     const int error = errno;
     report_out.WriteAll(&error, sizeof error);
@@ -144,6 +148,34 @@ long StartChild(const std::string& program, const std::vector<std::string>& argu
     return -error;
   }
   return pid;
+}
+
+}  // namespace
+
+long StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& working_folder, const std::vector<std::string>& environment) {
+  return ForkChild(program, arguments, working_folder, environment, false);
+}
+
+long StartOwnSessionChild(const std::string& program, const std::vector<std::string>& arguments) {
+  return ForkChild(program, arguments, {}, {}, true);
+}
+
+int ChildEnded(long id, int& exit_code) {
+  if (id <= 0) return -1;
+  int status = 0;
+  pid_t ended;
+  while ((ended = ::waitpid(static_cast<pid_t>(id), &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (ended == 0) return 0;
+  if (ended != id) return -1;
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+  return 1;
+}
+
+int ChildEndDescriptor(long id) {
+  if (id <= 0) return -1;
+  return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
 }
 
 bool TerminateChild(long id) {

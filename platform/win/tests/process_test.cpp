@@ -101,6 +101,29 @@ TEST(Process, AChildRunsInItsWorkingFolderAndAWaitReapsIt) {
   EXPECT_EQ(-ENOENT, win::StartChild("/bin/sh", {"-c", "true"}, Root() + "/absent"));
 }
 
+// A child of its own session: not of our process group; its end is seen on its descriptor, with its exit
+// code, or 128 and the signal that ended it.
+TEST(Process, AnOwnSessionChildTellsItsEndAndExitCode) {
+  struct Case {
+    const char* script;
+    int exit_code;
+  };
+  const Case cases[] = {{"exit 3", 3}, {"true", 0}, {"kill -9 $$", 128 + 9}};
+  for (const Case& c : cases) {
+    const long child = win::StartOwnSessionChild("/bin/sh", {"-c", c.script});
+    ASSERT_GT(child, 0) << c.script;
+    EXPECT_NE(getpgid(0), getpgid(static_cast<pid_t>(child))) << c.script;
+    const int descriptor = win::ChildEndDescriptor(child);
+    ASSERT_GE(descriptor, 0);
+    int exit_code = -1;
+    for (int i = 0; i < 500 && win::ChildEnded(child, exit_code) == 0; ++i) usleep(10000);
+    EXPECT_EQ(c.exit_code, exit_code) << c.script;
+    EXPECT_EQ(-1, win::ChildEnded(child, exit_code)) << "reaped";
+    close(descriptor);
+  }
+  EXPECT_EQ(-ENOENT, win::StartOwnSessionChild(Root() + "/fehlt", {}));
+}
+
 TEST(Process, FindsExecutableFilesOnThePathOnly) {
   const std::string first = Root() + "/first", second = Root() + "/second";
   fs::create_directories(first + "/viewer");  // a folder of the name does not count

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -213,8 +214,7 @@ bool EntryNames(const std::string& archive_path, std::vector<std::string>& names
   Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
   if (!archive) return false;
   const auto count = zip_get_num_entries(archive.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i)
-    names.push_back(EntrySystemName(archive.get(), static_cast<zip_uint64_t>(i)));
+  for (zip_int64_t i = 0; i < count; ++i) names.push_back(EntrySystemName(archive.get(), static_cast<zip_uint64_t>(i)));
   return true;
 }
 
@@ -279,6 +279,73 @@ RunResult Unpack(const std::string& archive_path, const std::string& target_fold
     if (listener && !listener(entry.name)) return {kUnpackOk, true, entry.name};
   }
   return {};
+}
+
+bool ReadPackage(const std::string& archive_path, std::size_t max_total_bytes, std::vector<PackageEntry>& entries) {
+  entries.clear();
+  int open_error = 0;
+  Archive archive(zip_open(framework::HostPath(archive_path).c_str(), ZIP_RDONLY, &open_error));
+  if (!archive) return false;
+  const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(archive.get(), 0));
+  std::size_t total = 0;
+  for (zip_uint64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(archive.get(), i, ZIP_FL_ENC_RAW);
+    if (!raw) return false;
+    PackageEntry entry{raw, {}};
+    if (!entry.name.empty() && entry.name.back() == '/') continue;
+    EntryFile file(zip_fopen_index(archive.get(), i, 0));
+    if (!file) return false;
+    char buffer[64 * 1024];
+    for (zip_int64_t n; (n = zip_fread(file.get(), buffer, sizeof buffer)) != 0;) {
+      if (n < 0) return false;
+      total += static_cast<std::size_t>(n);
+      if (total > max_total_bytes) return false;
+      entry.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool WritePackage(const std::string& archive_path, const std::vector<PackageEntry>& entries) {
+  const fs::path target = framework::HostPath(archive_path);
+  fs::path partial = target;
+  partial += ".entsteht";
+  std::error_code error;
+  fs::remove(partial, error);
+  int open_error = 0;
+  Archive archive(zip_open(partial.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &open_error));
+  if (!archive) return false;
+  std::tm first_day{};
+  first_day.tm_year = 80;
+  first_day.tm_mday = 1;
+  first_day.tm_isdst = -1;
+  const std::time_t dated = std::mktime(&first_day);
+  for (const PackageEntry& entry : entries) {
+    zip_source_t* source = zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
+    if (!source) return false;
+    const bool ascii =
+        std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const zip_int64_t index =
+        zip_file_add(archive.get(), entry.name.c_str(), source, ascii ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 0) != 0 ||
+        zip_file_set_mtime(archive.get(), at, dated, 0) != 0)
+      return false;
+  }
+  if (zip_close(archive.get()) != 0) {
+    fs::remove(partial, error);
+    return false;
+  }
+  archive.release();
+  fs::rename(partial, target, error);
+  if (!error) return true;
+  fs::remove(partial, error);
+  return false;
 }
 
 }  // namespace zip_archive

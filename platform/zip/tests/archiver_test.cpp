@@ -1,3 +1,5 @@
+#include "zip_archive/archiver.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "framework/ansi_literal.h"
-#include "zip_archive/archiver.h"
 
 namespace fs = std::filesystem;
 
@@ -87,17 +88,21 @@ TEST(Archiver, PacksAndUnpacksFourFilesWithProgress) {
   const fs::path source = Root() / "bilder";
   Write(source / "a.jpg", "first");
   Write(source / "B.JPG", std::string(100000, 'b'));
-  Write(source / "Gr\xC3\xB6\xC3\x9F" "e.jpg", "umlaut");
+  Write(source /
+            "Gr\xC3\xB6\xC3\x9F"
+            "e.jpg",
+        "umlaut");
   Write(source / "leer.jpg", "");
   Write(source / "other.txt", "not matched");
   const std::string archive = (Root() / "SICHER.ZIP").string();
 
   std::vector<int> done;
-  const auto packed = zip_archive::Pack(archive, source.string() + "\\*.JPG", false, [&](const zip_archive::PackStep& s) {
-    EXPECT_EQ(4, s.total);
-    done.push_back(s.done);
-    return true;
-  });
+  const auto packed =
+      zip_archive::Pack(archive, source.string() + "\\*.JPG", false, [&](const zip_archive::PackStep& s) {
+        EXPECT_EQ(4, s.total);
+        done.push_back(s.done);
+        return true;
+      });
   ASSERT_EQ(0, packed.error) << packed.detail;
   EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), done);
   EXPECT_EQ(4, zip_archive::CountEntries(archive));
@@ -112,13 +117,17 @@ TEST(Archiver, PacksAndUnpacksFourFilesWithProgress) {
   EXPECT_EQ((std::vector<std::string>{"a.jpg", "B.JPG", "Größe.jpg"_ansi, "leer.jpg"}), entries);
   EXPECT_EQ("first", Read(target / "a.jpg"));
   EXPECT_EQ(std::string(100000, 'b'), Read(target / "B.JPG"));
-  EXPECT_EQ("umlaut", Read(target / "Gr\xC3\xB6\xC3\x9F" "e.jpg"));
+  EXPECT_EQ("umlaut", Read(target / "Gr\xC3\xB6\xC3\x9F"
+                                    "e.jpg"));
   EXPECT_TRUE(fs::exists(target / "leer.jpg"));
 }
 
 TEST(Archiver, StoresNamesInCodePage850AndKeepsFolders) {
   const fs::path source = Root() / "daten";
-  Write(source / "\xC3\xBC" "ber.txt", "x");  // "über.txt"
+  Write(source /
+            "\xC3\xBC"
+            "ber.txt",
+        "x");  // "über.txt"
   Write(source / "sub" / "inner.txt", "y");
   const std::string archive = (Root() / "names.zip").string();
   ASSERT_EQ(0, zip_archive::Pack(archive, source.string() + "/*.*", true, nullptr).error);
@@ -128,7 +137,10 @@ TEST(Archiver, StoresNamesInCodePage850AndKeepsFolders) {
   std::vector<std::string> names;
   for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) names.push_back(zip_get_name(za, i, ZIP_FL_ENC_RAW));
   zip_discard(za);
-  EXPECT_EQ((std::vector<std::string>{"sub/inner.txt", "\x81" "ber.txt"}), names);
+  EXPECT_EQ((std::vector<std::string>{"sub/inner.txt",
+                                      "\x81"
+                                      "ber.txt"}),
+            names);
 
   ASSERT_EQ(0, zip_archive::Unpack(archive, (Root() / "flat").string(), false, nullptr).error);
   EXPECT_TRUE(fs::exists(Root() / "flat" / "inner.txt"));
@@ -162,9 +174,8 @@ TEST(Archiver, StopLeavesTheArchiveAsItWas) {
 
   ASSERT_EQ(0, zip_archive::Pack(archive, source.string() + "\\*.txt", false, nullptr).error);
   int seen = 0;
-  const auto unpacked = zip_archive::Unpack(archive, (Root() / "out").string(), true, [&](const std::string&) {
-    return ++seen < 3;
-  });
+  const auto unpacked =
+      zip_archive::Unpack(archive, (Root() / "out").string(), true, [&](const std::string&) { return ++seen < 3; });
   EXPECT_TRUE(unpacked.stopped);
   EXPECT_EQ(3, seen);
 }
@@ -175,7 +186,8 @@ TEST(Archiver, ReportsMissingArchivesAndEmptySpecs) {
             zip_archive::Unpack((Root() / "missing.zip").string(), Root().string(), true, nullptr).error);
   // Nothing matches: nothing to pack, and no archive is made.
   fs::create_directories(Root() / "leer");
-  const auto result = zip_archive::Pack((Root() / "none.zip").string(), (Root() / "leer").string() + "\\*.JPG", false, nullptr);
+  const auto result =
+      zip_archive::Pack((Root() / "none.zip").string(), (Root() / "leer").string() + "\\*.JPG", false, nullptr);
   EXPECT_EQ(0, result.error);
   EXPECT_FALSE(fs::exists(Root() / "none.zip"));
 }
@@ -201,4 +213,31 @@ TEST(Archiver, EntriesBeyondTheFreeSpaceAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(0u, result.detail.find("Nicht genügend freier Speicherplatz zum Entpacken: "_ansi)) << result.detail;
   EXPECT_NE(std::string::npos, result.detail.find(" KB nötig, "_ansi));
   EXPECT_FALSE(fs::exists(target / "RIESIG.DAT"));
+}
+
+TEST(Archiver, APackageIsWrittenWholeInOrderAndReadBackTheSame) {
+  const fs::path first = Root() / "erster.docx", second = Root() / "zweiter.docx";
+  fs::create_directories(Root());
+  const std::vector<zip_archive::PackageEntry> entries = {
+      {"[Content_Types].xml", "<Types/>"}, {"word/document.xml", std::string(100000, 'x')}, {"word/leer.xml", ""}};
+  ASSERT_TRUE(zip_archive::WritePackage(first.string(), entries));
+  ASSERT_TRUE(zip_archive::WritePackage(second.string(), entries));
+  EXPECT_EQ(Read(first), Read(second)) << "the same entries give the same bytes";
+  EXPECT_LT(Read(first).size(), 2000u) << "deflated";
+  EXPECT_FALSE(fs::exists(first.string() + ".entsteht"));
+
+  std::vector<zip_archive::PackageEntry> read;
+  ASSERT_TRUE(zip_archive::ReadPackage(first.string(), 1 << 20, read));
+  ASSERT_EQ(3u, read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(entries[i].name, read[i].name);
+    EXPECT_EQ(entries[i].bytes, read[i].bytes);
+  }
+  EXPECT_FALSE(zip_archive::ReadPackage(first.string(), 99999, read)) << "more than the limit";
+  EXPECT_FALSE(zip_archive::ReadPackage((Root() / "fehlt.docx").string(), 1 << 20, read));
+
+  // A folder in the way: nothing is written, the folder stays.
+  fs::create_directories(Root() / "ordner.docx");
+  EXPECT_FALSE(zip_archive::WritePackage((Root() / "ordner.docx").string(), entries));
+  EXPECT_TRUE(fs::is_directory(Root() / "ordner.docx"));
 }

@@ -31,6 +31,19 @@ PLATFORM_WIN_API long StartChild(const std::string& program, const std::vector<s
                                  const std::string& working_folder = {},
                                  const std::vector<std::string>& environment = {});
 
+// Starts the program (a host path) with the arguments as a child of this process in a session of its own,
+// so that neither a closing terminal nor a signal to this process's group reaches it; the caller reaps it
+// with ChildEnded. Its id once the program runs, else the negated errno of the step that failed.
+PLATFORM_WIN_API long StartOwnSessionChild(const std::string& program, const std::vector<std::string>& arguments);
+
+// Whether a child has ended, without waiting: 1 when it has (reaped, with its exit code, 128 + the signal
+// when a signal ended it), 0 while it runs, -1 when the id is no child of ours.
+PLATFORM_WIN_API int ChildEnded(long id, int& exit_code);
+
+// A descriptor that becomes readable once the child has ended, for an event loop to watch; the caller
+// closes it. -1 when the system has none for it.
+PLATFORM_WIN_API int ChildEndDescriptor(long id);
+
 // Waits up to ms milliseconds for a child of StartChild to end and reaps it when it has (with 0 it only
 // asks). 1 when it has ended, 0 while it still runs, -1 when the id is no child of ours.
 PLATFORM_WIN_API int WaitForChild(long id, unsigned ms);

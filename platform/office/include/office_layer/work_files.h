@@ -1,0 +1,63 @@
+#pragma once
+// The work files a letter's main document reads, as the libraries above write them into the Word folder:
+// the merge data file (a line of field names, a line of values), the value files (values chained by name)
+// the form table (records of four lines) and the key lines of a client's data. Readers take the files' Windows-1252
+// bytes and keep UTF-8, with the word-processor transcription of the merge data undone.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "office_layer/api.h"
+
+namespace office {
+
+// One record of a list: its named fields; which names it has says what kind of record it is.
+struct OFFICE_API Record {
+  std::vector<std::pair<std::string, std::string>> fields;
+  const std::string* Field(std::string_view name) const;
+};
+
+// The records of one list file, and every field name its kinds of record can have.
+struct RecordList {
+  std::vector<std::string> names;
+  std::vector<Record> records;
+};
+
+// Everything one merge reads. Names are compared without regard to ASCII letter case unless asked to respect
+// it; the first match wins.
+struct OFFICE_API WorkData {
+  std::vector<std::pair<std::string, std::string>> blocks;               // merge data: name, value
+  std::vector<std::pair<std::string, std::vector<std::string>>> values;  // value files: name, chain
+  std::vector<RecordList> lists;                                         // one list a form table
+
+  const std::string* Block(std::string_view name, bool exact_case = false) const;
+  const std::vector<std::string>* Chain(std::string_view name, bool exact_case = false) const;
+};
+
+OFFICE_API bool SameName(std::string_view a, std::string_view b);
+
+// The merge data file: false when it has no line of names.
+OFFICE_API bool ReadMergeDataFile(std::string_view bytes, WorkData& data);
+// The value files: the index names each variable with its first record in the data file, whose records
+// link to the next of the same name. A link that does not lead forward ends its chain. The evaluated
+// nutrients, each an intake STI + code with its recommendation STS + code after it, are also a list in
+// file order: «Kürzel», «Zufuhr», «Empfehlung» and «Nährstoff», the document's passage N + code. False
+// when the index holds a line that is not an index line.
+OFFICE_API bool ReadValueFiles(std::string_view data_file, std::string_view index_file, WorkData& data);
+// The form table: headings ("Überschrift"), the column heads after each heading ("Spalte1" to "Spalte4")
+// and foods ("Lebensmittel", "Anzahl", "Summe", "Kücheneinheit"), one list in file order.
+OFFICE_API void ReadFormTable(std::string_view bytes, WorkData& data);
+
+// The client's data document: "key=value" lines (keys of two letters, their case telling them apart), the
+// memo and diet texts running on to a line "@"; each key a block of its own.
+OFFICE_API void ReadKeyLines(std::string_view bytes, WorkData& data);
+
+// The transcription of texts for the word processor: with letters, the accented letters of Windows-1252
+// become bracket codes ("ü" is "[[<ue>]]"); ";" always becomes "[[<kk>>]]". Works on Windows-1252 bytes.
+OFFICE_API void TranscribeWordText(std::string& text, bool letters);
+// The codes back to their characters, on Windows-1252 bytes; other text stays as it is.
+OFFICE_API std::string UntranscribeWordText(std::string_view text);
+
+}  // namespace office

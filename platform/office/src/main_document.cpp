@@ -1,0 +1,249 @@
+// The merge of a main document: its package read, its work files read, its body merged, the finished
+// package written beside the others in the export folder.
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "document_merge.h"
+#include "framework/host_path.h"
+#include "office_layer/office.h"
+#include "win/codepage.h"
+#include "win/folders.h"
+#include "xml_tree.h"
+#include "zip_archive/archiver.h"
+
+namespace office {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxPackageBytes = 64u << 20;  // a letter with pictures is a few megabytes
+constexpr std::size_t kMaxWorkFileBytes = 16u << 20;
+constexpr const char* kDocumentPart = "word/document.xml";
+constexpr const char* kPropertiesPart = "docProps/custom.xml";
+constexpr const char* kWorkFilesProperty = "Arbeitsdateien";
+constexpr const char* kNameProperty = "Dokumentname";
+
+bool ReadFile(const std::string& system_path, std::size_t limit, std::string& bytes) {
+  const std::string host = framework::HostPath(system_path);
+  std::error_code error;
+  if (!fs::is_regular_file(host, error) || fs::file_size(host, error) > limit || error) return false;
+  std::ifstream in(host, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  bytes = text.str();
+  return true;
+}
+
+zip_archive::PackageEntry* Entry(std::vector<zip_archive::PackageEntry>& entries, std::string_view name) {
+  for (zip_archive::PackageEntry& entry : entries)
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+XmlNode* Root(std::vector<XmlNode>& nodes) {
+  for (XmlNode& node : nodes)
+    if (node.kind == XmlNode::Kind::element) return &node;
+  return nullptr;
+}
+
+std::string AllText(const XmlNode& node) {
+  if (node.kind == XmlNode::Kind::text) return node.text;
+  std::string text;
+  for (const XmlNode& child : node.children) text += AllText(child);
+  return text;
+}
+
+std::optional<std::string> Property(const std::vector<XmlNode>& properties, std::string_view name) {
+  for (const XmlNode& node : properties)
+    if (node.kind == XmlNode::Kind::element)
+      for (const XmlNode& property : node.children)
+        if (property.kind == XmlNode::Kind::element && property.Attribute("name") == name) return AllText(property);
+  return std::nullopt;
+}
+
+std::string Windows1252(std::string_view utf8) { return win::Utf8ToAnsi(utf8); }
+
+std::string Quoted(std::string_view system_text) { return "\x84" + std::string(system_text) + "\x93"; }
+
+struct WorkFileUse {
+  std::string kind;
+  std::vector<std::string> files;
+};
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(text)};
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The declaration's kinds and files; an empty problem when it is sound.
+std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::string& problem) {
+  std::vector<WorkFileUse> uses;
+  std::size_t start = 0;
+  while (start <= declaration.size()) {
+    const std::size_t end = std::min(declaration.find(';', start), declaration.size());
+    std::vector<std::string> words = Words(std::string_view(declaration).substr(start, end - start));
+    start = end + 1;
+    if (words.empty()) continue;
+    WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
+    for (char& c : use.kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t wanted = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ? 1
+                               : use.kind == "werte"                                                            ? 2
+                                                                                                                : 0;
+    if (wanted == 0) {
+      problem = "Die Vorlage nennt eine unbekannte Art von Arbeitsdatei: " + Quoted(Windows1252(words.front())) + ".";
+      return {};
+    }
+    if (use.files.size() != wanted) {
+      problem = "Die Vorlage nennt zur Arbeitsdatei " + Quoted(Windows1252(words.front())) +
+                " nicht die richtige Zahl von Dateien.";
+      return {};
+    }
+    // Only files of the work folder: a document must not read a file elsewhere into a letter.
+    for (const std::string& file : use.files)
+      if (file.find_first_of("/\\:") != std::string::npos || file == "." || file == "..") {
+        problem = "Die Vorlage nennt die Arbeitsdatei " + Quoted(Windows1252(file)) +
+                  " au\xDF"
+                  "erhalb ihres Ordners.";
+        return {};
+      }
+    uses.push_back(std::move(use));
+  }
+  return uses;
+}
+
+WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& folder) {
+  WorkData data;
+  const auto path = [&](const std::string& name) { return folder + "/" + Windows1252(name); };
+  for (const WorkFileUse& use : uses) {
+    std::string first, second;
+    const bool have = ReadFile(path(use.files[0]), kMaxWorkFileBytes, first);
+    if (use.kind == "seriendaten") {
+      if (have) ReadMergeDataFile(first, data);
+    } else if (use.kind == "werte") {
+      if (have && ReadFile(path(use.files[1]), kMaxWorkFileBytes, second)) ReadValueFiles(first, second, data);
+    } else if (use.kind == "kundendaten") {
+      if (have) ReadKeyLines(first, data);
+    } else {
+      ReadFormTable(have ? first : std::string(), data);
+    }
+  }
+  return data;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16] = {};
+  std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+  return text;
+}
+
+// The main document's name without folder and extension.
+std::string BaseName(const std::string& system_path) {
+  std::string name = system_path.substr(system_path.find_last_of("/\\") + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+// A name the file system takes as one file name: no folders, devices or wildcards.
+std::string SafeFileName(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c)) c = '_';
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(0, 1);
+  if (name.size() > 120) name.resize(120);
+  return name.empty() ? "Dokument" : name;
+}
+
+// A file name in the folder that no file has yet: the name, else the name with " (2)", " (3)" ...
+std::string UnusedPath(const std::string& folder, const std::string& name, const std::string& extension) {
+  std::string path = folder + "/" + name + extension;
+  std::error_code error;
+  for (int n = 2; fs::exists(framework::HostPath(path), error) && n < 10000; ++n)
+    path = folder + "/" + name + " (" + std::to_string(n) + ")" + extension;
+  return path;
+}
+
+std::string WithoutTrailingSeparator(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+MergeResult Failed(const MergeRequest& request, std::string problem) {
+  return {MergeResult::Outcome::failed, request.main_document, std::move(problem)};
+}
+
+}  // namespace
+
+MergeResult MergeMainDocument(const MergeRequest& request) {
+  const MergeResult plain{MergeResult::Outcome::not_a_main_document, request.main_document, {}};
+  std::string head;
+  if (!ReadFile(request.main_document, kMaxPackageBytes, head) || head.compare(0, 4, "PK\3\4") != 0) return plain;
+  const std::string name = Quoted(request.main_document.substr(request.main_document.find_last_of("/\\") + 1));
+
+  std::vector<zip_archive::PackageEntry> entries;
+  if (!zip_archive::ReadPackage(request.main_document, kMaxPackageBytes, entries))
+    return Failed(request, "Die Vorlage " + name +
+                               " ist besch\xE4"
+                               "digt: sie l\xE4\xDF"
+                               "t sich nicht lesen.");
+  zip_archive::PackageEntry* properties_entry = Entry(entries, kPropertiesPart);
+  if (!properties_entry) return plain;
+  std::optional<std::vector<XmlNode>> properties = ParseXml(properties_entry->bytes);
+  if (!properties) return plain;
+  const std::optional<std::string> declaration = Property(*properties, kWorkFilesProperty);
+  if (!declaration) return plain;
+
+  std::string problem;
+  const std::vector<WorkFileUse> uses = ParseWorkFiles(*declaration, problem);
+  if (!problem.empty()) return Failed(request, problem);
+  const WorkData data = ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder));
+
+  zip_archive::PackageEntry* document_entry = Entry(entries, kDocumentPart);
+  std::optional<std::vector<XmlNode>> document =
+      document_entry ? ParseXml(document_entry->bytes) : std::optional<std::vector<XmlNode>>();
+  DocumentMerge merge(data, request.date.empty() ? Today() : request.date);
+  if (!document || !merge.MergeDocumentPart(*document))
+    return Failed(request, "Die Vorlage " + name +
+                               " ist besch\xE4"
+                               "digt: ihr Text l\xE4\xDF"
+                               "t sich nicht lesen.");
+  document_entry->bytes = WriteXml(*document);
+
+  // The finished document is no main document any more.
+  std::string person;
+  if (const std::optional<std::string> naming = Property(*properties, kNameProperty))
+    for (const std::string& field : Words(*naming))
+      if (const std::string text = merge.PeekText(field); !text.empty()) person += " " + text;
+  if (XmlNode* root = Root(*properties))
+    std::erase_if(root->children, [](const XmlNode& property) {
+      const std::optional<std::string> which = property.Attribute("name");
+      return property.kind == XmlNode::Kind::element && (which == kWorkFilesProperty || which == kNameProperty);
+    });
+  properties_entry->bytes = WriteXml(*properties);
+
+  const std::string folder = WithoutTrailingSeparator(request.export_folder);
+  if (!win::EnsureFolder(framework::HostPath(folder)))
+    return Failed(request, "Der Ordner " + Quoted(folder) +
+                               " f\xFCr das fertige Dokument l\xE4\xDF"
+                               "t sich nicht anlegen.");
+  const std::string finished =
+      UnusedPath(folder, SafeFileName(BaseName(request.main_document) + Windows1252(person)), ".docx");
+  if (!zip_archive::WritePackage(finished, entries))
+    return Failed(request, "Das Dokument " + Quoted(finished.substr(folder.size() + 1)) +
+                               " l\xE4\xDF"
+                               "t sich im Ordner " +
+                               Quoted(folder) + " nicht schreiben.");
+  return {MergeResult::Outcome::merged, finished, {}};
+}
+
+}  // namespace office

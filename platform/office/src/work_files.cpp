@@ -1,0 +1,226 @@
+#include "office_layer/work_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+
+#include "win/codepage.h"
+
+namespace office {
+namespace {
+
+struct Transcription {
+  unsigned char byte;
+  const char* code;
+};
+
+// In the order they are replaced; no code holds a byte of the table, so the order does not matter.
+constexpr Transcription kLetters[] = {
+    {0xDF, "[[<ss>]]"},  {0xE4, "[[<ae>]]"},  {0xC4, "[[<AAE>]]"}, {0xF6, "[[<oe>]]"},  {0xD6, "[[<OOE>]]"},
+    {0xFC, "[[<ue>]]"},  {0xDC, "[[<UUE>]]"}, {0xE1, "[[<a>>]]"},  {0xE0, "[[<a<>]]"},  {0xE2, "[[<ax>]]"},
+    {0xC1, "[[<AA>>]]"}, {0xC0, "[[<AA<>]]"}, {0xC2, "[[<AAX>]]"}, {0xE9, "[[<e>>]]"},  {0xE8, "[[<e<>]]"},
+    {0xEA, "[[<ex>]]"},  {0xC9, "[[<EE>>]]"}, {0xC8, "[[<EE<>]]"}, {0xCA, "[[<EEX>]]"}, {0xED, "[[<i>>]]"},
+    {0xEC, "[[<i<>]]"},  {0xEE, "[[<ix>]]"},  {0xCD, "[[<II>>]]"}, {0xCC, "[[<II<>]]"}, {0xCE, "[[<IIX>]]"},
+    {0xF3, "[[<o>>]]"},  {0xF2, "[[<o<>]]"},  {0xF4, "[[<ox>]]"},  {0xD3, "[[<OO>>]]"}, {0xD2, "[[<OO<>]]"},
+    {0xD4, "[[<OOX>]]"}, {0xFA, "[[<u>>]]"},  {0xF9, "[[<u<>]]"},  {0xFB, "[[<ux>]]"},  {0xDA, "[[<UU>>]]"},
+    {0xD9, "[[<UU<>]]"}, {0xDB, "[[<UUX>]]"}, {0xB5, "[[<my>>]]"}, {0xFD, "[[<y>>]]"},  {0xDD, "[[<YY>>]]"},
+};
+constexpr Transcription kSemicolon = {';', "[[<kk>>]]"};
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+}
+
+// Windows-1252 with the codes undone, as UTF-8.
+std::string FieldText(std::string_view bytes) { return win::AnsiToUtf8(UntranscribeWordText(bytes)); }
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + separator.size();
+  }
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::size_t Number(std::string_view digits) {
+  std::size_t n = 0;
+  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
+}
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+const std::string* Record::Field(std::string_view name) const {
+  for (const auto& [field, value] : fields)
+    if (SameName(field, name)) return &value;
+  return nullptr;
+}
+
+const std::string* WorkData::Block(std::string_view name, bool exact_case) const {
+  for (const auto& [block, value] : blocks)
+    if (exact_case ? block == name : SameName(block, name)) return &value;
+  return nullptr;
+}
+
+const std::vector<std::string>* WorkData::Chain(std::string_view name, bool exact_case) const {
+  for (const auto& [variable, chain] : values)
+    if (exact_case ? variable == name : SameName(variable, name)) return &chain;
+  return nullptr;
+}
+
+bool ReadMergeDataFile(std::string_view bytes, WorkData& data) {
+  const std::size_t end = bytes.find("\r\n");
+  if (end == std::string_view::npos) return false;
+  const std::string_view names_line = bytes.substr(0, end);
+  if (names_line.empty()) return true;
+  const std::vector<std::string_view> names = Split(names_line, "; ");
+  // The values run to the end of the file: a value may hold a line break of its own.
+  const std::vector<std::string_view> values = Split(bytes.substr(end + 2), "; ");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    data.blocks.emplace_back(FieldText(names[i]), i < values.size() ? FieldText(values[i]) : std::string());
+  return true;
+}
+
+bool ReadValueFiles(std::string_view data_file, std::string_view index_file, WorkData& data) {
+  constexpr std::size_t kNameWidth = 10, kLinkWidth = 6;
+  std::map<std::size_t, std::pair<std::string, std::string>> in_file_order;  // offset: name, value
+  for (std::string_view line : Split(index_file, "\r\n")) {
+    if (line.empty()) continue;
+    if (line.size() != kNameWidth + kLinkWidth || !AllDigits(line.substr(kNameWidth))) return false;
+    std::string_view name = line.substr(0, kNameWidth);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::vector<std::string> chain;
+    std::size_t link = Number(line.substr(kNameWidth));
+    std::size_t last = 0;
+    while (link > last && link - 1 < data_file.size()) {
+      const std::size_t at = link - 1;
+      const std::size_t end = data_file.find("\r\n", at);
+      const std::string_view record =
+          data_file.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+      if (record.size() < kLinkWidth || !AllDigits(record.substr(0, kLinkWidth))) break;
+      chain.push_back(FieldText(record.substr(kLinkWidth)));
+      in_file_order[at] = {std::string(name), chain.back()};
+      last = link;
+      link = Number(record.substr(0, kLinkWidth));
+    }
+    data.values.emplace_back(FieldText(name), std::move(chain));
+  }
+  // Each evaluated nutrient wrote its intake (STI + code) and then its recommendation (STS + code).
+  RecordList nutrients;
+  nutrients.names = {"K\xC3\xBCrzel", "N\xC3\xA4hrstoff", "Zufuhr", "Empfehlung"};
+  for (auto at = in_file_order.begin(); at != in_file_order.end(); ++at) {
+    const std::string& name = at->second.first;
+    if (name.size() < 4 || !SameName(name.substr(0, 3), "STI")) continue;
+    const std::string code = FieldText(name.substr(3));
+    const auto next = std::next(at);
+    const bool paired = next != in_file_order.end() && SameName(next->second.first, "STS" + name.substr(3));
+    nutrients.records.push_back({{{nutrients.names[0], code},
+                                  {nutrients.names[1], "@ <N" + code + ">"},
+                                  {nutrients.names[2], at->second.second},
+                                  {nutrients.names[3], paired ? next->second.second : std::string()}}});
+  }
+  data.lists.push_back(std::move(nutrients));
+  return true;
+}
+
+void ReadFormTable(std::string_view bytes, WorkData& data) {
+  constexpr std::string_view kHeadingMark = "{[{[UeTr]}]}";
+  const std::string kHeading =
+                        "\xC3\x9C"
+                        "berschrift",
+                    kUnit =
+                        "K\xC3\xBC"
+                        "cheneinheit";
+  const std::vector<std::string_view> lines = Split(bytes, "\r\n");
+  RecordList list;
+  list.names = {kHeading, "Spalte1", "Spalte2", "Spalte3", "Spalte4", "Lebensmittel", "Anzahl", "Summe", kUnit};
+  bool after_heading = false;
+  for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+    if (!lines[i].empty()) break;
+    const std::string_view* f = &lines[i + 1];
+    Record record;
+    if (f[3] == kHeadingMark) {
+      record.fields = {{kHeading, FieldText(f[0])}};
+      after_heading = true;
+    } else if (after_heading && f[0] == "Lebensmittel" && f[1] == "Anzahl") {
+      for (int c = 0; c < 4; ++c) record.fields.emplace_back("Spalte" + std::to_string(c + 1), FieldText(f[c]));
+      after_heading = false;
+    } else {
+      record.fields = {{"Lebensmittel", FieldText(f[0])},
+                       {"Anzahl", FieldText(f[1])},
+                       {"Summe", FieldText(f[2])},
+                       {kUnit, FieldText(f[3])}};
+      after_heading = false;
+    }
+    list.records.push_back(std::move(record));
+  }
+  data.lists.push_back(std::move(list));
+}
+
+void ReadKeyLines(std::string_view bytes, WorkData& data) {
+  constexpr std::string_view kLongTexts[] = {"di", "tx", "tt"};
+  const std::vector<std::string_view> lines = Split(bytes, "\r\n");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t equals = lines[i].find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    const std::string_view key = lines[i].substr(0, equals);
+    std::string value(lines[i].substr(equals + 1));
+    // The writer gave a line "@" of the text a blank, so as not to end it there.
+    const auto line_of_text = [](std::string_view line) { return std::string(line == "@ " ? "@" : line); };
+    if (std::find(std::begin(kLongTexts), std::end(kLongTexts), key) != std::end(kLongTexts)) {
+      value = line_of_text(value);
+      for (; i + 1 < lines.size() && lines[i + 1] != "@"; ++i) value += "\r\n" + line_of_text(lines[i + 1]);
+    }
+    data.blocks.emplace_back(win::AnsiToUtf8(key), win::AnsiToUtf8(value));
+  }
+}
+
+void TranscribeWordText(std::string& text, bool letters) {
+  if (letters)
+    for (const Transcription& letter : kLetters) {
+      const char from[2] = {static_cast<char>(letter.byte), '\0'};
+      ReplaceAll(text, from, letter.code);
+    }
+  ReplaceAll(text, ";", kSemicolon.code);
+}
+
+std::string UntranscribeWordText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Transcription* match = nullptr;
+    if (text.compare(i, 3, "[[<") == 0) {
+      // Every code ends in "]]", which no code holds before its end: at most one matches.
+      for (const Transcription& letter : kLetters)
+        if (text.compare(i, std::strlen(letter.code), letter.code) == 0) match = &letter;
+      if (text.compare(i, std::strlen(kSemicolon.code), kSemicolon.code) == 0) match = &kSemicolon;
+    }
+    if (match) {
+      out += static_cast<char>(match->byte);
+      i += std::strlen(match->code);
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace office

@@ -1,0 +1,76 @@
+// The letters the system ships, each merged with the work files its letter writes (the database library's
+// golden files, byte for byte) and read back as text.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "office_layer/office.h"
+#include "support.h"
+#include "test_paths.h"
+
+namespace {
+
+using namespace office_test;
+
+const fs::path kLetters = QUILLAR_LETTER_FIXTURES, kOwn = QUILLAR_OFFICE_FIXTURES;
+
+class Letters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(Root());
+    fs::create_directories(work_);
+    for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
+      fs::copy_file(kLetters / name, work_ / name);
+    fs::copy_file(kOwn / "K1STDD.TXT", work_ / "K1STDD.TXT");
+  }
+  fs::path Letter(const std::string& main_document) {
+    const office::MergeResult result =
+        office::MergeMainDocument({(fs::path(quillar_test::kBinDir) / "WORD" / main_document).string(), work_.string(),
+                                   exported_.string(), "24.12.2024"});
+    EXPECT_EQ(office::MergeResult::Outcome::merged, result.outcome) << main_document << ": " << result.problem;
+    return result.document;
+  }
+  const fs::path work_ = Root() / "WORD", exported_ = Root() / "EXPORT";
+};
+
+}  // namespace
+
+TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
+  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC",
+                           "K1ANSCH6.DOC", "K1ANSCH8.DOC", "K1KLIDAT.DOC"};
+  for (const char* name : letters) {
+    const fs::path document = Letter(name);
+    const std::string text = DocumentText(document);
+    const fs::path expected = kOwn / "letters" / (std::string(name) + ".txt");
+    EXPECT_EQ(ReadFile(expected), text) << name;
+    if (ReadFile(expected) != text)
+      WriteFile(fs::path(quillar_test::kArtifacts) / "letters" / (std::string(name) + ".txt"), text);
+  }
+}
+
+// The office suite reads a finished letter as a letter: its PDF holds the salutation, the address and the
+// values table's text. Skipped where the suite is not installed (scripts/test installs it).
+TEST_F(Letters, TheOfficeSuiteTurnsAFinishedLetterIntoAPdfWithItsText) {
+  const fs::path letter = Letter("K1ANSCH4.DOC");
+  if (std::system("command -v libreoffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "libreoffice or pdftotext not installed";
+  const fs::path out = Root() / "pdf";
+  fs::create_directories(out);
+  const std::string convert = "libreoffice -env:UserInstallation=file://" + (Root() / "profile").string() +
+                              " --headless --convert-to pdf --outdir '" + out.string() + "' '" + letter.string() +
+                              "' >/dev/null 2>&1";
+  ASSERT_EQ(0, std::system(convert.c_str()));
+  const fs::path pdf = out / (letter.stem().string() + ".pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  ASSERT_EQ(0, std::system(("pdftotext '" + pdf.string() + "' '" + (out / "text.txt").string() + "'").c_str()));
+  const std::string text = ReadFile(out / "text.txt");
+  for (const char* expected : {"Sehr geehrte Frau Beispiel,",
+                               "Hauptstra\xC3\x9F"
+                               "e 1; Hof",
+                               "50667 K\xC3\xB6ln", "Auswertung Ihres Ern\xC3\xA4hrungsprotokolls", "12,0 mg",
+                               "Mit freundlichen Gr\xC3\xBC\xC3\x9F"
+                               "en"})
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+}
