@@ -143,7 +143,8 @@ class MyCug : public CCellGrid {
   void OnRowChanged(int old_row, int new_row) override;
   // Continues an edit into the next cell.
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
-  // A value in the last nutrient column does not continue into the first columns of its row.
+  // A value in the last nutrient column does not continue into the first columns of its row: the edit
+  // stays in its cell.
   int OnEditMoveNext(int column, int row, int* new_column, int* new_row) override;
   void OnColumnResized(int column, int* width) override;
   int OnQueryRowResize(int) override { return 0; }

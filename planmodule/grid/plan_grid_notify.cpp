@@ -143,7 +143,9 @@ void MyCug::OnCellChanged(int old_column, int new_column, int old_row, int new_r
 
 int MyCug::OnEditMoveNext(int column, int row, int* new_column, int* new_row) {
   const bool wrapped = new_column && new_row && *new_row == row && *new_column < column && *new_column == 0;
-  return wrapped && column == m_nLastNutCol && m_bValueEdited ? 0 : 1;
+  // The edit goes on in the same cell.
+  if (wrapped && column == m_nLastNutCol && m_bValueEdited) *new_column = column;
+  return 1;
 }
 
 void MyCug::OnColumnResized(int column, int* width) {

@@ -72,6 +72,8 @@ TEST_F(PlanNotifyTest, AnEditInTheLastNutrientColumnDoesNotWrap) {
   Key(VK_TAB);
   EXPECT_EQ(last, grid.GetCurrentColumn());
   EXPECT_EQ(6, grid.GetCurrentRow());
+  EXPECT_TRUE(Editing()) << "the edit goes on in its cell";
+  Key(VK_ESCAPE);
   EXPECT_NE(200, food.m_dAmount) << "the value was taken";
 }
 
