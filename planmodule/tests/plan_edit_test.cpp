@@ -26,7 +26,7 @@ TEST_F(PlanEditTest, ATypedValueGivesTheRowItsCountAndAmount) {
     const char* what;
     bool same_units;
     int row;
-    int column;  // -1: the protein column
+    int column;  // -1: the protein column, -2 the sodium column
     const char* typed;
     LONG count;
     double amount;
@@ -41,6 +41,7 @@ TEST_F(PlanEditTest, ATypedValueGivesTheRowItsCountAndAmount) {
       {"20 g of protein at 10 g per 100 g", true, 3, -1, "20", -1, 200},
       {"20 g of protein at 10 g per 100 g, each unit shown", false, 3, -1, "20 g", -1, 200},
       {"a portion of 200 g keeps the count", true, 2, 5, "200", 100, 200},
+      {"20 mg of sodium at 100 mg per 100 g, in the column's milligrams", true, 3, -2, "20", -1, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -50,7 +51,8 @@ TEST_F(PlanEditTest, ATypedValueGivesTheRowItsCountAndAmount) {
       Grid().SameUnitsOff(1);
     Show(FixturePlan());
     NutrientOf(3, "ZE") = 10000;  // 10 g, in the table's milligrams
-    const int column = c.column == -1 ? ColumnOf("ZE") : c.column;
+    NutrientOf(3, "MNA") = 100;
+    const int column = c.column == -1 ? ColumnOf("ZE") : c.column == -2 ? ColumnOf("MNA") : c.column;
     ASSERT_GE(column, 0);
     Go(column, c.row);
     Type(c.typed);
@@ -198,6 +200,15 @@ TEST_F(PlanEditTest, TheFirstClickOnlyMoves) {
   Type("90");
   Key(VK_RETURN);
   EXPECT_DOUBLE_EQ(90, FoodAt(3).m_dAmount);
+  // A click that starts no edit (a spin button's) leaves no refusal for the next typed value.
+  grid.m_bHideLevel = 0;
+  grid.ShowLevelCells();
+  Click(3, 0);
+  Go(6, 3);
+  Type("70");
+  EXPECT_TRUE(Editing());
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(70, FoodAt(3).m_dAmount);
   // A click on a food's key goes on to its amount, where the next click edits.
   Click(0, 2);
   EXPECT_EQ(6, grid.GetCurrentColumn());

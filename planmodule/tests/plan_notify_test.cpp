@@ -132,11 +132,27 @@ TEST_F(PlanNotifyTest, TheSpinButtonsStepTheLevelAndTheDaysWithinTheirLimits) {
     EXPECT_EQ(c.steps, StepCount());
     EXPECT_STREQ(FormatDaysText(HeadlineAt(c.row)).c_str(), CellTextOf(grid, 3, c.row).c_str());
   }
+  // The level's standard name follows the spin button and comes back with the undo.
+  ClickSpin(0, 5, true);
+  EXPECT_STREQ("Mittag", HeadlineAt(5).m_strTitle.c_str()) << "a name of its own stays";
+  HeadlineAt(5).m_strTitle = "Mahlzeit";
+  grid.SetCellText(1, 5, "Mahlzeit");
+  ClickSpin(0, 5, false);
+  EXPECT_EQ(5, HeadlineAt(5).m_nLevel);
+  ClickSpin(0, 5, true);
+  EXPECT_STREQ(
+      "\xDC"
+      "berschrift",
+      HeadlineAt(5).m_strTitle.c_str());
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(5, HeadlineAt(5).m_nLevel);
+  EXPECT_STREQ("Mahlzeit", HeadlineAt(5).m_strTitle.c_str());
   // Level 8 goes no deeper.
+  const int steps = StepCount();
   HeadlineAt(5).m_nLevel = 8;
   ClickSpin(0, 5, true);
   EXPECT_EQ(8, HeadlineAt(5).m_nLevel);
-  EXPECT_EQ(5, StepCount());
+  EXPECT_EQ(steps, StepCount());
 }
 
 TEST_F(PlanNotifyTest, ADoubleClickOnTheSideHeadingFoldsAHeadlineAndUndoOpensItAgain) {
