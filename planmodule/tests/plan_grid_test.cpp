@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzzy/tests/demonstration_modules.h"
+#include "brunok/clients.h"
+#include "brunok/key_maintenance.h"
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"
 #include "common/fuzzy/person_info.h"
-#include "../../fuzzy/tests/demonstration_modules.h"
 #include "gui/surface.h"
 #include "morvax/morvax.h"
 #include "test_paths.h"
