@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/sessions.h"
 #include "fuzzyset/fuzzyset.h"
 #include "main_frame.h"
 #include "progress/progress.h"

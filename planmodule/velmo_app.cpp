@@ -4,15 +4,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
-#include "framework/host_path.h"
 #include "gui_controls/dialog.h"
 #include "main_frame.h"
 #include "tamsil/tamsil.h"
 #include "velmo_doc.h"
 #include "velmo_view.h"
 #include "win/interaction.h"
+#include "win/unique_file.h"
 #include "window/message_loop.h"
 #include "zentor/zentor.h"
 
@@ -274,13 +275,10 @@ BOOL CVelmoApp::TestCanEdit() {
 
 CString CVelmoApp::MakeExportFileName(int kind) {
   if (kind == 1) return NextFreePlanFileName(m_strExportFolder.c_str());
-  // A unique name made and held at once, so that no other process takes it between test and use.
-  std::string pattern = framework::HostPath((m_strExportFolder + "\\FPXXXXXX").c_str());
-  const int descriptor = ::mkstemp(pattern.data());
-  if (descriptor < 0) return CString();
-  ::close(descriptor);
-  const std::size_t slash = pattern.rfind('/');
-  return m_strExportFolder + "\\" + pattern.substr(slash + 1).c_str();
+  // The file is made with its name, so that no other process takes the name before the export writes it.
+  const std::string name = win::CreateUniqueFile(m_strExportFolder.c_str(), "FP");
+  if (name.empty()) return CString();
+  return m_strExportFolder + "\\" + name.c_str();
 }
 
 BOOL CVelmoApp::NewPlan(bool make_file_name) {

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
+#include "brunok/selection_lists.h"
+#include "brunok/sessions.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/plan/plan_progress.h"
 #include "framework/archive.h"

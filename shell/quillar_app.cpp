@@ -6,7 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/engine.h"
+#include "brunok/restore.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "crash_rule.h"
 #include "forms_side.h"
 #include "framework/host_path.h"

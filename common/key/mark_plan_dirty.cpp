@@ -1,5 +1,5 @@
 // Apart from the key itself, so that only deliverables that reach the nutrient cache link it.
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "common/key/foodstuff_key.h"
 
 LONG MarkPlanDirty(const CFK& key) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/picture/dib_file.h"
 #include "framework/ansi_literal.h"

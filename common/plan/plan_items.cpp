@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
 

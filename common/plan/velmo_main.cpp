@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "progress/progress.h"
 
 IMPLEMENT_SERIAL(CVelmoMain, CObject, 3)

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "backup/record_lines.h"
-#include "brunok/brunok.h"
-
+#include "brunok/own_foods.h"
+#include "brunok/recipe_editing.h"
 #include "common/files/out_file.h"
 #include "core/module_tag.h"
 #include "dbengine/unit_of_work.h"

@@ -15,7 +15,7 @@
 
 #include "backup/archive_format.h"
 #include "backup/restore.h"
-#include "brunok/brunok.h"
+#include "brunok/restore.h"
 #include "core/module_tag.h"
 #include "frame/status_text.h"
 #include "framework/cstring.h"

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "backup/restore.h"
-#include "brunok/brunok.h"
+#include "brunok/restore.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"
+#include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
 #include "nutrients/nutrient_cache.h"

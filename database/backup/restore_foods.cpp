@@ -11,7 +11,8 @@
 
 #include "backup/record_lines.h"
 #include "backup/restore.h"
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
 #include "common/files/in_file.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"

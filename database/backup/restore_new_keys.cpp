@@ -11,10 +11,11 @@
 
 #include "backup/restore.h"
 #include "backup/restore_driver.h"
-#include "brunok/brunok.h"
+#include "brunok/restore.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "core/module_tag.h"
+#include "framework/cstring.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"

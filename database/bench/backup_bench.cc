@@ -16,9 +16,10 @@
 
 #include "backup/archive_format.h"
 #include "backup/serialize.h"
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
 #include "core/bde_database.h"
 #include "dbengine/unit_of_work.h"
+#include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
+#include "brunok/engine.h"
 #include "core/bde_database.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/host_path.h"

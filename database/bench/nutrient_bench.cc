@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/nutrients.h"
 #include "core/bde_database.h"
 #include "nutrient_fixture.h"
 #include "tamsil/tamsil.h"

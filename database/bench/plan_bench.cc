@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "common/key/foodstuff_key.h"
 #include "common/plan/velmo_main.h"
 #include "core/bde_database.h"
 #include "framework/archive.h"

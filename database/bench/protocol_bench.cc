@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
 #include "core/bde_database.h"
 #include "food_table_file.h"
 #include "framework/host_path.h"

@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/food_search.h"
+#include "brunok/nutrients.h"
+#include "brunok/search_tables.h"
 #include "common/filter/result_list_entry.h"
 #include "core/bde_database.h"
 #include "framework/host_path.h"

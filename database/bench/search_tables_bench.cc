@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/search_tables.h"
 #include "core/bde_database.h"
 #include "food_table_file.h"
 #include "framework/host_path.h"

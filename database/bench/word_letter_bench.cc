@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/exports.h"
 #include "core/bde_database.h"
 #include "framework/host_path.h"
 #include "records/client_key.h"

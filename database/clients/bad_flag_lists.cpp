@@ -4,7 +4,9 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
+#include "brunok/food_search.h"
+#include "brunok/nutrients.h"
 #include "common/filter/allergen_part.h"
 #include "common/filter/result_list_entry.h"
 #include "core/module_tag.h"

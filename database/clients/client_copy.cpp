@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/client_name.h"
 #include "clients/client_operations.h"
 #include "clients/client_rows.h"

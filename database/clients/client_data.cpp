@@ -3,7 +3,7 @@
 
 #include "clients/client_data.h"
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "records/client_key.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/client_name.h"
 #include "clients/session_operations.h"
 #include "common/arrays/growable_arrays.h"

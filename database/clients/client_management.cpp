@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/client_operations.h"
 #include "clients/client_rows.h"
 #include "core/module_tag.h"

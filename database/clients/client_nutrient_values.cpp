@@ -5,7 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/analysis_values.h"
+#include "brunok/nutrients.h"
 #include "core/module_tag.h"
 #include "records/client_key.h"
 #include "records/result_recs.h"

@@ -1,7 +1,8 @@
 // How many steps deleting, renumbering, copying and moving clients and sessions will take, and the bar
 // that shows them: the client management sums the counts, opens one bar and hands its flag on.
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
 #include "clients/client_operations.h"
 #include "core/module_tag.h"
 #include "core/rename_progress.h"

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "brunok/client_search.h"
+#include "brunok/clients.h"
 #include "common/numbers/quantity.h"
 #include "core/array_data.h"
 #include "core/bde_database.h"

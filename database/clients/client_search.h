@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
 #include "clients/client_name.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/exports.h"
 #include "common/files/out_file.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"

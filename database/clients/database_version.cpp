@@ -1,6 +1,6 @@
 // The data generation of the database's plans, and the plan classes the library reads by name.
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
 #include "core/module_tag.h"
 #include "win/export_guard.h"

@@ -3,13 +3,14 @@
 // Every call opens its own cursors; a writable one holds the multi-user lock, so that Add's duplicate
 // test, the choice of the code and the insert are one step for other workstations.
 
+#include "brunok/headings.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
 
-#include "brunok/brunok.h"
 #include "core/array_data.h"
 #include "core/key_search.h"
 #include "core/module_tag.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/measured_values.h"
 #include "core/array_data.h"
 #include "records/indicator_recs.h"
 

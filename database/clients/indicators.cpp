@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/measured_values.h"
 #include "clients/indicator_lists.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

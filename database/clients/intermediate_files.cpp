@@ -12,7 +12,10 @@
 #include <memory>
 
 #include "backup/planner_writers.h"
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
+#include "brunok/nutrients.h"
+#include "brunok/planner.h"
+#include "brunok/plot_values.h"
 #include "clients/planner_aliases.h"
 #include "common/files/out_file.h"
 #include "common/numbers/format_number.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "core/module_tag.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"

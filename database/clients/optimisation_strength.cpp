@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "core/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"

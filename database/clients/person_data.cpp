@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"
 #include "recipes/amount_ranges.h"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <new>
 
+#include "brunok/plot_values.h"
 #include "common/numbers/format_number.h"
 #include "core/module_tag.h"
 #include "frame/library_frame.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/plot_values.h"
 
 class PlotMarks {
  public:

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/results.h"
 #include "core/module_tag.h"
 #include "records/result_recs.h"
 #include "win/export_guard.h"

@@ -2,7 +2,8 @@
 // and the single session values others read and write: the standard protocol, the date, the settings
 // of the evaluation-mark operator and the two entry counters.
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/sessions.h"
 #include "clients/session_operations.h"
 #include "core/module_tag.h"
 #include "records/client_recs.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
+#include "brunok/recipes.h"
 #include "clients/client_name.h"
 #include "clients/session_data_record.h"
 #include "common/arrays/chunk_buffer.h"

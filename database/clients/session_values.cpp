@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/sessions.h"
 #include "clients/session_operations.h"
+#include "framework/cstring.h"
 #include "progress/progress.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"

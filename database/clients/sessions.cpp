@@ -2,16 +2,18 @@
 // operation is one unit of work: a failure leaves no consumption record or measured value under a
 // session that does not exist, which the next session of that number would inherit.
 
+#include "brunok/sessions.h"
+
 #include <cstring>
 #include <type_traits>
 
-#include "brunok/brunok.h"
 #include "clients/client_copy.h"
 #include "clients/client_name.h"
 #include "clients/client_operations.h"
 #include "clients/session_operations.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
+#include "framework/cstring.h"
 #include "nutrients/amount_formula.h"
 #include "plans/plan_item_cache.h"
 #include "records/client_recs.h"

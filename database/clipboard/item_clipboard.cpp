@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brunok/clipboard.h"
 #include "core/module_tag.h"
 #include "gui_display/clipboard.h"
 #include "win/export_guard.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
 
 class ItemClipboard {
  public:

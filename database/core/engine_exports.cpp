@@ -1,4 +1,4 @@
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "clipboard/item_clipboard.h"
 #include "core/bde_database.h"
 #include "core/module_tag.h"

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/exports.h"
 #include "clients/session_operations.h"
 #include "core/module_tag.h"
 #include "export/word_letter.h"

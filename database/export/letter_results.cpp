@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/numbers/format_number.h"
 #include "export/letter_lists.h"
 #include "nutrients/food_keys.h"

@@ -4,7 +4,8 @@
 
 #include "export/word_letter.h"
 
-#include "brunok/brunok.h"
+#include "brunok/exports.h"
+#include "brunok/food_search.h"
 #include "core/module_tag.h"
 #include "frame/status_text.h"
 #include "framework/ansi_literal.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "common/numbers/quantity.h"
 #include "core/export_frame.h"
 #include "core/module_tag.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/lists/shop_list_item.h"
 #include "core/module_tag.h"

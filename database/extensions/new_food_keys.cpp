@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "core/module_tag.h"
 #include "extensions/own_food_tables.h"
 #include "records/food_extension_recs.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"

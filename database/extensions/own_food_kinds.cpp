@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
 #include "extensions/own_food_tables.h"

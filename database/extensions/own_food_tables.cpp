@@ -1,6 +1,6 @@
 #include "extensions/own_food_tables.h"
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "nutrients/food_keys.h"
 #include "records/food_extension_recs.h"
 #include "search/search_entry.h"

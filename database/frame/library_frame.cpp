@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "clipboard/item_clipboard.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/bde_database.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/plot_values.h"
 #include "clients/plot_values.h"
 #include "fuzz_target.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "common/numbers/c_number_conversion.h"
 #include "records/protocol_recs.h"
 #include "tamsil/tamsil.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/filter/compare_value.h"
 #include "common/filter/result_list_entry.h"

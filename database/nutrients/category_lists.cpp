@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "brunok/brunok.h"
+#include "brunok/search_tables.h"
 #include "core/export_frame.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "core/module_tag.h"
 #include "nutrients/energy_settings.h"
 #include "nutrients/nutrient_cache.h"

@@ -1,7 +1,7 @@
 // The exports of the nutrient cache: its mode, the reader that keeps it open, and the upkeep of its table.
 // Each runs its work on the one cache object between an opening and a close.
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "core/module_tag.h"
 #include "nutrients/nutrient_cache.h"
 #include "win/export_guard.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/filter/result_list_entry.h"
 #include "core/module_tag.h"
 #include "kulbra/kulbra.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "brunok/nutrients.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The entry array of a nutrient record, which the library allocates and frees for the caller.
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 
 inline constexpr int kNutrientEntryRoom = 207;
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/filter/result_list_entry.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/nutrient_cache.h"
 #include "nutrients/nutrient_record.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/mixture_sum.h"

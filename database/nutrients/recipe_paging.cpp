@@ -1,7 +1,7 @@
 // Paging through the recipes in the order of the recipe table, and the pictures of recipes, which are kept
 // in blocks of 24000 bytes. Both open their tables for each call.
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/arrays/chunk_buffer.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"

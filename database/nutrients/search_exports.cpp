@@ -1,7 +1,7 @@
 // The exports of the foodstuff search: the filter's search on the nutrient cache, and the result-list
 // calls that the filter's callers reach through this library.
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "core/module_tag.h"
 #include "kulbra/kulbra.h"
 #include "nutrients/nutrient_cache.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/filter/compare_value.h"
 #include "common/filter/result_list_entry.h"
 #include "core/bde_database.h"

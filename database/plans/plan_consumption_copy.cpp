@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "brunok/consumption.h"
 #include "common/plan/velmo_main.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

@@ -1,6 +1,6 @@
 // The exports of the stored plans and of the copies between plan and consumption.
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
 #include "core/module_tag.h"
 #include "plans/plan_consumption_copy.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/nutrients.h"
 #include "clients/session_operations.h"
 #include "common/plan/velmo_main.h"
 #include "core/export_frame.h"

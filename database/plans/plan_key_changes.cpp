@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/nutrients.h"
 #include "common/plan/velmo_main.h"
 #include "core/export_frame.h"
 #include "core/module_tag.h"

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
 #include "plans/session_key.h"
 #include "plans/stored_plan.h"

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
 
 // One component of the plan: its key, grams and, after the sum, its allergen flags.
 struct CAmountEntry {

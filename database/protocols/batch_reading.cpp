@@ -9,7 +9,8 @@
 #include <string>
 
 #include "backup/planner_writers.h"
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
 #include "clients/client_name.h"
 #include "clients/item_grams.h"
 #include "clients/planner_aliases.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "common/key/foodstuff_key.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

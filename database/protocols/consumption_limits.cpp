@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/consumption.h"
 #include "common/key/foodstuff_key.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

@@ -2,7 +2,7 @@
 // Minimum and maximum amounts of consumption rows computed from their formulas over the actual amount
 // "IST", and the session's marks that they were removed.
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 
 class CVerzehrRec;
 

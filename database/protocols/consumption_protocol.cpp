@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "brunok/consumption.h"
 #include "clients/client_name.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Consumption protocols read whole and written back whole, and the title of a session.
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 
 class CSitzungRec;
 

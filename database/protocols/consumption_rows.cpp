@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "brunok/consumption.h"
 #include "core/key_search.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

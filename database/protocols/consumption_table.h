@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "records/client_key.h"
 #include "records/protocol_recs.h"
 

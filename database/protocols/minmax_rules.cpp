@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/consumption.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/diet_entry.h"
 #include "common/fuzzy/fuzzy.h"

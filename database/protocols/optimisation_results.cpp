@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/results.h"
 #include "core/module_tag.h"
 #include "records/result_recs.h"
 #include "win/export_guard.h"

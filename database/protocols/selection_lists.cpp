@@ -2,15 +2,17 @@
 // all sessions with marks for their consumption and plan. Every table is read only; a failed look-up
 // leaves its default and never ends a list.
 
+#include "brunok/selection_lists.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
 #include "clients/client_name.h"
 #include "clients/session_operations.h"
 #include "core/module_tag.h"
+#include "framework/cstring.h"
 #include "nutrients/food_keys.h"
 #include "protocols/consumption_protocol.h"
 #include "protocols/entry_list.h"

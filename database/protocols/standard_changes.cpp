@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/protocols.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "protocols/bls_change.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "framework/ansi_literal.h"

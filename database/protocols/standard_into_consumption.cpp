@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "framework/ansi_literal.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/protocols.h"
 #include "core/module_tag.h"
 #include "protocols/entry_list.h"
 #include "protocols/standard_table.h"

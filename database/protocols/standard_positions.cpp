@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"
 #include "protocols/entry_list.h"

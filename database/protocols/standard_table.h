@@ -3,7 +3,8 @@
 // letter, provider and name part, its positions by range in order, one position by the protocol and the
 // food on the plan-and-food index, and the keys built from a row's columns.
 
-#include "brunok/brunok.h"
+#include "common/key/foodstuff_key.h"
+#include "framework/cstring.h"
 #include "nutrients/food_keys.h"
 #include "records/protocol_recs.h"
 

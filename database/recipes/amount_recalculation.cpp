@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "common/numbers/quantity.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "clients/client_rows.h"
 #include "core/module_tag.h"
 #include "core/rename_progress.h"

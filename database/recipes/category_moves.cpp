@@ -1,6 +1,7 @@
 #include "recipes/category_moves.h"
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/recipe_editing.h"
 #include "clients/client_operations.h"
 #include "clients/client_rows.h"
 #include "core/module_tag.h"

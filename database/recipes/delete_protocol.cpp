@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
+#include "brunok/recipe_editing.h"
 #include "clients/client_operations.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"

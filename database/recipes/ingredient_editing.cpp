@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "recipes/category_rows.h"

@@ -1,5 +1,6 @@
 #include "recipes/ingredient_entries.h"
 
+#include "brunok/recipes.h"
 #include "framework/collections.h"
 
 IngredientEntry* NewIngredientEntry(const CFK& key, LONG position, LONG second, double amount, const CString& name,

@@ -1,7 +1,7 @@
 #pragma once
 // The entries of the ingredient lists of recipes and food extensions, made and freed here alone.
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 
 IngredientEntry* NewIngredientEntry(const CFK& key, LONG position, LONG second, double amount, const CString& name,
                                     double unit_grams, const CString& first_unit, const CString& second_unit,

@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/recipe_editing.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"

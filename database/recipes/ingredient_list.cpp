@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"

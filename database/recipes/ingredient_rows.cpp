@@ -1,6 +1,6 @@
 #include "recipes/ingredient_rows.h"
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "nutrients/food_keys.h"
 #include "recipes/category_rows.h"
 #include "records/recipe_recs.h"

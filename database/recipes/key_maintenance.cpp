@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
 #include "core/module_tag.h"
 #include "frame/status_text.h"
 #include "plans/plan_item_tests.h"

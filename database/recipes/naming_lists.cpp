@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
 #include "recipes/portion_tables.h"

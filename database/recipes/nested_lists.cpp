@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/lists/shop_list_item.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"

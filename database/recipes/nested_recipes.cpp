@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "common/arrays/growable_arrays.h"
+#include "common/key/foodstuff_key.h"
 #include "common/lists/shop_list_item.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"
+#include "framework/cstring.h"
 #include "nutrients/food_keys.h"
 #include "recipes/category_rows.h"
 #include "recipes/portion_tables.h"

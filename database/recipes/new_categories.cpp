@@ -5,7 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "recipes/category_rows.h"

@@ -3,7 +3,7 @@
 
 #include "recipes/portion_lookup.h"
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "core/key_search.h"
 #include "core/module_tag.h"
 #include "recipes/portion_tables.h"

@@ -2,7 +2,7 @@
 // the numbers beside the category trees of the forms. A level whose range cannot be set leaves its out
 // value as the caller preset it.
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "core/module_tag.h"
 #include "nutrients/food_keys.h"
 #include "recipes/category_rows.h"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/nutrients.h"
+#include "brunok/recipe_editing.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "extensions/own_food_kinds.h"

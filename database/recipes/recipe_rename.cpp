@@ -1,7 +1,7 @@
 // New names of categories, recipe groups and recipes, and the description and preparation text of a
 // recipe. A rename refreshes the key's search entry whatever it achieved.
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "core/module_tag.h"
 #include "core/write_unit.h"
 #include "recipes/category_rows.h"

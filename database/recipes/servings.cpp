@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
 #include "recipes/new_bls_aend.h"

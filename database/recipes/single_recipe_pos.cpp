@@ -3,7 +3,8 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
+#include "brunok/startup.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "core/module_tag.h"

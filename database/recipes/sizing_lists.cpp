@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
 #include "recipes/portion_tables.h"

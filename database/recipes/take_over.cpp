@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
 #include "core/module_tag.h"
 #include "win/export_guard.h"
 

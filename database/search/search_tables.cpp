@@ -3,6 +3,8 @@
 // when it does not already hold the language, as one unit of work, and copied into ":VIRGIN2:" so that a
 // restore of the temporary folder brings it back without a rebuild.
 
+#include "brunok/search_tables.h"
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
 #include "common/text/string_helpers.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/search_tables.h"
 #include "core/module_tag.h"
 #include "frame/status_text.h"
 #include "framework/ansi_literal.h"

@@ -1,7 +1,7 @@
 // Whether the installed food table is of the version the system expects, by one food of it; and the
 // plain pointer list that callers of the plan's recipe list take from the library.
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "records/food_table_views.h"
 #include "win/export_guard.h"

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/shopping.h"
 #include "common/lists/shop_list_item.h"
 #include "core/module_tag.h"
 #include "framework/ansi_literal.h"

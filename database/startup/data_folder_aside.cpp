@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "dbengine/dbengine.h"

@@ -13,7 +13,11 @@
 #include <string>
 
 #include "backup/archive_format.h"
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/nutrients.h"
+#include "brunok/portions.h"
+#include "brunok/restore.h"
+#include "brunok/search_tables.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"
 #include "frame/status_text.h"

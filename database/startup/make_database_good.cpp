@@ -8,7 +8,11 @@
 #include <map>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/own_foods.h"
+#include "brunok/restore.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "framework/host_path.h"

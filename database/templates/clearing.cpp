@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "frame/status_text.h"

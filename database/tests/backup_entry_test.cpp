@@ -13,7 +13,7 @@
 
 #include "backup/serialize.h"
 #include "backup_fixture.h"
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
 #include "common/arrays/growable_arrays.h"
 #include "dbengine/dbengine.h"
 #include "progress/progress.h"

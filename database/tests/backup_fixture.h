@@ -9,7 +9,7 @@
 #include <tuple>
 #include <utility>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "core/bde_database.h"
 #include "kulbra/kulbra.h"
 #include "records/client_recs.h"

@@ -11,8 +11,8 @@
 
 #include "backup/serialize.h"
 #include "backup_fixture.h"
-#include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
+#include "common/key/foodstuff_key.h"
 #include "common/plan/plan_headline.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"

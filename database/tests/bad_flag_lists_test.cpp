@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
 #include "nutrient_fixture.h"
 #include "search_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "dbengine/dbengine.h"
 #include "tamsil/tamsil.h"
 

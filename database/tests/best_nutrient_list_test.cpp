@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "nutrient_fixture.h"
 #include "portion_fixture.h"
 #include "search_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/search_tables.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"

@@ -2,6 +2,7 @@
 // place while anything under it could not move.
 #include "recipes/category_moves.h"
 
+#include "brunok/recipe_editing.h"
 #include "moves_support.h"
 #include "progress/recording_presenter.h"
 

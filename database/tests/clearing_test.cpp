@@ -5,7 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
 #include "clients_support.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"

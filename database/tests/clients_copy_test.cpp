@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients_support.h"
 
 using clients_test::Key;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/headings.h"
 #include "framework/ansi_literal.h"
 #include "records/protocol_recs.h"
 #include "records_support.h"

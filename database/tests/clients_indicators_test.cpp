@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/measured_values.h"
 #include "clients/indicator_lists.h"
 #include "clients_support.h"
 #include "records/indicator_recs.h"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "backup/planner_writers.h"
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
+#include "brunok/planner.h"
+#include "brunok/plot_values.h"
 #include "clients/planner_aliases.h"
 #include "common/plan/plan_items.h"
 #include "common/plan/velmo_main.h"

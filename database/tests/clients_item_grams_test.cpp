@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "clients/gram_tables.h"
 #include "clients/item_grams.h"
 #include "framework/ansi_literal.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients_support.h"
 #include "common/arrays/growable_arrays.h"
 #include "zentor/zentor.h"

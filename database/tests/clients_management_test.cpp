@@ -1,7 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
 #include "clients_support.h"
 #include "framework/ansi_literal.h"
 #include "progress/recording_presenter.h"

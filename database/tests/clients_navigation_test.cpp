@@ -1,6 +1,7 @@
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/sessions.h"
 #include "clients/session_operations.h"
 #include "clients_support.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/analysis_values.h"
+#include "brunok/nutrients.h"
 #include "clients_support.h"
 #include "records/result_recs.h"
 #include "tamsil/tamsil.h"

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/plot_values.h"
 #include "clients/plot_values.h"
 #include "frame/library_frame.h"
 #include "framework/host_path.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/client_data.h"
 #include "clients_support.h"
 #include "framework/ansi_literal.h"

@@ -3,7 +3,8 @@
 #include <tuple>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
+#include "brunok/clients.h"
 #include "clients/client_search.h"
 #include "clients_support.h"
 #include "framework/ansi_literal.h"

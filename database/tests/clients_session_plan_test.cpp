@@ -9,7 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
+#include "brunok/recipes.h"
 #include "clients/session_data_record.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/plan/plan_header.h"

@@ -1,9 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/sessions.h"
 #include "clients/session_operations.h"
 #include "clients_support.h"
+#include "framework/cstring.h"
 #include "progress/progress.h"
 #include "progress/recording_presenter.h"
 #include "records/result_recs.h"

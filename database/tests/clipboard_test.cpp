@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
+#include "brunok/engine.h"
 #include "clipboard/item_clipboard.h"
 #include "framework/ansi_literal.h"
 #include "gui_display/application.h"

@@ -1,7 +1,8 @@
 #include <memory>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/shopping.h"
 #include "common/lists/shop_list_item.h"
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/exports.h"
 #include "clients_support.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"

@@ -1,5 +1,6 @@
 // Recipes, own foods and clients deleted through prepare, ask and do it; empty groups and categories, and
 // client categories with everything under them, deleted.
+#include "brunok/recipe_editing.h"
 #include "core/write_unit.h"
 #include "moves_support.h"
 #include "recipes/category_moves.h"

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "dbengine/dbengine.h"
 #include "framework/host_path.h"
 #include "records/food_table_views.h"

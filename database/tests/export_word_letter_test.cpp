@@ -6,7 +6,8 @@
 #include <sstream>
 #include <thread>
 
-#include "brunok/brunok.h"
+#include "brunok/exports.h"
+#include "brunok/food_search.h"
 #include "clients_support.h"
 #include "export/letter_lists.h"
 #include "export/word_letter.h"

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
+#include "brunok/search_tables.h"
 #include "failing_allocations.h"
 #include "framework/ansi_literal.h"
 #include "search_fixture.h"

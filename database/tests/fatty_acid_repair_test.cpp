@@ -1,7 +1,7 @@
 #include <map>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "nutrient_fixture.h"
 #include "records/food_extension_recs.h"
 #include "records_support.h"

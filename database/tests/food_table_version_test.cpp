@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "food_table_file.h"
 #include "nutrient_fixture.h"
 #include "records_support.h"

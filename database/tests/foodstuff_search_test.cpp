@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
+#include "common/allergy/al_flags.h"
 #include "common/filter/allergen_part.h"
 #include "common/filter/compare_value.h"
 #include "common/filter/result_list_entry.h"

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
+#include "brunok/engine.h"
+#include "brunok/nutrients.h"
 #include "core/bde_database.h"
 #include "frame/library_frame.h"
 #include "frame/status_text.h"

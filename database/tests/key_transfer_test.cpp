@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "win/interaction.h"
 #include "window/window_model.h"
 

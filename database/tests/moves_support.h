@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
 #include "clients_support.h"
+#include "common/key/foodstuff_key.h"
+#include "framework/cstring.h"
 #include "nutrients/food_keys.h"
 #include "plans/plan_item_cache.h"
 #include "plans_support.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "nutrients/amount_formula.h"
 #include "win/interaction.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "dbengine/dbengine.h"
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"

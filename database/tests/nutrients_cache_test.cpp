@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
 #include "nutrient_fixture.h"
 #include "nutrients/nutrient_cache.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "food_table_file.h"
 #include "nutrients/nutrient_cache.h"
 #include "records/food_table_views.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/arrays/chunk_buffer.h"
 #include "nutrient_fixture.h"
 #include "records_support.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
 #include "common/arrays/growable_arrays.h"
 #include "dbengine/unit_of_work.h"
 #include "nutrient_fixture.h"

@@ -1,8 +1,10 @@
+#include "brunok/own_foods.h"
+
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/lists/shop_list_item.h"
 #include "nutrient_fixture.h"

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/plans.h"
 #include "clients_support.h"
 #include "plans/plan_consumption_copy.h"
 #include "plans/plan_line_texts.h"

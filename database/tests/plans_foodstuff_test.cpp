@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/planner.h"
+#include "brunok/plans.h"
 #include "plans/plan_summary.h"
 #include "plans_support.h"
 #include "recipes/amount_ranges.h"

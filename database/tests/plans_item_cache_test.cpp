@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/sessions.h"
 #include "common/lists/shop_list_item.h"
 #include "plans/plan_item_cache.h"
 #include "plans/plan_item_tests.h"

@@ -2,7 +2,7 @@
 // it, and the diary export's meal codes.
 #include <climits>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/lists/shop_list_item.h"
 #include "plans/stored_plan.h"

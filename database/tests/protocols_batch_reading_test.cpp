@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
 #include "clients/planner_aliases.h"
 #include "records/result_recs.h"
 #include "refused_writes.h"

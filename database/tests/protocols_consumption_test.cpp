@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "brunok/consumption.h"
 #include "framework/ansi_literal.h"
 #include "nutrient_fixture.h"
 #include "protocols/consumption_protocol.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "brunok/consumption.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/ansi_literal.h"
 #include "protocols_support.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "brunok/consumption.h"
 #include "framework/ansi_literal.h"
 #include "protocols/consumption_limits.h"
 #include "protocols_support.h"

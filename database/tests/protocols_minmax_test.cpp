@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/consumption.h"
 #include "brunok/minmax_rules.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/diet_entry.h"

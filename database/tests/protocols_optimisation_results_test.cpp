@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/results.h"
 #include "records/result_recs.h"
 #include "records_support.h"
 

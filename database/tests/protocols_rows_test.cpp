@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "framework/host_path.h"
 #include "protocols_support.h"
 #include "win/interaction.h"

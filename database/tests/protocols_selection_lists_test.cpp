@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/selection_lists.h"
 #include "records/client_recs.h"
 #include "records/recipe_recs.h"
 #include "standard_support.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "standard_support.h"
 #include "win/interaction.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/protocols.h"
 #include "framework/ansi_literal.h"
 #include "records/recipe_recs.h"
 #include "standard_support.h"

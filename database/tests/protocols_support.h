@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "clients_support.h"
 #include "food_table_file.h"
 #include "portion_fixture.h"

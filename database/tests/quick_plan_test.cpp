@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/filter/result_list_entry.h"
 #include "plans_support.h"
 #include "win/interaction.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "core/bde_database.h"
 #include "nutrient_fixture.h"
 #include "records/recipe_recs.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "framework/ansi_literal.h"
 #include "recipe_edit_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "framework/ansi_literal.h"
 #include "recipes/amount_ranges.h"
 #include "records/client_recs.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "recipe_edit_fixture.h"
 
 using namespace recipe_edit_test;

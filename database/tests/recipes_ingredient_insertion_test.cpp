@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/recipe_editing.h"
 #include "framework/ansi_literal.h"
 #include "recipe_edit_fixture.h"
 

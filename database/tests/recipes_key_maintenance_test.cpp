@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
 #include "plans/plan_item_cache.h"
 #include "plans_support.h"
 #include "recipes/key_maintenance.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "portion_fixture.h"
 #include "progress/recording_presenter.h"

@@ -1,5 +1,6 @@
 // Recipes and own foods moved and copied to other keys: every use follows a move, and a taken key or a
 // refused move changes nothing.
+#include "brunok/recipe_editing.h"
 #include "moves_support.h"
 #include "progress/progress.h"
 #include "progress/recording_presenter.h"

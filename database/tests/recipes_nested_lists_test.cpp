@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/lists/shop_list_item.h"
 #include "food_table_file.h"
 #include "framework/ansi_literal.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "portion_fixture.h"
 #include "recipes/portion_lookup.h"
 #include "records_support.h"

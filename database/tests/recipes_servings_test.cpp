@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "portion_fixture.h"
 #include "recipes/portion_tables.h"

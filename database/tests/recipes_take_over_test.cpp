@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "core/work_stop.h"
 #include "portion_fixture.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
 #include "common/arrays/byte_buffer.h"
 #include "failing_allocations.h"
 #include "records/al_flags.h"

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/restore.h"
+#include "brunok/sessions.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
+#include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"

@@ -12,8 +12,9 @@
 
 #include "backup/restore.h"
 #include "backup/serialize.h"
-#include "brunok/brunok.h"
+#include "brunok/restore.h"
 #include "core/bde_database.h"
+#include "framework/cstring.h"
 #include "records/food_extension_recs.h"
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"

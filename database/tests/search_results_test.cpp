@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/food_search.h"
+#include "brunok/nutrients.h"
+#include "brunok/search_tables.h"
 #include "common/filter/result_list_entry.h"
 #include "kulbra/kulbra.h"
 #include "nutrients/nutrient_cache.h"

@@ -1,3 +1,5 @@
+#include "brunok/search_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "food_table_file.h"
 #include "framework/ansi_literal.h"
 #include "framework/host_path.h"

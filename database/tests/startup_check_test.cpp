@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "backup/restore_driver.h"
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "dbengine/dbengine.h"
 #include "fcntl.h"
 #include "framework/file_descriptor.h"

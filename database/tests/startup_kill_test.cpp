@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "backup/restore_driver.h"
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "kulbra/kulbra.h"
 #include "startup/data_folder_aside.h"
 #include "startup/data_restore.h"

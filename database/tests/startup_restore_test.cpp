@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/engine.h"
+#include "brunok/restore.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "gui_controls/dialog_driver.h"

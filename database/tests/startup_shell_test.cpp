@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "framework/host_path.h"
 #include "records_support.h"
 #include "startup_support.h"

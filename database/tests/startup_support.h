@@ -13,7 +13,10 @@
 
 #include "backup/restore_driver.h"
 #include "backup_fixture.h"
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "framework/host_path.h"
 #include "records/recipe_recs.h"
 #include "table_rows.h"

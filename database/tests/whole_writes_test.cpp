@@ -1,6 +1,9 @@
 // The writers of several rows, each killed right after every one of its row writes in turn: none leaves
 // half its rows behind, whether a category or group is made or renamed, an own food moved, measured
 // values deselected, categories deleted or the deletion protocol carried out.
+#include "brunok/measured_values.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/recipes.h"
 #include "kill_support.h"
 #include "moves_support.h"
 

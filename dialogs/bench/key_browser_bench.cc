@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
+#include "framework/cstring.h"
 #include "gui_display/application.h"
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"

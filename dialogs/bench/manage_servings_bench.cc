@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "core/write_unit.h"
+#include "framework/cstring.h"
 #include "gui_display/application.h"
 #include "portions/portion_manage_dialog.h"
 #include "records/unit_recs.h"

@@ -1,6 +1,6 @@
 // The exports of the client and plan search and the date columns.
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "brunok/plot_values.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"

@@ -1,5 +1,6 @@
 #include "headings/heading_dialogs.h"
 
+#include "brunok/headings.h"
 #include "frame/stored_lengths.h"
 #include "portions/food_header.h"
 #include "tamsil/tamsil.h"

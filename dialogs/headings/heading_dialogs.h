@@ -4,7 +4,7 @@
 // hold yet. Both choose the fonts of headings and rows; what the form must redraw at once goes to the
 // parent as WM_USER messages while the dialog stays open.
 
-#include "brunok/brunok.h"
+#include "brunok/headings.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "gui_controls/dialog.h"

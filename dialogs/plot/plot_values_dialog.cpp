@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "brunok/plot_values.h"
 #include "common/text/string_helpers.h"
 #include "tamsil/tamsil.h"
 

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "brunok/brunok.h"
+#include "brunok/plot_values.h"
 #include "gui_controls/dialog.h"
 
 inline constexpr int kPlotValuesTemplate = 137;

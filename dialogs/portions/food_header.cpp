@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/numbers/quantity.h"
 #include "framework/ansi_literal.h"
 #include "gui/system_metrics.h"

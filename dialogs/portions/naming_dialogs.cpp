@@ -1,6 +1,6 @@
 #include "portions/naming_dialogs.h"
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/text/string_helpers.h"
 #include "frame/stored_lengths.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "brunok/portions.h"
 #include "portions/food_header.h"
 #include "selection/insert_by_key_dialog.h"
 #include "win/interaction.h"

@@ -3,7 +3,7 @@
 // one remains and as long as no row outside the caller's protocol holds the serving. The dialog stays
 // open after a deletion; the caller learns from its result record what changed.
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "gui_controls/dialog.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/text/string_helpers.h"
 #include "portions/food_header.h"

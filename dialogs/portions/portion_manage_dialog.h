@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "gui_controls/dialog.h"
 
 inline constexpr int kManagePortionsTemplate = 145;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "brunok/portions.h"
 #include "frame/stored_lengths.h"
 #include "portions/food_header.h"
 #include "selection/insert_by_key_dialog.h"

@@ -4,7 +4,7 @@
 // combination as a serving of the food and hands its number back. Designations added or changed on the
 // first page are stored at once and stay after Cancel.
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "common/numbers/number_format.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
 #include "gui/system_metrics.h"
 #include "search/search_records.h"
 #include "tamsil/tamsil.h"

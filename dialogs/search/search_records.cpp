@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "brunok/client_search.h"
 #include "tamsil/tamsil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/client_search.h"
 #include "framework/cstring.h"
 
 // Mode of the search: clients 1, plans 0.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/client_search.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
 #include "common/grid/grid_print.h"

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/selection_lists.h"
 #include "common/arrays/growable_arrays.h"
 #include "frame/library.h"
+#include "framework/cstring.h"
 #include "gui/system_metrics.h"
 #include "selection/insert_by_key_dialog.h"
 #include "tamsil/tamsil.h"

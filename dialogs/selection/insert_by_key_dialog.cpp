@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/arrays/growable_arrays.h"
 #include "frame/library.h"
 #include "framework/exceptions.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/search_tables.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
 #include "gui/gdi.h"

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/selection_lists.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/quantity.h"
 #include "frame/library.h"
+#include "framework/cstring.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
 #include "selection/insert_by_key_dialog.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "brunok/engine.h"
+#include "brunok/headings.h"
 #include "gui_dialogs/font_dialog.h"
 #include "portion_dialogs_fixture.h"
 #include "records/protocol_recs.h"

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
 #include "framework/host_path.h"

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "brunok/portions.h"
 #include "framework/ansi_literal.h"
 #include "portion_dialogs_fixture.h"
 #include "portions/food_header.h"

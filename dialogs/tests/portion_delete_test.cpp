@@ -1,6 +1,7 @@
 // The portion delete dialog through its export on the portion fixture's flour (servings 1 Scheibe 50 g,
 // 2 Tasse 25 g, 3 Becher 50 g, 4 Stück 0 g).
 
+#include "brunok/portions.h"
 #include "portion_dialogs_fixture.h"
 #include "portions/portion_delete_dialog.h"
 

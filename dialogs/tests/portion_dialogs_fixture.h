@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
 #include "dialog_items.h"
 #include "framework/host_path.h"
 #include "gui_display/application.h"

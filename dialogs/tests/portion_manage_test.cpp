@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "brunok/portions.h"
 #include "framework/host_path.h"
 #include "portion_dialogs_fixture.h"
 #include "portions/portion_manage_dialog.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "brunok/portions.h"
 #include "framework/host_path.h"
 #include "portion_dialogs_fixture.h"
 #include "portions/food_header.h"

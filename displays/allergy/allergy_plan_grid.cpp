@@ -1,6 +1,6 @@
 #include "allergy/allergy_plan_grid.h"
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "tamsil/tamsil.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "allergy/client_allergy.h"
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "common/plan/plan_header.h"
 #include "frame/module_tag.h"
 #include "morvax/morvax.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "allergy/allergy_plan_dlg.h"
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "gui_display/application.h"
 #include "pelgra/pelgra.h"
 #include "win/interaction.h"

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
+#include "common/key/foodstuff_key.h"
 #include "gui_display/application.h"
 #include "pelgra/pelgra.h"
 #include "relation/rela_dlg.h"

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
+#include "brunok/portions.h"
+#include "brunok/recipes.h"
 #include "common/lists/shop_list_item.h"
 #include "common/numbers/quantity.h"
 #include "tamsil/tamsil.h"

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/own_foods.h"
+#include "brunok/plans.h"
+#include "brunok/recipes.h"
 #include "frame/display_item.h"
 #include "frame/export_frame.h"
 #include "frame/item_lists.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "common/picture/dib_file.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
@@ -48,8 +48,8 @@ StripLayout CKDRelaDlg2::ComputeStripLayout() const {
   strip.left = 5;
   strip.right = client.right - 5;
   const int caption = GetSystemMetrics(SM_CYCAPTION);
-  strip.baseline = mode_ == kRelationTest ? client.bottom - item_list_height_ - caption - 20
-                                          : client.bottom + 10 - caption;
+  strip.baseline =
+      mode_ == kRelationTest ? client.bottom - item_list_height_ - caption - 20 : client.bottom + 10 - caption;
   strip.column_width = (client.right - 10) / StripLayout::kColumns;
   return strip;
 }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "brunok/nutrients.h"
+#include "brunok/portions.h"
+#include "brunok/results.h"
 #include "frame/display_item.h"
 #include "frame/item_lists.h"
 #include "frame/library.h"

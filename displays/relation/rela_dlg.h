@@ -9,10 +9,10 @@
 #include <array>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
 #include "common/key/foodstuff_key.h"
-#include "common/picture/recipe_picture.h"
 #include "common/numbers/number_format.h"
+#include "common/picture/recipe_picture.h"
 #include "frame/partner.h"
 #include "framework/cstring.h"
 #include "gui/dc.h"

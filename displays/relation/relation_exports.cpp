@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "brunok/recipes.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "frame/partner.h"
@@ -253,7 +254,9 @@ PELGRA_API void RecipeEditAnaOptCopy() {
   OnPanel("RecipeEditAnaOptCopy", [](CKDRelaDlg2& w) { w.CopyEnergyPicture(); });
 }
 
-PELGRA_API LONG RecipeEditActualRecipe2(CFK* recipe) { return ShowRecipeOf("RecipeEditActualRecipe2", recipe, nullptr); }
+PELGRA_API LONG RecipeEditActualRecipe2(CFK* recipe) {
+  return ShowRecipeOf("RecipeEditActualRecipe2", recipe, nullptr);
+}
 PELGRA_API LONG RecipeEditNextRecipe2(CFK* recipe) {
   return ShowRecipeOf("RecipeEditNextRecipe2", recipe, KLGetNextRecipe);
 }

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/own_foods.h"
+#include "brunok/startup.h"
 #include "frame/display_item.h"
 #include "frame/item_lists.h"
 #include "frame/library.h"

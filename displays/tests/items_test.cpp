@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "brunok/nutrients.h"
 #include "display_fixture.h"
 #include "pelgra/pelgra.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "allergy/allergy_plan_dlg.h"
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "frame/display_item.h"
 #include "gui/printing.h"
 #include "gui/resources.h"

@@ -14,6 +14,8 @@
 
 #include "allergy/allergy_dlg.h"
 #include "allergy/allergy_exports.h"
+#include "brunok/nutrients.h"
+#include "brunok/results.h"
 #include "display_fixture.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"

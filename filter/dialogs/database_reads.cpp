@@ -1,6 +1,6 @@
 #include "dialogs/database_reads.h"
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/arrays/growable_arrays.h"
 
 FilterDatabaseReads DatabaseLibraryReads() {

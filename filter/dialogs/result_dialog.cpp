@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/filter/column_window.h"
 #include "common/filter/compare_value.h"
 #include "common/filter/result_list_entry.h"

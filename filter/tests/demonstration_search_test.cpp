@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/own_foods.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/recipes.h"
+#include "brunok/search_tables.h"
 #include "dialog_fixture.h"
 #include "dialogs/filter_dialog.h"
 #include "dialogs/result_dialog.h"

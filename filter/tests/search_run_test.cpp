@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
 #include "common/filter/result_list_entry.h"
 #include "dialog_fixture.h"
 #include "dialogs/database_reads.h"
@@ -30,8 +30,8 @@
 #include "kulbra_dialog_ids.h"
 #include "library/library_state.h"
 #include "model/filter_pool.h"
-#include "progress/recording_presenter.h"
 #include "pdf_text.h"
+#include "progress/recording_presenter.h"
 #include "tamsil/tamsil.h"
 #include "window/message_observer.h"
 #include "window/window_model.h"
@@ -733,7 +733,8 @@ TEST_F(SearchRun, PrintingFiveColumnsScrolledToTheSecondShowsTheDescriptionAndCo
         CKDSavenoResult* result = FilterOf(dialog)->ResultDialog();
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(FilterOf(dialog)->ColumnWindow().m_column_count, 5);
-        ::SendMessage(result->m_hWnd, WM_HSCROLL, SB_LINERIGHT, LPARAM(::GetDlgItem(result->m_hWnd, IDC_RESULT_COLUMNS)));
+        ::SendMessage(result->m_hWnd, WM_HSCROLL, SB_LINERIGHT,
+                      LPARAM(::GetDlgItem(result->m_hWnd, IDC_RESULT_COLUMNS)));
         ASSERT_EQ(FilterOf(dialog)->ColumnWindow().m_first, 1);
         ASSERT_TRUE(Enabled(result->m_hWnd, IDC_RESULT_PRINT));
         ::SendMessage(result->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_RESULT_PRINT, BN_CLICKED), 0);
@@ -745,13 +746,16 @@ TEST_F(SearchRun, PrintingFiveColumnsScrolledToTheSecondShowsTheDescriptionAndCo
                              std::filesystem::copy_options::overwrite_existing);
   const std::string text = quillar_test::PdfText(pdfs[0]);
   ASSERT_FALSE(description.empty());
-  for (const CString& line : description) EXPECT_NE(Squeezed(text).find(Squeezed(Utf8(line))), std::string::npos) << Utf8(line) << "\n" << text;
+  for (const CString& line : description)
+    EXPECT_NE(Squeezed(text).find(Squeezed(Utf8(line))), std::string::npos) << Utf8(line) << "\n" << text;
   std::string heading;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
     if (line.find("Bezeichnung") != std::string::npos) heading = line;
   EXPECT_NE(heading.find("BLS"), std::string::npos) << text;
-  for (const char* shown : {"Na/100g", "K/100g", "Ca/100g"}) EXPECT_NE(heading.find(shown), std::string::npos) << shown << "\n" << text;
-  for (const char* hidden : {"Vit C", "Mg/100g"}) EXPECT_EQ(heading.find(hidden), std::string::npos) << hidden << "\n" << text;
+  for (const char* shown : {"Na/100g", "K/100g", "Ca/100g"})
+    EXPECT_NE(heading.find(shown), std::string::npos) << shown << "\n" << text;
+  for (const char* hidden : {"Vit C", "Mg/100g"})
+    EXPECT_EQ(heading.find(hidden), std::string::npos) << hidden << "\n" << text;
   EXPECT_NE(text.find("Apfelsaft"), std::string::npos) << text;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "common/numbers/format_number.h"
 #include "common/numbers/quantity.h"
 #include "tamsil/tamsil.h"

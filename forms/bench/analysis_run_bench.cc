@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "analysis/ana_dlg.h"
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "forms_dialog_ids.h"
 #include "framework/host_path.h"
 #include "gui_display/application.h"

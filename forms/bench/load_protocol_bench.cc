@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "consumption/con_form.h"
 #include "forms_dialog_ids.h"
 #include "gui_display/application.h"

@@ -18,7 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "gui_display/application.h"
 #include "gui_frame/frame.h"
 #include "ipc/bus.h"

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/sessions.h"
 #include "controls/form_button.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/recipes.h"
 #include "clients/cc_dlg_parts.h"
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"

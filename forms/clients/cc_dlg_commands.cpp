@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/clients.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/sessions.h"
 #include "clients/cc_dlg.h"
 #include "clients/cc_dlg_parts.h"
 #include "gui/system_metrics.h"
@@ -21,15 +24,15 @@
 
 namespace {
 
+using cc_form::Decimal;
 using cc_form::kBlankNumber;
 using cc_form::kBlankSession;
-using cc_form::kNoClientName;
+using cc_form::kFocusAfterCancelTimer;
 using cc_form::kFocusRememberedTimer;
 using cc_form::kFocusSessionsTimer;
-using cc_form::kFocusAfterCancelTimer;
+using cc_form::kNoClientName;
 using cc_form::MakeKey;
 using cc_form::Trimmed;
-using cc_form::Decimal;
 
 constexpr const char* kNumberCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr LONG kExtendedSearchSetting = 10091;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "consumption/branded_switch.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "clients/cd_form.h"
 #include "clients/standard_protocol_choice.h"
 #include "common/arrays/byte_buffer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "common/numbers/number_format.h"
 #include "common/numbers/quantity.h"
 #include "forms_dialog_ids.h"

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "brunok/clients.h"
 #include "clients/cd_radios.h"
 #include "clients/cd_undo.h"
 #include "controls/field_bindings.h"

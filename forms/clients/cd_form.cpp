@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <span>
 
+#include "brunok/clients.h"
+#include "brunok/exports.h"
+#include "brunok/sessions.h"
 #include "clients/cd_buttons.h"
 #include "clients/cd_form_parts.h"
 #include "common/grid/cell_grid.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/cd_fields.h"
 #include "clients/cd_keys.h"
 #include "clients/cd_layout.h"

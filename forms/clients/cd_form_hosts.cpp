@@ -1,6 +1,7 @@
 // The client data form's side of its parts: what its undo stack, layout, field handlers, keyboard and
 // measured-value lists ask of it, answered from its controls by id.
 
+#include "brunok/clients.h"
 #include "clients/cd_form.h"
 #include "clients/cd_form_parts.h"
 #include "common/grid/cell_grid.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "brunok/clients.h"
 #include "clients/cd_form.h"
 #include "clients/cd_form_parts.h"
 #include "forms_dialog_ids.h"

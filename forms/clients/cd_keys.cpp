@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "clients/cd_buttons.h"
 #include "clients/cd_lists.h"
 #include "forms_dialog_ids.h"

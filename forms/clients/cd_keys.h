@@ -4,7 +4,7 @@
 // and the fixed Tab orders of both modes. The form answers the questions and runs the actions through
 // CDKeyHost, so the orders are plain tables that a test can walk without the form.
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients/cd_radios.h"
 #include "controls/form_fields.h"
 #include "forms_dialog_ids.h"

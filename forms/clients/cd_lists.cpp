@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/measured_values.h"
 #include "common/numbers/quantity.h"
 #include "controls/field_bindings.h"
 #include "framework/ansi_literal.h"

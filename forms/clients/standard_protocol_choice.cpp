@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "brunok/clients.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "window/window_model.h"

@@ -5,7 +5,7 @@
 // display is given, its text into the display. 0 when nothing was chosen, the chosen key is empty or the
 // write failed (the record then keeps its old key); else 1.
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "framework/types.h"
 
 int ChooseStandardProtocol(HWND parent, const CFK& key, ClientDataRecord* record, HWND display);

@@ -2,6 +2,8 @@
 // and the formula columns " F", and the removal or recomputation of every minimum or maximum value and the
 // removal of the unused positions.
 
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
 #include "common/grid/grid_cell.h"
 #include "consumption/con_form.h"
 #include "consumption/con_record.h"

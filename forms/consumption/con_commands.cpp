@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "clients/standard_protocol_choice.h"
 #include "consumption/con_codes.h"
 #include "consumption/con_form.h"

@@ -6,6 +6,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "brunok/clipboard.h"
+#include "brunok/consumption.h"
+#include "brunok/headings.h"
+#include "brunok/plot_values.h"
+#include "brunok/portions.h"
+#include "brunok/sessions.h"
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_cell.h"
 #include "consumption/con_buttons.h"

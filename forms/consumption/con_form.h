@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/plot_values.h"
+#include "brunok/portions.h"
 #include "consumption/con_keys.h"
 #include "consumption/con_list.h"
 #include "consumption/con_moves.h"

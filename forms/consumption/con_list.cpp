@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "brunok/clipboard.h"
+#include "brunok/plot_values.h"
+#include "brunok/portions.h"
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_cell.h"
 #include "common/grid/grid_edit.h"

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "brunok/clipboard.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/test_string.h"
 #include "consumption/con_record.h"

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "brunok/plot_values.h"
 #include "consumption/con_form.h"
 #include "controls/form_button.h"
 #include "gui/system_metrics.h"

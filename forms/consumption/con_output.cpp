@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "brunok/nutrients.h"
+#include "brunok/portions.h"
+#include "brunok/sessions.h"
 #include "common/grid/grid_print.h"
 #include "consumption/con_form.h"
 #include "consumption/con_layout.h"

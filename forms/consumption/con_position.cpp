@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "brunok/consumption.h"
+#include "brunok/portions.h"
 #include "common/numbers/format_number.h"
 #include "consumption/con_form.h"
 #include "controls/bls_change.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brunok/consumption.h"
 #include "common/numbers/quantity.h"
 #include "tamsil/tamsil.h"
 

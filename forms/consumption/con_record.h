@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "framework/cstring.h"
 #include "undo/undo_parts.h"
 

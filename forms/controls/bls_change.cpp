@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "brunok/brunok.h"
+#include "brunok/protocols.h"
 #include "controls/form_button.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"

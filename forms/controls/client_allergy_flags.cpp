@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/allergy.h"
 #include "common/allergy/al_flags.h"
 #include "pelgra/pelgra.h"
 

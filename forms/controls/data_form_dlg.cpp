@@ -1,6 +1,7 @@
 #include "controls/data_form_dlg.h"
 
-#include "brunok/brunok.h"
+#include "brunok/sessions.h"
+#include "framework/cstring.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "brunok/recipes.h"
 #include "controls/data_form_dlg.h"
 #include "gui/printing.h"
 #include "gui/system_metrics.h"

@@ -2,7 +2,7 @@
 // The small helpers every data form shares beside CDataFormDlg: line-end conversions, the print dialog of
 // the form lists, the progress holder, the item records of the form lists and the one-letter key type text.
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 

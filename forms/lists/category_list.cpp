@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/own_foods.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/recipes.h"
+#include "brunok/search_tables.h"
 #include "common/text/increment_code.h"
 #include "controls/form_button.h"
 #include "lists/form_list.h"

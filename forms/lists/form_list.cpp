@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
+#include "common/arrays/growable_arrays.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "library/forms_state.h"

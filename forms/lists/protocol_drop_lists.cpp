@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/portions.h"
 #include "common/grid/cell_type.h"
 #include "common/grid/grid_list_box.h"
 #include "lists/form_list.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
+#include "brunok/headings.h"
 #include "common/grid/grid_cell.h"
 #include "lists/form_list.h"
 #include "saveno/saveno.h"
@@ -296,14 +297,12 @@ int CUeTrListStyle::SelectHeadings(CWnd* owner, const CFK& owner_key, CPointerAr
       keys);
 }
 
-int CUeTrListStyle::EditHeadings(CWnd* owner, const CFK& owner_key, const CFK& row_key, CPointerArray& keys,
-                                 int mode) {
+int CUeTrListStyle::EditHeadings(CWnd* owner, const CFK& owner_key, const CFK& row_key, CPointerArray& keys, int mode) {
   return RunHeadingDialog(
       [&](CFK* chosen, LOGFONT* standard_grid, LOGFONT* chosen_heading, LOGFONT* chosen_grid,
           LOGFONT* standard_heading) {
-        return SavenoUeTrEdit(owner ? owner->GetSafeHwnd() : 0, &owner_key, chosen, &row_key, mode,
-                              &current_heading_, standard_heading, chosen_heading, &current_grid_, standard_grid,
-                              chosen_grid);
+        return SavenoUeTrEdit(owner ? owner->GetSafeHwnd() : 0, &owner_key, chosen, &row_key, mode, &current_heading_,
+                              standard_heading, chosen_heading, &current_grid_, standard_grid, chosen_grid);
       },
       keys);
 }

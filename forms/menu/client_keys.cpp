@@ -1,6 +1,6 @@
 #include "menu/client_keys.h"
 
-#include "brunok/brunok.h"
+#include "brunok/sessions.h"
 #include "library/forms_state.h"
 #include "tamsil/tamsil.h"
 

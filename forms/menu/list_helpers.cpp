@@ -1,6 +1,6 @@
 #include "menu/list_helpers.h"
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_cell.h"
 

@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/restore.h"
+#include "brunok/search_tables.h"
 #include "common/text/import_options.h"
 #include "consumption/branded_switch.h"
 #include "forms_dialog_ids.h"

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/key_maintenance.h"
 #include "common/clip/pipe_clip_record.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"

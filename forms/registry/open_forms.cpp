@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/recipes.h"
+#include "brunok/sessions.h"
 #include "controls/client_allergy_flags.h"
 #include "controls/form_button.h"
 #include "controls/form_dlg.h"

@@ -4,7 +4,10 @@
 #include <set>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/nutrients.h"
+#include "brunok/planner.h"
+#include "brunok/plot_values.h"
 #include "controls/client_allergy_flags.h"
 #include "controls/form_button.h"
 #include "controls/form_dlg.h"

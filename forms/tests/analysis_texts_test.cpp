@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/ana_texts.h"
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "tamsil/tamsil.h"
 
 namespace {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "common/arrays/growable_arrays.h"
+#include "common/key/foodstuff_key.h"
 #include "core/bde_database.h"
 #include "forms_fixture.h"
+#include "framework/cstring.h"
 #include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
 #include "lists/form_list.h"

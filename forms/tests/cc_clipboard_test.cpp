@@ -11,8 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
 #include "clients_support.h"
+#include "common/arrays/growable_arrays.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/sessions.h"
 #include "clients_support.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"

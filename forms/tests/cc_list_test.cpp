@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients_support.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "clients_support.h"
 #include "framework/time.h"
 #include "fuzzyset/fuzzyset.h"

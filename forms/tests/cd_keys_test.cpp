@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "clients_support.h"
 #include "controls/form_fields.h"
 #include "forms_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/measured_values.h"
 #include "clients_support.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"

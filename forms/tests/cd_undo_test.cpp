@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "brunok/clients.h"
 #include "clients_support.h"
 #include "controls/form_dlg.h"
 #include "forms_fixture.h"

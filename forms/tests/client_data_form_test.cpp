@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/measured_values.h"
+#include "brunok/sessions.h"
 #include "clients/cc_dlg.h"
 #include "clients/cc_list.h"
 #include "clients/cd_form.h"

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "brunok/clients.h"
 #include "forms_fixture.h"
 #include "gui_controls/fake_controls.h"
 #include "undo/client_data_steps.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
 #include "common/grid/cell_grid.h"
 #include "common/grid/grid_cell.h"
 #include "gui_display/application.h"

@@ -2,6 +2,8 @@
 // columns " F", and the commands 1144 to 1146 that remove or compute again every minimum or maximum and
 // remove the unused positions, each checked in the protocol's rows and in the session.
 
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"
 #include "library/km_codes.h"

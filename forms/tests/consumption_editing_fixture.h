@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "consumption/con_codes.h"
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"

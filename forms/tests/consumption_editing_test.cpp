@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/plot_values.h"
+#include "brunok/portions.h"
 #include "consumption_editing_fixture.h"
 #include "lists/protocol_drop_lists.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
 #include "consumption/con_form.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"

@@ -2,6 +2,7 @@
 // the cells of portions and grams, headings and minimum and maximum, the progress bar, the title, the command
 // states by the edit permission, and what closing stores and reopening restores.
 
+#include "brunok/clipboard.h"
 #include "consumption_fixture.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The search marks of the consumption list (marking, colours, stepping with the keys) and the plot mode's
 // value ranges prepared from the protocol and edited in the scripted plot values dialog.
 
+#include "brunok/plot_values.h"
 #include "consumption/con_codes.h"
 #include "consumption_fixture.h"
-#include "gui_controls/dialog_driver.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/dialog_driver.h"
 #include "gui_display/input.h"
 #include "kulbra/kulbra.h"
 

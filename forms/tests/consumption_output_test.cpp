@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "brunok/headings.h"
+#include "brunok/sessions.h"
 #include "consumption/con_layout.h"
 #include "consumption_fixture.h"
 #include "gui/printing.h"
-#include "lists/protocol_list_style.h"
 #include "gui_controls/dialog_driver.h"
+#include "lists/protocol_list_style.h"
 #include "pdf_text.h"
 #include "zentor/zentor.h"
 
@@ -128,13 +130,16 @@ CFK HeadingNumber(const char* code) {
 
 std::vector<CFK> RowKeys(ConsumptionForm& form) {
   std::vector<CFK> keys;
-  for (int row = 0; row < form.ListWindow()->GetRowCount(); ++row) keys.push_back(form.ListWindow()->GetRowRecordKey(row));
+  for (int row = 0; row < form.ListWindow()->GetRowCount(); ++row)
+    keys.push_back(form.ListWindow()->GetRowRecordKey(row));
   return keys;
 }
 
 TEST_F(ConsumptionFormTest, TheHeadingMenuInsertsTheHeadingChosenInItsDialogs) {
   const CFK breakfast = HeadingNumber("U000001"), lunch = HeadingNumber("U000002");
-  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast, "Fr\xFChst\xFC" "ck"));
+  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast,
+                                "Fr\xFChst\xFC"
+                                "ck"));
   ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittag"));
   const CFK client = NewClient('C', "A0", "Muster");
   ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brunok/consumption.h"
+#include "brunok/portions.h"
 #include "consumption_editing_fixture.h"
 #include "lists/protocol_drop_lists.h"
 

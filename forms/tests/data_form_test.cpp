@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
 #include "clients_support.h"
+#include "common/key/foodstuff_key.h"
 #include "controls/data_form_dlg.h"
 #include "forms_fixture.h"
+#include "framework/cstring.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui_display/input.h"

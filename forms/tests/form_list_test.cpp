@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clipboard.h"
+#include "common/arrays/growable_arrays.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"
 #include "gui_display/input.h"

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "controls/form_dlg.h"
 #include "gui_display/application.h"
 #include "gui_display/input.h"

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/backup.h"
+#include "brunok/startup.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/text/import_options.h"
 #include "forms_fixture.h"
+#include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"

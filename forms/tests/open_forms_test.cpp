@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
 #include "clients_support.h"
+#include "common/key/foodstuff_key.h"
 #include "forms_fixture.h"
+#include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "gui/surface.h"
 #include "gui_display/input.h"

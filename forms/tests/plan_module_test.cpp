@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
 #include "common/clip/pipe_clip_record.h"
 #include "forms_fixture.h"
 #include "ipc/bus.h"

@@ -22,7 +22,11 @@
 #include "../../fuzzy/tests/demonstration_modules.h"
 #include "../../fuzzy/tests/memory_canvas.h"
 #include "analysis/ana_dlg.h"
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/clipboard.h"
+#include "brunok/consumption.h"
+#include "brunok/planner.h"
+#include "brunok/search_tables.h"
 #include "common/layout/beam_drawing.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
@@ -71,9 +75,9 @@ struct Amount {
 
 Amount AmountOf(double number, const std::string& unit) {
   static const std::map<std::string, std::pair<std::string, double>> kUnits = {
-      {"kg", {"g", 1e3}},   {"g", {"g", 1}},          {"mg", {"g", 1e-3}},     {"myg", {"g", 1e-6}},
-      {"\xB5g", {"g", 1e-6}}, {"ng", {"g", 1e-9}},     {"kJ", {"J", 1e3}},      {"MJ", {"J", 1e6}},
-      {"k", {"cal", 1e3}},  {"kcal", {"cal", 1e3}}, {"Mcal", {"cal", 1e6}}};
+      {"kg", {"g", 1e3}},     {"g", {"g", 1}},        {"mg", {"g", 1e-3}},   {"myg", {"g", 1e-6}},
+      {"\xB5g", {"g", 1e-6}}, {"ng", {"g", 1e-9}},    {"kJ", {"J", 1e3}},    {"MJ", {"J", 1e6}},
+      {"k", {"cal", 1e3}},    {"kcal", {"cal", 1e3}}, {"Mcal", {"cal", 1e6}}};
   const auto it = kUnits.find(unit);
   if (it == kUnits.end()) return {};
   return {it->second.first, number * it->second.second};
@@ -137,7 +141,8 @@ std::map<std::string, std::map<int, std::string>> ShownNutrientRows(HWND display
     if (nutrient.presentation != 0) continue;
     auto& texts = shown[nutrient.definition.m_code.c_str()];
     for (std::size_t column = 0; column < row->cells.size() && column < model.column_ids().size(); ++column)
-      if (row->cells[column]) texts[static_cast<int>(model.column_ids()[column] & 0xFF)] = row->cells[column]->text.c_str();
+      if (row->cells[column])
+        texts[static_cast<int>(model.column_ids()[column] & 0xFF)] = row->cells[column]->text.c_str();
   }
   return shown;
 }
@@ -585,12 +590,11 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
   EXPECT_NE(std::string::npos, text.find("Analyse: Klient: " + key_.GetDisplayTextWithIdent().str()))
       << text.substr(0, 600);
   // Each text of the header on a line of its own, none cut: the group, the mark with its label, the legend.
-  const std::string mark = (KTGetKestilMark() ? "Kestil-Note: " : "Kestil-Wert: ") +
-                           form->Controls().Text(IDC_ANA_ANALYSIS_MARK).str();
+  const std::string mark =
+      (KTGetKestilMark() ? "Kestil-Note: " : "Kestil-Wert: ") + form->Controls().Text(IDC_ANA_ANALYSIS_MARK).str();
   CString group = form->Controls().Text(IDC_ANA_TEXT);
   group.Trim();
-  for (const std::string& line : {group.str(), mark, std::string("Analyse:"),
-                                  std::string("so haben Sie gegessen")}) {
+  for (const std::string& line : {group.str(), mark, std::string("Analyse:"), std::string("so haben Sie gegessen")}) {
     ASSERT_FALSE(line.empty());
     EXPECT_NE(std::string::npos, text.find("\n" + line + "\n")) << line << "\n" << text.substr(0, 600);
   }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "common/grid/cell_type.h"
 #include "forms_fixture.h"
 #include "gui_controls/dialog_driver.h"

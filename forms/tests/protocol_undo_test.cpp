@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "standard_support.h"
 #include "undo/protocol_steps.h"
 #include "undo_fakes.h"

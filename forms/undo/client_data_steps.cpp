@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "clients/cd_fields.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "tamsil/tamsil.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "brunok/headings.h"
 #include "tamsil/tamsil.h"
 #include "undo/protocol_steps.h"
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/protocols.h"
 #include "common/key/foodstuff_key.h"
 #include "forms_dialog_ids.h"
 #include "framework/cstring.h"

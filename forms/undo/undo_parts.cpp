@@ -1,5 +1,7 @@
 #include "undo/undo_parts.h"
 
+#include "brunok/consumption.h"
+
 UndoEntries CopyEntries(const UndoEntries& entries) {
   UndoEntries copies;
   for (const auto& entry : entries)

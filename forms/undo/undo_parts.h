@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/consumption.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "brunok/recipes.h"
 #include "common/formula/number_text.h"
 #include "controls/field_bindings.h"
 #include "controls/form_button.h"

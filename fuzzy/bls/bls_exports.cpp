@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bls/bls_change.h"
-#include "brunok/brunok.h"
+#include "brunok/portions.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
 

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "brunok/brunok.h"
+#include "brunok/sessions.h"
 #include "common/numbers/format_number.h"
 #include "common/numbers/number_format.h"
 #include "dialogs/dialog_placement.h"
 #include "framework/ansi_literal.h"
+#include "framework/cstring.h"
 #include "gui_controls/control_layer.h"
 #include "gui_controls/control_messages.h"
 #include "gui_controls/dialog.h"

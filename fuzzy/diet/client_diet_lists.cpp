@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/module_records.h"

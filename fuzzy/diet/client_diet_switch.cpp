@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "brunok/minmax_rules.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/esser.h"

@@ -2,7 +2,7 @@
 
 #include "diet/client_diets.h"
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/person_info.h"
 #include "library/module_tag.h"

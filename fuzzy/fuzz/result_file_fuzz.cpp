@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "framework/cstring.h"
 #include "fuzz_target.h"
 #include "morvax/morvax.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "framework/ansi_literal.h"
 #include "morvax/morvax.h"
 #include "result/column_kinds.h"

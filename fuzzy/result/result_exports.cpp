@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/planner.h"
 #include "common/fuzzy/esser.h"
 #include "library/application.h"
 #include "morvax/morvax.h"

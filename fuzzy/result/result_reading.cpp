@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/analysis_values.h"
+#include "brunok/plans.h"
 #include "common/fuzzy/esser.h"
 #include "fuzzyset/fuzzyset.h"
 #include "morvax/morvax.h"

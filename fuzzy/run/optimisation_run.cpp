@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/plot_values.h"
 #include "common/fuzzy/person_info.h"
 #include "diet/client_diets.h"
 #include "diet/esser_assembly.h"

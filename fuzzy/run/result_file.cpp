@@ -12,7 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/analysis_values.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
 #include "framework/host_path.h"
 #include "library/module_tag.h"
 #include "morvax/morvax.h"

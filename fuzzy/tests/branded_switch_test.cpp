@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"

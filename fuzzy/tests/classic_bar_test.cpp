@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brunok/planner.h"
 #include "common/layout/disperse.h"
 #include "gui_display/application.h"
 #include "memory_canvas.h"
@@ -41,16 +42,16 @@ TEST(ClassicBar, ReachesFromTheRatingsPlaceToTheMiddleInTheBandColours) {
   const struct {
     double rating;
     BOOL high;
-    int first, last;      // painted columns
-    int probe;            // a column at the bar's outer end
-    COLORREF outer;       // its colour: the band of the rating
+    int first, last;  // painted columns
+    int probe;        // a column at the bar's outer end
+    COLORREF outer;   // its colour: the band of the rating
   } cases[] = {
-      {0.0, FALSE, 0, 99, 1, RGB(255, 0, 0)},         // no rating: the whole half, red at the edge
-      {0.25, FALSE, 24, 99, 25, RGB(255, 192, 0)},    // orange from a quarter
-      {0.5, FALSE, 50, 99, 51, RGB(255, 255, 0)},     // yellow from the half
-      {0.9, FALSE, 80, 99, 81, RGB(128, 255, 0)},     // 0.8 to 1 all draw from 0.8
+      {0.0, FALSE, 0, 99, 1, RGB(255, 0, 0)},       // no rating: the whole half, red at the edge
+      {0.25, FALSE, 24, 99, 25, RGB(255, 192, 0)},  // orange from a quarter
+      {0.5, FALSE, 50, 99, 51, RGB(255, 255, 0)},   // yellow from the half
+      {0.9, FALSE, 80, 99, 81, RGB(128, 255, 0)},   // 0.8 to 1 all draw from 0.8
       {1.0, FALSE, 80, 99, 81, RGB(128, 255, 0)},
-      {0.5, TRUE, 100, 149, 148, RGB(255, 255, 0)},   // a high value on the right
+      {0.5, TRUE, 100, 149, 148, RGB(255, 255, 0)},  // a high value on the right
       {0.0, TRUE, 100, 199, 198, RGB(255, 0, 0)},
   };
   for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/module_records.h"
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
+#include "framework/cstring.h"
 #include "gui_display/clipboard.h"
 #include "gui_display/input.h"
 #include "morvax/morvax.h"

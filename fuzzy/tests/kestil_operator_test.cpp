@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/engine.h"
+#include "brunok/sessions.h"
+#include "brunok/startup.h"
 #include "gui_controls/dialog_template.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"

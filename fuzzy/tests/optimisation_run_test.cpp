@@ -12,7 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/plans.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "common/plan/plan_header.h"

@@ -14,7 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/analysis_values.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/planner.h"
+#include "brunok/results.h"
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "demonstration_modules.h"
 #include "diet/module_set.h"
 #include "framework/cstring.h"

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
 #include "common/fuzzy/esser.h"
 #include "fuzzyset/fuzzyset.h"
 #include "gui_controls/dialog_driver.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "brunok/analysis_values.h"
+#include "brunok/planner.h"
 #include "morvax/morvax.h"
 #include "plans/session_key.h"
 #include "records/client_recs.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/planner.h"
 #include "gui/surface.h"
 #include "gui_display/scroll_bar.h"
 #include "morvax/morvax.h"

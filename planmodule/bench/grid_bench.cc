@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/engine.h"
+#include "brunok/startup.h"
+#include "common/key/foodstuff_key.h"
 #include "common/plan/velmo_main.h"
 #include "grid/plan_grid.h"
 #include "gui_display/application.h"

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/engine.h"
+#include "brunok/plans.h"
+#include "brunok/startup.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/plan/velmo_main.h"
 #include "framework/archive.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
 #include "common/plan/plan_progress.h"
 #include "common/text/string_helpers.h"
 #include "grid/plan_grid.h"

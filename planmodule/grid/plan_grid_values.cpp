@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/plans.h"
 #include "common/numbers/quantity.h"
 #include "grid/plan_grid.h"
 #include "tamsil/tamsil.h"

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "gui/surface.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"

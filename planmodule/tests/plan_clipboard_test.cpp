@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/sessions.h"
 #include "fuzzyset/fuzzyset.h"
 #include "grid/plan_grid.h"
 #include "gui_display/clipboard.h"

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../../fuzzy/tests/demonstration_modules.h"
+#include "brunok/clients.h"
+#include "brunok/key_maintenance.h"
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"

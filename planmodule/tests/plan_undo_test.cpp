@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/key_maintenance.h"
 #include "gui_display/clipboard.h"
 #include "plan_grid_input.h"
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/engine.h"
+#include "brunok/plans.h"
+#include "brunok/startup.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/numbers/quantity.h"
 #include "common/numbers/settings_hooks.h"

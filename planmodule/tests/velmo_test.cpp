@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "brunok/engine.h"
+#include "brunok/plans.h"
 #include "gui_dialogs/file_dialog.h"
 #include "plan_names.h"
 #include "velmo_fixture.h"
@@ -85,6 +87,20 @@ TEST_F(VelmoTest, NewTakesTheNextFreePlanFileAndWritesTheEmptyPlan) {
   CVelmoDoc& doc = Doc();
   EXPECT_EQ(0, doc.ReadPlan(file));
   EXPECT_EQ(0, doc.m_plan.RowCount());
+}
+
+TEST_F(VelmoTest, AnExportFileNameIsAFreshFileMadeInTheExportFolder) {
+  Start();
+  const fs::path folder = ExportFolder();
+  const CString first = app_->MakeExportFileName(0);
+  const CString second = app_->MakeExportFileName(0);
+  ASSERT_FALSE(first.IsEmpty());
+  EXPECT_NE(first, second);
+  for (const CString& path : {first, second}) {
+    const std::string name = path.str().substr(path.str().rfind('\\') + 1);
+    EXPECT_EQ(0u, name.find("FP")) << name;
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  }
 }
 
 TEST_F(VelmoTest, NewWithEveryNameTakenMakesNoPlanAndSaysSo) {

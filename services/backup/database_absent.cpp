@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "brunok/brunok.h"
+#include "brunok/startup.h"
 #include "library/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"

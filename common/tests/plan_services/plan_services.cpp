@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
 #include "zentor/zentor.h"
 
 namespace {

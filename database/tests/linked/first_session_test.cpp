@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/clients.h"
+#include "brunok/consumption.h"
+#include "brunok/engine.h"
+#include "brunok/food_search.h"
+#include "brunok/nutrients.h"
+#include "brunok/plans.h"
+#include "brunok/search_tables.h"
+#include "brunok/sessions.h"
+#include "brunok/startup.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/filter/result_list_entry.h"
 #include "common/plan/plan_header.h"

@@ -15,7 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "brunok/brunok.h"
+#include "brunok/food_search.h"
+#include "brunok/key_maintenance.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
+#include "brunok/plans.h"
+#include "brunok/protocols.h"
+#include "brunok/recipes.h"
+#include "brunok/search_tables.h"
 #include "common/arrays/chunk_buffer.h"
 #include "test_paths.h"
 

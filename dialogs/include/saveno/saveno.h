@@ -4,7 +4,9 @@
 // it says so, and hands results back through the caller's buffers or a pointer to a library static
 // that stays valid until the same export runs again. It uses the texts, services and database libraries.
 
-#include "brunok/brunok.h"
+#include "brunok/plot_values.h"
+#include "brunok/portions.h"
+#include "brunok/selection_lists.h"
 #include "framework/gdi_types.h"
 #include "framework/types.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brunok/brunok.h"
+#include "brunok/recipes.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/key/foodstuff_key.h"
 
