@@ -1,5 +1,6 @@
-// The plan module program: the Qt application, the boxes on screen when there is one, then the
-// application with the command line the menu dialog gave (none: stand-alone) and its message loop.
+// The plan module program: the Qt application, the boxes on screen when there is one, the shared class
+// library's hooks into the texts library, then the application with the command line the menu dialog
+// gave (none: stand-alone) and its message loop.
 
 #include <clocale>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/numbers/settings_hooks.h"
 #include "gui/qt_application.h"
 #include "gui/qt_interaction.h"
 #include "gui_controls/control_layer.h"
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   gui::QtInteractionSink screen_boxes;
   if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
+  InstallSettingsAmountHooks();
 
   std::string line;
   for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);

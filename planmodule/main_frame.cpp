@@ -68,9 +68,9 @@ const PlanMenuEntry kMenu[] = {
     {202, 57635, 1},
     {203, 57634, 1},
     {204, 57637, 1},
-    {205, 57632, 1},
+    {205, ID_DELETE_ROWS, 1},
     {0, 0, 1},
-    {207, 57642, 1},
+    {207, ID_SELECT_ALL_ROWS, 1},
     {0, 0, 1},
     {210, 1105, 1},
     {211, 1110, 1},
@@ -207,14 +207,13 @@ int CMainFrame::OnCreate() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
   if (!SetMenuBar(BuildPlanMenu(hosted, KTGetAllowLPOperator() != 0, KTGetIniIntegerSimple(10033) != 0))) return -1;
   SetAccelerators({
-      {FCONTROL, 'N', ID_FILE_NEW},
-      {FCONTROL, 'O', ID_FILE_OPEN},
-      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
-      {FCONTROL, 'S', ID_FILE_SAVE},
-      {FALT, 'N', ID_NEXT_PLAN},
-      {FALT, 'V', ID_PREVIOUS_PLAN},
-      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
-      {0, VK_F4, ID_INSERT_BY_KEY},
+      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
+      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'V', ID_PREVIOUS_PLAN},
+      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
+      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
+      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||

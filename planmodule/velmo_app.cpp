@@ -351,7 +351,18 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_PREVIOUS_PLAN:
       return TRUE;
     case ID_INSERT_BY_KEY:
+    case ID_EDIT_CUT:
+    case ID_DELETE_ROWS:
       return m_bCanEdit != 0;
+    case ID_EDIT_COPY:
+    case ID_SELECT_ALL_ROWS:
+      return TRUE;
+    case ID_EDIT_PASTE:
+      return m_bCanEdit != 0 && Document() && Document()->m_plan.Grid().HasClipboardRows();
+    case ID_EDIT_UNDO:
+      return Document() && Document()->m_plan.CanUndo();
+    case ID_EDIT_REDO:
+      return Document() && Document()->m_plan.CanRedo();
     default:
       return FALSE;  // a command without a handler stays disabled
   }
@@ -403,6 +414,31 @@ BOOL CVelmoApp::OnCommand(UINT id) {
       return TRUE;
     case ID_PLAN_CLOSE:
       OnPlanClose();
+      return TRUE;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+      if (document) {
+        if (id == ID_EDIT_UNDO)
+          document->m_plan.Undo();
+        else
+          document->m_plan.Redo();
+        document->SetModifiedFlag(TRUE);
+      }
+      return TRUE;
+    case ID_EDIT_CUT:
+      if (document) document->m_plan.Grid().CutSelection();
+      return TRUE;
+    case ID_EDIT_COPY:
+      if (document) document->m_plan.Grid().CopySelection();
+      return TRUE;
+    case ID_EDIT_PASTE:
+      if (document) document->m_plan.Grid().Paste();
+      return TRUE;
+    case ID_DELETE_ROWS:
+      if (document && document->m_plan.Grid().DeleteCurrentWithUndo()) document->SetModifiedFlag(TRUE);
+      return TRUE;
+    case ID_SELECT_ALL_ROWS:
+      if (document) document->m_plan.Grid().ToggleSelectAll();
       return TRUE;
     default:
       if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {

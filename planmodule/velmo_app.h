@@ -34,6 +34,14 @@ inline constexpr UINT ID_NEXT_PLAN = 3130;
 inline constexpr UINT ID_PREVIOUS_PLAN = 3131;
 inline constexpr UINT ID_EXPORT_QL6 = 3172;
 inline constexpr UINT ID_EXPORT_QL7 = 3175;
+// The Edit menu's commands on the plan grid.
+inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
+inline constexpr UINT ID_EDIT_CUT = 57635;
+inline constexpr UINT ID_EDIT_COPY = 57634;
+inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_DELETE_ROWS = 1106;
+inline constexpr UINT ID_SELECT_ALL_ROWS = 3019;
 
 // WM_USER codes to the menu dialog and the frame.
 inline constexpr WPARAM KM_PLAN_READY = 5;

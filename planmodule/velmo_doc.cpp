@@ -97,6 +97,20 @@ void CKGridPlan::Refresh() {
     plan_->RecalcHeadlines(0);
 }
 
+void CKGridPlan::Undo() { Step(false); }
+
+void CKGridPlan::Redo() { Step(true); }
+
+void CKGridPlan::Step(bool redo) {
+  if (!grid_.UndoSteps())
+    Box(redo ? "CKGridPlan::Redo::Kein Undo Step verf\xFCgbar." : "CKGridPlan::Undo::Kein Undo Step verf\xFCgbar.");
+  else if (redo)
+    grid_.Redo();
+  else
+    grid_.Undo();
+  if (grid_.GetSafeHwnd()) grid_.SetFocus();
+}
+
 int CKGridPlan::RowCount() const { return plan_ ? plan_->CountItems(plan_->GetFirst()) : 0; }
 
 BOOL CKGridPlan::SavePlanToClient(const CFK& key, CVelmoDoc& document) {
@@ -443,6 +457,7 @@ BOOL CVelmoDoc::OnSaveDocument(const char* path) {
 
 BOOL CVelmoDoc::SaveModified() {
   CVelmoApp& app = App();
+  m_plan.WriteBack();  // an open edit counts
   // A plan read only in part may be left (the stored one stays whole); the box has said it is not saved.
   if (app.HasClient()) return OnSaveDocument(nullptr) || m_plan.IsCutShort();
   if (!modified_ || app.m_hShellView) return TRUE;

@@ -26,8 +26,13 @@ class CKGridPlan {
   void Attach(std::unique_ptr<CVelmoMain> plan);
   // The grid shows the container anew.
   void Refresh();
-  // The grid's pending edits into the items (before storing).
-  void WriteBack() {}
+  // The grid's open edit into the items (before storing).
+  void WriteBack() { grid_.EndEdit(); }
+  // Commands 57643 and 57644: one step of the grid's history back or forward; the grid gets the focus.
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return grid_.CanUndo(); }
+  bool CanRedo() const { return grid_.CanRedo(); }
   MyCug& Grid() { return grid_; }
   // The grid window exists: it shows the container.
   void ShowInGrid();
@@ -60,6 +65,7 @@ class CKGridPlan {
 
  private:
   void Browse(CVelmoDoc& document, int step);
+  void Step(bool redo);
   std::unique_ptr<CVelmoMain> plan_;
   MyCug grid_;
   bool load_failed_ = false;     // the stored plan could not be read: the empty plan shown is not it

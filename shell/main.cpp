@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/numbers/quantity.h"
-#include "common/numbers/test_string.h"
+#include "common/numbers/settings_hooks.h"
 #include "gui/qt_application.h"
 #include "gui/qt_interaction.h"
 #include "gui_display/application.h"
@@ -25,24 +24,6 @@ bool HasDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-void InstallAmountHooks() {
-  AmountCheckHooks hooks;
-  hooks.decimal_char = [] { return static_cast<char>(KTGetIniDecimalChar() & 0xFF); };
-  hooks.nutrient_prefix = [](const char* code) {
-    char field[5] = {};
-    std::strncpy(field, code ? code : "", 4);
-    return CQuantity::PrefixChar(static_cast<int>(KNutGetDefUnitQuantityFromNut(field, nullptr)));
-  };
-  hooks.round_to_fixed = [](CString& text, const char*, int fixed_decimals) {
-    char buffer[128] = {};
-    std::strncpy(buffer, text.c_str(), 64);
-    KNutCorrectFixedUnitFixedCommaText(buffer, fixed_decimals);
-    text = buffer;
-  };
-  SetAmountCheckHooks(hooks);
-  CQuantity::SetCalorieQuery(&KTGetCalories);
-}
-
 }  // namespace
 
 int main() {
@@ -51,7 +32,7 @@ int main() {
   std::setlocale(LC_ALL, "C");
   gui::QtInteractionSink screen_boxes;
   if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
-  InstallAmountHooks();
+  InstallSettingsAmountHooks();
 
   int code = 0;
   {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -28,7 +31,7 @@ class PlanModule : public ::testing::Test {
   }
 };
 
-constexpr int kMenuBar = 59408, kClientList = 4046, kPlanGrid = 1;
+constexpr int kMenuBar = 59408, kClientList = 4046, kPlanGrid = 1, kGridEditor = 237;
 constexpr const char* kInsertByKey = "Lebensmittelschl\xC3\xBCssel";
 constexpr const char* kFrame = "Quillar - Quillar - Plan";
 constexpr const char* kAbout = "Quillar -  Planmodul";
@@ -84,6 +87,44 @@ void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
   velmo.WaitForWindow(kInsertByKey);
   x.Type(key);
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
+}
+
+// The plan data of the only session row, as stored.
+std::string StoredPlan(const fs::path& root) {
+  std::string bytes;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "SITZUNG.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT f25 FROM data", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      const auto* blob = static_cast<const char*>(sqlite3_column_blob(query, 0));
+      if (blob) bytes.assign(blob, static_cast<std::size_t>(sqlite3_column_bytes(query, 0)));
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return bytes;
+}
+
+// The stored plan's foods in their order, each with the amount it holds: a food's record follows its
+// key text; its amount is the second double after its texts.
+std::vector<std::pair<std::string, bool>> StoredFoodsWith150g(const fs::path& root,
+                                                              const std::vector<std::string>& keys) {
+  const std::string plan = StoredPlan(root);
+  std::vector<std::pair<std::size_t, std::string>> found;
+  for (const std::string& key : keys)
+    for (std::size_t at = plan.find(key); at != std::string::npos; at = plan.find(key, at + 1))
+      found.emplace_back(at, key);
+  std::sort(found.begin(), found.end());
+  const std::string grams_150("\x00\x00\x00\x00\x00\xC0\x62\x40", 8);
+  std::vector<std::pair<std::string, bool>> foods;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::size_t end = i + 1 < found.size() ? found[i + 1].first : plan.size();
+    const std::string record = plan.substr(found[i].first, end - found[i].first);
+    foods.emplace_back(found[i].second, record.find(grams_150) != std::string::npos);
+  }
+  return foods;
 }
 
 const Window* FrameWithClient(const Listing& l) {
@@ -159,6 +200,87 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   EXPECT_GT(sizes[0], 0);
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
+}
+
+// Saved with Ctrl+S; waits until the stored plan holds the foods in the order with these amounts.
+void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std::pair<std::string, bool>>& foods,
+                   const std::string& what) {
+  x.Key("ctrl+s");
+  const std::vector<std::string> keys = {"C100001", "C100002"};
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  while (StoredFoodsWith150g(root, keys) != foods && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(foods, StoredFoodsWith150g(root, keys)) << what;
+}
+
+// Editing in the plan grid by the keys alone, under a window manager: an amount typed and taken with
+// Enter, taken back with Ctrl+Z and done again with Ctrl+Y, both rows selected with Shift+Down, cut and
+// pasted again; the Edit menu greys what its rules refuse. Each step is saved with Ctrl+S and read back
+// from the client's stored plan.
+TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
+  const fs::path root = TestRoot("data");
+  {
+    // The client is made in the shell on a server of its own; the plan module runs under the window
+    // manager.
+    XServer bare;
+    Quillar shell(bare, root);
+    MakeClient(shell);
+  }
+  XServer x(true);
+  ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l = velmo.WaitForWindow(kFrame);
+  const Window* frame = l.TopLevel(kFrame);
+  ASSERT_NE(nullptr, frame);
+  x.Click(frame->rect.CenterX(), frame->rect.CenterY());
+  x.Key("ctrl+o");
+  velmo.WaitForWindow("Auswahl eines Klienten");
+  x.Key("Return");
+  l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
+  const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
+
+  // The second food is the current row; its amount is the seventh cell.
+  x.Key("Home");
+  for (int i = 0; i < 6; ++i) x.Key("Right");
+  x.Type("150");
+  x.Key("Return");
+  velmo.WaitFor(
+      [](const Listing& now) {
+        const Window* frame = FrameWithClient(now);
+        const Window* editor = frame ? now.Control(*frame, kGridEditor) : nullptr;
+        return editor && editor->text.find("150") == 0;
+      },
+      "the amount taken and the edit continued");
+  x.Screenshot(ShotName("amount"));
+  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount typed");
+  x.Key("ctrl+z");
+  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", false}}, "the amount undone");
+  x.Key("ctrl+y");
+  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount done again");
+
+  // Both rows selected from the first, cut and pasted back.
+  x.Key("Up");
+  x.Key("shift+Down");
+  x.Screenshot(ShotName("selected-range"));
+  x.Key("ctrl+x");
+  SaveAndExpect(x, root, {}, "both rows cut");
+  x.Key("ctrl+v");
+  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "both rows pasted back in their order");
+
+  // The Edit menu: Undo, Cut, Copy, Paste, Delete, Select all and insertion by key enabled; Redo and
+  // what has no command yet greyed.
+  OpenMenu(x, l, 62);
+  x.Screenshot(ShotName("edit-menu"));
+  x.Key("Escape");
+  OpenMenu(x, l, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+  const std::vector<std::pair<std::string, bool>> saved = {{"C100001", false}, {"C100002", true}};
+  EXPECT_EQ(saved, StoredFoodsWith150g(root, {"C100001", "C100002"})) << "Exit keeps the plan";
 }
 
 // The plan module's own listing beside the shell's (the menu starts it with the shell's listing name and

@@ -1,6 +1,8 @@
 // The plan grid at the sizes a practice meets, on a data root of its own:
 //   ms plan_frame_1920x1080   one full frame of a 500-row plan with 30 nutrient columns (median of 20)
 //   ms plan_attach_1000       AttachPlan of a plan of 1,000 nodes (median of 5)
+//   ms plan_cut_undo_500      all 500 rows cut, then the cut undone (median of 3)
+//   ms plan_edit_commit       an amount typed into a row of the 500-row plan, taken with Enter (median of 20)
 // (A .cc file, so that the program's source glob leaves it out.)
 
 #include <QCoreApplication>
@@ -67,7 +69,7 @@ std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
   std::vector<std::unique_ptr<CPlanFoodItem>> foods;
   for (int i = 1; i <= 9; ++i) {
     CFK key;
-    key.SetParts('B', "LS", ("C1" + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i)).c_str(),
+    key.SetParts('B', "LS", ("C1" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i)).c_str(),
                  nullptr);
     foods.push_back(std::make_unique<CPlanFoodItem>(key));
   }
@@ -119,6 +121,27 @@ int main() {
     auto attach_plan = PlanOf(1000);
     const double attach_ms = MedianMs(5, [&] { grid.AttachPlan(attach_plan.get()); });
     std::printf("ms plan_attach_1000 %.2f\n", attach_ms);
+    grid.AttachPlan(frame_plan.get());
+    Pump();
+    const double cut_undo_ms = MedianMs(3, [&] {
+      grid.m_nSelAnchorRow = 0;
+      grid.m_nSelEndRow = grid.GetRowCount() - 1;
+      grid.CutSelection();
+      grid.Undo();
+    });
+    std::printf("ms plan_cut_undo_500 %.2f\n", cut_undo_ms);
+    int row = 200;
+    const double commit_ms = MedianMs(20, [&] {
+      if (grid.IsHeadlineRow(++row)) ++row;
+      grid.m_bForceCellMove = 1;
+      grid.MoveToCell(6, row);
+      grid.m_bForceCellMove = 0;
+      grid.StartEdit();
+      grid.Editor().SetWindowText(std::to_string(100 + row).c_str());
+      grid.m_bTextChanged = 1;
+      grid.Editor().FinishEdit(13);
+    });
+    std::printf("ms plan_edit_commit %.2f\n", commit_ms);
     grid.AttachPlan(nullptr);
     grid.DestroyWindow();
     frame.DestroyWindow();

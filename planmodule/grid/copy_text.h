@@ -19,7 +19,9 @@ struct CCopyOptions {
   int m_bNumbers = 0;
   int m_bUnitRow = 0;
   int m_bCopyLevels = 1;
-  std::vector<CCopyColumn> m_Columns;
+  // Until the copy dialog's choice is loaded, the columns it switches on by default: key or level, name,
+  // count, unit, portion, amount and the nutrients.
+  std::vector<CCopyColumn> m_Columns{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
 
   // From the copy dialog's stored choice: option 0 "Zahlenwerte zum Rechnen", 1 "Mit Kopfzeile", 2
   // "Ebenen nicht mit kopieren", and the columns switched on.

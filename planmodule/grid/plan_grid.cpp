@@ -24,9 +24,11 @@ constexpr int kNormalWidths[kFixedColumns] = {0, 180, 20, 0, 120, 50, 50};
 constexpr int kNutrientWidth = 60;
 constexpr int kOldKeyColumnWidth = 80;
 
+// A code's first four characters as one number, NUL-padded like the nutrient table's ids ("ZF" is not
+// "ZF  ", or the plan's stored columns would name no nutrient).
 DWORD CodeId(const char* code) {
   DWORD id = 0;
-  std::memcpy(&id, code, 4);
+  std::memcpy(&id, code, strnlen(code, 4));
   return id;
 }
 
@@ -294,7 +296,7 @@ void MyCug::PreparePlanExtra() {
   const int nutrients = GetColumnCount() - kFixedColumns;
   for (int i = 0; i < nutrients; ++i) {
     const CString code = m_pNutColumns->CodeOfColumn(kFixedColumns + i, m_pNutCodes);
-    const DWORD id = CodeId((code + "    ").c_str());
+    const DWORD id = CodeId(code.c_str());
     const auto found = stored.find(id);
     list->Append(CColNut(found != stored.end() ? found->second : kNutrientWidth, id));
   }
@@ -360,6 +362,10 @@ int MyCug::ClearRows() {
 }
 
 CPlanNode* MyCug::AttachPlan(CVelmoMain* plan) {
+  // The history belongs to the plan that leaves the grid.
+  EndEdit();
+  m_pPendingEditStep.reset();
+  m_pUndoSteps = std::make_unique<CUndoRedoMenuStepList>();
   if (!plan) {
     m_pPlan = nullptr;
     ClearRows();

@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "common/grid/cell_grid.h"
+#include "common/numbers/test_string.h"
 #include "common/plan/velmo_main.h"
 #include "framework/gdi_types.h"
 #include "grid/beam_cells.h"
 #include "grid/clip_records.h"
 #include "grid/copy_text.h"
 #include "grid/nut_column_list.h"
+#include "grid/undo_steps.h"
+#include "gui_display/cursor.h"
 
 class CDocument;
+class CFrameWnd;
 class CFont;
 class CKDEsser;
 class CPlanProgress;
@@ -26,10 +30,19 @@ class CPlanProgress;
 inline constexpr COLORREF kInsertBeforeHighlight = 8405056;
 // The background of a row the last search found.
 inline constexpr COLORREF kHitColour = RGB(166, 251, 240);
+// The key of a food the database gives no base amount.
+inline constexpr COLORREF kZeroBaseKeyColour = RGB(192, 0, 0);
 inline constexpr int kFixedColumns = 7;
 // [output options] "calories": the cells show energy in calories.
 inline constexpr LONG kCaloriesSetting = 10000;
 inline constexpr int kMaxNutrientCodes = 207;
+
+// The recording of an open edit: the cell and the editor's text states, the first the cell's text.
+struct CEditRecording {
+  int row = -1;
+  int column = -1;
+  GridEditUndoHistory states;
+};
 
 // The extra data of column 0 of a foodstuff row: the node and a zero word.
 struct CFoodRowData {
@@ -80,8 +93,9 @@ class MyCug : public CCellGrid {
   void InsertChain(CPlanNode* chain, int by_key);
   int RefuseFoldedTarget(const CPlanNode* node);
   int DeleteGridRow(int row);
-  // Removes the rows of the selected range and their nodes; returns the row before it (-1 at the top).
-  int DeleteSelectedRange();
+  // Removes the rows of the selected range and their nodes, recorded into the step's m_Del when one is
+  // given; returns the row before it (-1 at the top).
+  int DeleteSelectedRange(CUndoRedoMenuStep* step);
   void ReleaseRowRecipe(int row);
   void EnterInsertBefore(int row, int reset);
   void LeaveInsertBefore(int row);
@@ -91,16 +105,120 @@ class MyCug : public CCellGrid {
   void SetRowHighlight(COLORREF colour, int row);
   void OnPastLastRow(int row_count, int rows_missing, int rows_added) override;
   void OnBeforeFirstRow(int row_count, int row) override;
+  // Row tests by the key: a recipe (type R, or b with Art 0), an own food of the BLS extension (type X,
+  // or b with Art 2, 3 or 4). The key goes to key when given.
+  int IsRecipeRow(int row, CFK* key = nullptr);
+  int IsBlsExtensionRow(int row, CFK* key = nullptr);
+  // The recipe uses of the node leave the plan: its own, or those of every node a folded headline holds.
+  void ReleaseNodeRecipes(CPlanNode& node);
+
+  // ---- editing in place ----
+  int IsCellEditable(int column, int row);
+  int OnBeginEdit(int column, int row, CWnd* editor) override;
+  int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;
+  int OnEditFinish(int column, int row, CWnd* editor) override;
+  void OnEditCancel() override;
+  // The text goes into the row's node; 1 when it was applied. Without an editor the text is read by a
+  // plain checker.
+  int ApplyEdit(int column, int row, const CString& text, CWnd* editor);
+  // The checker of the column's typed characters; null for the columns that take every character.
+  std::unique_ptr<CTestString> MakeInputChecker(int column, int row);
+  void StartEdit();
+  void StartEditWithChar(UINT character);
+  // Closes the editor; a changed text is applied first, as when the editor loses the focus.
+  void EndEdit();
+  void OnGridChar(UINT* character, int type_result) override;
+  void SetHeadlineText(CPlanHeadlineItem& headline, int row, const CString& text, CWnd* editor);
+  void SetHeadlineDays(CPlanHeadlineItem& headline, int row, int days, CWnd* editor);
+  // -1 for rows that are not headlines.
+  int GetHeadlineDays(int row);
+  void SetHeadlineLevel(CPlanHeadlineItem& headline, int row, int level, CWnd* editor);
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The window that hears the Delete key of the unit cell's editor (WM_USER 112); null when none.
+  static HWND KeyCallbackWindow();
+
+  // ---- notifications, folding, spin buttons and the popup menu ----
   int OnQueryCellMove(int column, int row, int new_column, int new_row) override;
+  void OnColumnChanged(int old_column, int new_column) override;
+  void OnRowChanged(int old_row, int new_row) override;
+  // Continues an edit into the next cell.
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
+  // A value in the last nutrient column does not continue into the first columns of its row: the edit
+  // stays in its cell.
+  int OnEditMoveNext(int column, int row, int* new_column, int* new_row) override;
+  void OnColumnResized(int column, int* width) override;
+  int OnQueryRowResize(int) override { return 0; }
+  void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
+  void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
+  void OnTopHeadingClick(int column, int down) override;
+  void OnSideHeadingClick(int row, int down) override;
+  void OnSideHeadingDoubleClick(int row) override;
+  void OnCornerClick(int down) override;
   // The frame's accelerators (Ctrl+S, Ctrl+O ...) come first: the grid holds the focus of the view.
   void OnGridKeyDown(UINT* key, int type_result) override;
-  // The popup menu is switched on at set-up; until rows bring their own entries a right click opens none.
-  int OnPopupMenuQuery(int, int, int) override { return 0; }
-  // The undo issue's steps around a chain insertion; empty until it lands.
-  void BeginAddStep() {}
-  void AddMoreThanOneUndoAddSteps(CPlanNode*) {}
-  void EndAddStep() {}
+  void OnCellTypeEvent(int type_id, int column, int row, int message, LPARAM parameter) override;
+  int OnPopupMenuQuery(int column, int row, int section) override;
+  void OnPopupMenuCommand(int column, int row, int section, int command_id) override;
+  // 1 when the row's node is a headline, which the toggle folded or unfolded.
+  int ToggleFold(int row);
+  int ToggleFoldWithUndo(int row);
+  void SetCurrentItem(int row, CPlanNode* node);
+  // Fills the grid's popup menu for the row; 1 when the row has one.
+  int PreparePopup(int row);
+  void BuildBeamPopup(int days);
+  void BuildRecipePopup(int row);
+  void BuildBlsExtensionPopup(int row);
+  // The check value (8 or 0) of a bar option item for the row; -1 without a bar block or for others.
+  int GetBeamMenuCheck(int command, int row);
+
+  // ---- selection, copy, cut, delete and paste ----
+  int ToggleSelectAll();
+  void ExtendSelection(int row);
+  void PaintSelection();
+  void ClearSelection();
+  void PaintRowNormal(int row);
+  void PaintRowSelected(int row);
+  bool HasRange() const { return m_nSelAnchorRow >= 0 && m_nSelEndRow >= 0; }
+  void MarkSelectedNodes();
+  void CopySelection();
+  void CutSelection();
+  // The selected range deleted into the step (which the caller gives and finishes).
+  void DeleteSelection(CUndoRedoMenuStep* step);
+  // 1 when something was deleted.
+  int DeleteCurrent(CUndoRedoMenuStep* step);
+  int DeleteCurrentWithUndo();
+  void Paste();
+  bool HasClipboardRows() const { return m_pClipChain != nullptr; }
+
+  // ---- undo and redo ----
+  // The recording helpers. An action that changes the plan takes a step with BeginUndoStep (the
+  // current row and insert mode as undo state), fills the slots it needs and ends with EndUndoStep (the
+  // redo state); insertions of many rows use BeginAddStep, AddMoreThanOneUndoAddSteps per node and
+  // EndAddStep inside SuspendInsertMode / ResumeInsertMode. Null when the grid keeps no history.
+  CUndoRedoMenuStep* NewUndoStep();
+  CUndoRedoMenuStep* BeginUndoStep();
+  void EndUndoStep(CUndoRedoMenuStep* step);
+  void RecordRowDeletion(CUndoRedoMenuStep* step, int row);
+  CUndoRedoMenuStep* BeginAddStep(CUndoRedoMenuStep* step = nullptr);
+  void AddMoreThanOneUndoAddSteps(CUndoRedoMenuStep* step, CPlanNode* node);
+  void EndAddStep(CUndoRedoMenuStep* step);
+  void SuspendInsertMode(int* kind, int* reset, int* after);
+  void ResumeInsertMode(int kind, int reset, int after);
+  void ResetInsertMode();
+  CInsertModeState InsertModeState() const;
+  void SetInsertModeState(const CInsertModeState& state);
+  // Re-inserts copies of the chain after the start row; removes the chain's rows after it again.
+  void UndoDel(int start_row, int before, CPlanNode* chain);
+  void RedoDel(int start_row, CPlanNode* chain);
+  // 1 when any slot did something.
+  int UndoStep(CUndoRedoMenuStep* step);
+  int RedoStep(CUndoRedoMenuStep* step);
+  // The menu commands: each does nothing unless its test allows it.
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  CUndoRedoMenuStepList* UndoSteps() const { return m_pUndoSteps.get(); }
 
   // ---- cells and beams ----
   CPlanNode* NodeOfRow(int row);
@@ -221,6 +339,9 @@ class MyCug : public CCellGrid {
   int m_nLastNutCol = kFixedColumns - 1;
   int m_bPasteByKey = 0;
   CPlanNode* m_pClipChain = nullptr;
+  std::unique_ptr<CUndoRedoMenuStepList> m_pUndoSteps = std::make_unique<CUndoRedoMenuStepList>();
+  // The step an open edit becomes when it applied its text.
+  std::unique_ptr<CUndoRedoMenuStep> m_pPendingEditStep;
   CPlanProgress* m_pProgress = nullptr;
   int m_nColMoveDir = 0;
   int m_nSkipCellMoves = -1;
@@ -248,6 +369,60 @@ class MyCug : public CCellGrid {
   bool LastProgressShown() const { return last_progress_shown_; }
 
  private:
+  // ---- editing ----
+  // The editor's keys: the frame's commands first, the unit cell's Delete, then the editor's own.
+  static int EditorKeyHook(UINT key, UINT flags, int key_up);
+  void FinishEditRecording(bool applied);
+  // Destroys the editor window; the cell area keeps the keyboard.
+  void CloseEditor();
+  // A copy of the values of the node that an edit may change.
+  static OwnedChain EditedValuesOf(CPlanNode& node);
+  // The values of the row's node the edit changes, as a copy that RestoreEditedNode gives back.
+  void RestoreEditedNode(int column, int row, CPlanNode& values, const CString& text);
+  // After an amount change of the row: its values and the headline sums above it.
+  void RecalcEditedRow(int row);
+  void ApplyCount(CPlanFoodItem& food, double value);
+  void ApplyPortion(CPlanFoodItem& food, double value);
+  void ApplyAmount(CPlanFoodItem& food, double amount);
+  CString DatabaseUnitText(const CPlanFoodItem& food) const;
+  void OnSelectEditText();
+  void OnStopEditContinue();
+  void OnContinueEdit();
+  void OnGridUserMessage(WPARAM code, LPARAM row);
+  // ---- selection ----
+  // Removes the rows first .. last and their nodes from the plan (the neighbour after them, or before
+  // with backward, becomes the plan's current item); copies go into the step's m_Del when one is given.
+  // Returns the unlinked chain, the caller's.
+  CPlanNode* RemoveRows(int first, int last, CUndoRedoMenuStep* step, bool paint_normal, int backward);
+  void ClearSelectionMarks();
+  // After a removal: no range, the row (clamped) current in the column and the anchor.
+  void FinishRemoval(int current_row, int column);
+  // ---- notifications ----
+  void SpinLevel(int row, int message);
+  void SpinDays(int row, int message);
+  void ApplyBeamOptions(int row, CPlanHeadlineItem& headline, LONG options);
+  // Column 4 of a headline row that holds a bar block, copied into cell.
+  bool BeamCellOfRow(int row, CGridCell& cell);
+  CString NutrientCodeOfColumn(int column) const;
+  // ---- undo ----
+  int RunStep(CUndoRedoMenuStep* step, bool redo);
+  void UndoEdit(CUndoRedoMenuStep& step, bool redo);
+  void UndoColumns(CUndoRedoMenuStep& step, bool redo);
+  void UndoLevel(CUndoRedoMenuStep& step, bool redo);
+  void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
+  void MoveToRowForced(int column, int row);
+  // The food, or every food a folded headline holds, has a value for each shown nutrient.
+  bool HoldsShownNutrients(const CPlanNode& node) const;
+
+  std::unique_ptr<CEditRecording> edit_recording_;
+  std::unique_ptr<CTestString> edit_checker_;
+  // Rows going in one after another: the headlines above are refreshed once, afterwards.
+  bool batch_insert_ = false;
+  // A press of the mouse moved the current cell (the click that follows only moves).
+  bool press_moved_cell_ = false;
+  // The cursor when the popup menu was asked for.
+  POINT popup_point_{};
+
   // Sets up a progress of the grid's own unless one runs; true when it is the grid's own.
   bool BeginProgress(LONG steps, const char* title, const char* unit, std::unique_ptr<CPlanProgress>& own);
   void EndProgress(std::unique_ptr<CPlanProgress>& own);
@@ -275,8 +450,28 @@ class MyCug : public CCellGrid {
   // without a record.
   CString BarLineText(int column, int row, int line);
 
+  // The highlight every row shows, kNoHighlight when rows differ.
+  static constexpr COLORREF kNoHighlight = 0xFFFFFFFF;
+  COLORREF all_rows_highlight_ = kNoHighlight;
   DietRepair diet_repair_;
   bool last_progress_shown_ = false;
+};
+
+// While it lives, the plan window's first five menus and the window itself are disabled and the wait
+// cursor shows; afterwards each is as it was.
+class FrameBusy {
+ public:
+  explicit FrameBusy(CWnd& grid);
+  ~FrameBusy();
+  FrameBusy(const FrameBusy&) = delete;
+  FrameBusy& operator=(const FrameBusy&) = delete;
+
+ private:
+  CFrameWnd* frame_ = nullptr;
+  HMENU menu_ = nullptr;
+  UINT menu_states_[5] = {};
+  BOOL frame_enabled_ = FALSE;
+  gui::ScopedWaitCursor wait_;
 };
 
 // The portion amount when it is not 0, else the base amount.
@@ -285,3 +480,6 @@ double GetItemAmount(const CPlanFoodItem& food);
 double GetItemPortion(const CPlanFoodItem& food);
 // The key as column 0 shows it.
 CString FormatPlanKey(const CFK& key);
+// The unit cell editor's key callback: Delete asks the registered window (WM_USER 112) to bring the unit
+// text back when the cell is left empty. The other three values are not read; always 0.
+LONG MyEditControlForHelping(UINT* key, UINT repeat, UINT flags, LONG kind);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr COLORREF kZeroBaseKeyColour = RGB(192, 0, 0);
 constexpr UINT kRowsGoneText = 667;
 
 char DecimalOfSettings() {
@@ -168,7 +167,7 @@ int MyCug::InsertHeadlineCopy(const CPlanHeadlineItem& source, LONG mode, CDocum
   LinkIntoPlan(*m_pPlan, headline, in_front);
   CPlanNode* node = headline;
   const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
-  RefreshRowsFromCurrent(0);
+  if (!batch_insert_) RefreshRowsFromCurrent(0);
   MarkModified();
   return result;
 }
@@ -212,10 +211,13 @@ int MyCug::InsertFoodCopy(const CPlanFoodItem& source, LONG mode, CDocument*, in
   CPlanNode* node = food;
   const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
   food->m_nutrients.SetSize(m_nNutCodes);
-  LONG value = mode;
-  food->Refresh(&value);
-  RefreshItemValues(GetCurrentRow());
-  RefreshRowsFromCurrent(0);
+  // Read anew, the row shows the read values; a copy taken as it is shows them from its fill already.
+  if (mode != 0) {
+    LONG value = mode;
+    food->Refresh(&value);
+    RefreshItemValues(GetCurrentRow());
+  }
+  if (!batch_insert_) RefreshRowsFromCurrent(0);
   MarkModified();
   return result;
 }
@@ -234,132 +236,177 @@ int MyCug::RefuseFoldedTarget(const CPlanNode* node) {
   return 1;
 }
 
+FrameBusy::FrameBusy(CWnd& grid) {
+  auto* view = dynamic_cast<CView*>(grid.GetParent());
+  frame_ = view && view->GetParentFrame() && view->GetParentFrame()->GetSafeHwnd() ? view->GetParentFrame() : nullptr;
+  menu_ = frame_ ? frame_->GetMenu() : nullptr;
+  frame_enabled_ = frame_ ? frame_->IsWindowEnabled() : FALSE;
+  if (menu_) {
+    for (UINT i = 0; i < 5; ++i) menu_states_[i] = ::EnableMenuItem(menu_, i, MF_BYPOSITION | MF_GRAYED);
+    frame_->DrawMenuBar();
+  }
+  if (frame_) frame_->EnableWindow(FALSE);
+}
+
+FrameBusy::~FrameBusy() {
+  if (menu_) {
+    for (UINT i = 0; i < 5; ++i)
+      if (menu_states_[i] != 0xFFFFFFFF)
+        ::EnableMenuItem(menu_, i, MF_BYPOSITION | (menu_states_[i] & (MF_GRAYED | MF_DISABLED)));
+    frame_->DrawMenuBar();
+  }
+  if (frame_) frame_->EnableWindow(frame_enabled_);
+}
+
 void MyCug::InsertChain(CPlanNode* chain, int by_key) {
   if (!chain || !m_pPlan || RefuseFoldedTarget(chain)) return;
+  const bool editing = m_bEditing != 0;
+  EndEdit();
   const int column = GetCurrentColumn();
-  // The main window's first five menus and the window itself wait while the chain goes in; afterwards
-  // each is as it was (a dialog that inserts keeps its owner disabled).
-  auto* view = dynamic_cast<CView*>(GetParent());
-  CFrameWnd* frame =
-      view && view->GetParentFrame() && view->GetParentFrame()->GetSafeHwnd() ? view->GetParentFrame() : nullptr;
-  UINT menu_states[5] = {};
-  const BOOL frame_enabled = frame ? frame->IsWindowEnabled() : FALSE;
-  const HMENU menu = frame ? frame->GetMenu() : nullptr;
-  if (menu) {
-    for (UINT i = 0; i < 5; ++i) menu_states[i] = ::EnableMenuItem(menu, i, MF_BYPOSITION | MF_GRAYED);
-    frame->DrawMenuBar();
-  }
-  if (frame) frame->EnableWindow(FALSE);
-  const HCURSOR previous_cursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-  m_bInsertingChain = 1;
-  CPlanNode* first = chain->FirstSibling();
-  for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = this;
-  const bool range = m_nSelAnchorRow >= 0 && m_nSelEndRow >= 0 && GetRowCount() > 0;
-  const int range_steps = range ? std::abs(m_nSelEndRow - m_nSelAnchorRow) : 0;
-  std::unique_ptr<CPlanProgress> own;
-  BeginProgress(first->CountSiblings() + range_steps, T(3001028), T(3001024), own);
-  BeginAddStep();
-  // The chain replaces a selected range; from the top, it goes in front of the first row left.
-  const bool at_top = range && DeleteSelectedRange() < 0 && GetRowCount() > 0;
-  const int start = GetRowCount() == 0 || at_top ? -1 : GetCurrentRow();
-  int walked = 0;
-  bool failed = false;
-  for (CPlanNode* node = first; node; node = node->GetNext()) {
-    const int before = at_top && walked == 0 ? 1 : 0;
-    int result = 1;
-    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
-      result = InsertHeadlineCopy(*headline, 1, m_pDoc, before);
-    } else if (auto* food = dynamic_cast<CPlanFoodItem*>(node)) {
-      // Heading entries of the protocols have no place in a plan.
-      if (food->m_key.GetTypeChar() == 'U') {
-        ++walked;
-        StepProgress();
-        continue;
+  // A dialog that inserts keeps its owner disabled: the frame gets back the state it had.
+  {
+    const FrameBusy busy(*this);
+    m_bInsertingChain = 1;
+    CPlanNode* first = chain->FirstSibling();
+    for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = this;
+    const bool range = HasRange() && GetRowCount() > 0;
+    const int range_steps = range ? std::abs(m_nSelEndRow - m_nSelAnchorRow) : 0;
+    std::unique_ptr<CPlanProgress> own;
+    BeginProgress(first->CountSiblings() + range_steps, T(3001028), T(3001024), own);
+    CUndoRedoMenuStep* step = BeginAddStep(nullptr);
+    int kind = 0, reset = 1, after = 0;
+    SuspendInsertMode(&kind, &reset, &after);
+    // The chain replaces a selected range; from the top, it goes in front of the first row left.
+    const bool at_top = range && DeleteSelectedRange(step) < 0 && GetRowCount() > 0;
+    if (at_top && step) step->m_UndoRedo.m_Add.m_bBefore = 1;
+    const int start = GetRowCount() == 0 || at_top ? -1 : GetCurrentRow();
+    int walked = 0;
+    bool failed = false;
+    // Every row is refreshed once the chain is in.
+    batch_insert_ = true;
+    for (CPlanNode* node = first; node; node = node->GetNext()) {
+      const int before = at_top && walked == 0 ? 1 : 0;
+      int result = 1;
+      if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
+        result = InsertHeadlineCopy(*headline, 1, m_pDoc, before);
+      } else if (auto* food = dynamic_cast<CPlanFoodItem*>(node)) {
+        // Heading entries of the protocols have no place in a plan.
+        if (food->m_key.GetTypeChar() == 'U') {
+          ++walked;
+          StepProgress();
+          continue;
+        }
+        result = by_key ? InsertNewFoodRow(food->m_key, 1, m_pDoc, before) : InsertFoodCopy(*food, 1, m_pDoc, before);
       }
-      result = by_key ? InsertNewFoodRow(food->m_key, 1, m_pDoc, before) : InsertFoodCopy(*food, 1, m_pDoc, before);
+      if (result == 0) {
+        failed = true;
+        break;
+      }
+      ++walked;
+      AddMoreThanOneUndoAddSteps(step, m_pPlan->GetCurrent());
+      PaintRowMark(start + walked, m_nMarkingMode);
+      StepProgress();
     }
-    if (result == 0) {
-      failed = true;
-      break;
-    }
-    ++walked;
-    AddMoreThanOneUndoAddSteps(m_pPlan->GetCurrent());
-    PaintRowMark(start + walked, m_nMarkingMode);
-    StepProgress();
+    batch_insert_ = false;
+    EndAddStep(step);
+    ResumeInsertMode(kind, reset, after);
+    if (failed)
+      win::ShowMessageBox(GetSafeHwnd(), "Fehler bei Lebensmittel einf\xFCgen ", KTGetProgName(),
+                          MB_OK | MB_SYSTEMMODAL);
+    PaintAllRowMarks(m_nMarkingMode);
+    RefreshAllRows();
+    m_bForceCellMove = 1;
+    MoveToCell(std::clamp(column, 0, GetColumnCount() - 1), std::clamp(start + walked, 0, GetRowCount() - 1));
+    m_bForceCellMove = 0;
+    ClearSelection();
+    m_nSelAnchorRow = start + walked;
+    m_nSelEndRow = -1;
+    EndProgress(own);
+    for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = nullptr;
+    m_bInsertingChain = 0;
+    MarkModified();
   }
-  EndAddStep();
-  if (failed)
-    win::ShowMessageBox(GetSafeHwnd(), "Fehler bei Lebensmittel einf\xFCgen ", KTGetProgName(), MB_OK | MB_SYSTEMMODAL);
-  PaintAllRowMarks(m_nMarkingMode);
-  RefreshAllRows();
-  m_nSelAnchorRow = start + walked;
-  m_nSelEndRow = -1;
-  m_bForceCellMove = 1;
-  MoveToCell(std::clamp(column, 0, GetColumnCount() - 1), std::clamp(start + walked, 0, GetRowCount() - 1));
-  m_bForceCellMove = 0;
-  EndProgress(own);
-  for (CPlanNode* node = first; node; node = node->GetNext()) node->m_pMark = nullptr;
-  m_bInsertingChain = 0;
-  MarkModified();
-  ::SetCursor(previous_cursor);
-  if (menu) {
-    for (UINT i = 0; i < 5; ++i)
-      if (menu_states[i] != 0xFFFFFFFF)
-        ::EnableMenuItem(menu, i, MF_BYPOSITION | (menu_states[i] & (MF_GRAYED | MF_DISABLED)));
-    frame->DrawMenuBar();
-  }
-  if (frame) frame->EnableWindow(frame_enabled);
+  if (editing) StartEdit();
   if (GetSafeHwnd()) SetFocus();
 }
 
 // ---- removal ----
 
-int MyCug::DeleteSelectedRange() {
+int MyCug::DeleteSelectedRange(CUndoRedoMenuStep* step) {
   const int first = std::clamp(std::min(m_nSelAnchorRow, m_nSelEndRow), 0, GetRowCount() - 1);
   const int last = std::clamp(std::max(m_nSelAnchorRow, m_nSelEndRow), 0, GetRowCount() - 1);
-  for (int row = first; row <= last; ++row)
-    if (CPlanNode* node = NodeOfRow(row)) node->m_pMark = this;
-  m_pPlan->m_pCurrent = NodeOfRow(first);
-  CPlanNode* cut = m_pPlan->CutMarkedBlock(1);
-  for (int row = last; row >= first; --row) {
-    ReleaseRowRecipe(row);
-    DeleteGridRow(row);
-    StepProgress();
-  }
-  if (cut) cut->DeleteList();
+  ClearSelection();
+  OwnedChain cut(RemoveRows(first, last, step, false, 1));
   m_nSelAnchorRow = m_nSelEndRow = -1;
   const int current = first - 1;
   // The plan's current item is the row before the range, or the first row left when it began at the top.
   if (GetRowCount() > 0) {
     m_pPlan->m_pCurrent = NodeOfRow(std::max(current, 0));
-    m_bForceCellMove = 1;
-    MoveToCell(std::max(GetCurrentColumn(), 0), std::max(current, 0));
-    m_bForceCellMove = 0;
+    MoveToRowForced(std::max(GetCurrentColumn(), 0), std::max(current, 0));
   }
-  m_bChanged = 1;
   return current;
 }
 
-void MyCug::ReleaseRowRecipe(int row) {
-  const CPlanFoodItem* food = GetFoodOfRow(row);
-  if (!food) return;
-  const CFK& key = food->m_key;
+namespace {
+
+// Recipes and own foods are counted as used by the plans that hold them.
+bool IsCountedUse(const CFK& key) {
   const char type = key.GetTypeChar();
   const char type_text[2] = {type, '\0'};
   const char* text = key.RawText();
   const bool new_form = KTTestIfNewFK(type_text, text + 1) != 0;
-  const bool recipe = new_form ? (type == 'R' || type == 'X')
-                               : (std::strchr("?BRUXb", type) && type && std::strchr("0234", text[8]) && text[8]);
-  if (recipe) BrunokRemoveRecipeFromPlan(&m_clientKey, &key);
+  return new_form ? (type == 'R' || type == 'X')
+                  : (std::strchr("?BRUXb", type) && type && std::strchr("0234", text[8]) && text[8]);
+}
+
+// The type letter and the Art character (position 8 of the key text).
+bool KeyIs(const CFK& key, char type, const char* arts_of_b) {
+  const char art = key.RawText()[8];
+  return key.GetTypeChar() == type || (key.GetTypeChar() == 'b' && art && std::strchr(arts_of_b, art));
+}
+
+}  // namespace
+
+void MyCug::ReleaseNodeRecipes(CPlanNode& node) {
+  if (const auto* food = dynamic_cast<const CPlanFoodItem*>(&node)) {
+    if (IsCountedUse(food->m_key)) BrunokRemoveRecipeFromPlan(&m_clientKey, &food->m_key);
+    return;
+  }
+  // A folded headline takes the nodes it holds out of the plan with it.
+  if (const auto* headline = dynamic_cast<const CPlanHeadline*>(&node))
+    for (CPlanNode* child = headline->GetChildren(); child; child = child->GetNext()) ReleaseNodeRecipes(*child);
+}
+
+void MyCug::ReleaseRowRecipe(int row) {
+  if (CPlanNode* node = NodeOfRow(row)) ReleaseNodeRecipes(*node);
+}
+
+int MyCug::IsRecipeRow(int row, CFK* key) {
+  const CPlanFoodItem* food = row >= 0 ? GetFoodOfRow(row) : nullptr;
+  if (!food || !KeyIs(food->m_key, 'R', "0")) return 0;
+  if (key) *key = food->m_key;
+  return 1;
+}
+
+int MyCug::IsBlsExtensionRow(int row, CFK* key) {
+  const CPlanFoodItem* food = row >= 0 ? GetFoodOfRow(row) : nullptr;
+  if (!food || !KeyIs(food->m_key, 'X', "234")) return 0;
+  if (key) *key = food->m_key;
+  return 1;
 }
 
 int MyCug::DeleteGridRow(int row) {
   const int result = DeleteRow(row);
   if (GetRowCount() > 0) ShowRowPosition(std::max(row - 1, 0));
   if (GetRowCount() == 0 && GetSafeHwnd()) {
-    HWND top = GetSafeHwnd();
-    while (::GetParent(top)) top = ::GetParent(top);
-    ::SendMessage(top, WM_USER, kRowsGoneText, 0);
+    // The status line's row position goes with the last row: the main frame hears the empty text.
+    if (CVelmoApp* app = CVelmoApp::Current()) {
+      app->SetStatusText("");
+    } else {
+      HWND top = GetSafeHwnd();
+      while (::GetParent(top)) top = ::GetParent(top);
+      ::SendMessage(top, WM_USER, kRowsGoneText, 0);
+    }
   }
   return result;
 }
@@ -378,6 +425,7 @@ void MyCug::ShowRowPosition(int row) {
 
 void MyCug::SetRowHighlight(COLORREF colour, int row) {
   if (row < 0 || row >= GetRowCount()) return;
+  all_rows_highlight_ = kNoHighlight;
   for (int column = -1; column < GetColumnCount(); ++column) SetCellHighlightBackColor(column, row, colour);
   RedrawRow(row);
 }
@@ -388,6 +436,7 @@ void MyCug::SetHighlightAllRows(COLORREF colour) {
   cell.SetHighlightBackColor(colour);
   SetDefaultCell(&cell);
   for (int row = 0; row < GetRowCount(); ++row) SetRowHighlight(colour, row);
+  all_rows_highlight_ = colour;
 }
 
 void MyCug::EnterInsertBefore(int row, int reset) {
@@ -403,7 +452,9 @@ void MyCug::LeaveInsertBefore(int row) {
 }
 
 void MyCug::PaintInsertMode() {
-  SetHighlightAllRows(m_bInsertBeforeRow ? kInsertBeforeHighlight : m_crDefaultHighlight);
+  const COLORREF colour = m_bInsertBeforeRow ? kInsertBeforeHighlight : m_crDefaultHighlight;
+  // Every move asks for it: rows that show the colour already are left alone.
+  if (colour != all_rows_highlight_) SetHighlightAllRows(colour);
 }
 
 void MyCug::OnBeforeFirstRow(int, int) {
@@ -437,31 +488,4 @@ int MyCug::UpdateInsertModeOnMove(int old_row, int new_row) {
     return 0;
   }
   return 1;
-}
-
-int MyCug::OnQueryCellMove(int column, int row, int new_column, int new_row) {
-  (void)column;
-  (void)new_column;
-  if (m_bForceCellMove || m_bRowInsertPending || m_bLoadingPlan) return 1;
-  if (m_nSkipCellMoves > 0) {
-    --m_nSkipCellMoves;
-    return 0;
-  }
-  return UpdateInsertModeOnMove(row, new_row);
-}
-
-void MyCug::OnCellChanged(int old_column, int new_column, int old_row, int new_row) {
-  (void)old_column;
-  (void)old_row;
-  m_nCurCol = new_column;
-  m_nCurRow = new_row;
-  if (m_bTrackCurrentItem && m_pPlan && !m_bLoadingPlan)
-    if (CPlanNode* node = NodeOfRow(new_row)) m_pPlan->m_pCurrent = node;
-}
-
-void MyCug::OnGridKeyDown(UINT* key, int) {
-  if (!key || !*key) return;
-  auto* view = dynamic_cast<CView*>(GetParent());
-  CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-  if (frame && frame->TranslateAccelerator(*key)) *key = 0;
 }

@@ -36,8 +36,16 @@ int MyCug::ColumnOfCodeIndex(int index) const {
 // ---- the selection ----
 
 void MyCug::ChangeNutrientSelection(int warn, int record) {
-  (void)record;  // the undo pair comes with the grid's undo steps
   SetMultiSelect(0);
+  CColumnSets* sets = nullptr;
+  if (CUndoRedoMenuStep* step = record ? NewUndoStep() : nullptr) {
+    step->m_pColumnSets = std::make_unique<CColumnSets>();
+    sets = step->m_pColumnSets.get();
+    if (m_pPlan && m_pPlan->m_header.m_pColumns) {
+      sets->m_pBefore = std::make_unique<CArrayColNut>();
+      sets->m_pBefore->Copy(*m_pPlan->m_header.m_pColumns);
+    }
+  }
   const int before = RefreshNutrientCodes();
   m_pNutColumns->Build(m_pNutCodes, m_nNutCodes);
   CheckShareReferences(warn);
@@ -45,6 +53,10 @@ void MyCug::ChangeNutrientSelection(int warn, int record) {
   BuildColumns();
   PreparePlanExtra();
   ApplyColumnWidths();
+  if (sets && m_pPlan && m_pPlan->m_header.m_pColumns) {
+    sets->m_pAfter = std::make_unique<CArrayColNut>();
+    sets->m_pAfter->Copy(*m_pPlan->m_header.m_pColumns);
+  }
   RecalcAll(0);
   if (m_nNutCodes > before && GetRowCount() > 0)
     for (int column = kFixedColumns + before; column < GetColumnCount(); ++column) RedrawColumn(column);

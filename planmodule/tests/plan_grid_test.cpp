@@ -672,5 +672,26 @@ TEST_F(PlanGridTest, AShortColumnListIsRebuiltToTheGrid) {
   EXPECT_EQ(90, width) << "a stored width stays";
 }
 
+// The plan's own column list names its nutrients by the table's ids: a plan read again shows the codes of
+// fewer than four characters too.
+TEST_F(PlanGridTest, AStoredColumnListBringsBackEveryNutrient) {
+  auto plan = FixturePlan();
+  plan->m_header.m_strVersion = CPlanHeader::kCurrentVersion;
+  Show(std::move(plan));
+  Grid().PreparePlanExtra();
+  const std::vector<BYTE> stored = Archived(Plan());
+  KNutSetFlagGlobal(16, 0);
+  KNutSetFlagAtLong(KNutMakeId("ZE"), 16, 1);
+  CMemFile file;
+  file.Write(stored.data(), static_cast<UINT>(stored.size()));
+  file.SeekToBegin();
+  ASSERT_EQ(0, Doc().ReadPlan(file));
+  Drain();
+  for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "PBF", "MNA"}) {
+    EXPECT_EQ(1, KNutGetFlagAt(code, 16)) << code;
+  }
+  EXPECT_EQ(kFixedColumns + 6, Plan().m_header.m_pColumns->GetSize());
+}
+
 }  // namespace
 }  // namespace velmo_test

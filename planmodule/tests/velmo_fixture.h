@@ -15,6 +15,9 @@
 #include "brunok/plans.h"
 #include "brunok/startup.h"
 #include "common/arrays/chunk_buffer.h"
+#include "common/numbers/quantity.h"
+#include "common/numbers/settings_hooks.h"
+#include "common/numbers/test_string.h"
 #include "common/plan/velmo_main.h"
 #include "framework/archive.h"
 #include "framework/file.h"
@@ -109,6 +112,7 @@ class VelmoTest : public ::testing::Test {
   void SetUp() override {
     gui::EnsureApplication();
     gui::RegisterStandardControls();
+    InstallSettingsAmountHooks();  // as the program's start does
     KTSetEndOnBDEError(0);
     ASSERT_EQ(1, KLBDEInit(1, 1));
     BrunokInstallTemplates();
@@ -121,6 +125,8 @@ class VelmoTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    SetAmountCheckHooks(AmountCheckHooks());
+    CQuantity::SetCalorieQuery(nullptr);
     if (app_) {
       if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
       Drain();

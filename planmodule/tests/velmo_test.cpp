@@ -316,7 +316,8 @@ TEST(VelmoToolBar, ThirtyFiveSlotsAndTheEnglishCommands) {
 TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
   Start();
   CToolBar& bar = Frame().ToolBar();
-  EXPECT_FALSE(bar.PressButton(4)) << "Cut has no handler yet";
+  EXPECT_FALSE(bar.PressButton(6)) << "Paste waits for copied rows";
+  EXPECT_FALSE(bar.PressButton(8)) << "the preview has no handler yet";
   EXPECT_FALSE(bar.PressButton(3)) << "a separator";
   driver_.Expect(118);
   EXPECT_TRUE(bar.PressButton(1));

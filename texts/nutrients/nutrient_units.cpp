@@ -7,10 +7,10 @@
 
 #include "common/numbers/quantity.h"
 #include "nutrients/nutrient_catalogue.h"
+#include "settings/settings_store.h"
 #include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
-#include "win/profile.h"
 
 namespace tamsil {
 namespace {
@@ -52,11 +52,7 @@ int RaiseLeftOf(std::string& digits, std::size_t position) {
 
 }  // namespace
 
-char LocaleDecimalChar() {
-  char value[8] = {};
-  GetProfileString("intl", "sDecimal", ",", value, sizeof value);
-  return value[0] ? value[0] : ',';
-}
+char LocaleDecimalChar() { return Settings().decimalChar; }
 
 int DefaultDisplayPrefix(DWORD id) {
   int prefix = CQuantity::PrefixFlag(KNutUnitLong(id));

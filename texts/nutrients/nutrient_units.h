@@ -8,7 +8,8 @@
 
 namespace tamsil {
 
-// The decimal character of the Windows locale (WIN.INI, section "intl", key "sDecimal"; default ",").
+// The decimal character of the Windows locale (WIN.INI, section "intl", key "sDecimal"; default ","), as
+// the settings read it at their last reading: every value text asks for it.
 char LocaleDecimalChar();
 
 // The prefix flag a nutrient is shown with by default.

@@ -12,7 +12,10 @@
 
 namespace {
 
-void UseDecimalChar(const char* decimal) { WriteProfileString("intl", "sDecimal", decimal); }
+void UseDecimalChar(const char* decimal) {
+  WriteProfileString("intl", "sDecimal", decimal);
+  KTReadIniFiles();
+}
 
 std::string Rounded(const char* text, LONG decimals) {
   char buffer[48];

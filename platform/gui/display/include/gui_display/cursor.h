@@ -106,4 +106,16 @@ class CapturingCursor {
   bool found_taken_ = false;
 };
 
+// The wait cursor for the life of the object; the cursor before it comes back.
+class ScopedWaitCursor {
+ public:
+  ScopedWaitCursor() : previous_(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+  ~ScopedWaitCursor() { ::SetCursor(previous_); }
+  ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+  ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
 }  // namespace gui

@@ -1,0 +1,295 @@
+// Undo and redo of the plan grid: the history's positions, every kind of step in one sequence taken back
+// and done again to the byte of the plan archive, the rows a deletion gives back where they stood, copy,
+// cut, delete and paste of rows, and the recipe uses of folded rows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brunok/key_maintenance.h"
+#include "gui_display/clipboard.h"
+#include "plan_grid_input.h"
+
+namespace velmo_test {
+namespace {
+
+TEST(UndoStepList, NewStepsDropWhatWasUndoneAndThePositionKeepsToTheSteps) {
+  CUndoRedoMenuStepList list;
+  EXPECT_FALSE(list.CanUndo());
+  EXPECT_FALSE(list.CanRedo());
+  EXPECT_EQ(nullptr, list.GetStep(0));
+  CUndoRedoMenuStep* first = list.NewStep();
+  list.NewStep();
+  list.NewStep();
+  EXPECT_EQ(2, list.m_nCurrent);
+  EXPECT_TRUE(list.CanUndo());
+  EXPECT_FALSE(list.CanRedo());
+  list.m_nCurrent = 0;  // two undone
+  EXPECT_TRUE(list.CanRedo());
+  CUndoRedoMenuStep* next = list.NewStep();
+  EXPECT_EQ(2, list.GetCount()) << "the two undone steps are gone";
+  EXPECT_EQ(first, list.GetStep(0));
+  EXPECT_EQ(next, list.GetStep(1));
+  EXPECT_FALSE(list.CanRedo());
+  list.m_nCurrent = -1;
+  EXPECT_FALSE(list.CanUndo());
+  EXPECT_TRUE(list.CanRedo());
+  list.Clear();
+  EXPECT_EQ(0, list.GetCount());
+  EXPECT_EQ(-1, list.m_nCurrent);
+}
+
+TEST(UndoStepList, ASecondDeletionIntoOneStepIsRefusedWithItsBox) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scoped(sink);
+  CUndoRedoMenuStep step;
+  CPlanFoodItem first(CFK(nullptr, 'b'));
+  first.m_dAmount = 10;
+  CPlanFoodItem second(CFK(nullptr, 'b'));
+  EXPECT_TRUE(step.AddOneUndoDelStep(3, first));
+  EXPECT_EQ(2, step.m_UndoRedo.m_Del.m_nStartRow);
+  EXPECT_FALSE(step.AddOneUndoDelStep(5, second));
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_STREQ("CUndoRedoMenuStep::AddOneUndoDelStep::Hilfe, undo chaos", sink.boxes()[0].text.c_str());
+  EXPECT_EQ(1, step.m_UndoRedo.m_Del.CountNodes());
+  EXPECT_DOUBLE_EQ(10, dynamic_cast<CPlanFoodItem&>(*step.m_UndoRedo.m_Del.m_pUndoItem).m_dAmount);
+  EXPECT_EQ(2, step.m_UndoRedo.m_Del.m_nStartRow) << "the step is as it was";
+}
+
+class PlanUndoTest : public PlanInputTest {
+ protected:
+  void SetUp() override {
+    PlanInputTest::SetUp();
+    Show(FixturePlan());
+    Grid().m_bHideLevel = 0;
+    Grid().ShowLevelCells();
+    Pump();
+  }
+  // Two foods by their keys, as the insertion by key hands them over.
+  void InsertByKey(int first, int second) {
+    CPlanNode* chain = new CPlanFoodItem(Food(first));
+    chain->InsertListAfter(new CPlanFoodItem(Food(second)));
+    Grid().InsertChain(chain, 1);
+    chain->DeleteList();
+    Pump();
+  }
+};
+
+// Every kind of step the grid records, one after the other; each undo gives back the archive of the
+// plan before its step, byte for byte, and each redo the one after it.
+TEST_F(PlanUndoTest, EveryStepIsTakenBackAndDoneAgainToTheByte) {
+  MyCug& grid = Grid();
+  UINT choice = 0;
+  const gui::ScopedPopupMenuChooser chooser([&](const gui::PopupMenuRequest&) { return choice; });
+  std::vector<std::vector<BYTE>> archives{Archived(Plan())};
+  std::vector<std::string> steps;
+  const auto done = [&](const char* what) {
+    Pump();
+    archives.push_back(Archived(Plan()));
+    steps.push_back(what);
+    ASSERT_NE(archives[archives.size() - 2], archives.back()) << what << " changed nothing";
+    ASSERT_EQ(static_cast<int>(steps.size()), StepCount()) << what;
+  };
+  Go(6, 3);
+  Type("90");
+  Key(VK_RETURN);
+  done("an amount typed");
+  Go(1, 2);
+  Type("Haferflocken");
+  Key(VK_RETURN);
+  done("a name typed");
+  Go(3, 2);
+  Type("0,5");
+  Key(VK_TAB);
+  done("a count typed");
+  Go(3, 4);
+  Key(VK_DELETE, MK_CONTROL);
+  done("the current row deleted");
+  Go(3, 2);
+  Key(VK_DOWN, MK_SHIFT);
+  Key('C', MK_CONTROL);
+  Go(3, 5);
+  Key('V', MK_CONTROL);
+  done("two rows copied and pasted");
+  Go(3, 2);
+  Key(VK_DOWN, MK_SHIFT);
+  Key('X', MK_CONTROL);
+  done("two rows cut");
+  Go(3, 4);
+  Key('V', MK_CONTROL);
+  done("the cut rows pasted");
+  Go(3, 3);
+  Key(VK_DOWN, MK_SHIFT);
+  Key(VK_DELETE, MK_CONTROL);
+  done("a range deleted");
+  InsertByKey(5, 6);
+  done("two foods inserted by key");
+  Go(3, 2);
+  Key(VK_DOWN, MK_SHIFT);
+  Key('V', MK_CONTROL);
+  done("a range pasted over");
+  ClickSpin(0, 1, true);
+  done("a level by its spin button");
+  ClickSpin(3, 0, true);
+  done("a day more by the spin button");
+  choice = 3028;
+  Click(3, 0, 0, VK_RBUTTON);
+  choice = 0;
+  done("a bar option of the popup menu");
+  DoubleClickSideHeading(1);
+  done("a headline folded");
+  KNutSetFlagAtLong(KNutMakeId("ZK"), 16, 0);
+  grid.ChangeNutrientSelection(1, 1);
+  done("a nutrient column less");
+  Go(3, 0);
+  Type("3");
+  Key(VK_RETURN);
+  done("a headline's days typed");
+
+  for (std::size_t i = steps.size(); i > 0; --i) {
+    Key('Z', MK_CONTROL);
+    EXPECT_TRUE(archives[i - 1] == Archived(Plan())) << "undo of " << steps[i - 1];
+  }
+  EXPECT_FALSE(grid.CanUndo());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Key('Y', MK_CONTROL);
+    EXPECT_TRUE(archives[i + 1] == Archived(Plan())) << "redo of " << steps[i];
+  }
+  EXPECT_FALSE(grid.CanRedo());
+}
+
+TEST_F(PlanUndoTest, ADeletedRowComesBackWhereItStood) {
+  MyCug& grid = Grid();
+  const std::vector<std::string> rows = Rows();
+  for (const int row : {0, 3, 6}) {
+    SCOPED_TRACE(row);
+    Go(3, row);
+    Key(VK_DELETE, MK_CONTROL);
+    EXPECT_EQ(6, grid.GetRowCount());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(rows, Rows());
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(6, grid.GetRowCount());
+    std::vector<std::string> without = rows;
+    without.erase(without.begin() + row);
+    EXPECT_EQ(without, Rows());
+    Key('Z', MK_CONTROL);
+  }
+}
+
+// Ctrl+Z on a fresh plan and Ctrl+Y after the last step change nothing; the next action is undone as
+// it should be.
+TEST_F(PlanUndoTest, UndoAndRedoBeyondTheEndsChangeNothing) {
+  MyCug& grid = Grid();
+  const std::vector<BYTE> fresh = Archived(Plan());
+  Key('Z', MK_CONTROL);
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(-1, grid.UndoSteps()->m_nCurrent);
+  EXPECT_EQ(fresh, Archived(Plan()));
+  Go(6, 3);
+  Type("90");
+  Key(VK_RETURN);
+  Key('Y', MK_CONTROL);
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ(0, grid.UndoSteps()->m_nCurrent);
+  EXPECT_DOUBLE_EQ(90, FoodAt(3).m_dAmount);
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(fresh, Archived(Plan()));
+  // A new action after undoing leaves nothing to redo.
+  Go(6, 6);
+  Type("50");
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid.CanRedo());
+  EXPECT_EQ(1, StepCount());
+}
+
+// Rows deleted one by one into the further pairs come back in their former order.
+TEST_F(PlanUndoTest, SingleRowsOfOneStepComeBackInTheirOrder) {
+  MyCug& grid = Grid();
+  const std::vector<std::string> rows = Rows();
+  CUndoRedoMenuStep* step = grid.BeginUndoStep();
+  for (const int row : {6, 4, 2}) {
+    step->AddUndoDelPair(row, *grid.NodeOfRow(row));
+    Go(3, row);
+    grid.DeleteCurrent(nullptr);
+  }
+  grid.EndUndoStep(step);
+  ASSERT_EQ(4, grid.GetRowCount());
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(rows, Rows());
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ(4, grid.GetRowCount());
+}
+
+TEST_F(PlanUndoTest, CopyCutDeleteAndPasteOfRows) {
+  MyCug& grid = Grid();
+  const std::vector<std::string> rows = Rows();
+  // Without a range the current row alone is copied; two pastes give two copies.
+  Go(3, 3);
+  Key('C', MK_CONTROL);
+  CString text;
+  ASSERT_TRUE(gui::GetClipboardText(text));
+  EXPECT_GE(text.Find(CellTextOf(grid, 1, 3).c_str()), 0) << "the row's text is on the clipboard";
+  Key('V', MK_CONTROL);
+  Key('V', MK_CONTROL);
+  EXPECT_EQ(9, grid.GetRowCount());
+  EXPECT_EQ(rows[3], Rows()[4]);
+  EXPECT_EQ(rows[3], Rows()[5]);
+  Key('Z', MK_CONTROL);
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(rows, Rows());
+  // Cutting rows 2 to 4 makes row 1 current, and the former row 5 is row 2.
+  Go(3, 2);
+  Key(VK_DOWN, MK_SHIFT);
+  Key(VK_DOWN, MK_SHIFT);
+  Key('X', MK_CONTROL);
+  EXPECT_EQ(1, grid.GetCurrentRow());
+  EXPECT_EQ(rows[5], Rows()[2]);
+  EXPECT_EQ(-1, grid.m_nSelEndRow);
+  // Ctrl+A twice: every row, then none.
+  Key('A', MK_CONTROL);
+  EXPECT_EQ(0, std::min(grid.m_nSelAnchorRow, grid.m_nSelEndRow));
+  EXPECT_EQ(grid.GetRowCount() - 1, std::max(grid.m_nSelAnchorRow, grid.m_nSelEndRow));
+  Key('A', MK_CONTROL);
+  EXPECT_EQ(-1, grid.m_nSelEndRow);
+  // In lasting before mode the pasted rows go in front of the current row.
+  Go(3, 1);
+  grid.EnterInsertBefore(1, 0);
+  Key('V', MK_CONTROL);
+  EXPECT_EQ((std::vector<std::string>{rows[0], rows[2], rows[3], rows[4], rows[1], rows[5], rows[6]}), Rows());
+  EXPECT_EQ(1, grid.m_bInsertBeforeRow) << "the mode stays";
+  grid.LeaveInsertBefore(grid.GetCurrentRow());
+  // The last row deleted leaves an empty grid and an empty row position in the status line.
+  Key('A', MK_CONTROL);
+  Key(VK_DELETE, MK_CONTROL);
+  EXPECT_EQ(0, grid.GetRowCount());
+  EXPECT_STREQ("", Frame().StatusBar().GetPaneText(1).c_str());
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(7, grid.GetRowCount());
+}
+
+// A recipe folded away is still used by the plan; a folded headline cut from the plan releases it.
+TEST_F(PlanUndoTest, FoldedRecipesStayUsedUntilTheirHeadlineLeavesThePlan) {
+  CFK recipe;
+  recipe.SetParts('R', "01", "0100001", nullptr);
+  auto plan = FixturePlan();
+  plan->AppendChain(new CPlanHeadlineItem(5, "Abend", 0, 0));
+  plan->AppendChain(new CPlanFoodItem(recipe));
+  Store(clients_[0], *plan);
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  Pump();
+  MyCug& grid = Grid();
+  ASSERT_EQ(9, grid.GetRowCount());
+  ASSERT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe));
+  DoubleClickSideHeading(7);
+  ASSERT_TRUE(HeadlineAt(7).IsFolded());
+  EXPECT_EQ(1, BrunokTestAllPlanItem(0, 0, &recipe)) << "folded, the recipe is still in the plan";
+  Go(3, 7);
+  Key('X', MK_CONTROL);
+  EXPECT_EQ(0, BrunokTestAllPlanItem(0, 0, &recipe)) << "the cut headline took it out of the plan";
+}
+
+}  // namespace
+}  // namespace velmo_test
