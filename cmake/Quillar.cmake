@@ -209,6 +209,8 @@ function(quillar_import_stub lower upper)
     message(FATAL_ERROR "${lower}: no list of the names it calls in ${upper} (${list_file})")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  # For the dependency picture's check (cmake/Dependencies.cmake).
+  set_property(GLOBAL APPEND PROPERTY QUILLAR_IMPORT_STUBS "${lower} ${upper}")
   file(STRINGS ${list_file} lines)
   file(RELATIVE_PATH list_name ${PROJECT_SOURCE_DIR} ${list_file})
   set(source "/* Made from ${list_name}: the names ${lower} calls in ${upper}. */\n")

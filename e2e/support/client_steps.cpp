@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "control_names.h"
 #include "test_paths.h"
 
 namespace e2e {
@@ -16,17 +17,17 @@ const Window* DataForm(const Listing& listing) {
 }
 
 Listing OpenDataForm(Quillar& quillar) {
-  quillar.ClickControl("Menü", 1233);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
   return quillar.WaitFor([](const Listing& l) { return DataForm(l) != nullptr; }, "the client data form");
 }
 
 void NewClientInTheManagementForm(Quillar& quillar) {
   quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1234);
-  quillar.ClickControl("Klientenverwaltung", 1056);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
+  quillar.ClickControl("Klientenverwaltung", IDC_CC_NEW_CLIENT);
   quillar.WaitFor(
       [](const Listing& l) {
-        const Window* remove = l.Control("Klientenverwaltung", 1057);
+        const Window* remove = l.Control("Klientenverwaltung", IDC_CC_DELETE_CLIENT);
         return remove && remove->enabled;
       },
       "the new client in the list");
@@ -45,12 +46,13 @@ std::string FieldText(const Listing& listing, int id) {
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar) {
   const Listing open = NewClientInItsDataForm(quillar);
   const Window& form = *DataForm(open);
-  x.Click(open.Control(form, 1089)->rect);
+  x.Click(open.Control(form, IDC_CD_AGE)->rect);
   x.Key("End");
   for (int i = 0; i < 4; ++i) x.Key("BackSpace");
   x.Type("35");
-  x.Click(open.Control(form, 1082)->rect);
-  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, 1096).empty(); }, "the group's text");
+  x.Click(open.Control(form, IDC_CD_STREET)->rect);
+  quillar.WaitFor([](const Listing& l) { return DataForm(l) && !FieldText(l, IDC_CD_DIET).empty(); },
+                  "the group's text");
   x.Key("F2");
   return quillar.WaitForWindow("Kostform zusammenstellen");
 }
@@ -75,9 +77,9 @@ const Window* CaptionStarting(const Listing& listing, const std::string& start) 
 }
 
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
-  constexpr int kPositionBox = 1341;
+  constexpr int kPositionBox = IDC_CON_POSITION;
   constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";
-  quillar.ClickControl("Men\xC3\xBC", 1235);
+  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_CONSUMPTION);
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, kForm) != nullptr; }, "the consumption form");
   int count = 0;
   for (const auto& [code, grams] : foods) {

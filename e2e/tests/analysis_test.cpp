@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 #include "pdf_text.h"
 #include "test_paths.h"
@@ -30,8 +31,9 @@ class Analysis : public ::testing::Test {
   }
 };
 
-constexpr int kAnalysisButton = 1239, kList = 1408, kMark = 1183;
-constexpr int kLongLetter = 1177, kShortLetter = 1180, kPeriod = 1104, kDiet = 1096;
+constexpr int kAnalysisButton = IDC_MENU_ANALYSIS, kList = IDC_ANA_LIST, kMark = IDC_ANA_ANALYSIS_MARK;
+constexpr int kLongLetter = IDC_ANA_LETTER_LONG, kShortLetter = IDC_ANA_LETTER_SHORT, kPeriod = IDC_CD_PERIOD,
+              kDiet = IDC_CD_DIET;
 
 // The office program the Word scripts start: it notes the name of each document it is given, and ends with
 // the exit code in office_exit (0 without it), as an opener that finds no program for the document does.
@@ -86,7 +88,7 @@ void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const 
   x.Key("End");
   for (int i = 0; i < 4; ++i) x.Key("BackSpace");
   x.Type(days);
-  x.Click(shown.Control(form, 1082)->rect);
+  x.Click(shown.Control(form, IDC_CD_STREET)->rect);
   quillar.WaitFor(
       [&](const Listing& l) { return DataForm(l) && FieldText(l, kPeriod) == days && !FieldText(l, kDiet).empty(); },
       "the period of " + days + " days and the group's text");
@@ -95,7 +97,7 @@ void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const 
 // Erika Muster's name, birthday, height (1,65 m), weight (60 kg) and period in the data form of the
 // current client, opened from the menu.
 void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
-  quillar.ClickControl("Menü", 1233);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
   const Listing data = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                                        "the client data form");
   const Window& form = *TopStartingWith(data, "Klient C");
@@ -103,13 +105,13 @@ void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birt
     x.Click(data.Control(form, id)->rect);
     x.Type(text);
   };
-  type_into(1080, "Muster");
-  type_into(1081, "Erika");
-  const Rect day = data.Control(form, 1385)->rect;
+  type_into(IDC_CD_NAME, "Muster");
+  type_into(IDC_CD_FIRST_NAME, "Erika");
+  const Rect day = data.Control(form, IDC_CD_BIRTHDAY)->rect;
   x.Click(day.left + 8, day.CenterY());
   x.Type(birthday);
-  type_into(1090, "1,65");
-  type_into(1091, "60");
+  type_into(IDC_CD_HEIGHT, "1,65");
+  type_into(IDC_CD_WEIGHT, "60");
   TypePeriod(x, quillar, data, days);
 }
 
@@ -124,7 +126,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* f = TopStartingWith(l, "Klient C");
-        return f && l.Control(*f, 1092) && l.Control(*f, 1092)->text.find("22") != std::string::npos;
+        return f && l.Control(*f, IDC_CD_BMI) && l.Control(*f, IDC_CD_BMI)->text.find("22") != std::string::npos;
       },
       "the body-mass index");
 
@@ -134,7 +136,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const Window* groups = composition.Control("Kostform zusammenstellen", 1080);
   ASSERT_NE(nullptr, groups);
   EXPECT_NE(std::string::npos, groups->text.find("Demo")) << groups->text;
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor(
       [](const Listing& l) {
         return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l) && !FieldText(l, kDiet).empty();
@@ -235,10 +237,10 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   EXPECT_NE(std::string::npos, display.find("106mg")) << display;
 
   // "Drucken über Word" of the client data form hands the client's data to its document.
-  quillar.ClickControl("Menü", 1233);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
   const Listing again = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                                         "the client data form again");
-  quillar.ClickControl(TopStartingWith(again, "Klient C")->text, 1383);
+  quillar.ClickControl(TopStartingWith(again, "Klient C")->text, IDC_CD_WORD);
   const std::string with_sheet = after_box + "K1KLIDAT Erika Muster.docx\n";
   EXPECT_EQ(with_sheet, WaitForStarts(starts, with_sheet));
   const std::string sheet = DocumentText(exported / "K1KLIDAT Erika Muster.docx");
@@ -271,7 +273,7 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
   EnterErikasData(x, quillar, "15031990", "1");
   x.Key("F2");
   quillar.WaitForWindow("Kostform zusammenstellen");
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
                   "the chosen group");
   EnterFoodsByKey(x, quillar,
@@ -313,7 +315,7 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
   const double balanced = analyse("balanced");
 
   // The same protocol over ten days.
-  quillar.ClickControl("Menü", 1233);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
   TypePeriod(x, quillar,
              quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                              "the client data form again"),

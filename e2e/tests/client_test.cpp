@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -44,38 +45,38 @@ TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
       x.Click(open.Control(form, id)->rect);
       x.Type(text);
     };
-    type_into(1080, "Muster");
-    type_into(1081, "Erika");
-    x.Click(open.Control(form, 1094)->rect);  // männlich
-    const Rect birthday = open.Control(form, 1385)->rect;
+    type_into(IDC_CD_NAME, "Muster");
+    type_into(IDC_CD_FIRST_NAME, "Erika");
+    x.Click(open.Control(form, IDC_CD_MALE)->rect);  // männlich
+    const Rect birthday = open.Control(form, IDC_CD_BIRTHDAY)->rect;
     x.Click(birthday.left + 8, birthday.CenterY());  // the day part
     x.Type("15031980");
-    type_into(1090, "1,75");
-    type_into(1091, "70");
-    x.Click(open.Control(form, 1082)->rect);  // leaving the weight writes it
+    type_into(IDC_CD_HEIGHT, "1,75");
+    type_into(IDC_CD_WEIGHT, "70");
+    x.Click(open.Control(form, IDC_CD_STREET)->rect);  // leaving the weight writes it
     const Listing filled = quillar.WaitFor(
         [](const Listing& l) {
-          return DataForm(l) && l.Control(*DataForm(l), 1092)->text.find("22,9") != std::string::npos;
+          return DataForm(l) && l.Control(*DataForm(l), IDC_CD_BMI)->text.find("22,9") != std::string::npos;
         },
         "the body-mass index of 1,75 m and 70 kg");
     x.Screenshot(ShotName("filled"));
-    EXPECT_EQ("Herr", FieldText(filled, 1079)) << "männlich changes the salutation";
-    EXPECT_EQ("15.03.1980", FieldText(filled, 1385));
-    quillar.ClickControl("Menü", 1236);
+    EXPECT_EQ("Herr", FieldText(filled, IDC_CD_SALUTATION)) << "männlich changes the salutation";
+    EXPECT_EQ("15.03.1980", FieldText(filled, IDC_CD_BIRTHDAY));
+    quillar.ClickControl("Menü", IDC_MENU_EXIT);
     EXPECT_EQ(0, quillar.WaitForExit());
   }
   Quillar again(x, root);
   again.OpenMenu();
   const Listing shown = OpenDataForm(again);
   x.Screenshot(ShotName("again"));
-  EXPECT_EQ("Muster", FieldText(shown, 1080));
-  EXPECT_EQ("Erika", FieldText(shown, 1081));
-  EXPECT_EQ("Herr", FieldText(shown, 1079));
-  EXPECT_EQ("15.03.1980", FieldText(shown, 1385));
-  EXPECT_EQ(std::to_string(AgeToday()), FieldText(shown, 1089));
-  EXPECT_EQ("1,75", FieldText(shown, 1090));
-  EXPECT_EQ("70", FieldText(shown, 1091));
-  EXPECT_NE(std::string::npos, FieldText(shown, 1092).find("22,9 kg/qm"));
+  EXPECT_EQ("Muster", FieldText(shown, IDC_CD_NAME));
+  EXPECT_EQ("Erika", FieldText(shown, IDC_CD_FIRST_NAME));
+  EXPECT_EQ("Herr", FieldText(shown, IDC_CD_SALUTATION));
+  EXPECT_EQ("15.03.1980", FieldText(shown, IDC_CD_BIRTHDAY));
+  EXPECT_EQ(std::to_string(AgeToday()), FieldText(shown, IDC_CD_AGE));
+  EXPECT_EQ("1,75", FieldText(shown, IDC_CD_HEIGHT));
+  EXPECT_EQ("70", FieldText(shown, IDC_CD_WEIGHT));
+  EXPECT_NE(std::string::npos, FieldText(shown, IDC_CD_BMI).find("22,9 kg/qm"));
 }
 
 std::string StatusText(const Listing& listing) {
@@ -98,11 +99,11 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
   {
     Quillar quillar(x, first);
     const Listing open = NewClientInItsDataForm(quillar);
-    x.Click(open.Control(*DataForm(open), 1080)->rect);
+    x.Click(open.Control(*DataForm(open), IDC_CD_NAME)->rect);
     x.Type("Muster");
-    x.Click(open.Control(*DataForm(open), 1081)->rect);
-    ChooseSection(x, quillar, 1350);
-    quillar.ClickControl("Menü", 1246);
+    x.Click(open.Control(*DataForm(open), IDC_CD_FIRST_NAME)->rect);
+    ChooseSection(x, quillar, IDC_MENU_TAB_3_CAPTION);
+    quillar.ClickControl("Menü", IDC_MENU_BACKUP);
     x.WaitForNamed("Speichern unter");
     x.Screenshot(ShotName("save-dialog"));
     x.Key("Return");
@@ -112,7 +113,7 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
     x.Screenshot(ShotName("saved"));
     x.Key("Return");
     x.WaitUntilGone("Information");
-    quillar.ClickControl("Menü", 1236);
+    quillar.ClickControl("Menü", IDC_MENU_EXIT);
     EXPECT_EQ(0, quillar.WaitForExit());
   }
   std::vector<fs::path> backups;
@@ -121,8 +122,8 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
 
   Quillar quillar(x, second);
   quillar.OpenMenu();
-  ChooseSection(x, quillar, 1350);
-  quillar.ClickControl("Menü", 1247);
+  ChooseSection(x, quillar, IDC_MENU_TAB_3_CAPTION);
+  quillar.ClickControl("Menü", IDC_MENU_RESTORE);
   quillar.WaitForWindow("Datenimport, Rücksicherung");
   quillar.ClickControl("Datenimport, Rücksicherung", 3);  // Ordner wechseln
   x.WaitForNamed("Ordner wechseln");
@@ -131,18 +132,18 @@ TEST_F(Clients, AFullBackupRestoredIntoAnotherRootBringsTheClientAlong) {
   x.Key("Return");
   x.WaitUntilGone("Ordner wechseln");
   x.Screenshot(ShotName("restore-dialog"));
-  quillar.ClickControl("Datenimport, Rücksicherung", 1);
+  quillar.ClickControl("Datenimport, Rücksicherung", IDOK);
   quillar.WaitFor([](const Listing& l) { return StatusText(l) == "Rücksicherung erfolgreich beendet"; },
                   "the end of the restore");
-  ChooseSection(x, quillar, 1348);
-  quillar.ClickControl("Menü", 1234);
+  ChooseSection(x, quillar, IDC_MENU_TAB_0_CAPTION);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
   quillar.WaitForWindow("Klientenverwaltung");
   const Listing restored = OpenDataForm(quillar);
   x.Screenshot(ShotName("restored"));
-  EXPECT_EQ("Muster", FieldText(restored, 1080));
+  EXPECT_EQ("Muster", FieldText(restored, IDC_CD_NAME));
 }
 
-// The diet form: 1096 describes the client's group. The first group of the demonstration modules takes
+// The diet form: IDC_CD_DIET describes the client's group. The first group of the demonstration modules takes
 // everybody from one year: for a man of 35 its men's section, which the composition (F2) offers and OK
 // stores in the session, and the form shows again after a new start.
 TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
@@ -153,41 +154,42 @@ TEST_F(Clients, F2ChoosesTheDietGroupThatIsStoredAndShownAgain) {
     Quillar quillar(x, root);
     const Listing open = NewClientInItsDataForm(quillar);
     const Window& form = *DataForm(open);
-    x.Click(open.Control(form, 1094)->rect);  // männlich
-    x.Click(open.Control(form, 1089)->rect);
+    x.Click(open.Control(form, IDC_CD_MALE)->rect);  // männlich
+    x.Click(open.Control(form, IDC_CD_AGE)->rect);
     x.Key("End");
     for (int i = 0; i < 4; ++i) x.Key("BackSpace");
     x.Type("35");
-    x.Click(open.Control(form, 1082)->rect);  // leaving the age writes it
+    x.Click(open.Control(form, IDC_CD_STREET)->rect);  // leaving the age writes it
     const std::string men = "Demo M\xC3\xA4nner 19 bis 50 Jahre";
     quillar.WaitFor(
         [&](const Listing& l) {
-          return DataForm(l) && FieldText(l, 1089) == "35" && FieldText(l, 1096).find(men) != std::string::npos;
+          return DataForm(l) && FieldText(l, IDC_CD_AGE) == "35" &&
+                 FieldText(l, IDC_CD_DIET).find(men) != std::string::npos;
         },
-        "the men's section in 1096");
+        "the men's section in IDC_CD_DIET");
     x.Key("F2");
     const Listing dialog = quillar.WaitForWindow("Kostform zusammenstellen");
     x.Screenshot(ShotName("diet-dialog"));
     const Window* groups = dialog.Control("Kostform zusammenstellen", 1080);
     ASSERT_NE(nullptr, groups);
     EXPECT_NE(std::string::npos, groups->text.find("Demo Zufuhrempfehlungen")) << groups->text;
-    quillar.ClickControl("Kostform zusammenstellen", 1);
+    quillar.ClickControl("Kostform zusammenstellen", IDOK);
     const Listing shown = quillar.WaitFor(
         [&](const Listing& l) {
-          return DataForm(l) && !StoredDiet(root).empty() && FieldText(l, 1096).find(men) != std::string::npos;
+          return DataForm(l) && !StoredDiet(root).empty() && FieldText(l, IDC_CD_DIET).find(men) != std::string::npos;
         },
-        "the chosen group stored and in 1096");
-    chosen = FieldText(shown, 1096);
+        "the chosen group stored and in IDC_CD_DIET");
+    chosen = FieldText(shown, IDC_CD_DIET);
     x.Screenshot(ShotName("diet-chosen"));
     EXPECT_FALSE(StoredDiet(root).empty()) << "the selection is written into the session";
-    quillar.ClickControl("Menü", 1236);
+    quillar.ClickControl("Menü", IDC_MENU_EXIT);
     EXPECT_EQ(0, quillar.WaitForExit());
   }
   const std::string stored = StoredDiet(root);
   Quillar again(x, root);
   again.OpenMenu();
   const Listing shown = OpenDataForm(again);
-  EXPECT_EQ(chosen, FieldText(shown, 1096));
+  EXPECT_EQ(chosen, FieldText(shown, IDC_CD_DIET));
   EXPECT_EQ(stored, StoredDiet(root)) << "a valid selection is not repaired at loading";
 }
 
@@ -220,15 +222,16 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
       },
       "the fat text after the drag");
   x.Screenshot(ShotName("relation-dragged"));
-  quillar.ClickControl("Nährstoffrelation", 1);
+  quillar.ClickControl("Nährstoffrelation", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Nährstoffrelation") == nullptr; }, "the pie closed");
   const std::string before = StoredDiet(root);
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   const Listing shown = quillar.WaitFor([&](const Listing& l) { return DataForm(l) && StoredDiet(root) != before; },
                                         "the selection stored");
   x.Screenshot(ShotName("relation-stored"));
-  EXPECT_NE(std::string::npos, FieldText(shown, 1096).find("Nährstoffrelation: ")) << FieldText(shown, 1096);
-  quillar.ClickControl("Menü", 1236);
+  EXPECT_NE(std::string::npos, FieldText(shown, IDC_CD_DIET).find("Nährstoffrelation: "))
+      << FieldText(shown, IDC_CD_DIET);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
@@ -260,7 +263,7 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
       },
       "the page one line down");
   x.Screenshot(ShotName("pool-switches"));
-  quillar.ClickControl(page, 1);
+  quillar.ClickControl(page, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(page) == nullptr; }, "the switches closed");
 
   AddModifier(x, quillar, quillar.Current(), "E");
@@ -271,22 +274,23 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   x.Key("ctrl+a");
   x.Type("9000");
   x.Screenshot(ShotName("pool-energy-change"));
-  quillar.ClickControl(energy, 1);
+  quillar.ClickControl(energy, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(energy) == nullptr; }, "the energy change closed");
 
   const std::string before = StoredDiet(root);
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   // The diet text follows the stored selection.
   const Listing shown = quillar.WaitFor(
       [&](const Listing& l) {
-        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("Ein/Aus:") != std::string::npos;
+        return DataForm(l) && StoredDiet(root) != before &&
+               FieldText(l, IDC_CD_DIET).find("Ein/Aus:") != std::string::npos;
       },
       "the selection stored and named");
   x.Screenshot(ShotName("pool-modifiers-stored"));
-  const std::string diet = FieldText(shown, 1096);
+  const std::string diet = FieldText(shown, IDC_CD_DIET);
   EXPECT_NE(std::string::npos, diet.find("Ein/Aus:")) << diet;
   EXPECT_NE(std::string::npos, diet.find("Energieänderung: ")) << diet;
-  quillar.ClickControl("Menü", 1236);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
@@ -323,10 +327,10 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
       },
       "the formula per body weight");
   x.Screenshot(ShotName("pool-presentation-editor"));
-  quillar.ClickControl(editor_caption, 1);
+  quillar.ClickControl(editor_caption, IDOK);
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") == nullptr; },
                   "the editor closed");
-  quillar.ClickControl(overview, 1);
+  quillar.ClickControl(overview, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(overview) == nullptr; }, "the overview closed");
 
   AddModifier(x, quillar, quillar.Current(), "W");  // the only modifier with a W
@@ -336,7 +340,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   x.DoubleClick(offered.left + 30, offered.top + 20);  // the first nutrient the profile lacks
   quillar.WaitFor([](const Listing&) { return true; }, "the move drawn");
   x.Screenshot(ShotName("pool-further-nutrients"));
-  quillar.ClickControl(further, 1);
+  quillar.ClickControl(further, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(further) == nullptr; }, "the choice closed");
 
   AddModifierAt(x, quillar, quillar.Current(), 3);
@@ -352,23 +356,23 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
       },
       "the PAL one step up");
   x.Screenshot(ShotName("pool-work-leisure"));
-  quillar.ClickControl(work, 1);
+  quillar.ClickControl(work, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(work) == nullptr; }, "work and leisure closed");
 
   const std::string before = StoredDiet(root);
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   // The diet text follows the stored selection.
   const Listing shown = quillar.WaitFor(
       [&](const Listing& l) {
-        return DataForm(l) && StoredDiet(root) != before && FieldText(l, 1096).find("PAL=") != std::string::npos;
+        return DataForm(l) && StoredDiet(root) != before && FieldText(l, IDC_CD_DIET).find("PAL=") != std::string::npos;
       },
       "the selection stored and named");
   x.Screenshot(ShotName("pool-more-stored"));
-  const std::string diet = FieldText(shown, 1096);
+  const std::string diet = FieldText(shown, IDC_CD_DIET);
   EXPECT_NE(std::string::npos, diet.find("Darst.:")) << diet;
   EXPECT_NE(std::string::npos, diet.find("Weitere Inhaltsstoffe: 1 neuer Set")) << diet;
   EXPECT_NE(std::string::npos, diet.find("PAL=")) << diet;
-  quillar.ClickControl("Menü", 1236);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
@@ -393,15 +397,15 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   quillar.ClickControl("Anzeige", 1004);
   quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));
-  quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", 2);
+  quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", IDCANCEL);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige und Ausdruck in Word konfigurieren") == nullptr; },
                   "the configuration closed");
-  quillar.ClickControl("Anzeige", 1);
+  quillar.ClickControl("Anzeige", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige") == nullptr; }, "the listing closed");
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr; },
                   "the composition closed");
-  quillar.ClickControl("Menü", 1236);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 
@@ -436,20 +440,21 @@ std::string StoredStandardProtocol(const fs::path& root) {
   return key;
 }
 
-// "Auswahl" (1100) opens the standard protocols; the one taken is the session's and 1099 shows it.
+// "Auswahl" (IDC_CD_PROTOCOL_CHOICE) opens the standard protocols; the one taken is the session's and
+// IDC_CD_PROTOCOL shows it.
 TEST_F(Clients, TheStandardProtocolChosenIsStoredAndShown) {
   XServer x;
   const fs::path root = TestRoot("protocol");
   Quillar quillar(x, root);
   const Listing open = NewClientInItsDataForm(quillar);
   AddStandardProtocol(root, "WOCHE");
-  x.Click(open.Control(*DataForm(open), 1100)->rect);
+  x.Click(open.Control(*DataForm(open), IDC_CD_PROTOCOL_CHOICE)->rect);
   const Listing choice = quillar.WaitForWindow("Standardprotokolle");
   x.Screenshot(ShotName("choice"));
-  quillar.ClickControl("Standardprotokolle", 1);
+  quillar.ClickControl("Standardprotokolle", IDOK);
   const Listing shown = quillar.WaitFor(
-      [](const Listing& l) { return DataForm(l) && FieldText(l, 1099).find("WOCHE") != std::string::npos; },
-      "the chosen protocol in 1099");
+      [](const Listing& l) { return DataForm(l) && FieldText(l, IDC_CD_PROTOCOL).find("WOCHE") != std::string::npos; },
+      "the chosen protocol in IDC_CD_PROTOCOL");
   x.Screenshot(ShotName("chosen"));
   EXPECT_NE(std::string::npos, StoredStandardProtocol(root).find("WOCHE")) << StoredStandardProtocol(root);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -26,8 +27,9 @@ class Consumption : public ::testing::Test {
   }
 };
 
-constexpr int kConsumptionButton = 1235, kList = 1408, kPositionBox = 1341;
-constexpr int kShift = 1319, kTop = 1269, kBottom = 1284, kUndo = 1399, kRedo = 1400;
+constexpr int kConsumptionButton = IDC_MENU_CONSUMPTION, kList = IDC_CON_LIST, kPositionBox = IDC_CON_POSITION;
+constexpr int kShift = IDC_CON_SHIFT, kTop = IDC_CON_TOP, kBottom = IDC_CON_BOTTOM, kUndo = IDC_CON_UNDO,
+              kRedo = IDC_CON_REDO;
 // The food-name change dialog: the equivalent portion size of the user's own, its field.
 constexpr int kEquivalentSelf = 1057, kEquivalentField = 1060;
 
@@ -239,7 +241,7 @@ TEST_F(Consumption, ADoubleClickOnTheFoodChangesItsEquivalentPortionWithUndoAndR
   x.Key("ctrl+a");
   x.Type("45,5");
   x.Screenshot(ShotName("change_dialog"));
-  quillar.ClickControl(dialog_caption, 1);
+  quillar.ClickControl(dialog_caption, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(dialog_caption) == nullptr && ConsumptionForm(l); },
                   "the dialog closed");
   EXPECT_TRUE(WaitForChange(root, [](const std::string& r) { return r.find("|45.5|") != std::string::npos; }))
@@ -274,11 +276,11 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   // The pattern field has the focus.
   x.Type("Amarant");
   x.Screenshot(ShotName("filter"));
-  quillar.ClickControl(caption, 1041);
+  quillar.ClickControl(caption, IDC_FILTER_SEARCH);
   quillar.WaitForWindow(result);
   // The first hit is selected; the person takes it.
   x.Screenshot(ShotName("filter_result"));
-  quillar.ClickControl(result, 1075);
+  quillar.ClickControl(result, IDC_RESULT_TAKE);
   std::vector<std::string> codes;
   for (int i = 0; i < 50 && codes.empty(); ++i) {
     codes = Codes(root);
@@ -318,18 +320,18 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
       quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) != nullptr; }, "the filter dialog");
   const std::string caption = CaptionStarting(open, editor)->text;
   x.Type("Amarant");
-  quillar.ClickControl(caption, 1057, "D&ieser Verzehr");
+  quillar.ClickControl(caption, IDC_FILTER_SCOPE, "D&ieser Verzehr");
   x.Screenshot(ShotName("marks_filter"));
-  quillar.ClickControl(caption, 1041);
+  quillar.ClickControl(caption, IDC_FILTER_SEARCH);
   quillar.WaitForWindow(result);
   // The hit list has the focus: both hits selected, then marked.
   x.Key("Home");
   x.Key("shift+End");
   x.Screenshot(ShotName("marks_result"));
-  quillar.ClickControl(result, 1075, "&Markieren");
+  quillar.ClickControl(result, IDC_RESULT_TAKE, "&Markieren");
   const auto at = [&](const std::string& position, const std::string& what) {
-    quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) == nullptr && PositionText(l) == position; },
-                    what);
+    quillar.WaitFor(
+        [&](const Listing& l) { return CaptionStarting(l, editor) == nullptr && PositionText(l) == position; }, what);
   };
   at(marked[0], "the first marked row");
   EXPECT_EQ(4u, ConsumptionRows(root).size()) << "marked, nothing inserted";
@@ -360,7 +362,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   const Listing open = OpenNewClientsProtocol(quillar);
   InsertByKey(quillar, x, root, "C100001");
   ASSERT_EQ(1u, ConsumptionRows(root).size());
-  const Window* search = open.Control(*ConsumptionForm(open), 1031);
+  const Window* search = open.Control(*ConsumptionForm(open), IDC_CON_KEY_SEARCH);
   ASSERT_NE(nullptr, search);
   x.Click(search->rect.CenterX(), search->rect.CenterY(), 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -368,7 +370,9 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   // From no entry Up reaches the last one; the greyed title and the entry without headings are skipped.
   x.Key("Up");
   x.Key("Return");
-  const std::string editor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+  const std::string editor =
+      "\xC3\x9C"
+      "berschriften erstellen und bearbeiten";
   quillar.WaitForWindow(editor);
   x.Click(quillar.Current().Control(editor, 4454)->rect);
   x.Type("Mittagessen");
@@ -380,7 +384,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
       },
       "the new heading in the list");
   x.Screenshot(ShotName("heading_editor"));
-  quillar.ClickControl(editor, 1);
+  quillar.ClickControl(editor, IDOK);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && PositionText(l) == "2 / 2"; },
                   "the heading's row");
   x.Screenshot(ShotName("heading_inserted"));
@@ -433,8 +437,9 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
   const struct {
     int id;
     const char* text;
-  } buttons[] = {{1401, "NP off"}, {1402, "off opt"}, {1403, "NP on"},
-                 {1404, "on opt"}, {1405, "NP ON"},   {1406, "ON opt"}};
+  } buttons[] = {{IDC_CON_TEST_ALL_MIN, "NP off"}, {IDC_CON_TEST_ALL_MAX, "off opt"},
+                 {IDC_CON_TEST_SEL_MIN, "NP on"},  {IDC_CON_TEST_SEL_MAX, "on opt"},
+                 {IDC_CON_TEST_RECALC, "NP ON"},   {IDC_CON_TEST_ONLY_OPT, "ON opt"}};
   for (const auto& b : buttons) {
     const Window* button = open.Control(form, b.id);
     ASSERT_NE(nullptr, button) << b.id;
@@ -442,7 +447,7 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
     EXPECT_EQ(b.text, button->text) << b.id;
   }
   x.Screenshot(ShotName("test_buttons"));
-  quillar.ClickControl(caption, 1401);
+  quillar.ClickControl(caption, IDC_CON_TEST_ALL_MIN);
   // The demonstration file's first group takes the new client: no question whether to correct her diet.
   EXPECT_EQ(AnswerNo(x, "test_button_question", false), 0);
   // The form stays, enabled again, with the list focused.
@@ -455,7 +460,7 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
         return f && f->enabled && in_list;
       },
       "the form after the preparation");
-  quillar.ClickControl(caption, 1402);
+  quillar.ClickControl(caption, IDC_CON_TEST_ALL_MAX);
   EXPECT_EQ(AnswerNo(x, "", false), 0) << "her diet gives a profile";
   // The menu's optimisation starts and stops at once: the new client has no name yet.
   const Rect stop = x.Geometry(x.WaitForNamed("Fehler", Patience(30000)));

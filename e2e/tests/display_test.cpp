@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 #include "pdf_text.h"
 
@@ -22,8 +23,8 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kAnalysisButton = 1239, kMark = 1183, kList = 1408;
-constexpr int kPrintCircle = 1198, kCopyCircle = 1321;
+constexpr int kAnalysisButton = IDC_MENU_ANALYSIS, kMark = IDC_ANA_ANALYSIS_MARK, kList = IDC_ANA_LIST;
+constexpr int kPrintCircle = IDC_ANA_PRINT_RELATION, kCopyCircle = IDC_ANA_COPY_RELATION;
 constexpr const char kResultCaption[] = "Ergebnis f\xC3\xBCr ";
 
 class EnergyCirclePage : public ::testing::Test {
@@ -43,14 +44,17 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
 void AnalysedProtocol(const XServer& x, Quillar& quillar) {
   const Listing data = NewClientInItsDataForm(quillar);
   const Window& form = *DataForm(data);
-  for (const auto& [id, text] : {std::pair{1080, "Muster"}, {1081, "Erika"}, {1090, "1,65"}, {1091, "60"}}) {
+  for (const auto& [id, text] : {std::pair{IDC_CD_NAME, "Muster"},
+                                 {IDC_CD_FIRST_NAME, "Erika"},
+                                 {IDC_CD_HEIGHT, "1,65"},
+                                 {IDC_CD_WEIGHT, "60"}}) {
     x.Click(data.Control(form, id)->rect);
     x.Type(text);
   }
-  const Rect birthday = data.Control(form, 1385)->rect;
+  const Rect birthday = data.Control(form, IDC_CD_BIRTHDAY)->rect;
   x.Click(birthday.left + 8, birthday.CenterY());
   x.Type("15031980");
-  x.Click(data.Control(form, 1082)->rect);
+  x.Click(data.Control(form, IDC_CD_STREET)->rect);
 
   EnterFoodsByKey(x, quillar, {{"C100001", 150}, {"C100002", 150}});
   quillar.ClickControl("Men\xC3\xBC", kAnalysisButton);

@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
 
 using namespace e2e;
 
-constexpr int kMenuConsumption = 1235;
+constexpr int kMenuConsumption = IDC_MENU_CONSUMPTION;
 // The filter dialog's search button; the result dialog's list, group-by-name box and take button.
-constexpr int kSearch = 1041, kMultiList = 1094, kByName = 1065, kTake = 1075, kZoomOut = 1079;
+constexpr int kSearch = IDC_FILTER_SEARCH, kMultiList = IDC_RESULT_MULTI, kByName = IDC_RESULT_BY_NAME,
+              kTake = IDC_RESULT_TAKE, kZoomOut = IDC_RESULT_ZOOM_OUT;
 
 const char kEditor[] = "Lebensmittelfilter: Editor: ";
 const char kResult[] = "Lebensmittelfilter: Ergebnis";
@@ -38,7 +40,8 @@ std::vector<std::string> ProtocolCodes(const fs::path& root) {
   if (sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* rows = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT f7 || f8 || f9 FROM data ORDER BY f15", -1, &rows, nullptr) == SQLITE_OK)
-      while (sqlite3_step(rows) == SQLITE_ROW) codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+      while (sqlite3_step(rows) == SQLITE_ROW)
+        codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
     sqlite3_finalize(rows);
   }
   sqlite3_close(db);
@@ -60,8 +63,8 @@ TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
   quillar.WaitFor([](const Listing& l) { return TopStarting(l, "Verzehrsprotokoll: Klient: ") != nullptr; },
                   "the consumption form");
   x.Key("F5");
-  const Listing editor = quillar.WaitFor([](const Listing& l) { return TopStarting(l, kEditor) != nullptr; },
-                                         "the filter dialog");
+  const Listing editor =
+      quillar.WaitFor([](const Listing& l) { return TopStarting(l, kEditor) != nullptr; }, "the filter dialog");
   // The pattern field has the focus: all mangos of the table.
   x.Type("Mango");
   quillar.ClickControl(TopStarting(editor, kEditor)->text, kSearch);

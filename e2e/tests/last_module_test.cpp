@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -49,23 +50,23 @@ TEST_F(LastModule, ASetMovedInTheEditorIsStoredWithTheComposition) {
   quillar.ClickControl(kEditor, 1019);
   quillar.WaitForWindow(kOptions);
   x.Screenshot(ShotName("last-options"));
-  quillar.ClickControl(kOptions, 2);
+  quillar.ClickControl(kOptions, IDCANCEL);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel(kOptions) == nullptr; }, "the options closed");
 
-  quillar.ClickControl(kEditor, 1);
+  quillar.ClickControl(kEditor, IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel(kEditor) == nullptr; }, "the editor closed");
   const std::string before = StoredDiet(root);
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   const Listing shown = quillar.WaitFor(
       [&](const Listing& l) {
         return DataForm(l) && StoredDiet(root) != before &&
-               FieldText(l, 1096).find("Letzte \xC3\x84nderung: ") != std::string::npos;
+               FieldText(l, IDC_CD_DIET).find("Letzte \xC3\x84nderung: ") != std::string::npos;
       },
       "the selection stored and named");
   x.Screenshot(ShotName("last-stored"));
-  const std::string diet = FieldText(shown, 1096);
+  const std::string diet = FieldText(shown, IDC_CD_DIET);
   EXPECT_NE(std::string::npos, diet.find("1 ge\xC3\xA4nderter Set")) << diet;
-  quillar.ClickControl("Menü", 1236);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 

@@ -6,14 +6,15 @@
 #include <set>
 #include <vector>
 
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
 
 using namespace e2e;
 
-constexpr int kExitButton = 1236;
-constexpr int kCloseButton = 1346;
+constexpr int kExitButton = IDC_MENU_EXIT;
+constexpr int kCloseButton = IDC_MENU_CLOSE;
 
 // The section tabs (their caption statics) and the buttons each section's row shows.
 struct Section {
@@ -21,10 +22,15 @@ struct Section {
   std::set<int> buttons;
 };
 const Section kSections[] = {
-    {1347, {1248, 1233, 1235, 1238, 1239, 1240, 1249}},
-    {1349, {1241, 1242, 1243, 1244}},
-    {1350, {1245, 1246, 1247}},
-    {1348, {1234, 1233, 1235, 1238, 1239, 1240, 1249}},
+    {IDC_MENU_TAB_1_CAPTION,
+     {IDC_MENU_PLANS, IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS,
+      IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}},
+    {IDC_MENU_TAB_2_CAPTION,
+     {IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, IDC_MENU_INGREDIENTS, IDC_MENU_BLS_EXTENSION}},
+    {IDC_MENU_TAB_3_CAPTION, {IDC_MENU_SETTINGS, IDC_MENU_BACKUP, IDC_MENU_RESTORE}},
+    {IDC_MENU_TAB_0_CAPTION,
+     {IDC_MENU_CLIENTS, IDC_MENU_CLIENT_DATA, IDC_MENU_CONSUMPTION, IDC_MENU_PLAN, IDC_MENU_ANALYSIS,
+      IDC_MENU_OPTIMISATION, IDC_MENU_OPTIMISATION_GROUP}},
 };
 
 // The menu's visible buttons but those every section has (Beenden, Hilfe, the window buttons).
@@ -33,8 +39,8 @@ std::set<int> RowButtons(const Listing& listing) {
   const Window* menu = listing.TopLevel("Menü");
   if (!menu) return shown;
   for (const Window& w : listing.Windows())
-    if (&listing.TopOf(w) == menu && w.type == "BUTTON" && listing.Shown(w) && w.id != 1236 && w.id != 1237 &&
-        (w.id < 1344 || w.id > 1346))
+    if (&listing.TopOf(w) == menu && w.type == "BUTTON" && listing.Shown(w) && w.id != IDC_MENU_EXIT &&
+        w.id != IDC_MENU_HELP && (w.id < IDC_MENU_MINIMISE || w.id > IDC_MENU_CLOSE))
       shown.insert(w.id);
   return shown;
 }
@@ -103,7 +109,7 @@ TEST_F(Menu, AMinimisedFrameComesBackWithItsMenuOnAClickWithoutAWindowManager) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1344);
+  quillar.ClickControl("Menü", IDC_MENU_MINIMISE);
   quillar.WaitFor([](const Listing& l) { return !l.TopLevel("Menü"); }, "the menu hidden");
   x.Screenshot(ShotName("minimised"));
   x.Click(600, 600);
@@ -141,7 +147,8 @@ TEST_F(Menu, TheClientFormsOpenAboveTheFrame) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
-  for (const Case& c : {Case{1348, 1234, "Klientenverwaltung"}, Case{1347, 1248, "Planverwaltung"}}) {
+  for (const Case& c : {Case{IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS, "Klientenverwaltung"},
+                        Case{IDC_MENU_TAB_1_CAPTION, IDC_MENU_PLANS, "Planverwaltung"}}) {
     SCOPED_TRACE(c.caption);
     const Rect tab = quillar.Current().Control("Menü", c.tab)->rect;
     x.Click(tab.left + 3, tab.top + 3);
@@ -164,22 +171,22 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
     int close;  // kEscape, kStaysOpen (a form) or a button of the dialog that opened
   };
   const Case cases[] = {
-      {1348, 1234, "Klientenverwaltung", kStaysOpen},
-      {1348, 1233, "Hinweis", kEscape},
-      {1348, 1235, "Hinweis", kEscape},
-      {1348, 1238, "Hinweis", kEscape},
-      {1348, 1239, "Hinweis", kEscape},
-      {1348, 1240, "Hinweis", kEscape},
-      {1348, 1249, "Hinweis", kEscape},
-      {1347, 1248, "Planverwaltung", kStaysOpen},
-      {1347, 1233, "Hinweis", kEscape},
-      {1347, 1235, "Hinweis", kEscape},
-      {1347, 1238, "Hinweis", kEscape},
-      {1347, 1239, "Hinweis", kEscape},
-      {1347, 1240, "Hinweis", kEscape},
-      {1347, 1249, "Hinweis", kEscape},
-      {1350, 1246, "Speichern unter", kEscape},
-      {1350, 1247, "Datenimport, Rücksicherung", 2},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS, "Klientenverwaltung", kStaysOpen},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENT_DATA, "Hinweis", kEscape},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_CONSUMPTION, "Hinweis", kEscape},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_PLAN, "Hinweis", kEscape},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_ANALYSIS, "Hinweis", kEscape},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_OPTIMISATION, "Hinweis", kEscape},
+      {IDC_MENU_TAB_0_CAPTION, IDC_MENU_OPTIMISATION_GROUP, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_PLANS, "Planverwaltung", kStaysOpen},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_CLIENT_DATA, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_CONSUMPTION, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_PLAN, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_ANALYSIS, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION, "Hinweis", kEscape},
+      {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION_GROUP, "Hinweis", kEscape},
+      {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
+      {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };
   XServer x;
   Quillar quillar(x, TestRoot("data"));
@@ -218,7 +225,7 @@ TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
-  quillar.ClickControl("Menü", 1237);
+  quillar.ClickControl("Menü", IDC_MENU_HELP);
   const unsigned long box = x.WaitForNamed("Hilfe");
   x.Screenshot(ShotName("box"));
   const Rect place = x.Geometry(box);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -322,7 +323,7 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   MakeClient(shell);
 
   // Plan: the plan module comes up below the menu with the client's plan; the shell frame goes.
-  shell.ClickControl("Men\xC3\xBC", 1238);
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_PLAN);
   Listing plan = WaitForPlan(
       x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan");
   ASSERT_NE(nullptr, FrameWithClient(plan));
@@ -345,19 +346,19 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   x.Screenshot(ShotName("plan-with-food"));
 
   // A form from the menu takes the shell back and hides the plan; Plan raises the same process again.
-  shell.ClickControl("Men\xC3\xBC", 1234);
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENTS);
   shell.WaitForWindow("Klientenverwaltung");
   WaitForPlan(
       x, root, [](const Listing& l) { return FrameWithClient(l) == nullptr; }, "the plan hidden");
   x.Screenshot(ShotName("form-over-hidden-plan"));
-  shell.ClickControl("Men\xC3\xBC", 1238);
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_PLAN);
   plan = WaitForPlan(
       x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan again");
   x.Screenshot(ShotName("plan-again"));
   EXPECT_EQ(1, PlanModulesRunning(root)) << "no second plan module";
 
   // Beenden ends both programs; the plan module saved the client's plan on its way.
-  shell.ClickControl("Men\xC3\xBC", 1236);
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
   EXPECT_EQ(0, shell.WaitForExit(Patience(30000)));
   const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
   while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)

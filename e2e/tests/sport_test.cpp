@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client_steps.h"
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -27,13 +28,13 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   Quillar quillar(x, root);
   // Sports are offered from 45 kg on: the woman's weight first, then the composition again.
   CompositionOfAWomanOf35(x, quillar);
-  quillar.ClickControl("Kostform zusammenstellen", 2);
-  const Listing form = quillar.WaitFor(
-      [](const Listing& l) { return DataForm(l) && l.TopLevel("Kostform zusammenstellen") == nullptr; },
-      "the composition closed");
-  x.Click(form.Control(*DataForm(form), 1091)->rect);
+  quillar.ClickControl("Kostform zusammenstellen", IDCANCEL);
+  const Listing form =
+      quillar.WaitFor([](const Listing& l) { return DataForm(l) && l.TopLevel("Kostform zusammenstellen") == nullptr; },
+                      "the composition closed");
+  x.Click(form.Control(*DataForm(form), IDC_CD_WEIGHT)->rect);
   x.Type("60");
-  x.Click(form.Control(*DataForm(form), 1082)->rect);
+  x.Click(form.Control(*DataForm(form), IDC_CD_STREET)->rect);
   x.Key("F2");
   const Listing composition = quillar.WaitForWindow("Kostform zusammenstellen");
   // "Sport" is the first modifier with an S from the top of the available list.
@@ -75,7 +76,7 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
       },
       "1 h 30 min at 3.3 m/s");
   x.Screenshot(ShotName("parameters"));
-  quillar.ClickControl("Laufen", 1);
+  quillar.ClickControl("Laufen", IDOK);
 
   const Listing entered = quillar.WaitFor(
       [](const Listing& l) {
@@ -85,18 +86,18 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
       "the activity in the list");
   EXPECT_EQ("140 kcal", entered.Control("Sport", 1032)->text) << "a seventh of 979 kcal a day";
   x.Screenshot(ShotName("activities"));
-  quillar.ClickControl("Sport", 1);
+  quillar.ClickControl("Sport", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Sport") == nullptr; }, "the activities closed");
-  quillar.ClickControl("Kostform zusammenstellen", 1);
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
   const Listing shown = quillar.WaitFor(
       [](const Listing& l) {
-        return DataForm(l) && FieldText(l, 1096).find("Sport: Zuschlag: 140 kcal") != std::string::npos;
+        return DataForm(l) && FieldText(l, IDC_CD_DIET).find("Sport: Zuschlag: 140 kcal") != std::string::npos;
       },
       "the diet text with the surcharge");
   x.Screenshot(ShotName("stored"));
 
   // The stored activity comes back with the modifier's parameters.
-  x.Click(shown.Control(*DataForm(shown), 1082)->rect);
+  x.Click(shown.Control(*DataForm(shown), IDC_CD_STREET)->rect);
   x.Key("F2");
   const Listing again = quillar.WaitForWindow("Kostform zusammenstellen");
   x.Click(again.Control("Kostform zusammenstellen", 1084)->rect);
@@ -109,12 +110,12 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
       },
       "the stored activity shown again");
   x.Screenshot(ShotName("shown-again"));
-  quillar.ClickControl("Sport", 2);
+  quillar.ClickControl("Sport", IDCANCEL);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Sport") == nullptr; }, "the activities closed again");
-  quillar.ClickControl("Kostform zusammenstellen", 2);
+  quillar.ClickControl("Kostform zusammenstellen", IDCANCEL);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr; },
                   "the composition closed again");
-  quillar.ClickControl("Menü", 1236);
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
 }
 

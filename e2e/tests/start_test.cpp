@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "control_names.h"
 #include "driver.h"
 
 namespace {
@@ -49,10 +50,11 @@ TEST_F(Start, TheFrameFillsTheScreenAndTheMenuStaysInsideItWhenRestoredAndMaximi
   EXPECT_TRUE(open.TopLevel("Quillar")->rect.Contains(screen));
   // The two long tab texts need about 260 pixels; on the 1024 pixels of the classic screen their tabs
   // were narrower than that.
-  for (const int tab : {1349, 1350}) EXPECT_GT(open.Control("Menü", tab)->rect.Width(), 300) << tab;
+  for (const int tab : {IDC_MENU_TAB_2_CAPTION, IDC_MENU_TAB_3_CAPTION})
+    EXPECT_GT(open.Control("Menü", tab)->rect.Width(), 300) << tab;
   for (const bool maximised : {false, true}) {
     SCOPED_TRACE(maximised);
-    quillar.ClickControl("Menü", 1345);
+    quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
     const Listing after = quillar.WaitFor(
         [&](const Listing& l) {
           const Window* frame = l.TopLevel("Quillar");

@@ -236,7 +236,7 @@ LRESULT CAnaList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void CAnaList::UpdateSelectionColours() {
   const COLORREF highlight =
-      owner_ && owner_->FocusedId() == static_cast<int>(kId) ? kListFocusHighlight : GetSysColor(COLOR_HIGHLIGHT);
+      owner_ && owner_->FocusedId() == IDC_ANA_LIST ? kListFocusHighlight : GetSysColor(COLOR_HIGHLIGHT);
   for (int row = 0; row < GetRowCount(); ++row)
     for (int column = 0; column < kColumns; ++column) SetCellHighlightBackColor(column, row, highlight);
   if (GetRowCount() > 0 && GetCurrentRow() >= 0) RedrawRow(GetCurrentRow());
@@ -367,7 +367,7 @@ void CAnaDlg::CreateList() {
   // The array is the list's.
   list_->heading_texts_ = new const char*[kColumns];
   for (int c = 0; c < kColumns; ++c) list_->heading_texts_[c] = T(kHeadings[c]);
-  list_->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, this, CAnaList::kId);
+  list_->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, this, IDC_ANA_LIST);
   for (int c = 0; c < kColumns; ++c) list_->CCellGrid::SetCellText(c, -1, list_->heading_texts_[c]);
   list_->SetColumnWidth(0, 108);
   for (int c = 2; c < kColumns; ++c) list_->SetColumnWidth(c, 100);
@@ -733,7 +733,7 @@ void CAnaDlg::FocusList() {
 
 void CAnaDlg::OnListFocus() {
   previous_focused_ = focused_;
-  focused_ = static_cast<int>(CAnaList::kId);
+  focused_ = IDC_ANA_LIST;
   if (previous_focused_ > 0 && previous_focused_ != focused_)
     if (CWnd* edit = GetDlgItem(previous_focused_)) edit->Invalidate();
 }
@@ -751,11 +751,11 @@ void CAnaDlg::RestoreFocus(int id) {
   if (id == IDC_ANA_TEXT || id == IDC_ANA_ANALYSIS_MARK || id == IDC_ANA_OPTIMISATION_MARK) {
     focused_ = id;
     Controls().Focus(id);
-  } else if (id == static_cast<int>(CAnaList::kId)) {
+  } else if (id == IDC_ANA_LIST) {
     if (list_) focused_ = id;
     FocusList();
   } else if (id == -1) {
-    if (focused_ == static_cast<int>(CAnaList::kId))
+    if (focused_ == IDC_ANA_LIST)
       FocusList();
     else if (focused_ > 0)
       Controls().Focus(focused_);
@@ -1194,15 +1194,14 @@ int CAnaDlg::HandleKey(UINT* key, int, int mode) {
   switch (k) {
     case VK_TAB: {
       if (!down) return 0;
-      const int cycle[] = {IDC_ANA_TEXT, IDC_ANA_ANALYSIS_MARK, IDC_ANA_OPTIMISATION_MARK,
-                           static_cast<int>(CAnaList::kId)};
+      const int cycle[] = {IDC_ANA_TEXT, IDC_ANA_ANALYSIS_MARK, IDC_ANA_OPTIMISATION_MARK, IDC_ANA_LIST};
       const int* at = std::find(std::begin(cycle), std::end(cycle), focused_);
       if (at == std::end(cycle)) return 0;
       int index = static_cast<int>(at - cycle);
       do {
         index = (index + (shift ? 3 : 1)) % 4;
       } while (IsAnalysis() && cycle[index] == IDC_ANA_OPTIMISATION_MARK);
-      if (cycle[index] == static_cast<int>(CAnaList::kId)) {
+      if (cycle[index] == IDC_ANA_LIST) {
         OnListFocus();
         FocusList();
       } else {

@@ -1,5 +1,5 @@
 #pragma once
-// CAnaDlg: the analysis and optimisation result form (template 267), made by the menu once the planner's
+// CAnaDlg: the analysis and optimisation result form (IDD_ANALYSIS), made by the menu once the planner's
 // result was read. Page 0 lists the result's foodstuffs with the marks, the client's data and the
 // allergy findings; page 1 embeds the result display; page 2 the energy-relation window, which that
 // window's own code installs through RelationPageHooks (without them the form has two pages).
@@ -11,6 +11,7 @@
 #include "analysis/ana_texts.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "forms_dialog_ids.h"
 #include "gui/gdi.h"
 #include "gui_controls/control_layer.h"
 #include "lists/form_list.h"
@@ -35,7 +36,6 @@ const RelationPageHooks& TheRelationPageHooks();
 
 class CAnaList : public CFormList {
  public:
-  static constexpr UINT kId = 1408;
   explicit CAnaList(CAnaDlg* owner);
 
   void OnCellChanged(int old_column, int new_column, int old_row, int new_row) override;
@@ -56,7 +56,7 @@ class CAnaList : public CFormList {
 
 class CAnaDlg : public CDataFormDlg {
  public:
-  static constexpr UINT kTemplate = 267;
+  static constexpr UINT kTemplate = IDD_ANALYSIS;
 
   // diet: the menu's eater-profile holder, released when the form goes; kind 1 analysis, 0 optimisation.
   CAnaDlg(CWnd* parent, CKDEsserHolder** diet, int kind, const CommonBlock* block, LONG x, LONG y, LONG width,

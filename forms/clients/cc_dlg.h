@@ -12,9 +12,10 @@
 #include "common/arrays/growable_arrays.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 
-inline constexpr UINT kClientManagementTemplate = 168;
+inline constexpr UINT kClientManagementTemplate = IDD_CCDLG;
 
 class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardFormOwner {
  public:

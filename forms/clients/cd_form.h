@@ -1,5 +1,5 @@
 #pragma once
-// The client data form (template 213): one client, or one catering-group plan, with its current session.
+// The client data form (IDD_CLIENT_DATA): one client, or one catering-group plan, with its current session.
 // It loads the key's record into its controls, steps between clients and sessions, switches between the
 // client and the catering-group layout, colours the focused field, and writes the current client or plan
 // back to the settings when it closes. The field handlers write single fields; the undo stack records them
@@ -17,6 +17,7 @@
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
 #include "controls/form_fields.h"
+#include "forms_dialog_ids.h"
 #include "gui/gdi.h"
 #include "gui_controls/button.h"
 #include "gui_controls/static.h"
@@ -33,7 +34,7 @@ class ClientDataForm : public CDataFormDlg,
                        public CDKeyHost,
                        public MeasuredValueOwner {
  public:
-  static constexpr UINT kTemplate = 213;
+  static constexpr UINT kTemplate = IDD_CLIENT_DATA;
 
   // parent: the shell frame; hint: the window that shows the controls' hints.
   ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LONG height, HWND view, HWND menu, HWND hint);

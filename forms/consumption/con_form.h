@@ -1,5 +1,5 @@
 #pragma once
-// The consumption form (template 230): the consumption protocol of the current client, or in group-catering
+// The consumption form (IDD_CONSUMPTION): the consumption protocol of the current client, or in group-catering
 // mode the helper list of the current catering group, one position a row of its list. It loads the session's
 // protocol into the list (amounts, portions, minimum and maximum), keeps its command buttons in step with
 // the edit permission, the shift mode and its undo stack, and remembers the last position when it closes.
@@ -18,6 +18,7 @@
 #include "consumption/con_record.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 #include "lists/protocol_list_style.h"
 #include "undo/undo_forms.h"
@@ -26,7 +27,7 @@ class CPrintDialog;
 
 class ConsumptionForm : public CDataFormDlg, public CConDlg {
  public:
-  static constexpr UINT kTemplate = 230;
+  static constexpr UINT kTemplate = IDD_CONSUMPTION;
 
   // parent: the shell frame; hint: the window that shows the controls' hints and status texts.
   ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, HWND hint);

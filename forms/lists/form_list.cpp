@@ -5,6 +5,7 @@
 
 #include "brunok/clipboard.h"
 #include "common/arrays/growable_arrays.h"
+#include "forms_dialog_ids.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "library/forms_state.h"
@@ -317,7 +318,7 @@ int CFormList::BuildContextMenu(char type, int, int form_template, int editable,
     add(kCompareOwnerNutrients, "Inhaltsstoffe vom Rezept vergleichen...");
     menu.EnableMenuItem(kSearchAndInsert, MF_BYCOMMAND | MF_GRAYED);
   } else {
-    if (form_template == 230) {
+    if (form_template == IDD_CONSUMPTION) {
       separator();
       add(kShowOwnerNutrients, "Inhaltsstoffe vom Verzehr anzeigen...");
       add(kCompareOwnerNutrients, "Inhaltsstoffe vom Verzehr vergleichen...");

@@ -28,7 +28,7 @@ constexpr int kCloseCodeOffset = 10000;
 constexpr WPARAM KM_REOPEN_ANALYSIS = 81;
 constexpr WPARAM KM_REOPEN_OPTIMISATION = 82;
 constexpr WPARAM KM_WATCH_PLANNER = 99;
-constexpr int kResultTemplate = 267;
+constexpr int kResultTemplate = IDD_ANALYSIS;
 
 // The BLS extension form's controls that its new-foodstuff command disabled.
 constexpr LONG kEnableBlsControls = 1;

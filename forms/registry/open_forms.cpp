@@ -10,6 +10,7 @@
 #include "controls/client_allergy_flags.h"
 #include "controls/form_button.h"
 #include "controls/form_dlg.h"
+#include "forms_dialog_ids.h"
 #include "gui_display/menu.h"
 #include "library/forms_state.h"
 #include "library/km_codes.h"
@@ -23,8 +24,10 @@ namespace {
 
 constexpr int kSlotCount = static_cast<int>(FormSlot::kNone);
 // Each slot's template number and help id: the close codes and the help need them before a form of the
-// slot exists.
-constexpr std::array<int, kSlotCount> kTemplates = {279, 256, 104, 141, 231, 267, 267, 230, 213, 168};
+// slot exists. The forms not built yet (settings, own foods, recipes, ingredients, standard protocols)
+// have no template file to name their numbers.
+constexpr std::array<int, kSlotCount> kTemplates = {
+    279, 256, 104, 141, 231, IDD_ANALYSIS, IDD_ANALYSIS, IDD_CONSUMPTION, IDD_CLIENT_DATA, IDD_CCDLG};
 constexpr std::array<LONG, kSlotCount> kHelpIds = {14, 13, 11, 12, 10, 6, 7, 4, 3, 2};
 
 std::array<OpenForm, kSlotCount>& Slots() {
@@ -119,7 +122,7 @@ void CloseResultForm(int destroy_window) {
 }
 
 FormSlot SlotOfTemplate(int template_id, LPARAM argument) {
-  if (template_id == 267) return argument ? FormSlot::kAnalysis : FormSlot::kOptimisation;
+  if (template_id == static_cast<int>(IDD_ANALYSIS)) return argument ? FormSlot::kAnalysis : FormSlot::kOptimisation;
   for (int i = 0; i < kSlotCount; ++i)
     if (kTemplates[static_cast<std::size_t>(i)] == template_id) return static_cast<FormSlot>(i);
   return FormSlot::kNone;
