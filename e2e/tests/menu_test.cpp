@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "control_names.h"
@@ -75,18 +81,32 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
 TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
   XServer x(true);
   // The close key of the window manager closes the window that has its focus; a program that is still
-  // starting takes the focus for itself, so each frame is made active and found active first.
+  // starting takes the focus for itself, so each frame is made active and found active first. The
+  // activation is asked for again until the manager grants it: xdotool's --sync would wait for ever
+  // when the manager declines one request.
   auto activate = [&](unsigned long window) {
     const std::string id = std::to_string(window);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      x.Client({"xdotool", "windowactivate", "--sync", id});
-      if (std::stoul(x.Client({"xdotool", "getactivewindow"})) == window) return true;
+    const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+    while (std::chrono::steady_clock::now() < deadline) {
+      x.Client({"xdotool", "windowactivate", id});
+      for (int look = 0; look < 20; ++look) {
+        int code = 0;
+        const std::string active =
+            e2e::Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
+        if (code == 0 && std::strtoul(active.c_str(), nullptr, 10) == window) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
     }
+    x.Screenshot(ShotName("not-active"));
     return false;
   };
   for (int round = 0; round < 4; ++round) {
     std::vector<std::unique_ptr<Quillar>> programs;
-    for (int i = 0; i < 5; ++i) programs.push_back(std::make_unique<Quillar>(x, TestRoot("data-" + std::to_string(i))));
+    std::vector<fs::path> roots;
+    for (int i = 0; i < 5; ++i) {
+      roots.push_back(TestRoot("data-" + std::to_string(round) + "-" + std::to_string(i)));
+      programs.push_back(std::make_unique<Quillar>(x, roots.back()));
+    }
     std::vector<unsigned long> frames;
     for (auto& quillar : programs) frames.push_back(quillar->WaitForStart().TopLevel("Quillar")->x_window);
     for (size_t i = 0; i < programs.size(); ++i) {
@@ -98,7 +118,9 @@ TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
         ASSERT_TRUE(activate(frames[i]));
       }
       x.Key("alt+F4");
-      EXPECT_EQ(0, programs[i]->WaitForExit());
+      const int code = programs[i]->WaitForExit();
+      std::ifstream output(roots[i] / "output.txt");
+      EXPECT_EQ(0, code) << std::string(std::istreambuf_iterator<char>(output), {});
     }
   }
 }
