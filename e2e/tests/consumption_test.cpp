@@ -183,6 +183,52 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   x.Screenshot(ShotName("move_undone"));
 }
 
+// Strg+Entf deletes the current row after its question; Escape twice leaves the protocol on screen with
+// the menu's button focused, and that button gives the keys back to the list: a digit typed edits the row.
+TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheListTheKeys) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  OpenNewClientsProtocol(quillar);
+  InsertByKey(quillar, x, root, "C100001");
+  InsertByKey(quillar, x, root, "C100002");
+  ASSERT_EQ((std::vector<std::string>{"C100001", "C100002"}), Codes(root));
+  x.Key("ctrl+Delete");
+  x.WaitForNamed("Frage");
+  x.Screenshot(ShotName("delete_question"));
+  x.Key("Return");
+  x.WaitUntilGone("Frage");
+  EXPECT_TRUE(WaitForOrder(root, {"C100001"})) << "the current row deleted";
+  x.Key("Escape");
+  x.Key("Escape");
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* focus = l.Focus();
+        return focus && focus->id == kConsumptionButton && ConsumptionForm(l) != nullptr;
+      },
+      "the menu's button focused, the protocol still shown");
+  x.Screenshot(ShotName("escaped"));
+  quillar.ClickControl("Menü", kConsumptionButton);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* focus = l.Focus();
+        const Window* form = ConsumptionForm(l);
+        return focus && form && &l.TopOf(*focus) == form;
+      },
+      "the protocol's list focused");
+  x.Type("3");
+  x.Key("Return");
+  std::vector<Position> rows;
+  for (int i = 0; i < 50; ++i) {
+    rows = ConsumptionRows(root);
+    if (rows.size() == 1 && rows[0].count == 3) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  x.Screenshot(ShotName("typed_after_menu"));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_DOUBLE_EQ(3.0, rows[0].count);
+}
+
 // The food's change record as BLS_AEND holds it, its columns joined by "|" (empty without one).
 std::string ChangeRecord(const fs::path& root) {
   std::string text;
