@@ -377,6 +377,16 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::OnClose() {
+  // A close that did not come through Exit (the window manager's, stand-alone) goes through it now, so
+  // that a modified plan is saved or asked about; Exit clears the flag and closes again.
+  CVelmoApp* app = App();
+  if (CVelmoDoc* document = app ? app->Document() : nullptr) {
+    document->m_plan.WriteBack();
+    if (document->IsModified()) {
+      app->OnAppExit(true);
+      return;
+    }
+  }
   StoreMenuFoodstuff();
   CFrameWnd::OnClose();
 }
