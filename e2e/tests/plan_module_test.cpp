@@ -19,6 +19,8 @@
 #include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
+#include "pdf_text.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -161,6 +163,13 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo, Listing& l) {
 // A client made as a counsellor makes one, in the shell's client management; the menu stays open.
 void MakeClient(Quillar& shell) { NewClientInTheManagementForm(shell); }
 
+// The client made in the shell on an X server of its own.
+void MakeClientApart(const fs::path& root) {
+  XServer bare;
+  Quillar shell(bare, root);
+  MakeClient(shell);
+}
+
 TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   XServer x;
   const fs::path root = TestRoot("data");
@@ -235,13 +244,7 @@ void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std
 // from the client's stored plan.
 TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   const fs::path root = TestRoot("data");
-  {
-    // The client is made in the shell on a server of its own; the plan module runs under the window
-    // manager.
-    XServer bare;
-    Quillar shell(bare, root);
-    MakeClient(shell);
-  }
+  MakeClientApart(root);  // the plan module runs under the window manager
   XServer x(true);
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
@@ -295,11 +298,7 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
 // the last save.
 TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   const fs::path root = TestRoot("data");
-  {
-    XServer bare;
-    Quillar shell(bare, root);
-    MakeClient(shell);
-  }
+  MakeClientApart(root);
   XServer x(true);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
@@ -323,6 +322,35 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   x.Screenshot(ShotName("after-close"));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002")) << "the row entered since the save";
+}
+
+// Strg+P prints the plan through the print dialog, under the window manager: on a machine without a
+// printer the PDF in the print folder, whose text holds the plan's foods with their amounts and the
+// client it belongs to.
+TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(true);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
+  x.Screenshot(ShotName("plan"));
+
+  const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
+  ASSERT_FALSE(pdf.empty()) << "no PDF written";
+  std::error_code error;
+  fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
+                fs::copy_options::overwrite_existing, error);
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* shown : {"Gerste", "Quinoa", "60", "Klient-Nr.:"})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+  x.Screenshot(ShotName("after-print"));
+
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
 }
 
 // The plan module's own listing beside the shell's (the menu starts it with the shell's listing name and

@@ -15,6 +15,7 @@
 #include "gui_dialogs/file_dialog.h"
 #include "plan_names.h"
 #include "velmo_fixture.h"
+#include "velmo_view.h"
 
 namespace velmo_test {
 namespace {
@@ -359,7 +360,11 @@ TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
   Start();
   CToolBar& bar = Frame().ToolBar();
   EXPECT_FALSE(bar.PressButton(6)) << "Paste waits for copied rows";
-  EXPECT_FALSE(bar.PressButton(8)) << "the preview has no handler yet";
+  EXPECT_FALSE(bar.PressButton(11)) << "the context help has no handler";
+  EXPECT_TRUE(bar.PressButton(8)) << "the preview";
+  Drain();
+  ASSERT_NE(nullptr, app_->m_pView->preview());
+  app_->m_pView->EndPreview();
   EXPECT_FALSE(bar.PressButton(3)) << "a separator";
   driver_.Expect(118);
   EXPECT_TRUE(bar.PressButton(1));
