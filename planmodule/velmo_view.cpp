@@ -45,7 +45,7 @@ void CVelmoView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CVelmoView::OnSetFocus(HWND old_focus) {
-  if (preview_) PreviewEnded();
+  if (preview_ && !preview()) PreviewEnded();  // the first focus after the preview
   CView::OnSetFocus(old_focus);
   if (CVelmoDoc* document = Document(); document && document->m_plan.Grid().GetSafeHwnd())
     document->m_plan.Grid().SetFocus();
