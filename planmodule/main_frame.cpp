@@ -213,7 +213,7 @@ int CMainFrame::OnCreate() {
       {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
       {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
       {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
-      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},
+      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
@@ -287,6 +287,12 @@ void CMainFrame::OnSize(UINT type, int cx, int cy) {
 
 void CMainFrame::OnSysCommand(UINT id, LPARAM lparam) {
   CVelmoApp* app = App();
+  // The close of a running preview ends the preview, not the plan.
+  if ((id & 0xFFF0) == SC_CLOSE && m_bPreviewRunning) {
+    m_bPreviewRunning = 0;
+    if (app && app->m_pView) app->m_pView->EndPreview();
+    return;
+  }
   if (!app || !app->IsHosted()) {
     CFrameWnd::OnSysCommand(id, lparam);
     return;
@@ -377,6 +383,17 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::OnClose() {
+  // A close that did not come through Exit (the window manager's, stand-alone) goes through it now, so
+  // that a modified plan is saved or asked about; Exit clears the flag and closes again.
+  CVelmoApp* app = App();
+  if (app && app->m_pView) app->m_pView->EndPreview();
+  if (CVelmoDoc* document = app ? app->Document() : nullptr) {
+    document->m_plan.WriteBack();
+    if (document->IsModified()) {
+      app->OnAppExit(true);
+      return;
+    }
+  }
   StoreMenuFoodstuff();
   CFrameWnd::OnClose();
 }
@@ -391,6 +408,7 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::IsCommandEnabled(UINT id) {
   CVelmoApp* app = App();
+  if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) return app && app->m_pView && app->Document();
   return app ? app->IsCommandEnabled(id) : FALSE;
 }
 
@@ -399,6 +417,14 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
   CVelmoApp* app = App();
   if (lparam == 0 && app) {
     if (!IsCommandEnabled(id)) return TRUE;  // refused, however it came
+    if (id == ID_FILE_PRINT) {
+      app->m_pView->PrintPlan();
+      return TRUE;
+    }
+    if (id == ID_FILE_PRINT_PREVIEW) {
+      app->m_pView->PreviewPlan();
+      return TRUE;
+    }
     if (app->OnCommand(id)) return TRUE;
   }
   return CFrameWnd::OnCommand(wparam, lparam);

@@ -1,5 +1,10 @@
 #include "velmo_view.h"
 
+#include <algorithm>
+
+#include "common/grid/grid_print.h"
+#include "gui/printing.h"
+#include "main_frame.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
 
@@ -26,6 +31,7 @@ int CVelmoView::OnCreate() {
 }
 
 void CVelmoView::OnDestroy() {
+  EndPreview();  // the preview draws through the view
   if (CVelmoApp* app = CVelmoApp::Current(); app && app->m_pView == this) app->m_pView = nullptr;
   if (CVelmoDoc* document = Document(); document && document->m_plan.Grid().GetSafeHwnd())
     document->m_plan.Grid().DestroyWindow();
@@ -39,15 +45,126 @@ void CVelmoView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CVelmoView::OnSetFocus(HWND old_focus) {
+  if (preview_ && !preview()) PreviewEnded();  // the first focus after the preview
   CView::OnSetFocus(old_focus);
   if (CVelmoDoc* document = Document(); document && document->m_plan.Grid().GetSafeHwnd())
     document->m_plan.Grid().SetFocus();
 }
 
 void CVelmoView::OnDraw(CDC* dc) {
+  CVelmoDoc* document = Document();
+  if (printing_ && document) {
+    document->m_plan.Grid().Printer().PrintPage(dc, static_cast<int>(page_), kPrintRepeatTopHeadings, 0);
+    return;
+  }
   CRect client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, RGB(255, 255, 255));
+}
+
+BOOL CVelmoView::OnCommand(WPARAM wparam, LPARAM lparam) {
+  // The preview's "Drucken" asks the view.
+  if (LOWORD(wparam) == ID_FILE_PRINT && lparam == 0) {
+    PrintPlan();
+    return TRUE;
+  }
+  return CView::OnCommand(wparam, lparam);
+}
+
+void CVelmoView::PrintPlan() {
+  if (Document()) OnFilePrint();
+}
+
+BOOL CVelmoView::PreviewPlan() {
+  if (!Document()) return FALSE;
+  if (CPreviewView* open = preview()) {
+    open->SetFocus();
+    return TRUE;
+  }
+  // The focus within the view gets the focus back afterwards.
+  const HWND focus = ::GetFocus();
+  focus_before_preview_ = 0;
+  for (HWND window = focus; window; window = ::GetParent(window))
+    if (window == m_hWnd) focus_before_preview_ = focus;
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (frame) frame->m_bPreviewRunning = 1;
+  if (!OnFilePrintPreview()) {
+    if (frame) frame->m_bPreviewRunning = 0;
+    focus_before_preview_ = 0;
+    return FALSE;
+  }
+  preview_ = true;
+  return TRUE;
+}
+
+void CVelmoView::EndPreview() {
+  if (CPreviewView* open = preview()) open->Close();
+}
+
+void CVelmoView::PreviewEnded() {
+  preview_ = false;
+  const HWND focus = focus_before_preview_;
+  focus_before_preview_ = 0;
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
+    frame->m_bPreviewRunning = 0;
+    frame->PostMessage(WM_USER, KM_TITLE_REFRESH, 0);
+  }
+  if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
+}
+
+BOOL CVelmoView::OnPreparePrinting(CPrintInfo* info) {
+  // The dialog belongs to the plan's frame: it is centred on it and names its PDF after the plan.
+  if (CFrameWnd* frame = GetParentFrame()) info->m_pPD->m_pd.hwndOwner = frame->GetSafeHwnd();
+  return DoPreparePrinting(info);
+}
+
+void CVelmoView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  MyCug& grid = document->m_plan.Grid();
+  CGridPrint& print = grid.Printer();
+  for (const int option : {kPrintMarginLeft, kPrintMarginTop, kPrintMarginRight, kPrintMarginBottom})
+    print.SetPrintOption(option, kPlanPrintMargin);
+  // The scale from a DC of the chosen printer of its own (the print's DC stays the flow's) and the screen.
+  const HDC printer = gui::CreatePrinterDC(info->m_pPD->Choice());
+  const HDC screen = ::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (screen) print.ComputeScale(printer ? printer : dc, screen);
+  if (printer) ::DeleteDC(printer);
+  if (screen) ::DeleteDC(screen);
+  // The whole width of the plan on the page.
+  int width = grid.GetSideHeadingWidth();
+  for (int column = 0; column < grid.GetColumnCount(); ++column) {
+    int column_width = 0;
+    if (grid.GetColumnWidth(column, &column_width) == 0) width += std::max(0, column_width);
+  }
+  const int printable = print.GetPrintInfo(kPrintInfoPrintableWidth);
+  print.SetZoom(printable > 0 && width > 0 ? static_cast<double>(width) / printable : 1.0);
+  const int pages = print.PreparePrinting(info->m_pPD.get(), kPrintRepeatTopHeadings | kPrintRepeatSideHeading, 0, 0,
+                                          grid.GetColumnCount() - 1, grid.GetRowCount() - 1);
+  info->SetMaxPage(static_cast<UINT>(std::max(1, pages)));
+  print.SetPrintOption(kPrintOutline, 1);
+  printing_ = true;
+  dc->SetBkMode(TRANSPARENT);
+}
+
+void CVelmoView::OnPrint(CDC* dc, CPrintInfo* info) {
+  // The plan's layout in the grid printer's settings, which every grid of the process shares.
+  GridPrintSettings& settings = GridPrintSettingsOfProcess();
+  settings = GridPrintSettings{};
+  if (CVelmoApp* app = CVelmoApp::Current()) settings.printTitle = app->m_strWindowTitle;
+  settings.printPageNumbers = 1;
+  page_ = info->m_nCurPage;
+  CView::OnPrint(dc, info);
+}
+
+void CVelmoView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
+  printing_ = false;
+  CView::OnEndPrinting(dc, info);
+}
+
+void CVelmoView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) {
+  CView::OnEndPrintPreview(dc, info, point, view);
+  if (preview_) PreviewEnded();
 }
 
 void CVelmoView::OnKeyDown(UINT key, UINT repeat, UINT flags) {

@@ -1,12 +1,18 @@
 #pragma once
-// The plan view: it hosts the document's plan grid over its whole client area and hands the frame's keys
-// to its accelerators.
+// The plan view: it hosts the document's plan grid over its whole client area, hands the frame's keys to
+// its accelerators, and prints the plan through the grid's printer, page by page, on paper or in the
+// preview.
 
 #include "gui_frame/frame.h"
+#include "gui_frame/printing.h"
 
 class CVelmoDoc;
 
 inline constexpr UINT kPlanGridId = 1;
+
+// The page layout a plan is printed with: the standard heading (the plan's title), page numbers, and
+// 20 mm margins.
+inline constexpr int kPlanPrintMargin = 20;
 
 class CVelmoView : public CView {
   DECLARE_DYNCREATE(CVelmoView)
@@ -25,4 +31,28 @@ class CVelmoView : public CView {
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+
+  // Command 57607: the print dialog, then the plan's pages on the chosen printer (or PDF file).
+  void PrintPlan();
+  // Command 57609: the plan's pages in the preview; FALSE when it could not open.
+  BOOL PreviewPlan();
+  // Ends an open preview as its "Schließen" does.
+  void EndPreview();
+  bool IsPrinting() const { return printing_; }
+
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) override;
+
+ private:
+  // The preview's end: the focus goes back where it was and the frame shows its title again.
+  void PreviewEnded();
+
+  bool preview_ = false;   // a preview was started from the view
+  bool printing_ = false;  // between OnBeginPrinting and OnEndPrinting
+  UINT page_ = 1;          // the page OnDraw renders
+  HWND focus_before_preview_ = 0;
 };

@@ -487,6 +487,21 @@ int Quillar::WaitForExit(std::chrono::milliseconds limit) {
   return exit_code_;
 }
 
+bool ActivateWindow(const XServer& x, unsigned long window) {
+  const std::string id = std::to_string(window);
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  while (std::chrono::steady_clock::now() < deadline) {
+    x.Client({"xdotool", "windowactivate", id});
+    for (int look = 0; look < 20; ++look) {
+      int code = 0;
+      const std::string active = Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
+      if (code == 0 && std::strtoul(active.c_str(), nullptr, 10) == window) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  return false;
+}
+
 fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
                                const std::string& shot) {
   const fs::path folder = data_root / "data" / "PRINT";

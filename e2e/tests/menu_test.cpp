@@ -81,22 +81,9 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
 TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
   XServer x(true);
   // The close key of the window manager closes the window that has its focus; a program that is still
-  // starting takes the focus for itself, so each frame is made active and found active first. The
-  // activation is asked for again until the manager grants it: xdotool's --sync would wait for ever
-  // when the manager declines one request.
+  // starting takes the focus for itself, so each frame is made active and found active first.
   auto activate = [&](unsigned long window) {
-    const std::string id = std::to_string(window);
-    const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      x.Client({"xdotool", "windowactivate", id});
-      for (int look = 0; look < 20; ++look) {
-        int code = 0;
-        const std::string active =
-            e2e::Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
-        if (code == 0 && std::strtoul(active.c_str(), nullptr, 10) == window) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
+    if (ActivateWindow(x, window)) return true;
     x.Screenshot(ShotName("not-active"));
     return false;
   };

@@ -19,6 +19,8 @@
 #include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
+#include "pdf_text.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -142,8 +144,31 @@ void OpenMenu(const XServer& x, const Listing& l, int offset) {
   x.Click(bar->rect.left + offset, bar->rect.CenterY());
 }
 
+// The plan module's frame clicked, the client chosen (Ctrl+O, Return) and its plan's grid clicked: the
+// listing then.
+void OpenTheClientsPlan(const XServer& x, Quillar& velmo, Listing& l) {
+  l = velmo.WaitForWindow(kFrame);
+  const Window* frame = l.TopLevel(kFrame);
+  ASSERT_NE(nullptr, frame);
+  x.Click(frame->rect.CenterX(), frame->rect.CenterY());
+  x.Key("ctrl+o");
+  velmo.WaitForWindow("Auswahl eines Klienten");
+  x.Key("Return");
+  l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
+  const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+}
+
 // A client made as a counsellor makes one, in the shell's client management; the menu stays open.
 void MakeClient(Quillar& shell) { NewClientInTheManagementForm(shell); }
+
+// The client made in the shell on an X server of its own.
+void MakeClientApart(const fs::path& root) {
+  XServer bare;
+  Quillar shell(bare, root);
+  MakeClient(shell);
+}
 
 TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   XServer x;
@@ -219,27 +244,12 @@ void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std
 // from the client's stored plan.
 TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   const fs::path root = TestRoot("data");
-  {
-    // The client is made in the shell on a server of its own; the plan module runs under the window
-    // manager.
-    XServer bare;
-    Quillar shell(bare, root);
-    MakeClient(shell);
-  }
+  MakeClientApart(root);  // the plan module runs under the window manager
   XServer x(true);
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
-  Listing l = velmo.WaitForWindow(kFrame);
-  const Window* frame = l.TopLevel(kFrame);
-  ASSERT_NE(nullptr, frame);
-  x.Click(frame->rect.CenterX(), frame->rect.CenterY());
-  x.Key("ctrl+o");
-  velmo.WaitForWindow("Auswahl eines Klienten");
-  x.Key("Return");
-  l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
-  const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
-  ASSERT_NE(nullptr, grid);
-  x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   InsertByKey(x, velmo, "bLsC100001");
   InsertByKey(x, velmo, "bLsC100002");
 
@@ -281,6 +291,66 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   EXPECT_EQ(0, velmo.WaitForExit());
   const std::vector<std::pair<std::string, bool>> saved = {{"C100001", false}, {"C100002", true}};
   EXPECT_EQ(saved, StoredFoodsWith150g(root, {"C100001", "C100002"})) << "Exit keeps the plan";
+}
+
+// The window manager's close of the plan window (its close button or its close key, both WM_DELETE_WINDOW)
+// ends the program as Datei > Beenden does: the client's plan is saved first, with the row entered since
+// the last save.
+TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(true);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  x.Key("ctrl+s");
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  while (StoredPlansNaming(root, "C100001") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001")) << "saved";
+  InsertByKey(x, velmo, "bLsC100002");
+  EXPECT_EQ(std::vector<int>{0}, StoredPlansNaming(root, "C100002")) << "not saved yet";
+
+  l = velmo.Current();
+  const Window* frame = FrameWithClient(l);
+  ASSERT_NE(nullptr, frame);
+  ASSERT_TRUE(ActivateWindow(x, frame->x_window));
+  x.Screenshot(ShotName("before-close"));
+  x.Key("alt+F4");
+  EXPECT_EQ(0, velmo.WaitForExit(Patience(30000)));
+  x.Screenshot(ShotName("after-close"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002")) << "the row entered since the save";
+}
+
+// Strg+P prints the plan through the print dialog, under the window manager: on a machine without a
+// printer the PDF in the print folder, whose text holds the plan's foods with their amounts and the
+// client it belongs to.
+TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(true);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
+  x.Screenshot(ShotName("plan"));
+
+  const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
+  ASSERT_FALSE(pdf.empty()) << "no PDF written";
+  std::error_code error;
+  fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
+                fs::copy_options::overwrite_existing, error);
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* shown : {"Gerste", "Quinoa", "60", "Klient-Nr.:"})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+  x.Screenshot(ShotName("after-print"));
+
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
 }
 
 // The plan module's own listing beside the shell's (the menu starts it with the shell's listing name and

@@ -14,6 +14,7 @@
 #include "gui/surface.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
+#include "velmo_view.h"
 
 namespace velmo_test {
 namespace {
@@ -114,6 +115,30 @@ TEST_F(HostedTest, CloseGoesThroughExitWhichSavesTheClientsPlan) {
   Drain();
   EXPECT_EQ(nullptr, app_->m_pMainWnd);
   EXPECT_EQ(edited, StoredBytes(clients_[0]));
+}
+
+// The menu dialog ends a running preview of the plan (a sub-window, 97) and so does the plan's
+// deactivation (300); the plan stays.
+TEST_F(HostedTest, TheMenuDialogEndsAPreviewOfThePlan) {
+  Store(clients_[0], *SomePlan(1, 2));
+  KTSetClient2(&clients_[0]);
+  KTWriteIniClient2();
+  KTSetGV(0);
+  KTWriteIniWasGV();
+  StartHosted();
+  for (const WPARAM code : {WPARAM{97}, WPARAM{300}}) {
+    SCOPED_TRACE(code);
+    Frame().ShowPlan();
+    Frame().EnableWindow(TRUE);
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(nullptr, app_->m_pView->preview());
+    ASSERT_EQ(1, Frame().m_bPreviewRunning);
+    Frame().SendMessage(WM_USER, code, 0);
+    Drain();
+    EXPECT_EQ(nullptr, app_->m_pView->preview());
+    EXPECT_EQ(0, Frame().m_bPreviewRunning);
+    EXPECT_NE(nullptr, app_->m_pMainWnd);
+  }
 }
 
 TEST_F(HostedTest, TheSizeEntryFollowsTheShellFramesState) {

@@ -15,6 +15,7 @@
 #include "gui_dialogs/file_dialog.h"
 #include "plan_names.h"
 #include "velmo_fixture.h"
+#include "velmo_view.h"
 
 namespace velmo_test {
 namespace {
@@ -162,6 +163,48 @@ TEST_F(VelmoTest, ExitSavesTheClientsPlanAndAltXLeavesWithoutSaving) {
     app_.reset();
     ASSERT_EQ(1, KLBDEInit(1, 1));
   }
+}
+
+// The window manager's close reaches a stand-alone frame as WM_CLOSE: it goes through Exit, which saves
+// a client's plan and asks about a modified plan file; Cancel keeps the program and the edits.
+TEST_F(VelmoTest, TheWindowsCloseSavesAClientsPlanAndAsksAboutAPlanFile) {
+  struct Case {
+    int answer;
+    bool closed;
+    bool saved;
+  };
+  for (const Case& c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}}) {
+    SCOPED_TRACE(c.answer);
+    Start();
+    ASSERT_FALSE(app_->HasClient());
+    const fs::path file = fs::path(ExportFolder()) / ("fenster" + std::to_string(c.answer) + ".vmo");
+    ASSERT_TRUE(Doc().OnSaveDocument(file.string().c_str()));
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    const std::vector<BYTE> plan = Archived(*Doc().m_plan.Plan());
+    driver_.AnswerBox(file.filename().string() + "\" speichern?", c.answer);
+    Frame().SendMessage(WM_CLOSE, 0, 0);
+    Drain();
+    ASSERT_EQ(c.closed, app_->m_pMainWnd == nullptr);
+    if (!c.closed) {
+      EXPECT_TRUE(Doc().IsModified()) << "the edits stay";
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(c.saved, bytes == plan);
+    if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    Drain();
+    app_->ExitInstance();
+    app_.reset();
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+  }
+
+  Store(clients_[0], *SomePlan(1, 1));
+  const std::vector<BYTE> edited = OpenAndEdit(clients_[0]);
+  Frame().SendMessage(WM_CLOSE, 0, 0);
+  Drain();
+  EXPECT_EQ(nullptr, app_->m_pMainWnd) << "the frame is closed";
+  EXPECT_EQ(edited, StoredBytes(clients_[0]));
 }
 
 // The session table refuses the write: the save says so, the edits stay marked, Exit asks first.
@@ -317,7 +360,11 @@ TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
   Start();
   CToolBar& bar = Frame().ToolBar();
   EXPECT_FALSE(bar.PressButton(6)) << "Paste waits for copied rows";
-  EXPECT_FALSE(bar.PressButton(8)) << "the preview has no handler yet";
+  EXPECT_FALSE(bar.PressButton(11)) << "the context help has no handler";
+  EXPECT_TRUE(bar.PressButton(8)) << "the preview";
+  Drain();
+  ASSERT_NE(nullptr, app_->m_pView->preview());
+  app_->m_pView->EndPreview();
   EXPECT_FALSE(bar.PressButton(3)) << "a separator";
   driver_.Expect(118);
   EXPECT_TRUE(bar.PressButton(1));

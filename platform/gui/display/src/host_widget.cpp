@@ -95,9 +95,10 @@ void HostWidget::moveEvent(QMoveEvent* event) {
 }
 
 void HostWidget::closeEvent(QCloseEvent* event) {
-  // The window decides: its default destroys it, and the host drops the widget with it.
+  // The window decides, as with the close button of its caption: the system command SC_CLOSE, whose
+  // default is WM_CLOSE; a window that routes its close elsewhere (the plan frame's Exit) sees it first.
   event->ignore();
-  if (IsWindowEnabled(window_)) ::SendMessage(window_, WM_CLOSE, 0, 0);
+  if (IsWindowEnabled(window_)) ::SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // The window system moved or sized the widget: the window follows (WM_MOVE, WM_SIZE).

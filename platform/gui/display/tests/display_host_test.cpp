@@ -78,16 +78,43 @@ TEST_F(DisplayHost, TheWidgetAndTheWindowFollowEachOthersGeometry) {
   EXPECT_EQ(widget->geometry(), QRect(50, 60, 120, 80));
 }
 
-TEST_F(DisplayHost, TheCloseButtonSendsCloseAndTheDefaultDestroysTheWindow) {
+// The window manager's close button is the caption's: the system command SC_CLOSE, whose default sends
+// WM_CLOSE, whose default destroys the window.
+TEST_F(DisplayHost, TheCloseButtonSendsTheCloseCommandWhoseDefaultClosesTheWindow) {
   LoggingWindow frame("Schließen"_ansi, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
   Pump();
   ASSERT_TRUE(gui::WidgetOf(frame.hwnd));
+  frame.Clear();
   QCloseEvent close;
   ASSERT_TRUE(gui::SendQtEvent(frame.hwnd, close));
+  const auto commands = frame.Only(WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wparam & 0xFFF0u, static_cast<WPARAM>(SC_CLOSE));
   EXPECT_EQ(frame.Only(WM_CLOSE).size(), 1u);
+  ASSERT_FALSE(frame.log.empty());
+  EXPECT_EQ(frame.log.front().message, static_cast<UINT>(WM_SYSCOMMAND)) << "the command comes before WM_CLOSE";
   EXPECT_FALSE(IsWindow(frame.hwnd));
   Pump();
   EXPECT_EQ(gui::WidgetOf(frame.hwnd), nullptr);
+}
+
+// A window that takes the close command itself (to ask first, or to end its program another way) gets no
+// WM_CLOSE from the button and stays.
+TEST_F(DisplayHost, AWindowThatTakesTheCloseCommandItselfStays) {
+  LoggingWindow frame("Planmodul", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  frame.react = [](UINT message, WPARAM wparam, LPARAM, LRESULT* result) {
+    if (message != WM_SYSCOMMAND || (wparam & 0xFFF0u) != SC_CLOSE) return false;
+    *result = 0;
+    return true;
+  };
+  Pump();
+  ASSERT_TRUE(gui::WidgetOf(frame.hwnd));
+  frame.Clear();
+  QCloseEvent close;
+  ASSERT_TRUE(gui::SendQtEvent(frame.hwnd, close));
+  EXPECT_EQ(frame.Only(WM_SYSCOMMAND).size(), 1u);
+  EXPECT_TRUE(frame.Only(WM_CLOSE).empty());
+  EXPECT_TRUE(IsWindow(frame.hwnd));
 }
 
 TEST_F(DisplayHost, ADisabledWindowTakesNoInput) {
@@ -101,6 +128,7 @@ TEST_F(DisplayHost, ADisabledWindowTakesNoInput) {
   gui::SendQtEvent(frame.hwnd, close);
   EXPECT_TRUE(frame.Only(WM_LBUTTONDOWN).empty());
   EXPECT_TRUE(frame.Only(WM_KEYDOWN).empty());
+  EXPECT_TRUE(frame.Only(WM_SYSCOMMAND).empty());
   EXPECT_TRUE(frame.Only(WM_CLOSE).empty());
   EXPECT_TRUE(IsWindow(frame.hwnd));
 
