@@ -224,11 +224,11 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
 
 // ---- XServer ----
 
-XServer::XServer(bool window_manager) {
+XServer::XServer(bool window_manager, const std::string& screen) {
   // Xvfb writes the number of the display it found free to the descriptor it is given.
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
-  server_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {}, -1,
+  server_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"}, {}, -1,
                   pipe_ends[1]);
   close(pipe_ends[1]);
   std::string number;

@@ -419,7 +419,15 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   const std::string editor =
       "\xC3\x9C"
       "berschriften erstellen und bearbeiten";
-  quillar.WaitForWindow(editor);
+  {
+    // It opens centred on the part of the form on the screen, not at the screen's corner.
+    const Listing shown = quillar.WaitForWindow(editor);
+    const Rect form = ConsumptionForm(shown)->rect, place = shown.TopLevel(editor)->rect;
+    const Rect visible{std::max(form.left, 0), std::max(form.top, 0), std::min(form.right, 1920),
+                       std::min(form.bottom, 1080)};
+    EXPECT_NEAR(visible.CenterX(), place.CenterX(), 1) << shown.Text();
+    EXPECT_NEAR(visible.CenterY(), place.CenterY(), 1) << shown.Text();
+  }
   x.Click(quillar.Current().Control(editor, 4454)->rect);
   x.Type("Mittagessen");
   quillar.ClickControl(editor, 4459);

@@ -182,6 +182,7 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   Listing l = velmo.WaitForWindow(kFrame);
   const Window* frame = l.TopLevel(kFrame);
   ASSERT_NE(nullptr, frame);
+  const Rect frame_rect = frame->rect;
   // Three quarters of the 1920x1080 screen, as a desktop's default window.
   EXPECT_GE(frame->rect.Width(), 1440);
   EXPECT_GE(frame->rect.Height(), 810);
@@ -193,6 +194,10 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   const Window* list = l.Control("Auswahl eines Klienten", kClientList);
   ASSERT_NE(nullptr, list);
   x.Screenshot(ShotName("client-choice"));
+  // The choice opens centred on the frame, not at the screen's corner.
+  const Rect choice = l.TopLevel("Auswahl eines Klienten")->rect;
+  EXPECT_NEAR(frame_rect.CenterX(), choice.CenterX(), 1) << l.Text();
+  EXPECT_NEAR(frame_rect.CenterY(), choice.CenterY(), 1) << l.Text();
   x.Key("Return");
   l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
   x.Screenshot(ShotName("client-plan"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "client_steps.h"
@@ -43,11 +44,18 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   x.Type("S");
   quillar.ClickControl("Kostform zusammenstellen", 1087);
   const Listing activities = quillar.WaitForWindow("Sport");
+  // Each sports dialog opens centred on the window it belongs to.
+  const auto centred_on = [](const Listing& l, const char* dialog, const char* owner) {
+    const Rect inner = l.TopLevel(dialog)->rect, outer = l.TopLevel(owner)->rect;
+    return std::abs(inner.CenterX() - outer.CenterX()) <= 1 && std::abs(inner.CenterY() - outer.CenterY()) <= 1;
+  };
+  EXPECT_TRUE(centred_on(activities, "Sport", "Kostform zusammenstellen")) << activities.Text();
   x.Click(activities.Control("Sport", 1014)->rect);
   x.Type("L");  // Laufen
   quillar.ClickControl("Sport", 1015);
 
   const Listing parameters = quillar.WaitForWindow("Laufen");
+  EXPECT_TRUE(centred_on(parameters, "Laufen", "Sport")) << parameters.Text();
   const Rect clock = parameters.Control("Laufen", 1010)->rect;
   const int half = (clock.Width() - 4) / 2;
   const int cx = clock.left + 2 + half, cy = clock.top + 2 + half;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "gui/window_placement.h"
 #include "win/codepage.h"
 #include "win/trace.h"
 #include "window/window_model.h"
@@ -53,6 +54,30 @@ QMessageBox::Icon IconOf(UINT style) {
   }
 }
 
+// Qt centres a box on its parent widget wherever that lies; the box goes on the part of its owner inside
+// the work area instead, and stays there with its frame and caption.
+class PlacedBox : public QMessageBox {
+ public:
+  PlacedBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent, HWND owner)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // fixes the box's size
+    RECT around{};
+    HWND owner = owner_;
+    while (owner && ::GetParent(owner)) owner = ::GetParent(owner);
+    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner) || !::GetWindowRect(owner, &around)) around = {};
+    const RECT work = WorkArea();
+    const RECT place = KeepInWorkArea(CentreOn(SIZE{width(), height()}, around, work), DecorationMargins(), work,
+                                      SIZE{width(), height()});
+    setGeometry(place.left, place.top, width(), height());
+  }
+
+ private:
+  HWND owner_;
+};
+
 }  // namespace
 
 QWidget* ShownWidgetOf(HWND window) {
@@ -65,9 +90,9 @@ QWidget* ShownWidgetOf(HWND window) {
 }
 
 int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
-  // With its owner's widget as parent the box is centred on it and stays above it.
-  QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), QMessageBox::NoButton,
-                  ShownWidgetOf(request.owner));
+  // With its owner's widget as parent the box stays above it.
+  const HWND owner = request.owner ? request.owner : ::GetForegroundWindow();
+  PlacedBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), ShownWidgetOf(owner), owner);
   const std::vector<ButtonSpec> specs = ButtonsOf(request.style);
   std::vector<std::pair<QPushButton*, int>> buttons;
   for (const ButtonSpec& button : specs)

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "gdi_handle.h"
+#include "gui/window_placement.h"
 #include "window/window_model.h"
 
 namespace {
@@ -60,6 +61,12 @@ std::map<int, int>& Metrics() {
   return metrics;
 }
 
+// The classic screen less its task bar.
+RECT& TheWorkArea() {
+  static RECT work{0, 0, 1024, 740};
+  return work;
+}
+
 }  // namespace
 
 COLORREF GetSysColor(int index) { return index >= 0 && index < kSysColorCount ? kSysColors[index] : 0; }
@@ -85,6 +92,8 @@ LONG GetDialogBaseUnits() { return static_cast<LONG>((13u << 16) | 6u); }
 UINT GetDoubleClickTime() { return 500; }
 
 namespace gui {
+RECT WorkArea() { return TheWorkArea(); }
+
 CBrush* SysColorBrush(int index) { return CBrush::FromHandle(GetSysColorBrush(index)); }
 
 void SetScreenMetrics(const RECT& screen, const RECT& work_area) {
@@ -93,6 +102,7 @@ void SetScreenMetrics(const RECT& screen, const RECT& work_area) {
   const int work_width = work_area.right - work_area.left;
   const int work_height = work_area.bottom - work_area.top;
   if (width <= 0 || height <= 0 || work_width <= 0 || work_height <= 0) return;
+  TheWorkArea() = work_area;
   auto& metrics = Metrics();
   const int frame_x = metrics[SM_CXFRAME];
   const int frame_y = metrics[SM_CYFRAME];

@@ -178,7 +178,7 @@ bool TakesActivation(const Window& w, int command) {
   constexpr DWORD kCaption = 0x00C00000u;  // WS_CAPTION
   const DWORD style = w.description.style;
   if (style & WS_DISABLED) return false;
-  if ((style & WS_POPUP) && (style & kCaption) == 0) return false;
+  if ((style & WS_POPUP) && (style & kCaption) != kCaption) return false;  // WS_BORDER alone is no caption
   return command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW || command == SW_RESTORE ||
          command == kShowDefault;
 }

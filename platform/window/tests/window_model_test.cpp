@@ -250,3 +250,27 @@ TEST(WindowModel, SetWindowPosKeepsWhatItsFlagsKeepAndOrdersTheWindow) {
   DestroyWindow(a);
   DestroyWindow(b);
 }
+
+// Showing a pop-up without a caption (a drop list, a tip, bordered or not) leaves the active window
+// active; a pop-up with a caption takes the activation.
+TEST(WindowModel, ACaptionlessPopUpDoesNotTakeTheActivationWhenShown) {
+  constexpr DWORD kBorder = 0x00800000u, kCaption = 0x00C00000u;
+  const HWND owner = window::CreateWindowModel({"Owner", "", 0, 0, 0, {}}, nullptr);
+  ShowWindow(owner, SW_SHOW);
+  ASSERT_EQ(owner, GetForegroundWindow());
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool activated;
+  };
+  for (const Case& c : {Case{"plain", WS_POPUP, false}, Case{"bordered", WS_POPUP | kBorder, false},
+                        Case{"captioned", WS_POPUP | kCaption, true}}) {
+    SCOPED_TRACE(c.what);
+    SetForegroundWindow(owner);
+    const HWND popup = window::CreateWindowModel({"Popup", "", 0, owner, c.style, {}}, nullptr);
+    ShowWindow(popup, SW_SHOW);
+    EXPECT_EQ(c.activated ? popup : owner, GetForegroundWindow());
+    DestroyWindow(popup);
+  }
+  DestroyWindow(owner);
+}

@@ -10,6 +10,7 @@
 #include "gui/resources.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui_controls/button.h"
 #include "gui_controls/combo_box.h"
 #include "gui_controls/edit.h"
@@ -37,21 +38,32 @@ DWORD ControlStyle(const gui::DialogControlTemplate& control) {
   return style;
 }
 
-CRect PlaceTopLevel(const gui::DialogTemplate& dialog_template, HWND owner) {
+// A dialog box rather than a form: a top-level dialog with a caption that runs modally or has the
+// dialog frame. Boxes are placed by the dialog manager's rules; forms place themselves.
+bool IsDialogBox(DWORD style, bool modal) {
+  return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && (modal || (style & DS_MODALFRAME));
+}
+
+// Inside the work area with the window manager's frame, shrunk to it where the box lets itself be.
+CRect FitDialogBox(HWND dialog, const RECT& rect) {
+  MINMAXINFO limits{};
+  if (dialog) ::SendMessage(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  return gui::KeepInWorkArea(rect, gui::DecorationMargins(), gui::WorkArea(),
+                             SIZE{limits.ptMinTrackSize.x, limits.ptMinTrackSize.y});
+}
+
+CRect PlaceTopLevel(const gui::DialogTemplate& dialog_template, HWND owner, bool modal) {
   CRect rect = gui::DialogUnitsToPixels(dialog_template.rect);
   if (dialog_template.style & (DS_CENTER | DS_CENTERMOUSE)) {
-    CRect around(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT around{};
     if (owner) ::GetWindowRect(owner, &around);
-    const int width = rect.Width(), height = rect.Height();
-    rect.left = around.left + (around.Width() - width) / 2;
-    rect.top = around.top + (around.Height() - height) / 2;
-    rect.right = rect.left + width;
-    rect.bottom = rect.top + height;
+    rect = gui::CentreOn(SIZE{rect.Width(), rect.Height()}, around, gui::WorkArea());
   } else if (owner && !(dialog_template.style & DS_ABSALIGN)) {
     POINT origin{0, 0};
     ::ClientToScreen(owner, &origin);
     rect.OffsetRect(origin.x, origin.y);
   }
+  if (IsDialogBox(dialog_template.style, modal)) rect = FitDialogBox(0, rect);
   return rect;
 }
 
@@ -103,6 +115,7 @@ BOOL CDialog::CreateFromTemplate(const gui::DialogTemplate& dialog_template, CWn
   if (m_hWnd) return FALSE;
   modal_ = modal;
   ended_ = false;
+  shown_ = false;
   end_result_ = IDCANCEL;
   default_id_ = IDOK;
   if (!m_nIDTemplate) m_nIDTemplate = dialog_template.id;
@@ -112,7 +125,8 @@ BOOL CDialog::CreateFromTemplate(const gui::DialogTemplate& dialog_template, CWn
   if (!relative && modal && !child) relative = ::GetForegroundWindow();
   if (!child)
     while (relative && ::GetParent(relative)) relative = ::GetParent(relative);
-  const CRect rect = child ? gui::DialogUnitsToPixels(dialog_template.rect) : PlaceTopLevel(dialog_template, relative);
+  const CRect rect =
+      child ? gui::DialogUnitsToPixels(dialog_template.rect) : PlaceTopLevel(dialog_template, relative, modal);
   DWORD style = dialog_template.style & ~WS_VISIBLE;
   if (!child) style |= WS_POPUP;
   // The window is made against the handle, whether or not an object holds it.
@@ -140,11 +154,20 @@ BOOL CDialog::CreateFromTemplate(const gui::DialogTemplate& dialog_template, CWn
     }
   }
   const HWND first = gui::NextDlgTabItem(m_hWnd, 0, false);
+  RECT placed{};
+  ::GetWindowRect(m_hWnd, &placed);
   if (::SendMessage(m_hWnd, WM_INITDIALOG, first, 0) && m_hWnd) {
     const HWND target = gui::NextDlgTabItem(m_hWnd, 0, false);
     if (target) gui::GotoDlgCtrl(m_hWnd, target);
   }
   if (!m_hWnd) return FALSE;
+  // As the class framework does: a modal dialog that neither placed nor showed itself while it
+  // initialised, and whose template does not place it, opens centred on its owner.
+  RECT initialised{};
+  ::GetWindowRect(m_hWnd, &initialised);
+  if (modal && !child && !IsWindowVisible() && !(dialog_template.style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) &&
+      initialised.left == placed.left && initialised.top == placed.top)
+    CenterWindow();
   if (!modal && (dialog_template.style & WS_VISIBLE) && !ended_) ShowWindow(SW_SHOW);
   return TRUE;
 }
@@ -404,6 +427,25 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       // The dialog itself hands the focus on to its control, as the dialog manager does: a form raised
       // by another window's command answers keys at once.
       if (::GetFocus() == m_hWnd && !::IsIconic(m_hWnd)) FocusKeptControl();
+      break;
+    case WM_WINDOWPOSCHANGING: {
+      const LRESULT result = CWnd::WindowProc(message, wparam, lparam);
+      // Until a box first shows, the place it gives itself is fitted, so that what it lays out from its
+      // size is on the screen; once shown, where the user drags it is the user's, and where it follows a
+      // partner while hidden is the partner's.
+      auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
+      if (position && m_hWnd && !shown_ && !IsWindowVisible() && IsDialogBox(GetStyle(), modal_)) {
+        const CRect fitted = FitDialogBox(
+            m_hWnd, RECT{position->x, position->y, position->x + position->cx, position->y + position->cy});
+        position->x = fitted.left;
+        position->y = fitted.top;
+        position->cx = fitted.Width();
+        position->cy = fitted.Height();
+      }
+      return result;
+    }
+    case WM_SHOWWINDOW:
+      if (wparam) shown_ = true;
       break;
     case WM_NCDESTROY:
       stand_ins_.clear();

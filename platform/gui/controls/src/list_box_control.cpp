@@ -215,7 +215,15 @@ class ListBoxProcedure : public WindowProcedure, private ListBoxHost {
         tracking_ = false;
         return 0;
       case WM_LBUTTONDBLCLK: {
-        const int index = HitItem(CPoint(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)));
+        const CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        // Beside a dropped list the second click of a double click closes it as a single click does.
+        CRect client;
+        ::GetClientRect(window, &client);
+        if (combo_list_ && !client.PtInRect(point)) {
+          MouseDown(point, static_cast<UINT>(wparam));
+          return 0;
+        }
+        const int index = HitItem(point);
         if (index < 0) return 0;
         if (combo_)
           ::SendMessage(combo_, kListChosen, 2, 0);

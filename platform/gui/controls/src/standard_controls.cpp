@@ -3,6 +3,7 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/tool_tip.h"
 #include "gui_controls/up_down.h"
+#include "gui_display/display_host.h"
 #include "gui_display/input.h"
 #include "gui_display/scroll_bar.h"
 #include "procedures.h"
@@ -40,6 +41,8 @@ void RegisterStandardControls() {
   RegisterWindowClass(kDateTimePickerClass, controls::MakeDateTimeProcedure);
   RegisterWindowClass(kToolTipClass, controls::MakeToolTipProcedure);
   RegisterWindowClass(kUpDownClass, controls::MakeUpDownProcedure);
+  RegisterPopupClass(kComboListClass);
+  RegisterPopupClass(kToolTipClass);
   RegisterScrollBarClass();
   AddInputFilter(PreTranslateForDialogs);
 }

@@ -175,6 +175,22 @@ TEST_F(ControlsDrivenTest, ComboBoxesSortFindAndChooseByKeyboard) {
   EXPECT_EQ(Text(amount), CString("100 g"));
 }
 
+// A click beside the dropped list closes it, also when it comes quickly enough after the click that
+// dropped it to be a double click (a second click on the arrow).
+TEST_F(ControlsDrivenTest, AClickOrDoubleClickBesideTheDroppedListClosesIt) {
+  const HWND fruits = Item(dialog_, 111);
+  for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+    SCOPED_TRACE(message);
+    Key(fruits, VK_F4);
+    ASSERT_TRUE(::SendMessage(fruits, CB_GETDROPPEDSTATE, 0, 0));
+    const HWND list = ::GetCapture();
+    ASSERT_EQ(GetWindowClassName(list), "ComboLBox");
+    ::SendMessage(list, message, 0, MAKELPARAM(-5, -5));  // above the list, on its field
+    ::SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
+    EXPECT_FALSE(::SendMessage(fruits, CB_GETDROPPEDSTATE, 0, 0));
+  }
+}
+
 TEST_F(ControlsDrivenTest, ListBoxesFindKeepDataAndScrollWhenTheItemsDoNotFit) {
   const HWND list = Item(dialog_, 113);
   EXPECT_EQ(

@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "display_host_internal.h"
@@ -39,11 +42,25 @@ HostState& State() {
 
 bool IsTopLevel(HWND window) { return IsWindow(window) && GetParent(window) == 0; }
 
-// A pop-up without a caption (a drop list, a hint) shows without frame and does not take the activation.
+std::set<std::string>& PopupClasses() {
+  static std::set<std::string> classes;
+  return classes;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A pop-up without a caption (a border alone is no caption) shows without frame and does not take the
+// activation. Drop lists and tips bypass the window manager (override-redirect), which would otherwise
+// frame, place and focus them.
 void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
   const DWORD style = GetWindowStyle(window);
-  if ((style & WS_POPUP) && (style & kCaptionStyle) == 0) {
-    widget.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  if ((style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if (PopupClasses().count(Lowered(GetWindowClassName(window)))) flags |= Qt::BypassWindowManagerHint;
+    widget.setWindowFlags(flags);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);
   }
 }
@@ -197,6 +214,10 @@ HWND TopLevelOf(HWND window) {
 }  // namespace detail
 
 void SyncDisplay() { detail::SyncHost(); }
+
+void RegisterPopupClass(const char* class_name) {
+  if (class_name) PopupClasses().insert(Lowered(class_name));
+}
 
 QWidget* WidgetOf(HWND window) {
   const auto& widgets = State().widgets;

@@ -15,6 +15,37 @@ namespace {
 
 class DisplayHost : public DisplayTest {};
 
+// A pop-up without a caption (bordered or not) shows frameless; one of a class registered as a pop-up
+// (a drop list, a tip) also bypasses the window manager; a pop-up with a caption is a normal window.
+TEST_F(DisplayHost, CaptionlessPopUpsShowFramelessAndRegisteredOnesBypassTheWindowManager) {
+  constexpr DWORD kBorder = 0x00800000u, kCaption = 0x00C00000u;
+  gui::RegisterPopupClass("QuillarTestDropList");
+  struct Case {
+    const char* what;
+    const char* class_name;
+    DWORD style;
+    bool frameless, bypass;
+  };
+  const Case cases[] = {
+      {"a bordered drop list", "quillartestdroplist", WS_POPUP | kBorder, true, true},
+      {"a bordered pop-up of another class", "QuillarTestWindow", WS_POPUP | kBorder, true, false},
+      {"a plain pop-up of another class", "QuillarTestWindow", WS_POPUP, true, false},
+      {"a captioned window of the class", "QuillarTestDropList", WS_POPUP | kCaption, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HWND window = window::CreateWindowModel({c.class_name, "", 0, 0, c.style | WS_VISIBLE, {10, 10, 110, 60}},
+                                                  [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    Pump();
+    const QWidget* widget = gui::WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(c.frameless, widget->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(c.bypass, widget->windowFlags().testFlag(Qt::BypassWindowManagerHint));
+    DestroyWindow(window);
+    Pump();
+  }
+}
+
 TEST_F(DisplayHost, AShownWindowGetsAWidgetShowingItsComposedPicture) {
   LoggingWindow frame("Änderung"_ansi, WS_POPUP, RECT{40, 30, 240, 150}, 0, RGB(200, 220, 240));
   LoggingWindow child("", WS_CHILD | WS_VISIBLE, RECT{20, 10, 80, 50}, frame.hwnd, RGB(200, 0, 0));

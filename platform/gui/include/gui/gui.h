@@ -12,4 +12,5 @@
 #include "gui/resources.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui/wnd.h"

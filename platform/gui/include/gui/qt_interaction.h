@@ -1,8 +1,8 @@
 #pragma once
 // The Qt display of the window layer. This part shows the system's message boxes as Qt boxes with the
 // German button texts, their texts converted from Windows-1252; the programs install it as the
-// interaction sink when there is a display and the system is not headless. A box is centred on its owner
-// (else the window in front) and kept above it.
+// interaction sink when there is a display and the system is not headless. A box is centred on the part of
+// its owner (else the window in front) inside the work area, with its caption there, and kept above it.
 
 #include "gui/api.h"
 #include "win/interaction.h"

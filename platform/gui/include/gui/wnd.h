@@ -133,6 +133,9 @@ class GUI_API CWnd : public CObject {
   BOOL MoveWindow(const RECT& rect, BOOL repaint = TRUE) {
     return ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
   }
+  // A top-level window on its owner (or the one given) when that is shown, else on the work area, moved
+  // inside the work area with its caption; a child in its parent's client area. The size stays.
+  void CenterWindow(CWnd* alternate_owner = nullptr);
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
   BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }

@@ -106,6 +106,7 @@ class GUI_CONTROLS_API CDialog : public CWnd {
   UINT default_id_ = IDOK;
   bool modal_ = false;
   bool ended_ = false;
+  bool shown_ = false;  // shown once: from then on the dialog's places are its own
   int end_result_ = IDCANCEL;
   HWND kept_focus_ = 0;  // the focused control while another window is active
   mutable std::map<HWND, std::unique_ptr<CWnd>> stand_ins_;
