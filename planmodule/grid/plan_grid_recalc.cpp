@@ -8,6 +8,7 @@
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"
 #include "common/plan/plan_progress.h"
+#include "grid/foodstuff_reader.h"
 #include "grid/plan_grid.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -46,6 +47,7 @@ void MyCug::WriteHeadlineValues(CPlanHeadlineItem& headline, int row) {
 }
 
 void MyCug::RecalcAll(int from_amounts) {
+  const FoodstuffReader reader;
   std::unique_ptr<CPlanProgress> own;
   if (GetRowCount() > 5)
     BeginProgress(GetRowCount(), "", "Inhaltsstoffe ermitteln", own);
@@ -62,8 +64,10 @@ void MyCug::RecalcAll(int from_amounts) {
       RecalcHeadlineChildren(*headline, mode, 0);
       headline->m_sums.SetSize(m_nNutCodes);
       headline->SetDirty();
-      LONG value = mode;
-      headline->Visit(&value);
+      // Its children are read: those shown are the rows below it, done before it; those of a folded
+      // headline were read just now. It adds them up without reading them again.
+      LONG sums_only = 0;
+      headline->Visit(&sums_only);
       RefreshHeadlineRow(row);
     }
     StepProgress();
@@ -74,7 +78,8 @@ void MyCug::RecalcAll(int from_amounts) {
 
 void MyCug::RecalcAndRefresh() {
   RecalcAll(1);
-  RefreshAllRows();
+  // Every food was read just now: the headlines add up and are shown again.
+  RepaintAllRows(0);
 }
 
 void MyCug::RecalcHeadlineChildren(CPlanHeadlineItem& headline, LONG mode, int flag) {
@@ -119,7 +124,12 @@ void MyCug::RefreshRowRange(int from, int to) {
 }
 
 void MyCug::RefreshAllRows() {
-  if (m_pPlan) m_pPlan->RecalcHeadlines(kRecalcMode);
+  const FoodstuffReader reader;
+  RepaintAllRows(kRecalcMode);
+}
+
+void MyCug::RepaintAllRows(LONG mode) {
+  if (m_pPlan) m_pPlan->RecalcHeadlines(mode);
   for (int row = GetRowCount() - 1; row >= 0; --row) RefreshHeadlineRow(row);
   InvalidateAll();
 }
