@@ -134,9 +134,9 @@ class CArchiveFieldReader {
   static constexpr std::size_t kBlockSize = 1 << 16;
   int handle_ = -1;
   std::vector<char> block_;
-  std::size_t block_at_ = 0;    // next unread byte of the block
-  std::size_t block_end_ = 0;   // bytes in the block
-  long long block_start_ = 0;   // file position of the block's first byte
+  std::size_t block_at_ = 0;   // next unread byte of the block
+  std::size_t block_end_ = 0;  // bytes in the block
+  long long block_start_ = 0;  // file position of the block's first byte
   bool file_end_ = false;
   std::string line_;
   std::vector<std::pair<std::size_t, std::size_t>> tokens_;  // start and length in line_

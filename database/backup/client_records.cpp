@@ -111,17 +111,20 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
         row.number = rows.Position;
         const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
         row.lines.push_back(
-            layout2 ? Join({"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
-                            Number(6, 1, rows.Amount), Number(1, 0, rows.Code)})
-                    : Join({"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)}));
+            layout2
+                ? Join({"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
+                        Number(6, 1, rows.Amount), Number(1, 0, rows.Code)})
+                : Join({"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)}));
         row.lines.push_back(Join(
             {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)}));
         row.lines.push_back(
             Join({"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()}));
-        if (serving_line) row.lines.push_back(Join({"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)}));
+        if (serving_line)
+          row.lines.push_back(Join({"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)}));
       }
     if (rows.ReadFailed()) ok = 0;
-    std::stable_sort(list.begin(), list.end(), [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
     for (const RowLines& row : list)
       for (const std::string& text : row.lines) line(text);
   };

@@ -390,7 +390,8 @@ TEST_F(ReaderFixture, LinesAcrossTheReadBlocksComeWholeWithTheirPositions) {
   const std::string first = "Version=6\r\n";
   std::string part = first;
   std::vector<std::string> lines;
-  while (part.size() + 8000 < 2 * block) lines.push_back("ll " + std::string(8000 - 5, 'x') + "\r\n"), part += lines.back();
+  while (part.size() + 8000 < 2 * block)
+    lines.push_back("ll " + std::string(8000 - 5, 'x') + "\r\n"), part += lines.back();
   lines.push_back("cr " + std::string(2 * block - part.size() - 4, 'y') + "\r\n");
   part += lines.back();
   ASSERT_EQ('\n', part[2 * block]);

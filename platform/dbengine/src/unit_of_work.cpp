@@ -164,7 +164,7 @@ Result UnitOfWork::BackToMark() {
   // No statement of the unit may be stepping while its rows are taken back.
   for (auto& [path, view] : state_->views) view->EndRead();
   Result result = sqlite3_get_autocommit(db) ? Fail(code::file_error, "Arbeitsschritt zurückgenommen"_ansi)
-                                              : detail::Run(db, "ROLLBACK TO mark", "Arbeitsschritt");
+                                             : detail::Run(db, "ROLLBACK TO mark", "Arbeitsschritt");
   if (!result) result = detail::Run(db, "RELEASE mark", "Arbeitsschritt");
   if (result) {
     RollBack(*state_);
