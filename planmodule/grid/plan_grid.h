@@ -273,10 +273,7 @@ class MyCug : public CCellGrid {
   void RefreshItemValues(int row);
   void RefreshRowsFromCurrent(int n);
   void RefreshRowRange(int from, int to);
-  // Every food read again, the headlines added up and every headline row shown again.
   void RefreshAllRows();
-  // The same with the headlines' mode: 0 adds up what the rows hold without reading a food.
-  void RepaintAllRows(LONG mode);
   void BuildFuzzyDiet(int keep);
   int FindDietNutrient(const char* code) const;
   // The repair of a client's diet selection (the diet library's); answers non-zero when it made it valid.

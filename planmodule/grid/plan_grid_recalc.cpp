@@ -55,12 +55,15 @@ void MyCug::RecalcAll(int from_amounts) {
     last_progress_shown_ = false;
   const LONG mode = kRecalcMode;
   for (int row = GetRowCount() - 1; row >= 0; --row) {
-    if (CPlanFoodItem* food = GetFoodOfRow(row)) {
+    // The row's node once: each look-up copies the row's first cell.
+    CPlanNode* node = NodeOfRow(row);
+    const int kind = node ? node->GetKind() : -1;
+    if (auto* food = kind == CPlanNode::kItem ? dynamic_cast<CPlanFoodItem*>(node) : nullptr) {
       food->m_nutrients.SetSize(m_nNutCodes);
       LONG value = mode;
       food->Refresh(&value);
       WriteFoodValues(*food, row, from_amounts);
-    } else if (CPlanHeadlineItem* headline = GetHeadlineOfRow(row)) {
+    } else if (auto* headline = kind == CPlanNode::kHeadline ? dynamic_cast<CPlanHeadlineItem*>(node) : nullptr) {
       RecalcHeadlineChildren(*headline, mode, 0);
       headline->m_sums.SetSize(m_nNutCodes);
       headline->SetDirty();
@@ -68,7 +71,8 @@ void MyCug::RecalcAll(int from_amounts) {
       // headline were read just now. It adds them up without reading them again.
       LONG sums_only = 0;
       headline->Visit(&sums_only);
-      RefreshHeadlineRow(row);
+      WriteHeadlineValues(*headline, row);
+      PaintHeadlineRow(row);
     }
     StepProgress();
   }
@@ -77,9 +81,9 @@ void MyCug::RecalcAll(int from_amounts) {
 }
 
 void MyCug::RecalcAndRefresh() {
+  // Every food is read and every headline added up and shown, each after the rows below it.
   RecalcAll(1);
-  // Every food was read just now: the headlines add up and are shown again.
-  RepaintAllRows(0);
+  InvalidateAll();
 }
 
 void MyCug::RecalcHeadlineChildren(CPlanHeadlineItem& headline, LONG mode, int flag) {
@@ -125,11 +129,7 @@ void MyCug::RefreshRowRange(int from, int to) {
 
 void MyCug::RefreshAllRows() {
   const FoodstuffReader reader;
-  RepaintAllRows(kRecalcMode);
-}
-
-void MyCug::RepaintAllRows(LONG mode) {
-  if (m_pPlan) m_pPlan->RecalcHeadlines(mode);
+  if (m_pPlan) m_pPlan->RecalcHeadlines(kRecalcMode);
   for (int row = GetRowCount() - 1; row >= 0; --row) RefreshHeadlineRow(row);
   InvalidateAll();
 }
