@@ -14,6 +14,7 @@
 #include "common/plan/plan_progress.h"
 #include "framework/archive.h"
 #include "framework/host_path.h"
+#include "grid/foodstuff_reader.h"
 #include "gui_dialogs/file_dialog.h"
 #include "morvax/morvax.h"
 #include "saveno/saveno.h"
@@ -34,15 +35,6 @@ int Box(const CString& text, UINT type = MB_OK | MB_ICONEXCLAMATION) {
   CVelmoApp* app = CVelmoApp::Current();
   return app ? app->DoMessageBox(text.c_str(), type) : win::ShowMessageBox(0, text.c_str(), KTGetProgName(), type);
 }
-
-// The nutrient cache reader open while plan rows fetch their foods.
-class FoodstuffReader {
- public:
-  FoodstuffReader() { KLFoodstuffOpenReader(); }
-  ~FoodstuffReader() { KLFoodstuffCloseReader(); }
-  FoodstuffReader(const FoodstuffReader&) = delete;
-  FoodstuffReader& operator=(const FoodstuffReader&) = delete;
-};
 
 // The consumption-cache key of a plan key: C gives E, F gives H.
 CFK DirtyKey(const CFK& key) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/files/low_level_file.h"
 #include "core/module_tag.h"
 #include "tamsil/tamsil.h"
 
@@ -218,27 +219,50 @@ bool CArchiveKeyRule::Apply(const ArchiveHead& head, CFK& key) {
 
 // ---- Field readers ----
 
+CArchiveFieldReader::~CArchiveFieldReader() { CloseFile(); }
+
+void CArchiveFieldReader::CloseFile() {
+  if (handle_ != -1) lowfile::Close(handle_);
+  handle_ = -1;
+}
+
 BOOL CArchiveFieldReader::Open(const char* path) {
   m_path = path ? path : "";
   m_version = m_level = 1;
   m_line = m_position = m_size = 0;
   line_.clear(), tokens_.clear(), next_ = 0;
   read_error_ = false;
-  in_.Open(path);
-  if (in_.error) {
+  CloseFile();
+  block_.resize(kBlockSize);
+  block_at_ = block_end_ = 0;
+  block_start_ = 0;
+  file_end_ = false;
+  handle_ = path ? lowfile::OpenForRead(path) : -1;
+  const long long size = handle_ == -1 ? -1 : lowfile::Seek(handle_, 0, 2);
+  if (size < 0 || lowfile::Seek(handle_, 0, 0) != 0) {
+    CloseFile();
     E1(kBrunokModule, "CKLRestore::Open", 2304, m_path);
     return 0;
   }
-  in_.Seek(0, 2);
-  m_size = in_.Tell();
-  in_.Seek(0, 0);
+  m_size = static_cast<LONG>(size);
+  // A file that cannot be read fails its opening.
+  if (!Fill("CKLRestore::Open") && read_error_) return 0;
   if (!ReadRawLine()) return read_error_ ? 0 : 1;
   LONG version = 0;
   if (FindVersion(line_.c_str(), version)) {
     m_version = version;
     m_line = 1;
   } else {
-    in_.Seek(0, 0);
+    // No version line: the first line is data, read again from the top.
+    block_at_ = 0;
+    if (block_start_ != 0) {
+      block_end_ = 0, block_start_ = 0, file_end_ = false;
+      if (lowfile::Seek(handle_, 0, 0) != 0) {
+        read_error_ = true;
+        E1(kBrunokModule, "CKLRestore::GetLine", 2304, m_path);
+        return 0;
+      }
+    }
     m_position = 0;
   }
   m_level = ArchiveVersionLevel(m_version);
@@ -246,26 +270,45 @@ BOOL CArchiveFieldReader::Open(const char* path) {
   return 1;
 }
 
+bool CArchiveFieldReader::Fill(const char* function) {
+  if (file_end_ || read_error_ || handle_ == -1) return false;
+  const long count = lowfile::Read(handle_, block_.data(), block_.size());
+  if (count < 0) {
+    read_error_ = true;
+    E1(kBrunokModule, function, 2304, m_path);
+    return false;
+  }
+  block_start_ += static_cast<long long>(block_end_);
+  block_at_ = 0;
+  block_end_ = static_cast<std::size_t>(count);
+  if (count == 0) file_end_ = true;
+  return count > 0;
+}
+
 bool CArchiveFieldReader::ReadRawLine() {
   line_.clear();
   bool any = false;
   for (;;) {
-    const int ch = in_.GetChar();
-    if (ch == -1 && (in_.atEnd || in_.error)) {
-      if (in_.error && !in_.atEnd) {
-        read_error_ = true;
-        E1(kBrunokModule, "CKLRestore::GetLine", 2304, m_path);
-        return false;
-      }
+    if (block_at_ >= block_end_ && !Fill("CKLRestore::GetLine")) {
+      if (read_error_) return false;
       break;
     }
+    const char* from = block_.data() + block_at_;
+    const std::size_t left = block_end_ - block_at_;
+    const void* found = std::memchr(from, '\n', left);
+    const std::size_t take = found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : left;
+    line_.append(from, take);
     any = true;
-    if (ch == '\n') break;
-    line_ += static_cast<char>(ch);
+    block_at_ += take;
+    if (found) {
+      ++block_at_;
+      // CR LF is read as LF.
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      break;
+    }
   }
   if (!any) return false;
-  const int position = in_.Tell();
-  if (position >= 0) m_position = position;
+  m_position = static_cast<LONG>(block_start_ + static_cast<long long>(block_at_));
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/files/in_file.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -84,6 +83,7 @@ class CArchiveKeyRule {
 class CArchiveFieldReader {
  public:
   CArchiveFieldReader() = default;
+  ~CArchiveFieldReader();
   CArchiveFieldReader(const CArchiveFieldReader&) = delete;
   CArchiveFieldReader& operator=(const CArchiveFieldReader&) = delete;
 
@@ -118,13 +118,26 @@ class CArchiveFieldReader {
   CString m_path;
 
  private:
-  // The next line as it stands (without its LF); false at the end of the file or after a read error.
+  // The next line as it stands (without its LF, a CR before it read as part of the LF); false at the end
+  // of the file or after a read error.
   bool ReadRawLine();
+  // The next block of the file into the buffer; false at the end or after a read error (reported as
+  // the function's).
+  bool Fill(const char* function);
+  void CloseFile();
   void SplitTokens();
   bool NextToken(CString& token);
   void Report(const char* function, LONG code, const char* token) const;
 
-  CInFile in_;
+  // Read in large blocks, the position counted here: a text part is read line by line at a
+  // practice's size, without a system call for every line.
+  static constexpr std::size_t kBlockSize = 1 << 16;
+  int handle_ = -1;
+  std::vector<char> block_;
+  std::size_t block_at_ = 0;   // next unread byte of the block
+  std::size_t block_end_ = 0;  // bytes in the block
+  long long block_start_ = 0;  // file position of the block's first byte
+  bool file_end_ = false;
   std::string line_;
   std::vector<std::pair<std::size_t, std::size_t>> tokens_;  // start and length in line_
   std::size_t next_ = 0;

@@ -8,7 +8,6 @@
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "common/arrays/byte_buffer.h"
-#include "core/key_search.h"
 #include "core/module_tag.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
@@ -25,12 +24,6 @@ using record_lines::Number;
 const auto NameOf = record_lines::TableNameOf;
 
 double Limit(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
-
-// A foodstuff key with the row's order number, for writing consumption rows in their order.
-struct CFKNumber {
-  CFK key;
-  LONG number = 0;
-};
 
 // The bytes of a chunk list in the six-bit text form, cut into lines of at most 76 characters.
 std::vector<std::string> PlanPieces(const CChunkBuffer& plan) {
@@ -102,43 +95,38 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   };
   auto tagged = [&](const char* code, const CString& text) { WriteTaggedText(code, text); };
 
-  // Consumption rows of the current range, in their order numbers.
+  // Consumption rows of the current range, in their order numbers: each row's lines are made as the walk
+  // reads it, so that no row is looked up again by its key.
   auto consumption = [&](bool session_rows) {
-    std::vector<CFKNumber> list;
+    struct RowLines {
+      LONG number = 0;
+      std::vector<std::string> lines;
+    };
+    std::vector<RowLines> list;
+    const bool layout2 = rows.GetLayoutMode() == 2;
+    const bool serving_line = session_rows && SerOutCurrentFormat() && rows.FieldCount() == 27;
     if (!rows.IsEmpty())
-      for (BOOL more = rows.First(); more; more = rows.Next())
-        list.push_back({RowKey(rows.GetLayoutMode(), rows.FKType, rows.FKProvider, rows.Art, rows.Gruppe, rows.Ident),
-                        rows.Position});
+      for (BOOL more = rows.First(); more; more = rows.Next()) {
+        RowLines& row = list.emplace_back();
+        row.number = rows.Position;
+        const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
+        row.lines.push_back(
+            layout2
+                ? Join({"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
+                        Number(6, 1, rows.Amount), Number(1, 0, rows.Code)})
+                : Join({"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)}));
+        row.lines.push_back(Join(
+            {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)}));
+        row.lines.push_back(
+            Join({"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()}));
+        if (serving_line)
+          row.lines.push_back(Join({"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)}));
+      }
     if (rows.ReadFailed()) ok = 0;
     std::stable_sort(list.begin(), list.end(),
-                     [](const CFKNumber& a, const CFKNumber& b) { return a.number < b.number; });
-    const bool layout2 = rows.GetLayoutMode() == 2;
-    // Every row of the range has the owner of the last one read.
-    const CFK owner = ClientParts{rows.OwnerType, rows.OwnerProvider, rows.OwnerNumber, rows.OwnerSession}.SessionKey(
-        rows.OwnerSession);
-    for (const CFKNumber& entry : list) {
-      BOOL found = 0;
-      if (layout2) {
-        found = SeekRecordByFK(rows, 2, owner, entry.key);
-      } else {
-        const FoodKeyColumns f = FoodKeyColumns::Stored(entry.key);
-        found = rows.FindKey4(client.Kunden_Nr.c_str(), f.art.c_str(), f.gruppe.c_str(), f.ident.c_str());
-      }
-      if (!found) {
-        E2(kBrunokModule, function, 206, NameOf(10100001), client.Kunden_Nr + ", " + entry.key.GetKeyText());
-        ok = 0;
-        continue;
-      }
-      const std::string code = (rows.Art + rows.Gruppe + rows.Ident).str();
-      line(layout2 ? Join({"vz", rows.FKType.str(), rows.FKProvider.str(), code, Number(4, 1, rows.Menge2),
-                           Number(6, 1, rows.Amount), Number(1, 0, rows.Code)})
-                   : Join({"vz", code, Number(4, 1, rows.Menge2), Number(6, 1, rows.Amount), Number(1, 0, rows.Code)}));
-      line(Join(
-          {"mm", Flag(!rows.m_blankB), Number(6, 1, rows.LimitB), Flag(!rows.m_blankA), Number(6, 1, rows.LimitA)}));
-      line(Join({"fo", RightAlignToken(rows.FormulaB, 15).str(), RightAlignToken(rows.FormulaA, 15).str()}));
-      if (session_rows && SerOutCurrentFormat() && rows.FieldCount() == 27)
-        line(Join({"sb", Number(8, 0, rows.SvlNumber), Number(8, 0, rows.NameNumber)}));
-    }
+                     [](const RowLines& a, const RowLines& b) { return a.number < b.number; });
+    for (const RowLines& row : list)
+      for (const std::string& text : row.lines) line(text);
   };
 
   if (newer && !m_sitzung) return 0;

@@ -303,6 +303,64 @@ BOOL CKLRestore::EndUnit(const Tables& ids, BOOL ok) {
   return ok;
 }
 
+namespace {
+
+// Records of one unit of the writing pass: few enough that another program's write waits well within
+// its retry time, enough that the commits cost little beside the records.
+constexpr int kRecordsPerUnit = 50;
+
+bool Covers(const std::vector<LONG>& unit, const std::vector<LONG>& ids) {
+  for (LONG id : ids)
+    if (std::find(unit.begin(), unit.end(), id) == unit.end()) return false;
+  return true;
+}
+
+}  // namespace
+
+BOOL CKLRestore::BeginSharedRecord(const Tables& ids) {
+  if (unit_ && (!Covers(shared_tables_, ids) || shared_records_ >= kRecordsPerUnit) && !EndSharedUnit()) return 0;
+  if (!unit_) {
+    if (!BeginUnit(ids)) return 0;
+    shared_tables_ = ids;
+    shared_records_ = 0;
+  }
+  if (unit_->Mark() != 0) {
+    E1(kBrunokModule, kFunctionAll, 207, NameOf(shared_tables_.front()));
+    EndUnit(shared_tables_, 0);
+    return 0;
+  }
+  ++shared_records_;
+  pictures_before_record_ = stored_pictures_.size();
+  return 1;
+}
+
+BOOL CKLRestore::EndSharedRecord(BOOL ok) {
+  if (!unit_) return 0;
+  if (ok) {
+    if (unit_->KeepMark() == 0) return 1;
+    E1(kBrunokModule, kFunctionAll, 207, NameOf(shared_tables_.front()));
+    EndUnit(shared_tables_, 0);
+    return 0;
+  }
+  // The record goes, with its pictures' deletion; the records before it stay.
+  stored_pictures_.resize(std::min(stored_pictures_.size(), pictures_before_record_));
+  if (unit_->BackToMark() != 0) {
+    E1(kBrunokModule, kFunctionAll, 207, NameOf(shared_tables_.front()));
+    EndUnit(shared_tables_, 0);
+    return 0;
+  }
+  EndSharedUnit();
+  return 0;
+}
+
+BOOL CKLRestore::EndSharedUnit() {
+  if (!unit_) return 1;
+  const Tables ids = shared_tables_;
+  shared_tables_.clear();
+  shared_records_ = 0;
+  return EndUnit(ids, 1);
+}
+
 // ---- Progress ----
 
 BOOL CKLRestore::Message(const char* text) {
@@ -472,7 +530,10 @@ BOOL CKLRestore::SerInAll() {
     pass_count_ = 1, pass_ = 0;
     return 0;
   }
-  const BOOL ok = ReadAllRecords();
+  sharing_units_ = true;
+  BOOL ok = ReadAllRecords();
+  sharing_units_ = false;
+  if (!EndSharedUnit()) ok = 0;
   pass_count_ = 1, pass_ = 0;
   return ok;
 }

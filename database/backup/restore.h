@@ -2,8 +2,9 @@
 // CKLRestore: the reader of a backup or exchange archive's text part back into the live tables. It
 // routes each record to the reader of its tag and carries every renumbering in its maps to the records
 // after it. A whole text part is read twice: a check pass reads every record by its reader's rules and
-// writes nothing, so a broken file changes nothing; only then does the writing pass follow, each record
-// in one unit of work, so that a failed or cancelled record leaves nothing half restored.
+// writes nothing, so a broken file changes nothing; only then does the writing pass follow. It writes
+// the records of one kind in units of work of many records, each record under a mark of its own, so
+// that a failed or cancelled record leaves nothing half restored and the records before it stay.
 
 #include <memory>
 #include <string>
@@ -152,7 +153,9 @@ class CKLRestore {
   const CString& FilterFileName() const { return filter_path_; }
   BOOL CloseFilterTempFile();
 
-  // One record read and written on its own, in one unit of work (the import under new keys).
+  // One record read and written whole or not at all: in one unit of work of its own (the import under
+  // new keys), or in the writing pass of the whole text part under a mark in the unit it shares with
+  // the records of the same tables before it.
   template <typename Read>
   BOOL InRecordUnit(const char* tag, Read read);
 
@@ -190,6 +193,12 @@ class CKLRestore {
   void ReopenTables(const Tables& ids);
   BOOL BeginUnit(const Tables& ids);
   BOOL EndUnit(const Tables& ids, BOOL ok);
+  // The shared unit of the writing pass: a record's mark in it (a new unit when the open one lacks one
+  // of the record's tables or holds enough records), the record kept or taken back, and the unit
+  // committed at the end of the pass.
+  BOOL BeginSharedRecord(const Tables& ids);
+  BOOL EndSharedRecord(BOOL ok);
+  BOOL EndSharedUnit();
   bool UserCategory(const CString& provider) const;
 
   // Map entries: a lookup by file key and number gives the database number, else the number itself.
@@ -246,6 +255,12 @@ class CKLRestore {
   int pass_ = 0;
   int pass_count_ = 1;
   std::unique_ptr<dbengine::UnitOfWork> unit_;
+  // The writing pass of the whole text part shares units between records; the tables of the open one
+  // and how many records it holds.
+  bool sharing_units_ = false;
+  Tables shared_tables_;
+  int shared_records_ = 0;
+  std::size_t pictures_before_record_ = 0;
 
   bool takeover_pending_[6] = {true, true, true, true, true, true};
   // The last head line and the token state of the routing.
@@ -323,6 +338,10 @@ template <typename Read>
 BOOL CKLRestore::InRecordUnit(const char* tag, Read read) {
   const Tables ids = TablesOf(tag);
   if (!writing_ || ids.empty()) return read();
+  if (sharing_units_) {
+    if (!BeginSharedRecord(ids)) return 0;
+    return EndSharedRecord(read());
+  }
   if (!BeginUnit(ids)) return 0;
   return EndUnit(ids, read());
 }

@@ -138,9 +138,11 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
       ok = 0;
       break;
     }
-    int taken = ClientLine(state, first);
+    // The codes of the three kinds of lines differ; the consumption lines, most of a record, are tried
+    // first.
+    int taken = ConsumptionLine(state, first);
+    if (taken < 0) taken = ClientLine(state, first);
     if (taken < 0) taken = SessionLine(state, first);
-    if (taken < 0) taken = ConsumptionLine(state, first);
     if (taken < 0) reader_.ReportSyntax(kFunction, first);
     if (taken <= 0) ok = 0;
   }

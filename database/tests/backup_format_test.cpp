@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/archive_format.h"
 #include "tamsil/tamsil.h"
@@ -380,4 +381,37 @@ TEST(ArchiveTextPart, EdgeCasesOfReading) {
     ASSERT_EQ(1, reader.Open(WriteTextPart(c.part).c_str())) << c.what;
     EXPECT_EQ(c.seen, c.read(reader)) << c.what;
   }
+}
+
+TEST_F(ReaderFixture, LinesAcrossTheReadBlocksComeWholeWithTheirPositions) {
+  // Lines of 8,000 characters, one of them across the end of the reader's first 64 KiB block, one whose CR
+  // ends the second block with its LF in the third, a lone CR kept, and a last line without its LF.
+  const std::size_t block = 1 << 16;
+  const std::string first = "Version=6\r\n";
+  std::string part = first;
+  std::vector<std::string> lines;
+  while (part.size() + 8000 < 2 * block)
+    lines.push_back("ll " + std::string(8000 - 5, 'x') + "\r\n"), part += lines.back();
+  lines.push_back("cr " + std::string(2 * block - part.size() - 4, 'y') + "\r\n");
+  part += lines.back();
+  ASSERT_EQ('\n', part[2 * block]);
+  for (const char* line : {"cc z\rz\r\n", "dd end"}) lines.push_back(line), part += line;
+  Open(part);
+  EXPECT_EQ(6, reader.m_version);
+  EXPECT_EQ(static_cast<LONG>(part.size()), reader.m_size);
+  std::size_t end = first.size();
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 2) + " ending at " + std::to_string(end + line.size()));
+    CString tag, rest;
+    ASSERT_EQ(1, reader.GetLine(tag));
+    EXPECT_EQ(line.substr(0, 2), tag.str());
+    end += line.size();
+    EXPECT_EQ(static_cast<LONG>(end), reader.m_position);
+    ASSERT_EQ(1, reader.GetString(rest, 0, -1, nullptr, 0));
+    const std::size_t length = line.ends_with("\r\n") ? line.size() - 5 : line.size() - 3;
+    EXPECT_EQ(line.substr(3, length), rest.str());
+  }
+  CString tag;
+  EXPECT_EQ(0, reader.GetLine(tag));
+  EXPECT_EQ(static_cast<LONG>(lines.size() + 1), reader.m_line);
 }

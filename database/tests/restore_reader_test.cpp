@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -538,6 +539,19 @@ class CancellingRestore : public CKLRestore {
   int calls_ = 0;
 };
 
+// A restore into empty tables cancelled at that progress call, and the recipes and ingredients it left.
+void ExpectCancelledRestore(const std::string& path, int cancel_at, LONG recipes, LONG ingredients) {
+  SCOPED_TRACE("cancelled at " + std::to_string(cancel_at));
+  ASSERT_EQ(1, CreateEveryTable());
+  {
+    CancellingRestore reader(path.c_str(), cancel_at);
+    ASSERT_EQ(1, reader.Open());
+    EXPECT_EQ(0, reader.SerInAll());
+  }
+  EXPECT_EQ(recipes, CountRows<CRezRezRec>());
+  EXPECT_EQ(ingredients, CountRows<CRezZutRec>());
+}
+
 }  // namespace
 
 TEST_F(RestoreReader, ACancelKeepsTheRecordsBeforeAndNothingOfTheCurrentOne) {
@@ -550,16 +564,40 @@ TEST_F(RestoreReader, ACancelKeepsTheRecordsBeforeAndNothingOfTheCurrentOne) {
     int cancel_at;
     LONG recipes, ingredients;
   } cases[] = {{3, 0, 0}, {11, 1, 1}, {12, 1, 1}};
-  for (const Case& c : cases) {
-    ASSERT_EQ(1, CreateEveryTable());
-    {
-      CancellingRestore reader(path.c_str(), c.cancel_at);
-      ASSERT_EQ(1, reader.Open());
-      EXPECT_EQ(0, reader.SerInAll()) << c.cancel_at;
-    }
-    EXPECT_EQ(c.recipes, CountRows<CRezRezRec>()) << c.cancel_at;
-    EXPECT_EQ(c.ingredients, CountRows<CRezZutRec>()) << c.cancel_at;
+  for (const Case& c : cases) ExpectCancelledRestore(path, c.cancel_at, c.recipes, c.ingredients);
+}
+
+TEST_F(RestoreReader, ACancelAmongManyRecordsKeepsEveryRecordBeforeIt) {
+  // More recipes than one unit of work of the writing pass takes.
+  constexpr int kRecipes = 120;
+  std::string text = "Version=6\nRG 1\nrg Suppen\n@\n";
+  for (int r = 1; r <= kRecipes; ++r) {
+    char record[96];
+    std::snprintf(record, sizeof record, "RR %05d\nbz 0001 Rezept\nzt B LS B101011 000100,0\n@\n", r);
+    text += record;
   }
+  const std::string path = WriteArchive("many.QLS", text);
+  // Two progress calls a record in each pass; the group is the first record.
+  const int check_calls = 2 * (kRecipes + 1);
+  struct Case {
+    int cancel_at;
+    LONG recipes;
+  } cases[] = {{check_calls + 2 * 51 + 1, 50},
+               {check_calls + 2 * 52 + 2, 51},
+               {check_calls + 2 * 101 + 1, 100},
+               {check_calls + 2 * 120 + 2, 119}};
+  for (const Case& c : cases) {
+    ExpectCancelledRestore(path, c.cancel_at, c.recipes, c.recipes);
+    EXPECT_EQ(1, CountRows<CRezGrpRec>()) << "the group of its own unit stays";
+  }
+  ASSERT_EQ(1, CreateEveryTable());
+  {
+    CKLRestore reader(0, path.c_str(), 0, 0, 100);
+    ASSERT_EQ(1, reader.Open());
+    EXPECT_EQ(1, reader.SerInAll());
+  }
+  EXPECT_EQ(kRecipes, CountRows<CRezRezRec>());
+  EXPECT_EQ(kRecipes, CountRows<CRezZutRec>());
 }
 
 TEST_F(RestoreReader, ChangesFollowTheirMergePolicy) {

@@ -3,6 +3,8 @@
 //   ms plan_attach_1000       AttachPlan of a plan of 1,000 nodes (median of 5)
 //   ms plan_cut_undo_500      all 500 rows cut, then the cut undone (median of 3)
 //   ms plan_edit_commit       an amount typed into a row of the 500-row plan, taken with Enter (median of 20)
+//   ms plan_recalc_7x6x8      a week's plan (7 days of 6 meals of 8 foods) recalculated after one amount
+//                             changed, every food read on the plan module's own path (median of 10)
 // (A .cc file, so that the program's source glob leaves it out.)
 
 #include <QCoreApplication>
@@ -63,9 +65,8 @@ void ShowThirtyNutrients() {
     KNutSetFlagAtLong(KNutMakeId(codes[i].c_str()), 16, 1);
 }
 
-// Headlines of one day, each with nine foods of the demonstration table.
-std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
-  auto plan = std::make_unique<CVelmoMain>();
+// Nine foods of the demonstration table, read once.
+std::vector<std::unique_ptr<CPlanFoodItem>> TableFoods() {
   std::vector<std::unique_ptr<CPlanFoodItem>> foods;
   for (int i = 1; i <= 9; ++i) {
     CFK key;
@@ -73,18 +74,44 @@ std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
                  nullptr);
     foods.push_back(std::make_unique<CPlanFoodItem>(key));
   }
+  return foods;
+}
+
+CPlanFoodItem* CopyOf(CPlanFoodItem& source, double amount) {
+  auto* food = static_cast<CPlanFoodItem*>(source.Clone());
+  food->m_key = source.m_key;
+  for (int t = 1; t <= CPlanFoodItem::kTexts; ++t) food->Text(t) = source.Text(t);
+  food->m_dBasePortion = source.m_dBasePortion;
+  food->m_nutrients.Copy(source.m_nutrients);
+  food->m_dAmount = amount;
+  return food;
+}
+
+// Headlines of one day, each with nine foods of the demonstration table.
+std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
+  auto plan = std::make_unique<CVelmoMain>();
+  const auto foods = TableFoods();
   for (int n = 0; n < nodes; ++n) {
     if (n % 10 == 0) {
       plan->AppendChain(new CPlanHeadlineItem(4, ("Tag " + std::to_string(n / 10 + 1)).c_str(), 9, 1));
       continue;
     }
-    auto* food = static_cast<CPlanFoodItem*>(foods[n % 9]->Clone());
-    food->m_key = foods[n % 9]->m_key;
-    for (int t = 1; t <= CPlanFoodItem::kTexts; ++t) food->Text(t) = foods[n % 9]->Text(t);
-    food->m_dBasePortion = foods[n % 9]->m_dBasePortion;
-    food->m_nutrients.Copy(foods[n % 9]->m_nutrients);
-    food->m_dAmount = 50 + n % 7 * 25;
-    plan->AppendChain(food);
+    plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+  }
+  return plan;
+}
+
+// A week: seven days of six meals of eight foods.
+std::unique_ptr<CVelmoMain> WeekPlan() {
+  auto plan = std::make_unique<CVelmoMain>();
+  const auto foods = TableFoods();
+  int n = 0;
+  for (int day = 1; day <= 7; ++day) {
+    plan->AppendChain(new CPlanHeadlineItem(3, ("Tag " + std::to_string(day)).c_str(), 9, 1));
+    for (int meal = 1; meal <= 6; ++meal) {
+      plan->AppendChain(new CPlanHeadlineItem(4, ("Mahlzeit " + std::to_string(meal)).c_str(), 9, 1));
+      for (int food = 0; food < 8; ++food, ++n) plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+    }
   }
   return plan;
 }
@@ -142,6 +169,17 @@ int main() {
       grid.Editor().FinishEdit(13);
     });
     std::printf("ms plan_edit_commit %.2f\n", commit_ms);
+    auto week = WeekPlan();
+    grid.AttachPlan(week.get());
+    Pump();
+    int changed = 0;
+    const double recalc_ms = MedianMs(10, [&] {
+      CPlanFoodItem* food = nullptr;
+      while (!food) food = grid.GetFoodOfRow(++changed % grid.GetRowCount());
+      food->m_dAmount += 10;
+      grid.RecalcAndRefresh();
+    });
+    std::printf("ms plan_recalc_7x6x8 %.2f\n", recalc_ms);
     grid.AttachPlan(nullptr);
     grid.DestroyWindow();
     frame.DestroyWindow();

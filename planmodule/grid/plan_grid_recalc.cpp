@@ -8,6 +8,7 @@
 #include "common/fuzzy/esser.h"
 #include "common/fuzzy/fuzzy.h"
 #include "common/plan/plan_progress.h"
+#include "grid/foodstuff_reader.h"
 #include "grid/plan_grid.h"
 #include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
@@ -46,6 +47,7 @@ void MyCug::WriteHeadlineValues(CPlanHeadlineItem& headline, int row) {
 }
 
 void MyCug::RecalcAll(int from_amounts) {
+  const FoodstuffReader reader;
   std::unique_ptr<CPlanProgress> own;
   if (GetRowCount() > 5)
     BeginProgress(GetRowCount(), "", "Inhaltsstoffe ermitteln", own);
@@ -53,18 +55,24 @@ void MyCug::RecalcAll(int from_amounts) {
     last_progress_shown_ = false;
   const LONG mode = kRecalcMode;
   for (int row = GetRowCount() - 1; row >= 0; --row) {
-    if (CPlanFoodItem* food = GetFoodOfRow(row)) {
+    // The row's node once: each look-up copies the row's first cell.
+    CPlanNode* node = NodeOfRow(row);
+    const int kind = node ? node->GetKind() : -1;
+    if (auto* food = kind == CPlanNode::kItem ? dynamic_cast<CPlanFoodItem*>(node) : nullptr) {
       food->m_nutrients.SetSize(m_nNutCodes);
       LONG value = mode;
       food->Refresh(&value);
       WriteFoodValues(*food, row, from_amounts);
-    } else if (CPlanHeadlineItem* headline = GetHeadlineOfRow(row)) {
+    } else if (auto* headline = kind == CPlanNode::kHeadline ? dynamic_cast<CPlanHeadlineItem*>(node) : nullptr) {
       RecalcHeadlineChildren(*headline, mode, 0);
       headline->m_sums.SetSize(m_nNutCodes);
       headline->SetDirty();
-      LONG value = mode;
-      headline->Visit(&value);
-      RefreshHeadlineRow(row);
+      // Its children are read: those shown are the rows below it, done before it; those of a folded
+      // headline were read just now. It adds them up without reading them again.
+      LONG sums_only = 0;
+      headline->Visit(&sums_only);
+      WriteHeadlineValues(*headline, row);
+      PaintHeadlineRow(row);
     }
     StepProgress();
   }
@@ -73,8 +81,9 @@ void MyCug::RecalcAll(int from_amounts) {
 }
 
 void MyCug::RecalcAndRefresh() {
+  // Every food is read and every headline added up and shown, each after the rows below it.
   RecalcAll(1);
-  RefreshAllRows();
+  InvalidateAll();
 }
 
 void MyCug::RecalcHeadlineChildren(CPlanHeadlineItem& headline, LONG mode, int flag) {
@@ -119,6 +128,7 @@ void MyCug::RefreshRowRange(int from, int to) {
 }
 
 void MyCug::RefreshAllRows() {
+  const FoodstuffReader reader;
   if (m_pPlan) m_pPlan->RecalcHeadlines(kRecalcMode);
   for (int row = GetRowCount() - 1; row >= 0; --row) RefreshHeadlineRow(row);
   InvalidateAll();

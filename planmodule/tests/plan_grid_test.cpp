@@ -596,6 +596,53 @@ TEST_F(PlanGridTest, ABarRunsFromSixRows) {
   }
 }
 
+namespace {
+
+// Every node of the chain with the children of folded headlines, in order.
+void CollectNodes(CPlanNode* first, std::vector<CPlanNode*>& nodes) {
+  for (CPlanNode* node = first; node; node = node->GetNext()) {
+    nodes.push_back(node);
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) CollectNodes(headline->GetChildren(), nodes);
+  }
+}
+
+std::vector<double> Values(const CDoubleArray& values) {
+  std::vector<double> list;
+  for (int i = 0; i < values.GetSize(); ++i) list.push_back(values.GetAt(i));
+  return list;
+}
+
+}  // namespace
+
+TEST_F(PlanGridTest, ARecalculationAddsUpEveryHeadlineShownOrFolded) {
+  Show(FixturePlan());
+  std::vector<CPlanNode*> nodes;
+  CollectNodes(Plan().m_pFirst, nodes);
+  // Amounts for the foods of the folded headlines too.
+  for (CPlanNode* node : nodes)
+    if (auto* food = dynamic_cast<CPlanFoodItem*>(node); food && food->m_dAmount == 0) food->m_dAmount = 80;
+  // The sums as reading every food under every headline again gives them.
+  Plan().RecalcHeadlines(1);
+  std::vector<std::vector<double>> expected;
+  for (CPlanNode* node : nodes)
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) expected.push_back(Values(headline->m_sums));
+  ASSERT_GE(expected.size(), 10u);
+  EXPECT_NE(0, expected.back().at(0)) << "the innermost folded headline adds up its food";
+  // Every food's values and every sum lost: only the recalculation's reads bring them back.
+  for (CPlanNode* node : nodes) {
+    if (auto* food = dynamic_cast<CPlanFoodItem*>(node))
+      for (int i = 0; i < food->m_nutrients.GetSize(); ++i) food->m_nutrients[i] = 0;
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) headline->m_sums.RemoveAll();
+  }
+  Grid().RecalcAndRefresh();
+  std::size_t n = 0;
+  for (CPlanNode* node : nodes)
+    if (auto* headline = dynamic_cast<CPlanHeadlineItem*>(node)) {
+      SCOPED_TRACE(headline->m_strTitle.str() + " level " + std::to_string(headline->m_nLevel));
+      EXPECT_EQ(expected[n++], Values(headline->m_sums));
+    }
+}
+
 TEST_F(PlanGridTest, ALevelNameInTheTextColumnFollowsTheHeadlinesLevel) {
   Show(FixturePlan());
   struct Case {

@@ -413,6 +413,12 @@ void TableFile::UnitCommitted() {
   base_->count_counter_ = counter;
 }
 
+void TableFile::Rewound() {
+  count_valid_ = false;
+  ++version_;
+  if (base_) base_->version_++;
+}
+
 Result TableFile::OpenInUnit(std::shared_ptr<TableFile> base, std::shared_ptr<UnitConnection> unit,
                              const std::string& schema, std::shared_ptr<TableFile>& file) {
   std::shared_ptr<TableFile> opened(new TableFile());

@@ -129,6 +129,9 @@ class TableFile {
   // A unit's view after its unit committed: the base takes the view's count unless another process
   // committed to the file meanwhile.
   void UnitCommitted();
+  // A unit's view after the unit took back its writes since a mark: every cursor reads anew, the count
+  // is made anew.
+  void Rewound();
   // The file's change mark: SQLite's change counter in the file header, raised by every commit of any
   // process. Observe counts a change since this process last looked as another's write; OwnWrite after a
   // write of this process takes its own commit for granted.

@@ -15,6 +15,7 @@ struct UnitOfWork::State {
   std::vector<std::shared_ptr<detail::TableFile>> bases;  // keep the files open and flocked
   std::map<std::string, std::shared_ptr<detail::TableFile>> views;
   bool open = true;
+  bool marked = false;
 };
 
 namespace detail {
@@ -136,6 +137,42 @@ Result UnitOfWork::Commit() {
 
 Result UnitOfWork::Rollback() {
   RollBack(*state_);
+  return code::ok;
+}
+
+Result UnitOfWork::Mark() {
+  if (!state_->open || state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
+  if (Result r = detail::Run(state_->connection->db, "SAVEPOINT mark", "Arbeitsschritt")) return r;
+  state_->marked = true;
+  return code::ok;
+}
+
+Result UnitOfWork::KeepMark() {
+  if (!state_->open || !state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
+  state_->marked = false;
+  if (Result r = detail::Run(state_->connection->db, "RELEASE mark", "Arbeitsschritt")) {
+    RollBack(*state_);
+    return r;
+  }
+  return code::ok;
+}
+
+Result UnitOfWork::BackToMark() {
+  if (!state_->open || !state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
+  state_->marked = false;
+  sqlite3* db = state_->connection->db;
+  // No statement of the unit may be stepping while its rows are taken back.
+  for (auto& [path, view] : state_->views) view->EndRead();
+  Result result = sqlite3_get_autocommit(db) ? Fail(code::file_error, "Arbeitsschritt zurückgenommen"_ansi)
+                                             : detail::Run(db, "ROLLBACK TO mark", "Arbeitsschritt");
+  if (!result) result = detail::Run(db, "RELEASE mark", "Arbeitsschritt");
+  if (result) {
+    RollBack(*state_);
+    return result;
+  }
+  // The failed write was among those taken back.
+  state_->connection->failed = false;
+  for (auto& [path, view] : state_->views) view->Rewound();
   return code::ok;
 }
 

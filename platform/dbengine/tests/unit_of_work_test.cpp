@@ -62,3 +62,43 @@ TEST(UnitOfWork, CommitsWritesToSeveralFilesTogetherOrNone) {
   }
   EXPECT_EQ(3u, Count(clients)) << "a unit left without commit rolls back";
 }
+
+TEST(UnitOfWork, AMarkTakesBackTheWritesAfterItAndKeepsThoseBefore) {
+  Engine engine;
+  const std::string clients = DataPath("KUNDE.DB"), sessions = DataPath("SITZUNG.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(sessions, ClientDef(), false));
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({clients, sessions}, unit));
+    auto client = Open(clients);
+    auto session = Open(sessions);
+    ASSERT_EQ(0, unit->Mark());
+    ASSERT_EQ(0, Add(*client, "eins", 1));
+    ASSERT_EQ(0, Add(*session, "eins", 1));
+    ASSERT_EQ(0, unit->KeepMark());
+    ASSERT_EQ(0, unit->Mark());
+    EXPECT_NE(0, unit->Mark()) << "one mark at a time";
+    ASSERT_EQ(0, Add(*client, "zwei", 1));
+    EXPECT_EQ(code::key_violation, Add(*session, "eins", 1));
+    ASSERT_EQ(0, unit->BackToMark());
+    EXPECT_EQ("eins1 ", Walk(*client)) << "the writes after the mark are gone, those before stay";
+    std::uint32_t count = 0;
+    ASSERT_EQ(0, client->RecordCount(count));
+    EXPECT_EQ(1u, count);
+    ASSERT_EQ(0, unit->Mark());
+    ASSERT_EQ(0, Add(*client, "drei", 1));
+    ASSERT_EQ(0, unit->KeepMark());
+    EXPECT_NE(0, unit->KeepMark()) << "no mark left";
+    ASSERT_EQ(0, unit->Commit()) << "the failed write went with its mark";
+  }
+  EXPECT_EQ(2u, Count(clients));
+  EXPECT_EQ(1u, Count(sessions));
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({clients}, unit));
+    ASSERT_EQ(0, unit->Mark());
+    ASSERT_EQ(0, Add(*Open(clients), "verworfen", 1));
+  }
+  EXPECT_EQ(2u, Count(clients)) << "a unit left with its mark rolls back";
+}

@@ -25,6 +25,15 @@ class DBENGINE_API UnitOfWork {
   Result Commit();
   Result Rollback();
 
+  // A mark inside the unit, one at a time: the writes after it can be taken back on their own while
+  // those before it stay in the unit (many records in one unit, each whole or not at all).
+  Result Mark();
+  // The writes since the mark stay in the unit; the mark goes.
+  Result KeepMark();
+  // The writes since the mark are taken back, a failed one among them included; the unit goes on with
+  // those before it. When the storage ended the whole unit meanwhile, it is rolled back and fails.
+  Result BackToMark();
+
   struct State;
 
  private:
