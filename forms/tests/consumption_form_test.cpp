@@ -4,6 +4,8 @@
 
 #include "brunok/clipboard.h"
 #include "consumption_fixture.h"
+#include "controls/form_button.h"
+#include "shown_texts.h"
 
 namespace {
 
@@ -197,6 +199,27 @@ TEST_F(ConsumptionFormTest, WithoutHelperFunctionsTheHelperButtonsAreHidden) {
         IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_SEL_MIN, IDC_CON_TEST_SEL_MAX, IDC_CON_TEST_RECALC, IDC_CON_TEST_ONLY_OPT})
     EXPECT_FALSE(Visible(*form, id)) << id;
   EXPECT_TRUE(Visible(*form, IDC_CON_FORMULAS));
+}
+
+// The template's texts are its developers' ("Insert Complete", "xUndo", "Buttom"); a screen reader reads
+// the window texts, so each drawn button is named by what it shows, or in German where it shows a face.
+TEST_F(ConsumptionFormTest, EveryShownControlIsNamedInGerman) {
+  for (const bool helpers : {false, true}) {
+    SCOPED_TRACE(helpers);
+    SetHelpers(helpers);
+    ConsumptionForm* form = Open(NewClient('C', "A0", "Muster"));
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(std::vector<std::string>{}, shown_texts::UntranslatedTexts(form->m_hWnd));
+    EXPECT_EQ(CString("Standardprotokoll \xFC"
+                      "bernehmen"),
+              Text(*form, IDC_CON_STDD_ALL));
+    EXPECT_EQ(CString("Position l\xF6schen"), Text(*form, IDC_CON_DELETE));
+    EXPECT_EQ(CString("Zum Ende"), Text(*form, IDC_CON_BOTTOM));
+    EXPECT_EQ(CString("R\xFC"
+                      "ckg\xE4ngig"),
+              Text(*form, IDC_CON_UNDO));
+    Close(form);
+  }
 }
 
 TEST_F(ConsumptionFormTest, ClosingStoresRowsAndPositionAndReopeningSelectsIt) {
