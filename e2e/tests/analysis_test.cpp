@@ -168,6 +168,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->visible);
   EXPECT_TRUE(x.Above(analysis.x_window, result.TopLevel("Quillar")->x_window));
+  // The diets' description ends with its last word; the buttons are named in German.
+  const Window* diets = result.Control(analysis, IDC_ANA_TEXT);
+  ASSERT_NE(nullptr, diets);
+  EXPECT_EQ("Demo Frauen 19 bis 50 Jahre", diets->text);
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(result, analysis));
 
   // The evaluation letters: Ctrl+W and the long letter's button the long one, the short button its own.
   for (const int id : {kLongLetter, kShortLetter}) {
