@@ -222,6 +222,31 @@ TEST_F(ConsumptionFormTest, EveryShownControlIsNamedInGerman) {
   }
 }
 
+// With "with new features" on, the current row's name cell drops down the food's names and "Andere..." for
+// the alternative names' dialog; without the setting it stays a text cell.
+TEST_F(ConsumptionFormTest, TheNameCellOffersTheFoodsNamesWithNewFeatures) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    WritePrivateProfileString("input options", "with new features", on ? "yes" : "no", KTGetLocalProfileFile());
+    KTReadIniFiles();
+    const CFK client = NewClient('C', "A0", "Muster");
+    ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form);
+    CGridCell cell;
+    form->ListWindow()->GetCellRaw(form->NameColumn(), 0, &cell);
+    EXPECT_EQ(on ? kCellTypeDropList : kCellTypeStandard,
+              cell.GetCellType() == kGridUnset ? kCellTypeStandard : cell.GetCellType());
+    // The test foods have no source rows, so "Andere..." alone stands for their names.
+    if (on) {
+      EXPECT_EQ(CString("Andere...\n"), cell.GetChoiceList());
+    }
+    Close(form);
+  }
+  WritePrivateProfileString("input options", "with new features", "no", KTGetLocalProfileFile());
+  KTReadIniFiles();
+}
+
 TEST_F(ConsumptionFormTest, ClosingStoresRowsAndPositionAndReopeningSelectsIt) {
   const CFK anna = NewClient('C', "A0", "Anna");
   const CFK berta = NewClient('C', "A0", "Berta");
