@@ -1,7 +1,8 @@
 #pragma once
 // Whether a control's text is one a German user should read: not an English word of the short list below
-// (the developers' texts the templates carry), no printf placeholder, no doubled ampersand. Used by the
-// forms' tests over their windows and by the end-to-end scenarios over the program's window listing.
+// (the developers' texts the templates carry; "Plans" is German too, so "plans" is not on it), no printf
+// placeholder, no doubled ampersand. Used by the forms' and the plan module's tests over their windows and
+// by the end-to-end scenarios over the program's window listing.
 
 #include <array>
 #include <cctype>
@@ -10,10 +11,10 @@
 
 namespace quillar_test {
 
-inline constexpr std::array<const char*, 33> kEnglishWords = {
-    "insert",  "complete", "single",   "undo",   "redo",     "buttom", "bottom", "top",  "up",  "down",   "fast",
-    "delete",  "print",    "key",      "search", "term",     "enable", "shift",  "zero", "new", "change", "client",
-    "clients", "plans",    "category", "export", "progress", "cancel", "help",   "zoom", "out", "static", "steps"};
+inline constexpr std::array<const char*, 32> kEnglishWords = {
+    "insert",  "complete", "single", "undo",     "redo",   "buttom", "bottom", "top",  "up",     "down",   "fast",
+    "delete",  "print",    "key",    "search",   "term",   "enable", "shift",  "zero", "new",    "change", "client",
+    "clients", "category", "export", "progress", "cancel", "help",   "zoom",   "out",  "static", "steps"};
 
 // The reason the text is at fault, empty when it is fine.
 inline std::string TextFault(const std::string& text) {
