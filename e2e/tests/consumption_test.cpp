@@ -528,10 +528,10 @@ double GramsOnceCounted(const fs::path& root, double count) {
   return 0;
 }
 
-// A bad amount typed by hand: one far above what a person eats of a food in the protocol's days is asked
-// about in a German box, and after "Nein" the row keeps what it had. No shown text of the form,
+// Bad amounts typed by hand: one far above what a person eats of a food in the protocol's days is asked
+// about in a German box, a negative one refused with one, and the row keeps what it had. No shown text of the form,
 // the menu or the key browser is English or a placeholder.
-TEST_F(Consumption, ALargeAmountIsAskedAboutInGermanAndTheRowKeepsItsAmount) {
+TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   XServer x;
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
@@ -560,6 +560,21 @@ TEST_F(Consumption, ALargeAmountIsAskedAboutInGermanAndTheRowKeepsItsAmount) {
   x.Key("Return");
   EXPECT_EQ(1, AnswerNo(x, "large_amount"));
   EXPECT_DOUBLE_EQ(grams, GramsOnceCounted(root, 2)) << "the large amount is not taken";
+
+  // A negative amount is refused with the box that names the smallest amount; the editor stays open after
+  // the question.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The sign alone first: typed in one burst with the digit, xdotool's key map change loses both.
+  x.Type("-");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Type("5");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Return");
+  const Rect refusal = x.Geometry(x.WaitForNamed("Hinweis"));
+  x.Screenshot(ShotName("negative_amount"));
+  x.Click(refusal.right - 50, refusal.bottom - 24);
+  x.WaitUntilGone("Hinweis");
+  EXPECT_DOUBLE_EQ(grams, GramsOnceCounted(root, 2)) << "the negative amount is not stored";
 
   const Listing after = quillar.Current();
   x.Screenshot(ShotName("kept"));
