@@ -136,6 +136,9 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const Window* groups = composition.Control("Kostform zusammenstellen", 1080);
   ASSERT_NE(nullptr, groups);
   EXPECT_NE(std::string::npos, groups->text.find("Demo")) << groups->text;
+  EXPECT_EQ(std::vector<std::string>{},
+            UntranslatedTexts(composition, *composition.TopLevel("Kostform zusammenstellen")));
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(composition, *TopStartingWith(composition, "Klient C")));
   quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor(
       [](const Listing& l) {
