@@ -328,7 +328,8 @@ TEST_F(FormControlsTest, SetBackColorKeepsTheBrushForTheSameColourAndAnswersTheO
   ::InvalidateRect(form_.date.m_hWnd, nullptr, TRUE);
   Pump();
   const QImage* image = gui::SurfaceOf(form_.date.m_hWnd);
-  const QRgb c = image->pixel(image->width() - 5, image->height() / 2);
+  // Right of the date, left of the calendar's drop-down button.
+  const QRgb c = image->pixel(image->width() - GetSystemMetrics(SM_CXVSCROLL) - 5, image->height() / 2);
   EXPECT_EQ(COLORREF{0xC0FFC0}, RGB(qRed(c), qGreen(c), qBlue(c)));
 }
 
