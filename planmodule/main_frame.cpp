@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "gui/system_metrics.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr LONG kTextBase = 3000000;
 constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr LONG kLanguageText = 5000000;
+constexpr LONG kStatusPromptBase = 3100000;
+constexpr UINT kAllergenDisplay = 3176;
 constexpr UINT ID_HELP_INDEX = 57666;
 
 constexpr UINT kToolBarBitmap = 2;
@@ -168,6 +171,17 @@ std::vector<UINT> ToolBarButtons(bool english) {
   if (english)
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = kEnglishCommands + static_cast<UINT>(i);
   return buttons;
+}
+
+CString StatusPrompt(UINT command) {
+  return command ? CString(T(kStatusPromptBase + static_cast<LONG>(command))) : CString();
+}
+
+CString ToolTipText(UINT command) {
+  if (command == kAllergenDisplay) return "Allergene des Plans anzeigen";
+  CString tip = StatusPrompt(command);
+  tip.TrimRight('.');
+  return tip;
 }
 
 HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files) {
@@ -440,8 +454,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return result;
     }
     case WM_MENUSELECT:
-      status_.SetPaneText(0, T(3100000 + static_cast<LONG>(LOWORD(wparam))));
+      // A closed menu leaves no prompt behind in the status line.
+      status_.SetPaneText(0, HIWORD(wparam) == 0xFFFF && lparam == 0 ? CString() : StatusPrompt(LOWORD(wparam)));
       return 0;
+    case WM_NOTIFY:
+      if (auto* tip = reinterpret_cast<TOOLTIPTEXT*>(lparam); tip && tip->hdr.code == static_cast<UINT>(TTN_NEEDTEXT)) {
+        const CString text = ToolTipText(static_cast<UINT>(tip->hdr.idFrom));
+        std::snprintf(tip->szText, sizeof tip->szText, "%s", text.c_str());
+        return 0;
+      }
+      return CFrameWnd::WindowProc(message, wparam, lparam);
     default:
       return CFrameWnd::WindowProc(message, wparam, lparam);
   }

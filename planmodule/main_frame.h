@@ -39,6 +39,10 @@ struct PlanMenuEntry {
 
 // The tool bar's 35 slots (0 a separator); with the language "ENGLISH" slot i sends 57000 + i.
 std::vector<UINT> ToolBarButtons(bool english);
+// A command's prompt in the status line (text 3100000 + id) and the tip of its tool bar button: the prompt
+// without its full stop; the allergen display, which has no prompt, its own.
+CString StatusPrompt(UINT command);
+CString ToolTipText(UINT command);
 
 // The menu with the entries that mode and settings leave: hosted, "allow LP operator" (10170) and
 // "Plan open and save old vmo files" (10033).

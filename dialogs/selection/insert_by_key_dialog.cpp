@@ -84,7 +84,9 @@ void CaptionedBitmapButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   CDC* dc = CDC::FromHandle(draw->hDC);
   if (!dc) return;
   dc->SetBkColor(RGB(192, 192, 192));
-  dc->TextOut(draw->rcItem.left + at_.x, draw->rcItem.top + at_.y, caption_.c_str(), caption_.GetLength());
+  // Drawn as a label: "&Hilfe" underlines its H instead of showing the ampersand.
+  CRect line(draw->rcItem.left + at_.x, draw->rcItem.top + at_.y, draw->rcItem.right, draw->rcItem.bottom);
+  dc->DrawText(caption_, &line, DT_LEFT | DT_TOP | DT_SINGLELINE);
 }
 
 InsertByKeyDialog::InsertByKeyDialog(CWnd* parent, const CFK* context_key, KeyListCallback callback, LPARAM user,

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
 #include <functional>
 #include <iostream>
 
+#include "gui/surface.h"
 #include "gui_display/input.h"
 #include "key_fixture.h"
 
@@ -307,6 +309,32 @@ TEST_F(KeyBrowserTest, TheDialogNeverGetsNarrowerThanAtItsStartAndKeepsItsButton
     RECT grid{};
     ::GetWindowRect(Grid(d)->m_hWnd, &grid);
     EXPECT_EQ(client.right, grid.right - grid.left);
+  });
+  SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
+}
+
+// The help button draws "&Hilfe" as a label does: "Hilfe" with the H underlined, no ampersand. The lowest
+// row of the caption's dark pixels is then the underline below the H alone, not the glyphs' feet along the
+// whole word.
+TEST_F(KeyBrowserTest, TheHelpButtonUnderlinesItsMnemonicInsteadOfShowingTheAmpersand) {
+  driver_.Expect(kInsertByKeyTemplate).Then([&](HWND d) {
+    const HWND help = ::GetDlgItem(d, kHelpButton);
+    ASSERT_TRUE(help);
+    ::ShowWindow(d, SW_SHOW);
+    ::InvalidateRect(help, nullptr, TRUE);
+    Drain();
+    const QImage image = gui::ComposeWindow(help);
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 80; };
+    int left = image.width(), right = -1, bottom = -1;
+    for (int y = 12; y < image.height() - 2; ++y)
+      for (int x = 46; x < image.width() - 2; ++x)
+        if (dark(x, y)) left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+    ASSERT_GT(right, left) << "a caption is drawn";
+    int lowest_right = -1;
+    for (int x = left; x <= right; ++x)
+      if (dark(x, bottom)) lowest_right = x;
+    EXPECT_LT(lowest_right - left, (right - left) / 2)
+        << "the lowest row spans " << lowest_right - left << " of " << right - left;
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shown_text_faults.h"
 #include "test_paths.h"
 
 extern char** environ;
@@ -190,6 +191,16 @@ const Window& Listing::TopOf(const Window& window) const {
 }
 
 bool Listing::Shown(const Window& window) const { return Visible(windows_, window); }
+
+std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top) {
+  std::vector<std::string> found;
+  for (const Window& w : listing.Windows()) {
+    if (&w == &top || &listing.TopOf(w) != &top || !listing.Shown(w)) continue;
+    if (const std::string fault = quillar_test::TextFault(w.text); !fault.empty())
+      found.push_back(std::to_string(w.id) + ": " + w.text + " (" + fault + ")");
+  }
+  return found;
+}
 
 // ---- processes ----
 

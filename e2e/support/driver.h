@@ -77,6 +77,10 @@ class Listing {
   std::vector<Window> windows_;
 };
 
+// "id: text (reason)" for each shown control of the top-level window whose text a German user should not
+// read: an English word of the list beside quillar_test::TextFault, a "%" placeholder or a doubled "&".
+std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top);
+
 // Runs a program to its end with extra environment entries ("NAME=value"; "NAME" alone removes one)
 // and answers its standard output; throws when it cannot start or does not end in time.
 std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},

@@ -136,6 +136,9 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const Window* groups = composition.Control("Kostform zusammenstellen", 1080);
   ASSERT_NE(nullptr, groups);
   EXPECT_NE(std::string::npos, groups->text.find("Demo")) << groups->text;
+  EXPECT_EQ(std::vector<std::string>{},
+            UntranslatedTexts(composition, *composition.TopLevel("Kostform zusammenstellen")));
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(composition, *TopStartingWith(composition, "Klient C")));
   quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor(
       [](const Listing& l) {
@@ -168,6 +171,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->visible);
   EXPECT_TRUE(x.Above(analysis.x_window, result.TopLevel("Quillar")->x_window));
+  // The diets' description ends with its last word; the buttons are named in German.
+  const Window* diets = result.Control(analysis, IDC_ANA_TEXT);
+  ASSERT_NE(nullptr, diets);
+  EXPECT_EQ("Demo Frauen 19 bis 50 Jahre", diets->text);
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(result, analysis));
 
   // The evaluation letters: Ctrl+W and the long letter's button the long one, the short button its own.
   for (const int id : {kLongLetter, kShortLetter}) {

@@ -79,6 +79,62 @@ TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
   EXPECT_NE(std::string::npos, FieldText(shown, IDC_CD_BMI).find("22,9 kg/qm"));
 }
 
+// A name longer than the table keeps, typed by hand, stops at the field's 80 characters; after an end and a
+// new start exactly those are there: nothing was cut without a word behind the field.
+TEST_F(Clients, ALongNameStopsAtItsFieldsWidthAndIsKeptWhole) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  std::string typed;
+  for (int i = 0; i < 9; ++i) typed += "Langername";
+  const std::string kept = typed.substr(0, 80);
+  {
+    Quillar quillar(x, root);
+    const Listing open = NewClientInItsDataForm(quillar);
+    const Window& form = *DataForm(open);
+    x.Click(open.Control(form, IDC_CD_NAME)->rect);
+    x.Type(typed);
+    x.Click(open.Control(form, IDC_CD_FIRST_NAME)->rect);
+    const Listing filled = quillar.WaitFor(
+        [&](const Listing& l) { return DataForm(l) && FieldText(l, IDC_CD_NAME).size() >= kept.size(); },
+        "the typed name");
+    x.Screenshot(ShotName("long_name"));
+    EXPECT_EQ(kept, FieldText(filled, IDC_CD_NAME));
+    quillar.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
+    EXPECT_EQ(0, quillar.WaitForExit());
+  }
+  Quillar again(x, root);
+  again.OpenMenu();
+  EXPECT_EQ(kept, FieldText(OpenDataForm(again), IDC_CD_NAME));
+}
+
+// The birthday from the drop-down calendar: its button shows the month below the field, the keys move a
+// week on and a day back, Return takes the day into the field.
+TEST_F(Clients, TheBirthdayIsChosenInTheDropDownCalendar) {
+  XServer x;
+  Quillar quillar(x, TestRoot("data"));
+  const Listing open = NewClientInItsDataForm(quillar);
+  const Window& form = *DataForm(open);
+  const Rect birthday = open.Control(form, IDC_CD_BIRTHDAY)->rect;
+  x.Click(birthday.left + 8, birthday.CenterY());
+  x.Type("15031980");
+  x.Click(birthday.right - 6, birthday.CenterY());
+  const auto calendar = [](const Listing& l) {
+    for (const Window& w : l.Windows())
+      if (w.depth == 0 && w.visible && w.type == "QuillarDropCalendar") return &w;
+    return static_cast<const Window*>(nullptr);
+  };
+  const Listing dropped = quillar.WaitFor([&](const Listing& l) { return calendar(l) != nullptr; }, "the calendar");
+  EXPECT_EQ(birthday.bottom, calendar(dropped)->rect.top);
+  x.Screenshot(ShotName("calendar"));
+  x.Key("Down");
+  x.Key("Left");
+  x.Key("Return");
+  const Listing chosen = quillar.WaitFor(
+      [&](const Listing& l) { return calendar(l) == nullptr && FieldText(l, IDC_CD_BIRTHDAY) == "21.03.1980"; },
+      "the chosen birthday");
+  EXPECT_EQ("21.03.1980", FieldText(chosen, IDC_CD_BIRTHDAY));
+}
+
 std::string StatusText(const Listing& listing) {
   for (const Window& w : listing.Windows())
     if (w.type == "CStatusBar") return w.text;

@@ -526,4 +526,67 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
                   "the menu enabled again");
 }
 
+// The grams a row keeps once the database holds count portions for it (0 when they never come).
+double GramsOnceCounted(const fs::path& root, double count) {
+  for (int i = 0; i < 50; ++i) {
+    const std::vector<Position> rows = ConsumptionRows(root);
+    if (rows.size() == 1 && rows[0].count == count) return rows[0].grams;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return 0;
+}
+
+// Bad amounts typed by hand: one far above what a person eats of a food in the protocol's days is asked
+// about in a German box, a negative one refused with one, and the row keeps what it had. No shown text of the form,
+// the menu or the key browser is English or a placeholder.
+TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenNewClientsProtocol(quillar);
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *ConsumptionForm(open)));
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *open.TopLevel("Men\xC3\xBC")));
+  x.Key("F4");
+  const Listing browser = quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(browser, *browser.TopLevel("Lebensmittelschl\xC3\xBCssel")));
+  x.Screenshot(ShotName("key_browser"));
+  x.Type("bLsC10000");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("key_browser_foods"));
+  x.Type("1");
+  quillar.WaitFor(
+      [](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && ConsumptionForm(l); },
+      "the browser closed");
+  x.Type("2");
+  x.Key("Tab");
+  const double grams = GramsOnceCounted(root, 2);
+  ASSERT_GT(grams, 0) << "two portions stored";
+  // Tab opens the grams cell's editor after the store.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  x.Type("9000");  // a week of one person: above 7000 g
+  x.Key("Return");
+  EXPECT_EQ(1, AnswerNo(x, "large_amount"));
+  EXPECT_DOUBLE_EQ(grams, GramsOnceCounted(root, 2)) << "the large amount is not taken";
+
+  // A negative amount is refused with the box that names the smallest amount; the editor stays open after
+  // the question.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The sign alone first: typed in one burst with the digit, xdotool's key map change loses both.
+  x.Type("-");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Type("5");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Return");
+  const Rect refusal = x.Geometry(x.WaitForNamed("Hinweis"));
+  x.Screenshot(ShotName("negative_amount"));
+  x.Click(refusal.right - 50, refusal.bottom - 24);
+  x.WaitUntilGone("Hinweis");
+  EXPECT_DOUBLE_EQ(grams, GramsOnceCounted(root, 2)) << "the negative amount is not stored";
+
+  const Listing after = quillar.Current();
+  x.Screenshot(ShotName("kept"));
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(after, *ConsumptionForm(after)));
+}
+
 }  // namespace

@@ -516,7 +516,9 @@ void CAnaDlg::LoadResult() {
     TestAllergies();
     FillList(result->rows);
     gui::ControlLayer& c = Controls();
-    const CString diets = result->shownText1;
+    // The diet model ends its description with a blank that would stand after the last word.
+    CString diets = result->shownText1;
+    diets.TrimRight(' ');
     texts_.summary[kDietText] = diets;
     texts_.summary[kAnalysisMark] = result->kestilText1;
     c.SetText(IDC_ANA_TEXT, diets);

@@ -27,6 +27,8 @@ void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver
   button.LoadFaces(row.faces, row.disabled_face);
   if (row.caption_text || row.caption)
     button.SetCaption(row.caption ? row.caption : T(row.caption_text), row.caption_left, 0);
+  else if (row.name)
+    button.SetWindowText(row.name);
   if (row.key_label)
     button.SetText(ButtonKeyLabel(row.keys[0]));
   else if (row.label_text)

@@ -23,6 +23,8 @@ struct ButtonSpec {
   LONG caption_text = 0;          // the caption from the texts, or
   const char* caption = nullptr;  // a caption of its own
   short caption_left = 0;
+  // The window text of a button that shows its face alone: what a screen reader speaks for it.
+  const char* name = nullptr;
   LONG hint = 0;
   ButtonKey keys[2] = {};
   // The first key's label is the button's shortcut text; else the text label_text (0: none).

@@ -42,6 +42,12 @@ void SendHint(CWnd* receiver, int id) {
   if (receiver && receiver->GetSafeHwnd()) receiver->SendMessage(WM_USER, KM_HINT_TEXT, id);
 }
 
+// Lower case in the texts' single-byte code page: a to z and the accented letters from 0xDF on.
+bool LowerCase(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 0xDF && u != 0xF7);
+}
+
 bool CursorOutside(HWND window) {
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -67,11 +73,34 @@ void CFormButton::LoadFaces(const char* base, bool disabled, bool focus_is_up) {
   SizeToContent();
 }
 
+CString CaptionInOneLine(const char* caption) {
+  std::string line;
+  if (!caption) return CString();
+  const char* piece = caption;
+  for (const char* c = caption;; ++c) {
+    if (*c != '\n' && *c != '\0') continue;
+    std::string part(piece, c);
+    if (!part.empty() && !line.empty()) {
+      if (part.front() == '-')
+        part.erase(0, 1);
+      else if (line.back() == '-' && LowerCase(part.front()))
+        line.pop_back();
+      else if (line.back() != '-')
+        line += ' ';
+    }
+    line += part;
+    if (*c == '\0') break;
+    piece = c + 1;
+  }
+  return CString(line.c_str());
+}
+
 void CFormButton::SetCaption(const char* text, short left_inset, short top_inset) {
   ClearCaption();
   left_inset_ = left_inset;
   top_inset_ = top_inset;
   if (!text) return;
+  if (GetSafeHwnd()) SetWindowText(CaptionInOneLine(text).c_str());
   caption_copy_.assign(text, text + std::strlen(text) + 1);
   char* piece = caption_copy_.data();
   for (char* c = caption_copy_.data();; ++c) {

@@ -26,7 +26,8 @@ class CFormButton : public CBitmapButton {
   // the button's size from them. A face that is missing throws CResourceException: a form without its
   // buttons' faces is not made (CFormDlg::CreateModeless answers FALSE).
   void LoadFaces(const char* base, bool disabled, bool focus_is_up = false);
-  // Lines split at each line feed; empty pieces give no line. The insets place the caption block.
+  // Lines split at each line feed; empty pieces give no line. The insets place the caption block. The
+  // button's window text, which a screen reader speaks, becomes the caption in one line.
   void SetCaption(const char* text, short left_inset, short top_inset);
   void SetTextLayout(int height, int weight);
   // The label must outlive the button.
@@ -74,6 +75,11 @@ class CFormRadioButton : public CButton {
   CFormDlg* owner_;
   bool focus_mark_;
 };
+
+// A drawn caption in one line: a word broken after its hyphen joins again ("Ein-\nf\xFCgen" is "Einf\xFCgen"),
+// a hyphen before a capital stays ("Min.-\nWerte"), a line opening with a hyphen joins the one before, other
+// breaks become blanks.
+CString CaptionInOneLine(const char* caption);
 
 // Width and height of a window's screen rectangle, 0 without a window.
 int GetWndWidth(CWnd* window);

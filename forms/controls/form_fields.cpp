@@ -115,6 +115,9 @@ BOOL CFormDateTime::OnEraseBkgnd(CDC* dc) {
 }
 
 LRESULT CFormDateTime::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  // While the calendar is down the keys are its own, not the form's.
+  const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_GETDLGCODE;
+  if (key && SendMessage(DTM_GETMONTHCAL, 0, 0)) return CDateTimeCtrl::WindowProc(message, wparam, lparam);
   if (message == WM_GETDLGCODE && wparam == VK_ESCAPE)
     return CDateTimeCtrl::WindowProc(message, wparam, lparam) | DLGC_WANTALLKEYS;
   if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {

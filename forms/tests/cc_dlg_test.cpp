@@ -25,6 +25,7 @@
 #include "menu/menu_dlg.h"
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
+#include "shown_texts.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "window/message_loop.h"
@@ -220,6 +221,10 @@ TEST_F(ClientManagementTest, OpensOnTheStoredClientWithItsListsAndCounts) {
   // The stored session is current.
   EXPECT_EQ(form.Sessions()->GetCurrentRow(), 1);
   EXPECT_EQ(Static(form, 1342), "2 / 3");
+  // The buttons are named by the German captions they draw ("Neu", not the template's "new client"), the
+  // menu's as well.
+  EXPECT_EQ(std::vector<std::string>{}, shown_texts::UntranslatedTexts(form.m_hWnd));
+  EXPECT_EQ(std::vector<std::string>{}, shown_texts::UntranslatedTexts(menu_->m_hWnd));
   Screenshot(form, "client_management_clients.png");
 
   // A client without sessions.

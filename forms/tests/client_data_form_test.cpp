@@ -33,6 +33,7 @@
 #include "records/indicator_recs.h"
 #include "records/protocol_recs.h"
 #include "refused_writes.h"
+#include "shown_texts.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -283,6 +284,17 @@ TEST_F(ClientDataFormTest, TheButtonsShowTheShortcutsOfTheirKeys) {
     ASSERT_NE(button, nullptr) << id;
     EXPECT_STREQ(text, button->ShortcutText()) << id;
   }
+}
+
+// The four session buttons stand side by side inside the date frame (388 wide, from 102 left of the date
+// picker), and no shown control is named in English.
+TEST_F(ClientDataFormTest, TheSessionButtonsStayInTheDateFrameAndTheTextsAreGerman) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  CRect date, last;
+  ::GetWindowRect(::GetDlgItem(form.m_hWnd, IDC_CD_SESSION_DATE), &date);
+  ::GetWindowRect(::GetDlgItem(form.m_hWnd, IDC_CD_NEXT_CLIENT), &last);
+  EXPECT_LE(last.right, date.left - 102 + 388);
+  EXPECT_EQ(std::vector<std::string>{}, shown_texts::UntranslatedTexts(form.m_hWnd));
 }
 
 TEST_F(ClientDataFormTest, APlanShowsItsNameBlockPersonsAndWeeks) {

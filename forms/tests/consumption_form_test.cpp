@@ -4,6 +4,8 @@
 
 #include "brunok/clipboard.h"
 #include "consumption_fixture.h"
+#include "controls/form_button.h"
+#include "shown_texts.h"
 
 namespace {
 
@@ -197,6 +199,52 @@ TEST_F(ConsumptionFormTest, WithoutHelperFunctionsTheHelperButtonsAreHidden) {
         IDC_CON_TEST_ALL_MAX, IDC_CON_TEST_SEL_MIN, IDC_CON_TEST_SEL_MAX, IDC_CON_TEST_RECALC, IDC_CON_TEST_ONLY_OPT})
     EXPECT_FALSE(Visible(*form, id)) << id;
   EXPECT_TRUE(Visible(*form, IDC_CON_FORMULAS));
+}
+
+// The template's texts are its developers' ("Insert Complete", "xUndo", "Buttom"); a screen reader reads
+// the window texts, so each drawn button is named by what it shows, or in German where it shows a face.
+TEST_F(ConsumptionFormTest, EveryShownControlIsNamedInGerman) {
+  for (const bool helpers : {false, true}) {
+    SCOPED_TRACE(helpers);
+    SetHelpers(helpers);
+    ConsumptionForm* form = Open(NewClient('C', "A0", "Muster"));
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(std::vector<std::string>{}, shown_texts::UntranslatedTexts(form->m_hWnd));
+    EXPECT_EQ(CString("Standardprotokoll \xFC"
+                      "bernehmen"),
+              Text(*form, IDC_CON_STDD_ALL));
+    EXPECT_EQ(CString("Position l\xF6schen"), Text(*form, IDC_CON_DELETE));
+    EXPECT_EQ(CString("Zum Ende"), Text(*form, IDC_CON_BOTTOM));
+    EXPECT_EQ(CString("R\xFC"
+                      "ckg\xE4ngig"),
+              Text(*form, IDC_CON_UNDO));
+    Close(form);
+  }
+}
+
+// With "with new features" on, the current row's name cell drops down the food's names and "Andere..." for
+// the alternative names' dialog; without the setting it stays a text cell.
+TEST_F(ConsumptionFormTest, TheNameCellOffersTheFoodsNamesWithNewFeatures) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    WritePrivateProfileString("input options", "with new features", on ? "yes" : "no", KTGetLocalProfileFile());
+    KTReadIniFiles();
+    const CFK client = NewClient('C', "A0", "Muster");
+    ASSERT_NO_FATAL_FAILURE(AddRows(client, Foods(2)));
+    ConsumptionForm* form = Open(client);
+    ASSERT_NE(nullptr, form);
+    CGridCell cell;
+    form->ListWindow()->GetCellRaw(form->NameColumn(), 0, &cell);
+    EXPECT_EQ(on ? kCellTypeDropList : kCellTypeStandard,
+              cell.GetCellType() == kGridUnset ? kCellTypeStandard : cell.GetCellType());
+    // The test foods have no source rows, so "Andere..." alone stands for their names.
+    if (on) {
+      EXPECT_EQ(CString("Andere...\n"), cell.GetChoiceList());
+    }
+    Close(form);
+  }
+  WritePrivateProfileString("input options", "with new features", "no", KTGetLocalProfileFile());
+  KTReadIniFiles();
 }
 
 TEST_F(ConsumptionFormTest, ClosingStoresRowsAndPositionAndReopeningSelectsIt) {

@@ -134,6 +134,34 @@ TEST(FormButtonCaption, LinesSplitAtLineFeedsWithoutEmptyPieces) {
   }
 }
 
+// The window text is what a screen reader speaks: the drawn caption read as one line.
+TEST(FormButtonCaption, InOneLineBrokenWordsJoinAgain) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Position\nl\xF6schen", "Position l\xF6schen"},
+      {"Ein-\nf\xFCgen", "Einf\xFCgen"},
+      {"Standard-\nprotokoll\n\xFC"
+       "bernehmen",
+       "Standardprotokoll \xFC"
+       "bernehmen"},
+      {"Einf\xFCgen\naus Standard\n-protokoll", "Einf\xFCgen aus Standardprotokoll"},
+      {"Min.-\nWerte\nentfernen", "Min.-Werte entfernen"},
+      {"Auswertungs-\nschreiben,\nausf\xFChrlich", "Auswertungsschreiben, ausf\xFChrlich"},
+      {"Pos.", "Pos."},
+      {"\nA\n\nB", "A B"},
+      {"", ""},
+  };
+  for (const auto& [caption, line] : cases) EXPECT_EQ(CString(line), CaptionInOneLine(caption)) << caption;
+}
+
+TEST_F(FormControlsTest, TheCaptionBecomesTheButtonsWindowText) {
+  CString text;
+  form_.button.GetWindowText(text);
+  EXPECT_EQ(CString("Position l\xF6schen"), text);
+  form_.button.SetCaption("Ge-\nsamt", 0, 0);
+  form_.button.GetWindowText(text);
+  EXPECT_EQ(CString("Gesamt"), text);
+}
+
 TEST_F(FormControlsTest, TheButtonDrawsItsCaptionCentredAndItsLabelInBlue) {
   const HWND button = form_.button.m_hWnd;
   ::InvalidateRect(button, nullptr, TRUE);
@@ -300,7 +328,8 @@ TEST_F(FormControlsTest, SetBackColorKeepsTheBrushForTheSameColourAndAnswersTheO
   ::InvalidateRect(form_.date.m_hWnd, nullptr, TRUE);
   Pump();
   const QImage* image = gui::SurfaceOf(form_.date.m_hWnd);
-  const QRgb c = image->pixel(image->width() - 5, image->height() / 2);
+  // Right of the date, left of the calendar's drop-down button.
+  const QRgb c = image->pixel(image->width() - GetSystemMetrics(SM_CXVSCROLL) - 5, image->height() / 2);
   EXPECT_EQ(COLORREF{0xC0FFC0}, RGB(qRed(c), qGreen(c), qBlue(c)));
 }
 

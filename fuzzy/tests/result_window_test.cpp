@@ -230,6 +230,16 @@ TEST_F(ResultWindowTest, ModelessWindowHasNoButtonsAndFollowsTheFormsKeysAndWhee
       EXPECT_EQ(model.m_firstRow, ::GetScrollPos(::GetDlgItem(hwnd, 1011), SB_CTL)) << step.what;
     }
   }
+  // The scroll bar stands at the table's right edge inside the window, as tall as the table.
+  const HWND bar = ::GetDlgItem(hwnd, 1011);
+  EXPECT_TRUE(::IsWindowVisible(bar));
+  RECT bar_place{}, window_place{};
+  ::GetWindowRect(bar, &bar_place);
+  ::GetWindowRect(hwnd, &window_place);
+  EXPECT_GT(bar_place.right - bar_place.left, 0);
+  EXPECT_LE(bar_place.right, window_place.right);
+  EXPECT_GT(bar_place.left, (window_place.left + window_place.right) / 2);
+  EXPECT_EQ(model.m_layout->m_bottom - model.m_layout->m_top, bar_place.bottom - bar_place.top);
   ASSERT_TRUE(gui::SaveWindowImage(hwnd, Artifact("morvax_result_window_modeless.png").c_str()));
   KDDAODisplayHideModeless();
   EXPECT_FALSE(::IsWindowVisible(hwnd));

@@ -14,6 +14,7 @@
 #include "brunok/plans.h"
 #include "gui_dialogs/file_dialog.h"
 #include "plan_names.h"
+#include "shown_text_faults.h"
 #include "velmo_fixture.h"
 #include "velmo_view.h"
 
@@ -369,6 +370,28 @@ TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
   driver_.Expect(118);
   EXPECT_TRUE(bar.PressButton(1));
   Drain();
+}
+
+// Each of the tool bar's buttons has a German tip, and its command a prompt in the status line while its
+// menu item is highlighted; a closed menu leaves no prompt behind.
+TEST_F(VelmoTest, TheToolBarsButtonsHaveTipsAndTheMenusPromptsGoWithTheMenu) {
+  Start();
+  CToolBar& bar = Frame().ToolBar();
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    if (!bar.GetItemID(i)) continue;
+    const CString tip = bar.TipText(i);
+    EXPECT_FALSE(tip.IsEmpty()) << bar.GetItemID(i);
+    EXPECT_EQ("", quillar_test::TextFault(tip.c_str())) << tip.c_str();
+    if (bar.GetItemID(i) != 3176) {
+      EXPECT_FALSE(StatusPrompt(bar.GetItemID(i)).IsEmpty()) << bar.GetItemID(i);
+    }
+  }
+  EXPECT_EQ(CString("Den Plan speichern"), bar.TipText(2));
+  constexpr UINT kMenuSelect = 0x011F;  // WM_MENUSELECT
+  Frame().SendMessage(kMenuSelect, MAKEWPARAM(ID_FILE_SAVE, 0), 1);
+  EXPECT_EQ(CString("Den Plan speichern."), Frame().StatusBar().GetPaneText(0));
+  Frame().SendMessage(kMenuSelect, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(CString(), Frame().StatusBar().GetPaneText(0));
 }
 
 }  // namespace

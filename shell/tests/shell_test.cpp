@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -277,10 +278,17 @@ TEST(Shell, ShowsTheMenuInItsFrameWithTheFormsNotYetBuiltDisabled) {
                             "cksichern, Konfiguration"})
       EXPECT_NE(std::string::npos, listing.find("\"" + std::string(tab) + "\"\tvisible")) << tab;
     // Exit, Help, the client forms, the consumption form and the plan module work. The plans' management
-    // belongs to the plans' section.
-    EXPECT_NE(std::string::npos, listing.find("BUTTON\t1248\t\"\"\thidden")) << listing;
-    for (const char* button : {"1237", "1236", "1233", "1234", "1235", "1238"})
-      EXPECT_NE(std::string::npos, listing.find("BUTTON\t" + std::string(button) + "\t\"\"\tvisible\tenabled"))
+    // belongs to the plans' section. Each button is named by the caption it draws.
+    EXPECT_NE(std::string::npos, listing.find("BUTTON\t1248\t\"Pl\xE4ne verwalten\"\thidden")) << listing;
+    for (const auto& [button, name] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"1237", "Hilfe"},
+                                                                    {"1236", "Beenden"},
+                                                                    {"1233", "Klientendaten"},
+                                                                    {"1234", "Klienten verwalten"},
+                                                                    {"1235", "Verzehrsprotokoll"},
+                                                                    {"1238", "Plan f\xFCr Klient"}})
+      EXPECT_NE(std::string::npos,
+                listing.find("BUTTON\t" + std::string(button) + "\t\"" + name + "\"\tvisible\tenabled"))
           << button;
   }
 }

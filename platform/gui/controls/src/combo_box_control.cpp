@@ -409,14 +409,7 @@ class ComboBoxProcedure : public WindowProcedure, private ComboBoxHost {
   }
 
   void DrawArrowButton(CDC& dc, const CRect& button, bool enabled) {
-    dc.FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
-    CRect frame = button;
-    DrawButtonFrame(dc, frame, model_.Dropped(), false);
-    const CPoint c = button.CenterPoint();
-    const COLORREF color = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    const int shift = model_.Dropped() ? 1 : 0;
-    for (int row = 0; row < 4; ++row)
-      dc.FillSolidRect(c.x - 3 + row + shift, c.y - 2 + row + shift, 7 - 2 * row, 1, color);
+    DrawDropButton(dc, button, model_.Dropped(), enabled);
   }
 
   void Paint() {

@@ -88,6 +88,17 @@ void DrawControlText(CDC& dc, const CString& text, CRect rect, UINT format, bool
 
 void DrawFieldBorder(CDC& dc, CRect& rect) { dc.DrawEdge(&rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST); }
 
+void DrawDropButton(CDC& dc, const CRect& button, bool down, bool enabled) {
+  dc.FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
+  CRect frame = button;
+  DrawButtonFrame(dc, frame, down, false);
+  const CPoint c = button.CenterPoint();
+  const COLORREF color = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  const int shift = down ? 1 : 0;
+  for (int row = 0; row < 4; ++row)
+    dc.FillSolidRect(c.x - 3 + row + shift, c.y - 2 + row + shift, 7 - 2 * row, 1, color);
+}
+
 void DrawButtonFrame(CDC& dc, CRect& rect, bool down, bool is_default) {
   if (is_default) {
     dc.FrameRect(&rect, CBrush::FromHandle(GetStockObject(BLACK_BRUSH)));

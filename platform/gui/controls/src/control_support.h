@@ -15,6 +15,12 @@ inline constexpr UINT kAttachCombo = 0x7F00;    // to the list: wParam the combo
 inline constexpr UINT kListChosen = 0x7F01;     // to the combo box: the user chose (wParam 1) or cancelled (0)
 inline constexpr UINT kListSelChange = 0x7F02;  // to the combo box: the list's selection moved
 inline constexpr UINT kEditChanged = 0x7F03;    // to the combo box from its edit: wParam EN_ code
+// Between a date picker and its drop-down calendar.
+inline constexpr UINT kCalendarOpen = 0x7F10;    // to the calendar: wParam the picker, lParam its SYSTEMTIME*
+inline constexpr UINT kCalendarKey = 0x7F11;     // to the calendar: wParam a virtual key; 1 when it took it
+inline constexpr UINT kCalendarChosen = 0x7F12;  // to the picker: lParam the chosen SYSTEMTIME*
+inline constexpr UINT kCalendarClosed = 0x7F13;  // to the picker: the calendar is hidden
+inline constexpr const char* kDropCalendarClass = "QuillarDropCalendar";
 
 // WM_COMMAND (id, code) to the parent with the control's handle.
 LRESULT NotifyParent(HWND window, UINT code);
@@ -39,6 +45,8 @@ void DrawControlText(CDC& dc, const CString& text, CRect rect, UINT format, bool
 void DrawFieldBorder(CDC& dc, CRect& rect);
 // A raised push-button frame, pushed when down; a default button gets a black outline first.
 void DrawButtonFrame(CDC& dc, CRect& rect, bool down, bool is_default);
+// The drop-down button of combo boxes and date pickers: a button face with a small down arrow.
+void DrawDropButton(CDC& dc, const CRect& button, bool down, bool enabled);
 
 // Sets the control's default text and background colours on the DC, then asks the window to ask
 // (the control's parent, or the combo box of its edit or list) with the WM_CTLCOLOR message; the brush it

@@ -1,4 +1,4 @@
-// The "SysDateTimePick32" class and its wrapper.
+// The "SysDateTimePick32" class, its drop-down calendar and its wrapper.
 
 #include "gui_controls/date_time.h"
 
@@ -64,7 +64,32 @@ class DateTimeProcedure : public WindowProcedure {
         time_.wDayOfWeek = DayOfWeek(time_);
         return 0;
       case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // While the calendar is down, Return and Escape are its keys.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (Dropped() ? DLGC_WANTALLKEYS : 0u);
+      case WM_DESTROY:
+        if (calendar_ && ::IsWindow(calendar_)) ::DestroyWindow(calendar_);
+        calendar_ = 0;
+        return 0;
+      case DTM_GETMONTHCAL:
+        return Dropped() ? static_cast<LRESULT>(calendar_) : 0;
+      case kCalendarChosen:
+        if (const auto* chosen = reinterpret_cast<const SYSTEMTIME*>(lparam)) {
+          SYSTEMTIME t = time_;
+          t.wYear = chosen->wYear, t.wMonth = chosen->wMonth, t.wDay = chosen->wDay;
+          Change(t);
+        }
+        return 0;
+      case kCalendarClosed:
+        dropped_ = false;
+        ::InvalidateRect(window, nullptr, TRUE);
+        return 0;
+      case WM_SYSKEYDOWN:
+        // Alt+Down opens the calendar, as its button does.
+        if (wparam == VK_DOWN && !TimeFormat()) {
+          Drop(!Dropped());
+          return 0;
+        }
+        return Default(window, message, wparam, lparam);
       case DTM_GETSYSTEMTIME:
         if (auto* out = reinterpret_cast<SYSTEMTIME*>(lparam)) *out = time_;
         return GDT_VALID;
@@ -80,10 +105,18 @@ class DateTimeProcedure : public WindowProcedure {
       case WM_SETFOCUS:
       case WM_KILLFOCUS:
       case WM_ENABLE:
+        // The calendar's own click may take the focus; anything else closes it.
+        if ((message == WM_KILLFOCUS && static_cast<HWND>(wparam) != calendar_) || (message == WM_ENABLE && !wparam))
+          Drop(false);
         typed_ = 0;
         ::InvalidateRect(window, nullptr, TRUE);
         return 0;
       case WM_LBUTTONDOWN: {
+        ::SetFocus(window);
+        if (DropButton().PtInRect(CPoint(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)))) {
+          Drop(!Dropped());
+          return 0;
+        }
         // The part under the mouse takes the input.
         const int clicked = FieldAt(GET_X_LPARAM(lparam));
         if (clicked != field_ || typed_) {
@@ -99,6 +132,7 @@ class DateTimeProcedure : public WindowProcedure {
       case WM_GETTEXT:
         return CopyText(Text(), wparam, lparam);
       case WM_KEYDOWN:
+        if (Dropped() && ::SendMessage(calendar_, kCalendarKey, wparam, 0)) return 0;
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
         Key(static_cast<UINT>(wparam));
         return 0;
@@ -122,6 +156,54 @@ class DateTimeProcedure : public WindowProcedure {
 
  private:
   bool TimeFormat() const { return (::GetWindowStyle(window_) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
+  bool Dropped() const { return dropped_ && calendar_ && ::IsWindowVisible(calendar_); }
+
+  // The drop-down button at the right inside the border; a time has none.
+  CRect DropButton() const {
+    if (TimeFormat()) return CRect();
+    CRect inner;
+    ::GetClientRect(window_, &inner);
+    inner.DeflateRect(2, 2);
+    inner.left = std::max<int>(inner.left, inner.right - GetSystemMetrics(SM_CXVSCROLL));
+    return inner;
+  }
+
+  // Shows the month calendar below the picker (made on the first use), or hides it.
+  void Drop(bool down) {
+    if (!down) {
+      if (Dropped()) ::SendMessage(calendar_, kCalendarKey, VK_ESCAPE, 0);
+      dropped_ = false;
+      return;
+    }
+    if (TimeFormat() || Dropped() || !IsEnabledWindow(window_)) return;
+    CRect own;
+    ::GetWindowRect(window_, &own);
+    if (!calendar_ || !::IsWindow(calendar_)) {
+      WindowDescription description;
+      description.class_name = kDropCalendarClass;
+      HWND top = window_;
+      while (::GetParent(top)) top = ::GetParent(top);
+      description.owner = top;
+      description.style = WS_POPUP | WS_BORDER;
+      description.rect = CRect(own.left, own.bottom, own.left + 1, own.bottom + 1);
+      calendar_ = CreateWindowOfClass(description);
+      if (!calendar_) return;
+    }
+    ::SendMessage(calendar_, kCalendarOpen, window_, reinterpret_cast<LPARAM>(&time_));
+    CRect size;
+    ::GetWindowRect(calendar_, &size);
+    ::MoveWindow(calendar_, own.left, own.bottom, size.Width(), size.Height(), FALSE);
+    dropped_ = true;
+    ::ShowWindow(calendar_, SW_SHOWNA);
+    ::SetCapture(calendar_);
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  void PaintDropButton(CDC& dc) {
+    const CRect button = DropButton();
+    if (!button.IsRectEmpty()) DrawDropButton(dc, button, Dropped(), IsEnabledWindow(window_));
+  }
+
   int FieldCount() const { return 3; }
 
   std::string Field(int index) const {
@@ -278,6 +360,7 @@ class DateTimeProcedure : public WindowProcedure {
         x += dc.GetTextExtent(&separator, 1).cx;
       }
     }
+    PaintDropButton(dc);
   }
 
   HWND window_ = 0;
@@ -285,11 +368,200 @@ class DateTimeProcedure : public WindowProcedure {
   int field_ = 0;
   int typed_ = 0;
   int typed_value_ = 0;
+  HWND calendar_ = 0;
+  bool dropped_ = false;
+};
+
+// The month calendar a date picker drops down: the month and year between "<" and ">", the weekdays from
+// Monday, the days of the month with the picker's day marked. A click on a day (or Return) hands it to the
+// picker; a click outside, Escape or the picker losing the focus closes it. The picker keeps the focus and
+// passes the keys while the calendar is down: the arrows move by a day or a week, Page Up and Page Down by
+// a month.
+class DropCalendarProcedure : public WindowProcedure {
+ public:
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
+    window_ = window;
+    switch (message) {
+      case kCalendarOpen: {
+        picker_ = static_cast<HWND>(wparam);
+        if (const auto* time = reinterpret_cast<const SYSTEMTIME*>(lparam)) day_ = *time;
+        CRect rect;
+        ::GetWindowRect(window, &rect);
+        ::MoveWindow(window, rect.left, rect.top, 7 * CellWidth() + 4, HeaderHeight() + 7 * CellHeight() + 4, FALSE);
+        ::InvalidateRect(window, nullptr, TRUE);
+        return 0;
+      }
+      case kCalendarKey:
+        return Key(static_cast<UINT>(wparam)) ? 1 : 0;
+      case WM_KEYDOWN:
+        Key(static_cast<UINT>(wparam));
+        return 0;
+      case WM_LBUTTONDOWN:
+        Click(CPoint(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)));
+        return 0;
+      case WM_CAPTURECHANGED:
+        if (::IsWindowVisible(window) && ::GetCapture() != window) Close();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      default:
+        return Default(window, message, wparam, lparam);
+    }
+  }
+
+ private:
+  int CellWidth() const { return LineHeight(window_) * 2 + 4; }
+  int CellHeight() const { return LineHeight(window_) + 4; }
+  int HeaderHeight() const { return CellHeight() + 4; }
+  // Monday 0.
+  int FirstColumn() const {
+    SYSTEMTIME first = day_;
+    first.wDay = 1;
+    return (DayOfWeek(first) + 6) % 7;
+  }
+
+  void Move(int days) {
+    int day = day_.wDay + days, month = day_.wMonth, year = day_.wYear;
+    while (day < 1) {
+      if (--month < 1) month = 12, --year;
+      day += DaysIn(month, year);
+    }
+    while (day > DaysIn(month, year)) {
+      day -= DaysIn(month, year);
+      if (++month > 12) month = 1, ++year;
+    }
+    Set(year, month, day);
+  }
+  void MoveMonth(int months) {
+    int month = day_.wMonth + months, year = day_.wYear;
+    while (month < 1) month += 12, --year;
+    while (month > 12) month -= 12, ++year;
+    Set(year, month, std::min<int>(day_.wDay, DaysIn(month, year)));
+  }
+  void Set(int year, int month, int day) {
+    if (year < 1601 || year > 9999) return;
+    day_.wYear = static_cast<WORD>(year);
+    day_.wMonth = static_cast<WORD>(month);
+    day_.wDay = static_cast<WORD>(day);
+    ::InvalidateRect(window_, nullptr, TRUE);
+  }
+
+  bool Key(UINT key) {
+    switch (key) {
+      case VK_LEFT:
+        Move(-1);
+        return true;
+      case VK_RIGHT:
+        Move(1);
+        return true;
+      case VK_UP:
+        Move(-7);
+        return true;
+      case VK_DOWN:
+        Move(7);
+        return true;
+      case VK_PRIOR:
+        MoveMonth(-1);
+        return true;
+      case VK_NEXT:
+        MoveMonth(1);
+        return true;
+      case VK_RETURN:
+        Choose();
+        return true;
+      case VK_ESCAPE:
+        Close();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void Click(CPoint point) {
+    CRect client;
+    ::GetClientRect(window_, &client);
+    if (!client.PtInRect(point)) {
+      Close();
+      return;
+    }
+    const int x = point.x - 2, y = point.y - 2;
+    if (y < HeaderHeight()) {
+      if (x < CellWidth()) MoveMonth(-1);
+      if (x >= 6 * CellWidth()) MoveMonth(1);
+      return;
+    }
+    const int row = (y - HeaderHeight()) / CellHeight() - 1;  // below the weekdays
+    const int day = row * 7 + x / CellWidth() - FirstColumn() + 1;
+    if (row < 0 || day < 1 || day > DaysIn(day_.wMonth, day_.wYear)) return;
+    day_.wDay = static_cast<WORD>(day);
+    Choose();
+  }
+
+  void Choose() {
+    const SYSTEMTIME chosen = day_;
+    const HWND picker = picker_;
+    Close();
+    if (picker) ::SendMessage(picker, kCalendarChosen, 0, reinterpret_cast<LPARAM>(&chosen));
+  }
+
+  void Close() {
+    if (!::IsWindowVisible(window_)) return;
+    const bool focused = ::GetFocus() == window_;
+    ::ShowWindow(window_, SW_HIDE);
+    if (::GetCapture() == window_) ::ReleaseCapture();
+    if (focused && picker_) ::SetFocus(picker_);
+    if (picker_) ::SendMessage(picker_, kCalendarClosed, 0, 0);
+  }
+
+  void Paint() {
+    static constexpr const char* kMonths[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
+                                              "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    static constexpr const char* kWeekdays[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    CPaintDC dc(window_);
+    CRect client;
+    ::GetClientRect(window_, &client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+    dc.SelectObject(FontOf(picker_ ? picker_ : window_));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    const int w = CellWidth(), h = CellHeight(), left = 2, top = 2;
+    CRect header(left, top, left + 7 * w, top + HeaderHeight());
+    dc.FillSolidRect(&header, GetSysColor(COLOR_BTNFACE));
+    const CString title = CString(kMonths[day_.wMonth - 1]) + " " + CString(std::to_string(day_.wYear).c_str());
+    dc.DrawText(title, &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    CRect previous(left, top, left + w, top + HeaderHeight()),
+        next(left + 6 * w, top, left + 7 * w, top + HeaderHeight());
+    dc.DrawText(CString("<"), &previous, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(CString(">"), &next, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const int grid = top + HeaderHeight();
+    for (int c = 0; c < 7; ++c) {
+      CRect cell(left + c * w, grid, left + (c + 1) * w, grid + h);
+      dc.DrawText(CString(kWeekdays[c]), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    const int first = FirstColumn();
+    for (int day = 1; day <= DaysIn(day_.wMonth, day_.wYear); ++day) {
+      const int index = first + day - 1;
+      CRect cell(left + index % 7 * w, grid + (index / 7 + 1) * h, left + (index % 7 + 1) * w,
+                 grid + (index / 7 + 2) * h);
+      const bool marked = day == day_.wDay;
+      if (marked) dc.FillSolidRect(&cell, GetSysColor(COLOR_HIGHLIGHT));
+      dc.SetTextColor(GetSysColor(marked ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      dc.DrawText(CString(std::to_string(day).c_str()), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+
+  HWND window_ = 0;
+  HWND picker_ = 0;
+  SYSTEMTIME day_{};
 };
 
 }  // namespace
 
 std::unique_ptr<WindowProcedure> MakeDateTimeProcedure() { return std::make_unique<DateTimeProcedure>(); }
+std::unique_ptr<WindowProcedure> MakeDropCalendarProcedure() { return std::make_unique<DropCalendarProcedure>(); }
 
 }  // namespace gui::controls
 

@@ -14,6 +14,7 @@ std::unique_ptr<WindowProcedure> MakeListBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeComboListProcedure();
 std::unique_ptr<WindowProcedure> MakeComboBoxProcedure();
 std::unique_ptr<WindowProcedure> MakeDateTimeProcedure();
+std::unique_ptr<WindowProcedure> MakeDropCalendarProcedure();
 std::unique_ptr<WindowProcedure> MakeToolTipProcedure();
 std::unique_ptr<WindowProcedure> MakeUpDownProcedure();
 

@@ -1,3 +1,4 @@
+#include "control_support.h"
 #include "gui_controls/control_messages.h"
 #include "gui_controls/date_time.h"
 #include "gui_controls/dialog.h"
@@ -39,6 +40,7 @@ void RegisterStandardControls() {
   RegisterWindowClass(kComboListClass, controls::MakeComboListProcedure);
   RegisterWindowClass("COMBOBOX", controls::MakeComboBoxProcedure);
   RegisterWindowClass(kDateTimePickerClass, controls::MakeDateTimeProcedure);
+  RegisterWindowClass(controls::kDropCalendarClass, controls::MakeDropCalendarProcedure);
   RegisterWindowClass(kToolTipClass, controls::MakeToolTipProcedure);
   RegisterWindowClass(kUpDownClass, controls::MakeUpDownProcedure);
   RegisterPopupClass(kComboListClass);

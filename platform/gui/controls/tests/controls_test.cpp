@@ -632,4 +632,71 @@ TEST_F(ControlsDrivenTest, TheDatePickerTakesTheClickedPartAndKeepsTheDayInItsMo
   EXPECT_EQ(1976, got.wYear);
 }
 
+// The picker's drop-down calendar: its button (or Alt+Down) opens the month below the picker, the keys
+// walk it, Return or a click on a day takes the day, Escape or a click outside leaves the date.
+TEST_F(ControlsDrivenTest, TheDatePickersCalendarDropsDownAndTakesTheChosenDay) {
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 150, 31), &dialog_, 151));
+  SYSTEMTIME start{};
+  start.wYear = 2026;
+  start.wMonth = 12;
+  start.wDay = 17;
+  ASSERT_TRUE(picker.SetTime(&start));
+  ::SetFocus(picker.m_hWnd);
+  const auto calendar = [] {
+    for (HWND w : window::WindowsOfProcess())
+      if (::IsWindowVisible(w) && ::GetWindowClassName(w) == "QuillarDropCalendar") return w;
+    return HWND{0};
+  };
+  const auto day = [&] {
+    SYSTEMTIME t{};
+    picker.GetTime(&t);
+    return std::to_string(t.wDay) + "." + std::to_string(t.wMonth) + "." + std::to_string(t.wYear);
+  };
+  CRect client;
+  picker.GetClientRect(&client);
+  const LPARAM button = MAKELPARAM(client.right - 5, client.Height() / 2);
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, button);
+  picker.SendMessage(WM_LBUTTONUP, 0, button);
+  const HWND shown = calendar();
+  ASSERT_TRUE(shown) << "the button drops the calendar down";
+  CRect own, below;
+  picker.GetWindowRect(&own);
+  ::GetWindowRect(shown, &below);
+  EXPECT_EQ(own.bottom, below.top);
+  EXPECT_EQ(own.left, below.left);
+  // A week on and a day back with the keys, taken with Return.
+  picker.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  picker.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  picker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(calendar());
+  EXPECT_EQ("23.12.2026", day());
+  // Alt+Down, a month on, Escape: the date stays.
+  picker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  ASSERT_TRUE(calendar());
+  picker.SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+  picker.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(calendar());
+  EXPECT_EQ("23.12.2026", day());
+  // A click on the first day of the month (December 2026 starts on a Tuesday, the second column) takes it.
+  picker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  const HWND again = calendar();
+  ASSERT_TRUE(again);
+  CRect cal;
+  ::GetClientRect(again, &cal);
+  const int w = (cal.Width() - 4) / 7;
+  const int h = (cal.Height() - 8) / 8;  // the header (a row and 4), the weekdays and six weeks
+  const LPARAM first = MAKELPARAM(2 + w + w / 2, 2 + (h + 4) + h + h / 2);
+  ::SendMessage(again, WM_LBUTTONDOWN, MK_LBUTTON, first);
+  ::SendMessage(again, WM_LBUTTONUP, 0, first);
+  EXPECT_FALSE(calendar());
+  EXPECT_EQ("1.12.2026", day());
+  // A click outside closes it and leaves the date.
+  picker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  ASSERT_TRUE(calendar());
+  ::SendMessage(calendar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-20, -20));
+  EXPECT_FALSE(calendar());
+  EXPECT_EQ("1.12.2026", day());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // CDateTimeCtrl: the date-time picker ("SysDateTimePick32") showing a date as "dd.mm.yyyy" (or a time as
 // "hh:mm:ss" with DTS_TIMEFORMAT). Left and Right choose the field, Up and Down step it (within the
-// calendar), digits type it; each change sends DTN_DATETIMECHANGE to the parent. The picker erases its
+// calendar), digits type it; each change sends DTN_DATETIMECHANGE to the parent. A date picker drops down
+// a month calendar from its button (or Alt+Down) to choose the day. The picker erases its
 // background through WM_ERASEBKGND, so that a subclass can paint it in its own colour.
 
 #include "gui/wnd.h"
@@ -16,6 +17,8 @@ inline constexpr DWORD DTS_TIMEFORMAT = 0x0009u;
 
 inline constexpr UINT DTM_GETSYSTEMTIME = 0x1001;
 inline constexpr UINT DTM_SETSYSTEMTIME = 0x1002;
+// The drop-down calendar while it is shown, else 0.
+inline constexpr UINT DTM_GETMONTHCAL = 0x1008;
 inline constexpr WPARAM GDT_VALID = 0;
 
 // WM_NOTIFY's header.
