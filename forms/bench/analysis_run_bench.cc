@@ -1,8 +1,8 @@
-// "ms analysis_run": from the menu's "Analyse" pressed to the analysis form shown, for a week's protocol of
-// 35 positions of foods of the demonstration table, through the real planner stand-in and its batch file;
-// the median of five runs (target under 1,000). The menu's watch polls every 500 ms, as in the program.
-// Runs on the data root its wrapper makes (lintra_bench_analysis_run). (A .cc file, so that the library's
-// source glob leaves it out.)
+// "ms analysis_run_35" and "ms analysis_run_350": from the menu's "Analyse" pressed to the analysis form
+// shown, for a week's protocol of 35 and of 350 positions (the demonstration table's first foods), through
+// the real planner stand-in and its batch file; the median of five runs each. The menu learns of the
+// planner's end through the event loop, as in the program. Runs on the data root its wrapper makes
+// (lintra_bench_analysis_run). (A .cc file, so that the library's source glob leaves it out.)
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPositions = 35;
 constexpr int kRuns = 5;
 
 fs::path Alias(const char* alias) {
@@ -48,7 +47,17 @@ fs::path Alias(const char* alias) {
   return framework::HostPath(KTGetAliasPath(alias, buffer));
 }
 
-bool Build(const CFK& client) {
+// The codes of the demonstration table's first foods, in its order.
+std::vector<std::string> FoodCodes(std::size_t count) {
+  std::ifstream in(DEMONSTRATION_FOODS);
+  std::vector<std::string> codes;
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (codes.size() < count && std::getline(in, line)) codes.push_back(line.substr(0, line.find(';')));
+  return codes;
+}
+
+bool WriteClient(const CFK& client) {
   ClientDataRecord record;
   record.Surname = "Muster";
   record.SurnameChanged = 1;
@@ -64,22 +73,78 @@ bool Build(const CFK& client) {
   record.HeightChanged = 1;
   record.Weight = 60;
   record.WeightChanged = 1;
-  if (BrunokClientPutData(&client, &record, 3) != 1) return false;
+  return BrunokClientPutData(&client, &record, 3) == 1;
+}
+
+// The week's protocol: the table's first foods, each once, in small amounts so that the week stays plausible.
+bool WriteProtocol(const CFK& client, int positions) {
+  const std::vector<std::string> codes = FoodCodes(static_cast<std::size_t>(positions));
+  if (codes.size() != static_cast<std::size_t>(positions)) return false;
   CPointerArray rows;
-  std::vector<OrderedVerzehrDatenSatz> kept(kPositions);
-  // Five positions a day: the demonstration table's first 35 foods.
-  static const char* const kCodes[kPositions] = {
-      "C100001", "C100002", "C100003", "C100004", "C100005", "C100006", "C100007", "C100008", "C100009",
-      "C100010", "C200001", "C200002", "C200003", "C200004", "C200005", "C300001", "C300002", "C300003",
-      "C300004", "C400001", "C400002", "C400003", "C500001", "C500002", "D077000", "D100001", "D200001",
-      "E100001", "E100002", "E100003", "E100004", "E100005", "E100006", "E100007", "E100008"};
-  for (int i = 0; i < kPositions; ++i) {
-    kept[i].Row.Key.SetParts('B', "LS", kCodes[i], nullptr);
-    kept[i].Row.Amount = 40 + 5 * i;
+  std::vector<OrderedVerzehrDatenSatz> kept(codes.size());
+  for (int i = 0; i < positions; ++i) {
+    kept[i].Row.Key.SetParts('B', "LS", codes[i].c_str(), nullptr);
+    kept[i].Row.Amount = positions <= 35 ? 40 + 5 * i : 10 + i % 20;
     kept[i].Order = i + 1;
     rows.Add(&kept[i]);
   }
   return BrunokWriteVerzehr(&client, &rows) == 1;
+}
+
+bool Prepare(CFK& client) {
+  KTSetEndOnBDEError(0);
+  if (KLBDEInit(1, 1) != 1 || BrunokInstallTemplates() != 1 || BrunokCreateMissingTables() != 1 ||
+      Brunok_Init_BLSKURZ(0) != 0)
+    return false;
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  const fs::path modules = Alias(":GMO:");
+  fs::create_directories(modules);
+  if (!fs::exists(modules / "basis.n32")) fs::create_symlink(bin / "basis.n32", modules / "basis.n32");
+  fs::copy_file(bin / "GMO" / "BASIS.F", modules / "BASIS.F", fs::copy_options::overwrite_existing);
+  if (!planner::InstallInto(Alias(":OPT:").string(), (bin / "tarvolin").string())) {
+    std::fprintf(stderr, "the planner could not be installed\n");
+    return false;
+  }
+  client.SetParts('C', "A0", "        ", "    ");
+  if (BrunokNewClient(&client, 1) != 1 || !WriteClient(client)) {
+    std::fprintf(stderr, "the client could not be written\n");
+    return false;
+  }
+  KTSetClient2(&client);
+  KTWriteIniClient2();
+  KTSetGV(0);
+  KTWriteIniWasGV();
+  return true;
+}
+
+// The median of the runs from the press to the form shown; negative when the form did not open.
+double TimeRuns(HWND menu, const win::RecordingSink& sink, int positions) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto begin = std::chrono::steady_clock::now();
+    ::SendMessage(menu, WM_COMMAND, MAKEWPARAM(IDC_MENU_ANALYSIS, BN_CLICKED), 0);
+    // At most 30 s.
+    while (!Slot(FormSlot::kAnalysis).Occupied() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30))
+      if (window::ProcessPendingWork() == 0) window::PlainEventLoop().Wait(5);
+    if (!Slot(FormSlot::kAnalysis).Occupied()) {
+      std::fprintf(stderr, "the analysis form did not open\n");
+      for (const win::MessageBoxRequest& box : sink.boxes()) std::fprintf(stderr, "box: %s\n", box.text.c_str());
+      return -1;
+    }
+    window::DispatchPaints();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    // The form lists every food of the protocol: the run was the one the name says.
+    const auto* form = dynamic_cast<CAnaDlg*>(Slot(FormSlot::kAnalysis).form);
+    if (!form || form->List()->GetRowCount() != positions) {
+      std::fprintf(stderr, "the analysis form lists %d foods, not %d\n", form ? form->List()->GetRowCount() : -1,
+                   positions);
+      return -1;
+    }
+    // The next press must run the planner again, not only raise the form.
+    CloseAllForms(true);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -92,29 +157,8 @@ int main() {
   gui::EnsureApplication();
   win::RecordingSink sink;
   win::ScopedInteractionSink scoped(sink);
-  KTSetEndOnBDEError(0);
-  if (KLBDEInit(1, 1) != 1 || BrunokInstallTemplates() != 1 || BrunokCreateMissingTables() != 1 ||
-      Brunok_Init_BLSKURZ(0) != 0)
-    return 1;
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  const fs::path modules = Alias(":GMO:");
-  fs::create_directories(modules);
-  if (!fs::exists(modules / "basis.n32")) fs::create_symlink(bin / "basis.n32", modules / "basis.n32");
-  fs::copy_file(bin / "GMO" / "BASIS.F", modules / "BASIS.F", fs::copy_options::overwrite_existing);
-  if (!planner::InstallInto(Alias(":OPT:").string(), (bin / "tarvolin").string())) {
-    std::fprintf(stderr, "the planner could not be installed\n");
-    return 1;
-  }
   CFK client;
-  client.SetParts('C', "A0", "        ", "    ");
-  if (BrunokNewClient(&client, 1) != 1 || !Build(client)) {
-    std::fprintf(stderr, "the protocol could not be written\n");
-    return 1;
-  }
-  KTSetClient2(&client);
-  KTWriteIniClient2();
-  KTSetGV(0);
-  KTWriteIniWasGV();
+  if (!Prepare(client)) return 1;
 
   // The library's objects are linked in: what its load would install.
   InstallMenuDialog();
@@ -128,29 +172,15 @@ int main() {
   frame->ShowWindow(SW_SHOW);
   KASetMainFrameWnd(frame->m_hWnd);
   LintraInitMenuDlg(frame->m_hWnd, frame->m_hWnd, frame->m_hWnd, 0);
-  const HWND menu = Forms().menu_window;
-  std::vector<double> times;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto begin = std::chrono::steady_clock::now();
-    ::SendMessage(menu, WM_COMMAND, MAKEWPARAM(IDC_MENU_ANALYSIS, BN_CLICKED), 0);
-    // At most 30 s.
-    while (!Slot(FormSlot::kAnalysis).Occupied() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30))
-      if (window::ProcessPendingWork() == 0) window::PlainEventLoop().Wait(5);
-    if (!Slot(FormSlot::kAnalysis).Occupied()) {
-      std::fprintf(stderr, "the analysis form did not open\n");
-      for (const win::MessageBoxRequest& box : sink.boxes()) std::fprintf(stderr, "box: %s\n", box.text.c_str());
-      return 1;
-    }
-    window::DispatchPaints();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    // The next press must run the planner again, not only raise the form.
-    CloseAllForms(true);
+  int failed = 0;
+  for (const int positions : {35, 350}) {
+    const double ms = WriteProtocol(client, positions) ? TimeRuns(Forms().menu_window, sink, positions) : -1;
+    if (ms < 0) ++failed;
+    else std::printf("ms analysis_run_%d %.2f\n", positions, ms);
   }
-  std::sort(times.begin(), times.end());
   LintraCloseMenuDlg();
   KASetMainFrameWnd(0);
   frame->DestroyWindow();
   KLBDEExit();
-  std::printf("ms analysis_run %.2f\n", times[times.size() / 2]);
-  return 0;
+  return failed ? 1 : 0;
 }

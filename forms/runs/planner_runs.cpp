@@ -1,5 +1,8 @@
 #include "runs/planner_runs.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -20,6 +23,7 @@
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "win/process.h"
+#include "window/message_loop.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -42,6 +46,10 @@ struct Watch {
   std::set<PlannerRun*> posted;
   PlannerRun* run = nullptr;
   int tenths = 0;
+  // The planner's end as the event loop sees it, so that the result is read when the planner ends rather
+  // than at the next tick; the timer still counts the seconds and keeps the time limit.
+  int end_descriptor = -1;
+  int end_source = 0;
 };
 
 Watch& TheWatch() {
@@ -135,6 +143,14 @@ void Start(CKDEsserHolder** diet, bool analysis, LONG allergens, const FormPlace
   }
 }
 
+void StopListening() {
+  Watch& watch = TheWatch();
+  if (watch.end_source) window::RemoveWorkSource(watch.end_source);
+  if (watch.end_descriptor >= 0) ::close(watch.end_descriptor);
+  watch.end_source = 0;
+  watch.end_descriptor = -1;
+}
+
 void RemoveSemaphore() {
   char path[261] = {};
   Zentor_Make_True_Filename(T(kSemaphoreFile), path);
@@ -144,6 +160,8 @@ void RemoveSemaphore() {
 
 // The planner's process ended badly or ran out of time: it leaves no result to read.
 void EndFailedRun(LONG code) {
+  // The box's own loop must not hear of the planner's end again.
+  StopListening();
   RemoveSemaphore();
   CString text;
   KZGetFError(code, &text);
@@ -155,6 +173,7 @@ void EndFailedRun(LONG code) {
 
 void FinishWatch(MenuDialog& menu, bool failed) {
   Watch& watch = TheWatch();
+  StopListening();
   menu.KillTimer(kPlannerWatchTimer);
   watch.tenths = 0;
   PlannerRun* run = watch.run;
@@ -210,6 +229,51 @@ void RefreshConsumptionPlot() {
   delete values.LM2;
 }
 
+namespace {
+
+long PlannerChild(const Watch& watch) { return watch.run && watch.run->block ? watch.run->block->plannerProcess : 0; }
+
+// True when the run is over and was finished here.
+bool FinishIfEnded(MenuDialog& menu) {
+  const long child = PlannerChild(TheWatch());
+  if (!ZentorTeste_Semaphor_Datei(kSemaphore)) {
+    // The script removes the semaphore as its last step; its process is reaped here.
+    if (child > 0 && win::WaitForChild(child, kScriptEndMs) == 0) win::TerminateChild(child);
+    FinishWatch(menu, false);
+    return true;
+  }
+  // The semaphore is still there: a planner that ended without removing it failed.
+  if (child > 0 && win::WaitForChild(child, 0) != 0) {
+    EndFailedRun(kPlannerEndedBadly);
+    FinishWatch(menu, true);
+    return true;
+  }
+  return false;
+}
+
+// Served in every pass of the loop; acts once the planner's process has ended.
+int ServePlannerEnd() {
+  Watch& watch = TheWatch();
+  pollfd ended{watch.end_descriptor, POLLIN, 0};
+  if (watch.end_descriptor < 0 || ::poll(&ended, 1, 0) <= 0) return 0;
+  StopListening();
+  MenuDialog* menu = Forms().menu;
+  if (!watch.run || !menu) return 1;
+  FinishIfEnded(*menu);
+  return 1;
+}
+
+void ListenForPlannerEnd() {
+  Watch& watch = TheWatch();
+  StopListening();
+  const long child = PlannerChild(watch);
+  if (child <= 0) return;
+  watch.end_descriptor = win::ChildEndDescriptor(child);
+  if (watch.end_descriptor >= 0) watch.end_source = window::AddWorkSource(watch.end_descriptor, ServePlannerEnd);
+}
+
+}  // namespace
+
 bool WatchPlannerRun(MenuDialog& menu, LPARAM record) {
   Watch& watch = TheWatch();
   auto* run = reinterpret_cast<PlannerRun*>(record);
@@ -219,6 +283,7 @@ bool WatchPlannerRun(MenuDialog& menu, LPARAM record) {
   watch.run = run;
   watch.tenths = 0;
   menu.SetTimer(kPlannerWatchTimer, kPlannerWatchMs);
+  ListenForPlannerEnd();
   return true;
 }
 
@@ -228,19 +293,8 @@ void OnPlannerWatchTimer(MenuDialog& menu) {
     menu.KillTimer(kPlannerWatchTimer);
     return;
   }
-  const long child = watch.run->block ? watch.run->block->plannerProcess : 0;
-  if (!ZentorTeste_Semaphor_Datei(kSemaphore)) {
-    // The script removes the semaphore as its last step; its process is reaped here.
-    if (child > 0 && win::WaitForChild(child, kScriptEndMs) == 0) win::TerminateChild(child);
-    FinishWatch(menu, false);
-    return;
-  }
-  // The semaphore is still there: a planner that ended without removing it failed.
-  if (child > 0 && win::WaitForChild(child, 0) != 0) {
-    EndFailedRun(kPlannerEndedBadly);
-    FinishWatch(menu, true);
-    return;
-  }
+  if (FinishIfEnded(menu)) return;
+  const long child = PlannerChild(watch);
   watch.tenths += kWatchStep;
   if (watch.tenths >= kPlannerTimeLimit) {
     if (child > 0) win::TerminateChild(child);

@@ -33,7 +33,8 @@ void FinishPlannerRun(PlannerRun* run, CKDEsserHolder** diet);
 // The consumption form shows the plot values of the foodstuff variation mode anew.
 void RefreshConsumptionPlot();
 
-// The menu's watch: code 99 hands it the run, timer 99 polls the planner.
+// The menu's watch: code 99 hands it the run; timer 99 counts the seconds and keeps the time limit, and the
+// planner's end, heard through the event loop, finishes the run at once (the timer finds it too).
 inline constexpr UINT_PTR kPlannerWatchTimer = 99;
 inline constexpr UINT kPlannerWatchMs = 500;
 // Tenths of a second after which a planner still working is ended.

@@ -234,6 +234,21 @@ class PlannerRunsTest : public ShellFormsTest {
     for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return done();
   }
+  // The next planner waits for LetThePlannerGo, so that its run is still watched when the press returns.
+  static void HoldThePlanner() {
+    std::error_code ignored;
+    fs::remove(Opt("go"), ignored);
+    std::ofstream(Opt("hold")) << "";
+  }
+  // "Analyse" pressed with the planner held; child is the planner's process.
+  void PressHeldAnalysis(long& child) {
+    HoldThePlanner();
+    Press(IDC_MENU_ANALYSIS);
+    const PlannerRun* run = WatchedPlannerRun();
+    ASSERT_NE(nullptr, run);
+    child = run->block->plannerProcess;
+    ASSERT_GT(child, 0);
+  }
   void LetThePlannerGo() {
     std::ofstream(Opt("go")) << "";
     ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
@@ -417,13 +432,9 @@ TEST_F(PlannerRunsTest, AKilledPlannerOrTheTimeLimitEndsTheRunWithItsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ofstream(Opt("hold")) << "";
     const std::size_t boxes = sink_.boxes().size();
-    Press(IDC_MENU_ANALYSIS);
-    const PlannerRun* run = WatchedPlannerRun();
-    ASSERT_NE(nullptr, run);
-    const long child = run->block->plannerProcess;
-    ASSERT_GT(child, 0);
+    long child = 0;
+    ASSERT_NO_FATAL_FAILURE(PressHeldAnalysis(child));
     if (c.kill) {
       ::kill(static_cast<pid_t>(child), SIGKILL);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -442,6 +453,43 @@ TEST_F(PlannerRunsTest, AKilledPlannerOrTheTimeLimitEndsTheRunWithItsMessage) {
   }
 }
 
+// The end is heard from the planner's process itself: no expiry of the watch is needed for the result or
+// for the failure's box, and the count of the seconds stops with it.
+TEST_F(PlannerRunsTest, ThePlannersEndFinishesTheRunBeforeTheNextTick) {
+  struct Case {
+    const char* what;
+    bool kill;
+  };
+  for (const Case& c : {Case{"ended well", false}, Case{"killed", true}}) {
+    SCOPED_TRACE(c.what);
+    CloseAllForms(true);
+    const std::size_t boxes = sink_.boxes().size();
+    long child = 0;
+    ASSERT_NO_FATAL_FAILURE(PressHeldAnalysis(child));
+    Tick(2);
+    EXPECT_EQ("Analysemodul arbeitet seit 1,0 sec..", LastStatus());
+    if (c.kill)
+      ::kill(static_cast<pid_t>(child), SIGKILL);
+    else
+      ASSERT_NO_FATAL_FAILURE(LetThePlannerGo());
+    EXPECT_TRUE(WaitUntil([] {
+      Pump();
+      return WatchedPlannerRun() == nullptr;
+    })) << "the end was not heard";
+    EXPECT_TRUE(FrameEnabled());
+    EXPECT_EQ(!c.kill, Form(FormSlot::kAnalysis) != nullptr);
+    EXPECT_EQ(boxes + (c.kill ? 1 : 0), sink_.boxes().size());
+    // The watch's timer went with the run.
+    const std::string after = LastStatus();
+    Tick(3);
+    EXPECT_EQ(after, LastStatus());
+    EXPECT_EQ(boxes + (c.kill ? 1 : 0), sink_.boxes().size());
+    std::error_code ignored;
+    fs::remove(Opt("hold"), ignored);
+    fs::remove(Opt("go"), ignored);
+  }
+}
+
 TEST_F(PlannerRunsTest, TheWatchTakesOnlyARunThisProcessPosted) {
   PlannerRun foreign;
   ::SendMessage(menu_->m_hWnd, WM_USER, 99, reinterpret_cast<LPARAM>(&foreign));
@@ -452,10 +500,11 @@ TEST_F(PlannerRunsTest, TheWatchTakesOnlyARunThisProcessPosted) {
 }
 
 TEST_F(PlannerRunsTest, TheOptimisationShowsItsMarkAndPortionChanges) {
+  HoldThePlanner();
   Press(IDC_MENU_OPTIMISATION);
   ASSERT_NE(nullptr, WatchedPlannerRun());
   Tick();
-  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+  ASSERT_NO_FATAL_FAILURE(LetThePlannerGo());
   Tick();
   CAnaDlg* form = Form(FormSlot::kOptimisation);
   ASSERT_NE(nullptr, form);
@@ -472,14 +521,16 @@ TEST_F(PlannerRunsTest, TheOptimisationShowsItsMarkAndPortionChanges) {
 TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAgain) {
   const auto run_to_the_form = [this] {
     ASSERT_NE(nullptr, WatchedPlannerRun());
-    ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+    ASSERT_NO_FATAL_FAILURE(LetThePlannerGo());
     Tick();
     ASSERT_NE(nullptr, Form(FormSlot::kOptimisation));
   };
+  HoldThePlanner();
   Press(IDC_MENU_OPTIMISATION);
   ASSERT_NO_FATAL_FAILURE(run_to_the_form());
   CAnaDlg* first = Form(FormSlot::kOptimisation);
   sink_.AnswerDialog(130, 11);  // "Optimierung"
+  HoldThePlanner();
   first->RunCommand(IDC_ANA_OPERATOR_BUTTON);
   Pump();
   // Code 82 closed the form and pressed "Optimierung" again with the inputs changed.
@@ -508,10 +559,11 @@ TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
     std::vector<std::pair<const char*, double>> eaten;
     for (const auto& [code, grams] : day) eaten.push_back({code, grams * share});
     Eat(eaten);
+    HoldThePlanner();
     Press(IDC_MENU_ANALYSIS);
     EXPECT_NE(nullptr, WatchedPlannerRun());
     Tick();
-    EXPECT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
+    EXPECT_NO_FATAL_FAILURE(LetThePlannerGo());
     Tick();
     CAnaDlg* form = Form(FormSlot::kAnalysis);
     if (!form) return result;

@@ -2,7 +2,7 @@
 // the corner and the scroll bars, and the window composed for its widget, as the host shows it. A frame
 // is timed 20 times and the median printed as "ms <case> <value>".
 //
-//   grid_paint_bench                              the five standard cases
+//   grid_paint_bench                              the six standard cases
 //   grid_paint_bench ROWSxCOLUMNS WIDTHxHEIGHT    a full frame of such a grid in such a window, and a
 //                                                 scroll by one row and by one page when it can scroll
 //
@@ -313,6 +313,8 @@ int main(int argc, char** argv) {
   } else if (argc == 1) {
     RunFrame({40, 20, 800, 600});
     RunFrame({58, 30, 1920, 1080});
+    // A large screen: every cell of a 2560x1440 window filled.
+    RunFrame({80, 40, 2560, 1440});
     RunFrame({200, 30, 1920, 1000});
     // The full-HD window scrolling a plan that does not fit.
     RunScrolls({200, 30, 1920, 1080});
