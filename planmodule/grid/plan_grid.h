@@ -190,6 +190,25 @@ class MyCug : public CCellGrid {
   void Paste();
   bool HasClipboardRows() const { return m_pClipChain != nullptr; }
 
+  // ---- row moves ----
+  // A move step around MoveRow; the step is taken even when nothing moved.
+  int MoveRowWithUndo(int distance);
+  // Moves the current row by the distance (negative: up), limited to the grid; 1 when it moved.
+  int MoveRow(int distance);
+
+  // ---- persons, portions and amounts ----
+  // The selected rows (anchor to end, either order); every row without a range.
+  void GetSelectedRows(int* first, int* last);
+  // Rescales the foodstuff rows first .. last (with the flag) and stores the new number in the plan.
+  void RescaleForPersons(int first, int last, int old_number, int new_number, int rescale);
+  void ChangePersons(int old_number, int new_number, int rescale);
+  // A number of portions (flag 1) or an amount in grams (flag 0) for the selected foodstuff rows.
+  void SetPortionsForRange(double value, int as_count);
+  double GetRowAmount(int row);
+  void SetRowAmount(int row, double amount);
+  // Deletes every foodstuff row whose amount and portions are 0; the number deleted.
+  int DeleteRowsWithoutAmount();
+
   // ---- undo and redo ----
   // The recording helpers. An action that changes the plan takes a step with BeginUndoStep (the
   // current row and insert mode as undo state), fills the slots it needs and ends with EndUndoStep (the
@@ -410,6 +429,16 @@ class MyCug : public CCellGrid {
   void UndoColumns(CUndoRedoMenuStep& step, bool redo);
   void UndoLevel(CUndoRedoMenuStep& step, bool redo);
   void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
+  void UndoMove(CUndoRedoMenuStep& step, bool redo);
+  void UndoPortions(CUndoRedoMenuStep& step, bool redo);
+  void UndoPersons(CUndoRedoMenuStep& step, bool redo);
+  // The row's food takes the amount and portions and shows its values; the sums are the caller's.
+  void SetFoodAmounts(CPlanFoodItem& food, int row, double amount, LONG number);
+  // The exact amounts of the foodstuff rows first .. last, in row order.
+  std::vector<CRowAmounts> RowAmountsOf(int first, int last);
+  void RestoreRowAmounts(int first, int last, const std::vector<CRowAmounts>& amounts);
+  // After amounts changed: the sums of every headline, the rows shown again, the plan changed.
+  void FinishAmountChange();
   void MoveToRowForced(int column, int row);
   // The food, or every food a folded headline holds, has a value for each shown nutrient.
   bool HoldsShownNutrients(const CPlanNode& node) const;

@@ -146,6 +146,40 @@ TEST_F(PlanUndoTest, EveryStepIsTakenBackAndDoneAgainToTheByte) {
   Type("3");
   Key(VK_RETURN);
   done("a headline's days typed");
+  for (int row = 0; row < grid.GetRowCount(); ++row)
+    if (grid.IsHeadlineRow(row) && HeadlineAt(row).IsFolded()) {
+      DoubleClickSideHeading(row);
+      done("a headline unfolded");
+    }
+  ASSERT_GE(grid.GetRowCount(), 6);
+  Go(3, 2);
+  grid.MoveRowWithUndo(-1);
+  done("a row moved up");
+  Go(3, 1);
+  grid.MoveRowWithUndo(-3);
+  done("a row moved up as far as the top");
+  Go(3, 0);
+  grid.MoveRowWithUndo(2);
+  done("a row moved down by two");
+  grid.ChangePersons(Plan().m_header.m_nValue1, 4, 1);
+  done("four persons");
+  grid.ChangePersons(4, 3, 1);
+  done("three persons, rescaled");
+  grid.ChangePersons(3, 2, 0);
+  done("two persons, not rescaled");
+  Go(3, 1);
+  Key(VK_DOWN, MK_SHIFT);
+  Key(VK_DOWN, MK_SHIFT);
+  grid.SetPortionsForRange(1.5, 1);
+  done("portions for a range");
+  grid.ClearSelection();
+  grid.m_nSelEndRow = -1;
+  grid.SetPortionsForRange(40, 0);
+  done("an amount for every row");
+  InsertByKey(5, 6);
+  done("two foods without amount inserted");
+  ASSERT_EQ(2, grid.DeleteRowsWithoutAmount());
+  done("the rows without amount deleted");
 
   for (std::size_t i = steps.size(); i > 0; --i) {
     Key('Z', MK_CONTROL);
@@ -176,6 +210,166 @@ TEST_F(PlanUndoTest, ADeletedRowComesBackWhereItStood) {
     EXPECT_EQ(without, Rows());
     Key('Z', MK_CONTROL);
   }
+}
+
+// A move goes as far as the grid allows, and undo takes the row back by as many rows as it went.
+TEST_F(PlanUndoTest, ARowMovesWithinTheGridAndBack) {
+  MyCug& grid = Grid();
+  const std::vector<std::string> rows = Rows();
+  const std::vector<BYTE> before = Archived(Plan());
+  struct Case {
+    int from;
+    int distance;
+    int to;
+  } const cases[] = {{1, -3, 0}, {2, 3, 5}, {3, -1, 2}, {6, 1, 6}, {0, -1, 0}, {4, 9, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " by " << c.distance);
+    Go(3, c.from);
+    const int position = grid.UndoSteps()->m_nCurrent;
+    EXPECT_EQ(c.to != c.from ? 1 : 0, grid.MoveRowWithUndo(c.distance));
+    Pump();
+    EXPECT_EQ(position + 1, grid.UndoSteps()->m_nCurrent) << "a step even when nothing moved";
+    EXPECT_EQ(c.to, grid.GetCurrentRow());
+    std::vector<std::string> moved = rows;
+    const std::string row = moved[c.from];
+    moved.erase(moved.begin() + c.from);
+    moved.insert(moved.begin() + c.to, row);
+    EXPECT_EQ(moved, Rows());
+    // The plan's chain holds the rows in the grid's order.
+    int index = 0;
+    for (CPlanNode* node = Plan().GetFirst(); node; node = node->GetNext(), ++index)
+      EXPECT_EQ(grid.NodeOfRow(index), node) << index;
+    EXPECT_EQ(grid.GetRowCount(), index);
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(rows, Rows());
+    EXPECT_EQ(before, Archived(Plan()));
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(moved, Rows());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(before, Archived(Plan()));
+  }
+}
+
+// Persons from 4 to 3 rescale 150 hundredths to 37 × 3 = 111; undo gives the rows back the 150 they had
+// and the heading its 4 persons; redo rescales again.
+TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
+  MyCug& grid = Grid();
+  Go(3, 2);
+  Type("1,5");
+  Key(VK_RETURN);
+  ASSERT_EQ(150, FoodAt(2).m_nNumber);
+  const int steps = StepCount();
+  grid.ChangePersons(1, 1, 1);
+  EXPECT_EQ(steps, StepCount()) << "the same number is no step";
+  grid.ChangePersons(1, 4, 0);
+  EXPECT_EQ(150, FoodAt(2).m_nNumber) << "without rescaling only the number changes";
+  EXPECT_EQ(" Anzahl\n (4 Pers.)", CellTextOf(grid, 3, -1).str());
+  const std::vector<BYTE> four = Archived(Plan());
+  grid.ChangePersons(4, 3, 1);
+  EXPECT_EQ(111, FoodAt(2).m_nNumber);
+  EXPECT_DOUBLE_EQ(166.5, FoodAt(2).m_dAmount);
+  EXPECT_EQ(3, Plan().m_header.m_nValue1);
+  EXPECT_EQ(" Anzahl\n (3 Pers.)", CellTextOf(grid, 3, -1).str());
+  const std::vector<BYTE> three = Archived(Plan());
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(150, FoodAt(2).m_nNumber);
+  EXPECT_DOUBLE_EQ(225, FoodAt(2).m_dAmount);
+  EXPECT_DOUBLE_EQ(1234.5, FoodAt(4).m_dAmount);
+  EXPECT_EQ(" Anzahl\n (4 Pers.)", CellTextOf(grid, 3, -1).str());
+  EXPECT_EQ(four, Archived(Plan()));
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ(111, FoodAt(2).m_nNumber);
+  EXPECT_EQ(three, Archived(Plan()));
+  Key('Z', MK_CONTROL);
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(1, Plan().m_header.m_nValue1);
+  EXPECT_EQ("Anzahl", CellTextOf(grid, 3, -1).str()) << "the old heading is back";
+}
+
+TEST_F(PlanUndoTest, ARescaleKeepsWholePortionsPerPerson) {
+  struct Case {
+    int old_number;
+    int new_number;
+    LONG portions;
+    LONG rescaled;
+  } const cases[] = {{4, 2, 250, 124}, {4, 3, 150, 111}, {2, 4, 125, 248}, {3, 3, 100, 99}, {5, 1, 4, 0}};
+  MyCug& grid = Grid();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.old_number << " to " << c.new_number << ", " << c.portions);
+    FoodAt(2).m_nNumber = c.portions;
+    const double lunch = FoodAt(6).m_dAmount;
+    grid.RescaleForPersons(2, 5, c.old_number, c.new_number, 1);
+    EXPECT_EQ(c.rescaled, FoodAt(2).m_nNumber);
+    EXPECT_DOUBLE_EQ(150 * c.rescaled * 0.01, FoodAt(2).m_dAmount) << "the amount follows the portions";
+    EXPECT_DOUBLE_EQ(lunch, FoodAt(6).m_dAmount) << "rows outside stay";
+    EXPECT_EQ(c.new_number, Plan().m_header.m_nValue1);
+  }
+  EXPECT_EQ(70, [&] {
+    Plan().m_header.m_nValue1 = 99;
+    return grid.GetPersonsColumnWidth();
+  }());
+  Plan().m_header.m_nValue1 = 100;
+  EXPECT_EQ(80, grid.GetPersonsColumnWidth());
+}
+
+TEST_F(PlanUndoTest, PortionsOrAnAmountForARange) {
+  MyCug& grid = Grid();
+  const std::vector<BYTE> before = Archived(Plan());
+  const double lunch = FoodAt(6).m_dAmount;
+  Go(3, 1);
+  for (int i = 0; i < 3; ++i) Key(VK_DOWN, MK_SHIFT);
+  grid.SetPortionsForRange(1.5, 1);
+  for (const int row : {2, 3, 4}) {
+    EXPECT_EQ(150, FoodAt(row).m_nNumber) << row;
+    EXPECT_DOUBLE_EQ(1.5 * GetItemPortion(FoodAt(row)), FoodAt(row).m_dAmount) << row;
+  }
+  EXPECT_DOUBLE_EQ(lunch, FoodAt(6).m_dAmount);
+  EXPECT_EQ(0, HeadlineAt(1).m_wDays) << "the headline in the range is untouched";
+  Key('Z', MK_CONTROL);
+  EXPECT_DOUBLE_EQ(1234.5, FoodAt(4).m_dAmount);
+  EXPECT_EQ(before, Archived(Plan()));
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ(150, FoodAt(4).m_nNumber);
+  Key('Z', MK_CONTROL);
+  // Without any portion weight 0.1 g divides: 50 g are 50000 hundredths.
+  FoodAt(3).m_dPortion = 0;
+  FoodAt(3).m_dBasePortion = 0;
+  Go(3, 3);
+  Key(VK_DOWN, MK_SHIFT);
+  Key(VK_UP, MK_SHIFT);
+  grid.m_nSelEndRow = 3;
+  grid.SetPortionsForRange(50, 0);
+  EXPECT_DOUBLE_EQ(50, FoodAt(3).m_dAmount);
+  EXPECT_EQ(50000, FoodAt(3).m_nNumber);
+  EXPECT_DOUBLE_EQ(1234.5, FoodAt(4).m_dAmount);
+}
+
+// The rows without amount go one by one, the top row too; undo puts each back where it stood.
+TEST_F(PlanUndoTest, RowsWithoutAmountGoAndComeBackAtTheirPlaces) {
+  MyCug& grid = Grid();
+  const std::vector<BYTE> untouched = Archived(Plan());
+  int steps = StepCount();
+  EXPECT_EQ(0, grid.DeleteRowsWithoutAmount());
+  EXPECT_EQ(steps + 1, StepCount()) << "a step that changes nothing";
+  EXPECT_EQ(untouched, Archived(Plan()));
+  Go(3, 2);
+  grid.MoveRowWithUndo(-2);
+  for (const int row : {0, 4, 6}) {
+    FoodAt(row).m_dAmount = 0;
+    FoodAt(row).m_nNumber = 0;
+  }
+  FoodAt(3).m_dAmount = 0;  // some portions left: it stays
+  FoodAt(3).m_nNumber = 20;
+  const std::vector<std::string> rows = Rows();
+  const std::vector<BYTE> before = Archived(Plan());
+  EXPECT_EQ(3, grid.DeleteRowsWithoutAmount());
+  EXPECT_EQ((std::vector<std::string>{rows[1], rows[2], rows[3], rows[5]}), Rows());
+  ASSERT_EQ(3u, grid.UndoSteps()->GetStep(grid.UndoSteps()->m_nCurrent)->m_MorePairs.size());
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(rows, Rows());
+  EXPECT_EQ(before, Archived(Plan()));
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ((std::vector<std::string>{rows[1], rows[2], rows[3], rows[5]}), Rows());
 }
 
 // Ctrl+Z on a fresh plan and Ctrl+Y after the last step change nothing; the next action is undone as
