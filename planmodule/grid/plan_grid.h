@@ -22,6 +22,7 @@
 
 class CDocument;
 class CFrameWnd;
+class CView;
 class CFont;
 class CKDEsser;
 class CPlanProgress;
@@ -208,6 +209,11 @@ class MyCug : public CCellGrid {
   void SetRowAmount(int row, double amount);
   // Deletes every foodstuff row whose amount and portions are 0; the number deleted.
   int DeleteRowsWithoutAmount();
+
+  // ---- recipe rows ----
+  // The recipe's ingredients after the current row (the recipe row replaced when
+  // m_bDeleteRecipeAfterIngredients is on), scaled to the amount; the current row afterwards.
+  int InsertRecipeAsIngredients(const CFK& key, const char* headline_text, double amount, CView* view);
 
   // ---- undo and redo ----
   // The recording helpers. An action that changes the plan takes a step with BeginUndoStep (the

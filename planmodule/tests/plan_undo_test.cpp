@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "brunok/key_maintenance.h"
+#include <sqlite3.h>
+
+#include "framework/host_path.h"
 #include "gui_display/clipboard.h"
 #include "plan_grid_input.h"
 
@@ -65,6 +70,33 @@ class PlanUndoTest : public PlanInputTest {
     Grid().m_bHideLevel = 0;
     Grid().ShowLevelCells();
     Pump();
+  }
+  // A recipe for 4 persons with a portion of 250 g: 400 g of food 1 and 100 g of food 2.
+  static CFK Recipe() {
+    CFK recipe;
+    recipe.SetParts('R', "01", "0100009", nullptr);
+    return recipe;
+  }
+  // The recipe and its ingredients straight into the recipe tables.
+  static void StoreRecipe() {
+    const auto insert = [](LONG table, const char* row) {
+      char path[260] = {};
+      KTGetTrueTableName(table, path);
+      sqlite3* db = nullptr;
+      ASSERT_EQ(SQLITE_OK, sqlite3_open(framework::HostPath(path).c_str(), &db));
+      // The rows share their texts or differ in a number: a byte order serves the tables' text order.
+      sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr, [](void*, int a, const void* x, int b, const void* y) {
+        const int common = std::memcmp(x, y, static_cast<std::size_t>(std::min(a, b)));
+        return common != 0 ? common : a - b;
+      });
+      EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, row, nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+    };
+    insert(100003, "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9) VALUES('R','01','0','1','00009','Eintopf',250,0,4)");
+    insert(100004,
+           "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
+           "('R','01','0','1','00009',1,'B','LS','C','1','00001',400),"
+           "('R','01','0','1','00009',2,'B','LS','C','1','00002',100)");
   }
   // Two foods by their keys, as the insertion by key hands them over.
   void InsertByKey(int first, int second) {
@@ -180,6 +212,22 @@ TEST_F(PlanUndoTest, EveryStepIsTakenBackAndDoneAgainToTheByte) {
   done("two foods without amount inserted");
   ASSERT_EQ(2, grid.DeleteRowsWithoutAmount());
   done("the rows without amount deleted");
+  StoreRecipe();
+  for (const int keep : {0, 1}) {
+    CPlanNode* chain = new CPlanFoodItem(Recipe());
+    grid.InsertChain(chain, 1);
+    chain->DeleteList();
+    done("a recipe inserted by key");
+    const int row = grid.GetCurrentRow();
+    ASSERT_TRUE(grid.IsRecipeRow(row));
+    grid.m_nSelAnchorRow = grid.m_nSelEndRow = row;
+    grid.SetPortionsForRange(500, 0);
+    done("the recipe's amount set");
+    grid.m_bDeleteRecipeAfterIngredients = keep ? 0 : 1;
+    Go(3, row);
+    grid.InsertRecipeAsIngredients(Recipe(), nullptr, grid.GetRowAmount(row), nullptr);
+    done(keep ? "the ingredients after the kept recipe" : "the recipe replaced by its ingredients");
+  }
 
   for (std::size_t i = steps.size(); i > 0; --i) {
     Key('Z', MK_CONTROL);
@@ -370,6 +418,76 @@ TEST_F(PlanUndoTest, RowsWithoutAmountGoAndComeBackAtTheirPlaces) {
   EXPECT_EQ(before, Archived(Plan()));
   Key('Y', MK_CONTROL);
   EXPECT_EQ((std::vector<std::string>{rows[1], rows[2], rows[3], rows[5]}), Rows());
+}
+
+// A recipe for 4 persons with a portion of 250 g: from a row of 500 g each ingredient gets 500 / 250 / 4
+// of its amount. The ingredients stand between a headline with the recipe's name and a closing and an
+// empty headline, all of level 7; undo gives back the plan as it was, the recipe row with its amount.
+TEST_F(PlanUndoTest, ARecipeRowGivesWayToItsIngredients) {
+  const CFK recipe = Recipe();
+  StoreRecipe();
+  struct Case {
+    int row;
+    int delete_recipe;
+  } const cases[] = {{7, 1}, {0, 1}, {3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "recipe at row " << c.row << (c.delete_recipe ? ", deleted" : ", kept"));
+    auto plan = FixturePlan();
+    auto* row = new CPlanFoodItem(recipe);
+    row->m_dAmount = 500;
+    plan->AppendChain(row);
+    Show(std::move(plan));
+    MyCug& grid = Grid();
+    grid.m_bDeleteRecipeAfterIngredients = c.delete_recipe;
+    Go(3, 7);
+    grid.MoveRowWithUndo(c.row - 7);
+    ASSERT_TRUE(grid.IsRecipeRow(c.row));
+    const std::vector<std::string> rows = Rows();
+    const std::vector<BYTE> before = Archived(Plan());
+    const int steps = StepCount();
+    Go(3, c.row);
+    grid.InsertRecipeAsIngredients(recipe, nullptr, grid.GetRowAmount(c.row), nullptr);
+    Pump();
+    EXPECT_EQ(steps + 1, StepCount());
+    const int first = c.delete_recipe ? c.row : c.row + 1;
+    std::vector<std::string> expected = rows;
+    if (c.delete_recipe) expected.erase(expected.begin() + c.row);
+    const std::vector<std::string> inserted{"Eintopf", CellTextOf(grid, 0, first + 1).str(),
+                                            CellTextOf(grid, 0, first + 2).str(), "Ende Rezept R 01 0100009",
+                                            CellTextOf(grid, 1, first + 4).str()};
+    expected.insert(expected.begin() + first, inserted.begin(), inserted.end());
+    EXPECT_EQ(expected, Rows());
+    EXPECT_EQ(FoodAt(first + 1).m_key, Food(1));
+    EXPECT_DOUBLE_EQ(200, FoodAt(first + 1).m_dAmount);
+    EXPECT_DOUBLE_EQ(50, FoodAt(first + 2).m_dAmount);
+    for (const int headline : {first, first + 3, first + 4}) EXPECT_EQ(7, HeadlineAt(headline).m_nLevel) << headline;
+    if (!c.delete_recipe) {
+      EXPECT_DOUBLE_EQ(0, grid.GetRowAmount(c.row)) << "the kept recipe row has no amount";
+    }
+    const std::vector<BYTE> after = Archived(Plan());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(rows, Rows());
+    EXPECT_EQ(before, Archived(Plan()));
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(expected, Rows());
+    EXPECT_EQ(after, Archived(Plan()));
+  }
+}
+
+TEST_F(PlanUndoTest, ARecipeWithoutAmountOrIngredientsInsertsNothing) {
+  win::RecordingSink sink;
+  win::ScopedInteractionSink scoped(sink);
+  MyCug& grid = Grid();
+  const std::vector<BYTE> before = Archived(Plan());
+  CFK unknown;
+  unknown.SetParts('R', "01", "0100077", nullptr);
+  Go(6, 3);
+  grid.InsertRecipeAsIngredients(unknown, nullptr, 0, nullptr);
+  ASSERT_EQ(1u, sink.boxes().size());
+  EXPECT_EQ(3, grid.GetCurrentColumn()) << "the count cell takes the keyboard";
+  grid.InsertRecipeAsIngredients(unknown, nullptr, 100, nullptr);
+  EXPECT_EQ(0, StepCount());
+  EXPECT_EQ(before, Archived(Plan()));
 }
 
 // Ctrl+Z on a fresh plan and Ctrl+Y after the last step change nothing; the next action is undone as
