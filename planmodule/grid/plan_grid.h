@@ -436,6 +436,8 @@ class MyCug : public CCellGrid {
   void UndoLevel(CUndoRedoMenuStep& step, bool redo);
   void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
   void UndoMove(CUndoRedoMenuStep& step, bool redo);
+  // The editor opened again after a move, its whole text selected.
+  void StartEditSelectingAll();
   void UndoPortions(CUndoRedoMenuStep& step, bool redo);
   void UndoPersons(CUndoRedoMenuStep& step, bool redo);
   // The row's food takes the amount and portions and shows its values; the sums are the caller's.

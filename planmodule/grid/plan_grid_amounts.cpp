@@ -78,6 +78,7 @@ void MyCug::RescaleForPersons(int first, int last, int old_number, int new_numbe
 
 void MyCug::ChangePersons(int old_number, int new_number, int rescale) {
   if (old_number == new_number || GetRowCount() == 0) return;
+  EndEdit();
   int first = 0;
   int last = 0;
   GetSelectedRows(&first, &last);
@@ -97,6 +98,7 @@ void MyCug::ChangePersons(int old_number, int new_number, int rescale) {
 
 void MyCug::SetPortionsForRange(double value, int as_count) {
   if (GetRowCount() == 0) return;
+  EndEdit();
   int first = 0;
   int last = 0;
   GetSelectedRows(&first, &last);

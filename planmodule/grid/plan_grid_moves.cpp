@@ -6,9 +6,13 @@
 #include "grid/plan_grid.h"
 
 int MyCug::MoveRowWithUndo(int distance) {
+  // An open edit becomes its own step first, before the move's: undone, it finds its row where it was.
+  const bool editing = m_bEditing != 0;
+  EndEdit();
   CUndoRedoMenuStep* step = BeginUndoStep();
   const int start = GetCurrentRow();
   const int result = MoveRow(distance);
+  if (editing && GetRowCount() > 0) StartEditSelectingAll();
   if (step) {
     step->m_nMoveStartRow = start;
     step->m_nMoveEndRow = GetCurrentRow();
@@ -18,6 +22,11 @@ int MyCug::MoveRowWithUndo(int distance) {
   }
   EndUndoStep(step);
   return result;
+}
+
+void MyCug::StartEditSelectingAll() {
+  StartEdit();
+  if (m_bEditing && Editor().GetSafeHwnd()) Editor().SetSel(0, -1);
 }
 
 int MyCug::MoveRow(int distance) {
@@ -82,7 +91,7 @@ int MyCug::MoveRow(int distance) {
   MoveToRowForced(column, target);
   m_pPlan->m_pCurrent = cut;
   RefreshRowRange(std::max(row, target), 0);
-  if (editing) StartEdit();
+  if (editing) StartEditSelectingAll();
   MarkModified();
   return 1;
 }

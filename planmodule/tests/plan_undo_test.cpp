@@ -298,6 +298,28 @@ TEST_F(PlanUndoTest, ARowMovesWithinTheGridAndBack) {
   }
 }
 
+// An edit open when the row moves is its own step, before the move's; the editor opens again on the
+// moved row with its whole text selected.
+TEST_F(PlanUndoTest, AnOpenEditIsAStepBeforeTheMove) {
+  MyCug& grid = Grid();
+  const std::vector<BYTE> before = Archived(Plan());
+  Go(6, 3);
+  Type("90");
+  ASSERT_TRUE(Editing());
+  grid.MoveRowWithUndo(-1);
+  EXPECT_EQ(2, StepCount());
+  EXPECT_DOUBLE_EQ(90, FoodAt(2).m_dAmount);
+  ASSERT_TRUE(Editing());
+  int start = -1, end = -1;
+  grid.Editor().GetSel(start, end);
+  EXPECT_EQ(0, start);
+  EXPECT_EQ(EditorText().GetLength(), end);
+  grid.EndEdit();
+  Key('Z', MK_CONTROL);
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(before, Archived(Plan()));
+}
+
 // Persons from 4 to 3 rescale 150 hundredths to 37 × 3 = 111; undo gives the rows back the 150 they had
 // and the heading its 4 persons; redo rescales again.
 TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
