@@ -22,6 +22,7 @@
 
 class CDocument;
 class CFrameWnd;
+class CView;
 class CFont;
 class CKDEsser;
 class CPlanProgress;
@@ -189,6 +190,30 @@ class MyCug : public CCellGrid {
   int DeleteCurrentWithUndo();
   void Paste();
   bool HasClipboardRows() const { return m_pClipChain != nullptr; }
+
+  // ---- row moves ----
+  // A move step around MoveRow; the step is taken even when nothing moved.
+  int MoveRowWithUndo(int distance);
+  // Moves the current row by the distance (negative: up), limited to the grid; 1 when it moved.
+  int MoveRow(int distance);
+
+  // ---- persons, portions and amounts ----
+  // The selected rows (anchor to end, either order); every row without a range.
+  void GetSelectedRows(int* first, int* last);
+  // Rescales the foodstuff rows first .. last (with the flag) and stores the new number in the plan.
+  void RescaleForPersons(int first, int last, int old_number, int new_number, int rescale);
+  void ChangePersons(int old_number, int new_number, int rescale);
+  // A number of portions (flag 1) or an amount in grams (flag 0) for the selected foodstuff rows.
+  void SetPortionsForRange(double value, int as_count);
+  double GetRowAmount(int row);
+  void SetRowAmount(int row, double amount);
+  // Deletes every foodstuff row whose amount and portions are 0; the number deleted.
+  int DeleteRowsWithoutAmount();
+
+  // ---- recipe rows ----
+  // The recipe's ingredients after the current row (the recipe row replaced when
+  // m_bDeleteRecipeAfterIngredients is on), scaled to the amount; the current row afterwards.
+  int InsertRecipeAsIngredients(const CFK& key, const char* headline_text, double amount, CView* view);
 
   // ---- undo and redo ----
   // The recording helpers. An action that changes the plan takes a step with BeginUndoStep (the
@@ -410,6 +435,18 @@ class MyCug : public CCellGrid {
   void UndoColumns(CUndoRedoMenuStep& step, bool redo);
   void UndoLevel(CUndoRedoMenuStep& step, bool redo);
   void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
+  void UndoMove(CUndoRedoMenuStep& step, bool redo);
+  // The editor opened again after a move, its whole text selected.
+  void StartEditSelectingAll();
+  void UndoPortions(CUndoRedoMenuStep& step, bool redo);
+  void UndoPersons(CUndoRedoMenuStep& step, bool redo);
+  // The row's food takes the amount and portions and shows its values; the sums are the caller's.
+  void SetFoodAmounts(CPlanFoodItem& food, int row, double amount, LONG number);
+  // The exact amounts of the foodstuff rows first .. last, in row order.
+  std::vector<CRowAmounts> RowAmountsOf(int first, int last);
+  void RestoreRowAmounts(int first, int last, const std::vector<CRowAmounts>& amounts);
+  // After amounts changed: the sums of every headline, the rows shown again, the plan changed.
+  void FinishAmountChange();
   void MoveToRowForced(int column, int row);
   // The food, or every food a folded headline holds, has a value for each shown nutrient.
   bool HoldsShownNutrients(const CPlanNode& node) const;

@@ -3,6 +3,7 @@
 // commands with their tests.
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/plan/plan_progress.h"
 #include "common/text/string_helpers.h"
@@ -294,6 +295,49 @@ void MyCug::UndoHeadline(CUndoRedoMenuStep& step, bool redo) {
   if (flags != -1) ApplyBeamOptions(step.m_nHeadRow, *headline, flags);
 }
 
+void MyCug::UndoMove(CUndoRedoMenuStep& step, bool redo) {
+  if (step.m_nMoveDistance == 0 || (step.m_nMoveStartRow < 0 && step.m_nMoveEndRow < 0)) return;
+  MoveToRowForced(GetCurrentColumn(), redo ? step.m_nMoveStartRow : step.m_nMoveEndRow);
+  MoveRow(redo ? step.m_nMoveDistance : -step.m_nMoveDistance);
+}
+
+void MyCug::UndoPortions(CUndoRedoMenuStep& step, bool redo) {
+  if (step.m_nPortionRow == -1 || step.m_nPortionCol == -1) return;
+  MoveToRowForced(step.m_nPortionCol, step.m_nPortionRow);
+  CPlanNode* current = m_pPlan ? m_pPlan->m_pCurrent : nullptr;
+  if (redo) {
+    for (int row = std::max(step.m_nPortionFirstRow, 0); row <= step.m_nPortionLastRow && row < GetRowCount(); ++row) {
+      CPlanFoodItem* food = GetFoodOfRow(row);
+      if (!food) continue;
+      const double amount = step.m_bPortionAsCount ? GetItemPortion(*food) *
+                                                         static_cast<double>(static_cast<LONG>(step.m_dPortionNew)) * 0.01
+                                                   : step.m_dPortionNew;
+      SetFoodAmounts(*food, row, amount, static_cast<LONG>(std::lround(amount * 100 / GetItemPortion(*food))));
+    }
+  } else {
+    RestoreRowAmounts(step.m_nPortionFirstRow, step.m_nPortionLastRow, step.m_RowsBefore);
+  }
+  if (m_pPlan) m_pPlan->m_pCurrent = current;
+  FinishAmountChange();
+}
+
+void MyCug::UndoPersons(CUndoRedoMenuStep& step, bool redo) {
+  if (step.m_nPersonsRow == -1 || step.m_nPersonsCol == -1) return;
+  MoveToRowForced(step.m_nPersonsCol, step.m_nPersonsRow);
+  if (redo) {
+    RescaleForPersons(step.m_nPersonsFirstRow, step.m_nPersonsLastRow, step.m_nPersonsOld, step.m_nPersonsNew,
+                      step.m_bPersonsRescale);
+    return;
+  }
+  // The rows get their own amounts back; the rescale from the new number to the old one would lose what
+  // its integer division dropped (111 for 3 persons are 148 for 4, not the 150 they were).
+  CPlanNode* current = m_pPlan ? m_pPlan->m_pCurrent : nullptr;
+  if (step.m_bPersonsRescale)
+    RestoreRowAmounts(step.m_nPersonsFirstRow, step.m_nPersonsLastRow, step.m_RowsBefore);
+  RescaleForPersons(step.m_nPersonsFirstRow, step.m_nPersonsLastRow, step.m_nPersonsNew, step.m_nPersonsOld, 0);
+  if (m_pPlan) m_pPlan->m_pCurrent = current;
+}
+
 namespace {
 
 int CountRecordedRows(const CUndoRedoMenuStep& step) {
@@ -306,8 +350,8 @@ int CountRecordedRows(const CUndoRedoMenuStep& step) {
 }  // namespace
 
 // Undo takes away the rows the action added and puts back those it deleted; redo the reverse. The slots
-// run in a fixed order: the further pairs, the main pair, the columns, the edit, the fold, the headline's
-// level, its days and bar options, and last the row and insert mode.
+// run in a fixed order: the further pairs, the main pair, the move, the columns, the edit, the fold, the
+// portions, the persons, the headline's level, its days and bar options, and last the row and insert mode.
 int MyCug::RunStep(CUndoRedoMenuStep* step, bool redo) {
   if (!step) return 0;
   const auto gone = [redo](CUndoPair& pair) -> CUndoHalf& { return redo ? pair.m_Del : pair.m_Add; };
@@ -335,6 +379,8 @@ int MyCug::RunStep(CUndoRedoMenuStep* step, bool redo) {
   for (auto pair = step->m_MorePairs.rbegin(); pair != step->m_MorePairs.rend(); ++pair) reinsert(back(**pair));
   remove(gone(step->m_UndoRedo));
   reinsert(back(step->m_UndoRedo));
+  if (step->m_nMoveDistance != 0 && (step->m_nMoveStartRow >= 0 || step->m_nMoveEndRow >= 0)) did = 1;
+  UndoMove(*step, redo);
   if (step->m_pColumnSets) did = 1;
   UndoColumns(*step, redo);
   if (step->m_nEditRow != -1 && step->m_nEditCol != -1) did = 1;
@@ -343,6 +389,10 @@ int MyCug::RunStep(CUndoRedoMenuStep* step, bool redo) {
     MoveToRowForced(GetCurrentColumn(), step->m_nFoldRow);
     did = ToggleFold(step->m_nFoldRow) || did;
   }
+  if (step->m_nPortionRow != -1 && step->m_nPortionCol != -1) did = 1;
+  UndoPortions(*step, redo);
+  if (step->m_nPersonsRow != -1 && step->m_nPersonsCol != -1) did = 1;
+  UndoPersons(*step, redo);
   if (step->m_nLevelRow != -1 && step->m_nLevelCol != -1) did = 1;
   UndoLevel(*step, redo);
   if (step->m_nHeadRow != -1 && step->m_nHeadCol != -1) did = 1;

@@ -35,6 +35,8 @@ void CUndoRedoMenuStep::AddUndoDelPair(int row, CPlanNode& node) {
   auto pair = std::make_unique<CUndoPair>();
   pair->m_Del.m_pUndoItem = DeepCopy(node);
   pair->m_Del.m_nStartRow = row - 1;
+  // Row 0 goes back in front of the first row, not after it.
+  pair->m_Del.m_bBefore = row == 0 ? 1 : 0;
   m_MorePairs.push_back(std::move(pair));
 }
 

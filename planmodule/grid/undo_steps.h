@@ -52,6 +52,12 @@ struct CInsertModeState {
   int m_bResetInsertBeforeRow = 1;
 };
 
+// A foodstuff row's amount in grams and portions in hundredths, as they were.
+struct CRowAmounts {
+  double m_dAmount = 0;
+  LONG m_nNumber = 0;
+};
+
 // The nutrient column lists before and after a change of the nutrient selection (null: no list).
 struct CColumnSets {
   std::unique_ptr<CArrayColNut> m_pBefore;
@@ -70,7 +76,7 @@ class CUndoRedoMenuStep {
   // chain already there is a recording fault: the box says so (and the trace), nothing is recorded and
   // the answer is false. The caller sets m_Del.m_bBefore for row 0.
   bool AddOneUndoDelStep(int row, CPlanNode& node);
-  // One more deleted row as a pair of its own (deletions of many single rows).
+  // One more deleted row as a pair of its own (deletions of many single rows); row 0 sets m_bBefore.
   void AddUndoDelPair(int row, CPlanNode& node);
 
   int m_nUndoRow = -1;  // the current row before the action; undo returns there
@@ -112,6 +118,10 @@ class CUndoRedoMenuStep {
   int m_bPortionAsCount = 0;  // 1: portions in hundredths, 0: grams
   double m_dPortionNew = -1.0;
   std::vector<double> m_PortionOld;  // per foodstuff row of the range, in row order
+  // The exact amounts and portions of the foodstuff rows of a persons or portions step, in row order:
+  // undo gives them back, since neither the integer division of a rescale nor an amount computed from
+  // old portions leads back to the values the rows had.
+  std::vector<CRowAmounts> m_RowsBefore;
   // A headline's level by its spin button.
   int m_nLevelRow = -1;
   int m_nLevelCol = -1;
