@@ -391,10 +391,10 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   quillar.ClickControl("Kostform zusammenstellen", 1087);
   const Listing shown = quillar.WaitForWindow("Anzeige");
   x.Screenshot(ShotName("recommendation-dialog"));
-  const Window* list = shown.Control("Anzeige", 1000);
+  const Window* list = shown.Control("Anzeige", IDC_RECOMMENDATION_LIST);
   ASSERT_NE(nullptr, list);
-  EXPECT_NE(nullptr, shown.Control("Anzeige", 1004, "&Konfig"));
-  quillar.ClickControl("Anzeige", 1004);
+  EXPECT_NE(nullptr, shown.Control("Anzeige", IDC_RECOMMENDATION_CONFIG, "&Konfig"));
+  quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_CONFIG);
   quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));
   quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", IDCANCEL);
