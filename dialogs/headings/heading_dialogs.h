@@ -10,20 +10,22 @@
 #include "gui_controls/dialog.h"
 #include "headings/heading_fonts.h"
 #include "saveno/saveno.h"
+#include "saveno_dialog_ids.h"
 
-inline constexpr int kHeadingEditTemplate = 138;
+inline constexpr int kHeadingEditTemplate = IDD_UETR_EDIT;
 inline constexpr int kHeadingSelectTemplate = 139;
-inline constexpr int kHeadingEditLabel = 4455;
-inline constexpr int kHeadingEdit = 4454;
-inline constexpr int kHeadingListLabel = 4457;
-inline constexpr int kHeadingList = 4456;
-inline constexpr int kHeadingCounter = 4467;
-inline constexpr int kHeadingNewEntry = 4459;
-inline constexpr int kHeadingEditEntry = 4458;
-inline constexpr int kHeadingUpdate = 4461;
-inline constexpr int kHeadingDiscard = 4460;
-inline constexpr int kHeadingRemove = 4462;
-inline constexpr int kHeadingHelp = 4291;
+// The editor's template names its controls; the selection dialog's template shares their ids.
+inline constexpr int kHeadingEditLabel = IDC_UETR_EDIT_LABEL;
+inline constexpr int kHeadingEdit = IDC_UETR_EDIT_TEXT;
+inline constexpr int kHeadingListLabel = IDC_UETR_LIST_LABEL;
+inline constexpr int kHeadingList = IDC_UETR_LIST;
+inline constexpr int kHeadingCounter = IDC_UETR_COUNTER;
+inline constexpr int kHeadingNewEntry = IDC_UETR_NEW_ENTRY;
+inline constexpr int kHeadingEditEntry = IDC_UETR_EDIT_ENTRY;
+inline constexpr int kHeadingUpdate = IDC_UETR_UPDATE;
+inline constexpr int kHeadingDiscard = IDC_UETR_DISCARD;
+inline constexpr int kHeadingRemove = IDC_UETR_REMOVE;
+inline constexpr int kHeadingHelp = IDC_UETR_HELP;
 inline constexpr int kHeadingRestoreFonts = 3;
 
 // The heading list box of both dialogs over its heading records.

@@ -7,13 +7,14 @@
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "saveno_dialog_ids.h"
 
 class CDialog;
 
-inline constexpr int kHeadingFontChoose = 4463;
-inline constexpr int kHeadingFontToggle = 4464;
-inline constexpr int kRowFontChoose = 4465;
-inline constexpr int kRowFontToggle = 4466;
+inline constexpr int kHeadingFontChoose = IDC_UETR_HEADING_FONT;
+inline constexpr int kHeadingFontToggle = IDC_UETR_HEADING_FONT_TOGGLE;
+inline constexpr int kRowFontChoose = IDC_UETR_ROW_FONT;
+inline constexpr int kRowFontToggle = IDC_UETR_ROW_FONT_TOGGLE;
 
 // The parent's WM_USER codes (wParam).
 inline constexpr WPARAM kHeadingTextChanged = 2001;

@@ -261,19 +261,19 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   // The available modifiers, by the first letter of "Nährstoffrelation".
   AddModifier(x, quillar, composition, "N");
   const Listing pie = quillar.WaitForWindow("Nährstoffrelation");
-  const Window* fat = pie.Control("Nährstoffrelation", 1300);
+  const Window* fat = pie.Control("Nährstoffrelation", IDC_RELATION_FAT);
   ASSERT_NE(nullptr, fat);
   const std::string fat_before = fat->text;
   EXPECT_EQ(0u, fat_before.rfind("Fett:", 0)) << fat_before;
   x.Screenshot(ShotName("relation-pie"));
   // The hidden frame 1305 holds the pie: the start border points up from its centre.
-  const Rect area = pie.Control("Nährstoffrelation", 1305)->rect;
+  const Rect area = pie.Control("Nährstoffrelation", IDC_RELATION_PIE)->rect;
   const int half = (area.right - area.left - 2) / 2;
   const int cx = area.left + 1 + half, cy = area.top + 1 + half;
   x.Drag(cx, cy - half / 2, cx - half / 3, cy - half / 3);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* text = l.Control("Nährstoffrelation", 1300);
+        const Window* text = l.Control("Nährstoffrelation", IDC_RELATION_FAT);
         return text && text->text != fat_before;
       },
       "the fat text after the drag");
@@ -305,7 +305,7 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   AddModifier(x, quillar, composition, "E");
   const std::string page = "Stoffe, die zum Kestilwert beitragen:";
   const Listing switches = quillar.WaitForWindow(page);
-  const Window* first = switches.Control(page, 1000);
+  const Window* first = switches.Control(page, IDC_ONOFF_BOX_01);
   ASSERT_NE(nullptr, first);
   const std::string first_text = first->text;
   x.Click(first->rect);
@@ -314,7 +314,7 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   x.Click(bar->rect.CenterX(), bar->rect.bottom - 4);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* box = l.Control(page, 1000);
+        const Window* box = l.Control(page, IDC_ONOFF_BOX_01);
         return box && box->text != first_text && box->text.rfind("2 ", 0) == 0;
       },
       "the page one line down");
@@ -325,8 +325,8 @@ TEST_F(Clients, TheSwitchesAndTheEnergyChangeAreChosenInTheCompositionAndStored)
   AddModifier(x, quillar, quillar.Current(), "E");
   const std::string energy = "Änderung des Energiebedarfs";
   const Listing change = quillar.WaitForWindow(energy);
-  quillar.ClickControl(energy, 1503);
-  x.Click(change.Control(energy, 1501)->rect);
+  quillar.ClickControl(energy, IDC_ENERGY_CHANGE_CHANGED);
+  x.Click(change.Control(energy, IDC_ENERGY_CHANGE_VALUE_EDIT)->rect);
   x.Key("ctrl+a");
   x.Type("9000");
   x.Screenshot(ShotName("pool-energy-change"));
@@ -362,23 +362,23 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   AddModifierAt(x, quillar, composition, 8);
   const std::string overview = "Darstellungen der Inhaltsstoffe";
   const Listing presentations = quillar.WaitForWindow(overview);
-  const Rect nutrients = presentations.Control(overview, 1200)->rect;
+  const Rect nutrients = presentations.Control(overview, IDC_PRESENTATIONS_NUTRIENTS)->rect;
   x.Click(nutrients.left + 30, nutrients.top + 20);  // the first nutrient, under its group's heading
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* change = l.Control(overview, 1206);
+        const Window* change = l.Control(overview, IDC_PRESENTATIONS_CHANGE);
         return change && change->enabled;
       },
       "the nutrient's presentations");
   x.Screenshot(ShotName("pool-presentations"));
-  quillar.ClickControl(overview, 1206);
+  quillar.ClickControl(overview, IDC_PRESENTATIONS_CHANGE);
   const Listing editor = quillar.WaitFor(
       [](const Listing& l) { return CaptionStarting(l, "Darstellungen von ") != nullptr; }, "the editor");
   const std::string editor_caption = CaptionStarting(editor, "Darstellungen von ")->text;
-  quillar.ClickControl(editor_caption, 1230);  // pro Körpergewicht
+  quillar.ClickControl(editor_caption, IDC_PRESENTATION_EDIT_PER_WEIGHT);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* formula = l.Control(editor_caption, 1211);
+        const Window* formula = l.Control(editor_caption, IDC_PRESENTATION_EDIT_FORMULA);
         return formula && formula->text == "X/WEIGHT";
       },
       "the formula per body weight");
@@ -392,7 +392,7 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   AddModifier(x, quillar, quillar.Current(), "W");  // the only modifier with a W
   const std::string further = "Weitere Inhaltsstoffe / Auswahl";
   const Listing choice = quillar.WaitForWindow(further);
-  const Rect offered = choice.Control(further, 1900)->rect;
+  const Rect offered = choice.Control(further, IDC_FURTHER_NUTRIENTS_AVAILABLE)->rect;
   x.DoubleClick(offered.left + 30, offered.top + 20);  // the first nutrient the profile lacks
   quillar.WaitFor([](const Listing&) { return true; }, "the move drawn");
   x.Screenshot(ShotName("pool-further-nutrients"));
@@ -402,12 +402,12 @@ TEST_F(Clients, PresentationsFurtherNutrientsAndWorkAndLeisureAreSetInTheComposi
   AddModifierAt(x, quillar, quillar.Current(), 3);
   const std::string work = "Arbeitsschwere und Freizeitverhalten";
   const Listing leisure = quillar.WaitForWindow(work);
-  const std::string pal = leisure.Control(work, 1100)->text;
-  const Rect bar = leisure.Control(work, 1104)->rect;
+  const std::string pal = leisure.Control(work, IDC_WORK_LEISURE_PAL_EDIT)->text;
+  const Rect bar = leisure.Control(work, IDC_WORK_LEISURE_BAR)->rect;
   x.Click(bar.CenterX(), bar.top + 3);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* edit = l.Control(work, 1100);
+        const Window* edit = l.Control(work, IDC_WORK_LEISURE_PAL_EDIT);
         return edit && edit->text != pal;
       },
       "the PAL one step up");
@@ -447,10 +447,10 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   quillar.ClickControl("Kostform zusammenstellen", 1087);
   const Listing shown = quillar.WaitForWindow("Anzeige");
   x.Screenshot(ShotName("recommendation-dialog"));
-  const Window* list = shown.Control("Anzeige", 1000);
+  const Window* list = shown.Control("Anzeige", IDC_RECOMMENDATION_LIST);
   ASSERT_NE(nullptr, list);
-  EXPECT_NE(nullptr, shown.Control("Anzeige", 1004, "&Konfig"));
-  quillar.ClickControl("Anzeige", 1004);
+  EXPECT_NE(nullptr, shown.Control("Anzeige", IDC_RECOMMENDATION_CONFIG, "&Konfig"));
+  quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_CONFIG);
   quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));
   quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", IDCANCEL);

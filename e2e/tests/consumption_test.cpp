@@ -428,12 +428,12 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
     EXPECT_NEAR(visible.CenterX(), place.CenterX(), 1) << shown.Text();
     EXPECT_NEAR(visible.CenterY(), place.CenterY(), 1) << shown.Text();
   }
-  x.Click(quillar.Current().Control(editor, 4454)->rect);
+  x.Click(quillar.Current().Control(editor, IDC_UETR_EDIT_TEXT)->rect);
   x.Type("Mittagessen");
-  quillar.ClickControl(editor, 4459);
+  quillar.ClickControl(editor, IDC_UETR_NEW_ENTRY);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* counter = l.Control(editor, 4467);
+        const Window* counter = l.Control(editor, IDC_UETR_COUNTER);
         return counter && counter->text == "1 / 1";
       },
       "the new heading in the list");

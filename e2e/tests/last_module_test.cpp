@@ -30,24 +30,24 @@ TEST_F(LastModule, ASetMovedInTheEditorIsStoredWithTheComposition) {
   // "L" leads to the only modifier of the letter, "Letzte Änderungen".
   AddModifier(x, quillar, composition, "L");
   const Listing editor = quillar.WaitForWindow(kEditor);
-  const Window* reset = editor.Control(kEditor, 1014);
+  const Window* reset = editor.Control(kEditor, IDC_LAST_CHANGES_RESET);
   ASSERT_NE(nullptr, reset);
   EXPECT_FALSE(reset->enabled) << "nothing changed yet";
   x.Screenshot(ShotName("last-editor"));
 
   // BAD, one page to the right on the operation slider.
-  quillar.ClickControl(kEditor, 1011);
-  const Rect slider = editor.Control(kEditor, 1013)->rect;
+  quillar.ClickControl(kEditor, IDC_LAST_CHANGES_BAD);
+  const Rect slider = editor.Control(kEditor, IDC_LAST_CHANGES_OPERATION_SLIDER)->rect;
   x.Click(slider.right - 20, (slider.top + slider.bottom) / 2);
   quillar.WaitFor(
       [](const Listing& l) {
-        const Window* button = l.Control(kEditor, 1014);
+        const Window* button = l.Control(kEditor, IDC_LAST_CHANGES_RESET);
         return button && button->enabled;
       },
       "the set marked as changed");
   x.Screenshot(ShotName("last-editor-changed"));
 
-  quillar.ClickControl(kEditor, 1019);
+  quillar.ClickControl(kEditor, IDC_LAST_CHANGES_OPTIONS);
   quillar.WaitForWindow(kOptions);
   x.Screenshot(ShotName("last-options"));
   quillar.ClickControl(kOptions, IDCANCEL);

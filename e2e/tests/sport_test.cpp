@@ -50,13 +50,13 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
     return std::abs(inner.CenterX() - outer.CenterX()) <= 1 && std::abs(inner.CenterY() - outer.CenterY()) <= 1;
   };
   EXPECT_TRUE(centred_on(activities, "Sport", "Kostform zusammenstellen")) << activities.Text();
-  x.Click(activities.Control("Sport", 1014)->rect);
+  x.Click(activities.Control("Sport", IDC_SPORT_SPORTS)->rect);
   x.Type("L");  // Laufen
-  quillar.ClickControl("Sport", 1015);
+  quillar.ClickControl("Sport", IDC_SPORT_ON);
 
   const Listing parameters = quillar.WaitForWindow("Laufen");
   EXPECT_TRUE(centred_on(parameters, "Laufen", "Sport")) << parameters.Text();
-  const Rect clock = parameters.Control("Laufen", 1010)->rect;
+  const Rect clock = parameters.Control("Laufen", IDC_SPORT_PARAMETER_CLOCK)->rect;
   const int half = (clock.Width() - 4) / 2;
   const int cx = clock.left + 2 + half, cy = clock.top + 2 + half;
   const auto at = [&](double radius, double degrees, int& px, int& py) {
@@ -71,14 +71,14 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   x.Drag(from_x, from_y, to_x, to_y);
   // Five steps of 0.1 m/s on the bar's right arrow: 3.3 m/s. Each click a pixel apart, so that the
   // pointer moves every time.
-  const Rect bar = parameters.Control("Laufen", 1001)->rect;
+  const Rect bar = parameters.Control("Laufen", IDC_SPORT_PARAMETER_SPEED_BAR)->rect;
   for (int k = 0; k < 5; ++k) x.Click(bar.right - 4 - k % 2, bar.CenterY());
   // 90 min x 60 kg x 3.3 m/s x 230 J, in kcal as the program shows energy.
   quillar.WaitFor(
       [](const Listing& l) {
-        const Window* hours = l.Control("Laufen", 1003);
-        const Window* minutes = l.Control("Laufen", 1004);
-        const Window* surcharge = l.Control("Laufen", 1023);
+        const Window* hours = l.Control("Laufen", IDC_SPORT_PARAMETER_HOURS);
+        const Window* minutes = l.Control("Laufen", IDC_SPORT_PARAMETER_MINUTES);
+        const Window* surcharge = l.Control("Laufen", IDC_SPORT_PARAMETER_SURCHARGE);
         return hours && hours->text == "1" && minutes && minutes->text == "30" && surcharge &&
                surcharge->text == "979 kcal";
       },
@@ -88,11 +88,11 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
 
   const Listing entered = quillar.WaitFor(
       [](const Listing& l) {
-        const Window* total = l.Control("Sport", 1026);
+        const Window* total = l.Control("Sport", IDC_SPORT_TOTAL_DURATION);
         return l.TopLevel("Laufen") == nullptr && total && total->text == "1 h, 30 min";
       },
       "the activity in the list");
-  EXPECT_EQ("140 kcal", entered.Control("Sport", 1032)->text) << "a seventh of 979 kcal a day";
+  EXPECT_EQ("140 kcal", entered.Control("Sport", IDC_SPORT_DAILY_ENERGY)->text) << "a seventh of 979 kcal a day";
   x.Screenshot(ShotName("activities"));
   quillar.ClickControl("Sport", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Sport") == nullptr; }, "the activities closed");
@@ -113,7 +113,7 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   quillar.ClickControl("Kostform zusammenstellen", 1088);
   const Listing reopened = quillar.WaitFor(
       [](const Listing& l) {
-        const Window* total = l.Control("Sport", 1026);
+        const Window* total = l.Control("Sport", IDC_SPORT_TOTAL_DURATION);
         return total && total->text == "1 h, 30 min";
       },
       "the stored activity shown again");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -179,7 +180,8 @@ double CKDSavenoNutFilter::ReadBound(int id) const {
   text.Replace(",", ".");
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  return end && end != text.c_str() ? value / m_unit_factor : 0.0;
+  // The checkers keep letters out; should a "nan" or "inf" still come, it counts as unreadable text does.
+  return end && end != text.c_str() && std::isfinite(value) ? value / m_unit_factor : 0.0;
 }
 
 void CKDSavenoNutFilter::UpdateInnerData() {

@@ -317,3 +317,43 @@ TEST_F(NutFilterDialog, ShowsEnergyInKilocaloriesAndStoresKilojoules) {
     EXPECT_NEAR(condition.m_lower, c.stored, 1e-9);
   }
 }
+
+// strtod would read "nan", "inf" or "1e999" as a bound that is no number; the bounds' input checkers drop
+// every letter, whether typed or pasted, so OK takes only numbers and shows no box.
+TEST_F(NutFilterDialog, ABoundThatIsNoNumberCannotBeEntered) {
+  enum Field { kLowerTyped, kUpperTyped, kLowerPasted, kUpperPasted };
+  struct Case {
+    const char* text;
+    Field field;
+    const char* shown;  // what the field holds at OK
+    double lower, upper;
+  };
+  const Case cases[] = {
+      {"nan", kLowerTyped, "", 0, DBL_MAX},        {"-nan", kLowerPasted, "", 0, DBL_MAX},
+      {"inf", kUpperTyped, "", 0, 0},              {"-inf", kUpperPasted, "", 0, 0},
+      {"NaN", kUpperTyped, "", 0, 0},              {"infinity", kLowerPasted, "", 0, DBL_MAX},
+      {"1e999", kLowerTyped, "1999", 1999, DBL_MAX}, {"1e999", kUpperPasted, "1999", 0, 1999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " into field " + std::to_string(int(c.field)));
+    const int id = c.field == kLowerTyped || c.field == kLowerPasted ? IDC_NUT_LOWER : IDC_NUT_UPPER;
+    const std::size_t boxes_before = driver_.boxes().size();
+    CKLFCompareValue condition = filter_test::Condition("VC", "", 0, DBL_MAX);
+    std::string shown;
+    const int result = Run(condition, [&](gui::DialogScript& s) {
+      s.Then(Clear(id));
+      if (c.field == kLowerTyped) s.Type(id, c.text);
+      if (c.field == kUpperTyped) s.Then(filter_test::TypeInCombo(id, c.text));
+      if (c.field == kLowerPasted || c.field == kUpperPasted)
+        s.Then([&](HWND dialog) {
+          ::SendMessage(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+        });
+      s.Then([&](HWND dialog) { shown = ItemText(dialog, id); }).Click(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_DOUBLE_EQ(condition.m_lower, c.lower);
+    EXPECT_DOUBLE_EQ(condition.m_upper, c.upper);
+    EXPECT_EQ(driver_.boxes().size(), boxes_before);
+  }
+}

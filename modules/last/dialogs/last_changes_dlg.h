@@ -10,6 +10,7 @@
 #include "gui/gdi.h"
 #include "gui_controls/dialog.h"
 #include "modules/last/dialogs/last_chart.h"
+#include "last_dialog_ids.h"
 #include "modules/last/last_changes.h"
 
 // The display options of section "GMO:Last".
@@ -26,12 +27,27 @@ struct LastDisplayOptions {
 
 class CLastChangesDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 101;
-  static constexpr int kList = 1000, kNullSlider = 1004, kOperations = 1005, kFirstOperation = 1006;
-  static constexpr int kOperationSlider = 1013, kReset = 1014, kZoomSlider = 1015, kZoomLabel = 1016;
-  static constexpr int kVariant = 1017, kCoordinates = 1018, kOptions = 1019, kCopyPicture = 1020;
-  static constexpr int kCopyTable = 1021, kType = 1022, kTypeLabel = 1023, kInsert = 1026, kDelete = 1027;
-  static constexpr int kHelp = 1029, kChart = 1003;
+  static constexpr int kTemplate = IDD_LAST_CHANGES;
+  // The controls, as the template names them.
+  static constexpr int kList = IDC_LAST_CHANGES_LIST;
+  static constexpr int kNullSlider = IDC_LAST_CHANGES_NULL_SLIDER;
+  static constexpr int kOperations = IDC_LAST_CHANGES_OPERATIONS;
+  static constexpr int kFirstOperation = IDC_LAST_CHANGES_SHIFT;
+  static constexpr int kOperationSlider = IDC_LAST_CHANGES_OPERATION_SLIDER;
+  static constexpr int kReset = IDC_LAST_CHANGES_RESET;
+  static constexpr int kZoomSlider = IDC_LAST_CHANGES_ZOOM_SLIDER;
+  static constexpr int kZoomLabel = IDC_LAST_CHANGES_ZOOM_LABEL;
+  static constexpr int kVariant = IDC_LAST_CHANGES_VARIANT;
+  static constexpr int kCoordinates = IDC_LAST_CHANGES_COORDINATES;
+  static constexpr int kOptions = IDC_LAST_CHANGES_OPTIONS;
+  static constexpr int kCopyPicture = IDC_LAST_CHANGES_COPY_PICTURE;
+  static constexpr int kCopyTable = IDC_LAST_CHANGES_COPY_TABLE;
+  static constexpr int kType = IDC_LAST_CHANGES_TYPE;
+  static constexpr int kTypeLabel = IDC_LAST_CHANGES_TYPE_LABEL;
+  static constexpr int kInsert = IDC_LAST_CHANGES_INSERT;
+  static constexpr int kDelete = IDC_LAST_CHANGES_DELETE;
+  static constexpr int kHelp = IDC_LAST_CHANGES_HELP;
+  static constexpr int kChart = IDC_LAST_CHANGES_CHART;
 
   // Throws the test exception "GMO::LAST:No fuzzy sets available." without a definition of the mode.
   CLastChangesDlg(int mode, CByteBuffer& data, CKDEsser& profile, CWnd* parent);

@@ -4,12 +4,19 @@
 // caller fills the six values, runs it and reads them back; after Cancel they are the ones it passed.
 
 #include "gui_controls/dialog.h"
+#include "last_dialog_ids.h"
 
 class CLastOptionsDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 102;
-  static constexpr int kCrosshairs = 1020, kCoordinates = 1021, kNames = 1022, kAutoZoom = 1030, kBeam = 1031;
-  static constexpr int kDigits = 1024, kDigitsLabel = 1025;
+  static constexpr int kTemplate = IDD_LAST_OPTIONS;
+  // The controls, as the template names them.
+  static constexpr int kCrosshairs = IDC_LAST_OPTIONS_CROSSHAIRS;
+  static constexpr int kCoordinates = IDC_LAST_OPTIONS_COORDINATES;
+  static constexpr int kNames = IDC_LAST_OPTIONS_NAMES;
+  static constexpr int kAutoZoom = IDC_LAST_OPTIONS_AUTO_ZOOM;
+  static constexpr int kBeam = IDC_LAST_OPTIONS_BEAM;
+  static constexpr int kDigits = IDC_LAST_OPTIONS_DIGITS;
+  static constexpr int kDigitsLabel = IDC_LAST_OPTIONS_DIGITS_LABEL;
 
   explicit CLastOptionsDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 

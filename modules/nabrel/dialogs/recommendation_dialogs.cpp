@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kCopy = 1001, kWord = 1002, kAllGroups = 1003, kConfig = 1004;
+constexpr int kCopy = IDC_RECOMMENDATION_COPY, kWord = IDC_RECOMMENDATION_WORD,
+              kAllGroups = IDC_RECOMMENDATION_ALL_GROUPS, kConfig = IDC_RECOMMENDATION_CONFIG;
 constexpr LONG kRememberedIndex = 10042, kRememberedKey = 10200;
 constexpr int kDigitsButton = 3;
 constexpr LONG kDigitsMode = 9;

@@ -11,10 +11,11 @@
 #include "gui_controls/dialog.h"
 #include "modules/nabrel/recommendation_listing.h"
 #include "modules/nabrel/recommendation_settings.h"
+#include "nabrel_dialog_ids.h"
 
 class CRecommendationConfigDialog : public CDialog {
  public:
-  static constexpr int kTemplate = 102;
+  static constexpr int kTemplate = IDD_RECOMMENDATION_CONFIG;
   explicit CRecommendationConfigDialog(CWnd* parent) : CDialog(kTemplate, parent) {}
 
   BOOL OnInitDialog() override;
@@ -32,8 +33,8 @@ class CRecommendationConfigDialog : public CDialog {
 
 class CRecommendationDialog : public CDialog {
  public:
-  static constexpr int kTemplate = 101;
-  static constexpr int kList = 1000;
+  static constexpr int kTemplate = IDD_RECOMMENDATION;
+  static constexpr int kList = IDC_RECOMMENDATION_LIST;
 
   CRecommendationDialog(CKDEsser& profile, CKDPersonInfo* person, const char* selection, CWnd* parent)
       : CDialog(kTemplate, parent), profile_(profile), person_(person), selection_(selection) {}

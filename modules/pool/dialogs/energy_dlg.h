@@ -12,12 +12,18 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/edit.h"
 #include "gui_controls/number_edit.h"
+#include "pool_dialog_ids.h"
 
 class CEnergyChangeDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 151;
-  static constexpr int kRequirement = 1500, kValueEdit = 1501, kDefault = 1502, kChanged = 1503;
-  static constexpr int kHelp = 1505, kUnit = 1243;
+  static constexpr int kTemplate = IDD_ENERGY_CHANGE;
+  // The controls, as the template names them.
+  static constexpr int kRequirement = IDC_ENERGY_CHANGE_REQUIREMENT;
+  static constexpr int kValueEdit = IDC_ENERGY_CHANGE_VALUE_EDIT;
+  static constexpr int kDefault = IDC_ENERGY_CHANGE_DEFAULT;
+  static constexpr int kChanged = IDC_ENERGY_CHANGE_CHANGED;
+  static constexpr int kHelp = IDC_ENERGY_CHANGE_HELP;
+  static constexpr int kUnit = IDC_ENERGY_CHANGE_UNIT;
   static constexpr LONG kHelpTopic = 140;
 
   explicit CEnergyChangeDlg(CWnd* parent);

@@ -9,11 +9,17 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/list_box.h"
 #include "modules/pool/further_nutrients.h"
+#include "pool_dialog_ids.h"
 
 class CFurtherNutrientsDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 191;
-  static constexpr int kAvailable = 1900, kChosen = 1901, kShow = 1507, kTake = 1508, kGive = 1509;
+  static constexpr int kTemplate = IDD_FURTHER_NUTRIENTS;
+  // The controls, as the template names them.
+  static constexpr int kAvailable = IDC_FURTHER_NUTRIENTS_AVAILABLE;
+  static constexpr int kChosen = IDC_FURTHER_NUTRIENTS_CHOSEN;
+  static constexpr int kShow = IDC_FURTHER_NUTRIENTS_SHOW;
+  static constexpr int kTake = IDC_FURTHER_NUTRIENTS_TAKE;
+  static constexpr int kGive = IDC_FURTHER_NUTRIENTS_GIVE;
 
   CFurtherNutrientsDlg(CWnd* parent, const CFurtherNutrientSets& sets);
 

@@ -15,14 +15,22 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/list_box.h"
 #include "modules/pool/magic_formulas.h"
+#include "pool_dialog_ids.h"
 
 class CPresentationEditDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 122;
-  static constexpr int kName = 1207, kUnit = 1208, kFormula = 1211;
-  static constexpr int kNameOriginal = 1209, kUnitOriginal = 1210, kFormulaOriginal = 1231;
-  static constexpr int kNormal = 1226, kPerWeight = 1230;
-  static constexpr int kMaxName = 50, kMaxUnit = 21;
+  static constexpr int kTemplate = IDD_PRESENTATION_EDIT;
+  // The controls, as the template names them.
+  static constexpr int kName = IDC_PRESENTATION_EDIT_NAME;
+  static constexpr int kUnit = IDC_PRESENTATION_EDIT_UNIT;
+  static constexpr int kFormula = IDC_PRESENTATION_EDIT_FORMULA;
+  static constexpr int kNameOriginal = IDC_PRESENTATION_EDIT_NAME_ORIGINAL;
+  static constexpr int kUnitOriginal = IDC_PRESENTATION_EDIT_UNIT_ORIGINAL;
+  static constexpr int kFormulaOriginal = IDC_PRESENTATION_EDIT_FORMULA_ORIGINAL;
+  static constexpr int kNormal = IDC_PRESENTATION_EDIT_NORMAL;
+  static constexpr int kPerWeight = IDC_PRESENTATION_EDIT_PER_WEIGHT;
+  static constexpr int kMaxName = 50;
+  static constexpr int kMaxUnit = 21;
 
   // The result flag is the caller's: set to 1 when the editor ends with an energy or nutrient density.
   CPresentationEditDlg(CWnd* parent, CKDFuzzy& set, int presentation, int& result_flag);
@@ -51,10 +59,20 @@ class CPresentationEditDlg : public CDialog {
 
 class CPDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 121;
-  static constexpr int kNutrients = 1200, kPresentations = 1201, kUp = 1202, kDown = 1203, kRemove = 1204;
-  static constexpr int kAdd = 1205, kChange = 1206, kSelect = 1212, kHeading = 1214, kNoClassic = 1234;
-  static constexpr int kNoBar = 1238, kLegend = 1239;
+  static constexpr int kTemplate = IDD_PRESENTATIONS;
+  // The controls, as the template names them.
+  static constexpr int kNutrients = IDC_PRESENTATIONS_NUTRIENTS;
+  static constexpr int kPresentations = IDC_PRESENTATIONS_PRESENTATIONS;
+  static constexpr int kUp = IDC_PRESENTATIONS_UP;
+  static constexpr int kDown = IDC_PRESENTATIONS_DOWN;
+  static constexpr int kRemove = IDC_PRESENTATIONS_REMOVE;
+  static constexpr int kAdd = IDC_PRESENTATIONS_ADD;
+  static constexpr int kChange = IDC_PRESENTATIONS_CHANGE;
+  static constexpr int kSelect = IDC_PRESENTATIONS_SELECT;
+  static constexpr int kHeading = IDC_PRESENTATIONS_HEADING;
+  static constexpr int kNoClassic = IDC_PRESENTATIONS_NO_CLASSIC;
+  static constexpr int kNoBar = IDC_PRESENTATIONS_NO_BAR;
+  static constexpr int kLegend = IDC_PRESENTATIONS_LEGEND;
 
   CPDlg(CWnd* parent, std::vector<std::unique_ptr<CKDFuzzy>>& nutrients);
 

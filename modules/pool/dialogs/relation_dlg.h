@@ -12,12 +12,17 @@
 #include "gui_controls/dialog.h"
 #include "gui_display/cursor.h"
 #include "modules/pool/relation.h"
+#include "pool_dialog_ids.h"
 
 class CKDRelationDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 132;
-  static constexpr int kFatText = 1300, kCarbohydrateText = 1301, kProteinText = 1302;
-  static constexpr int kPieFrame = 1305, kHelpText = 1306;
+  static constexpr int kTemplate = IDD_RELATION;
+  // The controls, as the template names them.
+  static constexpr int kFatText = IDC_RELATION_FAT;
+  static constexpr int kCarbohydrateText = IDC_RELATION_CARBOHYDRATE;
+  static constexpr int kProteinText = IDC_RELATION_PROTEIN;
+  static constexpr int kPieFrame = IDC_RELATION_PIE;
+  static constexpr int kHelpText = IDC_RELATION_HELP;
   static constexpr UINT kBorderCursor = 133, kDragCursor = 136;
   // Which border is dragged.
   enum Drag { kNone = 0, kStart = 1, kFatProtein = 2, kProteinCarbohydrate = 3 };

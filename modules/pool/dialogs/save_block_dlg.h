@@ -4,11 +4,13 @@
 
 #include "framework/cstring.h"
 #include "gui_controls/dialog.h"
+#include "pool_dialog_ids.h"
 
 class CSaveBlockDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 141;
-  static constexpr int kNameEdit = 1400;
+  static constexpr int kTemplate = IDD_SAVE_BLOCK;
+  // The controls, as the template names them.
+  static constexpr int kNameEdit = IDC_BLOCK_NAME;
   static constexpr int kMaxName = 30;
 
   explicit CSaveBlockDlg(CWnd* parent) : CDialog(kTemplate, parent) {}

@@ -10,12 +10,15 @@
 #include "gui_controls/control_layer.h"
 #include "gui_controls/dialog.h"
 #include "modules/pool/nutrient_switches.h"
+#include "pool_dialog_ids.h"
 
 class CNutrientSwitchDlg : public CDialog {
  public:
-  static constexpr int kOnOffTemplate = 102;
-  static constexpr int kLogoTemplate = 152;
-  static constexpr int kFirstBox = 1000;
+  static constexpr int kOnOffTemplate = IDD_ONOFF;
+  static constexpr int kLogoTemplate = IDD_LOGO;
+  // The boxes of both templates, numbered alike.
+  static constexpr int kFirstBox = IDC_ONOFF_BOX_01;
+  static_assert(IDC_LOGO_BOX_01 == kFirstBox && IDC_LOGO_BOX_20 == IDC_ONOFF_BOX_20);
   static constexpr int kBoxes = 20;
   static constexpr int kHelp = 3;
 

@@ -12,12 +12,21 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/edit.h"
 #include "gui_controls/number_edit.h"
+#include "pool_dialog_ids.h"
 
 class CWorkLeisureDlg : public CDialog {
  public:
-  static constexpr int kTemplate = 111;
-  static constexpr int kPalEdit = 1100, kSex = 1101, kWeight = 1102, kEnergy = 1103, kBar = 1104;
-  static constexpr int kDescription = 1105, kSport = 1106, kExamples = 1107, kFirstLabel = 1108;
+  static constexpr int kTemplate = IDD_WORK_LEISURE;
+  // The controls, as the template names them.
+  static constexpr int kPalEdit = IDC_WORK_LEISURE_PAL_EDIT;
+  static constexpr int kSex = IDC_WORK_LEISURE_SEX;
+  static constexpr int kWeight = IDC_WORK_LEISURE_WEIGHT;
+  static constexpr int kEnergy = IDC_WORK_LEISURE_ENERGY;
+  static constexpr int kBar = IDC_WORK_LEISURE_BAR;
+  static constexpr int kDescription = IDC_WORK_LEISURE_DESCRIPTION;
+  static constexpr int kSport = IDC_WORK_LEISURE_SPORT;
+  static constexpr int kExamples = IDC_WORK_LEISURE_EXAMPLES;
+  static constexpr int kFirstLabel = IDC_WORK_LEISURE_FIRST_LABEL;
 
   // The person is borrowed (null: none); the reference energy is in kJ.
   CWorkLeisureDlg(CWnd* parent, const CKDPersonInfo* person, double reference_energy);

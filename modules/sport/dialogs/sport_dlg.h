@@ -10,6 +10,7 @@
 #include "gui_controls/dialog.h"
 #include "gui_controls/list_box.h"
 #include "modules/sport/sport_catalogue.h"
+#include "sport_dialog_ids.h"
 
 inline constexpr int kSportItemHeight = 33;
 
@@ -26,13 +27,27 @@ class CSportListBox : public CListBox {
 
 class CSportDialog : public CDialog {
  public:
-  static constexpr int kTemplate = 107;
-  static constexpr int kActivities = 1013, kSports = 1014, kOn = 1015, kOff = 1016, kParameters = 1018,
-                       kHelp = 1019;
-  static constexpr int kDurationLabel = 1009, kPerLabel = 1020, kSportsLabel = 1021, kSurchargeLabel = 1024;
-  static constexpr int kTotalDuration = 1026, kDailyDuration = 1027, kPeriodLabel = 1028, kPeriodEdit = 1029,
-                       kPeriodSpin = 1030, kTotalEnergy = 1031, kDailyEnergy = 1032, kTotalLabel = 1033,
-                       kDailyLabel = 1034;
+  static constexpr int kTemplate = IDD_SPORT;
+  // The controls, as the template names them.
+  static constexpr int kActivities = IDC_SPORT_ACTIVITIES;
+  static constexpr int kSports = IDC_SPORT_SPORTS;
+  static constexpr int kOn = IDC_SPORT_ON;
+  static constexpr int kOff = IDC_SPORT_OFF;
+  static constexpr int kParameters = IDC_SPORT_PARAMETERS;
+  static constexpr int kHelp = IDC_SPORT_HELP;
+  static constexpr int kDurationLabel = IDC_SPORT_DURATION_LABEL;
+  static constexpr int kPerLabel = IDC_SPORT_PER_LABEL;
+  static constexpr int kSportsLabel = IDC_SPORT_SPORTS_LABEL;
+  static constexpr int kSurchargeLabel = IDC_SPORT_SURCHARGE_LABEL;
+  static constexpr int kTotalDuration = IDC_SPORT_TOTAL_DURATION;
+  static constexpr int kDailyDuration = IDC_SPORT_DAILY_DURATION;
+  static constexpr int kPeriodLabel = IDC_SPORT_PERIOD_LABEL;
+  static constexpr int kPeriodEdit = IDC_SPORT_PERIOD_EDIT;
+  static constexpr int kPeriodSpin = IDC_SPORT_PERIOD_SPIN;
+  static constexpr int kTotalEnergy = IDC_SPORT_TOTAL_ENERGY;
+  static constexpr int kDailyEnergy = IDC_SPORT_DAILY_ENERGY;
+  static constexpr int kTotalLabel = IDC_SPORT_TOTAL_LABEL;
+  static constexpr int kDailyLabel = IDC_SPORT_DAILY_LABEL;
 
   CSportDialog(CWnd* parent, const CKDPersonInfo* person);
 

@@ -17,6 +17,7 @@
 #include "gui_display/cursor.h"
 #include "modules/sport/sport_catalogue.h"
 #include "modules/sport/sport_dialog_rules.h"
+#include "sport_dialog_ids.h"
 
 struct SportActivityRecord {
   SHORT m_variant = 0;
@@ -27,11 +28,24 @@ struct SportActivityRecord {
 
 class CSportParameterDialog : public CDialog {
  public:
-  static constexpr int kTemplate = 102;
-  static constexpr int kVariants = 1000, kSpeedBar = 1001, kSpeedList = 1002, kHours = 1003, kMinutes = 1004,
-                       kScale = 1005, kHourSpin = 1006, kMinuteSpin = 1007, kSpeedLabel = 1008,
-                       kDurationLabel = 1009, kClock = 1010, kTenMinuteSpin = 1011, kSurcharge = 1023,
-                       kSurchargeLabel = 1024, kIconPlace = 1027, kHelp = 1019;
+  static constexpr int kTemplate = IDD_SPORT_PARAMETER;
+  // The controls, as the template names them.
+  static constexpr int kVariants = IDC_SPORT_PARAMETER_VARIANTS;
+  static constexpr int kSpeedBar = IDC_SPORT_PARAMETER_SPEED_BAR;
+  static constexpr int kSpeedList = IDC_SPORT_PARAMETER_SPEED_LIST;
+  static constexpr int kHours = IDC_SPORT_PARAMETER_HOURS;
+  static constexpr int kMinutes = IDC_SPORT_PARAMETER_MINUTES;
+  static constexpr int kScale = IDC_SPORT_PARAMETER_SCALE;
+  static constexpr int kHourSpin = IDC_SPORT_PARAMETER_HOUR_SPIN;
+  static constexpr int kMinuteSpin = IDC_SPORT_PARAMETER_MINUTE_SPIN;
+  static constexpr int kSpeedLabel = IDC_SPORT_PARAMETER_SPEED_LABEL;
+  static constexpr int kDurationLabel = IDC_SPORT_PARAMETER_DURATION_LABEL;
+  static constexpr int kClock = IDC_SPORT_PARAMETER_CLOCK;
+  static constexpr int kTenMinuteSpin = IDC_SPORT_PARAMETER_TEN_MINUTE_SPIN;
+  static constexpr int kSurcharge = IDC_SPORT_PARAMETER_SURCHARGE;
+  static constexpr int kSurchargeLabel = IDC_SPORT_PARAMETER_SURCHARGE_LABEL;
+  static constexpr int kIconPlace = IDC_SPORT_PARAMETER_ICON_PLACE;
+  static constexpr int kHelp = IDC_SPORT_PARAMETER_HELP;
   static constexpr UINT kMinuteCursor = 103, kHourCursor = 104;
 
   CSportParameterDialog(CWnd* parent, const CKDPersonInfo* person, const CSportActivity& activity,
