@@ -162,6 +162,12 @@ Qt::WindowStates WantedState(HWND window) {
 
 constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized;
 
+// A minimised window may be maximised underneath.
+bool InState(const QWidget& widget, Qt::WindowStates wanted) {
+  const Qt::WindowStates state = widget.windowState() & kShowStates;
+  return wanted == Qt::WindowMinimized ? (state & Qt::WindowMinimized) != 0 : state == wanted;
+}
+
 // A window manager frames the windows it manages; without one a maximised window takes the model's
 // maximised rectangle from the host.
 bool ManagedByWindowManager() { return Frames().window_manager; }
@@ -174,7 +180,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   const bool shown = widget.isVisible();
   LearnFrameMargins(widget, window);
   // After a restore the place the window manager kept gives way to the model's below.
-  if (shown && (widget.windowState() & kShowStates) != wanted) widget.ShowInState(wanted);
+  if (shown && !InState(widget, wanted)) widget.ShowInState(wanted);
   if (wanted == Qt::WindowNoState) {
     // A place the program gave is kept inside the work area; a place the window manager or the user gave
     // stays. A window of its own learns where it went, unless it asks for the same place again after it
