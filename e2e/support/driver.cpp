@@ -224,12 +224,13 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
 
 // ---- XServer ----
 
-XServer::XServer(bool window_manager) {
+XServer::XServer(bool window_manager, int width, int height) : width_(width), height_(height) {
   // Xvfb writes the number of the display it found free to the descriptor it is given.
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
-  server_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {}, -1,
-                  pipe_ends[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ =
+      Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, -1, pipe_ends[1]);
   close(pipe_ends[1]);
   std::string number;
   const auto deadline = Clock::now() + Patience(15000);
@@ -356,6 +357,21 @@ Rect XServer::Geometry(unsigned long window) const {
   rect.right = rect.left + width;
   rect.bottom = rect.top + height;
   return rect;
+}
+
+std::string XServer::Property(unsigned long window, const std::string& name) const {
+  const std::string out = Client({"xprop", "-id", std::to_string(window), name});
+  return out.find("not found") != std::string::npos || out.find("no such atom") != std::string::npos ? "" : out;
+}
+
+Rect XServer::FrameGeometry(unsigned long window) const {
+  Rect rect = Geometry(window);
+  const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
+  const size_t equals = extents.find('=');
+  int left = 0, right = 0, top = 0, bottom = 0;
+  if (equals != std::string::npos)
+    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+  return Rect{rect.left - left, rect.top - top, rect.right + right, rect.bottom + bottom};
 }
 
 fs::path XServer::Screenshot(const std::string& name) const {
