@@ -155,9 +155,10 @@ QRect KeptInWorkArea(const gui::detail::HostWidget& widget, HWND window, const Q
 }
 
 // The show state of the window on screen, as the model has it.
+// The off-screen platforms have no window manager to maximise: there the widget takes the model's place.
 Qt::WindowStates WantedState(HWND window) {
   if (IsIconic(window)) return Qt::WindowMinimized;
-  return IsZoomed(window) ? Qt::WindowMaximized : Qt::WindowNoState;
+  return IsZoomed(window) && gui::HasDisplay() ? Qt::WindowMaximized : Qt::WindowNoState;
 }
 
 constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized;
