@@ -67,6 +67,8 @@ bool HostWidget::event(QEvent* event) {
         event->accept();
         return true;
       }
+      // A window manager raises the window clicked into: the pop-ups of its owner go above it again.
+      RaisePopupsOfOwner(window_);
       [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
