@@ -104,6 +104,14 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(x.Above(menu_window, form));
+  // A click into the form, which the window manager raises, leaves the menu above it.
+  const Rect list = now.Control("Klientenverwaltung", IDC_CC_CLIENT_LIST)->rect;
+  x.Click(list.CenterX(), list.CenterY());
+  std::this_thread::sleep_for(Patience(300));
+  const auto until = std::chrono::steady_clock::now() + Patience(3000);
+  while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(x.Above(menu_window, form)) << "after a click into the form";
 }
 
 // Forms and the menu are transient for the frame from their first map on; the menu's minimise button
