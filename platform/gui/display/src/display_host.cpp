@@ -189,8 +189,8 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     // told: it would take its owner along (a form moves the frame and the menu with it).
     // The window manager's frame becomes known once it framed the window: the program's place is kept
     // once more with it.
-    const bool frame_learned = shown && !widget.LastRequest().isNull() && !IsBarePopup(window) &&
-                               !MarginsOf(widget).isNull() && MarginsOf(widget) != widget.MarginsUsed();
+    const bool frame_learned =
+        shown && !IsBarePopup(window) && !MarginsOf(widget).isNull() && MarginsOf(widget) != widget.MarginsUsed();
     if (frame_learned && rect == widget.LastModelRect()) widget.SetLastModelRect(QRect());
     if (rect != widget.LastModelRect()) {
       widget.SetMarginsUsed(FrameMarginsOf(widget, window));
