@@ -224,13 +224,13 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
 
 // ---- XServer ----
 
-XServer::XServer(bool window_manager, int width, int height) : width_(width), height_(height) {
+XServer::XServer(bool window_manager, const std::string& screen) {
+  std::sscanf(screen.c_str(), "%dx%d", &width_, &height_);
   // Xvfb writes the number of the display it found free to the descriptor it is given.
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  server_ =
-      Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, -1, pipe_ends[1]);
+  server_ = Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"}, {}, -1,
+                  pipe_ends[1]);
   close(pipe_ends[1]);
   std::string number;
   const auto deadline = Clock::now() + Patience(15000);

@@ -82,10 +82,11 @@ class Listing {
 std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                 std::chrono::milliseconds limit = std::chrono::seconds(20), int* exit_code = nullptr);
 
-// An Xvfb of 1920x1080 (or the size given) on a free display, optionally with a window manager (openbox).
+// An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given), optionally with a
+// window manager (openbox).
 class XServer {
  public:
-  explicit XServer(bool window_manager = false, int width = 1920, int height = 1080);
+  explicit XServer(bool window_manager = false, const std::string& screen = "1920x1080");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

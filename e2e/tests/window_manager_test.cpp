@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowManager, ::testing::Values(ScreenSize{19
 // With the start position setting at its default the frame opens maximised; the client management form
 // opens inside the screen with its frame, below the menu's buttons, and its buttons on the screen.
 TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
-  XServer x(true, GetParam().width, GetParam().height);
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   const unsigned long frame = menu.TopLevel("Quillar")->x_window;
@@ -118,7 +118,7 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
 // takes frame, menu and form away, and the window manager's activation (its list of windows, a task bar)
 // brings all three back, the frame maximised as it was and the menu above it.
 TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
-  XServer x(true, GetParam().width, GetParam().height);
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
@@ -159,7 +159,7 @@ TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
 // The menu's maximise button takes the frame out of its maximised state and back: each time frame and
 // menu stay inside the screen, "Beenden" within reach, and a click on it ends the program.
 TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
-  XServer x(true, GetParam().width, GetParam().height);
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   const unsigned long frame = menu.TopLevel("Quillar")->x_window;
