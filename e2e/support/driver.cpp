@@ -236,6 +236,7 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
 // ---- XServer ----
 
 XServer::XServer(bool window_manager, const std::string& screen) {
+  std::sscanf(screen.c_str(), "%dx%d", &width_, &height_);
   // Xvfb writes the number of the display it found free to the descriptor it is given.
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
@@ -367,6 +368,21 @@ Rect XServer::Geometry(unsigned long window) const {
   rect.right = rect.left + width;
   rect.bottom = rect.top + height;
   return rect;
+}
+
+std::string XServer::Property(unsigned long window, const std::string& name) const {
+  const std::string out = Client({"xprop", "-id", std::to_string(window), name});
+  return out.find("not found") != std::string::npos || out.find("no such atom") != std::string::npos ? "" : out;
+}
+
+Rect XServer::FrameGeometry(unsigned long window) const {
+  Rect rect = Geometry(window);
+  const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
+  const size_t equals = extents.find('=');
+  int left = 0, right = 0, top = 0, bottom = 0;
+  if (equals != std::string::npos)
+    std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+  return Rect{rect.left - left, rect.top - top, rect.right + right, rect.bottom + bottom};
 }
 
 fs::path XServer::Screenshot(const std::string& name) const {

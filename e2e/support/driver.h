@@ -116,6 +116,12 @@ class XServer {
   void WaitUntilGone(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
+  // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
+  Rect FrameGeometry(unsigned long window) const;
+  // The text of one property of the window as xprop shows it ("" when it has none).
+  std::string Property(unsigned long window, const std::string& name) const;
+  // The screen's size.
+  Rect Screen() const { return Rect{0, 0, width_, height_}; }
 
   // Saves the whole screen as build/artifacts/e2e/<name>.png and answers the path.
   fs::path Screenshot(const std::string& name) const;
@@ -133,6 +139,7 @@ class XServer {
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
   std::string display_;
+  int width_ = 1920, height_ = 1080;
 };
 
 // The shell on a data root of its own under an X server, with its window listing.

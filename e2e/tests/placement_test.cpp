@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "control_names.h"
 #include "driver.h"
@@ -181,6 +183,13 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   XServer x(true, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
+  // The frame opens maximised, and a maximised frame keeps its place: take it out of that state first.
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
+  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
+  while (x.Property(frame, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int left = GetParam().width - 620, top = GetParam().height - 230;
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});

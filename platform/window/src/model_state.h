@@ -16,8 +16,10 @@ struct Window {
   WindowHandler handler;
   RECT update;  // empty when valid
   bool erase = false;
-  RECT normal;              // the place before the window was maximised
-  bool redraw_off = false;  // WM_SETREDRAW FALSE: invalidations gather, nothing paints
+  RECT normal;                     // the place before the window was maximised
+  bool restore_maximized = false;  // minimised from maximised: a restore maximises it again
+  bool hidden_with_owner = false;  // hidden while its owner is minimised, shown again on its restore
+  bool redraw_off = false;         // WM_SETREDRAW FALSE: invalidations gather, nothing paints
 };
 
 struct Posted {

@@ -238,18 +238,39 @@ BOOL IsWindowEnabled(HWND window) {
 
 namespace {
 
-// Sets the new place and tells the window of what changed, as MoveWindow does, with the size type.
-void PlaceWindow(HWND window, const RECT& rect, UINT size_type) {
+// Sets the new place and tells the window of what changed, as MoveWindow does, with the size type; a
+// window coming back from minimised hears of its place as the system's windows do.
+void PlaceWindow(HWND window, const RECT& rect, UINT size_type, bool from_minimised = false) {
   Window* w = Find(window);
   const RECT old = w->description.rect;
   w->description.rect = rect;
   ++TheModel().geometry_version;
   const LONG width = rect.right - rect.left;
   const LONG height = rect.bottom - rect.top;
-  if (old.left != rect.left || old.top != rect.top) Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
+  if (from_minimised || old.left != rect.left || old.top != rect.top)
+    Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   Call(window, WM_SIZE, size_type, MAKELPARAM(width, height));
   Call(window, WM_WINDOWPOSCHANGED, 0, 0);
   InvalidateRect(window, nullptr, TRUE);
+}
+
+// The owned windows go with their owner: hidden when it is minimised, shown again (without taking the
+// activation) when it comes back, in their stacking order.
+void HideOwnedWindows(HWND owner) {
+  for (const HWND handle : std::vector<HWND>(TheModel().z_order)) {
+    Window* w = Find(handle);
+    if (!w || w->description.owner != owner || (w->description.style & WS_VISIBLE) == 0) continue;
+    ShowWindow(handle, SW_HIDE);
+    if ((w = Find(handle))) w->hidden_with_owner = true;
+  }
+}
+
+void ShowOwnedWindows(HWND owner) {
+  const std::vector<HWND> order(TheModel().z_order);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* w = Find(*it);
+    if (w && w->description.owner == owner && w->hidden_with_owner) ShowWindow(*it, SW_SHOWNA);
+  }
 }
 
 // The minimised or maximised state a show command asks for; the other commands keep the state.
@@ -257,25 +278,38 @@ void ChangePlacement(HWND window, int command) {
   Window* w = Find(window);
   DWORD& style = w->description.style;
   switch (command) {
-    case SW_SHOWMAXIMIZED:
+    case SW_SHOWMAXIMIZED: {
+      const bool from_minimised = (style & WS_MINIMIZE) != 0;
       if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) w->normal = w->description.rect;
       style = (style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-      PlaceWindow(window, window::detail::TheModel().maximized, SIZE_MAXIMIZED);
+      w->restore_maximized = false;
+      PlaceWindow(window, window::detail::TheModel().maximized, SIZE_MAXIMIZED, from_minimised);
+      if (from_minimised) ShowOwnedWindows(window);
       return;
+    }
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
       if (style & WS_MINIMIZE) return;
       if ((style & WS_MAXIMIZE) == 0) w->normal = w->description.rect;
-      style |= WS_MINIMIZE;
+      w->restore_maximized = (style & WS_MAXIMIZE) != 0;
+      style = (style & ~WS_MAXIMIZE) | WS_MINIMIZE;
       Call(window, WM_SIZE, SIZE_MINIMIZED, 0);
       Call(window, WM_WINDOWPOSCHANGED, 0, 0);
+      if (Find(window) && !Find(window)->description.parent) HideOwnedWindows(window);
       return;
     case SW_SHOWNORMAL:
     case SW_RESTORE: {
       if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) return;
+      const bool from_minimised = (style & WS_MINIMIZE) != 0;
+      // Restored from minimised, a window that was maximised is maximised again.
+      const bool maximise = from_minimised && command == SW_RESTORE && w->restore_maximized;
+      w->restore_maximized = false;
       style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-      PlaceWindow(window, w->normal, SIZE_RESTORED);
+      if (maximise) style |= WS_MAXIMIZE;
+      PlaceWindow(window, maximise ? window::detail::TheModel().maximized : w->normal,
+                  maximise ? SIZE_MAXIMIZED : SIZE_RESTORED, from_minimised);
+      if (from_minimised && Find(window)) ShowOwnedWindows(window);
       return;
     }
     default:
@@ -289,6 +323,8 @@ BOOL ShowWindow(HWND window, int command) {
   if (auto* remote = RemoteFor(window)) return remote->Request(window::RemoteRequest::kShow, window, command, 0, 0, 0);
   Window* w = Find(window);
   if (!w) return FALSE;
+  // What the program shows or hides itself no longer follows its owner.
+  w->hidden_with_owner = false;
   const bool was_visible = (w->description.style & WS_VISIBLE) != 0;
   const bool show = command != SW_HIDE;
   if (was_visible != show) {

@@ -130,9 +130,11 @@ TEST(WindowModel, APeersMoveIsClampedBeforeAnyArithmetic) {
 
 TEST(WindowModel, MaximiseAndMinimiseKeepTheNormalPlaceForRestore) {
   std::vector<std::pair<UINT, LPARAM>> sizes;
+  int moves = 0;
   const HWND w = window::CreateWindowModel({"Frame", "", 0, 0, 0, {10, 20, 410, 320}},
                                            [&](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
                                              if (m == WM_SIZE) sizes.emplace_back(static_cast<UINT>(wp), lp);
+                                             if (m == WM_MOVE) ++moves;
                                              return 0;
                                            });
   ShowWindow(w, SW_SHOWMAXIMIZED);
@@ -143,20 +145,58 @@ TEST(WindowModel, MaximiseAndMinimiseKeepTheNormalPlaceForRestore) {
   EXPECT_EQ(window::MaximizedRect().right, rect.right);
   ShowWindow(w, SW_MINIMIZE);
   EXPECT_TRUE(IsIconic(w));
+  EXPECT_FALSE(IsZoomed(w));
   ShowWindow(w, SW_SHOW);  // keeps the state
   EXPECT_TRUE(IsIconic(w));
+  // Restored from minimised it is maximised again, as it was; the next restore gives the normal place.
+  moves = 0;
   ShowWindow(w, SW_RESTORE);
   EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(1, moves) << "back from minimised the window hears of its place";
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(window::MaximizedRect().left, rect.left);
+  ShowWindow(w, SW_RESTORE);
   EXPECT_FALSE(IsZoomed(w));
   GetWindowRect(w, &rect);
   EXPECT_EQ(10, rect.left);
   EXPECT_EQ(320, rect.bottom);
-  ASSERT_EQ(3u, sizes.size());
+  // Minimised from the normal place, it comes back there.
+  ShowWindow(w, SW_MINIMIZE);
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(w));
+  GetWindowRect(w, &rect);
+  EXPECT_EQ(10, rect.left);
+  ASSERT_EQ(6u, sizes.size());
   EXPECT_EQ(SIZE_MAXIMIZED, sizes[0].first);
   EXPECT_EQ(SIZE_MINIMIZED, sizes[1].first);
-  EXPECT_EQ(SIZE_RESTORED, sizes[2].first);
-  EXPECT_EQ(MAKELPARAM(400, 300), sizes[2].second);
+  EXPECT_EQ(SIZE_MAXIMIZED, sizes[2].first);
+  EXPECT_EQ(SIZE_RESTORED, sizes[3].first);
+  EXPECT_EQ(MAKELPARAM(400, 300), sizes[3].second);
+  EXPECT_EQ(SIZE_MINIMIZED, sizes[4].first);
+  EXPECT_EQ(SIZE_RESTORED, sizes[5].first);
   DestroyWindow(w);
+}
+
+// The owned windows go with their owner: hidden while it is minimised and shown again when it comes
+// back; one the program hid itself stays hidden, and showing them takes the activation from nobody.
+TEST(WindowModel, OwnedWindowsGoAndComeBackWithTheirMinimisedOwner) {
+  const HWND frame = window::CreateWindowModel({"Frame", "", 0, 0, WS_VISIBLE, {0, 0, 400, 300}}, nullptr);
+  const HWND form =
+      window::CreateWindowModel({"Form", "", 0, frame, WS_VISIBLE | WS_POPUP, {10, 10, 200, 200}}, nullptr);
+  const HWND menu = window::CreateWindowModel({"Menu", "", 0, frame, WS_VISIBLE | WS_POPUP, {0, 0, 400, 40}}, nullptr);
+  const HWND hidden = window::CreateWindowModel({"Box", "", 0, frame, WS_POPUP, {0, 0, 50, 50}}, nullptr);
+  SetForegroundWindow(frame);
+  ShowWindow(frame, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(form));
+  EXPECT_FALSE(IsWindowVisible(menu));
+  ShowWindow(menu, SW_HIDE);  // the program's own hide: the menu no longer follows the frame
+  ShowWindow(frame, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(form));
+  EXPECT_FALSE(IsWindowVisible(menu));
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  EXPECT_EQ(frame, GetForegroundWindow());
+  DestroyWindow(frame);
 }
 
 // Every change of place or size ends with WM_WINDOWPOSCHANGED after WM_MOVE and WM_SIZE; none without one.

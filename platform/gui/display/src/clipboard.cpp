@@ -26,7 +26,7 @@ struct ClipboardState {
   QString written;
   HGLOBAL text_block = nullptr;  // the block handed over, owned by the clipboard
   HGLOBAL oem_block = nullptr;
-  HGLOBAL read_block = nullptr;  // a block made for GetClipboardData
+  HGLOBAL read_block = nullptr;     // a block made for GetClipboardData
   std::unique_ptr<CBitmap> bitmap;  // a copy of the bitmap handed over
   HGLOBAL dib_block = nullptr;      // the picture block handed over, owned by the clipboard
   std::unique_ptr<CBitmap> read_bitmap;
@@ -34,7 +34,6 @@ struct ClipboardState {
   const QMimeData* published = nullptr;  // what this process last put on the system clipboard
   const QMimeData* read_from = nullptr;  // what read_bitmap and read_dib were made of
 };
-
 
 ClipboardState& State() {
   static ClipboardState state;
@@ -134,9 +133,10 @@ QImage ImageOfDib(HGLOBAL block) {
   if (size >= sizeof(BITMAPINFOHEADER) && info->bmiHeader.biSize == sizeof(BITMAPINFOHEADER) &&
       info->bmiHeader.biCompression == BI_RGB && info->bmiHeader.biWidth > 0 && info->bmiHeader.biHeight != 0) {
     const auto* bits = static_cast<const BYTE*>(gui::PackedDibBits(info));
-    const long long height = info->bmiHeader.biHeight < 0 ? -static_cast<long long>(info->bmiHeader.biHeight)
-                                                          : info->bmiHeader.biHeight;
-    const long long stride = (static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biBitCount + 31) / 32 * 4;
+    const long long height =
+        info->bmiHeader.biHeight < 0 ? -static_cast<long long>(info->bmiHeader.biHeight) : info->bmiHeader.biHeight;
+    const long long stride =
+        (static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biBitCount + 31) / 32 * 4;
     if (bits && bits >= bytes && static_cast<long long>(bits - bytes) + stride * height <= static_cast<long long>(size))
       image = gui::ImageFromDib(info, bits);
   }

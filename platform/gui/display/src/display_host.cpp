@@ -1,9 +1,11 @@
 #include "gui_display/display_host.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -52,16 +54,31 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// A pop-up without a caption (a border alone is no caption) shows without frame and does not take the
-// activation. Drop lists and tips bypass the window manager (override-redirect), which would otherwise
-// frame, place and focus them.
-void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
+// A border alone is no caption: a bordered drop list is still a bare pop-up.
+bool IsBarePopup(HWND window) {
   const DWORD style = GetWindowStyle(window);
-  if ((style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle) {
+  return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
+}
+
+// An owner of this program that can have a widget: another program's window cannot.
+HWND LocalOwner(HWND window) {
+  const HWND owner = GetOwner(window);
+  return owner && window::SlotOfHandle(owner) == window::ProcessSlot() ? owner : 0;
+}
+
+// A pop-up without a caption shows without frame and does not take the activation. Drop lists and tips
+// bypass the window manager (override-redirect), which would otherwise frame, place and focus them.
+// A captioned window with an owner is a dialog to the window system: only those (and tool windows) are
+// transient for their owner from their first map on, so that every window manager keeps them above it.
+void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
+  if (IsBarePopup(window)) {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
     if (PopupClasses().count(Lowered(GetWindowClassName(window)))) flags |= Qt::BypassWindowManagerHint;
     widget.setWindowFlags(flags);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);
+  } else if (LocalOwner(window)) {
+    widget.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
   }
 }
 
@@ -98,13 +115,122 @@ void Drop(HWND window) {
   widgets.erase(it);
 }
 
+QRect ModelRect(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left),
+               std::max<LONG>(1, rect.bottom - rect.top));
+}
+
+// The window manager's frame around a decorated window: learned from the windows it framed in their
+// normal state (a maximised one may lose its border), and taken for the others before they are mapped.
+struct FrameKnowledge {
+  QMargins normal;
+  bool window_manager = false;  // some window of ours was framed
+};
+
+FrameKnowledge& Frames() {
+  static FrameKnowledge frames;
+  return frames;
+}
+
+QMargins MarginsOf(const QWidget& widget) {
+  const QRect frame = widget.frameGeometry(), client = widget.geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
+}
+
+void LearnFrameMargins(const gui::detail::HostWidget& widget, HWND window) {
+  if (IsBarePopup(window) || !widget.isVisible()) return;
+  const QMargins margins = MarginsOf(widget);
+  if (margins.isNull()) return;
+  Frames().window_manager = true;
+  if (!(widget.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) Frames().normal = margins;
+}
+
+QMargins FrameMarginsOf(const gui::detail::HostWidget& widget, HWND window) {
+  if (IsBarePopup(window)) return {};
+  const bool normal = widget.isVisible() && !(widget.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+  if (normal && !MarginsOf(widget).isNull()) return MarginsOf(widget);
+  return Frames().normal;
+}
+
+// The place the window gets on screen: inside the work area with the window manager's frame, its caption
+// reachable; a window larger than the work area is made smaller.
+QRect KeptInWorkArea(const gui::detail::HostWidget& widget, HWND window, const QRect& rect) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !gui::HasDisplay()) return rect;
+  const QRect work = screen->availableGeometry();
+  const QMargins m = FrameMarginsOf(widget, window);
+  const int width = std::max(1, std::min(rect.width(), work.width() - m.left() - m.right()));
+  const int height = std::max(1, std::min(rect.height(), work.height() - m.top() - m.bottom()));
+  const int x = std::clamp(rect.x(), work.left() + m.left(),
+                           std::max(work.left() + m.left(), work.right() + 1 - m.right() - width));
+  const int y = std::clamp(rect.y(), work.top() + m.top(),
+                           std::max(work.top() + m.top(), work.bottom() + 1 - m.bottom() - height));
+  return QRect(x, y, width, height);
+}
+
+// The show state of the window on screen, as the model has it.
+// The off-screen platforms have no window manager to maximise: there the widget takes the model's place.
+Qt::WindowStates WantedState(HWND window) {
+  if (IsIconic(window)) return Qt::WindowMinimized;
+  return IsZoomed(window) && gui::HasDisplay() ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized;
+
+// A minimised window may be maximised underneath.
+bool InState(const QWidget& widget, Qt::WindowStates wanted) {
+  const Qt::WindowStates state = widget.windowState() & kShowStates;
+  return wanted == Qt::WindowMinimized ? (state & Qt::WindowMinimized) != 0 : state == wanted;
+}
+
+// A window manager frames the windows it manages; without one a maximised window takes the model's
+// maximised rectangle from the host.
+bool ManagedByWindowManager() { return Frames().window_manager; }
+
 void Update(gui::detail::HostWidget& widget, HWND window) {
   const QString title = QString::fromStdString(win::AnsiToUtf8(GetWindowTitle(window)));
   if (widget.windowTitle() != title) widget.setWindowTitle(title);
-  RECT rect;
-  GetWindowRect(window, &rect);
-  widget.ApplyGeometry(
-      QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top)));
+  const Qt::WindowStates wanted = WantedState(window);
+  const QRect rect = ModelRect(window);
+  const bool shown = widget.isVisible();
+  LearnFrameMargins(widget, window);
+  // After a restore the place the window manager kept gives way to the model's below.
+  if (shown && !InState(widget, wanted)) widget.ShowInState(wanted);
+  if (wanted == Qt::WindowNoState) {
+    // A place the program gave is kept inside the work area; a place the window manager or the user gave
+    // stays. A window of its own learns where it went, unless it asks for the same place again after it
+    // heard of the kept one (telling it again would only start its layout over). An owned window is not
+    // told: it would take its owner along (a form moves the frame and the menu with it).
+    // The window manager's frame becomes known once it framed the window: the program's place is kept
+    // once more with it.
+    const bool frame_learned =
+        shown && !IsBarePopup(window) && !MarginsOf(widget).isNull() && MarginsOf(widget) != widget.MarginsUsed();
+    if (frame_learned && rect == widget.LastModelRect()) widget.SetLastModelRect(QRect());
+    if (rect != widget.LastModelRect()) {
+      widget.SetMarginsUsed(FrameMarginsOf(widget, window));
+      const QRect place = KeptInWorkArea(widget, window, rect);
+      const bool asked_again = rect == widget.LastRequest() && !frame_learned;
+      widget.SetLastRequest(rect);
+      widget.SetLastModelRect(rect);
+      widget.ApplyGeometry(place);
+      if (place != rect && !asked_again && !LocalOwner(window)) {
+        widget.SetLastModelRect(place);
+        MoveWindow(window, place.x(), place.y(), place.width(), place.height(), TRUE);
+      }
+    }
+  } else {
+    widget.SetLastRequest(QRect());
+  }
+  if (wanted == Qt::WindowMaximized && !ManagedByWindowManager()) {
+    widget.ApplyGeometry(rect);
+  } else if (wanted == Qt::WindowMaximized && shown && (widget.windowState() & Qt::WindowMaximized)) {
+    // A maximised window's place is the window manager's: a move of it in the model is taken back.
+    const QRect real = widget.geometry();
+    if (real != rect) MoveWindow(window, real.x(), real.y(), real.width(), real.height(), TRUE);
+  }
   const bool enabled = IsWindowEnabled(window);
   if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
   const auto icon = reinterpret_cast<HICON>(::SendMessage(window, WM_GETICON, ICON_BIG, 0));
@@ -113,7 +239,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     widget.setWindowIcon(icon ? QIcon(QPixmap::fromImage(gui::IconImage(icon))) : QIcon());
   }
   widget.ShowChanges();
-  if (!widget.isVisible()) {
+  if (!shown) {
     // The owner is the transient parent before the window is mapped: the window system reads it then
     // and keeps the window above its owner.
     const auto it = State().widgets.find(GetOwner(window));
@@ -123,17 +249,16 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       if (widget.windowHandle() && it->second->windowHandle())
         widget.windowHandle()->setTransientParent(it->second->windowHandle());
     }
-    widget.show();
-  }
-  const bool minimized = IsIconic(window);
-  if (minimized != widget.isMinimized()) {
-    if (minimized)
-      widget.showMinimized();
-    else
-      widget.showNormal();
+    // Mapped in its state: a window hidden while minimised would come back as an icon.
+    widget.ShowInState(wanted, true);
   }
   // The user's drag of the window by its system menu's "Verschieben" is the window system's.
   if (gui::TakeSystemMoveRequest(window) && widget.windowHandle()) widget.windowHandle()->startSystemMove();
+}
+
+void RaiseBarePopupsOf(HWND owner) {
+  for (const auto& [window, widget] : State().widgets)
+    if (widget && widget->isVisible() && GetOwner(window) == owner && IsBarePopup(window)) widget->raise();
 }
 
 bool OwnedBy(HWND window, HWND owner) {
@@ -143,7 +268,9 @@ bool OwnedBy(HWND window, HWND owner) {
 }
 
 // Owned windows stay above their owner, as the original system keeps them: after the owner is raised
-// (without a window manager nothing else would), its owned windows follow in the model's order.
+// (without a window manager nothing else would), its owned windows follow in the model's order, and the
+// pop-ups among them without a caption (the menu, a drop list) last: they stay above the captioned windows
+// beside them, which they would otherwise lose to each activation of a form.
 void RaiseOwnedWindows(HWND owner) {
   std::vector<HWND> order;  // topmost first
   EnumWindows(
@@ -152,11 +279,12 @@ void RaiseOwnedWindows(HWND owner) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&order));
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (!OwnedBy(*it, owner)) continue;
-    const auto widget = State().widgets.find(*it);
-    if (widget != State().widgets.end() && widget->second && widget->second->isVisible()) widget->second->raise();
-  }
+  for (const bool bare : {false, true})
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      if (!OwnedBy(*it, owner) || IsBarePopup(*it) != bare) continue;
+      const auto widget = State().widgets.find(*it);
+      if (widget != State().widgets.end() && widget->second && widget->second->isVisible()) widget->second->raise();
+    }
 }
 
 }  // namespace
@@ -200,10 +328,16 @@ void SyncHost() {
     if (it != state.widgets.end() && it->second && it->second->isVisible() && HasDisplay()) {
       it->second->raise();
       RaiseOwnedWindows(foreground);
+      // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
+      if (const HWND owner = LocalOwner(foreground)) RaiseBarePopupsOf(owner);
       if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) it->second->activateWindow();
     }
   }
   state.syncing = false;
+}
+
+void RaisePopupsOfOwner(HWND window) {
+  if (const HWND owner = LocalOwner(window); owner && HasDisplay()) RaiseBarePopupsOf(owner);
 }
 
 HWND TopLevelOf(HWND window) {

@@ -11,6 +11,8 @@ namespace gui::detail {
 void StartHost();
 // Brings the widgets up to date with the model.
 void SyncHost();
+// Raises the shown pop-ups without a caption (the menu) owned by the window's owner above it.
+void RaisePopupsOfOwner(HWND window);
 // The top-level window above the window (the window itself for a top-level one).
 HWND TopLevelOf(HWND window);
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "display_host_internal.h"
 #include "input_router.h"
 #include "window/message_loop.h"
 #include "window/messages.h"
@@ -28,10 +29,32 @@ void HostWidget::ShowChanges() {
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
+  applied_ = rect;
   if (geometry() == rect) return;
   applying_ = true;
   setGeometry(rect);
   applying_ = false;
+}
+
+namespace {
+// How long the window manager takes at most to carry out a change of state the host asked for.
+constexpr qint64 kStateChangeMs = 400;
+}  // namespace
+
+void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
+  state_asked_.start();
+  if (map) {
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | state);
+    show();
+    return;
+  }
+  // Minimised, a maximised window stays maximised underneath, so that it comes back so.
+  if (state & Qt::WindowMinimized)
+    setWindowState((windowState() & Qt::WindowMaximized) | Qt::WindowMinimized);
+  else if (state & Qt::WindowMaximized)
+    showMaximized();
+  else
+    showNormal();
 }
 
 bool HostWidget::event(QEvent* event) {
@@ -44,6 +67,8 @@ bool HostWidget::event(QEvent* event) {
         event->accept();
         return true;
       }
+      // A window manager raises the window clicked into: the pop-ups of its owner go above it again.
+      RaisePopupsOfOwner(window_);
       [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -68,8 +93,13 @@ bool HostWidget::event(QEvent* event) {
       // Every key belongs to the windows; Qt's shortcuts see none.
       event->accept();
       return true;
+    case QEvent::WindowStateChange:
+      ReportState();
+      return QWidget::event(event);
     case QEvent::WindowActivate:
       if (IsWindowEnabled(window_) && GetForegroundWindow() != window_) SetForegroundWindow(window_);
+      // The window manager raised the window it activated: the pop-ups of its owner go above it again.
+      RaisePopupsOfOwner(window_);
       return QWidget::event(event);
     default:
       return QWidget::event(event);
@@ -101,14 +131,47 @@ void HostWidget::closeEvent(QCloseEvent* event) {
   if (IsWindowEnabled(window_)) ::SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-// The window system moved or sized the widget: the window follows (WM_MOVE, WM_SIZE).
+// The window system moved or sized the widget: the window follows (WM_MOVE, WM_SIZE). A maximised
+// window's place is the window manager's, and the next maximise takes it.
 void HostWidget::ReportGeometry() {
-  if (applying_ || !isVisible() || !IsWindow(window_)) return;
+  if (applying_ || !isVisible() || !IsWindow(window_) || IsIconic(window_)) return;
+  const QRect now = geometry();
+  const bool maximised = IsZoomed(window_) != 0;
+  if (maximised && !(windowState() & Qt::WindowMaximized)) return;  // not there yet
+  if (maximised && GetParent(window_) == 0)
+    window::SetMaximizedRect(RECT{now.left(), now.top(), now.right() + 1, now.bottom() + 1});
+  // The window manager confirming the place the host kept for an owned window tells it nothing (see
+  // the host's placing); a window of its own always learns its real place.
+  const HWND owner = GetOwner(window_);
+  const bool owned = owner && window::SlotOfHandle(owner) == window::ProcessSlot();
+  if (now == applied_ && owned && !maximised) return;
+  applied_ = now;
+  last_model_rect_ = now;
+  last_request_ = QRect();  // the program's next request is a new one
   RECT rect;
   GetWindowRect(window_, &rect);
-  const QRect now = geometry();
   if (now == QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)) return;
   MoveWindow(window_, now.x(), now.y(), now.width(), now.height(), TRUE);
+}
+
+// The window manager minimised, restored or maximised the window (its buttons, its list of windows, a
+// pager): the window hears it as the system command. An owned window goes with its owner instead.
+void HostWidget::ReportState() {
+  if (!IsWindow(window_) || GetParent(window_) != 0 || !IsWindowVisible(window_)) return;
+  const HWND owner = GetOwner(window_);
+  if (owner && window::SlotOfHandle(owner) == window::ProcessSlot()) return;
+  if (state_asked_.isValid() && state_asked_.elapsed() < kStateChangeMs) return;
+  const Qt::WindowStates state = windowState();
+  UINT command = 0;
+  if ((state & Qt::WindowMinimized) && !IsIconic(window_))
+    command = SC_MINIMIZE;
+  else if (!(state & Qt::WindowMinimized) && IsIconic(window_))
+    command = SC_RESTORE;
+  else if (!(state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) && !IsZoomed(window_))
+    command = SC_MAXIMIZE;
+  else if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && IsZoomed(window_))
+    command = SC_RESTORE;
+  if (command) ::SendMessage(window_, WM_SYSCOMMAND, command, 0);
 }
 
 }  // namespace gui::detail

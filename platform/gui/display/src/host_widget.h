@@ -2,6 +2,7 @@
 // The widget showing one top-level window of the model: it paints the window's surfaces composed and
 // turns its Qt events into the window's messages.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "framework/types.h"
@@ -20,6 +21,19 @@ class HostWidget : public QWidget {
 
   // Moves and sizes the widget to the window's rectangle without telling the window back.
   void ApplyGeometry(const QRect& rect);
+  // The model's place of the window the host last saw or set: a new one is the program's.
+  const QRect& LastModelRect() const { return last_model_rect_; }
+  void SetLastModelRect(const QRect& rect) { last_model_rect_ = rect; }
+  // The place the program last asked for, and the place the host last gave the widget.
+  const QRect& LastRequest() const { return last_request_; }
+  void SetLastRequest(const QRect& rect) { last_request_ = rect; }
+  const QRect& Applied() const { return applied_; }
+  // The window manager's frame the host reckoned with when it last kept the window's place.
+  const QMargins& MarginsUsed() const { return margins_used_; }
+  void SetMarginsUsed(const QMargins& margins) { margins_used_ = margins; }
+  // Minimises, maximises or restores the widget as the model has it; the window manager's reports of
+  // the change on its way are not taken for the user's.
+  void ShowInState(Qt::WindowStates state, bool map = false);
 
  protected:
   bool event(QEvent* event) override;
@@ -30,10 +44,16 @@ class HostWidget : public QWidget {
 
  private:
   void ReportGeometry();
+  void ReportState();
 
   HWND window_;
   WindowPicture picture_;
   bool applying_ = false;
+  QRect last_model_rect_;
+  QRect last_request_;
+  QRect applied_;
+  QMargins margins_used_;
+  QElapsedTimer state_asked_;
 };
 
 }  // namespace gui::detail

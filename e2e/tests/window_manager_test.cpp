@@ -1,0 +1,190 @@
+// The program under a window manager (openbox), at full HD and at a laptop's 1366x768: the frame opens
+// maximised into the work area, the forms and the menu stay on the screen and above the frame, and the
+// menu's minimise button takes the program away and the window manager's list brings it back whole.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "control_names.h"
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+struct ScreenSize {
+  int width, height;
+};
+
+std::string Hex(unsigned long window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", window);
+  return text;
+}
+
+std::string Text(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+class WindowManager : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+  // Waits until the X window's state (xprop) holds the text, or no longer holds it.
+  static bool WaitForState(const XServer& x, unsigned long window, const std::string& text, bool present) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if ((x.Property(window, "_NET_WM_STATE").find(text) != std::string::npos) == present) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Waits until the window with its frame lies inside the screen.
+  static bool WaitInside(const XServer& x, unsigned long window) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience(5000);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (x.Screen().Contains(x.FrameGeometry(window))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowManager, ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{1366, 768}),
+                         SizeName);
+
+// With the start position setting at its default the frame opens maximised; the client management form
+// opens inside the screen with its frame, below the menu's buttons, and its buttons on the screen.
+TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true)) << x.Property(frame, "_NET_WM_STATE");
+  EXPECT_EQ(GetParam().width, x.FrameGeometry(frame).Width());
+  // The window model knows where the window manager put the frame.
+  const Listing placed = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* f = l.TopLevel("Quillar");
+        const Rect real = x.Geometry(frame);
+        return f && f->rect.left == real.left && f->rect.top == real.top && f->rect.right == real.right &&
+               f->rect.bottom == real.bottom;
+      },
+      "the frame's real place in the listing");
+  EXPECT_TRUE(WaitInside(x, menu.TopLevel("Menü")->x_window));
+  quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
+  const Listing open = quillar.WaitForWindow("Klientenverwaltung");
+  const unsigned long form = open.TopLevel("Klientenverwaltung")->x_window;
+  EXPECT_TRUE(WaitInside(x, form)) << "the form's frame at " << x.FrameGeometry(form).left << ","
+                                   << x.FrameGeometry(form).top << "," << x.FrameGeometry(form).right << ","
+                                   << x.FrameGeometry(form).bottom;
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("form"));
+  EXPECT_GE(x.Geometry(form).left, 0);
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(form)));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(quillar.Current().TopLevel("Menü")->x_window)));
+  // The menu stays above frame and form: the form's caption covers none of its buttons.
+  const Listing now = quillar.Current();
+  const unsigned long menu_window = now.TopLevel("Menü")->x_window;
+  EXPECT_TRUE(x.Above(menu_window, frame));
+  EXPECT_TRUE(x.Above(form, frame));
+  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+  while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(x.Above(menu_window, form));
+  // A click into the form, which the window manager raises, leaves the menu above it.
+  const Rect list = now.Control("Klientenverwaltung", IDC_CC_CLIENT_LIST)->rect;
+  x.Click(list.CenterX(), list.CenterY());
+  std::this_thread::sleep_for(Patience(300));
+  const auto until = std::chrono::steady_clock::now() + Patience(3000);
+  while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(x.Above(menu_window, form)) << "after a click into the form";
+}
+
+// Forms and the menu are transient for the frame from their first map on; the menu's minimise button
+// takes frame, menu and form away, and the window manager's activation (its list of windows, a task bar)
+// brings all three back, the frame maximised as it was and the menu above it.
+TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  Quillar quillar(x, TestRoot("data"));
+  quillar.OpenMenu();
+  quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
+  const Listing open = quillar.WaitForWindow("Klientenverwaltung");
+  const unsigned long frame = open.TopLevel("Quillar")->x_window;
+  const unsigned long form = open.TopLevel("Klientenverwaltung")->x_window;
+  const unsigned long menu = open.TopLevel("Menü")->x_window;
+  EXPECT_NE(std::string::npos, x.Property(form, "WM_TRANSIENT_FOR").find(Hex(frame)));
+  EXPECT_NE(std::string::npos, x.Property(menu, "WM_TRANSIENT_FOR").find(Hex(frame)));
+  ASSERT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true));
+
+  quillar.ClickControl("Menü", IDC_MENU_MINIMISE);
+  quillar.WaitFor([](const Listing& l) { return !l.TopLevel("Menü") && !l.TopLevel("Klientenverwaltung"); },
+                  "menu and form gone with the frame");
+  EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_HIDDEN", true)) << x.Property(frame, "_NET_WM_STATE");
+  x.Screenshot(ShotName("minimised"));
+
+  // The window manager's activation, as its list of windows or a task bar asks for it; asked again while
+  // the manager declines it (it may take one request for a focus steal).
+  const auto all_back = [](const Listing& l) {
+    return l.TopLevel("Menü") && l.TopLevel("Klientenverwaltung") && l.TopLevel("Quillar");
+  };
+  for (int ask = 0; ask < 10 && !all_back(quillar.Current()); ++ask) {
+    x.Client({"xdotool", "windowactivate", std::to_string(frame)});
+    for (int look = 0; look < 20 && !all_back(quillar.Current()); ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const Listing back = quillar.WaitFor(all_back, "frame, menu and form back");
+  EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_HIDDEN", false));
+  EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "the frame comes back maximised";
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("restored"));
+  EXPECT_TRUE(x.Above(back.TopLevel("Menü")->x_window, frame));
+  EXPECT_TRUE(x.Above(back.TopLevel("Klientenverwaltung")->x_window, frame));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(back.TopLevel("Menü")->x_window)));
+}
+
+// The menu's maximise button takes the frame out of its maximised state and back: each time frame and
+// menu stay inside the screen, "Beenden" within reach, and a click on it ends the program.
+TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
+  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  ASSERT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true));
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised again" : "restored");
+    quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
+    EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", maximised));
+    EXPECT_TRUE(WaitInside(x, frame)) << Text(x.FrameGeometry(frame)) << " in " << quillar.Current().Text();
+    const Listing now = quillar.WaitFor(
+        [&](const Listing& l) {
+          const Window* m = l.TopLevel("Menü");
+          return m && x.Screen().Contains(x.FrameGeometry(m->x_window));
+        },
+        "the menu on the screen");
+    std::this_thread::sleep_for(Patience(300));
+    x.Screenshot(ShotName(maximised ? "maximised" : "restored"));
+    EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame)));
+    const Window* exit = now.Control("Menü", IDC_MENU_EXIT);
+    ASSERT_NE(nullptr, exit);
+    EXPECT_TRUE(x.Screen().Contains(exit->rect));
+    EXPECT_TRUE(x.Above(now.TopLevel("Menü")->x_window, frame));
+  }
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
+  EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+}  // namespace
