@@ -1,4 +1,5 @@
-// Runs one test program with a data root of its own, so tests never share or keep state. A program of
+// Runs one test program with a data root of its own, so tests never share or keep state; its temporary
+// folder (TMPDIR) is the root's tmp/, so that two tests writing one file name never meet. A program of
 // its own rather than a shell script: a test run starts it once a test, and a shell with its helpers
 // costs more to start than most tests take. The roots lie in QUILLAR_TEST_TMP, else on the memory file
 // system when it has room (there the engine's syncs and a root's many small files cost no disk, which
@@ -254,11 +255,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("QUILLAR_ROOT", root, 1);
+  char temporary[4096 + 8];
+  snprintf(temporary, sizeof temporary, "%s/tmp", root);
+  mkdir(temporary, 0700);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Every test runs in the time zone its expected values are in, whatever the shell has.
   setenv("TZ", "Europe/Berlin", 1);
   int status = 0;
   if (!serve || !RunServed(program, base, root, &status)) {
+    // Only here: a server keeps the temporary folder it started with and gives each test its own.
+    setenv("TMPDIR", temporary, 1);
     fflush(NULL);
     const pid_t child = fork();
     if (child < 0) {

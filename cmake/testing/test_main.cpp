@@ -125,6 +125,10 @@ int RunTests(int argc, char** argv) {
     _exit(1);
   }
   setenv("QUILLAR_ROOT", root.c_str(), 1);
+  // The temporary folder the launcher made in the root, as a test run directly gets it.
+  const std::string temporary = root + "/tmp";
+  mkdir(temporary.c_str(), 0700);
+  setenv("TMPDIR", temporary.c_str(), 1);
   unsetenv("LD_BIND_NOW");
   std::vector<char*> argv;
   for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
