@@ -34,8 +34,7 @@ static void OwnRoot(int argc, char** argv, char** envp) {
   if (given && root && *given && strcmp(given, root) == 0) return;
   const char* temp = Variable(envp, "TMPDIR");
   static char folder[4096], variables[3][4200];
-  if (snprintf(folder, sizeof folder, "%s/quillar-bench.XXXXXX", temp && *temp ? temp : "/tmp") >=
-          (int)sizeof folder ||
+  if (snprintf(folder, sizeof folder, "%s/quillar-bench.XXXXXX", temp && *temp ? temp : "/tmp") >= (int)sizeof folder ||
       !mkdtemp(folder)) {
     fprintf(stderr, "%s: no data root of its own: %s\n", argv[0], strerror(errno));
     _exit(1);
