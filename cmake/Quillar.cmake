@@ -18,6 +18,14 @@ add_library(quillar_test_main OBJECT ${QUILLAR_TEST_SUPPORT_DIR}/test_main.cpp)
 target_link_libraries(quillar_test_main PRIVATE GTest::gtest)
 target_compile_options(quillar_test_main PRIVATE ${QUILLAR_WARNINGS})
 set(QUILLAR_TEST_SERVED_LAUNCHER ${QUILLAR_TEST_LAUNCHER} --serve)
+# Two tests that write one file name into their temporary folders at once, run directly and served.
+add_executable(quillar_temporary_probe ${QUILLAR_TEST_SUPPORT_DIR}/temporary_probe_test.cpp)
+target_link_libraries(quillar_temporary_probe PRIVATE GTest::gtest quillar_test_main)
+target_compile_options(quillar_temporary_probe PRIVATE ${QUILLAR_WARNINGS})
+add_dependencies(quillar_temporary_probe quillar_test_launcher)
+add_test(NAME launcher_temporary_folders
+         COMMAND ${QUILLAR_TEST_LAUNCHER} ${QUILLAR_TEST_SUPPORT_DIR}/check-temporary-folders.sh
+                 ${QUILLAR_TEST_LAUNCHER} $<TARGET_FILE:quillar_temporary_probe>)
 # One entry: gtest_discover_tests (CMake 3.25) writes a list-valued ENVIRONMENT as separate words, so a
 # second entry would read as a property name and take the next property's name as its value (the e2e
 # tests lost their label, time-out and cost that way). The launcher sets TZ=Europe/Berlin, the offscreen

@@ -1,4 +1,6 @@
-// Runs one test program with a data root of its own, so tests never share or keep state. A program of
+// Runs one test program with a data root of its own, so tests never share or keep state; its temporary
+// folder (TMPDIR) is the root's tmp/, so that two tests writing one file name never meet, and the desktop
+// libraries' folders (XDG_CONFIG_HOME and the like) lie below that, never in HOME. A program of
 // its own rather than a shell script: a test run starts it once a test, and a shell with its helpers
 // costs more to start than most tests take. The roots lie in QUILLAR_TEST_TMP, else on the memory file
 // system when it has room (there the engine's syncs and a root's many small files cost no disk, which
@@ -58,6 +60,20 @@ static const char* MemoryFolder(char* buffer, size_t size) {
   if ((unsigned long long)status.f_bavail * status.f_frsize < (1ULL << 30)) return NULL;
   if (snprintf(buffer, size, "/dev/shm/quillar-test-roots-%ld", (long)getuid()) >= (int)size) return NULL;
   return buffer;
+}
+
+// The folders the desktop's libraries keep their settings and caches in (Qt's file dialog, dconf), below
+// the test's temporary folder, so that no test writes into HOME; made by those that use them.
+static void SetDesktopFolders(const char* temporary) {
+  static const char* const kinds[][2] = {{"XDG_CONFIG_HOME", "config"},
+                                         {"XDG_CACHE_HOME", "cache"},
+                                         {"XDG_DATA_HOME", "data"},
+                                         {"XDG_STATE_HOME", "state"}};
+  for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
+    char folder[4200];
+    snprintf(folder, sizeof folder, "%s/%s", temporary, kinds[i][1]);
+    setenv(kinds[i][0], folder, 1);
+  }
 }
 
 static int WriteAll(int fd, const void* data, size_t size) {
@@ -153,8 +169,7 @@ static int RunServed(char** argv, const char* base, const char* root, int* statu
   snprintf(folder, sizeof folder, "/tmp/quillar-test-servers-%ld", (long)getuid());
   mkdir(folder, 0700);
   struct stat info;
-  if (lstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077))
-    return 0;
+  if (lstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077)) return 0;
   // One server a build of the program, working folder and environment (but the data root).
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return 0;
@@ -206,8 +221,8 @@ static int RunServed(char** argv, const char* base, const char* root, int* statu
   } control;
   memset(&control, 0, sizeof control);
   struct iovec part = {&header, sizeof header};
-  struct msghdr message = {.msg_iov = &part, .msg_iovlen = 1, .msg_control = control.bytes,
-                           .msg_controllen = sizeof control.bytes};
+  struct msghdr message = {
+      .msg_iov = &part, .msg_iovlen = 1, .msg_control = control.bytes, .msg_controllen = sizeof control.bytes};
   struct cmsghdr* rights = CMSG_FIRSTHDR(&message);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
@@ -254,11 +269,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("QUILLAR_ROOT", root, 1);
+  char temporary[4096 + 8];
+  snprintf(temporary, sizeof temporary, "%s/tmp", root);
+  mkdir(temporary, 0700);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Every test runs in the time zone its expected values are in, whatever the shell has.
   setenv("TZ", "Europe/Berlin", 1);
   int status = 0;
   if (!serve || !RunServed(program, base, root, &status)) {
+    // Only here: a server keeps the temporary folder it started with and gives each test its own.
+    setenv("TMPDIR", temporary, 1);
+    SetDesktopFolders(temporary);
     fflush(NULL);
     const pid_t child = fork();
     if (child < 0) {

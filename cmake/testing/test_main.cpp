@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_server.h"
@@ -125,6 +126,13 @@ int RunTests(int argc, char** argv) {
     _exit(1);
   }
   setenv("QUILLAR_ROOT", root.c_str(), 1);
+  // The temporary folder the launcher made in the root, as a test run directly gets it.
+  const std::string temporary = root + "/tmp";
+  mkdir(temporary.c_str(), 0700);
+  setenv("TMPDIR", temporary.c_str(), 1);
+  for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CACHE_HOME", "cache"},
+                                         std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_STATE_HOME", "state"}})
+    setenv(variable, (temporary + "/" + folder).c_str(), 1);
   unsetenv("LD_BIND_NOW");
   std::vector<char*> argv;
   for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -142,8 +150,7 @@ int RunTests(int argc, char** argv) {
 [[noreturn]] void RunInNamespaces(const Request& request, int report) {
   std::error_code error;
   std::filesystem::copy(server_root, request.root,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
-                        error);
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, error);
   if (error || mount(request.root.c_str(), server_root.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
       mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
     dprintf(request.streams[2], "test server: no root of the test's own at %s: %s\n", server_root.c_str(),

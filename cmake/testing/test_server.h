@@ -8,6 +8,9 @@
    once the test will run (before that the launcher may still run the test itself), then the wait status
    of the test process (4 bytes). When the launcher goes away before, the test process is killed.
 
+   Each test process gets the root's tmp/ as its temporary folder (TMPDIR), and the XDG folders below it,
+   as a test run directly does; the server keeps the ones it started with.
+
    The server runs with the data root the launcher names for it. When the program's start wrote there,
    each test process gets a copy of it as its own root, mounted over the server's in a mount namespace of
    the test's own, so that paths the start kept lead to the test's root. */

@@ -6,6 +6,7 @@
 
 #include "export/letter_lists.h"
 #include "tamsil/tamsil.h"
+#include "temporary_folder.h"
 #include "win/profile.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST(LetterConditions, OperatorsCompareVariablesAndNumbers) {
 class LetterDefinitions : public ::testing::Test {
  protected:
   LONG Read(const std::string& text) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "letter_definitions.txt";
+    const std::filesystem::path path = quillar_test::TemporaryFolder() / "letter_definitions.txt";
     std::ofstream(path, std::ios::binary) << text;
     return ReadLetterDefinitionsFrom(path.c_str(), blocks_, values_);
   }

@@ -27,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The kill points of each test, fifty with the other test's: on the small fixture the run stays short.
+// They are dealt round to the shards, tests of their own that run beside each other.
 constexpr int kKills = 25;
+constexpr int kShards = 5;
 
 // Each run names its backups by minutes of its own, so that none waits for a free name.
 void BackupClockOfRun(int run) {
@@ -39,7 +41,7 @@ void BackupClockOfRun(int run) {
   });
 }
 
-class StartupKill : public ::testing::Test {
+class StartupKill : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     startup_test::UserRoot(std::getenv("QUILLAR_ROOT"));
@@ -49,7 +51,7 @@ class StartupKill : public ::testing::Test {
 
   // Runs the work (its result 0 for success) in a child of this process, once to its end and then killed
   // after a random part of that time (up to a little more, so that some runs end on their own); after
-  // each a normal start, whose rows must be those of before.
+  // each a normal start, whose rows must be those of before. The shard takes every kShards-th kill point.
   void KillAtRandomPoints(const std::function<LONG()>& work) {
     auto run = [&](int number, std::chrono::microseconds after) {
       const pid_t child = ::fork();
@@ -74,8 +76,10 @@ class StartupKill : public ::testing::Test {
     std::mt19937 random(66);
     std::uniform_int_distribution<long> moment(0, whole.count() * 11 / 10);
     for (int number = 1; number <= kKills; ++number) {
+      const std::chrono::microseconds kill_after(moment(random));
+      if (number % kShards != GetParam()) continue;
       SCOPED_TRACE("run " + std::to_string(number));
-      run(number, std::chrono::microseconds(moment(random)));
+      run(number, kill_after);
       ASSERT_EQ(1, KLBDEInit(1, 1));
       LONG handed_on = 0;
       EXPECT_EQ(0, Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on));
@@ -91,14 +95,14 @@ class StartupKill : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(StartupKill, ARepairAfterTheCrashFlagKilledAnywhereLosesNoRow) {
+TEST_P(StartupKill, ARepairAfterTheCrashFlagKilledAnywhereLosesNoRow) {
   KillAtRandomPoints([] {
     LONG handed_on = 0;
     return Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
   });
 }
 
-TEST_F(StartupKill, ACompleteRestoreKilledAnywhereLosesNoRow) {
+TEST_P(StartupKill, ACompleteRestoreKilledAnywhereLosesNoRow) {
   ASSERT_EQ(1, KLBDEInit(1, 1));
   std::string archive;
   BackupClockOfRun(kKills + 1);
@@ -106,3 +110,5 @@ TEST_F(StartupKill, ACompleteRestoreKilledAnywhereLosesNoRow) {
   KLBDEExit();
   KillAtRandomPoints([archive] { return RestoreBackupArchive(0, 0, archive.c_str(), true, true); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, StartupKill, ::testing::Range(0, kShards));

@@ -16,6 +16,7 @@
 #include "gui/surface.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "relation_fixture.h"
+#include "temporary_folder.h"
 #include "test_paths.h"
 #include "win/profile.h"
 
@@ -168,7 +169,7 @@ TEST_F(RecipePanel, APastedPictureIsStoredAndADeletedOneRemoved) {
 
 TEST_F(RecipePanel, APictureFromDiskIsTheFileTheDialogAnswered) {
   CKDRelaDlg2& panel = OpenPanel(Recipe("0100002"));
-  const std::string path = (std::filesystem::temp_directory_path() / "quillar_panel_picture.bmp").string();
+  const std::string path = (quillar_test::TemporaryFolder() / "quillar_panel_picture.bmp").string();
   {
     const HGLOBAL block = EightBitPicture(30, 20, RGB(255, 0, 0));
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);

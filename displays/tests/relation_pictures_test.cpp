@@ -20,6 +20,7 @@
 #include "relation/rela_dlg.h"
 #include "relation/relation_exports.h"
 #include "relation_fixture.h"
+#include "temporary_folder.h"
 #include "window/message_loop.h"
 
 namespace {
@@ -42,9 +43,7 @@ PixelSnapshot Filled(int width, int height, COLORREF colour) {
 }
 
 std::string Scratch(const char* name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillar_relation_pictures";
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
+  return (quillar_test::TemporaryFolder() / name).string();
 }
 
 TEST(CaptureBitmap, RowsArePaddedToFourBytes) {

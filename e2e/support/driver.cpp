@@ -260,7 +260,8 @@ XServer::XServer(bool window_manager, const std::string& screen) {
   display_ = ":" + number.substr(0, number.find('\n'));
   if (!window_manager) return;
   window_manager_ =
-      Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string()}, -1);
+      Start({"openbox", "--sm-disable"},
+            {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string(), "TMPDIR=" + TestRoot("tmp").string()}, -1);
   // The window manager is there once it names itself on the root window.
   const auto until = Clock::now() + Patience(15000);
   while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
@@ -430,6 +431,7 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
   pid_ = Start(
       argv,
       {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
+       "TMPDIR=" + TestRoot("tmp").string(), "HOME=" + TestRoot("home").string(),
        "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"},
       output);
   close(output);

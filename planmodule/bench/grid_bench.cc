@@ -119,13 +119,7 @@ std::unique_ptr<CVelmoMain> WeekPlan() {
 }  // namespace
 
 int main() {
-  // Without a data root of the caller's, one of its own that goes again at the end.
-  char root[] = "/tmp/quillar-plan-grid-bench-XXXXXX";
-  const bool own_root = !std::getenv("QUILLAR_ROOT");
-  if (own_root) {
-    if (!mkdtemp(root)) return 1;
-    setenv("QUILLAR_ROOT", root, 1);
-  }
+  // The data root is bench_root.c's, made before the libraries read their settings.
   gui::EnsureApplication();
   KTSetEndOnBDEError(0);
   if (KLBDEInit(1, 1) != 1) return 1;
@@ -185,6 +179,5 @@ int main() {
     frame.DestroyWindow();
   }
   KLBDEExit();
-  if (own_root) std::filesystem::remove_all(root);
   return 0;
 }

@@ -356,6 +356,9 @@ int MyCug::ClearRows() {
   const bool mine = BeginProgress(GetRowCount(), T(3001023), T(3001024), own);
   // Clearing for a new attach keeps every recipe use: the nodes stay in their plan.
   SetRowCountEx(0, 0);
+  // The rows' cells go too: they name nodes of the plan that leaves, and a row appended later would
+  // show them again, with a node that may be gone.
+  if (CGridDataSource* source = CurrentDataSource()) source->DeleteAll();
   m_nSelAnchorRow = m_nSelEndRow = -1;
   EndProgress(own);
   return mine ? 1 : 0;

@@ -245,6 +245,19 @@ TEST_F(PlanGridTest, AnAttachReleasesNoRecipeUse) {
   EXPECT_EQ(0, BrunokTestAllPlanItem(0, 0, &recipe)) << "a row that leaves the plan releases it";
 }
 
+// A row appended after a shorter plan came names no node of the plan before it (that plan is gone).
+TEST_F(PlanGridTest, AnAttachedPlanKeepsNoRowOfTheFormerOne) {
+  Show(FixturePlan());
+  ASSERT_EQ(12, Grid().GetRowCount());
+  Show(std::make_unique<CVelmoMain>());
+  ASSERT_EQ(0, Grid().GetRowCount());
+  Grid().AppendRow();
+  for (int row = 0; row < Grid().GetRowCount(); ++row) {
+    EXPECT_EQ(nullptr, Grid().GetHeadlineOfRow(row)) << row;
+    EXPECT_EQ(nullptr, Grid().GetFoodOfRow(row)) << row;
+  }
+}
+
 TEST_F(PlanGridTest, HeadingsFollowTheSameUnitsSwitch) {
   Show(FixturePlan());
   MyCug& grid = Grid();

@@ -2,7 +2,7 @@
 // each key is a change. Prints "ms write_ini_files <median of the runs>". Runs on a data root of its own.
 // (A .cc file, so that the library's source glob leaves it out.)
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +18,9 @@
 #include "win/folders.h"
 
 int main() {
-  char root[] = "/tmp/quillar-settings-bench.XXXXXX";
-  if (!mkdtemp(root)) return 1;
-  setenv("QUILLAR_ROOT", root, 1);
+  // Made by bench_root.c before the libraries started.
+  const char* root = std::getenv("QUILLAR_ROOT");
+  if (!root) return 1;
   const std::string settings = framework::HostPath(tamsil::LocalSettingsFile());
   win::EnsureFolder(settings.substr(0, settings.rfind('/')));
   constexpr int kRuns = 7;
@@ -34,6 +34,5 @@ int main() {
   }
   std::sort(times.begin(), times.end());
   std::printf("ms write_ini_files %.1f\n", times[kRuns / 2]);
-  std::filesystem::remove_all(root);
   return 0;
 }

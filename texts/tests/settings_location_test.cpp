@@ -19,14 +19,30 @@ void SetRegistryFolder(const char* folder) {
   RegCloseKey(key);
 }
 
-TEST(SettingsLocation, WithoutARegistryKeyTheFileLiesInTheConfigurationFolder) {
+// Each test starts and ends without the registry's folder, so that neither it nor a later test of the
+// process finds the settings file where an earlier one put it.
+class SettingsLocation : public ::testing::Test {
+ protected:
+  void SetUp() override { ForgetRegistryFolder(); }
+  void TearDown() override { ForgetRegistryFolder(); }
+  static void ForgetRegistryFolder() {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, tamsil::kSettingsRegistryKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      RegDeleteValue(key, nullptr);
+      RegCloseKey(key);
+    }
+    tamsil::ForgetLocalSettingsFile();
+  }
+};
+
+TEST_F(SettingsLocation, WithoutARegistryKeyTheFileLiesInTheConfigurationFolder) {
   tamsil::ForgetLocalSettingsFile();
   EXPECT_EQ(win::Utf8ToAnsi(win::ConfigFolder()) + "/Quillar1.INI", KTGetLocalProfileFile());
   EXPECT_STREQ("Velmo.INI", KTGetLocalProfilePlan());
   EXPECT_STREQ("WIN.INI", KTGetWinProfileFile());
 }
 
-TEST(SettingsLocation, TheRegistryFolderGetsOneSeparatorAndThePathStaysForTheProcess) {
+TEST_F(SettingsLocation, TheRegistryFolderGetsOneSeparatorAndThePathStaysForTheProcess) {
   SetRegistryFolder("C:\\Quillar\\");
   tamsil::ForgetLocalSettingsFile();
   EXPECT_STREQ("C:\\Quillar\\Quillar1.INI", KTGetLocalProfileFile());
@@ -39,7 +55,7 @@ TEST(SettingsLocation, TheRegistryFolderGetsOneSeparatorAndThePathStaysForThePro
   EXPECT_STREQ("/srv/qu", cut);
 }
 
-TEST(SettingsLocation, AnEmptyRegistryValueFallsBackAndTheEnvironmentOverridesAll) {
+TEST_F(SettingsLocation, AnEmptyRegistryValueFallsBackAndTheEnvironmentOverridesAll) {
   SetRegistryFolder("");
   tamsil::ForgetLocalSettingsFile();
   EXPECT_EQ(win::Utf8ToAnsi(win::ConfigFolder()) + "/Quillar1.INI", KTGetLocalProfileFile());

@@ -80,6 +80,9 @@ TEST(DecimalCharacter, ComesFromWinIniWithCommaAsDefault) {
   KTReadIniFiles();
   EXPECT_EQ('.', KTGetIniDecimalChar() & 0xFF);
   EXPECT_EQ(".", Text(0));
+  // The later tests of the process read the default again.
+  WriteProfileString("intl", "sDecimal", nullptr);
+  KTReadIniFiles();
 }
 
 TEST(DoubleSettings, EveryIdReadsItsDefaultAndTheWholeStoreWritesEightDecimals) {

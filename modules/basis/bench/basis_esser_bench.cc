@@ -3,7 +3,7 @@
 // the runs. Prints "ms basis_esser <median of the runs>". Runs on a data root of its own.
 // (A .cc file, so that the library's source glob leaves it out.)
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +16,9 @@
 #include "win/interaction.h"
 
 int main() {
-  char root[] = "/tmp/quillar-basis-bench.XXXXXX";
-  if (!mkdtemp(root)) return 1;
-  setenv("QUILLAR_ROOT", root, 1);
+  // Made by bench_root.c before the libraries started.
+  const char* root = std::getenv("QUILLAR_ROOT");
+  if (!root) return 1;
   win::SetHeadless(true);
   const std::filesystem::path folder = std::filesystem::path(root) / "gmo";
   std::filesystem::create_directories(folder);
@@ -42,6 +42,5 @@ int main() {
   std::sort(times.begin(), times.end());
   std::fprintf(stderr, "%zu nutrients\n", nutrients);
   std::printf("ms basis_esser %.2f\n", times[kRuns / 2]);
-  std::filesystem::remove_all(root);
   return 0;
 }

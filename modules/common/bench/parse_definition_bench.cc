@@ -3,7 +3,7 @@
 // "ms parse_definition_11000 <median of the runs>". Runs on a data root of its own.
 // (A .cc file, so that the library's source glob leaves it out.)
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -17,9 +17,9 @@
 #include "tests/generated_definition.h"
 
 int main() {
-  char root[] = "/tmp/quillar-definition-bench.XXXXXX";
-  if (!mkdtemp(root)) return 1;
-  setenv("QUILLAR_ROOT", root, 1);
+  // Made by bench_root.c before the libraries started.
+  const char* root = std::getenv("QUILLAR_ROOT");
+  if (!root) return 1;
   const std::string path = std::string(root) + "/BENCH.DEF";
   std::ofstream(path, std::ios::binary) << GeneratedDefinition(11000);
   constexpr int kRuns = 7;
@@ -35,6 +35,5 @@ int main() {
   std::sort(times.begin(), times.end());
   std::fprintf(stderr, "%zu objects\n", objects);
   std::printf("ms parse_definition_11000 %.1f\n", times[kRuns / 2]);
-  std::filesystem::remove_all(root);
   return 0;
 }

@@ -58,9 +58,11 @@ TEST_F(Letters, TheOfficeSuiteTurnsAFinishedLetterIntoAPdfWithItsText) {
     GTEST_SKIP() << "libreoffice or pdftotext not installed";
   const fs::path out = Root() / "pdf";
   fs::create_directories(out);
-  const std::string convert = "libreoffice -env:UserInstallation=file://" + (Root() / "profile").string() +
-                              " --headless --convert-to pdf --outdir '" + out.string() + "' '" + letter.string() +
-                              "' >/dev/null 2>&1";
+  // With a home of the test's own: the suite makes a .config folder in HOME whatever its profile.
+  fs::create_directories(Root() / "home");
+  const std::string convert = "HOME='" + (Root() / "home").string() + "' libreoffice -env:UserInstallation=file://" +
+                              (Root() / "profile").string() + " --headless --convert-to pdf --outdir '" + out.string() +
+                              "' '" + letter.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(0, std::system(convert.c_str()));
   const fs::path pdf = out / (letter.stem().string() + ".pdf");
   ASSERT_TRUE(fs::exists(pdf));

@@ -2,7 +2,7 @@
 // ten levels deep, over a food table of one food. Prints "ms planner_nested_recipes_5x10 <median of the
 // runs>". Runs in a folder of its own. (A .cc file, so that the library's source glob leaves it out.)
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +24,9 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int main() {
-  char folder[] = "/tmp/quillar-planner-bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  setenv("QUILLAR_ROOT", folder, 1);
+  // Made by bench_root.c before the libraries started.
+  const char* folder = std::getenv("QUILLAR_ROOT");
+  if (!folder) return 1;
   const std::filesystem::path dir(folder);
   Write(dir / "MENPLAN.MPL", "TG 1\r\n");
   Write(dir / "MENU.MEN", "ME 1 .\r\nSP 0000000 0 .\r\nIST 100\r\n");
@@ -56,6 +56,5 @@ int main() {
   std::sort(times.begin(), times.end());
   std::fprintf(stderr, "%s", text.c_str());
   std::printf("ms planner_nested_recipes_5x10 %.1f\n", times[kRuns / 2]);
-  std::filesystem::remove_all(folder);
   return text.rfind("ER            0", 0) == 0 ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr const char* kKey = "Software\\Maker\\Program";
+// A key no test creates: the other test's stays in the process's registry.
+constexpr const char* kMissingKey = "Software\\Maker\\Missing";
 
 LONG SetText(HKEY key, const char* name, const std::string& text) {
   return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1));
@@ -14,7 +16,7 @@ LONG SetText(HKEY key, const char* name, const std::string& text) {
 
 TEST(Registry, AMissingKeyCannotBeOpened) {
   HKEY key = 0;
-  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, kMissingKey, 0, KEY_READ, &key));
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(12345));
 }
 

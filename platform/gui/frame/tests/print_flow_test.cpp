@@ -75,6 +75,8 @@ std::vector<std::string> Pdfs() {
 class PrintFlow : public ::testing::Test {
  protected:
   void SetUp() override {
+    // What an earlier test of the process printed is no concern of this one.
+    for (const std::string& pdf : Pdfs()) std::filesystem::remove(pdf);
     gui::EnsureApplication();
     ASSERT_TRUE(parent_.CreateEx(0, "", "Druckansicht", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
     view_ = new PageView;
