@@ -6,6 +6,7 @@
 #include "common/grid/cell_grid.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui_display/input.h"
 
 int CCellGrid::ignore_next_release = 0;
 
