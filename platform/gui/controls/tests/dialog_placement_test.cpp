@@ -31,6 +31,8 @@ class DialogPlacement : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
+    // Windows an earlier test destroyed leave the screen with the pending work; their frames would count.
+    Paint();
     std::string form = ReadFixture("every_control.dlg");
     form.replace(form.find("4711 IDD_EVERY_CONTROL"), 22, "4712 IDD_PLACED_FORM");
     form.replace(form.find("DS_MODALFRAME|"), 14, "");
