@@ -4,6 +4,7 @@
 // back (its tables and settings files are a fresh installation's). True when it put the copy back, so that
 // the caller reads again what the libraries read from the root at their start.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -36,6 +37,23 @@ inline bool RootAsAtTheStart() {
   for (const auto& entry : fs::directory_iterator(root))
     if (!holds_temporary(entry.path())) fs::remove_all(entry.path());
   fs::copy(kept, root, fs::copy_options::recursive);
+  return true;
+}
+
+// For a program of plain tests: the root put back before every test, and then reread() called. Used as
+// `const bool kFresh = quillar_test::RootAtStartForEveryTest(...);` in one of the program's sources.
+inline bool RootAtStartForEveryTest(void (*reread)()) {
+  class Listener : public ::testing::EmptyTestEventListener {
+   public:
+    explicit Listener(void (*reread)()) : reread_(reread) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+      if (RootAsAtTheStart() && reread_) reread_();
+    }
+
+   private:
+    void (*reread_)();
+  };
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Listener(reread));
   return true;
 }
 
