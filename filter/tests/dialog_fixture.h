@@ -13,6 +13,9 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/application.h"
+#include "library/library_state.h"
+#include "root_at_start.h"
+#include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 #include "window/messages.h"
@@ -93,7 +96,13 @@ class FilterDriver : public gui::DialogDriver, public gui::FileDialogAnswers {
 
 class FilterDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { gui::EnsureApplication(); }
+  // Each test starts on a fresh installation's root, settings and filter globals, whatever ran before it
+  // in the process.
+  void SetUp() override {
+    if (quillar_test::RootAsAtTheStart()) KTReadIniFiles();
+    Globals() = KulbraGlobals{};
+    gui::EnsureApplication();
+  }
   void TearDown() override {
     EXPECT_TRUE(driver_.unexpected().empty()) << driver_.unexpected().front();
     EXPECT_TRUE(driver_.unexpected_files().empty());

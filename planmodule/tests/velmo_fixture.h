@@ -28,7 +28,7 @@
 #include "gui_display/application.h"
 #include "main_frame.h"
 #include "tamsil/tamsil.h"
-#include "temporary_folder.h"
+#include "root_at_start.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
 #include "win/interaction.h"
@@ -110,31 +110,9 @@ inline std::string ExportFolder() {
 }
 
 // Every test starts on the data root as the program's start left it, also when the program's tests run
-// one after another in one process: the first test keeps a copy of the root, each later one gets that
-// back (its tables, clients and settings are a fresh installation's) and the settings read from it.
+// one after another in one process, with the settings read from it again.
 inline void RootAsAtTheStart() {
-  namespace fs = std::filesystem;
-  const char* variable = std::getenv("QUILLAR_ROOT");
-  if (!variable || !*variable) return;
-  const fs::path root(variable), temporary = fs::temp_directory_path();
-  // The temporary folder may lie in the root (the launcher's tmp/); it stays as it is.
-  const auto holds_temporary = [&](const fs::path& entry) {
-    const std::string inside = temporary.lexically_relative(entry).string();
-    return !inside.empty() && inside.rfind("..", 0) != 0;
-  };
-  static const fs::path kept = quillar_test::TemporaryFolder() / "root-at-start";
-  static bool first = true;
-  if (first) {
-    first = false;
-    fs::create_directories(kept);
-    for (const auto& entry : fs::directory_iterator(root))
-      if (!holds_temporary(entry.path()))
-        fs::copy(entry.path(), kept / entry.path().filename(), fs::copy_options::recursive);
-    return;
-  }
-  for (const auto& entry : fs::directory_iterator(root))
-    if (!holds_temporary(entry.path())) fs::remove_all(entry.path());
-  fs::copy(kept, root, fs::copy_options::recursive);
+  if (!quillar_test::RootAsAtTheStart()) return;
   KTReadIniFiles();
   KTReadIniFilesPlan();
 }

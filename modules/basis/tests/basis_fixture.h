@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/fuzzy/esser.h"
@@ -26,18 +27,27 @@ inline void WriteBasisFile(const std::string& text) {
   std::ofstream(ModuleFolder() / "BASIS.F", std::ios::binary | std::ios::trunc) << text;
 }
 
-// Traces go to a file of the data root from the moment the trace is made.
+inline std::filesystem::path TracePath() { return DataRoot() / "trace.txt"; }
+
+// What the process traces from the moment this is made. The trace opens its file once per process, so
+// the program's tests all trace there from their start (basis_trace.cpp); each reads only its own part.
 class TraceFile {
  public:
-  TraceFile() : path_(DataRoot() / "trace.txt") { setenv("QUILLAR_TRACE", path_.c_str(), 1); }
-  ~TraceFile() { unsetenv("QUILLAR_TRACE"); }
+  TraceFile() : path_(TracePath()) {
+    setenv("QUILLAR_TRACE", path_.c_str(), 1);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path_, error);
+    start_ = error ? 0 : static_cast<std::streamoff>(size);
+  }
   std::string Text() const {
     std::ifstream in(path_);
+    in.seekg(start_);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
  private:
   std::filesystem::path path_;
+  std::streamoff start_ = 0;
 };
 
 struct LoadedBasis {

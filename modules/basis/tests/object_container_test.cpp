@@ -44,6 +44,8 @@ TEST(BasisDefinitionPath, ComesFromTheSettingOrTheModuleFolder) {
     EXPECT_EQ(CObjectContainer::DefinitionPath(c.folder), c.path)
         << (c.setting ? c.setting : "none") << " " << c.folder;
   }
+  // The later tests read the module folder's BASIS.F.
+  WritePrivateProfileString("GMO:BASIS", "F-File", nullptr, KTGetLocalProfileFile());
 }
 
 TEST(BasisInfoBlock, OneRecordPerObjectInFileOrder) {

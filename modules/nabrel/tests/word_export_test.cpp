@@ -185,6 +185,7 @@ namespace {
 // The demonstration basis module's groups as the diet library collects them for the export.
 TEST(AllGroupsExport, DemonstrationGroupsInBothArrangements) {
   win::SetHeadless(true);
+  KDFuzzyDietFreeLibrary(nullptr);  // loaded by an earlier listing, it knew no basis module
   const std::filesystem::path folder = std::filesystem::path(AliasFolder(":GMO:"));
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(BASIS_DEMONSTRATION_FILE, folder / "BASIS.F",

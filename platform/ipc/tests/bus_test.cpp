@@ -173,6 +173,12 @@ TEST(Bus, AProcessWithAnotherTokenIsRefused) {
 TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
   int release[2];
   ASSERT_EQ(0, pipe(release));
+  // Handles count on through the process: the shell's window is the one after a window made and gone now.
+  window::SetProcessSlot(1);
+  const HWND probe =
+      window::CreateWindowModel({"Probe", "", 0, 0, 0, {}}, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
+  DestroyWindow(probe);
+  const HWND first_shell_window = probe + 1;
   PlanModuleProcess plan_module([&] {
     close(release[1]);
     window::SetProcessSlot(2);
@@ -180,7 +186,7 @@ TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
     if (!bus) return 10;
     const HWND plan =
         window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{5}; });
-    PostMessage(0x01000001, kHello, plan, 0);  // the shell's first window
+    PostMessage(first_shell_window, kHello, plan, 0);
     char byte = 0;
     return read(release[0], &byte, 1) == 1 ? 0 : 11;  // busy: serves nothing until released
   });
@@ -195,7 +201,7 @@ TEST(Bus, ASendGivesZeroWhenThePeerStopsAnsweringOrLeaves) {
     if (m == kHello) plan = static_cast<HWND>(w);
     return LRESULT{0};
   });
-  ASSERT_EQ(0x01000001u, shell);
+  ASSERT_EQ(first_shell_window, shell);
   ASSERT_TRUE(PumpUntil([&] { return plan != 0; }));
 
   int text = 0;  // a pointer never crosses: the send is kept here and answers 0 at once

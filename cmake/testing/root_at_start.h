@@ -1,0 +1,60 @@
+#pragma once
+// Every test starts on the data root as the program's start left it, also when the program's tests run
+// one after another in one process: the first call keeps a copy of the root, each later one puts that copy
+// back (its tables and settings files are a fresh installation's). True when it put the copy back, so that
+// the caller reads again what the libraries read from the root at their start.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "temporary_folder.h"
+
+namespace quillar_test {
+
+inline bool RootAsAtTheStart() {
+  namespace fs = std::filesystem;
+  const char* variable = getenv("QUILLAR_ROOT");
+  if (!variable || !*variable) return false;
+  const fs::path root(variable), temporary = fs::temp_directory_path();
+  // The temporary folder may lie in the root (the launcher's tmp/); it stays as it is.
+  const auto holds_temporary = [&](const fs::path& entry) {
+    const std::string inside = temporary.lexically_relative(entry).string();
+    return !inside.empty() && inside.rfind("..", 0) != 0;
+  };
+  static const fs::path kept = TemporaryFolder() / "root-at-start";
+  static bool first = true;
+  if (first) {
+    first = false;
+    fs::create_directories(kept);
+    for (const auto& entry : fs::directory_iterator(root))
+      if (!holds_temporary(entry.path()))
+        fs::copy(entry.path(), kept / entry.path().filename(), fs::copy_options::recursive);
+    return false;
+  }
+  for (const auto& entry : fs::directory_iterator(root))
+    if (!holds_temporary(entry.path())) fs::remove_all(entry.path());
+  fs::copy(kept, root, fs::copy_options::recursive);
+  return true;
+}
+
+// For a program of plain tests: the root put back before every test, and then reread() called. Used as
+// `const bool kFresh = quillar_test::RootAtStartForEveryTest(...);` in one of the program's sources.
+inline bool RootAtStartForEveryTest(void (*reread)()) {
+  class Listener : public ::testing::EmptyTestEventListener {
+   public:
+    explicit Listener(void (*reread)()) : reread_(reread) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+      if (RootAsAtTheStart() && reread_) reread_();
+    }
+
+   private:
+    void (*reread_)();
+  };
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Listener(reread));
+  return true;
+}
+
+}  // namespace quillar_test
