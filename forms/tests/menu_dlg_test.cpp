@@ -409,9 +409,11 @@ TEST_F(MenuDialogTest, TheLayoutFollowsTheFrameWidth) {
       }
       EXPECT_EQ(CPoint(c.help, 28), Place(menu, 1237).TopLeft());
       EXPECT_EQ(CPoint(c.exit, 28), Place(menu, 1236).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 12, 2), Place(menu, 1344).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 29, 2), Place(menu, 1345).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 46, 2), Place(menu, 1346).TopLeft());
+      // The tab width's rounding would put the close button 2 pixels past the menu: the three move left.
+      EXPECT_EQ(CPoint(4 * c.q + 10, 2), Place(menu, 1344).TopLeft());
+      EXPECT_EQ(CPoint(4 * c.q + 27, 2), Place(menu, 1345).TopLeft());
+      EXPECT_EQ(CPoint(4 * c.q + 44, 2), Place(menu, 1346).TopLeft());
+      EXPECT_EQ(c.menu_width, Place(menu, 1346).right);
       const int captions[] = {1348, 1347, 1349, 1350};
       for (int tab = 0; tab < 4; ++tab) {
         const int x0 = 6 + tab * c.q;
