@@ -190,6 +190,8 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   while (x.Property(frame, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A small frame, so that its menu's right end stays on the screen past the corner.
+  x.Client({"xdotool", "windowsize", Id(menu.TopLevel("Quillar")->x_window), "640", "480"});
   const int left = GetParam().width - 620, top = GetParam().height - 230;
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "control_names.h"
 #include "driver.h"
@@ -55,6 +56,27 @@ class WindowManager : public ::testing::TestWithParam<ScreenSize> {
     return false;
   }
 };
+
+// The menu's visible buttons whose rectangles cross, named by their ids; the three window buttons share
+// their one-pixel edges by their placement.
+std::string OverlappingButtons(const Listing& listing) {
+  std::vector<const Window*> shown;
+  const Window* menu = listing.TopLevel("Menü");
+  if (!menu) return "no menu";
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == menu && w.type == "BUTTON" && listing.Shown(w)) shown.push_back(&w);
+  auto window_button = [](int id) { return id >= IDC_MENU_MINIMISE && id <= IDC_MENU_CLOSE; };
+  std::string found;
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Rect& a = shown[i]->rect;
+      const Rect& b = shown[j]->rect;
+      if (window_button(shown[i]->id) && window_button(shown[j]->id)) continue;
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        found += std::to_string(shown[i]->id) + "/" + std::to_string(shown[j]->id) + " ";
+    }
+  return found;
+}
 
 void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
@@ -182,6 +204,30 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
     ASSERT_NE(nullptr, exit);
     EXPECT_TRUE(x.Screen().Contains(exit->rect));
     EXPECT_TRUE(x.Above(now.TopLevel("Menü")->x_window, frame));
+    // Each tab's row lies inside the menu, no button over another, Beenden and Hilfe apart from the row.
+    for (const int tab : {IDC_MENU_TAB_1_CAPTION, IDC_MENU_TAB_2_CAPTION, IDC_MENU_TAB_3_CAPTION,
+                          IDC_MENU_TAB_0_CAPTION}) {
+      SCOPED_TRACE(tab);
+      const Rect caption = quillar.Current().Control("Menü", tab)->rect;
+      x.Click(caption.left + 3, caption.top + 3);
+      const Listing shown = quillar.WaitFor(
+          [&](const Listing& l) {
+            const Window* first = l.Control("Menü", tab == IDC_MENU_TAB_0_CAPTION   ? IDC_MENU_CLIENTS
+                                                    : tab == IDC_MENU_TAB_1_CAPTION ? IDC_MENU_PLANS
+                                                    : tab == IDC_MENU_TAB_2_CAPTION ? IDC_MENU_STANDARD_PROTOCOL
+                                                                                    : IDC_MENU_SETTINGS);
+            return first && l.Shown(*first);
+          },
+          "the row of tab " + std::to_string(tab));
+      std::this_thread::sleep_for(Patience(200));
+      x.Screenshot(ShotName(std::string(maximised ? "maximised" : "restored") + "-tab-" + std::to_string(tab)));
+      EXPECT_EQ("", OverlappingButtons(shown));
+      const Rect menu_rect = shown.TopLevel("Menü")->rect;
+      for (const Window& w : shown.Windows())
+        if (&shown.TopOf(w) == shown.TopLevel("Menü") && w.type == "BUTTON" && shown.Shown(w)) {
+          EXPECT_TRUE(menu_rect.Contains(w.rect)) << "button " << w.id << " at " << Text(w.rect) << " outside the menu at " << Text(menu_rect);
+        }
+    }
   }
   quillar.ClickControl("Menü", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());

@@ -107,9 +107,12 @@ void CMenuDlg::Layout(LONG left, LONG top, LONG width) {
   }
   band_ = CRect(0, 8 + c + e, width_, 28 + c + e);
 
-  controls_.Move(IDC_MENU_MINIMISE, 4 * q + 12, 6 - b, kKeep, kKeep, true);
-  controls_.Move(IDC_MENU_MAXIMISE, 4 * q + 11 + w_min, 6 - b, kKeep, kKeep, true);
-  controls_.Move(IDC_MENU_CLOSE, 4 * q + 10 + w_min + w_max, 6 - b, kKeep, kKeep, true);
+  // The tab width's rounding can leave the close button up to 2 pixels past the menu's edge, where it
+  // is cut; the three then move left together by that much.
+  const int past = std::max(0, 4 * q + 10 + w_min + w_max + w_close - width_);
+  controls_.Move(IDC_MENU_MINIMISE, 4 * q + 12 - past, 6 - b, kKeep, kKeep, true);
+  controls_.Move(IDC_MENU_MAXIMISE, 4 * q + 11 + w_min - past, 6 - b, kKeep, kKeep, true);
+  controls_.Move(IDC_MENU_CLOSE, 4 * q + 10 + w_min + w_max - past, 6 - b, kKeep, kKeep, true);
   for (const int id : {IDC_MENU_PREVIOUS, IDC_MENU_NEXT, IDC_MENU_FOLD}) controls_.Show(id, false);
 
   const int x_help = width_ - spacing_ - controls_.Size(IDC_MENU_HELP).cx;

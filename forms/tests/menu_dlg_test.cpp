@@ -409,9 +409,11 @@ TEST_F(MenuDialogTest, TheLayoutFollowsTheFrameWidth) {
       }
       EXPECT_EQ(CPoint(c.help, 28), Place(menu, 1237).TopLeft());
       EXPECT_EQ(CPoint(c.exit, 28), Place(menu, 1236).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 12, 2), Place(menu, 1344).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 29, 2), Place(menu, 1345).TopLeft());
-      EXPECT_EQ(CPoint(4 * c.q + 46, 2), Place(menu, 1346).TopLeft());
+      // The tab width's rounding would put the close button 2 pixels past the menu: the three move left.
+      EXPECT_EQ(CPoint(4 * c.q + 10, 2), Place(menu, 1344).TopLeft());
+      EXPECT_EQ(CPoint(4 * c.q + 27, 2), Place(menu, 1345).TopLeft());
+      EXPECT_EQ(CPoint(4 * c.q + 44, 2), Place(menu, 1346).TopLeft());
+      EXPECT_EQ(c.menu_width, Place(menu, 1346).right);
       const int captions[] = {1348, 1347, 1349, 1350};
       for (int tab = 0; tab < 4; ++tab) {
         const int x0 = 6 + tab * c.q;
@@ -442,6 +444,56 @@ TEST_F(MenuDialogTest, TheLayoutFollowsTheFrameWidth) {
   EXPECT_EQ(0xC2D4E0u, pixel(corner(1349)));
   EXPECT_EQ(0xA0A0A0u, pixel(CPoint(2, menu.Band().top + 1)));
   EXPECT_EQ(0xC0C0C0u, pixel(CPoint(2, menu.Band().bottom + 1)));
+}
+
+// At the widths of a laptop's and a full HD screen, no section's row has two
+// visible buttons over each other, and every tab's caption fits its static in the static's font.
+TEST_F(MenuDialogTest, NoSectionsButtonsOverlapAndEveryTabCaptionFits) {
+  KTSetIniInteger(10074, 0);
+  CMenuDlg& menu = Open();
+  const int captions[] = {1348, 1347, 1349, 1350};
+  // The three window buttons share their one-pixel edges by their placement; every other pair stays apart.
+  auto window_button = [](int id) { return id >= 1344 && id <= 1346; };
+  for (const int frame_width : {1366, 1920}) {
+    {
+      SCOPED_TRACE(frame_width);
+      frame_.MoveWindow(0, 0, frame_width, 700);
+      Pump();
+      for (int section = 0; section < 4; ++section) {
+        menu.SelectSection(section);
+        Pump();
+        std::vector<std::pair<int, CRect>> shown;
+        for (int id = 1231; id <= 1346; ++id)
+          if (menu.Button(id) && Visible(menu, id)) shown.emplace_back(id, Place(menu, id));
+        for (size_t i = 0; i < shown.size(); ++i)
+          for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (window_button(shown[i].first) && window_button(shown[j].first)) continue;
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(shown[i].second, shown[j].second))
+                << "section " << section << ": " << shown[i].first << " and " << shown[j].first;
+          }
+        for (const int id : captions) {
+          const HWND caption = ::GetDlgItem(menu.m_hWnd, id);
+          CClientDC dc(caption);
+          const HFONT font = reinterpret_cast<HFONT>(::SendMessage(caption, WM_GETFONT, 0, 0));
+          CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+          CString text;
+          menu.GetDlgItemText(id, text);
+          const CSize extent = dc.GetTextExtent(text);
+          if (old) dc.SelectObject(old);
+          const CRect rect = Place(menu, id);
+          EXPECT_LE(extent.cx, rect.Width()) << "section " << section << " tab " << id << " \"" << text << "\"";
+          EXPECT_LE(extent.cy, rect.Height() + 1) << "tab " << id;
+        }
+        if (frame_width == 1366) {
+          fs::create_directories(quillar_test::kArtifacts);
+          gui::SaveWindowImage(menu.m_hWnd, (std::string(quillar_test::kArtifacts) + "/menu_1366_section" +
+                                             std::to_string(section) + ".png")
+                                                .c_str());
+        }
+      }
+    }
+  }
 }
 
 // The frame reports its size with its client width, which is its window's width here: the menu stays

@@ -15,6 +15,8 @@
 #include "forms_side.h"
 #include "framework/host_path.h"
 #include "gui/surface.h"
+#include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui_display/application.h"
 #include "gui_display/input.h"
 #include "main_frame.h"
@@ -174,7 +176,10 @@ TEST_F(ShellFrameTest, OpensMaximisedUnlessAStartPositionIsSet) {
       EXPECT_TRUE(IsZoomed(frame_->m_hWnd));
     } else {
       EXPECT_FALSE(IsZoomed(frame_->m_hWnd));
-      EXPECT_EQ(CSize(640, 480), CRect(rect).Size()) << "the framework's default place";
+      // The framework's default place: from the first cascade position to the work area's far edges.
+      const RECT work = gui::WorkArea();
+      const int offset = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+      EXPECT_EQ(CRect(work.left + offset, work.top + offset, work.right, work.bottom), CRect(rect));
     }
     EXPECT_EQ(frame_->m_hWnd, KAGetMainFrameWnd());
     EXPECT_EQ(4, frame_->StatusBar().GetCount());
@@ -209,7 +214,9 @@ TEST_F(ShellFrameTest, MovesAndSizesCarryTheFormsSideAlongAsTheFlagsSay) {
     g_forms.plan_visible = c.plan_visible;
     g_forms.calls.clear();
     // A size change, then a move: each handler's calls in order.
-    frame_->MoveWindow(0, 0, 500, 400);
+    CRect start;
+    frame_->GetWindowRect(&start);
+    frame_->MoveWindow(start.left, start.top, 500, 400);
     frame_->MoveWindow(30, 40, 500, 400);
     std::vector<std::string> got;
     for (const std::string& call : g_forms.calls)

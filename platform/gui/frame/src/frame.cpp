@@ -7,6 +7,7 @@
 
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui_controls/control_messages.h"
 #include "gui_display/input.h"
 #include "window/message_loop.h"
@@ -63,7 +64,12 @@ BOOL CFrameWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent) {
   if (!PreCreateWindow(style)) return FALSE;
   const char* title = m_pApp && m_pApp->m_pszAppName ? m_pApp->m_pszAppName : "";
   const CString class_name = CString(kFrameClassPrefix) + "8";
-  const CRect rect(0, 0, 640, 480);
+  // The default place: from the first cascade position to the work area's right and bottom edges, so a
+  // frame restored from maximised keeps room for the menu's row and its tab captions.
+  const RECT work = gui::WorkArea();
+  const int offset = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const CRect rect(work.left + offset, work.top + offset, std::max<LONG>(work.left + offset + 640, work.right),
+                   std::max<LONG>(work.top + offset + 480, work.bottom));
   if (!CreateEx(0, class_name, title, style & ~WS_VISIBLE, rect, parent, 0)) return FALSE;
   if (const HICON icon = gui::LoadIcon(resource_id)) SetIcon(icon, TRUE);
   return TRUE;
