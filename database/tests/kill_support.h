@@ -25,10 +25,40 @@ namespace fs = std::filesystem;
 
 using Tables = std::map<LONG, std::string>;
 
-inline Tables RowsOf(const std::vector<LONG>& tables) {
+// Gives a table's rows as the comparison sees them: a field the write fills with the clock, say, blanked.
+using Normalise = std::function<std::string(LONG table, const std::string& rows)>;
+
+inline Tables RowsOf(const std::vector<LONG>& tables, const Normalise& normalise = {}) {
   Tables rows;
-  for (LONG id : tables) rows[id] = table_rows::TableRows(records_test::HostPathOf(id), true);
+  for (LONG id : tables) {
+    const std::string found = table_rows::TableRows(records_test::HostPathOf(id), true);
+    rows[id] = normalise ? normalise(id, found) : found;
+  }
   return rows;
+}
+
+// The rows with the given '|'-separated field of every line blanked.
+inline std::string WithoutField(const std::string& rows, size_t field) {
+  std::string out;
+  size_t start = 0;
+  while (start < rows.size()) {
+    size_t end = rows.find('\n', start);
+    if (end == std::string::npos) end = rows.size();
+    std::string line = rows.substr(start, end - start);
+    size_t from = 0;
+    for (size_t i = 0; i < field && from != std::string::npos; ++i) {
+      from = line.find('|', from);
+      if (from != std::string::npos) ++from;
+    }
+    if (from != std::string::npos) {
+      const size_t to = line.find('|', from);
+      line.erase(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+    out += line;
+    if (end < rows.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
 }
 
 inline std::string Difference(const Tables& expected, const Tables& found) {
@@ -83,18 +113,19 @@ inline bool RunInChild(const std::function<void()>& write, int kill_after) {
 
 // The write, killed after each of its row writes in turn; the engine of the calling test is closed
 // meanwhile and open again afterwards, on the tables as the whole write left them.
-inline void ExpectWholeOrNothing(const std::vector<LONG>& tables, const std::function<void()>& write) {
+inline void ExpectWholeOrNothing(const std::vector<LONG>& tables, const std::function<void()>& write,
+                                 const Normalise& normalise = {}) {
   CBDEDatabase::Instance().Close();
-  const Tables before = RowsOf(tables);
+  const Tables before = RowsOf(tables, normalise);
   const SavedFolders saved(tables);
   ASSERT_TRUE(RunInChild(write, 0)) << "the write ends when left alone";
-  const Tables after = RowsOf(tables);
+  const Tables after = RowsOf(tables, normalise);
   ASSERT_NE(before, after) << "the write changes the rows";
   int kill_after = 1;
   for (;; ++kill_after) {
     saved.PutBack();
     const bool ended = RunInChild(write, kill_after);
-    const Tables found = RowsOf(tables);
+    const Tables found = RowsOf(tables, normalise);
     EXPECT_TRUE(found == before || found == after)
         << "killed after row write " << kill_after << ", neither before nor after:\n"
         << Difference(after, found);

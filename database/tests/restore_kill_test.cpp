@@ -62,8 +62,11 @@ TEST_F(RestoreKilled, AClientRecordComesBackWholeOrTheStoredClientStaysAsItWas) 
                                         << "vz B LS B101014 0001,0 000030,0 0\r\n"
                                            "vz B LS B101015 0002,0 000040,0 0\r\nS@\r\n@\r\n";
   // A restore that fails ends its child otherwise than a whole one.
-  kill_test::ExpectWholeOrNothing({kClients, kSessions, kConsumption, kChanges, kCategories},
-                                  [path] { ::_exit(RestoreAll(0, 1, path.c_str(), 0, 0, 100, nullptr) == 1 ? 0 : 3); });
+  // A restored session takes the clock's second, which differs between the runs.
+  kill_test::ExpectWholeOrNothing(
+      {kClients, kSessions, kConsumption, kChanges, kCategories},
+      [path] { ::_exit(RestoreAll(0, 1, path.c_str(), 0, 0, 100, nullptr) == 1 ? 0 : 3); },
+      [](LONG table, const std::string& rows) { return table == kSessions ? kill_test::WithoutField(rows, 4) : rows; });
   CKundeRec client;
   ASSERT_TRUE(client.FindKey3("C", "A0", "00000042"));
   EXPECT_EQ("Neu", client.Name) << "the whole restore, left alone, took the archive's client";
