@@ -97,6 +97,8 @@ TEST(CopyFiles, CopiesMatchingFilesAndTellsTheInfoWindow) {
   char folder[260];
   const fs::path source = framework::HostPath(KTGetAliasPath(":DATEN:", folder));
   const fs::path target = framework::HostPath(KTGetAliasPath(":SICHERUNG:", folder));
+  // Only this test's files, whatever earlier tests in the same data root left there.
+  for (const fs::path& empty : {source, target}) fs::remove_all(empty), fs::create_directories(empty);
   Write(source / "KUNDE.DB", "kunde");
   Write(source / "LEER.DB", "");  // an empty file is copied too
   Write(source / "KUNDE.PX", "index");

@@ -138,6 +138,7 @@ TEST(LatestBackup, ASmallNewestBackupGivesWayToALargerOlderOne) {
 }
 
 TEST(LatestBackup, TheBufferMustSignalMoreThanTwelveCharacters) {
+  fs::remove_all(BackupFolder());  // the backups of another test in the same data root would be newer
   WriteSized(BackupFolder() / "20151219.A00", 5000);
   char twelve[40] = "123456789012";
   EXPECT_EQ(0, KLGetLatestTimeStampFilename(twelve));

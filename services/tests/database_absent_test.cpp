@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "dbengine/cursor.h"
 #include "framework/host_path.h"
@@ -70,6 +71,11 @@ void OneFoodInTheSearchTable() {
 class DatabaseFolders : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program's tests share one data root, and these damage the tables on purpose: each starts from
+    // none, as a first start does.
+    std::error_code ignored;
+    for (const TableDefinition& d : EveryTableDefinition()) fs::remove(PathOf(d.table_id), ignored);
+    fs::remove(PathOf(kKunde).parent_path() / "kunde.db", ignored);
     ASSERT_EQ(1, CreateEveryTable());
     OneFoodInTheSearchTable();
   }
@@ -164,7 +170,9 @@ TEST(DatabaseCheckLinking, LoadingTheLibraryLoadsTheDatabaseLibraryBesideIt) {
   Dl_info where = {};
   ASSERT_NE(0, dladdr(dlsym(brunok, "BrunokCheckTableFolder"), &where));
   EXPECT_EQ(fs::path(quillar_test::kBinDir) / "libbrunok.so", fs::path(where.dli_fname).lexically_normal());
-  // A new data root holds no tables yet.
+  // A new data root holds no tables yet; here earlier tests may have made them, all but the food cache
+  // answers the same.
+  fs::remove(PathOf(kLmCache));
   const auto check = reinterpret_cast<SHORT (*)()>(dlsym(zentor, "IsDatabaseAbsendTemp"));
   ASSERT_NE(nullptr, check);
   EXPECT_EQ(4, check());

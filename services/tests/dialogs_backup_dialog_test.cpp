@@ -78,6 +78,9 @@ class BackupDialog : public ::testing::Test {
     backup_ = AliasFolder(":SICHERUNG:");
     export_ = AliasFolder(":EXPORT:");
     ASSERT_FALSE(backup_.empty());
+    // Only the fixtures' backups, whatever an earlier test in the same data root left there.
+    fs::remove_all(backup_);
+    fs::remove_all(export_);
     fs::create_directories(backup_);
     fs::create_directories(export_);
     for (const auto& file : fs::directory_iterator(std::string(quillar_test::kFixtures) + "/backups"))

@@ -32,9 +32,23 @@ fs::path OptFile(const char* name) {
   return fs::path(KTGetAliasPath(":OPT:", buffer)) / name;
 }
 
+// The program's tests share one data root and one settings store: nothing an earlier test left in place
+// of the file, and the headless switch as it was.
+class MenuPlanFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(OptFile("MENPLAN.MPL"));
+    ASSERT_EQ(0, KTGetIniInteger(kHeadless, &headless_));
+  }
+  void TearDown() override { KTSetIniInteger(kHeadless, headless_); }
+
+  static constexpr LONG kHeadless = 10181;
+  LONG headless_ = 0;
+};
+
 }  // namespace
 
-TEST(MenuPlanFile, SevenPointNineDaysAndDietThreeMatchTheExpectedBytes) {
+TEST_F(MenuPlanFile, SevenPointNineDaysAndDietThreeMatchTheExpectedBytes) {
   EXPECT_EQ(0, ZentorSchreibe_Menuplan_Datei(7.9, 3));
   EXPECT_EQ(Fixture("MENPLAN.MPL"), Read(OptFile("MENPLAN.MPL")));
   // An existing file is replaced, not appended to.
@@ -42,7 +56,7 @@ TEST(MenuPlanFile, SevenPointNineDaysAndDietThreeMatchTheExpectedBytes) {
   EXPECT_EQ(0u, Read(OptFile("MENPLAN.MPL")).find("TG 1\r\nDI 2\r\n"));
 }
 
-TEST(MenuPlanFile, DaysAreCutTowardZeroAndTo16Bits) {
+TEST_F(MenuPlanFile, DaysAreCutTowardZeroAndTo16Bits) {
   struct Case {
     double days;
     const char* first_line;
@@ -53,7 +67,7 @@ TEST(MenuPlanFile, DaysAreCutTowardZeroAndTo16Bits) {
   EXPECT_NE(std::string::npos, zentor::MenuPlanText(1, -1).find("\r\nDI -1\r\n"));
 }
 
-TEST(MenuPlanFile, AFolderInTheWayIsReportedWithoutABox) {
+TEST_F(MenuPlanFile, AFolderInTheWayIsReportedWithoutABox) {
   fs::create_directories(OptFile("MENPLAN.MPL"));
   win::RecordingSink sink;
   win::ScopedInteractionSink scope(sink);
@@ -62,7 +76,7 @@ TEST(MenuPlanFile, AFolderInTheWayIsReportedWithoutABox) {
   EXPECT_TRUE(sink.boxes().empty());
 }
 
-TEST(MenuPlanFile, AFullDiskShowsTheFileMessageAndLeavesNoFile) {
+TEST_F(MenuPlanFile, AFullDiskShowsTheFileMessageAndLeavesNoFile) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", OptFile("MENPLAN.MPL"));
   win::RecordingSink sink;
@@ -74,7 +88,7 @@ TEST(MenuPlanFile, AFullDiskShowsTheFileMessageAndLeavesNoFile) {
   EXPECT_NE(nullptr, std::strstr(KTGetLastErrText(), "99999998"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(OptFile("MENPLAN.MPL"))));
   // In the headless mode the message goes to the trace instead.
-  ASSERT_EQ(0, KTSetIniInteger(10181, 1));
+  ASSERT_EQ(0, KTSetIniInteger(kHeadless, 1));
   fs::create_symlink("/dev/full", OptFile("MENPLAN.MPL"));
   EXPECT_EQ(99999999, ZentorSchreibe_Menuplan_Datei(7, 1));
   EXPECT_EQ(1u, sink.boxes().size());

@@ -46,9 +46,19 @@ void SetWordVersion(const char* version) {
 
 fs::path RecordPath() { return fs::path(AliasFolder(":TEMPDATEN:")) / "arguments.txt"; }
 
+// The program's tests share one data root: no stand-in, folder in its place or record of an earlier test.
+class OfficeStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"WINWORD.EXE", "EXCEL.EXE", "EXCEL"}) fs::remove_all(fs::path(AliasFolder(":WINWORD:")) / name);
+    fs::remove(RecordPath());
+    SetWordVersion("8");  // what a settings file without the key gives
+  }
+};
+
 }  // namespace
 
-TEST(OfficeStart, WordGetsTheDocumentAsItsOnlyArgumentAndDocxFromVersion12) {
+TEST_F(OfficeStart, WordGetsTheDocumentAsItsOnlyArgumentAndDocxFromVersion12) {
   const fs::path record = RecordPath();
   InstallRecorder("WINWORD.EXE", record);
   struct Case {
@@ -72,7 +82,7 @@ TEST(OfficeStart, WordGetsTheDocumentAsItsOnlyArgumentAndDocxFromVersion12) {
   }
 }
 
-TEST(OfficeStart, ExcelOpensTheWorkbookOfTheWordFolder) {
+TEST_F(OfficeStart, ExcelOpensTheWorkbookOfTheWordFolder) {
   const fs::path record = RecordPath();
   InstallRecorder("EXCEL.EXE", record);
   const std::string word = AliasFolder(":WORD:");
@@ -85,14 +95,14 @@ TEST(OfficeStart, ExcelOpensTheWorkbookOfTheWordFolder) {
   EXPECT_EQ("1\n" + word + "PLOTDATA.XLS\n", WaitForRecord(record));
 }
 
-TEST(OfficeStart, ScriptWithoutItsExeEndingIsFoundToo) {
+TEST_F(OfficeStart, ScriptWithoutItsExeEndingIsFoundToo) {
   const fs::path record = RecordPath();
   InstallRecorder("EXCEL", record);
   EXPECT_GT(ZentorStarteExcel("VERLAUF", nullptr), 31);
   EXPECT_FALSE(WaitForRecord(record).empty());
 }
 
-TEST(OfficeStart, AMainDocumentIsMergedAndTheOfficeProgramGetsTheFinishedLetter) {
+TEST_F(OfficeStart, AMainDocumentIsMergedAndTheOfficeProgramGetsTheFinishedLetter) {
   const fs::path record = RecordPath();
   InstallRecorder("WINWORD.EXE", record);
   const fs::path word = AliasFolder(":WORD:");
@@ -127,7 +137,7 @@ TEST(OfficeStart, AMainDocumentIsMergedAndTheOfficeProgramGetsTheFinishedLetter)
   EXPECT_FALSE(fs::exists(record));
 }
 
-TEST(OfficeStart, FailuresAnswer31OrLessAndNameTheDocument) {
+TEST_F(OfficeStart, FailuresAnswer31OrLessAndNameTheDocument) {
   win::RecordingSink boxes;
   win::ScopedInteractionSink sink(boxes);
   boxes.AnswerBox("Kein Programm", IDOK);

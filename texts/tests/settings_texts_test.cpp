@@ -67,6 +67,8 @@ TEST(TextSettings, GettersCutToTheBufferAndKnowOnlyTheirIds) {
 }
 
 TEST(TextSettings, WorkingTextsAreTrimmed) {
+  // The store lives as long as the process: an earlier test may have set the text that is not read.
+  ASSERT_EQ(0, KTSetIniString(8, ""));
   StartWith("[working parameters]\r\nrecipe=\t R A0 Kuchen  \r\nblsext=B123\r\n");
   EXPECT_EQ("R A0 Kuchen", Text(6));
   EXPECT_EQ("", Text(8));  // not read at start

@@ -13,6 +13,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/numbers/format_number.h"
 #include "framework/ansi_literal.h"
+#include "settings/alias_table.h"
 #include "settings_test_support.h"
 #include "tamsil/tamsil.h"
 #include "utilities/clock.h"
@@ -250,6 +251,8 @@ class HelpTest : public ::testing::Test {
     settings_test::StartWith("[alias]\nFORMULARE=FORMULARE\n");
     help_ = win::DataRoot() + "/FORMULARE/Quillar1";
     fs::create_directories(help_);
+    // The alias table lives as long as the process; an earlier test may have filled it from other settings.
+    tamsil::FillAliasTable();
     bin_ = win::DataRoot() + "/bin";
     fs::create_directories(bin_);
     fs::remove(bin_ + "/xdg-open");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,8 +13,15 @@
 
 namespace dbtest {
 
+// A folder of the running test's own: the tests of a program may share one data root, and many make a
+// table of the same name.
 inline std::string DataPath(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
+  std::filesystem::path folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data";
+  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    std::string own = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(own.begin(), own.end(), '/', '_');
+    folder /= own;
+  }
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -47,7 +48,14 @@ TEST_F(QtFileDialog, TheUsersChoiceComesBackInTheSystemsCodePage) {
   QStringList labels;
   WhenDialogOpens([&](QFileDialog& dialog) {
     labels << dialog.windowTitle() << dialog.labelText(QFileDialog::FileName) << dialog.labelText(QFileDialog::Reject);
-    dialog.selectFile(QString::fromUtf8("Änderung.txt"));
+    // Typed into the name field as the user does: selectFile() leaves the field alone once it has the
+    // focus, which it may or may not have yet when the timer comes (sooner after an earlier dialog).
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+      ADD_FAILURE() << "the dialog has no file name field";
+      return dialog.reject();
+    }
+    name->setText(QString::fromUtf8("Änderung.txt"));
     QMetaObject::invokeMethod(&dialog, "accept");
   });
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*||");
