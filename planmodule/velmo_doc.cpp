@@ -500,7 +500,7 @@ BOOL CVelmoDoc::OnFileSaveAs(const char* chosen_path) {
   return saved;
 }
 
-void CVelmoDoc::OnExportClient() {
+void CVelmoDoc::OnExportClient(LONG diary_kind) {
   CVelmoApp& app = App();
   app.DisableHostWindows();
   if (modified_ && app.HasClient() && !OnSaveDocument(nullptr)) {
@@ -510,6 +510,6 @@ void CVelmoDoc::OnExportClient() {
   CPointerArray keys;
   CFK key = app.m_currentKey;
   keys.Add(&key);
-  KLSerOutCFK(app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : 0, "", 5, &keys, 0);
+  KLSerOutCFK(app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : 0, "", 5, &keys, diary_kind);
   app.EnableHostWindows();
 }

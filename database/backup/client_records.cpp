@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/diary_export.h"
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "common/arrays/byte_buffer.h"
@@ -58,6 +59,30 @@ bool VersionSix(const CKLSerialize& writer) {
 
 }  // namespace
 
+// In a diary archive the client is its sessions' plans, each as a diary of the kind.
+BOOL CKLSerialize::SerOutDiaries(const CFK& key, BOOL actual, LONG diary_kind) {
+  const char* function = "CKLSerialize::SerOutCust";
+  CKundeRec& client = *m_kunde;
+  if (!m_sitzung) return 0;
+  CSitzungRec& sessions = *m_sitzung;
+  const CString version = key.GetVersion();
+  const bool one =
+      (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
+  const BOOL ranged = one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(),
+                                               client.Kunden_Nr.c_str(), version.c_str(), version.c_str())
+                          : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(),
+                                               client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str());
+  BOOL ok = ranged;
+  if (ranged && !sessions.IsEmpty())
+    for (BOOL more = sessions.First(); more; more = sessions.Next())
+      if (sessions.Plan.GetSize() > 0) WriteDiary(0, sessions, out_, diary_kind == 1 ? kDiaryQL6 : kDiaryQL7);
+  if (sessions.ReadFailed()) ok = 0;
+  sessions.ResetRange();
+  writing_.CountDone(kCatClients);
+  if (!CheckOutput(function)) return 0;
+  return ok;
+}
+
 BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   J(kBrunokModule, actual ? "CKLSerialize::SerOutCust:begin, Actual" : "CKLSerialize::SerOutCust:begin");
   if (OutputFailed() || !SerDbOpen(0x3F81)) return 0;
@@ -74,11 +99,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       return 0;
     }
   }
-  if (newer && diary_kind != 0) {
-    // The diary writers come with the plan text exports.
-    E1(kBrunokModule, function, 2303, path_);
-    return 0;
-  }
+  if (newer && diary_kind != 0) return SerOutDiaries(key, actual, diary_kind);
   if (!newer && !rows.SetRange1(client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str())) {
     E1(kBrunokModule, function, 207, NameOf(10100001));
     return 0;
