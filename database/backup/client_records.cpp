@@ -57,6 +57,17 @@ bool VersionSix(const CKLSerialize& writer) {
   return !(writer.LowerVersion() && version >= 2 && version <= 5);
 }
 
+// The client's sessions: all of them, or the one the key's version names.
+BOOL RangeSessions(CSitzungRec& sessions, const CKundeRec& client, const CFK& key, BOOL actual) {
+  const CString version = key.GetVersion();
+  const bool one =
+      (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
+  return one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
+                                  version.c_str(), version.c_str())
+             : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
+                                  client.Kunden_Nr.c_str());
+}
+
 }  // namespace
 
 // In a diary archive the client is its sessions' plans, each as a diary of the kind.
@@ -65,13 +76,7 @@ BOOL CKLSerialize::SerOutDiaries(const CFK& key, BOOL actual, LONG diary_kind) {
   CKundeRec& client = *m_kunde;
   if (!m_sitzung) return 0;
   CSitzungRec& sessions = *m_sitzung;
-  const CString version = key.GetVersion();
-  const bool one =
-      (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
-  const BOOL ranged = one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(),
-                                               client.Kunden_Nr.c_str(), version.c_str(), version.c_str())
-                          : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(),
-                                               client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str());
+  const BOOL ranged = RangeSessions(sessions, client, key, actual);
   BOOL ok = ranged;
   if (ranged && !sessions.IsEmpty())
     for (BOOL more = sessions.First(); more; more = sessions.Next())
@@ -199,15 +204,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             line(Join({"ik", selections.Category.str(), std::to_string(selections.Unit)}));
       }
 
-      // Sessions: all of them, or the one the key's version names.
-      const CString version = key.GetVersion();
-      const bool one =
-          (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
-      const BOOL ranged = one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(),
-                                                   client.Kunden_Nr.c_str(), version.c_str(), version.c_str())
-                              : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(),
-                                                   client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str());
-      if (ranged && !sessions.IsEmpty()) {
+      if (RangeSessions(sessions, client, key, actual) && !sessions.IsEmpty()) {
         for (BOOL more = sessions.First(); more; more = sessions.Next()) {
           const CSitzungRec& s = sessions;
           Message(CString(T(text_id)) + client_text + " " + s.Sitzungs_Nr, GetProgressPosition());

@@ -17,6 +17,7 @@
 #include "framework/ansi_literal.h"
 #include "nutrient_fixture.h"
 #include "plans_support.h"
+#include "records/recipe_recs.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"
@@ -306,6 +307,37 @@ TEST_F(AllergenPlanExport, WithoutAnExportWrittenBeforeNothingIsWritten) {
   EXPECT_EQ(0, KLExportAllergieToWord(0, file.c_str(), 0, nullptr, 0, 0, 0));
   EXPECT_EQ(-1, ExportOneAllergie(0, file.c_str(), 0, nullptr, 0, 0, 0));
   EXPECT_EQ(-1, ExportAllergieDescription(0, file.c_str(), nullptr));
+}
+
+TEST_F(PlanTextExport, ARecipesPictureBecomesItsBitmapFileWithoutTheHead) {
+  std::string stored(30000, '\0');
+  for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 7 % 251);
+  {
+    CRezRezRec columns(0);
+    columns.SetKey(portion_fixture::R1());
+    CGrafikRec picture(1);
+    picture.FKType = columns.FKType;
+    picture.FKProvider = columns.FKProvider;
+    picture.Art = columns.Art;
+    picture.Gruppe = columns.Gruppe;
+    picture.Ident = columns.Ident;
+    picture.Picture.Append(reinterpret_cast<const BYTE*>(stored.data()), static_cast<DWORD>(stored.size()));
+    ASSERT_EQ(1, picture.Insert());
+  }
+  const fs::path bitmap = File("R0100001.BMP");
+  std::ofstream(bitmap) << "older picture, longer than nothing";
+  const CFK recipe = portion_fixture::R1();
+  EXPECT_EQ(0, KLRecipeMakeGraficBitmap(bitmap.c_str(), &recipe));
+  const std::string written = Read(bitmap);
+  EXPECT_EQ(29992u, written.size());
+  EXPECT_TRUE(written == stored.substr(8)) << "the bytes after the head, in order";
+
+  const CFK other = nutrient_fixture::Recipe(2, "0100002");
+  const fs::path none = File("R0100002.BMP");
+  EXPECT_EQ(0, KLRecipeMakeGraficBitmap(none.c_str(), &other));
+  EXPECT_FALSE(fs::exists(none)) << "no picture, no file";
+  EXPECT_EQ(1, KLRecipeMakeGraficBitmap(File("missing/R0100001.BMP").c_str(), &recipe));
+  EXPECT_EQ(0, KLRecipeMakeGraficBitmap(nullptr, &recipe));
 }
 
 }  // namespace

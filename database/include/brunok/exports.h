@@ -41,3 +41,8 @@ BRUNOK_API LONG KLExportToTxtFile(HWND window, const char* file, HWND status_bar
 // 0 without keys or when a file could not be written (shown).
 BRUNOK_API LONG KLExportAllergieToWord(HWND window, const char* file, HWND status_bar, const CPointerArray* keys,
                                        LONG unused1, LONG show_progress, LONG unused2);
+
+// ---- Recipe documents ----
+// The recipe's stored picture as a bitmap file at the path (replaced when it exists): 0 when written or
+// when the recipe has no picture (no file then), 1 when the file could not be written.
+BRUNOK_API LONG KLRecipeMakeGraficBitmap(const char* path, const CFK* key);
