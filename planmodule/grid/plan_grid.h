@@ -107,6 +107,8 @@ class MyCug : public CCellGrid {
     int inserted = 0;
     bool at_top = false;
     bool open = false;
+    // The foods of a run read their data with the cache's tables held open.
+    std::shared_ptr<void> reader;
   };
   void BeginInsertRun(InsertRun& run);
   // A food of the key, read from the database; adjust changes it before its row is written. 1 when in.

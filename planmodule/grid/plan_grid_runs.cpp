@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "grid/foodstuff_reader.h"
 #include "grid/plan_grid.h"
 
 void MyCug::BeginInsertRun(InsertRun& run) {
@@ -10,6 +11,7 @@ void MyCug::BeginInsertRun(InsertRun& run) {
   EndEdit();
   run.column = std::max(GetCurrentColumn(), 0);
   run.open = true;
+  run.reader = std::make_shared<FoodstuffReader>();
   batch_insert_ = true;
 }
 
@@ -58,6 +60,7 @@ void MyCug::EndInsertRun(InsertRun& run) {
   if (!run.open) return;
   run.open = false;
   batch_insert_ = false;
+  run.reader.reset();
   if (!run.step) return;
   EndAddStep(run.step);
   ResumeInsertMode(run.kind, run.reset, run.after);
