@@ -496,6 +496,11 @@ LRESULT CRecList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       become_focused();
       return 0;
     case KM_REC_OPEN_INGREDIENTS:
+      // Enter stored the edited name: the editor goes, whether the ingredient form opens or not.
+      if (Editor().GetSafeHwnd()) {
+        Editor().DestroyWindow();
+        Area().SetFocus();
+      }
       become_focused();
       if (list_id_ == kRecRecipeListId) form_->OpenIngredientForm();
       return 0;
