@@ -165,10 +165,9 @@ void CMainFrame::Reactivate() {
   }
   CVelmoDoc* document = app->Document();
   if (!document) return;
-  MyCug& grid = document->m_plan.Grid();
-  if (!grid.GetSafeHwnd()) return;
-  grid.SetFocus();
-  grid.MoveToCell(grid.GetCurrentColumn(), grid.GetCurrentRow());
+  if (!document->m_plan.Grid().GetSafeHwnd()) return;
+  // The grid returns to its cell, an edit a box interrupted continues where it was.
+  document->m_plan.RestoreEdit();
 }
 
 void CMainFrame::RecipeAndSelection(LPARAM argument) {

@@ -78,10 +78,63 @@ const PlanMenuEntry kMenu[] = {
     {210, 1105, 1},
     {211, 1110, 1},
     {212, 1111, 1},
+    {213, 1109, 1},
+    {0, 0, 1},
+    {217, 1107, 1},
+    {218, 1108, 1},
+    {219, 1112, 1},
+    {220, 1113, 1},
+    {0, 0, 1},
+    {222, 3139, 1},
+    {223, 3140, 1},
+    {228, 3168, 1},
+    {0, 0, 1},
+    {224, 3143, 1},
+    {226, 3144, 1},
+    {240, 3155, 1},
     {0, 0, 1},
     {215, 3021, 1},
     {300, 0, 0},
-    {301, 1109, 1},
+    {301, 3033, 1},
+    {423, 3126, 1},
+    {0, 0, 1},
+    {335, 0, 1},
+    {336, 3095, 2},
+    {337, 3098, 2},
+    {338, 3096, 2},
+    {339, 3127, 2},
+    {353, 3097, 2},
+    {354, 3099, 2},
+    {355, 3100, 2},
+    {-7, 0, 1},
+    {358, 3157, 2},
+    {0, 0, 2},
+    {328, 3101, 2},
+    {329, 3104, 2},
+    {350, 3103, 2},
+    {351, 3108, 2},
+    {352, 3105, 2},
+    {333, 3106, 2},
+    {334, 3107, 2},
+    {-8, 0, 1},
+    {360, 3150, 2},
+    {361, 3109, 2},
+    {362, 3148, 2},
+    {363, 3149, 2},
+    {0, 0, 2},
+    {364, 3159, 2},
+    {365, 3158, 2},
+    {366, 3160, 2},
+    {367, 3156, 2},
+    {-9, 0, 1},
+    {381, 3163, 2},
+    {382, 3164, 2},
+    {383, 3165, 2},
+    {384, 3169, 2},
+    {385, 3170, 2},
+    {0, 0, 1},
+    {323, 3053, 1},
+    {0, 0, 1},
     {303, 3020, 1},
     {304, 3021, 1},
     {400, 0, 0},
@@ -89,9 +142,12 @@ const PlanMenuEntry kMenu[] = {
     {402, 59393, 1},
     {0, 0, 1},
     {405, 3131, 1},
-    {408, 3110, 1},
-    {413, 3173, 1},
-    {414, 3174, 1},
+    {415, 1120, 1},
+    {0, 0, 1},
+    {-10, 3110, 1},
+    {418, 3125, 1},
+    {431, 3173, 1},
+    {432, 3174, 1},
     {500, 0, 0},
     {501, ID_HELP_INDEX, 1},
     {503, 57670, 1},
@@ -116,6 +172,12 @@ const char* OwnText(LONG text) {
              "ffnete Datei";
     case -6:
       return "&Beenden";
+    case -7:
+      return "&Tage";
+    case -8:
+      return "W&ochen";
+    case -9:
+      return "&Kopfzeilen";
     default:
       return "";
   }
@@ -123,6 +185,7 @@ const char* OwnText(LONG text) {
 
 CString EntryText(const PlanMenuEntry& entry) {
   if (entry.command == ID_HELP_INDEX) return CString(T(kTextBase + 501)) + "Planmodul" + T(kTextBase + 502);
+  if (entry.text == -10) return CString(T(kTextBase + 208)) + T(kTextBase + 244);
   return entry.text < 0 ? CString(OwnText(entry.text)) : CString(T(kTextBase + entry.text));
 }
 
@@ -187,21 +250,38 @@ CString ToolTipText(UINT command) {
 HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files) {
   const HMENU bar = ::CreateMenu();
   HMENU popup = nullptr;
-  for (const PlanMenuEntry& entry : kMenu) {
+  HMENU sub = nullptr;
+  const std::size_t count = std::size(kMenu);
+  for (std::size_t i = 0; i < count; ++i) {
+    const PlanMenuEntry& entry = kMenu[i];
     if (entry.level == 0) {
+      if (sub) TidySeparators(sub);
       if (popup) TidySeparators(popup);
+      sub = nullptr;
       popup = ::CreatePopupMenu();
       ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), EntryText(entry).c_str());
       continue;
     }
+    if (entry.level == 1 && sub) {
+      TidySeparators(sub);
+      sub = nullptr;
+    }
+    const HMENU target = entry.level >= 2 && sub ? sub : popup;
     if (entry.command == 0) {
-      ::AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+      // A sub-menu when the next entry sits deeper, else a separator.
+      if (i + 1 < count && kMenu[i + 1].level > entry.level) {
+        sub = ::CreatePopupMenu();
+        ::AppendMenu(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), EntryText(entry).c_str());
+      } else {
+        ::AppendMenu(target, MF_SEPARATOR, 0, nullptr);
+      }
       continue;
     }
     if (Removed(entry.command, hosted, allow_lp_operator, open_old_files)) continue;
     if (hosted && entry.command == 3021 && entry.text == 304) continue;  // 3021 of the headline menu
-    ::AppendMenu(popup, MF_STRING, entry.command, EntryText(entry).c_str());
+    ::AppendMenu(target, MF_STRING, entry.command, EntryText(entry).c_str());
   }
+  if (sub) TidySeparators(sub);
   if (popup) TidySeparators(popup);
   return bar;
 }
@@ -228,6 +308,9 @@ int CMainFrame::OnCreate() {
       {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
       {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
       {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
+      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
+      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
+      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
@@ -451,6 +534,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGED: {
       const LRESULT result = CFrameWnd::WindowProc(message, wparam, lparam);
       OnWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lparam));
+      return result;
+    }
+    case WM_INITMENUPOPUP: {
+      const LRESULT result = CFrameWnd::WindowProc(message, wparam, lparam);
+      if (CVelmoApp* app = App()) app->UpdatePlanMenu(reinterpret_cast<HMENU>(wparam));
       return result;
     }
     case WM_MENUSELECT:

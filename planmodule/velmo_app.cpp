@@ -321,10 +321,13 @@ void CVelmoApp::EnableHostWindows() {
     if (window) ::EnableWindow(window, TRUE);
   m_bHostWindowsDisabled = 0;
   if (m_pView && m_pView->GetSafeHwnd()) m_pView->SetFocus();
+  if (CVelmoDoc* document = Document()) document->m_plan.CloseBracket(!m_hMenuDialog);
 }
 
 int CVelmoApp::DoMessageBox(const char* text, UINT type, const char* caption) {
   DisableHostWindows();
+  // An open cell edit is finished first and comes back with window message 99.
+  if (CVelmoDoc* document = Document()) document->m_plan.BeginCommand();
   const int answer =
       win::ShowMessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : 0, text, caption ? caption : KTGetProgName(), type);
   EnableHostWindows();
@@ -366,7 +369,7 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_EDIT_REDO:
       return Document() && Document()->m_plan.CanRedo();
     default:
-      return FALSE;  // a command without a handler stays disabled
+      return IsPlanCommandEnabled(id);  // a command without a handler stays disabled
   }
 }
 
@@ -452,14 +455,15 @@ BOOL CVelmoApp::OnCommand(UINT id) {
                      MB_OK);
         return TRUE;
       }
-      return FALSE;
+      return OnPlanCommand(id);
   }
 }
 
 void CVelmoApp::OnAppAbout() {
   CString text = "Kein Dokument vorhanden";
   if (CVelmoDoc* document = Document()) {
-    text.Format("Plan mit %d Eintr\xE4gen", document->m_plan.RowCount());
+    document->m_plan.BeginCommand();
+    text = document->m_plan.Grid().GetPlanInfoText(document->GetPathName());
   }
   DisableHostWindows();
   CAboutDlg about(text, m_pMainWnd);

@@ -101,6 +101,16 @@ class CVelmoApp : public CWinApp {
   // The application's commands; TRUE when the id is one of them.
   BOOL OnCommand(UINT id);
   BOOL IsCommandEnabled(UINT id) const;
+  // The plan commands on the frame's route (inserting, moving, the questions, the recipe rows): TRUE
+  // when the id is one of them; their rules, check marks (-1 none) and captions (empty: the menu's).
+  static BOOL IsPlanCommand(UINT id);
+  BOOL OnPlanCommand(UINT id);
+  BOOL IsPlanCommandEnabled(UINT id) const;
+  int PlanCommandCheck(UINT id) const;
+  CString PlanCommandCaption(UINT id) const;
+  void UpdatePlanMenu(HMENU popup) const;
+  // The view's switch "Mahlzeiten mit Lebensmittel einfügen" (on without a view).
+  bool MealsWithFoods() const;
   void OnAppAbout();
   void OnAppExit(bool save);
   void OnPlanClose();

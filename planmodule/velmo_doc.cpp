@@ -76,7 +76,10 @@ void CKGridPlan::Attach(std::unique_ptr<CVelmoMain> plan) {
 
 void CKGridPlan::ShowInGrid() {
   if (!plan_ || !grid_.GetSafeHwnd()) return;
-  if (CVelmoApp* app = CVelmoApp::Current()) grid_.m_clientKey = app->m_currentKey;
+  if (CVelmoApp* app = CVelmoApp::Current()) {
+    grid_.m_clientKey = app->m_currentKey;
+    grid_.m_hMenuDialog = app->m_hMenuDialog;
+  }
   grid_.AttachPlan(plan_.get());
   grid_.BuildFuzzyDiet(0);
 }
@@ -168,6 +171,7 @@ BOOL CKGridPlan::LoadPlanFromClient(HWND, const CFK& key, CVelmoDoc& document) {
     result = FALSE;
   }
   if (!key.IsIdentEmpty()) app.SetClient(key);
+  GoToMenuPosition();
   app.TestCanEdit();
   return result;
 }
@@ -265,30 +269,6 @@ LONG CKGridPlan::CopyPlanToConsumption(HWND view, CVelmoDoc& document) {
   return result;
 }
 
-void CKGridPlan::InsertByKey(HWND view) {
-  if (!plan_ || !grid_.GetSafeHwnd() || grid_.RefuseFoldedTarget(nullptr)) return;
-  CVelmoApp& app = App();
-  app.DisableHostWindows();
-  SavenoInsertLMByKeyED(
-      view, &app.m_currentKey,
-      [](CPointerArray* keys, LPARAM user) {
-        // A double click first calls with no list; the keys are the dialog's and stay so.
-        if (!keys || keys->GetCount() == 0) return;
-        CPlanNode* chain = nullptr;
-        for (int i = 0; i < keys->GetCount(); ++i) {
-          auto* food = new CPlanFoodItem(*static_cast<const CFK*>(keys->GetAt(i)));
-          if (chain)
-            chain->LastSibling()->InsertListAfter(food);
-          else
-            chain = food;
-        }
-        reinterpret_cast<MyCug*>(user)->InsertChain(chain, 1);
-        chain->DeleteList();
-      },
-      reinterpret_cast<LPARAM>(&grid_));
-  app.EnableHostWindows();
-}
-
 void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
   CVelmoApp& app = App();
   CPlanNode* chain = nullptr;
@@ -309,8 +289,20 @@ void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
 // ---- the document ----
 
 CVelmoDoc::CVelmoDoc() {
-  m_plan.Grid().m_pDoc = this;
-  m_plan.Grid().m_onModified = [this] { SetModifiedFlag(TRUE); };
+  MyCug& grid = m_plan.Grid();
+  grid.m_pDoc = this;
+  grid.m_onModified = [this] { SetModifiedFlag(TRUE); };
+  grid.m_isModified = [this] { return IsModified() != FALSE; };
+  grid.m_saveToClient = [this] { return SaveToClientQuietly(); };
+  grid.m_onSaved = [this] { SetModifiedFlag(FALSE); };
+}
+
+BOOL CVelmoDoc::SaveToClientQuietly() {
+  CVelmoApp* app = CVelmoApp::Current();
+  if (!app || !app->HasClient()) return FALSE;
+  if (!m_plan.SavePlanToClient(app->m_currentKey, *this)) return FALSE;
+  SetModifiedFlag(FALSE);
+  return TRUE;
 }
 
 CVelmoDoc::~CVelmoDoc() = default;
@@ -467,6 +459,7 @@ BOOL CVelmoDoc::SaveToPath(const char* path) {
 
 BOOL CVelmoDoc::OnFileSave() {
   CVelmoApp& app = App();
+  m_plan.BeginCommand();
   app.DisableHostWindows();
   const BOOL saved = OnSaveDocument(path_.c_str());
   app.EnableHostWindows();
@@ -476,6 +469,7 @@ BOOL CVelmoDoc::OnFileSave() {
 
 BOOL CVelmoDoc::OnFileSaveAs(const char* chosen_path) {
   CVelmoApp& app = App();
+  m_plan.BeginCommand();
   app.DisableHostWindows();
   const CFK remembered = app.m_currentKey;
   const bool client = app.HasClient();
@@ -502,6 +496,7 @@ BOOL CVelmoDoc::OnFileSaveAs(const char* chosen_path) {
 
 void CVelmoDoc::OnExportClient(LONG diary_kind) {
   CVelmoApp& app = App();
+  m_plan.BeginCommand();
   app.DisableHostWindows();
   if (modified_ && app.HasClient() && !OnSaveDocument(nullptr)) {
     app.EnableHostWindows();

@@ -3,7 +3,9 @@
 // writes and reads the plan archive, saves a client's plan to the client's plan data and loads it from
 // there, and carries the File commands Save, Save As and the client export.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
@@ -14,6 +16,12 @@
 #include "gui_frame/frame.h"
 
 class CVelmoDoc;
+struct StddPositionEntry;
+
+// The progress text of a run of chosen foods: "00002 / 120 - 1:15" (index, count, whole seconds).
+CString PlanInsertProgressText(LONG index, LONG count, LONG seconds);
+// The food codes of a meal in the list file, split at ",; ", each a key of type b.
+std::vector<CFK> MealKeysFromList(const char* value);
 
 // The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
@@ -58,6 +66,64 @@ class CKGridPlan {
   LONG CopyPlanToConsumption(HWND view, CVelmoDoc& document);
   // Command 1110 (F4): the foods chosen in the insert-by-key dialog go in at the current row.
   void InsertByKey(HWND view);
+  // Command 1111 (F5): the foods chosen in the filter; a search inside the plan marks its hits instead.
+  void InsertWithFilter(HWND parent, CVelmoDoc& document);
+  // Command 1105 (F3): positions of the plan's standard protocol.
+  void InsertFromStandardProtocol(HWND parent, CVelmoDoc& document);
+
+  // What the dialogs hand to the list callbacks.
+  struct InsertContext {
+    CKGridPlan* owner = nullptr;
+    CVelmoDoc* document = nullptr;
+    HWND parent = 0;
+    bool empty_selection = false;
+    CString title;
+  };
+  // The dialogs' callbacks: each confirmed list goes in as one step, one row per entry, with a bar from
+  // 17 entries on.
+  static void OnKeyList(CPointerArray* keys, LPARAM context);
+  static void OnPositionList(CPointerArray* positions, LPARAM context);
+  int InsertKeyRow(const CFK* key, MyCug::InsertRun& run);
+  int InsertPositionRow(const StddPositionEntry* entry, MyCug::InsertRun& run);
+  int LastInsertResult() const { return last_insert_result_; }
+  bool LastListShowedProgress() const { return last_progress_shown_; }
+
+  // Headlines and the templates (each template one step).
+  int InsertHeadline(MyCug::InsertRun& run, const CString& text, int level, int days, WORD flags);
+  int InsertHeadlineRow(const CString& text, int level, int days, MyCug::InsertRun& run);
+  void InsertMeal(bool with_foods, const CString& text, int type, bool with_headline, MyCug::InsertRun& run);
+  void InsertMealFoods(int type, MyCug::InsertRun& run);
+  // The foods of a meal type: the list file's when it names the meal, else the built-in list.
+  static std::vector<CFK> MealFoods(int type);
+  void InsertDay(bool with_foods, const CString& text, bool with_meals, MyCug::InsertRun& run);
+  void InsertSingleHeadline();
+  void InsertMealTemplate(const CString& text, int type, bool with_foods);
+  void InsertDayTemplate(const CString& text, bool with_meals, bool with_foods);
+  void InsertWeekTemplate(int days, bool with_foods);
+  void InsertLunchWeekTemplate(int days, bool with_foods);
+  void InsertBareTemplate(const CString& text, int level, int days);
+  // Commands 3163 to 3170: n header lines, or none when there are n already.
+  void SetHeaderLineCount(int count);
+
+  // The questions: commands 3143, 3144, 3053, 3155 and 1120.
+  void SetNumberForAll();
+  void SetAmountForAll();
+  void SetDaysDialog();
+  void ChangePersons();
+  void ShowRowCount();
+
+  // The command bracket: an open cell edit is finished and remembered once per command; End enables
+  // the host windows and gives the edit (or the cell) back. Window message 99 gives it back too.
+  void BeginCommand();
+  void EndCommand();
+  void RestoreEdit();
+  // The bracket's end (EnableHostWindows): the grid's cell, or the edit given back with the flag.
+  void CloseBracket(bool restore_edit);
+  bool CommandOpen() const { return bracket_open_; }
+  bool EditSaved() const { return edit_state_.saved; }
+  // After a load: the stored menu position of the plan.
+  void GoToMenuPosition();
+  void ForgetBrowseList();
   // Command 3116: the consumption protocol onto the end of the plan.
   void CopyConsumptionToPlan(HWND view, CVelmoDoc& document);
 
@@ -65,6 +131,25 @@ class CKGridPlan {
 
  private:
   void Browse(CVelmoDoc& document, int step);
+  void InsertList(LONG count, InsertContext& context, const std::function<int(LONG, MyCug::InsertRun&)>& insert_one);
+  void RunTemplate(bool wait_cursor, const std::function<void(MyCug::InsertRun&)>& inserts);
+  void AskForRange(bool count);
+  bool HasFoldedRows() const;
+  struct EditState {
+    bool saved = false;
+    bool editor_open = false;
+    bool next_row = false;
+    int sel_start = 0;
+    int sel_end = 0;
+    int row = 0;
+    int column = 0;
+    const CVelmoMain* plan = nullptr;
+  };
+  EditState edit_state_;
+  bool bracket_open_ = false;
+  int last_insert_result_ = 0;
+  bool last_progress_shown_ = false;
+  bool modified_ = false;
   void Step(bool redo);
   std::unique_ptr<CVelmoMain> plan_;
   MyCug grid_;
@@ -90,6 +175,8 @@ class CVelmoDoc : public CDocument {
   // Before the plan is given up: a client's plan is saved to the client; a modified plan of a file is
   // saved after the question (stand-alone). FALSE when the plan is to stay: cancelled or not saved.
   BOOL SaveModified();
+  // Command 3011: a client's plan saved to the client without questions; TRUE when stored.
+  BOOL SaveToClientQuietly();
 
   // An empty plan with the creation values replaces the open one.
   void ReplaceContainer();

@@ -68,6 +68,12 @@ BOOL CVelmoView::OnCommand(WPARAM wparam, LPARAM lparam) {
     PrintPlan();
     return TRUE;
   }
+  // The grid's commands to the view (the persons heading, a recalculation) take the frame's route.
+  if (lparam == 0)
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetSafeHwnd()) {
+      frame->SendMessage(WM_COMMAND, wparam, 0);
+      return TRUE;
+    }
   return CView::OnCommand(wparam, lparam);
 }
 

@@ -41,6 +41,9 @@ class CVelmoView : public CView {
   void EndPreview();
   bool IsPrinting() const { return printing_; }
 
+  // "Mahlzeiten mit Lebensmittel einfügen" (3126): the meal templates insert foods under their meals.
+  int m_bMealsWithFoods = 1;
+
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;

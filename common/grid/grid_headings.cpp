@@ -211,7 +211,13 @@ void CGridTopHeading::OnPaint() {
       y -= height;
       DrawRow(&dc, row, y, height, client.bottom);
     }
-    if (y > 0) DrawRow(&dc, std::clamp(sticky[0], 0, state_->rowCount - 1), 0, y, client.bottom);
+    // Above the locked rows: the heading itself (entry 0 is -1), or the row entry 0 names.
+    if (y > 0) {
+      if (sticky[0] < 0)
+        DrawRow(&dc, -1, 0, y, y);
+      else
+        DrawRow(&dc, std::clamp(sticky[0], 0, state_->rowCount - 1), 0, y, client.bottom);
+    }
   } else {
     for (int row = -1; row >= -state_->headingRowCount && y > 0; --row) {
       int height = state_->RowHeight(row);

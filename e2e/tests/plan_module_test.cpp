@@ -443,3 +443,107 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
 }
 
 }  // namespace
+
+namespace {
+
+// Waits until the stored plan holds the texts in this order, each after the one before.
+bool StoredInOrder(const fs::path& root, const std::vector<std::string>& texts) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  for (;;) {
+    const std::string plan = StoredPlan(root);
+    std::size_t at = 0;
+    bool all = true;
+    for (const std::string& text : texts) {
+      at = plan.find(text, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += text.size();
+    }
+    if (all) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// A plan built by the keys and the headline menu under a window manager: a headline (F9), the week of
+// five days from the menu, a food found by its name in the filter (F5), the plan for two persons
+// (Ctrl+F2), the last headline moved below the food (Ctrl+Down), two header lines from the menu; Ctrl+S
+// stores it all in this order.
+TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(true);
+  ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  x.Key("F9");
+  // The headline menu, the third of the bar: Wochen, its first entry "Fünf Tage mit je fünf Mahlzeiten".
+  OpenMenu(x, l, 153);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("o");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("week-template-menu"));
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("week-template"));
+
+  x.Key("F5");
+  const Listing editor = velmo.WaitFor(
+      [](const Listing& now) { return CaptionStarting(now, "Lebensmittelfilter: Editor: ") != nullptr; }, "the filter");
+  x.Type("Gerste");
+  velmo.ClickControl(CaptionStarting(editor, "Lebensmittelfilter: Editor: ")->text, IDC_FILTER_SEARCH);
+  Listing result = velmo.WaitForWindow("Lebensmittelfilter: Ergebnis");
+  const Window* list = result.Control("Lebensmittelfilter: Ergebnis", IDC_RESULT_MULTI);
+  ASSERT_NE(nullptr, list);
+  x.Click(list->rect.left + 40, list->rect.top + 6);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("filter-hit"));
+  velmo.ClickControl("Lebensmittelfilter: Ergebnis", IDC_RESULT_TAKE);
+  velmo.WaitFor([](const Listing& now) { return CaptionStarting(now, "Lebensmittelfilter") == nullptr; },
+                "the filter closed");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  x.Key("ctrl+F2");
+  velmo.WaitForWindow("Anzahl Personen");
+  x.Key("BackSpace");
+  x.Type("2");
+  x.Screenshot(ShotName("persons-question"));
+  x.Key("Return");
+  velmo.WaitFor([](const Listing& now) { return now.TopLevel("Anzahl Personen") == nullptr; }, "the persons set");
+
+  // The food is the last row: the headline above it moves below it.
+  x.Key("Up");
+  x.Key("ctrl+Down");
+  // Two header lines: the headline menu's Kopfzeilen, its second entry.
+  OpenMenu(x, l, 153);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("k");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Down");
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Scrolled down, the heading keeps the first headline and the week's in view.
+  {
+    const Listing now = velmo.WaitFor([](const Listing&) { return true; }, "the header lines");
+    const Window* grid = now.Control(*FrameWithClient(now), kPlanGrid);
+    ASSERT_NE(nullptr, grid);
+    x.Click(grid->rect.left + 200, grid->rect.CenterY());
+  }
+  x.Key("Next");
+  x.Key("Next");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("locked-headline-rows"));
+
+  x.Key("ctrl+s");
+  EXPECT_TRUE(StoredInOrder(root, {"berschrift", "Wochenplan", "Montag", "Freitag", "Kaffeetrinken",
+                                   "C100001", "Abendessen"}))
+      << "the rows in the stored plan";
+  OpenMenu(x, l, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
+}  // namespace

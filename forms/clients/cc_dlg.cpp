@@ -82,14 +82,6 @@ CCCDlg*& TheForm() {
   return form;
 }
 
-CRect ChildRect(CWnd* parent, HWND child) {
-  CRect rect;
-  ::GetWindowRect(child, &rect);
-  ::ScreenToClient(parent->m_hWnd, reinterpret_cast<POINT*>(&rect.left));
-  ::ScreenToClient(parent->m_hWnd, reinterpret_cast<POINT*>(&rect.right));
-  return rect;
-}
-
 }  // namespace
 
 CCCDlg* OpenClientManagement() { return TheForm(); }
@@ -698,11 +690,7 @@ void CCCDlg::ToggleSelection(CCCList* list) {
 }
 
 void CCCDlg::DrawListFrames(CDC* dc) {
-  for (CCCList* list : {categories_.get(), clients_.get(), sessions_.get()}) {
-    if (!list || !list->GetSafeHwnd()) continue;
-    const CRect rect = ChildRect(this, list->m_hWnd);
-    DrawFrame3DBySize(dc, rect.left - 1, rect.top - 1, rect.Width() + 1, rect.Height() + 1, FALSE);
-  }
+  ::DrawListFrames(this, dc, {categories_.get(), clients_.get(), sessions_.get()});
 }
 
 void CCCDlg::OnPaint() {
@@ -711,10 +699,7 @@ void CCCDlg::OnPaint() {
 }
 
 BOOL CCCDlg::PreTranslateMessage(MSG* message) {
-  if (message && (message->message == WM_KEYDOWN || message->message == WM_KEYUP || message->message == WM_CHAR) &&
-      (message->wParam == VK_TAB || message->wParam == VK_RETURN || message->wParam == VK_ESCAPE))
-    for (CCCList* list : {categories_.get(), clients_.get(), sessions_.get()})
-      if (list && list->m_hWnd && gui::IsWithin(message->hwnd, list->m_hWnd)) return FALSE;
+  if (IsListNavigationKey(message, {categories_.get(), clients_.get(), sessions_.get()})) return FALSE;
   return CDataFormDlg::PreTranslateMessage(message);
 }
 

@@ -5,6 +5,7 @@
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
+#include "gui_controls/control_layer.h"
 #include "gui_display/input.h"
 #include "gui_display/menu.h"
 #include "library/forms_state.h"
@@ -218,3 +219,23 @@ void RepaintWindow(HWND window) {
 }
 
 int IsShiftDown() { return GetKeyState(VK_SHIFT) < 0 ? 1 : 0; }
+
+void DrawListFrames(CWnd* form, CDC* dc, std::initializer_list<CWnd*> lists) {
+  for (CWnd* list : lists) {
+    if (!list || !list->GetSafeHwnd()) continue;
+    CRect rect;
+    ::GetWindowRect(list->m_hWnd, &rect);
+    ::ScreenToClient(form->m_hWnd, reinterpret_cast<POINT*>(&rect.left));
+    ::ScreenToClient(form->m_hWnd, reinterpret_cast<POINT*>(&rect.right));
+    DrawFrame3DBySize(dc, rect.left - 1, rect.top - 1, rect.Width() + 1, rect.Height() + 1, FALSE);
+  }
+}
+
+bool IsListNavigationKey(const MSG* message, std::initializer_list<CWnd*> lists) {
+  if (!message || (message->message != WM_KEYDOWN && message->message != WM_KEYUP && message->message != WM_CHAR) ||
+      (message->wParam != VK_TAB && message->wParam != VK_RETURN && message->wParam != VK_ESCAPE))
+    return false;
+  for (CWnd* list : lists)
+    if (list && list->m_hWnd && gui::IsWithin(message->hwnd, list->m_hWnd)) return true;
+  return false;
+}

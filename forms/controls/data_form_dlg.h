@@ -3,6 +3,8 @@
 // dialog, lets the menu dialog and the hint window follow the form, draws the frames around its lists
 // and edits, and opens the client data form from another form.
 
+#include <initializer_list>
+
 #include "common/key/foodstuff_key.h"
 #include "controls/form_dlg.h"
 
@@ -58,6 +60,10 @@ class CDataFormDlg : public CFormDlg {
 void SetSystemMenuMove(HWND window, int flag);
 void DrawFrame3D(CDC* dc, int left, int top, int right, int bottom, BOOL erase);
 void DrawFrame3DBySize(CDC* dc, int left, int top, int width, int height, BOOL erase);
+// The 3-D frame around each of the form's lists (its child windows; null or unmade ones are left out).
+void DrawListFrames(CWnd* form, CDC* dc, std::initializer_list<CWnd*> lists);
+// Tab, Enter and Esc pressed in one of the lists: the form's keys, not the dialog's navigation.
+bool IsListNavigationKey(const MSG* message, std::initializer_list<CWnd*> lists);
 // Invalidates the whole window with erasing and paints it at once.
 void RepaintWindow(HWND window);
 int IsShiftDown();

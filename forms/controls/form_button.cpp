@@ -132,6 +132,14 @@ void CFormButton::SetHintText(const char* text, CWnd* receiver) {
   if (receiver) hint_receiver_ = receiver;
 }
 
+void CFormButton::SendOwnHint() {
+  // A hint given as text goes to the status line as it is; one given by its id is looked up there.
+  if (!hint_text_.IsEmpty() && hint_receiver_ && hint_receiver_->GetSafeHwnd())
+    hint_receiver_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(hint_text_.c_str()));
+  else
+    SendHint(hint_receiver_, hint_id_);
+}
+
 void CFormButton::ClearCaption() {
   caption_lines_.clear();
   caption_copy_.clear();
@@ -197,14 +205,14 @@ LRESULT CFormButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         if (hint_id_ == kChainOptimisationHint && !notice.IsEmpty())
           hint_receiver_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>(notice.c_str()));
         else
-          SendHint(hint_receiver_, hint_id_);
+          SendOwnHint();
       }
       if (Forms().plan_window && Forms().plan_active)
         ::SendMessage(Forms().plan_window, WM_USER, KM_PLAN_HINT, hint_id_);
       break;
     case WM_SETFOCUS: {
       const LRESULT result = CBitmapButton::WindowProc(message, wparam, lparam);
-      SendHint(hint_receiver_, hint_id_);
+      SendOwnHint();
       if (owner_) owner_->OnCtrlSetFocus(GetDlgCtrlID());
       return result;
     }

@@ -44,6 +44,9 @@ class CFormButton : public CBitmapButton {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The hint text when one was given, else the hint of the id.
+  void SendOwnHint();
+
   const char* shortcut_label_ = nullptr;
   int caption_font_height_ = 0;
   int caption_font_weight_ = 400;

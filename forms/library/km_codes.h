@@ -55,6 +55,10 @@ inline constexpr WPARAM KM_FOCUS_PROTOCOL_LIST = 6;
 inline constexpr WPARAM KM_TOGGLE_CATEGORIES = 20;
 inline constexpr WPARAM KM_TOGGLE_CLIENTS = 21;
 inline constexpr WPARAM KM_TOGGLE_SESSIONS = 22;
+// The recipe management form's refresh has ended; its empty group or recipe list is painted again.
+inline constexpr WPARAM KM_REC_FORM_READY = 0;
+inline constexpr WPARAM KM_REC_REPAINT_GROUPS = 33;
+inline constexpr WPARAM KM_REC_REPAINT_RECIPES = 34;
 // The client data form rewrites its guarded fields again.
 inline constexpr WPARAM KM_END_GUARD_REWRITE = 667;
 // The client data form begins its undo step after a reload.

@@ -11,6 +11,7 @@
 #include "library/form_colors.h"
 #include "lists/drop_list_dialogs.h"
 #include "menu/menu_dlg.h"
+#include "recipes/recipe_management_form.h"
 #include "runs/planner_runs.h"
 
 namespace {
@@ -21,6 +22,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallMenuDialog();
     InstallClientDataForm();
     InstallClientManagementForm();
+    InstallRecipeManagementForm();
     InstallConsumptionForm();
     InstallDropListDialogs();
     InstallPlannerRuns();

@@ -61,8 +61,4 @@ class RecipeFormButtons {
   virtual void EnableButton(int id, int on) = 0;
   int category_changeable_ = 0;
 };
-
-namespace CRecDlg {
-int UpdateCategoryLock(RecipeFormButtons& form);
-void UpdateButtons(RecipeFormButtons& form, int e);
-}  // namespace CRecDlg
+// CRecDlg::UpdateCategoryLock and CRecDlg::UpdateButtons (recipes/recipe_management_form.h) work on it.

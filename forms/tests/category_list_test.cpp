@@ -19,6 +19,7 @@
 #include "gui_controls/dialog_driver.h"
 #include "lists/form_list.h"
 #include "progress/progress.h"
+#include "recipes/recipe_management_form.h"
 #include "records/client_key.h"
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"

@@ -405,3 +405,51 @@ TEST_F(PlanModuleTest, APlanModuleThatNeverReportsIsEndedAfterThirtySeconds) {
 }
 
 }  // namespace
+
+#include "brunok/plans.h"
+#include "common/arrays/chunk_buffer.h"
+#include "common/plan/velmo_main.h"
+#include "framework/archive.h"
+#include "framework/file.h"
+#include "window/message_observer.h"
+
+namespace {
+
+// The real plan module hands a recipe row of the client's plan to the ingredient form: the menu dialog
+// gets 22 from the other process, and the settings written there hold the recipe as the current one.
+TEST_F(PlanModuleTest, ARecipeRowOfThePlanGoesToTheIngredientFormThroughTheMenuDialog) {
+  CFK recipe;
+  recipe.SetParts('R', "01", "0100009", nullptr);
+  {
+    CVelmoMain plan;
+    plan.AppendChain(new CPlanFoodItem(recipe));
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(&plan);
+    ar.Close();
+    CChunkBuffer buffer;
+    buffer.Append(file.Bytes().data(), static_cast<DWORD>(file.Bytes().size()));
+    CPlanHeader header;
+    StoredPlanWrite write(&header, &client_);
+    ASSERT_EQ(1, write.Write(&buffer));
+  }
+  bool asked = false;
+  window::SetMessageObserver([&](const window::MessageEvent& event) {
+    if (event.window == menu_->m_hWnd && event.message == WM_USER && event.wparam == 22) asked = true;
+  });
+  menu_->OnPlanButton();
+  ASSERT_TRUE(PumpUntil([] { return Forms().plan_active == 1; })) << "6, then 5";
+  ::PostMessage(Forms().plan_window, WM_COMMAND, 3139, 0);
+  const bool got = PumpUntil([&] { return asked; }, 20000);
+  window::SetMessageObserver({});
+  EXPECT_TRUE(got) << "22 from the plan module";
+  KTReReadRecipe();
+  CFK current(nullptr, 'b');
+  KTGetIniRecipe2(&current);
+  EXPECT_EQ(recipe.GetKeyText(), current.GetKeyText());
+  CloseAllForms(true);
+  ClosePlanModule();
+  EXPECT_TRUE(PumpUntil([&] { return menu_->PlanProcess() == 0; }, 20000));
+}
+
+}  // namespace

@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "brunok/engine.h"
-#include "brunok/startup.h"
+#include "bench/bench_support.h"
 #include "common/key/foodstuff_key.h"
 #include "common/plan/velmo_main.h"
 #include "grid/plan_grid.h"
@@ -33,13 +32,7 @@ namespace {
 
 constexpr int kNutrientColumns = 30;
 
-void Pump() {
-  for (int i = 0; i < 10 && window::ProcessPendingWork() > 0; ++i) {
-  }
-  window::DispatchPaints();
-  gui::SyncDisplay();
-  QCoreApplication::processEvents();
-}
+using velmo_bench::Pump;
 
 double MedianMs(int runs, const std::function<void()>& work) {
   std::vector<double> times;
@@ -119,12 +112,7 @@ std::unique_ptr<CVelmoMain> WeekPlan() {
 }  // namespace
 
 int main() {
-  // The data root is bench_root.c's, made before the libraries read their settings.
-  gui::EnsureApplication();
-  KTSetEndOnBDEError(0);
-  if (KLBDEInit(1, 1) != 1) return 1;
-  BrunokInstallTemplates();
-  if (BrunokCreateMissingTables() != 1) return 1;
+  if (!velmo_bench::OpenDatabase()) return 1;
   ShowThirtyNutrients();
   {
     CWnd frame;

@@ -160,12 +160,12 @@ void MyCug::SetColumnAlignments() {
 void MyCug::SetPersonsHeading() {
   const LONG persons = m_pPlan ? m_pPlan->m_header.m_nValue1 : 1;
   if (persons < 2) {
-    if (!m_bSameUnits) SetTopHeadingHeight(m_nRowHeight);
+    if (!m_bSameUnits) SetTopHeadingHeight(m_nRowHeight + m_nHeadingExtra);
     SetCellTypeStyle(3, -1, 0);
     SetCellText(3, -1, T(3001004));
     return;
   }
-  SetTopHeadingHeight(2 * m_nRowHeight);
+  SetTopHeadingHeight(2 * m_nRowHeight + m_nHeadingExtra);
   CString text;
   text.Format(" %s\n (%ld Pers.)", T(3001004), persons);
   SetCellTypeStyle(3, -1, kGridStyleWordWrap);
@@ -191,7 +191,7 @@ int MyCug::NormalWidth(int column) const {
 void MyCug::SetNormalColumnWidths() {
   m_bOptimalWidths = 0;
   SetDefaultRowHeight(m_nRowHeight);
-  SetTopHeadingHeight(m_bSameUnits ? 2 * m_nRowHeight : m_nRowHeight);
+  SetTopHeadingHeight((m_bSameUnits ? 2 * m_nRowHeight : m_nRowHeight) + m_nHeadingExtra);
   SetPersonsHeading();
   for (int column = 0; column < GetColumnCount(); ++column) SetColumnWidth(column, NormalWidth(column));
   if (m_pPlan && m_pPlan->m_header.m_pColumns) ApplyStoredWidths();
@@ -215,7 +215,7 @@ void MyCug::ApplyLayout() {
   else
     SetNormalColumnWidths();
   SetDefaultRowHeight(m_nRowHeight);
-  SetTopHeadingHeight(m_bSameUnits ? 2 * m_nRowHeight : m_nRowHeight);
+  SetTopHeadingHeight((m_bSameUnits ? 2 * m_nRowHeight : m_nRowHeight) + m_nHeadingExtra);
   SetPersonsHeading();
   for (int row = 0; row < GetRowCount(); ++row) UpdateRowHeight(row, GetHeadlineOfRow(row));
 }

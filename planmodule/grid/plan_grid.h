@@ -58,9 +58,12 @@ class MyCug : public CCellGrid {
 
   // ---- set-up, columns, headings, widths and fonts ----
   void OnGridSetup() override;
-  // The timer that repaints the row whose beam cell was set last.
+  // The timers: -5 repaints the row whose beam cell was set last (and the locked rows), -3 and -4 raise
+  // the corner and the persons heading again, a row number that row's side heading.
   void OnTimer(UINT_PTR id) override;
   static constexpr UINT_PTR kBeamTimer = static_cast<UINT_PTR>(-5);
+  static constexpr UINT_PTR kCornerTimer = static_cast<UINT_PTR>(-3);
+  static constexpr UINT_PTR kPersonsHeadingTimer = static_cast<UINT_PTR>(-4);
   static constexpr UINT kBeamTimerMs = 200;
   // Shows a plan; returns its current item (null without a plan).
   CPlanNode* AttachPlan(CVelmoMain* plan);
@@ -92,6 +95,28 @@ class MyCug : public CCellGrid {
   int InsertNewFoodRow(const CFK& key, LONG mode, CDocument* document, int before);
   int InsertFoodCopy(const CPlanFoodItem& source, LONG mode, CDocument* document, int before);
   void InsertChain(CPlanNode* chain, int by_key);
+  // Rows going in one by one as one step (the list callbacks and the templates): the first row of a run
+  // replaces a selected range; the step opens with the first row, so a run that inserts nothing leaves
+  // the history as it was. End refreshes the headlines once.
+  struct InsertRun {
+    CUndoRedoMenuStep* step = nullptr;
+    int kind = 0;
+    int reset = 1;
+    int after = 0;
+    int column = 0;
+    int inserted = 0;
+    bool at_top = false;
+    bool open = false;
+    // The foods of a run read their data with the cache's tables held open.
+    std::shared_ptr<void> reader;
+  };
+  void BeginInsertRun(InsertRun& run);
+  // A food of the key, read from the database; adjust changes it before its row is written. 1 when in.
+  int InsertRunFood(InsertRun& run, const CFK& key, const std::function<void(CPlanFoodItem&)>& adjust = {});
+  int InsertRunHeadline(InsertRun& run, const CString& text, int level, int days, WORD flags);
+  void EndInsertRun(InsertRun& run);
+  // The header lines (the locked headline rows): n, or none when n is the count already.
+  void SetHeaderLineCount(int count);
   int RefuseFoldedTarget(const CPlanNode* node);
   int DeleteGridRow(int row);
   // Removes the rows of the selected range and their nodes, recorded into the step's m_Del when one is
@@ -192,10 +217,14 @@ class MyCug : public CCellGrid {
   bool HasClipboardRows() const { return m_pClipChain != nullptr; }
 
   // ---- row moves ----
-  // A move step around MoveRow; the step is taken even when nothing moved.
+  // A move step around MoveRow, recorded only when the row moved.
   int MoveRowWithUndo(int distance);
   // Moves the current row by the distance (negative: up), limited to the grid; 1 when it moved.
   int MoveRow(int distance);
+  // To the nearest foodstuff row above or below the current one that the filter's last search marked;
+  // 1 when there was one.
+  int GoToPreviousHit();
+  int GoToNextHit();
 
   // ---- persons, portions and amounts ----
   // The selected rows (anchor to end, either order); every row without a range.
@@ -209,11 +238,27 @@ class MyCug : public CCellGrid {
   void SetRowAmount(int row, double amount);
   // Deletes every foodstuff row whose amount and portions are 0; the number deleted.
   int DeleteRowsWithoutAmount();
+  // Whether the portions of the amount fit the stored unsigned 32-bit hundredths.
+  static bool PortionsFit(double amount, const CPlanFoodItem& food);
+  // 1 when rescaling the rows from the old to the new number keeps every row's portions within them.
+  int RescaleFits(int first, int last, int old_number, int new_number);
+  void TellPortionsTooLarge();
 
   // ---- recipe rows ----
   // The recipe's ingredients after the current row (the recipe row replaced when
   // m_bDeleteRecipeAfterIngredients is on), scaled to the amount; the current row afterwards.
   int InsertRecipeAsIngredients(const CFK& key, const char* headline_text, double amount, CView* view);
+  // The current row; its food's key goes to key when it is a foodstuff row.
+  int GetCurrentRowKey(CFK* key);
+  // The text of the row's name column (empty for no row).
+  CString GetRowName(int row);
+  // The view given, else the view the grid lies in.
+  CView* GetPlanView(CView* view);
+  // The row's recipe or own food to its form: stored as the current one in the settings, the plan saved
+  // to the client when modified, then the menu dialog asked (22 or 23). Nothing without the menu dialog
+  // or when the save failed; 1 when handed over.
+  int GoToRecipe(const CFK& key);
+  int GoToBlsExtension(const CFK& key);
 
   // ---- undo and redo ----
   // The recording helpers. An action that changes the plan takes a step with BeginUndoStep (the
@@ -271,8 +316,28 @@ class MyCug : public CCellGrid {
   void ShowRowPosition(int row);
   // Every cell of a headline row in its level's colours (black on white for other rows).
   void PaintHeadlineRow(int row);
-  // The headline colours of the levels 1 to 9 from the settings (background 21002, text 21003).
+  // The headline colours of the levels 1 to 9 from the settings (background 21002, text 21003; lists
+  // 21000 and 21001 are kept with them) and back into them.
   void LoadHeadlineColors();
+  void SaveHeadlineColors();
+  // The colour settings over the plan, the headlines recalculated before and after.
+  void EditColors(CView* view);
+  // The text of the About box: the plan's version, where it comes from and its file or client.
+  CString GetPlanInfoText(const CString& file_name) const;
+  // Esc: the menu dialog's plan button takes the focus (WM_USER 66); nothing stand-alone.
+  void FocusMenuPlanButton();
+  // ---- locked headline rows (the header lines) ----
+  // Slot i (1 to n) of the heading shows a grid row: the headline of its level above the top row.
+  void SetLockedRowCount(int count);
+  int GetLockedRowCount() const { return m_nLockedRows; }
+  void ResetLockedSlots();
+  // The row slot shows, -1 outside 1 .. n.
+  int LockedSlotRow(int slot) const;
+  int GetLockedRowsHeight() const;
+  void UpdateHeadingHeight();
+  void RefreshLockedRows(int redraw_only);
+  int UpdateLockedSlot(int slot, int top);
+  int OnScrollRowUpdate(int flag) override;
   COLORREF GetHeadlineBackColor(int level) const;
   COLORREF GetHeadlineTextColor(int level) const;
 
@@ -349,7 +414,15 @@ class MyCug : public CCellGrid {
   int m_nSelAnchorRow = -1;
   int m_nSelEndRow = -1;
   int m_nBeamTimerRow = -1;
+  int m_nLockedRows = 0;
+  // The heights of the locked rows, shown in the heading below its caption.
+  int m_nHeadingExtra = 0;
+  // The colour settings dialog, the view's.
+  std::function<void()> m_colourSettings;
   static constexpr int kHeadlineLevels = 9;
+  COLORREF m_headlineList0[kHeadlineLevels] = {};
+  COLORREF m_headlineList1[kHeadlineLevels] = {};
+  int m_nHeadlineLists[2] = {};
   COLORREF m_headlineBack[kHeadlineLevels] = {};
   COLORREF m_headlineText[kHeadlineLevels] = {};
   int m_nHeadlineBack = 0;  // entries the settings gave
@@ -387,6 +460,13 @@ class MyCug : public CCellGrid {
   int m_nCurRow = 0;
   // The view's marking mode of search hits: -2 off, 0 hidden, 1 shown.
   int m_nMarkingMode = -2;
+  // The menu dialog of the shell, 0 stand-alone; the recipe and own-food forms are asked for through it.
+  HWND m_hMenuDialog = 0;
+  // The document's: whether it is modified, its save to the client (TRUE when stored), and the flag
+  // cleared after a hand-over.
+  std::function<bool()> m_isModified;
+  std::function<BOOL()> m_saveToClient;
+  std::function<void()> m_onSaved;
   // The client whose plan is shown: the key recipe uses are released for.
   CFK m_clientKey{nullptr, 'b'};
 
@@ -436,6 +516,9 @@ class MyCug : public CCellGrid {
   void UndoLevel(CUndoRedoMenuStep& step, bool redo);
   void UndoHeadline(CUndoRedoMenuStep& step, bool redo);
   void UndoMove(CUndoRedoMenuStep& step, bool redo);
+  int GoToHit(int direction);
+  int HandOverRow(WPARAM code);
+  CUndoRedoMenuStep* StartRunRow(InsertRun& run);
   // The editor opened again after a move, its whole text selected.
   void StartEditSelectingAll();
   void UndoPortions(CUndoRedoMenuStep& step, bool redo);

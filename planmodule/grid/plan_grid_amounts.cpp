@@ -7,6 +7,31 @@
 
 #include "grid/plan_grid.h"
 #include "gui_display/cursor.h"
+#include "tamsil/tamsil.h"
+#include "win/interaction.h"
+
+namespace {
+
+// Portions are stored as an unsigned 32-bit count of hundredths.
+constexpr double kMaxPortions = 4294967295.0;
+
+// The portions of an amount by the invariant, rounded; the caller made sure they fit.
+LONG RoundedPortions(double amount, const CPlanFoodItem& food) {
+  return static_cast<LONG>(static_cast<ULONG>(std::llround(amount * 100 / GetItemPortion(food))));
+}
+
+}  // namespace
+
+bool MyCug::PortionsFit(double amount, const CPlanFoodItem& food) {
+  return std::isfinite(amount) && amount * 100 / GetItemPortion(food) <= kMaxPortions + 0.5;
+}
+
+void MyCug::TellPortionsTooLarge() {
+  win::ShowMessageBox(GetSafeHwnd(),
+                      "Die Menge ist zu gro\xDF: die Anzahl Portionen darf 42949672,95 nicht \xFC"
+                      "bersteigen.\n\nDer Plan bleibt, wie er war.",
+                      "Hinweis", MB_OK | MB_ICONINFORMATION);
+}
 
 void MyCug::GetSelectedRows(int* first, int* last) {
   const int rows = GetRowCount();
@@ -61,11 +86,11 @@ void MyCug::RescaleForPersons(int first, int last, int old_number, int new_numbe
     for (int row = std::max(first, 0); row <= last && row < GetRowCount(); ++row) {
       CPlanFoodItem* food = GetFoodOfRow(row);
       if (!food) continue;
-      // Whole portions per person first: 150 for 4 persons are 37 × 3 = 111 for 3.
-      const auto per_person = static_cast<ULONG>(food->m_nNumber) / static_cast<ULONG>(old_number);
-      const auto portions = static_cast<ULONG>(new_number) * per_person;
-      const double amount = GetItemPortion(*food) * static_cast<double>(portions) * 0.01;
-      SetFoodAmounts(*food, row, amount, static_cast<LONG>(std::lround(amount * 100 / GetItemPortion(*food))));
+      // Rounded, not whole portions per person first: 150 for 4 persons are 113 for 3, not 111.
+      const double portions = std::round(static_cast<double>(static_cast<ULONG>(food->m_nNumber)) * new_number /
+                                          old_number);
+      const double amount = GetItemPortion(*food) * portions * 0.01;
+      SetFoodAmounts(*food, row, amount, RoundedPortions(amount, *food));
     }
   }
   if (m_pPlan) {
@@ -76,12 +101,25 @@ void MyCug::RescaleForPersons(int first, int last, int old_number, int new_numbe
   FinishAmountChange();
 }
 
+int MyCug::RescaleFits(int first, int last, int old_number, int new_number) {
+  if (old_number <= 0 || new_number <= old_number) return 1;
+  for (int row = std::max(first, 0); row <= last && row < GetRowCount(); ++row)
+    if (const CPlanFoodItem* food = GetFoodOfRow(row))
+      if (static_cast<double>(static_cast<ULONG>(food->m_nNumber)) * new_number / old_number > kMaxPortions + 0.5)
+        return 0;
+  return 1;
+}
+
 void MyCug::ChangePersons(int old_number, int new_number, int rescale) {
   if (old_number == new_number || GetRowCount() == 0) return;
   EndEdit();
   int first = 0;
   int last = 0;
   GetSelectedRows(&first, &last);
+  if (rescale && !RescaleFits(first, last, old_number, new_number)) {
+    TellPortionsTooLarge();
+    return;
+  }
   if (CUndoRedoMenuStep* step = BeginUndoStep()) {
     step->m_nPersonsRow = GetCurrentRow();
     step->m_nPersonsCol = GetCurrentColumn();
@@ -102,6 +140,13 @@ void MyCug::SetPortionsForRange(double value, int as_count) {
   int first = 0;
   int last = 0;
   GetSelectedRows(&first, &last);
+  // Every row's new portions must fit before anything changes.
+  for (int row = first; row <= last; ++row)
+    if (const CPlanFoodItem* food = GetFoodOfRow(row))
+      if (!(as_count ? std::isfinite(value) && value * 100 <= kMaxPortions + 0.5 : PortionsFit(value, *food))) {
+        TellPortionsTooLarge();
+        return;
+      }
   CPlanNode* current = m_pPlan ? m_pPlan->m_pCurrent : nullptr;
   CUndoRedoMenuStep* step = BeginUndoStep();
   if (step) {
@@ -118,9 +163,9 @@ void MyCug::SetPortionsForRange(double value, int as_count) {
     if (!food) continue;
     if (step) step->m_PortionOld.push_back(as_count ? static_cast<double>(food->m_nNumber) : food->m_dAmount);
     const double amount =
-        as_count ? GetItemPortion(*food) * static_cast<double>(static_cast<LONG>(value * 100)) * 0.01 : value;
+        as_count ? GetItemPortion(*food) * static_cast<double>(static_cast<ULONG>(value * 100)) * 0.01 : value;
     // The truncated portions give way to the rounded ones of the amount.
-    SetFoodAmounts(*food, row, amount, static_cast<LONG>(std::lround(amount * 100 / GetItemPortion(*food))));
+    SetFoodAmounts(*food, row, amount, RoundedPortions(amount, *food));
   }
   if (m_pPlan) m_pPlan->m_pCurrent = current;
   EndUndoStep(step);
@@ -135,8 +180,12 @@ double MyCug::GetRowAmount(int row) {
 void MyCug::SetRowAmount(int row, double amount) {
   CPlanFoodItem* food = GetFoodOfRow(row);
   if (!food) return;
+  if (!PortionsFit(amount, *food)) {
+    TellPortionsTooLarge();
+    return;
+  }
   CPlanNode* current = m_pPlan ? m_pPlan->m_pCurrent : nullptr;
-  SetFoodAmounts(*food, row, amount, static_cast<LONG>(std::lround(amount * 100 / GetItemPortion(*food))));
+  SetFoodAmounts(*food, row, amount, RoundedPortions(amount, *food));
   if (m_pPlan) m_pPlan->m_pCurrent = current;
   FinishAmountChange();
 }

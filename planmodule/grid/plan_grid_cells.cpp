@@ -122,15 +122,6 @@ void MyCug::SetBeamCell(CPlanHeadlineItem& headline, int row) {
   if (GetSafeHwnd()) SetTimer(kBeamTimer, kBeamTimerMs);
 }
 
-void MyCug::OnTimer(UINT_PTR id) {
-  if (id != kBeamTimer) {
-    CCellGrid::OnTimer(id);
-    return;
-  }
-  KillTimer(kBeamTimer);
-  if (m_nBeamTimerRow >= 0 && m_nBeamTimerRow < GetRowCount()) RedrawRow(m_nBeamTimerRow);
-}
-
 int MyCug::HasDays(int row) {
   const CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
   return headline && headline->m_wDays != 0 ? 1 : 0;
@@ -261,23 +252,6 @@ void MyCug::SetLevelCellTypeAt(int column) {
 }
 
 // ---- level colours ----
-
-namespace {
-
-int LoadColorList(LONG list, COLORREF (&table)[MyCug::kHeadlineLevels]) {
-  CPointerArray* entries = nullptr;
-  if (KTGetIniRGBList(list, &entries) != 0 || !entries) return 0;
-  const int count = std::min(static_cast<int>(entries->GetCount()), MyCug::kHeadlineLevels);
-  for (int i = 0; i < count; ++i) table[i] = static_cast<COLORREF>(reinterpret_cast<UINT_PTR>(entries->GetAt(i)));
-  return count;
-}
-
-}  // namespace
-
-void MyCug::LoadHeadlineColors() {
-  m_nHeadlineBack = LoadColorList(21002, m_headlineBack);
-  m_nHeadlineText = LoadColorList(21003, m_headlineText);
-}
 
 COLORREF MyCug::GetHeadlineBackColor(int level) const {
   return level >= 1 && level <= m_nHeadlineBack ? m_headlineBack[level - 1] : RGB(255, 255, 255);

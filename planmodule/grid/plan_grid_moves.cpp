@@ -2,26 +2,50 @@
 // move together, recorded as one step.
 
 #include <algorithm>
+#include <memory>
 
 #include "grid/plan_grid.h"
+#include "gui_display/cursor.h"
 
 int MyCug::MoveRowWithUndo(int distance) {
   // An open edit becomes its own step first, before the move's: undone, it finds its row where it was.
   const bool editing = m_bEditing != 0;
   EndEdit();
-  CUndoRedoMenuStep* step = BeginUndoStep();
+  // The step is kept only when the row moved: a move that cannot move leaves the history (and what can
+  // be redone) as it was.
+  auto step = std::make_unique<CUndoRedoMenuStep>();
+  step->m_UndoInsertMode = InsertModeState();
+  step->m_nUndoRow = GetCurrentRow();
   const int start = GetCurrentRow();
   const int result = MoveRow(distance);
   if (editing && GetRowCount() > 0) StartEditSelectingAll();
-  if (step) {
+  if (result && m_pUndoSteps) {
     step->m_nMoveStartRow = start;
     step->m_nMoveEndRow = GetCurrentRow();
     // The distance the row went: a move limited by the grid's end goes back by as many rows as it went,
     // not by the distance asked for.
-    step->m_nMoveDistance = result ? step->m_nMoveEndRow - start : 0;
+    step->m_nMoveDistance = step->m_nMoveEndRow - start;
+    EndUndoStep(m_pUndoSteps->NewStep(std::move(step)));
   }
-  EndUndoStep(step);
   return result;
+}
+
+int MyCug::GoToPreviousHit() { return GoToHit(-1); }
+
+int MyCug::GoToNextHit() { return GoToHit(+1); }
+
+int MyCug::GoToHit(int direction) {
+  const gui::ScopedWaitCursor wait;
+  const int rows = GetRowCount();
+  for (int row = GetCurrentRow() + direction; row >= 0 && row < rows; row += direction) {
+    const CPlanFoodItem* food = GetFoodOfRow(row);
+    if (!food || !food->m_nFilterMark) continue;
+    EndEdit();
+    MoveToRowForced(std::max(GetCurrentColumn(), 0), row);
+    if (m_pPlan) m_pPlan->m_pCurrent = NodeOfRow(row);
+    return 1;
+  }
+  return 0;
 }
 
 void MyCug::StartEditSelectingAll() {

@@ -185,6 +185,14 @@ void MyCug::OnCellClick(int column, int row, int down, RECT*, POINT*, int type_r
 
 void MyCug::OnCellDoubleClick(int column, int row, RECT*, POINT*, int) {
   if (column != 0) return;
+  if (CFK key; IsRecipeRow(row, &key)) {
+    GoToRecipe(key);
+    return;
+  }
+  if (CFK key; IsBlsExtensionRow(row, &key)) {
+    GoToBlsExtension(key);
+    return;
+  }
   CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
   if (!headline) return;
   const CString text = FormatLevelText(*headline);
@@ -243,7 +251,15 @@ void MyCug::OnGridKeyDown(UINT* key, int) {
   if (!key || !*key) return;
   auto* view = dynamic_cast<CView*>(GetParent());
   CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-  if (frame && frame->TranslateAccelerator(*key)) *key = 0;
+  if (frame && frame->TranslateAccelerator(*key)) {
+    *key = 0;
+    return;
+  }
+  // Esc outside an edit: back to the menu dialog's plan button.
+  if (*key == VK_ESCAPE && !m_bEditing && m_hMenuDialog) {
+    FocusMenuPlanButton();
+    *key = 0;
+  }
 }
 
 // ---- folding ----
@@ -380,15 +396,14 @@ void MyCug::BuildRecipePopup(int) {
   AddPopupMenuItem(kCopyRecipeIngredients, T(3000223));
   PopupMenu().CheckMenuItem(kDeleteRecipeAfterIngredients,
                             MF_BYCOMMAND | (m_bDeleteRecipeAfterIngredients ? MF_CHECKED : MF_UNCHECKED));
-  // Going to the recipe and taking its ingredients come with the recipe rows' operations.
-  PopupMenu().EnableMenuItem(kGoToRecipe, MF_BYCOMMAND | MF_GRAYED);
-  PopupMenu().EnableMenuItem(kCopyRecipeIngredients, MF_BYCOMMAND | MF_GRAYED);
+  // The recipe's form is the shell's: without the menu dialog there is none to go to.
+  if (!m_hMenuDialog) PopupMenu().EnableMenuItem(kGoToRecipe, MF_BYCOMMAND | MF_GRAYED);
 }
 
 void MyCug::BuildBlsExtensionPopup(int) {
   ClearPopupMenu();
   AddPopupMenuItem(kGoToBlsExtension, T(3000228));
-  PopupMenu().EnableMenuItem(kGoToBlsExtension, MF_BYCOMMAND | MF_GRAYED);
+  if (!m_hMenuDialog) PopupMenu().EnableMenuItem(kGoToBlsExtension, MF_BYCOMMAND | MF_GRAYED);
 }
 
 int MyCug::PreparePopup(int row) {
@@ -451,8 +466,15 @@ void MyCug::OnPopupMenuCommand(int column, int row, int section, int command_id)
       ApplyBeamOptions(row, *headline, options);
       MarkModified();
     }
-  } else if (IsRecipeRow(row) && command == kDeleteRecipeAfterIngredients) {
-    m_bDeleteRecipeAfterIngredients = m_bDeleteRecipeAfterIngredients ? 0 : 1;
+  } else if (CFK key; IsRecipeRow(row, &key)) {
+    if (command == kDeleteRecipeAfterIngredients) m_bDeleteRecipeAfterIngredients = m_bDeleteRecipeAfterIngredients ? 0 : 1;
+    if (command == kGoToRecipe) GoToRecipe(key);
+    if (command == kCopyRecipeIngredients) {
+      const CString name = GetRowName(row);
+      InsertRecipeAsIngredients(key, name.c_str(), GetRowAmount(row), nullptr);
+    }
+  } else if (CFK key; IsBlsExtensionRow(row, &key) && command == kGoToBlsExtension) {
+    GoToBlsExtension(key);
   }
   if (column != -2) ::SetCursorPos(popup_point_.x, popup_point_.y);
 }

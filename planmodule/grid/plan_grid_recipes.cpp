@@ -1,14 +1,17 @@
-// A recipe row replaced by the recipe's ingredients: a headline with the recipe's name, one foodstuff row
-// per ingredient scaled to the row's amount, a closing and an empty headline; one undo step.
+// The recipe and own-food rows: handed over to their forms through the menu dialog, or a recipe row
+// replaced by the recipe's ingredients: a headline with the recipe's name, one foodstuff row
+// per ingredient scaled to the row's amount, a closing and an empty headline, as one undo step.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "brunok/recipes.h"
 #include "gui_frame/frame.h"
 #include "grid/plan_grid.h"
+#include "tamsil/tamsil.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -117,4 +120,57 @@ int MyCug::InsertRecipeAsIngredients(const CFK& key, const char* headline_text, 
   if (target && dynamic_cast<CView*>(target) && target->GetSafeHwnd())
     target->PostMessage(WM_COMMAND, kRecalcEverything, 0);
   return GetCurrentRow();
+}
+
+int MyCug::GetCurrentRowKey(CFK* key) {
+  const int row = GetCurrentRow();
+  if (row >= 0 && key)
+    if (const CPlanFoodItem* food = GetFoodOfRow(row)) *key = food->m_key;
+  return row;
+}
+
+CString MyCug::GetRowName(int row) {
+  if (row < 0 || row >= GetRowCount()) return CString();
+  return CellText(1, row);
+}
+
+CView* MyCug::GetPlanView(CView* view) {
+  if (view) return view;
+  return dynamic_cast<CView*>(GetParent());
+}
+
+namespace {
+
+constexpr WPARAM kReopenIngredients = 22;
+constexpr WPARAM kReopenBlsExtension = 23;
+
+bool HasKeyTail(char type) { return type != 0 && std::strchr("?BRUXb", type) != nullptr; }
+
+}  // namespace
+
+int MyCug::HandOverRow(WPARAM code) {
+  if (!m_hMenuDialog) return 0;
+  // A modified plan goes to the client first; the form is asked for only once it is stored, so that a
+  // failed save keeps the plan's changes marked and hands nothing over.
+  if (m_pDoc && m_isModified && m_isModified()) {
+    if (!m_saveToClient || !m_saveToClient()) return 0;
+  }
+  ::PostMessage(m_hMenuDialog, WM_USER, code, 0);
+  if (m_onSaved) m_onSaved();
+  return 1;
+}
+
+int MyCug::GoToRecipe(const CFK& key) {
+  if (!m_hMenuDialog) return 0;
+  const char type = key.GetTypeChar();
+  KTSetIniRecipe2(CString(type).c_str(), key.GetProvider().c_str(), HasKeyTail(type) ? key.GetKeyTail().c_str() : "");
+  KTWriteIniRecipe();
+  return HandOverRow(kReopenIngredients);
+}
+
+int MyCug::GoToBlsExtension(const CFK& key) {
+  if (!m_hMenuDialog) return 0;
+  KTSetIniBLSExt(&key);
+  KTWriteIniBLSExt();
+  return HandOverRow(kReopenBlsExtension);
 }

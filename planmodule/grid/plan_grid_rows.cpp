@@ -187,7 +187,7 @@ int MyCug::InsertNewFoodRow(const CFK& key, LONG mode, CDocument*, int before) {
   LinkIntoPlan(*m_pPlan, food, in_front);
   CPlanNode* node = food;
   const int result = InsertNodeRow(node, -1, in_front ? 1 : 0);
-  RefreshRowsFromCurrent(0);
+  if (!batch_insert_) RefreshRowsFromCurrent(0);
   MarkModified();
   return result;
 }

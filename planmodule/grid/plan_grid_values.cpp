@@ -109,7 +109,7 @@ void MyCug::SetDecimals(int decimals) {
 int MyCug::SameUnitsOn(int refresh) {
   m_bSameUnits = 1;
   KTSetIniInteger(10084, 1);
-  SetTopHeadingHeight(2 * m_nRowHeight);
+  SetTopHeadingHeight(2 * m_nRowHeight + m_nHeadingExtra);
   SetPersonsHeading();
   SetColumnHeadings(-1);
   if (refresh) {
@@ -122,7 +122,7 @@ int MyCug::SameUnitsOn(int refresh) {
 int MyCug::SameUnitsOff(int refresh) {
   m_bSameUnits = 0;
   KTSetIniInteger(10084, 0);
-  SetTopHeadingHeight(m_nRowHeight);
+  SetTopHeadingHeight(m_nRowHeight + m_nHeadingExtra);
   SetPersonsHeading();
   SetColumnHeadings(-1);
   if (refresh) {

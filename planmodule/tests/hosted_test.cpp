@@ -206,3 +206,59 @@ TEST_F(HostedTest, SwitchingToACateringGroupTellsTheMenuDialog) {
 
 }  // namespace
 }  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// Going to a recipe row's form: the recipe becomes the current one of the settings, the modified plan
+// is stored first and the menu dialog asked (22); without a client the store fails and nothing is asked
+// for, the plan stays marked modified.
+TEST_F(HostedTest, ARecipeRowGoesToItsFormOnlyOnceThePlanIsStored) {
+  CFK recipe;
+  recipe.SetParts('R', "01", "0100009", nullptr);
+  auto plan = SomePlan(1, 1);
+  plan->AppendChain(new CPlanFoodItem(recipe));
+  Store(clients_[0], *plan);
+  for (const bool client : {false, true}) {
+    SCOPED_TRACE(client ? "a client's plan" : "no client");
+    if (client) {
+      KTSetClient2(&clients_[0]);
+      KTWriteIniClient2();
+      KTSetGV(0);
+      KTWriteIniWasGV();
+    }
+    Start(std::string("False ") + (client ? "Nr" : "Xx") + " 10 20 700 500 " + std::to_string(shell_.m_hWnd) + " " +
+          std::to_string(view_.m_hWnd) + " " + std::to_string(menu_.m_hWnd) + " QUILCLIPPIPE");
+    MyCug& grid = Doc().m_plan.Grid();
+    if (!client) {
+      auto shown = SomePlan(1, 1);
+      shown->AppendChain(new CPlanFoodItem(recipe));
+      Doc().m_plan.Attach(std::move(shown));
+    }
+    Drain();
+    const int row = grid.GetRowCount() - 1;
+    ASSERT_TRUE(grid.IsRecipeRow(row));
+    grid.MoveToCell(1, row);
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    const std::vector<BYTE> edited = Archived(*Doc().m_plan.Plan());
+    menu_.got.clear();
+    Command(3139);
+    EXPECT_EQ(client, Got("user 22"));
+    EXPECT_EQ(!client, Doc().IsModified() != FALSE);
+    if (client) {
+      EXPECT_EQ(edited, StoredBytes(clients_[0]));
+      CFK current(nullptr, 'b');
+      KTGetIniRecipe2(&current);
+      EXPECT_EQ(recipe.GetKeyText(), current.GetKeyText());
+    }
+    Doc().SetModifiedFlag(FALSE);
+    Frame().DestroyWindow();
+    Drain();
+    app_->ExitInstance();
+    app_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace velmo_test

@@ -209,7 +209,8 @@ TEST_F(PlanNotifyTest, ThePopupMenuFollowsTheKindOfRow) {
       {"a headline of a week", 7, true, weekly_items, {3026, 3112}, 15},
       {"a headline that never had days has none", 1, false, {}, {}, 0},
       {"a food has none", 2, false, {}, {}, 0},
-      {"a recipe: its ingredients come with the recipe rows", 8, true, {3151}, {3151}, 3},
+      {"a recipe without the menu dialog: its form is out of reach, its ingredients not", 8, true, {3151, 3140},
+       {3151}, 3},
       {"an own food of the BLS extension", 9, true, {}, {}, 1},
   };
   for (const Case& c : cases) {

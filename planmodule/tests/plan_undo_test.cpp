@@ -274,9 +274,17 @@ TEST_F(PlanUndoTest, ARowMovesWithinTheGridAndBack) {
     SCOPED_TRACE(testing::Message() << c.from << " by " << c.distance);
     Go(3, c.from);
     const int position = grid.UndoSteps()->m_nCurrent;
+    const int count = grid.UndoSteps()->GetCount();
     EXPECT_EQ(c.to != c.from ? 1 : 0, grid.MoveRowWithUndo(c.distance));
     Pump();
-    EXPECT_EQ(position + 1, grid.UndoSteps()->m_nCurrent) << "a step even when nothing moved";
+    if (c.to == c.from) {
+      // A move that cannot move records nothing, and what could be redone stays.
+      EXPECT_EQ(position, grid.UndoSteps()->m_nCurrent);
+      EXPECT_EQ(count, grid.UndoSteps()->GetCount());
+      EXPECT_EQ(rows, Rows());
+      continue;
+    }
+    EXPECT_EQ(position + 1, grid.UndoSteps()->m_nCurrent);
     EXPECT_EQ(c.to, grid.GetCurrentRow());
     std::vector<std::string> moved = rows;
     const std::string row = moved[c.from];
@@ -320,8 +328,8 @@ TEST_F(PlanUndoTest, AnOpenEditIsAStepBeforeTheMove) {
   EXPECT_EQ(before, Archived(Plan()));
 }
 
-// Persons from 4 to 3 rescale 150 hundredths to 37 × 3 = 111; undo gives the rows back the 150 they had
-// and the heading its 4 persons; redo rescales again.
+// Persons from 4 to 3 rescale 150 hundredths to 150 × 3 ÷ 4 = 112.5, rounded 113; undo gives the rows back
+// the 150 they had and the heading its 4 persons; redo rescales again.
 TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
   MyCug& grid = Grid();
   Go(3, 2);
@@ -336,8 +344,8 @@ TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
   EXPECT_EQ(" Anzahl\n (4 Pers.)", CellTextOf(grid, 3, -1).str());
   const std::vector<BYTE> four = Archived(Plan());
   grid.ChangePersons(4, 3, 1);
-  EXPECT_EQ(111, FoodAt(2).m_nNumber);
-  EXPECT_DOUBLE_EQ(166.5, FoodAt(2).m_dAmount);
+  EXPECT_EQ(113, FoodAt(2).m_nNumber);
+  EXPECT_DOUBLE_EQ(169.5, FoodAt(2).m_dAmount);
   EXPECT_EQ(3, Plan().m_header.m_nValue1);
   EXPECT_EQ(" Anzahl\n (3 Pers.)", CellTextOf(grid, 3, -1).str());
   const std::vector<BYTE> three = Archived(Plan());
@@ -348,7 +356,7 @@ TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
   EXPECT_EQ(" Anzahl\n (4 Pers.)", CellTextOf(grid, 3, -1).str());
   EXPECT_EQ(four, Archived(Plan()));
   Key('Y', MK_CONTROL);
-  EXPECT_EQ(111, FoodAt(2).m_nNumber);
+  EXPECT_EQ(113, FoodAt(2).m_nNumber);
   EXPECT_EQ(three, Archived(Plan()));
   Key('Z', MK_CONTROL);
   Key('Z', MK_CONTROL);
@@ -356,13 +364,15 @@ TEST_F(PlanUndoTest, PersonsFromFourToThreeAndBack) {
   EXPECT_EQ("Anzahl", CellTextOf(grid, 3, -1).str()) << "the old heading is back";
 }
 
-TEST_F(PlanUndoTest, ARescaleKeepsWholePortionsPerPerson) {
+// The rescale takes portions × new ÷ old, rounded (half up), not whole portions per person first.
+TEST_F(PlanUndoTest, ARescaleRoundsThePortionsForTheNewNumber) {
   struct Case {
     int old_number;
     int new_number;
     LONG portions;
     LONG rescaled;
-  } const cases[] = {{4, 2, 250, 124}, {4, 3, 150, 111}, {2, 4, 125, 248}, {3, 3, 100, 99}, {5, 1, 4, 0}};
+  } const cases[] = {{4, 2, 250, 125}, {4, 3, 150, 113}, {2, 4, 125, 250}, {3, 3, 100, 100},
+                     {5, 1, 4, 1},     {4, 2, 150, 75},  {3, 1, 100, 33},  {4, 3, 1, 1}};
   MyCug& grid = Grid();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.old_number << " to " << c.new_number << ", " << c.portions);

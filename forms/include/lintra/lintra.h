@@ -69,6 +69,12 @@ LINTRA_API LONG MyTCDEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
 // replaced by 0), and the editor then leaves it. 0 without an open form.
 LINTRA_API LONG MyTCCEditControl(UINT* key, LONG repeat, LONG flags, LONG phase);
 
+// ---- The recipe management form ----
+// The key callback of the form's in-place editors (kind 0 key-down, 1 character or key-up): the keys of the
+// form's keyboard, by key and modifiers, go to it; non-zero when the form took the key (a key set to 0 is
+// swallowed). 0 without an open recipe management form.
+LINTRA_API LONG MyTRecEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
+
 // ---- The consumption form ----
 // The key callback of the consumption list's in-place editor (character 0 key-down, 1 character or key-up):
 // the form's command keys, Tab and Escape go to the form's key handler; non-zero when the form took the key
