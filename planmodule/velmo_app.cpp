@@ -341,6 +341,8 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_COPY_PLAN_TO_CONSUMPTION:
     case ID_COPY_CONSUMPTION_TO_PLAN:
     case ID_EXPORT_CLIENT:
+    case ID_EXPORT_QL6:
+    case ID_EXPORT_QL7:
       return HasClient();
     case ID_FILE_OPEN:
     case ID_CHOOSE_CLIENT:
@@ -389,7 +391,9 @@ BOOL CVelmoApp::OnCommand(UINT id) {
       if (document) document->OnFileSaveAs(nullptr);
       return TRUE;
     case ID_EXPORT_CLIENT:
-      if (document) document->OnExportClient();
+    case ID_EXPORT_QL6:
+    case ID_EXPORT_QL7:
+      if (document) document->OnExportClient(id == ID_EXPORT_QL6 ? 1 : id == ID_EXPORT_QL7 ? 2 : 0);
       return TRUE;
     case ID_COPY_PLAN_TO_CONSUMPTION:
       if (document) document->m_plan.CopyPlanToConsumption(view, *document);

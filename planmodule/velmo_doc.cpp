@@ -494,7 +494,7 @@ BOOL CVelmoDoc::OnFileSaveAs(const char* chosen_path) {
   return saved;
 }
 
-void CVelmoDoc::OnExportClient() {
+void CVelmoDoc::OnExportClient(LONG diary_kind) {
   CVelmoApp& app = App();
   m_plan.BeginCommand();
   app.DisableHostWindows();
@@ -505,6 +505,6 @@ void CVelmoDoc::OnExportClient() {
   CPointerArray keys;
   CFK key = app.m_currentKey;
   keys.Add(&key);
-  KLSerOutCFK(app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : 0, "", 5, &keys, 0);
+  KLSerOutCFK(app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : 0, "", 5, &keys, diary_kind);
   app.EnableHostWindows();
 }

@@ -193,10 +193,11 @@ class CVelmoDoc : public CDocument {
   CFrameWnd* BeginBusy();
   void EndBusy(CFrameWnd* frame);
 
-  // The File commands of the document: 57603, 57604 and 3091; TRUE when carried out without a failure.
+  // The File commands of the document: 57603, 57604 and 3091; TRUE when carried out without a failure. The
+  // export writes the client with the plan, or (diary kind 1 QL6, 2 QL7) the plan as a diary.
   BOOL OnFileSave();
   BOOL OnFileSaveAs(const char* chosen_path);
-  void OnExportClient();
+  void OnExportClient(LONG diary_kind = 0);
 
   CKGridPlan m_plan;
 

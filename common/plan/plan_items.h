@@ -4,15 +4,25 @@
 // own records of the plan archive.
 
 #include <limits>
+#include <vector>
 
+#include "common/allergy/al_flags.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
 #include "common/plan/plan_archive.h"
 #include "common/plan/plan_headline.h"
 #include "framework/cstring.h"
 
-// The request of one food's nutrient read: the key, the number and the flag, every other part cleared.
+// One food with its nutrient values: the request of a food's nutrient read (the key, the number and the
+// flag, every other part cleared), and the record plan copy, plan export and the allergen output carry.
 struct CFoodLine {
+  struct NutrientEntry {
+    DWORD id = 0;
+    DWORD flags = 0;
+    double value = 0;
+  };
+  static_assert(sizeof(NutrientEntry) == 16);
+
   void Set(const CFK& key, LONG number, LONG flag);
 
   CFK m_key;
@@ -20,9 +30,10 @@ struct CFoodLine {
   LONG m_nFlag = 0;
   double m_dAmount = 0;
   double m_dSecondAmount = 0;
-  void* m_pValues = nullptr;
-  void* m_pTexts = nullptr;
-  LONG m_nFlags = 0;
+  std::vector<NutrientEntry> m_nutrients;
+  CString m_text1, m_text2;
+  CAlFlags m_flags;
+  CString m_text3, m_text4;
 };
 
 class CPlanFoodItem : public CPlanNode {

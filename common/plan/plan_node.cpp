@@ -14,6 +14,15 @@ void Link(CPlanNode* before, CPlanNode* after) {
   if (after) after->m_pPrev = before;
 }
 
+// The last node of the chain from first, or null when the chain holds the node: the one walk finds both,
+// so that linking a chain costs its own length, not the length of the chain it goes into.
+CPlanNode* EndUnlessHolding(CPlanNode* first, const CPlanNode* node) {
+  for (CPlanNode* at = first;; at = at->m_pNext) {
+    if (at == node) return nullptr;
+    if (!at->m_pNext) return at;
+  }
+}
+
 }  // namespace
 
 CPlanNode* CPlanNode::FirstSibling() {
@@ -122,8 +131,8 @@ CPlanNode* CPlanNode::DetachPrev() {
 void CPlanNode::InsertListAfter(CPlanNode* chain) {
   if (!chain) return;
   CPlanNode* first = chain->FirstSibling();
-  if (first == FirstSibling()) return;  // linking a chain into itself would loop it
-  CPlanNode* last = chain->LastSibling();
+  CPlanNode* last = EndUnlessHolding(first, this);
+  if (!last) return;  // linking a chain into itself would loop it
   CPlanNode* after = m_pNext;
   Link(this, first);
   Link(last, after);
@@ -132,8 +141,8 @@ void CPlanNode::InsertListAfter(CPlanNode* chain) {
 void CPlanNode::InsertListBefore(CPlanNode* chain) {
   if (!chain) return;
   CPlanNode* first = chain->FirstSibling();
-  if (first == FirstSibling()) return;
-  CPlanNode* last = chain->LastSibling();
+  CPlanNode* last = EndUnlessHolding(first, this);
+  if (!last) return;
   CPlanNode* before = m_pPrev;
   Link(before, first);
   Link(last, this);

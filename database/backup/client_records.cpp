@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/diary_export.h"
 #include "backup/record_lines.h"
 #include "backup/serialize.h"
 #include "common/arrays/byte_buffer.h"
@@ -56,7 +57,36 @@ bool VersionSix(const CKLSerialize& writer) {
   return !(writer.LowerVersion() && version >= 2 && version <= 5);
 }
 
+// The client's sessions: all of them, or the one the key's version names.
+BOOL RangeSessions(CSitzungRec& sessions, const CKundeRec& client, const CFK& key, BOOL actual) {
+  const CString version = key.GetVersion();
+  const bool one =
+      (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
+  return one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
+                                  version.c_str(), version.c_str())
+             : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(), client.Kunden_Nr.c_str(),
+                                  client.Kunden_Nr.c_str());
+}
+
 }  // namespace
+
+// In a diary archive the client is its sessions' plans, each as a diary of the kind.
+BOOL CKLSerialize::SerOutDiaries(const CFK& key, BOOL actual, LONG diary_kind) {
+  const char* function = "CKLSerialize::SerOutCust";
+  CKundeRec& client = *m_kunde;
+  if (!m_sitzung) return 0;
+  CSitzungRec& sessions = *m_sitzung;
+  const BOOL ranged = RangeSessions(sessions, client, key, actual);
+  BOOL ok = ranged;
+  if (ranged && !sessions.IsEmpty())
+    for (BOOL more = sessions.First(); more; more = sessions.Next())
+      if (sessions.Plan.GetSize() > 0) WriteDiary(0, sessions, out_, diary_kind == 1 ? kDiaryQL6 : kDiaryQL7);
+  if (sessions.ReadFailed()) ok = 0;
+  sessions.ResetRange();
+  writing_.CountDone(kCatClients);
+  if (!CheckOutput(function)) return 0;
+  return ok;
+}
 
 BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
   J(kBrunokModule, actual ? "CKLSerialize::SerOutCust:begin, Actual" : "CKLSerialize::SerOutCust:begin");
@@ -74,11 +104,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
       return 0;
     }
   }
-  if (newer && diary_kind != 0) {
-    // The diary writers come with the plan text exports.
-    E1(kBrunokModule, function, 2303, path_);
-    return 0;
-  }
+  if (newer && diary_kind != 0) return SerOutDiaries(key, actual, diary_kind);
   if (!newer && !rows.SetRange1(client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str())) {
     E1(kBrunokModule, function, 207, NameOf(10100001));
     return 0;
@@ -178,15 +204,7 @@ BOOL CKLSerialize::SerOutCust(CFK& key, BOOL actual, LONG diary_kind) {
             line(Join({"ik", selections.Category.str(), std::to_string(selections.Unit)}));
       }
 
-      // Sessions: all of them, or the one the key's version names.
-      const CString version = key.GetVersion();
-      const bool one =
-          (key.GetTypeChar() == 'C' || key.GetTypeChar() == 'F') && !actual && !version.IsEmpty() && version[0] != ' ';
-      const BOOL ranged = one ? sessions.SetRange4(client.FKType.c_str(), client.FKProvider.c_str(),
-                                                   client.Kunden_Nr.c_str(), version.c_str(), version.c_str())
-                              : sessions.SetRange3(client.FKType.c_str(), client.FKProvider.c_str(),
-                                                   client.Kunden_Nr.c_str(), client.Kunden_Nr.c_str());
-      if (ranged && !sessions.IsEmpty()) {
+      if (RangeSessions(sessions, client, key, actual) && !sessions.IsEmpty()) {
         for (BOOL more = sessions.First(); more; more = sessions.Next()) {
           const CSitzungRec& s = sessions;
           Message(CString(T(text_id)) + client_text + " " + s.Sitzungs_Nr, GetProgressPosition());

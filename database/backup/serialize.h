@@ -176,6 +176,7 @@ class CKLSerialize {
   BOOL SerOutRG(BOOL actual, const CString& provider, const CString& art, const CString& group);
   BOOL SerOutProvider(BOOL actual, char type, const CString& provider);
   BOOL SerOutStdd(CFK& key, BOOL actual);
+  BOOL SerOutDiaries(const CFK& key, BOOL actual, LONG diary_kind);
   BOOL SerOutCust(CFK& key, BOOL actual, LONG diary_kind);
 
   // Helpers of the record writers.

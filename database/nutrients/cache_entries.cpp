@@ -133,7 +133,8 @@ BOOL CFSFDNutrientCache::BuildEntry(const CFK& key, PlanSummary* plan_summary) {
   CBlsExtIRec values;
   CRezRezRec recipes;
   CRezZutRec ingredients;
-  if (StateOn(*entry_cursor_, key) == EntryState::clean) return 0;
+  // A clean entry is built again only for a plan whose lines the caller wants with their allergens.
+  if (StateOn(*entry_cursor_, key) == EntryState::clean && !plan_summary) return 0;
   entry_cursor_->ClearValues();
   const KeyParts parts = PartsOf(key);
   const auto recipe = [&](bool newer_key) -> BOOL {

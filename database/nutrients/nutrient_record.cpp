@@ -185,7 +185,9 @@ namespace {
 // the caller's list after it, freed on every way out.
 class PlanSummaryScope {
  public:
-  PlanSummaryScope(FoodstuffNutrients* record, LONG merge) : record_(record) { PreparePlanNutrients(0, record, merge); }
+  PlanSummaryScope(FoodstuffNutrients* record, LONG merge, bool lines_wanted) : record_(record) {
+    PreparePlanNutrients(0, record, merge, lines_wanted);
+  }
   ~PlanSummaryScope() { FreePlanSummary(record_); }
   PlanSummaryScope(const PlanSummaryScope&) = delete;
   PlanSummaryScope& operator=(const PlanSummaryScope&) = delete;
@@ -200,7 +202,7 @@ class PlanSummaryScope {
 LONG ReadWithBox(const char* export_name, FoodstuffNutrients* record, DWORD mask, LONG merge, CPointerArray* lines) {
   try {
     if (!record) return 0;
-    const PlanSummaryScope summary(record, merge);
+    const PlanSummaryScope summary(record, merge, lines != nullptr);
     LONG read = 0;
     {
       NutrientCacheOpening cache;

@@ -105,7 +105,10 @@ LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
   } else {
     EntryState state = LookUpEntry(key);
     record->m_computed = state == EntryState::clean ? 0 : 1;
-    if (state != EntryState::clean && BuildEntry(key, record->m_plan_summary)) state = LookUpEntry(key);
+    // A plan summary is there when the entry is stale or the caller wants the plan's lines, which only a
+    // build fills with their allergens.
+    if ((state != EntryState::clean || record->m_plan_summary) && BuildEntry(key, record->m_plan_summary))
+      state = LookUpEntry(key);
     if (state != EntryState::clean) return 0;
   }
 

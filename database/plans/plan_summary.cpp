@@ -122,12 +122,13 @@ std::unique_ptr<PlanSummary> BuildPlanSummary(HWND window, const CFK& session_ke
   return summary;
 }
 
-int PreparePlanNutrients(HWND window, FoodstuffNutrients* request, LONG merge) {
+int PreparePlanNutrients(HWND window, FoodstuffNutrients* request, LONG merge, bool lines_wanted) {
   // Only plans have a summary: any other key would cost a session search for nothing.
   if (!request || !IsPlanType(request->m_key.GetTypeChar())) return 0;
   const CFK& key = request->m_key;
   request->m_persons = 1;
-  if (!IsPlanCacheRowStale(key)) return 0;
+  // The plan's lines come only from a summary: a caller who asks for them gets one for a clean entry too.
+  if (!lines_wanted && !IsPlanCacheRowStale(key)) return 0;
   const ClientParts session = SessionPartsOf(key);
   std::unique_ptr<PlanSummary> summary = BuildPlanSummary(window, session.SessionKey(session.session), merge);
   if (!summary) return 0;

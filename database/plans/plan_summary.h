@@ -27,9 +27,9 @@ struct PlanSummary {
 
 // 0 only when the cache table holds a clean entry under the key (of type E or H).
 int IsPlanCacheRowStale(const CFK& key);
-// Builds the summary of the session's plan into the request when its entry must be built: 1 when one
-// was attached. The request's persons become the plan's (1 without summary).
-int PreparePlanNutrients(HWND window, FoodstuffNutrients* request, LONG merge);
+// Builds the summary of the session's plan into the request when its entry must be built, or whenever
+// the caller wants the plan's lines: 1 when one was attached. The request's persons become the plan's (1 without summary).
+int PreparePlanNutrients(HWND window, FoodstuffNutrients* request, LONG merge, bool lines_wanted = false);
 // The plan of the session (type C or F) as a summary: with merge, one amount entry per key; without,
 // one per item and headline, in plan order beside the lines. An empty summary when the session or its
 // plan is missing.

@@ -124,23 +124,24 @@ CVelmoMain* CStoredPlan::Load(CSitzungRec& session) {
 }
 
 void CStoredPlan::ExpandAll() {
-  if (!plan_) return;
-  plan_->MoveCurrent(TRUE, INT_MAX, FALSE);
+  if (!plan_ || !plan_->GetFirst()) return;
   const int count = plan_->CountItems(plan_->GetFirst());
   const bool bar = count >= kExpandBarFrom;
   if (bar) KDProgressBarInit(window_, 0, ("Plan " + key_.GetKeyText() + " entpacken").c_str(), "");
+  // One walk: an unfolded headline's rows follow it and are walked next, their own folds with them.
   int passed = 0;
-  do {
-    CPlanNode* current = plan_->GetCurrent();
-    if (current && current->GetKind() == CPlanNode::kHeadline) current->UnfoldAll();
+  CPlanNode* last = nullptr;
+  for (CPlanNode* node = plan_->GetFirst(); node; node = node->GetNext()) {
+    if (auto* headline = dynamic_cast<CPlanHeadline*>(node)) headline->Unfold();
+    last = node;
     ++passed;
     if (bar) {
       CString text;
       text.Format("%d / %d", passed, count);
       KDProgressBarSet(static_cast<LONG>(double(passed) / count * 100), text.c_str());
     }
-  } while (plan_->MoveCurrent(FALSE, 1, FALSE));
-  if (bar) KDProgressBarDestroy();
+  }
+  plan_->m_pCurrent = last;  // where a walk over the whole plan ends
 }
 
 BOOL CStoredPlan::Save(CSitzungRec& session) {

@@ -58,11 +58,11 @@ class PlansAsFoods : public PlanTest {
         {{"B101001", kFlourFlags.m_contains_text.c_str()}, {"S101001", kSugarFlags.m_contains_text.c_str()}});
   }
 
-  static Request Ask(const CFK& key, LONG merge) {
+  static Request Ask(const CFK& key, LONG merge, bool with_lines = true) {
     FoodstuffNutrients* record = KLFoodstuffNewFoodList(nullptr, &key);
     CPointerArray lines;
     Request r;
-    r.count = KLFoodstuffGetNutrients("", record, &lines, merge);
+    r.count = KLFoodstuffGetNutrients("", record, with_lines ? &lines : nullptr, merge);
     for (LONG i = 0; i < r.count; ++i) {
       const FoodstuffNutrientEntry& e = record->m_entries[i];
       if (std::string(e.m_code) == "ZK") r.zk = e.m_value;
@@ -160,9 +160,11 @@ TEST_F(PlansAsFoods, AClientPlanTakesTheClientsLabelAndIsBuiltOnceWhileClean) {
   record.m_key = plan_;
   EXPECT_EQ(0, PreparePlanNutrients(0, &record, 0)) << "no summary for a clean entry";
   EXPECT_EQ(nullptr, record.m_plan_summary);
-  const Request second = Ask(plan_, 0);
+  const Request second = Ask(plan_, 0, false);
   EXPECT_DOUBLE_EQ(70000, second.zk);
   EXPECT_TRUE(second.lines.empty());
+  EXPECT_EQ(1u, Ask(plan_, 0).lines.size()) << "a caller asking for the plan's lines gets them while clean too";
+  EXPECT_EQ(0, IsPlanCacheRowStale(plan_));
 
   ASSERT_EQ(1, KLFoodstuffDirtyFK(&plan_));
   EXPECT_EQ(1, IsPlanCacheRowStale(plan_));

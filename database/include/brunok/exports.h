@@ -5,6 +5,9 @@
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
 
+class CPointerArray;
+struct ExportOptions;
+
 // ---- Spreadsheet tables and Word letters ----
 // The consumption of every client as a spreadsheet table, "clients.txt" in the export folder (a file that
 // cannot be written is reported with 2303 and its path); and the table of one session (keys of type d or D)
@@ -19,3 +22,27 @@ BRUNOK_API void KLAufRufWord(HWND window, LONG mode, const CFK* key);
 // The client's and session's data as KLKLIDAT.TXT of the Word folder, then the client-data document: 1
 // when started, 0 for a missing key, a client not read or a file not written. The mode is not used.
 BRUNOK_API LONG BrunokClientDataToWord(const CFK* key, LONG mode);
+
+// ---- Plan text exports ----
+// Stored plans appended to an export file of tab-separated rows (created with its options head when it does
+// not exist; a name from the caller): every session's plan, or the sessions of a list of keys (C, E, F, H),
+// with list 8 as nutrient columns; or, for the Word plan document, a list's plans with their own columns,
+// the persons and the description file (".PEX") beside it. 0 when written, 1 when a file could not be
+// opened or written (shown). options may be null (the defaults); status_bar shows the progress when given.
+BRUNOK_API LONG KLExportAllPlans(HWND window, const char* file, const ExportOptions* options, HWND status_bar,
+                                 LONG decimals);
+BRUNOK_API LONG KLExportPlansByList(HWND window, const char* file, const ExportOptions* options, HWND status_bar,
+                                    const CPointerArray* keys, LONG decimals, LONG show_progress);
+BRUNOK_API LONG KLExportPlansByListForWord(HWND window, const char* file, const ExportOptions* options,
+                                           LONG persons, HWND status_bar, const CPointerArray* keys, LONG decimals);
+// The export file as a text table beside it (".TXT", rows or columns as its options say): 0, or 1 (shown).
+BRUNOK_API LONG KLExportToTxtFile(HWND window, const char* file, HWND status_bar);
+// The allergen plan of each key appended to an export file and its description file written before: 1, or
+// 0 without keys or when a file could not be written (shown).
+BRUNOK_API LONG KLExportAllergieToWord(HWND window, const char* file, HWND status_bar, const CPointerArray* keys,
+                                       LONG unused1, LONG show_progress, LONG unused2);
+
+// ---- Recipe documents ----
+// The recipe's stored picture as a bitmap file at the path (replaced when it exists): 0 when written or
+// when the recipe has no picture (no file then), 1 when the file could not be written.
+BRUNOK_API LONG KLRecipeMakeGraficBitmap(const char* path, const CFK* key);
