@@ -234,8 +234,12 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     if (frame_learned && rect == widget.LastModelRect()) widget.SetLastModelRect(QRect());
     if (rect != widget.LastModelRect()) {
       widget.SetMarginsUsed(FrameMarginsOf(widget, window));
+      // Kept by their size: the owned windows with a caption (forms, dialogs); the pop-ups (the menu, drop
+      // lists) are moved as any window, and, owned, not told.
       const bool owned = LocalOwner(window) != 0;
-      const QRect place = owned ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
+      const bool by_size = owned && !IsBarePopup(window);
+      const QRect place =
+          by_size ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
       const bool asked_again = rect == widget.LastRequest() && !frame_learned;
       widget.SetLastRequest(rect);
       widget.SetLastModelRect(rect);
@@ -243,7 +247,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       if (place != rect && !asked_again && !owned) {
         widget.SetLastModelRect(place);
         MoveWindow(window, place.x(), place.y(), place.width(), place.height(), TRUE);
-      } else if (place.size() != rect.size() && !asked_again) {
+      } else if (by_size && place.size() != rect.size() && !asked_again) {
         // An owned window hears of its smaller size at its own place, never of a move: it lays itself out
         // in what the screen shows of it.
         widget.SetLastModelRect(QRect(rect.topLeft(), place.size()));
