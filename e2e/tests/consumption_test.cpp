@@ -184,6 +184,19 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   x.Screenshot(ShotName("move_undone"));
 }
 
+// A menu button clicked near its top: under a window manager a form's caption, which the manager raises
+// with the form, may cover the lower edge of the menu's buttons.
+void ClickMenuButton(const XServer& x, Quillar& quillar, int id) {
+  const Listing menu = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* button = l.Control("Men\xC3\xBC", id);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the menu's button " + std::to_string(id));
+  const Rect button = menu.Control("Men\xC3\xBC", id)->rect;
+  x.Click(button.CenterX(), button.top + 6);
+}
+
 // Escape twice leaves the protocol on screen with the menu's button focused; that button gives the keys
 // back to the protocol's list.
 void EscapeTwiceAndBackByTheMenuButton(const XServer& x, Quillar& quillar) {
@@ -196,7 +209,7 @@ void EscapeTwiceAndBackByTheMenuButton(const XServer& x, Quillar& quillar) {
       },
       "the menu's button focused, the protocol still shown");
   x.Screenshot(ShotName("escaped"));
-  quillar.ClickControl("Men\xC3\xBC", kConsumptionButton);
+  ClickMenuButton(x, quillar, kConsumptionButton);
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* focus = l.Focus();
@@ -651,7 +664,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
 
   // Six foods by name through the filter (F5), each with its grams typed into the grams cell: Tab opens
   // the portions' edit of the new row, a second Tab the grams'.
-  quillar.ClickControl("Men\xC3\xBC", kConsumptionButton);
+  ClickMenuButton(x, quillar, kConsumptionButton);
   const Listing open = quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the form");
   const std::string caption = ConsumptionForm(open)->text;
   const struct {
@@ -762,7 +775,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.Screenshot(ShotName("redone"));
 
   // The analysis: the result form with its mark, then its result page.
-  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_ANALYSIS);
+  ClickMenuButton(x, quillar, IDC_MENU_ANALYSIS);
   const Listing analysed = quillar.WaitFor(
       [](const Listing& l) {
         const Window* f = CaptionStarting(l, "Ergebnis f\xC3\xBCr Verzehr von Klient");

@@ -362,14 +362,8 @@ void SyncHost() {
       it->second->raise();
       RaiseOwnedWindows(foreground);
       // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
-      const HWND owner = LocalOwner(foreground);
-      if (owner) RaiseBarePopupsOf(owner);
-      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) {
-        it->second->activateWindow();
-        // A window manager raises the window it activates; it handles the raises in their order, so the
-        // pop-ups asked for again after the activation stay above the form (the menu over its caption).
-        if (owner) RaiseBarePopupsOf(owner);
-      }
+      if (const HWND owner = LocalOwner(foreground)) RaiseBarePopupsOf(owner);
+      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) it->second->activateWindow();
     }
   }
   state.syncing = false;
