@@ -76,7 +76,8 @@ class CDlgPortions : public FoodDialog {
   PortionListEntry* out_;
   double original_size_ = 10.0;
   CPointerArray designations_;
-  CString singular_ = "Single", plural_ = "Multi";
+  // The texts a new designation starts with when none exists yet: German, as the user reads them.
+  CString singular_ = "Portion", plural_ = "Portionen";
   LONG unit_id_ = 0;
   bool new_mode_ = false;
   CString size_text_;

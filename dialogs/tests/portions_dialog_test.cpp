@@ -50,8 +50,8 @@ TEST_F(PortionsDialog, WithoutDesignationsTheFieldsShowThePlaceholdersAndNothing
     // The names take as much as the kitchen unit table keeps.
     EXPECT_EQ(FieldWidth(10100006, "Singular"), TextLimit(dialog, kSingularEdit));
     EXPECT_EQ(FieldWidth(10100006, "Plural"), TextLimit(dialog, kPluralEdit));
-    EXPECT_EQ(CString("Single"), ItemText(dialog, kSingularEdit));
-    EXPECT_EQ(CString("Multi"), ItemText(dialog, kPluralEdit));
+    EXPECT_EQ(CString("Portion"), ItemText(dialog, kSingularEdit)) << "German, not the developers' Single";
+    EXPECT_EQ(CString("Portionen"), ItemText(dialog, kPluralEdit));
     EXPECT_EQ(Lines{}, ListOf(dialog, kDesignationList));
     Click(dialog, kPortionsNext);
     SetText(dialog, kSizeEdit, "30");

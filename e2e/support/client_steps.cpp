@@ -76,6 +76,39 @@ const Window* CaptionStarting(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
+void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const std::string& days) {
+  const Window& form = *CaptionStarting(shown, "Klient C");
+  x.Click(shown.Control(form, IDC_CD_PERIOD)->rect);
+  x.Key("End");
+  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+  x.Type(days);
+  x.Click(shown.Control(form, IDC_CD_STREET)->rect);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        return DataForm(l) && FieldText(l, IDC_CD_PERIOD) == days && !FieldText(l, IDC_CD_DIET).empty();
+      },
+      "the period of " + days + " days and the group's text");
+}
+
+void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
+  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENT_DATA);
+  const Listing data = quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Klient C") != nullptr; },
+                                       "the client data form");
+  const Window& form = *CaptionStarting(data, "Klient C");
+  const auto type_into = [&](int id, const std::string& text) {
+    x.Click(data.Control(form, id)->rect);
+    x.Type(text);
+  };
+  type_into(IDC_CD_NAME, "Muster");
+  type_into(IDC_CD_FIRST_NAME, "Erika");
+  const Rect day = data.Control(form, IDC_CD_BIRTHDAY)->rect;
+  x.Click(day.left + 8, day.CenterY());
+  x.Type(birthday);
+  type_into(IDC_CD_HEIGHT, "1,65");
+  type_into(IDC_CD_WEIGHT, "60");
+  TypePeriod(x, quillar, data, days);
+}
+
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
   constexpr int kPositionBox = IDC_CON_POSITION;
   constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";

@@ -26,6 +26,13 @@ Listing NewClientInItsDataForm(Quillar& quillar);
 // The text of a data form field, "(none)" when the form has no such control.
 std::string FieldText(const Listing& listing, int id);
 
+// The period of the shown client data form: the days typed over its text, the form left for the age.
+void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const std::string& days);
+
+// Erika Muster's name, birthday (typed as "15031980"), height (1,65 m), weight (60 kg) and period in the
+// data form of the current client, opened from the menu.
+void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days);
+
 // A new client, a woman of 35, in the composition (F2) of her diet.
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar);
 

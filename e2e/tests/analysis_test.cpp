@@ -32,8 +32,7 @@ class Analysis : public ::testing::Test {
 };
 
 constexpr int kAnalysisButton = IDC_MENU_ANALYSIS, kList = IDC_ANA_LIST, kMark = IDC_ANA_ANALYSIS_MARK;
-constexpr int kLongLetter = IDC_ANA_LETTER_LONG, kShortLetter = IDC_ANA_LETTER_SHORT, kPeriod = IDC_CD_PERIOD,
-              kDiet = IDC_CD_DIET;
+constexpr int kLongLetter = IDC_ANA_LETTER_LONG, kShortLetter = IDC_ANA_LETTER_SHORT, kDiet = IDC_CD_DIET;
 
 // The office program the Word scripts start: it notes the name of each document it is given, and ends with
 // the exit code in office_exit (0 without it), as an opener that finds no program for the document does.
@@ -81,42 +80,10 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
-// The period of the client data form shown: the days typed over its text, the form left for the age.
-void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const std::string& days) {
-  const Window& form = *TopStartingWith(shown, "Klient C");
-  x.Click(shown.Control(form, kPeriod)->rect);
-  x.Key("End");
-  for (int i = 0; i < 4; ++i) x.Key("BackSpace");
-  x.Type(days);
-  x.Click(shown.Control(form, IDC_CD_STREET)->rect);
-  quillar.WaitFor(
-      [&](const Listing& l) { return DataForm(l) && FieldText(l, kPeriod) == days && !FieldText(l, kDiet).empty(); },
-      "the period of " + days + " days and the group's text");
-}
-
-// Erika Muster's name, birthday, height (1,65 m), weight (60 kg) and period in the data form of the
-// current client, opened from the menu.
-void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
-  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
-  const Listing data = quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
-                                       "the client data form");
-  const Window& form = *TopStartingWith(data, "Klient C");
-  const auto type_into = [&](int id, const std::string& text) {
-    x.Click(data.Control(form, id)->rect);
-    x.Type(text);
-  };
-  type_into(IDC_CD_NAME, "Muster");
-  type_into(IDC_CD_FIRST_NAME, "Erika");
-  const Rect day = data.Control(form, IDC_CD_BIRTHDAY)->rect;
-  x.Click(day.left + 8, day.CenterY());
-  x.Type(birthday);
-  type_into(IDC_CD_HEIGHT, "1,65");
-  type_into(IDC_CD_WEIGHT, "60");
-  TypePeriod(x, quillar, data, days);
-}
-
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
+  // Definitions that rate energy: the result page, its print and the letter show an energy value.
+  InstallDefinitionsRatingEnergy(TestRoot("data"));
   XServer x;
   Quillar quillar(x, TestRoot("data"));
   NewClientInTheManagementForm(quillar);
@@ -198,12 +165,15 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   EXPECT_NE(std::string::npos, letter.find("\nErika Muster\n")) << letter;
   EXPECT_NE(std::string::npos, letter.find("Sehr geehrte Frau Muster,")) << letter;
   EXPECT_EQ(std::string::npos, letter.find("\xC2\xAB")) << "no field left unfilled:\n" << letter;
-  // The values table: the demonstration's reference values rate no energy, so a mineral stands for them.
-  const std::size_t calcium = letter.find("\nCalcium\n");
-  ASSERT_NE(std::string::npos, calcium) << letter;
-  const std::size_t intake = calcium + std::string("\nCalcium\n").size();
-  const std::string amount = letter.substr(intake, letter.find('\n', intake) - intake);
-  EXPECT_TRUE(amount.size() > 3 && amount.substr(amount.size() - 3) == " mg") << amount;
+  // The values table: the energy and a mineral with their intakes in their units.
+  for (const auto& [nutrient, unit] : {std::pair{"Energie (CAL)", " kcal"}, {"Calcium", " mg"}}) {
+    const std::string line = std::string("\n") + nutrient + "\n";
+    const std::size_t at = letter.find(line);
+    ASSERT_NE(std::string::npos, at) << nutrient << "\n" << letter;
+    const std::size_t intake = at + line.size();
+    const std::string amount = letter.substr(intake, letter.find('\n', intake) - intake);
+    EXPECT_TRUE(amount.size() > 5 && amount.substr(amount.size() - std::string(unit).size()) == unit) << amount;
+  }
   EXPECT_NE(std::string::npos, DocumentText(exported / "K1ANSCH8 Erika Muster.docx").find("Kurzauswertung"));
 
   // An opener that finds no program: the letter is written all the same, and a box says where it is.
@@ -238,11 +208,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
       "page 1 of the result");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("page1"));
-  // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts.
+  // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts as the
+  // page shows them, the energy of the four foods among them.
   const std::string display = PrintedText(x, "display_print");
-  EXPECT_NE(std::string::npos, display.find("Erika Muster")) << display;
-  EXPECT_NE(std::string::npos, display.find("Calcium")) << display;
-  EXPECT_NE(std::string::npos, display.find("106mg")) << display;
+  for (const char* shown : {"Erika Muster", "Energie (CAL)", "2000kcal", "315kcal", "Calcium", "106mg"})
+    EXPECT_NE(std::string::npos, display.find(shown)) << shown << "\n" << display;
 
   // "Drucken über Word" of the client data form hands the client's data to its document.
   quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -183,6 +184,41 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   x.Screenshot(ShotName("move_undone"));
 }
 
+// A menu button clicked near its top: under a window manager a form's caption, which the manager raises
+// with the form, may cover the lower edge of the menu's buttons.
+void ClickMenuButton(const XServer& x, Quillar& quillar, int id) {
+  const Listing menu = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* button = l.Control("Men\xC3\xBC", id);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the menu's button " + std::to_string(id));
+  const Rect button = menu.Control("Men\xC3\xBC", id)->rect;
+  x.Click(button.CenterX(), button.top + 6);
+}
+
+// Escape twice leaves the protocol on screen with the menu's button focused; that button gives the keys
+// back to the protocol's list.
+void EscapeTwiceAndBackByTheMenuButton(const XServer& x, Quillar& quillar) {
+  x.Key("Escape");
+  x.Key("Escape");
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* focus = l.Focus();
+        return focus && focus->id == kConsumptionButton && ConsumptionForm(l) != nullptr;
+      },
+      "the menu's button focused, the protocol still shown");
+  x.Screenshot(ShotName("escaped"));
+  ClickMenuButton(x, quillar, kConsumptionButton);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* focus = l.Focus();
+        const Window* form = ConsumptionForm(l);
+        return focus && form && &l.TopOf(*focus) == form;
+      },
+      "the protocol's list focused");
+}
+
 // Strg+Entf deletes the current row after its question; Escape twice leaves the protocol on screen with
 // the menu's button focused, and that button gives the keys back to the list: a digit typed edits the row.
 TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheListTheKeys) {
@@ -199,23 +235,7 @@ TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheLi
   x.Key("Return");
   x.WaitUntilGone("Frage");
   EXPECT_TRUE(WaitForOrder(root, {"C100001"})) << "the current row deleted";
-  x.Key("Escape");
-  x.Key("Escape");
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* focus = l.Focus();
-        return focus && focus->id == kConsumptionButton && ConsumptionForm(l) != nullptr;
-      },
-      "the menu's button focused, the protocol still shown");
-  x.Screenshot(ShotName("escaped"));
-  quillar.ClickControl("Menü", kConsumptionButton);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* focus = l.Focus();
-        const Window* form = ConsumptionForm(l);
-        return focus && form && &l.TopOf(*focus) == form;
-      },
-      "the protocol's list focused");
+  EscapeTwiceAndBackByTheMenuButton(x, quillar);
   x.Type("3");
   x.Key("Return");
   std::vector<Position> rows;
@@ -587,6 +607,192 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   const Listing after = quillar.Current();
   x.Screenshot(ShotName("kept"));
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(after, *ConsumptionForm(after)));
+}
+
+// The portion dialog of "Andere...": its pages' captions, the designation list, the size field and the
+// page buttons.
+constexpr const char kDesignations[] = "Portionsbezeichnungen bearbeiten";
+constexpr const char kSizes[] = "Portionsgr\xC3\xB6\xC3\x9F"
+                                "en bearbeiten";
+constexpr int kSizeField = 4480, kNext = 4, kFinish = IDOK, kSingularField = 4469, kPluralField = 4471,
+              kNewDesignation = 4477, kAddDesignation = 4473;
+
+// The grams cell ("Menge [ g ]") of a row of the protocol's list: the columns right of the name keep their
+// widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels high.
+Rect GramsCell(const Listing& listing, int row) {
+  const Rect list = listing.Control(*ConsumptionForm(listing), kList)->rect;
+  const int x = list.right - 195, y = list.top + 28 + 20 * row;
+  return Rect{x - 20, y - 4, x + 20, y + 4};
+}
+
+// The row of the code in the table, with count 0 and no code when it is not there.
+Position RowOf(const fs::path& root, const std::string& code) {
+  for (const Position& row : ConsumptionRows(root))
+    if (row.code == code) return row;
+  return {};
+}
+
+// A counsellor's first day by hand, under a window manager: a client with her data, a protocol of six foods
+// found by name with their grams typed into the grams cell, one unit chosen through "Andere...", a row
+// deleted with Strg+Entf, Escape twice and the menu's button back to the protocol, undo and redo, then the
+// analysis with its result page. Every form on the way shows German texts only.
+TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
+  XServer x(true);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  NewClientInTheManagementForm(quillar);
+  // The data form taller than the screen leaves beside the frame stays where the program put it, cut at the
+  // screen's edge: its fields are where the clicks by the window listing find them.
+  const Listing data_form = OpenDataForm(quillar);
+  const Window& form = *DataForm(data_form);
+  Rect real;
+  for (int i = 0; i < 20 && (real = x.Geometry(form.x_window)).top != form.rect.top; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(form.rect.top, real.top);
+  EXPECT_LE(std::abs(form.rect.left - real.left), 1);
+  EXPECT_LE(real.bottom, x.Screen().bottom);
+  EnterErikasData(x, quillar, "15031980", "1");
+  x.Key("F2");
+  quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
+  const Listing data = quillar.WaitFor(
+      [](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+      "the chosen group in the client data form");
+  EXPECT_NE(std::string::npos, FieldText(data, IDC_CD_BMI).find("22")) << FieldText(data, IDC_CD_BMI);
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(data, *DataForm(data)));
+  x.Screenshot(ShotName("client"));
+
+  // Six foods by name through the filter (F5), each with its grams typed into the grams cell: Tab opens
+  // the portions' edit of the new row, a second Tab the grams'.
+  ClickMenuButton(x, quillar, kConsumptionButton);
+  const Listing open = quillar.WaitFor([](const Listing& l) { return ConsumptionForm(l) != nullptr; }, "the form");
+  const std::string caption = ConsumptionForm(open)->text;
+  const struct {
+    const char* name;
+    const char* code;
+    double grams;
+  } foods[] = {{"Quinoa", "C100002", 60}, {"Bulgur", "C300004", 80}, {"Birne", "F100002", 150},
+               {"Ananas", "F200003", 120}, {"Avocado", "F200004", 70}, {"Feige", "F200009", 40}};
+  const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  std::vector<std::string> codes;
+  for (const auto& food : foods) {
+    SCOPED_TRACE(food.name);
+    x.Key("F5");
+    const Listing filter =
+        quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, editor) != nullptr; }, "the filter");
+    x.Type(food.name);
+    quillar.ClickControl(CaptionStarting(filter, editor)->text, IDC_FILTER_SEARCH);
+    quillar.WaitForWindow(result);
+    quillar.ClickControl(result, IDC_RESULT_TAKE);
+    codes.push_back(food.code);
+    const std::string position = std::to_string(codes.size()) + " / " + std::to_string(codes.size());
+    quillar.WaitFor(
+        [&](const Listing& l) {
+          return CaptionStarting(l, editor) == nullptr && PositionText(l) == position;
+        },
+        "the food taken into the protocol");
+    EXPECT_TRUE(WaitForOrder(root, codes)) << "taken in its place";
+    // A click on the new row's grams cell, the grams typed.
+    x.Click(GramsCell(quillar.Current(), static_cast<int>(codes.size()) - 1));
+    x.Type(std::to_string(static_cast<int>(food.grams)));
+    x.Key("Return");
+    for (int i = 0; i < 50 && RowOf(root, food.code).grams != food.grams; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  x.Screenshot(ShotName("protocol"));
+  const std::vector<Position> rows = ConsumptionRows(root);
+  ASSERT_EQ(std::size(foods), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(foods[i].code, rows[i].code);
+    EXPECT_DOUBLE_EQ(foods[i].grams, rows[i].grams) << foods[i].name << " in the grams cell";
+  }
+  const Listing filled = quillar.Current();
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(filled, *ConsumptionForm(filled)));
+
+  // The last row's unit through "Andere...": its unit cell's list by the cell's button, its last entry,
+  // the portion dialog's two pages with a size of 20 g: 40 g are two portions of it.
+  const Rect last = GramsCell(filled, 5);
+  x.Click(last.CenterX() - 109, last.CenterY());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("unit_list"));
+  x.Key("End");
+  x.Key("Return");
+  // The demonstration table has no kitchen units yet: a new one, "Stück", is added on the first page.
+  const Listing designations = quillar.WaitForWindow(kDesignations);
+  x.Screenshot(ShotName("designations"));
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(designations, *designations.TopLevel(kDesignations)));
+  EXPECT_EQ("Portion", designations.Control(kDesignations, kSingularField)->text);
+  quillar.ClickControl(kDesignations, kNewDesignation);
+  for (const auto& [field, text] : {std::pair{kSingularField, "St\xC3\xBC"
+                                                             "ck"},
+                                    {kPluralField, "St\xC3\xBC"
+                                                   "cke"}}) {
+    x.Click(designations.Control(kDesignations, field)->rect);
+    x.Key("ctrl+a");
+    x.Type(text);
+  }
+  quillar.ClickControl(kDesignations, kAddDesignation);
+  // Its question whether to take the new designation: Ja.
+  x.WaitForNamed("Portionsbezeichnung bearbeiten");
+  x.Screenshot(ShotName("designation_question"));
+  x.Key("Return");
+  x.WaitUntilGone("Portionsbezeichnung bearbeiten");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("designation_added"));
+  quillar.ClickControl(kDesignations, kNext);
+  const Listing sizes = quillar.WaitForWindow(kSizes);
+  x.Click(sizes.Control(kSizes, kSizeField)->rect);
+  x.Key("ctrl+a");
+  x.Type("20");
+  x.Screenshot(ShotName("sizes"));
+  quillar.ClickControl(kSizes, kFinish);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kSizes) == nullptr && ConsumptionForm(l); },
+                  "the portion dialog closed");
+  for (int i = 0; i < 50 && RowOf(root, "F200009").count != 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  x.Screenshot(ShotName("unit_chosen"));
+  EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200009").count) << "two portions of 20 g";
+  EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200009").grams) << "the grams kept";
+
+  // Strg+Entf deletes the current row after its question: the pear, the third row, clicked first.
+  x.Click(GramsCell(quillar.Current(), 2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("ctrl+Delete");
+  x.WaitForNamed("Frage");
+  x.Key("Return");
+  x.WaitUntilGone("Frage");
+  const std::vector<std::string> without_pear = {"C100002", "C300004", "F200003", "F200004", "F200009"};
+  EXPECT_TRUE(WaitForOrder(root, without_pear)) << "the pear deleted";
+
+  // Escape twice: the protocol stays, the menu's button has the focus; the button brings the list back.
+  EscapeTwiceAndBackByTheMenuButton(x, quillar);
+
+  // Undo brings the pear back in its place, redo deletes it again.
+  quillar.ClickControl(caption, kUndo);
+  EXPECT_TRUE(WaitForOrder(root, codes)) << "undone";
+  quillar.ClickControl(caption, kRedo);
+  EXPECT_TRUE(WaitForOrder(root, without_pear)) << "redone";
+  x.Screenshot(ShotName("redone"));
+
+  // The analysis: the result form with its mark, then its result page.
+  ClickMenuButton(x, quillar, IDC_MENU_ANALYSIS);
+  const Listing analysed = quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* f = CaptionStarting(l, "Ergebnis f\xC3\xBCr Verzehr von Klient");
+        const Window* mark = f ? l.Control(*f, IDC_ANA_ANALYSIS_MARK) : nullptr;
+        return mark && !mark->text.empty() && mark->text != "0,0";
+      },
+      "the analysis form with its mark");
+  x.Screenshot(ShotName("analysis"));
+  const Window& analysis = *CaptionStarting(analysed, "Ergebnis f\xC3\xBCr Verzehr von Klient");
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(analysed, analysis));
+  x.Click(analysed.Control(analysis, IDC_ANA_LIST)->rect);
+  x.Key("ctrl+Next");
+  quillar.WaitFor(
+      [](const Listing& l) { return CaptionStarting(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
+      "the result page");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("result_page"));
 }
 
 }  // namespace

@@ -247,6 +247,21 @@ void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std
 // Enter, taken back with Ctrl+Z and done again with Ctrl+Y, both rows selected with Shift+Down, cut and
 // pasted again; the Edit menu greys what its rules refuse. Each step is saved with Ctrl+S and read back
 // from the client's stored plan.
+// The amount, the seventh cell of the current row, typed; the edit goes on with it taken.
+void TypeTheCurrentRowsAmount(const XServer& x, Quillar& velmo, const std::string& grams) {
+  x.Key("Home");
+  for (int i = 0; i < 6; ++i) x.Key("Right");
+  x.Type(grams);
+  x.Key("Return");
+  velmo.WaitFor(
+      [&](const Listing& now) {
+        const Window* frame = FrameWithClient(now);
+        const Window* editor = frame ? now.Control(*frame, kGridEditor) : nullptr;
+        return editor && editor->text.find(grams) == 0;
+      },
+      "the amount taken and the edit continued");
+}
+
 TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);  // the plan module runs under the window manager
@@ -258,18 +273,8 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   InsertByKey(x, velmo, "bLsC100001");
   InsertByKey(x, velmo, "bLsC100002");
 
-  // The second food is the current row; its amount is the seventh cell.
-  x.Key("Home");
-  for (int i = 0; i < 6; ++i) x.Key("Right");
-  x.Type("150");
-  x.Key("Return");
-  velmo.WaitFor(
-      [](const Listing& now) {
-        const Window* frame = FrameWithClient(now);
-        const Window* editor = frame ? now.Control(*frame, kGridEditor) : nullptr;
-        return editor && editor->text.find("150") == 0;
-      },
-      "the amount taken and the edit continued");
+  // The second food is the current row.
+  TypeTheCurrentRowsAmount(x, velmo, "150");
   x.Screenshot(ShotName("amount"));
   SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount typed");
   x.Key("ctrl+z");
@@ -330,8 +335,8 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
 }
 
 // Strg+P prints the plan through the print dialog, under the window manager: on a machine without a
-// printer the PDF in the print folder, whose text holds the plan's foods with their amounts and the
-// client it belongs to.
+// printer the PDF in the print folder, whose text holds the plan's foods with their amounts, the energy
+// the grid shows and the client it belongs to.
 TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
@@ -341,6 +346,10 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   InsertByKey(x, velmo, "bLsC100001");
   InsertByKey(x, velmo, "bLsC100002");
+  // 120 g of the second food, the current row: the plan shows its energy, which the print holds too.
+  TypeTheCurrentRowsAmount(x, velmo, "120");
+  x.Key("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("plan"));
 
   const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
@@ -349,7 +358,8 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
                 fs::copy_options::overwrite_existing, error);
   const std::string text = quillar_test::PdfText(pdf.string());
-  for (const char* shown : {"Gerste", "Quinoa", "60", "Klient-Nr.:"})
+  // The energy of 120 g quinoa as the plan's grid shows it, in its column's unit.
+  for (const char* shown : {"Gerste", "Quinoa", "60", "120 g", "394", "[ kcal ]", "Klient-Nr.:"})
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
   x.Screenshot(ShotName("after-print"));
 

@@ -7,7 +7,6 @@
 
 #include "brunok/consumption.h"
 #include "brunok/portions.h"
-#include "common/numbers/format_number.h"
 #include "consumption/con_form.h"
 #include "controls/bls_change.h"
 #include "lists/protocol_drop_lists.h"
@@ -22,15 +21,6 @@ constexpr double kMaximumPortions = 999.9;
 constexpr double kLeastPortions = 0.1;
 // Name number 0 clears the food's name change; 0x42 stores the name with its mark.
 constexpr LONG kStoreChangedName = 0x42;
-
-// One decimal with the settings' decimal character.
-CString OneDecimal(double value) {
-  char text[64] = {};
-  FormatNumber(text, value, 1, 0, 0);
-  CString result(text);
-  result.Replace('.', SettingsDecimalChar());
-  return result;
-}
 
 double ReadNumber(CString text, char decimal) {
   text.Replace(decimal, '.');
@@ -68,9 +58,11 @@ void ConsumptionForm::EditPosition() {
   texts.alternative = position->AlternateName;
   texts.unit = position->UnitSingular;
   texts.second_text = position->UnitPlural;
-  texts.first_amount = OneDecimal(position->ServingWeight);
-  texts.second_amount = OneDecimal(position->StandardPortion);
-  texts.third_amount = OneDecimal(position->EquivalentPortion);
+  // The sizes as the list shows them, rounded by the same rule, so that the dialog and the list agree.
+  texts.first_amount = FormatGrams(position->ServingWeight);
+  texts.second_amount = FormatGrams(position->StandardPortion);
+  texts.third_amount = FormatGrams(position->EquivalentPortion);
+  const CString shown_serving = texts.first_amount, shown_equivalent = texts.third_amount;
   texts.alternative_flag = position->NameChanged;
   texts.second_flag = position->PortionChanged;
   texts.third_flag = position->EquivalentMark;
@@ -78,8 +70,11 @@ void ConsumptionForm::EditPosition() {
   const LONG result = EditBLSChange(m_hWnd, position->Key, record->ServingNumber, texts, &state_flags);
   if (result != 0) {
     const double old_equivalent = position->EquivalentPortion;
-    double equivalent = ReadNumber(texts.third_amount, ',');
-    record->ServingWeight = ReadNumber(texts.first_amount, SettingsDecimalChar());
+    // A size handed back as it was shown keeps its stored value: its rounded text must not replace it.
+    double equivalent =
+        texts.third_amount == shown_equivalent ? position->EquivalentPortion : ReadNumber(texts.third_amount, ',');
+    if (texts.first_amount != shown_serving)
+      record->ServingWeight = ReadNumber(texts.first_amount, SettingsDecimalChar());
     const LONG own_equivalent = (result & kBlsOwnEquivalent) ? 1 : 0;
     if (!own_equivalent) equivalent = record->ServingWeight;
     position->Portion = record->ServingWeight;

@@ -84,6 +84,32 @@ TEST_F(ConsumptionPositionTest, AnEquivalentSizeTooSmallAndNotTheUsersOwnStartsA
   EXPECT_EQ(expected, shown);
 }
 
+// A household measure of 12.45 g shows as 12,5 in the list; the change dialog shows it by the same rule,
+// and its OK with nothing changed leaves the stored size and the grams as they were.
+TEST_F(ConsumptionPositionTest, ASizeOfTwoDecimalsShowsAsInTheListAndStaysThroughTheChangeDialog) {
+  List().SelectRow(1);
+  StoreText(form_->AmountColumn(), 1, FormatGrams(24.9));
+  SizingListEntry entry;
+  entry.m_singular = "Essl\xF6"
+                     "ffel";
+  entry.m_plural = entry.m_singular;
+  entry.m_grams = 12.45;
+  entry.m_serving = 7;
+  entry.m_unit_id = 1;
+  Choose(KM_PORTION_CHOSEN, &entry);
+  ASSERT_DOUBLE_EQ(12.45, Record(1).ServingWeight);
+  ASSERT_EQ(FormatGrams(2), Cell(*form_, form_->CountColumn(), 1));
+  const std::vector<std::string> table = Verzehr(anna_);
+  List().MoveToCell(form_->NameColumn(), 1);
+  driver_.Expect(kBlsChangeTemplate).Command(IDOK);
+  form_->EditPosition();
+  EXPECT_DOUBLE_EQ(12.45, Record(1).ServingWeight);
+  EXPECT_DOUBLE_EQ(24.9, Record(1).Amount);
+  EXPECT_EQ(FormatGrams(24.9), Cell(*form_, form_->AmountColumn(), 1));
+  EXPECT_EQ(FormatGrams(2), Cell(*form_, form_->CountColumn(), 1));
+  EXPECT_EQ(table, Verzehr(anna_));
+}
+
 TEST_F(ConsumptionPositionTest, APortionChoiceSetsCountAndGramsByItsCases) {
   struct Case {
     const char* what;

@@ -240,6 +240,17 @@ TEST_F(ResultWindowTest, ModelessWindowHasNoButtonsAndFollowsTheFormsKeysAndWhee
   EXPECT_LE(bar_place.right, window_place.right);
   EXPECT_GT(bar_place.left, (window_place.left + window_place.right) / 2);
   EXPECT_EQ(model.m_layout->m_bottom - model.m_layout->m_top, bar_place.bottom - bar_place.top);
+  // The form grown, as its frame is: the window takes the new place and the bar goes to its new edge.
+  const int old_right = window_place.right - bar_place.right, old_height = bar_place.bottom - bar_place.top;
+  owner_.MoveWindow(20, 20, 900, 600);
+  KDDAOSetDAOWindowPos();
+  KDDAOSizeDAO();
+  ::UpdateWindow(hwnd);
+  ::GetWindowRect(bar, &bar_place);
+  ::GetWindowRect(hwnd, &window_place);
+  EXPECT_EQ(old_right, window_place.right - bar_place.right) << "at the same distance from the grown edge";
+  EXPECT_GT(bar_place.bottom - bar_place.top, old_height);
+  EXPECT_EQ(model.m_layout->m_bottom - model.m_layout->m_top, bar_place.bottom - bar_place.top);
   ASSERT_TRUE(gui::SaveWindowImage(hwnd, Artifact("morvax_result_window_modeless.png").c_str()));
   KDDAODisplayHideModeless();
   EXPECT_FALSE(::IsWindowVisible(hwnd));

@@ -7,6 +7,7 @@
 #include "model_state.h"
 #include "window/message_observer.h"
 #include "window/messages.h"
+#include "window/own_bar.h"
 
 namespace window::detail {
 
@@ -238,6 +239,19 @@ BOOL IsWindowEnabled(HWND window) {
 
 namespace {
 
+constexpr DWORD kVerticalBarStyle = 0x00200000u;  // WS_VSCROLL
+
+// A window's own vertical bar keeps its width along the right edge of the client area.
+void FollowOwnBar(HWND window) {
+  const Window* w = Find(window);
+  if (!w || !(w->description.style & kVerticalBarStyle)) return;
+  const HWND bar = GetDlgItem(window, static_cast<int>(window::kOwnVerticalBarId));
+  RECT client{}, place{};
+  if (!bar || !GetClientRect(window, &client) || !GetWindowRect(bar, &place)) return;
+  const LONG width = place.right - place.left;
+  MoveWindow(bar, client.right - width, client.top, width, client.bottom - client.top, TRUE);
+}
+
 // Sets the new place and tells the window of what changed, as MoveWindow does, with the size type; a
 // window coming back from minimised hears of its place as the system's windows do.
 void PlaceWindow(HWND window, const RECT& rect, UINT size_type, bool from_minimised = false) {
@@ -249,6 +263,7 @@ void PlaceWindow(HWND window, const RECT& rect, UINT size_type, bool from_minimi
   const LONG height = rect.bottom - rect.top;
   if (from_minimised || old.left != rect.left || old.top != rect.top)
     Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
+  FollowOwnBar(window);
   Call(window, WM_SIZE, size_type, MAKELPARAM(width, height));
   Call(window, WM_WINDOWPOSCHANGED, 0, 0);
   InvalidateRect(window, nullptr, TRUE);
@@ -452,6 +467,7 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
   const bool sized = old.right - old.left != width || old.bottom - old.top != height;
   if (moved) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));
   if (sized) {
+    FollowOwnBar(window);
     Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     InvalidateRect(window, nullptr, TRUE);
   }

@@ -171,6 +171,27 @@ QRect KeptInWorkArea(const gui::detail::HostWidget& widget, HWND window, const Q
   return QRect(x, y, width, height);
 }
 
+// An owned window is kept there by its size where it can be: its owner is not to follow a move, and a
+// place that only the screen knows would put its controls elsewhere than the model's clicks find them.
+// On each axis its start stays when it lies inside the work area, and its length is cut to fit; otherwise
+// it goes where any window would.
+QRect KeptInWorkAreaBySize(const gui::detail::HostWidget& widget, HWND window, const QRect& rect) {
+  const QRect moved = KeptInWorkArea(widget, window, rect);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || moved == rect) return moved;
+  const QRect work = screen->availableGeometry();
+  const QMargins m = FrameMarginsOf(widget, window);
+  const auto axis = [](int start, int length, int low, int high, int moved_start, int moved_length) {
+    if (start < low || start >= high) return std::pair{moved_start, moved_length};
+    return std::pair{start, std::max(1, std::min(length, high - start))};
+  };
+  const auto [x, width] =
+      axis(rect.x(), rect.width(), work.left() + m.left(), work.right() + 1 - m.right(), moved.x(), moved.width());
+  const auto [y, height] =
+      axis(rect.y(), rect.height(), work.top() + m.top(), work.bottom() + 1 - m.bottom(), moved.y(), moved.height());
+  return QRect(x, y, width, height);
+}
+
 // The show state of the window on screen, as the model has it.
 // The off-screen platforms have no window manager to maximise: there the widget takes the model's place.
 Qt::WindowStates WantedState(HWND window) {
@@ -202,8 +223,10 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   if (wanted == Qt::WindowNoState) {
     // A place the program gave is kept inside the work area; a place the window manager or the user gave
     // stays. A window of its own learns where it went, unless it asks for the same place again after it
-    // heard of the kept one (telling it again would only start its layout over). An owned window is not
-    // told: it would take its owner along (a form moves the frame and the menu with it).
+    // heard of the kept one (telling it again would only start its layout over). An owned window is kept
+    // by its size where it can be and told of the size only: a move would take its owner along (a form
+    // moves the frame and the menu with it), and its place stays the model's, where the clicks find its
+    // controls.
     // The window manager's frame becomes known once it framed the window: the program's place is kept
     // once more with it.
     const bool frame_learned =
@@ -211,14 +234,24 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     if (frame_learned && rect == widget.LastModelRect()) widget.SetLastModelRect(QRect());
     if (rect != widget.LastModelRect()) {
       widget.SetMarginsUsed(FrameMarginsOf(widget, window));
-      const QRect place = KeptInWorkArea(widget, window, rect);
+      // Kept by their size: the owned windows with a caption (forms, dialogs); the pop-ups (the menu, drop
+      // lists) are moved as any window, and, owned, not told.
+      const bool owned = LocalOwner(window) != 0;
+      const bool by_size = owned && !IsBarePopup(window);
+      const QRect place =
+          by_size ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
       const bool asked_again = rect == widget.LastRequest() && !frame_learned;
       widget.SetLastRequest(rect);
       widget.SetLastModelRect(rect);
       widget.ApplyGeometry(place);
-      if (place != rect && !asked_again && !LocalOwner(window)) {
+      if (place != rect && !asked_again && !owned) {
         widget.SetLastModelRect(place);
         MoveWindow(window, place.x(), place.y(), place.width(), place.height(), TRUE);
+      } else if (by_size && place.size() != rect.size() && !asked_again) {
+        // An owned window hears of its smaller size at its own place, never of a move: it lays itself out
+        // in what the screen shows of it.
+        widget.SetLastModelRect(QRect(rect.topLeft(), place.size()));
+        MoveWindow(window, rect.x(), rect.y(), place.width(), place.height(), TRUE);
       }
     }
   } else {

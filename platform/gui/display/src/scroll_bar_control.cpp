@@ -4,10 +4,12 @@
 
 #include "gui/system_metrics.h"
 #include "gui_display/scroll_bar.h"
+#include "window/own_bar.h"
 
 namespace {
 
 constexpr DWORD kVerticalBarStyle = 0x00200000u;  // WS_VSCROLL
+static_assert(gui::kWindowBarId == window::kOwnVerticalBarId, "the bar the window model moves");
 
 // The control that carries the bar: the control itself, or the own bar of a window made with WS_VSCROLL,
 // made at its first use along the right edge of the client area.

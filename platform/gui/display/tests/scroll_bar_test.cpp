@@ -204,6 +204,16 @@ TEST_F(ScrollBar, AWindowMadeWithAVerticalBarScrollsByItsOwnBar) {
   GetWindowRect(bar, &rect);
   EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(rect.right, 500) << "along the right edge";
+  // A resize takes the bar along: at the new right edge, as tall as the window, its width kept.
+  for (const RECT& place : {RECT{300, 0, 620, 260}, RECT{250, 10, 400, 130}}) {
+    ASSERT_TRUE(MoveWindow(page.hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE));
+    GetWindowRect(bar, &rect);
+    EXPECT_EQ(rect.right, place.right);
+    EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(rect.top, place.top);
+    EXPECT_EQ(rect.bottom, place.bottom);
+  }
+  ASSERT_TRUE(MoveWindow(page.hwnd, 300, 0, 200, 200, TRUE));
   Pump();
   page.log.clear();
   ASSERT_TRUE(gui::input::Click(bar, POINT{8, 5}));
