@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -269,7 +270,8 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) { OpenEveryEnabledButton("1920
 
 TEST_F(Menu, EveryEnabledButtonsWindowLiesOnALaptopsScreen) { OpenEveryEnabledButton("1366x768"); }
 
-// Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen.
+// Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen (as far
+// as its caption stays on the screen).
 TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
@@ -280,7 +282,9 @@ TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   const Rect place = x.Geometry(box);
   const Rect owner = menu.TopLevel("Menü")->rect;
   EXPECT_NEAR(owner.CenterX(), place.CenterX(), 20);
-  EXPECT_NEAR(owner.CenterY(), place.CenterY(), 20);
+  // The menu lies at the screen's top: the box goes no higher than its caption lets it.
+  const int highest = place.top - x.FrameGeometry(box).top;
+  EXPECT_NEAR(std::max(highest, owner.CenterY() - place.Height() / 2), place.top, 20);
   x.Key("Return");
   x.WaitUntilGone("Hilfe");
   // The keyboard is back in the menu: a key moves on through its buttons.

@@ -347,6 +347,9 @@ void SyncHost() {
     const auto it = state.widgets.find(window);
     if (!IsWindowVisible(window)) {
       if (it != state.widgets.end() && it->second && it->second->isVisible()) it->second->hide();
+      // A hidden window has no frame on screen: its place is its own (the hidden shell frame follows the
+      // plan window and the plan window the frame, which frame margins would grow each round).
+      window::SetFrameMargins(window, RECT{});
       continue;
     }
     if (it == state.widgets.end()) UseFrameMargins(window, WantedState(window));
@@ -404,6 +407,11 @@ bool SendQtEvent(HWND window, QEvent& event) {
   if (!widget) return false;
   QCoreApplication::sendEvent(widget, &event);
   return true;
+}
+
+void CountFrameInRect(HWND window) {
+  window::CountFrameInRect(window);
+  UseFrameMargins(window, WantedState(window));
 }
 
 }  // namespace gui
