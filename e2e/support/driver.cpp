@@ -101,16 +101,18 @@ fs::path Artifacts() { return fs::path(quillar_test::kArtifacts) / "e2e"; }
 
 }  // namespace
 
+bool Installed(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (access((fs::path(folder) / tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
 std::string MissingTools() {
   std::string missing;
-  const char* path = std::getenv("PATH");
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"}) {
-    bool found = false;
-    std::istringstream folders(path ? path : "/usr/bin");
-    for (std::string folder; !found && std::getline(folders, folder, ':');)
-      found = access((fs::path(folder) / tool).c_str(), X_OK) == 0;
-    if (!found) missing += std::string(missing.empty() ? "" : " ") + tool;
-  }
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"})
+    if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
 }
 
@@ -235,8 +237,12 @@ std::string Run(const std::vector<std::string>& argv, const std::vector<std::str
 
 // ---- XServer ----
 
-XServer::XServer(bool window_manager, const std::string& screen) {
+XServer::XServer(Manager manager, const std::string& screen) {
   std::sscanf(screen.c_str(), "%dx%d", &width_, &height_);
+  if (manager == Manager::kWeston) {
+    StartWeston();
+    return;
+  }
   // Xvfb writes the number of the display it found free to the descriptor it is given.
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
@@ -258,14 +264,50 @@ XServer::XServer(bool window_manager, const std::string& screen) {
     throw Timeout("Xvfb reported no display");
   }
   display_ = ":" + number.substr(0, number.find('\n'));
-  if (!window_manager) return;
-  window_manager_ =
-      Start({"openbox", "--sm-disable"},
-            {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string(), "TMPDIR=" + TestRoot("tmp").string()}, -1);
+  if (manager == Manager::kNone) return;
+  const std::vector<std::string> argv = manager == Manager::kMetacity ? std::vector<std::string>{"metacity", "--sm-disable"}
+                                                                      : std::vector<std::string>{"openbox", "--sm-disable"};
+  window_manager_ = Start(argv,
+                          {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string(),
+                           "TMPDIR=" + TestRoot("tmp").string(), "XDG_RUNTIME_DIR=" + TestRoot("run").string()},
+                          -1);
   // The window manager is there once it names itself on the root window.
   const auto until = Clock::now() + Patience(15000);
   while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Weston names the X display it listens on in its log; its X server starts with the first X client.
+void XServer::StartWeston() {
+  runtime_ = TestRoot("run").string();
+  fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+  // Xwayland's socket folder, which an X server of Xvfb's would have made.
+  std::error_code error;
+  if (!fs::exists("/tmp/.X11-unix")) {
+    fs::create_directories("/tmp/.X11-unix", error);
+    fs::permissions("/tmp/.X11-unix", fs::perms::all | fs::perms::sticky_bit, error);
+  }
+  wayland_ = "wayland-e2e";
+  const fs::path log = TestRoot("run") / "weston.log";
+  server_ = Start({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
+                   "--width=" + std::to_string(width_), "--height=" + std::to_string(height_), "--idle-time=0",
+                   "--log=" + log.string()},
+                  {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + TestRoot("home").string(), "DISPLAY", "WAYLAND_DISPLAY"},
+                  -1);
+  const auto deadline = Clock::now() + Patience(15000);
+  for (;;) {
+    const std::string text = Read(log);
+    const size_t at = text.find("xserver listening on display ");
+    if (at != std::string::npos) {
+      display_ = text.substr(at + 29, text.find_first_of("\r\n", at) - at - 29);
+      break;
+    }
+    if (Clock::now() > deadline) {
+      End(server_);
+      throw Timeout("weston started no X server: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -276,6 +318,11 @@ XServer::~XServer() {
 }
 
 std::string XServer::Client(const std::vector<std::string>& argv) const { return Run(argv, {"DISPLAY=" + display_}); }
+
+std::vector<std::string> XServer::ClientEnvironment() const {
+  if (wayland_.empty()) return {"DISPLAY=" + display_};
+  return {"DISPLAY=" + display_, "WAYLAND_DISPLAY=" + wayland_, "XDG_RUNTIME_DIR=" + runtime_};
+}
 
 std::vector<unsigned long> XServer::Stacking() const {
   // xwininfo lists the root's children topmost first.
@@ -393,6 +440,13 @@ fs::path XServer::Screenshot(const std::string& name) const {
   return path;
 }
 
+fs::path XServer::Screenshot(const std::string& name, unsigned long window) const {
+  fs::create_directories(Artifacts());
+  const fs::path path = Artifacts() / (name + ".png");
+  Client({"import", "-window", std::to_string(window), path.string()});
+  return path;
+}
+
 void XServer::Key(const std::string& keys) const { Client({"xdotool", "key", "--delay", "30", keys}); }
 
 void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
@@ -428,12 +482,14 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
   const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   std::vector<std::string> argv = {(fs::path(quillar_test::kBinDir) / program).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  pid_ = Start(
-      argv,
-      {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
-       "TMPDIR=" + TestRoot("tmp").string(), "HOME=" + TestRoot("home").string(),
-       "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"},
-      output);
+  std::vector<std::string> environment = {
+      "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
+      "TMPDIR=" + TestRoot("tmp").string(), "HOME=" + TestRoot("home").string(),
+      "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"};
+  // A Wayland desktop asks for its own platform.
+  if (!x.Wayland().empty()) environment[0] = "QT_QPA_PLATFORM=wayland";
+  for (const std::string& entry : x.ClientEnvironment()) environment.push_back(entry);
+  pid_ = Start(argv, environment, output);
   close(output);
 }
 

@@ -86,18 +86,30 @@ std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window&
 std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                 std::chrono::milliseconds limit = std::chrono::seconds(20), int* exit_code = nullptr);
 
-// An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given), optionally with a
-// window manager (openbox).
+// Whether the program is found on PATH.
+bool Installed(const std::string& tool);
+
+// The window manager on the X server: openbox, as a counsellor's desktop has one; metacity for the
+// stacking, placement and minimise scenarios once more; none for what a bare X server shows. kWeston is
+// no X server of Xvfb but a Wayland desktop: weston's headless back end with its X server (Xwayland).
+enum class Manager { kNone, kOpenbox, kMetacity, kWeston };
+
+// An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given) with a window manager.
 class XServer {
  public:
-  explicit XServer(bool window_manager = false, const std::string& screen = "1920x1080");
+  explicit XServer(Manager manager = Manager::kOpenbox, const std::string& screen = "1920x1080");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
   const std::string& Display() const { return display_; }
+  // The Wayland display's name and its runtime folder under weston; empty otherwise.
+  const std::string& Wayland() const { return wayland_; }
+  const std::string& RuntimeFolder() const { return runtime_; }
   // Runs an X client on this display.
   std::string Client(const std::vector<std::string>& argv) const;
+  // What a program of the desktop finds in its environment: DISPLAY, and the Wayland display under weston.
+  std::vector<std::string> ClientEnvironment() const;
   // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
   // windows inside them).
   std::vector<unsigned long> Stacking() const;
@@ -123,8 +135,10 @@ class XServer {
   // The screen's size.
   Rect Screen() const { return Rect{0, 0, width_, height_}; }
 
-  // Saves the whole screen as build/artifacts/e2e/<name>.png and answers the path.
+  // Saves the whole screen as build/artifacts/e2e/<name>.png and answers the path; a window of its own
+  // where the X server keeps no picture of its root (Xwayland).
   fs::path Screenshot(const std::string& name) const;
+  fs::path Screenshot(const std::string& name, unsigned long window) const;
 
   // Input: xdotool key names ("space", "ctrl+Tab", "Return"), typed text, clicks at screen points.
   void Key(const std::string& keys) const;
@@ -136,9 +150,12 @@ class XServer {
   void Click(const Rect& rect) const { Click(rect.CenterX(), rect.CenterY()); }
 
  private:
+  void StartWeston();
+
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
   std::string display_;
+  std::string wayland_, runtime_;
   int width_ = 1920, height_ = 1080;
 };
 

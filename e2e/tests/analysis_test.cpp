@@ -80,11 +80,24 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
+// A new client with Erika's data and the group the composition (F2) offers her, taken with OK.
+void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
+  NewClientInTheManagementForm(quillar);
+  EnterErikasData(x, quillar, birthday, days);
+  x.Key("F2");
+  quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+                  "the chosen group");
+}
+
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
   // Definitions that rate energy: the result page, its print and the letter show an energy value.
   InstallDefinitionsRatingEnergy(TestRoot("data"));
-  XServer x;
+  // Under a window manager the result form's button row lies below its X window: the form lays its rows
+  // out for the classic frame, kept inside the screen by the host but not told so.
+  XServer x(Manager::kNone);
   Quillar quillar(x, TestRoot("data"));
   NewClientInTheManagementForm(quillar);
 
@@ -247,13 +260,7 @@ double MarkOf(const Listing& listing, const Window& form) {
 TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
   XServer x;
   Quillar quillar(x, TestRoot("balanced"));
-  NewClientInTheManagementForm(quillar);
-  EnterErikasData(x, quillar, "15031990", "1");
-  x.Key("F2");
-  quillar.WaitForWindow("Kostform zusammenstellen");
-  quillar.ClickControl("Kostform zusammenstellen", IDOK);
-  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
-                  "the chosen group");
+  NewClientWithHerDiet(x, quillar, "15031990", "1");
   EnterFoodsByKey(x, quillar,
                   {{"C300002", 120},
                    {"C200001", 60},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -79,7 +80,7 @@ TEST_F(Menu, BeendenAndTheCloseButtonEndTheProgram) {
 // The window manager's close of the frame ends the program, every time: on the logo screen and with the
 // menu up, twenty starts in all, five at a time on roots of their own.
 TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   // The close key of the window manager closes the window that has its focus; a program that is still
   // starting takes the focus for itself, so each frame is made active and found active first.
   auto activate = [&](unsigned long window) {
@@ -115,7 +116,7 @@ TEST_F(Menu, TheWindowManagersCloseEndsTheProgramEveryTime) {
 // Without a window manager the minimise button leaves the frame on screen; a click on it brings the
 // frame back with its menu.
 TEST_F(Menu, AMinimisedFrameComesBackWithItsMenuOnAClickWithoutAWindowManager) {
-  XServer x;
+  XServer x(Manager::kNone);
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_MINIMISE);
@@ -170,9 +171,37 @@ TEST_F(Menu, TheClientFormsOpenAboveTheFrame) {
   }
 }
 
+std::string Corners(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// The window on the screen with the window manager's frame, its caption included, and each shown control
+// of it (when the program's listing holds it) inside the window and on the screen.
+void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long window, const std::string& caption) {
+  const Rect framed = x.FrameGeometry(window);
+  EXPECT_TRUE(x.Screen().Contains(framed)) << caption << " at " << Corners(framed);
+  const Window* top = listing.TopLevel(caption);
+  if (!top) return;
+  // The forms lay their lowest row out to the classic frame's bottom border: it may reach two pixels
+  // into the window manager's border below the window's own area.
+  Rect client = x.Geometry(window);
+  client.bottom += 2;
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == top && &w != top && listing.Shown(w) && w.rect.Width() > 0 && w.rect.Height() > 0) {
+      // A control's parent clips it: only what lies inside the window shows.
+      const Rect& parent = listing.Windows()[static_cast<size_t>(w.parent)].rect;
+      if (w.parent >= 0 && &listing.Windows()[static_cast<size_t>(w.parent)] != top && !parent.Contains(w.rect))
+        continue;
+      EXPECT_TRUE(client.Contains(w.rect)) << caption << ": control " << w.id << " \"" << w.text << "\" at "
+                                           << Corners(w.rect) << " outside the window's area " << Corners(client);
+    }
+}
+
 // Every enabled button of each section opens its form or box above the frame (on a fresh data root the
-// client data say in a box that no client is chosen yet), and no enabled button is left out.
-TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
+// client data say in a box that no client is chosen yet), and no enabled button is left out; each window
+// lies on the screen with its caption and its controls, the menu above frame and forms.
+void OpenEveryEnabledButton(const std::string& screen) {
   constexpr int kStaysOpen = -1, kEscape = 0;
   struct Case {
     int tab, button;
@@ -199,10 +228,13 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };
-  XServer x;
+  XServer x(Manager::kOpenbox, screen);
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
   const unsigned long frame = x.WaitForNamed("Quillar");
+  const unsigned long menu = x.WaitForNamed("Menü");
+  ExpectLaidOut(x, quillar.Current(), menu, "Menü");
+  EXPECT_TRUE(x.Above(menu, frame));
   for (const Section& section : kSections) {
     SCOPED_TRACE(section.tab);
     const Rect tab = quillar.Current().Control("Menü", section.tab)->rect;
@@ -218,9 +250,14 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
       covered.insert(c.button);
       quillar.ClickControl("Menü", c.button);
       const unsigned long opened = x.WaitForNamed(c.opens);
+      std::this_thread::sleep_for(Patience(300));  // the window manager's placing
       x.Screenshot(ShotName(std::to_string(c.button) + "-" + std::to_string(c.tab)));
       EXPECT_TRUE(x.Above(opened, frame));
-      if (c.close == kStaysOpen) continue;
+      ExpectLaidOut(x, quillar.Current(), opened, c.opens);
+      if (c.close == kStaysOpen) {
+        EXPECT_TRUE(x.Above(menu, opened)) << "the menu above " << c.opens;
+        continue;
+      }
       if (c.close == kEscape)
         x.Key("Escape");
       else
@@ -231,7 +268,12 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
   }
 }
 
-// Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen.
+TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) { OpenEveryEnabledButton("1920x1080"); }
+
+TEST_F(Menu, EveryEnabledButtonsWindowLiesOnALaptopsScreen) { OpenEveryEnabledButton("1366x768"); }
+
+// Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen (as far
+// as its caption stays on the screen).
 TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   XServer x;
   Quillar quillar(x, TestRoot("data"));
@@ -242,7 +284,9 @@ TEST_F(Menu, HilfeWithoutHelpSaysSoInABoxOverTheFrame) {
   const Rect place = x.Geometry(box);
   const Rect owner = menu.TopLevel("Menü")->rect;
   EXPECT_NEAR(owner.CenterX(), place.CenterX(), 20);
-  EXPECT_NEAR(owner.CenterY(), place.CenterY(), 20);
+  // The menu lies at the screen's top: the box goes no higher than its caption lets it.
+  const int highest = place.top - x.FrameGeometry(box).top;
+  EXPECT_NEAR(std::max(highest, owner.CenterY() - place.Height() / 2), place.top, 20);
   x.Key("Return");
   x.WaitUntilGone("Hilfe");
   // The keyboard is back in the menu: a key moves on through its buttons.

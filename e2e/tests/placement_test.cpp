@@ -22,11 +22,14 @@ struct Screen {
   const char* name;
   const char* size;
   int width, height;
+  Manager manager = Manager::kOpenbox;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.size; }
 
-const Screen kScreens[] = {{"FullHd", "1920x1080", 1920, 1080}, {"Laptop", "1366x768", 1366, 768}};
+const Screen kScreens[] = {{"FullHd", "1920x1080", 1920, 1080},
+                           {"Laptop", "1366x768", 1366, 768},
+                           {"MetacityLaptop", "1366x768", 1366, 768, Manager::kMetacity}};
 
 const char kEditor[] = "Lebensmittelfilter: Editor: ";
 const char kResult[] = "Lebensmittelfilter: Ergebnis";
@@ -74,8 +77,11 @@ const Window* TopStarting(const Listing& listing, const std::string& start) {
 void NewClientByKey(const XServer& x, Quillar& quillar) {
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
-  const Rect form = quillar.WaitForWindow("Klientenverwaltung").TopLevel("Klientenverwaltung")->rect;
-  x.Click(form.left + 40, form.top + 40);  // the category list takes the keyboard
+  const Listing open = quillar.WaitFor(
+      [](const Listing& l) { return l.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST) != nullptr; },
+      "the client management form");
+  const Rect list = open.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST)->rect;
+  x.Click(list.left + 40, list.bottom - 20);  // the category list takes the keyboard
   x.Key("F4");
   quillar.WaitFor(
       [](const Listing& l) {
@@ -106,6 +112,7 @@ class Placement : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
     if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+    if (GetParam().manager == Manager::kMetacity && !Installed("metacity")) GTEST_SKIP() << "not installed: metacity";
   }
   Rect ScreenRect() const { return Rect{0, 0, GetParam().width, GetParam().height}; }
   // The window is on the screen with its frame, its title bar included.
@@ -118,7 +125,7 @@ class Placement : public ::testing::TestWithParam<Screen> {
 // A combo box's drop list (the filter's pattern history) comes up as a pop-up: override-redirect, outside
 // any frame, not managed, right below its field; a second click on the arrow closes it.
 TEST_P(Placement, AComboBoxsListIsAPopUpAndNoManagedWindow) {
-  XServer x(true, GetParam().size);
+  XServer x(GetParam().manager, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   const Listing editor = OpenTheFoodFilter(x, quillar);
   const Window* combo = editor.Control(*TopStarting(editor, kEditor), IDC_FILTER_PATTERN);
@@ -144,7 +151,7 @@ TEST_P(Placement, AComboBoxsListIsAPopUpAndNoManagedWindow) {
 // The food filter's result dialog, as high as the screen at its right edge, stands inside the screen with
 // its title bar and its row of buttons; its search conditions open centred on it.
 TEST_P(Placement, TheFilterResultAndItsConditionsOpenInsideTheScreen) {
-  XServer x(true, GetParam().size);
+  XServer x(GetParam().manager, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   const Listing editor = OpenTheFoodFilter(x, quillar);
   x.Screenshot(ShotName("editor"));
@@ -180,11 +187,13 @@ TEST_P(Placement, TheFilterResultAndItsConditionsOpenInsideTheScreen) {
 // With the frame moved down to the screen's lower right corner, most of it beyond the edges, the restore
 // dialog of the menu's third section, centred over it, still opens inside the screen with its title bar.
 TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) {
-  XServer x(true, GetParam().size);
+  if (GetParam().manager == Manager::kMetacity)
+    GTEST_SKIP() << "metacity keeps a window moved beyond the screen's edges inside them";
+  XServer x(GetParam().manager, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   // The frame opens maximised, and a maximised frame keeps its place: take it out of that state first.
-  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window, frame_window = frame;
   quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
   const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
   while (x.Property(frame, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
@@ -195,11 +204,14 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   const int left = GetParam().width - 620, top = GetParam().height - 230;
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});
+  // The frame's rectangle in the listing counts the window manager's frame around its X window.
   const Listing moved = quillar.WaitFor(
       [&](const Listing& l) {
         const Window* frame = l.TopLevel("Quillar");
         const Window* menu = l.TopLevel("Menü");
-        return frame && menu && frame->rect.left >= left && frame->rect.top >= top && menu->rect.top >= top;
+        const Rect real = x.Geometry(frame_window);
+        return frame && menu && real.left >= left && real.top >= top && frame->rect.Contains(real) &&
+               menu->rect.top >= frame->rect.top;
       },
       "the frame and its menu moved");
   const Rect tab = moved.Control("Menü", IDC_MENU_TAB_3_CAPTION)->rect;
@@ -215,7 +227,7 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
 // A box over the client management form (Strg+F6 asks whether to delete the new client) is centred on
 // the part of the form on the screen, inside the screen with its title bar; No keeps the client.
 TEST_P(Placement, ABoxIsCentredOnThePartOfItsFormOnTheScreen) {
-  XServer x(true, GetParam().size);
+  XServer x(GetParam().manager, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   NewClientByKey(x, quillar);
   const Rect form = quillar.Current().TopLevel("Klientenverwaltung")->rect;

@@ -265,7 +265,7 @@ void TypeTheCurrentRowsAmount(const XServer& x, Quillar& velmo, const std::strin
 TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);  // the plan module runs under the window manager
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
@@ -309,7 +309,7 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
 TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
@@ -334,13 +334,55 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002")) << "the row entered since the save";
 }
 
+// The window manager's minimise of the plan window (its button: SC_MINIMIZE) takes it away, and its
+// activation (a task bar, its list of windows) brings it back whole on the screen with the plan, which
+// the keys still save.
+TEST_F(PlanModule, ThePlanWindowMinimisedByTheWindowManagerComesBackWithItsPlan) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  const Window* frame = FrameWithClient(velmo.Current());
+  ASSERT_NE(nullptr, frame);
+  const unsigned long window = frame->x_window;
+  const auto in_state = [&](bool hidden) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if ((x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos) == hidden)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  x.Client({"xdotool", "windowminimize", std::to_string(window)});
+  ASSERT_TRUE(in_state(true)) << x.Property(window, "_NET_WM_STATE");
+  x.Screenshot(ShotName("minimised"));
+  ASSERT_TRUE(ActivateWindow(x, window));
+  ASSERT_TRUE(in_state(false)) << x.Property(window, "_NET_WM_STATE");
+  const Listing back = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the plan");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("restored"));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(window)));
+  x.Key("ctrl+s");
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  while (StoredPlansNaming(root, "C100001") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001")) << "saved after the restore";
+  OpenMenu(x, back, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 // Strg+P prints the plan through the print dialog, under the window manager: on a machine without a
 // printer the PDF in the print folder, whose text holds the plan's foods with their amounts, the energy
 // the grid shows and the client it belongs to.
 TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
@@ -402,7 +444,9 @@ int PlanModulesRunning(const fs::path& root) {
 }
 
 TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEndEndsIt) {
-  XServer x;
+  // Under a window manager the hidden shell frame and the plan window, sizing each other, grow without
+  // end: without one until that is mended.
+  XServer x(Manager::kNone);
   const fs::path root = TestRoot("data");
   Quillar shell(x, root);
   MakeClient(shell);

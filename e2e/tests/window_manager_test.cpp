@@ -19,6 +19,7 @@ using namespace e2e;
 
 struct ScreenSize {
   int width, height;
+  Manager manager = Manager::kOpenbox;
 };
 
 std::string Hex(unsigned long window) {
@@ -36,7 +37,9 @@ class WindowManager : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
     if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+    if (GetParam().manager == Manager::kMetacity && !Installed("metacity")) GTEST_SKIP() << "not installed: metacity";
   }
+  static std::string Size() { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
   // Waits until the X window's state (xprop) holds the text, or no longer holds it.
   static bool WaitForState(const XServer& x, unsigned long window, const std::string& text, bool present) {
     const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
@@ -78,29 +81,35 @@ std::string OverlappingButtons(const Listing& listing) {
   return found;
 }
 
-void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
-
-std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
-  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+  *out << (size.manager == Manager::kMetacity ? "metacity " : "") << size.width << "x" << size.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, WindowManager, ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{1366, 768}),
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+  return std::string(info.param.manager == Manager::kMetacity ? "Metacity" : "") + std::to_string(info.param.width) +
+         "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowManager,
+                         ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{1366, 768},
+                                           ScreenSize{1366, 768, Manager::kMetacity}),
                          SizeName);
 
 // With the start position setting at its default the frame opens maximised; the client management form
 // opens inside the screen with its frame, below the menu's buttons, and its buttons on the screen.
 TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
-  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  XServer x(GetParam().manager, Size());
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   const unsigned long frame = menu.TopLevel("Quillar")->x_window;
   EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true)) << x.Property(frame, "_NET_WM_STATE");
   EXPECT_EQ(GetParam().width, x.FrameGeometry(frame).Width());
-  // The window model knows where the window manager put the frame.
+  // The window model knows where the window manager put the frame: its rectangle is the frame's outer
+  // one, caption and borders counted, as the menu and the forms are placed from it.
   const Listing placed = quillar.WaitFor(
       [&](const Listing& l) {
         const Window* f = l.TopLevel("Quillar");
-        const Rect real = x.Geometry(frame);
+        const Rect real = x.FrameGeometry(frame);
         return f && f->rect.left == real.left && f->rect.top == real.top && f->rect.right == real.right &&
                f->rect.bottom == real.bottom;
       },
@@ -119,6 +128,20 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(quillar.Current().TopLevel("Menü")->x_window)));
   // The menu stays above frame and form: the form's caption covers none of its buttons.
   const Listing now = quillar.Current();
+  const Rect form_frame = x.FrameGeometry(form);
+  for (const Window& w : now.Windows())
+    if (&now.TopOf(w) == now.TopLevel("Menü") && w.type == "BUTTON" && now.Shown(w)) {
+      const Rect& b = w.rect;
+      EXPECT_FALSE(b.left < form_frame.right && form_frame.left < b.right && b.top < form_frame.bottom &&
+                   form_frame.top < b.bottom)
+          << "menu button " << w.id << " at " << Text(b) << " under the form's frame at " << Text(form_frame);
+    }
+  // The form's controls lie where the listing says: its client area is the X window's.
+  const Rect client = x.Geometry(form);
+  const Rect listed = now.TopLevel("Klientenverwaltung")->rect;
+  EXPECT_TRUE(listed.Contains(client)) << Text(client) << " outside " << Text(listed);
+  const Rect list_box = now.Control("Klientenverwaltung", IDC_CC_CLIENT_LIST)->rect;
+  EXPECT_TRUE(client.Contains(list_box)) << Text(list_box) << " outside the form's client area " << Text(client);
   const unsigned long menu_window = now.TopLevel("Menü")->x_window;
   EXPECT_TRUE(x.Above(menu_window, frame));
   EXPECT_TRUE(x.Above(form, frame));
@@ -140,7 +163,7 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
 // takes frame, menu and form away, and the window manager's activation (its list of windows, a task bar)
 // brings all three back, the frame maximised as it was and the menu above it.
 TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
-  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  XServer x(GetParam().manager, Size());
   Quillar quillar(x, TestRoot("data"));
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
@@ -181,7 +204,7 @@ TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
 // The menu's maximise button takes the frame out of its maximised state and back: each time frame and
 // menu stay inside the screen, "Beenden" within reach, and a click on it ends the program.
 TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
-  XServer x(true, std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+  XServer x(GetParam().manager, Size());
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   const unsigned long frame = menu.TopLevel("Quillar")->x_window;

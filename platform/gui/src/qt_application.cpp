@@ -109,10 +109,12 @@ QApplication* MakeOrAdoptApplication() {
     std::setlocale(LC_ALL, "C");
     return existing;
   }
-  if (!std::getenv("QT_QPA_PLATFORM")) {
-    const char* display = std::getenv("DISPLAY");
+  // The windows place themselves, which a Wayland client may not: under a Wayland desktop with its X
+  // server (DISPLAY set beside WAYLAND_DISPLAY) they go through X, whatever platform the desktop asks for.
+  const char* display = std::getenv("DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || (std::strncmp(platform, "wayland", 7) == 0 && display && *display))
     setenv("QT_QPA_PLATFORM", display && *display ? "xcb" : "offscreen", 1);
-  }
   static int argc = 1;
   static char name[] = "quillar";
   static char* argv[] = {name, nullptr};

@@ -20,7 +20,13 @@ struct Window {
   bool restore_maximized = false;  // minimised from maximised: a restore maximises it again
   bool hidden_with_owner = false;  // hidden while its owner is minimised, shown again on its restore
   bool redraw_off = false;         // WM_SETREDRAW FALSE: invalidations gather, nothing paints
+  bool counts_frame = false;       // see window::CountFrameInRect
+  RECT frame{};                    // the frame's margins inside the rectangle
 };
+
+// The client area's origin and size inside the window's rectangle.
+POINT ClientOffset(const Window& w);
+SIZE ClientSize(const Window& w);
 
 struct Posted {
   HWND window;

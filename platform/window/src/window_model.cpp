@@ -29,6 +29,19 @@ LRESULT Call(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return handler(window, message, wparam, lparam);
 }
 
+POINT ClientOffset(const Window& w) {
+  if (!w.counts_frame || w.description.parent) return POINT{0, 0};
+  return POINT{w.frame.left, w.frame.top};
+}
+
+SIZE ClientSize(const Window& w) {
+  const RECT& r = w.description.rect;
+  const bool framed = w.counts_frame && !w.description.parent;
+  const LONG width = r.right - r.left - (framed ? w.frame.left + w.frame.right : 0);
+  const LONG height = r.bottom - r.top - (framed ? w.frame.top + w.frame.bottom : 0);
+  return SIZE{std::max<LONG>(0, width), std::max<LONG>(0, height)};
+}
+
 RemoteWindows* RemoteFor(HWND window) {
   const Model& model = TheModel();
   if (window == 0 || SlotOfHandle(window) == model.slot || Find(window)) return nullptr;
@@ -259,12 +272,13 @@ void PlaceWindow(HWND window, const RECT& rect, UINT size_type, bool from_minimi
   const RECT old = w->description.rect;
   w->description.rect = rect;
   ++TheModel().geometry_version;
-  const LONG width = rect.right - rect.left;
-  const LONG height = rect.bottom - rect.top;
+  // WM_MOVE tells the client area's origin, WM_SIZE its size.
+  const POINT offset = detail::ClientOffset(*w);
+  const SIZE client = detail::ClientSize(*w);
   if (from_minimised || old.left != rect.left || old.top != rect.top)
-    Call(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
+    Call(window, WM_MOVE, 0, MAKELPARAM(rect.left + offset.x, rect.top + offset.y));
   FollowOwnBar(window);
-  Call(window, WM_SIZE, size_type, MAKELPARAM(width, height));
+  Call(window, WM_SIZE, size_type, MAKELPARAM(client.cx, client.cy));
   Call(window, WM_WINDOWPOSCHANGED, 0, 0);
   InvalidateRect(window, nullptr, TRUE);
 }
@@ -373,6 +387,37 @@ void SetMaximizedRect(const RECT& rect) { detail::TheModel().maximized = rect; }
 
 RECT MaximizedRect() { return detail::TheModel().maximized; }
 
+void CountFrameInRect(HWND window) {
+  if (Window* w = Find(window)) w->counts_frame = true;
+}
+
+bool CountsFrameInRect(HWND window) {
+  const Window* w = Find(window);
+  return w && w->counts_frame && !w->description.parent;
+}
+
+void SetFrameMargins(HWND window, const RECT& margins) {
+  Window* w = Find(window);
+  if (!w || !w->counts_frame) return;
+  const RECT& old = w->frame;
+  if (old.left == margins.left && old.top == margins.top && old.right == margins.right && old.bottom == margins.bottom)
+    return;
+  const SIZE before = detail::ClientSize(*w);
+  w->frame = margins;
+  ++TheModel().geometry_version;
+  const SIZE after = detail::ClientSize(*w);
+  if (before.cx == after.cx && before.cy == after.cy) return;
+  const DWORD style = w->description.style;
+  const UINT type = (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+  Call(window, WM_SIZE, type, MAKELPARAM(after.cx, after.cy));
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+RECT FrameMargins(HWND window) {
+  const Window* w = Find(window);
+  return w && w->counts_frame ? w->frame : RECT{};
+}
+
 }  // namespace window
 
 BOOL IsWindowVisible(HWND window) {
@@ -465,10 +510,12 @@ BOOL MoveWindow(HWND window, LONG x, LONG y, LONG width, LONG height, BOOL /*rep
   ++TheModel().geometry_version;
   const bool moved = old.left != x || old.top != y;
   const bool sized = old.right - old.left != width || old.bottom - old.top != height;
-  if (moved) Call(window, WM_MOVE, 0, MAKELPARAM(x, y));
+  const POINT offset = detail::ClientOffset(*w);
+  const SIZE client = detail::ClientSize(*w);
+  if (moved) Call(window, WM_MOVE, 0, MAKELPARAM(x + offset.x, y + offset.y));
   if (sized) {
     FollowOwnBar(window);
-    Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    Call(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
     InvalidateRect(window, nullptr, TRUE);
   }
   if (moved || sized) Call(window, WM_WINDOWPOSCHANGED, 0, 0);

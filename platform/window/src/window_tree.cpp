@@ -12,8 +12,6 @@ using window::detail::Window;
 
 namespace {
 
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Union(const RECT& a, const RECT& b) {
@@ -28,14 +26,18 @@ RECT Intersection(const RECT& a, const RECT& b) {
   return IsEmpty(r) ? RECT{} : r;
 }
 
-RECT ClientOf(const Window& w) { return RECT{0, 0, Width(w.description.rect), Height(w.description.rect)}; }
+RECT ClientOf(const Window& w) {
+  const SIZE size = ClientSize(w);
+  return RECT{0, 0, size.cx, size.cy};
+}
 
 // The screen position of the window's client origin.
 bool Origin(HWND window, POINT* origin) {
   POINT at{};
   for (const Window* w = Find(window); w; w = Find(w->description.parent)) {
-    at.x += w->description.rect.left;
-    at.y += w->description.rect.top;
+    const POINT offset = ClientOffset(*w);
+    at.x += w->description.rect.left + offset.x;
+    at.y += w->description.rect.top + offset.y;
     if (w->description.parent == 0) {
       *origin = at;
       return true;

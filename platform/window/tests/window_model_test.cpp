@@ -314,3 +314,45 @@ TEST(WindowModel, ACaptionlessPopUpDoesNotTakeTheActivationWhenShown) {
   }
   DestroyWindow(owner);
 }
+
+// A window whose place counts the window manager's frame: its rectangle is the outer one, its client area
+// lies inside by the margins, WM_MOVE and WM_SIZE tell the client area, children sit in it, and margins
+// learned later change the client area's size (WM_SIZE) without moving the window.
+TEST(WindowModel, AWindowCountingItsFrameHasItsClientAreaInsideTheMargins) {
+  std::vector<std::pair<UINT, LPARAM>> told;
+  const HWND form = window::CreateWindowModel(
+      {"#32770", "Form", 0, 0, WS_POPUP | 0x00C00000u, {100, 50, 500, 350}}, [&](HWND, UINT m, WPARAM, LPARAM l) {
+        if (m == WM_MOVE || m == WM_SIZE) told.emplace_back(m, l);
+        return LRESULT{0};
+      });
+  const HWND child = window::CreateWindowModel({"BUTTON", "OK", form, 0, WS_CHILD, {10, 10, 50, 30}}, nullptr);
+  window::CountFrameInRect(form);
+  EXPECT_TRUE(window::CountsFrameInRect(form));
+  EXPECT_FALSE(window::CountsFrameInRect(child));
+
+  window::SetFrameMargins(form, RECT{1, 20, 1, 5});
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(std::make_pair(UINT{WM_SIZE}, LPARAM(MAKELPARAM(398, 275))), told[0]);
+  RECT rect{};
+  GetWindowRect(form, &rect);
+  EXPECT_EQ(50, rect.top);
+  EXPECT_EQ(350, rect.bottom);
+  GetClientRect(form, &rect);
+  EXPECT_EQ(398, rect.right);
+  EXPECT_EQ(275, rect.bottom);
+  POINT origin{0, 0};
+  ClientToScreen(form, &origin);
+  EXPECT_EQ(101, origin.x);
+  EXPECT_EQ(70, origin.y);
+  GetWindowRect(child, &rect);
+  EXPECT_EQ(111, rect.left);
+  EXPECT_EQ(80, rect.top);
+  window::SetFrameMargins(form, RECT{1, 20, 1, 5});  // the same: nothing told
+  EXPECT_EQ(1u, told.size());
+
+  told.clear();
+  MoveWindow(form, 0, 0, 400, 300, TRUE);
+  ASSERT_EQ(1u, told.size());  // moved only: the size stays
+  EXPECT_EQ(std::make_pair(UINT{WM_MOVE}, LPARAM(MAKELPARAM(1, 20))), told[0]);
+  DestroyWindow(form);
+}

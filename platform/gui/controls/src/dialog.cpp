@@ -19,6 +19,7 @@
 #include "gui_display/application.h"
 #include "win/interaction.h"
 #include "win/trace.h"
+#include "gui_display/display_host.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ BOOL CDialog::CreateFromTemplate(const gui::DialogTemplate& dialog_template, CWn
   if (!CreateEx(dialog_template.ex_style, gui::kDialogClass, dialog_template.caption, style, rect,
                 relative ? &relative_object : parent, 0))
     return FALSE;
+  // A form places itself as its frame does, caption and borders counted in its rectangle.
+  if (!child && (style & WS_CAPTION) == WS_CAPTION && !IsDialogBox(style, modal)) gui::CountFrameInRect(m_hWnd);
   const HFONT font = gui::controls::TemplateFont(dialog_template.font_face, dialog_template.font_points);
   ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   bool default_found = false;

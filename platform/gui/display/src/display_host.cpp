@@ -25,6 +25,7 @@
 #include "win/codepage.h"
 #include "window/message_loop.h"
 #include "window/messages.h"
+#include "window/window_model.h"
 
 namespace {
 
@@ -115,17 +116,14 @@ void Drop(HWND window) {
   widgets.erase(it);
 }
 
-QRect ModelRect(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  return QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left),
-               std::max<LONG>(1, rect.bottom - rect.top));
-}
+// The window's client area on screen: the widget's place.
+QRect ModelRect(HWND window) { return gui::detail::ClientOnScreen(window); }
 
 // The window manager's frame around a decorated window: learned from the windows it framed in their
 // normal state (a maximised one may lose its border), and taken for the others before they are mapped.
 struct FrameKnowledge {
   QMargins normal;
+  QMargins maximised;  // a manager may leave a maximised window its title bar alone
   bool window_manager = false;  // some window of ours was framed
 };
 
@@ -145,7 +143,20 @@ void LearnFrameMargins(const gui::detail::HostWidget& widget, HWND window) {
   const QMargins margins = MarginsOf(widget);
   if (margins.isNull()) return;
   Frames().window_manager = true;
-  if (!(widget.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) Frames().normal = margins;
+  const Qt::WindowStates state = widget.windowState();
+  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized)))
+    Frames().normal = margins;
+  else if (!(state & Qt::WindowMinimized))
+    Frames().maximised = margins;
+}
+
+// A window whose place counts its frame has its client area inside the frame the manager gives a window
+// in the state it is to have: a frame restored from maximised gets its borders back before it is placed.
+// The off-screen platforms' frames are none a person sees: there the place stays the window's own.
+void UseFrameMargins(HWND window, Qt::WindowStates wanted) {
+  if (!gui::HasDisplay() || !window::CountsFrameInRect(window) || wanted == Qt::WindowMinimized) return;
+  const QMargins& m = wanted == Qt::WindowMaximized ? Frames().maximised : Frames().normal;
+  if (!m.isNull()) window::SetFrameMargins(window, RECT{m.left(), m.top(), m.right(), m.bottom()});
 }
 
 QMargins FrameMarginsOf(const gui::detail::HostWidget& widget, HWND window) {
@@ -215,9 +226,10 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   const QString title = QString::fromStdString(win::AnsiToUtf8(GetWindowTitle(window)));
   if (widget.windowTitle() != title) widget.setWindowTitle(title);
   const Qt::WindowStates wanted = WantedState(window);
+  LearnFrameMargins(widget, window);
+  UseFrameMargins(window, wanted);
   const QRect rect = ModelRect(window);
   const bool shown = widget.isVisible();
-  LearnFrameMargins(widget, window);
   // After a restore the place the window manager kept gives way to the model's below.
   if (shown && !InState(widget, wanted)) widget.ShowInState(wanted);
   if (wanted == Qt::WindowNoState) {
@@ -246,12 +258,12 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       widget.ApplyGeometry(place);
       if (place != rect && !asked_again && !owned) {
         widget.SetLastModelRect(place);
-        MoveWindow(window, place.x(), place.y(), place.width(), place.height(), TRUE);
+        gui::detail::MoveToClientRect(window, place);
       } else if (by_size && place.size() != rect.size() && !asked_again) {
         // An owned window hears of its smaller size at its own place, never of a move: it lays itself out
         // in what the screen shows of it.
         widget.SetLastModelRect(QRect(rect.topLeft(), place.size()));
-        MoveWindow(window, rect.x(), rect.y(), place.width(), place.height(), TRUE);
+        gui::detail::MoveToClientRect(window, QRect(rect.topLeft(), place.size()));
       }
     }
   } else {
@@ -262,7 +274,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   } else if (wanted == Qt::WindowMaximized && shown && (widget.windowState() & Qt::WindowMaximized)) {
     // A maximised window's place is the window manager's: a move of it in the model is taken back.
     const QRect real = widget.geometry();
-    if (real != rect) MoveWindow(window, real.x(), real.y(), real.width(), real.height(), TRUE);
+    if (real != rect) gui::detail::MoveToClientRect(window, real);
   }
   const bool enabled = IsWindowEnabled(window);
   if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
@@ -325,6 +337,26 @@ void RaiseOwnedWindows(HWND owner) {
 namespace gui {
 namespace detail {
 
+QRect ClientOnScreen(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const RECT m = window::FrameMargins(window);
+  rect = RECT{rect.left + m.left, rect.top + m.top, rect.right - m.right, rect.bottom - m.bottom};
+  return QRect(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left),
+               std::max<LONG>(1, rect.bottom - rect.top));
+}
+
+RECT WithFrame(HWND window, const QRect& client) {
+  const RECT m = window::FrameMargins(window);
+  return RECT{client.x() - m.left, client.y() - m.top, client.x() + client.width() + m.right,
+              client.y() + client.height() + m.bottom};
+}
+
+void MoveToClientRect(HWND window, const QRect& client) {
+  const RECT rect = WithFrame(window, client);
+  MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
 void StartHost() {
   HostState& state = State();
   if (state.source) return;
@@ -348,8 +380,12 @@ void SyncHost() {
     const auto it = state.widgets.find(window);
     if (!IsWindowVisible(window)) {
       if (it != state.widgets.end() && it->second && it->second->isVisible()) it->second->hide();
+      // A hidden window has no frame on screen: its place is its own (the hidden shell frame follows the
+      // plan window and the plan window the frame, which frame margins would grow each round).
+      window::SetFrameMargins(window, RECT{});
       continue;
     }
+    if (it == state.widgets.end()) UseFrameMargins(window, WantedState(window));
     HostWidget* widget = it != state.widgets.end() ? it->second.data() : MakeWidget(window);
     Update(*widget, window);
   }
@@ -404,6 +440,11 @@ bool SendQtEvent(HWND window, QEvent& event) {
   if (!widget) return false;
   QCoreApplication::sendEvent(widget, &event);
   return true;
+}
+
+void CountFrameInRect(HWND window) {
+  window::CountFrameInRect(window);
+  UseFrameMargins(window, WantedState(window));
 }
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include "framework/types.h"
 
 class QWidget;
+class QRect;
 
 namespace gui::detail {
 
@@ -13,6 +14,11 @@ void StartHost();
 void SyncHost();
 // Raises the shown pop-ups without a caption (the menu) owned by the window's owner above it.
 void RaisePopupsOfOwner(HWND window);
+// A top-level window's client area on screen, and the window moved so that its client area lies there
+// (a window whose place counts its frame keeps the frame's margins around it).
+QRect ClientOnScreen(HWND window);
+RECT WithFrame(HWND window, const QRect& client);
+void MoveToClientRect(HWND window, const QRect& client);
 // The top-level window above the window (the window itself for a top-level one).
 HWND TopLevelOf(HWND window);
 

@@ -10,6 +10,7 @@
 #include "display_host_internal.h"
 #include "input_router.h"
 #include "window/message_loop.h"
+#include "window/window_model.h"
 #include "window/messages.h"
 
 namespace gui::detail {
@@ -138,8 +139,7 @@ void HostWidget::ReportGeometry() {
   const QRect now = geometry();
   const bool maximised = IsZoomed(window_) != 0;
   if (maximised && !(windowState() & Qt::WindowMaximized)) return;  // not there yet
-  if (maximised && GetParent(window_) == 0)
-    window::SetMaximizedRect(RECT{now.left(), now.top(), now.right() + 1, now.bottom() + 1});
+  if (maximised && GetParent(window_) == 0) window::SetMaximizedRect(WithFrame(window_, now));
   // The window manager confirming the place the host kept for an owned window tells it nothing (see
   // the host's placing); a window of its own always learns its real place.
   const HWND owner = GetOwner(window_);
@@ -148,10 +148,8 @@ void HostWidget::ReportGeometry() {
   applied_ = now;
   last_model_rect_ = now;
   last_request_ = QRect();  // the program's next request is a new one
-  RECT rect;
-  GetWindowRect(window_, &rect);
-  if (now == QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)) return;
-  MoveWindow(window_, now.x(), now.y(), now.width(), now.height(), TRUE);
+  if (now == ClientOnScreen(window_)) return;
+  MoveToClientRect(window_, now);
 }
 
 // The window manager minimised, restored or maximised the window (its buttons, its list of windows, a

@@ -11,6 +11,7 @@
 #include "gui_controls/control_messages.h"
 #include "gui_display/input.h"
 #include "window/message_loop.h"
+#include "gui_display/display_host.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
@@ -71,6 +72,8 @@ BOOL CFrameWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent) {
   const CRect rect(work.left + offset, work.top + offset, std::max<LONG>(work.left + offset + 640, work.right),
                    std::max<LONG>(work.top + offset + 480, work.bottom));
   if (!CreateEx(0, class_name, title, style & ~WS_VISIBLE, rect, parent, 0)) return FALSE;
+  // Its place counts the caption and borders, and the menu and the forms are placed from it so.
+  gui::CountFrameInRect(m_hWnd);
   if (const HICON icon = gui::LoadIcon(resource_id)) SetIcon(icon, TRUE);
   return TRUE;
 }

@@ -177,6 +177,14 @@ namespace window {
 // with its task bar, the frame beyond the edges (SM_CXMAXIMIZED x SM_CYMAXIMIZED at -4, -4).
 WINDOW_API void SetMaximizedRect(const RECT& rect);
 WINDOW_API RECT MaximizedRect();
+// A top-level window whose place counts the window manager's frame around it, as a frame's and a form's
+// placement does: its rectangle is the frame's outer one, and its client area lies inside it by the
+// frame's margins (left, top, right, bottom thickness), which the display sets once it knows them. A
+// change of the margins that changes the client area's size sends WM_SIZE; none move the window.
+WINDOW_API void CountFrameInRect(HWND window);
+WINDOW_API bool CountsFrameInRect(HWND window);
+WINDOW_API void SetFrameMargins(HWND window, const RECT& margins);
+WINDOW_API RECT FrameMargins(HWND window);
 }  // namespace window
 // Moves, sizes, orders and shows or hides in one call; the flags say what stays (SWP_NOSIZE, SWP_NOMOVE,
 // SWP_NOZORDER). insert_after HWND_TOP brings the window to the top, HWND_BOTTOM sends it to the bottom,

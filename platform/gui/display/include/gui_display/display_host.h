@@ -24,6 +24,9 @@ GUI_DISPLAY_API HWND WindowOfWidget(const QWidget* widget);
 // Windows of the class are the window system's pop-ups (drop lists, tips): shown above the others,
 // never framed, placed or focused by a window manager. Class names compare without case.
 GUI_DISPLAY_API void RegisterPopupClass(const char* class_name);
+// The window's place counts the window manager's frame (window::CountFrameInRect), with the frame the
+// manager gave the program's windows so far, so that its first layout already has its real client area.
+GUI_DISPLAY_API void CountFrameInRect(HWND window);
 // Delivers a Qt event to the widget of the window's top-level window, as the window system would; false
 // when that window has no widget (it is hidden, or the application does not exist).
 GUI_DISPLAY_API bool SendQtEvent(HWND window, QEvent& event);

@@ -1,0 +1,39 @@
+// The shell on a Wayland desktop (weston's headless back end with its X server): it runs through X, where
+// its windows may place themselves, even though the desktop asks for Wayland, and a key opens its menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "control_names.h"
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+TEST(Wayland, TheShellRunsThroughXAndAKeyOpensItsMenu) {
+  if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  for (const char* tool : {"weston", "Xwayland"})
+    if (!Installed(tool)) GTEST_SKIP() << "not installed: " << tool;
+  XServer x(Manager::kWeston, "1366x768");
+  Quillar quillar(x, TestRoot("data"));
+  quillar.WaitForStart();
+  // The frame is an X window the desktop's X server shows.
+  const Listing started = quillar.WaitFor(
+      [](const Listing& l) { return l.TopLevel("Quillar") && l.TopLevel("Quillar")->x_window; }, "the frame on X");
+  ActivateWindow(x, started.TopLevel("Quillar")->x_window);
+  x.Key("space");
+  const Listing menu = quillar.WaitForWindow("Menü");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("frame"), started.TopLevel("Quillar")->x_window);
+  x.Screenshot(ShotName("menu"), menu.TopLevel("Menü")->x_window);
+  EXPECT_NE(0u, menu.TopLevel("Menü")->x_window);
+  // Beenden ends it. Weston 10's X server exits as the program ends (code 6 in weston's log), which the
+  // program hears as a broken connection: its exit code tells nothing here.
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
+  quillar.WaitForExit();
+}
+
+}  // namespace
