@@ -14,6 +14,20 @@
 
 namespace quillar_test {
 
+// Copies a folder, file or link; a pipe or socket (a test's rendezvous with its child) is left out:
+// opening it to copy would wait for a writer that never comes.
+inline void CopyEntry(const std::filesystem::directory_entry& entry, const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  if (entry.is_symlink()) {
+    fs::copy_symlink(entry.path(), target);
+  } else if (entry.is_directory()) {
+    fs::create_directories(target);
+    for (const auto& inner : fs::directory_iterator(entry.path())) CopyEntry(inner, target / inner.path().filename());
+  } else if (entry.is_regular_file()) {
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+  }
+}
+
 inline bool RootAsAtTheStart() {
   namespace fs = std::filesystem;
   const char* variable = getenv("QUILLAR_ROOT");
@@ -30,8 +44,7 @@ inline bool RootAsAtTheStart() {
     first = false;
     fs::create_directories(kept);
     for (const auto& entry : fs::directory_iterator(root))
-      if (!holds_temporary(entry.path()))
-        fs::copy(entry.path(), kept / entry.path().filename(), fs::copy_options::recursive);
+      if (!holds_temporary(entry.path())) CopyEntry(entry, kept / entry.path().filename());
     return false;
   }
   for (const auto& entry : fs::directory_iterator(root))

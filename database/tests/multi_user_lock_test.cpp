@@ -15,10 +15,14 @@
 
 namespace {
 
+// The lock file, none there yet: in one process the tests share the data root, and an earlier test's
+// entries (a killed holder's, another program's) would make the next one wait.
 std::string LockPath() {
   const auto folder = std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "data" / "SEMAPHORE";
   std::filesystem::create_directories(folder);
-  return (folder / "DB_LOCK.SEM").string();
+  const auto path = folder / "DB_LOCK.SEM";
+  std::filesystem::remove(path);
+  return path.string();
 }
 
 std::string Contents(const std::string& path) {
@@ -109,6 +113,7 @@ TEST(MultiUserLock, AKilledHolderDoesNotBlockTheNextStartAndAWaitCanBeCancelled)
   progress::SetPresenter(previous);
   EXPECT_EQ(2, bar.moves);
   EXPECT_EQ("WS1 " + std::to_string(getpid()) + "\n", Contents(path)) << "the cancelled wait left nothing";
+  MultiUserLock::Leave(path, "WS1", getpid());
 }
 
 TEST(MultiUserLock, LeavingAllDropsEveryEntryOfThisProcessOnly) {

@@ -57,6 +57,11 @@ PlanSearchRecord& ThePlanSearchRecord() {
   return record;
 }
 
+void ResetSearchRecords() {
+  TheClientSearchRecord() = MakeClientRecord();
+  ThePlanSearchRecord() = MakePlanRecord();
+}
+
 std::vector<SearchField> ClientSearchFields(ClientSearchRecord& r) {
   ClientSearchCriteria& c = r.criteria;
   std::vector<SearchField> fields = {

@@ -25,6 +25,8 @@ struct PlanSearchRecord {
 
 ClientSearchRecord& TheClientSearchRecord();
 PlanSearchRecord& ThePlanSearchRecord();
+// Both records as the program's start makes them: no criteria of an earlier search.
+void ResetSearchRecords();
 
 // One typed value: its edit, its setting, whether it is a key range bound (stored in capitals).
 struct SearchField {

@@ -113,9 +113,26 @@ TEST_F(ExportFrame, AnExceptionInADialogLeavesTheShellEnabledAndGivesTheNeutralR
   info.DestroyWindow();
 }
 
+// Registered once when the program loads, the search dialog's template is replaced by some tests; this
+// puts the program's own back when the test ends, for the tests after it in the same process.
+class SearchTemplatePutBack {
+ public:
+  SearchTemplatePutBack() = default;
+  SearchTemplatePutBack(const SearchTemplatePutBack&) = delete;
+  SearchTemplatePutBack& operator=(const SearchTemplatePutBack&) = delete;
+  ~SearchTemplatePutBack() {
+    std::ifstream in(std::string(quillar_test::kFixtures) + "/../../templates/IDD_CLIENT_SEARCH.dlg", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(gui::RegisterDialogTemplate(129, "IDD_CLIENT_SEARCH", text.str().c_str()));
+  }
+};
+
+
 // Another deliverable's dialog 129 (here the program's own) and the library's open side by side, each
 // with its own controls: the library's export looks its template up in its own module first.
 TEST(ModuleTemplates, TheLibrarysTemplate129AndAnotherDeliverables129OpenWithTheirOwnControls) {
+  const SearchTemplatePutBack put_back;
   gui::EnsureApplication();
   ASSERT_TRUE(gui::RegisterDialogTemplate(
       129, "IDD_DIGITS",
@@ -189,6 +206,7 @@ TEST(ModuleTemplates, TheDietLibrarysDigits129AndTheSearch129OpenWithTheirOwnCon
 }
 
 TEST_F(ExportFrame, ASearchDialogThatCannotOpenEndsTheSearchLoop) {
+  const SearchTemplatePutBack put_back;
   gui::RegisterDialogTemplate(129, "IDD_CLIENT_SEARCH", "DIALOG 129 IDD_CLIENT_SEARCH\nPOSITION 0 0 10 10\n");
   sink_.AnswerDialog(129, -1);
   EXPECT_EQ(SavenoSearch(0, 1, nullptr, nullptr), IDCANCEL);

@@ -58,6 +58,8 @@ class BrandedSwitchTest : public ConsumptionFormTest {
     const fs::path folder = KTGetAliasPath(":GMO:", buffer);
     fs::create_directories(folder);
     fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_diet_branded.n32", folder / "line.n32");
+    // The modules are loaded once a process: an earlier test's set, made without the line, goes.
+    KDFuzzyDietFreeLibrary(nullptr);
     SetHelpers(true);
     SetBrandedLine(true);
   }

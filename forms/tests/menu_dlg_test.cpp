@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/restore_driver.h"
 #include "brunok/backup.h"
 #include "brunok/startup.h"
 #include "common/arrays/growable_arrays.h"
@@ -613,6 +614,8 @@ RestoreCall& Restores() {
   return call;
 }
 LONG ScriptedRestore(HWND, HWND, LONG) {
+  // As a restore's start does: no detail or line of an earlier restore stays.
+  SetRestoreFailureDetail("", 0);
   RestoreCall& call = Restores();
   const LONG result = call.results.at(static_cast<std::size_t>(std::min<int>(call.calls, call.results.size() - 1)));
   ++call.calls;

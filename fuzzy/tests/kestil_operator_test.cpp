@@ -2,6 +2,9 @@
 // each way out, and the key it sends to the plan module.
 #include "dialogs/kestil_operator.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -161,17 +164,46 @@ TEST_F(KestilOperator, AStoredOtherOperatorOpensChecked) {
 }
 
 TEST_F(KestilOperator, ADialogThatCannotBeMadeShowsTheErrorBox) {
-  // Without its template the dialog has no window.
-  gui::ForgetModuleDialogTemplates(framework::ThisModule());
-  driver_.AnswerBox("kann nicht ge", IDOK);
-  double lp = -1;
-  EXPECT_EQ(KDSelectKestilOperator(0, &session_, &lp, nullptr), -1);
-  ASSERT_EQ(driver_.boxes().size(), 1u);
-  EXPECT_EQ(driver_.boxes()[0].caption, "Fehler:");
-  EXPECT_EQ(driver_.boxes()[0].style & MB_ICONWARNING, MB_ICONWARNING);
-  EXPECT_NE(driver_.boxes()[0].text.Find("Kestilwert"), -1);
-  EXPECT_EQ(lp, 10) << "the parameters as the session held them";
-  EXPECT_TRUE(sent_.empty());
+  // Without its template the dialog has no window. The templates are forgotten in a child process: they
+  // are registered once when the program loads, and the tests after this one in the process need them.
+  struct Seen {
+    LONG result = 0;
+    int boxes = 0;
+    bool caption = false, warning = false, names_the_value = false, nothing_sent = false;
+    double lp = 0;
+  };
+  int answer[2];
+  ASSERT_EQ(0, pipe(answer));
+  const pid_t child = fork();
+  if (child == 0) {
+    gui::ForgetModuleDialogTemplates(framework::ThisModule());
+    driver_.AnswerBox("kann nicht ge", IDOK);
+    Seen seen;
+    double lp = -1;
+    seen.result = KDSelectKestilOperator(0, &session_, &lp, nullptr);
+    seen.lp = lp;
+    seen.boxes = static_cast<int>(driver_.boxes().size());
+    if (seen.boxes > 0) {
+      seen.caption = driver_.boxes()[0].caption == "Fehler:";
+      seen.warning = (driver_.boxes()[0].style & MB_ICONWARNING) == MB_ICONWARNING;
+      seen.names_the_value = driver_.boxes()[0].text.Find("Kestilwert") != -1;
+    }
+    seen.nothing_sent = sent_.empty();
+    _exit(write(answer[1], &seen, sizeof seen) == sizeof seen ? 0 : 1);
+  }
+  close(answer[1]);
+  Seen seen;
+  ASSERT_EQ(static_cast<ssize_t>(sizeof seen), read(answer[0], &seen, sizeof seen));
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(seen.result, -1);
+  ASSERT_EQ(seen.boxes, 1);
+  EXPECT_TRUE(seen.caption) << "the caption \"Fehler:\"";
+  EXPECT_TRUE(seen.warning);
+  EXPECT_TRUE(seen.names_the_value);
+  EXPECT_EQ(seen.lp, 10) << "the parameters as the session held them";
+  EXPECT_TRUE(seen.nothing_sent);
 }
 
 }  // namespace

@@ -129,6 +129,14 @@ std::map<std::string, SharedTable>& SharedTables() {
   return tables;
 }
 
+// The records of the table read last, kept after its cursors close while no other table is read: the
+// plan module opens the food table again for every recalculation, and reading it whole each time would
+// cost more than the recalculation itself. One table at most, so that the memory stays bounded.
+std::shared_ptr<const MemoryCursor::Rows>& LastTableRead() {
+  static auto* rows = new std::shared_ptr<const MemoryCursor::Rows>;
+  return *rows;
+}
+
 }  // namespace
 
 Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
@@ -147,6 +155,7 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
     }
     shared = {signature, table.layout, table.rows, table.cut_short};
   }
+  LastTableRead() = table.rows;
   if (table.cut_short) Fail(code::corrupt_table, path);
   cursor = std::make_unique<MemoryCursor>(table.layout, table.rows, std::vector<MemoryCursor::Index>{}, path);
   return code::ok;

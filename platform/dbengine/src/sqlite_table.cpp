@@ -371,8 +371,9 @@ void TableFile::BeginWrite() {
 }
 
 void TableFile::EndWrite(bool failed, std::int64_t added, int changed) {
-  // A unit's views write only at the commit; their writes before it leave the counter as it was.
-  OwnWriteMark();
+  // A unit's views write only at the commit, and nobody else can commit while the unit holds the files:
+  // their writes before it leave the counter as it was, and the commit takes the mark once.
+  if (!unit_) OwnWriteMark();
   ++version_;
   if (base_) base_->version_++;
   if (failed && unit_) unit_->failed = true;

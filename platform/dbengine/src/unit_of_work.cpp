@@ -130,6 +130,7 @@ Result UnitOfWork::Commit() {
   detail::ActiveUnit() = nullptr;
   for (auto& [path, view] : state_->views) {
     view->UnitCommitted();
+    view->OwnWriteMark();
     view->EndWrite(false);
   }
   return code::ok;
