@@ -11,6 +11,7 @@
 #include "library/form_colors.h"
 #include "lists/drop_list_dialogs.h"
 #include "menu/menu_dlg.h"
+#include "recipes/ingredient_form.h"
 #include "runs/planner_runs.h"
 
 namespace {
@@ -22,6 +23,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientDataForm();
     InstallClientManagementForm();
     InstallConsumptionForm();
+    InstallIngredientForm();
     InstallDropListDialogs();
     InstallPlannerRuns();
     InstallAnalysisForm();
