@@ -194,6 +194,7 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_ANALYSIS, "Hinweis", kEscape},
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION, "Hinweis", kEscape},
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION_GROUP, "Hinweis", kEscape},
+      {IDC_MENU_TAB_2_CAPTION, IDC_MENU_INGREDIENTS, "Hinweis", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };
