@@ -115,6 +115,12 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   int ColumnMode() const { return column_mode_; }
   void SetColumnWidths();
 
+  // ---- Persons (ingredient_persons.cpp) ----
+  // The number typed into 1037: 1 when applied or unchanged; a rejected or failed one is put back.
+  int ApplyPersons();
+  // Ctrl+K: the other of the radios 1048 and 1049.
+  void SwapKeepRadios();
+
   // ---- Keys and focus (ingredient_keys.cpp) ----
   // code: the key code, which a handled key may set to 0; list_key: the key came from the list.
   int HandleKey(UINT* code, int list_key, int kind);
@@ -205,6 +211,8 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   int column_mode_ = 0;
   int extra_columns_ = 0;
   int persons_ = 0;
+  // A rejected number was put back; the focus change its box causes applies nothing.
+  bool persons_rejected_ = false;
   double total_ = 0, per_person_ = 0;
   CString description_, preparation_;
   int word_units_ = 1;

@@ -175,6 +175,14 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
       if (!down || !ctrl) return 0;
       SearchRecipe();
       return 1;
+    case 'K':
+    case 'k':
+      if (!ctrl || !down) return 0;
+      SwapKeepRadios();
+      return 1;
+    case kApplyPersons:
+      ApplyPersons();
+      return 0;
     case kF8:
       if (!down || !modifiers.f8_down || page_ != 1) return 0;
       CycleColumnMode();
@@ -231,8 +239,11 @@ void IngredientForm::OnEditKillFocus(int id) {
     case IDC_ING_PREPARATION:
       OnPreparationKillFocus();
       break;
+    case IDC_ING_PERSONS:
+      ApplyPersons();
+      break;
     default:
-      // The amounts are applied by their commands (persons, total, per person).
+      // The total and the amount per person are applied by their commands.
       break;
   }
   if (Controls().Has(id)) RepaintWindow(::GetDlgItem(m_hWnd, id));

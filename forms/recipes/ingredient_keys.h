@@ -23,6 +23,8 @@ bool NumericEditTakes(UINT code, int length, bool has_selection, int limit);
 
 // The character limits of the total, persons and per-person edits.
 inline constexpr int kTotalDigits = 9, kPersonsDigits = 5, kPerPersonDigits = 6;
+// Codes of HandleKey that are no keys: apply the persons, the total, the amount per person.
+inline constexpr int kApplyPersons = -1, kApplyTotal = -2, kApplyPerPerson = -3;
 
 // The field after (or before) the id in the Tab cycle 1036, 1037, 1038, 1020, 1021, the list.
 int NextFocusId(int id, bool backwards);

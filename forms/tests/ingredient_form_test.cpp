@@ -18,6 +18,7 @@
 #include "menu/menu_dlg.h"
 #include "progress/progress.h"
 #include "recipes/ingredient_form.h"
+#include "recipes/ingredient_persons.h"
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
 #include "tamsil/tamsil.h"
@@ -557,4 +558,94 @@ TEST_F(IngredientFormTest, ClosingLeavesAPlanOpenInThePlanModuleUnlessAnAmountCh
   Close(form);
   EXPECT_TRUE(plan.Got(WM_USER, KM_CLOSE_SUBWINDOW));
   Forms().plan_window = 0;
+}
+
+TEST(IngredientPersonsTest, TheOwnChecksOfANewNumberOfPersons) {
+  // 0.4 g for 10 persons: 20 persons give 0.8 g, 1 person 0.04 g, below the smallest amount.
+  EXPECT_EQ(0, CheckPersonsScaling({0.4, 10.0}, 20, 10));
+  EXPECT_EQ(-5, CheckPersonsScaling({0.4, 10.0}, 1, 10));
+  EXPECT_EQ(-6, CheckPersonsScaling({9990000000.0, 1}, 2, 1));
+  EXPECT_EQ(-4, CheckPersonsScaling({200000.0}, 2, 1));
+  EXPECT_EQ(0, CheckPersonsScaling({}, 2, 1));
+  EXPECT_EQ(-1, CheckAmountSum({}));
+  EXPECT_EQ(-1, CheckAmountSum({0.05}));
+  EXPECT_EQ(0, CheckAmountSum({0.1}));
+  EXPECT_EQ(-2, CheckAmountSum({9999890000.0, 1.0}));
+  EXPECT_EQ(CString("Rezepteditor, Anzahl von Personen \xE4ndern:\n\nUnzul\xE4ssige Eingabe: 1 Person.\n"
+                    "Die kleinste zul\xE4ssige Menge einer Zutat von 0,1 g wird unterschritten."),
+            PersonsErrorText(1, -5));
+  EXPECT_NE(-1, PersonsErrorText(3, -2).Find(" Personen.\nDie gr\xF6\xDFte zul\xE4ssige Gesamtmenge von "));
+  EXPECT_EQ(CString("Rezepteditor, Anzahl von Personen \xE4ndern:\n\nUnzul\xE4ssige Eingabe: 32001.\n"
+                    "Die gr\xF6\xDFte zul\xE4ssige Anzahl von Personen ist 32000.\n\n"
+                    "Die vorherige Anzahl von Personen 4 wird wieder eingesetzt."),
+            PersonsPreTestText(32001, -7, 4));
+  EXPECT_NE(-1, PersonsPreTestText(0, -8, 4).Find("Die kleinste Anzahl von Personen ist 1."));
+}
+
+TEST_F(IngredientFormTest, NewPersonsScaleTheAmountsOrWithCtrlKOnlyTheAmountPerPerson) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(2, form->Persons());
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION)) << "the amount per person stays by default";
+  // 4 persons with the amount per person kept: every ingredient doubles.
+  form->Controls().SetText(IDC_ING_PERSONS, "4");
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_EQ(4, form->Persons());
+  EXPECT_EQ(20.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(340.0, StoredAmount(kStew, 17));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount)), Text(*form, IDC_ING_TOTAL));
+  EXPECT_TRUE(form->RecipeChanged());
+  // The same number changes nothing.
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  // Beyond 32000: the box names the limit and the previous number comes back.
+  form->Controls().SetText(IDC_ING_PERSONS, "32001");
+  EXPECT_EQ(0, form->ApplyPersons());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos, std::string(sink_.boxes()[0].text).find("32000")) << sink_.boxes()[0].text;
+  EXPECT_NE(std::string::npos,
+            std::string(sink_.boxes()[0].text).find("Die vorherige Anzahl von Personen 4 wird wieder eingesetzt."));
+  EXPECT_EQ("4", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(4, form->Persons());
+  // The focus change the box causes applies nothing.
+  EXPECT_EQ(1, form->ApplyPersons());
+  // Ctrl+K: the total stays, only the amount per person follows the persons.
+  Press(*form, 'K', MK_CONTROL);
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_TOTAL));
+  EXPECT_FALSE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+  const CString total = Text(*form, IDC_ING_TOTAL);
+  form->Controls().SetText(IDC_ING_PERSONS, "8");
+  UINT apply = static_cast<UINT>(kApplyPersons);
+  EXPECT_EQ(0, form->HandleKey(&apply, 0, IngredientModifiers{}));
+  EXPECT_EQ(8, form->Persons());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)), Text(*form, IDC_ING_PER_PERSON));
+  Press(*form, 'K', MK_CONTROL);
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+}
+
+TEST_F(IngredientFormTest, AFailedRecalculationOrAProtectedRecipeKeepsThePreviousPersons) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_PERSONS, "4");
+  EXPECT_EQ(0, form->ApplyPersons());
+  records_test::AllowWrites(100004);
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("2", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(2, form->Persons());
+  EXPECT_EQ(10.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_EQ(10.0, StoredAmount(kStew, 1));
+  Close(form);
+
+  form = Open(kProtected);
+  ASSERT_NE(nullptr, form);
+  form->Controls().SetText(IDC_ING_PERSONS, "3");
+  EXPECT_EQ(0, form->ApplyPersons());
+  EXPECT_EQ("1", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(1, form->Persons());
+  EXPECT_EQ(10.0, StoredAmount(kProtected, 1));
 }
