@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "brunok/recipes.h"
 #include "controls/data_form_dlg.h"
@@ -118,6 +119,12 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   // ---- Persons (ingredient_persons.cpp) ----
   // The number typed into 1037: 1 when applied or unchanged; a rejected or failed one is put back.
   int ApplyPersons();
+  // The total (1036) or the amount per person (1038) typed: 1 when applied, 0 when rejected or failed.
+  int ApplyTotal() { return ApplyAmount(false); }
+  int ApplyPerPerson() { return ApplyAmount(true); }
+  int ApplyAmount(bool per_person);
+  // New amounts, one a row, into the list.
+  void ShowScaledAmounts(const std::vector<double>& amounts);
   // Ctrl+K: the other of the radios 1048 and 1049.
   void SwapKeepRadios();
 

@@ -183,6 +183,12 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
     case kApplyPersons:
       ApplyPersons();
       return 0;
+    case kApplyTotal:
+      ApplyTotal();
+      return 0;
+    case kApplyPerPerson:
+      ApplyPerPerson();
+      return 0;
     case kF8:
       if (!down || !modifiers.f8_down || page_ != 1) return 0;
       CycleColumnMode();
@@ -242,8 +248,13 @@ void IngredientForm::OnEditKillFocus(int id) {
     case IDC_ING_PERSONS:
       ApplyPersons();
       break;
+    case IDC_ING_TOTAL:
+      ApplyTotal();
+      break;
+    case IDC_ING_PER_PERSON:
+      ApplyPerPerson();
+      break;
     default:
-      // The total and the amount per person are applied by their commands.
       break;
   }
   if (Controls().Has(id)) RepaintWindow(::GetDlgItem(m_hWnd, id));

@@ -1,5 +1,6 @@
-// A new number of persons for the ingredient form's recipe: the form's own checks before the database
-// rescales the ingredients, and applying the number with the previous one kept whenever a step fails.
+// New persons, total or amount per person for the ingredient form's recipe: the form's own checks before
+// the database rescales the ingredients, and applying the value with the previous one kept whenever a step
+// fails.
 
 #include "recipes/ingredient_persons.h"
 
@@ -149,20 +150,7 @@ int IngredientForm::ApplyPersons() {
     return 0;
   }
   recipe_changed_ = true;
-  if (!keep_total)
-    for (int row = 0; row < rows; ++row) {
-      const auto entry = list_->RowEntry(row);
-      if (!entry) continue;
-      const bool note = IsNoteEntry(entry->key);
-      SetRowAmount(row, scaled[static_cast<std::size_t>(row)]);
-      list_->CCellGrid::SetCellText(AmountColumn(), row,
-                                    note ? CString() : FormatAmount(scaled[static_cast<std::size_t>(row)]));
-      list_->CCellGrid::RedrawCell(AmountColumn(), row);
-      if (extra_columns_ > 0 && entry->portion_size > 0) {
-        list_->CCellGrid::SetCellText(2, row, FormatAmount(scaled[static_cast<std::size_t>(row)] / entry->portion_size));
-        list_->CCellGrid::RedrawCell(2, row);
-      }
-    }
+  if (!keep_total) ShowScaledAmounts(scaled);
   if (portion > -1) {
     per_person_ = portion;
     Controls().SetText(IDC_ING_PER_PERSON, FormatAmount(portion));
@@ -176,6 +164,77 @@ int IngredientForm::ApplyPersons() {
     recipe_->Persons = persons;
     if (portion > -1) recipe_->PortionSize = portion;
     if (total > -1) recipe_->TotalAmount = total;
+  }
+  return 1;
+}
+
+void IngredientForm::ShowScaledAmounts(const std::vector<double>& amounts) {
+  for (int row = 0; row < static_cast<int>(amounts.size()); ++row) {
+    const double amount = amounts[static_cast<std::size_t>(row)];
+    const auto entry = list_->RowEntry(row);
+    const bool note = entry && IsNoteEntry(entry->key);
+    SetRowAmount(row, amount);
+    list_->CCellGrid::SetCellText(AmountColumn(), row, note ? CString() : FormatAmount(amount));
+    list_->CCellGrid::RedrawCell(AmountColumn(), row);
+    if (extra_columns_ > 0 && entry && entry->portion_size > 0) {
+      list_->CCellGrid::SetCellText(extra_columns_ - 1, row, FormatAmount(amount / entry->portion_size));
+      list_->CCellGrid::RedrawCell(extra_columns_ - 1, row);
+    }
+  }
+}
+
+int IngredientForm::ApplyAmount(bool per_person) {
+  if (persons_rejected_) {
+    persons_rejected_ = false;
+    return 1;
+  }
+  const int id = per_person ? IDC_ING_PER_PERSON : IDC_ING_TOTAL;
+  double& kept = per_person ? per_person_ : total_;
+  CString typed = Controls().Text(id);
+  typed.Replace(SettingsDecimalChar(), '.');
+  const double value = std::atof(typed);
+  const auto put_back = [&] { Controls().SetText(id, FormatAmount(kept)); };
+  const auto reject = [&](LONG code) {
+    persons_rejected_ = true;
+    CString library;
+    BrunokMakeRecipeErrorString(static_cast<int>(code), &library);
+    KAMsgInfo(T(kInfoTitle), library + (per_person ? "\n\nDie vorherige Menge von " : "\n\nDie vorherige Gesamtmenge von ") +
+                                 FormatAmount(kept) + " g wird wieder eingesetzt.");
+    put_back();
+    RestoreFocus(-1);
+    return 0;
+  };
+  // A protected recipe keeps its amounts.
+  if (!can_edit_) {
+    put_back();
+    return 0;
+  }
+  const int rows = list_ ? list_->GetRowCount() : 0;
+  const LONG pre_test = per_person ? BrunokPreTestNeueMenge(&recipe_key_, rows, value)
+                                   : BrunokPreTestNeueGesamtMenge(&recipe_key_, rows, value);
+  if (pre_test != 0) return reject(pre_test);
+  std::vector<double> scaled(static_cast<std::size_t>(rows), 0.0);
+  double other = per_person ? 0.0 : -1.0;
+  const LONG failed = per_person ? BrunokNeueMenge(&recipe_key_, rows, scaled.data(), value, &other)
+                                 : BrunokNeueGesamtMenge(&recipe_key_, rows, scaled.data(), value, &other);
+  // Only a kept recalculation is taken over; else the previous amount comes back with the reason.
+  if (failed != 0) return reject(failed);
+  recipe_changed_ = true;
+  ShowScaledAmounts(scaled);
+  if (value > 0) Controls().SetText(id, FormatAmount(value));
+  if (value > 0) kept = value;
+  if (per_person) {
+    if (other > -1) {
+      Controls().SetText(IDC_ING_TOTAL, FormatAmount(other));
+      if (other > 0) total_ = other;
+    }
+  } else if (other > -1) {
+    Controls().SetText(IDC_ING_PER_PERSON, FormatAmount(other));
+    per_person_ = other;
+  }
+  if (recipe_) {
+    recipe_->TotalAmount = total_;
+    recipe_->PortionSize = per_person_;
   }
   return 1;
 }

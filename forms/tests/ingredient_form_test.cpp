@@ -649,3 +649,43 @@ TEST_F(IngredientFormTest, AFailedRecalculationOrAProtectedRecipeKeepsThePreviou
   EXPECT_EQ(1, form->Persons());
   EXPECT_EQ(10.0, StoredAmount(kProtected, 1));
 }
+
+TEST_F(IngredientFormTest, ANewTotalOrAmountPerPersonRescalesTheIngredients) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  // 17 ingredients of 10 to 170 g: 1530 g for 2 persons; 3060 g doubles every ingredient.
+  ASSERT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  UINT apply = static_cast<UINT>(kApplyTotal);
+  EXPECT_EQ(0, form->HandleKey(&apply, 0, IngredientModifiers{}));
+  EXPECT_EQ("3060,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ("1530,0", Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ(20.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_TRUE(form->RecipeChanged());
+  // 382,5 g a person halves them again.
+  form->Controls().SetText(IDC_ING_PER_PERSON, "382,5");
+  EXPECT_EQ(1, form->ApplyPerPerson());
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(5.0, StoredAmount(kStew, 1));
+  EXPECT_EQ("5,0", Cell(*form, 2, 0));
+  // A total of 0 is rejected: the box, and the previous total back.
+  form->Controls().SetText(IDC_ING_TOTAL, "0");
+  EXPECT_EQ(0, form->ApplyTotal());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos,
+            std::string(sink_.boxes()[0].text).find("Die vorherige Gesamtmenge von 765,0 g wird wieder eingesetzt."))
+      << sink_.boxes()[0].text;
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(1, form->ApplyTotal()) << "the focus change of the box applies nothing";
+  // A failed recalculation keeps the previous amounts too.
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_PER_PERSON, "1000");
+  EXPECT_EQ(0, form->ApplyPerPerson());
+  records_test::AllowWrites(100004);
+  ASSERT_EQ(2u, sink_.boxes().size());
+  EXPECT_EQ("382,5", Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(5.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(5.0, form->ListWindow()->RowEntry(0)->amount);
+}
