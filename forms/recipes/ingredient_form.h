@@ -125,6 +125,8 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   int ApplyAmount(bool per_person);
   // New amounts, one a row, into the list.
   void ShowScaledAmounts(const std::vector<double>& amounts);
+  // Ctrl+Shift+F9: where the total is changed now.
+  int ShowTotalHint();
   // Ctrl+K: the other of the radios 1048 and 1049.
   void SwapKeepRadios();
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr UINT kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40,
-               kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF5 = 116, kF8 = 119, kF11 = 122;
+               kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF5 = 116, kF8 = 119, kF9 = 120, kF11 = 122;
 
 constexpr int kCycle[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
                           IDC_ING_DESCRIPTION, IDC_ING_LIST};
@@ -180,6 +180,9 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
       if (!ctrl || !down) return 0;
       SwapKeepRadios();
       return 1;
+    case kF9:
+      if (!down || !ctrl || !modifiers.shift) return 0;
+      return ShowTotalHint();
     case kApplyPersons:
       ApplyPersons();
       return 0;

@@ -11,6 +11,7 @@
 #include "forms_dialog_ids.h"
 #include "recipes/ingredient_form.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -236,6 +237,17 @@ int IngredientForm::ApplyAmount(bool per_person) {
     recipe_->TotalAmount = total_;
     recipe_->PortionSize = per_person_;
   }
+  return 1;
+}
+
+int IngredientForm::ShowTotalHint() {
+  EnableForm(false);
+  win::ShowMessageBox(m_hWnd,
+                      "Die Gesamtmenge (und auch die Menge pro Portion) wird jetzt direkt im Feld \"Gesamtmenge\" "
+                      "ge\xE4ndert.",
+                      "Gesamtmenge \xE4ndern", MB_OK);
+  EnableForm(true);
+  RestoreFocus(IDC_ING_TOTAL);
   return 1;
 }
 

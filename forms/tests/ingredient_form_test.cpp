@@ -688,4 +688,11 @@ TEST_F(IngredientFormTest, ANewTotalOrAmountPerPersonRescalesTheIngredients) {
   EXPECT_EQ("382,5", Text(*form, IDC_ING_PER_PERSON));
   EXPECT_EQ(5.0, StoredAmount(kStew, 1));
   EXPECT_EQ(5.0, form->ListWindow()->RowEntry(0)->amount);
+  // Ctrl+Shift+F9 says where the total is changed, and goes there.
+  Press(*form, 120, MK_CONTROL | MK_SHIFT);
+  ASSERT_EQ(3u, sink_.boxes().size());
+  EXPECT_EQ("Gesamtmenge \xE4ndern", sink_.boxes()[2].caption);
+  EXPECT_EQ(IDC_ING_TOTAL, form->Controls().Focused());
+  Press(*form, 120, MK_CONTROL);
+  EXPECT_EQ(3u, sink_.boxes().size()) << "Ctrl alone is no hint";
 }
