@@ -98,7 +98,7 @@ void WaitForTheListTakingTheKeys(Quillar& quillar) {
 
 }  // namespace
 
-TEST_F(Ingredients, TheButtonOpensTheCurrentRecipeF3StepsOnAnAmountIsStoredAndPage2ShowsThePanel) {
+TEST_F(Ingredients, TheButtonOpensTheRecipeF3StepsOnAnAmountIsStoredPage2ShowsThePanelPersonsScale) {
   XServer x(true, "1366x768");
   const fs::path root = TestRoot("data");
   ASSERT_NO_FATAL_FAILURE(RootWithRecipes(x, root, false));
@@ -169,6 +169,22 @@ TEST_F(Ingredients, TheButtonOpensTheCurrentRecipeF3StepsOnAnAmountIsStoredAndPa
       },
       "the portions in the first column");
   x.Screenshot(ShotName("portions"));
+
+  // 4 persons for 2: leaving the field doubles every ingredient.
+  const Listing now = quillar.Current();
+  const Rect persons = now.Control(*IngredientForm(now), IDC_ING_PERSONS)->rect;
+  x.Click(persons.left + 5, persons.top + 5);
+  x.Key("ctrl+a");
+  x.Type("4");
+  x.Key("Tab");
+  double doubled = -1;
+  for (int i = 0; i < 50 && doubled != 50.0; ++i) {
+    doubled = StoredAmount(root, "0100002", 1);
+    if (doubled != 50.0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(50.0, doubled);
+  EXPECT_EQ(340.0, StoredAmount(root, "0100002", 17));
+  x.Screenshot(ShotName("persons"));
 }
 
 TEST_F(Ingredients, WithTheNewFeaturesTheListShowsItsSixColumnsAndTheUndoButtons) {
