@@ -75,6 +75,16 @@ double StoredAmount(const fs::path& root, const std::string& code, int position)
   return amount;
 }
 
+// The stored amount once it is the wanted one, or after ten seconds whatever it is.
+double WaitForStoredAmount(const fs::path& root, const std::string& code, int position, double wanted) {
+  double stored = StoredAmount(root, code, position);
+  for (int i = 0; i < 50 && stored != wanted; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stored = StoredAmount(root, code, position);
+  }
+  return stored;
+}
+
 Listing OpenIngredientForm(const XServer& x, Quillar& quillar) {
   const Listing menu = quillar.OpenMenu();
   // The recipes' section of the menu.
@@ -129,12 +139,7 @@ TEST_F(Ingredients, TheButtonOpensTheRecipeF3StepsOnAnAmountIsStoredPage2ShowsTh
   x.Key("Right");
   x.Type("25");
   x.Key("Return");
-  double stored = -1;
-  for (int i = 0; i < 50 && stored != 25.0; ++i) {
-    stored = StoredAmount(root, "0100002", 1);
-    if (stored != 25.0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  EXPECT_EQ(25.0, stored);
+  EXPECT_EQ(25.0, WaitForStoredAmount(root, "0100002", 1, 25.0));
   x.Screenshot(ShotName("amount"));
 
   x.Key("ctrl+Next");
@@ -177,12 +182,7 @@ TEST_F(Ingredients, TheButtonOpensTheRecipeF3StepsOnAnAmountIsStoredPage2ShowsTh
   x.Key("ctrl+a");
   x.Type("4");
   x.Key("Tab");
-  double doubled = -1;
-  for (int i = 0; i < 50 && doubled != 50.0; ++i) {
-    doubled = StoredAmount(root, "0100002", 1);
-    if (doubled != 50.0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  EXPECT_EQ(50.0, doubled);
+  EXPECT_EQ(50.0, WaitForStoredAmount(root, "0100002", 1, 50.0));
   EXPECT_EQ(340.0, StoredAmount(root, "0100002", 17));
   x.Screenshot(ShotName("persons"));
 }
