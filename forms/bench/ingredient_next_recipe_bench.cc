@@ -1,6 +1,8 @@
 // The time of F3 in the ingredient form between two recipes of 100 ingredients each (the step through the
 // relation panel's order, the load of the list with its rows, records and texts, the title and the
-// command states), the median of five steps: "ms ingredient_next_recipe_100" (target under 250). Runs on
+// command states), the median of five steps: "ms ingredient_next_recipe_100" (target under 250); and the
+// time of a new number of persons on 100 ingredients (pre-test, own check, recalculation and the list's new
+// amounts), the median of five: "ms ingredient_persons_100" (target under 200). Runs on
 // the data root its wrapper makes (lintra_bench_ingredient_next_recipe). (A .cc file, so that the
 // library's source glob leaves it out.)
 
@@ -12,6 +14,7 @@
 
 #include "brunok/engine.h"
 #include "brunok/startup.h"
+#include "forms_dialog_ids.h"
 #include "gui_display/application.h"
 #include "ingredient_recipes.h"
 #include "recipes/ingredient_form.h"
@@ -46,7 +49,7 @@ int main() {
   }
   KTSetIniRecipe2("R", "A0", "0100001");
   KTWriteIniRecipe();
-  std::vector<double> times;
+  std::vector<double> times, persons_times;
   {
     IngredientForm form(nullptr, 0, 0, 1400, 900, 0, 0, 0);
     if (!form.GetSafeHwnd() || form.ListWindow()->GetRowCount() != kIngredients) {
@@ -62,9 +65,23 @@ int main() {
       UINT back = VK_F2;
       form.HandleKey(&back, 0, IngredientModifiers{});
     }
+    // 4 and 8 persons in turn: every change rescales all amounts.
+    for (int i = 0; i < kSteps; ++i) {
+      form.Controls().SetText(IDC_ING_PERSONS, i % 2 ? "4" : "8");
+      const auto begin = std::chrono::steady_clock::now();
+      const int applied = form.ApplyPersons();
+      persons_times.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+      if (applied != 1 || form.Persons() != (i % 2 ? 4 : 8)) {
+        std::fprintf(stderr, "the persons were not applied\n");
+        return 1;
+      }
+    }
   }
   KLBDEExit();
   std::sort(times.begin(), times.end());
   std::printf("ms ingredient_next_recipe_100 %.2f\n", times[times.size() / 2]);
+  std::sort(persons_times.begin(), persons_times.end());
+  std::printf("ms ingredient_persons_100 %.2f\n", persons_times[persons_times.size() / 2]);
   return 0;
 }
