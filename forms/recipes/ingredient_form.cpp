@@ -344,6 +344,9 @@ void IngredientForm::OnButton(int id) {
     case IDC_ING_KEEP_PORTION:
       RestoreFocus(IDC_ING_PERSONS);
       return;
+    case IDC_ING_COPY:
+      CopySelected();
+      return;
     case IDC_ING_NEXT_PAGE:
       ShowPicturePage();
       RestoreFocus(-1);

@@ -125,6 +125,10 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   int ApplyAmount(bool per_person);
   // New amounts, one a row, into the list.
   void ShowScaledAmounts(const std::vector<double>& amounts);
+  // ---- Editing commands (ingredient_commands.cpp) ----
+  // Button 1257 and Ctrl+C in the list: the selected rows to the shared clipboard.
+  void CopySelected();
+  void CopyToSharedClipboard(const CPointerArray& keys, const CPointerArray& items);
   // Ctrl+Shift+F9: where the total is changed now.
   int ShowTotalHint();
   // Ctrl+K: the other of the radios 1048 and 1049.

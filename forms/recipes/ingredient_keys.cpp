@@ -180,6 +180,11 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
       if (!ctrl || !down) return 0;
       SwapKeepRadios();
       return 1;
+    case 'C':
+    case 'c':
+      if (!ctrl || !down || focus_id_ != IDC_ING_LIST) return 0;
+      CopySelected();
+      return 1;
     case kF9:
       if (!down || !ctrl || !modifiers.shift) return 0;
       return ShowTotalHint();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brunok/clipboard.h"
 #include "brunok/recipes.h"
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"
@@ -695,4 +696,24 @@ TEST_F(IngredientFormTest, ANewTotalOrAmountPerPersonRescalesTheIngredients) {
   EXPECT_EQ(IDC_ING_TOTAL, form->Controls().Focused());
   Press(*form, 120, MK_CONTROL);
   EXPECT_EQ(3u, sink_.boxes().size()) << "Ctrl alone is no hint";
+}
+
+TEST_F(IngredientFormTest, CtrlCInTheListCopiesTheCurrentRowToTheSharedClipboard) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+  form->RestoreFocus(IDC_ING_LIST);
+  form->ListWindow()->MoveToRow(1);
+  Press(*form, 'C', MK_CONTROL);
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(6, KLClipGetMode());
+  // Foods of type b are pasted as well, so they make the clipboard's mode too.
+  CPointerArray keys, items;
+  CFK lower;
+  lower.SetParts('b', "A0", "B910001", "    ");
+  keys.Add(&lower);
+  form->CopyToSharedClipboard(keys, items);
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(6, KLClipGetMode());
 }
