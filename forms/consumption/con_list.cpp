@@ -284,29 +284,12 @@ void CConList::OnContextMenuCommand(int command_id) {
   if (!form_ || !form_->GetSafeHwnd()) return;
   const HWND window = form_->GetSafeHwnd();
   const auto command = [&](UINT id) { ::PostMessage(window, WM_COMMAND, id, 0); };
+  if (PostFormListCommand(window, command_id,
+                          {IDC_CON_CUT, IDC_CON_COPY, IDC_CON_PASTE, IDC_CON_DELETE, IDC_CON_KEY_SEARCH,
+                           IDC_CON_TERM_SEARCH, IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL,
+                           KM_CON_COMPARE_ITEM_NUTRIENTS, KM_CON_COMPARE_PROTOCOL_NUTRIENTS}))
+    return;
   switch (static_cast<UINT>(command_id)) {
-    case kCutRows:
-      return command(IDC_CON_CUT);
-    case kCopyRows:
-      return command(IDC_CON_COPY);
-    case kPasteRows:
-      return command(IDC_CON_PASTE);
-    case kDeleteRows:
-      return command(IDC_CON_DELETE);
-    case kInsertByKey:
-      return command(IDC_CON_KEY_SEARCH);
-    case kSearchAndInsert:
-      return command(IDC_CON_TERM_SEARCH);
-    case kShowNutrients:
-      return command(IDC_CON_NUTRIENTS_SINGLE);
-    case kCompareNutrients:
-      ::PostMessage(window, WM_USER, KM_CON_COMPARE_ITEM_NUTRIENTS, 0);
-      return;
-    case kShowOwnerNutrients:
-      return command(IDC_CON_NUTRIENTS_ALL);
-    case kCompareOwnerNutrients:
-      ::PostMessage(window, WM_USER, KM_CON_COMPARE_PROTOCOL_NUTRIENTS, 0);
-      return;
     case kInsertHeading:
       return command(kHeadingMenuInsert);
     case kEditHeadings:

@@ -11,6 +11,7 @@
 #include "library/form_colors.h"
 #include "lists/drop_list_dialogs.h"
 #include "menu/menu_dlg.h"
+#include "recipes/ingredient_form.h"
 #include "recipes/recipe_management_form.h"
 #include "runs/planner_runs.h"
 
@@ -24,6 +25,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientManagementForm();
     InstallRecipeManagementForm();
     InstallConsumptionForm();
+    InstallIngredientForm();
     InstallDropListDialogs();
     InstallPlannerRuns();
     InstallAnalysisForm();

@@ -355,6 +355,29 @@ CFK CFormList::ContextKey(int row) {
   return key;
 }
 
+bool PostFormListCommand(HWND form, int command_id, const FormListCommandTargets& targets) {
+  UINT button = 0;
+  WPARAM code = 0;
+  switch (static_cast<UINT>(command_id)) {
+    case kCutRows: button = targets.cut; break;
+    case kCopyRows: button = targets.copy; break;
+    case kPasteRows: button = targets.paste; break;
+    case kDeleteRows: button = targets.remove; break;
+    case kInsertByKey: button = targets.insert_by_key; break;
+    case kSearchAndInsert: button = targets.search_and_insert; break;
+    case kShowNutrients: button = targets.nutrients; break;
+    case kShowOwnerNutrients: button = targets.owner_nutrients; break;
+    case kCompareNutrients: code = targets.compare_nutrients; break;
+    case kCompareOwnerNutrients: code = targets.compare_owner_nutrients; break;
+    default: return false;
+  }
+  if (button != 0)
+    ::PostMessage(form, WM_COMMAND, button, 0);
+  else
+    ::PostMessage(form, WM_USER, code, 0);
+  return true;
+}
+
 void CFormList::OnPopupMenuCommand(int, int row, int section, int command_id) {
   const CFK key = ContextKey(row);
   if (section != 1) return;

@@ -30,6 +30,15 @@ enum FormListCommand : UINT {
   kSeparator = 70000,
 };
 
+// Where a form carries out the common context commands: its buttons (WM_COMMAND) and its WM_USER codes.
+struct FormListCommandTargets {
+  UINT cut, copy, paste, remove, insert_by_key, search_and_insert, nutrients, owner_nutrients;
+  WPARAM compare_nutrients, compare_owner_nutrients;
+};
+
+// Posts the common context command to the form; false for a command not among them.
+bool PostFormListCommand(HWND form, int command_id, const FormListCommandTargets& targets);
+
 // Posted to the list's own window (lParam the row) after the context command chose a recipe.
 inline constexpr WPARAM KM_GOTO_RECIPE = 101;
 

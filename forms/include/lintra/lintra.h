@@ -80,3 +80,13 @@ LINTRA_API LONG MyTRecEditControl(UINT* key, LONG repeat, LONG flags, LONG kind)
 // the form's command keys, Tab and Escape go to the form's key handler; non-zero when the form took the key
 // (a key set to 0 is swallowed). 0 without an open consumption form.
 LINTRA_API LONG MyTConEditControl(UINT* key, UINT repeat, UINT flags, LONG character);
+
+// ---- The ingredient form ----
+// The key callbacks of the form's edits (kind 0 key down, 1 character or key up): the total amount (nine
+// digits), the persons (five), the amount per person (six) and the two texts (also the list's amount
+// editor). The form's command keys go to its key handler; non-zero when the key was taken (a key set to 0
+// is swallowed). 0 without an open ingredient form.
+LINTRA_API LONG MyTIngGesamtEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
+LINTRA_API LONG MyTIngPersEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
+LINTRA_API LONG MyTIngMengeEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
+LINTRA_API LONG MyTIngEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);

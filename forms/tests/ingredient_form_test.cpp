@@ -1,0 +1,719 @@
+// The ingredient form opened by the menu's button on fixture recipes: loading, the steps to other recipes,
+// the edit permission, nested recipes, the pages, the keys and the column modes, and the amounts typed
+// into the list.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brunok/clipboard.h"
+#include "brunok/recipes.h"
+#include "common/grid/grid_edit.h"
+#include "forms_dialog_ids.h"
+#include "forms_fixture.h"
+#include "gui_display/input.h"
+#include "ingredient_recipes.h"
+#include "library/form_app.h"
+#include "library/km_codes.h"
+#include "menu/menu_dlg.h"
+#include "progress/progress.h"
+#include "recipes/ingredient_form.h"
+#include "recipes/ingredient_persons.h"
+#include "records/recipe_recs.h"
+#include "refused_writes.h"
+#include "tamsil/tamsil.h"
+#include "win/profile.h"
+#include "window/window_model.h"
+
+namespace {
+
+using ingredient_fixture::Food;
+using ingredient_fixture::Recipe;
+
+class CountingBars : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string&, const std::string&) override { ++opened; }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+  int opened = 0;
+};
+
+class IngredientFormTest : public ShellFormsTest {
+ protected:
+  void SetUp() override {
+    ShellFormsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenDatabase());
+    SetNewFeatures(false);
+    InstallMenuDialog();
+    InstallIngredientForm();
+    TheFormApp().InitInstance();
+    ASSERT_NO_FATAL_FAILURE(ShowShellFrame(0, 0, 1400, 900));
+    OpenMenu();
+    menu_ = dynamic_cast<CMenuDlg*>(Forms().menu);
+    ASSERT_NE(nullptr, menu_);
+    previous_ = progress::SetPresenter(&bars_);
+    ASSERT_TRUE(ingredient_fixture::AddStandardRecipes());
+    Pump();
+  }
+  void TearDown() override {
+    progress::SetPresenter(previous_);
+    CloseShell();
+  }
+
+  static void SetNewFeatures(bool on) {
+    KTWriteNewFeatures(on ? 1 : 0);
+    KTReadIniFiles();
+    ASSERT_EQ(on ? 1 : 0, KTGetNewFeatures());
+  }
+
+  IngredientForm* Open(const CFK& recipe) {
+    KTSetIniRecipe2(CString(recipe.GetTypeChar()), recipe.GetProvider(), recipe.GetKeyTail());
+    KTWriteIniRecipe();
+    ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_MENU_INGREDIENTS, BN_CLICKED),
+                  static_cast<LPARAM>(::GetDlgItem(menu_->m_hWnd, IDC_MENU_INGREDIENTS)));
+    Pump();
+    auto* form = dynamic_cast<IngredientForm*>(Slot(FormSlot::kIngredients).form);
+    // The list takes the keys once its timer has run.
+    if (form) form->SendMessage(WM_TIMER, 32, 0);
+    Pump();
+    return form;
+  }
+  static void Close(IngredientForm* form) {
+    form->SendMessage(WM_CLOSE, 0, 0);
+    Pump();
+  }
+  // A key down as the form's key handler gets it from its edits and its list.
+  static void Press(IngredientForm& form, UINT key, UINT modifiers = 0) {
+    UINT code = key;
+    form.HandleKey(&code, 0,
+                   IngredientModifiers{.shift = (modifiers & MK_SHIFT) != 0, .ctrl = (modifiers & MK_CONTROL) != 0});
+    Pump();
+  }
+  static CString Title(IngredientForm& form) {
+    CString text;
+    form.GetWindowText(text);
+    return text;
+  }
+  static CString Text(IngredientForm& form, int id) { return form.Controls().Text(id); }
+  static bool Enabled(IngredientForm& form, int id) { return ::IsWindowEnabled(::GetDlgItem(form.m_hWnd, id)); }
+  static bool Visible(IngredientForm& form, int id) { return ::IsWindowVisible(::GetDlgItem(form.m_hWnd, id)); }
+  static bool ReadOnly(IngredientForm& form, int id) {
+    return (::GetWindowStyle(::GetDlgItem(form.m_hWnd, id)) & ES_READONLY) != 0;
+  }
+  static CString Cell(IngredientForm& form, int column, int row) { return form.ListWindow()->GetCellText(column, row); }
+
+  // The stored amount of the recipe's ingredient at the position (1-based).
+  static double StoredAmount(const CFK& recipe, int position) {
+    CRezZutRec row(0);
+    for (BOOL more = row.First(); more; more = row.Next())
+      if (row.FKProvider == recipe.GetProvider() && row.Art + row.Gruppe + row.Ident == recipe.GetLastPart() &&
+          row.Sequence == position)
+        return row.Amount;
+    return -1;
+  }
+  struct StoredTexts {
+    CString Text10, Preparation;
+    double TotalAmount = 0;
+  };
+  static StoredTexts StoredRecipe(const CFK& recipe) {
+    CRezRezRec row(0);
+    for (BOOL more = row.First(); more; more = row.Next())
+      if (row.FKProvider == recipe.GetProvider() && row.Art + row.Gruppe + row.Ident == recipe.GetLastPart())
+        return {row.Text10, row.Preparation, row.TotalAmount};
+    return {};
+  }
+
+  // The amount typed into the row's editor and stored as the list's end of edit does.
+  void TypeAmount(IngredientForm& form, int row, const char* text) {
+    CIngList& list = *form.ListWindow();
+    list.MoveToCell(form.AmountColumn(), row);
+    list.StartEdit();
+    ASSERT_TRUE(list.IsEditing());
+    list.Editor().SetWindowText(text);
+    list.FinishEditFromForm(form.AmountColumn(), row);
+    Pump();
+  }
+
+  CMenuDlg* menu_ = nullptr;
+  CountingBars bars_;
+  progress::Presenter* previous_ = nullptr;
+};
+
+const CFK kSoup = Recipe("A0", "0100001"), kStew = Recipe("A0", "0100002"), kMenu = Recipe("A0", "0100003"),
+          kSide = Recipe("A0", "0100004"), kSauce = Recipe("A0", "0100005"), kProtected = Recipe("DG", "0100001");
+
+}  // namespace
+
+TEST_F(IngredientFormTest, TheMenuButtonOpensTheCurrentRecipeWithItsTitleRowsAndNote) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(CString("Zutaten des Rezepts: ") + kSoup.GetDisplayText() + " - Gem\xFCsesuppe", Title(*form));
+  CIngList& list = *form->ListWindow();
+  ASSERT_EQ(16, list.GetRowCount());
+  EXPECT_EQ(0, bars_.opened) << "16 ingredients load without a bar";
+  EXPECT_EQ(Food(1).GetDisplayText(), Cell(*form, 0, 0));
+  EXPECT_EQ("10,0", Cell(*form, 2, 0));
+  // The note: no key, no amount.
+  EXPECT_EQ("", Cell(*form, 0, 2));
+  EXPECT_EQ("", Cell(*form, 2, 2));
+  EXPECT_EQ("Herzhaft", Text(*form, IDC_ING_DESCRIPTION));
+  EXPECT_EQ("Waschen\r\nSchneiden", Text(*form, IDC_ING_PREPARATION));
+  EXPECT_EQ("4", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ("Zutaten:   1 / 16", Text(*form, IDC_ING_COUNT));
+  // The list is the focus field, the form keeps editing on.
+  EXPECT_EQ(IDC_ING_LIST, form->FocusId());
+  EXPECT_TRUE(form->CanEdit());
+  for (const int id : {IDC_ING_UNDO, IDC_ING_REDO, IDC_ING_UNDO_INFO}) EXPECT_FALSE(Visible(*form, id)) << id;
+}
+
+TEST_F(IngredientFormTest, F2AndF3StepThroughTheRecipesTheirButtonsOffAtTheEnds) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  EXPECT_FALSE(Enabled(*form, IDC_ING_PREV_RECIPE));
+  EXPECT_TRUE(Enabled(*form, IDC_ING_NEXT_RECIPE));
+  Press(*form, VK_F3);
+  EXPECT_EQ(kStew, form->RecipeKeyRef());
+  EXPECT_EQ(17, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(1, bars_.opened) << "17 ingredients show the bar";
+  EXPECT_TRUE(Enabled(*form, IDC_ING_PREV_RECIPE));
+  CFK current(nullptr, 'b');
+  KTGetIniRecipe2(&current);
+  EXPECT_EQ(kStew, current) << "the recipe stepped to is the current one";
+  for (int i = 0; i < 10 && form->RecipeKeyRef() != kProtected; ++i) Press(*form, VK_F3);
+  EXPECT_EQ(kProtected, form->RecipeKeyRef());
+  EXPECT_FALSE(Enabled(*form, IDC_ING_NEXT_RECIPE));
+  Press(*form, VK_F2);
+  EXPECT_EQ(kSauce, form->RecipeKeyRef());
+  EXPECT_TRUE(Enabled(*form, IDC_ING_NEXT_RECIPE));
+}
+
+TEST_F(IngredientFormTest, ReopenedTheFormSelectsTheIngredientCurrentAtClosing) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->ListWindow()->MoveToCell(1, 5);
+  Close(form);
+  form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(5, form->ListWindow()->GetCurrentRow());
+  EXPECT_EQ("Zutaten:   6 / 16", Text(*form, IDC_ING_COUNT));
+}
+
+TEST_F(IngredientFormTest, AProtectedRecipeKeepsItsCommandsOffAndItsFieldsReadOnly) {
+  IngredientForm* form = Open(kProtected);
+  ASSERT_NE(nullptr, form);
+  EXPECT_FALSE(form->CanEdit());
+  for (const int id : {IDC_ING_INSERT_FILTER, IDC_ING_DELETE, IDC_ING_INSERT_KEY, IDC_ING_CUT, IDC_ING_PASTE,
+                       IDC_ING_TOP, IDC_ING_UP, IDC_ING_BOTTOM})
+    EXPECT_FALSE(Enabled(*form, id)) << id;
+  for (const int id : {IDC_ING_PREPARATION, IDC_ING_DESCRIPTION, IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON})
+    EXPECT_TRUE(ReadOnly(*form, id)) << id;
+  // Typing into the list starts no edit.
+  form->ListWindow()->SetFocus();
+  gui::input::TypeText(form->ListWindow()->m_hWnd, "5");
+  Pump();
+  EXPECT_FALSE(form->ListWindow()->IsEditing());
+  EXPECT_EQ(10.0, StoredAmount(kProtected, 1));
+  // An editable recipe takes the fields back.
+  Press(*form, VK_F2);
+  EXPECT_TRUE(form->CanEdit());
+  EXPECT_FALSE(ReadOnly(*form, IDC_ING_PERSONS));
+}
+
+TEST_F(IngredientFormTest, TwoNestedRecipesEnteredAndLeftByTheKeyHeadingSelectTheFirstOnesRow) {
+  IngredientForm* form = Open(kMenu);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.SendMessage(WM_USER, CIngList::kEnterNested, 1);
+  ASSERT_EQ(kSide, form->RecipeKeyRef());
+  EXPECT_EQ(CString("(<-1) ") + T(kKeyHeadingText), list.GetCellText(0, -1));
+  list.SendMessage(WM_USER, CIngList::kEnterNested, 1);
+  ASSERT_EQ(kSauce, form->RecipeKeyRef());
+  EXPECT_EQ(CString("(<-2) ") + T(kKeyHeadingText), list.GetCellText(0, -1));
+  for (int i = 0; i < 2; ++i) {
+    list.OnTopHeadingClick(0, 1);
+    list.OnTopHeadingClick(0, 0);
+    Pump();
+  }
+  EXPECT_EQ(kMenu, form->RecipeKeyRef());
+  EXPECT_TRUE(list.NestedSteps().empty());
+  EXPECT_EQ(1, list.GetCurrentRow()) << "the row of the first nested recipe";
+  EXPECT_EQ(CString(T(kKeyHeadingText)), list.GetCellText(0, -1));
+}
+
+TEST_F(IngredientFormTest, ASearchedCodeWithoutALeadingZeroIsNoRecipe) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CFK key = kSoup;
+  EXPECT_FALSE(form->AcceptFilterChoice("B", "LS", "B101001 ", key));
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("Suchen", sink_.boxes()[0].caption);
+  EXPECT_EQ("B101001 ist kein Rezept", sink_.boxes()[0].text);
+  EXPECT_EQ(kSoup, key);
+  EXPECT_TRUE(form->AcceptFilterChoice("R", "A0", "0100002\t", key));
+  EXPECT_EQ(kStew, key);
+  form->OpenRecipe(key);
+  EXPECT_EQ(kStew, form->RecipeKeyRef());
+}
+
+TEST_F(IngredientFormTest, CtrlPageDownAndUpSwitchThePages) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, VK_NEXT, MK_CONTROL);
+  EXPECT_EQ(2, form->Page());
+  EXPECT_FALSE(Visible(*form, IDC_ING_LIST));
+  EXPECT_TRUE(Visible(*form, IDC_ING_PREV_PAGE));
+  EXPECT_TRUE(Visible(*form, IDC_ING_PASTE_PICTURE));
+  EXPECT_EQ(KTGetWordOption() != 0, Visible(*form, IDC_ING_WORD)) << "only with Word output";
+  EXPECT_TRUE(Visible(*form, IDC_ING_DESCRIPTION));
+  EXPECT_FALSE(Visible(*form, IDC_ING_UNDO));
+  Press(*form, VK_PRIOR, MK_CONTROL);
+  EXPECT_EQ(1, form->Page());
+  EXPECT_TRUE(Visible(*form, IDC_ING_LIST));
+  EXPECT_FALSE(Visible(*form, IDC_ING_PREV_PAGE));
+  EXPECT_FALSE(Visible(*form, IDC_ING_UNDO)) << "without new features never";
+}
+
+TEST_F(IngredientFormTest, TabAndShiftTabGoRoundTheCycle) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->RestoreFocus(IDC_ING_LIST);
+  const int forward[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
+                         IDC_ING_DESCRIPTION, IDC_ING_LIST};
+  for (const int id : forward) {
+    UINT tab = VK_TAB;
+    form->HandleKey(&tab, 0, IngredientModifiers{});
+    Pump();
+    EXPECT_EQ(id, form->FocusId());
+    EXPECT_EQ(0u, tab) << "swallowed";
+  }
+  UINT tab = VK_TAB;
+  form->HandleKey(&tab, 0, IngredientModifiers{.shift = true});
+  Pump();
+  EXPECT_EQ(IDC_ING_DESCRIPTION, form->FocusId());
+  // Ctrl+A in the list asks the form to select all, and the list still sees the key.
+  form->RestoreFocus(IDC_ING_LIST);
+  UINT a = 'A';
+  EXPECT_EQ(0, form->HandleKey(&a, 0, IngredientModifiers{.ctrl = true}));
+  Pump();
+  EXPECT_EQ(1, form->ListWindow()->select_all_state_);
+}
+
+TEST(IngredientKeysTest, TheNumericEditsTakeDigitsUpToTheirLimitAndThePoint) {
+  struct Case {
+    UINT code;
+    int length;
+    bool selection;
+    int limit;
+    bool takes;
+  };
+  const Case cases[] = {
+      {'5', 8, false, kTotalDigits, true},     {'5', 9, false, kTotalDigits, false},
+      {'5', 9, true, kTotalDigits, true},      {'1', 4, false, kPersonsDigits, true},
+      {'1', 5, false, kPersonsDigits, false},  {'1', 6, false, kPerPersonDigits, false},
+      {'1', 5, false, kPerPersonDigits, true}, {',', 0, false, kTotalDigits, false},
+      {'.', 0, false, kTotalDigits, true},     {'a', 0, false, kTotalDigits, false},
+      {8, 9, false, kTotalDigits, true},       {VK_LEFT, 9, false, kTotalDigits, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.takes, NumericEditTakes(c.code, c.length, c.selection, c.limit))
+        << c.code << " with " << c.length << (c.selection ? " selected" : "");
+}
+
+TEST(IngredientKeysTest, TheFormSeesItsKeysByKeyAndModifierWhateverTheScanCode) {
+  struct Case {
+    UINT code;
+    int kind;
+    IngredientModifiers modifiers;
+    bool routed;
+  };
+  const Case cases[] = {
+      {VK_TAB, 0, {}, true},       {VK_TAB, 1, {}, true},          {VK_F3, 0, {}, true},
+      {VK_F8, 0, {}, true},        {'w', 1, {}, false},            {'s', 1, {}, false},
+      {'A', 0, {.ctrl = true}, true}, {'A', 0, {}, false},         {VK_NEXT, 0, {.ctrl = true}, true},
+      {VK_NEXT, 0, {}, false},     {'5', 0, {}, false},            {VK_ESCAPE, 0, {}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.routed, RoutesToForm(c.code, c.kind, c.modifiers)) << c.code;
+}
+
+TEST(IngredientKeysTest, TheTabCycleRunsThroughTheFiveEditsAndTheList) {
+  EXPECT_EQ(IDC_ING_TOTAL, NextFocusId(IDC_ING_LIST, false));
+  EXPECT_EQ(IDC_ING_LIST, NextFocusId(IDC_ING_TOTAL, true)) << "Shift+Tab from the total goes to the list";
+  EXPECT_EQ(IDC_ING_DESCRIPTION, NextFocusId(IDC_ING_PREPARATION, false));
+}
+
+TEST(IngredientColumnsTest, TheModeCycleGivesItsCaptionsAndHeadings) {
+  struct Case {
+    bool new_features;
+    int from, to;
+    LONG caption;
+    const char* caption_text;
+    LONG heading;
+    bool counted;
+    ColumnLayoutChange layout;
+  };
+  const Case cases[] = {
+      {false, 0, 1, kPortions2Text, nullptr, kPortions1Text, false, ColumnLayoutChange::kNone},
+      {false, 1, 2, kKeyHeadingText, nullptr, kPortions2Text, false, ColumnLayoutChange::kNone},
+      {false, 2, 0, kPortions1Text, nullptr, kKeyHeadingText, false, ColumnLayoutChange::kNone},
+      {true, 1, 2, kPortions2Text, nullptr, kPortions1Text, false, ColumnLayoutChange::kNone},
+      {true, 2, 3, 0, "Portionen 3", kKeyHeadingText, false, ColumnLayoutChange::kToSixColumns},
+      {true, 3, 4, kKeyHeadingText, nullptr, kKeyHeadingText, true, ColumnLayoutChange::kWidenKey},
+      {true, 4, 1, kPortions1Text, nullptr, kKeyHeadingText, false, ColumnLayoutChange::kToThreeColumns},
+  };
+  for (const Case& c : cases) {
+    const ColumnModeStep step = NextColumnMode(c.from, c.new_features);
+    SCOPED_TRACE(std::to_string(c.from) + (c.new_features ? " with new features" : ""));
+    EXPECT_EQ(c.to, step.next);
+    EXPECT_EQ(c.caption, step.caption);
+    EXPECT_STREQ(c.caption_text ? c.caption_text : "", step.caption_text ? step.caption_text : "");
+    EXPECT_EQ(c.heading, step.heading);
+    EXPECT_EQ(c.counted, step.heading_counted);
+    EXPECT_EQ(c.layout, step.layout);
+  }
+}
+
+TEST(IngredientColumnsTest, TheFirstColumnShowsKeyOrPortionsByMode) {
+  IngredientRowEntry entry;
+  entry.key = Food(1);
+  SetUnitNames(entry, "Scheibe", "Scheiben");
+  struct Case {
+    int mode;
+    double amount, size;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, 100, 50, "2,0"},          {2, 100, 50, "2,0 Scheiben"},   {2, 50.75, 50, "1 Scheibe"},
+      {1, 30, 0, "1,0"},            {2, 30, 0, "1 Scheibe"},        {1, 101, 100, "1,0"},
+  };
+  for (const Case& c : cases) {
+    entry.amount = c.amount;
+    entry.portion_size = c.size;
+    EXPECT_EQ(CString(c.shown), FirstColumnText(c.mode, entry, false, ',')) << c.mode << " " << c.amount;
+  }
+  EXPECT_EQ(Food(1).GetDisplayText(), FirstColumnText(4, entry, false, ','));
+  entry.key = ingredient_fixture::Note();
+  EXPECT_EQ("", FirstColumnText(0, entry, false, ','));
+  EXPECT_EQ(ingredient_fixture::Note().GetDisplayText(), FirstColumnText(0, entry, true, ','));
+  EXPECT_EQ(CString("Scheibe"), UnitText(entry, PortionCount(50.9, 50)));
+  EXPECT_EQ(CString("Scheiben"), UnitText(entry, PortionCount(75, 50)));
+}
+
+TEST_F(IngredientFormTest, F8AndButton1269CycleTheColumnModes) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  // F8 from the list, as typed.
+  form->RestoreFocus(IDC_ING_LIST);
+  gui::input::KeyPress(form->m_hWnd, VK_F8);
+  gui::input::KeyRelease(form->m_hWnd, VK_F8);
+  Pump();
+  EXPECT_EQ(1, form->ColumnMode());
+  EXPECT_EQ(CString(T(kPortions1Text)), list.GetCellText(0, -1));
+  EXPECT_EQ("1,0", Cell(*form, 0, 0)) << "no portion size: one portion";
+  const IngredientRowEntry fifth = *list.RowEntry(4);
+  EXPECT_EQ(FirstColumnText(1, fifth, false, ','), Cell(*form, 0, 4));
+  form->CycleColumnMode();
+  EXPECT_EQ(2, form->ColumnMode());
+  EXPECT_EQ(CString(T(kPortions2Text)), list.GetCellText(0, -1));
+  form->CycleColumnMode();
+  EXPECT_EQ(0, form->ColumnMode());
+  EXPECT_EQ(Food(1).GetDisplayText(), Cell(*form, 0, 0));
+  EXPECT_EQ(3, list.GetColumnCount());
+}
+
+TEST_F(IngredientFormTest, WithNewFeaturesTheFormStartsInSixColumnsAndCyclesBack) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  EXPECT_EQ(4, form->ColumnMode());
+  ASSERT_EQ(6, list.GetColumnCount());
+  EXPECT_EQ(CString(T(kKeyHeadingText)) + " (n)", list.GetCellText(0, -1));
+  EXPECT_EQ(5, form->AmountColumn());
+  EXPECT_EQ("Anz.", list.GetCellText(2, -1));
+  EXPECT_EQ("10,0", Cell(*form, 5, 0));
+  EXPECT_EQ("10,0", Cell(*form, 4, 0)) << "no portion size: 10 g shown";
+  EXPECT_EQ("1,0", Cell(*form, 2, 0));
+  EXPECT_TRUE(Visible(*form, IDC_ING_UNDO));
+  form->CycleColumnMode();
+  EXPECT_EQ(1, form->ColumnMode());
+  EXPECT_EQ(3, list.GetColumnCount());
+  EXPECT_EQ(CString(T(kKeyHeadingText)), list.GetCellText(0, -1));
+  form->CycleColumnMode();
+  form->CycleColumnMode();
+  EXPECT_EQ(3, form->ColumnMode());
+  EXPECT_EQ(6, list.GetColumnCount());
+  EXPECT_EQ(CString(T(kKeyHeadingText)), list.GetCellText(0, -1));
+  SetNewFeatures(false);
+}
+
+TEST_F(IngredientFormTest, AmountsTypedIntoTheListAreCheckedStoredAndRecalculated) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  // Below the smallest amount: the box names 0,1 and the editor opens again on the old amount.
+  TypeAmount(*form, 0, "0,05");
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos, std::string(sink_.boxes()[0].text).find("Die kleinste zul\xE4ssige Menge ist 0,1 g."))
+      << sink_.boxes()[0].text;
+  EXPECT_EQ(10.0, StoredAmount(kSoup, 1));
+  EXPECT_EQ("10,0", Cell(*form, 2, 0));
+  form->ListWindow()->Editor().CancelEdit();
+  Pump();
+  // A point is read as the decimal character: 12.5 g.
+  TypeAmount(*form, 0, "12.5");
+  EXPECT_EQ(12.5, StoredAmount(kSoup, 1));
+  EXPECT_EQ("12,5", Cell(*form, 2, 0));
+  EXPECT_TRUE(form->RecipeChanged());
+  const double total = StoredRecipe(kSoup).TotalAmount;
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(total)), Text(*form, IDC_ING_TOTAL));
+  // The same amount again writes nothing but shows the cell formatted.
+  TypeAmount(*form, 0, "12,50");
+  EXPECT_EQ(12.5, StoredAmount(kSoup, 1));
+  EXPECT_EQ("12,5", Cell(*form, 2, 0));
+  EXPECT_EQ(1u, sink_.boxes().size());
+}
+
+TEST_F(IngredientFormTest, AFailedStoreOfAnAmountPutsTheOldAmountBackAndSaysSo) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  // The ingredient table refuses the write: the database keeps the old amount.
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  TypeAmount(*form, 1, "33");
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos, std::string(sink_.boxes()[0].text).find("20,0 g bleibt erhalten"))
+      << sink_.boxes()[0].text;
+  EXPECT_EQ("20,0", Cell(*form, 2, 1));
+  EXPECT_EQ(20.0, form->ListWindow()->RowEntry(1)->amount);
+  records_test::AllowWrites(100004);
+  EXPECT_EQ(20.0, StoredAmount(kSoup, 2));
+}
+
+TEST_F(IngredientFormTest, APortionCountAtPortionSizeZeroStoresTenGramsAPortion) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.MoveToCell(2, 1);
+  list.StartEdit();
+  ASSERT_TRUE(list.IsEditing());
+  list.Editor().SetWindowText("2");
+  list.FinishEditFromForm(2, 1);
+  Pump();
+  EXPECT_EQ(20.0, StoredAmount(kSoup, 2));
+  EXPECT_EQ(10.0, list.RowEntry(1)->portion_size);
+  EXPECT_EQ("20,0", Cell(*form, 5, 1));
+  SetNewFeatures(false);
+}
+
+TEST_F(IngredientFormTest, ResizingTheNameColumnMovesTheSplit) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  const int split = form->SplitX();
+  const CRect before = form->Controls().Place(IDC_ING_PREPARATION);
+  int width = list.name_width_ + 40;
+  list.OnColumnResized(1, &width);
+  EXPECT_EQ(split + 40, form->SplitX());
+  const CRect after = form->Controls().Place(IDC_ING_PREPARATION);
+  EXPECT_EQ(before.left + 40, after.left);
+  EXPECT_EQ(before.Width() - 40, after.Width());
+}
+
+TEST_F(IngredientFormTest, TheDescriptionIsStoredWhenChangedThePreparationOnEveryChange) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->RestoreFocus(IDC_ING_PREPARATION);
+  Pump();
+  ::SetWindowText(::GetDlgItem(form->m_hWnd, IDC_ING_PREPARATION), "Kochen_und\truehren");
+  Pump();
+  EXPECT_EQ("Kochen undruehren", Text(*form, IDC_ING_PREPARATION));
+  EXPECT_EQ("Kochen undruehren", StoredRecipe(kSoup).Preparation);
+  ::SetWindowText(::GetDlgItem(form->m_hWnd, IDC_ING_PREPARATION), "Zeile 1\r\nZeile 2");
+  Pump();
+  EXPECT_EQ("Zeile 1\nZeile 2", StoredRecipe(kSoup).Preparation);
+  // The description: once on leaving the field, only when it changed.
+  form->RestoreFocus(IDC_ING_DESCRIPTION);
+  Pump();
+  form->OnEditKillFocus(IDC_ING_DESCRIPTION);
+  EXPECT_EQ("Herzhaft", StoredRecipe(kSoup).Text10);
+  ::SetWindowText(::GetDlgItem(form->m_hWnd, IDC_ING_DESCRIPTION), "Mild");
+  EXPECT_EQ("Herzhaft", StoredRecipe(kSoup).Text10);
+  form->RestoreFocus(IDC_ING_LIST);
+  Pump();
+  EXPECT_EQ("Mild", StoredRecipe(kSoup).Text10);
+}
+
+TEST_F(IngredientFormTest, ClosingLeavesAPlanOpenInThePlanModuleUnlessAnAmountChanged) {
+  FakePlanWindow plan;
+  Forms().plan_window = plan.handle;
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  Close(form);
+  EXPECT_FALSE(plan.Got(WM_USER, KM_CLOSE_SUBWINDOW)) << "nothing changed: the plan stays";
+  form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  TypeAmount(*form, 0, "15");
+  Close(form);
+  EXPECT_TRUE(plan.Got(WM_USER, KM_CLOSE_SUBWINDOW));
+  Forms().plan_window = 0;
+}
+
+TEST(IngredientPersonsTest, TheOwnChecksOfANewNumberOfPersons) {
+  // 0.4 g for 10 persons: 20 persons give 0.8 g, 1 person 0.04 g, below the smallest amount.
+  EXPECT_EQ(0, CheckPersonsScaling({0.4, 10.0}, 20, 10));
+  EXPECT_EQ(-5, CheckPersonsScaling({0.4, 10.0}, 1, 10));
+  EXPECT_EQ(-6, CheckPersonsScaling({9990000000.0, 1}, 2, 1));
+  EXPECT_EQ(-4, CheckPersonsScaling({200000.0}, 2, 1));
+  EXPECT_EQ(0, CheckPersonsScaling({}, 2, 1));
+  EXPECT_EQ(-1, CheckAmountSum({}));
+  EXPECT_EQ(-1, CheckAmountSum({0.05}));
+  EXPECT_EQ(0, CheckAmountSum({0.1}));
+  EXPECT_EQ(-2, CheckAmountSum({9999890000.0, 1.0}));
+  EXPECT_EQ(CString("Rezepteditor, Anzahl von Personen \xE4ndern:\n\nUnzul\xE4ssige Eingabe: 1 Person.\n"
+                    "Die kleinste zul\xE4ssige Menge einer Zutat von 0,1 g wird unterschritten."),
+            PersonsErrorText(1, -5));
+  EXPECT_NE(-1, PersonsErrorText(3, -2).Find(" Personen.\nDie gr\xF6\xDFte zul\xE4ssige Gesamtmenge von "));
+  EXPECT_EQ(CString("Rezepteditor, Anzahl von Personen \xE4ndern:\n\nUnzul\xE4ssige Eingabe: 32001.\n"
+                    "Die gr\xF6\xDFte zul\xE4ssige Anzahl von Personen ist 32000.\n\n"
+                    "Die vorherige Anzahl von Personen 4 wird wieder eingesetzt."),
+            PersonsPreTestText(32001, -7, 4));
+  EXPECT_NE(-1, PersonsPreTestText(0, -8, 4).Find("Die kleinste Anzahl von Personen ist 1."));
+}
+
+TEST_F(IngredientFormTest, NewPersonsScaleTheAmountsOrWithCtrlKOnlyTheAmountPerPerson) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(2, form->Persons());
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION)) << "the amount per person stays by default";
+  // 4 persons with the amount per person kept: every ingredient doubles.
+  form->Controls().SetText(IDC_ING_PERSONS, "4");
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_EQ(4, form->Persons());
+  EXPECT_EQ(20.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(340.0, StoredAmount(kStew, 17));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount)), Text(*form, IDC_ING_TOTAL));
+  EXPECT_TRUE(form->RecipeChanged());
+  // The same number changes nothing.
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  // Beyond 32000: the box names the limit and the previous number comes back.
+  form->Controls().SetText(IDC_ING_PERSONS, "32001");
+  EXPECT_EQ(0, form->ApplyPersons());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos, std::string(sink_.boxes()[0].text).find("32000")) << sink_.boxes()[0].text;
+  EXPECT_NE(std::string::npos,
+            std::string(sink_.boxes()[0].text).find("Die vorherige Anzahl von Personen 4 wird wieder eingesetzt."));
+  EXPECT_EQ("4", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(4, form->Persons());
+  // The focus change the box causes applies nothing.
+  EXPECT_EQ(1, form->ApplyPersons());
+  // Ctrl+K: the total stays, only the amount per person follows the persons.
+  Press(*form, 'K', MK_CONTROL);
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_TOTAL));
+  EXPECT_FALSE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+  const CString total = Text(*form, IDC_ING_TOTAL);
+  form->Controls().SetText(IDC_ING_PERSONS, "8");
+  UINT apply = static_cast<UINT>(kApplyPersons);
+  EXPECT_EQ(0, form->HandleKey(&apply, 0, IngredientModifiers{}));
+  EXPECT_EQ(8, form->Persons());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)), Text(*form, IDC_ING_PER_PERSON));
+  Press(*form, 'K', MK_CONTROL);
+  EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+}
+
+TEST_F(IngredientFormTest, AFailedRecalculationOrAProtectedRecipeKeepsThePreviousPersons) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_PERSONS, "4");
+  EXPECT_EQ(0, form->ApplyPersons());
+  records_test::AllowWrites(100004);
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("2", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(2, form->Persons());
+  EXPECT_EQ(10.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_EQ(10.0, StoredAmount(kStew, 1));
+  Close(form);
+
+  form = Open(kProtected);
+  ASSERT_NE(nullptr, form);
+  form->Controls().SetText(IDC_ING_PERSONS, "3");
+  EXPECT_EQ(0, form->ApplyPersons());
+  EXPECT_EQ("1", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(1, form->Persons());
+  EXPECT_EQ(10.0, StoredAmount(kProtected, 1));
+}
+
+TEST_F(IngredientFormTest, ANewTotalOrAmountPerPersonRescalesTheIngredients) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  // 17 ingredients of 10 to 170 g: 1530 g for 2 persons; 3060 g doubles every ingredient.
+  ASSERT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  UINT apply = static_cast<UINT>(kApplyTotal);
+  EXPECT_EQ(0, form->HandleKey(&apply, 0, IngredientModifiers{}));
+  EXPECT_EQ("3060,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ("1530,0", Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ(20.0, form->ListWindow()->RowEntry(0)->amount);
+  EXPECT_TRUE(form->RecipeChanged());
+  // 382,5 g a person halves them again.
+  form->Controls().SetText(IDC_ING_PER_PERSON, "382,5");
+  EXPECT_EQ(1, form->ApplyPerPerson());
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(5.0, StoredAmount(kStew, 1));
+  EXPECT_EQ("5,0", Cell(*form, 2, 0));
+  // A total of 0 is rejected: the box, and the previous total back.
+  form->Controls().SetText(IDC_ING_TOTAL, "0");
+  EXPECT_EQ(0, form->ApplyTotal());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_NE(std::string::npos,
+            std::string(sink_.boxes()[0].text).find("Die vorherige Gesamtmenge von 765,0 g wird wieder eingesetzt."))
+      << sink_.boxes()[0].text;
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ(1, form->ApplyTotal()) << "the focus change of the box applies nothing";
+  // A failed recalculation keeps the previous amounts too.
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_PER_PERSON, "1000");
+  EXPECT_EQ(0, form->ApplyPerPerson());
+  records_test::AllowWrites(100004);
+  ASSERT_EQ(2u, sink_.boxes().size());
+  EXPECT_EQ("382,5", Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(5.0, StoredAmount(kStew, 1));
+  EXPECT_EQ(5.0, form->ListWindow()->RowEntry(0)->amount);
+  // Ctrl+Shift+F9 says where the total is changed, and goes there.
+  Press(*form, 120, MK_CONTROL | MK_SHIFT);
+  ASSERT_EQ(3u, sink_.boxes().size());
+  EXPECT_EQ("Gesamtmenge \xE4ndern", sink_.boxes()[2].caption);
+  EXPECT_EQ(IDC_ING_TOTAL, form->Controls().Focused());
+  Press(*form, 120, MK_CONTROL);
+  EXPECT_EQ(3u, sink_.boxes().size()) << "Ctrl alone is no hint";
+}
+
+TEST_F(IngredientFormTest, CtrlCInTheListCopiesTheCurrentRowToTheSharedClipboard) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  KLClipRemoveAll();
+  KLClipSetMode(0);
+  form->RestoreFocus(IDC_ING_LIST);
+  form->ListWindow()->MoveToRow(1);
+  Press(*form, 'C', MK_CONTROL);
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(6, KLClipGetMode());
+  // Foods of type b are pasted as well, so they make the clipboard's mode too.
+  CPointerArray keys, items;
+  CFK lower;
+  lower.SetParts('b', "A0", "B910001", "    ");
+  keys.Add(&lower);
+  form->CopyToSharedClipboard(keys, items);
+  EXPECT_EQ(1, KLClipGetSize());
+  EXPECT_EQ(6, KLClipGetMode());
+}
