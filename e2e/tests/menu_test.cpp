@@ -194,6 +194,8 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_ANALYSIS, "Hinweis", kEscape},
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION, "Hinweis", kEscape},
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION_GROUP, "Hinweis", kEscape},
+      // On a fresh root no standard protocol is stored: the records dialog comes first.
+      {IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL, "Standardprotokolle", IDCANCEL},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };

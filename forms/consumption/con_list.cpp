@@ -38,7 +38,7 @@ std::unique_ptr<CTestString> MakeChecker(int integer_digits) {
 }  // namespace
 
 CConList::CConList(int row_count, int column_count, ConsumptionForm* form, COLORREF background)
-    : CFormList(row_count, column_count, background),
+    : UndoFormList(row_count, column_count, background),
       form_(form),
       count_checker_(MakeChecker(6)),
       amount_checker_(MakeChecker(9)) {}
@@ -282,40 +282,17 @@ int CConList::OnPopupMenuQuery(int column, int row, int) {
 
 void CConList::OnContextMenuCommand(int command_id) {
   if (!form_ || !form_->GetSafeHwnd()) return;
-  const HWND window = form_->GetSafeHwnd();
-  const auto command = [&](UINT id) { ::PostMessage(window, WM_COMMAND, id, 0); };
-  switch (static_cast<UINT>(command_id)) {
-    case kCutRows:
-      return command(IDC_CON_CUT);
-    case kCopyRows:
-      return command(IDC_CON_COPY);
-    case kPasteRows:
-      return command(IDC_CON_PASTE);
-    case kDeleteRows:
-      return command(IDC_CON_DELETE);
-    case kInsertByKey:
-      return command(IDC_CON_KEY_SEARCH);
-    case kSearchAndInsert:
-      return command(IDC_CON_TERM_SEARCH);
-    case kShowNutrients:
-      return command(IDC_CON_NUTRIENTS_SINGLE);
-    case kCompareNutrients:
-      ::PostMessage(window, WM_USER, KM_CON_COMPARE_ITEM_NUTRIENTS, 0);
-      return;
-    case kShowOwnerNutrients:
-      return command(IDC_CON_NUTRIENTS_ALL);
-    case kCompareOwnerNutrients:
-      ::PostMessage(window, WM_USER, KM_CON_COMPARE_PROTOCOL_NUTRIENTS, 0);
-      return;
-    case kInsertHeading:
-      return command(kHeadingMenuInsert);
-    case kEditHeadings:
-      return command(kHeadingMenuEdit);
-    case kFonts:
-      return command(kFontsCommand);
-    default:
-      return;
-  }
+  PostProtocolContextCommand(form_->GetSafeHwnd(), command_id,
+                             {.cut = IDC_CON_CUT,
+                              .copy = IDC_CON_COPY,
+                              .paste = IDC_CON_PASTE,
+                              .remove = IDC_CON_DELETE,
+                              .insert_by_key = IDC_CON_KEY_SEARCH,
+                              .search_and_insert = IDC_CON_TERM_SEARCH,
+                              .nutrients = IDC_CON_NUTRIENTS_SINGLE,
+                              .compare_nutrients = KM_CON_COMPARE_ITEM_NUTRIENTS,
+                              .owner_nutrients = IDC_CON_NUTRIENTS_ALL,
+                              .compare_owner_nutrients = KM_CON_COMPARE_PROTOCOL_NUTRIENTS});
 }
 
 void CConList::PaintSelection() {

@@ -12,6 +12,7 @@
 #include "lists/drop_list_dialogs.h"
 #include "menu/menu_dlg.h"
 #include "runs/planner_runs.h"
+#include "standard/sp_form.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientDataForm();
     InstallClientManagementForm();
     InstallConsumptionForm();
+    InstallStandardProtocolForm();
     InstallDropListDialogs();
     InstallPlannerRuns();
     InstallAnalysisForm();
