@@ -12,6 +12,7 @@
 #include "selection/client_choice_dialog.h"
 #include "selection/insert_by_key_dialog.h"
 #include "selection/stdd_dialogs.h"
+#include "selection/stdd_records_dialog.h"
 #include "tamsil/tamsil.h"
 
 SAVENO_API void SavenoInsertLMByKeyED(HWND parent, const CFK* key, SavenoKeyListCallback callback, LPARAM user) {
@@ -90,4 +91,9 @@ SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, Saveno
 SAVENO_API LONG SavenoPlotData(HWND parent, PlotValues* values) {
   return RunExport("SavenoPlotData", {kTraceBoth, false}, LONG{IDCANCEL},
                    [&] { return static_cast<LONG>(RunPlotValuesDialog(parent, values)); });
+}
+
+SAVENO_API SHORT SavenoStddRecords(const char* type, char* provider, char* name, HWND parent) {
+  return RunExport("SavenoStddRecords", {kTraceBoth, true}, SHORT{0},
+                   [&] { return static_cast<SHORT>(RunStddRecords(type, provider, name, parent)); });
 }

@@ -19,15 +19,8 @@
 
 namespace {
 
-struct ButtonFace {
-  int id;
-  const char* bitmaps;
-  const char* caption;
-  POINT at;
-};
-
 // The seven bitmap buttons; a caption is drawn only where it has a place.
-constexpr ButtonFace kButtons[] = {
+constexpr CaptionedButtonFace kButtons[] = {
     {IDOK, "ENTER", "Ok", {48, 12}},
     {IDCANCEL, "ESC", "Abbruch", {36, 12}},
     {kBackButton,
@@ -84,9 +77,23 @@ void CaptionedBitmapButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   CDC* dc = CDC::FromHandle(draw->hDC);
   if (!dc) return;
   dc->SetBkColor(RGB(192, 192, 192));
+  if (draw->itemState & ODS_DISABLED) dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
   // Drawn as a label: "&Hilfe" underlines its H instead of showing the ampersand.
   CRect line(draw->rcItem.left + at_.x, draw->rcItem.top + at_.y, draw->rcItem.right, draw->rcItem.bottom);
   dc->DrawText(caption_, &line, DT_LEFT | DT_TOP | DT_SINGLELINE);
+  if (second_caption_.IsEmpty()) return;
+  CRect second(draw->rcItem.left + second_at_.x, draw->rcItem.top + second_at_.y, draw->rcItem.right,
+               draw->rcItem.bottom);
+  dc->DrawText(second_caption_, &second, DT_LEFT | DT_TOP | DT_SINGLELINE);
+}
+
+void SetUpCaptionedButton(CaptionedBitmapButton& button, const CaptionedButtonFace& face, CDialog& dialog) {
+  button.SubclassDlgItem(static_cast<UINT>(face.id), &dialog);
+  const CString base = face.bitmaps;
+  if (!button.LoadBitmaps((base + "-UP").c_str(), (base + "-DOWN").c_str(), (base + "-FOCUS").c_str()))
+    AfxThrowResourceException();
+  button.SizeToContent();
+  if (face.caption) button.SetCaption(face.caption, face.at);
 }
 
 InsertByKeyDialog::InsertByKeyDialog(CWnd* parent, const CFK* context_key, KeyListCallback callback, LPARAM user,
@@ -122,16 +129,7 @@ int InsertByKeyDialog::OnCreate() {
 }
 
 void InsertByKeyDialog::SubclassButtons() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const ButtonFace& face = kButtons[i];
-    CaptionedBitmapButton& button = buttons_[i];
-    button.SubclassDlgItem(static_cast<UINT>(face.id), this);
-    const CString base = face.bitmaps;
-    if (!button.LoadBitmaps((base + "-UP").c_str(), (base + "-DOWN").c_str(), (base + "-FOCUS").c_str()))
-      AfxThrowResourceException();
-    button.SizeToContent();
-    if (face.caption) button.SetCaption(face.caption, face.at);
-  }
+  for (std::size_t i = 0; i < buttons_.size(); ++i) SetUpCaptionedButton(buttons_[i], kButtons[i], *this);
 }
 
 BOOL InsertByKeyDialog::OnInitDialog() {

@@ -25,16 +25,30 @@ inline constexpr int kInsertByKeyMinimumWidth = 568;
 
 using KeyListCallback = SavenoKeyListCallback;
 
-// A bitmap button that draws its caption over the bitmap at a fixed point, on light grey.
+// A bitmap button that draws its caption (in one or two lines) over the bitmap at fixed points, on light
+// grey, greyed while the button is disabled.
 class CaptionedBitmapButton : public CBitmapButton {
  public:
   void SetCaption(const char* text, POINT at) { caption_ = text, at_ = at; }
+  void SetSecondCaption(const char* text, POINT at) { second_caption_ = text, second_at_ = at; }
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
 
  private:
-  CString caption_;
-  POINT at_{};
+  CString caption_, second_caption_;
+  POINT at_{}, second_at_{};
 };
+
+// A captioned bitmap button of a dialog: its id, the base of its bitmaps (NAME-UP, -DOWN, -FOCUS), its
+// caption (null: none) and where the caption goes.
+struct CaptionedButtonFace {
+  int id;
+  const char* bitmaps;
+  const char* caption;
+  POINT at;
+};
+// Binds the button to the dialog's control and sizes it to its bitmaps; a missing bitmap throws
+// CResourceException.
+void SetUpCaptionedButton(CaptionedBitmapButton& button, const CaptionedButtonFace& face, CDialog& dialog);
 
 class InsertByKeyDialog : public CDialog {
  public:

@@ -1,10 +1,12 @@
 // The heading editor's template names its controls, and the selection dialog shares the ids of those the
-// two dialogs' code has in common: each name is the control of that id in the editor's template as the
-// program reads it, and the shared ones are in the selection dialog's template too.
+// two dialogs' code has in common: each name is the control of that id in its dialog's template as the
+// program reads it (the heading names in the editor's), and the shared ones are in the selection dialog's
+// template too.
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "gui_controls/dialog_template.h"
 #include "saveno_dialog_ids.h"
@@ -26,9 +28,14 @@ TEST(HeadingTemplateNames, EachNameIsTheEditorsControlAndTheSharedOnesAreInTheSe
   ASSERT_NE(nullptr, editor);
   for (const gui::DialogControlName& name : kDialogControlNamesOf_saveno_objects) {
     SCOPED_TRACE(name.name);
-    EXPECT_EQ(IDD_UETR_EDIT, UINT(name.dialog));
+    const std::string text = name.name;
+    if (text.rfind("IDC_UETR_", 0) == 0) {
+      EXPECT_EQ(IDD_UETR_EDIT, UINT(name.dialog));
+    }
+    const gui::DialogTemplate* dialog = gui::FindDialogTemplate(UINT(name.dialog));
+    ASSERT_NE(nullptr, dialog);
     int found = 0;
-    for (const gui::DialogControlTemplate& control : editor->controls)
+    for (const gui::DialogControlTemplate& control : dialog->controls)
       if (control.id == name.id && control.name == name.name) ++found;
     EXPECT_EQ(1, found);
   }

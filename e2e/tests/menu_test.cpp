@@ -226,6 +226,8 @@ void OpenEveryEnabledButton(const std::string& screen) {
       // On a fresh data root the recipe form opens on its empty category list, which names itself in the caption.
       {IDC_MENU_TAB_2_CAPTION, IDC_MENU_RECIPES, "Rezepte verwalten: Rezeptkategorie wählen. ", kStaysOpen},
       {IDC_MENU_TAB_2_CAPTION, IDC_MENU_INGREDIENTS, "Hinweis", kEscape},
+      // On a fresh root no standard protocol is stored: the records dialog comes first.
+      {IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL, "Standardprotokolle", IDCANCEL},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };

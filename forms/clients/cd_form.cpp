@@ -28,6 +28,7 @@
 #include "menu/client_keys.h"
 #include "menu/menu_dlg.h"
 #include "registry/form_descriptor.h"
+#include "registry/placed_form.h"
 #include "tamsil/tamsil.h"
 #include "undo/client_data_steps.h"
 #include "zentor/zentor.h"
@@ -794,13 +795,6 @@ void ClientDataForm::SaveCurrentSelectionToSettings() {
 
 namespace {
 
-CFormDlg* MakeClientDataForm(const FormPlace& place) {
-  auto form = std::make_unique<ClientDataForm>(CWnd::FromHandle(place.parent), place.left, place.top, place.width,
-                                               place.height, place.view, place.menu, place.frame);
-  if (!form->GetSafeHwnd()) return nullptr;
-  return form.release();
-}
-
 void EndClientDataEditStep(CFormDlg* form) {
   if (auto* client_data = dynamic_cast<ClientDataForm*>(form)) client_data->CloseTextUndoWithMarker();
 }
@@ -811,7 +805,7 @@ void InstallClientDataForm() {
   FormDescriptor descriptor;
   descriptor.slot = FormSlot::kClientData;
   descriptor.menu_buttons = {{IDC_MENU_CLIENT_DATA}};
-  descriptor.kind.make = MakeClientDataForm;
+  descriptor.kind.make = MakePlacedForm<ClientDataForm>;
   descriptor.kind.end_edit_step = EndClientDataEditStep;
   InstallForm(descriptor);
 }

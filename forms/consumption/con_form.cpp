@@ -30,6 +30,7 @@
 #include "menu/client_keys.h"
 #include "progress/progress.h"
 #include "registry/form_descriptor.h"
+#include "registry/placed_form.h"
 #include "tamsil/tamsil.h"
 
 namespace {
@@ -229,22 +230,9 @@ LONG ConsumptionForm::LayOut(int left, int top, int width, int height) {
   return 1;
 }
 
-void ConsumptionForm::MoveWithShellFrame(int, int, int flag) {
-  ComputePlacement(kKeepValue, kKeepValue, kKeepValue, kKeepValue, 0);
-  AdjustForWindowsVersion();
-  move_follow_ = flag;
-  ::SetWindowPos(m_hWnd, 0, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
+void ConsumptionForm::MoveWithShellFrame(int, int, int flag) { FollowShellFrame(flag); }
 
-void ConsumptionForm::OnMove(int x, int y) {
-  if (shell_frame_ && ::IsZoomed(shell_frame_)) return;
-  CDataFormDlg::OnMove(x, y);
-  // The form's own moves take the shell frame with them; the first one, the placement's, does not.
-  if (move_follow_)
-    MoveWithFrame(x, y);
-  else
-    move_follow_ = 1;
-}
+void ConsumptionForm::OnMove(int x, int y) { MoveTakingShellFrame(x, y); }
 
 void ConsumptionForm::SetColumnWidths(int min_max, int formulas) {
   if (!list_ || !list_->GetSafeHwnd()) return;
@@ -595,8 +583,6 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
 
     const int count = protocol_->Positions.GetCount();
     ProgressHolder progress;
-    const auto start = std::chrono::steady_clock::now();
-    long last_second = -1;
     if (count > kQuietPositions) {
       KDProgressBarInit(m_hWnd, 0, group ? "GV-LM-Hilfsliste laden" : "Verzehrsprotokoll laden",
                         "Lebensmittel einf\xFCgen:");
@@ -616,19 +602,7 @@ int ConsumptionForm::LoadProtocol(const CFK* find, int* found_row, int focus) {
       FillRow(i, position, font_differs);
       if (position.Key == remembered) restore_row = i;
       if (find && found_row && position.Key == *find) *found_row = i;
-      if (progress.open) {
-        const long elapsed = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-        if (elapsed != last_second) {
-          char text[256];
-          if (elapsed < 60)
-            std::snprintf(text, sizeof text, "%05d / %d - %ld s", i, count, elapsed);
-          else
-            std::snprintf(text, sizeof text, "%05d / %d - %ld:%02ld", i, count, elapsed / 60, elapsed % 60);
-          KDProgressBarSet(static_cast<LONG>(100.0 * i / count), text);
-          last_second = elapsed;
-        }
-      }
+      progress.ShowItem(i, count);
     }
     if (list.GetRowCount() > 0) {
       const CFK first = list.GetRowRecordKey(0);
@@ -877,21 +851,10 @@ void ConsumptionForm::FocusList() {
 
 // ---- The registry ----
 
-namespace {
-
-CFormDlg* MakeConsumptionForm(const FormPlace& place) {
-  auto form = std::make_unique<ConsumptionForm>(CWnd::FromHandle(place.parent), place.left, place.top, place.width,
-                                                place.height, place.view, place.menu, place.frame);
-  if (!form->GetSafeHwnd()) return nullptr;
-  return form.release();
-}
-
-}  // namespace
-
 void InstallConsumptionForm() {
   FormDescriptor descriptor;
   descriptor.slot = FormSlot::kConsumption;
   descriptor.menu_buttons = {{IDC_MENU_CONSUMPTION}};
-  descriptor.kind.make = MakeConsumptionForm;
+  descriptor.kind.make = MakePlacedForm<ConsumptionForm>;
   InstallForm(descriptor);
 }

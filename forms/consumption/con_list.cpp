@@ -38,7 +38,7 @@ std::unique_ptr<CTestString> MakeChecker(int integer_digits) {
 }  // namespace
 
 CConList::CConList(int row_count, int column_count, ConsumptionForm* form, COLORREF background)
-    : CFormList(row_count, column_count, background),
+    : UndoFormList(row_count, column_count, background),
       form_(form),
       count_checker_(MakeChecker(6)),
       amount_checker_(MakeChecker(9)) {}

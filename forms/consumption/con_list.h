@@ -12,7 +12,7 @@
 #include "common/numbers/test_string.h"
 #include "consumption/con_record.h"
 #include "forms_dialog_ids.h"
-#include "lists/form_list.h"
+#include "lists/undo_form_list.h"
 #include "undo/undo_forms.h"
 
 class ConsumptionForm;
@@ -24,7 +24,7 @@ double NumberOfText(const CString& text);
 // The grams of one food above which a protocol of so many days and persons asks before taking them.
 double PlausibleGramsOf(LONG days, LONG persons);
 
-class CConList : public CFormList, public UndoListView {
+class CConList : public UndoFormList {
  public:
   static constexpr UINT kId = IDC_CON_LIST;
 
@@ -82,19 +82,8 @@ class CConList : public CFormList, public UndoListView {
   void RememberPlotMarks(int row);
   bool StorePlotMarks(int column, int row);
 
-  // What the undo stack asks of the list.
-  int FindRowByKey(const CFK& key) override { return CFormList::FindRowByKey(key); }
-  void SelectRow(int row) override { CFormList::SelectRow(row); }
-  void GotoCell(int column, int row) override { MoveToCell(column, row); }
-  void SetRedraw(bool on) override { SetPainting(on ? 1 : 0); }
-  void RedrawAll() override { RepaintAll(); }
-  void RedrawCell(int column, int row) override { CCellGrid::RedrawCell(column, row); }
-  void SetCellText(int column, int row, const char* text) override { CCellGrid::SetCellText(column, row, text); }
-  void SetCellAlignment(int column, int row, int alignment) override {
-    CCellGrid::SetCellAlignment(column, row, alignment);
-  }
+  // What the undo stack asks of the list beside the grid's own operations.
   void SetRowKey(int row, const CFK& key) override;
-  void Focus() override { SetFocus(); }
 
   CPointerArray* sizing_ = nullptr;
   CPointerArray* naming_ = nullptr;

@@ -115,6 +115,22 @@ void CDataFormDlg::AdjustForWindowsVersion() {
   height_ -= 2;
 }
 
+void CDataFormDlg::FollowShellFrame(int flag) {
+  ComputePlacement(kKeepValue, kKeepValue, kKeepValue, kKeepValue, 0);
+  AdjustForWindowsVersion();
+  move_follow_ = flag;
+  ::SetWindowPos(m_hWnd, 0, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CDataFormDlg::MoveTakingShellFrame(int x, int y) {
+  if (shell_frame_ && ::IsZoomed(shell_frame_)) return;
+  CDataFormDlg::OnMove(x, y);
+  if (move_follow_)
+    MoveWithFrame(x, y);
+  else
+    move_follow_ = 1;
+}
+
 void CDataFormDlg::MoveWithFrame(int x, int y) {
   if (!Exists(menu_dialog_) || !Exists(hint_target_) || initialising_) return;
   ::SendMessage(hint_target_, WM_USER, KM_FRAME_FOLLOWS, 0);

@@ -26,6 +26,12 @@ class CDataFormDlg : public CFormDlg {
   void AdjustForWindowsVersion();
   // The hint window and the menu dialog follow the form to its new place.
   void MoveWithFrame(int x, int y);
+  // The list forms' MoveWithShellFrame: the form takes its place from the shell's windows again; flag 0
+  // keeps the next move of the form from taking the shell frame with it.
+  void FollowShellFrame(int flag);
+  // The list forms' OnMove: over a maximised shell frame nothing; else the form's own moves take the shell
+  // frame with them, the first one after FollowShellFrame(0) does not.
+  void MoveTakingShellFrame(int x, int y);
   // A form over a maximised shell frame stays where it is.
   void DisableMoveWhenZoomed();
   // The 3-D frame around a control, in the form's coordinates.

@@ -1,5 +1,6 @@
 #include "controls/data_form_helpers.h"
 
+#include <cstdio>
 #include <new>
 
 #include "brunok/recipes.h"
@@ -98,6 +99,20 @@ void ProgressHolder::Close() {
   if (!open) return;
   open = 0;
   KDProgressBarDestroy();
+}
+
+void ProgressHolder::ShowItem(int i, int count) {
+  if (!open || count <= 0) return;
+  const long elapsed = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count());
+  if (elapsed == last_second_) return;
+  char text[256];
+  if (elapsed < 60)
+    std::snprintf(text, sizeof text, "%05d / %d - %ld s", i, count, elapsed);
+  else
+    std::snprintf(text, sizeof text, "%05d / %d - %ld:%02ld", i, count, elapsed / 60, elapsed % 60);
+  KDProgressBarSet(static_cast<LONG>(100.0 * i / count), text);
+  last_second_ = elapsed;
 }
 
 void CFiveTextRecord::Destroy() {

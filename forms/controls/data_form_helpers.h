@@ -2,6 +2,8 @@
 // The small helpers every data form shares beside CDataFormDlg: line-end conversions, the print dialog of
 // the form lists, the progress holder, the item records of the form lists and the one-letter key type text.
 
+#include <chrono>
+
 #include "brunok/clipboard.h"
 #include "framework/cstring.h"
 #include "framework/gdi_types.h"
@@ -30,6 +32,13 @@ struct ProgressHolder {
   LONG reserved[2] = {0, 0};
   LONG open = 0;
   void Close();
+  // Item i of count loaded: the bar's percentage and its "%05d / %d - %ld s" text (minutes and seconds
+  // from a minute on), changed at most once a second.
+  void ShowItem(int i, int count);
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  long last_second_ = -1;
 };
 
 // The five texts and four numbers an item record carries (the item information of the item clipboard).

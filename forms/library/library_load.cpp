@@ -14,6 +14,7 @@
 #include "recipes/ingredient_form.h"
 #include "recipes/recipe_management_form.h"
 #include "runs/planner_runs.h"
+#include "standard/sp_form.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallRecipeManagementForm();
     InstallConsumptionForm();
     InstallIngredientForm();
+    InstallStandardProtocolForm();
     InstallDropListDialogs();
     InstallPlannerRuns();
     InstallAnalysisForm();

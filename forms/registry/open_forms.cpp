@@ -16,6 +16,7 @@
 #include "library/km_codes.h"
 #include "library/menu_link.h"
 #include "menu/client_keys.h"
+#include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
@@ -24,10 +25,10 @@ namespace {
 
 constexpr int kSlotCount = static_cast<int>(FormSlot::kNone);
 // Each slot's template number and help id: the close codes and the help need them before a form of the
-// slot exists. The forms not built yet (settings, own foods, recipes, ingredients, standard protocols)
-// have no template file to name their numbers.
+// slot exists. The forms not built yet (settings, own foods, recipes, ingredients) have no template file
+// to name their numbers.
 constexpr std::array<int, kSlotCount> kTemplates = {
-    279, 256, 104, 141, 231, IDD_ANALYSIS, IDD_ANALYSIS, IDD_CONSUMPTION, IDD_CLIENT_DATA, IDD_CCDLG};
+    279, 256, 104, 141, IDD_SP, IDD_ANALYSIS, IDD_ANALYSIS, IDD_CONSUMPTION, IDD_CLIENT_DATA, IDD_CCDLG};
 constexpr std::array<LONG, kSlotCount> kHelpIds = {14, 13, 11, 12, 10, 6, 7, 4, 3, 2};
 
 std::array<OpenForm, kSlotCount>& Slots() {
@@ -358,15 +359,40 @@ void CloseAllOnModeChange() {
 
 }  // namespace
 
+CFK StandardProtocolKeyOf(const char* type, const char* provider, const char* ident) {
+  CFK key(nullptr, 'b');
+  if (type[0] && provider[0] && type[0] != ' ' && provider[0] != ' ')
+    key.SetParts(type[0], provider, ident, "    ");
+  else
+    key.SetFromText(ident, 'b');
+  return key;
+}
+
+LONG ChooseCurrentStandardProtocol(HWND owner) {
+  EnableAllWindows(FALSE);
+  char type[4] = "S", provider[5] = "A0", ident[9] = "        ";
+  SavenoStddRecords(type, provider, ident, owner);
+  const CFK key = StandardProtocolKeyOf(type, provider, ident);
+  CString name(ident);
+  name.Trim(" \t\r\n");
+  LONG chosen = 0;
+  if (!name.IsEmpty()) {
+    KTWriteIniStddRecord2(&key);
+    chosen = 1;
+  }
+  EnableAllWindows(TRUE);
+  return chosen;
+}
+
 namespace {
 
 HWND OpenStandardProtocol(const FormPlace& place) {
   if (RaiseIfOpen(FormSlot::kStandardProtocol, nullptr)) return 0;
   CloseAllForms(true);
   if (Forms().form_object_flag) return 0;
-  // Without a current standard protocol nothing opens; the choice dialog comes with the dialogs library.
+  // Without a current standard protocol the user chooses one first; without a choice nothing opens.
   CFK key(nullptr, 'b');
-  if (!KTGetIniStddRecord2(&key)) return 0;
+  if (!KTGetIniStddRecord2(&key) && !ChooseCurrentStandardProtocol(place.view)) return 0;
   return MakeForm(FormSlot::kStandardProtocol, place);
 }
 

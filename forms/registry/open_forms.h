@@ -113,6 +113,11 @@ CFK CurrentClientOrPlanKey();
 // The box of a failed system call: the text and the system's message for the code (0: errno); nothing
 // when both codes are 0.
 void ShowSystemError(HWND owner, const char* text, int code);
+// The standard records dialog with the protected category preset; the chosen protocol becomes the current
+// one (1), else 0. Not the session's choice of the client forms (clients/standard_protocol_choice.h).
+LONG ChooseCurrentStandardProtocol(HWND owner);
+// The key of the records dialog's answer: of type, category and name when both name one, else of type b.
+CFK StandardProtocolKeyOf(const char* type, const char* provider, const char* ident);
 int IsFormBeingBuilt();
 void SaveRecipeSelection();
 void RunBlsExtensionDeferredStep(LONG argument);

@@ -89,6 +89,11 @@ SAVENO_API void SavenoLMausStddPlanMultiED(CFK* plan_key, HWND parent, SavenoKey
 SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, SavenoPositionCallback callback, LPARAM user,
                                               CPointerArray* positions);
 
+// The standard protocols to choose, create, copy, rename, delete and export; the name buffer (may be null,
+// 9 bytes) holds the caller's protocol name and the provider buffer (3 bytes at least) its category. 0
+// cancelled, 1 OK, 2 left while no protocol existed; with 1 or 2 the buffers hold the chosen protocol.
+SAVENO_API SHORT SavenoStddRecords(const char* type, char* provider, char* name, HWND parent);
+
 // The window of the open choice dialog (client choice, standard plan choice, insertion by key,
 // standard-plan foods), 0 when none is open.
 SAVENO_API HWND SavenoGetActiveWnd();
