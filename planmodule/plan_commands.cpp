@@ -98,6 +98,12 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
   if (!document) return FALSE;
   MyCug& grid = document->m_plan.Grid();
   const int row = grid.GetCurrentRow();
+  // Every command that changes the plan needs a plan that may be edited.
+  const bool edit = m_bCanEdit != 0;
+  for (const MealCommand& meal : kMealCommands)
+    if (meal.command == id) return edit;
+  for (const DayCommand& day : kDayCommands)
+    if (day.command == id) return edit;
   switch (id) {
     case 1105:
     case 1107:
@@ -105,9 +111,22 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
     case 1109:
     case 1112:
     case 1113:
-      return m_bCanEdit != 0;
+    case 3033:
+    case 3109:
+    case 3143:
+    case 3144:
+    case 3148:
+    case 3149:
+    case 3150:
+    case 3155:
+    case 3156:
+    case 3157:
+    case 3158:
+    case 3159:
+    case 3160:
+      return edit;
     case 3053:
-      return grid.IsHeadlineRow(row);
+      return edit && grid.IsHeadlineRow(row);
     case 3110:
     case 3125:
       return grid.m_nMarkingMode != -2;
@@ -117,7 +136,7 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
     case 3139:
       return grid.IsRecipeRow(row) && m_hMenuDialog;
     case 3140:
-      return grid.IsRecipeRow(row);
+      return edit && grid.IsRecipeRow(row);
     case 3168:
       return grid.IsBlsExtensionRow(row) && m_hMenuDialog;
     default:
@@ -171,6 +190,8 @@ BOOL CVelmoApp::OnPlanCommand(UINT id) {
   if (!IsPlanCommand(id)) return FALSE;
   CVelmoDoc* document = Document();
   if (!document) return TRUE;
+  // A disabled command reaches nothing, also when it comes as a message or through its accelerator.
+  if (!IsPlanCommandEnabled(id)) return TRUE;
   CKGridPlan& plan = document->m_plan;
   MyCug& grid = plan.Grid();
   const HWND view = m_pView ? m_pView->GetSafeHwnd() : 0;

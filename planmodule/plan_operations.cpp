@@ -299,8 +299,10 @@ void CKGridPlan::InsertWithFilter(HWND parent, CVelmoDoc& document) {
   InsertContext context{this, &document, parent, false, "Lebensmittel vom Filter einf\xFCgen"};
   LONG count = 0;
   char** texts = nullptr;
-  KDFoodStuffFilterDialogMulti(kPlanSearchSpace, &key, &count, &texts, parent, &CKGridPlan::OnKeyList,
-                               reinterpret_cast<LPARAM>(&context));
+  // A plan that may not be edited takes no foods from the filter; a search inside it still marks the hits.
+  const bool may_insert = !app || app->m_bCanEdit != 0;
+  KDFoodStuffFilterDialogMulti(kPlanSearchSpace, &key, &count, &texts, parent,
+                               may_insert ? &CKGridPlan::OnKeyList : nullptr, reinterpret_cast<LPARAM>(&context));
   for (LONG i = 0; texts && i < count; ++i) std::free(texts[i]);
   std::free(texts);
   EndCommand();

@@ -365,9 +365,9 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_EDIT_PASTE:
       return m_bCanEdit != 0 && Document() && Document()->m_plan.Grid().HasClipboardRows();
     case ID_EDIT_UNDO:
-      return Document() && Document()->m_plan.CanUndo();
+      return m_bCanEdit != 0 && Document() && Document()->m_plan.CanUndo();
     case ID_EDIT_REDO:
-      return Document() && Document()->m_plan.CanRedo();
+      return m_bCanEdit != 0 && Document() && Document()->m_plan.CanRedo();
     default:
       return IsPlanCommandEnabled(id);  // a command without a handler stays disabled
   }
@@ -376,6 +376,23 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
 BOOL CVelmoApp::OnCommand(UINT id) {
   CVelmoDoc* document = Document();
   const HWND view = m_pView ? m_pView->GetSafeHwnd() : 0;
+  switch (id) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_DELETE_ROWS:
+    case ID_INSERT_BY_KEY:
+    case ID_FILE_NEW:
+    case ID_COPY_PLAN_TO_CONSUMPTION:
+    case ID_COPY_CONSUMPTION_TO_PLAN:
+    case ID_EXPORT_CLIENT:
+      // A disabled command posted as a message or reached through its accelerator does nothing.
+      if (!IsCommandEnabled(id)) return TRUE;
+      break;
+    default:
+      break;
+  }
   switch (id) {
     case ID_FILE_NEW:
       NewPlan(true);

@@ -6,8 +6,25 @@
 
 #include "common/formula/symbol_source.h"
 #include "win/interaction.h"
+#include "win/trace.h"
 
-void ReportFormulaRuntimeError(const char* text) { win::ShowMessageBox(0, text, "Formel", MB_OK); }
+namespace {
+
+thread_local int g_errors_to_trace = 0;
+
+}  // namespace
+
+CFormulaErrorsToTrace::CFormulaErrorsToTrace() { ++g_errors_to_trace; }
+CFormulaErrorsToTrace::~CFormulaErrorsToTrace() { --g_errors_to_trace; }
+bool CFormulaErrorsToTrace::Active() { return g_errors_to_trace > 0; }
+
+void ReportFormulaRuntimeError(const char* text) {
+  if (CFormulaErrorsToTrace::Active()) {
+    win::Trace("formula", text);
+    return;
+  }
+  win::ShowMessageBox(0, text, "Formel", MB_OK);
+}
 
 double CFormulaVariable::Evaluate(CSymbolSource& symbols) { return symbols.GetVariable(name_); }
 

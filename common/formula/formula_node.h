@@ -176,5 +176,17 @@ class CFormulaTableCall : public CFormulaFunction {
   CString table_;
 };
 
-// A run-time error of a formula: one message box (a trace line in the headless mode) per occurrence.
+// A run-time error of a formula: one message box (a trace line in the headless mode) per occurrence; a
+// trace line only while a CFormulaErrorsToTrace lives on the thread.
 void ReportFormulaRuntimeError(const char* text);
+
+// Formulas evaluated while a window paints must not open boxes: for its lifetime, their run-time errors
+// go to the trace.
+class CFormulaErrorsToTrace {
+ public:
+  CFormulaErrorsToTrace();
+  ~CFormulaErrorsToTrace();
+  CFormulaErrorsToTrace(const CFormulaErrorsToTrace&) = delete;
+  CFormulaErrorsToTrace& operator=(const CFormulaErrorsToTrace&) = delete;
+  static bool Active();
+};

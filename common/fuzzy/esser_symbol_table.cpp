@@ -5,6 +5,7 @@
 #include "common/formula/formula.h"
 #include "common/fuzzy/fuzzy.h"
 #include "win/interaction.h"
+#include "win/trace.h"
 
 namespace {
 
@@ -37,7 +38,10 @@ float CEvaluatingSymbolTableWithEsser::DefinitionValue(const CKDFuzzy& definitio
   }
   CString text;
   text.Format("Esser_Sym_Tab: Unknown suffix %s!", suffix.c_str());
-  win::ShowMessageBox(0, text, "", MB_OK);
+  if (CFormulaErrorsToTrace::Active())
+    win::Trace("formula", text.c_str());
+  else
+    win::ShowMessageBox(0, text, "", MB_OK);
   return 0;
 }
 
@@ -50,7 +54,7 @@ float CEvaluatingSymbolTableWithEsser::EvaluateEntry(const CString& name) {
     abandoned_ = true;
     CString text;
     text.Format("<<< Laufzeitfehler - Formeln verweisen endlos aufeinander (%s) >>>", name.c_str());
-    win::ShowMessageBox(0, text, "Formel", MB_OK);
+    ReportFormulaRuntimeError(text.c_str());
     return 0;
   }
   ++depth_;

@@ -94,7 +94,7 @@ bool CCellType::ChangeCell(int column, int row, const std::function<void(CGridCe
 }
 
 void CCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
-  if (draw_hook_ && HasDrawMark(*cell)) {
+  if (draw_hook_ && (hook_takes_ ? hook_takes_(*cell) : HasDrawMark(*cell))) {
     draw_hook_(dc, *rect, *cell, selected, current, *this);
     return;
   }

@@ -103,7 +103,15 @@ class CCellType {
   int IsActive() const { return active_; }
   int ActiveColumn() const { return active_column_; }
   int ActiveRow() const { return active_row_; }
-  void SetDrawHook(CellDrawHook hook) { draw_hook_ = std::move(hook); }
+  // With a test, the hook takes the cells the test accepts instead of the marked ones.
+  void SetDrawHook(CellDrawHook hook, std::function<bool(const CGridCell&)> takes = nullptr) {
+    draw_hook_ = std::move(hook);
+    hook_takes_ = std::move(takes);
+  }
+  // The standard drawing of a text in the cell's colours, for a hook's own lines.
+  void DrawCellText(CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, const CString& text) {
+    DrawText(dc, rect, cell, selected, current, text);
+  }
 
  protected:
   // The standard drawing without the program's hook: colours, picture, placed text.
@@ -127,6 +135,7 @@ class CCellType {
  private:
   void DrawPicture(CDC* dc, const RECT& rect, const CGridCell& cell, COLORREF back, int* text_left);
   CellDrawHook draw_hook_;
+  std::function<bool(const CGridCell&)> hook_takes_;
 };
 
 // Drawing help shared by the types with buttons.

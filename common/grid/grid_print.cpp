@@ -62,6 +62,9 @@ GridPrintSettings& GridPrintSettingsOfProcess() {
 
 bool GridPrintsBlackWhite() { return g_printingBlackWhite; }
 
+CGridPrintBlackWhite::CGridPrintBlackWhite() : previous_(g_printingBlackWhite) { g_printingBlackWhite = true; }
+CGridPrintBlackWhite::~CGridPrintBlackWhite() { g_printingBlackWhite = previous_; }
+
 CGridPrint::CGridPrint(CCellGrid* grid)
     : own_dialog_(std::make_unique<CPrintDialog>(TRUE)), grid_(grid), state_(&grid->State()) {
   own_dialog_->GetDefaults();

@@ -66,6 +66,17 @@ struct GridPrintSettings {
 GridPrintSettings& GridPrintSettingsOfProcess();
 // Whether the cells are being printed black on white right now (the cell types ask).
 bool GridPrintsBlackWhite();
+// Black on white for its lifetime, as a monochrome print draws (the print does this itself).
+class CGridPrintBlackWhite {
+ public:
+  CGridPrintBlackWhite();
+  ~CGridPrintBlackWhite();
+  CGridPrintBlackWhite(const CGridPrintBlackWhite&) = delete;
+  CGridPrintBlackWhite& operator=(const CGridPrintBlackWhite&) = delete;
+
+ private:
+  bool previous_;
+};
 
 class CGridPrint {
  public:

@@ -600,4 +600,28 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// The week template's headlines carry their analysis lines: per-cent values, bars and the recommendation
+// under each headline's sums, drawn in the analysis colours.
+TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(true);
+  ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  OpenMenu(x, l, 153);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("o");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  x.Screenshot(ShotName("analysis-lines"));
+  x.Key("ctrl+s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  OpenMenu(x, l, 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace

@@ -89,6 +89,7 @@ void CBeamConfig::Init(LONG persons_, const char* name_, LONG days_, LONG value_
 void CBeamCellData::Init(CPlanNode* owner, BeamDrawCallback draw, const CBeamConfig* configuration, LONG same_units,
                          LONG decimal_places) {
   std::memset(this, 0, sizeof *this);
+  energyIndex = fatIndex = -1;
   node = owner;
   callback = draw;
   sameUnits = same_units;

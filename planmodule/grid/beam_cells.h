@@ -49,7 +49,7 @@ struct CBeamLine {
   LONG count;  // entries of the order that are drawn, one line each
 };
 
-// Drawn by the analysis cells; until they hook in, a beam cell shows its name text.
+// Unused: the analysis cells draw through the grid's draw hook (analysis_cells.h).
 using BeamDrawCallback = void (*)(CDC* dc, const void* rect, const CBeamCellData* data);
 
 struct CBeamConfig {
@@ -86,6 +86,11 @@ struct CBeamCellData {
   BeamDrawCallback callback;
   LONG reserved;
   CBeamConfig config;
+  // The energy and fat sums of the same row, the references of its share cells (index -1: none).
+  double energySum;
+  LONG energyIndex;
+  double fatSum;
+  LONG fatIndex;
 };
 
 // The first layout carries the six labels, the other three an empty text in each slot whose option is

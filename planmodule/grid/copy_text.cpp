@@ -129,7 +129,9 @@ CString MyCug::BarLineText(int column, int row, int line) {
   if (line >= layout.count) return record->config.name;  // the closing line
   const LONG element = layout.order[line];
   if (element < 0 || element >= CBeamLine::kElements) return "???";
-  return layout.slots[element].text;
+  // A line copies what it shows: the label column its labels, a nutrient its values.
+  CAnalysisPainter::Instance().RegisterProfile(m_pEsser.get());
+  return CAnalysisPainter::Instance().LineText(*record, element, ReferencesOf(*record));
 }
 
 CString MyCug::BuildCopyText(int first, int last) {

@@ -53,9 +53,12 @@ MyCug::MyCug() : m_pNutColumns(std::make_unique<CNutColumnList>()) {
   SetDefaultCell(&cell);
   PlanBeamLabels();
   DefaultBeamConfig();
+  InstallAnalysisPainter();
+  CAnalysisPainter::ResetFuzzyParameters();
 }
 
 MyCug::~MyCug() {
+  if (CAnalysisPainter::Instance().Profile() == m_pEsser.get()) CAnalysisPainter::Instance().RegisterProfile(nullptr);
   if (m_pClipChain) m_pClipChain->DeleteList();
 }
 

@@ -13,6 +13,7 @@
 #include "common/numbers/test_string.h"
 #include "common/plan/velmo_main.h"
 #include "framework/gdi_types.h"
+#include "grid/analysis_cells.h"
 #include "grid/beam_cells.h"
 #include "grid/clip_records.h"
 #include "grid/copy_text.h"
@@ -299,7 +300,14 @@ class MyCug : public CCellGrid {
   int HasDays(int row);
   void SyncHeadlineName(CPlanHeadlineItem& headline, CString& buffer, int row);
   void SetBeamCell(CPlanHeadlineItem& headline, int row);
-  void SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value);
+  void SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value,
+                           const CAnalysisReferences& references = {});
+  // The analysis lines of headline cells, drawn through the standard cell type's hook; the colours are the
+  // analysis tables (defaults where the settings hold none).
+  void InstallAnalysisPainter();
+  static bool IsAnalysisCell(const CGridCell& cell);
+  void DrawAnalysisCell(CDC* dc, const RECT& rect, CGridCell& cell, CCellType* type, int selected, int current);
+  CAnalysisColours AnalysisColours() const;
   void SetPortionCell(double value, int row);
   int SetAmountCell(double value, int row);
   void UpdateRowHeight(int row, CPlanHeadlineItem* headline);

@@ -110,7 +110,6 @@ void MyCug::SetBeamCell(CPlanHeadlineItem& headline, int row) {
   }
   if (block) {
     block->active = headline.m_wDays != 0 ? 1 : 0;
-    // Until the analysis cells draw the beam, the cell shows its name.
     cell.SetText(block->active ? block->config.name : "");
   }
   SetCell(4, row, &cell);
@@ -143,6 +142,8 @@ void MyCug::UpdateRowHeight(int row, CPlanHeadlineItem* headline) {
   if (headline && headline->m_wDays != 0) {
     CClientDC dc(this);
     CFont* old = m_font ? dc.SelectObject(m_font.get()) : nullptr;
+    // The recommendation texts are computed without drawing, so that the widest one sizes the column.
+    if (block && block->active) DrawAnalysisCell(nullptr, RECT{}, cell, nullptr, 0, 0);
     cell.SetText(block ? block->GetWidestText(&dc).c_str() : "");
     if (old) dc.SelectObject(old);
     SetCell(4, row, &cell);
@@ -206,7 +207,8 @@ int MyCug::SetAmountCell(double value, int row) {
   return headline && headline->m_wDays == 0 ? headline->m_nLevel : -1;
 }
 
-void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value) {
+void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value,
+                                const CAnalysisReferences& references) {
   CGridCell cell;
   GetCellRaw(column, row, &cell);
   CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
@@ -215,8 +217,13 @@ void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const cha
     layout.Build(headline->m_wFlags);
     CBeamConfig config;
     config.Init(Persons(m_pPlan), text, headline->m_wDays, FindDietNutrient(code), code, value, &layout);
-    if (CBeamCellData* block = BeamBlockOf(cell))
+    if (CBeamCellData* block = BeamBlockOf(cell)) {
       block->Init(nullptr, nullptr, &config, m_bSameUnits, KNutGetFixKomma(m_nDecimals, KNutMakeId(code)));
+      block->energySum = references.energy;
+      block->energyIndex = references.energyIndex;
+      block->fatSum = references.fat;
+      block->fatIndex = references.fatIndex;
+    }
   }
   cell.SetText(text);
   SetValueAlignment(cell);
@@ -296,4 +303,38 @@ void MyCug::PaintAllRowMarks(int marking_mode) {
   bool any = false;
   for (int row = 0; row < GetRowCount(); ++row) any = PaintRowMark(row, marking_mode) || any;
   if (any) InvalidateAll();
+}
+
+// ---- analysis cells ----
+
+CAnalysisColours MyCug::AnalysisColours() const {
+  CAnalysisColours colours = DefaultAnalysisColours();
+  for (int i = 0; i < m_nHeadlineLists[0] && i < CAnalysisColours::kEntries; ++i) colours.back[i] = m_headlineList0[i];
+  for (int i = 0; i < m_nHeadlineLists[1] && i < CAnalysisColours::kEntries; ++i) colours.text[i] = m_headlineList1[i];
+  colours.valueText = GetHeadlineTextColor(1);
+  return colours;
+}
+
+bool MyCug::IsAnalysisCell(const CGridCell& cell) {
+  if (!cell.GetExtraData() || cell.GetExtraDataSize() != static_cast<int>(sizeof(CBeamCellData))) return false;
+  return static_cast<const CBeamCellData*>(cell.GetExtraData())->active != 0;
+}
+
+void MyCug::DrawAnalysisCell(CDC* dc, const RECT& rect, CGridCell& cell, CCellType* type, int selected, int current) {
+  if (!IsAnalysisCell(cell)) return;
+  auto* block = static_cast<CBeamCellData*>(cell.GetExtraData());
+  // The painter evaluates against this grid's profile, whichever grid registered last.
+  CAnalysisPainter::Instance().RegisterProfile(m_pEsser.get());
+  CAnalysisPainter::Instance().DrawCell(dc, rect, cell, *block, selected, current, type, AnalysisColours(),
+                                        ReferencesOf(*block));
+}
+
+void MyCug::InstallAnalysisPainter() {
+  CCellType* standard = GetCellType(kCellTypeStandard);
+  if (!standard) return;
+  standard->SetDrawHook(
+      [this](CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, CCellType& type) {
+        DrawAnalysisCell(dc, rect, cell, &type, selected, current);
+      },
+      IsAnalysisCell);
 }

@@ -137,6 +137,7 @@ void MyCug::RefreshAllRows() {
 // ---- the eater profile ----
 
 void MyCug::BuildFuzzyDiet(int keep) {
+  CAnalysisPainter::Instance().RegisterProfile(nullptr);
   m_pEsser.reset();
   if (!m_pPlan) return;
   // The profile's defaults go to a copy: the stored plan keeps what the client's data said.
@@ -155,6 +156,7 @@ void MyCug::BuildFuzzyDiet(int keep) {
   if (!keep && !m_pEsser && diet_repair_ && diet_repair_(GetSafeHwnd(), *m_pPlan))
     m_pEsser = profile_of(m_pPlan->m_header.Text(kDietTextNumber));
   if (m_pEsser) SortProfile(*m_pEsser);
+  CAnalysisPainter::Instance().RegisterProfile(m_pEsser.get());
   RefreshAllRows();
 }
 

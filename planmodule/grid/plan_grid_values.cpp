@@ -221,6 +221,21 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
     if (IsEnergyCode(code.c_str())) energy = v;
     if (code == "FUPS") fatty_acid_sum = v;
   }
+  // The analysis cells of a headline row take their share references from the same row.
+  CAnalysisReferences references;
+  for (int i = 0; i < m_nNutCodes; ++i) {
+    const CString code = Code(m_pNutCodes, i);
+    if (!IsEnergyCode(code.c_str()) && code != "FUPS") continue;
+    double v = i < values.GetCount() ? values.GetAt(i) : 0;
+    if (divide && divisor != 0) v /= divisor;
+    if (IsEnergyCode(code.c_str())) {
+      references.energy = amount * v * 0.01;
+      references.energyIndex = FindDietNutrient(code.c_str());
+    } else {
+      references.fat = amount * v * 0.01;
+      references.fatIndex = FindDietNutrient(code.c_str());
+    }
+  }
   for (int i = 0; i < m_nNutCodes; ++i) {
     const int column = ColumnOfCodeIndex(i);
     if (column < 0 || column >= GetColumnCount()) continue;
@@ -228,7 +243,7 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
     double v = i < values.GetCount() ? values.GetAt(i) : 0;
     if (divide && divisor != 0) v /= divisor;
     const CString value_text = FormatNutrientValue(code.c_str(), v, amount, energy, fatty_acid_sum);
-    SetNutrientBeamCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01);
+    SetNutrientBeamCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01, references);
   }
   SetPortionDesignation(row);
   RedrawRow(row);

@@ -1,0 +1,120 @@
+// The update rules of the plan commands: every command that changes the plan needs a plan that may be
+// edited, and a disabled command does nothing, whether it comes through its accelerator or as a posted
+// WM_COMMAND. A protected plan keeps its archive byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "plan_grid_input.h"
+#include "velmo_app.h"
+
+namespace velmo_test {
+namespace {
+
+class PlanUpdateRulesTest : public PlanInputTest {
+ protected:
+  void SetUp() override {
+    PlanInputTest::SetUp();
+    Show(FixturePlan());
+  }
+  CVelmoApp& App() { return *app_; }
+  // The row of the first headline with days (or without); -1 when there is none.
+  int HeadlineRowWithDays(bool days) {
+    for (int row = 0; row < Grid().GetRowCount(); ++row)
+      if (const CPlanHeadlineItem* headline = Grid().GetHeadlineOfRow(row);
+          headline && (headline->m_wDays != 0) == days)
+        return row;
+    return -1;
+  }
+};
+
+// Commands that change the plan, among them templates, the number questions, persons and days.
+constexpr UINT kEditingCommands[] = {1105, 1107, 1108, 1109, 1112, 1113, 3033, 3095, 3101, 3109, 3143,
+                                     3144, 3148, 3149, 3150, 3155, 3156, 3157, 3158, 3159, 3160};
+
+TEST_F(PlanUpdateRulesTest, EveryCommandThatChangesThePlanNeedsTheEditFlag) {
+  Go(1, 0);
+  for (const int can_edit : {1, 0}) {
+    App().m_bCanEdit = can_edit;
+    for (const UINT id : kEditingCommands)
+      EXPECT_EQ(can_edit != 0, App().IsCommandEnabled(id) != 0) << id << " can edit " << can_edit;
+  }
+  // The days question also needs a headline row: a food row disables it.
+  App().m_bCanEdit = 1;
+  EXPECT_TRUE(App().IsCommandEnabled(3053));
+  for (int row = 0; row < Grid().GetRowCount(); ++row)
+    if (Grid().GetFoodOfRow(row)) {
+      Go(1, row);
+      break;
+    }
+  EXPECT_FALSE(App().IsCommandEnabled(3053));
+  // Marking: 3110 and 3125 while marks may be shown, the hit steps only with marks on.
+  const struct {
+    int mode;
+    bool marks, steps;
+  } marking[] = {{-2, false, false}, {0, true, false}, {1, true, true}};
+  for (const auto& m : marking) {
+    Grid().m_nMarkingMode = m.mode;
+    EXPECT_EQ(m.marks, App().IsCommandEnabled(3110) != 0) << m.mode;
+    EXPECT_EQ(m.marks, App().IsCommandEnabled(3125) != 0) << m.mode;
+    EXPECT_EQ(m.steps, App().IsCommandEnabled(3173) != 0) << m.mode;
+    EXPECT_EQ(m.steps, App().IsCommandEnabled(3174) != 0) << m.mode;
+  }
+}
+
+TEST_F(PlanUpdateRulesTest, UndoAndRedoNeedTheEditFlagToo) {
+  Go(1, 0);
+  Command(1109);
+  ASSERT_TRUE(Doc().m_plan.CanUndo());
+  App().m_bCanEdit = 0;
+  EXPECT_FALSE(App().IsCommandEnabled(ID_EDIT_UNDO));
+  const std::vector<BYTE> before = Archived(Plan());
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(before, Archived(Plan())) << "Ctrl+Z on a protected plan undoes nothing";
+  App().m_bCanEdit = 1;
+  EXPECT_TRUE(App().IsCommandEnabled(ID_EDIT_UNDO));
+}
+
+TEST_F(PlanUpdateRulesTest, AProtectedPlanIsUnchangedByItsKeysATemplateAndPostedCommands) {
+  Go(1, 0);
+  App().m_bCanEdit = 0;
+  const std::vector<BYTE> before = Archived(Plan());
+  Key(VK_F9);
+  Key(VK_F2, MK_CONTROL);
+  Key(VK_DOWN, MK_CONTROL);
+  Command(3109);
+  Command(3095);
+  for (const UINT id : {3155u, 3143u, 3144u, 1109u, 3033u}) Frame().PostMessage(WM_COMMAND, id, 0);
+  Pump();
+  Drain();
+  EXPECT_EQ(before, Archived(Plan()));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_TRUE(driver_.boxes().empty()) << "no question opened";
+}
+
+TEST_F(PlanUpdateRulesTest, TheSameKeysWorkOnAPlanThatMayBeEdited) {
+  Go(1, 0);
+  const int rows = Grid().GetRowCount();
+  Key(VK_F9);
+  EXPECT_EQ(rows + 1, Grid().GetRowCount()) << "F9 inserts a headline";
+  Frame().PostMessage(WM_COMMAND, 3033, 0);
+  Pump();
+  EXPECT_EQ(rows + 2, Grid().GetRowCount()) << "a posted enabled command works";
+}
+
+TEST_F(PlanUpdateRulesTest, TheDisplayCommandsOfAHeadlineWithoutDaysShowOnlyItsSum) {
+  // A headline without days and one with: only the second carries analysis lines.
+  const int none = HeadlineRowWithDays(false);
+  const int week = HeadlineRowWithDays(true);
+  ASSERT_GE(none, 0);
+  ASSERT_GE(week, 0);
+  CGridCell cell;
+  Grid().GetCellRaw(4, none, &cell);
+  EXPECT_FALSE(MyCug::IsAnalysisCell(cell));
+  Grid().GetCellRaw(4, week, &cell);
+  EXPECT_TRUE(MyCug::IsAnalysisCell(cell));
+}
+
+}  // namespace
+}  // namespace velmo_test
