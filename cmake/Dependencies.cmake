@@ -12,6 +12,7 @@ set(QUILLAR_DEPENDENCY_NODES
     "saveno:saveno,saveno_objects"
     "kulbra:kulbra,kulbra_objects"
     "pelgra:pelgra,pelgra_objects"
+    "orvenal:orvenal,orvenal_objects"
     "morvax:morvax,morvax_objects"
     "brunok:brunok,brunok_objects"
     "zentor:zentor,zentor_objects"

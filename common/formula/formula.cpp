@@ -4,32 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/formula/formula_characters.h"
 #include "common/formula/symbol_source.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == ':' || c == '@' || c == '_'; }
+using formula_text::IsBlank;
+using formula_text::IsDigit;
+using formula_text::IsLetter;
 
-// After these a sign is unary: start, binary and unary plus and minus, "*", "/", "(" and ",".
-bool SignIsUnaryAfter(int previous) {
-  switch (previous) {
-    case kTokenNone:
-    case kTokenPlus:
-    case kTokenMinus:
-    case kTokenUnaryPlus:
-    case kTokenUnaryMinus:
-    case kTokenMultiply:
-    case kTokenDivide:
-    case kTokenOpenParen:
-    case kTokenComma:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == ':' || c == '@' || c == '_'; }
 
 void AppendBounded(CString& token, char c) {
   if (token.GetLength() < kMaxTokenText) token += c;
@@ -334,33 +318,7 @@ int CTextFormula::GetNextToken(const char* text, int& position, CString& token, 
   while (IsBlank(text[position])) ++position;
   const char c = text[position];
   if (c == '\0') return code = kTokenEnd;
-  if (std::strchr("+-*/^,<>=", c) != nullptr) {
-    ++position;
-    const char next = text[position];
-    switch (c) {
-      case '*':
-        return code = kTokenMultiply;
-      case '/':
-        return code = kTokenDivide;
-      case '^':
-        return code = kTokenPower;
-      case ',':
-        return code = kTokenComma;
-      case '=':
-        return code = kTokenEqual;
-      case '<':
-        if (next == '=') return ++position, code = kTokenLessEqual;
-        if (next == '>') return ++position, code = kTokenNotEqual;
-        return code = kTokenLess;
-      case '>':
-        if (next == '=') return ++position, code = kTokenGreaterEqual;
-        return code = kTokenGreater;
-      case '+':
-        return code = SignIsUnaryAfter(previous) ? kTokenUnaryPlus : kTokenPlus;
-      default:
-        return code = SignIsUnaryAfter(previous) ? kTokenUnaryMinus : kTokenMinus;
-    }
-  }
+  if (const int op = formula_text::ReadOperator(text, position, previous)) return code = op;
   if (IsLetter(c) || c == '@') {
     while (IsNameChar(text[position])) AppendBounded(token, AsciiUpper(text[position++]));
     static const struct {

@@ -296,3 +296,27 @@ BOOL CFK::IsIdentEmpty() const {
   }
   return 1;
 }
+
+void CFK::SetFromKeyText(const char* text, char default_type) {
+  if (!text) return;
+  constexpr int kMostText = 31, kMostPart = 9, kMostParts = 3;
+  char parts[kMostParts][kMostPart + 1] = {};
+  int count = 0;
+  const int length = std::min(Length(text), kMostText);
+  for (int i = 0; i < length && count < kMostParts;) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    int n = 0;
+    for (; i < length && text[i] != ' '; ++i)
+      if (n < kMostPart) parts[count][n++] = text[i];
+    ++count;
+  }
+  if (count == 1) {
+    Clear(default_type);
+    CopyEndingAt(parts[0], std::min(Length(parts[0]), kLast), kLast);
+  } else if (count == 3) {
+    SetPartsChecked(parts[0], parts[1], parts[2], "    ");
+  }
+}

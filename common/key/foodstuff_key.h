@@ -26,6 +26,10 @@ class CFK {
   // SetParts with the first character of the type text when type and provider are given and start with
   // no blank (a missing session counts as four blanks); else an empty key of type b with the ident.
   CFK& SetPartsChecked(const char* type, const char* provider, const char* ident, const char* session);
+  // From the text form (GetKeyText): at most three blank-separated parts of nine characters (a fourth and
+  // later are ignored). One part is the ident of a key of the default type; two leave the key as it is;
+  // three are type letter, provider and ident (SetPartsChecked with a session of four blanks).
+  void SetFromKeyText(const char* text, char default_type = 'S');
 
   LONG GetType() const { return m_type; }
   char GetTypeChar() const { return static_cast<char>(m_type); }

@@ -25,6 +25,8 @@ HKEY next_handle = 0x1000;
 bool KeyPath(HKEY parent, LPCSTR sub_key, std::string& out) {
   if (parent == HKEY_CURRENT_USER) {
     out = "HKEY_CURRENT_USER";
+  } else if (parent == HKEY_CLASSES_ROOT) {
+    out = "HKEY_CLASSES_ROOT";
   } else {
     std::lock_guard guard(handles_mutex);
     auto found = OpenKeys().find(parent);
@@ -78,7 +80,7 @@ LONG RegOpenKeyEx(HKEY parent, LPCSTR sub_key, DWORD, REGSAM, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   std::string path;
   if (!KeyPath(parent, sub_key, path)) return ERROR_INVALID_HANDLE;
-  if (path != "HKEY_CURRENT_USER" && !KeyExists(path)) return ERROR_FILE_NOT_FOUND;
+  if (path != "HKEY_CURRENT_USER" && path != "HKEY_CLASSES_ROOT" && !KeyExists(path)) return ERROR_FILE_NOT_FOUND;
   *result = AddHandle(path);
   return ERROR_SUCCESS;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The registry stand-in: keys of the current user kept as sections of the profile file "REGISTRY.INI" in
 // the configuration folder, each value a text (the default value under the name "@"). Enough for the
-// system to find its settings file; result codes as in Windows.
+// system to find its settings file and the automation layer its servers (the classes root); result codes
+// as in Windows.
 
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 using HKEY = std::uintptr_t;
 using REGSAM = DWORD;
 
+inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;  // the automation servers' ProgIDs
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 inline constexpr LONG ERROR_SUCCESS = 0;
 inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;

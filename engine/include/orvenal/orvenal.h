@@ -1,0 +1,232 @@
+#pragma once
+// The optimisation engine interface: a library for an outside host, loaded by name and driven only through
+// the exports below. It keeps clients with their recommendation groups and diets in memory, reads and writes
+// their protocols and consumption, runs the simple optimisation through the planner hand-off of the diet
+// library, scans formulas and hands the sports modifiers out as flat records. It sits on the texts,
+// services, database, diet and display libraries; nothing of the system loads it.
+
+#include "common/arrays/growable_arrays.h"
+#include "common/fuzzy/person_info.h"
+#include "common/key/foodstuff_key.h"
+#include "framework/types.h"
+
+#define ORVENAL_API extern "C" __attribute__((visibility("default")))
+
+class CKDDlg;
+class CKDEsser;
+class CString;
+struct CGmoResult;
+
+// ---- Host records: named members in their documented order, texts as pointers to their characters ----
+
+// A recommendation group or diet of a stored client: the diet library's eight words and the name.
+struct CGmoEntry {
+  LONG m_index = 0;   // word 0: position in the module loader's list
+  DWORD m_sort = 0;   // word 1
+  LONG m_code = 0;    // word 2
+  LONG m_index2 = 0;  // word 3
+  LONG m_zero1 = 0, m_zero2 = 0;
+  LONG m_hasDialog = 0;     // word 6
+  LONG m_needsProfile = 0;  // word 7
+  char* m_name = nullptr;   // the library's
+};
+
+// A client of the in-memory store; the library owns it and every text and list in it.
+struct CGmoClient {
+  CFK m_key;
+  LONG m_id = 0;
+  CKDPersonInfo m_person;
+  char* m_selection = nullptr;  // the encoded group and diets, or null
+  CKDEsser* m_eater = nullptr;
+  CKDDlg* m_holder = nullptr;  // the window-less diet holder
+  char* m_display = nullptr;   // as last built
+  CPointerArray m_reserved1, m_reserved2;
+  LONG m_selectedGroup = -1;
+  LONG m_reserved3 = -1;
+  CPointerArray m_groups;         // CGmoEntry*
+  CPointerArray m_diets;          // CGmoEntry*
+  CPointerArray m_selectedDiets;  // CGmoEntry*
+  CPointerArray m_recordedDiets;  // the diet library's switch records
+  LONG m_distanceSwitch = 0;      // 0 weak, 1 normal, 2 strong
+  LONG m_numberOfDays = 7;
+  CFK m_stddKey;
+  char* m_stddKeyText = nullptr;
+  char* m_stddCaption = nullptr;
+  CGmoResult* m_result = nullptr;
+  char* m_foodstuffResultText = nullptr;
+  char* m_nutrientResultText = nullptr;
+};
+
+// An entry of KZGetClientsFromDBList.
+struct GmoClientListEntry {
+  CFK m_sessionKey;
+  CFK m_stddKey;
+  LONG m_id = 0;
+  LONG m_distanceSwitch = 0;
+  LONG m_numberOfDays = 0;
+};
+
+// A foodstuff line of a standard protocol or consumption protocol.
+struct GmoPosition {
+  double m_portionSize = 0;
+  double m_numberOfPortions = 0;
+  double m_amount = 0;
+  CFK m_key;
+  char m_name[128] = {};
+  char m_text1[64] = {};
+  char m_text2[64] = {};
+  LONG m_reserved = 0;
+};
+
+// The sports modifiers as the host reads them.
+struct SportsTextEntry {
+  LONG m_number = -1;  // the variant's number, -1 past the number list
+  char m_text1[128] = {};
+  char m_text2[256] = {};
+};
+struct SportsLevelEntry {
+  LONG m_word1 = 0;
+  LONG m_word2 = 0;
+  double m_value = 0;
+  char m_text[16] = {};
+};
+// An activity of a client's sport.
+struct SportsActivityLink {
+  void* m_owned = nullptr;  // deleted with the link when set
+  SHORT m_value1 = 0;       // the variant
+  SHORT m_value2 = 0;       // the minutes
+  double m_speed = 0;       // the activity's two 32-bit values
+  void* m_recordField = nullptr;
+  CKDPersonInfo* m_person = nullptr;
+};
+struct SportsDisplayRecord {
+  LONG m_zero = 0;
+  LONG m_unset1 = 0;
+  void* m_pointer = nullptr;
+  LONG m_id = 0;
+  char m_name[128] = {};
+  CPointerArray m_texts;    // SportsTextEntry*
+  LONG m_single = 0;        // the speed flag
+  double m_ranges[5] = {};  // the ten values: minimum, maximum, step, big step, default speed
+  CPointerArray m_levels;   // SportsLevelEntry*, an element may be null
+  LONG m_unset2 = 0;
+  CPointerArray m_activities;  // SportsActivityLink*
+  LONG m_unset3 = 0;
+};
+
+struct Location {
+  LONG x = 0;
+  LONG y = 0;
+};
+
+// ---- The library frame ----
+ORVENAL_API LONG DllGetClassObject(const void* class_id, const void* interface_id, void** out);
+ORVENAL_API LONG DllCanUnloadNow();
+ORVENAL_API LONG DllRegisterServer();
+ORVENAL_API LONG KZAOMGetSQLSupressMessages();
+ORVENAL_API LONG KZAOMGetSQLAllowLogFile();
+ORVENAL_API LONG KZAOMGetSQLAllowDumpFile();
+ORVENAL_API const char* KZAOMGetSQLConnectString();
+ORVENAL_API const char* KZAOMGetOZMPlanDumpFile();
+// The dump file name with "-" and the text before its last point for a live engine, else the plain name.
+ORVENAL_API const char* KZAOMGetOZMPlanDumpFilePlusText(LONG handle, const char* text);
+// 2 for 1 January and Sundays, 1 for Fridays, 0 otherwise.
+ORVENAL_API LONG KZGetDayType(const LONG* c_time);
+// The value text read in the nutrient's own unit.
+ORVENAL_API double KZValueTransformUnit(const char* value, const char* code);
+
+// ---- The in-memory client store ----
+ORVENAL_API LONG KZIsClientIdValid(LONG id);
+ORVENAL_API LONG KZGetNumberClientsFP();
+ORVENAL_API CGmoClient* KZGetClientFP(LONG id);
+ORVENAL_API CGmoClient* KZGetClientFPFromIndex(LONG index);
+ORVENAL_API void KZGetCDAndIdForClientViaIndex(LONG index, LONG* age, LONG* sex, LONG* height, LONG* weight, LONG* id);
+ORVENAL_API void KZGetCDForClient(LONG id, LONG* age, LONG* sex, LONG* height, LONG* weight);
+ORVENAL_API LONG KZGetClientNumDays(LONG id, LONG* days);
+ORVENAL_API LONG KZGetClientDistSwitch(LONG id, LONG* distance_switch);
+ORVENAL_API LONG KZSetClientNumDays(LONG id, LONG days);
+// A switch outside 0 to 2 is refused (0).
+ORVENAL_API LONG KZSetClientDistSwitch(LONG id, LONG distance_switch);
+// The new client's id, or -1 (nothing made) when its groups or its database records could not be made.
+ORVENAL_API LONG KZGetGroupsForCDAndCreateNewClient(LONG age, LONG sex, LONG height, LONG weight,
+                                                    CPointerArray** groups);
+// 1 when the client's records were read and it is in the store; 0 otherwise (nothing added).
+ORVENAL_API LONG KZAddClientFromDBToMem(const CFK* key);
+// GmoClientListEntry*, or null when it would be empty; back to KZRemoveClientsFromDBList.
+ORVENAL_API CPointerArray* KZGetClientsFromDBList(LONG all, LONG all_sessions);
+ORVENAL_API LONG KZRemoveClientsFromDBList(CPointerArray* list);
+ORVENAL_API LONG KZGMORemoveClientData(LONG id, LONG remove_entry);
+ORVENAL_API void KZGMORemoveAllClients();
+// The database bracket every database access of the library lies in.
+ORVENAL_API void KX_Hier_DB_Zugriff_Anfordern();
+ORVENAL_API void KX_Hier_DB_Zugriff_Freigeben();
+ORVENAL_API LONG KX_Hier_Das_Semaphore_Erzeugen_oder_Oeffnen_und_Warten_Test();
+ORVENAL_API LONG KX_Hier_Das_Semaphore_Warten_Test();
+ORVENAL_API LONG KX_Hier_Das_Semaphore_Testen_Test();
+ORVENAL_API LONG KX_Hier_Das_Semaphore_Freigeben_Test();
+ORVENAL_API void KxJ(const char* a, const char* b);
+ORVENAL_API LONG KxGetK1Len();
+ORVENAL_API void KxGetK1Ini(const char** text);
+// The error text of a run's code, at most size - 1 characters and a zero; nothing for a size of 0 or less.
+ORVENAL_API LONG KxGetFError(LONG code, char* buffer, LONG size);
+
+// ---- Groups and diets of a stored client ----
+ORVENAL_API void KZSetCDForClient(LONG id, LONG age, LONG sex, LONG height, LONG weight);
+ORVENAL_API void KZGetGroupsForCDWithinClient(LONG id, LONG age, LONG sex, LONG height, LONG weight,
+                                              CPointerArray** groups);
+ORVENAL_API void KZRemoveFuzzyDietBaseDlg(LONG id);
+ORVENAL_API LONG KZRemoveDietsForPrevGroup(LONG id);
+ORVENAL_API LONG KZGetSelGroupForCD(LONG id);
+// 0 also for a client without holder (nothing changes then).
+ORVENAL_API LONG KZSelectGroupForCD(LONG id, LONG code);
+ORVENAL_API LONG KZSelectDietForCDGroup(LONG id, LONG code);
+ORVENAL_API LONG KZRemoveDietForCDGroup(LONG id, LONG code);
+ORVENAL_API void KZGetGetClientDietString(LONG id, CString* text);
+ORVENAL_API void KZGetGetClientDietStringBPtr(LONG id, const char** text, LONG* length);
+ORVENAL_API void KZGetGetClientDisplay(LONG id, CString* text);
+ORVENAL_API LONG KZGetGetClientDisplayPtrLen(LONG id);
+ORVENAL_API void KZGetGetClientDisplayPtr(LONG id, const char** text);
+ORVENAL_API LONG KZGMOGetClientNumberGroups(LONG id);
+ORVENAL_API LONG KZGMOGetClientNumberDiets(LONG id);
+ORVENAL_API LONG KZGMOGetClientNumberDietsSelect(LONG id);
+ORVENAL_API LONG KZGMOGetClientGroupAtNameLen(LONG id, LONG index);
+ORVENAL_API LONG KZGMOGetClientDietAtNameLen(LONG id, LONG index);
+ORVENAL_API LONG KZGMOGetClientDietSelectAtNameLen(LONG id, LONG index);
+// Always -1; the outputs (each may be null) get words 2, 1, 6 and 7 and the name of a valid entry.
+ORVENAL_API LONG KZGMOGetClientGroupAt(LONG id, LONG index, const char** name, LONG* code, LONG* word1, LONG* word6,
+                                       LONG* word7);
+ORVENAL_API LONG KZGMOGetClientDietAt(LONG id, LONG index, const char** name, LONG* code, LONG* word1, LONG* word6,
+                                      LONG* word7);
+ORVENAL_API LONG KZGMOGetClientDietSelectAt(LONG id, LONG index, const char** name, LONG* code, LONG* word1,
+                                            LONG* word6, LONG* word7);
+
+// ---- Protocols, consumption and the simple optimisation ----
+// CFK* of every standard protocol; GmoPosition* of one; both back to KXRemoveStddProtocol.
+ORVENAL_API CPointerArray* KXGetStddList();
+ORVENAL_API CPointerArray* KXGetStddProtocol(const char* key_text);
+ORVENAL_API LONG KXRemoveStddProtocol(CPointerArray* list);
+ORVENAL_API LONG KZGetStddProtKeyFromClient(LONG id, const char** text);
+ORVENAL_API void KZGetStddProtocolFromClient(LONG id, const char** text);
+ORVENAL_API LONG KZSetStddProtocolToClient(LONG id, const char* key_text);
+// GmoPosition*, back to KXRemoveStddProtocol; null when there is nothing.
+ORVENAL_API CPointerArray* KZClientVerzehrGet(LONG id, LONG filter);
+ORVENAL_API LONG KZClientVerzehrSet(LONG id, const CPointerArray* positions);
+ORVENAL_API LONG KZWriteStddToVerzehr(LONG id, const CPointerArray* positions);
+ORVENAL_API LONG KZGetNumberOfConsumEntries(LONG id);
+ORVENAL_API void KZCopyVerzehr(LONG id, const CFK* source, CFK* new_key);
+ORVENAL_API void KZCopySampleVerzehr(LONG id);
+ORVENAL_API void KZCopyClientSession1(LONG first, LONG second);
+// The run's code (0, 84001002 for an empty protocol, a planner code); the two evaluation values only after
+// a planner run that succeeded, else both 0.
+ORVENAL_API LONG KZClientVerzehrOptSimple(LONG id, double* first, double* second);
+// SportsDisplayRecord* appended to the caller's list; freed by KZFuzzyDietRemoveAllSportsDisp.
+ORVENAL_API LONG KZFuzzyDietGetAllSportsDisp(CPointerArray* list, LONG* count);
+ORVENAL_API LONG KZFuzzyDietRemoveAllSportsDisp(CPointerArray* list);
+ORVENAL_API LONG KDFuzzyDietGetSportsForCustData(LONG id, CPointerArray* list, LONG* count);
+
+// ---- Formulas and distances ----
+ORVENAL_API void KZAOMScannFormula();
+ORVENAL_API void InitLocation(Location* location);
+ORVENAL_API LONG GetGetDistanceArray(LONG* count, Location** locations);
+ORVENAL_API double GetDistance(LONG x1, LONG y1, LONG x2, LONG y2);
+ORVENAL_API double GetDistanceArray(LONG count, const Location* locations);

@@ -1,0 +1,94 @@
+// In the headless mode every box of the library is a trace line; the trace file is named by the test's
+// environment before the libraries load (CMake's orvenal_trace_lines).
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine_host.h"
+
+namespace engine_host {
+namespace {
+
+std::vector<std::string> TraceLines() {
+  const char* file = std::getenv("QUILLAR_TRACE");
+  std::vector<std::string> lines;
+  if (!file) return lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Traced(const std::string& text) {
+  const std::string line = std::string("Orvenal: ") + text;
+  for (const std::string& traced : TraceLines())
+    if (traced == line) return true;
+  return false;
+}
+
+using HeadlessBoxes = EngineHost;
+
+TEST_F(HeadlessBoxes, DistancesAndTheScannerTraceTheirBoxes) {
+  if (!std::getenv("QUILLAR_TRACE")) GTEST_SKIP() << "runs as orvenal_trace_lines";
+  auto* distance = ORVENAL(Lib(), GetDistance);
+  EXPECT_NEAR(2.6457513, distance(0, 0, 3, 4), 1e-7);
+  EXPECT_TRUE(Traced("Loc1( 0, 0 ), Loc2( 3, 4 )"));
+  EXPECT_TRUE(Traced("Dist: 2.64575131"));
+  EXPECT_EQ(0.0, distance(0, 0, 3, 3));
+  const double far = distance(INT_MIN, 0, INT_MAX, 0);
+  EXPECT_DOUBLE_EQ(std::fabs(double(INT_MAX) - double(INT_MIN)), far) << "no overflow in the difference";
+
+  auto* distance_array = ORVENAL(Lib(), GetDistanceArray);
+  const Location pair[2] = {{0, 0}, {3, 4}};
+  EXPECT_NEAR(2.6457513, distance_array(2, pair), 1e-7);
+  EXPECT_TRUE(Traced("Loc 1( 0, 0 ), Loc2( 3, 4 )"));
+  EXPECT_EQ(-1.0, distance_array(3, nullptr));
+  EXPECT_TRUE(Traced("iNum: 3 - muss 2 sein."));
+
+  Location location{7, -9};
+  ORVENAL(Lib(), InitLocation)(&location);
+  EXPECT_EQ(50, location.x);
+  EXPECT_EQ(50, location.y);
+  auto* preset = ORVENAL(Lib(), GetGetDistanceArray);
+  LONG count = 0;
+  Location* locations = nullptr;
+  EXPECT_EQ(3, preset(nullptr, &locations));
+  EXPECT_EQ(nullptr, locations);
+  EXPECT_EQ(3, preset(&count, nullptr)) << "the second pointer is checked too";
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(3, preset(&count, &locations));
+  ASSERT_NE(nullptr, locations);
+  EXPECT_EQ(3, count);
+  EXPECT_EQ(150, locations[2].y);
+  std::free(locations);
+
+  ORVENAL(Lib(), KZAOMScannFormula)();
+  const std::vector<std::string> lines = TraceLines();
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  EXPECT_NE(std::string::npos,
+            all.find("Orvenal: ScannFormula()\n\naufgel\xF6ste Nutrients aus Formel: F183+F184+F205+F225+F226\n\n"
+                     "F183\nF184\nF205\nF225\nF226\n"));
+}
+
+TEST_F(HeadlessBoxes, TheStoreWritesItsTraceLines) {
+  if (!std::getenv("QUILLAR_TRACE")) GTEST_SKIP() << "runs as orvenal_trace_lines";
+  const LONG id = ORVENAL(Lib(), KZGetGroupsForCDAndCreateNewClient)(420, 0, 165, 60000, nullptr);
+  ORVENAL(Lib(), KZGMORemoveAllClients)();
+  ORVENAL(Lib(), KxJ)("a", "b");
+  EXPECT_TRUE(Traced("{a}::{b}"));
+  EXPECT_TRUE(Traced("KZGMORemoveAllClients before       - Client Id: unknown," + std::string(55, ' ') +
+                     "Number Clients:    1"));
+  bool created = false;
+  for (const std::string& line : TraceLines())
+    created |= line.rfind("Orvenal: KZGetGroupsForCDAndCreateNewClient - Client Id: ", 0) == 0 &&
+               line.find("Age: 420, Sex: 0, Num Groups:   2") != std::string::npos;
+  EXPECT_TRUE(created);
+  EXPECT_GE(id, 0);
+}
+
+}  // namespace
+}  // namespace engine_host
