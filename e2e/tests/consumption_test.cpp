@@ -639,7 +639,7 @@ Position RowOf(const fs::path& root, const std::string& code) {
 // deleted with Strg+Entf, Escape twice and the menu's button back to the protocol, undo and redo, then the
 // analysis with its result page. Every form on the way shows German texts only.
 TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   NewClientInTheManagementForm(quillar);

@@ -109,7 +109,7 @@ void WaitForTheListTakingTheKeys(Quillar& quillar) {
 }  // namespace
 
 TEST_F(Ingredients, TheButtonOpensTheRecipeF3StepsOnAnAmountIsStoredPage2ShowsThePanelPersonsScale) {
-  XServer x(true, "1366x768");
+  XServer x(Manager::kOpenbox, "1366x768");
   const fs::path root = TestRoot("data");
   ASSERT_NO_FATAL_FAILURE(RootWithRecipes(x, root, false));
   Quillar quillar(x, root);
@@ -188,7 +188,7 @@ TEST_F(Ingredients, TheButtonOpensTheRecipeF3StepsOnAnAmountIsStoredPage2ShowsTh
 }
 
 TEST_F(Ingredients, WithTheNewFeaturesTheListShowsItsSixColumnsAndTheUndoButtons) {
-  XServer x(true, "1366x768");
+  XServer x(Manager::kOpenbox, "1366x768");
   const fs::path root = TestRoot("data");
   ASSERT_NO_FATAL_FAILURE(RootWithRecipes(x, root, true));
   Quillar quillar(x, root);
@@ -202,7 +202,7 @@ TEST_F(Ingredients, WithTheNewFeaturesTheListShowsItsSixColumnsAndTheUndoButtons
 
 // On a fresh root no recipe is chosen yet: the button says so in a box above the frame, and no form opens.
 TEST_F(Ingredients, OnAFreshRootTheButtonAsksForARecipeFirst) {
-  XServer x(true, "1366x768");
+  XServer x(Manager::kOpenbox, "1366x768");
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
   const Rect tab = menu.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;

@@ -528,7 +528,7 @@ bool StoredInOrder(const fs::path& root, const std::vector<std::string>& texts) 
 TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
@@ -605,7 +605,7 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
 TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;

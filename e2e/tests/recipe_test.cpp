@@ -53,7 +53,7 @@ std::string Text(const Listing& listing, int id) {
 }
 
 TEST_F(Recipes, ARecipeMadeByKeysIsNamedInPlaceAndCopiedIntoASecondGroup) {
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   const Listing menu = quillar.OpenMenu();

@@ -46,7 +46,7 @@ const Window* Form(const Listing& listing) {
 }
 
 TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {
-  XServer x(true);
+  XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   quillar.OpenMenu();
