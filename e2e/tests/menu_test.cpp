@@ -196,6 +196,7 @@ TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) {
       {IDC_MENU_TAB_1_CAPTION, IDC_MENU_OPTIMISATION_GROUP, "Hinweis", kEscape},
       // On a fresh data root the recipe form opens on its empty category list, which names itself in the caption.
       {IDC_MENU_TAB_2_CAPTION, IDC_MENU_RECIPES, "Rezepte verwalten: Rezeptkategorie wählen. ", kStaysOpen},
+      {IDC_MENU_TAB_2_CAPTION, IDC_MENU_BLS_EXTENSION, "BLS Erweiterung", kStaysOpen},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };
