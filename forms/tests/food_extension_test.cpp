@@ -11,12 +11,14 @@
 #include "brunok/clipboard.h"
 #include "brunok/own_foods.h"
 #include "forms_fixture.h"
+#include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/input.h"
 #include "menu/menu_dlg.h"
 #include "records/recipe_recs.h"
 #include "registry/form_descriptor.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -190,11 +192,12 @@ TEST_F(FoodExtensionTest, TheActiveListShowsItsButtonSet) {
   struct Case {
     CExtList* list;
     bool food_set, amount_set, insert_set;
+    const char* shot;
   };
-  const Case cases[] = {{form.Nutrients(), false, true, false},
-                        {form.Available(), false, false, true},
-                        {form.Categories(), true, false, false},
-                        {form.Foods(), true, false, false}};
+  const Case cases[] = {{form.Nutrients(), false, true, false, "food_extension_amount_buttons.png"},
+                        {form.Available(), false, false, true, "food_extension_insert_buttons.png"},
+                        {form.Categories(), true, false, false, nullptr},
+                        {form.Foods(), true, false, false, "food_extension_food_buttons.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list->list_id_);
     form.SetActiveList(c.list->list_id_);
@@ -204,6 +207,9 @@ TEST_F(FoodExtensionTest, TheActiveListShowsItsButtonSet) {
       EXPECT_EQ(Shown(form, id), c.food_set) << id;
     for (const int id : {IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT}) EXPECT_EQ(Shown(form, id), c.amount_set) << id;
     EXPECT_EQ(Shown(form, IDC_EXT_INSERT_NUTRIENT), c.insert_set);
+    if (c.shot) {
+      EXPECT_TRUE(gui::SaveWindowImage(form.m_hWnd, (std::string(quillar_test::kArtifacts) + "/" + c.shot).c_str()));
+    }
   }
 }
 
