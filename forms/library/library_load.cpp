@@ -7,6 +7,7 @@
 #include "clients/cc_dlg.h"
 #include "clients/cd_form.h"
 #include "consumption/con_form.h"
+#include "extensions/extension_form.h"
 #include "library/form_app.h"
 #include "library/form_colors.h"
 #include "lists/drop_list_dialogs.h"
@@ -25,6 +26,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientDataForm();
     InstallClientManagementForm();
     InstallRecipeManagementForm();
+    InstallFoodExtensionForm();
     InstallConsumptionForm();
     InstallIngredientForm();
     InstallStandardProtocolForm();
