@@ -273,7 +273,9 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   InsertByKey(x, velmo, "bLsC100001");
   InsertByKey(x, velmo, "bLsC100002");
 
-  // The second food is the current row.
+  // An insertion gives the grid back its cell from before the command, the first food's; the amount goes
+  // to the second, the last row, where Enter edits on in the same cell.
+  x.Key("Down");
   TypeTheCurrentRowsAmount(x, velmo, "150");
   x.Screenshot(ShotName("amount"));
   SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount typed");
