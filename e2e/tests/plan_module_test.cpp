@@ -390,7 +390,9 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   InsertByKey(x, velmo, "bLsC100001");
   InsertByKey(x, velmo, "bLsC100002");
-  // 120 g of the second food, the current row: the plan shows its energy, which the print holds too.
+  // 120 g of the second food (the insertions gave the first one back its cell): the plan shows its energy,
+  // which the print holds too.
+  x.Key("Down");
   TypeTheCurrentRowsAmount(x, velmo, "120");
   x.Key("Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
