@@ -648,7 +648,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   const Listing data_form = OpenDataForm(quillar);
   const Window& form = *DataForm(data_form);
   Rect real;
-  for (int i = 0; i < 20 && (real = x.Geometry(form.x_window)).top != form.rect.top; ++i)
+  for (int i = 0; i < 20 && (real = x.FrameGeometry(form.x_window)).top != form.rect.top; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(form.rect.top, real.top);
   EXPECT_LE(std::abs(form.rect.left - real.left), 1);
