@@ -80,11 +80,19 @@ TEST_F(Recipes, ARecipeMadeByKeysIsNamedInPlaceAndCopiedIntoASecondGroup) {
   EXPECT_TRUE(made.Control(*Form(made), IDC_REC_EXPORT)->enabled);
   EXPECT_EQ(StoredRecipes(root), (std::vector<std::string>{"0 00000 <Neues Rezept>"}));
 
-  // Typing in the recipe list names the recipe in place; Return stores the name.
+  // Typing in the recipe list names the recipe in place; Return stores the name and opens the recipe's
+  // ingredient form. The menu's button brings the recipe form back with its list.
   x.Type("Suppe");
   x.Key("Return");
   quillar.WaitFor([&](const Listing&) { return StoredRecipes(root) == std::vector<std::string>{"0 00000 Suppe"}; },
                   "the recipe named Suppe");
+  quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Zutaten des Rezepts: ") != nullptr; },
+                  "the ingredient form of Suppe");
+  x.Screenshot(ShotName("ingredients"));
+  quillar.ClickControl("Menü", IDC_MENU_RECIPES);
+  const Listing back = quillar.WaitFor(
+      [](const Listing& l) { return Form(l) && !CaptionStarting(l, "Zutaten des Rezepts: "); }, "the recipe form back");
+  x.Click(back.Control(*Form(back), IDC_REC_RECIPE_LIST)->rect);
 
   // Cut, the row shows its mark; copied again, it is pasted into a second group.
   x.Key("shift+Delete");
