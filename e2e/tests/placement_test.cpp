@@ -204,12 +204,15 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   const int left = GetParam().width - 620, top = GetParam().height - 230;
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});
-  // The frame's rectangle in the listing counts the window manager's frame around its X window.
+  // The frame's rectangle in the listing counts the window manager's frame around its X window. On a busy
+  // machine the frame's own restore can land after the move and put it back: the move is asked again.
   const Listing moved = quillar.WaitFor(
       [&](const Listing& l) {
         const Window* frame = l.TopLevel("Quillar");
         const Window* menu = l.TopLevel("Menü");
         const Rect real = x.Geometry(frame_window);
+        if (real.left < left || real.top < top)
+          x.Client({"xdotool", "windowmove", Id(frame_window), std::to_string(left), std::to_string(top)});
         return frame && menu && real.left >= left && real.top >= top && frame->rect.Contains(real) &&
                menu->rect.top >= frame->rect.top;
       },
