@@ -133,6 +133,8 @@ void CDataFormDlg::MoveTakingShellFrame(int x, int y) {
 
 void CDataFormDlg::MoveWithFrame(int x, int y) {
   if (!Exists(menu_dialog_) || !Exists(hint_target_) || initialising_) return;
+  // A maximised form sits at the screen's corner: frame and menu placed from it would go off the screen.
+  if (m_hWnd && ::IsZoomed(m_hWnd)) return;
   ::SendMessage(hint_target_, WM_USER, KM_FRAME_FOLLOWS, 0);
   const LONG m = RectOf(menu_dialog_).Height();
   const int w = GetSystemMetrics(SM_CXFRAME);

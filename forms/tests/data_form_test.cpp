@@ -192,6 +192,16 @@ TEST_F(DataFormTest, TheMenuAndHintWindowFollowAMoveOnceTheFormIsBuilt) {
     EXPECT_EQ(form.x_, 100);
     EXPECT_EQ(form.y_, 200);
   }
+
+  // A maximised form's move leaves frame and menu where they are.
+  ASSERT_TRUE(form.Create(kTestForm, nullptr));
+  form.ShowWindow(SW_SHOWMAXIMIZED);
+  const CRect menu = menu_.Rect(), hint = hint_.Rect();
+  hint_.got.clear();
+  form.MoveWithFrame(-4, 20);
+  EXPECT_TRUE(hint_.got.empty());
+  EXPECT_EQ(menu_.Rect(), menu);
+  EXPECT_EQ(hint_.Rect(), hint);
 }
 
 TEST_F(DataFormTest, ZoomTogglesTheShellFrameAndMovingStopsWhenItIsMaximised) {
