@@ -159,6 +159,56 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   EXPECT_TRUE(x.Above(menu_window, form)) << "after a click into the form";
 }
 
+// A form keeps the place the program gives it under the frame: the window manager's maximise (its window
+// menu's "Maximize") is taken back, and frame and menu stay where they were. Closed by the window
+// manager's close key it leaves frame and menu on the screen, "Beenden" within reach.
+TEST_P(WindowManager, AFormMaximisedByTheWindowManagerLeavesFrameAndMenuOnTheScreen) {
+  if (GetParam().manager != Manager::kOpenbox) GTEST_SKIP() << "the window menu's keys are openbox's";
+  XServer x(GetParam().manager, Size());
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  ASSERT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true));
+  quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
+  const Listing open = quillar.WaitForWindow("Klientenverwaltung");
+  const unsigned long form = open.TopLevel("Klientenverwaltung")->x_window;
+  const unsigned long menu_window = open.TopLevel("Menü")->x_window;
+  ASSERT_TRUE(WaitInside(x, form));
+  std::this_thread::sleep_for(Patience(300));
+  const Rect form_before = x.FrameGeometry(form), menu_before = x.FrameGeometry(menu_window),
+             frame_before = x.FrameGeometry(frame);
+
+  // The window manager's window menu (Alt+Space) and its "Maximize" item (x).
+  ASSERT_TRUE(ActivateWindow(x, form));
+  x.Key("alt+space");
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("x");
+  std::this_thread::sleep_for(Patience(500));
+  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
+  while (Text(x.FrameGeometry(form)) != Text(form_before) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  x.Screenshot(ShotName("maximise-taken-back"));
+  EXPECT_EQ(Text(form_before), Text(x.FrameGeometry(form)));
+  EXPECT_EQ(Text(menu_before), Text(x.FrameGeometry(menu_window)));
+  EXPECT_EQ(Text(frame_before), Text(x.FrameGeometry(frame)));
+  const Listing now = quillar.Current();
+  ASSERT_NE(nullptr, now.TopLevel("Klientenverwaltung"));
+  EXPECT_EQ(Text(form_before), Text(now.TopLevel("Klientenverwaltung")->rect)) << "the listing has it there";
+
+  ASSERT_TRUE(ActivateWindow(x, form));
+  x.Key("alt+F4");
+  const Listing closed =
+      quillar.WaitFor([](const Listing& l) { return !l.TopLevel("Klientenverwaltung") && l.TopLevel("Menü"); },
+                      "the form closed");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("closed"));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame))) << Text(x.FrameGeometry(frame));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(menu_window))) << Text(x.FrameGeometry(menu_window));
+  const Window* exit = closed.Control("Menü", IDC_MENU_EXIT);
+  ASSERT_NE(nullptr, exit);
+  EXPECT_TRUE(x.Screen().Contains(exit->rect));
+}
+
 // Forms and the menu are transient for the frame from their first map on; the menu's minimise button
 // takes frame, menu and form away, and the window manager's activation (its list of windows, a task bar)
 // brings all three back, the frame maximised as it was and the menu above it.
