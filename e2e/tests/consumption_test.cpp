@@ -729,8 +729,11 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
                                                              "ck"},
                                     {kPluralField, "St\xC3\xBC"
                                                    "cke"}}) {
+    // The plural field takes the singular when it gets the focus; the fields check every character, so
+    // the text is selected by the keys, not Ctrl+A.
     x.Click(designations.Control(kDesignations, field)->rect);
-    x.Key("ctrl+a");
+    x.Key("End");
+    x.Key("shift+Home");
     x.Type(text);
   }
   quillar.ClickControl(kDesignations, kAddDesignation);
@@ -741,6 +744,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.WaitUntilGone("Portionsbezeichnung bearbeiten");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Screenshot(ShotName("designation_added"));
+  EXPECT_EQ("St\xC3\xBC" "cke", quillar.Current().Control(kDesignations, kPluralField)->text);
   quillar.ClickControl(kDesignations, kNext);
   const Listing sizes = quillar.WaitForWindow(kSizes);
   x.Click(sizes.Control(kSizes, kSizeField)->rect);
