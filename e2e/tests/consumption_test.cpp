@@ -729,8 +729,8 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
                                                              "ck"},
                                     {kPluralField, "St\xC3\xBC"
                                                    "cke"}}) {
-    // The plural field takes the singular when it gets the focus; the fields check every character, so
-    // the text is selected by the keys, not Ctrl+A.
+    // The plural field takes the singular when it gets the focus; its text is selected by the keys (after
+    // the click Ctrl+A now and then found it unselected).
     x.Click(designations.Control(kDesignations, field)->rect);
     x.Key("End");
     x.Key("shift+Home");
