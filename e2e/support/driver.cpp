@@ -116,9 +116,22 @@ std::string MissingTools() {
   return missing;
 }
 
+// On a machine busier than its cores every wait is longer by that much (up to four times), read once at
+// the scenario's start; QUILLAR_E2E_SLOW asks for more.
+static double LoadFactor() {
+  static const double factor = [] {
+    std::ifstream load("/proc/loadavg");
+    double one_minute = 0;
+    load >> one_minute;
+    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(one_minute / cores, 1.0, 4.0);
+  }();
+  return factor;
+}
+
 std::chrono::milliseconds Patience(int milliseconds) {
-  double factor = 1;
-  if (const char* slow = std::getenv("QUILLAR_E2E_SLOW")) factor = std::max(1.0, std::atof(slow));
+  double factor = LoadFactor();
+  if (const char* slow = std::getenv("QUILLAR_E2E_SLOW")) factor = std::max(factor, std::atof(slow));
   return std::chrono::milliseconds(static_cast<long long>(milliseconds * factor));
 }
 
