@@ -6,12 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "brunok/exports.h"
 #include "export/shop_list_document.h"
 #include "framework/host_path.h"
+#include "office_recorder.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/profile.h"
@@ -20,46 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Folder(const char* alias) {
-  char buffer[261] = {};
-  return framework::HostPath(KTGetAliasPath(alias, buffer));
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string LetterNumber() {
-  char text[32] = {};
-  GetPrivateProfileString("working parameters", "word letter number", "", text, sizeof text, KTGetLocalProfileFile());
-  return text;
-}
+using quillar_test::ReadWholeFile;
+using quillar_test::WordLetterNumber;
 
 class ShopListDocument : public ::testing::Test {
  protected:
   void SetUp() override {
-    word_ = Folder(":WORD:");
-    fs::create_directories(word_);
-    WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
-    record_ = fs::path(Folder(":TEMPDATEN:")) / "word_starts.txt";
-    fs::create_directories(record_.parent_path());
-    fs::remove(record_);
-    const fs::path script = fs::path(Folder(":WINWORD:")) / "WINWORD.EXE";
-    fs::create_directories(script.parent_path());
-    std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record_.string() << "\"\n";
-    fs::permissions(script, fs::perms::owner_all);
+    recorder_ = std::make_unique<quillar_test::OfficeRecorder>();
+    word_ = quillar_test::AliasFolder(":WORD:");
   }
-  // The recorded starts once one came, or "" after a second.
-  std::string Starts() {
-    for (int i = 0; i < 100 && ReadAll(record_).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ReadAll(record_);
-  }
-
+  std::unique_ptr<quillar_test::OfficeRecorder> recorder_;
   fs::path word_;
-  fs::path record_;
 };
 
 }  // namespace
@@ -71,9 +44,9 @@ TEST_F(ShopListDocument, WritesTheListAndStartsTheRecipeListLetter) {
   std::ifstream golden(fs::path(quillar_test::kFixtures) / "shop_list" / "SHOPLIST.TXT", std::ios::binary);
   std::stringstream expected;
   expected << golden.rdbuf();
-  EXPECT_EQ(expected.str(), ReadAll(word_ / "SHOPLIST.TXT"));
-  EXPECT_EQ("12", LetterNumber());
-  EXPECT_EQ("K1REZLI.DOC\n", Starts());
+  EXPECT_EQ(expected.str(), ReadWholeFile(word_ / "SHOPLIST.TXT"));
+  EXPECT_EQ("12", WordLetterNumber());
+  EXPECT_EQ("K1REZLI.DOC\n", recorder_->Starts());
 }
 
 TEST_F(ShopListDocument, NamesKeepOnlyPlainCharacters) {
@@ -100,8 +73,8 @@ TEST_F(ShopListDocument, AFailedWriteStartsNothing) {
   EXPECT_EQ(0, WriteShopListToWord(&text, &name));
   KLWriteShopListToWord(&text, &name);
   KLWriteShopListToWord(nullptr, &name);
-  EXPECT_EQ("0", LetterNumber());
+  EXPECT_EQ("0", WordLetterNumber());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ("", ReadAll(record_));
+  EXPECT_EQ("", recorder_->StartsSoFar());
   fs::remove_all(word_ / "SHOPLIST.TXT");
 }
