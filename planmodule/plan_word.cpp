@@ -190,3 +190,12 @@ void CKGridPlan::ShowShoppingList(HWND parent, CVelmoDoc& document) {
   }
   EndCommand();
 }
+
+void CKGridPlan::WordOptions(HWND parent, CVelmoDoc& document) {
+  LONG flags = PlanToWordFlags();
+  const LONG before = flags;
+  const LONG persons = plan_ && plan_->m_header.m_nValue1 > 0 ? plan_->m_header.m_nValue1 : 1;
+  const LONG answer = SavenoRecipeOptions(parent, &flags, persons);
+  if (flags != before) KTSetIniString(kPlanToWordFlags, std::to_string(flags).c_str());
+  if (answer == 1) ExportPlanWithRecipes(parent, document, false);
+}

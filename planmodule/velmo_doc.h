@@ -116,6 +116,7 @@ class CKGridPlan {
   void ExportPlanWithRecipes(HWND parent, CVelmoDoc& document, bool pictures);
   void ExportPlanOnly(HWND parent, CVelmoDoc& document, bool bracket);
   void ShowShoppingList(HWND parent, CVelmoDoc& document);
+  void WordOptions(HWND parent, CVelmoDoc& document);
   LONG LastWordPersons() const { return last_word_persons_; }
   LONG LastWordLayout() const { return last_word_layout_; }
   void ShowRowCount();

@@ -97,3 +97,22 @@ TEST_F(PlanWordTest, TwentyNutrientColumnsExportAndTwentyOneRefuse) {
 }
 
 }  // namespace velmo_test
+
+namespace velmo_test {
+
+TEST_F(PlanWordTest, TheWordOptionsStoreTheFlagsAndWordExports) {
+  driver_.Expect(131).Then([](HWND dialog) {
+    ::SendMessage(::GetDlgItem(dialog, 1101), BM_CLICK, 0, 0);
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(4, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  KTSetIniString(10159, "64");
+  Command(3161);
+  char flags[32] = {};
+  KTGetIniString(10159, flags, sizeof flags);
+  EXPECT_STREQ("65", flags) << "kg written back";
+  EXPECT_EQ("11", quillar_test::WordLetterNumber()) << "the plan holds no recipe";
+  EXPECT_EQ("K1PLAN.DOC\n", recorder_->Starts());
+}
+
+}  // namespace velmo_test
