@@ -51,9 +51,10 @@ const PlanMenuEntry kMenu[] = {
     {107, 57609, 1},
     {108, 3004, 1},
     {0, 0, 1},
-    {112, 3061, 1},
-    {113, 3017, 1},
-    {118, 3012, 1},
+    {112, 3111, 1},
+    {113, 3128, 1},
+    {122, 3161, 1},
+    {118, 3142, 1},
     {0, 0, 1},
     {-1, ID_EXPORT_CLIENT, 1},
     {-2, ID_EXPORT_QL6, 1},
@@ -311,6 +312,7 @@ int CMainFrame::OnCreate() {
       {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
       {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
       {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
+      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||

@@ -81,6 +81,7 @@ BOOL CVelmoApp::IsPlanCommand(UINT id) {
     case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
     case 3144: case 3148: case 3149: case 3150: case 3155: case 3156: case 3157: case 3158: case 3159:
     case 3160: case 3168: case 3173: case 3174:
+    case 3111: case 3128: case 3142: case 3153: case 3161:
       return TRUE;
     default:
       break;
@@ -139,6 +140,10 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
       return edit && grid.IsRecipeRow(row);
     case 3168:
       return grid.IsBlsExtensionRow(row) && m_hMenuDialog;
+    case 3111:
+    case 3128:
+    case 3161:
+      return KTGetWordOption() != 0;
     default:
       return IsPlanCommand(id);
   }
@@ -270,6 +275,23 @@ BOOL CVelmoApp::OnPlanCommand(UINT id) {
       break;
     case 1120:
       plan.ShowRowCount();
+      break;
+    case 3111:
+    case 3153:
+      plan.ExportPlanWithRecipes(view, *document, id == 3153);
+      break;
+    case 3128:
+      plan.ExportPlanOnly(view, *document, true);
+      break;
+    case 3142:
+      plan.ShowShoppingList(view, *document);
+      break;
+    case 3161:
+      if (m_pView) {
+        DisableHostWindows();
+        plan.WordOptions(view, *document);
+        EnableHostWindows();
+      }
       break;
     case 3011:
       document->SaveToClientQuietly();

@@ -110,6 +110,15 @@ class CKGridPlan {
   void SetAmountForAll();
   void SetDaysDialog();
   void ChangePersons();
+  // ---- the plan to the office program and its shopping list ----
+  // FALSE, after a notice, with more nutrient columns than a page shows.
+  BOOL CheckNutrientCount(HWND parent);
+  void ExportPlanWithRecipes(HWND parent, CVelmoDoc& document, bool pictures);
+  void ExportPlanOnly(HWND parent, CVelmoDoc& document, bool bracket);
+  void ShowShoppingList(HWND parent, CVelmoDoc& document);
+  void WordOptions(HWND parent, CVelmoDoc& document);
+  LONG LastWordPersons() const { return last_word_persons_; }
+  LONG LastWordLayout() const { return last_word_layout_; }
   void ShowRowCount();
 
   // The command bracket: an open cell edit is finished and remembered once per command; End enables
@@ -147,6 +156,12 @@ class CKGridPlan {
   };
   EditState edit_state_;
   bool bracket_open_ = false;
+  ExportOptions WordExportOptions() const;
+  bool SaveForWord(CVelmoDoc& document);
+  bool ExportPlanFile(HWND parent, LONG features, LONG persons);
+  LONG last_word_persons_ = 0;
+  LONG last_word_layout_ = 0;
+  CString shop_caption_;
   int last_insert_result_ = 0;
   bool last_progress_shown_ = false;
   bool modified_ = false;

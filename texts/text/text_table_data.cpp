@@ -624,6 +624,7 @@ constexpr TextEntry kTexts[] = {
     {5015062, " &Beschreibung"},
     {5015063, " Zubereitungste&xt"},
     {5015064, " Anzahl Pers&onen"},
+    {5015065, " &Inhaltsstoffe"},
     {5015066, " E&nergiekreis"},
     {5015067, " Bild zum Rezept (sofern &vorhanden)"},
     {5015081, "OK"},

@@ -42,6 +42,12 @@ BRUNOK_API LONG KLExportToTxtFile(HWND window, const char* file, HWND status_bar
 BRUNOK_API LONG KLExportAllergieToWord(HWND window, const char* file, HWND status_bar, const CPointerArray* keys,
                                        LONG unused1, LONG show_progress, LONG unused2);
 
+// ---- Shopping list ----
+// The list text, after a line with the document name, into SHOPLIST.TXT of the Word folder; then letter
+// number 12 and the office program with the recipe-list letter. Nothing starts when the file cannot be
+// written.
+BRUNOK_API void KLWriteShopListToWord(const CString* text, const CString* name);
+
 // ---- Recipe documents ----
 // The recipe's stored picture as a bitmap file at the path (replaced when it exists): 0 when written or
 // when the recipe has no picture (no file then), 1 when the file could not be written.

@@ -165,3 +165,13 @@ SAVENO_API LONG SavenoUeTrEdit(HWND parent, const CFK* owner, CFK* result, const
 SAVENO_API LONG SavenoUeTrSelect(HWND parent, const CFK* owner, CFK* result, LONG value, LOGFONT* current_heading,
                                  const LOGFONT* standard_heading, LOGFONT* chosen_heading, LOGFONT* current,
                                  const LOGFONT* standard, LOGFONT* chosen);
+
+// ---- Shopping list and option dialogs ----
+
+// The shopping list of the plan (its foods with recipes resolved) in its dialog; "Liste ist leer." for a
+// plan without foods.
+SAVENO_API void SavenoShowShoppingList(HWND parent, const CFK* plan, const char* plan_text, LONG persons,
+                                       LONG summarize, LONG show_keys);
+// The options of the plan with its recipes to the office program on the caller's word (960 without one);
+// the word is written back on OK and on "Word". 1 when the dialog was left with "Word", else 0.
+SAVENO_API LONG SavenoRecipeOptions(HWND parent, LONG* word, LONG persons);

@@ -1,0 +1,190 @@
+// The shopping list dialog over a hand-made source list on the demonstration food table: its opening
+// state, the rounding buttons, the column sorts and the separator switch, Esc, the copy, and the export on
+// a plan without foods.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog_items.h"
+#include "gui_display/clipboard.h"
+#include "key_fixture.h"
+#include "saveno_dialog_ids.h"
+#include "shopping/shopping_list_dialog.h"
+
+namespace shop_dialog_test {
+namespace {
+
+CFK Food(const char* code) {
+  CFK key;
+  key.SetParts('B', "LS", code, "    ");
+  return key;
+}
+
+CDlgShoppingList* Dialog(HWND dialog) { return dynamic_cast<CDlgShoppingList*>(CWnd::FromHandle(dialog)); }
+
+std::vector<std::string> Shown(HWND dialog) {
+  std::vector<std::string> lines;
+  for (const ShopListLine& line : Dialog(dialog)->Model().Lines()) lines.push_back(line.text.str());
+  return lines;
+}
+
+std::string WindowText(HWND window) {
+  char text[256] = {};
+  ::SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
+
+std::string ClipboardText() {
+  if (!OpenClipboard(0)) return "<closed>";
+  const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+  std::string text = block ? static_cast<const char*>(GlobalLock(block)) : "<none>";
+  if (block) GlobalUnlock(block);
+  CloseClipboard();
+  return text;
+}
+
+class ShoppingListDialog : public key_test::KeyBrowserTest {
+ protected:
+  void SetUp() override {
+    KeyBrowserTest::SetUp();
+    plan_.SetParts('C', "A0", "00000001", "0001");
+    const struct {
+      const char* code;
+      double grams;
+      const char* name;
+    } foods[] = {{"E200001", 120, "Entenei, gekocht"}, {"F100002", 347, "Birne"}, {"E200002", 60, "Entenei, roh"},
+                 {"C100001", 0.4, "Gerste"}};
+    for (const auto& f : foods)
+      source_.Add(new ShopListItem(Food(f.code), source_.GetCount(), 1, f.grams, f.name, 0, nullptr, nullptr, 0, 0, 0,
+                                   0));
+  }
+  void TearDown() override {
+    for (int i = 0; i < source_.GetCount(); ++i) delete static_cast<ShopListItem*>(source_.GetAt(i));
+    KeyBrowserTest::TearDown();
+  }
+  INT_PTR Run(std::function<void(HWND)> script, LONG summarize = 0) {
+    Drive(driver_, kShoppingListTemplate, std::move(script));
+    CDlgShoppingList dialog(nullptr, plan_, "Woche", 2, &source_, summarize, 0, 1, 1);
+    return dialog.DoModal();
+  }
+
+  CFK plan_;
+  CPointerArray source_;
+};
+
+}  // namespace
+
+TEST_F(ShoppingListDialog, OpensWithSeparatorsAndTheDefaultRounding) {
+  Run([](HWND dialog) {
+    key_test::Shot(dialog, "shopping_list.png");
+    EXPECT_EQ((std::vector<std::string>{"  Getreide und Getreideprodukte\t   ", "Gerste\t1 g",
+                                        "  Eier\t   ", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "  Obst\t   ",
+                                        "Birne\t347 g"}),
+              Shown(dialog));
+    EXPECT_EQ(7, static_cast<int>(::SendMessage(Item(dialog, IDC_SHOP_LIST), LB_GETCOUNT, 0, 0)));
+    EXPECT_EQ("Anzahl: 4 LM f\xFCr", ItemText(dialog, IDC_SHOP_COUNT).str());
+    EXPECT_EQ("Personen", ItemText(dialog, IDC_SHOP_PERSONS_BUTTON).str());
+    EXPECT_EQ("Einkaufsliste f\xFCr Plan C A0 00000001 Woche f\xFCr 2 Personen", WindowText(dialog));
+    EXPECT_TRUE(Checked(dialog, IDC_SHOP_GROUPS));
+    EXPECT_TRUE(Checked(dialog, IDC_SHOP_SWELL_BOOKS));
+    EXPECT_FALSE(Enabled(dialog, IDC_SHOP_R1));
+    PostClick(dialog, IDOK);
+  });
+}
+
+TEST_F(ShoppingListDialog, TheRoundingButtonOfTheStepIsDisabled) {
+  struct Case {
+    int button;
+    const char* pear;
+  };
+  const Case cases[] = {{IDC_SHOP_R0, "Birne\t347 g"}, {IDC_SHOP_R2, "Birne\t350 g"}, {IDC_SHOP_R3, "Birne\t350 g"},
+                        {IDC_SHOP_R1, "Birne\t347 g"}};
+  Run([&](HWND dialog) {
+    for (const Case& c : cases) {
+      Click(dialog, c.button);
+      for (const int id : {IDC_SHOP_R0, IDC_SHOP_R1, IDC_SHOP_R2, IDC_SHOP_R3})
+        EXPECT_EQ(id != c.button, Enabled(dialog, id)) << c.button << " " << id;
+      EXPECT_EQ(c.pear, Shown(dialog).back()) << c.button;
+    }
+    PostClick(dialog, IDOK);
+  });
+}
+
+TEST_F(ShoppingListDialog, ColumnSortsSwitchTheSeparatorsOffAndTheKeySortBringsThemBack) {
+  Run([](HWND dialog) {
+    Click(dialog, IDC_SHOP_HEAD_NAME);
+    EXPECT_EQ(4, Dialog(dialog)->Model().sort_mode);
+    EXPECT_FALSE(Checked(dialog, IDC_SHOP_GROUPS));
+    EXPECT_EQ((std::vector<std::string>{"Birne\t347 g", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "Gerste\t1 g"}),
+              Shown(dialog));
+    Click(dialog, IDC_SHOP_HEAD_NAME);
+    EXPECT_EQ(3, Dialog(dialog)->Model().sort_mode);
+    EXPECT_EQ("Birne\t347 g", Shown(dialog).back());
+    Click(dialog, IDC_SHOP_HEAD_AMOUNT);
+    EXPECT_EQ(6, Dialog(dialog)->Model().sort_mode);
+    EXPECT_EQ("Gerste\t1 g", Shown(dialog).front());
+    Click(dialog, IDC_SHOP_HEAD_KEY);
+    EXPECT_TRUE(Checked(dialog, IDC_SHOP_GROUPS)) << "the setting from before the first column sort";
+    EXPECT_EQ(3, Dialog(dialog)->Model().SeparatorCount());
+    Click(dialog, IDC_SHOP_GROUPS);
+    EXPECT_EQ(0, Dialog(dialog)->Model().SeparatorCount());
+    EXPECT_EQ(4u, Shown(dialog).size());
+    PostClick(dialog, IDOK);
+  });
+}
+
+TEST_F(ShoppingListDialog, EscInTheListClosesWithOkAndStoresTheXySetting) {
+  KTWriteResolveXYRecipes(0);
+  const INT_PTR result = Run([](HWND dialog) {
+    ::SendMessage(Item(dialog, IDC_SHOP_RESOLVE_XY), BM_SETCHECK, BST_CHECKED, 0);
+    Dialog(dialog)->Model().xy_mode = 2;
+    ::SendMessage(Item(dialog, IDC_SHOP_LIST), WM_KEYDOWN, VK_ESCAPE, 1);
+  });
+  EXPECT_EQ(IDOK, result);
+  EXPECT_EQ(2, KTResolveXYRecipes());
+}
+
+TEST_F(ShoppingListDialog, PersonsScaleTheListAndCopyGoesToTheClipboard) {
+  Run([](HWND dialog) {
+    ::SendMessage(Item(dialog, IDC_SHOP_PERSONS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+    Click(dialog, IDC_SHOP_PERSONS_BUTTON);
+    EXPECT_EQ("Birne\t694 g", Shown(dialog).back());
+    ::SendMessage(Item(dialog, IDC_SHOP_PERSONS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));
+    Click(dialog, IDC_SHOP_PERSONS_BUTTON);
+    EXPECT_EQ("1", ItemText(dialog, IDC_SHOP_PERSONS).str()) << "no number counts as one person";
+    EXPECT_EQ("Person", ItemText(dialog, IDC_SHOP_PERSONS_BUTTON).str());
+    Click(dialog, IDC_SHOP_COPY);
+    EXPECT_EQ("C A0 00000001\r\n" + Dialog(dialog)->Model().CopyText().str(), ClipboardText());
+    PostClick(dialog, IDOK);
+  });
+}
+
+TEST_F(ShoppingListDialog, SummarizedWithKeysTheDialogWidens) {
+  Run(
+      [](HWND dialog) {
+        RECT narrow;
+        ::GetWindowRect(dialog, &narrow);
+        Click(dialog, IDC_SHOP_SHOW_KEYS);
+        RECT wide;
+        ::GetWindowRect(dialog, &wide);
+        EXPECT_EQ(250, (wide.right - wide.left) - (narrow.right - narrow.left));
+        EXPECT_EQ("E      \t  Eier\t   \t\t  ", Shown(dialog)[2]);
+        key_test::Shot(dialog, "shopping_list_keys.png");
+        PostClick(dialog, IDOK);
+      },
+      1);
+}
+
+TEST_F(ShoppingListDialog, APlanWithoutFoodsShowsTheEmptyBox) {
+  SavenoShowShoppingList(0, &plan_, "Woche", 1, 1, 0);
+  ASSERT_EQ(1u, driver_.boxes().size());
+  EXPECT_EQ("Liste ist leer.", driver_.boxes()[0].text.str());
+}
+
+}  // namespace shop_dialog_test
