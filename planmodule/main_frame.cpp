@@ -49,7 +49,7 @@ const PlanMenuEntry kMenu[] = {
     {0, 0, 1},
     {106, 57607, 1},
     {107, 57609, 1},
-    {108, 3004, 1},
+    {108, kPrintLayoutCommand, 1},
     {0, 0, 1},
     {112, 3061, 1},
     {113, 3017, 1},
@@ -93,7 +93,7 @@ const PlanMenuEntry kMenu[] = {
     {226, 3144, 1},
     {240, 3155, 1},
     {0, 0, 1},
-    {215, 3021, 1},
+    {215, 3004, 1},
     {300, 0, 0},
     {301, 3033, 1},
     {423, 3126, 1},
@@ -505,7 +505,9 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::IsCommandEnabled(UINT id) {
   CVelmoApp* app = App();
-  if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) return app && app->m_pView && app->Document();
+  if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW || id == kPrintLayoutCommand || id == kColourSettingsCommand ||
+      id == kRecalcHeadlinesCommand)
+    return app && app->m_pView && app->Document();
   return app ? app->IsCommandEnabled(id) : FALSE;
 }
 
@@ -520,6 +522,18 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
     }
     if (id == ID_FILE_PRINT_PREVIEW) {
       app->m_pView->PreviewPlan();
+      return TRUE;
+    }
+    if (id == kPrintLayoutCommand) {
+      app->m_pView->EditPrintLayout();
+      return TRUE;
+    }
+    if (id == kColourSettingsCommand) {
+      app->m_pView->EditColours();
+      return TRUE;
+    }
+    if (id == kRecalcHeadlinesCommand) {
+      app->Document()->m_plan.Grid().RefreshAllRows();
       return TRUE;
     }
     if (app->OnCommand(id)) return TRUE;

@@ -14,6 +14,7 @@
 #include "framework/file.h"
 #include "grid/plan_grid.h"
 #include "gui_frame/frame.h"
+#include "saveno/print_layout.h"
 
 class CVelmoDoc;
 struct StddPositionEntry;
@@ -128,6 +129,8 @@ class CKGridPlan {
   void CopyConsumptionToPlan(HWND view, CVelmoDoc& document);
 
   CFK m_stddKey{nullptr, 'b'};  // the plan's standard protocol, from the header's last text
+  // The page layout of the plan's prints, its own heading text with it (command 3059).
+  PrintLayoutRecord m_printLayout;
 
  private:
   void Browse(CVelmoDoc& document, int step);
