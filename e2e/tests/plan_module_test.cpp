@@ -681,4 +681,51 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// The colour settings from a headline's popup: the default colours, then green paged up for the week's
+// level; the plan shows them at once, and Abbruch gives the old colours back.
+TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  OpenMenu(x, l, 153);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("o");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const Listing now = velmo.Current();
+  const Window* grid = now.Control(*FrameWithClient(now), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  // The first row under the heading: the week's headline.
+  x.Click(grid->rect.left + 150, grid->rect.top + 50, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("headline-popup"));
+  x.Key("f");
+  constexpr const char* kColours = "Farben einstellen";
+  velmo.WaitForWindow(kColours);
+  x.Screenshot(ShotName("colour-settings"));
+  velmo.ClickControl(kColours, 3);
+  velmo.ClickControl(kColours, 3084);
+  const Window* green = velmo.Current().Control(kColours, 1005);
+  ASSERT_NE(nullptr, green);
+  // Above the thumb, which stands at the bottom for 255: one page up.
+  x.Click(green->rect.CenterX(), green->rect.top + 25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("colour-changed"));
+  const Window* value = velmo.Current().Control(kColours, 3073);
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ("188", value->text);
+  velmo.ClickControl(kColours, 2);
+  velmo.WaitFor([&](const Listing& then) { return then.TopLevel(kColours) == nullptr; }, "the colours closed");
+  x.Screenshot(ShotName("colour-cancelled"));
+  x.Key("ctrl+s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace
