@@ -24,6 +24,7 @@ constexpr UINT kPlanNutrients = 3154;
 constexpr UINT kRowNutrients = 3012;
 constexpr UINT kRowsNutrientsCompared = 3119;
 constexpr UINT kChoosePlanNutrients = 3061;
+constexpr UINT kChooseFont = 3017;
 constexpr WPARAM kSaveForDisplay = 311;  // a modified plan saved to the client first
 constexpr UINT ID_HELP_INDEX = 57666;
 
@@ -524,6 +525,7 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
     case kRowsNutrientsCompared:
     case kAllergenDisplay:
     case kChoosePlanNutrients:
+    case kChooseFont:
       return app && app->m_pView && app->Document();
     default:
       break;
@@ -552,6 +554,9 @@ BOOL CMainFrame::OnDisplayCommand(UINT id) {
       return TRUE;
     case kChoosePlanNutrients:
       plan.ChoosePlanNutrients(view, *document);
+      return TRUE;
+    case kChooseFont:
+      plan.ChooseFont(app->m_pView);
       return TRUE;
     default:
       return FALSE;

@@ -1,11 +1,13 @@
-// The plan view's services: the nutrient and allergen displays of the plan and of its rows, and the
-// choice of the plan's nutrient columns.
+// The plan view's services: the nutrient and allergen displays of the plan and of its rows, the choice
+// of the plan's nutrient columns and the grid's font.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "brunok/nutrients.h"
 #include "brunok/portions.h"
+#include "gui_dialogs/font_dialog.h"
 #include "gui_display/cursor.h"
 #include "morvax/morvax.h"
 #include "pelgra/pelgra.h"
@@ -106,6 +108,34 @@ void CKGridPlan::ChoosePlanNutrients(HWND view, CVelmoDoc& document) {
     const gui::ScopedWaitCursor wait;
     grid_.ChangeNutrientSelection(0, 1);
     document.SetModifiedFlag(TRUE);
+  }
+  EndCommand();
+}
+
+int PlanRowHeightForPoints(int points) { return 2 * points + 4; }
+
+void CKGridPlan::ChooseFont(CWnd* view) {
+  BeginCommand();
+  CFontDialog dialog(&grid_.m_lfCurrent, CF_TTONLY | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS, nullptr, view);
+  if (dialog.DoModal() == IDOK) {
+    const LOGFONT chosen = dialog.m_lf;
+    const int height = PlanRowHeightForPoints(dialog.GetSize() / 10);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&chosen);
+    grid_.SetDefaultFont(static_cast<HFONT>(font->GetSafeHandle()));
+    grid_.m_font = std::move(font);  // the old one goes once the grid holds the new
+    grid_.m_lfCurrent = chosen;
+    grid_.m_nRowHeight = height;
+    grid_.SetDefaultRowHeight(height);
+    grid_.ApplyLayout();
+    if (plan_) {
+      auto& stored = plan_->m_header.m_pFont;
+      if (!stored) stored = std::make_unique<CLOGFONT>();
+      stored->SetFromLogFont(chosen);
+      stored->m_nRowHeight = height;
+    }
+    // The plan carries its font: a change that is not saved would be lost.
+    if (CVelmoApp* app = CVelmoApp::Current(); app && app->Document()) app->Document()->SetModifiedFlag(TRUE);
   }
   EndCommand();
 }

@@ -27,6 +27,8 @@ std::vector<CFK> MealKeysFromList(const char* value);
 // The key under which the nutrient and allergen displays see the whole plan: a client's (C) as its E
 // key, a catering group's (F) as its H key, any other as a key of type b of its ident.
 CFK PlanDisplayKey(const CFK& plan_key);
+// The plan grid's row height for a font of the size in whole points.
+int PlanRowHeightForPoints(int points);
 
 // The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
@@ -115,6 +117,9 @@ class CKGridPlan {
   void ShowPlanAllergens(HWND view, HWND main_window, HWND shell_frame);
   // Command 3061 (Alt+F11): the plan's nutrient columns chosen; the grid rebuilds them.
   void ChoosePlanNutrients(HWND view, CVelmoDoc& document);
+  // Command 3017: the grid's font from the font dialog; the row height follows its size and the plan keeps
+  // both.
+  void ChooseFont(CWnd* view);
   // Commands 3163 to 3170: n header lines, or none when there are n already.
   void SetHeaderLineCount(int count);
 
