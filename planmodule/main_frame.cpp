@@ -20,6 +20,12 @@ constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr LONG kLanguageText = 5000000;
 constexpr LONG kStatusPromptBase = 3100000;
 constexpr UINT kAllergenDisplay = 3176;
+constexpr UINT kPlanNutrients = 3154;
+constexpr UINT kRowNutrients = 3012;
+constexpr UINT kRowsNutrientsCompared = 3119;
+constexpr UINT kChoosePlanNutrients = 3061;
+constexpr UINT kChooseFont = 3017;
+constexpr WPARAM kSaveForDisplay = 311;  // a modified plan saved to the client first
 constexpr UINT ID_HELP_INDEX = 57666;
 
 constexpr UINT kToolBarBitmap = 2;
@@ -49,7 +55,7 @@ const PlanMenuEntry kMenu[] = {
     {0, 0, 1},
     {106, 57607, 1},
     {107, 57609, 1},
-    {108, 3004, 1},
+    {108, kPrintLayoutCommand, 1},
     {0, 0, 1},
     {112, 3111, 1},
     {113, 3128, 1},
@@ -94,7 +100,7 @@ const PlanMenuEntry kMenu[] = {
     {226, 3144, 1},
     {240, 3155, 1},
     {0, 0, 1},
-    {215, 3021, 1},
+    {215, 3004, 1},
     {300, 0, 0},
     {301, 3033, 1},
     {423, 3126, 1},
@@ -313,6 +319,9 @@ int CMainFrame::OnCreate() {
       {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
       {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
       {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
+      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
+      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
+      {FALT, VK_F11, kChoosePlanNutrients},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
@@ -507,8 +516,53 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::IsCommandEnabled(UINT id) {
   CVelmoApp* app = App();
-  if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) return app && app->m_pView && app->Document();
+  switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+    case kPrintLayoutCommand:
+    case kColourSettingsCommand:
+    case kRecalcHeadlinesCommand:
+    case kPlanNutrients:
+    case kRowNutrients:
+    case kRowsNutrientsCompared:
+    case kAllergenDisplay:
+    case kChoosePlanNutrients:
+    case kChooseFont:
+      return app && app->m_pView && app->Document();
+    default:
+      break;
+  }
   return app ? app->IsCommandEnabled(id) : FALSE;
+}
+
+BOOL CMainFrame::OnDisplayCommand(UINT id) {
+  CVelmoApp* app = App();
+  CVelmoDoc* document = app ? app->Document() : nullptr;
+  if (!document || !app->m_pView) return FALSE;
+  const HWND view = app->m_pView->GetSafeHwnd();
+  CKGridPlan& plan = document->m_plan;
+  switch (id) {
+    case kPlanNutrients:
+      SendMessage(WM_USER, kSaveForDisplay, 0);  // the display reads the stored plan
+      plan.ShowPlanNutrients(view, false);
+      return TRUE;
+    case kRowNutrients:
+    case kRowsNutrientsCompared:
+      plan.ShowRowNutrients(view, id == kRowsNutrientsCompared);
+      return TRUE;
+    case kAllergenDisplay:
+      SendMessage(WM_USER, kSaveForDisplay, 0);
+      plan.ShowPlanAllergens(view, m_hWnd, app->m_hShellFrame);
+      return TRUE;
+    case kChoosePlanNutrients:
+      plan.ChoosePlanNutrients(view, *document);
+      return TRUE;
+    case kChooseFont:
+      plan.ChooseFont(app->m_pView);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
@@ -524,6 +578,19 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
       app->m_pView->PreviewPlan();
       return TRUE;
     }
+    if (id == kPrintLayoutCommand) {
+      app->m_pView->EditPrintLayout();
+      return TRUE;
+    }
+    if (id == kColourSettingsCommand) {
+      app->m_pView->EditColours();
+      return TRUE;
+    }
+    if (id == kRecalcHeadlinesCommand) {
+      app->Document()->m_plan.Grid().RefreshAllRows();
+      return TRUE;
+    }
+    if (OnDisplayCommand(id)) return TRUE;
     if (app->OnCommand(id)) return TRUE;
   }
   return CFrameWnd::OnCommand(wparam, lparam);

@@ -62,6 +62,8 @@ class CMainFrame : public CFrameWnd {
   void OnTimer(UINT_PTR id) override;
   void OnClose() override;
   BOOL OnQueryEndSession() override;
+  // The nutrient and allergen displays and the nutrient choice (3154, 3012, 3119, 3176, 3061).
+  BOOL OnDisplayCommand(UINT id);
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   BOOL IsCommandEnabled(UINT id) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

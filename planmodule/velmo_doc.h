@@ -14,6 +14,7 @@
 #include "framework/file.h"
 #include "grid/plan_grid.h"
 #include "gui_frame/frame.h"
+#include "saveno/print_layout.h"
 
 class CVelmoDoc;
 struct StddPositionEntry;
@@ -22,6 +23,12 @@ struct StddPositionEntry;
 CString PlanInsertProgressText(LONG index, LONG count, LONG seconds);
 // The food codes of a meal in the list file, split at ",; ", each a key of type b.
 std::vector<CFK> MealKeysFromList(const char* value);
+
+// The key under which the nutrient and allergen displays see the whole plan: a client's (C) as its E
+// key, a catering group's (F) as its H key, any other as a key of type b of its ident.
+CFK PlanDisplayKey(const CFK& plan_key);
+// The plan grid's row height for a font of the size in whole points.
+int PlanRowHeightForPoints(int points);
 
 // The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
@@ -102,6 +109,17 @@ class CKGridPlan {
   void InsertWeekTemplate(int days, bool with_foods);
   void InsertLunchWeekTemplate(int days, bool with_foods);
   void InsertBareTemplate(const CString& text, int level, int days);
+  // Commands 3154 (F7) and 3012, 3119 (F6, Shift+F6): the nutrient display of the whole plan, or of the
+  // current food row (of the selected rows when several are); nothing on any other row.
+  void ShowPlanNutrients(HWND view, bool add);
+  void ShowRowNutrients(HWND view, bool compare);
+  // Command 3176 (Ctrl+Alt+F6): the allergens of the plan's foods against the client's.
+  void ShowPlanAllergens(HWND view, HWND main_window, HWND shell_frame);
+  // Command 3061 (Alt+F11): the plan's nutrient columns chosen; the grid rebuilds them.
+  void ChoosePlanNutrients(HWND view, CVelmoDoc& document);
+  // Command 3017: the grid's font from the font dialog; the row height follows its size and the plan keeps
+  // both.
+  void ChooseFont(CWnd* view);
   // Commands 3163 to 3170: n header lines, or none when there are n already.
   void SetHeaderLineCount(int count);
 
@@ -137,6 +155,8 @@ class CKGridPlan {
   void CopyConsumptionToPlan(HWND view, CVelmoDoc& document);
 
   CFK m_stddKey{nullptr, 'b'};  // the plan's standard protocol, from the header's last text
+  // The page layout of the plan's prints, its own heading text with it (command 3059).
+  PrintLayoutRecord m_printLayout;
 
  private:
   void Browse(CVelmoDoc& document, int step);

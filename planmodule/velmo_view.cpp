@@ -5,6 +5,8 @@
 #include "common/grid/grid_print.h"
 #include "gui/printing.h"
 #include "main_frame.h"
+#include "plan_colour_dialog.h"
+#include "saveno/saveno.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
 
@@ -26,6 +28,11 @@ int CVelmoView::OnCreate() {
     MyCug& grid = document->m_plan.Grid();
     if (!grid.GetSafeHwnd() && grid.CreateGrid(WS_CHILD | WS_VISIBLE, client, this, kPlanGridId))
       document->m_plan.ShowInGrid();
+    grid.m_colourSettings = [this, &grid] {
+      const CVelmoApp* app = CVelmoApp::Current();
+      CPlanColorDlg dialog(this, grid, app && app->m_hShellFrame);
+      dialog.DoModal();
+    };
   }
   return result;
 }
@@ -33,8 +40,10 @@ int CVelmoView::OnCreate() {
 void CVelmoView::OnDestroy() {
   EndPreview();  // the preview draws through the view
   if (CVelmoApp* app = CVelmoApp::Current(); app && app->m_pView == this) app->m_pView = nullptr;
-  if (CVelmoDoc* document = Document(); document && document->m_plan.Grid().GetSafeHwnd())
-    document->m_plan.Grid().DestroyWindow();
+  if (CVelmoDoc* document = Document()) {
+    document->m_plan.Grid().m_colourSettings = nullptr;
+    if (document->m_plan.Grid().GetSafeHwnd()) document->m_plan.Grid().DestroyWindow();
+  }
   CView::OnDestroy();
 }
 
@@ -129,8 +138,7 @@ void CVelmoView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   if (!document) return;
   MyCug& grid = document->m_plan.Grid();
   CGridPrint& print = grid.Printer();
-  for (const int option : {kPrintMarginLeft, kPrintMarginTop, kPrintMarginRight, kPrintMarginBottom})
-    print.SetPrintOption(option, kPlanPrintMargin);
+  ApplyPrintMargins();
   // The scale from a DC of the chosen printer of its own (the print's DC stays the flow's) and the screen.
   const HDC printer = gui::CreatePrinterDC(info->m_pPD->Choice());
   const HDC screen = ::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -154,13 +162,61 @@ void CVelmoView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
 }
 
 void CVelmoView::OnPrint(CDC* dc, CPrintInfo* info) {
+  ApplyPrintSettings();
+  page_ = info->m_nCurPage;
+  CView::OnPrint(dc, info);
+}
+
+void CVelmoView::ApplyPrintMargins() {
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  const PrintLayoutRecord& layout = document->m_plan.m_printLayout;
+  CGridPrint& print = document->m_plan.Grid().Printer();
+  print.SetPrintOption(kPrintMarginLeft, layout.LeftMargin);
+  print.SetPrintOption(kPrintMarginTop, layout.TopMargin);
+  print.SetPrintOption(kPrintMarginRight, layout.RightMargin);
+  print.SetPrintOption(kPrintMarginBottom, layout.BottomMargin);
+}
+
+void CVelmoView::ApplyPrintSettings() {
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  const PrintLayoutRecord& layout = document->m_plan.m_printLayout;
   // The plan's layout in the grid printer's settings, which every grid of the process shares.
   GridPrintSettings& settings = GridPrintSettingsOfProcess();
   settings = GridPrintSettings{};
-  if (CVelmoApp* app = CVelmoApp::Current()) settings.printTitle = app->m_strWindowTitle;
-  settings.printPageNumbers = 1;
-  page_ = info->m_nCurPage;
-  CView::OnPrint(dc, info);
+  if (CVelmoApp* app = CVelmoApp::Current(); app && layout.StandardHeader) settings.printTitle = app->m_strWindowTitle;
+  if (layout.CustomHeader) settings.printComment = layout.HeaderText;
+  if (layout.FileNameBottomLeft) settings.printFooter = document->GetPathName();
+  settings.printPageNumbers = layout.PageNumbers != 0;
+  settings.printBlackWhite = layout.BlackWhite != 0;
+  settings.printFrame = layout.WithFrame != 0;
+}
+
+void CVelmoView::EditPrintLayout() {
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  CKGridPlan& plan = document->m_plan;
+  plan.BeginCommand();
+  if (CVelmoApp* app = CVelmoApp::Current()) app->DisableHostWindows();
+  print_file_ = document->GetPathName();
+  PrintLayoutRecord& layout = plan.m_printLayout;
+  layout.FileNameText = print_file_.c_str();
+  SavenoPrintLayout(&layout, m_hWnd);
+  layout.FileNameText = nullptr;  // the text is the view's
+  ApplyPrintMargins();
+  ApplyPrintSettings();
+  plan.EndCommand();
+}
+
+void CVelmoView::EditColours() {
+  CVelmoDoc* document = Document();
+  if (!document) return;
+  CKGridPlan& plan = document->m_plan;
+  plan.BeginCommand();
+  if (CVelmoApp* app = CVelmoApp::Current()) app->DisableHostWindows();
+  plan.Grid().EditColors(this);
+  plan.EndCommand();
 }
 
 void CVelmoView::OnEndPrinting(CDC* dc, CPrintInfo* info) {

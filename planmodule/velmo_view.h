@@ -10,9 +10,9 @@ class CVelmoDoc;
 
 inline constexpr UINT kPlanGridId = 1;
 
-// The page layout a plan is printed with: the standard heading (the plan's title), page numbers, and
-// 20 mm margins.
-inline constexpr int kPlanPrintMargin = 20;
+inline constexpr UINT kPrintLayoutCommand = 3059;
+inline constexpr UINT kColourSettingsCommand = 3020;
+inline constexpr UINT kRecalcHeadlinesCommand = 3038;
 
 class CVelmoView : public CView {
   DECLARE_DYNCREATE(CVelmoView)
@@ -40,6 +40,10 @@ class CVelmoView : public CView {
   // Ends an open preview as its "Schließen" does.
   void EndPreview();
   bool IsPrinting() const { return printing_; }
+  // Command 3059: the print layout dialog over the plan's layout, in a modal phase.
+  void EditPrintLayout();
+  // Command 3020: the colour settings over the plan's grid, in a modal phase.
+  void EditColours();
 
   // "Mahlzeiten mit Lebensmittel einfügen" (3126): the meal templates insert foods under their meals.
   int m_bMealsWithFoods = 1;
@@ -53,9 +57,13 @@ class CVelmoView : public CView {
  private:
   // The preview's end: the focus goes back where it was and the frame shows its title again.
   void PreviewEnded();
+  // The layout's margins to the grid's printer, and its texts and switches to the process's print settings.
+  void ApplyPrintMargins();
+  void ApplyPrintSettings();
 
   bool preview_ = false;   // a preview was started from the view
   bool printing_ = false;  // between OnBeginPrinting and OnEndPrinting
   UINT page_ = 1;          // the page OnDraw renders
   HWND focus_before_preview_ = 0;
+  CString print_file_;  // the plan's file, which the layout shows and may print
 };

@@ -1,13 +1,15 @@
-// The exports of the client choice, insertion by key, the standard plan choice, the foods of a standard plan
-// and the plot values.
+// The exports of the client choice, insertion by key, the standard plan choice, the foods of a standard plan,
+// the plot values and the print layout.
 
 #include <cstring>
+#include <memory>
 
 #include "brunok/plot_values.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"
 #include "plot/plot_values_dialog.h"
+#include "print/print_layout_dialog.h"
 #include "saveno/saveno.h"
 #include "selection/client_choice_dialog.h"
 #include "selection/insert_by_key_dialog.h"
@@ -91,6 +93,13 @@ SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, Saveno
 SAVENO_API LONG SavenoPlotData(HWND parent, PlotValues* values) {
   return RunExport("SavenoPlotData", {kTraceBoth, false}, LONG{IDCANCEL},
                    [&] { return static_cast<LONG>(RunPlotValuesDialog(parent, values)); });
+}
+
+SAVENO_API LONG SavenoPrintLayout(PrintLayoutRecord* layout, HWND parent) {
+  return RunExport("SavenoPrintLayout", {kTraceBoth, false}, LONG{IDCANCEL}, [&] {
+    auto dialog = std::make_unique<CDlgPrintLayout>(layout, CWnd::FromHandle(parent));
+    return static_cast<LONG>(dialog->DoModal());
+  });
 }
 
 SAVENO_API SHORT SavenoStddRecords(const char* type, char* provider, char* name, HWND parent) {

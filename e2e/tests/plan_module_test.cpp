@@ -628,4 +628,108 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// "Druck &Layout..." of the File menu: a wider top margin and an own heading typed in, kept when the dialog
+// opens again, and the heading in the plan's print (Strg+P to the PDF).
+TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  x.Key("Escape");
+  constexpr const char* kLayout = "Druck Layout";
+  const auto open_layout = [&] {
+    OpenMenu(x, velmo.Current(), 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.Key("l");
+    return velmo.WaitForWindow(kLayout);
+  };
+  open_layout();
+  x.Screenshot(ShotName("print-layout"));
+  velmo.ClickControl(kLayout, 4219);
+  x.Key("End");
+  x.Key("BackSpace");
+  x.Key("BackSpace");
+  x.Type("35");
+  velmo.ClickControl(kLayout, 1042);
+  velmo.ClickControl(kLayout, 1043);
+  x.Type("Wochenplan Muster");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("print-layout-changed"));
+  velmo.ClickControl(kLayout, 1);
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout taken");
+
+  const Listing again = open_layout();
+  const Window* top = again.Control(kLayout, 4219);
+  ASSERT_NE(nullptr, top);
+  EXPECT_EQ("35", top->text);
+  const Window* heading = again.Control(kLayout, 1043);
+  ASSERT_NE(nullptr, heading);
+  EXPECT_EQ("Wochenplan Muster", heading->text);
+  velmo.ClickControl(kLayout, 2);
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout closed");
+
+  const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
+  ASSERT_FALSE(pdf.empty()) << "no PDF written";
+  std::error_code error;
+  fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("layout-plan") + ".pdf"),
+                fs::copy_options::overwrite_existing, error);
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* shown : {"Wochenplan Muster", "Gerste", "Klient-Nr.:"})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
+// The colour settings from a headline's popup: the default colours, then green paged up for the week's
+// level; the plan shows them at once, and Abbruch gives the old colours back.
+TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  OpenMenu(x, l, 153);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("o");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const Listing now = velmo.Current();
+  const Window* grid = now.Control(*FrameWithClient(now), kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+  // The first row under the heading: the week's headline.
+  x.Click(grid->rect.left + 150, grid->rect.top + 50, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("headline-popup"));
+  x.Key("f");
+  constexpr const char* kColours = "Farben einstellen";
+  velmo.WaitForWindow(kColours);
+  x.Screenshot(ShotName("colour-settings"));
+  velmo.ClickControl(kColours, 3);
+  velmo.ClickControl(kColours, 3084);
+  const Window* green = velmo.Current().Control(kColours, 1005);
+  ASSERT_NE(nullptr, green);
+  // Above the thumb, which stands at the bottom for 255: one page up.
+  x.Click(green->rect.CenterX(), green->rect.top + 25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("colour-changed"));
+  const Window* value = velmo.Current().Control(kColours, 3073);
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ("188", value->text);
+  velmo.ClickControl(kColours, 2);
+  velmo.WaitFor([&](const Listing& then) { return then.TopLevel(kColours) == nullptr; }, "the colours closed");
+  x.Screenshot(ShotName("colour-cancelled"));
+  x.Key("ctrl+s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace

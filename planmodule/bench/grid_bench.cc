@@ -5,6 +5,10 @@
 //   ms plan_edit_commit       an amount typed into a row of the 500-row plan, taken with Enter (median of 20)
 //   ms plan_recalc_7x6x8      a week's plan (7 days of 6 meals of 8 foods) recalculated after one amount
 //                             changed, every food read on the plan module's own path (median of 10)
+//   ms plan_frame_analysis_1920x1080
+//                             one full frame of the 500-row plan whose 20 week headlines show every
+//                             analysis line (median of 20)
+//   ms plan_print_500         the 500-row plan printed to a PDF at the page width (median of 3)
 // (A .cc file, so that the program's source glob leaves it out.)
 
 #include <QCoreApplication>
@@ -22,8 +26,14 @@
 #include "bench/bench_support.h"
 #include "common/key/foodstuff_key.h"
 #include "common/plan/velmo_main.h"
+#include "common/fuzzy/person_info.h"
+#include "common/grid/grid_print.h"
+#include "framework/host_path.h"
+#include "grid/beam_cells.h"
 #include "grid/plan_grid.h"
+#include "gui/printing.h"
 #include "gui_display/application.h"
+#include "morvax/morvax.h"
 #include "gui_display/display_host.h"
 #include "tamsil/tamsil.h"
 #include "window/message_loop.h"
@@ -94,6 +104,63 @@ std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
   return plan;
 }
 
+// The basis module beside the program, with its definition file, in the data root's module folder: the
+// analysis lines then rate against a real profile.
+void InstallBasisModule() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path bin = fs::read_symlink("/proc/self/exe", error).parent_path();
+  char buffer[261] = {};
+  const fs::path folder = framework::HostPath(KTGetAliasPath(":GMO:", buffer));
+  fs::create_directories(folder, error);
+  if (!fs::exists(folder / "basis.n32")) fs::create_symlink(bin / "basis.n32", folder / "basis.n32", error);
+  fs::copy_file(bin / "GMO" / "BASIS.F", folder / "BASIS.F", fs::copy_options::overwrite_existing, error);
+}
+
+// 20 headlines of a week, each showing every analysis line, over 24 foods each, for a woman the basis
+// module's first group takes.
+std::unique_ptr<CVelmoMain> AnalysisPlanOf(int nodes) {
+  constexpr LONG kEveryLine = kBeamRecommendation | kBeamEvaluationValue | kBeamEvaluationBar | kBeamPercentValue |
+                              kBeamPercentBar | kBeamNewFuzzyBar;
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->m_header.m_person = CKDPersonInfo(kSexFemale, 35 * 12, 165, 60000, 0, 1, nullptr);
+  // The diet library repairs the empty selection to the first group the woman takes.
+  const CFK key(nullptr, 'b');
+  KZFuzzyMakeValidDietCD(0, &key, &plan->m_header.m_person, &plan->m_header.Text(3));
+  const auto foods = TableFoods();
+  for (int n = 0; n < nodes; ++n) {
+    if (n % 25 == 0) {
+      plan->AppendChain(new CPlanHeadlineItem(3, ("Woche " + std::to_string(n / 25 + 1)).c_str(), kEveryLine, 7));
+      continue;
+    }
+    plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+  }
+  return plan;
+}
+
+// The plan at the page width into a PDF of the data root, as the plan view prints it.
+void PrintToPdf(MyCug& grid, const std::string& file) {
+  CGridPrint& print = grid.Printer();
+  PrinterChoice choice;
+  choice.output_file = file.c_str();
+  print.OwnDialog().SetChoice(choice);
+  const HDC printer = print.OwnDialog().CreatePrinterDC();
+  const HDC screen = ::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (printer && screen) print.ComputeScale(CDC::FromHandle(printer), CDC::FromHandle(screen));
+  if (printer) ::DeleteDC(printer);
+  if (screen) ::DeleteDC(screen);
+  print.OwnDialog().m_pd.hDC = nullptr;
+  int width = grid.GetSideHeadingWidth();
+  for (int column = 0; column < grid.GetColumnCount(); ++column) {
+    int column_width = 0;
+    if (grid.GetColumnWidth(column, &column_width) == 0) width += std::max(0, column_width);
+  }
+  const int printable = print.GetPrintInfo(kPrintInfoPrintableWidth);
+  print.SetZoom(printable > 0 ? static_cast<double>(width) / printable : 1.0);
+  print.PrintDocument(kPrintRepeatTopHeadings | kPrintRepeatSideHeading, 0, 0, grid.GetColumnCount() - 1,
+                      grid.GetRowCount() - 1);
+}
+
 // A week: seven days of six meals of eight foods.
 std::unique_ptr<CVelmoMain> WeekPlan() {
   auto plan = std::make_unique<CVelmoMain>();
@@ -113,6 +180,7 @@ std::unique_ptr<CVelmoMain> WeekPlan() {
 
 int main() {
   if (!velmo_bench::OpenDatabase()) return 1;
+  InstallBasisModule();
   ShowThirtyNutrients();
   {
     CWnd frame;
@@ -162,6 +230,21 @@ int main() {
       grid.RecalcAndRefresh();
     });
     std::printf("ms plan_recalc_7x6x8 %.2f\n", recalc_ms);
+    auto analysis = AnalysisPlanOf(500);
+    grid.AttachPlan(analysis.get());
+    grid.BuildFuzzyDiet(1);
+    Pump();
+    const double analysis_ms = MedianMs(20, [&] {
+      grid.InvalidateAll();
+      Pump();
+    });
+    std::printf("ms plan_frame_analysis_1920x1080 %.2f\n", analysis_ms);
+    std::fprintf(stderr, "analysis profile: %s\n", grid.m_pEsser ? "yes" : "none");
+    const std::string pdf = (std::filesystem::temp_directory_path() / "plan_print_500.pdf").string();
+    const double print_ms = MedianMs(3, [&] { PrintToPdf(grid, pdf); });
+    std::printf("ms plan_print_500 %.2f\n", print_ms);
+    std::fprintf(stderr, "%s: %ju bytes\n", pdf.c_str(),
+                 static_cast<std::uintmax_t>(std::filesystem::exists(pdf) ? std::filesystem::file_size(pdf) : 0));
     grid.AttachPlan(nullptr);
     grid.DestroyWindow();
     frame.DestroyWindow();

@@ -386,7 +386,7 @@ void MyCug::BuildBeamPopup(int days) {
     for (const BeamItem& item : kBeamItems) AddPopupMenuItem(item.command, item.command ? T(item.text) : "");
   AddPopupMenuItem(kColourSettings, T(3000303));
   // The colour settings come with the plan view.
-  PopupMenu().EnableMenuItem(kColourSettings, MF_BYCOMMAND | MF_GRAYED);
+  if (!m_colourSettings) PopupMenu().EnableMenuItem(kColourSettings, MF_BYCOMMAND | MF_GRAYED);
 }
 
 void MyCug::BuildRecipePopup(int) {
@@ -450,6 +450,11 @@ void MyCug::ApplyBeamOptions(int row, CPlanHeadlineItem& headline, LONG options)
 void MyCug::OnPopupMenuCommand(int column, int row, int section, int command_id) {
   if (section != 1) return;
   const auto command = static_cast<UINT>(command_id);
+  if (command == kColourSettings) {
+    // The view's command, as from the menu.
+    if (CView* view = GetPlanView(nullptr); view && view->GetSafeHwnd()) view->SendMessage(WM_COMMAND, command, 0);
+    return;
+  }
   CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
   CGridCell cell;
   if (headline && BeamCellOfRow(row, cell)) {

@@ -201,9 +201,9 @@ TEST_F(PlanNotifyTest, ThePopupMenuFollowsTheKindOfRow) {
     std::vector<UINT> checked;
     int items;
   };
-  const std::vector<UINT> beam_items = {3026, 3027, 3028, 3029, 3030, 3031, 3032, 3066};
-  std::vector<UINT> weekly_items = beam_items;
-  weekly_items.push_back(3112);
+  // The colour settings (3020) end every headline's menu.
+  const std::vector<UINT> beam_items = {3026, 3027, 3028, 3029, 3030, 3031, 3032, 3066, 3020};
+  std::vector<UINT> weekly_items = {3026, 3027, 3028, 3029, 3030, 3031, 3032, 3066, 3112, 3020};
   const Case cases[] = {
       {"a headline of one day: no daily average", 0, true, beam_items, {3026, 3028}, 15},
       {"a headline of a week", 7, true, weekly_items, {3026, 3112}, 15},
@@ -230,15 +230,20 @@ TEST_F(PlanNotifyTest, ThePopupMenuFollowsTheKindOfRow) {
       EXPECT_EQ(c.items, static_cast<int>(grid.PopupMenu().GetMenuItemCount()));
     }
   }
-  // Its days taken away, a headline keeps only the colour settings (greyed until the plan view has them).
+  // Its days taken away, a headline keeps only the colour settings, which the plan view offers.
   ClickSpin(3, 0, false);
   ASSERT_EQ(0, HeadlineAt(0).m_wDays);
   asked = false;
   Click(3, 0, 0, VK_RBUTTON);
   EXPECT_TRUE(asked);
-  EXPECT_TRUE(offered.empty());
+  ASSERT_EQ(1u, offered.size());
+  EXPECT_EQ(3020u, offered[0].id);
   ASSERT_EQ(1u, grid.PopupMenu().GetMenuItemCount());
-  EXPECT_EQ(3020u, grid.PopupMenu().GetMenuItemID(0));
+  EXPECT_EQ(0u, grid.PopupMenu().GetMenuState(3020, MF_BYCOMMAND) & MF_GRAYED);
+  // Without a plan view to open them in, the item is greyed.
+  grid.m_colourSettings = nullptr;
+  Click(3, 0, 0, VK_RBUTTON);
+  EXPECT_TRUE(offered.empty());
   EXPECT_NE(0u, grid.PopupMenu().GetMenuState(3020, MF_BYCOMMAND) & MF_GRAYED);
 }
 

@@ -7,6 +7,7 @@
 #include "brunok/plot_values.h"
 #include "brunok/portions.h"
 #include "brunok/selection_lists.h"
+#include "saveno/print_layout.h"
 #include "framework/gdi_types.h"
 #include "framework/types.h"
 
@@ -34,6 +35,11 @@ SAVENO_API void SavenoSearchRemoveErgList(CPointerArray* keys, CPointerArray* ro
 // The value ranges of the plot mode over the caller's record, which the dialog edits in place and whose
 // changed values it marks; IDOK (1) when they were taken, else IDCANCEL (2).
 SAVENO_API LONG SavenoPlotData(HWND parent, PlotValues* values);
+
+// ---- Print layout ----
+// The print layout dialog over the caller's record, which OK overwrites and Cancel leaves; a null record
+// starts from the defaults and gets nothing back. IDOK (1) or IDCANCEL (2).
+SAVENO_API LONG SavenoPrintLayout(PrintLayoutRecord* layout, HWND parent);
 
 // ---- Date columns of any grid ----
 // The German dates of the column become decimal C time values so that the column sorts by date, and

@@ -15,6 +15,7 @@ inline constexpr DWORD CF_SCREENFONTS = 0x00000001u;
 inline constexpr DWORD CF_PRINTERFONTS = 0x00000002u;
 inline constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040u;
 inline constexpr DWORD CF_EFFECTS = 0x00000100u;
+inline constexpr DWORD CF_TTONLY = 0x00040000u;  // every face offered is scalable here
 
 inline constexpr int kFontTemplate = 1543;
 
