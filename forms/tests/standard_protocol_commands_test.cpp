@@ -1,0 +1,290 @@
+// The standard protocol form's commands by keys and clicks on the demonstration food table: insertion by
+// key, the clipboard, deletion, the moves, the formula editor, the marks, and every step undone and redone
+// against what the protocol table holds; the keyboard map as a table.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brunok/clipboard.h"
+#include "brunok/protocols.h"
+#include "consumption_editing_fixture.h"
+#include "records/protocol_recs.h"
+#include "standard/sp_form.h"
+#include "standard/sp_keys.h"
+
+namespace consumption_test {
+namespace {
+
+constexpr int kFormulaTemplate = 124;
+
+// The protocol's positions as the table holds them, one line a position in its order.
+std::vector<std::string> StddPos(const CFK& plan) {
+  std::vector<std::string> lines;
+  CPointerArray* list = KLCreateStddPosList(&plan);
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    const auto& p = *static_cast<const StddPosEntry*>(list->GetAt(i));
+    lines.push_back(std::string(p.FoodKey.GetKeyText().c_str()) + "|" + p.MinimumFormula.c_str() + "|" +
+                    p.MaximumFormula.c_str());
+  }
+  KLDeleteStddPosList(&list);
+  return lines;
+}
+
+std::string Code(const std::string& line) { return line.substr(0, line.find('|')); }
+
+class StandardProtocolCommandsTest : public ConsumptionEditingTest {
+ protected:
+  void SetUp() override {
+    ConsumptionEditingTest::SetUp();
+    InstallStandardProtocolForm();
+    KTWriteIniStddRecord2(&plan_);
+    ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_MENU_STANDARD_PROTOCOL, BN_CLICKED),
+                  static_cast<LPARAM>(::GetDlgItem(menu_->m_hWnd, IDC_MENU_STANDARD_PROTOCOL)));
+    Pump();
+    form_ = dynamic_cast<StandardProtocolForm*>(Slot(FormSlot::kStandardProtocol).form);
+    ASSERT_NE(nullptr, form_);
+    ASSERT_EQ(5, List().GetRowCount());
+    start_ = StddPos(plan_);
+  }
+  void TearDown() override {
+    KLClipSetMode(0);
+    ConsumptionEditingTest::TearDown();
+  }
+  CSPList& List() { return *form_->ListWindow(); }
+  void Key(UINT key, UINT modifiers = 0) {
+    List().SetFocus();
+    gui::input::KeyPress(form_->m_hWnd, key, modifiers);
+    gui::input::KeyRelease(form_->m_hWnd, key, modifiers);
+    Pump();
+  }
+  void GoTo(int row) {
+    List().ClearSelection();
+    List().GotoRow(1, row);
+    List().SelectRow(row);
+    Pump();
+  }
+  // Undoes (redoes) every step and compares the table with the start (end) after each pass.
+  void UndoAndRedoAll(const std::vector<std::string>& end) {
+    const int steps = form_->UndoSteps().Count();
+    for (int i = 0; i < steps; ++i) Key('Z', MK_CONTROL);
+    EXPECT_EQ(start_, StddPos(plan_)) << "all undone";
+    for (int i = 0; i < steps; ++i) Key('Y', MK_CONTROL);
+    EXPECT_EQ(end, StddPos(plan_)) << "all redone";
+  }
+
+  CFK plan_ = Plan();
+  StandardProtocolForm* form_ = nullptr;
+  std::vector<std::string> start_;
+};
+
+TEST_F(StandardProtocolCommandsTest, F4InsertsByKeyAndAFoodAlreadyThereIsReported) {
+  GoTo(1);
+  // A complete code typed into the browser goes in while it is open.
+  for (const char* typed : {"bLsC100004", "bLsC100002"}) {
+    driver_.Expect(kInsertByKeyTemplate).Then([&, typed](HWND d) {
+      const HWND grid = ::GetFocus();
+      for (const char* c = typed; *c; ++c) {
+        ::SendMessage(grid, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        Pump();
+      }
+      Command(d, IDCANCEL);
+    });
+    Key(VK_F4);
+  }
+  const std::vector<std::string> after = StddPos(plan_);
+  ASSERT_EQ(6u, after.size());
+  EXPECT_NE(std::string::npos, Code(after[2]).find("C100004")) << "after the current row";
+  EXPECT_EQ(1, BoxesWith("Lebensmittel bereits vorhanden!"));
+  UndoAndRedoAll(after);
+}
+
+TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPasteInsertsEachOnce) {
+  struct Case {
+    std::vector<char> types;
+    LONG mode;
+  };
+  for (const Case& c : {Case{{'R'}, 1}, Case{{'X'}, 4}, Case{{'R', 'X'}, 6}, Case{{'B', 'R'}, 6}}) {
+    CPointerArray keys, items;
+    for (const char type : c.types) {
+      auto* key = new CFK;
+      key->SetParts(type, "LS", "C100001", nullptr);
+      keys.Add(key);
+    }
+    form_->FillClipboard(keys, items);
+    EXPECT_EQ(c.mode, KLClipGetMode()) << c.types.size();
+    for (int i = 0; i < keys.GetCount(); ++i) delete static_cast<CFK*>(keys.GetAt(i));
+  }
+  // Mode 0 pastes nothing.
+  KLClipSetMode(0);
+  Key('V', MK_CONTROL);
+  EXPECT_EQ(start_, StddPos(plan_));
+  // Two rows copied and pasted back: both were there, nothing doubles.
+  GoTo(0);
+  List().SelectRow(1);
+  Key('C', MK_CONTROL);
+  EXPECT_EQ(6, KLClipGetMode());
+  Key('V', MK_CONTROL);
+  EXPECT_EQ(start_, StddPos(plan_));
+}
+
+TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
+  GoTo(1);
+  List().SelectRow(2);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+  Key(VK_DELETE, MK_CONTROL);
+  const std::vector<std::string> after = StddPos(plan_);
+  ASSERT_EQ(3u, after.size());
+  ASSERT_FALSE(driver_.boxes().empty());
+  const std::string question = driver_.boxes().back().text.str();
+  EXPECT_EQ(0u, question.find("Folgende Lebensmittel l\xF6schen:\n")) << question;
+  EXPECT_EQ(std::string::npos, question.find("\n..."));
+  UndoAndRedoAll(after);
+}
+
+TEST_F(StandardProtocolCommandsTest, MovesGoWhereTheirButtonSaysAndAMoveToTheSamePlaceDoesNothing) {
+  struct Case {
+    int row;
+    int button;
+    int target;  // -1: nothing moves
+  };
+  for (const Case c : {Case{2, IDC_SP_UP, 1}, Case{2, IDC_SP_DOWN, 3}, Case{3, IDC_SP_FAST_UP, 0},
+                       Case{1, IDC_SP_FAST_DOWN, 4}, Case{4, IDC_SP_TOP, 0}, Case{0, IDC_SP_BOTTOM, 4},
+                       Case{0, IDC_SP_TOP, -1}, Case{4, IDC_SP_BOTTOM, -1}, Case{0, IDC_SP_UP, -1}}) {
+    SCOPED_TRACE(testing::Message() << c.row << " " << c.button);
+    const std::vector<std::string> before = StddPos(plan_);
+    const int steps = form_->UndoSteps().Count();
+    GoTo(c.row);
+    form_->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    Pump();
+    const std::vector<std::string> after = StddPos(plan_);
+    if (c.target < 0) {
+      EXPECT_EQ(before, after);
+      EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a move that changes nothing";
+      continue;
+    }
+    EXPECT_EQ(before[static_cast<std::size_t>(c.row)], after[static_cast<std::size_t>(c.target)]);
+    EXPECT_EQ(c.target, List().GetCurrentRow());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(before, StddPos(plan_)) << "undone";
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(after, StddPos(plan_)) << "redone";
+  }
+  // Ctrl+Down moves one down as the button does.
+  GoTo(0);
+  const std::vector<std::string> before = StddPos(plan_);
+  Key(VK_DOWN, MK_CONTROL);
+  EXPECT_EQ(before[0], StddPos(plan_)[1]);
+}
+
+TEST_F(StandardProtocolCommandsTest, F7SetsBothFormulasThroughTheEditorAndUndoRestoresThem) {
+  GoTo(1);
+  driver_.Expect(kFormulaTemplate).Then([](HWND d) {
+    Command(d, 4237);
+    ::SetWindowText(::GetDlgItem(d, 4272), "150");
+    Command(d, 4247);
+    ::SetWindowText(::GetDlgItem(d, 4280), "2,5");
+    Command(d, IDOK);
+  });
+  Key(VK_F7);
+  const std::vector<std::string> after = StddPos(plan_);
+  EXPECT_NE(std::string::npos, after[1].find("|MIN(IST,150)|+I*2,5+IST")) << after[1];
+  // OK without a change keeps the first food's formulas.
+  GoTo(0);
+  driver_.Expect(kFormulaTemplate).Then([](HWND d) { Command(d, IDOK); });
+  Key(VK_F7);
+  EXPECT_EQ(after, StddPos(plan_));
+  UndoAndRedoAll(after);
+}
+
+TEST_F(StandardProtocolCommandsTest, AFilterSearchMarksTheFoundRowsAndCtrlNStepsRoundThem) {
+  CPointerArray keys;
+  CFK second = List().GetRowKey(1), fourth = List().GetRowKey(3);
+  keys.Add(&fourth);
+  keys.Add(&second);
+  EXPECT_EQ(1, form_->FindAndMarkRows(&keys));
+  form_->MarkFoundRows(1, 1);
+  form_->marking_ = 1;
+  EXPECT_EQ(start_, StddPos(plan_)) << "marking inserts nothing";
+  GoTo(1);
+  Key('N', MK_CONTROL);
+  EXPECT_EQ(3, List().GetCurrentRow());
+  Key('N', MK_CONTROL);
+  EXPECT_EQ(1, List().GetCurrentRow()) << "round the end";
+  Key('P', MK_CONTROL);
+  EXPECT_EQ(3, List().GetCurrentRow());
+  // Without marks Ctrl+N changes nothing.
+  CPointerArray none;
+  CFK missing;
+  missing.SetParts('B', "LS", "Z999999", nullptr);
+  none.Add(&missing);
+  form_->FindAndMarkRows(&none);
+  form_->marking_ = 1;
+  Key('N', MK_CONTROL);
+  EXPECT_EQ(3, List().GetCurrentRow());
+}
+
+TEST(StandardProtocolKeys, TheMapRoutesEachKeyByItsModifiersInAndOutOfTheEditor) {
+  using A = SPKeyAction;
+  struct Case {
+    UINT key;
+    bool ctrl, shift, in_edit, marking;
+    A action;
+    int button;
+    int result;
+  };
+  const Case cases[] = {
+      {VK_RETURN, true, false, false, false, A::kCtrlEnter, 0, 1},
+      {VK_RETURN, false, false, false, false, A::kNone, 0, 0},
+      {VK_ESCAPE, false, false, false, false, A::kMenuSection, 0, 1},
+      {VK_ESCAPE, false, false, true, false, A::kSwallow, 0, 1},
+      {VK_PRIOR, true, false, false, false, A::kButton, IDC_SP_FAST_UP, 1},
+      {VK_NEXT, true, false, false, false, A::kButton, IDC_SP_FAST_DOWN, 1},
+      {VK_UP, true, false, false, false, A::kButton, IDC_SP_UP, 1},
+      {VK_DOWN, true, false, true, false, A::kSwallow, 0, 1},
+      {VK_DOWN, false, false, false, false, A::kNone, 0, 0},
+      {VK_DELETE, true, false, false, false, A::kButton, IDC_SP_DELETE, 1},
+      {VK_DELETE, false, false, false, false, A::kNone, 0, 0},
+      {'C', true, false, false, false, A::kButton, IDC_SP_COPY, 1},
+      {'C', true, false, true, false, A::kNone, 0, 0},
+      {'C', false, false, false, false, A::kNone, 0, 0},
+      {'D', true, false, false, false, A::kButton, IDC_SP_PRINT, 1},
+      {'N', true, false, false, true, A::kNextMark, 0, 1},
+      {'N', true, false, false, false, A::kNone, 0, 0},
+      {'P', true, false, false, true, A::kPreviousMark, 0, 1},
+      {'V', true, false, false, false, A::kButton, IDC_SP_PASTE, 1},
+      {'W', true, false, false, false, A::kSwallow, 0, 1},
+      {'X', true, false, false, false, A::kButton, IDC_SP_CUT, 1},
+      {'Y', true, false, false, false, A::kButton, IDC_SP_REDO, 1},
+      {'Z', true, false, false, false, A::kButton, IDC_SP_UNDO, 1},
+      {VK_F1, false, false, false, false, A::kHelp, 0, 1},
+      {VK_F2, false, false, false, false, A::kButton, IDC_SP_CHOOSE, 1},
+      {VK_F3, false, false, false, false, A::kSwallow, 0, 1},
+      {VK_F4, false, false, false, false, A::kButton, IDC_SP_INSERT_BY_KEY, 1},
+      {VK_F4, false, false, true, false, A::kNone, 0, 0},
+      {VK_F5, false, false, false, false, A::kButton, IDC_SP_INSERT_BY_FILTER, 1},
+      {VK_F6, false, false, false, false, A::kButton, IDC_SP_NUTRIENTS, 1},
+      {VK_F6, false, true, false, false, A::kNutrientsAdd, 0, 1},
+      {VK_F7, false, false, false, false, A::kButton, IDC_SP_MIN_MAX, 1},
+      {VK_F8, false, false, false, false, A::kButton, IDC_SP_MODIFY, 1},
+      {VK_F11, true, false, false, false, A::kToggleMarks, 0, 1},
+      {VK_F11, false, false, false, false, A::kNone, 0, 0},
+      {VK_F12, false, false, false, false, A::kButton, IDC_SP_WORD, 1},
+      {'A', false, false, true, false, A::kNone, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " ctrl " << c.ctrl << " shift " << c.shift << " edit " << c.in_edit);
+    const SPKeyRoute route = RouteStandardProtocolKey(c.key, {c.ctrl, c.shift, c.in_edit, c.marking});
+    EXPECT_EQ(c.action, route.action);
+    EXPECT_EQ(c.button, route.button);
+    EXPECT_EQ(c.result, route.result);
+    // The editor's hook hands over exactly the map's keys, whatever a key's scan code or flags say.
+    EXPECT_EQ(c.result != 0, StandardProtocolEditorTakes(c.key, {c.ctrl, c.shift, c.in_edit, c.marking}));
+  }
+}
+
+}  // namespace
+}  // namespace consumption_test
