@@ -191,9 +191,10 @@ MinMaxFormulaDialog::MinMaxFormulaDialog(CWnd* parent, const CFK& food, const CF
 
 BOOL MinMaxFormulaDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  static constexpr CaptionedButtonFace kFaces[] = {{IDOK, "MIMA_ENTER", "Ok", {48, 12}},
-                                                   {IDCANCEL, "MIMA_ESC", "Abbruch", {48, 12}},
-                                                   {kHelpButton, "MIMA_HELP", "Hilfe", {48, 12}}};
+  // The faces of the library's other dialogs; the captions stand at (48, 12).
+  static constexpr CaptionedButtonFace kFaces[] = {{IDOK, "ENTER", "Ok", {48, 12}},
+                                                   {IDCANCEL, "ESC", "Abbruch", {48, 12}},
+                                                   {kHelpButton, "HELP", "Hilfe", {48, 12}}};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     SetUpCaptionedButton(buttons_[i], kFaces[i], *this);
     buttons_[i].SetWindowText(kFaces[i].caption);
