@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,9 +15,13 @@
 #include "brunok/clipboard.h"
 #include "brunok/protocols.h"
 #include "consumption_editing_fixture.h"
+#include "framework/host_path.h"
 #include "records/protocol_recs.h"
 #include "standard/sp_form.h"
 #include "standard/sp_keys.h"
+#include "gui/printing.h"
+#include "pdf_text.h"
+#include "test_paths.h"
 
 namespace consumption_test {
 namespace {
@@ -225,6 +232,135 @@ TEST_F(StandardProtocolCommandsTest, AFilterSearchMarksTheFoundRowsAndCtrlNSteps
   form_->marking_ = 1;
   Key('N', MK_CONTROL);
   EXPECT_EQ(3, List().GetCurrentRow());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path AliasFolder(const char* alias) {
+  char buffer[261] = {};
+  return fs::path(framework::HostPath(KTGetAliasPath(alias, buffer)));
+}
+
+TEST_F(StandardProtocolCommandsTest, F12WritesTheFormTableAndStartsTheOfficeOnTheProtocolDocument) {
+  ASSERT_TRUE(KTGetWordOption()) << "the office program counts as installed";
+  const fs::path record = AliasFolder(":TEMPDATEN:") / "word_starts.txt";
+  fs::create_directories(record.parent_path());
+  fs::remove(record);
+  const fs::path script = AliasFolder(":WINWORD:") / "WINWORD.EXE";
+  fs::create_directories(script.parent_path());
+  std::ofstream(script) << "#!/bin/sh\nbasename \"$1\" >> \"" << record.string() << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path table = AliasFolder(":WORD:") / "K1STDD.TXT";
+  fs::create_directories(table.parent_path());
+  Key(VK_F12);
+  EXPECT_EQ(ReadFile(fs::path(quillar_test::kFixtures) / "K1STDD_WOCHE.TXT"), ReadFile(table));
+  std::string starts;
+  for (int i = 0; i < 300 && starts.find("K1ANSCH3.") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    starts = ReadFile(record);
+  }
+  EXPECT_NE(std::string::npos, starts.find("K1ANSCH3.")) << starts;
+  // A table that cannot be written shows its code and starts nothing.
+  fs::remove(table);
+  fs::create_directories(table);
+  fs::remove(record);
+  Key(VK_F12);
+  EXPECT_EQ(1, BoxesWith("7602"));
+  EXPECT_FALSE(fs::exists(record));
+  fs::remove_all(table);
+}
+
+TEST(StandardProtocolPrint, TheNameColumnTakesWhatIsLeftAboveItsLeast) {
+  struct Case {
+    int printable, others, formulas, minimum;
+    int name;
+    double scale;
+  };
+  for (const Case c : {Case{1000, 400, 0, 0, 600, 1.0}, Case{700, 400, 0, 0, 400, 800.0 / 700},
+                       Case{800, 400, 0, 0, 400, 1.0}, Case{600, 400, 1, 90, 220, 620.0 / 600},
+                       Case{900, 400, 1, 90, 500, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << c.printable << " " << c.others << " " << c.formulas);
+    const auto widths = StandardProtocolForm::PrintNameWidth(c.printable, c.others, c.formulas, c.minimum);
+    EXPECT_EQ(c.name, widths.name);
+    EXPECT_DOUBLE_EQ(c.scale, widths.scale);
+  }
+}
+
+TEST_F(StandardProtocolCommandsTest, PrintingGivesThePageHeadingAndTheFoodsAndTheListKeepsItsWidths) {
+  int before_width = 0;
+  List().CCellGrid::GetColumnWidth(CSPList::kNameColumn, &before_width);
+  const std::string folder = gui::PrintFolder().str();
+  const auto pdfs = [&] {
+    std::vector<fs::path> found;
+    if (fs::exists(folder))
+      for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pdf") found.push_back(entry.path());
+    return found;
+  };
+  const std::size_t before = pdfs().size();
+  Key('D', MK_CONTROL);
+  const std::vector<fs::path> printed = pdfs();
+  ASSERT_EQ(before + 1, printed.size());
+  fs::path pdf = printed.front();
+  for (const fs::path& p : printed)
+    if (fs::last_write_time(p) > fs::last_write_time(pdf)) pdf = p;
+  fs::create_directories(quillar_test::kArtifacts);
+  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/standard_protocol_print.pdf",
+                fs::copy_options::overwrite_existing);
+  int after_width = 0;
+  List().CCellGrid::GetColumnWidth(CSPList::kNameColumn, &after_width);
+  EXPECT_EQ(before_width, after_width);
+  EXPECT_GE(form_->printed_name_width_, 400) << "the name column's least width on an upright page";
+  const std::string text = PdfText(pdf.string());
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(std::string::npos, text.find("Standardprotokoll: ")) << text.substr(0, 400);
+  EXPECT_NE(std::string::npos, text.find("WOCHE")) << text.substr(0, 400);
+}
+
+TEST_F(StandardProtocolCommandsTest, DeletingSixRowsListsFiveAndDots) {
+  for (const char* code : {"C100004", "C100005"}) {
+    CFK food = Demo(code), last = List().GetRowKey(List().GetRowCount() - 1);
+    ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &food, &last));
+  }
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(7, List().GetRowCount());
+  List().SelectRange(0, 0, 0, 5);
+  driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDNO);
+  Key(VK_DELETE, MK_CONTROL);
+  ASSERT_FALSE(driver_.boxes().empty());
+  const std::string question = driver_.boxes().back().text.str();
+  std::size_t lines = 0;
+  for (std::size_t at = question.find('\n'); at != std::string::npos; at = question.find('\n', at + 1)) ++lines;
+  EXPECT_EQ(2u + 5u, lines) << question;
+  EXPECT_EQ(question.size() - 4, question.rfind("\n...")) << question;
+  EXPECT_EQ(7u, StddPos(plan_).size()) << "No deletes nothing";
+}
+
+TEST_F(StandardProtocolCommandsTest, F8GivesTheFoodItsOwnNameAndUndoTakesItBack) {
+  GoTo(2);
+  driver_.Expect(kBlsChangeTemplate).Then([](HWND d) {
+    Command(d, kNameSelf);
+    ::SetWindowText(::GetDlgItem(d, kNameEdit), "Mein Brot");
+    Command(d, IDOK);
+  });
+  Key(VK_F8);
+  const CFK food = List().GetRowKey(2);
+  const auto name = [&] {
+    StddPosEntry* p = KLGetSingleStddPos(&plan_, &food);
+    const std::string text = p && p->NameChanged ? p->ChangedName.c_str() : "";
+    KLDeleteSingleStddPos(p);
+    return text;
+  };
+  EXPECT_EQ("Mein Brot", name());
+  EXPECT_EQ(CString("Mein Brot"), List().GetCellText(CSPList::kNameColumn, 2));
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ("", name());
 }
 
 TEST(StandardProtocolKeys, TheMapRoutesEachKeyByItsModifiersInAndOutOfTheEditor) {
