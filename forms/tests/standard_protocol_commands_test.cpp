@@ -19,6 +19,8 @@
 #include "records/protocol_recs.h"
 #include "standard/sp_form.h"
 #include "standard/sp_keys.h"
+#include "kulbra/kulbra.h"
+#include "lintra/lintra.h"
 #include "gui/printing.h"
 #include "pdf_text.h"
 #include "test_paths.h"
@@ -361,6 +363,34 @@ TEST_F(StandardProtocolCommandsTest, F8GivesTheFoodItsOwnNameAndUndoTakesItBack)
   EXPECT_EQ(CString("Mein Brot"), List().GetCellText(CSPList::kNameColumn, 2));
   Key('Z', MK_CONTROL);
   EXPECT_EQ("", name());
+}
+
+TEST_F(StandardProtocolCommandsTest, TheDialogsCallbackInsertsTheChosenFoodsAfterTheCurrentRow) {
+  KulbraResetExtraInfo();
+  CFK food = Demo("C100004");
+  CPointerArray keys;
+  keys.Add(&food);
+  GoTo(0);
+  StandardProtocolForm::InsertCallback(&keys, reinterpret_cast<LPARAM>(form_));
+  const std::vector<std::string> after = StddPos(plan_);
+  ASSERT_EQ(6u, after.size());
+  EXPECT_NE(std::string::npos, after[1].find("C100004"));
+  EXPECT_EQ(1, form_->insert_result_);
+}
+
+TEST_F(StandardProtocolCommandsTest, TheEditorsKeyHookTakesTheMapsKeysWhateverTheirFlags) {
+  for (const UINT flags : {0x00u, 0x20u, 0x40u, 0x60u, 0x1Du, 0xFFu}) {
+    SCOPED_TRACE(flags);
+    UINT key = VK_ESCAPE;
+    EXPECT_EQ(1, MyTSPEditControl(&key, 1, flags, 1)) << "Escape in the editor is the form's";
+    key = 'Q';
+    EXPECT_EQ(0, MyTSPEditControl(&key, 1, flags, 1)) << "a letter is the editor's";
+    key = VK_F4;
+    EXPECT_EQ(0, MyTSPEditControl(&key, 1, flags, 1)) << "F4 only out of the editor";
+    key = VK_TAB;
+    EXPECT_EQ(0, MyTSPEditControl(&key, 1, flags, 1));
+  }
+  EXPECT_EQ(start_, StddPos(plan_));
 }
 
 TEST(StandardProtocolKeys, TheMapRoutesEachKeyByItsModifiersInAndOutOfTheEditor) {
