@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -391,6 +392,60 @@ TEST_F(StandardProtocolCommandsTest, TheEditorsKeyHookTakesTheMapsKeysWhateverTh
     EXPECT_EQ(0, MyTSPEditControl(&key, 1, flags, 1));
   }
   EXPECT_EQ(start_, StddPos(plan_));
+}
+
+}  // namespace
+
+// The filter's hits (its modeless result window) all taken; in the consumption form's tests.
+BOOL TakeAllHits(HWND window, LPARAM taken);
+
+namespace {
+
+TEST_F(StandardProtocolCommandsTest, F5InsertsTheFiltersFoodsOrMarksTheProtocolsHitsInYellow) {
+  struct Case {
+    const char* what;
+    int scope;
+    const char* pattern;
+    bool inserts;
+  };
+  const Case cases[] = {
+      {"the whole database: the hits go in", 1056, "Amarant", true},
+      {"this protocol: its hits are marked", 1057, "hirse", false},
+  };
+  GoTo(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = StddPos(plan_).size();
+    bool taken = false;
+    driver_.Expect(104)
+        .Click(c.scope)
+        .Then([](HWND d) {
+          if (::SendMessage(::GetDlgItem(d, 1023), BM_GETCHECK, 0, 0) != BST_CHECKED) Command(d, 1023);
+        })
+        .Then([&](HWND d) {
+          ::SetWindowText(::GetDlgItem(d, 1046), c.pattern);
+          ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1046, CBN_EDITCHANGE), 0);
+        })
+        .Click(1041)
+        .Then([&](HWND) { ::EnumWindows(&TakeAllHits, reinterpret_cast<LPARAM>(&taken)); });
+    Key(VK_F5);
+    EXPECT_TRUE(taken);
+    if (c.inserts) {
+      EXPECT_GT(StddPos(plan_).size(), before);
+      continue;
+    }
+    EXPECT_EQ(before, StddPos(plan_).size()) << "a search inserts nothing";
+    EXPECT_EQ(1, form_->marking_);
+    for (int row = 0; row < List().GetRowCount(); ++row) {
+      SPRowItem item;
+      ASSERT_TRUE(List().RowItem(row, item));
+      // The hits are the protocol's millets, wherever the insertion before put them.
+      const bool expected = std::string(List().GetCellText(CSPList::kNameColumn, row).c_str()).find(c.pattern) !=
+                            std::string::npos;
+      EXPECT_EQ(expected, item.mark != 0) << row;
+    }
+    Screenshot(form_->m_hWnd, "standard_protocol_filter_marks.png");
+  }
 }
 
 TEST(StandardProtocolKeys, TheMapRoutesEachKeyByItsModifiersInAndOutOfTheEditor) {
