@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "brunok/clipboard.h"
+#include "brunok/headings.h"
+#include "lists/protocol_list_style.h"
 #include "brunok/protocols.h"
 #include "consumption_editing_fixture.h"
 #include "framework/host_path.h"
@@ -377,6 +379,29 @@ TEST_F(StandardProtocolCommandsTest, TheDialogsCallbackInsertsTheChosenFoodsAfte
   ASSERT_EQ(6u, after.size());
   EXPECT_NE(std::string::npos, after[1].find("C100004"));
   EXPECT_EQ(1, form_->insert_result_);
+}
+
+TEST_F(StandardProtocolCommandsTest, TheHeadingMenuInsertsTheChosenHeadingAfterTheCurrentRow) {
+  constexpr int kHeadingSelectTemplate = 139, kHeadingEditTemplate = 138, kHeadingList = 4456;
+  CFK breakfast, lunch;
+  breakfast.SetParts('U', "A0", "U000001", nullptr);
+  lunch.SetParts('U', "A0", "U000002", nullptr);
+  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast, "Fr\xFChst\xFC" "ck"));
+  ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittag"));
+  GoTo(1);
+  driver_.Expect(kHeadingSelectTemplate).Select(kHeadingList, 1).Command(IDOK);
+  form_->SendMessage(WM_COMMAND, kHeadingMenuInsert, 0);
+  Pump();
+  std::vector<std::string> after = StddPos(plan_);
+  ASSERT_EQ(6u, after.size());
+  EXPECT_EQ(0u, after[2].find("U A0 U000002")) << after[2];
+  EXPECT_EQ(CString("U"), List().GetCellText(0, 2));
+  driver_.Expect(kHeadingEditTemplate).Select(kHeadingList, 0).Command(IDOK);
+  form_->SendMessage(WM_COMMAND, kHeadingMenuEdit, 0);
+  Pump();
+  after = StddPos(plan_);
+  EXPECT_EQ(7u, after.size());
+  UndoAndRedoAll(after);
 }
 
 TEST_F(StandardProtocolCommandsTest, TheEditorsKeyHookTakesTheMapsKeysWhateverTheirFlags) {
