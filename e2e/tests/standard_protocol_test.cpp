@@ -39,7 +39,8 @@ std::vector<std::string> Protocols(const fs::path& root) {
   return rows;
 }
 
-// The positions of the standard protocols in their order: food code, minimum and maximum formula.
+// The positions of the standard protocols in their order: food code (with its type unless a food of the
+// food table), minimum and maximum formula.
 std::vector<std::string> Positions(const fs::path& root) {
   std::vector<std::string> rows;
   sqlite3* db = nullptr;
@@ -47,7 +48,8 @@ std::vector<std::string> Positions(const fs::path& root) {
       SQLITE_OK) {
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT f7 || f8 || f9 || '|' || ifnull(f10, '') || '|' || ifnull(f11, '') FROM data "
+                           "SELECT CASE WHEN f5 || '' = 'B' THEN '' ELSE f5 || ' ' END || f7 || f8 || f9 || '|' || "
+                           "ifnull(f10, '') || '|' || ifnull(f11, '') FROM data "
                            "ORDER BY f4",
                            -1, &query, nullptr) == SQLITE_OK)
       while (sqlite3_step(query) == SQLITE_ROW)
@@ -179,6 +181,67 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
       << ::testing::PrintToString(Positions(root));
   x.Screenshot(ShotName("redone"));
+}
+
+const Window* CaptionStarting(const Listing& l, const std::string& caption) {
+  for (const Window& w : l.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind(caption, 0) == 0) return &w;
+  return nullptr;
+}
+
+// F5 takes a food from the filter's hits; a right click on the insert button opens the heading menu, whose
+// last entry makes a heading in the heading editor and inserts it below the current row.
+TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenOnANewProtocol(x, quillar);
+  const std::string form = Form(open)->text;
+  x.Key("F5");
+  const std::string filter = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  const Listing shown =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) != nullptr; }, "the filter dialog");
+  x.Type("Amarant");
+  quillar.ClickControl(CaptionStarting(shown, filter)->text, IDC_FILTER_SEARCH);
+  quillar.WaitForWindow(result);
+  x.Screenshot(ShotName("filter_result"));
+  quillar.ClickControl(result, IDC_RESULT_TAKE);
+  std::vector<std::string> rows;
+  for (int i = 0; i < 50 && (rows = Positions(root)).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ("C100004||", rows[0]) << "Amarant, schwarz";
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && Form(l); },
+                  "the filter closed");
+
+  const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
+  ASSERT_NE(nullptr, insert);
+  x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("heading_menu"));
+  x.Key("Up");
+  x.Key("Return");
+  const std::string editor =
+      "\xC3\x9C"
+      "berschriften erstellen und bearbeiten";
+  quillar.WaitForWindow(editor);
+  x.Click(quillar.Current().Control(editor, IDC_UETR_EDIT_TEXT)->rect);
+  x.Type("Mittagessen");
+  quillar.ClickControl(editor, IDC_UETR_NEW_ENTRY);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* counter = l.Control(editor, IDC_UETR_COUNTER);
+        return counter && counter->text == "1 / 1";
+      },
+      "the new heading in the list");
+  quillar.ClickControl(editor, IDOK);
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && Form(l); }, "the editor closed");
+  for (int i = 0; i < 50 && (rows = Positions(root)).size() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  x.Screenshot(ShotName("heading_inserted"));
+  ASSERT_EQ(2u, rows.size()) << ::testing::PrintToString(rows);
+  EXPECT_EQ("C100004||", rows[0]);
+  EXPECT_EQ(0u, rows[1].find("U ")) << rows[1];
 }
 
 }  // namespace
