@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
 
@@ -183,12 +184,6 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   x.Screenshot(ShotName("redone"));
 }
 
-const Window* CaptionStarting(const Listing& l, const std::string& caption) {
-  for (const Window& w : l.Windows())
-    if (w.depth == 0 && w.visible && w.text.rfind(caption, 0) == 0) return &w;
-  return nullptr;
-}
-
 // F5 takes a food from the filter's hits; a right click on the insert button opens the heading menu, whose
 // last entry makes a heading in the heading editor and inserts it below the current row.
 TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
@@ -221,21 +216,9 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   x.Screenshot(ShotName("heading_menu"));
   x.Key("Up");
   x.Key("Return");
-  const std::string editor =
-      "\xC3\x9C"
-      "berschriften erstellen und bearbeiten";
-  quillar.WaitForWindow(editor);
-  x.Click(quillar.Current().Control(editor, IDC_UETR_EDIT_TEXT)->rect);
-  x.Type("Mittagessen");
-  quillar.ClickControl(editor, IDC_UETR_NEW_ENTRY);
-  quillar.WaitFor(
-      [&](const Listing& l) {
-        const Window* counter = l.Control(editor, IDC_UETR_COUNTER);
-        return counter && counter->text == "1 / 1";
-      },
-      "the new heading in the list");
-  quillar.ClickControl(editor, IDOK);
-  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && Form(l); }, "the editor closed");
+  MakeHeadingInTheEditor(x, quillar, "Mittagessen");
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && Form(l); },
+                  "the editor closed");
   for (int i = 0; i < 50 && (rows = Positions(root)).size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x.Screenshot(ShotName("heading_inserted"));
