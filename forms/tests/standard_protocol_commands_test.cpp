@@ -141,6 +141,23 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   EXPECT_EQ(6, KLClipGetMode());
   Key('V', MK_CONTROL);
   EXPECT_EQ(start_, StddPos(plan_));
+  // Into another protocol each copied food goes once, after its one position.
+  CStddPlanRec other(1);
+  other.FKType = "S";
+  other.FKProvider = "A0";
+  other.Ident = "ZWEITE";
+  ASSERT_EQ(1, other.Insert());
+  CFK second;
+  second.SetParts('S', "A0", "ZWEITE", nullptr);
+  CFK first_food = Demo("F300001");
+  ASSERT_EQ(0, KLInsertFoodstuff(&second, &first_food, nullptr));
+  ASSERT_EQ(1, form_->OpenProtocol(second, 1));
+  Pump();
+  Key('V', MK_CONTROL);
+  const std::vector<std::string> pasted = StddPos(second);
+  ASSERT_EQ(3u, pasted.size()) << testing::PrintToString(pasted);
+  EXPECT_EQ(Code(start_[0]), Code(pasted[1]));
+  EXPECT_EQ(Code(start_[1]), Code(pasted[2]));
 }
 
 TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
