@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "brunok/plot_values.h"
+#include "formulas/min_max_formula_dialog.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"
@@ -105,4 +106,32 @@ SAVENO_API LONG SavenoPrintLayout(PrintLayoutRecord* layout, HWND parent) {
 SAVENO_API SHORT SavenoStddRecords(const char* type, char* provider, char* name, HWND parent) {
   return RunExport("SavenoStddRecords", {kTraceBoth, true}, SHORT{0},
                    [&] { return static_cast<SHORT>(RunStddRecords(type, provider, name, parent)); });
+}
+
+namespace {
+
+// The key of a type letter, provider and code; one whose provider is no key's a key of type b (or g).
+CFK FormulaKey(const char* type, const char* provider, const char* code, char fallback) {
+  CFK key(nullptr, fallback);
+  if (type && *type && provider && KTTestIfNewFK(type, provider))
+    key.SetParts(type[0], provider, code ? code : "", "    ");
+  else
+    key.SetFromText(code ? code : "", fallback);
+  return key;
+}
+
+}  // namespace
+
+SAVENO_API LONG SavenoMinMaxFormula(const char* plan_type, const char* plan_provider, const char* plan_name,
+                                    const char* food_type, const char* food_provider, const char* food_code,
+                                    char* minimum, char* maximum, HWND parent) {
+  return RunExport("SavenoMinMaxFormula", {kTraceBoth, false}, LONG{IDCANCEL}, [&] {
+    KTEnableQuillarWindows(FALSE);
+    const CFK food = FormulaKey(food_type, food_provider, food_code, 'b');
+    const CFK plan = FormulaKey(plan_type, plan_provider, plan_name, 'g');
+    MinMaxFormulaDialog dialog(CWnd::FromHandle(parent), food, plan, minimum, maximum);
+    const LONG result = static_cast<LONG>(dialog.DoModal());
+    KTEnableQuillarWindows(TRUE);
+    return result;
+  });
 }

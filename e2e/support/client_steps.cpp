@@ -161,4 +161,19 @@ std::string StoredDiet(const fs::path& root) {
   return diet;
 }
 
+void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text) {
+  quillar.WaitForWindow(kHeadingEditor);
+  x.Click(quillar.Current().Control(kHeadingEditor, IDC_UETR_EDIT_TEXT)->rect);
+  x.Type(text);
+  quillar.ClickControl(kHeadingEditor, IDC_UETR_NEW_ENTRY);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* counter = l.Control(kHeadingEditor, IDC_UETR_COUNTER);
+        return counter && counter->text == "1 / 1";
+      },
+      "the new heading in the list");
+  x.Screenshot(ShotName("heading_editor"));
+  quillar.ClickControl(kHeadingEditor, IDOK);
+}
+
 }  // namespace e2e

@@ -54,6 +54,12 @@ void InstallDefinitionsRatingEnergy(const std::filesystem::path& root);
 // The session's diet selection text (SITZUNG field 11) of the data root's only session.
 std::string StoredDiet(const std::filesystem::path& root);
 
+// The heading editor of the protocol forms' heading menu.
+inline constexpr const char* kHeadingEditor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+
+// In the open heading editor: a new heading of the text, then OK.
+void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text);
+
 // The visible top-level window whose caption starts so.
 const Window* CaptionStarting(const Listing& listing, const std::string& start);
 

@@ -436,9 +436,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   // From no entry Up reaches the last one; the greyed title and the entry without headings are skipped.
   x.Key("Up");
   x.Key("Return");
-  const std::string editor =
-      "\xC3\x9C"
-      "berschriften erstellen und bearbeiten";
+  const std::string editor = kHeadingEditor;
   {
     // It opens centred on the part of the form on the screen, not at the screen's corner.
     const Listing shown = quillar.WaitForWindow(editor);
@@ -448,17 +446,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
     EXPECT_NEAR(visible.CenterX(), place.CenterX(), 1) << shown.Text();
     EXPECT_NEAR(visible.CenterY(), place.CenterY(), 1) << shown.Text();
   }
-  x.Click(quillar.Current().Control(editor, IDC_UETR_EDIT_TEXT)->rect);
-  x.Type("Mittagessen");
-  quillar.ClickControl(editor, IDC_UETR_NEW_ENTRY);
-  quillar.WaitFor(
-      [&](const Listing& l) {
-        const Window* counter = l.Control(editor, IDC_UETR_COUNTER);
-        return counter && counter->text == "1 / 1";
-      },
-      "the new heading in the list");
-  x.Screenshot(ShotName("heading_editor"));
-  quillar.ClickControl(editor, IDOK);
+  MakeHeadingInTheEditor(x, quillar, "Mittagessen");
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(editor) == nullptr && PositionText(l) == "2 / 2"; },
                   "the heading's row");
   x.Screenshot(ShotName("heading_inserted"));

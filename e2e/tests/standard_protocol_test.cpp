@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
 
@@ -39,16 +40,44 @@ std::vector<std::string> Protocols(const fs::path& root) {
   return rows;
 }
 
+// The positions of the standard protocols in their order: food code (with its type unless a food of the
+// food table), minimum and maximum formula.
+std::vector<std::string> Positions(const fs::path& root) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root / "data" / "DATEN" / "STDD_POS.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT CASE WHEN f5 || '' = 'B' THEN '' ELSE f5 || ' ' END || f7 || f8 || f9 || '|' || "
+                           "ifnull(f10, '') || '|' || ifnull(f11, '') FROM data "
+                           "ORDER BY f4",
+                           -1, &query, nullptr) == SQLITE_OK)
+      while (sqlite3_step(query) == SQLITE_ROW)
+        rows.push_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// Waits until the positions are these.
+bool WaitForPositions(const fs::path& root, const std::vector<std::string>& rows) {
+  for (int i = 0; i < 50; ++i) {
+    if (Positions(root) == rows) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
 const Window* Form(const Listing& listing) {
   for (const Window& w : listing.Windows())
     if (w.depth == 0 && w.visible && w.text.rfind("Standardprotokoll ", 0) == 0) return &w;
   return nullptr;
 }
 
-TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {
-  XServer x(Manager::kOpenbox);
-  const fs::path root = TestRoot("data");
-  Quillar quillar(x, root);
+// From the menu's second tab: the records dialog, "Neu" and OK open the form on the new protocol.
+Listing OpenOnANewProtocol(XServer& x, Quillar& quillar) {
   quillar.OpenMenu();
   const Rect tab = quillar.Current().Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
   x.Click(tab.left + 3, tab.top + 3);
@@ -70,13 +99,132 @@ TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialog
       "the new protocol listed");
   x.Screenshot(ShotName("records-new"));
   quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
-  const Listing open = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "the form");
+  return quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "the form");
+}
+
+TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenOnANewProtocol(x, quillar);
   x.Screenshot(ShotName("form"));
   EXPECT_NE(std::string::npos, Form(open)->text.find("AAAAAAAA")) << Form(open)->text;
   EXPECT_TRUE(x.Above(Form(open)->x_window, open.TopLevel("Quillar")->x_window));
   const std::vector<std::string> protocols = Protocols(root);
   ASSERT_EQ(1u, protocols.size());
   EXPECT_NE(std::string::npos, protocols[0].find("AAAAAAAA")) << protocols[0];
+}
+
+// Inserts the food through the key browser (F4) and waits for the positions.
+void InsertByKey(Quillar& quillar, const XServer& x, const std::string& code) {
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  x.Type("bLs" + code);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && Form(l); },
+                  "the browser closed");
+}
+
+TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTable) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenOnANewProtocol(x, quillar);
+  const std::string form = Form(open)->text;
+  InsertByKey(quillar, x, "C100001");
+  ASSERT_TRUE(WaitForPositions(root, {"C100001||"})) << ::testing::PrintToString(Positions(root));
+  InsertByKey(quillar, x, "C100002");
+  ASSERT_TRUE(WaitForPositions(root, {"C100001||", "C100002||"})) << ::testing::PrintToString(Positions(root));
+  // After the records dialog the form's rows take the clicks: the first row clicked becomes current.
+  const Rect list = quillar.Current().Control(form, IDC_SP_LIST)->rect;
+  x.Click(list.left + 200, list.top + 28);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* status = l.Control(form, IDC_SP_STATUS);
+        return status && status->text == "1 / 2";
+      },
+      "the first row current");
+  x.Click(list.left + 200, list.top + 46);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* status = l.Control(form, IDC_SP_STATUS);
+        return status && status->text == "2 / 2";
+      },
+      "the clicked row current");
+  // The new food is current: Ctrl+Up takes it to the top.
+  x.Key("ctrl+Up");
+  EXPECT_TRUE(WaitForPositions(root, {"C100002||", "C100001||"})) << ::testing::PrintToString(Positions(root));
+  x.Screenshot(ShotName("moved"));
+  // F7: the minimum "min(Ist, 150 g)" for the current food.
+  x.Key("F7");
+  const Listing editor = quillar.WaitFor(
+      [](const Listing& l) {
+        for (const Window& w : l.Windows())
+          if (w.depth == 0 && w.visible && w.text.rfind("Regeln f\xC3\xBCr Lebensmittel", 0) == 0) return true;
+        return false;
+      },
+      "the formula editor");
+  std::string caption;
+  for (const Window& w : editor.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind("Regeln f\xC3\xBCr Lebensmittel", 0) == 0) caption = w.text;
+  EXPECT_NE(std::string::npos, caption.find("C100002")) << caption;
+  quillar.ClickControl(caption, 4237);
+  x.Type("150");
+  x.Screenshot(ShotName("formula_editor"));
+  quillar.ClickControl(caption, IDOK);
+  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
+      << ::testing::PrintToString(Positions(root));
+  x.Key("ctrl+z");
+  EXPECT_TRUE(WaitForPositions(root, {"C100002||", "C100001||"})) << ::testing::PrintToString(Positions(root));
+  x.Key("ctrl+z");
+  EXPECT_TRUE(WaitForPositions(root, {"C100001||", "C100002||"})) << ::testing::PrintToString(Positions(root));
+  x.Key("ctrl+y");
+  x.Key("ctrl+y");
+  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
+      << ::testing::PrintToString(Positions(root));
+  x.Screenshot(ShotName("redone"));
+}
+
+// F5 takes a food from the filter's hits; a right click on the insert button opens the heading menu, whose
+// last entry makes a heading in the heading editor and inserts it below the current row.
+TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing open = OpenOnANewProtocol(x, quillar);
+  const std::string form = Form(open)->text;
+  x.Key("F5");
+  const std::string filter = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
+  const Listing shown =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) != nullptr; }, "the filter dialog");
+  x.Type("Amarant");
+  quillar.ClickControl(CaptionStarting(shown, filter)->text, IDC_FILTER_SEARCH);
+  quillar.WaitForWindow(result);
+  x.Screenshot(ShotName("filter_result"));
+  quillar.ClickControl(result, IDC_RESULT_TAKE);
+  std::vector<std::string> rows;
+  for (int i = 0; i < 50 && (rows = Positions(root)).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ("C100004||", rows[0]) << "Amarant, schwarz";
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && Form(l); },
+                  "the filter closed");
+
+  const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
+  ASSERT_NE(nullptr, insert);
+  x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("heading_menu"));
+  x.Key("Up");
+  x.Key("Return");
+  MakeHeadingInTheEditor(x, quillar, "Mittagessen");
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && Form(l); },
+                  "the editor closed");
+  for (int i = 0; i < 50 && (rows = Positions(root)).size() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  x.Screenshot(ShotName("heading_inserted"));
+  ASSERT_EQ(2u, rows.size()) << ::testing::PrintToString(rows);
+  EXPECT_EQ("C100004||", rows[0]);
+  EXPECT_EQ(0u, rows[1].find("U ")) << rows[1];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The time of loading a standard protocol of 500 positions into the standard protocol form, the median of
 // five loads: "ms load_standard_protocol_500" (the read through the protocol export, the rows with their
-// cells and items, the formula columns and the command states; target under 300). Runs on the data root
+// cells and items, the formula columns and the command states; target under 300); and of five insertions
+// of one food into it, reloaded and selected: "ms standard_protocol_insert_500" (target under 400). Runs on the data root
 // its wrapper makes (lintra_bench_load_standard_protocol). (A .cc file, so that the library's source glob
 // leaves it out.)
 
@@ -89,7 +90,7 @@ int main() {
   }
   KTWriteIniStddRecord2(&protocol);
   KTSetIniInteger(10163, 1);
-  double load = 0;
+  double load = 0, insert = 0;
   {
     StandardProtocolForm form(nullptr, 0, 0, 1400, 900, 0, 0, 0);
     if (!form.GetSafeHwnd() || form.ListWindow()->GetRowCount() != kPositions) {
@@ -105,8 +106,22 @@ int main() {
     }
     std::sort(times.begin(), times.end());
     load = times[times.size() / 2];
+    times.clear();
+    for (int i = 0; i < kLoads; ++i) {
+      form.ListWindow()->GotoRow(1, kPositions / 2);
+      UndoEntries items;
+      CFK food;
+      food.SetParts('B', "LS", ("B" + std::to_string(200000 + i)).c_str(), "    ");
+      items.push_back(std::make_unique<CUndoKeyItem>(food, 1, nullptr));
+      const auto begin = std::chrono::steady_clock::now();
+      form.InsertItems(items, 0);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(times.begin(), times.end());
+    insert = times[times.size() / 2];
   }
   KLBDEExit();
   std::printf("ms load_standard_protocol_500 %.2f\n", load);
+  std::printf("ms standard_protocol_insert_500 %.2f\n", insert);
   return 0;
 }

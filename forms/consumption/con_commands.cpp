@@ -19,6 +19,7 @@
 #include "kulbra/filter_dialogs.h"
 #include "kulbra/kulbra.h"
 #include "library/km_codes.h"
+#include "lists/item_clipboard.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "undo/protocol_steps.h"
@@ -487,22 +488,7 @@ int ConsumptionForm::DeleteSelected(int cut) {
 
 void ConsumptionForm::FillClipboard(const CPointerArray& keys, const CPointerArray& items) {
   paste_allowed_ = 0;
-  if (keys.GetCount() == 0) return;
-  KLClipRemoveAll();
-  KLClipSetMode(0);
-  int foods = 0, recipes = 0, extensions = 0;
-  for (int i = 0; i < keys.GetCount(); ++i) {
-    const auto* key = static_cast<const CFK*>(keys.GetAt(i));
-    KLClipAddI(key, i < items.GetCount() ? static_cast<const CClipItem*>(items.GetAt(i)) : nullptr);
-    const char type = key->GetTypeChar();
-    foods += type == 'B';
-    recipes += type == 'R';
-    extensions += type == 'X';
-  }
-  const LONG mode = recipes && !foods && !extensions ? 1 : extensions && !foods && !recipes ? 4 : 6;
-  KLClipSetMode(mode);
-  KLClipSetChangeForPlanmodul();
-  KLClipCopyTo();
+  if (!FillItemClipboard(keys, items)) return;
   Controls().Enable(IDC_CON_PASTE, editable_ != 0);
   paste_allowed_ = 1;
 }

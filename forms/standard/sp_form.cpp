@@ -48,19 +48,6 @@ bool ShowsKeyParts(char type) {
   return type == '?' || type == 'B' || type == 'R' || type == 'U' || type == 'X' || type == 'b';
 }
 
-CString AmountText(double grams) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", grams);
-  CString shown(text);
-  shown.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
-  return shown;
-}
-
-double ParseAmount(CString text) {
-  text.Replace(',', '.');
-  return std::atof(text.c_str());
-}
-
 }  // namespace
 
 StandardProtocolForm::StandardProtocolForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu,
@@ -285,7 +272,8 @@ void StandardProtocolForm::FillRow(int i, const StddPosEntry& position, bool fon
     list_style_.SetRowHeight(&list, i);
   }
   if (key.GetTypeChar() != 'U') {
-    list.CCellGrid::SetCellText(7, i, AmountText(position.PortionChanged ? position.ChangedPortion : position.Portion));
+    list.CCellGrid::SetCellText(
+        7, i, StandardAmountText(position.PortionChanged ? position.ChangedPortion : position.Portion));
     list.CCellGrid::SetCellText(6, i, position.UnitName);
   }
   list.CCellGrid::SetCellAlignment(7, i, 2);
@@ -433,6 +421,10 @@ void StandardProtocolForm::FocusList() {
 // ---- Commands, keys and messages ----
 
 void StandardProtocolForm::PressButton(int id) {
+  if (const auto move = StandardProtocolMoveOf(id)) {
+    MoveCurrentRow(*move);
+    return;
+  }
   switch (id) {
     case IDC_SP_CHOOSE:
       ChooseProtocol();
@@ -446,8 +438,40 @@ void StandardProtocolForm::PressButton(int id) {
     case IDC_SP_REDO:
       if (!initialising_) RunRedo();
       break;
+    case IDC_SP_INSERT_BY_KEY:
+      OnInsertByKey();
+      break;
+    case IDC_SP_INSERT_BY_FILTER:
+      OnInsertByFilter();
+      break;
+    case IDC_SP_NUTRIENTS:
+      ShowNutrients((GetKeyState(VK_SHIFT) & 0xFF00) != 0);
+      break;
+    case IDC_SP_MIN_MAX:
+      OnMinMaxFormula();
+      break;
+    case IDC_SP_MODIFY:
+      OnModifyPosition();
+      break;
+    case IDC_SP_DELETE:
+      DeletePositions(0);
+      break;
+    case IDC_SP_PRINT:
+      OnPrint();
+      break;
+    case IDC_SP_WORD:
+      OnWordExport();
+      break;
+    case IDC_SP_COPY:
+      OnCopy();
+      break;
+    case IDC_SP_CUT:
+      OnCut();
+      break;
+    case IDC_SP_PASTE:
+      OnPaste();
+      break;
     default:
-      // The editing commands come with the form's second part.
       FocusList();
       break;
   }
@@ -463,21 +487,12 @@ BOOL StandardProtocolForm::OnCommand(WPARAM wparam, LPARAM lparam) {
     FocusList();
     return TRUE;
   }
+  if (id == static_cast<int>(kHeadingMenuInsert) || id == static_cast<int>(kHeadingMenuEdit)) {
+    if (editable_) RunHeadingDialog(id == static_cast<int>(kHeadingMenuEdit));
+    return TRUE;
+  }
   return CDataFormDlg::OnCommand(wparam, lparam);
 }
-
-int StandardProtocolForm::OnKey(UINT* key, int, int) {
-  if (!key) return 1;
-  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  if (const ButtonSpec* button = ButtonOfKey(StandardProtocolButtons(), *key, ctrl)) {
-    if (Controls().IsEnabled(button->id) && Controls().IsVisible(button->id))
-      PostMessage(WM_COMMAND, static_cast<WPARAM>(button->id), 0);
-    *key = 0;
-  }
-  return 1;
-}
-
-void StandardProtocolForm::OnModifyPosition() { PostMessage(WM_COMMAND, IDC_SP_MODIFY, 0); }
 
 int StandardProtocolForm::OnCtrlRButtonUp(int id, UINT*, CPoint* point) {
   if ((id != IDC_SP_INSERT_BY_KEY && id != IDC_SP_INSERT_BY_FILTER) || !point) return 0;
@@ -511,6 +526,9 @@ void StandardProtocolForm::HandleUserMessage(WPARAM code, LPARAM argument) {
     case KM_NAME_CHOSEN:
     case KM_NAME_DELETED:
       if (KTGetNewFeatures()) OnNameChosen(reinterpret_cast<const NamingListEntry*>(argument));
+      break;
+    case KM_SP_COMPARE_NUTRIENTS:
+      ShowNutrients(true);
       break;
     case KM_SP_RELOAD:
       OpenProtocol(ProtocolKey(), 1);
@@ -566,7 +584,7 @@ void StandardProtocolForm::OnPortionChosen(const SizingListEntry* entry) {
   const bool has_item = list_->RowItem(row, item);
   if (!has_item || entry->m_grams <= 0) return;
   const CString old_amount = list_->GetCellText(CSPList::kAmountColumn, row);
-  const double old_grams = ParseAmount(old_amount);
+  const double old_grams = ReadAmountText(old_amount);
   const LONG old_serving = item.serving, old_unit = item.unit;
   // The entry lives in the row's sizing list, which the rebuild below frees.
   const double grams = entry->m_grams;
@@ -584,7 +602,7 @@ void StandardProtocolForm::OnPortionChosen(const SizingListEntry* entry) {
   }
   SetPortionDropList(list_.get(), portion_drop_lists_, -2, -1, row, item.key, &list_->sizing_);
   list_->CCellGrid::SetCellText(CSPList::kUnitColumn, row, designation);
-  list_->CCellGrid::SetCellText(CSPList::kAmountColumn, row, AmountText(grams));
+  list_->CCellGrid::SetCellText(CSPList::kAmountColumn, row, StandardAmountText(grams));
   list_->RedrawRow(row);
   if (UndoSteps().IsRecording() && (old_serving != serving || old_unit != item.unit)) {
     CUndoStep step;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brunok/protocols.h"
+#include "consumption/con_moves.h"
 #include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
@@ -67,8 +68,47 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
   void OnToggleMinMax();
   // The keys of the list and its editor: 1 lets the list go on with the (possibly cleared) key.
   int OnKey(UINT* key, int processed, int in_edit);
-  // The position editor's route (F8, button 1164, a double click on the key or name columns).
+  // The position editor (F8, button 1164, a double click on the key or name columns).
   void OnModifyPosition();
+
+  // Insertion: by key, through the filter, from the clipboard and as headings; the foods' dialogs call
+  // InsertCallback for every confirmed choice (a marking search marks instead of inserting).
+  void OnInsertByKey();
+  void OnInsertByFilter();
+  static void InsertCallback(CPointerArray* keys, LPARAM form);
+  void InsertItems(const UndoEntries& items, int report);
+  void SelectAfterInsert(const CFK& current, const CFK& present, const CFK& inserted, int report);
+  void ShowFoundRow();
+  // The current row (-1 without rows) and the key its cells name.
+  int GetCurrentRowKey(CFK& key);
+  void OnInsertHeading() { RunHeadingDialog(false); }
+  void OnEditHeadings() { RunHeadingDialog(true); }
+  // Deletion and the clipboard; 1 when the positions were deleted.
+  int DeletePositions(int cut);
+  void OnCut();
+  void OnCopy();
+  void FillClipboard(const CPointerArray& keys, const CPointerArray& items);
+  void OnPaste();
+  // The six moves; MoveRow shows the table's order with the moved position at row to.
+  void MoveCurrentRow(RowMoveButton button);
+  void MoveRow(int from, int to);
+  // The marks of a filter search.
+  int FindAndMarkRows(CPointerArray* keys);
+  void MarkFoundRows(int on, int row);
+  void GotoMarkedRow(bool forward);
+  void ToggleMarks();
+  // The minimum and maximum formulas of the current position in their editor.
+  void OnMinMaxFormula();
+  void ShowNutrients(bool add);
+  void OnPrint();
+  void OnWordExport();
+  // The name column's width and the print scale of a printable width: the other columns' widths and the
+  // name column's least width decide.
+  struct PrintWidths {
+    int name = 0;
+    double scale = 1.0;
+  };
+  static PrintWidths PrintNameWidth(int printable, int others, int formula_columns, int minimum_width);
   // The drop lists' choices for the current row.
   void OnPortionChosen(const SizingListEntry* entry);
   void OnNameChosen(const NamingListEntry* entry);
@@ -102,6 +142,10 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
   int found_row_ = -1;
   int insert_result_ = 0;
   int marking_ = 0;
+  // Ctrl+Enter was pressed (the cell editor ends its edit on it).
+  int ctrl_enter_ = 0;
+  // The name column's width of the last printout.
+  int printed_name_width_ = 0;
   const char* hint_text_ = nullptr;
   // The dialog told by timer 2003 (its window: one gone before the second tick gets nothing).
   HWND timer_target_ = 0;
@@ -116,6 +160,8 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
   void FillRow(int row, const StddPosEntry& position, bool font_differs);
   void StoreRememberedFood();
   void PressButton(int id);
+  void RunHeadingDialog(bool edit);
+  void PrintProtocol(CPrintDialog* dialog);
 
   std::map<int, std::unique_ptr<CWnd>> controls_;
   std::map<int, CFormButton*> buttons_;
@@ -131,6 +177,9 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
   int portion_companion_ = 0;
   bool progress_shown_ = false;
 };
+
+// The move of a move button's id, nothing for any other id.
+std::optional<RowMoveButton> StandardProtocolMoveOf(int id);
 
 // The registry's standard protocol slot and the menu's button 1241.
 void InstallStandardProtocolForm();

@@ -1,5 +1,6 @@
 #include "standard/sp_list.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "brunok/portions.h"
@@ -29,6 +30,18 @@ void CopyFormula(char* destination, const char* source) {
 }
 
 }  // namespace
+
+CString StandardAmountText(double grams) {
+  CString shown;
+  shown.Format("%.1f", grams);
+  shown.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
+  return shown;
+}
+
+double ReadAmountText(CString text) {
+  text.Replace(',', '.');
+  return std::atof(text.c_str());
+}
 
 CSPList::CSPList(int row_count, int column_count, StandardProtocolForm* form, COLORREF background)
     : UndoFormList(row_count, column_count, background), form_(form) {}
@@ -117,7 +130,7 @@ void CSPList::OnRowChanged(int old_row, int new_row) {
 }
 
 void CSPList::OnCellDoubleClick(int column, int row, RECT*, POINT*, int) {
-  if (form_ && column >= 0 && column <= kNameColumn && row >= 0) form_->OnModifyPosition();
+  if (form_ && column >= 0 && column <= kNameColumn && row >= 0) form_->PostMessage(WM_COMMAND, IDC_SP_MODIFY, 0);
 }
 
 void CSPList::OnGridKeyDown(UINT* key, int type_result) {

@@ -13,6 +13,10 @@
 
 class StandardProtocolForm;
 
+// An amount as the list shows it (one decimal, the settings' decimal character) and read back (',' or '.').
+CString StandardAmountText(double grams);
+double ReadAmountText(CString text);
+
 // The row item of a position; the formula texts hold 32 characters.
 struct SPRowItem {
   static constexpr int kFormulaLength = 32;

@@ -10,6 +10,7 @@
 #include "brunok/protocols.h"
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"
+#include "kulbra/kulbra.h"
 #include "lists/protocol_drop_lists.h"
 #include "records/protocol_recs.h"
 #include "saveno/saveno.h"
@@ -36,7 +37,7 @@ class StandardProtocolFormTest : public ConsumptionFormTest {
     AddPlan("00", "LEER");
     AddPlan("00", "ZWEIDREI", 32);
     AddPlan("00", "DREIDREI", 33, true);
-    AddPlan("A0", "GESCHUETZ", 3);
+    AddPlan("LS", "GESCHUTZ", 3);
     AddPlan("00", "EINER", 1);
   }
   void TearDown() override {
@@ -207,15 +208,39 @@ TEST_F(StandardProtocolFormTest, AProtectedProtocolHasItsEditingButtonsAndPasteO
     const char* name;
     bool editable;
   };
-  for (const Case& c : {Case{"A0", "GESCHUETZ", false}, Case{"00", "ZWEIDREI", true}}) {
+  for (const Case& c : {Case{"LS", "GESCHUTZ", false}, Case{"00", "ZWEIDREI", true}}) {
     SCOPED_TRACE(c.name);
     StandardProtocolForm* form = OpenOn(Protocol(c.category, c.name));
     ASSERT_NE(nullptr, form);
+    ASSERT_FALSE(form->CurrentKey().IsIdentEmpty());
     for (const int id : {IDC_SP_MODIFY, IDC_SP_MIN_MAX, IDC_SP_INSERT_BY_KEY, IDC_SP_DELETE, IDC_SP_CUT, IDC_SP_TOP,
                          IDC_SP_FAST_UP, IDC_SP_UP, IDC_SP_DOWN, IDC_SP_FAST_DOWN, IDC_SP_BOTTOM, IDC_SP_PASTE})
       EXPECT_EQ(c.editable, Enabled(*form, id)) << id;
     CloseForm(form);
   }
+}
+
+TEST_F(StandardProtocolFormTest, TheFoodDialogsCallbackLeavesAProtectedProtocolAlone) {
+  StandardProtocolForm* form = OpenOn(Protocol("LS", "GESCHUTZ"));
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(0, form->Editable());
+  ASSERT_FALSE(form->CurrentKey().IsIdentEmpty());
+  KulbraResetExtraInfo();
+  CFK food = Food(7);
+  CPointerArray keys;
+  keys.Add(&food);
+  const auto positions = [&] {
+    CPointerArray* list = KLCreateStddPosList(&form->CurrentKey());
+    const int count = list ? list->GetCount() : 0;
+    KLDeleteStddPosList(&list);
+    return count;
+  };
+  const int before = positions();
+  StandardProtocolForm::InsertCallback(&keys, reinterpret_cast<LPARAM>(form));
+  Pump();
+  EXPECT_EQ(before, positions());
+  EXPECT_EQ(0, form->insert_result_);
+  CloseForm(form);
 }
 
 TEST_F(StandardProtocolFormTest, TheFormulaColumnsFollowTheSettingAndNarrowTheNameColumn) {

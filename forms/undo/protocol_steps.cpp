@@ -405,15 +405,18 @@ bool CMyUndRedoStepsSP::RunPortion(const CUndoPortionEdit& part, bool undo) {
 void CMyUndRedoStepsSP::RunFormulas(const CUndoTextRecord4& part, bool undo) {
   UndoListView* list = form_->List();
   StddPosEntry* row = form_->RowRecord(part.row);
-  if (!list || !row || part.offset != 8) return;
+  // -2: recorded while the formula columns were hidden; the table takes the texts all the same.
+  if (!list || !row || (part.offset != 8 && part.offset != -2)) return;
   row->MinimumFormula = undo ? part.old_min : part.new_min;
   row->MaximumFormula = undo ? part.old_max : part.new_max;
   form_->ShowRowValues(part.row);
   KLModifyMaxMinFormel(&part.owner, &part.food, row->MinimumFormula, row->MaximumFormula);
-  list->SetCellText(8, part.row, row->MinimumFormula);
-  list->SetCellText(9, part.row, row->MaximumFormula);
-  list->RedrawCell(8, part.row);
-  list->RedrawCell(9, part.row);
+  if (part.offset == 8) {
+    list->SetCellText(8, part.row, row->MinimumFormula);
+    list->SetCellText(9, part.row, row->MaximumFormula);
+    list->RedrawCell(8, part.row);
+    list->RedrawCell(9, part.row);
+  }
   list->Focus();
   list->SelectRow(part.row);
 }

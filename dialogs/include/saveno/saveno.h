@@ -100,6 +100,13 @@ SAVENO_API void SavenoLMausStddPlanMultiEDPos(CFK* plan_key, HWND parent, Saveno
 // cancelled, 1 OK, 2 left while no protocol existed; with 1 or 2 the buffers hold the chosen protocol.
 SAVENO_API SHORT SavenoStddRecords(const char* type, char* provider, char* name, HWND parent);
 
+// The minimum and maximum formulas of one food in one standard protocol in their editor. The plan and the
+// food come as type letter, provider and name or code; the buffers (33 bytes each) hold the formulas on
+// entry and the new ones after OK. IDOK or IDCANCEL.
+SAVENO_API LONG SavenoMinMaxFormula(const char* plan_type, const char* plan_provider, const char* plan_name,
+                                    const char* food_type, const char* food_provider, const char* food_code,
+                                    char* minimum, char* maximum, HWND parent);
+
 // The window of the open choice dialog (client choice, standard plan choice, insertion by key,
 // standard-plan foods), 0 when none is open.
 SAVENO_API HWND SavenoGetActiveWnd();

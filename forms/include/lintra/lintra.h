@@ -81,6 +81,12 @@ LINTRA_API LONG MyTRecEditControl(UINT* key, LONG repeat, LONG flags, LONG kind)
 // (a key set to 0 is swallowed). 0 without an open consumption form.
 LINTRA_API LONG MyTConEditControl(UINT* key, UINT repeat, UINT flags, LONG character);
 
+// ---- The standard protocol form ----
+// The key callback of the standard protocol list's in-place editor (in_edit 1 while an editor has the key):
+// the keys of the form's keyboard map with their modifiers go to the form; non-zero when the form took the
+// key (a key set to 0 is swallowed). 0 without an open standard protocol form.
+LINTRA_API LONG MyTSPEditControl(UINT* key, UINT unused, UINT flags, LONG in_edit);
+
 // ---- The ingredient form ----
 // The key callbacks of the form's edits (kind 0 key down, 1 character or key up): the total amount (nine
 // digits), the persons (five), the amount per person (six) and the two texts (also the list's amount
