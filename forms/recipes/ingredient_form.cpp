@@ -284,7 +284,7 @@ LRESULT IngredientForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return CDataFormDlg::WindowProc(message, wparam, lparam);
 }
 
-void IngredientForm::HandleUserMessage(WPARAM code, LPARAM) {
+void IngredientForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
     case kBuilt:
       initialising_ = 0;
@@ -314,6 +314,16 @@ void IngredientForm::HandleUserMessage(WPARAM code, LPARAM) {
       break;
     case kRefresh:
       Refresh();
+      break;
+    case kPortionChosen:
+      OnPortionChosen(reinterpret_cast<const SizingListEntry*>(argument));
+      break;
+    case kPortionCountEdited:
+      OnPortionCountEdited();
+      break;
+    case kNameChosen:
+    case kNameChosenToo:
+      OnNameChosen(reinterpret_cast<const NamingListEntry*>(argument));
       break;
     case kCompareIngredients:
       ShowIngredientNutrients(true);

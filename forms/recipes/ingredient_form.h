@@ -23,6 +23,8 @@
 #include "undo/undo_forms.h"
 
 class CPrintDialog;
+struct SizingListEntry;
+struct NamingListEntry;
 
 class IngredientForm : public CDataFormDlg, public CIngDlg {
  public:
@@ -164,6 +166,13 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   void ShowUndoCounters();
   // Ctrl+Z / Ctrl+Y: in the preparation the open text step is closed first.
   void UndoKey(bool redo);
+
+  // ---- The list's choices (ingredient_choices.cpp) ----
+  void OnPortionChosen(const SizingListEntry* chosen);
+  void OnPortionCountEdited();
+  void OnNameChosen(const NamingListEntry* chosen);
+  // The name and portion change dialog for the current row (a double click on the name in modes 1 and 2).
+  void EditPortionEntry();
 
   // ---- Output (ingredient_output.cpp) ----
   void ShowIngredientNutrients(bool add);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brunok/clipboard.h"
+#include "brunok/portions.h"
 #include "brunok/recipes.h"
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"
@@ -1004,4 +1005,58 @@ TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuAreKeptInTheSettingAtClosing
   EXPECT_EQ(2, form->WordUnits());
   Close(form);
   EXPECT_EQ(2, KTGetIniIntegerFromIniSimple(10158));
+}
+
+TEST_F(IngredientFormTest, TenPersonsWithFourTenthsOfAGramTakeTwentyAndRefuseOne) {
+  const CFK tiny = Recipe("A0", "0100009");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(tiny, "Gew\xFCrz", 10, {{Food(1), 0.4}, {Food(2), 100}}));
+  IngredientForm* form = Open(tiny);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+  form->Controls().SetText(IDC_ING_PERSONS, "1");
+  EXPECT_EQ(0, form->ApplyPersons());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  const std::string refused(sink_.boxes()[0].text);
+  EXPECT_NE(std::string::npos, refused.find("\n\nDie vorherige Anzahl von Personen 10 wird wieder eingesetzt."))
+      << refused;
+  EXPECT_NE(0u, refused.find("\n\nDie vorherige")) << "the library's text comes first";
+  EXPECT_EQ("10", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(0.4, StoredAmount(tiny, 1));
+  EXPECT_EQ(1, form->ApplyPersons()) << "the box's focus change applies nothing";
+  form->Controls().SetText(IDC_ING_PERSONS, "20");
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_NEAR(0.8, StoredAmount(tiny, 1), 1e-9);
+  EXPECT_EQ("0,8", Cell(*form, 2, 0));
+  EXPECT_EQ(20, form->Persons());
+}
+
+TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothingIsRefused) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.MoveToRow(0);
+  ASSERT_EQ(6, list.GetColumnCount());
+  const double before = list.RowEntry(0)->portion_size;
+  SizingListEntry nothing;
+  nothing.m_grams = 0;
+  form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&nothing));
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("Fehler, neue Portionsgr\xF6\xDF" "e = 0", std::string(sink_.boxes()[0].text));
+  EXPECT_EQ(before, list.RowEntry(0)->portion_size);
+  SizingListEntry spoon;
+  spoon.m_grams = 25;
+  spoon.m_serving = 1;
+  spoon.m_singular = "L\xF6" "ffel";
+  spoon.m_plural = "L\xF6" "ffel voll";
+  form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&spoon));
+  EXPECT_EQ(25.0, list.RowEntry(0)->portion_size);
+  EXPECT_EQ("0,4", Cell(*form, 2, 0));
+  EXPECT_EQ("L\xF6" "ffel voll", Cell(*form, 3, 0));
+  EXPECT_EQ("25,0", Cell(*form, 4, 0));
+  NamingListEntry name;
+  name.m_name = "Hafer";
+  name.m_number = 0;
+  form->SendMessage(WM_USER, IngredientForm::kNameChosen, reinterpret_cast<LPARAM>(&name));
+  EXPECT_EQ("Hafer", Cell(*form, 1, 0));
 }
