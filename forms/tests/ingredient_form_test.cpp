@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +18,12 @@
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
+#include "common/picture/dib_file.h"
+#include "framework/file.h"
+#include "gui/dib.h"
 #include "gui/printing.h"
+#include "gui_display/clipboard.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "kulbra/kulbra.h"
@@ -32,6 +38,7 @@
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
 #include "tamsil/tamsil.h"
+#include "temporary_folder.h"
 #include "test_paths.h"
 #include "undo/undo_steps.h"
 #include "win/profile.h"
@@ -1059,4 +1066,72 @@ TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothing
   name.m_number = 0;
   form->SendMessage(WM_USER, IngredientForm::kNameChosen, reinterpret_cast<LPARAM>(&name));
   EXPECT_EQ("Hafer", Cell(*form, 1, 0));
+}
+
+namespace {
+
+// A 24-bit picture of one colour as a DIB block.
+HGLOBAL SolidPicture(int width, int height) {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t pixels = stride * static_cast<std::size_t>(height);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = static_cast<DWORD>(pixels);
+  const HGLOBAL block = GlobalAlloc(GHND, sizeof header + pixels);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memset(bytes + sizeof header, 0x80, pixels);
+  GlobalUnlock(block);
+  return block;
+}
+
+bool HasPicture(const CFK& recipe) {
+  CChunkBuffer* picture = KLGetRecipePicture(&recipe);
+  if (picture) KLRemoveRecipePictureBlob(picture);
+  return picture != nullptr;
+}
+
+}  // namespace
+
+TEST_F(IngredientFormTest, Page2PastesCopiesDeletesAndLoadsTheRecipesPicture) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->ShowPicturePage();
+  const auto click = [&](int id) { form->OnCommand(MAKEWPARAM(id, BN_CLICKED), 0); };
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  ASSERT_NE(nullptr, SetClipboardData(CF_DIB, SolidPicture(8, 4)));
+  CloseClipboard();
+  ASSERT_FALSE(HasPicture(kSoup));
+  click(IDC_ING_PASTE_PICTURE);
+  EXPECT_TRUE(HasPicture(kSoup));
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  CloseClipboard();
+  click(IDC_ING_COPY_PICTURE);
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_NE(nullptr, GetClipboardData(CF_DIB)) << "the recipe's picture copied";
+  CloseClipboard();
+  click(IDC_ING_DELETE_PICTURE);
+  EXPECT_FALSE(HasPicture(kSoup));
+
+  // From a BMP file the dialog answers.
+  const std::string path = (quillar_test::TemporaryFolder() / "ingredient_picture.bmp").string();
+  {
+    const HGLOBAL block = SolidPicture(6, 6);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    ASSERT_EQ(1, DibWriteFile(block, file));
+    file.Close();
+    GlobalFree(block);
+  }
+  gui::ScriptedSink files;
+  win::ScopedInteractionSink scoped(files);
+  files.AnswerFileDialog(path.c_str());
+  click(IDC_ING_PICTURE_FILE);
+  EXPECT_EQ(1u, files.file_dialogs().size());
+  EXPECT_TRUE(HasPicture(kSoup));
 }
