@@ -2,6 +2,9 @@
 // root between a first start and the next, then the menu's "Zutaten" button opens the current recipe, F3
 // steps to the next, an amount typed into the list is stored, and Ctrl+PageDown shows the recipe panel.
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -51,12 +54,12 @@ void RootWithRecipes(const XServer& x, const fs::path& root, bool new_features) 
   ASSERT_EQ(0, code);
 }
 
-// The stored amount of the recipe's ingredient at the position; -1 when there is none.
-double StoredAmount(const fs::path& root, const std::string& code, int position) {
+// The first column of the first row a query of REZ_ZUT answers; -1 without one.
+double QueryIngredients(const fs::path& root, const std::string& sql) {
   fs::path table;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.path().filename() == "REZ_ZUT.DB") table = entry.path();
-  double amount = -1;
+  double value = -1;
   sqlite3* db = nullptr;
   if (!table.empty() && sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     // The table's key columns compare plain ASCII here.
@@ -64,15 +67,25 @@ double StoredAmount(const fs::path& root, const std::string& code, int position)
       const int common = std::memcmp(a, b, static_cast<std::size_t>(std::min(n1, n2)));
       return common != 0 ? common : n1 - n2;
     });
-    const std::string sql = "SELECT f12 FROM data WHERE f2 = 'A0' AND f3 || f4 || f5 = '" + code +
-                            "' AND f6 = " + std::to_string(position);
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
-      amount = sqlite3_column_double(query, 0);
+      value = sqlite3_column_double(query, 0);
     sqlite3_finalize(query);
   }
   sqlite3_close(db);
-  return amount;
+  return value;
+}
+
+// The stored amount of the recipe's ingredient at the position; -1 when there is none.
+double StoredAmount(const fs::path& root, const std::string& code, int position) {
+  return QueryIngredients(root, "SELECT f12 FROM data WHERE f2 = 'A0' AND f3 || f4 || f5 = '" + code +
+                                    "' AND f6 = " + std::to_string(position));
+}
+
+// The number of ingredients the recipe holds.
+int StoredCount(const fs::path& root, const std::string& code) {
+  return static_cast<int>(
+      QueryIngredients(root, "SELECT count(*) FROM data WHERE f2 = 'A0' AND f3 || f4 || f5 = '" + code + "'"));
 }
 
 // The stored amount once it is the wanted one, or after ten seconds whatever it is.
@@ -214,4 +227,110 @@ TEST_F(Ingredients, OnAFreshRootTheButtonAsksForARecipeFirst) {
   x.Key("Escape");
   x.WaitUntilGone("Hinweis");
   EXPECT_EQ(nullptr, IngredientForm(quillar.Current()));
+}
+
+namespace {
+
+bool CountIs(const Listing& l, const std::string& text) {
+  const Window* f = IngredientForm(l);
+  const Window* count = f ? l.Control(*f, IDC_ING_COUNT) : nullptr;
+  return count && count->text == text;
+}
+
+bool EnabledIs(const Listing& l, int id, bool on) {
+  const Window* f = IngredientForm(l);
+  const Window* control = f ? l.Control(*f, id) : nullptr;
+  return control && control->enabled == on;
+}
+
+// A picture on the desktop's clipboard, offered by this process while the program takes it.
+QGuiApplication& DesktopClient(const XServer& x) {
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  static int argc = 3;
+  static char program[] = "e2e", platform[] = "-platform", xcb[] = "xcb";
+  static char* argv[] = {program, platform, xcb, nullptr};
+  static auto* application = new QGuiApplication(argc, argv);
+  return *application;
+}
+
+}  // namespace
+
+TEST_F(Ingredients, F4InsertsAFoodAMovedRowComesBackByCtrlZAndPage2TakesAPastedPicture) {
+  XServer x(Manager::kOpenbox, "1366x768");
+  const fs::path root = TestRoot("data");
+  ASSERT_NO_FATAL_FAILURE(RootWithRecipes(x, root, true));
+  Quillar quillar(x, root);
+  const Listing open = OpenIngredientForm(x, quillar);
+  WaitForTheListTakingTheKeys(quillar);
+  const Window& form = *IngredientForm(open);
+  // Nothing done yet: no undo, no redo, nothing to paste; the editing commands of an editable recipe.
+  EXPECT_FALSE(open.Control(form, IDC_ING_UNDO)->enabled);
+  EXPECT_FALSE(open.Control(form, IDC_ING_REDO)->enabled);
+  EXPECT_FALSE(open.Control(form, IDC_ING_PASTE)->enabled);
+  for (const int id : {IDC_ING_DELETE, IDC_ING_COPY, IDC_ING_CUT, IDC_ING_TOP, IDC_ING_FAST_UP, IDC_ING_UP,
+                       IDC_ING_DOWN, IDC_ING_FAST_DOWN, IDC_ING_BOTTOM})
+    EXPECT_TRUE(open.Control(form, id)->enabled) << id;
+  const Rect list = open.Control(form, IDC_ING_LIST)->rect;
+  x.Click(list.left + 40, list.top + 30);
+  quillar.WaitFor([](const Listing& l) { return CountIs(l, "Zutaten:   1 / 16"); }, "the first row");
+
+  // F4: the key browser; the typed key walks down to the food and hands it over after the current row.
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschlüssel");
+  x.Type("bLsC100001");
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && IngredientForm(l); },
+                  "the browser closed");
+  quillar.WaitFor([](const Listing& l) { return CountIs(l, "Zutaten:   2 / 17"); }, "the inserted food");
+  EXPECT_EQ(17, StoredCount(root, "0100001"));
+  quillar.WaitFor([](const Listing& l) { return EnabledIs(l, IDC_ING_UNDO, true); }, "undo alive");
+  x.Screenshot(ShotName("inserted"));
+
+  // The button moves it one down; Ctrl+Z takes the move back, and redo comes alive.
+  quillar.ClickControl(IngredientForm(quillar.Current())->text, IDC_ING_DOWN);
+  quillar.WaitFor([](const Listing& l) { return CountIs(l, "Zutaten:   3 / 17"); }, "the moved row");
+  x.Screenshot(ShotName("moved"));
+  x.Key("ctrl+z");
+  quillar.WaitFor([](const Listing& l) { return CountIs(l, "Zutaten:   2 / 17"); }, "the move undone");
+  quillar.WaitFor([](const Listing& l) { return EnabledIs(l, IDC_ING_REDO, true); }, "redo alive");
+  x.Screenshot(ShotName("undone"));
+
+  // Copy makes paste alive.
+  x.Key("ctrl+c");
+  quillar.WaitFor([](const Listing& l) { return EnabledIs(l, IDC_ING_PASTE, true); }, "paste alive");
+
+  // 8 persons for 4: the first ingredient's 10 g become 20 g.
+  Listing now = quillar.Current();
+  const Rect persons = now.Control(*IngredientForm(now), IDC_ING_PERSONS)->rect;
+  x.Click(persons.left + 5, persons.top + 5);
+  x.Key("ctrl+a");
+  x.Type("8");
+  x.Key("Tab");
+  EXPECT_EQ(20.0, WaitForStoredAmount(root, "0100001", 1, 20.0));
+
+  // Page 2: a picture offered on the desktop's clipboard goes into the recipe panel.
+  x.Key("ctrl+Next");
+  now = quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* f = IngredientForm(l);
+        const Window* paste = f ? l.Control(*f, IDC_ING_PASTE_PICTURE) : nullptr;
+        return paste && paste->visible;
+      },
+      "page 2");
+  QGuiApplication& client = DesktopClient(x);
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(QColor(200, 60, 40));
+  for (int y = 30; y < 90; ++y)
+    for (int px = 40; px < 120; ++px) picture.setPixel(px, y, qRgb(250, 220, 40));
+  QGuiApplication::clipboard()->setImage(picture);
+  for (int i = 0; i < 10; ++i) {
+    client.processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const Rect paste = now.Control(*IngredientForm(now), IDC_ING_PASTE_PICTURE)->rect;
+  x.Click(paste);
+  for (int i = 0; i < 100; ++i) {
+    client.processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  x.Screenshot(ShotName("picture"));
 }

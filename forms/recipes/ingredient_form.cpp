@@ -284,7 +284,7 @@ LRESULT IngredientForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return CDataFormDlg::WindowProc(message, wparam, lparam);
 }
 
-void IngredientForm::HandleUserMessage(WPARAM code, LPARAM) {
+void IngredientForm::HandleUserMessage(WPARAM code, LPARAM argument) {
   switch (code) {
     case kBuilt:
       initialising_ = 0;
@@ -315,6 +315,22 @@ void IngredientForm::HandleUserMessage(WPARAM code, LPARAM) {
     case kRefresh:
       Refresh();
       break;
+    case kPortionChosen:
+      OnPortionChosen(reinterpret_cast<const SizingListEntry*>(argument));
+      break;
+    case kPortionCountEdited:
+      OnPortionCountEdited();
+      break;
+    case kNameChosen:
+    case kNameChosenToo:
+      OnNameChosen(reinterpret_cast<const NamingListEntry*>(argument));
+      break;
+    case kCompareIngredients:
+      ShowIngredientNutrients(true);
+      break;
+    case kCompareRecipe:
+      ShowRecipeNutrients(true);
+      break;
     default:
       break;
   }
@@ -329,10 +345,29 @@ BOOL IngredientForm::OnCommand(WPARAM wparam, LPARAM lparam) {
       if (code == EN_KILLFOCUS) OnEditKillFocus(id);
       if (code == EN_CHANGE && id == IDC_ING_PREPARATION && !loading_) OnPreparationChange();
     }
+    // The preparation's text steps: a focus without a change records nothing.
+    if (id == IDC_ING_PREPARATION && !initialising_ && !loading_ && recipe_) {
+      if (code == EN_SETFOCUS) UndoSteps().OnTextFocusIn(Controls().Text(id));
+      if (code == EN_CHANGE) {
+        DWORD start = 0, end = 0;
+        ::SendMessage(::GetDlgItem(m_hWnd, id), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                      reinterpret_cast<LPARAM>(&end));
+        UndoSteps().OnTextChanged(Controls().Text(id), static_cast<int>(start), static_cast<int>(end));
+      }
+      if (code == EN_KILLFOCUS) UndoSteps().OnTextFocusOut(Controls().Text(id));
+    }
     return CDataFormDlg::OnCommand(wparam, lparam);
   }
   if (code == BN_CLICKED && controls_.count(id)) {
     OnButton(id);
+    return TRUE;
+  }
+  if (id == IDC_ING_UNDO_INFO && code == STN_CLICKED) {
+    ShowUndoCounters();
+    return TRUE;
+  }
+  if (id == kUnitsMatching || id == kUnitsKg || id == kUnitsG) {
+    SetWordUnits(id - kUnitsTitle);
     return TRUE;
   }
   return CDataFormDlg::OnCommand(wparam, lparam);
@@ -373,6 +408,52 @@ void IngredientForm::OnButton(int id) {
     case IDC_ING_REDO:
       RunRedo();
       return;
+    case IDC_ING_INSERT_KEY:
+      InsertByKey();
+      return;
+    case IDC_ING_INSERT_FILTER:
+      InsertByFilter();
+      return;
+    case IDC_ING_DELETE:
+      DeleteSelected();
+      return;
+    case IDC_ING_CUT:
+      CutSelected();
+      return;
+    case IDC_ING_PASTE:
+      PasteIngredients();
+      return;
+    case IDC_ING_COPY_TEXT:
+      CopyListAsText();
+      return;
+    case IDC_ING_TOP:
+    case IDC_ING_FAST_UP:
+    case IDC_ING_UP:
+    case IDC_ING_DOWN:
+    case IDC_ING_FAST_DOWN:
+    case IDC_ING_BOTTOM:
+      MoveButton(id);
+      return;
+    case IDC_ING_NUTRIENTS_INGREDIENT:
+      ShowIngredientNutrients((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+      return;
+    case IDC_ING_NUTRIENTS_RECIPE:
+      ShowRecipeNutrients((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+      return;
+    case IDC_ING_PRINT:
+    case IDC_ING_PRINT_PICTURE:
+      PrintRecipe();
+      return;
+    case IDC_ING_WORD:
+      RecipeToWord(false);
+      RestoreFocus(-1);
+      return;
+    case IDC_ING_COPY_PICTURE:
+    case IDC_ING_PASTE_PICTURE:
+    case IDC_ING_PICTURE_FILE:
+    case IDC_ING_DELETE_PICTURE:
+      PictureCommand(id);
+      return;
     default:
       // The ingredient and picture commands.
       RestoreFocus(-1);
@@ -384,6 +465,10 @@ int IngredientForm::OnCtrlRButtonUp(int id, UINT* flags, CPoint* point) {
   if (id == IDC_ING_SEARCH_RECIPE) {
     ToggleSearchMode();
     return 1;
+  }
+  if (id == IDC_ING_WORD) {
+    if (point) ShowUnitsMenu(*point);
+    return 0;
   }
   return CDataFormDlg::OnCtrlRButtonUp(id, flags, point);
 }

@@ -22,6 +22,10 @@
 #include "recipes/ingredient_list.h"
 #include "undo/undo_forms.h"
 
+class CPrintDialog;
+struct SizingListEntry;
+struct NamingListEntry;
+
 class IngredientForm : public CDataFormDlg, public CIngDlg {
  public:
   static constexpr UINT kTemplate = IDD_INGREDIENTS;
@@ -44,6 +48,8 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
     kNameChosenToo = 1714,
     kRefresh = 15000,
   };
+  // The entries of the office output's units menu.
+  enum UnitsMenu : UINT { kUnitsTitle = 1370, kUnitsMatching = 1371, kUnitsKg = 1372, kUnitsG = 1373 };
 
   // parent: the shell frame; hint: the window that shows the hints of the buttons.
   IngredientForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, HWND hint);
@@ -128,7 +134,59 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   // ---- Editing commands (ingredient_commands.cpp) ----
   // Button 1257 and Ctrl+C in the list: the selected rows to the shared clipboard.
   void CopySelected();
+  // New keys (and clipboard items) of the selected rows; their number.
+  int CollectSelected(CPointerArray& keys, CPointerArray* items);
   void CopyToSharedClipboard(const CPointerArray& keys, const CPointerArray& items);
+  // 1031/F4 and 1025/F5: the chosen foods go in after the current row; a search over the recipe marks.
+  void InsertByKey();
+  void InsertByFilter();
+  static void InsertChoiceCallback(CPointerArray* keys, LPARAM form);
+  void OnInsertChoice(const CPointerArray* keys);
+  // The insertion of the user's commands: recorded for undo when it succeeded.
+  LONG InsertRecorded(const CFK& anchor, const UndoEntries& items, CFK* present, CFK* inserted);
+  void SelectAfterInsert(const CFK& anchor, const CFK& present, const CFK& inserted, bool show_now);
+  // The current row's key, or the remembered ingredient when that row has none.
+  CFK CurrentOrSavedKey();
+  // 1028/Ctrl+Del and 1258/Ctrl+X. The result: 0 deleted, 217 not confirmed, -1 in use, else the library's.
+  void DeleteSelected();
+  void CutSelected();
+  LONG DeleteRows(bool cut, UndoEntries* deleted);
+  void PasteIngredients();
+  // 1270/F11: key (modes 1 and 2: the first column), name and amount a line to the system clipboard.
+  CString ListAsText();
+  void CopyListAsText();
+  // 1285-1290 and Ctrl+Up/Down: direction 0 up, 1 down.
+  void MoveSelected(int direction, int steps);
+  void MoveButton(int id);
+  // The rows whose keys are listed get their mark; the first marked row, INT_MAX when none.
+  int MarkRows(const CPointerArray& keys);
+  void HighlightMarkedRows(bool on, int row);
+  bool Highlighting() const { return highlight_; }
+  // 1384: where the undo stack stands.
+  void ShowUndoCounters();
+  // Ctrl+Z / Ctrl+Y: in the preparation the open text step is closed first.
+  void UndoKey(bool redo);
+
+  // ---- The list's choices (ingredient_choices.cpp) ----
+  void OnPortionChosen(const SizingListEntry* chosen);
+  void OnPortionCountEdited();
+  void OnNameChosen(const NamingListEntry* chosen);
+  // The name and portion change dialog for the current row (a double click on the name in modes 1 and 2).
+  void EditPortionEntry();
+
+  // ---- Output (ingredient_output.cpp) ----
+  void ShowIngredientNutrients(bool add);
+  void ShowCurrentNutrients(bool add);
+  void ShowRecipeNutrients(bool add);
+  void PrintRecipe();
+  // The print of an already chosen printer; the header fields are set only while it runs.
+  void PrintRecipeTo(CPrintDialog* dialog);
+  // A nutrient name of fewer than two line breaks gets its first blanks turned into line breaks.
+  static CString ThreeLineName(const CString& name);
+  void RecipeToWord(bool from_key);
+  void ShowUnitsMenu(const CPoint& point);
+  void SetWordUnits(int units);
+  void PictureCommand(int id);
   // Ctrl+Shift+F9: where the total is changed now.
   int ShowTotalHint();
   // Ctrl+K: the other of the radios 1048 and 1049.
@@ -234,6 +292,8 @@ class IngredientForm : public CDataFormDlg, public CIngDlg {
   bool relation_open_ = false;
   bool search_by_filter_ = false;
   bool highlight_ = false;
+  bool insert_done_ = false;
+  bool already_present_pending_ = false;
   bool new_features_ = false;
   bool word_output_ = false;
   int split_x_ = -1;

@@ -1,6 +1,7 @@
 #include "recipes/ingredient_keys.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 #include "forms_dialog_ids.h"
@@ -14,7 +15,8 @@
 namespace {
 
 constexpr UINT kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40,
-               kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF5 = 116, kF8 = 119, kF9 = 120, kF11 = 122;
+               kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119,
+               kF9 = 120, kF11 = 122;
 
 constexpr int kCycle[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
                           IDC_ING_DESCRIPTION, IDC_ING_LIST};
@@ -171,9 +173,70 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
       FinishListEdit();
       StepRecipe(*code == kF2 ? 0 : 1);
       return 1;
+    case kF4:
+      if (!down || ctrl) return 0;
+      InsertByKey();
+      return 1;
     case kF5:
-      if (!down || !ctrl) return 0;
-      SearchRecipe();
+      if (!down) return 0;
+      if (ctrl)
+        SearchRecipe();
+      else
+        InsertByFilter();
+      return 1;
+    case kF6:
+      if (!down) return 0;
+      ShowCurrentNutrients(modifiers.shift);
+      return 1;
+    case kF7:
+      if (!down || !modifiers.f7_down) return 0;
+      ShowRecipeNutrients(modifiers.shift);
+      return 1;
+    case kF11:
+      if (!down) return 0;
+      if (ctrl) {
+        highlight_ = !highlight_;
+        HighlightMarkedRows(highlight_, INT_MAX);
+      } else {
+        CopyListAsText();
+      }
+      return 1;
+    case kUp:
+    case kDown:
+      if (!ctrl || focus_id_ != IDC_ING_LIST) return 0;
+      if (down) {
+        FinishListEdit();
+        MoveSelected(*code == kUp ? 0 : 1, 1);
+      }
+      *code = 0;
+      return 1;
+    case kDelete:
+      if (!ctrl || !down) return 0;
+      if (page_ == 1)
+        DeleteSelected();
+      else
+        PictureCommand(IDC_ING_DELETE_PICTURE);
+      return 1;
+    case 'D':
+      if (!ctrl || !down) return 0;
+      PrintRecipe();
+      return 1;
+    case 'V':
+      if (!ctrl || !down || focus_id_ != IDC_ING_LIST) return 0;
+      PasteIngredients();
+      return 1;
+    case 'X':
+      if (!ctrl || !down || focus_id_ != IDC_ING_LIST) return 0;
+      CutSelected();
+      return 1;
+    case 'W':
+      if (!ctrl || !down) return 0;
+      RecipeToWord(true);
+      return 1;
+    case 'Y':
+    case 'Z':
+      if (!ctrl || !down) return 0;
+      UndoKey(*code == 'Y');
       return 1;
     case 'K':
     case 'k':
@@ -198,7 +261,11 @@ int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& m
       ApplyPerPerson();
       return 0;
     case kF8:
-      if (!down || !modifiers.f8_down || page_ != 1) return 0;
+      if (!down || !modifiers.f8_down) return 0;
+      if (page_ == 2) {
+        PictureCommand(IDC_ING_PICTURE_FILE);
+        return 1;
+      }
       CycleColumnMode();
       if (buttons_.count(IDC_ING_COLUMN_MODE)) buttons_[IDC_ING_COLUMN_MODE]->Invalidate();
       return 1;

@@ -170,7 +170,7 @@ void CIngList::OnGridChar(UINT* character, int) {
 void CIngList::OnCellDoubleClick(int column, int row, RECT*, POINT*, int) {
   if (!form_ || row < 0) return;
   if (column == 1) {
-    // The portion change dialog of the column modes 1 and 2 comes with the form's portion commands.
+    if ((form_->ColumnMode() == 1 || form_->ColumnMode() == 2) && form_->TestCanEdit()) form_->EditPortionEntry();
     return;
   }
   if (column != form_->AmountColumn() && column != PortionCountColumn()) return;

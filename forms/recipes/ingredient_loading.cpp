@@ -147,6 +147,8 @@ bool IngredientForm::LoadRecipeOf(const CFK& key, bool redraw) {
 
 void IngredientForm::ShowAmounts() {
   if (!recipe_) return;
+  // The texts written here are no user's edits; a load around this call keeps its flag.
+  const bool was_loading = loading_;
   loading_ = true;
   description_ = recipe_->Description;
   Controls().SetText(IDC_ING_DESCRIPTION, description_);
@@ -160,6 +162,7 @@ void IngredientForm::ShowAmounts() {
   per_person_ = recipe_->PortionSize;
   Controls().SetText(IDC_ING_TOTAL, FormatAmount(total_));
   Controls().SetText(IDC_ING_PER_PERSON, FormatAmount(per_person_));
+  loading_ = was_loading;
 }
 
 void IngredientForm::LoadWithNavigation() {

@@ -4,25 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brunok/clipboard.h"
+#include "brunok/portions.h"
 #include "brunok/recipes.h"
 #include "common/grid/grid_edit.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
+#include "common/picture/dib_file.h"
+#include "framework/file.h"
+#include "gui/dib.h"
+#include "gui/printing.h"
+#include "gui_display/clipboard.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
+#include "kulbra/kulbra.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "menu/menu_dlg.h"
+#include "pdf_text.h"
+#include "pelgra/pelgra.h"
 #include "progress/progress.h"
 #include "recipes/ingredient_form.h"
 #include "recipes/ingredient_persons.h"
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
 #include "tamsil/tamsil.h"
+#include "temporary_folder.h"
+#include "test_paths.h"
+#include "undo/undo_steps.h"
 #include "win/profile.h"
 #include "window/window_model.h"
 
@@ -716,4 +734,404 @@ TEST_F(IngredientFormTest, CtrlCInTheListCopiesTheCurrentRowToTheSharedClipboard
   form->CopyToSharedClipboard(keys, items);
   EXPECT_EQ(1, KLClipGetSize());
   EXPECT_EQ(6, KLClipGetMode());
+}
+
+// ---- The editing commands, undo and output ----
+
+namespace {
+
+// The recipe's ingredients as REZ_ZUT holds them, in order: key text and amount.
+std::vector<std::pair<std::string, double>> StoredIngredients(const CFK& recipe) {
+  std::vector<std::tuple<int, std::string, double>> rows;
+  CRezZutRec row(0);
+  for (BOOL more = row.First(); more; more = row.Next())
+    if (row.FKProvider == recipe.GetProvider() && row.Art + row.Gruppe + row.Ident == recipe.GetLastPart())
+      // A note has no amount; the table's filler for it is not compared.
+      rows.emplace_back(row.Sequence,
+                        std::string(row.ZFKType + row.ZFKProvider + row.ZArt + row.ZGruppe + row.ZIdent),
+                        row.ZArt == "4" && row.ZGruppe == "9" ? 0.0 : row.Amount);
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::pair<std::string, double>> result;
+  for (const auto& [sequence, key, amount] : rows) result.emplace_back(key, amount);
+  return result;
+}
+
+CPointerArray KeysOf(std::vector<CFK>& keys) {
+  CPointerArray array;
+  for (CFK& key : keys) array.Add(&key);
+  return array;
+}
+
+}  // namespace
+
+TEST_F(IngredientFormTest, ChosenFoodsGoInAfterTheCurrentRowAndAPresentOneIsSelected) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  KulbraResetExtraInfo();
+  form->ListWindow()->MoveToRow(1);
+  std::vector<CFK> chosen = {Food(18), Food(19)};
+  CPointerArray keys = KeysOf(chosen);
+  form->OnInsertChoice(&keys);
+  CIngList& list = *form->ListWindow();
+  ASSERT_EQ(18, list.GetRowCount());
+  EXPECT_EQ(Food(18), list.GetRowKey(2));
+  EXPECT_EQ(Food(19), list.GetRowKey(3));
+  EXPECT_EQ(3, list.GetCurrentRow()) << "the last inserted row";
+  EXPECT_EQ(18u, StoredIngredients(kSoup).size());
+  // Pasted, a food the recipe holds is selected and named.
+  KLClipRemoveAll();
+  KLClipAddI(&chosen[0], nullptr);
+  KLClipSetMode(6);
+  list.MoveToRow(10);
+  form->PasteIngredients();
+  EXPECT_EQ(18, list.GetRowCount());
+  EXPECT_EQ(2, list.GetCurrentRow());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("Lebensmittel bereits vorhanden!", sink_.boxes()[0].text);
+}
+
+TEST_F(IngredientFormTest, DeletingSixteenShowsNoBarSeventeenOneAndARecipeInUseKeepsOne) {
+  sink_.AnswerBox("wirklich", IDYES);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->ListWindow()->SelectCurrentOrAll(0);
+  const int bars = bars_.opened;
+  form->DeleteSelected();
+  EXPECT_EQ(bars, bars_.opened);
+  EXPECT_EQ(0, form->ListWindow()->GetRowCount());
+  EXPECT_TRUE(StoredIngredients(kSoup).empty());
+  Press(*form, VK_F3);
+  ASSERT_EQ(kStew, form->RecipeKeyRef());
+  form->ListWindow()->SelectCurrentOrAll(0);
+  const int loaded = bars_.opened;
+  form->DeleteSelected();
+  EXPECT_EQ(loaded + 1, bars_.opened) << "17 show the bar";
+  EXPECT_EQ(0, form->ListWindow()->GetRowCount());
+  // The side dish is an ingredient of the menu: not all of its ingredients may go.
+  form->OpenRecipe(kSide);
+  ASSERT_EQ(2, form->ListWindow()->GetRowCount());
+  form->ListWindow()->SelectCurrentOrAll(0);
+  form->DeleteSelected();
+  EXPECT_EQ(2, form->ListWindow()->GetRowCount());
+  ASSERT_FALSE(sink_.boxes().empty());
+  const std::string refused(sink_.boxes().back().text);
+  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist")) << refused;
+  form->ListWindow()->MoveToRow(0);
+  form->ListWindow()->SelectCurrentOrAll(1);
+  form->DeleteSelected();
+  EXPECT_EQ(1, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(1u, StoredIngredients(kSide).size());
+}
+
+TEST_F(IngredientFormTest, ACutRowPastesIntoAnotherRecipe) {
+  sink_.AnswerBox("wirklich", IDYES);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->RestoreFocus(IDC_ING_LIST);
+  form->ListWindow()->MoveToRow(3);
+  form->ListWindow()->SelectRow(3);
+  const CFK cut = form->ListWindow()->GetRowKey(3);
+  Press(*form, 'X', MK_CONTROL);
+  EXPECT_EQ(15, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(2, form->ListWindow()->GetCurrentRow()) << "the row before the cut one";
+  EXPECT_EQ(1, KLGetCutMode());
+  EXPECT_TRUE(Enabled(*form, IDC_ING_PASTE));
+  form->OpenRecipe(kSauce);
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, 'V', MK_CONTROL);
+  ASSERT_EQ(2, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(cut, form->ListWindow()->GetRowKey(1));
+  EXPECT_EQ(2u, StoredIngredients(kSauce).size());
+}
+
+TEST_F(IngredientFormTest, F11CopiesTheListAsTextAsTheGoldenFileHasIt) {
+  IngredientForm* form = Open(kMenu);
+  ASSERT_NE(nullptr, form);
+  const std::string golden = std::string(quillar_test::kFixtures) + "/ingredient_list_menu.txt";
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden;
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(expected, std::string(form->ListAsText()));
+  Press(*form, VK_F11);
+  EXPECT_TRUE(sink_.boxes().empty()) << "copied without a box";
+  CString copied;
+  ASSERT_EQ(0, form->ListWindow()->GetClipboardText(&copied));
+  EXPECT_EQ(expected, std::string(copied));
+}
+
+TEST_F(IngredientFormTest, TheSixMovesAndTopOnTheFirstRowRecordingNothing) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.MoveToRow(0);
+  form->OnCommand(MAKEWPARAM(IDC_ING_TOP, BN_CLICKED), 0);
+  EXPECT_EQ(0, form->UndoSteps().Count()) << "Top on the first row";
+  const CFK first = list.GetRowKey(0);
+  const struct {
+    int button, row;
+  } cases[] = {{IDC_ING_DOWN, 1},      {IDC_ING_FAST_DOWN, 11}, {IDC_ING_BOTTOM, 16},
+               {IDC_ING_UP, 15},       {IDC_ING_FAST_UP, 5},    {IDC_ING_TOP, 0}};
+  for (const auto& c : cases) {
+    form->OnCommand(MAKEWPARAM(c.button, BN_CLICKED), 0);
+    EXPECT_EQ(c.row, list.GetCurrentRow()) << c.button;
+    EXPECT_EQ(first, list.GetRowKey(c.row)) << c.button;
+    EXPECT_EQ(std::string(CString(first.GetTypeChar()) + first.GetProvider() + first.GetLastPart()),
+              StoredIngredients(kStew)[static_cast<std::size_t>(c.row)].first)
+        << c.button;
+  }
+  EXPECT_EQ(6, form->UndoSteps().Count());
+  // Ctrl+Down in the list moves by one.
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, VK_DOWN, MK_CONTROL);
+  EXPECT_EQ(first, list.GetRowKey(1));
+}
+
+TEST_F(IngredientFormTest, UndoneToTheStartTheTablesAreAsAtTheStartAndRedoneAsAtTheEnd) {
+  SetNewFeatures(true);
+  sink_.AnswerBox("wirklich", IDYES);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  const auto start = StoredIngredients(kSoup);
+  const CString start_text = StoredRecipe(kSoup).Preparation;
+  // Focusing and leaving the preparation records nothing.
+  for (const UINT code : {EN_SETFOCUS, EN_KILLFOCUS})
+    form->OnCommand(MAKEWPARAM(IDC_ING_PREPARATION, code),
+                    static_cast<LPARAM>(::GetDlgItem(form->m_hWnd, IDC_ING_PREPARATION)));
+  EXPECT_EQ(0, form->UndoSteps().Count());
+  EXPECT_FALSE(Enabled(*form, IDC_ING_UNDO));
+  // Insert, delete, move, type.
+  KulbraResetExtraInfo();
+  list.MoveToRow(0);
+  std::vector<CFK> chosen = {Food(20)};
+  CPointerArray keys = KeysOf(chosen);
+  form->OnInsertChoice(&keys);
+  EXPECT_EQ(1, form->UndoSteps().Count());
+  list.MoveToRow(4);
+  list.SelectCurrentOrAll(1);
+  form->DeleteSelected();
+  EXPECT_EQ(2, form->UndoSteps().Count());
+  list.MoveToRow(5);
+  form->MoveSelected(1, 1);
+  EXPECT_EQ(3, form->UndoSteps().Count());
+  const auto notify = [&](UINT code) {
+    form->OnCommand(MAKEWPARAM(IDC_ING_PREPARATION, code),
+                    static_cast<LPARAM>(::GetDlgItem(form->m_hWnd, IDC_ING_PREPARATION)));
+  };
+  notify(EN_SETFOCUS);
+  form->Controls().SetText(IDC_ING_PREPARATION, "Waschen\r\nSchneiden\r\nKochen");
+  notify(EN_CHANGE);
+  notify(EN_KILLFOCUS);
+  form->RestoreFocus(IDC_ING_LIST);
+  Pump();
+  EXPECT_EQ(4, form->UndoSteps().Count());
+  const auto end = StoredIngredients(kSoup);
+  const CString end_text = StoredRecipe(kSoup).Preparation;
+  EXPECT_NE(start, end);
+  EXPECT_NE(start_text, end_text);
+  EXPECT_TRUE(Enabled(*form, IDC_ING_UNDO));
+  for (int i = 0; i < 8 && Enabled(*form, IDC_ING_UNDO); ++i) Press(*form, 'Z', MK_CONTROL);
+  EXPECT_EQ(start, StoredIngredients(kSoup));
+  EXPECT_EQ(start_text, StoredRecipe(kSoup).Preparation);
+  EXPECT_TRUE(Enabled(*form, IDC_ING_REDO));
+  for (int i = 0; i < 8 && Enabled(*form, IDC_ING_REDO); ++i) Press(*form, 'Y', MK_CONTROL);
+  EXPECT_EQ(end, StoredIngredients(kSoup));
+  EXPECT_EQ(end_text, StoredRecipe(kSoup).Preparation);
+  // An insertion after an undo drops what could be redone.
+  Press(*form, 'Z', MK_CONTROL);
+  EXPECT_TRUE(Enabled(*form, IDC_ING_REDO));
+  std::vector<CFK> more = {Food(17)};
+  CPointerArray more_keys = KeysOf(more);
+  form->OnInsertChoice(&more_keys);
+  EXPECT_FALSE(Enabled(*form, IDC_ING_REDO));
+  // The counters of the info field.
+  form->ShowUndoCounters();
+  EXPECT_EQ(0u, std::string(sink_.boxes().back().text).find("Akt. / Num Steps: ")) << sink_.boxes().back().text;
+}
+
+TEST_F(IngredientFormTest, ASearchMarksRowsAndCtrlF11TogglesTheirHighlight) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  std::vector<CFK> found = {Food(5), Food(9)};
+  CPointerArray keys = KeysOf(found);
+  EXPECT_EQ(4, form->MarkRows(keys));
+  form->HighlightMarkedRows(true, 4);
+  CIngList& list = *form->ListWindow();
+  EXPECT_EQ(4, list.GetCurrentRow());
+  EXPECT_EQ(1, list.RowEntry(4)->mark);
+  EXPECT_EQ(1, list.RowEntry(8)->mark);
+  EXPECT_EQ(0, list.RowEntry(5)->mark);
+  EXPECT_FALSE(form->Highlighting());
+  Press(*form, VK_F11, MK_CONTROL);
+  EXPECT_TRUE(form->Highlighting());
+  Press(*form, VK_F11, MK_CONTROL);
+  EXPECT_FALSE(form->Highlighting());
+}
+
+TEST_F(IngredientFormTest, APrintOnPer100GramsPrintsThoseValuesAndNamesOnThreeLines) {
+  EXPECT_EQ("Vitamin\nB12\ngesamt in \xB5g", std::string(IngredientForm::ThreeLineName("Vitamin B12 gesamt in \xB5g")));
+  EXPECT_EQ("A\nB\nC D", std::string(IngredientForm::ThreeLineName("A\nB\nC D")));
+  EXPECT_EQ("Fett", std::string(IngredientForm::ThreeLineName("Fett")));
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->ShowPicturePage();
+  RecipeEditPer100g();
+  ASSERT_EQ(1, KDIsRelationRecipeDlgPer100g());
+  const std::string folder = gui::PrintFolder().str();
+  const auto pdfs = [&] {
+    std::vector<std::string> found;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".pdf") found.push_back(entry.path().string());
+    return found;
+  };
+  const std::size_t before = pdfs().size();
+  Press(*form, 'D', MK_CONTROL);
+  const std::vector<std::string> after = pdfs();
+  ASSERT_EQ(before + 1, after.size());
+  std::string pdf;
+  for (const std::string& p : after)
+    if (pdf.empty() || std::filesystem::last_write_time(p) > std::filesystem::last_write_time(pdf)) pdf = p;
+  std::filesystem::create_directories(quillar_test::kArtifacts);
+  std::filesystem::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/ingredient_print.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  for (const char* part : {"Inhaltsstoffe f\xC3\xBCr 100 g", "Rezept: ", "Gesamtmenge:", "Zubereitung:", "Schneiden"})
+    EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
+  EXPECT_FALSE(form->ListWindow()->IsWindowVisible()) << "page 2 keeps the list hidden";
+}
+
+TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuAreKeptInTheSettingAtClosing) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(1, form->WordUnits());
+  form->OnCommand(IngredientForm::kUnitsKg, 0);
+  Pump();
+  EXPECT_EQ(2, form->WordUnits());
+  Close(form);
+  EXPECT_EQ(2, KTGetIniIntegerFromIniSimple(10158));
+}
+
+TEST_F(IngredientFormTest, TenPersonsWithFourTenthsOfAGramTakeTwentyAndRefuseOne) {
+  const CFK tiny = Recipe("A0", "0100009");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(tiny, "Gew\xFCrz", 10, {{Food(1), 0.4}, {Food(2), 100}}));
+  IngredientForm* form = Open(tiny);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
+  form->Controls().SetText(IDC_ING_PERSONS, "1");
+  EXPECT_EQ(0, form->ApplyPersons());
+  ASSERT_EQ(1u, sink_.boxes().size());
+  const std::string refused(sink_.boxes()[0].text);
+  EXPECT_NE(std::string::npos, refused.find("\n\nDie vorherige Anzahl von Personen 10 wird wieder eingesetzt."))
+      << refused;
+  EXPECT_NE(0u, refused.find("\n\nDie vorherige")) << "the library's text comes first";
+  EXPECT_EQ("10", Text(*form, IDC_ING_PERSONS));
+  EXPECT_EQ(0.4, StoredAmount(tiny, 1));
+  EXPECT_EQ(1, form->ApplyPersons()) << "the box's focus change applies nothing";
+  form->Controls().SetText(IDC_ING_PERSONS, "20");
+  EXPECT_EQ(1, form->ApplyPersons());
+  EXPECT_NEAR(0.8, StoredAmount(tiny, 1), 1e-9);
+  EXPECT_EQ("0,8", Cell(*form, 2, 0));
+  EXPECT_EQ(20, form->Persons());
+}
+
+TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothingIsRefused) {
+  SetNewFeatures(true);
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.MoveToRow(0);
+  ASSERT_EQ(6, list.GetColumnCount());
+  const double before = list.RowEntry(0)->portion_size;
+  SizingListEntry nothing;
+  nothing.m_grams = 0;
+  form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&nothing));
+  ASSERT_EQ(1u, sink_.boxes().size());
+  EXPECT_EQ("Fehler, neue Portionsgr\xF6\xDF" "e = 0", std::string(sink_.boxes()[0].text));
+  EXPECT_EQ(before, list.RowEntry(0)->portion_size);
+  SizingListEntry spoon;
+  spoon.m_grams = 25;
+  spoon.m_serving = 1;
+  spoon.m_singular = "L\xF6" "ffel";
+  spoon.m_plural = "L\xF6" "ffel voll";
+  form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&spoon));
+  EXPECT_EQ(25.0, list.RowEntry(0)->portion_size);
+  EXPECT_EQ("0,4", Cell(*form, 2, 0));
+  EXPECT_EQ("L\xF6" "ffel voll", Cell(*form, 3, 0));
+  EXPECT_EQ("25,0", Cell(*form, 4, 0));
+  NamingListEntry name;
+  name.m_name = "Hafer";
+  name.m_number = 0;
+  form->SendMessage(WM_USER, IngredientForm::kNameChosen, reinterpret_cast<LPARAM>(&name));
+  EXPECT_EQ("Hafer", Cell(*form, 1, 0));
+}
+
+namespace {
+
+// A 24-bit picture of one colour as a DIB block.
+HGLOBAL SolidPicture(int width, int height) {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t pixels = stride * static_cast<std::size_t>(height);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = static_cast<DWORD>(pixels);
+  const HGLOBAL block = GlobalAlloc(GHND, sizeof header + pixels);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memset(bytes + sizeof header, 0x80, pixels);
+  GlobalUnlock(block);
+  return block;
+}
+
+bool HasPicture(const CFK& recipe) {
+  CChunkBuffer* picture = KLGetRecipePicture(&recipe);
+  if (picture) KLRemoveRecipePictureBlob(picture);
+  return picture != nullptr;
+}
+
+}  // namespace
+
+TEST_F(IngredientFormTest, Page2PastesCopiesDeletesAndLoadsTheRecipesPicture) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->ShowPicturePage();
+  const auto click = [&](int id) { form->OnCommand(MAKEWPARAM(id, BN_CLICKED), 0); };
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  ASSERT_NE(nullptr, SetClipboardData(CF_DIB, SolidPicture(8, 4)));
+  CloseClipboard();
+  ASSERT_FALSE(HasPicture(kSoup));
+  click(IDC_ING_PASTE_PICTURE);
+  EXPECT_TRUE(HasPicture(kSoup));
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  CloseClipboard();
+  click(IDC_ING_COPY_PICTURE);
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_NE(nullptr, GetClipboardData(CF_DIB)) << "the recipe's picture copied";
+  CloseClipboard();
+  click(IDC_ING_DELETE_PICTURE);
+  EXPECT_FALSE(HasPicture(kSoup));
+
+  // From a BMP file the dialog answers.
+  const std::string path = (quillar_test::TemporaryFolder() / "ingredient_picture.bmp").string();
+  {
+    const HGLOBAL block = SolidPicture(6, 6);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    ASSERT_EQ(1, DibWriteFile(block, file));
+    file.Close();
+    GlobalFree(block);
+  }
+  gui::ScriptedSink files;
+  win::ScopedInteractionSink scoped(files);
+  files.AnswerFileDialog(path.c_str());
+  click(IDC_ING_PICTURE_FILE);
+  EXPECT_EQ(1u, files.file_dialogs().size());
+  EXPECT_TRUE(HasPicture(kSoup));
 }

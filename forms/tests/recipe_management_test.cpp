@@ -565,6 +565,10 @@ TEST_F(RecipeManagementTest, ACutRecipeMovesAndASecondPasteCopies) {
   Press(form, VK_INSERT, MK_SHIFT);
   EXPECT_TRUE(Exists(Recipe("00", "5", "00009")));
   EXPECT_EQ(Listed(Group("00", "Z")).size(), 2u);
+  // Enter on the pasted recipe opens it in the ingredient form (which closes this one).
+  IngredientOpens().clear();
+  Press(form, VK_RETURN);
+  EXPECT_EQ(IngredientOpens(), (Texts{"R 00 0Z00009"}));
 }
 
 TEST_F(RecipeManagementTest, ACutGroupGoesToTheNextFreeIdentifierWithItsNameAndTheSourceGoes) {

@@ -248,8 +248,8 @@ void CMyUndRedoStepsIng::ShowSnapshot(const CUndoTextList& list) {
   ProgrammaticChangeScope quiet(form_->filling_);
   form_->SetControlText(list.control, snapshot.text);
   form_->SetSelection(list.control, snapshot.selection_start, snapshot.selection_end);
-  const CFK recipe = form_->RecipeKey();
-  BrunokRecipeTexteAendern(&recipe, nullptr, snapshot.text);
+  // The form stores the text as it stores the user's typing (its line ends as the recipe keeps them).
+  form_->SetRecipeText(snapshot.text);
 }
 
 void CMyUndRedoStepsIng::DoUndoExecute() {
