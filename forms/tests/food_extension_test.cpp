@@ -23,6 +23,7 @@
 #include "portion_fixture.h"
 #include "progress/progress.h"
 #include "win/interaction.h"
+#include "records/client_recs.h"
 #include "records/recipe_recs.h"
 #include "registry/form_descriptor.h"
 #include "tamsil/tamsil.h"
@@ -619,14 +620,21 @@ TEST_F(FoodExtensionTest, PlanFoodsAreCopiedEvenAfterACutHereAndManyShowTheBar) 
   EXPECT_EQ(Stored("17"), (Texts{"2000001", "2000002", "2000003"})) << "nothing moved";
   EXPECT_EQ(Stored("00"), (Texts{"2000000", "2000001", "2000002"}));
   EXPECT_TRUE(bars_.opened.empty());
-  // 3 items with 4 cached plan items and a session: e = 15 shows the bar.
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(portion_fixture::Position("A0", "Woche", static_cast<SHORT>(i + 1), quark, 0, 0));
-  ASSERT_TRUE(portion_fixture::Eats("00000001", 1, quark, 0, 0));
+  // 3 items and 5 counselling sessions (no cached plan items): e = 15 shows the bar.
+  for (const char* number : {"0001", "0002", "0003", "0004", "0005"}) {
+    CSitzungRec session(1);
+    CFK client;
+    client.SetParts('C', "00", "00000001", "    ");
+    session.InitNew(client);
+    session.Sitzungs_Nr = number;
+    ASSERT_TRUE(session.Insert());
+  }
   const CFK apple = Food("17", "2000001");
   KLClipAdd2(&apple, "Apfelmus", 0);
   const LONG e = 3 * (BrunokGetRBPAllItemNumber() + BrunokGetAllSitzungNumber());
   form.Paste();
-  EXPECT_EQ(bars_.opened.empty(), e <= 10) << e;
+  ASSERT_EQ(e, 15);
+  EXPECT_EQ(bars_.opened, (std::vector<std::string>{"Einf\xFCgen von Lebensmitteln|Kopieren von"}));
 }
 
 // ---- Keys ----
@@ -701,5 +709,72 @@ TEST_F(FoodExtensionTest, ALetterInANameEditorStaysTheEditorsWhateverTheFlags) {
   UINT tab = VK_TAB;
   EXPECT_EQ(MyTExtEEditControl(&tab, 1, 0x0F, 1), 1);
   EXPECT_EQ(tab, 0u);
+}
+
+TEST_F(FoodExtensionWithoutCategories, ANewFoodMakesItsCategoryFirst) {
+  CExtDlg& form = Open();
+  driver_.AnswerBox("Soll eine Kopie", IDNO);
+  form.RunButton(IDC_EXT_NEW_FOOD);
+  ASSERT_EQ(form.Categories()->GetRowCount(), 1);
+  const std::string category = form.Categories()->GetCellText(0, 0).c_str();
+  EXPECT_EQ(Column(form.Foods(), 1), (Texts{"<Neues Lebensmittel>"}));
+  EXPECT_EQ(Stored(category.c_str()).size(), 1u);
+  EXPECT_EQ(form.m_iActiveList, kExtAvailableListId);
+  EXPECT_EQ(Static(form, IDC_EXT_CATEGORY_COUNT), "1 / 1");
+  EXPECT_TRUE(Enabled(form, IDC_EXT_CHANGE_KEY));
+}
+
+TEST_F(FoodExtensionTest, TheFilterAnsweredWithCancelMakesNothingAndTheMenusTimerFreesTheLists) {
+  CExtDlg& form = Open();
+  driver_.AnswerBox("Soll eine Kopie", IDYES);
+  driver_.AnswerBox("Lebensmittelfilter benutzen?", IDYES);
+  driver_.Expect(104).Click(IDCANCEL);
+  Press(VK_INSERT, MK_CONTROL);
+  EXPECT_EQ(Stored("17").size(), 3u);
+  EXPECT_FALSE(::IsWindowEnabled(form.Foods()->m_hWnd)) << "until the menu's timer";
+  ::SendMessage(menu_->m_hWnd, WM_TIMER, 97, 0);
+  Pump();
+  for (CExtList* list : {form.Categories(), form.Foods(), form.Nutrients(), form.Available()})
+    EXPECT_TRUE(::IsWindowEnabled(list->m_hWnd)) << list->list_id_;
+}
+
+TEST_F(FoodExtensionTest, F9EditsTheFlagsInTheAllergenDialog) {
+  CExtDlg& form = Open();
+  const CFK quark = Food("17", "2000002");
+  DWORD before[8] = {};
+  KLGetFoodAllergy(&quark, before);
+  ASSERT_NE(before[0] & ~DWORD{0xF}, 0u) << "a new food starts with every allergen";
+  // "Alle aus", then OK.
+  driver_.Expect(105).Click(1305).Click(IDOK);
+  form.SetActiveList(kExtFoodListId);
+  Press(VK_F9);
+  DWORD after[8] = {};
+  KLGetFoodAllergy(&quark, after);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(after[i] & ~DWORD{0xF}, 0u) << i;
+  // Cancelled, nothing is written.
+  const CFK rusk = Food("17", "2000003");
+  KLGetFoodAllergy(&rusk, before);
+  Select(form.Foods(), "2000003");
+  driver_.Expect(105).Click(1305).Click(IDCANCEL);
+  form.SetActiveList(kExtFoodListId);
+  Press(VK_F9);
+  KLGetFoodAllergy(&rusk, after);
+  EXPECT_EQ(std::vector<DWORD>(before, before + 8), std::vector<DWORD>(after, after + 8));
+}
+
+TEST_F(FoodExtensionTest, AProvidersCategoryRefusesRenamingAndNutrientChanges) {
+  CExtDlg& form = Open();
+  Select(form.Categories(), "A0");
+  const CFK bar = Food("A0", "2000000");
+  // Neither asks anything nor writes (a dialog would be unexpected).
+  form.RunButton(IDC_EXT_CHANGE_CATEGORY);
+  form.SetActiveList(kExtAvailableListId);
+  Press(VK_INSERT);
+  EXPECT_EQ(Amount(bar, "ZE"), "unused");
+  EXPECT_EQ(form.Nutrients()->GetRowCount(), 0);
+  // The allergy flags may be edited there.
+  driver_.Expect(105).Click(IDOK);
+  form.SetActiveList(kExtFoodListId);
+  Press(VK_F9);
 }
 }  // namespace
