@@ -4,6 +4,7 @@
 
 #include "extensions/extension_form.h"
 
+#include <filesystem>
 #include <tuple>
 
 #include "brunok/key_maintenance.h"
@@ -18,6 +19,7 @@
 #include "forms_fixture.h"
 #include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
+#include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "menu/menu_dlg.h"
 #include "portion_fixture.h"
@@ -175,7 +177,17 @@ class FoodExtensionTest : public ShellFormsTest {
     return entry.m_in_use ? entry.m_value.c_str() : "unused";
   }
 
-  gui::DialogDriver driver_;
+  // The dialogs by their scripts; the file dialogs answer the path set.
+  class FormSink : public gui::DialogDriver, public gui::FileDialogAnswers {
+   public:
+    int FileDialog(const gui::FileDialogRequest&, CString& path) override {
+      if (answer.empty()) return IDCANCEL;
+      path = answer.c_str();
+      return IDOK;
+    }
+    std::string answer;
+  };
+  FormSink driver_;
   win::ScopedInteractionSink scoped_driver_{driver_};
   BarRecorder bars_;
   progress::Presenter* previous_bars_ = nullptr;
@@ -777,4 +789,28 @@ TEST_F(FoodExtensionTest, AProvidersCategoryRefusesRenamingAndNutrientChanges) {
   form.SetActiveList(kExtFoodListId);
   Press(VK_F9);
 }
+
+TEST_F(FoodExtensionTest, F11WritesTheSelectedFoodsAndF12TheCategory) {
+  CExtDlg& form = Open();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "food_export";
+  std::filesystem::create_directories(folder);
+  for (const UINT key : {VK_F11, VK_F12}) {
+    driver_.answer = (folder / (key == VK_F11 ? "foods.ql1" : "category.ql1")).string();
+    std::filesystem::remove(driver_.answer);
+    driver_.AnswerBox("Sicherung erfolgreich", IDOK);
+    form.SetActiveList(kExtFoodListId);
+    form.Foods()->ClearSelection();
+    form.Foods()->SelectRow(0);
+    form.Foods()->SelectRow(2);
+    Press(key);
+    EXPECT_TRUE(std::filesystem::exists(driver_.answer)) << key;
+  }
+  EXPECT_EQ(Boxes(), (Texts{"Sicherung erfolgreich beendet", "Sicherung erfolgreich beendet"}));
+  // "Export alle" on an empty category does nothing.
+  Select(form.Categories(), "00");
+  form.Foods()->DeleteAllRows();
+  form.ExportCategory();
+  EXPECT_EQ(Boxes().size(), 2u);
+}
+
 }  // namespace
