@@ -813,4 +813,22 @@ TEST_F(FoodExtensionTest, F11WritesTheSelectedFoodsAndF12TheCategory) {
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
+
+TEST_F(FoodExtensionTest, ShiftDelCutsFoodsAndDeletesNutrients) {
+  CExtDlg& form = Open();
+  form.SetActiveList(kExtFoodListId);
+  Press(VK_DELETE, MK_SHIFT);
+  EXPECT_EQ(KLClipGetMode(), 4);
+  EXPECT_EQ(KLClipGetSize(), 1);
+  EXPECT_EQ(form.m_bCutMode, 1);
+  EXPECT_EQ(Stored("17").size(), 3u) << "a cut food stays until it is pasted";
+  // Del alone does nothing; Shift+Del in the contained list takes the current nutrient out.
+  form.SetActiveList(kExtNutrientListId);
+  Press(VK_DELETE);
+  EXPECT_EQ(form.Nutrients()->GetRowCount(), 2);
+  Press(VK_DELETE, MK_SHIFT);
+  EXPECT_EQ(form.Nutrients()->GetRowCount(), 1);
+  EXPECT_EQ(Amount(Food("17", "2000002"), "ZE"), "unused");
+  EXPECT_EQ(form.Foods()->GetNutrientCount(1), 1);
+}
 }  // namespace
