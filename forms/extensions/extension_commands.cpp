@@ -363,8 +363,15 @@ void CExtDlg::ExportFoods() {
   CPointerArray keys;
   if (m_iActiveList == kExtCategoryListId && categories_->GetRowCount() > 0) {
     if (categories_->IsMultiRowSelection()) {
-      categories_->ForEachSelectedRow(
-          [&](int row, int) { keys.Add(new CFK(ext_form::FoodKey(categories_->GetCellText(0, row), ""))); });
+      // The archive takes a first key without ident for every extension: the selected categories go as
+      // the keys of their foods.
+      categories_->ForEachSelectedRow([&](int row, int) {
+        const CFK category = ext_form::FoodKey(categories_->GetCellText(0, row), "");
+        CPointerArray* list = KLGetBLSExtSList(&category);
+        for (int i = 0; list && i < list->GetCount(); ++i)
+          keys.Add(new CFK(static_cast<const BLSExtSEntry*>(list->GetAt(i))->m_key));
+        if (list) KLRemoveBLSExtSList(&list);
+      });
     } else {
       keys.Add(new CFK(current));
     }

@@ -4,7 +4,9 @@
 
 #include "extensions/extension_form.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "brunok/key_maintenance.h"
@@ -790,29 +792,56 @@ TEST_F(FoodExtensionTest, AProvidersCategoryRefusesRenamingAndNutrientChanges) {
   Press(VK_F9);
 }
 
-TEST_F(FoodExtensionTest, F11WritesTheSelectedFoodsAndF12TheCategory) {
+// The foods an exchange archive holds: "provider code" from its "PR" and "ER" lines.
+Texts Exported(const std::string& path) {
+  Texts foods;
+  std::ifstream in(path, std::ios::binary);
+  std::string line, provider;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("PR ", 0) == 0) provider = line.substr(3);
+    if (line.rfind("ER ", 0) == 0) foods.push_back(provider + " " + line.substr(3));
+  }
+  return foods;
+}
+
+TEST_F(FoodExtensionTest, F11WritesTheSelectedFoodsOrCategoriesAndF12All) {
   CExtDlg& form = Open();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "food_export";
   std::filesystem::create_directories(folder);
-  for (const UINT key : {VK_F11, VK_F12}) {
-    driver_.answer = (folder / (key == VK_F11 ? "foods.ql1" : "category.ql1")).string();
-    std::filesystem::remove(driver_.answer);
+  const auto run = [&](const char* file, UINT key) {
+    driver_.answer = (folder / file).string();
     driver_.AnswerBox("Sicherung erfolgreich", IDOK);
-    form.SetActiveList(kExtFoodListId);
-    form.Foods()->ClearSelection();
-    form.Foods()->SelectRow(0);
-    form.Foods()->SelectRow(2);
     Press(key);
-    EXPECT_TRUE(std::filesystem::exists(driver_.answer)) << key;
-  }
-  EXPECT_EQ(Boxes(), (Texts{"Sicherung erfolgreich beendet", "Sicherung erfolgreich beendet"}));
+    EXPECT_TRUE(std::filesystem::exists(driver_.answer)) << file;
+    return Exported(driver_.answer);
+  };
+  // Two of the three foods of "17".
+  form.SetActiveList(kExtFoodListId);
+  form.Foods()->ClearSelection();
+  form.Foods()->SelectRow(0);
+  form.Foods()->SelectRow(2);
+  Texts foods = run("foods.ql1", VK_F11);
+  std::sort(foods.begin(), foods.end());
+  EXPECT_EQ(foods, (Texts{"X17 2000001", "X17 2000003"}));
+  // Two categories selected in the category list: their foods.
+  form.SetActiveList(kExtCategoryListId);
+  form.Categories()->ClearSelection();
+  form.Categories()->SelectRow(0);
+  form.Categories()->SelectRow(1);
+  Texts categories = run("categories.ql1", VK_F11);
+  std::sort(categories.begin(), categories.end());
+  EXPECT_EQ(categories, (Texts{"X00 2000000", "X17 2000001", "X17 2000002", "X17 2000003"}));
+  // "Export alle": every extension.
+  form.SetActiveList(kExtFoodListId);
+  EXPECT_EQ(run("all.ql1", VK_F12).size(), 5u);
+  EXPECT_EQ(Boxes().size(), 3u);
   // "Export alle" on an empty category does nothing.
   Select(form.Categories(), "00");
   form.Foods()->DeleteAllRows();
   form.ExportCategory();
-  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes().size(), 3u);
 }
-
 
 TEST_F(FoodExtensionTest, ShiftDelCutsFoodsAndDeletesNutrients) {
   CExtDlg& form = Open();
