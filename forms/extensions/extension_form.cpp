@@ -563,7 +563,14 @@ void CExtDlg::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
   place(IDC_EXT_CATEGORY_COUNT, g, row_y + bh(IDC_EXT_CHANGE_CATEGORY) - 2 * static_height, static_width,
         2 * static_height);
   // The bottom row; the three button sets share their places.
-  const int bottom = h - g - bh(IDC_EXT_CUT);
+  // From the tallest button of the row: the clipboard buttons are lower than the others, which would
+  // reach below the form.
+  int row_height = 0;
+  for (const int id : {IDC_EXT_CUT, IDC_EXT_COPY, IDC_EXT_PASTE, IDC_EXT_CHANGE_KEY, IDC_EXT_NEW_FOOD,
+                       IDC_EXT_DELETE_FOOD, IDC_EXT_EXPORT, IDC_EXT_EXPORT_ALL, IDC_EXT_ALLERGY_FLAGS,
+                       IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT, IDC_EXT_INSERT_NUTRIENT, IDC_EXT_NUTRIENTS})
+    row_height = std::max(row_height, bh(id));
+  const int bottom = h - g - row_height;
   int at = g;
   for (const int id : {IDC_EXT_CUT, IDC_EXT_COPY, IDC_EXT_PASTE, IDC_EXT_CHANGE_KEY, IDC_EXT_NEW_FOOD,
                        IDC_EXT_DELETE_FOOD}) {
