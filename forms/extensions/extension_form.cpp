@@ -1,5 +1,7 @@
 #include "extensions/extension_form.h"
 
+#include "extensions/extension_parts.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -68,32 +70,13 @@ constexpr ExtButtonEntry kExtButtons[] = {
 // clang-format on
 
 constexpr COLORREF kExtActiveMark = RGB(255, 0, 255);
-// The clipboard modes the form pastes from: recipes, own foods, foods of the plan module.
-constexpr LONG kExtClipRecipes = 1;
-constexpr LONG kExtClipOwnFoods = 4;
-constexpr LONG kExtClipPlanFoods = 6;
+using ext_form::kClipOwnFoods;
+using ext_form::kClipPlanFoods;
+using ext_form::kClipRecipes;
 
 CExtDlg*& ExtForm() {
   static CExtDlg* form = nullptr;
   return form;
-}
-
-CString ExtDecimal(int value) {
-  CString text;
-  text.Format("%d", value);
-  return text;
-}
-
-// The configured decimal character in a stored number text, read as a point.
-double ExtReadNumber(const CString& text) {
-  std::string s = text.c_str();
-  const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-  for (char& c : s)
-    if (c == decimal || c == ',') {
-      c = '.';
-      break;
-    }
-  return std::atof(s.c_str());
 }
 
 }  // namespace
@@ -121,64 +104,6 @@ int TrimNumberText(CString& text) {
   }
   text = s.c_str();
   return 1;
-}
-
-// ---- The lists ----
-
-CExtList::CExtList(int list_id, CExtDlg* form, int column_count)
-    : CFormList(0, column_count, GetSysColor(COLOR_WINDOW)), list_id_(list_id), form_(form) {}
-
-CExtList::~CExtList() = default;
-
-void CExtList::BecomeActive() {
-  if (!form_) return;
-  form_->m_iActiveList = list_id_;
-  PostMessage(WM_USER, KM_EXT_LIST_ACTIVE, 0);
-}
-
-void CExtList::OnSetFocus(HWND old_focus) {
-  CFormList::OnSetFocus(old_focus);
-  BecomeActive();
-}
-
-void CExtList::OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) {
-  CFormList::OnCellClick(column, row, down, rect, point, type_result);
-  if (down) BecomeActive();
-}
-
-void CExtList::OnRowChanged(int old_row, int new_row) {
-  if (old_row == new_row || !form_ || new_row < 0) return;
-  select_toggle_ = 0;
-  switch (list_id_) {
-    case kExtCategoryListId:
-      form_->LoadCategoryFoods(0);
-      form_->UpdateEditState();
-      form_->ShowCounts();
-      break;
-    case kExtFoodListId:
-      form_->LoadNutrients(form_->GetFoodKey(new_row));
-      form_->ShowCounts();
-      form_->EnableControls();
-      break;
-    default:
-      break;
-  }
-}
-
-LRESULT CExtList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_USER && wparam == KM_EXT_LIST_ACTIVE) {
-    if (form_) {
-      if (list_id_ == kExtNutrientListId)
-        form_->ShowAmountButtons();
-      else if (list_id_ == kExtAvailableListId)
-        form_->ShowInsertButtons();
-      else
-        form_->ShowFoodButtons();
-      form_->MarkActiveList();
-    }
-    return 0;
-  }
-  return CFormList::WindowProc(message, wparam, lparam);
 }
 
 // ---- The form ----
@@ -310,7 +235,7 @@ BOOL CExtDlg::OnInitDialog() {
   DisableMoveWhenZoomed();
   EnableButton(IDC_EXT_PASTE, false);
   const LONG mode = KLClipGetMode();
-  if (mode == kExtClipRecipes || mode == kExtClipOwnFoods || mode == kExtClipPlanFoods) m_bPasteReady = 1;
+  if (mode == kClipRecipes || mode == kClipOwnFoods || mode == kClipPlanFoods) m_bPasteReady = 1;
   return ReloadAndSelectSaved();
 }
 
@@ -358,25 +283,21 @@ int CExtDlg::LoadCategoryFoods(int row_hint) {
   foods_->DeleteAllRows();
   nutrients_->DeleteAllRows();
   available_->DeleteAllRows();
-  nutrients_->nutrients_.clear();
-  available_->nutrients_.clear();
   const CFK category = GetFoodKey(-1);
   CPointerArray* list = KLGetBLSExtSList(&category);
   const int count = list ? list->GetCount() : 0;
   foods_->SetRowCount(count);
+  const bool cut = m_bCutMode && KLClipGetMode() == kClipOwnFoods;
   for (int i = 0; i < count; ++i) {
     const auto* entry = static_cast<const BLSExtSEntry*>(list->GetAt(i));
-    foods_->SetCellText(0, i, CString(entry->m_key.RawText() + 8, 7));
+    foods_->SetCellText(0, i, ext_form::KeyText(entry->m_key));
     foods_->SetCellText(1, i, entry->m_name);
-    CString portion;
-    portion.Format("%.2f", entry->m_portion);
-    TrimNumberText(portion);
-    const char decimal = static_cast<char>(KTGetIniDecimalChar() & 0xFF);
-    std::string shown = portion.c_str();
-    for (char& c : shown)
-      if (c == '.') c = decimal;
-    foods_->SetCellText(2, i, shown.c_str());
+    foods_->SetCellText(2, i, ext_form::NumberText(entry->m_portion));
     foods_->SetCellAlignment(2, i, 2);
+    const bool marked = cut && KLClipFind(&entry->m_key) == 1;
+    foods_->SetCellTextColor(0, i, marked ? ext_form::kCutText : 0);
+    foods_->SetCellHighlightTextColor(0, i, marked ? ext_form::kCutHighlightText : GetSysColor(COLOR_HIGHLIGHTTEXT));
+    foods_->SetNutrientCount(i, entry->m_in_use);
   }
   if (list) KLRemoveBLSExtSList(&list);
   if (count > 0) {
@@ -386,41 +307,6 @@ int CExtDlg::LoadCategoryFoods(int row_hint) {
   }
   EnableControls();
   return count;
-}
-
-void CExtDlg::LoadNutrients(const CFK& key) {
-  const char last = key.RawText()[14];
-  if (last == 0 || last == ' ') return;
-  nutrients_->DeleteAllRows();
-  available_->DeleteAllRows();
-  nutrients_->nutrients_.clear();
-  available_->nutrients_.clear();
-  CPointerArray* list = KLGetBLSExtIList(nullptr, &key);
-  for (int i = 0; list && i < list->GetCount(); ++i) {
-    const auto* entry = static_cast<const BLSExtIEntry*>(list->GetAt(i));
-    CExtList* into = entry->m_in_use ? nutrients_.get() : available_.get();
-    const int row = into->GetRowCount();
-    into->SetRowCount(row + 1);
-    const char* name = KNutNameLong(KNutMakeId(entry->m_code.c_str()));
-    into->SetCellText(0, row, name ? name : entry->m_code.c_str());
-    if (into == nutrients_.get()) {
-      into->SetCellText(1, row, entry->m_value);
-      into->SetCellAlignment(1, row, 2);
-    }
-    into->nutrients_.push_back({entry->m_code, entry->m_sort, entry->m_value});
-  }
-  if (list) KLRemoveBLSExtIList(&list);
-  if (!m_bPer100g && foods_->GetRowCount() > 0) {
-    const double portion = ExtReadNumber(foods_->GetCellText(2, foods_->GetCurrentRow()));
-    for (int row = 0; portion > 0 && row < nutrients_->GetRowCount(); ++row) {
-      CString value;
-      value.Format("%.6f", ExtReadNumber(nutrients_->nutrients_[row].amount) * portion * 0.01);
-      TrimNumberText(value);
-      nutrients_->SetCellText(1, row, value);
-    }
-  }
-  if (nutrients_->GetRowCount() > 0) nutrients_->GotoRow(0, 0);
-  if (available_->GetRowCount() > 0) available_->GotoRow(0, 0);
 }
 
 void CExtDlg::UpdateEditState() {
@@ -461,15 +347,15 @@ void CExtDlg::ShowCounts() {
   int total = 0, in_category = 0;
   const CFK category = GetFoodKey(-1);
   BrunokGetBLSExtNumbers(&category, &total, &in_category);
-  controls_.SetText(IDC_EXT_TOTAL_COUNT, ExtDecimal(total));
+  controls_.SetText(IDC_EXT_TOTAL_COUNT, ext_form::Decimal(total));
   ShowFoodPosition(in_category);
 }
 
 void CExtDlg::ShowFoodPosition(int count) {
   if (foods_ && foods_->GetRowCount() > 0)
-    controls_.SetText(IDC_EXT_CATEGORY_COUNT, ExtDecimal(foods_->GetCurrentRow() + 1) + " / " + ExtDecimal(count));
+    controls_.SetText(IDC_EXT_CATEGORY_COUNT, ext_form::Decimal(foods_->GetCurrentRow() + 1) + " / " + ext_form::Decimal(count));
   else
-    controls_.SetText(IDC_EXT_CATEGORY_COUNT, ExtDecimal(count));
+    controls_.SetText(IDC_EXT_CATEGORY_COUNT, ext_form::Decimal(count));
 }
 
 void CExtDlg::SelectKey(const CFK& key) {
@@ -592,7 +478,7 @@ LRESULT CExtDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       ToggleWholeList(nutrients_.get());
       return 0;
     case KM_EXT_PORTION_CHANGED:
-      if (foods_->GetRowCount() > 0) LoadNutrients(GetFoodKey(-1));
+      if (!m_bPer100g) ShowPerPortion();
       nutrients_->PostMessage(WM_USER, KM_EXT_LIST_ACTIVE, 0);
       return 0;
     case KM_EXT_REFRESH:
@@ -624,7 +510,9 @@ LONG CExtDlg::LayOut(int left, int top, int width, int height) {
 BOOL CExtDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
   if (HIWORD(wparam) == BN_CLICKED && Button(id)) {
-    RestoreListFocus();
+    // A greyed button's shortcut does nothing either.
+    if (controls_.IsEnabled(id)) RunButton(id);
+    else RestoreListFocus();
     return TRUE;
   }
   return CDataFormDlg::OnCommand(wparam, lparam);
@@ -722,5 +610,9 @@ void InstallFoodExtensionForm() {
   descriptor.slot = FormSlot::kBlsExtension;
   descriptor.menu_buttons = {{IDC_MENU_BLS_EXTENSION, 0}};
   descriptor.kind.make = MakeFoodExtension;
+  // The menu's timer after the foodstuff filter: the lists take input again.
+  descriptor.kind.deferred_step = [](CFormDlg* form, LONG) {
+    if (auto* extension = dynamic_cast<CExtDlg*>(form)) extension->EnableLists(true);
+  };
   InstallForm(descriptor);
 }

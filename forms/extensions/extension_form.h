@@ -5,7 +5,10 @@
 // the list that has the focus.
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "brunok/clipboard.h"
 
 #include "common/key/foodstuff_key.h"
 #include "controls/data_form_dlg.h"
@@ -13,6 +16,7 @@
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 #include "lists/form_list.h"
+#include "lintra/lintra.h"
 
 class CExtDlg;
 
@@ -34,15 +38,23 @@ inline constexpr WPARAM KM_EXT_REFRESH = 15000;
 // A list's code to itself: it became the active list.
 inline constexpr WPARAM KM_EXT_LIST_ACTIVE = 7;
 
-// A nutrient row: its code, sort number and the stored amount text (per 100 g).
-struct NutrientRowRecord {
-  CString code;
-  LONG sort = 0;
-  CString amount;
+// The record in the first cell of a food row: two reserved words and the food's nutrient count.
+struct FoodRowRecord {
+  LONG reserved[2] = {0, 0};
+  LONG count = 0;
 };
 
-// One of the four lists; a row change of the category list loads its foods, of the food list the food's
-// nutrients.
+// The record in the first cell of a nutrient row: its code, sort number and the stored amount text (per
+// 100 g).
+struct NutrientRowRecord {
+  LONG reserved[2] = {0, 0};
+  char code[5] = {};
+  LONG sort = 0;
+  char amount[15] = {};
+};
+
+// One of the four lists: categories (1411), foods (1408), contained (1409) and available nutrients
+// (1410); what a click, key, edit or sort does follows the list's id.
 class CExtList : public CFormList {
  public:
   CExtList(int list_id, CExtDlg* form, int column_count);
@@ -52,19 +64,49 @@ class CExtList : public CFormList {
   int OnQueryTopHeadingResize() override { return 0; }
   void OnRowChanged(int old_row, int new_row) override;
   void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
+  void OnCellRightClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
+  void OnCellDoubleClick(int column, int row, RECT* rect, POINT* point, int type_result) override;
+  void OnTopHeadingClick(int column, int down) override;
+  void OnGridKeyDown(UINT* key, int type_result) override;
+  void OnGridChar(UINT* character, int type_result) override;
+  int OnEditEndKey(UINT key) override;
+  int OnBeginEdit(int column, int row, CWnd* editor) override;
+  int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;
+  void OnEditCancel() override {}
+  int OnEditFinish(int column, int row, CWnd* editor) override;
+  int OnSortCompare(const CGridCell* first, const CGridCell* second) override;
   int GetRowItem(CClipItem&, int) override { return 0; }
   int GetOwnerKey() override { return 0; }
   void OnSetFocus(HWND old_focus) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // Nutrient rows.
+  std::optional<NutrientRowRecord> Record(int row);
+  void SetRecord(int row, const CString& code, LONG sort, const CString& amount);
+  // The first row whose sort number is not below the record's (the row count without one).
+  int FindSortRow(const NutrientRowRecord& record);
+  // Food rows.
+  LONG GetNutrientCount(int row);
+  void SetNutrientCount(int row, LONG count);
+  // A cell's number with the configured decimal character read as a point.
+  double GetCellNumber(int column, int row);
+  // Re-sorts the category or food list by the column, keeping the current and the selected rows.
+  void SortRows(int column);
+  // The food keys (and names, counts) of the selected rows; the number of rows met.
+  int GetSelectedFoods(CPointerArray& keys, CPointerArray* names, std::vector<LONG>* counts);
+
   int list_id_;
   CExtDlg* form_;
-  // The nutrient rows' records, by row (the two nutrient lists only).
-  std::vector<NutrientRowRecord> nutrients_;
   int select_toggle_ = 0;
+  int sort_column_ = 0;
+  int ascending_[3] = {1, 0, 0};
+  int sorting_ = 0;
+  double edit_start_portion_ = -1.0;
+  CWnd* active_edit_ = nullptr;
 
  private:
   void BecomeActive();
+  void Report();
 };
 
 class CExtDlg : public CDataFormDlg {
@@ -119,6 +161,45 @@ class CExtDlg : public CDataFormDlg {
   CFK GetFoodKey(int row);
   CString GetCategoryCode(int row);
 
+  // The food commands.
+  void NewFood();
+  // The row of the new food, -1 without a free key.
+  int AddFood(const CFK* source);
+  int FindFoodInsertRow(const CString& key_text);
+  void DeleteFoods();
+  void DeleteSelectedFoods(CPointerArray& keys, CPointerArray& names);
+  void ChangeKey();
+  void ExportFoods();
+  void ExportCategory();
+  void EditAllergyFlags();
+  void ShowNutrients(bool add);
+  // The nutrient commands.
+  void InsertNutrient();
+  void DeleteNutrients();
+  void ChangeAmount();
+  void ShowPer100g();
+  void ShowPerPortion();
+  void UpdateNutrientCount(int food_row);
+  // The portion of the current food (10 without foods).
+  double CurrentPortion();
+  // The category and clipboard commands.
+  void OnNewCategory();
+  void AddCategory();
+  void OnChangeCategory();
+  void OnDeleteCategory();
+  void OnCut();
+  void OnCopy();
+  void CopyOrCut(bool copy);
+  void PutFoodsOnClipboard(CPointerArray& keys, CPointerArray& names, const std::vector<LONG>& counts);
+  void ResetFoodRowColours();
+  void ClearFoodClipboard();
+  void Paste();
+  // A button's command with its guard, then the focus back on the active list.
+  void RunButton(int id);
+  // The shortcut keys: 1 when handled (editor flag 0: a list's or editor's key-down, 1: an editor's
+  // key-up or character).
+  int OnListKey(UINT* key, int* out, int editor_flag);
+
   int m_iGap = 6;
   int m_iActiveList = -1;
   int m_iPrevActiveList = -1;
@@ -163,5 +244,16 @@ CExtDlg* OpenFoodExtension();
 // A number text trimmed (leading zeros, trailing zeros after the separator, a bare separator): 1 when
 // the text was a number, 0 with the text unchanged.
 int TrimNumberText(CString& text);
+// Whether an editor's key goes to the form's key handler: the keys of OnListKey by key and modifiers,
+// whatever scan code the key carries (kind 0 key-down, 1 character or key-up; name editors of foods keep
+// Tab).
+bool ExtRoutesKey(UINT key, int kind, bool shift, bool ctrl, bool alt, bool keeps_tab);
+// The amount limit test: 0 when the number and unit are valid for the nutrient (per 100 g, F the factor of
+// the per-portion display, 0 or 1 per 100 g); else the message and 1.
+int CheckAmountLimit(const char* code, const CString& number, const CString& unit, double factor, CString* message);
+// Two portion texts compared as numbers with the configured decimal character: -1, 0, 1.
+int ComparePortionTexts(const char* a, const char* b);
+// A new key text for ChangeKey: 0 when valid, else the stop message.
+int CheckNewFoodKey(const CString& text, const std::vector<CString>& taken, CString* message);
 // Installs the form's factory in the registry's slot 2 and enables the menu's button.
 void InstallFoodExtensionForm();

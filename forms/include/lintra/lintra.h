@@ -75,6 +75,16 @@ LINTRA_API LONG MyTCCEditControl(UINT* key, LONG repeat, LONG flags, LONG phase)
 // swallowed). 0 without an open recipe management form.
 LINTRA_API LONG MyTRecEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
 
+// ---- The food extension form ----
+// The key callbacks of the form's in-place editors (kind 0 key-down, 1 character or key-up): the category
+// name editor's (under three names) and the food name and portion editors'. The form's command keys go to
+// its key handler by key and modifiers; non-zero when the form took the key (a key set to 0 is swallowed).
+// 0 without an open food extension form.
+LINTRA_API LONG MyTExtAEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
+LINTRA_API LONG MyTExtCEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
+LINTRA_API LONG MyTExtEEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
+LINTRA_API LONG MyTExtPEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
+
 // ---- The consumption form ----
 // The key callback of the consumption list's in-place editor (character 0 key-down, 1 character or key-up):
 // the form's command keys, Tab and Escape go to the form's key handler; non-zero when the form took the key

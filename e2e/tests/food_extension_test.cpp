@@ -1,0 +1,161 @@
+// The user's own foods as a counsellor makes them in "BLS Erweiterung": a food made by Ctrl+Ins, named in
+// place, its allergy flags opened by F9, then copied into a new category.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client_steps.h"
+#include "control_names.h"
+#include "driver.h"
+
+namespace {
+
+using namespace e2e;
+
+class FoodExtension : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+// Every row of the table file as its columns joined by '|'.
+std::vector<std::string> Rows(const fs::path& table) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM data", -1, &query, nullptr) == SQLITE_OK)
+      while (sqlite3_step(query) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(query); ++c) {
+          const unsigned char* text = sqlite3_column_text(query, c);
+          row += std::string(text ? reinterpret_cast<const char*>(text) : "") + "|";
+        }
+        rows.push_back(row);
+      }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// The rows of every file of the name under the root.
+std::vector<std::string> Rows(const fs::path& root, const std::string& file) {
+  std::vector<std::string> rows;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.path().filename() == file) {
+      const std::vector<std::string> more = Rows(entry.path());
+      rows.insert(rows.end(), more.begin(), more.end());
+    }
+  return rows;
+}
+
+int RowsWith(const fs::path& root, const std::string& file, const std::string& part) {
+  const std::vector<std::string> rows = Rows(root, file);
+  return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                        [&](const std::string& row) { return row.find(part) != std::string::npos; }));
+}
+
+bool WaitForRows(const fs::path& root, const std::string& file, const std::string& part, int count) {
+  for (int i = 0; i < 60; ++i) {
+    if (RowsWith(root, file, part) == count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
+}
+
+const Window* Form(const Listing& listing) { return CaptionStarting(listing, "BLS Erweiterung"); }
+
+bool Enabled(const Listing& listing, int id) {
+  const Window* form = Form(listing);
+  const Window* control = form ? listing.Control(*form, id) : nullptr;
+  return control && control->enabled;
+}
+
+std::string Text(const Listing& listing, int id) {
+  const Window* form = Form(listing);
+  const Window* control = form ? listing.Control(*form, id) : nullptr;
+  return control ? control->text : "(none)";
+}
+
+// A question box answered with its right button, "Nein".
+void AnswerNo(const XServer& x) {
+  const unsigned long box = x.WaitForNamed("Frage");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rect place = x.Geometry(box);
+  x.Click(place.right - 50, place.bottom - 24);
+  x.WaitUntilGone("Frage");
+}
+
+TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const Listing menu = quillar.OpenMenu();
+  const Rect tab = menu.Control("Men\xC3\xBC", IDC_MENU_TAB_2_CAPTION)->rect;
+  x.Click(tab.left + 3, tab.top + 3);
+  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_BLS_EXTENSION);
+  const Listing open = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "BLS Erweiterung");
+  x.Screenshot(ShotName("empty"));
+  // Without a category only the new commands are alive.
+  EXPECT_TRUE(Enabled(open, IDC_EXT_NEW_FOOD));
+  EXPECT_TRUE(Enabled(open, IDC_EXT_NEW_CATEGORY));
+  EXPECT_FALSE(Enabled(open, IDC_EXT_CHANGE_KEY));
+  EXPECT_FALSE(Enabled(open, IDC_EXT_COPY));
+  x.Click(open.Control(*Form(open), IDC_EXT_CATEGORY_LIST)->rect);
+
+  // Ctrl+Ins, no copy: an empty food in a new category, the food commands come alive.
+  x.Key("ctrl+Insert");
+  AnswerNo(x);
+  const Listing made = quillar.WaitFor(
+      [](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1" && Enabled(l, IDC_EXT_COPY); },
+      "one food");
+  EXPECT_TRUE(Enabled(made, IDC_EXT_CHANGE_KEY));
+  EXPECT_TRUE(Enabled(made, IDC_EXT_DELETE_FOOD));
+  ASSERT_TRUE(WaitForRows(root, "BLSEXTS.DB", "<Neues Lebensmittel>", 1));
+
+  // The focus went to the available nutrients: back to the food list, typed in place.
+  x.Key("shift+Tab");
+  x.Key("shift+Tab");
+  x.Type("Quark");
+  x.Key("Return");
+  ASSERT_TRUE(WaitForRows(root, "BLSEXTS.DB", "Quark", 1)) << "the name stored";
+
+  // A fresh data root lists no nutrients for own foods (no list of them is chosen yet); the category may
+  // be renamed now that it holds a food.
+  const Listing named = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "the form");
+  EXPECT_TRUE(Enabled(named, IDC_EXT_CHANGE_CATEGORY));
+  x.Screenshot(ShotName("named"));
+
+  // F9 in the food list: the allergen dialog of the food.
+  x.Key("F9");
+  quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Allergien und Aversionen") != nullptr; },
+                  "the allergen dialog");
+  x.Screenshot(ShotName("allergy_flags"));
+  x.Key("Return");
+  quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Allergien und Aversionen") == nullptr; },
+                  "the allergen dialog closed");
+
+  // Copied, a new category, pasted there: two foods with one name.
+  x.Key("ctrl+c");
+  quillar.WaitFor([](const Listing& l) { return Enabled(l, IDC_EXT_PASTE); }, "the paste button alive");
+  x.Key("F8");
+  quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "0"; }, "the new empty category");
+  x.Key("ctrl+v");
+  // Two foods: the copy stands in the new category. (Its name comes from the database's reading of the
+  // source, which on a root without an own-food nutrient list gives none.)
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", "|", 2)) << "the copy in the new category";
+  const Listing pasted =
+      quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1"; }, "the pasted food");
+  x.Screenshot(ShotName("pasted"));
+  EXPECT_EQ(Text(pasted, IDC_EXT_TOTAL_COUNT), "2");
+}
+
+}  // namespace
