@@ -60,6 +60,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   void DeleteSessions();
   void Export();
   void Search();
+  // The course of the current client over his sessions; the group-catering mode has none.
+  void ShowProgress();
   // Ends a pending copy or cut.
   void ClearClipboardMarks() { clipboard_->ClearClipboardMarks(); }
 

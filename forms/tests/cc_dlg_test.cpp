@@ -482,11 +482,11 @@ TEST_F(ClientManagementTest, TheButtonsFollowTheCategoryAndTheLists) {
     std::vector<int> off;
   };
   // 01 is the user's, 02 the user's without clients, A0 a user provider (no code change, no new clients),
-  // ZZ protected; the client progress button waits for its dialog.
+  // ZZ protected; the client progress button goes with the clients, or without them with the category.
   const Case cases[] = {
-      {0, true, {1076, 1077, 1078, 1056, 1073, 1018, 1057, 1266, 1267, 1074, 1075, 1059}, {1058}},
-      {1, true, {1076, 1077, 1078, 1056, 1073}, {1018, 1057, 1059, 1266, 1267, 1074, 1075, 1269, 1058}},
-      {2, true, {1076, 1078}, {1077, 1056, 1073, 1018, 1058}},
+      {0, true, {1076, 1077, 1078, 1056, 1073, 1018, 1057, 1266, 1267, 1074, 1075, 1059, 1058}, {}},
+      {1, true, {1076, 1077, 1078, 1056, 1073, 1058}, {1018, 1057, 1059, 1266, 1267, 1074, 1075, 1269}},
+      {2, true, {1076, 1078, 1058}, {1077, 1056, 1073, 1018}},
       {3, false, {1076}, {1077, 1078, 1056, 1073, 1018, 1057, 1267, 1058}},
   };
   for (const Case& c : cases) {
