@@ -24,6 +24,7 @@
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "zentor/zentor.h"
+#include "fuzzy/tests/demonstration_modules.h"
 
 namespace fs = std::filesystem;
 using clients_test::Key;
@@ -138,6 +139,7 @@ class ClientProgress : public clients_test::ClientTest {
     row.Gewicht = weight;
     row.Wert10 = fat;
     row.Diet = "Gruppe 3";
+    row.Wert24 = clients_test::SexOf(client);
     ASSERT_EQ(1, row.Insert());
   }
   static void WriteMeasured(const CFK& client, const char* session, double value) {
@@ -426,4 +428,98 @@ TEST_F(ClientProgress, TheMeasuredValueChoiceAddsItsColumnsAndCancelChangesNothi
   LONG s[8] = {};
   KTGetProgressSelection(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
   EXPECT_EQ(1, s[2]) << "kept when the dialog closes";
+}
+
+namespace {
+
+std::vector<std::string> CandidateCodes(const CDlgClientProgress& dialog) {
+  std::vector<std::string> codes;
+  if (const CPointerArray* candidates = dialog.Candidates())
+    for (int i = 0; i < candidates->GetSize(); ++i)
+      codes.push_back(static_cast<const ProgressCell*>(candidates->GetAt(i))->m_text.str());
+  return codes;
+}
+
+bool Has(const std::vector<std::string>& codes, const char* code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+constexpr int kNutrientConfig = 104;
+constexpr int kAvailableNutrients = 1021;
+constexpr int kMoveIn = 1023;
+
+}  // namespace
+
+TEST_F(ClientProgress, TheNutrientsOfferedAreThoseOfEverySessionsProfileWithTheirShares) {
+  morvax_test::InstallModulesRatingEnergy();
+  std::vector<std::string> codes;
+  Open(anna_, [&](CDlgClientProgress& dialog) {
+    dialog.BuildNutrientCandidates();
+    codes = CandidateCodes(dialog);
+  });
+  ASSERT_TRUE(Has(codes, "ZF")) << "the default profile rates fat";
+  EXPECT_TRUE(Has(codes, "GBF"));
+  EXPECT_TRUE(Has(codes, "PBF"));
+  EXPECT_EQ(Has(codes, "GJ"), Has(codes, "GGJJ"));
+  for (std::size_t i = 1; i < codes.size(); ++i)
+    EXPECT_LE(KNutMakeId(codes[i - 1].c_str()), KNutMakeId(codes[i].c_str())) << "sorted by nutrient id";
+
+  // A client without sessions has no list, and the nutrient choice says how to repair the sessions.
+  const CFK lonely = Key('C', "01", "00000009");
+  AddClient(lonely, "Ohne", "Termin", "Frau");
+  Open(lonely, [&](CDlgClientProgress& dialog) {
+    Click(dialog.m_hWnd, kNutrientChoiceButton);
+    EXPECT_EQ(nullptr, dialog.Candidates());
+  });
+  ASSERT_FALSE(driver_.boxes().empty());
+  EXPECT_EQ(0u, driver_.boxes().back().text.str().find("Keine Inhaltsstoffliste vorhanden."));
+}
+
+TEST_F(ClientProgress, AnEnergyShareWithoutTheTotalEnergyIsReportedAndTheTableStillRefreshed) {
+  morvax_test::InstallModulesRatingEnergy();
+  std::vector<std::string> before, after, cancelled;
+  driver_.Expect(kNutrientConfig)
+      .Then([](HWND config) {
+        const HWND list = ::GetDlgItem(config, kAvailableNutrients);
+        const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+          char text[256] = {};
+          ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+          if (std::string(text) == KNutName("PBF")) ::SendMessage(list, LB_SETSEL, TRUE, i);
+        }
+      })
+      .Click(kMoveIn)
+      .Click(IDOK);
+  driver_.Expect(kNutrientConfig).Click(IDCANCEL);
+  Open(anna_, [&](CDlgClientProgress& dialog) {
+    before = Headings(dialog);
+    Click(dialog.m_hWnd, kNutrientChoiceButton);
+    after = Headings(dialog);
+    Click(dialog.m_hWnd, kNutrientChoiceButton);
+    cancelled = Headings(dialog);
+  });
+  ASSERT_EQ(1u, driver_.boxes().size());
+  EXPECT_NE(std::string::npos, driver_.boxes()[0].text.str().find(std::string("\"") + KNutName("PBF") + "\""));
+  EXPECT_NE(std::string::npos, driver_.boxes()[0].text.str().find(KNutName("GJZB")));
+  EXPECT_EQ(before.size() + 1, after.size()) << "refreshed with the share's column";
+  EXPECT_EQ(after, cancelled) << "Cancel changes nothing";
+  EXPECT_EQ(1, KNutGetFlagAt("PBF", kProgressList));
+}
+
+TEST_F(ClientProgress, TheNutrientChoicesExtraButtonOpensTheMeasuredValues) {
+  morvax_test::InstallModulesRatingEnergy();
+  driver_.Expect(kNutrientConfig).Click(3);
+  driver_.Expect(kMeasuredChoiceTemplate).Click(4426).Click(IDOK);
+  std::vector<std::string> headings;
+  Drive(driver_, kClientProgressTemplate, [&](HWND dialog) {
+    Click(dialog, kNutrientChoiceButton);
+    PostClick(dialog, IDCANCEL);
+  });
+  CFK key = anna_;
+  CPointerArray keys, rows;
+  SavenoVerlauf(0, &key, &key, &keys, &rows);
+  EXPECT_TRUE(driver_.Unused().empty()) << "the measured values were chosen";
+  LONG s[8] = {};
+  KTGetProgressSelection(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
+  EXPECT_EQ(1, s[0]) << "the age chosen there";
 }
