@@ -25,6 +25,7 @@
 #include "menu/menu_dlg.h"
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
+#include "saveno/saveno.h"
 #include "shown_texts.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -645,4 +646,24 @@ TEST_F(ClientManagementTest, F12ExportsTheCurrentClientAndASelectionOfSeveralNot
   EXPECT_EQ(driver_.file_dialogs.size(), 1u);
   EXPECT_TRUE(driver_.boxes().empty());
   EXPECT_EQ(FocusedList(form), kClientListId);
+}
+
+TEST_F(ClientManagementTest, CtrlF3ShowsTheClientsCourseAndKeepsItsKeyForTheNextOpening) {
+  CCCDlg& form = ClickMenu(1234);
+  form.Clients()->MoveToCell(1, 0);
+  Pump();
+  std::string title;
+  int sessions = -1;
+  driver_.Expect(133).Then([&](HWND dialog) {
+    CString text;
+    CWnd::FromHandle(dialog)->GetWindowText(text);
+    title = text.str();
+    sessions = SavenoGetVerlaufClients() ? SavenoGetVerlaufClients()->GetSize() : -1;
+  });
+  Press(form, VK_F3, MK_CONTROL);
+  WaitForTimers();
+  EXPECT_EQ(0u, title.find("Verlauf f\xFCr Klient")) << title;
+  EXPECT_EQ(3, sessions) << "Anna's three sessions";
+  EXPECT_EQ(form.CurrentKey().GetText(), form.ProgressKey().GetText()) << "the key of the stored results";
+  EXPECT_TRUE(::IsWindowEnabled(form.m_hWnd)) << "enabled again by the timer";
 }
