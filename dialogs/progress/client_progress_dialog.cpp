@@ -30,7 +30,14 @@ constexpr int kLastSessionField = 16;
 constexpr int kButtons[] = {kNutrientChoiceButton, kMeasuredChoiceButton, kSpreadsheetButton, kSaveAsButton,
                             kClipboardButton,      kProgressHelpButton,   IDCANCEL};
 
-CDlgClientProgress* g_open_dialog = nullptr;
+// The open dialog in the library's statics for as long as it runs, however its run ends.
+class OpenDialogScope {
+ public:
+  explicit OpenDialogScope(CDlgClientProgress* dialog) { Statics().ProgressDialogInstance = dialog; }
+  ~OpenDialogScope() { Statics().ProgressDialogInstance = nullptr; }
+  OpenDialogScope(const OpenDialogScope&) = delete;
+  OpenDialogScope& operator=(const OpenDialogScope&) = delete;
+};
 
 void SetCode(ProgressCell& cell, const char* code) {
   cell.m_code = 0;
@@ -96,18 +103,16 @@ ProgressCell* ProgressTable::AddCell(ProgressRow* row, const char* code, const C
   return cell;
 }
 
-CDlgClientProgress* OpenProgressDialog() { return g_open_dialog; }
+CDlgClientProgress* OpenProgressDialog() {
+  return static_cast<CDlgClientProgress*>(Statics().ProgressDialogInstance);
+}
 
 LONG ShowClientProgress(HWND parent, CFK* key, CFK* previous_key, CPointerArray* session_keys,
                         CPointerArray* session_texts) {
   if (!session_keys || !session_texts) return -1;
   CDlgClientProgress dialog(CWnd::FromHandle(parent), key, previous_key, session_keys, session_texts);
-  g_open_dialog = &dialog;
-  Statics().ProgressDialogInstance = &dialog;
-  const LONG result = static_cast<LONG>(dialog.DoModal());
-  g_open_dialog = nullptr;
-  Statics().ProgressDialogInstance = nullptr;
-  return result;
+  const OpenDialogScope open(&dialog);
+  return static_cast<LONG>(dialog.DoModal());
 }
 
 CDlgClientProgress::CDlgClientProgress(CWnd* parent, const CFK* key, const CFK* previous_key,
