@@ -62,21 +62,6 @@ bool IsShown(const ShownField* field, DWORD flags, LONG extended) {
   return field && (flags & field->bit) && (!field->extended_only || extended);
 }
 
-// Fields of a row; runs of separators count as one.
-std::vector<CString> Split(const CString& text, char separator) {
-  std::vector<CString> parts;
-  std::string current;
-  for (const char c : text.str() + separator) {
-    if (c != separator) {
-      current += c;
-    } else if (!current.empty()) {
-      parts.emplace_back(current.c_str());
-      current.clear();
-    }
-  }
-  return parts;
-}
-
 CString ValueLine(const CString& label, const CString& value) {
   if (value.IsEmpty()) return CString();
   return CString(T(5039004)) + label + " = " + value + "\n";
@@ -137,6 +122,20 @@ void PlaceRight(CFK& key, const CString& word, int max_length, int last) {
 
 }  // namespace
 
+std::vector<CString> SplitFields(const CString& text, char separator) {
+  std::vector<CString> parts;
+  std::string current;
+  for (const char c : text.str() + separator) {
+    if (c != separator) {
+      current += c;
+    } else if (!current.empty()) {
+      parts.emplace_back(current.c_str());
+      current.clear();
+    }
+  }
+  return parts;
+}
+
 CString NoHitsMessage(int mode) {
   const CString criteria = CriteriaText(mode);
   CString message = T(mode == kClientSearch ? 5039000 : 5039001);
@@ -148,7 +147,7 @@ CString NoHitsMessage(int mode) {
 }
 
 CFK KeyFromResultCell(const CString& text) {
-  const std::vector<CString> parts = Split(text, ' ');
+  const std::vector<CString> parts = SplitFields(text, ' ');
   if (parts.size() < 2) return CFK(parts.empty() ? "" : parts[0].c_str(), 'b');
   const CString& type = parts[0];
   const CString& provider = parts[1];
@@ -229,7 +228,7 @@ BOOL CDlgSearchResult::OnInitDialog() {
     const CFK* key = static_cast<const CFK*>(keys_->GetAt(i));
     grid_->SetCellText(0, row, key ? key->GetDisplayTextWithIdent().c_str() : "");
     const CString* line = static_cast<const CString*>(rows_->GetAt(i));
-    const std::vector<CString> fields = line ? Split(*line, '\t') : std::vector<CString>{};
+    const std::vector<CString> fields = line ? SplitFields(*line, '\t') : std::vector<CString>{};
     int column = 1;
     for (int t = 1; t <= static_cast<int>(fields.size()); ++t) {
       if (!IsShown(FieldAt(mode_, t), flags_, extended_)) continue;

@@ -4,6 +4,7 @@
 // copies or prints the list. Without hits a box names the criteria that found nothing.
 
 #include <memory>
+#include <vector>
 
 #include "common/key/foodstuff_key.h"
 #include "gui_controls/dialog.h"
@@ -53,6 +54,8 @@ class CDlgSearchResult : public CDialog, public ResultGridOwner {
   int double_click_guard_ = 0;
 };
 
+// Fields of a row or words of a key cell; runs of separators count as one.
+std::vector<CString> SplitFields(const CString& text, char separator);
 // The key of a key cell's text (type, provider, key word, ident separated by blanks).
 CFK KeyFromResultCell(const CString& text);
 // The message of the no-hits box for the mode's criteria.

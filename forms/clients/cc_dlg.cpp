@@ -533,8 +533,7 @@ void CCCDlg::UpdateButtons(CCCDlg& form, int e) {
   form.EnableButton(IDC_CC_COPY_SESSIONS, sessions ? 1 : 0);
   const bool clients = form.clients_ && form.clients_->GetRowCount() > 0;
   form.EnableButton(IDC_CC_EXPORT_CLIENT, clients ? 1 : 0);
-  // The client progress dialog is not there yet.
-  form.EnableButton(IDC_CC_CLIENT_PROGRESS, 0);
+  form.EnableButton(IDC_CC_CLIENT_PROGRESS, clients ? 1 : e);
   for (const int id : {IDC_CC_CHANGE_CLIENT, IDC_CC_DELETE_CLIENT, IDC_CC_CUT_CLIENTS})
     form.EnableButton(id, clients ? e : 0);
   form.EnableButton(IDC_CC_COPY_CLIENTS, clients ? 1 : 0);
@@ -830,6 +829,9 @@ void CCCDlg::RunButton(int id) {
       return;
     case IDC_CC_SEARCH_CLIENT:
       Search();
+      return;
+    case IDC_CC_CLIENT_PROGRESS:
+      ShowProgress();
       return;
     default:
       return;

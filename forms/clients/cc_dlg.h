@@ -60,6 +60,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   void DeleteSessions();
   void Export();
   void Search();
+  // The course of the current client over his sessions; the group-catering mode has none.
+  void ShowProgress();
   // Ends a pending copy or cut.
   void ClearClipboardMarks() { clipboard_->ClearClipboardMarks(); }
 
@@ -69,6 +71,7 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
 
   // ClientListOwner.
   CFK& CurrentKey() override { return current_key_; }
+  const CFK& ProgressKey() const { return progress_key_; }
   int IsPlanMode() override { return catering_mode_; }
   int IsCategoryEditable() override { return category_editable_; }
   int IsInitialising() override { return initialising_; }

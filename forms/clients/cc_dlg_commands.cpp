@@ -404,6 +404,17 @@ void CCCDlg::Export() {
   SetListFocus(-1, -1);
 }
 
+void CCCDlg::ShowProgress() {
+  if (catering_mode_) return;
+  SetListFocus(kClientListId, -1);
+  EnableAllWindows(0);
+  CFK key = current_key_;
+  CPointerArray keys, rows;
+  SavenoVerlauf(m_hWnd, &key, &progress_key_, &keys, &rows);
+  progress_key_ = key;
+  SetTimer(kFocusRememberedTimer, kTimerDelay);
+}
+
 void CCCDlg::Search() {
   EnableAllWindows(0);
   const LONG mode = catering_mode_ ? 0 : 1;

@@ -25,6 +25,7 @@
 #include "menu/menu_dlg.h"
 #include "progress/progress.h"
 #include "records/recipe_recs.h"
+#include "saveno/saveno.h"
 #include "shown_texts.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -482,11 +483,11 @@ TEST_F(ClientManagementTest, TheButtonsFollowTheCategoryAndTheLists) {
     std::vector<int> off;
   };
   // 01 is the user's, 02 the user's without clients, A0 a user provider (no code change, no new clients),
-  // ZZ protected; the client progress button waits for its dialog.
+  // ZZ protected; the client progress button goes with the clients, or without them with the category.
   const Case cases[] = {
-      {0, true, {1076, 1077, 1078, 1056, 1073, 1018, 1057, 1266, 1267, 1074, 1075, 1059}, {1058}},
-      {1, true, {1076, 1077, 1078, 1056, 1073}, {1018, 1057, 1059, 1266, 1267, 1074, 1075, 1269, 1058}},
-      {2, true, {1076, 1078}, {1077, 1056, 1073, 1018, 1058}},
+      {0, true, {1076, 1077, 1078, 1056, 1073, 1018, 1057, 1266, 1267, 1074, 1075, 1059, 1058}, {}},
+      {1, true, {1076, 1077, 1078, 1056, 1073, 1058}, {1018, 1057, 1059, 1266, 1267, 1074, 1075, 1269}},
+      {2, true, {1076, 1078, 1058}, {1077, 1056, 1073, 1018}},
       {3, false, {1076}, {1077, 1078, 1056, 1073, 1018, 1057, 1267, 1058}},
   };
   for (const Case& c : cases) {
@@ -645,4 +646,24 @@ TEST_F(ClientManagementTest, F12ExportsTheCurrentClientAndASelectionOfSeveralNot
   EXPECT_EQ(driver_.file_dialogs.size(), 1u);
   EXPECT_TRUE(driver_.boxes().empty());
   EXPECT_EQ(FocusedList(form), kClientListId);
+}
+
+TEST_F(ClientManagementTest, CtrlF3ShowsTheClientsCourseAndKeepsItsKeyForTheNextOpening) {
+  CCCDlg& form = ClickMenu(1234);
+  form.Clients()->MoveToCell(1, 0);
+  Pump();
+  std::string title;
+  int sessions = -1;
+  driver_.Expect(133).Then([&](HWND dialog) {
+    CString text;
+    CWnd::FromHandle(dialog)->GetWindowText(text);
+    title = text.str();
+    sessions = SavenoGetVerlaufClients() ? SavenoGetVerlaufClients()->GetSize() : -1;
+  });
+  Press(form, VK_F3, MK_CONTROL);
+  WaitForTimers();
+  EXPECT_EQ(0u, title.find("Verlauf f\xFCr Klient")) << title;
+  EXPECT_EQ(3, sessions) << "Anna's three sessions";
+  EXPECT_EQ(form.CurrentKey().GetText(), form.ProgressKey().GetText()) << "the key of the stored results";
+  EXPECT_TRUE(::IsWindowEnabled(form.m_hWnd)) << "enabled again by the timer";
 }

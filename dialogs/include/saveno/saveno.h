@@ -31,6 +31,16 @@ SAVENO_API LONG SavenoSearchResultList(HWND parent, LONG mode, CPointerArray* ke
 // Frees the keys and rows of a search and empties both lists.
 SAVENO_API void SavenoSearchRemoveErgList(CPointerArray* keys, CPointerArray* rows);
 
+// ---- Client progress ----
+// A client's course over his sessions, modal over the parent: the session keys and lines of the client
+// go into the caller's two empty lists while it runs and are freed when it ends. With results stored for
+// another client (previous_key) the menu's batch analysis is asked for first. The dialog's end code, -1
+// when it could not run.
+SAVENO_API LONG SavenoVerlauf(HWND parent, CFK* key, CFK* previous_key, CPointerArray* keys, CPointerArray* rows);
+// The open progress dialog's window and its session keys (CFK*); null when none is open.
+SAVENO_API HWND SavenoGetVerlaufCWnd();
+SAVENO_API CPointerArray* SavenoGetVerlaufClients();
+
 // ---- Plot values ----
 // The value ranges of the plot mode over the caller's record, which the dialog edits in place and whose
 // changed values it marks; IDOK (1) when they were taken, else IDCANCEL (2).

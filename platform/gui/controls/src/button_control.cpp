@@ -206,7 +206,15 @@ class ButtonProcedure : public WindowProcedure {
       DrawButtonFrame(dc, inner, pushed_, type == BS_DEFPUSHBUTTON);
       CRect label = inner;
       if (pushed_) label.OffsetRect(1, 1);
-      DrawControlText(dc, text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+      if (style & BS_MULTILINE) {
+        // Wrapped at blanks, the lines centred as a block.
+        CRect measured = label;
+        dc.DrawText(text, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        label.top += std::max(0, (label.Height() - measured.Height()) / 2);
+        DrawControlText(dc, text, label, DT_CENTER | DT_WORDBREAK, enabled);
+      } else {
+        DrawControlText(dc, text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+      }
       if (focused) {
         CRect focus = inner;
         focus.DeflateRect(2, 2);
