@@ -1,5 +1,6 @@
 #include "settings/set_dlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,7 +94,8 @@ constexpr PictureButton kPictureButtons[] = {
     {IDC_SET_REORGANISE, 15110054, nullptr, 12, 800},
     {IDC_SET_DIGITS, 15103010, nullptr, 0, 0},
     {IDC_SET_BEAM_COLOURS, 0, "Farben bei Analyse\noder Optimierung\nwiederherstellen", 10, 800},
-    {IDC_SET_PORTION_NAMES, 0, "Portionsbezeich-\nnungen verwalten", 14, 800},
+    // Larger than 10 the caption no longer fits the button's face.
+    {IDC_SET_PORTION_NAMES, 0, "Portionsbezeich-\nnungen verwalten", 10, 800},
     {IDC_SET_PORTION_SIZES, 0, "Portionsgr\xF6\xDF" "en\nverwalten", 0, 0},
     {IDC_SET_ABOUT, 15110056, nullptr, 0, 0},
 };
@@ -305,19 +307,24 @@ void CSetDlg::Layout(LONG left, LONG top, LONG width, LONG height) {
     const HFONT font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
     CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
     const int text_width = static_cast<int>(dc.GetTextExtent(controls_.Text(IDC_SET_OLD_VERSIONS)).cx);
+    // Wide enough for its widest item beside the arrow.
+    const int item_width = static_cast<int>(dc.GetTextExtent(T(15110804)).cx) + 28;
     if (old) dc.SelectObject(old);
     const CRect versions = controls_.Place(IDC_SET_OLD_VERSIONS);
     controls_.Move(IDC_SET_OLD_VERSIONS, versions.left, versions.top, text_width + 32, gui::ControlLayer::kKeepSize);
     const CRect list = controls_.Place(IDC_SET_VERSION_LIST);
     const int list_y = versions.top - ::GetSystemMetrics(SM_CYFRAME) / 2 - 2;
-    controls_.Move(IDC_SET_VERSION_LIST, versions.left + text_width + 32, list_y, text_width / 2 > 60 ? text_width / 2 : 60,
+    controls_.Move(IDC_SET_VERSION_LIST, versions.left + text_width + 32, list_y, std::max(text_width / 2, item_width),
                    list.Height());
   }
 
-  const int group_width = width_ - 20 * g - b - 200;
+  // The groups end left of the button beside the column (1209), whatever the window's width.
+  const int beside = static_cast<int>(controls_.Place(IDC_SET_PLAN_NUTRIENTS).left) - g;
+  int group_width = width_ - 20 * g - b - 200;
   const int group_height = 5 * g + 4 * static_cast<int>(reference.Height());
   for (const int id : {IDC_SET_COLOUR_GROUP, IDC_SET_WINDOW_GROUP}) {
     const CRect group = controls_.Place(id);
+    if (group.left + group_width > beside) group_width = beside - static_cast<int>(group.left);
     controls_.Move(id, group.left, group.top, group_width > 0 ? group_width : 1, group_height);
   }
   for (const Choice* radios : {kColourRadios, kWindowRadios})
