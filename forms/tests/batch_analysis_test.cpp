@@ -394,3 +394,23 @@ TEST(PlotExport, FileNamesKeepLettersDigitsAndHyphensOnly) {
   EXPECT_EQ(PlotFileName("C A0 00000001 0001"), "C-A0-00000001-0001");
   EXPECT_EQ(PlotFileName("X ..\\/:*?1"), "X--------1");
 }
+
+TEST_F(BatchAnalysisTest, TheMessageOfABatchEndingMinimisedIsShownAgainByCode8) {
+  g_chosen = {a1_};
+  ASSERT_EQ(1, Send(KM_BATCH_SELECTED));
+  frame_.ShowWindow(SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(::IsIconic(frame_.m_hWnd));
+  ASSERT_TRUE(RunToTheEnd());
+  const std::string message = PendingBatchMessage().c_str();
+  EXPECT_EQ(message.rfind("1 Klienten mit insgesamt 1 Terminen analysiert in ", 0), 0u) << message;
+  frame_.status.clear();
+  ::SetWindowText(frame_.m_hWnd, "Quillar - 1 / 1");
+  Send(8);
+  Pump();
+  EXPECT_EQ(LastStatus(), message);
+  CString title;
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, KTGetProgName());
+  EXPECT_FALSE(::IsIconic(frame_.m_hWnd));
+}
