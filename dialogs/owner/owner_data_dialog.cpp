@@ -11,7 +11,10 @@ const OwnerField kOwnerFields[7] = {
     {IDC_OWNER_TITLE_LABEL, "Titel:", IDC_OWNER_TITLE, "title"},
     {IDC_OWNER_FIRST_NAME_LABEL, "Vorname:", IDC_OWNER_FIRST_NAME, "surname"},
     {IDC_OWNER_NAME_LABEL, "Name:", IDC_OWNER_NAME, "name"},
-    {IDC_OWNER_STREET_LABEL, "Stra\xDF" "e u. Hausnummer:", IDC_OWNER_STREET, "street"},
+    {IDC_OWNER_STREET_LABEL,
+     "Stra\xDF"
+     "e u. Hausnummer:",
+     IDC_OWNER_STREET, "street"},
     {IDC_OWNER_POSTCODE_LABEL, "Postleitzahl:", IDC_OWNER_POSTCODE, "PLZ"},
     {IDC_OWNER_TOWN_LABEL, "Ort:", IDC_OWNER_TOWN, "city"},
 };

@@ -1,12 +1,11 @@
 // The owner data dialog through its export, over the section "owner data" of the local settings file.
 
-#include "owner/owner_data_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "dialog_items.h"
+#include "owner/owner_data_dialog.h"
 #include "saveno/saveno.h"
 #include "saveno_dialog_ids.h"
 #include "tamsil/tamsil.h"
@@ -49,7 +48,9 @@ TEST_F(OwnerDataTest, AMissingSectionShowsEmptyFieldsAndOkWritesAllSevenKeys) {
   });
   SavenoOwnerData(0);
   EXPECT_EQ(title, "Benutzer-, Firmendaten");
-  EXPECT_EQ(labels, "Firma:|Titel:|Vorname:|Name:|Stra\xDF" "e u. Hausnummer:|Postleitzahl:|Ort:|");
+  EXPECT_EQ(labels,
+            "Firma:|Titel:|Vorname:|Name:|Stra\xDF"
+            "e u. Hausnummer:|Postleitzahl:|Ort:|");
   EXPECT_EQ(empty, 7);
   // The first name goes under "surname", the family name under "name"; empty fields are written too.
   EXPECT_EQ(Stored("surname"), "Erika");

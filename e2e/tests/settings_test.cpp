@@ -38,10 +38,12 @@ std::string SettingsFile() {
 void OpenForm(XServer& x, Quillar& quillar) {
   const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_3_CAPTION)->rect;
   x.Click(tab.left + 3, tab.top + 3);
-  quillar.WaitFor([](const Listing& l) {
-    const Window* button = l.Control("Men\xC3\xBC", IDC_MENU_SETTINGS);
-    return button && l.Shown(*button) && button->enabled;
-  }, "the settings button");
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* button = l.Control("Men\xC3\xBC", IDC_MENU_SETTINGS);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the settings button");
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_SETTINGS);
   quillar.WaitForWindow(kForm);
   std::this_thread::sleep_for(Patience(300));
@@ -103,7 +105,9 @@ TEST_F(Settings, TheChoicesAreStoredAndTheButtonsOpenTheirDialogs) {
   EXPECT_NE(SettingsFile(), before);
 
   // The portion sizes and designations.
-  for (const auto& [button, caption] : {std::pair{IDC_SET_PORTION_SIZES, "Portionsgr\xC3\xB6\xC3\x9F" "en verwalten"},
+  for (const auto& [button, caption] : {std::pair{IDC_SET_PORTION_SIZES,
+                                                  "Portionsgr\xC3\xB6\xC3\x9F"
+                                                  "en verwalten"},
                                         std::pair{IDC_SET_PORTION_NAMES, "Portionsbezeichnungen verwalten"}}) {
     SCOPED_TRACE(caption);
     quillar.ClickControl(kForm, button);

@@ -71,9 +71,10 @@ int CollectClientSessions(CPointerArray* result, bool show, int* client_count) {
   if (client_count) *client_count = clients;
   if (show) {
     const CString text =
-        clients == 0 ? CString("Es wurden keine Klienten mit mindestens zwei Eintr\xE4gen im Verzehrsprotokoll gefunden.")
-                     : CString(std::to_string(clients).c_str()) + " Klienten mit zusammen " +
-                           std::to_string(sessions).c_str() + " Terminen gefunden.";
+        clients == 0
+            ? CString("Es wurden keine Klienten mit mindestens zwei Eintr\xE4gen im Verzehrsprotokoll gefunden.")
+            : CString(std::to_string(clients).c_str()) + " Klienten mit zusammen " + std::to_string(sessions).c_str() +
+                  " Terminen gefunden.";
     KLMessage(text.c_str());
   }
   return sessions;

@@ -96,8 +96,8 @@ HWND ViewOf(MenuDialog& menu) {
 }
 
 CString DoneMessage(const CBatchAnalysis& batch, int sessions) {
-  return Decimal(batch.ClientsAnalysed()) + " Klienten mit insgesamt " + Decimal(sessions) + " Terminen analysiert in " +
-         batch.ElapsedText() + " min.";
+  return Decimal(batch.ClientsAnalysed()) + " Klienten mit insgesamt " + Decimal(sessions) +
+         " Terminen analysiert in " + batch.ElapsedText() + " min.";
 }
 
 // The first run of a batch that was just made: on its way with the bar and the timer, else ended at once.
@@ -329,17 +329,16 @@ LONG CBatchAnalysis::UpdateProgress() {
   const CString text = name + "   Nr.: " + Decimal(j + 1) + " in " + ElapsedText() + " min.";
   const LONG answer = KDProgressBarSet(percent, text.c_str());
   if (owner_ && ::IsWindow(owner_)) {
-    const CString title = ::IsIconic(owner_)
-                              ? CString(KTGetProgName()) + " - " + Decimal(j + 1) + " / " + Decimal(n)
-                              : CString(KTGetProgName());
+    const CString title = ::IsIconic(owner_) ? CString(KTGetProgName()) + " - " + Decimal(j + 1) + " / " + Decimal(n)
+                                             : CString(KTGetProgName());
     ::SetWindowText(owner_, title.c_str());
   }
   return answer;
 }
 
 void CBatchAnalysis::OpenProgress() {
-  const CString text = "Analyse f\xFCr " + Decimal(client_count_) + " Klienten mit insgesamt " + Decimal(EntryCount()) +
-                       " Terminen.";
+  const CString text =
+      "Analyse f\xFCr " + Decimal(client_count_) + " Klienten mit insgesamt " + Decimal(EntryCount()) + " Terminen.";
   KDProgressBarInit(owner_, 1, text.c_str(), "Analysieren...");
 }
 

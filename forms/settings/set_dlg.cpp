@@ -105,8 +105,8 @@ struct Choice {
   int id;
   int value;
 };
-constexpr Choice kBackupRadios[] = {{IDC_SET_BACKUP_NO, 0},   {IDC_SET_BACKUP_ALWAYS, 1},   {IDC_SET_BACKUP_HOUR, 3},
-                                    {IDC_SET_BACKUP_DAY, 4},  {IDC_SET_BACKUP_TEN_DAYS, 5}, {IDC_SET_BACKUP_MONTH, 6}};
+constexpr Choice kBackupRadios[] = {{IDC_SET_BACKUP_NO, 0},  {IDC_SET_BACKUP_ALWAYS, 1},   {IDC_SET_BACKUP_HOUR, 3},
+                                    {IDC_SET_BACKUP_DAY, 4}, {IDC_SET_BACKUP_TEN_DAYS, 5}, {IDC_SET_BACKUP_MONTH, 6}};
 constexpr Choice kColourRadios[] = {{IDC_SET_COLOUR_BRIGHT, 0}, {IDC_SET_COLOUR_GREY, 1}, {IDC_SET_COLOUR_WHITE, 2}};
 constexpr Choice kWindowRadios[] = {{IDC_SET_WINDOW_FULL, 0}, {IDC_SET_WINDOW_LAST, 1}, {IDC_SET_WINDOW_SYSTEM, 2}};
 // The backup format versions in the list's order, with the text numbers of their items.
@@ -144,7 +144,6 @@ void MarkNextStartRebuilds() {
   KTIniWriteSystemNutInst(1);
   KTIniSetSystemCrashCounter(KTIniGetSystemCrashMax());
 }
-
 
 }  // namespace
 
@@ -235,8 +234,8 @@ BOOL CSetDlg::OnInitDialog() {
   controls_.SetChecked(IDC_SET_BITMAP, bitmap_ != 0);
   controls_.SetChecked(IDC_SET_OLD_VERSIONS, old_versions_ != 0);
   controls_.SetChecked(IDC_SET_PRINTER_SYMBOLS, printer_symbols_ != 0);
-  opened_ = {backup_code_, colour_scheme_, last_menu_, window_start_, version_, rebuild_,
-             kcal_,        bitmap_,        old_versions_, printer_symbols_};
+  opened_ = {backup_code_, colour_scheme_, last_menu_, window_start_, version_,
+             rebuild_,     kcal_,          bitmap_,    old_versions_, printer_symbols_};
 
   AdjustForWindowsVersion();
   Layout(place_x_, place_y_, place_width_, place_height_);
@@ -536,8 +535,8 @@ CString CSetDlg::AboutText() {
   text += CString("\n\n") + T(3000016) + "\n" + long_path + "\n" + alias;
   const int code = KTGetIniIntegerSimple(kWindowsVersionSetting);
   CString name;
-  text += CString("\n\nWindows Version (aus Quillar1.INI): ") + Decimal(code) + "\nentspricht: " +
-          WindowsVersionName(name, code);
+  text += CString("\n\nWindows Version (aus Quillar1.INI): ") + Decimal(code) +
+          "\nentspricht: " + WindowsVersionName(name, code);
   return text;
 }
 
@@ -613,8 +612,8 @@ LONG ReadRegistryVersion() {
 }
 
 CString WindowsVersionName(CString& text, int code) {
-  static const char* const kNames[] = {"Windows 95",   "Windows 98", "Windows ME", "Windows NT",
-                                       "Windows 2000", "Windows XP", "Windows Vista", "Windows 7",
+  static const char* const kNames[] = {"Windows 95",   "Windows 98",  "Windows ME",    "Windows NT",
+                                       "Windows 2000", "Windows XP",  "Windows Vista", "Windows 7",
                                        "Windows 8",    "Windows 8.1", "Windows 10"};
   text = "Windows 7";
   if (code == 6) {

@@ -310,7 +310,9 @@ TEST(BatchAnalysis, TheClientKeyOfASessionDropsItsSessionNumber) {
   EXPECT_EQ(ClientKeyOfSession(session), client);
 }
 
-constexpr const char* kNoSpreadsheet = "Kein Programm hat das Dokument ge\xF6" "ffnet.";
+constexpr const char* kNoSpreadsheet =
+    "Kein Programm hat das Dokument ge\xF6"
+    "ffnet.";
 
 // The mode is read at the start only: written and read again.
 void SetVariationMode(LONG on) {

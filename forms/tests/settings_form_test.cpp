@@ -3,8 +3,6 @@
 // change, the frames by the window version, the version names, the information box, the chart defaults
 // and the reorganisation.
 
-#include "settings/set_dlg.h"
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "gui_display/clipboard.h"
 #include "menu/client_sessions.h"
 #include "menu/menu_dlg.h"
+#include "settings/set_dlg.h"
 #include "test_paths.h"
 #include "win/profile.h"
 #include "win/registry.h"
