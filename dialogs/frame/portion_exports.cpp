@@ -2,6 +2,7 @@
 
 #include "frame/export_frame.h"
 #include "gui/wnd.h"
+#include "owner/owner_data_dialog.h"
 #include "portions/naming_dialogs.h"
 #include "portions/portion_delete_dialog.h"
 #include "portions/portion_manage_dialog.h"
@@ -45,5 +46,12 @@ SAVENO_API LONG SavenoManageKU_SVL(HWND parent, LONG mode) {
   return RunExport("SavenoManageKU_SVL", {kTraceBoth, false}, LONG{IDCANCEL}, [&] {
     CDlgManageKU_SVL dialog(CWnd::FromHandle(parent), mode);
     return static_cast<LONG>(dialog.DoModal());
+  });
+}
+
+SAVENO_API void SavenoOwnerData(HWND parent) {
+  RunExport("SavenoOwnerData", {kTraceBoth, false}, [&] {
+    CDlgOwnerData dialog(CWnd::FromHandle(parent));
+    dialog.DoModal();
   });
 }

@@ -229,6 +229,7 @@ void OpenEveryEnabledButton(const std::string& screen) {
       // On a fresh root no standard protocol is stored: the records dialog comes first.
       {IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL, "Standardprotokolle", IDCANCEL},
       {IDC_MENU_TAB_2_CAPTION, IDC_MENU_BLS_EXTENSION, "BLS Erweiterung", kStaysOpen},
+      {IDC_MENU_TAB_3_CAPTION, IDC_MENU_SETTINGS, "Konfiguration", kStaysOpen},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_BACKUP, "Speichern unter", kEscape},
       {IDC_MENU_TAB_3_CAPTION, IDC_MENU_RESTORE, "Datenimport, Rücksicherung", IDCANCEL},
   };

@@ -15,6 +15,7 @@
 #include "recipes/ingredient_form.h"
 #include "recipes/recipe_management_form.h"
 #include "runs/planner_runs.h"
+#include "settings/set_dlg.h"
 #include "standard/sp_form.h"
 
 namespace {
@@ -27,6 +28,7 @@ __attribute__((constructor)) void StartOnLoad() {
     InstallClientManagementForm();
     InstallRecipeManagementForm();
     InstallFoodExtensionForm();
+    InstallSettingsForm();
     InstallConsumptionForm();
     InstallIngredientForm();
     InstallStandardProtocolForm();

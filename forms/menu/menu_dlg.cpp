@@ -486,6 +486,7 @@ LRESULT CMenuDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(brush);
   }
   if (message == WM_USER) {
+    LRESULT result = 0;
     switch (wparam) {
       case KM_RELAYOUT:
         Layout(kKeepValue, kKeepValue, kKeepValue);
@@ -493,14 +494,12 @@ LRESULT CMenuDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       case KM_RESTART_IMPORT:
         RestoreData();
         break;
-      default: {
+      default:
         if (OnPlanCode(wparam, lparam)) break;
-        LRESULT result = 0;
         HandleFormsCode(*this, wparam, lparam, result);
         break;
-      }
     }
-    return 0;
+    return result;
   }
   return CFormDlg::WindowProc(message, wparam, lparam);
 }

@@ -10,6 +10,7 @@
 #include "library/menu_link.h"
 #include "morvax/morvax.h"
 #include "registry/open_forms.h"
+#include "runs/batch_analysis.h"
 #include "runs/planner_runs.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
@@ -93,6 +94,7 @@ void RefocusOpenForm() {
 
 bool HandleFormsCode(MenuDialog& menu, WPARAM code, LPARAM argument, LRESULT& result) {
   result = 0;
+  if (HandleBatchCode(menu, code, argument, result)) return true;
   switch (code) {
     case KM_SHOW_MENU:
       menu.ShowWindow(SW_SHOWNOACTIVATE);
@@ -152,6 +154,9 @@ bool HandleFormsTimer(MenuDialog& menu, UINT_PTR timer_id) {
       return true;
     case kPlannerWatchTimer:
       OnPlannerWatchTimer(menu);
+      return true;
+    case kBatchTimer:
+      OnBatchTimer(menu);
       return true;
     default:
       return false;

@@ -20,6 +20,7 @@
 #include "library/menu_link.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
+#include "runs/batch_analysis.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "win/process.h"
@@ -203,6 +204,7 @@ void FinishPlannerRun(PlannerRun* run, CKDEsserHolder** diet) {
   if (!run) return;
   TheWatch().posted.erase(run);
   if (run->started) run->started = KZAufrufNachOptModul(run->block, run->analysis, diet, 0);
+  if (run->started) ExportPlotData(run->block);
   const FormPlace place = PlaceOf(*run);
   EnableRunWindows(place, TRUE);
   if (run->started && g_result_form) {

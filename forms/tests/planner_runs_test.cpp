@@ -38,6 +38,7 @@
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
 #include "pdf_text.h"
+#include "planner_stand_in.h"
 #include "pelgra/pelgra.h"
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
@@ -61,10 +62,7 @@ std::pair<std::string, std::size_t> NewestPdf() {
   return {newest, count};
 }
 
-fs::path Opt(const char* name) {
-  char buffer[261] = {};
-  return fs::path(framework::HostPath(KTGetAliasPath(":OPT:", buffer))) / name;
-}
+using planner_stand_in::Opt;
 
 // An amount with its unit, in the unit's base (grams, joules, calories); the dimension empty for an
 // unknown unit. The result file writes "myg" for micrograms and "k" for kilocalories.
@@ -147,19 +145,6 @@ std::map<std::string, std::map<int, std::string>> ShownNutrientRows(HWND display
   return shown;
 }
 
-// The installation's batch: it runs the planner and removes the semaphore once the planner ended well.
-// With "hold" in the folder it first waits for "go".
-constexpr const char* kBatch =
-    "#!/bin/sh\n"
-    "folder=$2\n"
-    "shift 2\n"
-    "cd \"$folder\" || exit 1\n"
-    "if [ -e hold ]; then\n"
-    "  while [ ! -e go ]; do sleep 0.02; done\n"
-    "fi\n"
-    "./Tarvolin \"$@\" || exit $?\n"
-    "rm -f QUILWAIT.TXT\n";
-
 class PlannerRunsTest : public ShellFormsTest {
  protected:
   void SetUp() override {
@@ -186,11 +171,7 @@ class PlannerRunsTest : public ShellFormsTest {
     morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
     Eat({{"C100001", 100}, {"C100002", 50}, {"C100003", 80}, {"C100004", 120}});
-    morvax_test::InstallDemonstrationModules();
-    { std::ofstream(Opt("VM_BAT.BAT"), std::ios::binary) << kBatch; }
-    fs::permissions(Opt("VM_BAT.BAT"), fs::perms::owner_all);
-    fs::remove(Opt("Tarvolin"));
-    fs::create_symlink(fs::path(quillar_test::kBinDir) / "tarvolin", Opt("Tarvolin"));
+    planner_stand_in::Install();
     KTSetClient2(&key_);
     KTWriteIniClient2();
     KTSetGV(0);
@@ -206,17 +187,7 @@ class PlannerRunsTest : public ShellFormsTest {
     CloseShell();
   }
 
-  void Eat(const std::vector<std::pair<const char*, double>>& foods) {
-    CPointerArray rows;
-    std::vector<OrderedVerzehrDatenSatz> kept(foods.size());
-    for (std::size_t i = 0; i < foods.size(); ++i) {
-      kept[i].Row.Key.SetParts('B', "LS", foods[i].first, nullptr);
-      kept[i].Row.Amount = foods[i].second;
-      kept[i].Order = static_cast<LONG>(i + 1);
-      rows.Add(&kept[i]);
-    }
-    ASSERT_EQ(1, BrunokWriteVerzehr(&key_, &rows));
-  }
+  void Eat(const std::vector<std::pair<const char*, double>>& foods) { planner_stand_in::Eat(key_, foods); }
 
   void Press(int id) {
     ::SendMessage(menu_->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),

@@ -194,12 +194,12 @@ TAMSIL_API LONG KTSerOutLowerVersion() {
 TAMSIL_API LONG KTGetSerOutQLSVersion() {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
     const LONG version = KTGetIniIntegerFromIniSimple(10185);
-    return version < 2 ? 2 : version > 4 ? 5 : version;
+    return version < 2 ? 2 : version > 6 ? 6 : version;
   });
 }
 TAMSIL_API LONG KTSetSerOutQLSVersion(LONG version) {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
-    return KTSetIniInteger(10185, version < 2 ? 2 : version > 4 ? 5 : version);
+    return KTSetIniInteger(10185, version < 2 ? 2 : version > 6 ? 6 : version);
   });
 }
 TAMSIL_API LONG KTGetWordVersion() {

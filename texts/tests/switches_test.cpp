@@ -27,8 +27,9 @@ TEST(Switches, FileOnlyWritersLeaveTheStoreUntilTheNextRead) {
   EXPECT_EQ("yes", Raw("input options", "with selenium"));
 }
 
-TEST(Switches, BackupVersionIsKeptBetweenTwoAndFive) {
-  const std::pair<const char*, LONG> cases[] = {{"3", 3}, {"9", 5}, {"0", 2}, {"4", 4}};
+TEST(Switches, BackupVersionIsKeptBetweenTwoAndSix) {
+  // 5 and 6 stay apart: the backup writer takes 6.
+  const std::pair<const char*, LONG> cases[] = {{"3", 3}, {"9", 6}, {"0", 2}, {"4", 4}, {"5", 5}, {"6", 6}};
   for (const auto& [stored, expected] : cases) {
     StartWith(std::string("[output options]\nSave QLS version=") + stored + "\n");
     EXPECT_EQ(expected, KTGetSerOutQLSVersion()) << stored;

@@ -166,6 +166,9 @@ SAVENO_API LONG SavenoDelPortions(HWND parent, LONG right_aligned, LONG x, LONG 
 // IDCANCEL (2) after closing.
 SAVENO_API LONG SavenoManageKU_SVL(HWND parent, LONG mode);
 
+// The owner data of the local settings file (section "owner data"), edited modally.
+SAVENO_API void SavenoOwnerData(HWND parent);
+
 // ---- Heading bars of the protocols ----
 // Both dialogs need the owning protocol's key (type C, F, d, S or g whose last part has 1 to 8 digits or
 // capital letters), else they answer IDCANCEL (2) at once. The fonts (each may be null) are the headings'
