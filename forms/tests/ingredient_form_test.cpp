@@ -15,10 +15,11 @@
 #include "brunok/clipboard.h"
 #include "brunok/portions.h"
 #include "brunok/recipes.h"
+#include "common/arrays/chunk_buffer.h"
 #include "common/grid/grid_edit.h"
+#include "common/picture/dib_file.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
-#include "common/picture/dib_file.h"
 #include "framework/file.h"
 #include "gui/dib.h"
 #include "gui/printing.h"
@@ -1089,10 +1090,12 @@ HGLOBAL SolidPicture(int width, int height) {
   return block;
 }
 
+// A deleted picture leaves its record with an empty block.
 bool HasPicture(const CFK& recipe) {
   CChunkBuffer* picture = KLGetRecipePicture(&recipe);
+  const bool held = picture && picture->GetSize() > 0;
   if (picture) KLRemoveRecipePictureBlob(picture);
-  return picture != nullptr;
+  return held;
 }
 
 }  // namespace
