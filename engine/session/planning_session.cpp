@@ -13,8 +13,9 @@
 
 namespace {
 
+// Kept past the exit handlers: the library's unload, which ends what is still open, may run after them.
 std::vector<CPlanningEngine*>& Table() {
-  static std::vector<CPlanningEngine*> table;
+  static std::vector<CPlanningEngine*>& table = *new std::vector<CPlanningEngine*>;
   return table;
 }
 
