@@ -323,6 +323,19 @@ ORVENAL_API void KZAOMDelBufferResultClusterUC(ResultClusterRecord* record);
 ORVENAL_API void KZAOMDelBufferResultNutrientUC(ResultNutrientRecord* record);
 ORVENAL_API void KZAOMDelBufferResultFoodUC(ResultFoodRecord* record);
 
+// ---- Trying the pieces of a session ----
+// The person's eater, holder and group description as a session builds them (nothing is shown).
+ORVENAL_API LONG KZTest_KZAOMShowBaseFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
+                                         CKDDlg** holder, CString* display);
+// Removes the holder and deletes the eater, emptying both slots.
+ORVENAL_API LONG KZTest_KZAOMExitAndCleanup(CKDEsser** eater, CKDDlg** holder);
+// The eater's nutrients, fuzzy sets and couplings sent to a fresh engine that is not kept: 1, or 0 when
+// the transfer failed (also for a null eater).
+ORVENAL_API LONG KZTest_KZAOMLoadNutAndFuzzySets(CKDEsser* eater);
+// Four fixed values (GJ 1000, ZF 10000, ZW 180000, VC 15200) for the current food; -1 without session,
+// Foods collection or current food.
+ORVENAL_API LONG KZAOMSendFoodNutrientsTest(LONG handle);
+
 // ---- Formulas and distances ----
 ORVENAL_API void KZAOMScannFormula();
 ORVENAL_API void InitLocation(Location* location);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine_host.h"
@@ -455,6 +456,40 @@ TEST_F(PlanningSession, ObjectsThatCannotBeCreatedGiveTheirCodes) {
     }
     ASSERT_EQ(0, step(i)) << kSteps[i].prog_id;
   }
+  End(handle);
+}
+
+TEST_F(PlanningSession, TheDiagnosticsBuildAndSendThePiecesOneByOne) {
+  CKDPersonInfo person(0, 420, 170, 70, 0, 0, nullptr);
+  CKDEsser* eater = nullptr;
+  CKDDlg* holder = nullptr;
+  CString display;
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMShowBaseFor)(&person, nullptr, &eater, &holder, &display));
+  ASSERT_NE(nullptr, eater);
+  EXPECT_NE(nullptr, holder);
+  EXPECT_STREQ("Sitzung", display);
+  EXPECT_EQ(1, ORVENAL(Lib(), KZTest_KZAOMLoadNutAndFuzzySets)(eater));
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMLoadNutAndFuzzySets)(nullptr));
+  ASSERT_TRUE(automation::RegisterServer("Trevan.OZMPlanning.1", "no_such_server.so"));
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMLoadNutAndFuzzySets)(eater)) << "no engine";
+  ASSERT_TRUE(planning_engine::Register());
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMExitAndCleanup)(&eater, &holder));
+  EXPECT_EQ(nullptr, eater);
+  EXPECT_EQ(nullptr, holder);
+
+  const LONG handle = Open();
+  EXPECT_EQ(-1, ORVENAL(Lib(), KZAOMSendFoodNutrientsTest)(handle)) << "without a food begun";
+  EXPECT_EQ(-1, ORVENAL(Lib(), KZAOMSendFoodNutrientsTest)(handle + 1));
+  ASSERT_EQ(0, ORVENAL(Lib(), KZAOMSendFoodStuffBegin2)(handle, "Probe"));
+  EXPECT_EQ(0, ORVENAL(Lib(), KZAOMSendFoodNutrientsTest)(handle));
+  ASSERT_EQ(0, ORVENAL(Lib(), KZAOMSendFoodStuffEnd)(handle));
+  KTSetIniInteger(kAllowDumpSetting, 1);
+  const fs::path dump = fs::temp_directory_path() / "probe.dump";
+  ORVENAL(Lib(), KZAOMDump)(handle, dump.c_str());
+  KTSetIniInteger(kAllowDumpSetting, 0);
+  EXPECT_NE(std::string::npos,
+            ReadFile(dump).find("Lebensmittel Probe\r\nWert GJ 1000\r\nWert ZF 10000\r\nWert ZW 180000\r\n"
+                                "Wert VC 15200\r\n"));
   End(handle);
 }
 

@@ -356,7 +356,10 @@ class Engine : public CDispatchObject {
            << set->Number(5) << " " << set->Number(6) << " " << set->Number(7) << " " << set->Number(8) << "\r\n";
     for (const Node* coupling : couplings_->Elements())
       file << "Kopplung " << coupling->Text(1) << " " << coupling->Text(2) << "\r\n";
-    for (const Node* food : foods_->Elements()) file << "Lebensmittel " << food->Text(5) << "\r\n";
+    for (const Node* food : foods_->Elements()) {
+      file << "Lebensmittel " << food->Text(5) << "\r\n";
+      for (const Node* value : food->Elements()) file << "Wert " << value->Text(1) << " " << value->Number(2) << "\r\n";
+    }
     for (const Node* result : result_classes_->Elements())
       file << "Ergebnisklasse " << result->Text(3) << " " << result->Number(4) << " " << result->Number(5) << "\r\n";
     if (!file.flush()) throw Refused{"Datei nicht schreibbar: " + path};
