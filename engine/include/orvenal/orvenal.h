@@ -15,6 +15,7 @@
 class CKDDlg;
 class CKDEsser;
 class CString;
+class CWnd;
 struct CGmoResult;
 
 // ---- Host records: named members in their documented order, texts as pointers to their characters ----
@@ -327,6 +328,14 @@ ORVENAL_API void KZAOMDelBufferResultFoodUC(ResultFoodRecord* record);
 // The person's eater, holder and group description as a session builds them (nothing is shown).
 ORVENAL_API LONG KZTest_KZAOMShowBaseFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
                                          CKDDlg** holder, CString* display);
+// The modifiers the holder offers the person, shown in a box (traced in the headless mode) with the eater
+// rebuilt; "Modifier nicht initialisiert" without holder.
+ORVENAL_API LONG KZTest_KZAOMShowDietsFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
+                                          CKDDlg** holder, LONG unused);
+// The diet dialog for the person (the confirmed text replaces the diet text, a malloc'd text), then the
+// group description and the diet text in a box, the eater and the display text for the current text.
+ORVENAL_API LONG KZTest_KZAOMShowDietDlgFor(CWnd* parent, CKDPersonInfo* person, char** diet_text, CKDEsser** eater,
+                                            LONG unused, CString* display);
 // Removes the holder and deletes the eater, emptying both slots.
 ORVENAL_API LONG KZTest_KZAOMExitAndCleanup(CKDEsser** eater, CKDDlg** holder);
 // The eater's nutrients, fuzzy sets and couplings sent to a fresh engine that is not kept: 1, or 0 when
