@@ -1,4 +1,4 @@
-// The exports with which a host developer tries the pieces of a session one by one: the eater of a
+// The exports with which a host developer tries the steps of a session one by one: the eater of a
 // person, its cleanup, the transfer into a fresh engine and fixed nutrient values for the current food.
 
 #include <cstdlib>

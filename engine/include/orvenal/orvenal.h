@@ -324,7 +324,7 @@ ORVENAL_API void KZAOMDelBufferResultClusterUC(ResultClusterRecord* record);
 ORVENAL_API void KZAOMDelBufferResultNutrientUC(ResultNutrientRecord* record);
 ORVENAL_API void KZAOMDelBufferResultFoodUC(ResultFoodRecord* record);
 
-// ---- Trying the pieces of a session ----
+// ---- Trying the steps of a session ----
 // The person's eater, holder and group description as a session builds them (nothing is shown).
 ORVENAL_API LONG KZTest_KZAOMShowBaseFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
                                          CKDDlg** holder, CString* display);

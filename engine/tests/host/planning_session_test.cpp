@@ -459,7 +459,7 @@ TEST_F(PlanningSession, ObjectsThatCannotBeCreatedGiveTheirCodes) {
   End(handle);
 }
 
-TEST_F(PlanningSession, TheDiagnosticsBuildAndSendThePiecesOneByOne) {
+TEST_F(PlanningSession, TheDiagnosticsBuildAndSendTheStepsOneByOne) {
   CKDPersonInfo person(0, 420, 170, 70, 0, 0, nullptr);
   CKDEsser* eater = nullptr;
   CKDDlg* holder = nullptr;
