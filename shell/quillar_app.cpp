@@ -18,6 +18,7 @@
 #include "ipc/bus.h"
 #include "main_frame.h"
 #include "planner/planner.h"
+#include "planning_engine/planning_engine.h"
 #include "quillar_doc.h"
 #include "quillar_view.h"
 #include "tamsil/tamsil.h"
@@ -93,6 +94,15 @@ void InstallPlanner() {
     J(KTGetProgName(), (CString("Planer nicht eingerichtet in ") + folder).c_str());
 }
 
+// The automation engine's ProgIDs name the stand-in beside the programs, unless the registry file already
+// names a server for the engine.
+void InstallPlanningEngine() {
+  SCODE code = S_OK;
+  automation::ServerOfProgId(planning_engine::kProgIds[0], &code);
+  if (code != REGDB_E_CLASSNOTREG) return;
+  if (!planning_engine::Register()) J(KTGetProgName(), "Optimierungsmaschine nicht eingetragen");
+}
+
 }  // namespace
 
 int ShellBox(const CString& text, const CString& caption, UINT style) {
@@ -133,6 +143,7 @@ int CInitQuillar::InitStep1a(int restore) {
   BrunokInstallTemplates();
   InstallOfficeScripts();
   InstallPlanner();
+  InstallPlanningEngine();
   m_bRestoreTempData = restore;
   if (restore) m_nResult = Brunok_Temp_Data_Restore(nullptr);
   return 1;

@@ -4,6 +4,7 @@
 
 #include "morvax/morvax.h"
 #include "orvenal/orvenal.h"
+#include "session/planning_session.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
@@ -37,6 +38,7 @@ BOOL COrvenalApp::InitInstance() {
 
 int COrvenalApp::ExitInstance() {
   OrvenalTrace("Exit Instance begin ----------");
+  EndAllSessions();
   KX_Hier_DB_Zugriff_Anfordern();
   KZGMORemoveAllClients();
   KDFuzzyDietFreeLibrary(nullptr);

@@ -21,6 +21,7 @@
 #include "framework/host_path.h"
 #include "gui/resources.h"
 #include "ipc/bus.h"
+#include "planning_engine/planning_engine.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/folders.h"
@@ -167,6 +168,13 @@ TEST(Shell, StartsOnAFreshDataRootAndLeavesItReady) {
   const fs::path opt = framework::HostPath(KTGetAliasPath(":OPT:", planner));
   EXPECT_EQ(fs::path(quillar_test::kBinDir) / "tarvolin", fs::read_symlink(opt / "Tarvolin"));
   EXPECT_TRUE((fs::status(opt / "VM_BAT.BAT").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // The automation engine is the stand-in beside the program.
+  for (const char* prog_id : planning_engine::kProgIds) {
+    SCODE code = 0;
+    EXPECT_EQ((fs::path(quillar_test::kBinDir) / planning_engine::kServer).string(),
+              automation::ServerOfProgId(prog_id, &code))
+        << prog_id;
+  }
   EXPECT_EQ("no", Setting("system crash detection")) << "a normal end";
   EXPECT_EQ("no", Setting("after setup"));
   // The next start finds everything in place and starts again.

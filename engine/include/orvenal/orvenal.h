@@ -15,6 +15,7 @@
 class CKDDlg;
 class CKDEsser;
 class CString;
+class CWnd;
 struct CGmoResult;
 
 // ---- Host records: named members in their documented order, texts as pointers to their characters ----
@@ -223,6 +224,126 @@ ORVENAL_API LONG KZClientVerzehrOptSimple(LONG id, double* first, double* second
 ORVENAL_API LONG KZFuzzyDietGetAllSportsDisp(CPointerArray* list, LONG* count);
 ORVENAL_API LONG KZFuzzyDietRemoveAllSportsDisp(CPointerArray* list);
 ORVENAL_API LONG KDFuzzyDietGetSportsForCustData(LONG id, CPointerArray* list, LONG* count);
+
+// ---- Automation engine sessions ----
+// A handle counts up from 0 and is never reused; an ended, negative or unknown handle is no session. The
+// failure codes of the opening: -1000 no eater profile, -10 no driver, -20 no engine, -40 a nutrient, -50
+// a fuzzy set, -60 a coupling that cannot be created, -990 an engine call that failed; it then gives out no
+// handle. A call that needs a begun collection or a current object that is not there answers -1.
+ORVENAL_API LONG KZAOMInit(LONG unused1, LONG unused2, LONG age, LONG height, LONG weight, LONG sex, LONG unused3,
+                           LONG unused4);
+ORVENAL_API LONG KZAOMEnd(LONG handle);
+ORVENAL_API LONG KZAOMTestNutrientsInFS(LONG handle, LONG id);
+ORVENAL_API LONG KZAOMTestNutrientsInFSpsz(LONG handle, const char* code);
+ORVENAL_API LONG KZAOMTestFormNutrientsInFS(LONG handle, LONG id);
+ORVENAL_API LONG KZAOMTestFormNutrientsInFSpsz(LONG handle, const char* code);
+ORVENAL_API LONG KZAOMGetNumFormNutrients(LONG handle);
+ORVENAL_API LONG KZAOMGetFormNutrient(LONG handle, LONG index);
+// The person's group as the diet library describes it, valid until the session ends.
+ORVENAL_API const char* KZAOMGetEsserDisplay(LONG handle);
+ORVENAL_API LONG KZAOMOzmPlanningDays(LONG handle, SHORT days);
+ORVENAL_API LONG KZAOMOzmPlanningBaseValues(LONG handle, float value1, float value2, float value3);
+// A food: its begin, one call per nutrient value ("12,5" is 12.5), its end. -80 and -90: the food or the
+// food nutrient cannot be created.
+ORVENAL_API LONG KZAOMSendFoodStuffBegin(LONG handle, const CString* text);
+ORVENAL_API LONG KZAOMSendFoodStuffBegin2(LONG handle, const char* text);
+ORVENAL_API LONG KZAOMSendFoodNutrient(LONG handle, const char* code, const CString* value);
+ORVENAL_API LONG KZAOMSendFoodNutrient2(LONG handle, const char* code, const char* value);
+ORVENAL_API LONG KZAOMSendFoodStuffEnd(LONG handle);
+// The classes: begun, then each class, its clusters, each cluster food with exactly one quantity call.
+// -110 to -140: the object cannot be created.
+ORVENAL_API LONG KZAOMBeginClasses(LONG handle);
+ORVENAL_API LONG KZAOMAddClass(LONG handle, const char* name, SHORT number1, SHORT number2);
+ORVENAL_API LONG KZAOMAddCluster(LONG handle, const char* name, SHORT number);
+ORVENAL_API LONG KZAOMAddFoodstuffToCluster(LONG handle, const char* name, float value);
+ORVENAL_API LONG KZAOMAddQuantitiesToFood(LONG handle, const char* name, float quantity1, float quantity2,
+                                          float quantity3, float quantity4, float quantity5);
+ORVENAL_API LONG KZAOMDelTmpObjForClassLoad(LONG handle);
+// The runs: 0, -990 when the engine refused the run, -1 without session.
+ORVENAL_API LONG KZAOMAnalysis(LONG handle);
+ORVENAL_API LONG KZAOMOzmOptimization(LONG handle);
+ORVENAL_API LONG KZAOMEducationOpt(LONG handle);
+ORVENAL_API float KZAOMGetKestilValue(LONG handle);
+// Only with the dump setting on.
+ORVENAL_API void KZAOMDump(LONG handle, const char* path);
+
+// The result records, filled by the readers. A plain read points the text fields at the library's copy
+// (valid until the next plain read into the field or the session's end); a UC read puts each text into a
+// new buffer (flag 1) that the host hands back to a KZAOMDelBuffer export, and empties the plain field.
+struct ResultClassRecord {
+  const char* m_name = "";
+  char* m_nameBuffer = nullptr;
+  LONG m_bufferFlag = 0;
+  LONG m_count = 0;  // of clusters
+  float m_value5 = 0;
+  float m_value4 = 0;
+};
+
+struct ResultClusterRecord {
+  const char* m_name = "";
+  char* m_nameBuffer = nullptr;
+  LONG m_bufferFlag = 0;
+  LONG m_count = 0;  // of foods
+  SHORT m_number = 0;
+};
+
+struct ResultFoodRecord {
+  const char* m_text1 = "";
+  char* m_text1Buffer = nullptr;
+  LONG m_text1Flag = 0;
+  const char* m_text2 = "";
+  char* m_text2Buffer = nullptr;
+  LONG m_text2Flag = 0;
+  float m_value3 = 0;
+};
+
+struct ResultNutrientRecord {
+  const char* m_code = "";
+  char* m_codeBuffer = nullptr;
+  LONG m_bufferFlag = 0;
+  float m_value3 = 0;
+  float m_value2 = 0;
+};
+
+// Codes -300 and -400 (begin) and -310, -320, -330, -410 (read): no session, or a null record. An index
+// without an element leaves the record as it was and the levels below without object.
+ORVENAL_API LONG KZAOMBeginResultClasses(LONG handle);
+ORVENAL_API LONG KZAOMReadResultClassesCount(LONG handle);
+ORVENAL_API LONG KZAOMReadResultClass(LONG handle, LONG index, ResultClassRecord* record);
+ORVENAL_API LONG KZAOMReadResultClassUC(LONG handle, LONG index, ResultClassRecord* record);
+ORVENAL_API LONG KZAOMReadResultCluster(LONG handle, LONG index, ResultClusterRecord* record);
+ORVENAL_API LONG KZAOMReadResultClusterUC(LONG handle, LONG index, ResultClusterRecord* record);
+ORVENAL_API LONG KZAOMReadResultFood(LONG handle, LONG index, ResultFoodRecord* record);
+ORVENAL_API LONG KZAOMReadResultFoodUC(LONG handle, LONG index, ResultFoodRecord* record);
+ORVENAL_API LONG KZAOMBeginResultNutrients(LONG handle);
+ORVENAL_API LONG KZAOMReadResultNutrientsCount(LONG handle);
+ORVENAL_API LONG KZAOMReadResultNutrient(LONG handle, LONG index, ResultNutrientRecord* record);
+ORVENAL_API LONG KZAOMReadResultNutrientUC(LONG handle, LONG index, ResultNutrientRecord* record);
+ORVENAL_API void KZAOMDelBufferResultClassUC(ResultClassRecord* record);
+ORVENAL_API void KZAOMDelBufferResultClusterUC(ResultClusterRecord* record);
+ORVENAL_API void KZAOMDelBufferResultNutrientUC(ResultNutrientRecord* record);
+ORVENAL_API void KZAOMDelBufferResultFoodUC(ResultFoodRecord* record);
+
+// ---- Trying the steps of a session ----
+// The person's eater, holder and group description as a session builds them (nothing is shown).
+ORVENAL_API LONG KZTest_KZAOMShowBaseFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
+                                         CKDDlg** holder, CString* display);
+// The modifiers the holder offers the person, shown in a box (traced in the headless mode) with the eater
+// rebuilt; "Modifier nicht initialisiert" without holder.
+ORVENAL_API LONG KZTest_KZAOMShowDietsFor(CKDPersonInfo* person, const char* diet_text, CKDEsser** eater,
+                                          CKDDlg** holder, LONG unused);
+// The diet dialog for the person (the confirmed text replaces the diet text, a malloc'd text), then the
+// group description and the diet text in a box, the eater and the display text for the current text.
+ORVENAL_API LONG KZTest_KZAOMShowDietDlgFor(CWnd* parent, CKDPersonInfo* person, char** diet_text, CKDEsser** eater,
+                                            LONG unused, CString* display);
+// Removes the holder and deletes the eater, emptying both slots.
+ORVENAL_API LONG KZTest_KZAOMExitAndCleanup(CKDEsser** eater, CKDDlg** holder);
+// The eater's nutrients, fuzzy sets and couplings sent to a fresh engine that is not kept: 1, or 0 when
+// the transfer failed (also for a null eater).
+ORVENAL_API LONG KZTest_KZAOMLoadNutAndFuzzySets(CKDEsser* eater);
+// Four fixed values (GJ 1000, ZF 10000, ZW 180000, VC 15200) for the current food; -1 without session,
+// Foods collection or current food.
+ORVENAL_API LONG KZAOMSendFoodNutrientsTest(LONG handle);
 
 // ---- Formulas and distances ----
 ORVENAL_API void KZAOMScannFormula();

@@ -29,6 +29,13 @@ bool Traced(const std::string& text) {
   return false;
 }
 
+// A line of a traced box's text after its first, which the trace writes as it is.
+bool TracedLine(const std::string& text) {
+  for (const std::string& traced : TraceLines())
+    if (traced == text) return true;
+  return false;
+}
+
 using HeadlessBoxes = EngineHost;
 
 TEST_F(HeadlessBoxes, DistancesAndTheScannerTraceTheirBoxes) {
@@ -88,6 +95,40 @@ TEST_F(HeadlessBoxes, TheStoreWritesItsTraceLines) {
                line.find("Age: 420, Sex: 0, Num Groups:   2") != std::string::npos;
   EXPECT_TRUE(created);
   EXPECT_GE(id, 0);
+}
+
+TEST_F(HeadlessBoxes, TheDietDiagnosticsTraceTheirBoxes) {
+  if (!std::getenv("QUILLAR_TRACE")) GTEST_SKIP() << "runs as orvenal_trace_lines";
+  // The session module gives the person's group; the modules load at their first use.
+  const fs::path folder = AliasFolder(":GMO:");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "engine_diet.n32", folder / "diet.n32");
+  CKDPersonInfo person(0, 420, 170, 70, 0, 0, nullptr);
+  CKDEsser* eater = nullptr;
+  CKDDlg* holder = nullptr;
+  // Before a holder is built the modifiers are not there, and the eater is left alone.
+  auto* const kMarker = reinterpret_cast<CKDEsser*>(&person);
+  eater = kMarker;
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMShowDietsFor)(&person, nullptr, &eater, &holder, 0));
+  EXPECT_TRUE(Traced("Modifier nicht initialisiert"));
+  EXPECT_EQ(kMarker, eater);
+  eater = nullptr;
+  CString display;
+  ASSERT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMShowBaseFor)(&person, nullptr, &eater, &holder, &display));
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMShowDietsFor)(&person, nullptr, &eater, &holder, 0));
+  EXPECT_NE(nullptr, eater);
+  EXPECT_TRUE(TracedLine("Bin Data:"));
+  EXPECT_TRUE(TracedLine("nix"));
+  // The dialog is cancelled unattended: the description, then "Nix Diet" for a null diet text.
+  char* diet = nullptr;
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMShowDietDlgFor)(nullptr, &person, &diet, &eater, 0, &display));
+  EXPECT_EQ(nullptr, diet);
+  EXPECT_STREQ("Sitzung", display);
+  EXPECT_TRUE(Traced("Sitzung"));
+  EXPECT_TRUE(TracedLine("Nix Diet"));
+  EXPECT_NE(nullptr, eater);
+  EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMExitAndCleanup)(&eater, &holder));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "dbengine/cursor.h"
 #include "dbengine/dbengine.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kNoMaximum = 100000;
 constexpr int kDeepestNesting = 10;
 
 // Ends the run with its error code.
@@ -108,17 +108,11 @@ std::string CodeOf(const std::string& formula) {
   return KNutTranslateCalcNutrientsFormula2Code(text.data());
 }
 
-struct Food {
+struct Food : Portion {
   std::string alias;
-  double ist = 0, step = 0, hds = 0, minimum = 0, maximum = kNoMaximum;
 };
 
-struct Definition {
-  std::string code;  // as the profile gives it, a formula for a derived code
-  bool on = false;
-  bool limit = false;
-  double limits[5] = {};  // REF, LOW, UPPER, BAD, NULL
-};
+using Definition = Criterion;
 
 struct Ingredient {
   std::string alias;
@@ -162,6 +156,123 @@ class FoodTable {
   std::map<std::string, std::map<std::string, double>> rows_;
 };
 
+// The rating and the bounded optimisation of amounts of foods whose contents are known, shared by the runs
+// over hand-off files and the runs over foods held in memory.
+class Core {
+ public:
+  Core(const std::vector<Definition>& definitions, const std::vector<Portion>& foods, double days,
+       const Options& options)
+      : definitions_(definitions), foods_(foods), days_(days), options_(options) {}
+
+  void SetUpCurves() const {
+    static const short kOperators[] = {1, 2, 3, 4, 5, 6};
+    const auto lp = static_cast<float>(options_.mark == Mark::power ? options_.parameter : 0);
+    const auto sw3 = static_cast<float>(options_.mark == Mark::swiss ? options_.parameter : 0);
+    FUZZYSET_SetGlobals(kOperators[static_cast<int>(options_.mark)], lp, sw3, options_.curve,
+                        static_cast<float>(options_.start_slope), static_cast<float>(options_.end_slope));
+    for (std::size_t j = 0; j < definitions_.size(); ++j) {
+      const double* l = definitions_[j].limits;
+      FUZZYSET_SelectIndex(static_cast<LONG>(j));
+      FUZZYSET_SetParameters(definitions_[j].limit ? 1 : 0, l[0], l[1], l[2], l[3], l[4]);
+    }
+  }
+
+  std::vector<double> Intakes(const std::vector<double>& amounts) const {
+    std::vector<double> intake(definitions_.size());
+    for (std::size_t i = 0; i < foods_.size(); ++i)
+      for (std::size_t j = 0; j < definitions_.size(); ++j) intake[j] += amounts[i] / 100 * foods_[i].content[j] / days_;
+    return intake;
+  }
+
+  static double Rating(std::size_t j, double intake) {
+    FUZZYSET_SelectIndex(static_cast<LONG>(j));
+    return FUZZYSET_GetValueAt(intake);
+  }
+
+  double MarkOf(const std::vector<double>& intake) const {
+    std::vector<double> r;
+    for (std::size_t j = 0; j < definitions_.size(); ++j)
+      if (definitions_[j].on) r.push_back(std::clamp(Rating(j, intake[j]), 0.0, 1.0));
+    const double n = static_cast<double>(r.size());
+    const bool any_zero = std::any_of(r.begin(), r.end(), [](double v) { return v <= 0; });
+    const double p = options_.parameter;
+    double sum = 0;
+    switch (options_.mark) {
+      case Mark::min_harmonic:
+        return xyFUZZYSET_TotalFuzzyMinHarmonic(r.data(), static_cast<LONG>(r.size()));
+      case Mark::harmonic:
+        if (any_zero) return 0;
+        for (double v : r) sum += 1 / v;
+        return n / sum;
+      case Mark::minimum:
+        return *std::min_element(r.begin(), r.end());
+      case Mark::geometric:
+        if (any_zero) return 0;
+        for (double v : r) sum += std::log(v);
+        return std::exp(sum / n);
+      case Mark::power:
+        if (any_zero || p <= 0) return any_zero ? 0 : *std::min_element(r.begin(), r.end());
+        for (double v : r) sum += std::pow(v, -p);
+        return std::pow(sum / n, -1 / p);
+      case Mark::swiss:
+        if (p <= 0) return *std::min_element(r.begin(), r.end());
+        for (double v : r) sum += std::pow(1 - v, p);
+        return 1 - std::pow(sum / n, 1 / p);
+    }
+    return 0;
+  }
+
+  // Hill climbing in STEP moves within MIN and MAX; gives DI.
+  double Optimise(std::vector<double>& amounts) const {
+    std::vector<double> start;
+    for (std::size_t i = 0; i < foods_.size(); ++i) {
+      const Portion& food = foods_[i];
+      const double low = std::min(food.minimum, food.maximum), high = std::max(food.minimum, food.maximum);
+      amounts[i] = std::clamp(food.ist, low, high);
+      start.push_back(amounts[i]);
+    }
+    std::vector<double> intake = Intakes(amounts);
+    double mark = MarkOf(intake);
+    for (int move = 0; move < kMostMoves; ++move) {
+      double best_gain = kLeastGain, best_mark = mark;
+      std::size_t best_food = foods_.size();
+      double best_step = 0;
+      for (std::size_t i = 0; i < foods_.size(); ++i) {
+        const Portion& food = foods_[i];
+        if (!(food.step > 0)) continue;
+        const double low = std::min(food.minimum, food.maximum), high = std::max(food.minimum, food.maximum);
+        for (const double step : {food.step, -food.step}) {
+          const double to = amounts[i] + step;
+          if (to < low - 1e-9 || to > high + 1e-9) continue;
+          std::vector<double> moved = intake;
+          for (std::size_t j = 0; j < definitions_.size(); ++j) moved[j] += step / 100 * foods_[i].content[j] / days_;
+          const double candidate = MarkOf(moved);
+          if (candidate - mark > best_gain) {
+            best_gain = candidate - mark, best_mark = candidate;
+            best_food = i, best_step = step;
+          }
+        }
+      }
+      if (best_food == foods_.size()) break;
+      amounts[best_food] += best_step;
+      intake = Intakes(amounts);
+      mark = best_mark;
+    }
+    double distance = 0;
+    for (std::size_t i = 0; i < foods_.size(); ++i) {
+      const double unit = foods_[i].hds > 0 ? foods_[i].hds : foods_[i].step;
+      if (unit > 0) distance += std::fabs(amounts[i] - start[i]) / unit;
+    }
+    return distance / days_;
+  }
+
+ private:
+  const std::vector<Definition>& definitions_;
+  const std::vector<Portion>& foods_;
+  double days_;
+  const Options& options_;
+};
+
 class Run {
  public:
   Run(const fs::path& folder, const Options& options) : folder_(folder), options_(options) {}
@@ -180,17 +291,20 @@ class Run {
       for (const Ingredient& ingredient : ingredients) wanted.insert(ingredient.alias);
     const FoodTable table(options_.food_table, wanted);
     table_ = &table;
-    SetUpCurves();
-    content_.assign(foods_.size(), std::vector<double>(definitions_.size()));
-    for (std::size_t i = 0; i < foods_.size(); ++i)
-      for (std::size_t j = 0; j < definitions_.size(); ++j)
-        content_[i][j] = Content(foods_[i].alias, definitions_[j].code, 0);
+    std::vector<Portion> portions;
+    for (const Food& food : foods_) {
+      portions.push_back(food);
+      for (const Definition& definition : definitions_)
+        portions.back().content.push_back(Content(food.alias, definition.code, 0));
+    }
+    const Core core(definitions_, portions, days_, options_);
+    core.SetUpCurves();
     std::vector<double> analysed, optimised;
     for (const Food& food : foods_) analysed.push_back(food.ist);
     optimised = analysed;
     double distance = 0;
-    if (options_.optimise) distance = Optimise(optimised);
-    return Output(analysed, optimised, distance);
+    if (options_.optimise) distance = core.Optimise(optimised);
+    return Output(core, analysed, optimised, distance);
   }
 
  private:
@@ -208,7 +322,8 @@ class Run {
       if (tag == "ME" || tag == "V2" || tag == "V3") continue;
       NeedWords(words, 2);
       if (tag == "SP") {
-        foods_.push_back({words[1]});
+        foods_.emplace_back();
+        foods_.back().alias = words[1];
         continue;
       }
       if (foods_.empty()) throw Failure{kBadLine};
@@ -291,19 +406,6 @@ class Run {
     }
   }
 
-  void SetUpCurves() const {
-    static const short kOperators[] = {1, 2, 3, 4, 5, 6};
-    const auto lp = static_cast<float>(options_.mark == Mark::power ? options_.parameter : 0);
-    const auto sw3 = static_cast<float>(options_.mark == Mark::swiss ? options_.parameter : 0);
-    FUZZYSET_SetGlobals(kOperators[static_cast<int>(options_.mark)], lp, sw3, options_.curve,
-                        static_cast<float>(options_.start_slope), static_cast<float>(options_.end_slope));
-    for (std::size_t j = 0; j < definitions_.size(); ++j) {
-      const double* l = definitions_[j].limits;
-      FUZZYSET_SelectIndex(static_cast<LONG>(j));
-      FUZZYSET_SetParameters(definitions_[j].limit ? 1 : 0, l[0], l[1], l[2], l[3], l[4]);
-    }
-  }
-
   // Content per 100 g of a food, recipe or own food.
   double Content(const std::string& alias, const std::string& code, int depth) {
     if (code.find('+') != std::string::npos) {
@@ -344,105 +446,17 @@ class Run {
     return value == row->end() ? 0 : value->second;
   }
 
-  std::vector<double> Intakes(const std::vector<double>& amounts) const {
-    std::vector<double> intake(definitions_.size());
-    for (std::size_t i = 0; i < foods_.size(); ++i)
-      for (std::size_t j = 0; j < definitions_.size(); ++j) intake[j] += amounts[i] / 100 * content_[i][j] / days_;
-    return intake;
-  }
-
-  static double Rating(std::size_t j, double intake) {
-    FUZZYSET_SelectIndex(static_cast<LONG>(j));
-    return FUZZYSET_GetValueAt(intake);
-  }
-
-  double MarkOf(const std::vector<double>& intake) const {
-    std::vector<double> r;
-    for (std::size_t j = 0; j < definitions_.size(); ++j)
-      if (definitions_[j].on) r.push_back(std::clamp(Rating(j, intake[j]), 0.0, 1.0));
-    const double n = static_cast<double>(r.size());
-    const bool any_zero = std::any_of(r.begin(), r.end(), [](double v) { return v <= 0; });
-    const double p = options_.parameter;
-    double sum = 0;
-    switch (options_.mark) {
-      case Mark::min_harmonic:
-        return xyFUZZYSET_TotalFuzzyMinHarmonic(r.data(), static_cast<LONG>(r.size()));
-      case Mark::harmonic:
-        if (any_zero) return 0;
-        for (double v : r) sum += 1 / v;
-        return n / sum;
-      case Mark::minimum:
-        return *std::min_element(r.begin(), r.end());
-      case Mark::geometric:
-        if (any_zero) return 0;
-        for (double v : r) sum += std::log(v);
-        return std::exp(sum / n);
-      case Mark::power:
-        if (any_zero || p <= 0) return any_zero ? 0 : *std::min_element(r.begin(), r.end());
-        for (double v : r) sum += std::pow(v, -p);
-        return std::pow(sum / n, -1 / p);
-      case Mark::swiss:
-        if (p <= 0) return *std::min_element(r.begin(), r.end());
-        for (double v : r) sum += std::pow(1 - v, p);
-        return 1 - std::pow(sum / n, 1 / p);
-    }
-    return 0;
-  }
-
-  // Hill climbing in STEP moves within MIN and MAX; gives DI.
-  double Optimise(std::vector<double>& amounts) const {
-    std::vector<double> start;
-    for (std::size_t i = 0; i < foods_.size(); ++i) {
-      const Food& food = foods_[i];
-      const double low = std::min(food.minimum, food.maximum), high = std::max(food.minimum, food.maximum);
-      amounts[i] = std::clamp(food.ist, low, high);
-      start.push_back(amounts[i]);
-    }
-    std::vector<double> intake = Intakes(amounts);
-    double mark = MarkOf(intake);
-    for (int move = 0; move < kMostMoves; ++move) {
-      double best_gain = kLeastGain, best_mark = mark;
-      std::size_t best_food = foods_.size();
-      double best_step = 0;
-      for (std::size_t i = 0; i < foods_.size(); ++i) {
-        const Food& food = foods_[i];
-        if (!(food.step > 0)) continue;
-        const double low = std::min(food.minimum, food.maximum), high = std::max(food.minimum, food.maximum);
-        for (const double step : {food.step, -food.step}) {
-          const double to = amounts[i] + step;
-          if (to < low - 1e-9 || to > high + 1e-9) continue;
-          std::vector<double> moved = intake;
-          for (std::size_t j = 0; j < definitions_.size(); ++j) moved[j] += step / 100 * content_[i][j] / days_;
-          const double candidate = MarkOf(moved);
-          if (candidate - mark > best_gain) {
-            best_gain = candidate - mark, best_mark = candidate;
-            best_food = i, best_step = step;
-          }
-        }
-      }
-      if (best_food == foods_.size()) break;
-      amounts[best_food] += best_step;
-      intake = Intakes(amounts);
-      mark = best_mark;
-    }
-    double distance = 0;
-    for (std::size_t i = 0; i < foods_.size(); ++i) {
-      const double unit = foods_[i].hds > 0 ? foods_[i].hds : foods_[i].step;
-      if (unit > 0) distance += std::fabs(amounts[i] - start[i]) / unit;
-    }
-    return distance / days_;
-  }
-
-  std::string Output(const std::vector<double>& analysed, const std::vector<double>& optimised, double distance) const {
-    const std::vector<double> before = Intakes(analysed), after = Intakes(optimised);
-    std::string text =
-        Line("ER %12d", 0) + Line("DI %12.3f", distance) + Line("PW %12.4f %12.4f", MarkOf(before), MarkOf(after));
+  std::string Output(const Core& core, const std::vector<double>& analysed, const std::vector<double>& optimised,
+                     double distance) const {
+    const std::vector<double> before = core.Intakes(analysed), after = core.Intakes(optimised);
+    std::string text = Line("ER %12d", 0) + Line("DI %12.3f", distance) +
+                       Line("PW %12.4f %12.4f", core.MarkOf(before), core.MarkOf(after));
     for (std::size_t j = 0; j < definitions_.size(); ++j) {
       const Definition& definition = definitions_[j];
       const std::string code = CodeOf(definition.code), unit = FieldUnit(code);
       text += Line("IS %-5s %c %12s %12s     %7.4f  %12s      %7.4f", code.c_str(), definition.limit ? '<' : ' ',
-                   Value(definition.limits[0], unit).c_str(), Value(before[j], unit).c_str(), Rating(j, before[j]),
-                   Value(after[j], unit).c_str(), Rating(j, after[j]));
+                   Value(definition.limits[0], unit).c_str(), Value(before[j], unit).c_str(), Core::Rating(j, before[j]),
+                   Value(after[j], unit).c_str(), Core::Rating(j, after[j]));
     }
     for (std::size_t i = 0; i < foods_.size(); ++i)
       text += Line("SP %-7s %12.3f %12.3f", foods_[i].alias.c_str(), analysed[i], optimised[i]);
@@ -479,7 +493,6 @@ class Run {
   std::map<std::string, std::map<std::string, double>> extensions_;
   std::vector<Definition> definitions_;
   const FoodTable* table_ = nullptr;
-  std::vector<std::vector<double>> content_;
   struct WorkedOut {
     double content = 0;
     int levels = 0;  // of recipes below it
@@ -564,6 +577,30 @@ bool ParseArguments(const std::vector<std::string>& words, Options& options, std
     }
   }
   return true;
+}
+
+Rated Rate(const std::vector<Criterion>& criteria, const std::vector<Portion>& foods, double days,
+           const Options& options) {
+  for (const Portion& food : foods)
+    if (food.content.size() != criteria.size()) throw std::invalid_argument("content per criterion");
+  if (std::none_of(criteria.begin(), criteria.end(), [](const Criterion& c) { return c.on; }))
+    throw std::invalid_argument("no criterion switched on");
+  const Core core(criteria, foods, std::max(1.0, days), options);
+  core.SetUpCurves();
+  Rated rated;
+  std::vector<double> analysed;
+  for (const Portion& food : foods) analysed.push_back(food.ist);
+  rated.amounts = analysed;
+  if (options.optimise) rated.distance = core.Optimise(rated.amounts);
+  rated.intake_before = core.Intakes(analysed);
+  rated.intake_after = core.Intakes(rated.amounts);
+  rated.mark_before = core.MarkOf(rated.intake_before);
+  rated.mark_after = core.MarkOf(rated.intake_after);
+  for (std::size_t j = 0; j < criteria.size(); ++j) {
+    rated.rating_before.push_back(Core::Rating(j, rated.intake_before[j]));
+    rated.rating_after.push_back(Core::Rating(j, rated.intake_after[j]));
+  }
+  return rated;
 }
 
 std::string Plan(const std::string& folder, const Options& options) {

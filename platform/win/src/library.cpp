@@ -22,9 +22,10 @@ struct Loaded {
 };
 
 std::mutex loaded_lock;
-// The loader's own handles behind the module handles this layer gave out.
+// The loader's own handles behind the module handles this layer gave out; kept past the exit handlers, as a
+// library that is still loaded at the exit frees its modules in its own unload, after them.
 std::map<HMODULE, Loaded>& LoadedLibraries() {
-  static std::map<HMODULE, Loaded> loaded;
+  static std::map<HMODULE, Loaded>& loaded = *new std::map<HMODULE, Loaded>;
   return loaded;
 }
 

@@ -29,6 +29,38 @@ PLANNER_API bool ParseArguments(const std::vector<std::string>& words, Options& 
 // The run's error codes, the "ER" line.
 enum Error { kNone = 0, kFileMissing = 1, kUnknownFood = 2, kBadLine = 3, kNothingSwitchedOn = 4 };
 
+inline constexpr double kNoMaximum = 100000;
+
+// A nutrient the intake is rated on: its code (a formula for a derived code), the on/off switch, the limit
+// kind and REF, LOW, UPPER, BAD and NULL.
+struct Criterion {
+  std::string code;
+  bool on = false;
+  bool limit = false;
+  double limits[5] = {};
+};
+
+// A food's amounts in g over all days: IST, STEP, HDS, MIN and MAX; its content per 100 g, one value per
+// criterion in their order.
+struct Portion {
+  double ist = 0, step = 0, hds = 0, minimum = 0, maximum = kNoMaximum;
+  std::vector<double> content;
+};
+
+// A run over foods held in memory: the mark before and after, the distance moved (in HDS, else STEP, per
+// day), the amounts after, and per criterion the intake per day and its rating before and after.
+struct Rated {
+  double mark_before = 0, mark_after = 0, distance = 0;
+  std::vector<double> amounts;
+  std::vector<double> intake_before, intake_after, rating_before, rating_after;
+};
+
+// Rates the foods' amounts (and optimises them within MIN and MAX when options.optimise) as a run over
+// hand-off files does; days below 1 count as 1. Throws std::invalid_argument when a food's content does not
+// give one value per criterion or no criterion is switched on.
+PLANNER_API Rated Rate(const std::vector<Criterion>& criteria, const std::vector<Portion>& foods, double days,
+                       const Options& options);
+
 // The text of ESSER.BO for the files in folder; CR LF line ends.
 PLANNER_API std::string Plan(const std::string& folder, const Options& options);
 
