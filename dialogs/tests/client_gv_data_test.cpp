@@ -1,0 +1,167 @@
+// The reference data dialog through SavenoClientGVData: typed quantities as the plan header stores them,
+// the BMI, the salutation, both modes mirrored, OK and Cancel, and Ctrl+Enter in a quantity edit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/plan/plan_header.h"
+#include "dialog_items.h"
+#include "../../fuzzy/tests/demonstration_modules.h"
+#include "gui_display/application.h"
+#include "gui_display/input.h"
+#include "reference/client_gv_data_dialog.h"
+#include "saveno/saveno.h"
+#include "tamsil/tamsil.h"
+
+namespace {
+
+constexpr int kFemale = 1006, kMale = 1007, kGroupList = 1029, kSalutation = 1024, kAge = 1013;
+constexpr int kHeight = 1014, kWeight = 1015, kFat = 1016, kBmi = 1035, kClientButton = 1017;
+constexpr int kGroupButton = 1018, kPlanName = 1036;
+
+class ClientGVData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::EnsureApplication();
+    gui::input::ResetState();
+    morvax_test::InstallDemonstrationModules();
+  }
+  void TearDown() override { EXPECT_TRUE(driver_.Unused().empty()); }
+
+  // Replaces the edit's text by typing.
+  static void Retype(HWND dialog, int id, const char* text) {
+    ::SetWindowText(Item(dialog, id), "");
+    ::SetFocus(Item(dialog, id));
+    Type(Item(dialog, id), text);
+  }
+  LONG Run(CPlanHeader* header, std::function<void(HWND)> script) {
+    Drive(driver_, kClientGVDataTemplate, std::move(script));
+    return SavenoClientGVData(0, header, 0);
+  }
+
+  gui::DialogDriver driver_;
+  win::ScopedInteractionSink scoped_{driver_};
+};
+
+}  // namespace
+
+TEST_F(ClientGVData, TypedQuantitiesAreStoredInTheHeadersUnits) {
+  struct Case {
+    int edit;
+    const char* typed;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {kAge, "40", 480},        {kAge, "40 a", 480},      {kAge, "6 m", 6},          {kAge, "0", 408},
+      {kHeight, "1,75", 175},   {kHeight, "175 cm", 175}, {kWeight, "70 kg", 70000}, {kWeight, "70", 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CPlanHeader header;
+    header.m_person.m_sex = kSexFemale;
+    EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+                Retype(dialog, c.edit, c.typed);
+                PostClick(dialog, IDOK);
+              }));
+    const CKDPersonInfo& p = header.m_person;
+    EXPECT_EQ(c.expected, c.edit == kAge ? p.m_age : c.edit == kHeight ? p.m_height : p.m_weight);
+  }
+}
+
+TEST_F(ClientGVData, TheBodyFatRefusesTooMuchAndTheBmiHasThreeDigits) {
+  CPlanHeader header;
+  header.m_person = CKDPersonInfo(kSexMale, 480, 175, 70000, 0, 1, nullptr);
+  CString fat, bmi, height, weight;
+  Run(&header, [&](HWND dialog) {
+    bmi = ItemText(dialog, kBmi);
+    height = ItemText(dialog, kHeight);
+    weight = ItemText(dialog, kWeight);
+    Retype(dialog, kFat, "65,6");
+    fat = ItemText(dialog, kFat);
+    Screenshot(dialog, "client_gv_data_client");
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_NE("65,6", fat.str()) << "65,6 % is refused while typing";
+  EXPECT_EQ(0u, fat.str().find("65")) << fat.str();
+  EXPECT_EQ("BMI:\n22,9 kg/m\xB2", bmi.str());
+  EXPECT_EQ("1,75 m", height.str());
+  EXPECT_EQ("70 kg", weight.str());
+  EXPECT_EQ(0, header.m_person.m_fat) << "Cancel writes nothing";
+}
+
+TEST_F(ClientGVData, WeiblichTurnsHerrIntoFrauAndOkWritesTheHeader) {
+  CPlanHeader header;
+  header.m_person.m_sex = kSexMale;
+  header.Text(5) = "Herr";
+  CString shown;
+  EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+              EXPECT_TRUE(Checked(dialog, kMale));
+              Click(dialog, kFemale);
+              shown = ItemText(dialog, kSalutation);
+              PostClick(dialog, IDOK);
+            }));
+  EXPECT_EQ("Frau", shown.str());
+  EXPECT_EQ("Frau", header.Text(5).str());
+  EXPECT_EQ(kSexFemale, header.m_person.m_sex);
+  // Any other salutation stays.
+  header.Text(5) = "Dr.";
+  Run(&header, [&](HWND dialog) {
+    Click(dialog, kMale);
+    shown = ItemText(dialog, kSalutation);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ("Dr.", shown.str());
+}
+
+TEST_F(ClientGVData, AGroupHeaderOpensInGroupModeAndSwitchingKeepsHeightAndWeight) {
+  CPlanHeader header;
+  header.m_person.m_sex = kSexGV;
+  header.Text(7) = "Kantine";
+  bool group_shown = false, client_hidden = false;
+  CString plan_name, height_in_client, weight_in_group;
+  EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+              group_shown = Shown(dialog, kGroupList) && Shown(dialog, kPlanName);
+              client_hidden = !Shown(dialog, kAge) && !Shown(dialog, kFemale);
+              plan_name = ItemText(dialog, kPlanName);
+              Retype(dialog, kHeight, "1,80");
+              Click(dialog, kClientButton);
+              height_in_client = ItemText(dialog, kHeight);
+              Retype(dialog, kWeight, "80 kg");
+              Click(dialog, kGroupButton);
+              weight_in_group = ItemText(dialog, kWeight);
+              Screenshot(dialog, "client_gv_data_group");
+              PostClick(dialog, IDOK);
+            }));
+  EXPECT_TRUE(group_shown);
+  EXPECT_TRUE(client_hidden);
+  EXPECT_EQ("Kantine", plan_name.str());
+  EXPECT_EQ("1,8 m", height_in_client.str());
+  EXPECT_EQ("80 kg", weight_in_group.str());
+  EXPECT_EQ(kSexGV, header.m_person.m_sex) << "OK writes the group's copy";
+  EXPECT_EQ(180, header.m_person.m_height);
+  EXPECT_EQ(80000, header.m_person.m_weight);
+}
+
+// Only a Control key held at the moment of OK keeps the dialog open: one pressed and released earlier,
+// wherever the focus was, leaves nothing behind.
+TEST_F(ClientGVData, OkInAQuantityEditClosesOnceTheControlKeyIsUp) {
+  CPlanHeader header;
+  header.m_person.m_sex = kSexFemale;
+  EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+              Retype(dialog, kHeight, "1,75");
+              ::SetFocus(Item(dialog, kSalutation));
+              gui::input::KeyPress(dialog, VK_CONTROL, MK_CONTROL);
+              gui::input::KeyRelease(dialog, VK_CONTROL, 0);
+              Retype(dialog, kWeight, "70 kg");
+              PostClick(dialog, IDOK);
+            }));
+  EXPECT_EQ(70000, header.m_person.m_weight);
+  EXPECT_EQ(175, header.m_person.m_height);
+}
+
+TEST_F(ClientGVData, WithoutAHeaderOkOnlyCloses) {
+  EXPECT_EQ(1, Run(nullptr, [](HWND dialog) { PostClick(dialog, IDOK); }));
+  EXPECT_EQ(0, Run(nullptr, [](HWND dialog) { PostClick(dialog, IDCANCEL); }));
+}
