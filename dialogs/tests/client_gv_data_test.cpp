@@ -144,16 +144,19 @@ TEST_F(ClientGVData, AGroupHeaderOpensInGroupModeAndSwitchingKeepsHeightAndWeigh
   EXPECT_EQ(80000, header.m_person.m_weight);
 }
 
-// Only a Control key held at the moment of OK keeps the dialog open: one pressed and released earlier,
-// wherever the focus was, leaves nothing behind.
+// Only a Control key held at the moment of OK keeps the dialog open: one pressed in a quantity edit and
+// released outside the edits leaves nothing behind.
 TEST_F(ClientGVData, OkInAQuantityEditClosesOnceTheControlKeyIsUp) {
   CPlanHeader header;
   header.m_person.m_sex = kSexFemale;
   EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+              ::ShowWindow(dialog, SW_SHOW);
+              while (window::ProcessPendingWork() > 0) {
+              }
               Retype(dialog, kHeight, "1,75");
+              EXPECT_TRUE(gui::input::KeyPress(dialog, VK_CONTROL, MK_CONTROL));
               ::SetFocus(Item(dialog, kSalutation));
-              gui::input::KeyPress(dialog, VK_CONTROL, MK_CONTROL);
-              gui::input::KeyRelease(dialog, VK_CONTROL, 0);
+              EXPECT_TRUE(gui::input::KeyRelease(dialog, VK_CONTROL, 0));
               Retype(dialog, kWeight, "70 kg");
               PostClick(dialog, IDOK);
             }));
@@ -164,4 +167,133 @@ TEST_F(ClientGVData, OkInAQuantityEditClosesOnceTheControlKeyIsUp) {
 TEST_F(ClientGVData, WithoutAHeaderOkOnlyCloses) {
   EXPECT_EQ(1, Run(nullptr, [](HWND dialog) { PostClick(dialog, IDOK); }));
   EXPECT_EQ(0, Run(nullptr, [](HWND dialog) { PostClick(dialog, IDCANCEL); }));
+}
+
+// The group list is the diet model's catering list in the order of the codes; the stored code selects its
+// group, OK takes the selection's code, and a code no group takes stays as it was.
+TEST_F(ClientGVData, TheStoredGroupIsSelectedAndAnUnmatchedCodeStays) {
+  struct Case {
+    SHORT level;
+    int selected;
+  };
+  // A level below every group's lowest one matches none.
+  for (const Case c : {Case{1, 0}, Case{-1, -1}}) {
+    SCOPED_TRACE(c.level);
+    CPlanHeader header;
+    header.m_person.m_sex = kSexGV;
+    header.m_person.m_age = 123;
+    header.m_person.m_level = c.level;
+    int count = 0, selected = -2;
+    LRESULT code = 0;
+    EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+                const HWND list = Item(dialog, kGroupList);
+                count = static_cast<int>(::SendMessage(list, CB_GETCOUNT, 0, 0));
+                selected = static_cast<int>(::SendMessage(list, CB_GETCURSEL, 0, 0));
+                code = ::SendMessage(list, CB_GETITEMDATA, 0, 0);
+                PostClick(dialog, IDOK);
+              }));
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(c.selected, selected);
+    EXPECT_EQ(c.selected < 0 ? 123 : code, header.m_person.m_age);
+    EXPECT_EQ(kSexGV, header.m_person.m_sex);
+  }
+}
+
+// Shown again on the next opening: the age in whole years, the body fat in percent.
+TEST_F(ClientGVData, TheTakenAgeAndBodyFatShowAgain) {
+  struct Case {
+    const char* age;
+    const char* fat;
+    SHORT months;
+    WORD stored_fat;
+    const char* age_shown;
+    const char* fat_shown;
+  };
+  const Case cases[] = {{"40", "40", 480, 40000, "40 a", "40 %"},
+                        {"6 m", "", 6, 0xFFFF, "0 a", ""},
+                        {"0", "12,5", 408, 12500, "34 a", "12,5 %"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.age);
+    CPlanHeader header;
+    header.m_person.m_sex = kSexMale;
+    Run(&header, [&](HWND dialog) {
+      Retype(dialog, kAge, c.age);
+      Retype(dialog, kFat, c.fat);
+      PostClick(dialog, IDOK);
+    });
+    EXPECT_EQ(c.months, header.m_person.m_age);
+    EXPECT_EQ(c.stored_fat, static_cast<WORD>(header.m_person.m_fat));
+    CString age, fat;
+    Run(&header, [&](HWND dialog) {
+      age = ItemText(dialog, kAge);
+      fat = ItemText(dialog, kFat);
+      PostClick(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(c.age_shown, age.str());
+    EXPECT_EQ(c.fat_shown, fat.str());
+  }
+}
+
+// Ctrl+Enter in the height edit takes the height over (the BMI follows) and keeps the dialog open.
+TEST_F(ClientGVData, CtrlEnterInAQuantityEditAppliesItAndStaysOpen) {
+  CPlanHeader header;
+  header.m_person = CKDPersonInfo(kSexFemale, 480, 160, 70000, 0, 1, nullptr);
+  CString before, applied;
+  bool open_after_ctrl_enter = false;
+  EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+              before = ItemText(dialog, kBmi);
+              Retype(dialog, kHeight, "1,75");
+              ::ShowWindow(dialog, SW_SHOW);
+              while (window::ProcessPendingWork() > 0) {
+              }
+              EXPECT_TRUE(gui::input::KeyPress(dialog, VK_CONTROL, MK_CONTROL));
+              ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+              open_after_ctrl_enter = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+              applied = ItemText(dialog, kBmi);
+              gui::input::KeyRelease(dialog, VK_CONTROL, 0);
+              PostClick(dialog, IDOK);
+            }));
+  EXPECT_TRUE(open_after_ctrl_enter);
+  EXPECT_NE(before.str(), applied.str());
+  EXPECT_EQ("BMI:\n22,9 kg/m\xB2", applied.str());
+  EXPECT_EQ(175, header.m_person.m_height);
+}
+
+// The sex icon follows the buttons; the group icon stands in group mode.
+TEST_F(ClientGVData, TheIconsFollowTheSexAndTheMode) {
+  constexpr int kSexIcon = 1034, kGroupIcon = 1037;
+  CPlanHeader header;
+  header.m_person.m_sex = kSexMale;
+  LRESULT male = 0, female = 0, group = 0;
+  Run(&header, [&](HWND dialog) {
+    male = ::SendMessage(Item(dialog, kSexIcon), STM_GETICON, 0, 0);
+    Click(dialog, kFemale);
+    female = ::SendMessage(Item(dialog, kSexIcon), STM_GETICON, 0, 0);
+    group = ::SendMessage(Item(dialog, kGroupIcon), STM_GETICON, 0, 0);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_NE(0, male);
+  EXPECT_NE(0, female);
+  EXPECT_NE(0, group);
+  EXPECT_NE(male, female);
+  EXPECT_NE(group, female);
+}
+
+// The diet button opens the diet dialog for the person; its Cancel keeps the diet the header had.
+TEST_F(ClientGVData, CancelInTheDietDialogKeepsTheDiet) {
+  constexpr int kDietButton = 1026, kDietDialog = 110;
+  CPlanHeader header;
+  header.m_person.m_sex = kSexFemale;
+  header.Text(3) = "kept diet";
+  bool diet_opened = false;
+  Run(&header, [&](HWND dialog) {
+    Drive(driver_, kDietDialog, [&](HWND diet) {
+      diet_opened = true;
+      PostClick(diet, IDCANCEL);
+    });
+    Click(dialog, kDietButton);
+    PostClick(dialog, IDOK);
+  });
+  EXPECT_TRUE(diet_opened);
+  EXPECT_EQ("kept diet", header.Text(3).str());
 }

@@ -53,6 +53,9 @@ TEST_F(ClientDataTest, F2TakesTheHeightIntoThePlanAndShowsItAgainCancelLeavesIt)
   Key(VK_F2);
   EXPECT_EQ(180, Doc().m_plan.Plan()->m_header.m_person.m_height);
   EXPECT_TRUE(Doc().IsModified()) << "the header is the plan's: it must be saved";
+  CPlanHeader session;
+  ASSERT_EQ(1, KLClientDataGetFromDB(&session, &app_->m_currentKey));
+  EXPECT_NE(180, session.m_person.m_height) << "stand-alone, the session is the shell's to write";
 
   std::string shown;
   Doc().SetModifiedFlag(FALSE);
