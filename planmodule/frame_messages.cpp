@@ -159,7 +159,8 @@ void CMainFrame::Reactivate() {
     ::BringWindowToTop(dialog);
     return;
   }
-  if (const HWND about = KTGetDlgHwndForPlan()) {
+  // A box that closed may have left its handle registered: only one still open takes the front.
+  if (const HWND about = KTGetDlgHwndForPlan(); about && ::IsWindow(about)) {
     ::BringWindowToTop(about);
     return;
   }
