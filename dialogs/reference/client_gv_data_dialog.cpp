@@ -310,10 +310,7 @@ void CDlgClientGVData::SetDefaultSalutation(LONG sex) {
 }
 
 void CDlgClientGVData::ChooseDiet() {
-  if (client_mode_)
-    ReadClientFields();
-  else
-    ReadGroupFields();
+  ReadCurrentFields();
   CPlanHeader& copy = Current();
   const CKDPersonInfo& p = copy.m_person;
   char* result = nullptr;
@@ -341,29 +338,38 @@ int CDlgClientGVData::FocusedQuantityEdit() const {
   return -1;
 }
 
+bool CDlgClientGVData::Normalise(int id) {
+  CTestString* tests[] = {&age_test_, &height_test_, &weight_test_, &fat_test_};
+  for (int i = 0; i < 4; ++i) {
+    if (kQuantityEdits[i] != id) continue;
+    amount_edit::FillUpFromWindow(*tests[i], edits_[i].get(), nullptr, -1);
+    return true;
+  }
+  return false;
+}
+
+void CDlgClientGVData::ReadCurrentFields() {
+  if (client_mode_)
+    ReadClientFields();
+  else
+    ReadGroupFields();
+}
+
 void CDlgClientGVData::OnOK() {
   // Ctrl+Enter in a quantity edit takes its value over and keeps the dialog open; the key's live state
   // decides, so that a release outside the edits leaves nothing behind.
   const int focused = FocusedQuantityEdit();
   if (::GetKeyState(VK_CONTROL) < 0 && focused >= 0) {
-    if (focused == kFat) {
-      amount_edit::FillUpFromWindow(fat_test_, edits_[3].get(), nullptr, -1);
-      return;
-    }
-    if (client_mode_)
-      ReadClientFields();
-    else
-      ReadGroupFields();
+    Normalise(focused);
+    if (focused == kFat) return;
+    ReadCurrentFields();
     if (focused == kAge)
       ShowDiet();
     else
       ShowBMI();
     return;
   }
-  if (client_mode_)
-    ReadClientFields();
-  else
-    ReadGroupFields();
+  ReadCurrentFields();
   if (header_) header_->Assign(Current());
   EndDialog(IDOK);
 }
@@ -381,11 +387,7 @@ BOOL CDlgClientGVData::OnCommand(WPARAM wparam, LPARAM lparam) {
     ShowDiet();
     return TRUE;
   }
-  if (code == EN_KILLFOCUS && std::find(std::begin(kQuantityEdits), std::end(kQuantityEdits), id) !=
-                                  std::end(kQuantityEdits)) {
-    CTestString* tests[] = {&age_test_, &height_test_, &weight_test_, &fat_test_};
-    for (int i = 0; i < 4; ++i)
-      if (kQuantityEdits[i] == id && id != kAge) amount_edit::FillUpFromWindow(*tests[i], edits_[i].get(), nullptr, -1);
+  if (code == EN_KILLFOCUS && Normalise(id)) {
     ShowDiet();
     return TRUE;
   }

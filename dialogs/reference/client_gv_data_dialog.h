@@ -50,6 +50,9 @@ class CDlgClientGVData : public CDialog {
   void ReadClientFields();
   void ReadGroupFields();
   void ReadHeightAndWeight(CPlanHeader& copy);
+  void ReadCurrentFields();
+  // The quantity edit's text in its test's form; false for any other control.
+  bool Normalise(int id);
   void ChooseDiet();
   void SetDefaultSalutation(LONG sex);
   CPlanHeader& Current() { return client_mode_ ? client_ : group_; }
