@@ -10,6 +10,7 @@
 #include "dialog_items.h"
 #include "../../fuzzy/tests/demonstration_modules.h"
 #include "gui_display/application.h"
+#include "gui_display/clipboard.h"
 #include "gui_display/input.h"
 #include "reference/client_gv_data_dialog.h"
 #include "saveno/saveno.h"
@@ -296,4 +297,29 @@ TEST_F(ClientGVData, CancelInTheDietDialogKeepsTheDiet) {
   });
   EXPECT_TRUE(diet_opened);
   EXPECT_EQ("kept diet", header.Text(3).str());
+}
+
+// Pasting goes through the height's test up to its first refused character; Delete is judged as a
+// backspace on the character behind the caret, and at the end of the text does nothing.
+TEST_F(ClientGVData, PasteAndDeleteGoThroughTheTest) {
+  CString pasted, at_end, deleted;
+  Run(nullptr, [&](HWND dialog) {
+    const HWND height = Item(dialog, kHeight);
+    ::SetWindowText(height, "");
+    ::SetFocus(height);
+    ASSERT_TRUE(gui::SetClipboardText("1,8x5"));
+    ::SendMessage(height, WM_PASTE, 0, 0);
+    pasted = ItemText(dialog, kHeight);
+    ::SetWindowText(height, "1,75 m");
+    ::SendMessage(height, EM_SETSEL, 6, 6);
+    ::SendMessage(height, WM_KEYDOWN, VK_DELETE, 0);
+    at_end = ItemText(dialog, kHeight);
+    ::SendMessage(height, EM_SETSEL, 3, 3);
+    ::SendMessage(height, WM_KEYDOWN, VK_DELETE, 0);
+    deleted = ItemText(dialog, kHeight);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ("1,8", pasted.str());
+  EXPECT_EQ("1,75 m", at_end.str());
+  EXPECT_EQ("1,7 m", deleted.str());
 }
