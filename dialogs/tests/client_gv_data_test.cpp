@@ -280,23 +280,35 @@ TEST_F(ClientGVData, TheIconsFollowTheSexAndTheMode) {
   EXPECT_NE(group, female);
 }
 
-// The diet button opens the diet dialog for the person; its Cancel keeps the diet the header had.
-TEST_F(ClientGVData, CancelInTheDietDialogKeepsTheDiet) {
-  constexpr int kDietButton = 1026, kDietDialog = 110;
-  CPlanHeader header;
-  header.m_person.m_sex = kSexFemale;
-  header.Text(3) = "kept diet";
-  bool diet_opened = false;
-  Run(&header, [&](HWND dialog) {
-    Drive(driver_, kDietDialog, [&](HWND diet) {
-      diet_opened = true;
-      PostClick(diet, IDCANCEL);
+// The diet button opens the diet dialog for the person: its Cancel keeps the diet the header had, its OK
+// puts the chosen selection in and the diet box shows it.
+TEST_F(ClientGVData, TheDietDialogsOkTakesTheSelectionAndCancelKeepsTheDiet) {
+  constexpr int kDietButton = 1026, kDietDialog = 110, kDietText = 1033;
+  for (const int end : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(end);
+    CPlanHeader header;
+    header.m_person.m_sex = kSexFemale;
+    header.Text(3) = "kept diet";
+    bool diet_opened = false;
+    CString shown;
+    Run(&header, [&](HWND dialog) {
+      Drive(driver_, kDietDialog, [&](HWND diet) {
+        diet_opened = true;
+        PostClick(diet, end);
+      });
+      Click(dialog, kDietButton);
+      shown = ItemText(dialog, kDietText);
+      PostClick(dialog, IDOK);
     });
-    Click(dialog, kDietButton);
-    PostClick(dialog, IDOK);
-  });
-  EXPECT_TRUE(diet_opened);
-  EXPECT_EQ("kept diet", header.Text(3).str());
+    EXPECT_TRUE(diet_opened);
+    if (end == IDCANCEL) {
+      EXPECT_EQ("kept diet", header.Text(3).str());
+    } else {
+      EXPECT_NE("kept diet", header.Text(3).str());
+      EXPECT_FALSE(header.Text(3).IsEmpty());
+      EXPECT_FALSE(shown.IsEmpty());
+    }
+  }
 }
 
 // Pasting goes through the height's test up to its first refused character; Delete is judged as a
