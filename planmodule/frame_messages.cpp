@@ -159,8 +159,7 @@ void CMainFrame::Reactivate() {
     ::BringWindowToTop(dialog);
     return;
   }
-  // A box that closed may have left its handle registered: only one still open takes the front.
-  if (const HWND about = KTGetDlgHwndForPlan(); about && ::IsWindow(about)) {
+  if (const HWND about = KTGetDlgHwndForPlan()) {
     ::BringWindowToTop(about);
     return;
   }

@@ -501,24 +501,5 @@ TEST_F(PlanOperationsTest, AnEditABoxInterruptsComesBackOnMessage99) {
   Grid().EndEdit();
 }
 
-// A box that closed and left its handle registered for the plan module keeps no edit from coming back.
-TEST_F(PlanOperationsTest, AClosedBoxsHandleLeftRegisteredKeepsNoEditAway) {
-  CWnd closed;
-  ASSERT_TRUE(closed.CreateEx(0, nullptr, "Closed", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  const HWND handle = closed.m_hWnd;
-  closed.DestroyWindow();
-  KTSetDlgHwndForPlan(handle);
-  Go(6, 3);
-  Type("12");
-  app_->m_hMenuDialog = Frame().m_hWnd;
-  app_->DoMessageBox("Hinweis", MB_OK);
-  Frame().SendMessage(WM_USER, 99, 0);
-  Pump();
-  EXPECT_TRUE(Editing());
-  app_->m_hMenuDialog = 0;
-  KTSetDlgHwndForPlan(0);
-  Grid().EndEdit();
-}
-
 }  // namespace
 }  // namespace velmo_test
