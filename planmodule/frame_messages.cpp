@@ -159,7 +159,8 @@ void CMainFrame::Reactivate() {
     ::BringWindowToTop(dialog);
     return;
   }
-  if (const HWND about = KTGetDlgHwndForPlan()) {
+  // The slot keeps the last box's handle after it closed; only a box still open takes the activation.
+  if (const HWND about = KTGetDlgHwndForPlan(); about && ::IsWindow(about)) {
     ::BringWindowToTop(about);
     return;
   }

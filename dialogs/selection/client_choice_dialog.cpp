@@ -145,6 +145,8 @@ BOOL CDlgClientWahl::OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void CDlgClientWahl::OnDestroy() {
+  // A closed choice left in the plan's slot would take the plan module's reactivation for itself.
+  if (KTGetDlgHwndForPlan() == m_hWnd) KTSetDlgHwndForPlan(0);
   CDialog::OnDestroy();
   Statics().ActiveDialogWnd = 0;
 }

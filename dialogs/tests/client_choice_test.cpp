@@ -72,6 +72,7 @@ TEST_F(ClientChoiceTest, TheChosenLineBecomesTheCurrentClientOrMenuPlan) {
       ASSERT_EQ(3u, lines.size());
       EXPECT_EQ(0u, lines[0].find("C A0 00000001 0001\t"));
       EXPECT_EQ(c.selected, Selected(d));
+      EXPECT_EQ(d, KTGetDlgHwndForPlan()) << "the plan module brings the open choice to the front";
       if (c.line >= 0) Select(d, c.line);
       PostClick(d, IDOK);
       window::DoModal(d);
@@ -81,6 +82,7 @@ TEST_F(ClientChoiceTest, TheChosenLineBecomesTheCurrentClientOrMenuPlan) {
     EXPECT_STREQ(c.chosen.RawText(), chosen->RawText());
     EXPECT_EQ(c.client_after.RawText(), Current(false));
     EXPECT_EQ(c.group_after.RawText(), Current(true));
+    EXPECT_EQ(HWND{0}, KTGetDlgHwndForPlan()) << "a closed choice would hold the plan module's reactivation";
   }
 }
 

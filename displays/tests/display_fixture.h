@@ -151,13 +151,20 @@ inline void SetDisplayList() {
 // Every test begins with empty lists, the foodstuff list current and the default size mode.
 class DisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { gui::EnsureApplication(); }
+  // The lists start empty also after a test of another fixture that opened a display through an export.
+  void SetUp() override {
+    gui::EnsureApplication();
+    ResetLists();
+  }
   void TearDown() override {
+    ResetLists();
+    EXPECT_TRUE(driver_.Unused().empty()) << "a scripted display never opened";
+  }
+  static void ResetLists() {
     FreeItems(FoodstuffItems());
     FreeItems(ClientItems());
     SelectFoodstuffList();
     ResetSizeMode();
-    EXPECT_TRUE(driver_.Unused().empty()) << "a scripted display never opened";
   }
   gui::DialogDriver driver_;
   win::ScopedInteractionSink scoped_{driver_};

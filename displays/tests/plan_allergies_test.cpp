@@ -215,6 +215,9 @@ class PlanPrinting : public AllergyPlan {
   void TearDown() override {
     SetPrintFrameClass(nullptr);
     main_.DestroyWindow();
+    // The printing showed the dialog; its widget stays on screen until the host hears it is gone, and a
+    // later test's first box would be kept clear of its frame.
+    Pump();
     AllergyPlan::TearDown();
   }
   void Open() { KDAllergiePlanDisplayClient(main_.m_hWnd, &plan_, main_.m_hWnd, 0, "Anna Muster"); }

@@ -55,6 +55,8 @@ class FormListTest : public FormsTest {
     FormsTest::SetUp();
     gui::input::ResetState();
     CCellGrid::ignore_next_release = 0;
+    // A Ctrl whose release an earlier test's editor never saw would keep Enter in its row.
+    CGridEditor::SetCtrlDown(false);
     ASSERT_TRUE(frame_.CreateEx(0, "", "Liste", WS_POPUP | WS_VISIBLE, RECT{10, 10, 460, 210}, nullptr, 0));
     ASSERT_EQ(list_.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 450, 200}, &frame_, 100), TRUE);
     const char* rows[4][5] = {{"R", "A0", "0", "1", "ABCDE"},

@@ -15,6 +15,7 @@
 #include "plan_grid_input.h"
 #include "progress/recording_presenter.h"
 #include "saveno/saveno.h"
+#include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "velmo_view.h"
 
@@ -493,8 +494,15 @@ TEST_F(PlanOperationsTest, AnEditABoxInterruptsComesBackOnMessage99) {
   EXPECT_FALSE(Editing());
   EXPECT_TRUE(Operations().EditSaved());
   EXPECT_DOUBLE_EQ(12, FoodAt(3).m_dAmount);
+  // A box that closed without clearing the plan's dialog slot does not take the reactivation.
+  CWnd closed;
+  ASSERT_TRUE(closed.CreateEx(0, nullptr, "Geschlossen", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+  const HWND gone = closed.m_hWnd;
+  closed.DestroyWindow();
+  KTSetDlgHwndForPlan(gone);
   Frame().SendMessage(WM_USER, 99, 0);
   Pump();
+  KTSetDlgHwndForPlan(0);
   EXPECT_TRUE(Editing());
   EXPECT_FALSE(Operations().EditSaved());
   app_->m_hMenuDialog = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // What the application and the input path need of the host inside this layer.
 
+#include "framework/gdi_types.h"
 #include "framework/types.h"
 
 class QWidget;
