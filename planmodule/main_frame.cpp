@@ -321,7 +321,7 @@ int CMainFrame::OnCreate() {
       {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
       {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
       {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
-      {FALT, VK_F11, kChoosePlanNutrients},
+      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||

@@ -334,6 +334,12 @@ int CVelmoApp::DoMessageBox(const char* text, UINT type, const char* caption) {
   return answer;
 }
 
+void CVelmoApp::WriteClientData() {
+  CVelmoDoc* document = Document();
+  if (!IsHosted() || !document || !document->m_plan.Plan()) return;
+  KLClientDataWriteToDB(&document->m_plan.Plan()->m_header, &m_currentKey);
+}
+
 BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
   switch (id) {
     case ID_FILE_NEW:
@@ -354,8 +360,10 @@ BOOL CVelmoApp::IsCommandEnabled(UINT id) const {
     case ID_PLAN_CLOSE:
     case ID_NEXT_PLAN:
     case ID_PREVIOUS_PLAN:
+    case ID_EDIT_CLIENT_DATA:
       return TRUE;
     case ID_INSERT_BY_KEY:
+    case ID_EDIT_CLIENT_DATA_F2:
     case ID_EDIT_CUT:
     case ID_DELETE_ROWS:
       return m_bCanEdit != 0;
@@ -417,6 +425,12 @@ BOOL CVelmoApp::OnCommand(UINT id) {
       return TRUE;
     case ID_COPY_CONSUMPTION_TO_PLAN:
       if (document) document->m_plan.CopyConsumptionToPlan(view, *document);
+      return TRUE;
+    case ID_EDIT_CLIENT_DATA:
+    case ID_EDIT_CLIENT_DATA_F2:
+      if (document) document->m_plan.EditClientData(view, *document);
+      ShowTitle();
+      if (m_pMainWnd) m_pMainWnd->PostMessage(WM_USER, 100, 0);
       return TRUE;
     case ID_NEXT_PLAN:
       if (document) document->m_plan.NextPlan(*document);

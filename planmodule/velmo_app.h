@@ -34,6 +34,9 @@ inline constexpr UINT ID_NEXT_PLAN = 3130;
 inline constexpr UINT ID_PREVIOUS_PLAN = 3131;
 inline constexpr UINT ID_EXPORT_QL6 = 3172;
 inline constexpr UINT ID_EXPORT_QL7 = 3175;
+// The plan's reference person: the headline menu's entry and the File menu's (F2, an editing command).
+inline constexpr UINT ID_EDIT_CLIENT_DATA = 3021;
+inline constexpr UINT ID_EDIT_CLIENT_DATA_F2 = 3004;
 // The Edit menu's commands on the plan grid.
 inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_REDO = 57644;
@@ -77,6 +80,8 @@ class CVelmoApp : public CWinApp {
   void BuildPlanTitle();
   void ShowClientTitle();
   void ShowTitle();
+  // Hosted: the plan header's reference data back into the client's session row.
+  void WriteClientData();
   CString CaptionPrefix() const;
 
   void SetClient(const CFK& key);

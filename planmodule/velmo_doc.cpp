@@ -269,6 +269,20 @@ LONG CKGridPlan::CopyPlanToConsumption(HWND view, CVelmoDoc& document) {
   return result;
 }
 
+void CKGridPlan::EditClientData(HWND view, CVelmoDoc& document) {
+  CVelmoApp& app = App();
+  app.DisableHostWindows();
+  BeginCommand();
+  const LONG protection = KTIsKostFormProtected(app.m_currentKey.GetProvider());
+  const LONG accepted = SavenoClientGVData(protection, plan_ ? &plan_->m_header : nullptr, view);
+  if (accepted && plan_) {
+    document.SetModifiedFlag(TRUE);
+    if (app.HasClient()) app.WriteClientData();
+  }
+  app.EnableHostWindows();
+  Refresh();
+}
+
 void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
   CVelmoApp& app = App();
   CPlanNode* chain = nullptr;

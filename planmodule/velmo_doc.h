@@ -71,6 +71,8 @@ class CKGridPlan {
   void SwitchByText(const CString& text, CVelmoDoc& document);
   // Command 3115: the stored plan into the consumption protocol (saved first); the library's answer.
   LONG CopyPlanToConsumption(HWND view, CVelmoDoc& document);
+  // The plan's reference person and diet (commands 3021 and 3004, F2); a client's is written back.
+  void EditClientData(HWND view, CVelmoDoc& document);
   // Command 1110 (F4): the foods chosen in the insert-by-key dialog go in at the current row.
   void InsertByKey(HWND view);
   // Command 1111 (F5): the foods chosen in the filter; a search inside the plan marks its hits instead.

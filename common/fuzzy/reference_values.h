@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/fuzzy/person_info.h"
 #include "framework/cstring.h"
 #include "framework/types.h"
 
@@ -26,6 +27,16 @@ struct CKDAgeBand {
 
   LONG Pal() const { return static_cast<LONG>(static_cast<DWORD>(m_boundAndPal) >> 16); }
 };
+
+// The range a band stands for, as a person is matched against it.
+inline CKDGroupProfile GroupProfileOf(const CKDAgeBand& band) {
+  CKDGroupProfile profile;
+  profile.m_sex = band.m_unisex ? kSexUnisex : band.m_sex;
+  profile.m_ageFrom = static_cast<SHORT>(band.m_ages & 0xFFFF);
+  profile.m_ageTo = static_cast<SHORT>((static_cast<DWORD>(band.m_ages) >> 16) & 0xFFFF);
+  profile.m_minLevel = band.m_boundAndPal & 0xFFFF;
+  return profile;
+}
 
 struct CKDReferenceOptions {
   BOOL m_header = 0;        // write the header lines

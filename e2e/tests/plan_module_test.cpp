@@ -732,4 +732,34 @@ TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// The plan's reference person by F2: a height typed into the client's data and taken with Enter shows
+// again on the next F2, which Escape leaves.
+TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
+  constexpr const char* kReference = "Empfehlungen - Klientendaten";
+  constexpr int kHeight = 1014;
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  x.Key("F2");
+  l = velmo.WaitForWindow(kReference);
+  x.Screenshot(ShotName("reference-data"));
+  x.Type("1,82");  // the height's text is selected when the dialog opens
+  x.Key("Return");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
+  x.Key("F2");
+  l = velmo.WaitForWindow(kReference);
+  const Window* height = l.Control(kReference, kHeight);
+  ASSERT_NE(nullptr, height);
+  EXPECT_EQ("1,82 m", height->text);
+  x.Screenshot(ShotName("reference-data-again"));
+  x.Key("Escape");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace

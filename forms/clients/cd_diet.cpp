@@ -28,16 +28,6 @@ constexpr LONG kAccepted = 1, kCancelled = 2, kNotOpened = 3;
 constexpr LONG kListAgeGroups = 99;
 constexpr int kAgeGroupItemHeight = 16, kAgeGroupWidth = 120;
 
-// The group an age band stands for, as the person is matched against it.
-CKDGroupProfile ProfileOf(const CKDAgeBand& band) {
-  CKDGroupProfile profile;
-  profile.m_sex = band.m_unisex ? kSexUnisex : band.m_sex;
-  profile.m_ageFrom = static_cast<SHORT>(band.m_ages & 0xFFFF);
-  profile.m_ageTo = static_cast<SHORT>((static_cast<DWORD>(band.m_ages) >> 16) & 0xFFFF);
-  profile.m_minLevel = band.m_boundAndPal & 0xFFFF;
-  return profile;
-}
-
 }  // namespace
 
 CString ClientDataForm::GetModuleFolder() {
@@ -144,7 +134,7 @@ void ClientDataForm::FillAgeGroupList(int fill) {
     for (const CKDAgeBand* band : bands) {
       combo->InsertString(count, band->m_text ? band->m_text : "");
       combo->SetItemData(count, static_cast<DWORD_PTR>(band->m_middleAge));
-      if (ProfileOf(*band).Matches(person)) selected = count;
+      if (GroupProfileOf(*band).Matches(person)) selected = count;
       ++count;
     }
     if (selected >= 0) combo->SetCurSel(selected);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "brunok/clients.h"
+#include "brunok/plans.h"
+#include "common/plan/plan_header.h"
 #include "gui/surface.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
@@ -258,6 +260,33 @@ TEST_F(HostedTest, ARecipeRowGoesToItsFormOnlyOnceThePlanIsStored) {
     app_->ExitInstance();
     app_.reset();
   }
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// Hosted, what the reference data dialog takes goes into the client's session too.
+TEST_F(HostedTest, TheReferenceDataTakenGoIntoTheClientsSession) {
+  constexpr int kReferenceDialog = 104, kHeight = 1014;
+  StartHosted();
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  driver_.Expect(kReferenceDialog).Then([](HWND dialog) {
+    const HWND edit = ::GetDlgItem(dialog, kHeight);
+    ::SetFocus(edit);
+    ::SetWindowText(edit, "");
+    for (const char c : std::string("1,68")) ::SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  Command(ID_EDIT_CLIENT_DATA_F2);
+  CPlanHeader stored;
+  ASSERT_EQ(1, KLClientDataGetFromDB(&stored, &app_->m_currentKey));
+  EXPECT_EQ(168, stored.m_person.m_height);
+  EXPECT_EQ(168, Doc().m_plan.Plan()->m_header.m_person.m_height);
 }
 
 }  // namespace

@@ -137,7 +137,6 @@ TEST_F(PlanEditTest, AClearedUnitTextComesBackFromTheDatabase) {
   Key(VK_RETURN);
   EXPECT_STREQ("Becher", food.Text(6).c_str());
   Go(4, 3);
-  Key(VK_F2);  // no command: the cell is still the current one
   grid.StartEdit();
   Pump();
   grid.Editor().SetSel(0, -1);

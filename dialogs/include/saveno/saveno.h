@@ -41,6 +41,12 @@ SAVENO_API LONG SavenoVerlauf(HWND parent, CFK* key, CFK* previous_key, CPointer
 SAVENO_API HWND SavenoGetVerlaufCWnd();
 SAVENO_API CPointerArray* SavenoGetVerlaufClients();
 
+// ---- Reference person of a plan ----
+// The client or catering group a plan is evaluated for, with its diet (protection passed on to the diet
+// dialog): the caller's header (null: none) gets the data of the mode chosen on OK. 1 for OK, else 0.
+class CPlanHeader;
+SAVENO_API LONG SavenoClientGVData(LONG protection, CPlanHeader* header, HWND parent);
+
 // ---- Plot values ----
 // The value ranges of the plot mode over the caller's record, which the dialog edits in place and whose
 // changed values it marks; IDOK (1) when they were taken, else IDCANCEL (2).
