@@ -56,6 +56,7 @@ class SourceRecord {
     record_->m_with_changes = 0;
     record_->m_sized_by_reader = 1;
     read_ = KLFoodstuffGetNutrientList(plan_text ? plan_text : "", record_, kOwnFoodList) >= 0;
+    if (read_) TakeOwnFoodsMasterRow(*source);
   }
   ~SourceRecord() { KLFoodstuffNewFoodList(record_, nullptr); }
   SourceRecord(const SourceRecord&) = delete;
@@ -64,6 +65,21 @@ class SourceRecord {
   const FoodstuffNutrients* get() const { return read_ ? record_ : nullptr; }
 
  private:
+  // An own food without nutrient rows has no cache entry, so the read leaves its name, portion and flags
+  // unset (no read leaves a portion of 0 otherwise): its master row gives them, or the copy would be a
+  // nameless food of 0 g.
+  void TakeOwnFoodsMasterRow(const CFK& source) {
+    const bool own = source.GetTypeChar() == 'X' ||
+                     (source.GetTypeChar() == 'b' && std::strchr("234", source.GetArtChar()) != nullptr);
+    if (!own || record_->m_reference_amount > 0) return;
+    CBlsExtSRec foods(0);
+    if (!FindOwnFood(foods, source, source.GetIdentText())) return;
+    record_->m_name = foods.FoodName;
+    record_->m_reference_amount = foods.PortionAmount > 0 ? foods.PortionAmount : kNewFoodPortion;
+    record_->m_flags = foods.Flags;
+    record_->m_flags.SetSelectorBits();
+  }
+
   FoodstuffNutrients* record_ = nullptr;
   bool read_ = false;
 };

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "brunok/nutrients.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/lists/shop_list_item.h"
+#include "extensions/own_food_tables.h"
 #include "nutrient_fixture.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/nutrient_cache.h"
@@ -136,6 +138,37 @@ TEST_P(OwnFoods, AFoodFromASourceCopiesItsNameFlagsAndValues) {
   EXPECT_EQ(CString("Wasser, kurz"), item.m_name);
   EXPECT_EQ(CString("Wasser, kurz"), item.m_second_name);
   EXPECT_EQ(0, item.m_count);
+}
+
+// An own food made while no nutrient was listed for own foods has no nutrient rows; its copy still takes
+// its name, portion and allergy flags.
+TEST_P(OwnFoods, ACopyOfAnOwnFoodWithoutNutrientRowsKeepsItsNameAndPortion) {
+  SetOwnFoodList({});
+  const CFK bare = Key("2000000"), copy = Key("2000003");
+  ASSERT_EQ(1, KLAddFoodstuff("", &bare, nullptr, nullptr, nullptr));
+  ASSERT_EQ(1, KLEditFoodName(&bare, "Quark"));
+  ASSERT_EQ(1, KLEditFoodPortion(&bare, 150));
+  DWORD flags[8] = {};
+  KLGetFoodAllergy(&bare, flags);
+  flags[0] &= ~DWORD{0x10};
+  ASSERT_EQ(1, KLEditFoodAllergy(&bare, flags));
+  ASSERT_TRUE(Rows("2000000").empty());
+  SetOwnFoodList({"ZE", "ZK", "GJ"});
+  double portion = 0;
+  char name[82] = {};
+  ASSERT_EQ(1, KLAddFoodstuff("", &copy, &portion, name, &bare));
+  EXPECT_STREQ("Quark", name);
+  EXPECT_EQ(150.0, portion);
+  CBlsExtSRec food(0);
+  ASSERT_TRUE(FindOwnFood(food, copy, copy.GetIdentText()));
+  EXPECT_EQ(CString("Quark"), food.FoodName);
+  EXPECT_EQ(150.0, food.PortionAmount);
+  DWORD copied[8] = {};
+  KLGetFoodAllergy(&copy, copied);
+  EXPECT_EQ(std::vector<DWORD>(flags, flags + 8), std::vector<DWORD>(copied, copied + 8));
+  const auto rows = Rows("2000003");
+  ASSERT_EQ(3u, rows.size()) << "the copy has the rows of today's list";
+  for (const auto& [code, row] : rows) EXPECT_EQ(0, row.in_use) << code;
 }
 
 TEST_P(OwnFoods, ALongSourceNameIsCutToTheFormsBuffer) {

@@ -1,5 +1,6 @@
 // The user's own foods as a counsellor makes them in "BLS Erweiterung": a food made by Ctrl+Ins, named in
-// place, its allergy flags opened by F9, then copied into a new category.
+// place, given a nutrient by Ins and its amount changed by F3, its allergy flags opened by F9, then copied
+// into a new category.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -94,6 +95,16 @@ void AnswerNo(const XServer& x) {
   x.WaitUntilGone("Frage");
 }
 
+// The amount box: its text replaced by the typed amount and confirmed.
+void TypeAmount(const XServer& x, const std::string& amount) {
+  x.WaitForNamed("Menge / 100 g");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("ctrl+a");
+  x.Type(amount);
+  x.Key("Return");
+  x.WaitUntilGone("Menge / 100 g");
+}
+
 TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
@@ -127,12 +138,33 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   x.Type("Quark");
   x.Key("Return");
   ASSERT_TRUE(WaitForRows(root, "BLSEXTS.DB", "Quark", 1)) << "the name stored";
+  // Enter went on to the portion's editor; Esc leaves it as it was.
+  x.Key("Escape");
 
-  // A fresh data root lists no nutrients for own foods (no list of them is chosen yet); the category may
-  // be renamed now that it holds a food.
+  // The category may be renamed now that it holds a food.
   const Listing named = quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "the form");
   EXPECT_TRUE(Enabled(named, IDC_EXT_CHANGE_CATEGORY));
   x.Screenshot(ShotName("named"));
+
+  // A fresh data root offers every nutrient: Ins on fat (the fifth of the available list) takes it with
+  // its amount.
+  x.Key("Tab");
+  x.Key("Tab");
+  for (int i = 0; i < 4; ++i) x.Key("Down");
+  x.Screenshot(ShotName("available"));
+  x.Key("Insert");
+  TypeAmount(x, "12,5");
+  ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|12,5 g|", 1)) << "the inserted amount stored";
+  quillar.WaitFor([](const Listing& l) { return Enabled(l, IDC_EXT_CHANGE_AMOUNT); }, "the amount buttons");
+  // F3 in the contained list changes it.
+  x.Key("shift+Tab");
+  x.Key("F3");
+  TypeAmount(x, "20");
+  ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20 g|", 1)) << "the changed amount stored";
+  EXPECT_EQ(RowsWith(root, "BLSEXTI.DB", "|12,5 "), 0);
+  x.Screenshot(ShotName("amount"));
+  // Back to the food list for its commands.
+  x.Key("shift+Tab");
 
   // F9 in the food list: the allergen dialog of the food.
   x.Key("F9");
@@ -149,9 +181,10 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   x.Key("F8");
   quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "0"; }, "the new empty category");
   x.Key("ctrl+v");
-  // Two foods: the copy stands in the new category. (Its name comes from the database's reading of the
-  // source, which on a root without an own-food nutrient list gives none.)
-  EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", "|", 2)) << "the copy in the new category";
+  // Two foods: the copy stands in the new category with the name and the amount of its source.
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", "Quark", 2)) << "the copy in the new category";
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20 g|", 1)) << "the source's amount";
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20.0 g|", 1)) << "the copy's amount";
   const Listing pasted =
       quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1"; }, "the pasted food");
   x.Screenshot(ShotName("pasted"));

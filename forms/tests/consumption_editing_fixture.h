@@ -15,6 +15,7 @@
 #include "consumption_fixture.h"
 #include "gui_controls/dialog_driver.h"
 #include "records/recipe_recs.h"
+#include "searchable_food_table.h"
 #include "templates/demonstration_food_table.h"
 #include "templates/template_folders.h"
 
@@ -93,15 +94,7 @@ class ConsumptionEditingTest : public ConsumptionFormTest {
  protected:
   void SetUp() override {
     ConsumptionFormTest::SetUp();
-    ASSERT_EQ(1, CreateTemplateFolders());
-    ASSERT_EQ(1, InstallDemonstrationFoodTable());
-    ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
-    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
-    CProviderRec provider(1);
-    provider.FKType = "B";
-    provider.FKProvider = "LS";
-    provider.ProviderName = "Lebensmittel";
-    ASSERT_EQ(1, provider.Insert());
+    ASSERT_NO_FATAL_FAILURE(InstallSearchableFoodTable());
     CStddPlanRec plan(1);
     plan.FKType = "S";
     plan.FKProvider = "A0";

@@ -8,6 +8,7 @@
 
 #include "brunok/clients.h"
 #include "brunok/consumption.h"
+#include "brunok/plot_values.h"
 #include "consumption/con_form.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
@@ -94,6 +95,17 @@ class ConsumptionFormTest : public ShellFormsTest {
     progress::SetPresenter(previous_);
     CloseShell();
     KTSetGV(0);
+    // The plot marks and ranges live as long as the process: one test's must not reach the next one.
+    if (AOVDZPEClientMenu* plot = BrunokGetActAOVDZPEClientMenu()) {
+      plot->Start = plot->End = plot->Steps = 0;
+      plot->StartGiven = plot->EndGiven = plot->StepsGiven = 0;
+      for (int i = 0; i < plot->Foodstuffs.GetCount(); ++i) {
+        auto* food = static_cast<AOVDZPEFoodstuff*>(plot->Foodstuffs.GetAt(i));
+        food->Mark2D = food->Mark3D = 0;
+        food->Start = food->End = food->Steps = 0;
+        food->StartGiven = food->EndGiven = food->StepsGiven = 0;
+      }
+    }
   }
 
   static void AddUnit() {

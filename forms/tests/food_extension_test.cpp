@@ -30,6 +30,7 @@
 #include "records/client_recs.h"
 #include "records/recipe_recs.h"
 #include "registry/form_descriptor.h"
+#include "searchable_food_table.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 
@@ -278,6 +279,7 @@ TEST_F(FoodExtensionTest, TheActiveListShowsItsButtonSet) {
     for (const int id : {IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT}) EXPECT_EQ(Shown(form, id), c.amount_set) << id;
     EXPECT_EQ(Shown(form, IDC_EXT_INSERT_NUTRIENT), c.insert_set);
     if (c.shot) {
+      std::filesystem::create_directories(quillar_test::kArtifacts);
       EXPECT_TRUE(gui::SaveWindowImage(form.m_hWnd, (std::string(quillar_test::kArtifacts) + "/" + c.shot).c_str()));
     }
   }
@@ -859,5 +861,193 @@ TEST_F(FoodExtensionTest, ShiftDelCutsFoodsAndDeletesNutrients) {
   EXPECT_EQ(form.Nutrients()->GetRowCount(), 1);
   EXPECT_EQ(Amount(Food("17", "2000002"), "ZE"), "unused");
   EXPECT_EQ(form.Foods()->GetNutrientCount(1), 1);
+}
+
+// ---- Escape and help ----
+
+// Whether the window is one of the parent's children or their children.
+bool Within(HWND parent, HWND window) {
+  for (HWND up = window ? ::GetParent(window) : 0; up; up = ::GetParent(up))
+    if (up == parent) return true;
+  return false;
+}
+
+TEST_F(FoodExtensionTest, EscapeGoesToTheMenuAndF1AsksForHelpFromListsAndEditors) {
+  CExtDlg& form = Open();
+  // Esc in a list hands the focus to the menu; the form stays as it was.
+  for (const int list : {kExtCategoryListId, kExtFoodListId, kExtNutrientListId, kExtAvailableListId}) {
+    SCOPED_TRACE(list);
+    form.SetActiveList(list);
+    Pump();
+    ASSERT_TRUE(Within(form.m_hWnd, ::GetFocus()));
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(Within(menu_->m_hWnd, ::GetFocus()) || ::GetFocus() == menu_->m_hWnd);
+    EXPECT_TRUE(::IsWindow(form.m_hWnd));
+  }
+  EXPECT_EQ(Column(form.Foods(), 1), (Texts{"Apfelmus", "Quark", "Zwieback"}));
+  // Esc in a name editor is the editor's: the typed name is dropped, nothing is stored.
+  CExtList* foods = form.Foods();
+  form.SetActiveList(kExtFoodListId);
+  foods->MoveToCell(1, 1);
+  foods->StartEdit();
+  Pump();
+  const HWND editor = ::GetFocus();
+  ASSERT_TRUE(Within(foods->m_hWnd, editor));
+  ::SetWindowText(editor, "Magerquark");
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(::IsWindowVisible(editor) && ::GetFocus() == editor);
+  EXPECT_EQ(foods->GetCellText(1, 1), "Quark");
+  const CFK quark = Food("17", "2000002");
+  CPointerArray* list = KLGetBLSExtSList(&quark);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(std::string(static_cast<const BLSExtSEntry*>(list->GetAt(1))->m_name.c_str()), "Quark");
+  KLRemoveBLSExtSList(&list);
+
+  // F1 calls the help, from a list and from an editor; without help on this root a box says so.
+  driver_.AnswerBox("Die Hilfe ist nicht installiert.", IDOK);
+  form.SetActiveList(kExtNutrientListId);
+  Press(VK_F1);
+  EXPECT_EQ(Boxes(), (Texts{"Die Hilfe ist nicht installiert."}));
+  driver_.AnswerBox("Die Hilfe ist nicht installiert.", IDOK);
+  form.SetActiveList(kExtFoodListId);
+  foods->MoveToCell(1, 1);
+  foods->StartEdit();
+  Pump();
+  ASSERT_TRUE(Within(foods->m_hWnd, ::GetFocus()));
+  Press(VK_F1);
+  EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// ---- Exports of three ----
+
+// A fourth food in "17" and a fourth category "18", so that three chosen of four show which were chosen.
+class FoodExtensionFourOfEach : public FoodExtensionTest {
+ protected:
+  void Fill() override {
+    FoodExtensionTest::Fill();
+    AddCategory("18", "Kurs");
+    AddFood("18", "2000000", "Dinkel", 60);
+    AddFood("17", "2000004", "Zucchini", 200);
+  }
+};
+
+TEST_F(FoodExtensionFourOfEach, F11WritesExactlyTheThreeChosenFoodsOrTheFoodsOfTheThreeChosenCategories) {
+  CExtDlg& form = Open();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "food_export_three";
+  std::filesystem::create_directories(folder);
+  const auto run = [&](const char* file) {
+    driver_.answer = (folder / file).string();
+    driver_.AnswerBox("Sicherung erfolgreich", IDOK);
+    Press(VK_F11);
+    EXPECT_TRUE(std::filesystem::exists(driver_.answer)) << file;
+    Texts foods = Exported(driver_.answer);
+    std::sort(foods.begin(), foods.end());
+    return foods;
+  };
+  ASSERT_EQ(Column(form.Foods(), 0), (Texts{"2000001", "2000002", "2000003", "2000004"}));
+  form.SetActiveList(kExtFoodListId);
+  form.Foods()->ClearSelection();
+  for (const int row : {0, 2, 3}) form.Foods()->SelectRow(row);
+  EXPECT_EQ(run("three_foods.ql1"), (Texts{"X17 2000001", "X17 2000003", "X17 2000004"}));
+  // Three of the four categories; the provider's "A0" is left out and so are its foods.
+  ASSERT_EQ(Column(form.Categories(), 0), (Texts{"00", "17", "18", "A0"}));
+  form.SetActiveList(kExtCategoryListId);
+  form.Categories()->ClearSelection();
+  for (const int row : {0, 1, 2}) form.Categories()->SelectRow(row);
+  EXPECT_EQ(run("three_categories.ql1"),
+            (Texts{"X00 2000000", "X17 2000001", "X17 2000002", "X17 2000003", "X17 2000004", "X18 2000000"}));
+  // And three that skip one in the middle: "00", "18" and "A0".
+  form.Categories()->ClearSelection();
+  for (const int row : {0, 2, 3}) form.Categories()->SelectRow(row);
+  EXPECT_EQ(run("other_categories.ql1"), (Texts{"X00 2000000", "X18 2000000", "XA0 2000000"}));
+  EXPECT_EQ(Boxes().size(), 3u);
+}
+
+// ---- Copies chosen in the key dialog and the filter ----
+
+// The food table of a new data root with its search table, so that both dialogs offer its foods.
+class FoodExtensionWithFoodTable : public FoodExtensionTest {
+ protected:
+  void Fill() override {
+    ASSERT_NO_FATAL_FAILURE(InstallSearchableFoodTable());
+    FoodExtensionTest::Fill();
+  }
+  // The new food of "17" (the one key that was not there) with its nutrient rows.
+  std::string NewKey() {
+    for (const std::string& key : Stored("17"))
+      if (key != "2000001" && key != "2000002" && key != "2000003") return key;
+    return "";
+  }
+  // The copy of barley (C100001, portion 60): its name, portion and values per 100 g of the list's nutrients.
+  void ExpectBarleyCopy(CExtDlg& form) {
+    ASSERT_EQ(Stored("17").size(), 4u);
+    const std::string key = NewKey();
+    EXPECT_EQ(key, "2000000") << "the first free key";
+    int row = -1;
+    ASSERT_EQ(0, form.Foods()->FindFirstMatch(0, key.c_str(), &row));
+    EXPECT_EQ(form.Foods()->GetCurrentRow(), row);
+    EXPECT_EQ(form.Foods()->GetCellText(1, row), "Gerste");
+    EXPECT_EQ(form.Foods()->GetCellText(2, row), "60");
+    const CFK copy = Food("17", key.c_str());
+    EXPECT_EQ(Amount(copy, "ZE"), "10,9 g");
+    EXPECT_EQ(Amount(copy, "ZK"), "61,3 g");
+    EXPECT_EQ(Column(form.Nutrients(), 0).size(), 3u) << "every nutrient of the list has a value";
+    EXPECT_EQ(Static(form, IDC_EXT_TOTAL_COUNT), "6");
+  }
+};
+
+TEST_F(FoodExtensionWithFoodTable, TheKeyDialogsChosenFoodIsCopiedWithItsNameAndValues) {
+  CExtDlg& form = Open();
+  driver_.AnswerBox("Soll eine Kopie", IDYES);
+  driver_.AnswerBox("Lebensmittelfilter benutzen?", IDNO);
+  // Typed down to the foods of kind C, group 1; the first, barley, taken.
+  driver_.Expect(103).Then([](HWND dialog) {
+    const HWND grid = ::GetFocus();
+    ASSERT_TRUE(Within(dialog, grid));
+    for (const char c : std::string("BLSC1")) {
+      ::SendMessage(grid, WM_CHAR, static_cast<unsigned char>(c), 1);
+      Pump();
+    }
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  Press(VK_INSERT, MK_CONTROL);
+  ExpectBarleyCopy(form);
+}
+
+// The filter's result window (modeless, over the filter) with its first hit taken.
+BOOL TakeFirstHit(HWND window, LPARAM taken) {
+  const HWND list = ::GetDlgItem(window, 1066), take = ::GetDlgItem(window, 1075);
+  if (!list || !take || !::IsWindowVisible(window) || !::IsWindowVisible(list)) return TRUE;
+  ::SendMessage(list, LB_SETCURSEL, 0, 0);
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(1075, BN_CLICKED), static_cast<LPARAM>(take));
+  Pump();
+  *reinterpret_cast<bool*>(taken) = true;
+  return FALSE;
+}
+
+TEST_F(FoodExtensionWithFoodTable, TheFiltersChosenFoodIsCopiedAndTheMenusTimerFreesTheLists) {
+  CExtDlg& form = Open();
+  driver_.AnswerBox("Soll eine Kopie", IDYES);
+  driver_.AnswerBox("Lebensmittelfilter benutzen?", IDYES);
+  bool taken = false;
+  // The whole database searched for "Gerste", the first hit taken.
+  driver_.Expect(104)
+      .Click(1056)
+      .Then([](HWND d) {
+        if (::SendMessage(::GetDlgItem(d, 1023), BM_GETCHECK, 0, 0) != BST_CHECKED)
+          ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1023, BN_CLICKED), 0);
+        ::SetWindowText(::GetDlgItem(d, 1046), "Gerste");
+        ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1046, CBN_EDITCHANGE), 0);
+        Pump();
+      })
+      .Click(1041)
+      .Then([&](HWND) { ::EnumWindows(&TakeFirstHit, reinterpret_cast<LPARAM>(&taken)); });
+  Press(VK_INSERT, MK_CONTROL);
+  EXPECT_TRUE(taken);
+  ExpectBarleyCopy(form);
+  ::SendMessage(menu_->m_hWnd, WM_TIMER, 97, 0);
+  Pump();
+  for (CExtList* list : {form.Categories(), form.Foods(), form.Nutrients(), form.Available()})
+    EXPECT_TRUE(::IsWindowEnabled(list->m_hWnd)) << list->list_id_;
 }
 }  // namespace

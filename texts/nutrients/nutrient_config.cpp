@@ -21,6 +21,9 @@ constexpr int kValueSize = 256;
 // The plan module's nutrient columns of a fresh installation: energy, protein, fat, carbohydrate, fibre.
 constexpr int kPlanColumns = 4;
 constexpr const char* kPlanDefaultColumns[] = {"GJZB", "ZE", "ZF", "ZK", "ZB"};
+// The nutrients an own food may hold; nothing else chooses them, so a fresh installation offers every
+// nutrient of the table that its switches allow.
+constexpr int kOwnFoodNutrients = 1;
 
 bool IsListNumber(int n) { return n >= 0 && n < 16; }
 
@@ -106,10 +109,15 @@ bool SaveNutrientList(const char* file, int n) {
 
 bool LoadAllNutrientLists() {
   const CString file = LocalSettingsFile();
-  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns. Once
-  // the lists are saved the section stays, even empty, and the counsellor's choice counts.
-  if (!HoldsSection(file, kSection))
+  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns and its
+  // own foods may hold every allowed nutrient. Once the lists are saved the section stays, even empty, and
+  // the counsellor's choice counts.
+  if (!HoldsSection(file, kSection)) {
     for (const char* code : kPlanDefaultColumns) Flags().SetFlags(MakeNutrientId(code), WORD(1u << kPlanColumns), true);
+    for (int i = 0; i < kCodeTableSize; ++i)
+      if (KTCheckWithOekoOtherNut(kNutrientCatalogue[i].code))
+        Flags().SetFlags(MakeNutrientId(kNutrientCatalogue[i].code), WORD(1u << kOwnFoodNutrients), true);
+  }
   for (int n = 0; n < kStoredListCount; ++n) LoadNutrientList(file, n);
   return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,38 @@ TEST_F(NutrientLists, AFreshInstallationsPlanShowsEnergyAndTheMainNutrients) {
     KNutLoad(nullptr);
     EXPECT_EQ(OnList(16), c.plan) << c.what;
   }
+}
+
+// Nothing else chooses the nutrients of own foods (list 1): settings that never held the lists give them
+// every nutrient of the table, an extra nutrient only while its switch allows it; with the section there
+// the list is the counsellor's.
+TEST_F(NutrientLists, AFreshInstallationsOwnFoodsMayHoldEveryAllowedNutrient) {
+  const auto load = [] {
+    KNutKill();
+    KNutInit();
+    KNutLoad(nullptr);
+  };
+  for (const bool special : {true, false}) {
+    SCOPED_TRACE(special);
+    WritePrivateProfileString("input options", "Special nutrients 30 allowed", special ? "yes" : "no",
+                              file_.c_str());
+    KTReadIniFiles();
+    WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+    load();
+    const std::vector<std::string> own = OnList(2);
+    for (const char* code : {"ZE", "ZK", "GJ", "VC", "MNA"})
+      EXPECT_NE(std::find(own.begin(), own.end(), code), own.end()) << code;
+    EXPECT_EQ(std::count(own.begin(), own.end(), "SI17"), special ? 1 : 0);
+    // Selenium, caffeine, carbonic acid, the CO2 equivalent and the five eco numbers are off in fresh
+    // settings.
+    EXPECT_EQ(std::count(own.begin(), own.end(), "MSE"), 0);
+    EXPECT_EQ(own.size(), 206u - 9u - (special ? 0u : 29u));
+    Write("On_3_1", "VC");
+    load();
+    EXPECT_EQ(OnList(2), std::vector<std::string>{});
+  }
+  WritePrivateProfileString("input options", "Special nutrients 30 allowed", nullptr, file_.c_str());
+  KTReadIniFiles();
 }
 
 TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
