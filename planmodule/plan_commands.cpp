@@ -8,6 +8,7 @@
 #include "velmo_app.h"
 #include "velmo_doc.h"
 #include "velmo_view.h"
+#include "win/interaction.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "pelgra/pelgra.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
+#include "win/interaction.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "gui_frame/frame.h"
 #include "saveno/print_layout.h"
 
+struct ExportOptions;
 class CVelmoDoc;
 struct StddPositionEntry;
 

@@ -12,6 +12,7 @@
 #include "brunok/recipes.h"
 #include "common/fuzzy/diet_entry.h"
 #include "frame/library.h"
+#include "morvax/branded_line.h"
 #include "morvax/morvax.h"
 #include "store/client_store.h"
 #include "store/diet_selection.h"

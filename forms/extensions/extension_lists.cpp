@@ -12,6 +12,7 @@
 #include "extensions/extension_form.h"
 #include "extensions/extension_parts.h"
 #include "common/grid/grid_data_source.h"
+#include "gui/system_metrics.h"
 #include "lists/category_list.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"

@@ -17,6 +17,7 @@
 #include "recipes/ingredient_buttons.h"
 #include "registry/form_descriptor.h"
 #include "tamsil/tamsil.h"
+#include "undo/undo_steps.h"
 
 namespace {
 

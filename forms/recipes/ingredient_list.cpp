@@ -13,6 +13,7 @@
 #include "consumption/con_record.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
+#include "gui/system_metrics.h"
 #include "lintra/lintra.h"
 #include "library/form_colors.h"
 #include "lists/protocol_drop_lists.h"

@@ -9,6 +9,7 @@
 #include "consumption/con_record.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"
+#include "lintra/lintra.h"
 #include "recipes/recipe_management_form.h"
 #include "recipes/recipe_management_parts.h"
 #include "win/interaction.h"

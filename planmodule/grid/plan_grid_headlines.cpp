@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/plan_grid.h"
+#include "gui_frame/frame.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 
