@@ -58,6 +58,12 @@ std::vector<std::string> StddPos(const CFK& plan) {
 
 std::string Code(const std::string& line) { return line.substr(0, line.find('|')); }
 
+struct MoveCase {
+  int row;
+  int button;
+  int target;  // -1: nothing moves
+};
+
 class StandardProtocolCommandsTest : public ConsumptionEditingTest {
  protected:
   void SetUp() override {
@@ -117,6 +123,31 @@ class StandardProtocolCommandsTest : public ConsumptionEditingTest {
         .Then([&taken](HWND) { ::EnumWindows(&TakeAllHits, reinterpret_cast<LPARAM>(&taken)); });
     Key(VK_F5);
     return taken;
+  }
+  // The button pressed on the row: the row at its target or, for a move that changes nothing, the table as
+  // it was and no step; a move undone and redone. The order after it.
+  std::vector<std::string> PressMove(const MoveCase& c) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " button " << c.button);
+    const std::vector<std::string> before = StddPos(plan_);
+    const int steps = form_->UndoSteps().Count();
+    GoTo(c.row);
+    form_->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    Pump();
+    if (c.target < 0) {
+      EXPECT_EQ(before, StddPos(plan_));
+      EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a move that changes nothing";
+      return before;
+    }
+    std::vector<std::string> moved = before;
+    moved.erase(moved.begin() + c.row);
+    moved.insert(moved.begin() + c.target, before[static_cast<std::size_t>(c.row)]);
+    EXPECT_EQ(moved, StddPos(plan_));
+    EXPECT_EQ(c.target, List().GetCurrentRow());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(before, StddPos(plan_)) << "undone";
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(moved, StddPos(plan_)) << "redone";
+    return moved;
   }
   // Undoes (redoes) every step and compares the table with the start (end) after each pass.
   void UndoAndRedoAll(const std::vector<std::string>& end) {
@@ -204,38 +235,40 @@ TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
 }
 
 TEST_F(StandardProtocolCommandsTest, MovesGoWhereTheirButtonSaysAndAMoveToTheSamePlaceDoesNothing) {
-  struct Case {
-    int row;
-    int button;
-    int target;  // -1: nothing moves
-  };
-  for (const Case c : {Case{2, IDC_SP_UP, 1}, Case{2, IDC_SP_DOWN, 3}, Case{3, IDC_SP_FAST_UP, 0},
-                       Case{1, IDC_SP_FAST_DOWN, 4}, Case{4, IDC_SP_TOP, 0}, Case{0, IDC_SP_BOTTOM, 4},
-                       Case{0, IDC_SP_TOP, -1}, Case{4, IDC_SP_BOTTOM, -1}, Case{0, IDC_SP_UP, -1}}) {
-    SCOPED_TRACE(testing::Message() << c.row << " " << c.button);
-    const std::vector<std::string> before = StddPos(plan_);
-    const int steps = form_->UndoSteps().Count();
-    GoTo(c.row);
-    form_->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
-    Pump();
-    const std::vector<std::string> after = StddPos(plan_);
-    if (c.target < 0) {
-      EXPECT_EQ(before, after);
-      EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a move that changes nothing";
-      continue;
-    }
-    EXPECT_EQ(before[static_cast<std::size_t>(c.row)], after[static_cast<std::size_t>(c.target)]);
-    EXPECT_EQ(c.target, List().GetCurrentRow());
-    Key('Z', MK_CONTROL);
-    EXPECT_EQ(before, StddPos(plan_)) << "undone";
-    Key('Y', MK_CONTROL);
-    EXPECT_EQ(after, StddPos(plan_)) << "redone";
-  }
+  for (const MoveCase c : {MoveCase{2, IDC_SP_UP, 1}, MoveCase{2, IDC_SP_DOWN, 3}, MoveCase{3, IDC_SP_FAST_UP, 0},
+                           MoveCase{1, IDC_SP_FAST_DOWN, 4}, MoveCase{4, IDC_SP_TOP, 0}, MoveCase{0, IDC_SP_BOTTOM, 4},
+                           MoveCase{0, IDC_SP_TOP, -1}, MoveCase{4, IDC_SP_BOTTOM, -1}, MoveCase{0, IDC_SP_UP, -1}})
+    PressMove(c);
   // Ctrl+Down moves one down as the button does.
   GoTo(0);
   const std::vector<std::string> before = StddPos(plan_);
   Key(VK_DOWN, MK_CONTROL);
   EXPECT_EQ(before[0], StddPos(plan_)[1]);
+}
+
+// Ten places up or down in fifteen rows: to the row ten away, or to the end when fewer are left.
+TEST_F(StandardProtocolCommandsTest, TenUpAndTenDownInFifteenRowsStopAtTheEnds) {
+  CFK previous = Demo("C100006");
+  for (int i = 0; i < 10; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "C1001%02d", i);
+    CFK food = Demo(code);
+    ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &food, &previous));
+    previous = food;
+  }
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(15, List().GetRowCount());
+  const std::vector<std::string> start = StddPos(plan_);
+  for (const MoveCase c :
+       {MoveCase{10, IDC_SP_FAST_UP, 0}, MoveCase{9, IDC_SP_FAST_UP, 0}, MoveCase{12, IDC_SP_FAST_UP, 2},
+        MoveCase{4, IDC_SP_FAST_DOWN, 14}, MoveCase{3, IDC_SP_FAST_DOWN, 13}, MoveCase{13, IDC_SP_BOTTOM, 14},
+        MoveCase{1, IDC_SP_TOP, 0}, MoveCase{0, IDC_SP_FAST_UP, -1}, MoveCase{14, IDC_SP_FAST_DOWN, -1},
+        MoveCase{14, IDC_SP_BOTTOM, -1}}) {
+    if (PressMove(c) == start) continue;
+    Key('Z', MK_CONTROL);
+    ASSERT_EQ(start, StddPos(plan_)) << "undone again";
+  }
 }
 
 TEST_F(StandardProtocolCommandsTest, F7SetsBothFormulasThroughTheEditorAndUndoRestoresThem) {
