@@ -149,6 +149,16 @@ class StandardProtocolCommandsTest : public ConsumptionEditingTest {
     EXPECT_EQ(moved, StddPos(plan_)) << "redone";
     return moved;
   }
+  // A second, empty protocol "A0 ZWEITE".
+  static CFK SecondProtocol() {
+    CStddPlanRec other(1);
+    other.FKType = "S";
+    other.FKProvider = "A0";
+    other.Ident = "ZWEITE";
+    CFK key;
+    if (other.Insert() == 1) key.SetParts('S', "A0", "ZWEITE", nullptr);
+    return key;
+  }
   // Undoes (redoes) every step and compares the table with the start (end) after each pass.
   void UndoAndRedoAll(const std::vector<std::string>& end) {
     const int steps = form_->UndoSteps().Count();
@@ -202,13 +212,8 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   Key('V', MK_CONTROL);
   EXPECT_EQ(start_, StddPos(plan_));
   // Into another protocol each copied food goes once, after its one position.
-  CStddPlanRec other(1);
-  other.FKType = "S";
-  other.FKProvider = "A0";
-  other.Ident = "ZWEITE";
-  ASSERT_EQ(1, other.Insert());
-  CFK second;
-  second.SetParts('S', "A0", "ZWEITE", nullptr);
+  const CFK second = SecondProtocol();
+  ASSERT_EQ('S', second.GetTypeChar()) << "the second protocol made";
   CFK first_food = Demo("F300001");
   ASSERT_EQ(0, KLInsertFoodstuff(&second, &first_food, nullptr));
   ASSERT_EQ(1, form_->OpenProtocol(second, 1));
@@ -218,6 +223,41 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   ASSERT_EQ(3u, pasted.size()) << testing::PrintToString(pasted);
   EXPECT_EQ(Code(start_[0]), Code(pasted[1]));
   EXPECT_EQ(Code(start_[1]), Code(pasted[2]));
+}
+
+// Ctrl+C over rows: recipes alone give mode 1, own foods alone 4, food-table foods or a mix 6; Ctrl+V into
+// another protocol inserts the copied recipe and own food once, however often it is pressed.
+TEST_F(StandardProtocolCommandsTest, CtrlCOverTheRowsGivesTheModeOfTheirTypes) {
+  CFK recipe, own, last = Demo("C100006");
+  recipe.SetParts('R', "A0", "0000001", "    ");
+  own.SetParts('X', "A0", "0000002", "    ");
+  ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &recipe, &last));
+  ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &own, &recipe));
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(7, List().GetRowCount());
+  struct Case {
+    std::vector<int> rows;
+    LONG mode;
+  };
+  for (const Case& c : {Case{{5}, 1}, Case{{6}, 4}, Case{{0}, 6}, Case{{0, 5}, 6}, Case{{5, 6}, 6}}) {
+    SCOPED_TRACE(testing::PrintToString(c.rows));
+    KLClipSetMode(0);
+    GoTo(c.rows.front());
+    for (std::size_t i = 1; i < c.rows.size(); ++i) List().SelectRow(c.rows[i]);
+    Key('C', MK_CONTROL);
+    EXPECT_EQ(c.mode, KLClipGetMode());
+  }
+  const CFK second = SecondProtocol();
+  ASSERT_EQ('S', second.GetTypeChar()) << "the second protocol made";
+  ASSERT_EQ(1, form_->OpenProtocol(second, 1));
+  Pump();
+  Key('V', MK_CONTROL);
+  Key('V', MK_CONTROL);
+  const std::vector<std::string> pasted = StddPos(second);
+  ASSERT_EQ(2u, pasted.size()) << testing::PrintToString(pasted);
+  EXPECT_EQ(Code(StddPos(plan_)[5]), Code(pasted[0]));
+  EXPECT_EQ(Code(StddPos(plan_)[6]), Code(pasted[1]));
 }
 
 TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
