@@ -209,9 +209,11 @@ bool CGridEditor::HandleEditKey(UINT key) {
     case VK_TAB:
       if (FinishEdit(0)) grid_->MoveEditToNext(ShiftHeld() ? -1 : 1, 0);
       return true;
-    case VK_RETURN:
-      if (FinishEdit(13)) grid_->MoveEditToNext(0, (g_ctrlDown || row >= last_row) ? 0 : 1);
+    case VK_RETURN: {
+      const bool ctrl = g_ctrlDown || ::GetKeyState(VK_CONTROL) < 0;
+      if (FinishEdit(13)) grid_->MoveEditToNext(0, (ctrl || row >= last_row) ? 0 : 1);
       return true;
+    }
     case VK_CONTROL:
       g_ctrlDown = true;
       return false;
@@ -308,7 +310,15 @@ void CGridEditor::OnSetFocus(HWND old_focus) {
   edit_pending_ = 1;
 }
 
+// Ctrl's release goes to the window with the focus from now on: while still held, Enter reads it from the
+// key state.
+void CGridEditor::OnDestroy() {
+  g_ctrlDown = false;
+  CEdit::OnDestroy();
+}
+
 void CGridEditor::OnKillFocus(HWND new_focus) {
+  g_ctrlDown = false;
   CEdit::OnKillFocus(new_focus);
   if (!m_hWnd) return;
   if ((grid_ && grid_->GetOptionWord() != 0) || !has_focus_) {

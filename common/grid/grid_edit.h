@@ -85,6 +85,7 @@ class CGridEditor : public CEdit {
   void OnChar(UINT character, UINT repeat, UINT flags) override;
   void OnSetFocus(HWND old_focus) override;
   void OnKillFocus(HWND new_focus) override;
+  void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
 

@@ -184,8 +184,9 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   x.Screenshot(ShotName("redone"));
 }
 
-// F5 takes a food from the filter's hits; a right click on the insert button opens the heading menu, whose
-// last entry makes a heading in the heading editor and inserts it below the current row.
+// F5 takes a food from the filter's hits, and over this protocol marks them; a right click on the insert
+// button opens the heading menu, whose last entry makes a heading in the heading editor and inserts it below
+// the current row.
 TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
@@ -209,6 +210,39 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && Form(l); },
                   "the filter closed");
 
+  // Over this protocol the filter marks its hits in yellow and inserts nothing.
+  InsertByKey(quillar, x, "C100001");
+  InsertByKey(quillar, x, "C100005");
+  const std::vector<std::string> three = {"C100004||", "C100001||", "C100005||"};
+  ASSERT_TRUE(WaitForPositions(root, three)) << ::testing::PrintToString(Positions(root));
+  x.Key("F5");
+  const Listing again =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) != nullptr; }, "the filter again");
+  const std::string caption = CaptionStarting(again, filter)->text;
+  x.Type("Amarant");
+  quillar.ClickControl(caption, IDC_FILTER_SCOPE);
+  quillar.ClickControl(caption, IDC_FILTER_SEARCH);
+  quillar.WaitForWindow(result);
+  x.Key("Home");
+  x.Key("shift+End");
+  quillar.ClickControl(result, IDC_RESULT_TAKE);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* status = Form(l) ? l.Control(form, IDC_SP_STATUS) : nullptr;
+        return CaptionStarting(l, filter) == nullptr && status && status->text == "1 / 3";
+      },
+      "the first marked row current");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Screenshot(ShotName("marked"));
+  EXPECT_EQ(three, Positions(root)) << "marked, nothing inserted";
+  x.Key("ctrl+n");
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* status = l.Control(form, IDC_SP_STATUS);
+        return status && status->text == "3 / 3";
+      },
+      "Ctrl+N: the next marked row");
+
   const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
   ASSERT_NE(nullptr, insert);
   x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
@@ -219,12 +253,12 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   MakeHeadingInTheEditor(x, quillar, "Mittagessen");
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && Form(l); },
                   "the editor closed");
-  for (int i = 0; i < 50 && (rows = Positions(root)).size() < 2; ++i)
+  for (int i = 0; i < 50 && (rows = Positions(root)).size() < 4; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x.Screenshot(ShotName("heading_inserted"));
-  ASSERT_EQ(2u, rows.size()) << ::testing::PrintToString(rows);
-  EXPECT_EQ("C100004||", rows[0]);
-  EXPECT_EQ(0u, rows[1].find("U ")) << rows[1];
+  ASSERT_EQ(4u, rows.size()) << ::testing::PrintToString(rows);
+  EXPECT_EQ(three, std::vector<std::string>(rows.begin(), rows.begin() + 3));
+  EXPECT_EQ(0u, rows[3].find("U ")) << "below the current row: " << rows[3];
 }
 
 }  // namespace

@@ -140,12 +140,15 @@ void StandardProtocolForm::OnModifyPosition() {
   texts.alternative = shown;
   texts.unit = position->UnitName;
   texts.second_text = position->UnitNamePlural;
-  texts.first_amount = StandardAmountText(position->Portion);
-  texts.second_amount = StandardAmountText(position->ChangedPortion);
-  texts.third_amount = StandardAmountText(position->ServingGrams);
+  // The dialog hands back its equivalent size, which the change record keeps as the food's portion: the
+  // portion change goes in and comes back there, or an unchanged OK would drop it.
+  const CString portion = StandardAmountText(position->Portion);
+  texts.first_amount = portion;
+  texts.second_amount = portion;
+  texts.third_amount = position->PortionChanged ? StandardAmountText(position->ChangedPortion) : portion;
   texts.alternative_flag = position->NameChanged;
-  texts.second_flag = position->PortionChanged;
-  texts.third_flag = position->UnitFlag;
+  texts.second_flag = position->UnitFlag;
+  texts.third_flag = position->PortionChanged;
   const CString shown_before = shown, third_before = texts.third_amount;
   LONG state_flags = 0;
   const LONG result = EditBLSChange(m_hWnd, item.key, item.serving, texts, &state_flags);
@@ -153,15 +156,15 @@ void StandardProtocolForm::OnModifyPosition() {
     item.mark = 0;
     list_->StoreRowItem(row, item);
     if (result & 0x10) list_->CCellGrid::SetCellText(CSPList::kUnitColumn, row, texts.unit);
-    list_->CCellGrid::SetCellText(CSPList::kAmountColumn, row,
-                                  (result & kBlsSecondAmount) ? texts.second_amount : StandardAmountText(position->Portion));
+    const LONG own_third = (result & kBlsOwnEquivalent) ? 1 : 0;
+    // The amount as the list shows it when it reads the protocol anew.
+    list_->CCellGrid::SetCellText(CSPList::kAmountColumn, row, own_third ? texts.third_amount : portion);
     const LONG name_in_use = (result & kBlsNameInUse) ? 1 : 0;
     list_->CCellGrid::SetCellText(CSPList::kNameColumn, row, name_in_use ? texts.alternative : position->Name);
     list_->RedrawRow(row);
-    const LONG own_third = (result & kBlsOwnEquivalent) ? 1 : 0;
     const bool changed = position->NameChanged || texts.alternative != shown_before ||
                          ReadAmountText(texts.third_amount) != ReadAmountText(third_before) ||
-                         own_third != position->UnitFlag;
+                         own_third != position->PortionChanged;
     if (UndoSteps().IsRecording() && changed) {
       auto part = std::make_shared<CUndoTextRecord3>();
       part->owner = ProtocolKey();
@@ -177,7 +180,7 @@ void StandardProtocolForm::OnModifyPosition() {
       part->new_name_flag = name_in_use;
       part->old_portion = ReadAmountText(third_before);
       part->new_portion = ReadAmountText(texts.third_amount);
-      part->old_portion_flag = position->UnitFlag;
+      part->old_portion_flag = position->PortionChanged;
       part->new_portion_flag = own_third;
       part->old_bls_flags = state_flags | kBlsStorePortion;
       part->new_bls_flags = result;

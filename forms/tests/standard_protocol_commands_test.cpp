@@ -6,47 +6,63 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brunok/clipboard.h"
 #include "brunok/headings.h"
-#include "lists/protocol_list_style.h"
 #include "brunok/protocols.h"
 #include "consumption_editing_fixture.h"
 #include "framework/host_path.h"
+#include "gui/printing.h"
+#include "kulbra/kulbra.h"
+#include "lintra/lintra.h"
+#include "lists/protocol_list_style.h"
+#include "pdf_text.h"
 #include "records/protocol_recs.h"
 #include "standard/sp_form.h"
 #include "standard/sp_keys.h"
-#include "kulbra/kulbra.h"
-#include "lintra/lintra.h"
-#include "gui/printing.h"
-#include "pdf_text.h"
 #include "test_paths.h"
 
 namespace consumption_test {
+
+// The filter's hits (its modeless result window) all taken; in the consumption form's tests.
+BOOL TakeAllHits(HWND window, LPARAM taken);
+
 namespace {
 
-constexpr int kFormulaTemplate = 124;
+constexpr int kFormulaTemplate = 124, kFilterTemplate = 104, kWholeDatabase = 1056, kThisProtocol = 1057;
 
-// The protocol's positions as the table holds them, one line a position in its order.
+// The protocol's positions as the table holds them, one line a position in its order: key, formulas, and
+// the food's changed name and portion where they are in force.
 std::vector<std::string> StddPos(const CFK& plan) {
   std::vector<std::string> lines;
   CPointerArray* list = KLCreateStddPosList(&plan);
   for (int i = 0; list && i < list->GetCount(); ++i) {
     const auto& p = *static_cast<const StddPosEntry*>(list->GetAt(i));
+    char change[128];
+    std::snprintf(change, sizeof change, "|%s|%.1f", p.NameChanged ? p.ChangedName.c_str() : "",
+                  p.PortionChanged ? p.ChangedPortion : 0.0);
     lines.push_back(std::string(p.FoodKey.GetKeyText().c_str()) + "|" + p.MinimumFormula.c_str() + "|" +
-                    p.MaximumFormula.c_str());
+                    p.MaximumFormula.c_str() + change);
   }
   KLDeleteStddPosList(&list);
   return lines;
 }
 
 std::string Code(const std::string& line) { return line.substr(0, line.find('|')); }
+
+struct MoveCase {
+  int row;
+  int button;
+  int target;  // -1: nothing moves
+};
 
 class StandardProtocolCommandsTest : public ConsumptionEditingTest {
  protected:
@@ -79,6 +95,70 @@ class StandardProtocolCommandsTest : public ConsumptionEditingTest {
     List().SelectRow(row);
     Pump();
   }
+  // F4 with the code typed into the key browser, which takes it while it is open.
+  void InsertByKey(const char* typed) {
+    driver_.Expect(kInsertByKeyTemplate).Then([this, typed](HWND d) {
+      const HWND grid = ::GetFocus();
+      for (const char* c = typed; *c; ++c) {
+        ::SendMessage(grid, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        Pump();
+      }
+      Command(d, IDCANCEL);
+    });
+    Key(VK_F4);
+  }
+  // F5 searching the name pattern in the scope; true when the result window's hits were taken.
+  bool Filter(int scope, const char* pattern) {
+    bool taken = false;
+    driver_.Expect(kFilterTemplate)
+        .Click(scope)
+        .Then([](HWND d) {
+          if (::SendMessage(::GetDlgItem(d, 1023), BM_GETCHECK, 0, 0) != BST_CHECKED) Command(d, 1023);
+        })
+        .Then([pattern](HWND d) {
+          ::SetWindowText(::GetDlgItem(d, 1046), pattern);
+          ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1046, CBN_EDITCHANGE), 0);
+        })
+        .Click(1041)
+        .Then([&taken](HWND) { ::EnumWindows(&TakeAllHits, reinterpret_cast<LPARAM>(&taken)); });
+    Key(VK_F5);
+    return taken;
+  }
+  // The button pressed on the row: the row at its target or, for a move that changes nothing, the table as
+  // it was and no step; a move undone and redone. The order after it.
+  std::vector<std::string> PressMove(const MoveCase& c) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " button " << c.button);
+    const std::vector<std::string> before = StddPos(plan_);
+    const int steps = form_->UndoSteps().Count();
+    GoTo(c.row);
+    form_->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    Pump();
+    if (c.target < 0) {
+      EXPECT_EQ(before, StddPos(plan_));
+      EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a move that changes nothing";
+      return before;
+    }
+    std::vector<std::string> moved = before;
+    moved.erase(moved.begin() + c.row);
+    moved.insert(moved.begin() + c.target, before[static_cast<std::size_t>(c.row)]);
+    EXPECT_EQ(moved, StddPos(plan_));
+    EXPECT_EQ(c.target, List().GetCurrentRow());
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(before, StddPos(plan_)) << "undone";
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(moved, StddPos(plan_)) << "redone";
+    return moved;
+  }
+  // A second, empty protocol "A0 ZWEITE".
+  static CFK SecondProtocol() {
+    CStddPlanRec other(1);
+    other.FKType = "S";
+    other.FKProvider = "A0";
+    other.Ident = "ZWEITE";
+    CFK key;
+    if (other.Insert() == 1) key.SetParts('S', "A0", "ZWEITE", nullptr);
+    return key;
+  }
   // Undoes (redoes) every step and compares the table with the start (end) after each pass.
   void UndoAndRedoAll(const std::vector<std::string>& end) {
     const int steps = form_->UndoSteps().Count();
@@ -96,17 +176,7 @@ class StandardProtocolCommandsTest : public ConsumptionEditingTest {
 TEST_F(StandardProtocolCommandsTest, F4InsertsByKeyAndAFoodAlreadyThereIsReported) {
   GoTo(1);
   // A complete code typed into the browser goes in while it is open.
-  for (const char* typed : {"bLsC100004", "bLsC100002"}) {
-    driver_.Expect(kInsertByKeyTemplate).Then([&, typed](HWND d) {
-      const HWND grid = ::GetFocus();
-      for (const char* c = typed; *c; ++c) {
-        ::SendMessage(grid, WM_CHAR, static_cast<unsigned char>(*c), 1);
-        Pump();
-      }
-      Command(d, IDCANCEL);
-    });
-    Key(VK_F4);
-  }
+  for (const char* typed : {"bLsC100004", "bLsC100002"}) InsertByKey(typed);
   const std::vector<std::string> after = StddPos(plan_);
   ASSERT_EQ(6u, after.size());
   EXPECT_NE(std::string::npos, Code(after[2]).find("C100004")) << "after the current row";
@@ -142,13 +212,8 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   Key('V', MK_CONTROL);
   EXPECT_EQ(start_, StddPos(plan_));
   // Into another protocol each copied food goes once, after its one position.
-  CStddPlanRec other(1);
-  other.FKType = "S";
-  other.FKProvider = "A0";
-  other.Ident = "ZWEITE";
-  ASSERT_EQ(1, other.Insert());
-  CFK second;
-  second.SetParts('S', "A0", "ZWEITE", nullptr);
+  const CFK second = SecondProtocol();
+  ASSERT_EQ('S', second.GetTypeChar()) << "the second protocol made";
   CFK first_food = Demo("F300001");
   ASSERT_EQ(0, KLInsertFoodstuff(&second, &first_food, nullptr));
   ASSERT_EQ(1, form_->OpenProtocol(second, 1));
@@ -158,6 +223,41 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   ASSERT_EQ(3u, pasted.size()) << testing::PrintToString(pasted);
   EXPECT_EQ(Code(start_[0]), Code(pasted[1]));
   EXPECT_EQ(Code(start_[1]), Code(pasted[2]));
+}
+
+// Ctrl+C over rows: recipes alone give mode 1, own foods alone 4, food-table foods or a mix 6; Ctrl+V into
+// another protocol inserts the copied recipe and own food once, however often it is pressed.
+TEST_F(StandardProtocolCommandsTest, CtrlCOverTheRowsGivesTheModeOfTheirTypes) {
+  CFK recipe, own, last = Demo("C100006");
+  recipe.SetParts('R', "A0", "0000001", "    ");
+  own.SetParts('X', "A0", "0000002", "    ");
+  ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &recipe, &last));
+  ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &own, &recipe));
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(7, List().GetRowCount());
+  struct Case {
+    std::vector<int> rows;
+    LONG mode;
+  };
+  for (const Case& c : {Case{{5}, 1}, Case{{6}, 4}, Case{{0}, 6}, Case{{0, 5}, 6}, Case{{5, 6}, 6}}) {
+    SCOPED_TRACE(testing::PrintToString(c.rows));
+    KLClipSetMode(0);
+    GoTo(c.rows.front());
+    for (std::size_t i = 1; i < c.rows.size(); ++i) List().SelectRow(c.rows[i]);
+    Key('C', MK_CONTROL);
+    EXPECT_EQ(c.mode, KLClipGetMode());
+  }
+  const CFK second = SecondProtocol();
+  ASSERT_EQ('S', second.GetTypeChar()) << "the second protocol made";
+  ASSERT_EQ(1, form_->OpenProtocol(second, 1));
+  Pump();
+  Key('V', MK_CONTROL);
+  Key('V', MK_CONTROL);
+  const std::vector<std::string> pasted = StddPos(second);
+  ASSERT_EQ(2u, pasted.size()) << testing::PrintToString(pasted);
+  EXPECT_EQ(Code(StddPos(plan_)[5]), Code(pasted[0]));
+  EXPECT_EQ(Code(StddPos(plan_)[6]), Code(pasted[1]));
 }
 
 TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
@@ -175,38 +275,40 @@ TEST_F(StandardProtocolCommandsTest, DeleteListsItsRowsAndUndoPutsThemBack) {
 }
 
 TEST_F(StandardProtocolCommandsTest, MovesGoWhereTheirButtonSaysAndAMoveToTheSamePlaceDoesNothing) {
-  struct Case {
-    int row;
-    int button;
-    int target;  // -1: nothing moves
-  };
-  for (const Case c : {Case{2, IDC_SP_UP, 1}, Case{2, IDC_SP_DOWN, 3}, Case{3, IDC_SP_FAST_UP, 0},
-                       Case{1, IDC_SP_FAST_DOWN, 4}, Case{4, IDC_SP_TOP, 0}, Case{0, IDC_SP_BOTTOM, 4},
-                       Case{0, IDC_SP_TOP, -1}, Case{4, IDC_SP_BOTTOM, -1}, Case{0, IDC_SP_UP, -1}}) {
-    SCOPED_TRACE(testing::Message() << c.row << " " << c.button);
-    const std::vector<std::string> before = StddPos(plan_);
-    const int steps = form_->UndoSteps().Count();
-    GoTo(c.row);
-    form_->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
-    Pump();
-    const std::vector<std::string> after = StddPos(plan_);
-    if (c.target < 0) {
-      EXPECT_EQ(before, after);
-      EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a move that changes nothing";
-      continue;
-    }
-    EXPECT_EQ(before[static_cast<std::size_t>(c.row)], after[static_cast<std::size_t>(c.target)]);
-    EXPECT_EQ(c.target, List().GetCurrentRow());
-    Key('Z', MK_CONTROL);
-    EXPECT_EQ(before, StddPos(plan_)) << "undone";
-    Key('Y', MK_CONTROL);
-    EXPECT_EQ(after, StddPos(plan_)) << "redone";
-  }
+  for (const MoveCase c : {MoveCase{2, IDC_SP_UP, 1}, MoveCase{2, IDC_SP_DOWN, 3}, MoveCase{3, IDC_SP_FAST_UP, 0},
+                           MoveCase{1, IDC_SP_FAST_DOWN, 4}, MoveCase{4, IDC_SP_TOP, 0}, MoveCase{0, IDC_SP_BOTTOM, 4},
+                           MoveCase{0, IDC_SP_TOP, -1}, MoveCase{4, IDC_SP_BOTTOM, -1}, MoveCase{0, IDC_SP_UP, -1}})
+    PressMove(c);
   // Ctrl+Down moves one down as the button does.
   GoTo(0);
   const std::vector<std::string> before = StddPos(plan_);
   Key(VK_DOWN, MK_CONTROL);
   EXPECT_EQ(before[0], StddPos(plan_)[1]);
+}
+
+// Ten places up or down in fifteen rows: to the row ten away, or to the end when fewer are left.
+TEST_F(StandardProtocolCommandsTest, TenUpAndTenDownInFifteenRowsStopAtTheEnds) {
+  CFK previous = Demo("C100006");
+  for (int i = 0; i < 10; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "C1001%02d", i);
+    CFK food = Demo(code);
+    ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &food, &previous));
+    previous = food;
+  }
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(15, List().GetRowCount());
+  const std::vector<std::string> start = StddPos(plan_);
+  for (const MoveCase c :
+       {MoveCase{10, IDC_SP_FAST_UP, 0}, MoveCase{9, IDC_SP_FAST_UP, 0}, MoveCase{12, IDC_SP_FAST_UP, 2},
+        MoveCase{4, IDC_SP_FAST_DOWN, 14}, MoveCase{3, IDC_SP_FAST_DOWN, 13}, MoveCase{13, IDC_SP_BOTTOM, 14},
+        MoveCase{1, IDC_SP_TOP, 0}, MoveCase{0, IDC_SP_FAST_UP, -1}, MoveCase{14, IDC_SP_FAST_DOWN, -1},
+        MoveCase{14, IDC_SP_BOTTOM, -1}}) {
+    if (PressMove(c) == start) continue;
+    Key('Z', MK_CONTROL);
+    ASSERT_EQ(start, StddPos(plan_)) << "undone again";
+  }
 }
 
 TEST_F(StandardProtocolCommandsTest, F7SetsBothFormulasThroughTheEditorAndUndoRestoresThem) {
@@ -303,9 +405,9 @@ TEST(StandardProtocolPrint, TheNameColumnTakesWhatIsLeftAboveItsLeast) {
     int name;
     double scale;
   };
-  for (const Case c : {Case{1000, 400, 0, 0, 600, 1.0}, Case{700, 400, 0, 0, 400, 800.0 / 700},
-                       Case{800, 400, 0, 0, 400, 1.0}, Case{600, 400, 1, 90, 220, 620.0 / 600},
-                       Case{900, 400, 1, 90, 500, 1.0}}) {
+  for (const Case c :
+       {Case{1000, 400, 0, 0, 600, 1.0}, Case{700, 400, 0, 0, 400, 800.0 / 700}, Case{800, 400, 0, 0, 400, 1.0},
+        Case{600, 400, 1, 90, 220, 620.0 / 600}, Case{900, 400, 1, 90, 500, 1.0}}) {
     SCOPED_TRACE(testing::Message() << c.printable << " " << c.others << " " << c.formulas);
     const auto widths = StandardProtocolForm::PrintNameWidth(c.printable, c.others, c.formulas, c.minimum);
     EXPECT_EQ(c.name, widths.name);
@@ -313,9 +415,8 @@ TEST(StandardProtocolPrint, TheNameColumnTakesWhatIsLeftAboveItsLeast) {
   }
 }
 
-TEST_F(StandardProtocolCommandsTest, PrintingGivesThePageHeadingAndTheFoodsAndTheListKeepsItsWidths) {
-  int before_width = 0;
-  List().CCellGrid::GetColumnWidth(CSPList::kNameColumn, &before_width);
+// Ctrl+D: the PDF printed, copied to the artifacts under the name; empty when none was printed.
+fs::path PrintWithCtrlD(const std::function<void()>& press, const char* name) {
   const std::string folder = gui::PrintFolder().str();
   const auto pdfs = [&] {
     std::vector<fs::path> found;
@@ -325,15 +426,22 @@ TEST_F(StandardProtocolCommandsTest, PrintingGivesThePageHeadingAndTheFoodsAndTh
     return found;
   };
   const std::size_t before = pdfs().size();
-  Key('D', MK_CONTROL);
+  press();
   const std::vector<fs::path> printed = pdfs();
-  ASSERT_EQ(before + 1, printed.size());
+  if (printed.size() != before + 1) return {};
   fs::path pdf = printed.front();
   for (const fs::path& p : printed)
     if (fs::last_write_time(p) > fs::last_write_time(pdf)) pdf = p;
   fs::create_directories(quillar_test::kArtifacts);
-  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/standard_protocol_print.pdf",
-                fs::copy_options::overwrite_existing);
+  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/" + name, fs::copy_options::overwrite_existing);
+  return pdf;
+}
+
+TEST_F(StandardProtocolCommandsTest, PrintingGivesThePageHeadingAndTheFoodsAndTheListKeepsItsWidths) {
+  int before_width = 0;
+  List().CCellGrid::GetColumnWidth(CSPList::kNameColumn, &before_width);
+  const fs::path pdf = PrintWithCtrlD([&] { Key('D', MK_CONTROL); }, "standard_protocol_print.pdf");
+  ASSERT_FALSE(pdf.empty()) << "one PDF printed";
   int after_width = 0;
   List().CCellGrid::GetColumnWidth(CSPList::kNameColumn, &after_width);
   EXPECT_EQ(before_width, after_width);
@@ -342,6 +450,29 @@ TEST_F(StandardProtocolCommandsTest, PrintingGivesThePageHeadingAndTheFoodsAndTh
   if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
   EXPECT_NE(std::string::npos, text.find("Standardprotokoll: ")) << text.substr(0, 400);
   EXPECT_NE(std::string::npos, text.find("WOCHE")) << text.substr(0, 400);
+}
+
+TEST_F(StandardProtocolCommandsTest, AHeadingRowPrintsItsTextOnlyAndKeepsItsCells) {
+  CFK lunch;
+  lunch.SetParts('U', "A0", "U000007", nullptr);
+  ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittagessen"));
+  CFK first = List().GetRowKey(0);
+  ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &lunch, &first));
+  form_->Refresh();
+  Pump();
+  ASSERT_EQ(CString("U"), List().GetCellText(0, 1));
+  std::vector<CString> cells;
+  for (int column = 0; column < CSPList::kNameColumn; ++column) cells.push_back(List().GetCellText(column, 1));
+  const fs::path pdf = PrintWithCtrlD([&] { Key('D', MK_CONTROL); }, "standard_protocol_print_heading.pdf");
+  ASSERT_FALSE(pdf.empty()) << "one PDF printed";
+  for (int column = 0; column < CSPList::kNameColumn; ++column)
+    EXPECT_EQ(cells[static_cast<std::size_t>(column)], List().GetCellText(column, 1)) << "restored " << column;
+  const std::string text = PdfText(pdf.string());
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(std::string::npos, text.find("Mittagessen")) << text;
+  EXPECT_EQ(std::string::npos, text.find("U000007")) << text;
+  EXPECT_EQ(std::string::npos, text.find("0007")) << "the heading's key columns print empty\n" << text;
+  EXPECT_NE(std::string::npos, text.find("0001")) << "a food's key columns print\n" << text;
 }
 
 TEST_F(StandardProtocolCommandsTest, DeletingSixRowsListsFiveAndDots) {
@@ -385,6 +516,57 @@ TEST_F(StandardProtocolCommandsTest, F8GivesTheFoodItsOwnNameAndUndoTakesItBack)
   EXPECT_EQ("", name());
 }
 
+// The dialog hides its name group here; its equivalent portion is the food's portion change.
+TEST_F(StandardProtocolCommandsTest, F8ChangesThePortionAndAnUnchangedOkKeepsIt) {
+  constexpr int kNameGroup = 1054;
+  GoTo(2);
+  const CFK food = List().GetRowKey(2);
+  const auto portion = [&] {
+    StddPosEntry* p = KLGetSingleStddPos(&plan_, &food);
+    char text[64] = "none";
+    if (p) std::snprintf(text, sizeof text, "%ld %.1f", static_cast<long>(p->PortionChanged), p->ChangedPortion);
+    KLDeleteSingleStddPos(p);
+    return std::string(text);
+  };
+  bool name_shown = true;
+  driver_.Expect(kBlsChangeTemplate)
+      .Then([&](HWND d) {
+        name_shown = ::IsWindowVisible(::GetDlgItem(d, kNameGroup)) || ::IsWindowVisible(::GetDlgItem(d, kNameEdit));
+      })
+      .Click(kEquivalentSelf)
+      .Then([](HWND d) { ::SendMessage(::GetDlgItem(d, kEquivalentEdit), EM_SETSEL, 0, -1); })
+      .Type(kEquivalentEdit, "45,5")
+      .Command(IDOK);
+  const CString amount = List().GetCellText(CSPList::kAmountColumn, 2);
+  Key(VK_F8);
+  EXPECT_FALSE(name_shown);
+  EXPECT_EQ("1 45.5", portion());
+  EXPECT_EQ(CString("45,5"), List().GetCellText(CSPList::kAmountColumn, 2));
+  const std::vector<std::string> after = StddPos(plan_);
+  const int steps = form_->UndoSteps().Count();
+  // Opened again it shows the own portion, and OK without a change keeps it.
+  CString shown;
+  LRESULT own = BST_UNCHECKED;
+  driver_.Expect(kBlsChangeTemplate)
+      .Then([&](HWND d) {
+        shown = ItemText(d, kEquivalentEdit);
+        own = ::SendMessage(::GetDlgItem(d, kEquivalentSelf), BM_GETCHECK, 0, 0);
+      })
+      .Command(IDOK);
+  Key(VK_F8);
+  EXPECT_EQ(BST_CHECKED, own);
+  EXPECT_EQ(CString("45,5"), shown);
+  EXPECT_EQ("1 45.5", portion());
+  EXPECT_EQ(after, StddPos(plan_));
+  EXPECT_EQ(steps, form_->UndoSteps().Count()) << "no step for a change that changes nothing";
+  Key('Z', MK_CONTROL);
+  EXPECT_EQ(start_, StddPos(plan_)) << "undone";
+  EXPECT_EQ(amount, List().GetCellText(CSPList::kAmountColumn, 2));
+  Key('Y', MK_CONTROL);
+  EXPECT_EQ(after, StddPos(plan_)) << "redone";
+  EXPECT_EQ(CString("45,5"), List().GetCellText(CSPList::kAmountColumn, 2));
+}
+
 TEST_F(StandardProtocolCommandsTest, TheDialogsCallbackInsertsTheChosenFoodsAfterTheCurrentRow) {
   KulbraResetExtraInfo();
   CFK food = Demo("C100004");
@@ -403,7 +585,9 @@ TEST_F(StandardProtocolCommandsTest, TheHeadingMenuInsertsTheChosenHeadingAfterT
   CFK breakfast, lunch;
   breakfast.SetParts('U', "A0", "U000001", nullptr);
   lunch.SetParts('U', "A0", "U000002", nullptr);
-  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast, "Fr\xFChst\xFC" "ck"));
+  ASSERT_EQ(1, BrunokUeTrUpdate(&breakfast,
+                                "Fr\xFChst\xFC"
+                                "ck"));
   ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittag"));
   GoTo(1);
   driver_.Expect(kHeadingSelectTemplate).Select(kHeadingList, 1).Command(IDOK);
@@ -436,13 +620,6 @@ TEST_F(StandardProtocolCommandsTest, TheEditorsKeyHookTakesTheMapsKeysWhateverTh
   EXPECT_EQ(start_, StddPos(plan_));
 }
 
-}  // namespace
-
-// The filter's hits (its modeless result window) all taken; in the consumption form's tests.
-BOOL TakeAllHits(HWND window, LPARAM taken);
-
-namespace {
-
 TEST_F(StandardProtocolCommandsTest, F5InsertsTheFiltersFoodsOrMarksTheProtocolsHitsInYellow) {
   struct Case {
     const char* what;
@@ -451,27 +628,14 @@ TEST_F(StandardProtocolCommandsTest, F5InsertsTheFiltersFoodsOrMarksTheProtocols
     bool inserts;
   };
   const Case cases[] = {
-      {"the whole database: the hits go in", 1056, "Amarant", true},
-      {"this protocol: its hits are marked", 1057, "hirse", false},
+      {"the whole database: the hits go in", kWholeDatabase, "Amarant", true},
+      {"this protocol: its hits are marked", kThisProtocol, "hirse", false},
   };
   GoTo(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t before = StddPos(plan_).size();
-    bool taken = false;
-    driver_.Expect(104)
-        .Click(c.scope)
-        .Then([](HWND d) {
-          if (::SendMessage(::GetDlgItem(d, 1023), BM_GETCHECK, 0, 0) != BST_CHECKED) Command(d, 1023);
-        })
-        .Then([&](HWND d) {
-          ::SetWindowText(::GetDlgItem(d, 1046), c.pattern);
-          ::SendMessage(d, WM_COMMAND, MAKEWPARAM(1046, CBN_EDITCHANGE), 0);
-        })
-        .Click(1041)
-        .Then([&](HWND) { ::EnumWindows(&TakeAllHits, reinterpret_cast<LPARAM>(&taken)); });
-    Key(VK_F5);
-    EXPECT_TRUE(taken);
+    EXPECT_TRUE(Filter(c.scope, c.pattern));
     if (c.inserts) {
       EXPECT_GT(StddPos(plan_).size(), before);
       continue;
@@ -482,11 +646,104 @@ TEST_F(StandardProtocolCommandsTest, F5InsertsTheFiltersFoodsOrMarksTheProtocols
       SPRowItem item;
       ASSERT_TRUE(List().RowItem(row, item));
       // The hits are the protocol's millets, wherever the insertion before put them.
-      const bool expected = std::string(List().GetCellText(CSPList::kNameColumn, row).c_str()).find(c.pattern) !=
-                            std::string::npos;
+      const bool expected =
+          std::string(List().GetCellText(CSPList::kNameColumn, row).c_str()).find(c.pattern) != std::string::npos;
       EXPECT_EQ(expected, item.mark != 0) << row;
     }
     Screenshot(form_->m_hWnd, "standard_protocol_filter_marks.png");
+  }
+}
+
+// One session of commands: the table read after each step, then every step undone back to the start and
+// redone to the end, the table compared after each.
+TEST_F(StandardProtocolCommandsTest, EveryStepOfASessionIsUndoneAndRedoneOneByOne) {
+  CFK lunch;
+  lunch.SetParts('U', "A0", "U000001", nullptr);
+  ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittag"));
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"F4 inserts by key",
+       [&] {
+         GoTo(1);
+         InsertByKey("bLsC100005");
+       }},
+      {"F5 inserts through the filter",
+       [&] {
+         GoTo(3);
+         EXPECT_TRUE(Filter(kWholeDatabase, "Amarant"));
+       }},
+      {"Ctrl+Down moves",
+       [&] {
+         GoTo(0);
+         Key(VK_DOWN, MK_CONTROL);
+       }},
+      {"F7 gives formulas",
+       [&] {
+         GoTo(2);
+         driver_.Expect(kFormulaTemplate).Then([](HWND d) {
+           Command(d, 4237);
+           ::SetWindowText(::GetDlgItem(d, 4272), "150");
+           Command(d, IDOK);
+         });
+         Key(VK_F7);
+       }},
+      {"F8 changes the portion",
+       [&] {
+         GoTo(4);
+         driver_.Expect(kBlsChangeTemplate)
+             .Click(kEquivalentSelf)
+             .Then([](HWND d) { ::SendMessage(::GetDlgItem(d, kEquivalentEdit), EM_SETSEL, 0, -1); })
+             .Type(kEquivalentEdit, "30")
+             .Command(IDOK);
+         Key(VK_F8);
+       }},
+      {"the heading menu inserts a heading",
+       [&] {
+         GoTo(0);
+         driver_.Expect(139).Select(4456, 0).Command(IDOK);
+         form_->SendMessage(WM_COMMAND, kHeadingMenuInsert, 0);
+         Pump();
+       }},
+      {"Ctrl+X cuts the food with formulas",
+       [&] {
+         GoTo(2);
+         driver_.AnswerBox("Folgende Lebensmittel ausschneiden", IDYES);
+         Key('X', MK_CONTROL);
+       }},
+      {"Ctrl+V pastes it at the end",
+       [&] {
+         GoTo(List().GetRowCount() - 1);
+         Key('V', MK_CONTROL);
+       }},
+      {"Ctrl+Del deletes two rows",
+       [&] {
+         GoTo(3);
+         List().SelectRow(4);
+         driver_.AnswerBox("Folgende Lebensmittel l\xF6schen", IDYES);
+         Key(VK_DELETE, MK_CONTROL);
+       }},
+  };
+  std::vector<std::vector<std::string>> tables{start_};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int recorded = form_->UndoSteps().Count();
+    step.run();
+    tables.push_back(StddPos(plan_));
+    EXPECT_NE(tables[tables.size() - 2], tables.back()) << "the step changes the table";
+    EXPECT_EQ(recorded + 1, form_->UndoSteps().Count()) << testing::PrintToString(tables.back());
+  }
+  for (std::size_t i = tables.size() - 1; i > 0; --i) {
+    SCOPED_TRACE(steps[i - 1].what);
+    Key('Z', MK_CONTROL);
+    EXPECT_EQ(tables[i - 1], StddPos(plan_)) << "undone";
+  }
+  for (std::size_t i = 1; i < tables.size(); ++i) {
+    SCOPED_TRACE(steps[i - 1].what);
+    Key('Y', MK_CONTROL);
+    EXPECT_EQ(tables[i], StddPos(plan_)) << "redone";
   }
 }
 

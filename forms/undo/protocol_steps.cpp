@@ -48,6 +48,14 @@ bool WriteBlsChange(const CUndoTextRecord3& part, bool undo, UndoListView& list,
 
 CString BlankForZero(double value) { return value == 0 ? CString() : UndoNumberText(value, 2); }
 
+// Grams with one decimal and the settings' decimal character, as the standard protocol's amount column.
+CString OneDecimalGrams(double grams) {
+  CString text;
+  text.Format("%.1f", grams);
+  text.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
+  return text;
+}
+
 const CString& UnitName(const ConsumptionPosition& row) { return row.Count == 1 ? row.UnitSingular : row.UnitPlural; }
 
 // The saved record of a deleted position written back with every value, so that the position returns
@@ -369,11 +377,19 @@ bool CMyUndRedoStepsSP::Run(const CUndoStep& step, bool undo) {
 bool CMyUndRedoStepsSP::RunBls(const CUndoTextRecord3& part, bool undo) {
   UndoListView* list = form_->List();
   if (!list || part.offset != 5) return true;
-  return WriteBlsChange(part, undo, *list, 5, [&] {
+  const bool written = WriteBlsChange(part, undo, *list, 5, [&] {
     StddPosEntry* position = KLGetSingleStddPos(&part.owner, &part.food);
     KLDeleteSingleStddPos(position);
     return position != nullptr;
   });
+  // The amount follows the portion change, as the list shows it when it reads the protocol anew.
+  if (StddPosEntry* position = written ? KLGetSingleStddPos(&part.owner, &part.food) : nullptr) {
+    list->SetCellText(7, part.row,
+                      OneDecimalGrams(position->PortionChanged ? position->ChangedPortion : position->Portion));
+    list->RedrawCell(7, part.row);
+    KLDeleteSingleStddPos(position);
+  }
+  return written;
 }
 
 bool CMyUndRedoStepsSP::RunPortion(const CUndoPortionEdit& part, bool undo) {
@@ -390,10 +406,7 @@ bool CMyUndRedoStepsSP::RunPortion(const CUndoPortionEdit& part, bool undo) {
   position = KLGetSingleStddPos(&part.owner, &part.food);
   if (position) list->SetCellText(6, part.row, position->UnitName);
   KLDeleteSingleStddPos(position);
-  CString grams;
-  grams.Format("%.1f", undo ? part.old_portion : part.new_portion);
-  grams.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
-  list->SetCellText(7, part.row, grams);
+  list->SetCellText(7, part.row, OneDecimalGrams(undo ? part.old_portion : part.new_portion));
   list->SetCellAlignment(7, part.row, 2);
   list->RedrawCell(6, part.row);
   list->RedrawCell(7, part.row);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/numbers/test_string.h"
 #include "grid_edit_test_support.h"
 #include "gui_controls/control_messages.h"
@@ -176,6 +178,39 @@ TEST_F(GridEditor, EscapeStoresNothingAndEnterStoresOnce) {
   ::SendMessage(editor.m_hWnd, WM_KEYUP, VK_CONTROL, 1);
   EXPECT_EQ(grid_.GetCurrentRow(), 0);
   EXPECT_FALSE(CGridEditor::IsCtrlDown());
+}
+
+// Ctrl pressed in an editor that closes or loses the focus before Ctrl is released (Ctrl+Z there reloads
+// the list) does not keep a later Enter from moving on; Ctrl still held does.
+TEST_F(GridEditor, ACtrlReleasedOutsideTheEditorHoldsNoLaterEnter) {
+  Fill(3, 4);
+  struct Case {
+    const char* what;
+    std::function<void(CGridEditor&)> leave;
+    bool still_held;
+    int row;  // where the next Enter leaves the current row
+  };
+  const Case cases[] = {
+      {"closed by Esc", [](CGridEditor& editor) { Key(editor, VK_ESCAPE); }, false, 1},
+      {"the focus on the grid", [this](CGridEditor&) { grid_.SetFocus(); }, false, 1},
+      {"the focus on the grid with Ctrl held", [this](CGridEditor&) { grid_.SetFocus(); }, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui::input::ResetState();
+    grid_.MoveToCell(1, 0);
+    ASSERT_EQ(grid_.StartEditAt(1, 0), 0);
+    CGridEditor& editor = grid_.Editor();
+    ::SendMessage(editor.m_hWnd, WM_KEYDOWN, VK_CONTROL, 1);
+    c.leave(editor);
+    if (c.still_held) gui::input::KeyPress(parent_.m_hWnd, VK_CONTROL, MK_CONTROL);
+    ASSERT_EQ(grid_.StartEditAt(1, 0), 0);
+    Key(grid_.Editor(), VK_RETURN);
+    EXPECT_EQ(c.row, grid_.GetCurrentRow());
+    if (c.still_held) gui::input::KeyRelease(parent_.m_hWnd, VK_CONTROL, 0);
+    Key(grid_.Editor(), VK_ESCAPE);
+  }
+  gui::input::ResetState();
 }
 
 TEST_F(GridEditor, TabWrapsToTheNextRowAndARefusedFinishKeepsTheEditorOpen) {
