@@ -12,6 +12,7 @@
 #include "orvenal/orvenal.h"
 #include "session/planning_session.h"
 #include "tamsil/tamsil.h"
+#include "win/interaction.h"
 
 namespace {
 
