@@ -1,6 +1,6 @@
 // The user's own foods as a counsellor makes them in "BLS Erweiterung": a food made by Ctrl+Ins, named in
-// place, given a nutrient by Ins and its amount changed by F3, its allergy flags opened by F9, then copied
-// into a new category.
+// place, given a nutrient by Ins and its amount changed by F3, its allergens cleared in the dialog F9 opens,
+// then copied into a new category.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -70,6 +70,16 @@ bool WaitForRows(const fs::path& root, const std::string& file, const std::strin
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   return false;
+}
+
+// The allergy dialog's button that clears every allergen.
+constexpr int kAllOffButton = 1305;
+// A stored allergen group without any allergen.
+constexpr const char* kNoAllergen = "100008000001000080000000";
+
+bool Focused(const Listing& listing, const std::string& caption, int id) {
+  const Window* control = listing.Control(caption, id);
+  return control && control->focus;
 }
 
 const Window* Form(const Listing& listing) { return CaptionStarting(listing, "BLS Erweiterung"); }
@@ -166,14 +176,22 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   // Back to the food list for its commands.
   x.Key("shift+Tab");
 
-  // F9 in the food list: the allergen dialog of the food.
+  // F9 in the food list: the allergen dialog of the food, which starts with every allergen.
+  const std::string both_empty = std::string("|") + kNoAllergen + "|" + kNoAllergen + "|";
+  EXPECT_EQ(RowsWith(root, "BLSEXTS.DB", both_empty), 0);
   x.Key("F9");
-  quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Allergien und Aversionen") != nullptr; },
-                  "the allergen dialog");
+  const std::string dialog = "Allergien und Aversionen: bearbeiten X 01 2000000 - Quark";
+  quillar.WaitForWindow(dialog);
   x.Screenshot(ShotName("allergy_flags"));
-  x.Key("Return");
+  // "Alle aus", then "Ok" by its text: the grid inside the dialog has a pane of id 1 too.
+  quillar.ClickControl(dialog, kAllOffButton);
+  quillar.WaitFor([&](const Listing& l) { return Focused(l, dialog, kAllOffButton); }, "Alle aus pressed");
+  x.Screenshot(ShotName("allergy_all_off"));
+  quillar.ClickControl(dialog, IDOK, "Ok");
   quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Allergien und Aversionen") == nullptr; },
                   "the allergen dialog closed");
+  // Both groups stored empty.
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", both_empty, 1)) << "the cleared allergens stored";
 
   // Copied, a new category, pasted there: two foods with one name.
   x.Key("ctrl+c");
@@ -185,6 +203,7 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", "Quark", 2)) << "the copy in the new category";
   EXPECT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20 g|", 1)) << "the source's amount";
   EXPECT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20.0 g|", 1)) << "the copy's amount";
+  EXPECT_TRUE(WaitForRows(root, "BLSEXTS.DB", both_empty, 2)) << "the copy's allergens";
   const Listing pasted =
       quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1"; }, "the pasted food");
   x.Screenshot(ShotName("pasted"));
