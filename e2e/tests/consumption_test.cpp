@@ -718,11 +718,23 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
                                     {kPluralField, "St\xC3\xBC"
                                                    "cke"}}) {
     // The plural field takes the singular when it gets the focus; its text is selected by the keys (after
-    // the click Ctrl+A now and then found it unselected).
-    x.Click(designations.Control(kDesignations, field)->rect);
-    x.Key("End");
-    x.Key("shift+Home");
-    x.Type(text);
+    // the click Ctrl+A now and then found it unselected). xdotool types "ü" on a key it maps for the moment
+    // and maps back at once; on a loaded machine the program can read the key after that and get none, so
+    // a field that did not get the whole text is typed again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      x.Click(designations.Control(kDesignations, field)->rect);
+      x.Key("End");
+      x.Key("shift+Home");
+      x.Type(text);
+      const auto until = std::chrono::steady_clock::now() + Patience(2000);
+      bool typed = false;
+      while (!typed && std::chrono::steady_clock::now() < until) {
+        const Window* edit = quillar.Current().Control(kDesignations, field);
+        typed = edit && edit->text == text;
+        if (!typed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (typed) break;
+    }
   }
   quillar.ClickControl(kDesignations, kAddDesignation);
   // Its question whether to take the new designation: Ja.
