@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brunok/nutrients.h"
+#include "common/numbers/quantity.h"
 #include "core/module_tag.h"
 #include "nutrients/energy_settings.h"
 #include "nutrients/nutrient_cache.h"
@@ -11,6 +12,10 @@
 #include "win/export_guard.h"
 
 namespace {
+
+// This library's copy of the shared quantities shows the other energy unit ("kj") by the calorie setting
+// that OtherUnitEnergy converts by; without it the figure stayed kJ while its unit read kcal.
+[[maybe_unused]] const bool g_calorie_query_installed = (CQuantity::SetCalorieQuery(&KTGetCalories), true);
 
 constexpr EnergySetting kEnergySettings[] = {
     {"GBF", 15000, "ZF"}, {"GBK", 15001, "ZK"},  {"GBE", 15002, "ZE"},  {"GBA", 15003, "ZA"},

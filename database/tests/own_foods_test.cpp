@@ -171,6 +171,44 @@ TEST_P(OwnFoods, ACopyOfAnOwnFoodWithoutNutrientRowsKeepsItsNameAndPortion) {
   for (const auto& [code, row] : rows) EXPECT_EQ(0, row.in_use) << code;
 }
 
+// A copy of an own food takes its derived energy rows. The rows of the other unit hold kJ when energy
+// shows in calories and kcal when it shows in joules, their figure and their unit alike.
+TEST_P(OwnFoods, ACopysEnergyRowsInTheOtherUnitMatchTheirUnit) {
+  struct Case {
+    LONG calories;
+    const char *fat, *protein, *carbohydrate;
+    const char *energy, *other_unit;
+  };
+  const Case cases[] = {{0, "20 g", "0 g", "0 g", "740 kJ", "177 kcal"},  {1, "20 g", "0 g", "0 g", "740 kJ", "740 kJ"},
+                        {0, "0 g", "10 g", "0 g", "170 kJ", "40.6 kcal"}, {1, "0 g", "10 g", "0 g", "170 kJ", "170 kJ"},
+                        {0, "0 g", "0 g", "50 g", "850 kJ", "203 kcal"},  {1, "0 g", "0 g", "50 g", "850 kJ", "850 kJ"},
+                        {0, "10 g", "10 g", "10 g", "710 kJ", "170 kcal"}};
+  SetOwnFoodList({"ZF", "ZE", "ZK", "GJ", "GJZB", "GGJJ", "GGZZ"});
+  struct KeepCalories {
+    LONG before = KTGetCalories() & 0xFFFF;
+    ~KeepCalories() { KTSetCalories(before); }
+  } keep;
+  int number = 2000010;
+  for (const Case& c : cases) {
+    KTSetCalories(c.calories);
+    const std::string food_code = std::to_string(number++), copy_code = std::to_string(number++);
+    const CFK food = Key(food_code.c_str()), copy = Key(copy_code.c_str());
+    ASSERT_EQ(1, KLAddFoodstuff("", &food, nullptr, nullptr, nullptr)) << food_code;
+    for (const auto& [code, amount] : {std::pair{"ZF", c.fat}, {"ZE", c.protein}, {"ZK", c.carbohydrate}}) {
+      ASSERT_EQ(1, KLSetIngredientAmount(&food, code, amount));
+      ASSERT_EQ(1, KLAddBLSExtIList(&food, code));
+    }
+    ASSERT_EQ(1, KLAddFoodstuff("", &copy, nullptr, nullptr, &food));
+    const auto rows = Rows(copy_code.c_str());
+    const std::string what = std::string(c.fat) + " fat, " + c.protein + " protein, " + c.carbohydrate +
+                             " carbohydrate, calories " + std::to_string(c.calories);
+    EXPECT_EQ(c.energy, rows.at("GJ").value) << what;
+    EXPECT_EQ(c.energy, rows.at("GJZB").value) << what;
+    EXPECT_EQ(c.other_unit, rows.at("GGJJ").value) << what;
+    EXPECT_EQ(c.other_unit, rows.at("GGZZ").value) << what;
+  }
+}
+
 TEST_P(OwnFoods, ALongSourceNameIsCutToTheFormsBuffer) {
   if (layout() == 1) GTEST_SKIP() << "the older layout keeps no source columns";
   // A food table whose names are wider than the forms' buffer.
