@@ -152,7 +152,9 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo, Listing& l) {
   ASSERT_NE(nullptr, frame);
   x.Click(frame->rect.CenterX(), frame->rect.CenterY());
   x.Key("ctrl+o");
-  velmo.WaitForWindow("Auswahl eines Klienten");
+  // The choice is listed before it has the keyboard: Return goes to it once it is the active window.
+  const Listing choice = velmo.WaitForWindow("Auswahl eines Klienten");
+  ASSERT_TRUE(ActivateWindow(x, choice.TopLevel("Auswahl eines Klienten")->x_window)) << choice.Text();
   x.Key("Return");
   l = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the client's plan");
   const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
