@@ -24,6 +24,7 @@
 #include "gui/dib.h"
 #include "gui/printing.h"
 #include "gui_display/clipboard.h"
+#include "gui_controls/dialog_driver.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
@@ -1137,4 +1138,51 @@ TEST_F(IngredientFormTest, Page2PastesCopiesDeletesAndLoadsTheRecipesPicture) {
   click(IDC_ING_PICTURE_FILE);
   EXPECT_EQ(1u, files.file_dialogs().size());
   EXPECT_TRUE(HasPicture(kSoup));
+}
+
+// F6 shows the current ingredient in the nutrient display and F7 the whole recipe; the ingredients button
+// shows every chosen row side by side.
+TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeOrTheChosenRows) {
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  // The display's nutrient list, which a new data root leaves empty.
+  KNutSetFlagGlobal(3, 0);
+  for (const char* code : {"ZE", "ZF"}) KNutSetFlagAt(code, 3, 1);
+  const auto food = [](const char* code) {
+    CFK key;
+    key.SetParts('B', "LS", code, "    ");
+    return key;
+  };
+  const CFK grains = ingredient_fixture::Recipe("A0", "0100009");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(grains, "Getreide", 2, {{food("C100001"), 100}, {food("C100002"), 50}}));
+  IngredientForm* form = Open(grains);
+  ASSERT_NE(nullptr, form);
+  std::vector<std::string> shown;
+  const auto record = [&](HWND display) {
+    CString caption;
+    CWnd::FromHandle(display)->GetWindowText(caption);
+    const HWND list = ::GetDlgItem(display, 1044);
+    std::string first;
+    if (::SendMessage(list, LB_GETCOUNT, 0, 0) > 0) {
+      first.resize(static_cast<std::size_t>(::SendMessage(list, LB_GETTEXTLEN, 0, 0)));
+      ::SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first.data()));
+    }
+    shown.push_back(caption.str() + "|" + first);  // its title and the first line of its list
+  };
+  form->ListWindow()->MoveToRow(1);
+  driver.Expect(101).Then(record);
+  Press(*form, VK_F6);
+  driver.Expect(101).Then(record);
+  UINT f7 = VK_F7;
+  form->HandleKey(&f7, 0, IngredientModifiers{.f7_down = true});
+  Pump();
+  form->ListWindow()->SelectAll();
+  driver.Expect(101).Then(record);
+  form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ING_NUTRIENTS_INGREDIENT, BN_CLICKED), 0);
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g", "R A0 0100009 - Getreide|Fett\t2,7 g",
+                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
+            shown);
+  EXPECT_TRUE(driver.Unused().empty());
+  EXPECT_TRUE(driver.unexpected().empty());
 }
