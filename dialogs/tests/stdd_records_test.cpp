@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "brunok/restore.h"
+#include "gui_dialogs/file_dialog_answers.h"
+#include "gui_display/input.h"
 #include "key_fixture.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
@@ -243,6 +247,59 @@ TEST_F(StddRecordsTest, F12AsksWhereToWriteTheExchangeFile) {
   for (const win::DialogRequest& request : driver_.dialogs())
     if (request.template_id != kStddRecordsTemplate) ++asked;
   EXPECT_EQ(1, asked) << "the save dialog of the export";
+}
+
+// The export's save dialog answered with a file of the test's temporary folder.
+class ExportDriver : public gui::DialogDriver, public gui::FileDialogAnswers {
+ public:
+  int FileDialog(const gui::FileDialogRequest&, CString& path) override {
+    path = answer.c_str();
+    return IDOK;
+  }
+  std::string answer;
+};
+
+// F12 writes the chosen protocol, Ctrl+S every protocol, into an exchange file that the restore reads back.
+TEST_F(StddRecordsTest, F12AndCtrlSWriteExchangeFilesTheRestoreReadsBack) {
+  struct Case {
+    UINT key, modifiers;
+    const char* file;
+    std::vector<std::string> restored;
+  };
+  const Case cases[] = {{VK_F12, 0, "chosen.QL4", {"ZWEI"}}, {'S', MK_CONTROL, "all.QL4", {"EINS", "ZWEI"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    AddPlan("00", "EINS");
+    AddPlan("00", "ZWEI");
+    ExportDriver driver;
+    win::ScopedInteractionSink scoped{driver};
+    driver.answer = (std::filesystem::temp_directory_path() / c.file).string();
+    driver.Expect(kStddRecordsTemplate).Then([&](HWND d) {
+      ::ShowWindow(d, SW_SHOW);
+      Drain();
+      SelectLine(d, 1);
+      ::SetFocus(::GetDlgItem(d, kStddRecordsList));
+      EXPECT_TRUE(gui::input::KeyPress(d, c.key, c.modifiers));
+      EXPECT_TRUE(gui::input::KeyRelease(d, c.key, 0));
+      Drain();
+      Command(d, IDCANCEL);
+    });
+    EXPECT_EQ(0, Run("00", "EINS"));
+    ASSERT_TRUE(std::filesystem::exists(driver.answer));
+    RemoveEveryPlan();
+    LONG version = 0;
+    EXPECT_EQ(0, BrunokSerIn(0, 1, driver.answer.c_str(), 0, 0, 0, &version, nullptr)) << KTGetLastErrText();
+    std::vector<std::string> names;
+    CPointerArray* list = BrunokStddGetList(nullptr, nullptr);
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      CString name = static_cast<StddRecordEntry*>(list->GetAt(i))->StoredKey.GetLastPart();
+      name.TrimRight();
+      names.push_back(name.str());
+    }
+    BrunokStddRemoveList(list);
+    EXPECT_EQ(c.restored, names);
+    RemoveEveryPlan();
+  }
 }
 
 }  // namespace
