@@ -182,6 +182,15 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
       << ::testing::PrintToString(Positions(root));
   x.Screenshot(ShotName("redone"));
+  // The formula columns' check box shows the minimum and maximum beside the foods, inside the form.
+  quillar.ClickControl(form, IDC_SP_FORMULAS);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Screenshot(ShotName("formula_columns"));
+  const Listing shown = quillar.Current();
+  const Window* grid = shown.Control(form, IDC_SP_LIST);
+  ASSERT_NE(nullptr, grid);
+  EXPECT_TRUE(shown.TopLevel(form)->rect.Contains(grid->rect));
+  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}));
 }
 
 // F5 takes a food from the filter's hits, and over this protocol marks them; a right click on the insert
