@@ -1140,8 +1140,8 @@ TEST_F(IngredientFormTest, Page2PastesCopiesDeletesAndLoadsTheRecipesPicture) {
   EXPECT_TRUE(HasPicture(kSoup));
 }
 
-// F6 shows the current ingredient in the nutrient display and F7 the whole recipe; the ingredients button
-// shows every chosen row side by side.
+// F6 shows the current ingredient in the nutrient display, Shift+F6 adds it to the foods shown before, F7
+// shows the whole recipe; the ingredients button shows every chosen row side by side.
 TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeOrTheChosenRows) {
   gui::DialogDriver driver;
   win::ScopedInteractionSink scoped{driver};
@@ -1172,6 +1172,10 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
   form->ListWindow()->MoveToRow(1);
   driver.Expect(101).Then(record);
   Press(*form, VK_F6);
+  // With Shift the display keeps the food it had and adds the current one.
+  form->ListWindow()->MoveToRow(0);
+  driver.Expect(101).Then(record);
+  Press(*form, VK_F6, MK_SHIFT);
   driver.Expect(101).Then(record);
   UINT f7 = VK_F7;
   form->HandleKey(&f7, 0, IngredientModifiers{.f7_down = true});
@@ -1180,7 +1184,8 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
   driver.Expect(101).Then(record);
   form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ING_NUTRIENTS_INGREDIENT, BN_CLICKED), 0);
   Pump();
-  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g", "R A0 0100009 - Getreide|Fett\t2,7 g",
+  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g",
+                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002", "R A0 0100009 - Getreide|Fett\t2,7 g",
                                       "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
             shown);
   EXPECT_TRUE(driver.Unused().empty());
