@@ -13,10 +13,10 @@ constexpr WPARAM kOwnersNutrientChoice = 4;
 
 }  // namespace
 
-CDlgMeasuredValues::CDlgMeasuredValues(CWnd* owner, LONG* choice)
+CDlgMesswerte::CDlgMesswerte(CWnd* owner, LONG* choice)
     : CDialog(static_cast<UINT>(kMeasuredChoiceTemplate), owner), owner_(owner), choice_(choice) {}
 
-BOOL CDlgMeasuredValues::OnInitDialog() {
+BOOL CDlgMesswerte::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText("Messwerte ausw\xE4hlen");
   const CString captions[] = {T(15002033), T(15002035), T(15002037), T(15002130), T(15002043),
@@ -34,7 +34,7 @@ BOOL CDlgMeasuredValues::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgMeasuredValues::OnOK() {
+void CDlgMesswerte::OnOK() {
   if (choice_)
     for (int i = 0; i < 8; ++i) {
       if (kBoxes[i] == kNutrientRatingBox && !choice_[kNutrientRatingAllowed]) continue;
@@ -43,7 +43,7 @@ void CDlgMeasuredValues::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CDlgMeasuredValues::OnCommand(WPARAM wparam, LPARAM lparam) {
+BOOL CDlgMesswerte::OnCommand(WPARAM wparam, LPARAM lparam) {
   if (LOWORD(wparam) == kNutrientChoice && HIWORD(wparam) == BN_CLICKED) {
     if (owner_) ::PostMessage(owner_->m_hWnd, WM_COMMAND, kOwnersNutrientChoice, 0);
     OnOK();

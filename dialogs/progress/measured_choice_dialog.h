@@ -7,9 +7,9 @@
 
 inline constexpr int kMeasuredChoiceTemplate = 134;
 
-class CDlgMeasuredValues : public CDialog {
+class CDlgMesswerte : public CDialog {
  public:
-  CDlgMeasuredValues(CWnd* owner, LONG* choice);
+  CDlgMesswerte(CWnd* owner, LONG* choice);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -134,6 +134,6 @@ void CDlgClientProgress::ChooseNutrients() {
 }
 
 void CDlgClientProgress::ChooseMeasuredValues() {
-  CDlgMeasuredValues dialog(this, selection_);
+  CDlgMesswerte dialog(this, selection_);
   if (dialog.DoModal() == IDOK) Refresh();
 }
