@@ -116,3 +116,40 @@ TEST_F(PlanWordTest, TheWordOptionsStoreTheFlagsAndWordExports) {
 }
 
 }  // namespace velmo_test
+
+namespace velmo_test {
+
+// A plan of three recipes goes out with its recipe list: up to Word version 6 its lines are the recipes'
+// numbers from 0, later versions get their keys; the recipe list letter (9) starts on K1REZLI.DOC.
+TEST_F(PlanWordTest, APlanWithThreeRecipesWritesItsRecipeListAndStartsTheRecipeListLetter) {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+  for (const char* code : {"0100001", "0100002", "0100003"}) {
+    CFK recipe;
+    recipe.SetParts('R', "01", code, nullptr);
+    auto* item = new CPlanFoodItem(recipe);
+    item->m_dAmount = item->m_dPortion = 250;
+    item->m_nNumber = 100;
+    plan->AppendChain(item);
+  }
+  Store(clients_[1], *plan);
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  struct Case {
+    const char* version;
+    const char* lines;
+  };
+  for (const Case c : {Case{"6", "0\r\n1\r\n2\r\n"}, Case{"8", "R 01 0100001\r\nR 01 0100002\r\nR 01 0100003\r\n"}}) {
+    SCOPED_TRACE(c.version);
+    WritePrivateProfileString("general", "word version", c.version, KTGetLocalProfileFile());
+    recorder_->Forget();
+    Command(3111);
+    EXPECT_EQ("9", quillar_test::WordLetterNumber());
+    EXPECT_EQ("K1REZLI.DOC\n", recorder_->Starts());
+    std::ifstream in(word_ / "K1REZLI.TXT", std::ios::binary);
+    EXPECT_EQ(c.lines, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    EXPECT_TRUE(fs::exists(word_ / "plan.exp"));
+  }
+}
+
+}  // namespace velmo_test
