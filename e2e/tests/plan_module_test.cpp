@@ -63,9 +63,9 @@ std::vector<int> StoredPlansNaming(const fs::path& root, const std::string& name
   return StoredPlanNumbers(root, ("SELECT instr(f25, CAST('" + name + "' AS BLOB)) > 0 FROM data").c_str());
 }
 
-// The counsellor's choice of the plan module's nutrients (list 4 of the local settings), as the nutrient
-// configuration stores it.
-void ChooseNutrients(const fs::path& root, const std::string& codes) {
+// The counsellor's choice of the plan module's nutrients (list 4 of the local settings; lists 0 and 1 are
+// the nutrient display's), as the nutrient configuration stores it.
+void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 4) {
   const fs::path file = root / "config" / "Quillar1.INI";
   std::string text;
   {
@@ -73,7 +73,7 @@ void ChooseNutrients(const fs::path& root, const std::string& codes) {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   const std::string section = "[Nutrient Config]";
-  const std::string line = "On_4_1=" + codes + "\r\n";
+  const std::string line = "On_" + std::to_string(list) + "_1=" + codes + "\r\n";
   if (const std::size_t at = text.find(section); at != std::string::npos) {
     const std::size_t end = text.find('\n', at);
     text.insert(end == std::string::npos ? text.size() : end + 1, line);
@@ -759,6 +759,73 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   x.Screenshot(ShotName("reference-data-again"));
   x.Key("Escape");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
+}  // namespace
+
+namespace {
+
+const Window* TopLevelWith(const Listing& l, const std::string& part) {
+  for (const Window& w : l.Windows())
+    if (w.depth == 0 && w.visible && w.text.find(part) != std::string::npos) return &w;
+  return nullptr;
+}
+
+// F6 shows the current food's nutrients; the tool bar's allergen button the plan's allergens, whose own
+// print button prints the grid through the print dialog into a PDF that holds the plan's foods.
+TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAllergens) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  for (const int list : {0, 1}) ChooseNutrients(root, "GJZB,ZE,ZF,ZK", list);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
+
+  x.Key("F6");
+  const Listing display =
+      velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, " - Gerste") != nullptr; }, "the display");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("nutrients"));
+  EXPECT_TRUE(x.Screen().Contains(TopLevelWith(display, " - Gerste")->rect));
+  x.Key("Escape");
+  velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, " - Gerste") == nullptr; }, "the display closed");
+
+  // The allergens are read from the stored plan.
+  x.Key("ctrl+s");
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  while (StoredPlansNaming(root, "C100002") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Its tool bar button: seventeen buttons and seven gaps come before it. (Ctrl+Alt+F6 never reaches the
+  // program under X: the keyboard map makes it the switch to the sixth console.)
+  const Listing plan = velmo.Current();
+  const Window* plan_bar = plan.Control(*FrameWithClient(plan), 59392);
+  ASSERT_NE(nullptr, plan_bar) << plan.Text();
+  x.Click(plan_bar->rect.left + 3 + 17 * 23 + 7 * 8 + 11, plan_bar->rect.top + 3 + 11);
+  const Listing allergens = velmo.WaitFor(
+      [](const Listing& now) { return TopLevelWith(now, "Allergeninformation") != nullptr; }, "the allergens");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("allergens"));
+  const Window& dialog = *TopLevelWith(allergens, "Allergeninformation");
+  const Window* bar = allergens.Control(dialog, 59392);
+  ASSERT_NE(nullptr, bar) << allergens.Text();
+  // The bar's border, its first gap and the preview's button come before the print button.
+  const fs::path pdf = PrintThroughTheDialog(
+      x, root, [&] { x.Click(bar->rect.left + 3 + 8 + 23 + 11, bar->rect.top + 3 + 11); }, ShotName("print-dialog"));
+  ASSERT_FALSE(pdf.empty()) << "no PDF written";
+  std::error_code error;
+  fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("allergens") + ".pdf"),
+                fs::copy_options::overwrite_existing, error);
+  const std::string text = quillar_test::PdfText(pdf.string());
+  for (const char* shown : {"Gerste", "Quinoa"}) EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+  x.Key("Escape");
+  velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, "Allergeninformation") == nullptr; },
+                "the allergens closed");
   OpenMenu(x, velmo.Current(), 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
