@@ -82,7 +82,7 @@ BOOL CVelmoApp::IsPlanCommand(UINT id) {
     case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
     case 3144: case 3148: case 3149: case 3150: case 3155: case 3156: case 3157: case 3158: case 3159:
     case 3160: case 3168: case 3173: case 3174:
-    case 3111: case 3128: case 3142: case 3153: case 3161:
+    case 3111: case 3128: case 3142: case 3153: case 3161: case 3071: case 3129:
       return TRUE;
     default:
       break;
@@ -126,6 +126,7 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
     case 3158:
     case 3159:
     case 3160:
+    case 3129:
       return edit;
     case 3053:
       return edit && grid.IsHeadlineRow(row);
@@ -283,6 +284,12 @@ BOOL CVelmoApp::OnPlanCommand(UINT id) {
       break;
     case 3128:
       plan.ExportPlanOnly(view, *document, true);
+      break;
+    case 3071:
+      plan.ConfigureCopy(view);
+      break;
+    case 3129:
+      plan.RemoveUnusedRows(*document);
       break;
     case 3142:
       plan.ShowShoppingList(view, *document);

@@ -1,5 +1,6 @@
 // The plan view's services: the nutrient and allergen displays of the plan and of its rows, the choice
-// of the plan's nutrient columns and the grid's font.
+// of the plan's nutrient columns, the copy configuration, the grid's font, the removal of unused rows and
+// the owner of the plan's progress bars.
 
 #include <algorithm>
 #include <memory>
@@ -13,11 +14,31 @@
 #include "pelgra/pelgra.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
+#include "tamsil/tamsil.h"
 #include "win/interaction.h"
+#include "zentor/zentor.h"
 
 namespace {
 
 constexpr SHORT kPlanNutrientList = 4;
+
+// The copy dialog's group "plan copy": orientation, column list and options settings.
+constexpr LONG kCopyOrientationSetting = 10023, kCopyColumnsSetting = 20006, kCopyOptionsSetting = 10027;
+constexpr LONG kCopyCaptionPrefix = 5109112;  // "Lebensmittel"
+constexpr LONG kCopyAnswerCopy = 6;
+
+struct CopyColumn {
+  const char* name;
+  LONG caption;
+  LONG order;
+  LONG id;
+  LONG on_by_default;
+};
+constexpr CopyColumn kCopyColumns[] = {
+    {"CP_KEY_OR_LEVEL", 3002002, 3, 0, 1}, {"CP_NAME", 3002003, 4, 1, 1},     {"CP_POPULARITY", 3002004, 5, 2, 0},
+    {"CP_NUMBER", 3002005, 6, 3, 1},       {"CP_UNIT", 3002006, 7, 4, 1},     {"CP_PORTION", 3002007, 8, 5, 1},
+    {"CP_QUANTITY", 3002008, 9, 6, 1},     {"CP_NUTRIENTS", 3002009, 11, 7, 1}};
+constexpr LONG kCopyOptions[] = {3002010, 3002011, 3002012};
 
 // "  <key>, <name>": the caption of the whole plan's displays.
 CString PlanDisplayCaption() {
@@ -139,4 +160,51 @@ void CKGridPlan::ChooseFont(CWnd* view) {
     if (CVelmoApp* app = CVelmoApp::Current(); app && app->Document()) app->Document()->SetModifiedFlag(TRUE);
   }
   EndCommand();
+}
+
+void CKGridPlan::DefineCopyColumns() {
+  SavenoConfigCopyBegin(kCopyOrientationSetting, kCopyColumnsSetting, kCopyOptionsSetting);
+  SavenoConfigCopySetNutrientsHorizontalDefault(1);
+  for (const CopyColumn& column : kCopyColumns)
+    SavenoConfigCopyAddColumn(column.name, T(column.caption), column.order, column.id, 0, column.on_by_default);
+  for (const LONG option : kCopyOptions) SavenoConfigCopyAddOptionName(T(option));
+}
+
+void CKGridPlan::LoadCopyConfig(MyCug* grid) {
+  DefineCopyColumns();
+  if (grid) {
+    SavenoConfigCopyLoad();
+    grid->m_CopyOptions.Load();
+  }
+  SavenoConfigCopyEnd();
+}
+
+void CKGridPlan::ConfigureCopy(HWND view) {
+  if (CVelmoApp* app = CVelmoApp::Current()) app->DisableHostWindows();
+  DefineCopyColumns();
+  BeginCommand();
+  const LONG answer = SavenoConfigCopyDoModal(1, 1, view, kCopyCaptionPrefix);
+  grid_.m_CopyOptions.Load();
+  if (answer == kCopyAnswerCopy) grid_.CopySelection();
+  SavenoConfigCopyEnd();
+  EndCommand();
+}
+
+void CKGridPlan::RemoveUnusedRows(CVelmoDoc& document) {
+  grid_.EndEdit();
+  if (grid_.DeleteRowsWithoutAmount() > 0) document.SetModifiedFlag(TRUE);
+}
+
+void CKGridPlan::RepaintWindows() {
+  if (!grid_.GetSafeHwnd()) return;
+  grid_.InvalidateAll();
+  ::UpdateWindow(grid_.m_hWnd);
+}
+
+HWND ProgressOwnerWindow() {
+  if (const HWND form = KAGetFormWnd()) return form;
+  if (const HWND plan = KAGetPlanWnd()) return plan;
+  if (const HWND noted = KTGetPlanHwnd()) return noted;
+  if (const CVelmoApp* app = CVelmoApp::Current(); app && app->m_pMainWnd) return app->m_pMainWnd->GetSafeHwnd();
+  return KAGetMainFrameWnd();
 }

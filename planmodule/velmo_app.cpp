@@ -143,6 +143,8 @@ void CVelmoApp::OpenStartPlan() {
   const CString number = ClientNumber(m_currentKey);
   if (!OnFileNew() || !m_pMainWnd) return;
   m_pMainWnd->SetWindowText(KTGetProgName());
+  // The grid copies with the columns and options the copy dialog stored.
+  if (CVelmoDoc* document = Document()) CKGridPlan::LoadCopyConfig(&document->m_plan.Grid());
   if (!number.IsEmpty()) {
     if (CVelmoDoc* document = Document()) {
       document->SetPathName((number + ".vmo").c_str());

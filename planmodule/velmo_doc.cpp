@@ -343,7 +343,7 @@ void CVelmoDoc::SetModifiedFlag(BOOL modified) {
 CFrameWnd* CVelmoDoc::BeginBusy() {
   CFrameWnd* frame = DisableMainFrame();
   CPlanProgress* progress = CPlanProgress::Shared();
-  if (!progress) progress = CPlanProgress::CreateShared(frame ? frame->GetSafeHwnd() : 0);
+  if (!progress) progress = CPlanProgress::CreateShared(ProgressOwnerWindow());
   progress->m_nPreset = m_plan.RowCount();
   if (CVelmoApp* app = CVelmoApp::Current()) progress->m_strKey = app->m_currentKey.GetKeyText();
   return frame;

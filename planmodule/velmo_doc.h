@@ -30,6 +30,9 @@ std::vector<CFK> MealKeysFromList(const char* value);
 CFK PlanDisplayKey(const CFK& plan_key);
 // The plan grid's row height for a font of the size in whole points.
 int PlanRowHeightForPoints(int points);
+// The owner of the plan document's progress bars: the registered form, else the registered plan window,
+// else the one the text library notes, else the plan module's main window, else the shell's frame.
+HWND ProgressOwnerWindow();
 
 // The plan operations of the document: it owns the open container and the plan grid that shows it.
 class CKGridPlan {
@@ -123,6 +126,16 @@ class CKGridPlan {
   // Command 3017: the grid's font from the font dialog; the row height follows its size and the plan keeps
   // both.
   void ChooseFont(CWnd* view);
+  // The copy dialog's columns and options, in the dialogs library's group "plan copy".
+  static void DefineCopyColumns();
+  // At the start: the columns defined; a grid given takes over the stored choice.
+  static void LoadCopyConfig(MyCug* grid);
+  // Command 3071: the copy dialog; its "Kopieren" copies the selected rows, or the current one, at once.
+  void ConfigureCopy(HWND view);
+  // Command 3129: the food rows whose number or amount is 0 go, as one step; the plan is then modified.
+  void RemoveUnusedRows(CVelmoDoc& document);
+  // The grid's windows invalidated and painted at once.
+  void RepaintWindows();
   // Commands 3163 to 3170: n header lines, or none when there are n already.
   void SetHeaderLineCount(int count);
 

@@ -45,6 +45,9 @@ class PlanCopyTest : public VelmoTest {
     KNutSetFlagGlobal(16, 0);
     for (const char* code : {"GJZB", "ZE"}) KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
     Start();
+    // The tests set the options they need on the grid's own defaults, not on the stored choice (which a
+    // new installation gives with a heading line).
+    Grid().m_CopyOptions = CCopyOptions{};
   }
   MyCug& Grid() { return Doc().m_plan.Grid(); }
   void Show(std::unique_ptr<CVelmoMain> plan) {
@@ -166,6 +169,55 @@ TEST_F(PlanCopyTest, TheDesktopClipboardTakesAtMost32000Characters) {
   CString pasted;
   ASSERT_TRUE(gui::GetClipboardText(pasted));
   EXPECT_EQ(name + "\r\n" + name + "\r\n", pasted.str());
+}
+
+// The copy dialog's stored choice reaches the grid at the start; its "Kopieren" (3071) copies the current
+// row with the choice at once.
+TEST_F(VelmoTest, TheStoredCopyChoiceReachesTheGridAndTheDialogsCopyCopiesTheRow) {
+  std::vector<CString> names{"CP_NAME", "CP_QUANTITY"};
+  CPointerArray list;
+  for (CString& name : names) list.Add(&name);
+  KTSetIniList(20006, &list);
+  Start();
+  MyCug& grid = Doc().m_plan.Grid();
+  std::vector<LONG> ids;
+  for (const CCopyColumn& column : grid.m_CopyOptions.m_Columns) ids.push_back(column.id);
+  EXPECT_EQ((std::vector<LONG>{1, 6}), ids);
+  auto plan = std::make_unique<CVelmoMain>();
+  auto* food = new CPlanFoodItem(Food(1));
+  food->m_dAmount = 150;
+  plan->AppendChain(food);
+  Doc().m_plan.Attach(std::move(plan));
+  Drain();
+  gui::SetClipboardText("alt");
+  driver_.Expect(118).Click(4052);
+  Command(3071);
+  CString pasted;
+  ASSERT_TRUE(gui::GetClipboardText(pasted));
+  EXPECT_EQ("Bezeichnung\tGerste\r\nMenge [ g ]\t150\r\n", pasted.str()) << "the two chosen columns, down";
+}
+
+// 3129 removes the food rows without number or amount; a plan that may not be edited keeps them.
+TEST_F(VelmoTest, UnusedFoodRowsGoByTheirCommandUnlessThePlanIsProtected) {
+  Start();
+  for (const int can_edit : {0, 1}) {
+    SCOPED_TRACE(can_edit);
+    auto plan = std::make_unique<CVelmoMain>();
+    plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+    for (const double grams : {150.0, 0.0, 80.0, 0.0}) {
+      auto* food = new CPlanFoodItem(Food(1));
+      food->m_dAmount = food->m_dPortion = grams;
+      food->m_nNumber = grams > 0 ? 100 : 0;
+      plan->AppendChain(food);
+    }
+    Doc().m_plan.Attach(std::move(plan));
+    Drain();
+    Doc().SetModifiedFlag(FALSE);
+    app_->m_bCanEdit = can_edit;
+    Command(3129);
+    EXPECT_EQ(can_edit ? 3 : 5, Doc().m_plan.Grid().GetRowCount());
+    EXPECT_EQ(can_edit != 0, Doc().IsModified() != 0);
+  }
 }
 
 TEST_F(PlanCopyTest, RecordsCarryTheClipboardsFoodsButNoOwnFoods) {
