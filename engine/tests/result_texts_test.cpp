@@ -1,4 +1,5 @@
-// The values and lines of a client's result texts: the units they are shown in and the notes' signs.
+// The values and lines of a client's result texts (the units they are shown in, the notes' signs), and
+// the readings of a result holder in the wrong state.
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,9 @@
 #include <string>
 
 #include "brunok/results.h"
+#include "orvenal/orvenal.h"
 #include "variants/client_result.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -50,6 +53,28 @@ TEST(ResultTexts, ANoteHasItsSignOnlyWhenItIsThere) {
   EXPECT_EQ(std::string("ZB Ballaststoffe  25,0 g 3,28 g +0,022 20,0 g  30,0 g \n"), NutrientResultText(lines).c_str())
       << "the last note empty: its blank becomes the line feed";
   EXPECT_TRUE(NutrientResultText(CPointerArray()).IsEmpty());
+}
+
+TEST(ResultHolder, AReadingInTheWrongStateIsReportedAndLeft) {
+  win::RecordingSink sink;
+  sink.AnswerBox("Fehler beim Ergebnis abholen.", IDOK);
+  const win::ScopedInteractionSink scoped(sink);
+  CGmoClient client;
+  ErgreifeErgebnisOpt2(client);
+  EXPECT_EQ(nullptr, client.m_result) << "no holder is made for the second reading";
+
+  auto* held = new CGmoResult;
+  held->m_nutrients.Add(new NutrientResultLine{});
+  client.m_result = held;
+  ErgreifeErgebnisOpt1(client);
+  EXPECT_EQ(held, client.m_result);
+  EXPECT_EQ(1, held->m_nutrients.GetCount()) << "the holder there is left as it is";
+  ASSERT_EQ(2u, sink.boxes().size());
+  EXPECT_STREQ("ErgreifeErgebnisOpt2::Fehler beim Ergebnis abholen.", sink.boxes()[0].text);
+  EXPECT_STREQ("ErgreifeErgebnisOpt1::Fehler beim Ergebnis abholen.", sink.boxes()[1].text);
+  EXPECT_TRUE(sink.unexpected().empty());
+  ClearClientResult(client);
+  EXPECT_EQ(nullptr, client.m_result);
 }
 
 }  // namespace
