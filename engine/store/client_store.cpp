@@ -9,7 +9,9 @@
 #include "brunok/engine.h"
 #include "common/fuzzy/diet_entry.h"
 #include "frame/library.h"
+#include "morvax/branded_line.h"
 #include "tamsil/tamsil.h"
+#include "variants/client_result.h"
 
 namespace {
 
@@ -66,13 +68,11 @@ StoredClient::~StoredClient() {
   DeleteHostEntries(host.m_groups);
   DeleteHostEntries(host.m_diets);
   DeleteHostEntries(host.m_selectedDiets);
-  for (int i = 0; i < host.m_recordedDiets.GetCount(); ++i) std::free(host.m_recordedDiets[i]);
-  host.m_recordedDiets.RemoveAll();
+  KDRemoveDietSwitchSel(&host.m_recordedDiets);
   FreeOwnedText(host.m_display);
   FreeOwnedText(host.m_stddKeyText);
   FreeOwnedText(host.m_stddCaption);
-  FreeOwnedText(host.m_foodstuffResultText);
-  FreeOwnedText(host.m_nutrientResultText);
+  ClearClientResult(host);
 }
 
 ClientStore& Store() {

@@ -16,7 +16,6 @@ class CKDDlg;
 class CKDEsser;
 class CString;
 class CWnd;
-struct CGmoResult;
 
 // ---- Host records: named members in their documented order, texts as pointers to their characters ----
 
@@ -30,6 +29,14 @@ struct CGmoEntry {
   LONG m_hasDialog = 0;     // word 6
   LONG m_needsProfile = 0;  // word 7
   char* m_name = nullptr;   // the library's
+};
+
+// A client's result holder, filled by a Nuvessa variant: the database library's result lines
+// (NutrientResultLine* and FoodstuffResultLine* of brunok/results.h), which the client owns.
+struct CGmoResult {
+  CFK m_key = CFK(nullptr, 'b');
+  CPointerArray m_nutrients;
+  CPointerArray m_foodstuffs;
 };
 
 // A client of the in-memory store; the library owns it and every text and list in it.
@@ -220,6 +227,32 @@ ORVENAL_API void KZCopyClientSession1(LONG first, LONG second);
 // The run's code (0, 84001002 for an empty protocol, a planner code); the two evaluation values only after
 // a planner run that succeeded, else both 0.
 ORVENAL_API LONG KZClientVerzehrOptSimple(LONG id, double* first, double* second);
+// The Nuvessa variants. A preparation switches the client's branded diets (without Nuvessa, with it, with it
+// only): 0 for an unknown client or one without eater profile, else 1 or the switch's failure code. A variant
+// clears the client's result, prepares, runs the simple optimisation and reads its results; it gives the
+// run's code, and after a failed run the client has no result. KZOhneNuvessaOpt leaves the client prepared
+// with Nuvessa; KZOhneMitNuvessaOpt runs without, then with Nuvessa, the second only after the first
+// succeeded, and gives the code of the last run.
+ORVENAL_API LONG KZOhneNuvessa(LONG id);
+ORVENAL_API LONG KZMitNuvessa(LONG id);
+ORVENAL_API LONG KZMitNuvessaOnly(LONG id);
+ORVENAL_API LONG KZOhneNuvessaOpt(LONG id, double* first, double* second);
+ORVENAL_API LONG KZMitNuvessaOpt(LONG id, double* first, double* second);
+ORVENAL_API LONG KZMitNuvessaOnlyOpt(LONG id, double* first, double* second);
+ORVENAL_API LONG KZOhneMitNuvessaOpt(LONG id, double* first_without, double* second_without, double* first_with,
+                                     double* second_with);
+// The client's result lists (the client's, not freed by the host); null without client or result.
+ORVENAL_API CPointerArray* KZGetNutrientResult(LONG id);
+ORVENAL_API CPointerArray* KZGetFoodstuffResult(LONG id);
+// The number of entries and their text, one line each; 0 with "Das Ergebnis ist leer" or "Kein Klient".
+ORVENAL_API LONG KZZeigeStoffErgebnis(LONG id, CString* text);
+ORVENAL_API LONG KZZeigeLMErgebnis(LONG id, CString* text);
+ORVENAL_API LONG KZLenZeigeNutErgebnisBPtr(LONG id);
+ORVENAL_API LONG KZLenZeigeLMErgebnisBPtr(LONG id);
+// The text as the client's copy, valid until the next call for the client, its next variant or its removal;
+// for an unknown client the outputs are left alone.
+ORVENAL_API LONG KZZeigeNutErgebnisBPtr(LONG id, const char** text, LONG* length);
+ORVENAL_API LONG KZZeigeLMErgebnisBPtr(LONG id, const char** text, LONG* length);
 // SportsDisplayRecord* appended to the caller's list; freed by KZFuzzyDietRemoveAllSportsDisp.
 ORVENAL_API LONG KZFuzzyDietGetAllSportsDisp(CPointerArray* list, LONG* count);
 ORVENAL_API LONG KZFuzzyDietRemoveAllSportsDisp(CPointerArray* list);

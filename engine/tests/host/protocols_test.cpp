@@ -9,21 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "brunok/consumption.h"
 #include "brunok/headings.h"
 #include "brunok/sessions.h"
-#include "engine_host.h"
+#include "consumption_fixture.h"
 #include "planner/planner.h"
 #include "zentor/zentor.h"
 
 namespace engine_host {
 namespace {
-
-CFK Food(const char* code) {
-  CFK key;
-  key.SetParts('B', "LS", code, nullptr);
-  return key;
-}
 
 CFK Coded(char type, const char* code) {
   CFK key;
@@ -35,27 +28,10 @@ class Protocols : public EngineHost {
  protected:
   void SetUp() override {
     EngineHost::SetUp();
-    {
-      const Db db;
-      ASSERT_EQ(1, BrunokInstallTemplates());
-      ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
-    }
+    InstallFoodTable();
     key_ = StoreClient(1.65, 60, 35 * 12);
     ASSERT_EQ(1, ORVENAL(Lib(), KZAddClientFromDBToMem)(&key_));
     id_ = std::atoi(key_.GetIdentTrimmed().c_str());
-  }
-
-  void Eat(const CFK& session, const std::vector<std::pair<CFK, double>>& foods) {
-    const Db db;
-    CPointerArray rows;
-    std::vector<OrderedVerzehrDatenSatz> kept(foods.size());
-    for (std::size_t i = 0; i < foods.size(); ++i) {
-      kept[i].Row.Key = foods[i].first;
-      kept[i].Row.Amount = foods[i].second;
-      kept[i].Order = static_cast<LONG>(i + 1);
-      rows.Add(&kept[i]);
-    }
-    ASSERT_EQ(1, BrunokWriteVerzehr(&session, &rows));
   }
 
   static CFK NewProtocol(const char* name, const std::vector<const char*>& foods) {
@@ -229,11 +205,7 @@ class SimpleRun : public Protocols {
   }
   void Modules() override { InstallBasisModule(); }
   // A planner script in place of the stand-in.
-  void ReplacePlanner(const std::string& body) {
-    fs::remove(opt_ / "Tarvolin");
-    std::ofstream(opt_ / "Tarvolin") << "#!/bin/sh\n" << body;
-    fs::permissions(opt_ / "Tarvolin", fs::perms::owner_all);
-  }
+  void ReplacePlanner(const std::string& body) { engine_host::ReplacePlanner(opt_, body); }
 
   fs::path opt_;
   decltype(&KZClientVerzehrOptSimple) run_ = nullptr;

@@ -1,0 +1,253 @@
+// The Nuvessa variants of a stored client on the branded line's test module: the preparations, the runs
+// through a planner that hands back fixed results, and the result lists and texts.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "brunok/results.h"
+#include "consumption_fixture.h"
+#include "planner/planner.h"
+
+namespace engine_host {
+namespace {
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const fs::path kFixtureFolder(quillar_test::kFixtures);
+
+// Group 30000 "Linie" with 30010 "Normal" and the line's modifiers 500320 and 501994, which the switch
+// replaces by 41014 and 502994 for an optimisation without Nuvessa.
+const std::vector<LONG> kBranded{30010, 500320, 501994};
+const std::vector<LONG> kReplaced{30010, 41014, 502994};
+
+class NuvessaVariants : public EngineHost {
+ protected:
+  void SetUp() override {
+    EngineHost::SetUp();
+    InstallFoodTable();
+    key_ = StoreClient(1.75, 68.4, 35 * 12, kSexFemale);
+    ASSERT_EQ(1, ORVENAL(Lib(), KZAddClientFromDBToMem)(&key_));
+    id_ = std::atoi(key_.GetIdentTrimmed().c_str());
+    ASSERT_EQ(1, ORVENAL(Lib(), KZSelectGroupForCD)(id_, 30000));
+    for (LONG diet : kBranded) ASSERT_EQ(1, ORVENAL(Lib(), KZSelectDietForCDGroup)(id_, diet));
+    ASSERT_EQ(kBranded, Chosen());
+    Eat(key_, {{Food("C100001"), 100}, {Food("C100002"), 50}, {Food("C100003"), 20}});
+    opt_ = AliasFolder(":OPT:");
+    ASSERT_TRUE(planner::InstallInto(opt_.string(), (fs::path(quillar_test::kBinDir) / "tarvolin").string()));
+  }
+  void Modules() override {
+    const fs::path folder = AliasFolder(":GMO:");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_symlink(fs::path(quillar_test::kBinDir) / "test-modules" / "test_diet_branded.n32", folder / "line.n32");
+  }
+
+  // A planner that hands back the first fixture, then the second on every later run (before it, "exit 3"
+  // makes one that fails).
+  void FixedPlanner(const std::string& before = "") {
+    for (const char* name : {"variant_first.BO", "variant_second.BO"})
+      fs::copy_file(kFixtureFolder / name, opt_ / name, fs::copy_options::overwrite_existing);
+    fs::remove(opt_ / "ran");
+    ReplacePlanner(
+        opt_,
+        before +
+            "if [ -f ran ]; then cp variant_second.BO ESSER.BO; else cp variant_first.BO ESSER.BO; touch ran; fi\n");
+  }
+
+  std::vector<LONG> Chosen() {
+    std::vector<LONG> codes;
+    for (LONG i = 0; i < ORVENAL(Lib(), KZGMOGetClientNumberDietsSelect)(id_); ++i) {
+      LONG code = 0;
+      ORVENAL(Lib(), KZGMOGetClientDietSelectAt)(id_, i, nullptr, &code, nullptr, nullptr, nullptr);
+      codes.push_back(code);
+    }
+    return codes;
+  }
+
+  std::string NutrientText(LONG id) {
+    CString text;
+    last_count_ = ORVENAL(Lib(), KZZeigeStoffErgebnis)(id, &text);
+    return text.c_str();
+  }
+  std::string FoodstuffText(LONG id) {
+    CString text;
+    last_count_ = ORVENAL(Lib(), KZZeigeLMErgebnis)(id, &text);
+    return text.c_str();
+  }
+
+  std::vector<std::string> FoodCodes() {
+    std::vector<std::string> codes;
+    const CPointerArray* foods = ORVENAL(Lib(), KZGetFoodstuffResult)(id_);
+    for (int i = 0; foods && i < foods->GetCount(); ++i)
+      codes.push_back(static_cast<const FoodstuffResultLine*>(foods->GetAt(i))->key.GetKeyText().c_str());
+    return codes;
+  }
+
+  CFK key_;
+  LONG id_ = -1;
+  LONG last_count_ = -1;
+  fs::path opt_;
+};
+
+TEST_F(NuvessaVariants, APreparationSwitchesTheBrandedDiets) {
+  const struct {
+    decltype(&KZOhneNuvessa) prepare;
+    std::vector<LONG> chosen;
+    const char* what;
+  } kCases[] = {
+      {ORVENAL(Lib(), KZOhneNuvessa), kReplaced, "without Nuvessa: the line's replacements"},
+      {ORVENAL(Lib(), KZMitNuvessa), kBranded, "with Nuvessa: the line's modifiers back"},
+      {ORVENAL(Lib(), KZOhneNuvessa), kReplaced, "without again"},
+      {ORVENAL(Lib(), KZMitNuvessaOnly), kBranded, "with Nuvessa only"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(1, c.prepare(id_)) << c.what;
+    EXPECT_EQ(c.chosen, Chosen()) << c.what;
+    EXPECT_EQ(Stored(key_).Diet, CString(ORVENAL(Lib(), KZGetClientFP)(id_)->m_selection)) << c.what;
+  }
+  EXPECT_EQ(0, ORVENAL(Lib(), KZOhneNuvessa)(id_ + 1)) << "an unknown client";
+  const LONG other = ORVENAL(Lib(), KZGetGroupsForCDAndCreateNewClient)(420, 0, 165, 60000, nullptr);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(nullptr, ORVENAL(Lib(), KZGetClientFP)(other)->m_eater);
+  EXPECT_EQ(0, ORVENAL(Lib(), KZMitNuvessa)(other)) << "a client without eater profile";
+}
+
+TEST_F(NuvessaVariants, EachVariantLeavesTheClientAsItsPreparationMadeIt) {
+  FixedPlanner("rm -f ran\n");
+  const struct {
+    decltype(&KZOhneNuvessaOpt) variant;
+    std::vector<LONG> chosen;
+    const char* what;
+  } kCases[] = {
+      {ORVENAL(Lib(), KZOhneNuvessaOpt), kBranded, "optimised without, left prepared with Nuvessa"},
+      {ORVENAL(Lib(), KZMitNuvessaOpt), kBranded, "with Nuvessa"},
+      {ORVENAL(Lib(), KZMitNuvessaOnlyOpt), kBranded, "with Nuvessa only"},
+  };
+  for (const auto& c : kCases) {
+    double first = -1, second = -1;
+    EXPECT_EQ(0, c.variant(id_, &first, &second)) << c.what;
+    EXPECT_EQ(c.chosen, Chosen()) << c.what;
+    EXPECT_GT(first, 0.0) << c.what;
+    EXPECT_EQ((std::vector<std::string>{"B LS C100001"}), FoodCodes()) << c.what << ": the zero foods removed";
+  }
+  double values[4] = {-1, -1, -1, -1};
+  EXPECT_EQ(0, ORVENAL(Lib(), KZOhneMitNuvessaOpt)(id_, &values[0], &values[1], &values[2], &values[3]));
+  EXPECT_EQ(kBranded, Chosen()) << "the second run is the one with Nuvessa";
+}
+
+TEST_F(NuvessaVariants, TheResultTextsOfOneVariant) {
+  FixedPlanner();
+  double first = -1, second = -1;
+  ASSERT_EQ(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));
+  EXPECT_DOUBLE_EQ(0.625, first);
+  EXPECT_DOUBLE_EQ(0.812, second);
+
+  // Water in l, ml and µl, energy given in kJ in kcal.
+  EXPECT_EQ(FileText(kFixtureFolder / "variant_nutrients.txt"), NutrientText(id_));
+  EXPECT_EQ(3, last_count_);
+  EXPECT_EQ(FileText(kFixtureFolder / "variant_foodstuffs.txt"), FoodstuffText(id_));
+  EXPECT_EQ(1, last_count_);
+  const CPointerArray* nutrients = ORVENAL(Lib(), KZGetNutrientResult)(id_);
+  ASSERT_NE(nullptr, nutrients);
+  ASSERT_EQ(3, nutrients->GetCount());
+  const auto& water = *static_cast<const NutrientResultLine*>(nutrients->GetAt(0));
+  EXPECT_STREQ("ZW", water.code);
+  EXPECT_DOUBLE_EQ(1500000, water.valueA) << "the numbers stay in the nutrient's unit";
+
+  auto* length = ORVENAL(Lib(), KZLenZeigeNutErgebnisBPtr);
+  auto* hand_out = ORVENAL(Lib(), KZZeigeNutErgebnisBPtr);
+  EXPECT_EQ(static_cast<LONG>(NutrientText(id_).size()), length(id_));
+  const char* text = nullptr;
+  LONG size = -1;
+  EXPECT_EQ(3, hand_out(id_, &text, &size));
+  const std::string kept(text, static_cast<std::size_t>(size));
+  const char* again = nullptr;
+  EXPECT_EQ(3, hand_out(id_, &again, &size));
+  EXPECT_EQ(kept, std::string(again, static_cast<std::size_t>(size))) << "a second call hands out an equal text";
+  EXPECT_EQ(again, ORVENAL(Lib(), KZGetClientFP)(id_)->m_nutrientResultText) << "the client keeps only the new copy";
+  EXPECT_EQ(NutrientText(id_), kept);
+  EXPECT_EQ(1, ORVENAL(Lib(), KZZeigeLMErgebnisBPtr)(id_, &text, &size));
+  EXPECT_EQ(FoodstuffText(id_), std::string(text, static_cast<std::size_t>(size)));
+  EXPECT_EQ(static_cast<LONG>(FoodstuffText(id_).size()), ORVENAL(Lib(), KZLenZeigeLMErgebnisBPtr)(id_));
+}
+
+TEST_F(NuvessaVariants, BothVariantsInOneListDropTheZeroFoodsAfterTheSecondReading) {
+  FixedPlanner();
+  double values[4] = {-1, -1, -1, -1};
+  ASSERT_EQ(0, ORVENAL(Lib(), KZOhneMitNuvessaOpt)(id_, &values[0], &values[1], &values[2], &values[3]));
+  EXPECT_DOUBLE_EQ(0.625, values[0]);
+  EXPECT_DOUBLE_EQ(0.812, values[1]);
+  EXPECT_DOUBLE_EQ(0.5, values[2]);
+  EXPECT_DOUBLE_EQ(0.7, values[3]);
+  EXPECT_EQ((std::vector<std::string>{"B LS C100001", "B LS C100003"}), FoodCodes())
+      << "C100003, nothing in the first run, has an amount in the second; C100002 has none in either";
+  EXPECT_EQ(FileText(kFixtureFolder / "variant_both_nutrients.txt"), NutrientText(id_));
+  EXPECT_EQ(FileText(kFixtureFolder / "variant_both_foodstuffs.txt"), FoodstuffText(id_));
+}
+
+TEST_F(NuvessaVariants, WithoutResultOrClientTheTextsSaySo) {
+  const struct {
+    LONG id;
+    const char* text;
+  } kCases[] = {{0, "Das Ergebnis ist leer"}, {1, "Kein Klient"}};
+  for (const auto& c : kCases) {
+    const LONG id = id_ + c.id;
+    EXPECT_EQ(c.text, NutrientText(id));
+    EXPECT_EQ(0, last_count_);
+    EXPECT_EQ(c.text, FoodstuffText(id));
+    EXPECT_EQ(0, last_count_);
+    EXPECT_EQ(static_cast<LONG>(std::strlen(c.text)), ORVENAL(Lib(), KZLenZeigeNutErgebnisBPtr)(id));
+    EXPECT_EQ(static_cast<LONG>(std::strlen(c.text)), ORVENAL(Lib(), KZLenZeigeLMErgebnisBPtr)(id));
+    EXPECT_EQ(nullptr, ORVENAL(Lib(), KZGetNutrientResult)(id));
+    EXPECT_EQ(nullptr, ORVENAL(Lib(), KZGetFoodstuffResult)(id));
+  }
+  const char* text = "untouched";
+  LONG length = 42;
+  EXPECT_EQ(0, ORVENAL(Lib(), KZZeigeNutErgebnisBPtr)(id_ + 1, &text, &length));
+  EXPECT_STREQ("untouched", text) << "an unknown client leaves the outputs";
+  EXPECT_EQ(42, length);
+  EXPECT_EQ(0, ORVENAL(Lib(), KZZeigeNutErgebnisBPtr)(id_, &text, &length));
+  EXPECT_STREQ("Das Ergebnis ist leer", text);
+
+  // A result whose foods all lack an amount: the list is there and empty once they are removed.
+  std::ofstream(opt_ / "no_food.BO", std::ios::binary)
+      << "ER            0\r\nDI        0.000\r\nPW       0.1000       0.2000\r\n"
+      << "IS ZB       25000.000mg   3281.429mg      0.0224   20000.000mg       0.0500\r\n"
+      << "SP C100001        0.000        0.000\r\n";
+  ReplacePlanner(opt_, "cp no_food.BO ESSER.BO\n");
+  double first = 0, second = 0;
+  ASSERT_EQ(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));
+  ASSERT_NE(nullptr, ORVENAL(Lib(), KZGetFoodstuffResult)(id_));
+  EXPECT_EQ(0, ORVENAL(Lib(), KZGetFoodstuffResult)(id_)->GetCount());
+  EXPECT_EQ("Das Ergebnis ist leer", FoodstuffText(id_));
+  EXPECT_EQ(0, last_count_);
+  EXPECT_EQ(1, ORVENAL(Lib(), KZZeigeStoffErgebnis)(id_, nullptr)) << "the nutrients are there";
+}
+
+TEST_F(NuvessaVariants, AFailedRunHandsOutNoEarlierResult) {
+  FixedPlanner();
+  double first = -1, second = -1;
+  ASSERT_EQ(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));
+  ASSERT_EQ(3, ORVENAL(Lib(), KZGetNutrientResult)(id_)->GetCount());
+
+  FixedPlanner("exit 3\n");
+  EXPECT_NE(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));
+  EXPECT_EQ(0.0, first);
+  EXPECT_EQ(nullptr, ORVENAL(Lib(), KZGetNutrientResult)(id_)) << "the tables still hold the earlier run";
+  EXPECT_EQ("Das Ergebnis ist leer", NutrientText(id_));
+
+  double values[4] = {-1, -1, -1, -1};
+  EXPECT_NE(0, ORVENAL(Lib(), KZOhneMitNuvessaOpt)(id_, &values[0], &values[1], &values[2], &values[3]));
+  EXPECT_EQ(0.0, values[2]) << "no second run without the first's lists";
+  EXPECT_EQ(kBranded, Chosen()) << "the client is back with Nuvessa";
+  EXPECT_EQ("Das Ergebnis ist leer", FoodstuffText(id_));
+}
+
+}  // namespace
+}  // namespace engine_host
