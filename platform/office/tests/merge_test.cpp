@@ -20,7 +20,7 @@ class Merge : public ::testing::Test {
     fs::create_directories(work_);
   }
   office::MergeResult Run(const fs::path& main_document) {
-    return office::MergeMainDocument({main_document.string(), work_.string(), exported_.string(), kDate});
+    return office::MergeMainDocument({main_document.string(), work_.string(), exported_.string(), kDate, {}});
   }
   // Merges a main document of the body and answers the finished document's text.
   std::string Merged(const std::string& body, const std::string& work_files = "seriendaten D.DOC; werte W.DAT W.IND") {
@@ -221,7 +221,7 @@ TEST_F(Merge, TheFinishedDocumentIsNamedAfterItsPersonAndNeverReplacesAnother) {
   // An export folder that cannot be made: the problem names it.
   WriteFile(Root() / "DATEI", "");
   const office::MergeResult blocked = office::MergeMainDocument(
-      {(Root() / "K1BRIEF.DOC").string(), work_.string(), (Root() / "DATEI").string(), kDate});
+      {(Root() / "K1BRIEF.DOC").string(), work_.string(), (Root() / "DATEI").string(), kDate, {}});
   EXPECT_EQ(Outcome::failed, blocked.outcome);
   EXPECT_NE(std::string::npos, blocked.problem.find("DATEI")) << blocked.problem;
 }
