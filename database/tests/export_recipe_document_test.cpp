@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 #include "brunok/exports.h"
 #include "common/lists/shop_list_item.h"
@@ -207,6 +209,46 @@ TEST_F(RecipeDocument, AnEntryWithoutPersonsOrPortionIsNotScaledByZero) {
     const std::string ingredients = Work(key, ".ING");
     EXPECT_NE(std::string::npos, ingredients.find("\tWeizenmehl\t95\r\n")) << persons << ingredients;
     EXPECT_EQ(std::string::npos, ingredients.find("inf")) << persons;
+  }
+}
+
+TEST_F(RecipeDocument, TheUsageSentenceAndThePortionBasisFollowThePlansUses) {
+  const CFK key = RecipeKey("0100009");
+  CFK plan;
+  plan.SetParts('C', "A0", "00000001", "0001");
+  const CFK dough = RecipeKey("0100001");
+  struct Case {
+    const char* what;
+    std::vector<ShopListUse> uses;
+    LONG options, persons;
+    const char* text_begins;
+    const char* text_ends;
+  };
+  const Case cases[] = {
+      {"only inside one recipe that occurs twice", {{dough, "in Zuckerteig", 0, 1, 50, 100}, {dough, "in Zuckerteig", 0, 1, 50, 100}},
+       0x4, 2, " - wird als Zutat in einem Rezept (das selber mehrfach vorkommt)  verwendet.\n\nZutaten:",
+       "eine Portion (50,0 g)."},
+      {"once directly, for the persons asked", {{plan, "Mittagessen", 0, 1, 250, 500}}, 0x4 | 0x40, 8,
+       " - wird einmal in einheitlicher Portionsgr\xF6\xDF" "e verwendet.\n\nZutaten:", "eine Portion von 250 g"},
+      {"directly with no amount, and in a recipe", {{plan, "Mittagessen", 0, 1, 250, 0}, {dough, "in Zuckerteig", 0, 1, 50, 0}},
+       0x4, 2, " - wird direkt gar nicht verwendet.", "eine Portion (150 g)."},
+      {"smallest and largest together: per 100 g", {{plan, "Mittagessen", 0, 1, 250, 500}}, 0x1800, 2, "Zutaten:",
+       "eine Portion (100 g)."},
+  };
+  for (const Case& c : cases) {
+    ShopListItem entry;
+    entry.m_key = key;
+    entry.m_usage = new ShopListUsage();
+    entry.m_usage->m_minimum = entry.m_usage->m_maximum = c.uses.front().m_portion;
+    for (const ShopListUse& use : c.uses) {
+      entry.m_usage->m_uses.Add(new ShopListUse(use));
+      entry.m_usage->m_sum += use.m_portion;
+      entry.m_amount += use.m_amount;
+    }
+    KLRecipeToWordFK(0, &key, 0, 0, 1, c.options, c.persons, 0, 3, &entry, 0);
+    const std::string text = Work(key, ".TXT");
+    EXPECT_EQ(0u, text.find(c.text_begins)) << c.what << "\n" << text;
+    EXPECT_EQ(text.size() - std::strlen(c.text_ends), text.rfind(c.text_ends)) << c.what << "\n" << text;
   }
 }
 
