@@ -74,7 +74,9 @@ CString IngredientPortionCount(double value) {
 void WriteRecipeWorkFile(const CString& path, CString text) {
   TranscribeForWord(text);
   if (WritePrivateFile(path.c_str(), text.str()) != PrivateWrite::done)
-    throw std::runtime_error("Die Arbeitsdatei " + path.str() + " l\xE4\xDF" "t sich nicht schreiben.");
+    throw std::runtime_error("Die Arbeitsdatei " + path.str() +
+                             " l\xE4\xDF"
+                             "t sich nicht schreiben.");
 }
 
 bool IsPlanPlaceKey(const CFK& place) { return place.GetTypeChar() == 'C' || place.GetTypeChar() == 'F'; }
@@ -123,8 +125,9 @@ void AddPlanUse(UseList& places, UseList& details, const ShopListItem& entry, co
   }
   const bool smallest = options & kRecipeSmallestPortion, largest = options & kRecipeLargestPortion;
   const bool single = options & kRecipeSinglePortion;
-  const double single_portion = [&](double amount) { return entry.m_portion != 0 ? entry.m_portion : amount; }(
-      use.m_amount);
+  const double single_portion = [&](double amount) {
+    return entry.m_portion != 0 ? entry.m_portion : amount;
+  }(use.m_amount);
   ShopListUse c = use;
   if (smallest && largest) {
     c.m_portion = 100;
@@ -174,8 +177,10 @@ class ColumnMeasure {
   }
   ~ColumnMeasure() {
     if (dc_ && old_) SelectObject(dc_, old_);
-    if (dc_ && own_) DeleteDC(dc_);
-    else if (dc_) ReleaseDC(window_, dc_);
+    if (dc_ && own_)
+      DeleteDC(dc_);
+    else if (dc_)
+      ReleaseDC(window_, dc_);
     if (font_) DeleteObject(font_);
   }
   ColumnMeasure(const ColumnMeasure&) = delete;
@@ -245,7 +250,8 @@ CString WithoutIngredientList(const CString& text) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     const unsigned char first = l.empty() ? 0 : static_cast<unsigned char>(l[0]);
-    const bool begins = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9');
+    const bool begins =
+        (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9');
     if (!begins || l.find_first_of("+ \t-") == std::string::npos) continue;
     const int at = text.Find(l.c_str());
     CString result = at >= 0 ? text.Mid(at) : CString(l.c_str());
@@ -281,7 +287,9 @@ double CRecipeDocument::Factor(LONG options, LONG persons, const ShopListItem* e
   double factor = 1;
   if (persons != -1 && recipe_->Wert9 != 0) factor = static_cast<double>(persons) / recipe_->Wert9;
   // A recipe without portion size or a call without persons cannot be scaled to the plan.
-  if (entry) factor = recipe_->PortionAmount > 0 && persons > 0 ? entry->m_amount / recipe_->PortionAmount / persons * factor : 1;
+  if (entry)
+    factor =
+        recipe_->PortionAmount > 0 && persons > 0 ? entry->m_amount / recipe_->PortionAmount / persons * factor : 1;
   return factor;
 }
 
@@ -306,8 +314,9 @@ LONG CRecipeDocument::WriteIngredients(double factor, LONG unit_mode) {
   int ordinal = 0;
   for (BOOL row = ingredients_->First(); row; row = ingredients_->Next()) {
     if (ordinal++ == 0) {
-      text = unit_mode == 2 ? "Anz.\t\tZutat\tMenge [ kg ]\n" : unit_mode == 3 ? "Anz.\t\tZutat\tMenge [ g ]\n"
-                                                                           : "Anz.\t\tZutat\tMenge\n";
+      text = unit_mode == 2   ? "Anz.\t\tZutat\tMenge [ kg ]\n"
+             : unit_mode == 3 ? "Anz.\t\tZutat\tMenge [ g ]\n"
+                              : "Anz.\t\tZutat\tMenge\n";
       lines = 1;
     }
     const CRezZutRec& r = *ingredients_;
@@ -333,15 +342,19 @@ LONG CRecipeDocument::WriteIngredients(double factor, LONG unit_mode) {
       remembered_plural = plural;
     }
     const KeyParts parts{r.ZFKType, r.ZFKProvider, r.ZArt, r.ZGruppe, r.ZIdent};
-    CString name = r.ZFKType.IsEmpty() || r.ZFKType[0] == ' ' ? parts.Code() : r.ZFKType + " " + r.ZFKProvider + " " + parts.Code();
+    CString name = r.ZFKType.IsEmpty() || r.ZFKType[0] == ' ' ? parts.Code()
+                                                              : r.ZFKType + " " + r.ZFKProvider + " " + parts.Code();
     if (search.IsOpen() && FindByParts(search, search.GetLayoutMode(), parts)) name = search.ST;
     CString amount = " ";
     if (a > 0) {
       int digits = IntegerDigits(a);
-      if (digits > 3) digits -= 2;
-      else if (digits < 1) digits = 2;
+      if (digits > 3)
+        digits -= 2;
+      else if (digits < 1)
+        digits = 2;
       amount = RecipeGrams(a, unit_mode, digits);
-      if (unit_mode == 2 || unit_mode == 3) amount = amount.Left(std::max(0, amount.Find(" ") < 0 ? amount.GetLength() : amount.Find(" ")));
+      if (unit_mode == 2 || unit_mode == 3)
+        amount = amount.Left(std::max(0, amount.Find(" ") < 0 ? amount.GetLength() : amount.Find(" ")));
     }
     if (new_features && ordinal <= listed) {
       const auto* e = static_cast<const IngredientEntry*>(ingredient_list->Entries.GetAt(ordinal - 1));
@@ -352,7 +365,8 @@ LONG CRecipeDocument::WriteIngredients(double factor, LONG unit_mode) {
       if (percent >= 90 && percent <= 110)
         text += "1\t" + (e->FirstUnitName.IsEmpty() ? remembered_singular : e->FirstUnitName);
       else
-        text += IngredientPortionCount(percent * 0.01) + "\t" + (e->SecondUnitName.IsEmpty() ? remembered_plural : e->SecondUnitName);
+        text += IngredientPortionCount(percent * 0.01) + "\t" +
+                (e->SecondUnitName.IsEmpty() ? remembered_plural : e->SecondUnitName);
       text += "\t" + name + "\t" + amount + "\r\n";
     } else {
       text += count + "\t" + name + "\t" + amount + "\r\n";
@@ -437,12 +451,15 @@ void CRecipeDocument::BuildUsageText(LONG options, LONG persons, double factor, 
         else
           list += use.m_text;
       }
-      const double count = use.m_value != 0 ? use.m_value * 0.01 : use.m_amount / (use.m_portion != 0 ? use.m_portion : 100);
-      list += "\tzu " + RecipeCount(count, 3) + " * " + RecipeGrams(use.m_portion, unit_mode) + " = " + RecipeGrams(use.m_amount, unit_mode) + "\n";
+      const double count =
+          use.m_value != 0 ? use.m_value * 0.01 : use.m_amount / (use.m_portion != 0 ? use.m_portion : 100);
+      list += "\tzu " + RecipeCount(count, 3) + " * " + RecipeGrams(use.m_portion, unit_mode) + " = " +
+              RecipeGrams(use.m_amount, unit_mode) + "\n";
       total += use.m_amount;
     }
     const int indent = w >= 10 && w <= 99 ? 7 : w >= 100 && w <= 999 ? 9 : 5;
-    list += RepeatedText(" ", indent) + "Gesamtmenge\t" + RepeatedText("   ", blank_length) + "\tzu\t\t  " + RecipeGrams(total, unit_mode);
+    list += RepeatedText(" ", indent) + "Gesamtmenge\t" + RepeatedText("   ", blank_length) + "\tzu\t\t  " +
+            RecipeGrams(total, unit_mode);
   }
 
   usage_text_.Empty();
@@ -450,11 +467,17 @@ void CRecipeDocument::BuildUsageText(LONG options, LONG persons, double factor, 
     if (has_direct) {
       if (total > 0) {
         if (static_cast<long>(recipe_->Wert9 * factor) <= persons)
-          usage_text_ = " - wird einmal in einheitlicher Portionsgr\xF6\xDF" "e";
+          usage_text_ =
+              " - wird einmal in einheitlicher Portionsgr\xF6\xDF"
+              "e";
         else if (direct.Spread())
-          usage_text_ = " - wird mehrfach in unterschiedlichen Portionsgr\xF6\xDF" "en";
+          usage_text_ =
+              " - wird mehrfach in unterschiedlichen Portionsgr\xF6\xDF"
+              "en";
         else
-          usage_text_ = " - wird mehrfach in einheitlicher Portionsgr\xF6\xDF" "e";
+          usage_text_ =
+              " - wird mehrfach in einheitlicher Portionsgr\xF6\xDF"
+              "e";
         if (has_recipe) usage_text_ += " und" + RecipeUseText(inside_uses, distinct_recipes);
       } else {
         usage_text_ = has_recipe ? " - wird direkt gar nicht" : " - wird gar nicht";
@@ -475,7 +498,8 @@ void CRecipeDocument::BuildUsageText(LONG options, LONG persons, double factor, 
 void CRecipeDocument::WriteFigures(LONG lines, LONG nutrients, LONG options, LONG persons, double factor,
                                    LONG unit_mode, const ShopListItem* entry) {
   const CString p = RecipeGrams(recipe_->PortionAmount, unit_mode);
-  CString text = DecimalText(lines) + "\r\n" + ((options & kRecipeNoNutrients) ? CString("0") : DecimalText(nutrients)) + "\r\n";
+  CString text =
+      DecimalText(lines) + "\r\n" + ((options & kRecipeNoNutrients) ? CString("0") : DecimalText(nutrients)) + "\r\n";
   if (entry && (options & kRecipeForPersons)) {
     if (const ShopListUsage* uses = entry->m_usage) {
       CString portion;
@@ -531,12 +555,14 @@ void CRecipeDocument::WriteRecipeText(LONG per_portion, LONG options, LONG unit_
     text += basis;
   }
   if (WritePrivateFile((file_base_ + ".TXT").c_str(), text.str()) != PrivateWrite::done)
-    throw std::runtime_error("Die Arbeitsdatei " + (file_base_ + ".TXT").str() + " l\xE4\xDF" "t sich nicht schreiben.");
+    throw std::runtime_error("Die Arbeitsdatei " + (file_base_ + ".TXT").str() +
+                             " l\xE4\xDF"
+                             "t sich nicht schreiben.");
 }
 
 BRUNOK_API void KLRecipeToWordFK(HWND unused, const CFK* key, LONG file_number, LONG picture, LONG per_portion,
-                                 LONG options, LONG persons, LONG start_word, LONG unit_mode,
-                                 const ShopListItem* entry, HWND window) {
+                                 LONG options, LONG persons, LONG start_word, LONG unit_mode, const ShopListItem* entry,
+                                 HWND window) {
   if (!key) return;
   win::GuardExport(kBrunokModule, __func__, [&] {
     const LONG first = static_cast<LONG>(unused);

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
-#include <chrono>
-#include <cstring>
 #include <vector>
 
 #include "brunok/exports.h"
@@ -114,7 +114,8 @@ class RecipeDocument : public plans_test::PlanTest {
     plan.SetParts('C', "A0", "00000001", "0001");
     const CFK dough = RecipeKey("0100001"), mash = RecipeKey("0100003");
     const double portions[] = {250, 250, 200, 300, 250, 250, 250, 250};
-    for (int i = 0; i < 8; ++i) usage.m_uses.Add(Use(plan, "Mittagessen", i == 2 ? 150 : 0, portions[i], portions[i] * 2));
+    for (int i = 0; i < 8; ++i)
+      usage.m_uses.Add(Use(plan, "Mittagessen", i == 2 ? 150 : 0, portions[i], portions[i] * 2));
     usage.m_uses.Add(Use(dough, "in Zuckerteig", 0, 50, 100));
     usage.m_uses.Add(Use(mash, "in Mehlbrei mit einem sehr langen Namen, der nicht in die Spalte passt", 0, 25, 25));
     usage.m_uses.Add(Use(dough, "in Zuckerteig", 0, 50, 100));
@@ -167,7 +168,8 @@ TEST_F(RecipeDocument, TheIngredientTableFollowsUnitModePersonsAndWordVersion) {
   };
   const Case cases[] = {
       {"unit mode 2: kilograms without unit", 0, -1, 2, "8", 0, "R A0 0100009",
-       "Anz.\t\tZutat\tMenge [ kg ]\n1\t\tWeizenmehl\t0,095\r\n\t\t\t\r\n1\t\tQuark\t0,107\r\n0,8\t\tB LS S101001\t0,008\r\n"
+       "Anz.\t\tZutat\tMenge [ kg ]\n1\t\tWeizenmehl\t0,095\r\n\t\t\t\r\n1\t\tQuark\t0,107\r\n0,8\t\tB LS "
+       "S101001\t0,008\r\n"
        " \t\tWasser, kurz\t \r\n15\t\tWeizenmehl\t1,5\r\n"},
       {"unit mode 3: grams without unit", 0, -1, 3, "8", 0, "R A0 0100009",
        "Anz.\t\tZutat\tMenge [ g ]\n1\t\tWeizenmehl\t95\r\n\t\t\t\r\n1\t\tQuark\t107\r\n0,8\t\tB LS S101001\t8\r\n"
@@ -197,7 +199,8 @@ TEST_F(RecipeDocument, WithoutNutrientsTheFiguresSayNoneAndTheTextEndsWithThePre
   EXPECT_FALSE(Work(key, ".NUT").empty()) << "the nutrient files are written all the same";
   EXPECT_FALSE(Work(key, ".NTL").empty());
   KLRecipeToWordFK(0, &key, 0, 0, 0, 0x80, -1, 0, 3, nullptr, 0);
-  EXPECT_EQ("Zubereitung:\nAlles mischen.\nBacken.\n\nDie folgenden Angaben beziehen sich auf 100 g.", Work(key, ".TXT"));
+  EXPECT_EQ("Zubereitung:\nAlles mischen.\nBacken.\n\nDie folgenden Angaben beziehen sich auf 100 g.",
+            Work(key, ".TXT"));
 }
 
 TEST_F(RecipeDocument, AnEntryWithoutPersonsOrPortionIsNotScaledByZero) {
@@ -225,14 +228,30 @@ TEST_F(RecipeDocument, TheUsageSentenceAndThePortionBasisFollowThePlansUses) {
     const char* text_ends;
   };
   const Case cases[] = {
-      {"only inside one recipe that occurs twice", {{dough, "in Zuckerteig", 0, 1, 50, 100}, {dough, "in Zuckerteig", 0, 1, 50, 100}},
-       0x4, 2, " - wird als Zutat in einem Rezept (das selber mehrfach vorkommt)  verwendet.\n\nZutaten:",
+      {"only inside one recipe that occurs twice",
+       {{dough, "in Zuckerteig", 0, 1, 50, 100}, {dough, "in Zuckerteig", 0, 1, 50, 100}},
+       0x4,
+       2,
+       " - wird als Zutat in einem Rezept (das selber mehrfach vorkommt)  verwendet.\n\nZutaten:",
        "eine Portion (50,0 g)."},
-      {"once directly, for the persons asked", {{plan, "Mittagessen", 0, 1, 250, 500}}, 0x4 | 0x40, 8,
-       " - wird einmal in einheitlicher Portionsgr\xF6\xDF" "e verwendet.\n\nZutaten:", "eine Portion von 250 g"},
-      {"directly with no amount, and in a recipe", {{plan, "Mittagessen", 0, 1, 250, 0}, {dough, "in Zuckerteig", 0, 1, 50, 0}},
-       0x4, 2, " - wird direkt gar nicht verwendet.", "eine Portion (150 g)."},
-      {"smallest and largest together: per 100 g", {{plan, "Mittagessen", 0, 1, 250, 500}}, 0x1800, 2, "Zutaten:",
+      {"once directly, for the persons asked",
+       {{plan, "Mittagessen", 0, 1, 250, 500}},
+       0x4 | 0x40,
+       8,
+       " - wird einmal in einheitlicher Portionsgr\xF6\xDF"
+       "e verwendet.\n\nZutaten:",
+       "eine Portion von 250 g"},
+      {"directly with no amount, and in a recipe",
+       {{plan, "Mittagessen", 0, 1, 250, 0}, {dough, "in Zuckerteig", 0, 1, 50, 0}},
+       0x4,
+       2,
+       " - wird direkt gar nicht verwendet.",
+       "eine Portion (150 g)."},
+      {"smallest and largest together: per 100 g",
+       {{plan, "Mittagessen", 0, 1, 250, 500}},
+       0x1800,
+       2,
+       "Zutaten:",
        "eine Portion (100 g)."},
   };
   for (const Case& c : cases) {

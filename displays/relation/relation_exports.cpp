@@ -110,8 +110,8 @@ CKDRelaDlg2* ModalRelationWindow() { return Windows().modal; }
 
 // The database library's recipe document: the last argument is the window that measures its texts, the
 // one before it no plan entry.
-static void RecipeToWordOfDatabase(HWND parent, const CFK* recipe, LONG number, LONG picture, LONG per_amount, LONG style,
-                            LONG first, LONG one, LONG unit, LONG /*zero*/, LONG last) {
+static void RecipeToWordOfDatabase(HWND parent, const CFK* recipe, LONG number, LONG picture, LONG per_amount,
+                                   LONG style, LONG first, LONG one, LONG unit, LONG /*zero*/, LONG last) {
   KLRecipeToWordFK(parent, recipe, number, picture, per_amount, style, first, one, unit, nullptr,
                    static_cast<HWND>(last));
 }

@@ -74,7 +74,8 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
       if (!win::IsRegularFile(framework::HostPath(path)) && win::IsRegularFile(framework::HostPath(document)))
         path.pop_back();
     }
-    const office::MergeResult merged = office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe()});
+    const office::MergeResult merged =
+        office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe()});
     LONG result = 0;
     if (merged.outcome == office::MergeResult::Outcome::failed)
       win::ShowMessageBox(0, merged.problem.c_str(), "Dokument zusammenf\xFChren", MB_OK | MB_ICONSTOP);

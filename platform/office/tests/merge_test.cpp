@@ -207,9 +207,11 @@ TEST_F(Merge, ARecipeReadsTheFilesOfItsStemInTheWorkFolderOnly) {
   WriteFile(work_ / "R A0 1.ING", "Anz.\t\tZutat\tMenge\n1\tTasse\tHafer\t40 g\r\n");
   WriteFile(Root() / "X.INF", "1\r\n0\r\n1 g\r\n1 g\r\n1\r\nFremd\r\n");
   WriteMainDocument(Root() / "K1REZ.DOC",
-                    P("\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB"), "rezept");
-  for (const auto& [stem, text] : {std::pair<std::string, std::string>{"R A0 1", "Brei f\xC3\xBCr 4: \xC2\xABZutat\xC2\xBB\n"},
-                                   {"../X", "\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB\n"}}) {
+                    P("\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB"),
+                    "rezept");
+  for (const auto& [stem, text] :
+       {std::pair<std::string, std::string>{"R A0 1", "Brei f\xC3\xBCr 4: \xC2\xABZutat\xC2\xBB\n"},
+        {"../X", "\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB\n"}}) {
     const office::MergeResult result = Run(Root() / "K1REZ.DOC", stem);
     ASSERT_EQ(Outcome::merged, result.outcome) << result.problem;
     EXPECT_EQ(text, DocumentText(result.document)) << stem;
