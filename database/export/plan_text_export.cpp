@@ -256,7 +256,7 @@ class PlanRows {
     Add(row, o_.client_name, name_);
     Add(row, o_.plan_to_word_features, "[(" + Number(headline.m_nLevel) + ")]");
     Add(row, o_.key, "Ebene " + Number(headline.m_nLevel));
-    const CString title = HeadlineDateText(headline.m_strTitle, o_.denotation_numbers_only != 0);
+    const CString title = HeadlineDateText(headline.m_strTitle, o_);
     Add(row, o_.denotation, OrText(title, o_.denotation_numbers_only ? "Kein Datum" : "Keine Bezeichnung"));
     Add(row, o_.popularity, " ");
     const WORD days = headline.m_wDays;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/plan/plan_items.h"
+#include "tamsil/tamsil.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ const char* GetPortionsBez(CString& out, const CPlanFoodItem& item) {
   return out.c_str();
 }
 
-CString HeadlineDateText(const CString& text, bool date_flag) {
-  if (!date_flag) return text;
+CString HeadlineDateText(const CString& text, const ExportOptions& options) {
+  if (!options.denotation_numbers_only) return text;
   CString reduced;
   bool comma_seen = false;
   for (int i = 0; i < text.GetLength(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "common/plan/plan_items.h"
 #include "plans/plan_line_texts.h"
+#include "tamsil/tamsil.h"
 
 namespace {
 
@@ -45,8 +46,11 @@ TEST(PlanLineTexts, AHeadlineIsReducedToTheDateAfterItsFirstComma) {
       {"Tag ,.010203", true, "010203"},
       {"", true, ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.exported, HeadlineDateText(c.text, c.date_flag).str()) << c.text << " " << c.date_flag;
+  for (const auto& c : cases) {
+    ExportOptions options{};
+    options.denotation_numbers_only = c.date_flag ? 1 : 0;
+    EXPECT_EQ(c.exported, HeadlineDateText(c.text, options).str()) << c.text << " " << c.date_flag;
+  }
 }
 
 TEST(PlanLineTexts, SharesReferToTheEnergyAndFattyAcidsPassedBeforeThem) {

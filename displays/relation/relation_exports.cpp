@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "brunok/exports.h"
 #include "brunok/recipes.h"
 #include "frame/export_frame.h"
 #include "frame/library.h"
@@ -107,9 +108,18 @@ class ModalWindow {
 CKDRelaDlg2* ModelessRelationWindow() { return Windows().modeless; }
 CKDRelaDlg2* ModalRelationWindow() { return Windows().modal; }
 
+// The database library's recipe document: the last argument is the window that measures its texts, the
+// one before it no plan entry.
+static void RecipeToWordOfDatabase(HWND parent, const CFK* recipe, LONG number, LONG picture, LONG per_amount,
+                                   LONG style, LONG first, LONG one, LONG unit, LONG /*zero*/, LONG last) {
+  KLRecipeToWordFK(parent, recipe, number, picture, per_amount, style, first, one, unit, nullptr,
+                   static_cast<HWND>(last));
+}
+
 void InstallRelationWindow() {
   SetRelationDisplayOpener(&ShowRelationNutDisplayCEx);
   SetPartnerRegistration(KD_PARTNER_ENERGY, &KDRelSetPartner);
+  SetRecipeToWordWriter(&RecipeToWordOfDatabase);
 }
 
 PELGRA_API LONG ShowRelationAnalysis(HWND parent, const CFK* key) {

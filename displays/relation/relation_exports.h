@@ -15,8 +15,8 @@ CKDRelaDlg2* ModalRelationWindow();
 void InstallRelationWindow();
 
 struct CFK;
-// The recipe document's writer, which the database library brings with its recipe documents; until one is
-// installed nothing is written. Its arguments: parent, recipe, number, picture flag, per-amount flag,
+// The recipe document's writer: the database library's KLRecipeToWordFK once the library has installed the
+// relation window; until then (or after null) nothing is written. Its arguments: parent, recipe, number, picture flag, per-amount flag,
 // then 65395, -1, 1, the unit argument, 0 and the last argument.
 using RecipeToWordWriter = void (*)(HWND parent, const CFK* recipe, LONG number, LONG picture, LONG per_amount,
                                     LONG style, LONG first, LONG one, LONG unit, LONG zero, LONG last);

@@ -15,6 +15,8 @@
 #include "framework/file.h"
 #include "gui/surface.h"
 #include "gui_dialogs/file_dialog_answers.h"
+#include "office_recorder.h"
+#include "relation/relation_exports.h"
 #include "relation_fixture.h"
 #include "temporary_folder.h"
 #include "test_paths.h"
@@ -254,6 +256,17 @@ TEST_F(RecipePanel, TheWordDocumentGetsThePicturesFileByTheWordVersion) {
   }
   RecipeEditRecipeToWord2(nullptr, 17, 1, 0, 5, 9);
   EXPECT_EQ(WordCalls().size(), 1u) << "no recipe, no document";
+}
+
+TEST_F(RecipePanel, TheInstalledWriterIsTheDatabasesRecipeDocument) {
+  const quillar_test::OfficeRecorder recorder;
+  InstallRelationWindow();
+  const CFK recipe = Recipe("0100001");
+  RecipeEditRecipeToWord2(&recipe, 0, 0, 0, 5, 0);
+  // The data root's Word folder holds the shipped recipe document: the office program gets it merged.
+  EXPECT_EQ("K1REZ Gerstensuppe.docx\n", recorder.Starts());
+  EXPECT_TRUE(std::filesystem::exists(WordFolder() + recipe.GetKeyText().str() + ".ING"));
+  EXPECT_EQ("4", quillar_test::WordLetterNumber());
 }
 
 TEST_F(RecipePanel, ThePanelsCommandsDoNothingWithoutAPanel) {

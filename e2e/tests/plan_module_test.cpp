@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -63,24 +64,27 @@ std::vector<int> StoredPlansNaming(const fs::path& root, const std::string& name
   return StoredPlanNumbers(root, ("SELECT instr(f25, CAST('" + name + "' AS BLOB)) > 0 FROM data").c_str());
 }
 
-// The counsellor's choice of the plan module's nutrients (list 4 of the local settings; lists 0 and 1 are
-// the nutrient display's), as the nutrient configuration stores it.
-void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 4) {
+// A line put at the head of a section of the local settings, the section made when missing.
+void AddLocalSetting(const fs::path& root, const std::string& section, const std::string& line) {
   const fs::path file = root / "config" / "Quillar1.INI";
   std::string text;
   {
     std::ifstream in(file, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  const std::string section = "[Nutrient Config]";
-  const std::string line = "On_" + std::to_string(list) + "_1=" + codes + "\r\n";
   if (const std::size_t at = text.find(section); at != std::string::npos) {
     const std::size_t end = text.find('\n', at);
-    text.insert(end == std::string::npos ? text.size() : end + 1, line);
+    text.insert(end == std::string::npos ? text.size() : end + 1, line + "\r\n");
   } else {
-    text += "\r\n" + section + "\r\n" + line;
+    text += "\r\n" + section + "\r\n" + line + "\r\n";
   }
   std::ofstream(file, std::ios::binary) << text;
+}
+
+// The counsellor's choice of the plan module's nutrients (list 4 of the local settings; lists 0 and 1 are
+// the nutrient display's), as the nutrient configuration stores it.
+void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 4) {
+  AddLocalSetting(root, "[Nutrient Config]", "On_" + std::to_string(list) + "_1=" + codes);
 }
 
 // One food inserted by key: F4, its key typed level by level; its fifth ident character inserts it.
@@ -160,6 +164,13 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo, Listing& l) {
   const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
   ASSERT_NE(nullptr, grid);
   x.Click(grid->rect.CenterX(), grid->rect.CenterY());
+}
+
+// The client's plan opened and the two foods inserted by key.
+void OpenThePlanWithTwoFoods(const XServer& x, Quillar& velmo, Listing& l) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100002");
 }
 
 // A client made as a counsellor makes one, in the shell's client management; the menu stays open.
@@ -271,9 +282,7 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   ChooseNutrients(root, "GJZB,ZE,ZF,ZK,PBF,MNA");
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
-  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
-  InsertByKey(x, velmo, "bLsC100002");
+  ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
 
   // An insertion gives the grid back its cell from before the command, the first food's; the amount goes
   // to the second, the last row, where Enter edits on in the same cell.
@@ -389,9 +398,7 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   XServer x(Manager::kOpenbox);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
-  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
-  InsertByKey(x, velmo, "bLsC100002");
+  ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
   // 120 g of the second food (the insertions gave the first one back its cell): the plan shows its energy,
   // which the print holds too.
   x.Key("Down");
@@ -764,6 +771,77 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// The archive of the extension below the data root, its text part when it was zipped with pictures.
+std::string DiaryArchive(const fs::path& root, const std::string& extension) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  for (;;) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / "data"))
+      if (entry.path().extension() == extension) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        if (bytes.compare(0, 2, "PK") != 0) return bytes;
+        const fs::path text = fs::path(quillar_test::kArtifacts) / "e2e" / ("diary" + extension + ".txt");
+        const std::string unzip = "unzip -p '" + entry.path().string() + "' > '" + text.string() + "'";
+        if (std::system(unzip.c_str()) != 0) return {};
+        std::ifstream part(text, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(part), {});
+      }
+    if (std::chrono::steady_clock::now() > deadline) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+// One diary export from the File menu: its entry's mnemonic, the save dialog's proposal, the pictures
+// question and the closing note, each answered with Return.
+void ExportDiary(const XServer& x, Quillar& velmo, const std::string& mnemonic, const std::string& shot) {
+  OpenMenu(x, velmo.Current(), 20);
+  x.Screenshot(ShotName(shot + "-menu"));
+  x.Key(mnemonic);
+  x.WaitForNamed("Speichern unter");
+  x.Screenshot(ShotName(shot + "-save-dialog"));
+  x.Key("Return");
+  x.WaitForNamed("Frage");  // the pictures too?
+  x.Key("Return");
+  x.WaitForNamed("Information");
+  x.Screenshot(ShotName(shot + "-written"));
+  x.Key("Return");
+  x.WaitUntilGone("Information");
+}
+
+// With the LP operator allowed, the File menu offers "Export QL6" and "Export QL7": a client's plan of two
+// foods goes out as both diaries, which the test reads back.
+TEST_F(PlanModule, ExportQl6AndQl7WriteTheClientsPlanAsDiaries) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  AddLocalSetting(root, "[input options]", "allow LP operator=yes");
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
+  x.Key("ctrl+s");
+  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
+  while (StoredPlansNaming(root, "C100002") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
+
+  // Both are archives of version 6; the QL7 diary's entry lines carry the alternative name and servings.
+  ExportDiary(x, velmo, "6", "ql6");
+  const std::string ql6 = DiaryArchive(root, ".QL6");
+  ExportDiary(x, velmo, "7", "ql7");
+  const std::string ql7 = DiaryArchive(root, ".QL7");
+  for (const std::string* diary : {&ql6, &ql7}) {
+    EXPECT_EQ(0u, diary->find("Version=6\r\n")) << diary->substr(0, 200);
+    EXPECT_NE(std::string::npos, diary->find("DB Tagebuch")) << "the diary";
+    EXPECT_NE(std::string::npos, diary->find("me LM_01 B_LS_C100001 ")) << "the first food";
+    EXPECT_NE(std::string::npos, diary->find(" B_LS_C100002 ")) << "the second food";
+  }
+  EXPECT_EQ(std::string::npos, ql6.find("AltName="));
+  EXPECT_NE(std::string::npos, ql7.find("AltName="));
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace
 
 namespace {
@@ -783,9 +861,7 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   XServer x(Manager::kOpenbox);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
-  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
-  InsertByKey(x, velmo, "bLsC100002");
+  ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
 
   x.Key("F6");
   const Listing display =

@@ -15,6 +15,7 @@
 #include "win/export_guard.h"
 #include "win/interaction.h"
 #include "win/process.h"
+#include "win/profile.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -45,6 +46,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// The recipe whose work files the recipe document reads, as the recipe document wrote it.
+std::string CurrentRecipe() {
+  char text[64] = {};
+  GetPrivateProfileString("working parameters", "recipe", "", text, sizeof text, KTGetLocalProfileFile());
+  return text;
+}
+
 }  // namespace
 
 LONG ZentorWordOpensDocx() {
@@ -66,7 +74,8 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
       if (!win::IsRegularFile(framework::HostPath(path)) && win::IsRegularFile(framework::HostPath(document)))
         path.pop_back();
     }
-    const office::MergeResult merged = office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}});
+    const office::MergeResult merged =
+        office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe()});
     LONG result = 0;
     if (merged.outcome == office::MergeResult::Outcome::failed)
       win::ShowMessageBox(0, merged.problem.c_str(), "Dokument zusammenf\xFChren", MB_OK | MB_ICONSTOP);

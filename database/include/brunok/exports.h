@@ -7,6 +7,7 @@
 
 class CPointerArray;
 struct ExportOptions;
+class ShopListItem;
 
 // ---- Spreadsheet tables and Word letters ----
 // The consumption of every client as a spreadsheet table, "clients.txt" in the export folder (a file that
@@ -52,3 +53,9 @@ BRUNOK_API void KLWriteShopListToWord(const CString* text, const CString* name);
 // The recipe's stored picture as a bitmap file at the path (replaced when it exists): 0 when written or
 // when the recipe has no picture (no file then), 1 when the file could not be written.
 BRUNOK_API LONG KLRecipeMakeGraficBitmap(const char* path, const CFK* key);
+// The recipe's five work files in the Word folder and the recipe in the settings, then, when asked for,
+// the office program with K1REZ.DOC; nothing starts for a recipe that was not found. From the plan module
+// the entry tells where the plan uses the recipe (null otherwise), the window measures the usage list.
+BRUNOK_API void KLRecipeToWordFK(HWND unused, const CFK* key, LONG file_number, LONG picture, LONG per_portion,
+                                 LONG options, LONG persons, LONG start_word, LONG unit_mode,
+                                 const ShopListItem* entry, HWND window);

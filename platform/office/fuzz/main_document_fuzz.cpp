@@ -40,7 +40,7 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
   Check(zip_archive::WritePackage(main_document.string(),
                                   {{"docProps/custom.xml", kProperties}, {"word/document.xml", document}}));
   const office::MergeResult result =
-      office::MergeMainDocument({main_document.string(), work.string(), exported.string(), "01.01.2025"});
+      office::MergeMainDocument({main_document.string(), work.string(), exported.string(), "01.01.2025", {}});
   if (result.outcome == office::MergeResult::Outcome::failed) return kRefused;
   Check(result.outcome == office::MergeResult::Outcome::merged);
   Check(result.document.rfind(exported.string() + "/", 0) == 0);

@@ -94,14 +94,15 @@ std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::str
     if (words.empty()) continue;
     WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
     for (char& c : use.kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t wanted = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ? 1
-                               : use.kind == "werte"                                                            ? 2
-                                                                                                                : 0;
-    if (wanted == 0) {
+    const int wanted = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ? 1
+                       : use.kind == "werte"                                                            ? 2
+                       : use.kind == "rezept"                                                           ? 0
+                                                                                                        : -1;
+    if (wanted < 0) {
       problem = "Die Vorlage nennt eine unbekannte Art von Arbeitsdatei: " + Quoted(Windows1252(words.front())) + ".";
       return {};
     }
-    if (use.files.size() != wanted) {
+    if (use.files.size() != static_cast<std::size_t>(wanted)) {
       problem = "Die Vorlage nennt zur Arbeitsdatei " + Quoted(Windows1252(words.front())) +
                 " nicht die richtige Zahl von Dateien.";
       return {};
@@ -119,10 +120,23 @@ std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::str
   return uses;
 }
 
-WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& folder) {
+// The recipe's files are named after the recipe the settings name; a name that leaves the folder reads none.
+void ReadRecipe(const std::string& folder, const std::string& stem, WorkData& data) {
+  std::string files[5];
+  const char* extensions[] = {".ING", ".NUT", ".NTL", ".INF", ".TXT"};
+  const bool inside = !stem.empty() && stem.find_first_of("/\\:") == std::string::npos && stem != "." && stem != "..";
+  for (int i = 0; i < 5 && inside; ++i) ReadFile(folder + "/" + stem + extensions[i], kMaxWorkFileBytes, files[i]);
+  ReadRecipeFiles({files[0], files[1], files[2], files[3], files[4]}, data);
+}
+
+WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& folder, const std::string& recipe) {
   WorkData data;
   const auto path = [&](const std::string& name) { return folder + "/" + Windows1252(name); };
   for (const WorkFileUse& use : uses) {
+    if (use.kind == "rezept") {
+      ReadRecipe(folder, recipe, data);
+      continue;
+    }
     std::string first, second;
     const bool have = ReadFile(path(use.files[0]), kMaxWorkFileBytes, first);
     if (use.kind == "seriendaten") {
@@ -206,7 +220,7 @@ MergeResult MergeMainDocument(const MergeRequest& request) {
   std::string problem;
   const std::vector<WorkFileUse> uses = ParseWorkFiles(*declaration, problem);
   if (!problem.empty()) return Failed(request, problem);
-  const WorkData data = ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder));
+  const WorkData data = ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder), request.recipe);
 
   zip_archive::PackageEntry* document_entry = Entry(entries, kDocumentPart);
   std::optional<std::vector<XmlNode>> document =

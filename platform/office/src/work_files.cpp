@@ -175,6 +175,82 @@ void ReadFormTable(std::string_view bytes, WorkData& data) {
   data.lists.push_back(std::move(list));
 }
 
+namespace {
+
+std::vector<std::string_view> Lines(std::string_view bytes) {
+  std::vector<std::string_view> lines = Split(bytes, "\n");
+  for (std::string_view& line : lines)
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The "([code])" lines and the line after each, by code.
+std::vector<std::pair<std::string, std::string>> CodedLines(std::string_view bytes) {
+  std::vector<std::pair<std::string, std::string>> coded;
+  const std::vector<std::string_view> lines = Lines(bytes);
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    std::string_view code = lines[i];
+    if (code.size() < 4 || code.substr(0, 2) != "([" || code.substr(code.size() - 2) != "])") break;
+    code = code.substr(2, code.size() - 4);
+    coded.emplace_back(std::string(code), FieldText(lines[i + 1]));
+  }
+  return coded;
+}
+
+}  // namespace
+
+void ReadRecipeFiles(const RecipeFiles& files, WorkData& data) {
+  RecordList ingredients;
+  ingredients.names = {"Anzahl", "Einheit", "Zutat", "Menge"};
+  const std::vector<std::string_view> rows = Lines(files.ingredients);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string_view> cells = Split(rows[i], "\t");
+    Record record;
+    for (std::size_t c = 0; c < ingredients.names.size(); ++c) {
+      std::string text = c < cells.size() ? FieldText(cells[c]) : std::string();
+      if (text == " ") text.clear();
+      record.fields.emplace_back(ingredients.names[c], std::move(text));
+    }
+    ingredients.records.push_back(std::move(record));
+  }
+  data.lists.push_back(std::move(ingredients));
+
+  RecordList nutrients;
+  nutrients.names = {"Stoff", "Gehalt"};
+  const auto values = CodedLines(files.values);
+  const auto names = CodedLines(files.names);
+  for (const auto& [code, value] : values) {
+    std::string name = code;
+    for (const auto& [named, text] : names)
+      if (named == code) name = text;
+    // "@" marks the line break of a long name: a hyphen before it joins the word again.
+    for (std::size_t at = name.find('@'); at != std::string::npos; at = name.find('@', at)) {
+      if (at > 0 && name[at - 1] == '-')
+        name.erase(at - 1, 2), --at;
+      else
+        name[at] = ' ';
+    }
+    nutrients.records.push_back(Record{{{"Stoff", name}, {"Gehalt", value}}});
+  }
+  data.lists.push_back(std::move(nutrients));
+
+  // Counts, the figures (three, or from a plan up to three), the name, the description.
+  const std::vector<std::string_view> figures = Split(files.figures, "\r\n");
+  if (figures.size() >= 4) {
+    const std::size_t name = figures.size() - 2;
+    std::vector<std::string> shown;
+    for (std::size_t i = 2; i < name; ++i) shown.push_back(FieldText(figures[i]));
+    const char* labels[] = {"Portion", "Gesamtmenge", "Personen"};
+    if (shown.size() == 1) shown.insert(shown.begin(), 2, std::string());
+    for (std::size_t i = 0; i < 3 && i < shown.size(); ++i) data.blocks.emplace_back(labels[i], shown[i]);
+    data.blocks.emplace_back("Rezeptname", FieldText(figures[name]));
+    data.blocks.emplace_back("Beschreibung", FieldText(figures[name + 1]));
+  }
+  std::string text = FieldText(files.text);
+  data.blocks.emplace_back("Zubereitung", std::move(text));
+}
+
 void ReadKeyLines(std::string_view bytes, WorkData& data) {
   constexpr std::string_view kLongTexts[] = {"di", "tx", "tt"};
   const std::vector<std::string_view> lines = Split(bytes, "\r\n");

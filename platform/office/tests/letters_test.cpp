@@ -15,6 +15,8 @@ namespace {
 using namespace office_test;
 
 const fs::path kLetters = QUILLAR_LETTER_FIXTURES, kOwn = QUILLAR_OFFICE_FIXTURES;
+const fs::path kRecipe = kLetters.parent_path() / "recipe_document";
+constexpr const char* kRecipeStem = "R A0 0100009";
 
 class Letters : public ::testing::Test {
  protected:
@@ -24,11 +26,14 @@ class Letters : public ::testing::Test {
     for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
       fs::copy_file(kLetters / name, work_ / name);
     fs::copy_file(kOwn / "K1STDD.TXT", work_ / "K1STDD.TXT");
+    // The recipe document's golden work files, under the name of the recipe they were written for.
+    for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
+      fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string(kRecipeStem) + extension));
   }
   fs::path Letter(const std::string& main_document) {
     const office::MergeResult result =
         office::MergeMainDocument({(fs::path(quillar_test::kBinDir) / "WORD" / main_document).string(), work_.string(),
-                                   exported_.string(), "24.12.2024"});
+                                   exported_.string(), "24.12.2024", kRecipeStem});
     EXPECT_EQ(office::MergeResult::Outcome::merged, result.outcome) << main_document << ": " << result.problem;
     return result.document;
   }
@@ -39,7 +44,7 @@ class Letters : public ::testing::Test {
 
 TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
   const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC",
-                           "K1ANSCH6.DOC", "K1ANSCH8.DOC", "K1KLIDAT.DOC"};
+                           "K1ANSCH6.DOC", "K1ANSCH8.DOC", "K1KLIDAT.DOC", "K1REZ.DOC"};
   for (const char* name : letters) {
     const fs::path document = Letter(name);
     const std::string text = DocumentText(document);

@@ -19,8 +19,8 @@ class Merge : public ::testing::Test {
     fs::remove_all(Root());
     fs::create_directories(work_);
   }
-  office::MergeResult Run(const fs::path& main_document) {
-    return office::MergeMainDocument({main_document.string(), work_.string(), exported_.string(), kDate});
+  office::MergeResult Run(const fs::path& main_document, const std::string& recipe = {}) {
+    return office::MergeMainDocument({main_document.string(), work_.string(), exported_.string(), kDate, recipe});
   }
   // Merges a main document of the body and answers the finished document's text.
   std::string Merged(const std::string& body, const std::string& work_files = "seriendaten D.DOC; werte W.DAT W.IND") {
@@ -201,6 +201,23 @@ TEST_F(Merge, ADeclarationReadsOnlyTheWorkFolderAndKnownKinds) {
   EXPECT_FALSE(fs::exists(exported_));
 }
 
+// The recipe's files are those of the recipe the request names, never one outside the work folder.
+TEST_F(Merge, ARecipeReadsTheFilesOfItsStemInTheWorkFolderOnly) {
+  WriteFile(work_ / "R A0 1.INF", "1\r\n0\r\n100 g\r\n400 g\r\n4\r\nBrei\r\nwarm");
+  WriteFile(work_ / "R A0 1.ING", "Anz.\t\tZutat\tMenge\n1\tTasse\tHafer\t40 g\r\n");
+  WriteFile(Root() / "X.INF", "1\r\n0\r\n1 g\r\n1 g\r\n1\r\nFremd\r\n");
+  WriteMainDocument(Root() / "K1REZ.DOC",
+                    P("\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB"),
+                    "rezept");
+  for (const auto& [stem, text] :
+       {std::pair<std::string, std::string>{"R A0 1", "Brei f\xC3\xBCr 4: \xC2\xABZutat\xC2\xBB\n"},
+        {"../X", "\xC2\xABRezeptname\xC2\xBB f\xC3\xBCr \xC2\xABPersonen\xC2\xBB: \xC2\xABZutat\xC2\xBB\n"}}) {
+    const office::MergeResult result = Run(Root() / "K1REZ.DOC", stem);
+    ASSERT_EQ(Outcome::merged, result.outcome) << result.problem;
+    EXPECT_EQ(text, DocumentText(result.document)) << stem;
+  }
+}
+
 TEST_F(Merge, TheFinishedDocumentIsNamedAfterItsPersonAndNeverReplacesAnother) {
   WriteFile(work_ / "D.DOC", "Vorname; Name\r\nBerta; Bei/spiel");
   WriteMainDocument(Root() / "K1BRIEF.DOC",
@@ -221,7 +238,7 @@ TEST_F(Merge, TheFinishedDocumentIsNamedAfterItsPersonAndNeverReplacesAnother) {
   // An export folder that cannot be made: the problem names it.
   WriteFile(Root() / "DATEI", "");
   const office::MergeResult blocked = office::MergeMainDocument(
-      {(Root() / "K1BRIEF.DOC").string(), work_.string(), (Root() / "DATEI").string(), kDate});
+      {(Root() / "K1BRIEF.DOC").string(), work_.string(), (Root() / "DATEI").string(), kDate, {}});
   EXPECT_EQ(Outcome::failed, blocked.outcome);
   EXPECT_NE(std::string::npos, blocked.problem.find("DATEI")) << blocked.problem;
 }

@@ -19,6 +19,7 @@ struct MergeRequest {
   std::string work_folder;    // where the work files are (system path)
   std::string export_folder;  // where the finished document goes (system path), made when missing
   std::string date;           // the letter's date, "dd.mm.yyyy"; today's when empty
+  std::string recipe;         // the stem of the recipe's work files, for "rezept" (Windows-1252)
 };
 
 struct MergeResult {
@@ -35,7 +36,8 @@ OFFICE_API MergeResult MergeMainDocument(const MergeRequest& request);
 
 // The kinds of work file a main document can name in "Arbeitsdateien", each with its files:
 // "seriendaten FILE" (the merge data file), "werte DATA INDEX" (the value files), "formular FILE" (the
-// form table) and "kundendaten FILE" (a client's key lines), parted by ";". A file is named without folder:
+// form table), "kundendaten FILE" (a client's key lines) and "rezept" (the five files of the request's
+// recipe), parted by ";". A file is named without folder:
 // it is read from the work folder.
 
 // Starts the office program (a host path) with the document (a system path) as its argument, never

@@ -54,6 +54,15 @@ OFFICE_API void ReadFormTable(std::string_view bytes, WorkData& data);
 // memo and diet texts running on to a line "@"; each key a block of its own.
 OFFICE_API void ReadKeyLines(std::string_view bytes, WorkData& data);
 
+// A recipe's work files (".ING", ".NUT", ".NTL", ".INF", ".TXT" of one stem), missing ones as empty: the
+// blocks «Rezeptname», «Beschreibung», «Portion», «Gesamtmenge», «Personen», «Zubereitung», the ingredient
+// list («Anzahl», «Einheit», «Zutat», «Menge»; a separator row has them empty) and the nutrient list
+// («Stoff», «Gehalt»).
+struct RecipeFiles {
+  std::string_view ingredients, values, names, figures, text;
+};
+OFFICE_API void ReadRecipeFiles(const RecipeFiles& files, WorkData& data);
+
 // The transcription of texts for the word processor: with letters, the accented letters of Windows-1252
 // become bracket codes ("ü" is "[[<ue>]]"); ";" always becomes "[[<kk>>]]". Works on Windows-1252 bytes.
 OFFICE_API void TranscribeWordText(std::string& text, bool letters);
