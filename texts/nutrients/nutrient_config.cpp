@@ -21,8 +21,10 @@ constexpr int kValueSize = 256;
 // The plan module's nutrient columns of a fresh installation: energy, protein, fat, carbohydrate, fibre.
 constexpr int kPlanColumns = 4;
 constexpr const char* kPlanDefaultColumns[] = {"GJZB", "ZE", "ZF", "ZK", "ZB"};
-// The nutrients an own food may hold; nothing else chooses them, so a fresh installation offers every
-// nutrient of the table that its switches allow.
+// The nutrient display's list (F6, "Pos."), and the nutrients an own food may hold. A fresh installation
+// shows and offers every nutrient of the table that its switches allow: an empty display would end at once
+// with "Keine relevanten Inhaltsstoffe.", before its own configuration could be reached.
+constexpr int kDisplayNutrients = 0;
 constexpr int kOwnFoodNutrients = 1;
 
 bool IsListNumber(int n) { return n >= 0 && n < 16; }
@@ -109,14 +111,15 @@ bool SaveNutrientList(const char* file, int n) {
 
 bool LoadAllNutrientLists() {
   const CString file = LocalSettingsFile();
-  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns and its
-  // own foods may hold every allowed nutrient. Once the lists are saved the section stays, even empty, and
-  // the counsellor's choice counts.
+  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns, its
+  // nutrient display shows every allowed nutrient and its own foods may hold them. Once the lists are saved
+  // the section stays, even empty, and the counsellor's choice counts.
   if (!HoldsSection(file, kSection)) {
     for (const char* code : kPlanDefaultColumns) Flags().SetFlags(MakeNutrientId(code), WORD(1u << kPlanColumns), true);
     for (int i = 0; i < kCodeTableSize; ++i)
       if (KTCheckWithOekoOtherNut(kNutrientCatalogue[i].code))
-        Flags().SetFlags(MakeNutrientId(kNutrientCatalogue[i].code), WORD(1u << kOwnFoodNutrients), true);
+        Flags().SetFlags(MakeNutrientId(kNutrientCatalogue[i].code),
+                         WORD((1u << kDisplayNutrients) | (1u << kOwnFoodNutrients)), true);
   }
   for (int n = 0; n < kStoredListCount; ++n) LoadNutrientList(file, n);
   return true;

@@ -182,6 +182,38 @@ TEST_F(NutrientLists, AFreshInstallationsOwnFoodsMayHoldEveryAllowedNutrient) {
   KTReadIniFiles();
 }
 
+// The nutrient display (F6) reads list 0 and ends with "Keine relevanten Inhaltsstoffe." when it is empty:
+// a fresh installation shows what its own foods may hold; settings with the section keep their choice.
+TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsEveryAllowedNutrient) {
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* value;
+    bool fresh;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"no settings", nullptr, nullptr, true, {}},
+      {"other lists only", "On_3_1", "VC", false, {}},
+      {"the display's own", "On_0_1", "VC,ZE", false, {"ZE", "VC"}},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+    if (c.key) Write(c.key, c.value);
+    KNutKill();
+    KNutInit();
+    KNutLoad(nullptr);
+    const std::vector<std::string> shown = OnList(1);
+    if (c.fresh) {
+      EXPECT_EQ(shown, OnList(2)) << c.what;
+      for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "ZB", "VC", "MNA"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), code), shown.end()) << code;
+    } else {
+      EXPECT_EQ(shown, c.shown) << c.what;
+    }
+  }
+}
+
 TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
   Write("On_2_4", "OLD");
   Write("On_2_5", "OLD");
