@@ -183,8 +183,8 @@ TEST_F(NutrientLists, AFreshInstallationsOwnFoodsMayHoldEveryAllowedNutrient) {
 }
 
 // The nutrient display (F6) reads list 0 and ends with "Keine relevanten Inhaltsstoffe." when it is empty:
-// a fresh installation shows what its own foods may hold; settings with the section keep their choice.
-TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsEveryAllowedNutrient) {
+// a fresh installation shows the plan's nutrients; settings with the section keep their choice.
+TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsThePlansNutrients) {
   struct Case {
     const char* what;
     const char* key;
@@ -203,13 +203,9 @@ TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsEveryAllowedNutrien
     KNutKill();
     KNutInit();
     KNutLoad(nullptr);
-    const std::vector<std::string> shown = OnList(1);
+    EXPECT_EQ(OnList(1), c.fresh ? OnList(16) : c.shown) << c.what;
     if (c.fresh) {
-      EXPECT_EQ(shown, OnList(2)) << c.what;
-      for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "ZB", "VC", "MNA"})
-        EXPECT_NE(std::find(shown.begin(), shown.end(), code), shown.end()) << code;
-    } else {
-      EXPECT_EQ(shown, c.shown) << c.what;
+      EXPECT_EQ(OnList(1).size(), 5u);
     }
   }
 }
