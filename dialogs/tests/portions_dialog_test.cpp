@@ -105,6 +105,53 @@ TEST_F(PortionsDialog, AnExistingSingularAddsNothingAndAnEmptyPluralBecomesTheSi
   EXPECT_EQ(CString("Prise"), plural) << "the empty plural was stored as the singular";
 }
 
+// A click into the empty plural of a new designation gives it the singular before the click's own caret
+// lands, so that the keys after the click find the text there: Ctrl+A selects it whole and typing replaces
+// it; typed at the caret, an "e" makes the plural of the singular.
+TEST_F(PortionsDialog, AClickIntoTheEmptyPluralGivesItTheSingularBeforeTheKeys) {
+  struct Case {
+    const char* what;
+    bool select_all;
+    const char* typed;
+    const char* plural;
+  };
+  const Case cases[] = {
+      {"Ctrl+A, then the plural", true,
+       "St\xFC"
+       "cke",
+       "St\xFC"
+       "cke"},
+      {"the end typed", false, "e",
+       "St\xFC"
+       "cke"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive(driver_, kPortionsTemplate, [&](HWND dialog) {
+      Click(dialog, kNewDesignation);
+      SetText(dialog, kSingularEdit,
+              "St\xFC"
+              "ck");
+      const HWND plural = ::GetDlgItem(dialog, kPluralEdit);
+      RECT field{};
+      ::GetClientRect(plural, &field);
+      // Right of the text, where a counsellor clicks into a short field.
+      const LPARAM point = MAKELPARAM(field.right - 4, field.bottom / 2);
+      ::SendMessage(plural, WM_LBUTTONDOWN, MK_LBUTTON, point);
+      ::SendMessage(plural, WM_LBUTTONUP, 0, point);
+      EXPECT_EQ(plural, ::GetFocus());
+      EXPECT_EQ(CString("St\xFC"
+                        "ck"),
+                ItemText(dialog, kPluralEdit));
+      if (c.select_all) ::SendMessage(plural, WM_CHAR, 0x01, 0);
+      for (const char* t = c.typed; *t; ++t) ::SendMessage(plural, WM_CHAR, static_cast<unsigned char>(*t), 0);
+      EXPECT_EQ(CString(c.plural), ItemText(dialog, kPluralEdit));
+      PostClick(dialog, IDCANCEL);
+    });
+    RunPortions(Flour(), 1);
+  }
+}
+
 TEST_F(PortionsDialog, FinishingStoresTheCombinationByItsSingularAndSize) {
   struct Case {
     const char* what;

@@ -717,14 +717,21 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
                                                              "ck"},
                                     {kPluralField, "St\xC3\xBC"
                                                    "cke"}}) {
-    // The plural field takes the singular when it gets the focus; its text is selected by the keys (after
-    // the click Ctrl+A now and then found it unselected). xdotool types "ü" on a key it maps for the moment
-    // and maps back at once; on a loaded machine the program can read the key after that and get none, so
-    // a field that did not get the whole text is typed again.
+    // The plural field takes the singular when it gets the focus; Ctrl+A then selects it whole. The
+    // window manager holds a click for its own focus and lets keys pass meanwhile: keys sent before the
+    // click was taken went to the singular (and the plural grew to "StückStücke"), so the keys wait for
+    // the field's focus. xdotool types "ü" on a key it maps for the moment and maps back at once; on a
+    // loaded machine the program can read the key after that and get none, so a field that did not get
+    // the whole text is typed again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       x.Click(designations.Control(kDesignations, field)->rect);
-      x.Key("End");
-      x.Key("shift+Home");
+      quillar.WaitFor(
+          [&](const Listing& l) {
+            const Window* edit = l.Control(kDesignations, field);
+            return edit && edit->focus;
+          },
+          "the clicked field's focus");
+      x.Key("ctrl+a");
       x.Type(text);
       const auto until = std::chrono::steady_clock::now() + Patience(2000);
       bool typed = false;

@@ -1,5 +1,6 @@
 #include "controls/form_button.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -145,40 +146,92 @@ void CFormButton::ClearCaption() {
   caption_copy_.clear();
 }
 
+namespace {
+
+// The fonts of a face's texts; a caption without its own height keeps the device context's font.
+void CreateCaptionFont(CFont& font, int height, int weight) {
+  font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
+}
+
+void CreateLabelFont(CFont& font) {
+  font.CreateFont(10, 5, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH, "ARIAL");
+}
+
+constexpr int kLabelX = 3, kLabelY = 2;
+
+}  // namespace
+
+CFormButton::TextPlaces CFormButton::PlaceTexts(CDC& dc, CSize face) const {
+  TextPlaces places;
+  if (shortcut_label_) {
+    CFont label_font;
+    CreateLabelFont(label_font);
+    CFont* old = dc.SelectObject(&label_font);
+    const CSize size = dc.GetTextExtent(shortcut_label_, static_cast<int>(std::strlen(shortcut_label_)));
+    dc.SelectObject(old);
+    places.label = CRect(kLabelX, kLabelY, kLabelX + size.cx, kLabelY + size.cy);
+  }
+  CFont caption_font;
+  CFont* previous = nullptr;
+  if (caption_font_height_ > 0) {
+    CreateCaptionFont(caption_font, caption_font_height_, caption_font_weight_);
+    previous = dc.SelectObject(&caption_font);
+  }
+  TEXTMETRIC metrics;
+  dc.GetTextMetrics(&metrics);
+  const int h = metrics.tmHeight;
+  const int n = static_cast<int>(caption_lines_.size());
+  // C++ division truncates toward zero, as the layout wants for a block taller than the button.
+  const int offset = (face.cy - top_inset_ - n * h - 6) / 2 + 3;
+  const int left = left_inset_ + 3, right = face.cx - 3;
+  for (int i = 0; i < n; ++i) {
+    const char* line = caption_lines_[static_cast<std::size_t>(i)];
+    const CSize size = dc.GetTextExtent(line, static_cast<int>(std::strlen(line)));
+    const int x = left + (right - left - static_cast<int>(size.cx)) / 2;
+    const int y = i * h + top_inset_ + offset + (h - static_cast<int>(size.cy)) / 2;
+    places.lines.emplace_back(x, y, x + size.cx, y + size.cy);
+  }
+  if (previous) dc.SelectObject(previous);
+  // Lines that would run into the label move down with their block, when the face has the room below.
+  int down = 0;
+  for (const CRect& line : places.lines) {
+    CRect common;
+    if (common.IntersectRect(line, places.label))
+      down = std::max(down, static_cast<int>(places.label.bottom - line.top));
+  }
+  if (down > 0 && !places.lines.empty() && places.lines.back().bottom + down <= face.cy - 1)
+    for (CRect& line : places.lines) line.OffsetRect(0, down);
+  return places;
+}
+
 void CFormButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   CBitmapButton::DrawItem(draw);
   CDC* dc = CDC::FromHandle(draw->hDC);
   if (!dc) return;
   dc->SetBkColor(0xC0C0C0);
   if (draw->itemState & ODS_DISABLED) dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  const CRect button(draw->rcItem);
+  const TextPlaces places = PlaceTexts(*dc, CSize(button.Width(), button.Height()));
   CFont caption_font;
   CFont* previous = nullptr;
   if (caption_font_height_ > 0) {
-    caption_font.CreateFont(caption_font_height_, 0, 0, 0, caption_font_weight_, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
+    CreateCaptionFont(caption_font, caption_font_height_, caption_font_weight_);
     previous = dc->SelectObject(&caption_font);
   }
   dc->SetBkMode(TRANSPARENT);
-  TEXTMETRIC metrics;
-  dc->GetTextMetrics(&metrics);
-  const int h = metrics.tmHeight;
-  const CRect button(draw->rcItem);
-  const int n = static_cast<int>(caption_lines_.size());
-  // C++ division truncates toward zero, as the layout wants for a block taller than the button.
-  const int offset = (button.Height() - top_inset_ - n * h - 6) / 2 + 3;
-  for (int i = 0; i < n; ++i) {
-    CRect line(left_inset_ + 3, i * h + top_inset_ + offset, button.Width() - 3, 0);
-    line.bottom = line.top + h;
-    dc->DrawText(caption_lines_[static_cast<std::size_t>(i)], -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  for (std::size_t i = 0; i < places.lines.size(); ++i) {
+    CRect line = places.lines[i];
+    dc->DrawText(caption_lines_[i], -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   }
   if (previous) dc->SelectObject(previous);
   if (shortcut_label_) {
     dc->SetTextColor(0xFF0000);
     CFont label_font;
-    label_font.CreateFont(10, 5, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ARIAL");
+    CreateLabelFont(label_font);
     CFont* old = dc->SelectObject(&label_font);
-    dc->TextOut(3, 2, shortcut_label_, static_cast<int>(std::strlen(shortcut_label_)));
+    dc->TextOut(kLabelX, kLabelY, shortcut_label_, static_cast<int>(std::strlen(shortcut_label_)));
     dc->SelectObject(old);
   }
   if ((draw->itemState & ODS_FOCUS) && owner_ && owner_->GetSafeHwnd() && CursorOutside(m_hWnd))

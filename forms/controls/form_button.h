@@ -40,6 +40,15 @@ class CFormButton : public CBitmapButton {
   const CString& HintText() const { return hint_text_; }
   const char* ShortcutText() const { return shortcut_label_; }
 
+  // Where DrawItem puts its texts in a face of the size, each rectangle as large as its text in its font:
+  // the shortcut label (empty without one) and the caption lines. A caption block that would run into the
+  // label stands below it when the face has the room.
+  struct TextPlaces {
+    CRect label;
+    std::vector<CRect> lines;
+  };
+  TextPlaces PlaceTexts(CDC& dc, CSize face) const;
+
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 

@@ -21,6 +21,7 @@
 
 #include "../../fuzzy/tests/demonstration_modules.h"
 #include "../../fuzzy/tests/memory_canvas.h"
+#include "analysis/ana_buttons.h"
 #include "analysis/ana_dlg.h"
 #include "brunok/clients.h"
 #include "brunok/clipboard.h"
@@ -28,6 +29,7 @@
 #include "brunok/planner.h"
 #include "brunok/search_tables.h"
 #include "common/layout/beam_drawing.h"
+#include "controls/form_button.h"
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
 #include "gui/printing.h"
@@ -143,6 +145,97 @@ std::map<std::string, std::map<int, std::string>> ShownNutrientRows(HWND display
         texts[static_cast<int>(model.column_ids()[column] & 0xFF)] = row->cells[column]->text.c_str();
   }
   return shown;
+}
+
+// The texts of the form's shown buttons that are not whole where they are drawn: a caption line or the
+// shortcut label beyond the face, or a line that runs into the label, each measured in its own font.
+std::vector<std::string> CrowdedButtonTexts(HWND form) {
+  std::vector<std::string> faults;
+  for (const ButtonSpec& spec : AnalysisButtons()) {
+    const HWND window = ::GetDlgItem(form, spec.id);
+    if (!window || !::IsWindowVisible(window)) continue;
+    auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(window));
+    if (!button) continue;
+    RECT face{};
+    ::GetClientRect(window, &face);
+    CClientDC dc(window);
+    const CFormButton::TextPlaces places = button->PlaceTexts(dc, CSize(face.right, face.bottom));
+    const CRect inside(1, 1, face.right - 1, face.bottom - 1);
+    const auto within = [&](const CRect& r) {
+      return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom;
+    };
+    if (button->ShortcutText() && !within(places.label))
+      faults.push_back(std::to_string(spec.id) + " label " + button->ShortcutText() + " beyond the face");
+    // The face's symbol leaves the label's place to the label: only the face colour there.
+    CBitmap bitmap;
+    CDC memory;
+    if (button->ShortcutText() && bitmap.LoadBitmap((std::string(spec.faces) + "_UP").c_str()) &&
+        memory.CreateCompatibleDC(&dc)) {
+      CBitmap* old = memory.SelectObject(&bitmap);
+      std::string covered;
+      for (int y = std::max(2, static_cast<int>(places.label.top)); y < places.label.bottom && covered.empty(); ++y)
+        for (int x = std::max(2, static_cast<int>(places.label.left)); x < places.label.right; ++x)
+          if ((memory.GetPixel(x, y) & 0xFFFFFF) != 0xC0C0C0) {
+            covered = std::to_string(x) + "," + std::to_string(y);
+            break;
+          }
+      memory.SelectObject(old);
+      if (!covered.empty())
+        faults.push_back(std::to_string(spec.id) + " label " + button->ShortcutText() + " over the symbol at " +
+                         covered + " (label to " + std::to_string(places.label.right) + "," +
+                         std::to_string(places.label.bottom) + ")");
+    }
+    for (std::size_t i = 0; i < places.lines.size(); ++i) {
+      const CRect& r = places.lines[i];
+      const std::string line = std::to_string(spec.id) + " \"" + button->CaptionLines()[i] + "\" at " +
+                               std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+                               "," + std::to_string(r.bottom) + " in " + std::to_string(face.right) + "x" +
+                               std::to_string(face.bottom);
+      CRect common;
+      if (!within(places.lines[i])) faults.push_back(line + " beyond the face");
+      if (button->ShortcutText() && common.IntersectRect(places.lines[i], places.label))
+        faults.push_back(line + " under the label " + button->ShortcutText() + " to " +
+                         std::to_string(places.label.right) + "," + std::to_string(places.label.bottom));
+    }
+  }
+  return faults;
+}
+
+// The headings and cells of the result display's fixed columns that are wider, in the table's font, than
+// the cell they are drawn in (a joined heading spans its pair).
+std::vector<std::string> CutDisplayTexts(HWND display) {
+  std::vector<std::string> faults;
+  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+  if (!window || !window->model() || !window->model()->m_layout) return {"no result display"};
+  const CKDDisplayAnalysisOptimization& model = *window->model();
+  const CPlotLayout& layout = *model.m_layout;
+  CClientDC dc(display);
+  CFont* old = dc.SelectObject(layout.m_font);
+  // A cell from the first column's left edge to the last column's right line, as the table draws it.
+  const auto width = [&](std::size_t first, std::size_t last) {
+    return static_cast<int>(layout.m_x[last] + layout.m_widths[last]) - static_cast<int>(layout.m_x[first]) -
+           layout.m_lineWidth;
+  };
+  const auto fits = [&](const CString& text, int cell, WORD margin) {
+    const int inset = static_cast<int>(margin * model.m_marginScale);
+    return dc.GetTextExtent(text).cx <= cell - 2 * inset;
+  };
+  for (std::size_t c = 0; c < static_cast<std::size_t>(layout.m_columnCount); ++c) {
+    if (layout.m_flags[c] & CPlotLayout::kRelative) continue;
+    const CTextCell* heading = c < model.m_headings.size() ? model.m_headings[c].get() : nullptr;
+    if (!heading) continue;
+    const bool joined = c > 0 && (layout.m_flags[c] & CPlotLayout::kJoined);
+    if (!heading->painter && !fits(heading->text, width(joined ? c - 1 : c, c), heading->heading_margin))
+      faults.push_back(std::string("heading \"") + heading->text.c_str() + "\"");
+    for (const auto& row : model.m_rows) {
+      if (!row || row->group || c >= row->cells.size() || !row->cells[c]) continue;
+      const CTextCell& cell = *row->cells[c];
+      if (!cell.painter && !fits(cell.text, width(c, c), heading->body_margin))
+        faults.push_back(std::string("cell \"") + cell.text.c_str() + "\"");
+    }
+  }
+  dc.SelectObject(old);
+  return faults;
 }
 
 class PlannerRunsTest : public ShellFormsTest {
@@ -635,4 +728,26 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
   ASSERT_EQ(boxes + 1, sink_.boxes().size());
   EXPECT_EQ("Kein Speicher mehr vorhanden.", sink_.boxes().back().caption.str());
   EXPECT_EQ(4, KLClipGetSize());
+}
+
+// Every text a counsellor reads on the result pages is whole: the buttons' captions and shortcut labels on
+// the list page and the result page, and the result display's headings ("Hesk-Empfehlung") and cells.
+TEST_F(PlannerRunsTest, EveryTextOfTheResultPagesIsWholeWhereItIsDrawn) {
+  Press(IDC_MENU_ANALYSIS);
+  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
+  Tick();
+  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  ASSERT_NE(nullptr, form);
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{}, CrowdedButtonTexts(form->m_hWnd)) << "the list page";
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  ASSERT_EQ(1, form->Page());
+  EXPECT_EQ(std::vector<std::string>{}, CrowdedButtonTexts(form->m_hWnd)) << "the result page";
+  const HWND display = KTGetDlgHwndForAnaOpt();
+  ASSERT_TRUE(::IsWindow(display));
+  ::UpdateWindow(display);
+  EXPECT_EQ(std::vector<std::string>{}, CutDisplayTexts(display));
+  Screenshot(form->m_hWnd, "analysis_result_page_texts.png");
+  Screenshot(display, "analysis_result_page_texts_display.png");
 }

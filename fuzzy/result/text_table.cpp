@@ -78,6 +78,40 @@ bool CTextTable::IsGroupRow(int row) const {
   return r && r->group;
 }
 
+void CTextTable::WidenToTexts(CDC* dc) {
+  if (!dc || !m_layout) return;
+  CPlotLayout& l = *m_layout;
+  const SelectedFont font(dc, l.m_font);
+  // The room a text needs: its extent, the margins on both sides and the line that closes the cell.
+  const auto needed = [&](const CString& text, WORD margin) {
+    if (text.IsEmpty()) return 0;
+    return static_cast<int>(dc->GetTextExtent(text).cx) + 2 * static_cast<int>(margin * m_marginScale) +
+           l.m_lineWidth;
+  };
+  const std::size_t columns = l.m_widths.size();
+  const auto fixed = [&](std::size_t c) { return !(l.m_flags[c] & CPlotLayout::kRelative); };
+  const auto widen = [&](std::size_t c, int width) {
+    if (width > static_cast<int>(l.m_widths[c])) l.m_widths[c] = static_cast<UINT>(width);
+  };
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (!fixed(c)) continue;
+    const CTextCell* heading = HeadingCell(static_cast<int>(c));
+    for (const auto& row : m_rows) {
+      if (!row || row->group || c >= row->cells.size() || !row->cells[c]) continue;
+      const CTextCell& cell = *row->cells[c];
+      if (!cell.painter) widen(c, needed(cell.text, heading ? heading->body_margin : cell.heading_margin));
+    }
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    const CTextCell* heading = HeadingCell(static_cast<int>(c));
+    if (!heading || heading->painter || !fixed(c)) continue;
+    const bool joined = c > 0 && (l.m_flags[c] & CPlotLayout::kJoined);
+    const int before = joined ? static_cast<int>(l.m_widths[c - 1]) : 0;
+    widen(c, needed(heading->text, heading->heading_margin) - before);
+  }
+  l.m_valid = 0;
+}
+
 int CTextTable::Paint(CDC* dc) {
   m_dc = dc;
   if (!dc) return CPlotLayout::kNoDC;

@@ -57,6 +57,10 @@ class CTextTable : public CObject {
   void SetCell(int row, int column, const CTextCell& values);
   void SetGroupRow(int row);
 
+  // Widens the layout's fixed columns whose texts, in the layout's font, are wider than their cells: a
+  // heading (across both columns of a joined pair) and every body cell but the group rows. A column is
+  // never made narrower, so the widths the counsellor chose stay where they suffice.
+  void WidenToTexts(CDC* dc);
   // 0, or the layout's errors (CPlotLayout::Error).
   int Paint(CDC* dc);
   int ScrollTo(CWnd* window, int first_row, int current_row, BOOL redraw);

@@ -218,6 +218,8 @@ void CKDDisplayAnalysisOptimizationDialog::Layout(CDC* dc) {
   m_model->m_layout = &m_model->m_screenLayout;
   m_model->m_screenLayout.Set(area.left, area.top, area.right, area.bottom, kHeadingHeight, GetRowHeight(0),
                               kRowsPerPage, 1);
+  // The stored widths are the counsellor's; a text they would cut gets the room it needs on the screen.
+  m_model->WidenToTexts(dc);
   m_model->PlaceScrollBar(GetDlgItem(kScrollBar));
 }
 
@@ -225,11 +227,11 @@ void CKDDisplayAnalysisOptimizationDialog::OnPaint() {
   CPaintDC dc(this);
   if (m_printing || !m_model) return;
   ++m_paints;
+  m_model->SetFonts(&m_normalFont, &m_boldFont, &m_smallFont);
   if (m_relayout) {
     m_relayout = 0;
     Layout(&dc);
   }
-  m_model->SetFonts(&m_normalFont, &m_boldFont, &m_smallFont);
   const int error = m_model->Paint(&dc);
   if (error != 0) {
     CString text;

@@ -21,6 +21,10 @@ constexpr int kValueSize = 256;
 // The plan module's nutrient columns of a fresh installation: energy, protein, fat, carbohydrate, fibre.
 constexpr int kPlanColumns = 4;
 constexpr const char* kPlanDefaultColumns[] = {"GJZB", "ZE", "ZF", "ZK", "ZB"};
+// The nutrient display's list (F6, "Pos."): an empty one ends the display at once with "Keine relevanten
+// Inhaltsstoffe.", before its own configuration could be reached; a fresh installation shows the plan's
+// nutrients.
+constexpr int kDisplayNutrients = 0;
 // The nutrients an own food may hold; nothing else chooses them, so a fresh installation offers every
 // nutrient of the table that its switches allow.
 constexpr int kOwnFoodNutrients = 1;
@@ -109,11 +113,12 @@ bool SaveNutrientList(const char* file, int n) {
 
 bool LoadAllNutrientLists() {
   const CString file = LocalSettingsFile();
-  // Settings that never held the lists are a fresh installation's: its plan shows the usual columns and its
-  // own foods may hold every allowed nutrient. Once the lists are saved the section stays, even empty, and
-  // the counsellor's choice counts.
+  // Settings that never held the lists are a fresh installation's: its plan and its nutrient display show
+  // the usual nutrients and its own foods may hold every allowed one. Once the lists are saved the section
+  // stays, even empty, and the counsellor's choice counts.
   if (!HoldsSection(file, kSection)) {
-    for (const char* code : kPlanDefaultColumns) Flags().SetFlags(MakeNutrientId(code), WORD(1u << kPlanColumns), true);
+    for (const char* code : kPlanDefaultColumns)
+      Flags().SetFlags(MakeNutrientId(code), WORD((1u << kPlanColumns) | (1u << kDisplayNutrients)), true);
     for (int i = 0; i < kCodeTableSize; ++i)
       if (KTCheckWithOekoOtherNut(kNutrientCatalogue[i].code))
         Flags().SetFlags(MakeNutrientId(kNutrientCatalogue[i].code), WORD(1u << kOwnFoodNutrients), true);

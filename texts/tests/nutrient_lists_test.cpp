@@ -182,6 +182,34 @@ TEST_F(NutrientLists, AFreshInstallationsOwnFoodsMayHoldEveryAllowedNutrient) {
   KTReadIniFiles();
 }
 
+// The nutrient display (F6) reads list 0 and ends with "Keine relevanten Inhaltsstoffe." when it is empty:
+// a fresh installation shows the plan's nutrients; settings with the section keep their choice.
+TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsThePlansNutrients) {
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* value;
+    bool fresh;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"no settings", nullptr, nullptr, true, {}},
+      {"other lists only", "On_3_1", "VC", false, {}},
+      {"the display's own", "On_0_1", "VC,ZE", false, {"ZE", "VC"}},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+    if (c.key) Write(c.key, c.value);
+    KNutKill();
+    KNutInit();
+    KNutLoad(nullptr);
+    EXPECT_EQ(OnList(1), c.fresh ? OnList(16) : c.shown) << c.what;
+    if (c.fresh) {
+      EXPECT_EQ(OnList(1).size(), 5u);
+    }
+  }
+}
+
 TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
   Write("On_2_4", "OLD");
   Write("On_2_5", "OLD");
