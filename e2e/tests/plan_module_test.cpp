@@ -81,8 +81,8 @@ void AddLocalSetting(const fs::path& root, const std::string& section, const std
   std::ofstream(file, std::ios::binary) << text;
 }
 
-// The counsellor's choice of the plan module's nutrients (list 4 of the local settings; lists 0 and 1 are
-// the nutrient display's), as the nutrient configuration stores it.
+// The counsellor's choice of the plan module's nutrients (list 4 of the local settings; list 0 is the
+// nutrient display's), as the nutrient configuration stores it.
 void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 4) {
   AddLocalSetting(root, "[Nutrient Config]", "On_" + std::to_string(list) + "_1=" + codes);
 }
@@ -857,7 +857,7 @@ const Window* TopLevelWith(const Listing& l, const std::string& part) {
 TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAllergens) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
-  for (const int list : {0, 1}) ChooseNutrients(root, "GJZB,ZE,ZF,ZK", list);
+  ChooseNutrients(root, "GJZB,ZE,ZF,ZK", 0);
   XServer x(Manager::kOpenbox);
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
