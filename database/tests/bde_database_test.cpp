@@ -8,6 +8,7 @@
 
 #include "brunok/engine.h"
 #include "dbengine/dbengine.h"
+#include "fresh_process.h"
 #include "tamsil/tamsil.h"
 
 namespace {
@@ -25,7 +26,9 @@ class BDEDatabase : public ::testing::Test {
 
 }  // namespace
 
+// In a process of its own: the error stack is the engine's, and the tests before it leave theirs.
 TEST_F(BDEDatabase, ReportsAnEmptyErrorStackBeforeAnyFailure) {
+  if (!quillar_test::InAFreshProcess()) return;
   EXPECT_EQ("Error stack:\n<empty>", database.GetErrorStack());
   EXPECT_EQ("Error from DbiGetErrorInfo: 2A01", database.GetErrorContext());
 }

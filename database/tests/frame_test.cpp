@@ -9,6 +9,7 @@
 #include "core/bde_database.h"
 #include "frame/library_frame.h"
 #include "frame/status_text.h"
+#include "fresh_process.h"
 #include "nutrient_fixture.h"
 #include "nutrients/best_nutrient_list.h"
 #include "nutrients/nutrient_cache.h"
@@ -28,7 +29,9 @@ void Record(const char* step) {
 
 }  // namespace
 
+// The state at load, in a process of its own: the tests before it end and start the library.
 TEST(LibraryFrame, TheStartHasRunAtLoadWithTheBestNutrientListInItsFirstState) {
+  if (!quillar_test::InAFreshProcess()) return;
   EXPECT_EQ(1, FrameState());
   const BestNutrientList* list = CurrentBestNutrientList();
   ASSERT_NE(nullptr, list);
@@ -40,7 +43,9 @@ TEST(LibraryFrame, TheStartHasRunAtLoadWithTheBestNutrientListInItsFirstState) {
   EXPECT_EQ('b', list->session_key().GetTypeChar());
 }
 
+// In a process of its own: the recording hooks replace the library's own steps for good.
 TEST(LibraryFrame, TheEndRunsOnceInOrderBeforeTheDatabaseCloses) {
+  if (!quillar_test::InAFreshProcess()) return;
   ASSERT_EQ(1, KLBDEInit(1, 1));
   ASSERT_EQ(1, CreateEveryTable());
   nutrient_fixture::WriteFoodTable(nutrient_fixture::Foods());

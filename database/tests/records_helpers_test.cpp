@@ -151,8 +151,9 @@ TEST(BackupHelpers, FilesAreKilledAndFoldersRemovedOnlyWhenEmpty) {
   std::ofstream(root / "voll" / "bild.bmp") << "x";
   std::ofstream(root / "weg.txt") << "x";
 
+  const std::string reported = KTGetLastErrText();
   EXPECT_EQ(1, KLKillFile((root / "fehlt.txt").c_str()));
-  EXPECT_STREQ("", KTGetLastErrText()) << "a missing file is no error";
+  EXPECT_EQ(reported, KTGetLastErrText()) << "a missing file is no error";
   EXPECT_EQ(1, KLKillFile((root / "weg.txt").c_str()));
   EXPECT_FALSE(std::filesystem::exists(root / "weg.txt"));
   EXPECT_EQ(0, KLKillFile((root / "voll").c_str()));

@@ -84,6 +84,10 @@ class TableCursor : public ::testing::Test {
   void SetUp() override {
     KTSetEndOnBDEError(0);
     ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+    // The work an earlier test left in the event loop (a posted message, a due timer) is done first: a
+    // pass with work to do never goes idle.
+    for (int i = 0; i < 100 && window::ProcessPendingWork() > 0; ++i) {
+    }
   }
   void TearDown() override { CBDEDatabase::Instance().Close(); }
 };

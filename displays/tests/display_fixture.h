@@ -34,6 +34,7 @@
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "win/interaction.h"
+#include "window/message_loop.h"
 #include "window/window_model.h"
 
 namespace display_test {
@@ -158,6 +159,10 @@ class DisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetLists();
+    // A dialog the test showed (a display, the copy dialog) keeps its widget on screen until the host
+    // hears it is gone, and the next test's display would be placed clear of its frame.
+    for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+    }
     EXPECT_TRUE(driver_.Unused().empty()) << "a scripted display never opened";
   }
   static void ResetLists() {
