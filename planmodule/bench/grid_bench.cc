@@ -5,6 +5,9 @@
 //   ms plan_edit_commit       an amount typed into a row of the 500-row plan, taken with Enter (median of 20)
 //   ms plan_recalc_7x6x8      a week's plan (7 days of 6 meals of 8 foods) recalculated after one amount
 //                             changed, every food read on the plan module's own path (median of 10)
+//   ms plan_amount_change_7x6x8
+//                             an amount typed into a food row of the week's plan, taken with Enter: the row,
+//                             its meal, its day and the totals shown anew (median of 10)
 //   ms plan_frame_analysis_1920x1080
 //                             one full frame of the 500-row plan whose 20 week headlines show every
 //                             analysis line (median of 20)
@@ -176,6 +179,17 @@ std::unique_ptr<CVelmoMain> WeekPlan() {
   return plan;
 }
 
+// An amount typed into the row's amount cell and taken with Enter, as a counsellor does.
+void TypeAmount(MyCug& grid, int row, int amount) {
+  grid.m_bForceCellMove = 1;
+  grid.MoveToCell(6, row);
+  grid.m_bForceCellMove = 0;
+  grid.StartEdit();
+  grid.Editor().SetWindowText(std::to_string(amount).c_str());
+  grid.m_bTextChanged = 1;
+  grid.Editor().FinishEdit(13);
+}
+
 }  // namespace
 
 int main() {
@@ -210,13 +224,7 @@ int main() {
     int row = 200;
     const double commit_ms = MedianMs(20, [&] {
       if (grid.IsHeadlineRow(++row)) ++row;
-      grid.m_bForceCellMove = 1;
-      grid.MoveToCell(6, row);
-      grid.m_bForceCellMove = 0;
-      grid.StartEdit();
-      grid.Editor().SetWindowText(std::to_string(100 + row).c_str());
-      grid.m_bTextChanged = 1;
-      grid.Editor().FinishEdit(13);
+      TypeAmount(grid, row, 100 + row);
     });
     std::printf("ms plan_edit_commit %.2f\n", commit_ms);
     auto week = WeekPlan();
@@ -230,6 +238,19 @@ int main() {
       grid.RecalcAndRefresh();
     });
     std::printf("ms plan_recalc_7x6x8 %.2f\n", recalc_ms);
+    Pump();
+    int typed = 0;
+    const double change_ms = MedianMs(10, [&] {
+      int food_row = -1;
+      while (food_row < 0) {
+        typed = (typed + 7) % grid.GetRowCount();
+        if (grid.GetFoodOfRow(typed)) food_row = typed;
+      }
+      TypeAmount(grid, food_row, 60 + food_row);
+    });
+    std::printf("ms plan_amount_change_7x6x8 %.2f\n", change_ms);
+    const CPlanFoodItem* last = grid.GetFoodOfRow(typed);
+    std::fprintf(stderr, "typed amount taken: %s\n", last && last->m_dAmount == 60 + typed ? "yes" : "no");
     auto analysis = AnalysisPlanOf(500);
     grid.AttachPlan(analysis.get());
     grid.BuildFuzzyDiet(1);

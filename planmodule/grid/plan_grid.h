@@ -302,6 +302,9 @@ class MyCug : public CCellGrid {
   void SetBeamCell(CPlanHeadlineItem& headline, int row);
   void SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value,
                            const CAnalysisReferences& references = {});
+  // The same for a row whose headline (none for a food) is known.
+  void WriteNutrientCell(int column, int row, const char* text, const char* code, double value,
+                         const CAnalysisReferences& references, CPlanHeadlineItem* headline);
   // The analysis lines of headline cells, drawn through the standard cell type's hook; the colours are the
   // analysis tables (defaults where the settings hold none).
   void InstallAnalysisPainter();

@@ -209,9 +209,13 @@ int MyCug::SetAmountCell(double value, int row) {
 
 void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const char* code, double value,
                                 const CAnalysisReferences& references) {
+  WriteNutrientCell(column, row, text, code, value, references, GetHeadlineOfRow(row));
+}
+
+void MyCug::WriteNutrientCell(int column, int row, const char* text, const char* code, double value,
+                              const CAnalysisReferences& references, CPlanHeadlineItem* headline) {
   CGridCell cell;
-  GetCellRaw(column, row, &cell);
-  CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
+  const bool stored = GetCellRaw(column, row, &cell) == 0;
   if (headline && headline->m_wDays != 0) {
     CBeamLine& layout = PlanBeamLabels().m_layouts[3];
     layout.Build(headline->m_wFlags);
@@ -224,6 +228,11 @@ void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const cha
       block->fatSum = references.fat;
       block->fatIndex = references.fatIndex;
     }
+  } else if (stored && cell.GetText() == text) {
+    // A recalculation rewrites every value of the plan, most of them as they were: such a cell stays.
+    const int alignment = cell.GetAlignment();
+    SetValueAlignment(cell);
+    if (cell.GetAlignment() == alignment) return;
   }
   cell.SetText(text);
   SetValueAlignment(cell);

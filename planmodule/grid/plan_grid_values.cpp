@@ -2,7 +2,9 @@
 // same-units and decimals switches, and the texts of the count, portion, amount and nutrient cells.
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "brunok/plans.h"
 #include "common/numbers/quantity.h"
@@ -211,23 +213,34 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
   SetPortionCell(weight, row);
   SetAmountCell(amount, row);
   if (!divide && divisor != 0 && divisor < 1) divisor = 1;
+  // The codes and their columns once for the row, not once for each value.
+  std::vector<CString> codes;
+  codes.reserve(static_cast<std::size_t>(std::max(m_nNutCodes, 0)));
+  for (int i = 0; i < m_nNutCodes; ++i) codes.push_back(Code(m_pNutCodes, i));
+  std::vector<int> columns(codes.size(), -1);
+  for (int column = m_nLastNutCol; column >= kFixedColumns; --column) {
+    const int index = m_pNutColumns->IndexOfColumn(column);
+    if (index >= 0 && index < m_nNutCodes) columns[static_cast<std::size_t>(index)] = column;
+  }
+  const auto value_at = [&](int i) {
+    double v = i < values.GetCount() ? values.GetAt(i) : 0;
+    if (divide && divisor != 0) v /= divisor;
+    return v;
+  };
   // Shares take their references from the row's own values, whatever the column order.
   double energy = 0;
   double fatty_acid_sum = 0;
   for (int i = 0; i < m_nNutCodes && i < values.GetCount(); ++i) {
-    const CString code = Code(m_pNutCodes, i);
-    double v = values.GetAt(i);
-    if (divide && divisor != 0) v /= divisor;
-    if (IsEnergyCode(code.c_str())) energy = v;
-    if (code == "FUPS") fatty_acid_sum = v;
+    const CString& code = codes[static_cast<std::size_t>(i)];
+    if (IsEnergyCode(code.c_str())) energy = value_at(i);
+    if (code == "FUPS") fatty_acid_sum = value_at(i);
   }
   // The analysis cells of a headline row take their share references from the same row.
   CAnalysisReferences references;
   for (int i = 0; i < m_nNutCodes; ++i) {
-    const CString code = Code(m_pNutCodes, i);
+    const CString& code = codes[static_cast<std::size_t>(i)];
     if (!IsEnergyCode(code.c_str()) && code != "FUPS") continue;
-    double v = i < values.GetCount() ? values.GetAt(i) : 0;
-    if (divide && divisor != 0) v /= divisor;
+    const double v = value_at(i);
     if (IsEnergyCode(code.c_str())) {
       references.energy = amount * v * 0.01;
       references.energyIndex = FindDietNutrient(code.c_str());
@@ -236,14 +249,14 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
       references.fatIndex = FindDietNutrient(code.c_str());
     }
   }
+  CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
   for (int i = 0; i < m_nNutCodes; ++i) {
-    const int column = ColumnOfCodeIndex(i);
+    const int column = columns[static_cast<std::size_t>(i)];
     if (column < 0 || column >= GetColumnCount()) continue;
-    const CString code = Code(m_pNutCodes, i);
-    double v = i < values.GetCount() ? values.GetAt(i) : 0;
-    if (divide && divisor != 0) v /= divisor;
+    const CString& code = codes[static_cast<std::size_t>(i)];
+    const double v = value_at(i);
     const CString value_text = FormatNutrientValue(code.c_str(), v, amount, energy, fatty_acid_sum);
-    SetNutrientBeamCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01, references);
+    WriteNutrientCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01, references, headline);
   }
   SetPortionDesignation(row);
   RedrawRow(row);

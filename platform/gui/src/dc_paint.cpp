@@ -450,6 +450,59 @@ void DcState::PaintCut(const QRect& cut, const QRect& bounds, const std::functio
   });
 }
 
+// Kept pixels count against one budget, so that a plan of many different texts keeps memory bounded.
+struct PlainPixels::Kept {
+  Kept(QRgb background, QRgb pen, QImage pixels) : background(background), pen(pen), pixels(std::move(pixels)) {
+    Budget() += this->pixels.sizeInBytes();
+  }
+  ~Kept() { Budget() -= pixels.sizeInBytes(); }
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+  static qsizetype& Budget() {
+    static qsizetype bytes = 0;
+    return bytes;
+  }
+  QRgb background;
+  QRgb pen;
+  QImage pixels;
+};
+
+bool DcState::PaintOverPlain(const QRect& ink, QRgb pen, PlainPixels& kept,
+                             const std::function<void(QPainter&)>& paint) {
+  constexpr int kMostPixels = 64 * 256;
+  constexpr qsizetype kMostBytes = qsizetype{32} << 20;
+  QImage* image = target ? target->Image() : nullptr;
+  if (!image || !OpaqueWords(*image) || ink.isEmpty() || ink.width() * ink.height() > kMostPixels ||
+      !image->rect().contains(ink))
+    return false;
+  const QRegion& clip = EffectiveClip();
+  if (clip.rectCount() != 1 || !clip.boundingRect().contains(ink)) return false;
+  const qsizetype stride = image->bytesPerLine();
+  const uchar* bits = image->constBits();
+  const QRgb background = reinterpret_cast<const QRgb*>(bits + ink.top() * stride)[ink.left()];
+  for (int y = ink.top(); y <= ink.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride) + ink.left();
+    if (std::find_if(line, line + ink.width(), [background](QRgb word) { return word != background; }) !=
+        line + ink.width())
+      return false;
+  }
+  const PlainPixels::Kept* known = kept.kept.get();
+  if (known && known->background == background && known->pen == pen && known->pixels.size() == ink.size() &&
+      known->pixels.format() == image->format()) {
+    target->Touch(ink);
+    uchar* words = WordsOf(*image);
+    const qsizetype row_bytes = qsizetype{ink.width()} * 4;
+    for (int y = 0; y < ink.height(); ++y)
+      std::memcpy(words + (ink.top() + y) * stride + qsizetype{ink.left()} * 4, known->pixels.constScanLine(y),
+                  static_cast<std::size_t>(row_bytes));
+    return true;
+  }
+  paint(*OpenOn(*image, clip, ink));
+  if (PlainPixels::Kept::Budget() < kMostBytes)
+    kept.kept = std::make_shared<const PlainPixels::Kept>(background, pen, image->copy(ink));
+  return true;
+}
+
 void DcState::Paint(const QRect& bounds, bool use_rop2, const std::function<void(QPainter&)>& paint) {
   if (!target) return;
   const int rop = use_rop2 ? a.rop2 : R2_COPYPEN;

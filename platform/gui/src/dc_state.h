@@ -79,6 +79,12 @@ struct DcAttributes {
   std::optional<QRegion> clip;  // device units, as selected by the caller
 };
 
+// The pixels a drawing gave over a plain background, kept for drawing it again the same.
+struct PlainPixels {
+  struct Kept;
+  std::shared_ptr<const Kept> kept;
+};
+
 struct DcState {
   explicit DcState(CDC* owner);
   ~DcState();
@@ -133,6 +139,11 @@ struct DcState {
   void PaintPenAndFont(const QRect& bounds, const std::function<void(QPainter&)>& paint);
   // PaintPenAndFont limited to the rectangle cut (device) as well.
   void PaintCut(const QRect& cut, const QRect& bounds, const std::function<void(QPainter&)>& paint);
+  // PaintPenAndFont for drawing that stays inside ink (device) and gives the same pixels over the same
+  // plain background wherever it lands, such as a line of text in one colour: where ink is wholly drawable
+  // and of one colour, the pixels the drawing gave there last time are copied, or it is drawn and its
+  // pixels kept. False, having drawn nothing, where that does not apply.
+  bool PaintOverPlain(const QRect& ink, QRgb pen, PlainPixels& kept, const std::function<void(QPainter&)>& paint);
   // Paint for a solid colour over bounds (device).
   void FillSolid(const QRect& bounds, const QColor& color);
   // Paint for a tiled texture of opaque pixels over bounds (device), written straight into an image of

@@ -71,6 +71,7 @@ struct ShapedText {
   double ascent = 0;  // of the glyphs' line, which the glyph positions start from
   QList<QGlyphRun> runs;
   QRect ink;  // what the glyphs may cover, from the point the runs are drawn at
+  gui::PlainPixels drawn;  // the glyphs' pixels over a plain background, from their last drawing
 };
 
 class ShapedTexts {
@@ -112,7 +113,7 @@ ShapedText& Shaped(const DeviceFont& f, const QString& text) {
 
 // The glyphs of the text, when they draw exactly what drawText would: decorations and control
 // characters are left to drawText.
-const ShapedText* Glyphs(const DeviceFont& f, const QString& text) {
+ShapedText* Glyphs(const DeviceFont& f, const QString& text) {
   if (f.font.underline() || f.font.strikeOut() || f.font.overline()) return nullptr;
   for (const QChar c : text)
     if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) return nullptr;
@@ -162,7 +163,7 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
   const int slack = angle != 0.0 ? width + 2 * f.metrics.tmHeight : f.metrics.tmHeight;
   const QRect reach = angle != 0.0 ? QRect(*pivot, QSize(1, 1)).adjusted(-slack, -slack, slack, slack)
                                    : box.adjusted(-slack, -slack, slack, slack);
-  const ShapedText* plain =
+  ShapedText* plain =
       !advances && s.a.char_extra == 0 && angle == 0.0 && underline < 0 && s.target && s.target->Image()
           ? Glyphs(f, text)
           : nullptr;
@@ -177,9 +178,11 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
       for (const QGlyphRun& run : plain->runs) p.drawGlyphRun(origin, run);
     };
     // Glyphs wholly inside their clipping rectangle draw the same without it, those wholly outside draw
-    // nothing; only the rest needs a clip.
-    if (!clip || limit.contains(ink))
-      s.PaintPenAndFont(reach, glyphs);
+    // nothing; only the rest needs a clip. Cell texts repeat over plain cell backgrounds: their pixels
+    // are copied rather than blended glyph by glyph again.
+    if (!clip || limit.contains(ink)) {
+      if (!s.PaintOverPlain(ink, s.Ink(s.a.text_color).rgba(), plain->drawn, glyphs)) s.PaintPenAndFont(reach, glyphs);
+    }
     else if (limit.intersects(ink))
       s.PaintCut(limit, reach, glyphs);
     return width;

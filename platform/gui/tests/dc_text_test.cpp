@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 
 #include "gui/dc.h"
 #include "gui/surface.h"
@@ -221,6 +222,43 @@ TEST(DcText, AClippedTextDrawsItsOwnPixelsInsideTheRectangleAndNothingBeyond) {
         if (image.pixel(x, y) != (shown ? expected.pixel(x, y) : qRgb(255, 255, 255))) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
+TEST(DcText, ATextDrawnAgainGivesThePixelsItsGlyphsBlendTo) {
+  struct Case {
+    const char* what;
+    COLORREF text;
+    COLORREF back;
+    bool line_under_text;  // a line through the text's box: no plain background
+  };
+  const Case cases[] = {
+      {"black on white", RGB(0, 0, 0), RGB(255, 255, 255), false},
+      {"white on blue", RGB(255, 255, 255), RGB(0, 0, 128), false},
+      {"red on yellow", RGB(200, 0, 0), RGB(255, 255, 0), false},
+      {"black on white over a line", RGB(0, 0, 0), RGB(255, 255, 255), true},
+  };
+  const auto draw = [](const Case& c, bool blend_only) {
+    auto canvas = std::make_unique<TextCanvas>();
+    canvas->dc.FillSolidRect(0, 0, 200, 80, c.back);
+    if (c.line_under_text) canvas->dc.FillSolidRect(0, 30, 200, 1, RGB(0, 128, 0));
+    // A hole far from the text leaves the DC's clipping more than one rectangle: every glyph is blended.
+    if (blend_only) {
+      const RECT far{190, 70, 200, 80};
+      canvas->dc.ExcludeClipRect(&far);
+    }
+    canvas->dc.SetBkMode(TRANSPARENT);
+    canvas->dc.SetTextColor(c.text);
+    canvas->dc.TextOut(10, 20, "Vollkornbrot 250 g", 18);
+    return canvas;
+  };
+  for (const Case& c : cases) {
+    const auto blended = draw(c, true);
+    const QImage expected = gui::ImageOf(&blended->dc)->copy(0, 0, 190, 80);
+    for (int time = 1; time <= 3; ++time) {
+      const auto again = draw(c, false);
+      EXPECT_EQ(gui::ImageOf(&again->dc)->copy(0, 0, 190, 80), expected) << c.what << ", drawing " << time;
+    }
   }
 }
 
