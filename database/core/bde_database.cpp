@@ -139,6 +139,13 @@ BOOL CBDEDatabase::Query(SHORT language, const char* text, std::unique_ptr<dbeng
   return Check(dbengine::Fail(dbengine::code::invalid_parameter, "Abfragesprache"));
 }
 
+BOOL CBDEDatabase::QueryRows(const char* text, const std::vector<std::string>& values,
+                             const std::function<BOOL(const dbengine::Record&)>& row) {
+  if (!database_open_) return 0;
+  return Check(dbengine::ForEachQueryRow(text ? text : "", values, QueryTablePath,
+                                         [&row](const dbengine::Record& record) { return row(record) != 0; }));
+}
+
 std::string CBDEDatabase::GetErrorStack() {
   std::string lines;
   for (int n = 1;; ++n) {

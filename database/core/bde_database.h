@@ -3,6 +3,7 @@
 // database open, and owns the result check every engine call of the library passes through: success, the
 // quiet failure, a reported failure, or the fatal end of the process when the settings ask for it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class CBDEDatabase {
   // answer (null on failure) is read-only; the result passes the check. SQL binds the values to ?1, ?2, ...
   BOOL Query(SHORT language, const char* text, std::unique_ptr<dbengine::Cursor>& answer,
              const std::vector<std::string>& values = {});
+  // The SQL query's rows handed to `row` as they are read, none kept (a search that takes each row once);
+  // `row` answering 0 ends the run. The result passes the check.
+  BOOL QueryRows(const char* text, const std::vector<std::string>& values,
+                 const std::function<BOOL(const dbengine::Record&)>& row);
   std::string GetErrorStack();
   std::string GetErrorContext();
 

@@ -73,7 +73,7 @@ BOOL CFSFDNutrientCache::OpenDerivedInputCursor() {
 }
 
 BOOL CFSFDNutrientCache::OpenRequestCursor() {
-  restricted_marks_.clear();
+  restricted_marks_.Clear();
   request_cursor_ = OpenFoodTableByCode();
   return request_cursor_ != nullptr;
 }

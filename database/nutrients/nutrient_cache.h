@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "nutrients/code_marks.h"
 #include "framework/types.h"
 #include "records/lm_cache_rec.h"
 
@@ -242,7 +243,7 @@ class CFSFDNutrientCache {
   // By food-table code: whether the request cursor's food carries the restricted-space mark (a code it
   // lacks: no). Kept for the cursor's life, whose food table does not change under it: a keystroke
   // search asks it for every hit.
-  std::unordered_map<std::string, bool> restricted_marks_;
+  CodeMarks restricted_marks_;
 
   // ---- The foodstuff search ----
   // The value and per-value of a condition for the food on the look-up cursor (a cache food) or on the

@@ -125,6 +125,15 @@ bool CoversEveryKind(const LONG* flags) {
   return true;
 }
 
+// A text of a search answer row as the table cursor reads it: blank as empty, at most 255 characters.
+void AnswerText(const dbengine::Record& row, std::uint16_t field, CString& text) {
+  const dbengine::Record::Value& value = row.value(field);
+  if (value.blank)
+    text.Empty();
+  else
+    text.SetString(value.bytes.data(), static_cast<int>(std::min<std::size_t>(value.bytes.size(), 255)));
+}
+
 BOOL FindShortRow(CBlsKurzRec& record, const CFK& key) {
   return FindByParts(record, record.GetLayoutMode(), PartsOf(key));
 }
@@ -279,15 +288,25 @@ LONG CFSFDNutrientCache::FoodstuffTextSearch(HWND window, CPointerArray* space_l
         BuildSearchQuery(use_kinds ? kinds_text : "", word_list, search_type, record.GetLayoutMode());
     std::vector<Candidate> keys;
     if (query.has_clause) {
-      std::unique_ptr<dbengine::Cursor> answer;
-      CBDEDatabase::Instance().Query(2, query.sql.c_str(), answer, query.values);
-      if (answer) {
-        CQueryAnswerRec rows(std::move(answer));
-        keys.reserve(static_cast<std::size_t>(std::max<LONG>(rows.GetRecordCount(), 0)));
-        for (BOOL more = rows.First(); more; more = rows.Next())
-          keys.push_back(
-              {rows.Key(), true, std::move(rows.FKType), rows.Version, rows.VersionBlank, std::move(rows.ST)});
-      }
+      // Each row of the statement goes straight into its candidate: no answer is kept in between.
+      CString type, provider, kind, group, ident;
+      CBDEDatabase::Instance().QueryRows(query.sql.c_str(), query.values, [&](const dbengine::Record& row) {
+        if (row.FieldCount() < 6) return BOOL{0};
+        AnswerText(row, 1, type);
+        AnswerText(row, 2, provider);
+        AnswerText(row, 3, kind);
+        AnswerText(row, 4, group);
+        AnswerText(row, 5, ident);
+        const dbengine::Record::Value& version = row.value(6);
+        Candidate& candidate = keys.emplace_back();
+        candidate.key = SearchAnswerKey(type, provider, kind, group, ident);
+        candidate.answered = true;
+        candidate.type = type;
+        candidate.version = static_cast<SHORT>(version.blank ? 0 : version.number);
+        candidate.version_blank = version.blank;
+        if (row.FieldCount() >= 7) AnswerText(row, 7, candidate.name);
+        return BOOL{1};
+      });
     } else if (space.HasList()) {
       // Nothing narrows the space: its own foods are the candidates.
       for (int i = 0; i < space_list->GetCount(); ++i)
@@ -323,7 +342,8 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
       record.FKType = candidate.type;
       record.Version = candidate.version;
       record.VersionBlank = candidate.version_blank;
-      record.ST = candidate.name;
+      // The untested hit takes its name from the candidate: the record's copy is for the conditions.
+      if (tested) record.ST = candidate.name;
     } else if (!FindShortRow(record, key)) {
       continue;
     }
@@ -341,7 +361,7 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
       mark = FoodTableMark(tail) && LookUpEntry(key) == EntryState::missing ? 1 : 0;
     }
     if (restricted && !mark) continue;
-    Kulbra_RL_NewEntry(result_list, hits, &key, record.ST.c_str());
+    Kulbra_RL_NewEntry(result_list, hits, &key, candidate.answered ? candidate.name.c_str() : record.ST.c_str());
     if (hits < result_list->GetCount())
       if (auto* entry = static_cast<CKLFResultListEntry*>(result_list->GetAt(hits))) {
         entry->m_value_count = 0;
@@ -353,9 +373,11 @@ void CFSFDNutrientCache::SearchKeys(SearchProgress& progress, CBlsKurzRec& recor
 }
 
 bool CFSFDNutrientCache::FoodTableMark(const CString& code) {
-  const auto [known, added] = restricted_marks_.try_emplace(code.str(), false);
-  if (added) known->second = request_cursor_->FindKey1(code.c_str()) && CarriesRestrictedMark(request_cursor_->Flags);
-  return known->second;
+  bool mark = false;
+  if (restricted_marks_.Find(code.view(), mark)) return mark;
+  mark = request_cursor_->FindKey1(code.c_str()) && CarriesRestrictedMark(request_cursor_->Flags);
+  restricted_marks_.Keep(code.view(), mark);
+  return mark;
 }
 
 void CFSFDNutrientCache::ScanSearchRange(SearchProgress& progress, CBlsKurzRec& record, CPointerArray* conditions,

@@ -40,19 +40,22 @@ BOOL CQueryAnswerRec::GetFields() {
   return ok;
 }
 
-CFK CQueryAnswerRec::Key() const {
+CFK CQueryAnswerRec::Key() const { return SearchAnswerKey(FKType, FKProvider, Art, Gruppe, Ident); }
+
+CFK SearchAnswerKey(const CString& type, const CString& provider, const CString& kind, const CString& group,
+                    const CString& ident) {
   // Runs once per answer row: the ident is joined on the stack, not in three temporaries. A zero byte
   // inside a part ends the joined text; the key takes at most its first 15 characters.
-  char ident[3 * 256 + 1];
+  char joined[3 * 256 + 1];
   std::size_t length = 0;
-  for (const CString* part : {&Art, &Gruppe, &Ident}) {
+  for (const CString* part : {&kind, &group, &ident}) {
     const std::size_t size = std::min(std::strlen(part->c_str()), std::size_t{256});
-    std::memcpy(ident + length, part->c_str(), size);
+    std::memcpy(joined + length, part->c_str(), size);
     length += size;
     if (size < static_cast<std::size_t>(part->GetLength())) break;
   }
-  ident[length] = '\0';
+  joined[length] = '\0';
   CFK key;
-  key.SetPartsChecked(FKType.c_str(), FKProvider.c_str(), ident, "    ");
+  key.SetPartsChecked(type.c_str(), provider.c_str(), joined, "    ");
   return key;
 }

@@ -41,3 +41,7 @@ class CQueryAnswerRec : public CBDETCursor {
   BOOL VersionBlank = 0;
   CString ST;  // field 7, when the answer has it
 };
+
+// The food key of a search answer row from its parts (FKType, FKProvider, Art, Gruppe, Ident).
+CFK SearchAnswerKey(const CString& type, const CString& provider, const CString& kind, const CString& group,
+                    const CString& ident);

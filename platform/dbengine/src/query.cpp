@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -285,9 +286,12 @@ bool WholeText(sqlite3_stmt* stmt, const std::string& utf8) {
 
 }  // namespace
 
-Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
-                std::unique_ptr<Cursor>& answer) {
-  answer.reset();
+namespace {
+
+// Runs the query, handing each row as SQLite gives it to `row` with the answer's layout; the answer's
+// expression columns take their type from the first row's values. `row` stops the run by answering false.
+Result StepQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
+                 const std::function<bool(sqlite3_stmt*, const std::shared_ptr<const Layout>&)>& row) {
   if (!EngineStarted()) return Fail(code::not_initialised, "Abfrage");
 
   // Each quoted table path becomes the view t<n>v over its file, its columns named as its fields.
@@ -408,9 +412,10 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
     }
     layout->fields.push_back(field);
   }
-  std::unique_ptr<detail::AnswerCursor> rows;
+  bool first = true;
+  std::shared_ptr<const Layout> shared_layout = layout;
   while ((rc = sqlite3_step(raw_stmt)) == SQLITE_ROW) {
-    if (!rows) {
+    if (first) {
       // An expression column takes its type from its first value.
       for (int c = 0; c < columns; ++c) {
         FieldDesc& field = layout->fields[c];
@@ -421,16 +426,46 @@ Result RunQuery(const std::string& sql, const std::vector<std::string>& values, 
         else if (type == SQLITE_FLOAT)
           field.type = FieldType::float64, field.width = 0;
       }
-      rows = std::make_unique<detail::AnswerCursor>(layout, "Abfrage");
+      first = false;
     }
-    rows->AddRow(raw_stmt);
+    if (!row(raw_stmt, shared_layout)) return code::ok;
   }
   if (rc != SQLITE_DONE) return FromSqlite(rc, raw, "Abfrage");
-  if (!rows) rows = std::make_unique<detail::AnswerCursor>(layout, "Abfrage");
+  if (first) row(nullptr, shared_layout);
+  return code::ok;
+}
+
+}  // namespace
+
+Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
+                std::unique_ptr<Cursor>& answer) {
+  answer.reset();
+  std::unique_ptr<detail::AnswerCursor> rows;
+  const Result result =
+      StepQuery(sql, values, resolve, [&rows](sqlite3_stmt* stmt, const std::shared_ptr<const Layout>& layout) {
+        if (!rows) rows = std::make_unique<detail::AnswerCursor>(layout, "Abfrage");
+        if (stmt) rows->AddRow(stmt);
+        return true;
+      });
+  if (result) return result;
   answer = std::move(rows);
   return code::ok;
 }
 
 }  // namespace detail
+
+Result ForEachQueryRow(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
+                       const std::function<bool(const Record&)>& row) {
+  Record record;
+  return detail::StepQuery(sql, values, resolve,
+                           [&](sqlite3_stmt* stmt, const std::shared_ptr<const Layout>& layout) {
+                             if (!stmt) return true;
+                             if (record.FieldCount() == 0) record = Record(layout);
+                             record.row_id = 0;
+                             for (std::uint16_t field = 1; field <= record.FieldCount(); ++field)
+                               detail::ReadValue(stmt, field - 1, layout->fields[field - 1], record.value(field));
+                             return row(record);
+                           });
+}
 
 }  // namespace dbengine

@@ -130,6 +130,7 @@ void SqliteCursor::ReleaseStatement() {
 
 void SqliteCursor::TakeIndex(const std::vector<std::uint16_t>& fields) {
   key_fields_ = fields;
+  seek_texts_.clear();
   order_forward_ = order_backward_ = " ORDER BY ";
   for (std::uint16_t field : key_fields_) {
     order_forward_ += Column(field) + ",";
@@ -140,6 +141,7 @@ void SqliteCursor::TakeIndex(const std::vector<std::uint16_t>& fields) {
 }
 
 void SqliteCursor::BuildRange() {
+  seek_texts_.clear();
   range_sql_.clear();
   range_binds_.clear();
   search_sql_.clear();
@@ -211,23 +213,54 @@ sqlite3_stmt* SqliteCursor::PrepareOwn(OwnStatement& own, const std::string& sql
   return stmt;
 }
 
-Result SqliteCursor::Seek(bool forward) {
-  ReleaseStatement();
-  if (Result r = file_->BeginRead()) return r;
+const SqliteCursor::SeekText& SqliteCursor::SeekTextFor(bool forward) {
+  // The text depends on the direction and on which key values are blank, and on nothing else.
+  const bool keyed = place_ == Place::on || place_ == Place::between;
+  std::vector<bool> blanks;
+  if (keyed)
+    for (const Record::Value& value : position_) blanks.push_back(value.blank);
+  for (const SeekText& text : seek_texts_)
+    if (text.forward == forward && text.keyed == keyed && text.blanks == blanks) return text;
+  SeekText text;
+  text.forward = forward;
+  text.keyed = keyed;
+  text.blanks = blanks;
   std::string keyset;
-  std::vector<Term> binds;
-  if (place_ == Place::on || place_ == Place::between) {
-    std::vector<Term> terms;
+  if (keyed) {
+    std::vector<Term> terms, binds;
     for (std::size_t i = 0; i < key_fields_.size(); ++i) terms.push_back({key_fields_[i], position_[i]});
     Record::Value row;
     row.blank = false;
-    row.number = row_id_;
     terms.push_back({0, row});
     keyset = Compare(terms, forward ? Bound::above : Bound::below, binds);
+    for (const Term& bind : binds) {
+      std::size_t at = key_fields_.size();
+      for (std::size_t i = 0; bind.field && i < key_fields_.size(); ++i)
+        if (key_fields_[i] == bind.field) at = i;
+      text.binds.push_back(at);
+    }
   }
+  text.sql = select_ + Where(keyset) + (forward ? order_forward_ : order_backward_);
+  if (seek_texts_.size() >= 8) seek_texts_.erase(seek_texts_.begin());
+  seek_texts_.push_back(std::move(text));
+  return seek_texts_.back();
+}
+
+Result SqliteCursor::Seek(bool forward) {
+  ReleaseStatement();
+  if (Result r = file_->BeginRead()) return r;
+  const SeekText& text = SeekTextFor(forward);
   Result result;
-  sqlite3_stmt* stmt = Prepare(select_ + Where(keyset) + (forward ? order_forward_ : order_backward_), binds, result);
+  sqlite3_stmt* stmt = Prepare(text.sql, {}, result);
   if (!stmt) return result;
+  // The place's own values, bound as they stand: no term is copied for a seek.
+  int index = static_cast<int>(range_binds_.size()) + 1;
+  for (const std::size_t at : text.binds) {
+    if (at < key_fields_.size())
+      BindValue(stmt, index++, layout_->fields[key_fields_[at] - 1], position_[at]);
+    else
+      sqlite3_bind_int64(stmt, index++, row_id_);
+  }
   active_ = stmt;
   active_forward_ = forward;
   active_version_ = file_->version();

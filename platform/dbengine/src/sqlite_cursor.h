@@ -49,7 +49,18 @@ class SqliteCursor final : public Cursor {
     Statement statement;
   };
 
+  // The statement text of a seek from the place, and which values it binds after the range's: key field
+  // i of the place, or the row id for key_fields_.size().
+  struct SeekText {
+    bool forward = true;
+    bool keyed = false;
+    std::vector<bool> blanks;
+    std::string sql;
+    std::vector<std::size_t> binds;
+  };
+
   Result Move(bool forward, Record* record);
+  const SeekText& SeekTextFor(bool forward);
   Result Seek(bool forward);
   // The statement of the text from the cache with the range's values bound first, then the others.
   sqlite3_stmt* Prepare(const std::string& sql, const std::vector<Term>& binds, Result& result);
@@ -73,6 +84,7 @@ class SqliteCursor final : public Cursor {
   std::string range_sql_;                // the range as a condition, empty without one
   std::vector<Term> range_binds_;        // its values in the order of its marks
   std::vector<std::string> search_sql_;  // the key search on n fields, by n, made at first use
+  std::vector<SeekText> seek_texts_;     // made at first use, for the current index and range
   sqlite3_stmt* active_ = nullptr;       // the statement being stepped; the cache never gives it up
   bool active_forward_ = true;
   std::uint64_t active_version_ = 0;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string_view>
 
+#include "ascii_search.h"
 #include "framework/ansi_literal.h"
 #include "framework/utf8.h"
 #include "journals.h"
@@ -188,6 +189,10 @@ int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Recor
   switch (field.type) {
     case FieldType::alpha:
     case FieldType::memo: {
+      // ASCII is its own UTF-8: bound as it stands, without a converted copy.
+      if (IsAsciiText(value.bytes))
+        return sqlite3_bind_text(stmt, index, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                                 SQLITE_TRANSIENT);
       const std::string utf8 = win::AnsiToUtf8(value.bytes);
       return sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }

@@ -58,7 +58,8 @@ Result AddFile(UnitOfWork::State& state, const std::string& canonical, int n) {
   if (Result r = detail::TableFile::Open(canonical, false, base)) return r;
   const std::string schema = n == 0 ? "main" : "u" + std::to_string(n);
   if (n == 0) {
-    const int rc = sqlite3_open_v2(canonical.c_str(), &state.connection->db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(canonical.c_str(), &state.connection->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3* db = state.connection->db;
     if (rc != SQLITE_OK) return detail::FromSqlite(rc, db, canonical);
     sqlite3_extended_result_codes(db, 0);

@@ -83,6 +83,45 @@ TEST(Query, AnswersFromTheTableNamedByItsPathWithCaseFreeLike) {
   EXPECT_EQ(4u, left);
 }
 
+TEST(Query, RowsHandedOneByOneAreTheAnswersRowsUntilTheCallerStops) {
+  Engine engine;
+  TableDef def;
+  def.fields = {MakeField("Version", FieldType::int16), MakeField("ST", FieldType::alpha, 60)};
+  def.key = {2};
+  ASSERT_EQ(0, CreateTable(DataPath("BLSKURZ.DB"), def, false));
+  auto table = Open(DataPath("BLSKURZ.DB"));
+  for (const char* st : {"Apfel"_ansi, "Bio-Müsli"_ansi, "MÜSLI KNUSPER"_ansi, "Müsliriegel"_ansi}) {
+    Record record = table->NewRecord();
+    if (std::string(st) != "Apfel") PutInt(record, 1, 3);
+    PutText(record, 2, st);
+    ASSERT_EQ(0, table->Insert(record));
+  }
+  // The same rows as the answer cursor's, with the field types it gives, blanks and texts in Windows-1252.
+  const std::string sql = "SELECT Version, ST, 7 AS Seven FROM ':TEMPDATEN:BLSKURZ.DB' WHERE ST LIKE ?1 ORDER BY ST";
+  std::string seen;
+  ASSERT_EQ(0, ForEachQueryRow(sql, {"%"}, Resolve, [&](const Record& row) {
+              EXPECT_EQ(FieldType::int16, row.layout().fields[0].type);
+              EXPECT_EQ(FieldType::int32, row.layout().fields[2].type);
+              seen += (row.IsBlank(1) ? std::string("-") : std::to_string(GetInt(row, 1))) + " " + GetText(row, 2) +
+                      " " + std::to_string(GetInt(row, 3)) + ";";
+              return true;
+            }));
+  EXPECT_EQ("- Apfel 7;3 Bio-Müsli 7;3 MÜSLI KNUSPER 7;3 Müsliriegel 7;"_ansi, seen);
+  // A caller that has enough stops the run; a condition no row meets hands none.
+  int handed = 0;
+  ASSERT_EQ(0, ForEachQueryRow(sql, {"%müsli%"_ansi}, Resolve, [&](const Record&) { return ++handed < 2; }));
+  EXPECT_EQ(2, handed);
+  handed = 0;
+  ASSERT_EQ(0, ForEachQueryRow(sql, {"%birne%"}, Resolve, [&](const Record&) { return ++handed > 0; }));
+  EXPECT_EQ(0, handed);
+  // Only a reading statement runs, and the table keeps its rows.
+  EXPECT_EQ(code::invalid_query,
+            ForEachQueryRow("DELETE FROM ':TEMPDATEN:BLSKURZ.DB'", {}, Resolve, [](const Record&) { return true; }));
+  std::uint32_t left = 0;
+  table->RecordCount(left);
+  EXPECT_EQ(4u, left);
+}
+
 TEST(Query, BoundWordsMatchLiterallyWithTheirEscapedWildcards) {
   Engine engine;
   MakeNameTable({"Sahne 50% Fett", "Sahne 505 Fett", "a_b Mix", "axb Mix", "Äpfel, roh"_ansi, "Birne"});

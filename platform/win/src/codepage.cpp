@@ -1,6 +1,8 @@
 #include "win/codepage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/ansi_literal.h"
 #include "framework/utf8.h"
@@ -64,21 +66,53 @@ std::string AnsiToUtf8(std::string_view bytes, CodePage page) {
   return out;
 }
 
-bool Utf8ToAnsiExact(std::string_view utf8, std::string& out, CodePage page) {
-  out.clear();
-  out.reserve(utf8.size());
-  bool exact = true;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    // ASCII is itself in both code pages: a run of it is copied at once.
-    std::size_t run = pos;
-    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
-    out.append(utf8.data() + pos, run - pos);
-    if ((pos = run) == utf8.size()) break;
-    char32_t cp = 0;
-    const int byte = NextCodePoint(utf8, pos, cp) ? CodePointToByte(cp, page) : -1;
-    if (byte < 0) exact = false;
-    out.push_back(byte < 0 ? '?' : char(byte));
+namespace {
+
+// Where the run of ASCII from `pos` ends, eight bytes at a time as far as it goes.
+std::size_t AsciiRunEnd(const char* text, std::size_t pos, std::size_t size) {
+  for (std::uint64_t word = 0; pos + 8 <= size; pos += 8) {
+    std::memcpy(&word, text + pos, 8);
+    if (word & 0x8080808080808080ULL) break;
   }
+  while (pos < size && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+bool Utf8ToAnsiExact(std::string_view utf8, std::string& out, CodePage page) {
+  const char* const in = utf8.data();
+  const std::size_t size = utf8.size();
+  // ASCII is itself in both code pages; most texts are nothing else.
+  if (AsciiRunEnd(in, 0, size) == size) {
+    out.assign(utf8);
+    return true;
+  }
+  // Every character takes at least one byte of UTF-8 and gives one byte: the text never grows.
+  out.resize(size);
+  char* next = out.data();
+  bool exact = true;
+  for (std::size_t pos = 0; pos < size;) {
+    const std::size_t run = AsciiRunEnd(in, pos, size);
+    std::memcpy(next, in + pos, run - pos);
+    next += run - pos;
+    if ((pos = run) == size) break;
+    // U+00A0 to U+00FF, the umlauts and accents of a name, are their own bytes in Windows-1252.
+    const auto byte = static_cast<unsigned char>(in[pos]);
+    if (page == CodePage::windows1252 && (byte == 0xC2 || byte == 0xC3) && pos + 1 < size) {
+      const auto second = static_cast<unsigned char>(in[pos + 1]);
+      if ((second & 0xC0) == 0x80 && (byte == 0xC3 || second >= 0xA0)) {
+        *next++ = static_cast<char>(((byte & 0x03) << 6) | (second & 0x3F));
+        pos += 2;
+        continue;
+      }
+    }
+    char32_t cp = 0;
+    const int ansi = NextCodePoint(utf8, pos, cp) ? CodePointToByte(cp, page) : -1;
+    if (ansi < 0) exact = false;
+    *next++ = ansi < 0 ? '?' : char(ansi);
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
   return exact;
 }
 

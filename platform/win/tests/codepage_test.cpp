@@ -58,6 +58,30 @@ TEST(CodePage, CharacterOutsideTheCodePageBecomesQuestionMark) {
   EXPECT_EQ("?", win::Utf8ToAnsi("\xE4\xB8\xAD"));
 }
 
+TEST(CodePage, LongTextsConvertWhereverTheirAsciiRunsEnd) {
+  // Runs of ASCII longer and shorter than eight bytes, between two-byte and three-byte characters and a
+  // broken sequence at the end.
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"Weizenmehl Type 405", "Weizenmehl Type 405", true},
+      {"Kartoffelpüree, gekocht", "Kartoffelp\xFC" "ree, gekocht", true},
+      {"ÄÖÜäöüß\xC2\xA0\xC2\xBF" "12345678", "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA0\xBF" "12345678", true},
+      {"Preis 12345678 € oder „mehr“", "Preis 12345678 \x80 oder \x84mehr\x93", true},
+      {"\xC2\x81 ist frei", "\x81 ist frei", true},
+      {"abcdefghijklmnop\xC3", "abcdefghijklmnop?", false},
+      {"abcdefgh\xC3(", "abcdefgh?(", false},
+  };
+  for (const Case& c : cases) {
+    std::string out = "vorher etwas Langes im Puffer";
+    EXPECT_EQ(c.exact, win::Utf8ToAnsiExact(c.utf8, out)) << c.utf8;
+    EXPECT_EQ(c.ansi, out) << c.utf8;
+  }
+}
+
 TEST(CodePage, AnsiAndOemConvertUmlauts) {
   EXPECT_EQ("\x81\x84\x94\xE1", win::AnsiToOem("\xFC\xE4\xF6\xDF"));
   EXPECT_EQ("\xFC\xE4\xF6\xDF", win::OemToAnsi("\x81\x84\x94\xE1"));

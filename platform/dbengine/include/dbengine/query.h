@@ -21,6 +21,11 @@ DBENGINE_API Result ExecuteQuery(const std::string& sql, const PathResolver& res
 // The same with Windows-1252 texts bound to ?1, ?2, ... in order, so that typed words never become SQL.
 DBENGINE_API Result ExecuteQuery(const std::string& sql, const std::vector<std::string>& values,
                                  const PathResolver& resolve, std::unique_ptr<Cursor>& answer);
+// The same query's rows handed to `row` one by one as they are read, none of them kept: a caller that
+// takes each row once needs no answer cursor. The buffer is reused from row to row; `row` answering false
+// ends the run.
+DBENGINE_API Result ForEachQueryRow(const std::string& sql, const std::vector<std::string>& values,
+                                    const PathResolver& resolve, const std::function<bool(const Record&)>& row);
 
 // A query by example, Windows-1252: the table's path, its field list ("|A|B|C|" then a line feed, a carriage
 // return and "|") and one cell per field, each ended by "|". A cell "Check" puts its column into the answer;
