@@ -32,6 +32,7 @@
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "menu/menu_dlg.h"
+#include "office_recorder.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "progress/progress.h"
@@ -1190,4 +1191,22 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
             shown);
   EXPECT_TRUE(driver.Unused().empty());
   EXPECT_TRUE(driver.unexpected().empty());
+}
+
+// "Ausgabe in kg" from the office button's units menu starts the office output at once: the recipe
+// document's ingredient file holds the amounts in kilograms and the office program gets the letter.
+TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuStartTheRecipeDocumentInKilograms) {
+  const quillar_test::OfficeRecorder recorder;
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->OnCommand(IngredientForm::kUnitsKg, 0);
+  Pump();
+  const std::string starts = recorder.Starts();
+  const std::filesystem::path ingredients =
+      std::filesystem::path(quillar_test::AliasFolder(":WORD:")) / (kSoup.GetKeyText().str() + ".ING");
+  std::ifstream in(ingredients, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("K1REZ Gem\xC3\xBCsesuppe.docx\n", starts);
+  for (const char* part : {"Menge [ kg ]", "Zutat 1\t0,010", "Zutat 16\t0,160"})
+    EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
 }
