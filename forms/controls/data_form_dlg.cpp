@@ -20,9 +20,9 @@
 namespace {
 
 constexpr LONG kWindowModeSetting = 10066;
-// The base's own message (no WM_USER code, which the forms read as theirs): see whether the client area
-// still gives the size the form was laid out in.
-constexpr UINT kCheckLayoutSize = WM_USER + 1;
+// The base's own message, in the application's range above the dialog messages (WM_USER + n) and the
+// forms' WM_USER codes: see whether the client area still gives the size the form was laid out in.
+constexpr UINT kCheckLayoutSize = 0x8000 + 1;
 constexpr LONG kHintCaption = 19100000;
 
 bool Exists(HWND window) { return window && IsWindow(window); }
