@@ -160,6 +160,7 @@ Listing::Listing(const std::string& text) : text_(text) {
     for (size_t i = 6; i < fields.size(); ++i) {
       if (fields[i] == "focus") window.focus = true;
       if (fields[i] == "foreground") window.foreground = true;
+      if (fields[i] == "cut") window.cut = true;
       if (fields[i].rfind("x=", 0) == 0) window.x_window = std::strtoul(fields[i].c_str() + 2, nullptr, 16);
     }
     open.resize(static_cast<size_t>(window.depth));

@@ -48,6 +48,7 @@ struct Window {
   int id = 0;
   std::string text;
   bool visible = false, enabled = false, focus = false, foreground = false;
+  bool cut = false;  // its caption does not fit its rectangle in its font
   Rect rect;
   unsigned long x_window = 0;  // top-level windows on screen only
 };

@@ -95,9 +95,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
   // Definitions that rate energy: the result page, its print and the letter show an energy value.
   InstallDefinitionsRatingEnergy(TestRoot("data"));
-  // Under a window manager the result form's button row lies below its X window: the form lays its rows
-  // out for the classic frame, kept inside the screen by the host but not told so.
-  XServer x(Manager::kNone);
+  XServer x;
   Quillar quillar(x, TestRoot("data"));
   NewClientInTheManagementForm(quillar);
 

@@ -488,9 +488,7 @@ static int AnswerNo(const XServer& x, const std::string& shot, bool first_must_c
 // first prepares the client and the protocol is shown anew, an optimising one also starts the menu's
 // optimisation.
 TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheOptimisation) {
-  // Under a window manager the form's second row of test buttons lies below its X window (the form lays
-  // its rows out for the classic frame).
-  XServer x(Manager::kNone);
+  XServer x;
   const fs::path root = TestRoot("data");
   fs::create_directories(root / "config");
   std::ofstream(root / "config" / "Quillar1.INI") << "[input options]\nwith helper functions=yes\n";

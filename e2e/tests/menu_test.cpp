@@ -195,6 +195,31 @@ void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long windo
         continue;
       EXPECT_TRUE(client.Contains(w.rect)) << caption << ": control " << w.id << " \"" << w.text << "\" at "
                                            << Corners(w.rect) << " outside the window's area " << Corners(client);
+      EXPECT_FALSE(w.cut) << caption << ": the caption of control " << w.id << " \"" << w.text << "\" is cut";
+    }
+  // No two shown controls side by side overlap; one inside the other is a group box or frame round them,
+  // and a static without text is a frame line the template draws over its neighbours (the menu's tabs).
+  // Known overlaps, left as they are for now: the menu's window buttons stand 17 pixels apart at 18
+  // pixels wide, and the BLS extension form's two counts overlap by two pixels.
+  const std::set<std::pair<int, int>> known = {{IDC_MENU_MINIMISE, IDC_MENU_MAXIMISE},
+                                               {IDC_MENU_MAXIMISE, IDC_MENU_CLOSE},
+                                               {IDC_EXT_TOTAL_COUNT, IDC_EXT_CATEGORY_COUNT}};
+  std::vector<const Window*> shown;
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == top && &w != top && listing.Shown(w) && w.rect.Width() > 0 && w.rect.Height() > 0 &&
+        !(w.type == "STATIC" && w.text.empty()))
+      shown.push_back(&w);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Rect& a = shown[i]->rect;
+      const Rect& b = shown[j]->rect;
+      if (shown[i]->parent != shown[j]->parent || a.Contains(b) || b.Contains(a) ||
+          known.count({std::min(shown[i]->id, shown[j]->id), std::max(shown[i]->id, shown[j]->id)}))
+        continue;
+      const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      EXPECT_FALSE(overlap) << caption << ": controls " << shown[i]->id << " \"" << shown[i]->text << "\" at "
+                            << Corners(a) << " and " << shown[j]->id << " \"" << shown[j]->text << "\" at "
+                            << Corners(b) << " overlap";
     }
 }
 

@@ -457,9 +457,7 @@ int PlanModulesRunning(const fs::path& root) {
 }
 
 TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEndEndsIt) {
-  // Under a window manager the hidden shell frame and the plan window, sizing each other, grow without
-  // end: without one until that is mended.
-  XServer x(Manager::kNone);
+  XServer x;
   const fs::path root = TestRoot("data");
   Quillar shell(x, root);
   MakeClient(shell);

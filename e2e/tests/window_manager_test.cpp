@@ -142,6 +142,16 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   EXPECT_TRUE(listed.Contains(client)) << Text(client) << " outside " << Text(listed);
   const Rect list_box = now.Control("Klientenverwaltung", IDC_CC_CLIENT_LIST)->rect;
   EXPECT_TRUE(client.Contains(list_box)) << Text(list_box) << " outside the form's client area " << Text(client);
+  // So does its lowest row of buttons, whatever height the window manager's title bar takes: the form lays
+  // its rows out in what its client area is, not in what the classic caption would leave.
+  for (const int id : {IDC_CC_CUT_CLIENTS, IDC_CC_NEW_CLIENT, IDC_CC_CHANGE_CLIENT, IDC_CC_DELETE_CLIENT,
+                       IDC_CC_NEW_SESSION, IDC_CC_DELETE_SESSION}) {
+    const Window* button = now.Control("Klientenverwaltung", id);
+    ASSERT_NE(nullptr, button) << id;
+    EXPECT_TRUE(client.Contains(button->rect)) << "button " << id << " at " << Text(button->rect)
+                                               << " outside the form's client area " << Text(client);
+    EXPECT_TRUE(x.Screen().Contains(button->rect)) << "button " << id << " at " << Text(button->rect);
+  }
   const unsigned long menu_window = now.TopLevel("Menü")->x_window;
   EXPECT_TRUE(x.Above(menu_window, frame));
   EXPECT_TRUE(x.Above(form, frame));

@@ -430,8 +430,9 @@ void CAnaDlg::PositionControls(LONG x, LONG y, LONG width, LONG height) {
   }
   CRect client;
   GetClientRect(&client);
-  const AnaLayout layout = LayOutAnalysisControls(Controls(), {.width = client.Width(),
-                                                               .height = client.Height(),
+  const CSize area = LayoutSize(client.Width(), client.Height());
+  const AnaLayout layout = LayOutAnalysisControls(Controls(), {.width = area.cx,
+                                                               .height = area.cy,
                                                                .margin = margin_,
                                                                .extra_height = extra_height_,
                                                                .window_mode = KTGetIniIntegerSimple(kWindowModeSetting),

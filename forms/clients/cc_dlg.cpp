@@ -843,7 +843,8 @@ void CCCDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
   const int caption = ::GetSystemMetrics(SM_CYCAPTION);
   ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + caption, SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(m_hWnd, SW_SHOW);
-  int w = width_, h = height_;
+  const CSize area = LayoutSize();
+  int w = area.cx, h = area.cy;
   if (KTGetMyWindowsVersion() > 5) {
     w -= 8;
     h -= 8;

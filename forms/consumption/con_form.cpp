@@ -208,9 +208,10 @@ void ConsumptionForm::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
   ShowWindow(SW_SHOW);
   CRect frame;
   if (shell_frame_) ::GetWindowRect(shell_frame_, &frame);
+  const CSize area = LayoutSize();
   const ConsumptionLayout layout =
-      LayOutConsumptionControls(Controls(), {.width = width_,
-                                             .height = height_,
+      LayOutConsumptionControls(Controls(), {.width = area.cx,
+                                             .height = area.cy,
                                              .frame_width = frame.Width(),
                                              .gap = gap_,
                                              .position_height = position_height_,

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kCheckSize = 18;
-constexpr int kTestWide = 64, kTestWider = 72, kTestHeight = 24, kTestNarrow = 44;
+constexpr int kTestWide = 64, kTestWider = 72, kTestHeight = 24, kTestNarrow = 44, kTestRowStep = 26;
 constexpr int kMinMaxWidth = 68, kFormulaWidth = 100;
 
 constexpr int kMoveColumn[] = {IDC_CON_TOP,  IDC_CON_FAST_UP,   IDC_CON_UP,
@@ -23,12 +23,15 @@ void PlaceTestButtons(gui::ControlLayer& controls, const ConsumptionLayoutMeasur
   const int g = m.gap;
   if (m.frame_width > kWideFrameWidth) {
     const int x = right_of_row + g, step = g + kTestWide;
-    controls.Move(IDC_CON_TEST_SEL_MIN, x, row_y, kTestWide, kTestHeight);
-    controls.Move(IDC_CON_TEST_SEL_MAX, x + step, row_y, kTestWide, kTestHeight);
-    controls.Move(IDC_CON_TEST_ALL_MIN, x, row_y + 26, kTestWide, kTestHeight);
-    controls.Move(IDC_CON_TEST_ALL_MAX, x + step, row_y + 26, kTestWide, kTestHeight);
-    controls.Move(IDC_CON_TEST_RECALC, x + 2 * step, row_y, kTestWider, kTestHeight);
-    controls.Move(IDC_CON_TEST_ONLY_OPT, x + 2 * step, row_y + 26, kTestWider, kTestHeight);
+    // Two rows beside the bottom row, the lower one no lower than its bottom: below it the form ends.
+    const int upper = std::min(row_y, m.height - g - kTestRowStep - kTestHeight);
+    const int lower = upper + kTestRowStep;
+    controls.Move(IDC_CON_TEST_SEL_MIN, x, upper, kTestWide, kTestHeight);
+    controls.Move(IDC_CON_TEST_SEL_MAX, x + step, upper, kTestWide, kTestHeight);
+    controls.Move(IDC_CON_TEST_ALL_MIN, x, lower, kTestWide, kTestHeight);
+    controls.Move(IDC_CON_TEST_ALL_MAX, x + step, lower, kTestWide, kTestHeight);
+    controls.Move(IDC_CON_TEST_RECALC, x + 2 * step, upper, kTestWider, kTestHeight);
+    controls.Move(IDC_CON_TEST_ONLY_OPT, x + 2 * step, lower, kTestWider, kTestHeight);
     return;
   }
   const int x = g - 5, step = kCheckSize + 2 * g;
@@ -39,7 +42,7 @@ void PlaceTestButtons(gui::ControlLayer& controls, const ConsumptionLayoutMeasur
     controls.Move(id, x, y, kTestNarrow, kTestHeight);
     y += step;
   }
-  controls.Move(IDC_CON_TEST_ONLY_OPT, x, y - step + 26, kTestNarrow, kTestHeight);
+  controls.Move(IDC_CON_TEST_ONLY_OPT, x, y - step + kTestRowStep, kTestNarrow, kTestHeight);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "controls/data_form_dlg.h"
 
+#include <algorithm>
+
 #include "brunok/sessions.h"
 #include "framework/cstring.h"
 #include "gui/dc.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr LONG kWindowModeSetting = 10066;
+// The base's own message, in the application's range above the dialog messages (WM_USER + n) and the
+// forms' WM_USER codes: see whether the client area still gives the size the form was laid out in.
+constexpr UINT kCheckLayoutSize = 0x8000 + 1;
 constexpr LONG kHintCaption = 19100000;
 
 bool Exists(HWND window) { return window && IsWindow(window); }
@@ -113,6 +118,37 @@ void CDataFormDlg::AdjustForWindowsVersion() {
   }
   y_ += 2;
   height_ -= 2;
+}
+
+CSize CDataFormDlg::FitToClientArea(LONG width, LONG height) const {
+  CRect client(0, 0, width, height);
+  if (GetSafeHwnd()) GetClientRect(&client);
+  return CSize(std::min<LONG>(width, client.Width()), std::min<LONG>(height, client.Height()));
+}
+
+CSize CDataFormDlg::LayoutSize(LONG width, LONG height) {
+  layout_asked_ = CSize(width, height);
+  laid_out_ = FitToClientArea(width, height);
+  return laid_out_;
+}
+
+LRESULT CDataFormDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kCheckLayoutSize) {
+    layout_check_posted_ = false;
+    // A hidden window has no frame on screen (nor a client area a person sees): it keeps its rows.
+    const bool on_screen = ::IsWindowVisible(m_hWnd) && !::IsIconic(m_hWnd) &&
+                           !(Exists(shell_frame_) && (::IsIconic(shell_frame_) || !::IsWindowVisible(shell_frame_)));
+    if (laid_out_.cx > 0 && on_screen && FitToClientArea(layout_asked_.cx, layout_asked_.cy) != laid_out_)
+      LayOut(kKeepValue, kKeepValue, kKeepValue, kKeepValue);
+    return 0;
+  }
+  const LRESULT result = CFormDlg::WindowProc(message, wparam, lparam);
+  // Posted: a size the form's own layout sets is over once it has laid its rows out.
+  if (message == WM_SIZE && laid_out_.cx > 0 && !layout_check_posted_ && m_hWnd && ::IsWindow(m_hWnd)) {
+    layout_check_posted_ = true;
+    PostMessage(kCheckLayoutSize, 0, 0);
+  }
+  return result;
 }
 
 void CDataFormDlg::FollowShellFrame(int flag) {

@@ -24,6 +24,13 @@ class CDataFormDlg : public CFormDlg {
   // 0x80000000 derives a value from the shell's windows; the fifth argument is not used.
   void ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG unused);
   void AdjustForWindowsVersion();
+  // The size the form's rows are laid out in once its window stands at its placement (width by height
+  // below the caption): that size, or less where the window manager's frame, thicker than the caption the
+  // placement counts, leaves the client area smaller. The rows never reach below what the screen shows.
+  // The form lays itself out again (LayOut) when its client area changes that size later, as when the
+  // window manager's frame becomes known once the window is mapped.
+  CSize LayoutSize(LONG width, LONG height);
+  CSize LayoutSize() { return LayoutSize(width_, height_); }
   // The hint window and the menu dialog follow the form to its new place.
   void MoveWithFrame(int x, int y);
   // The list forms' MoveWithShellFrame: the form takes its place from the shell's windows again; flag 0
@@ -41,6 +48,7 @@ class CDataFormDlg : public CFormDlg {
   // Opens the client data form for the key when its session exists, else tells the user; answers the
   // opener's window or 0.
   HWND OpenClientDataForKey(const CFK& key, HWND frame, HWND view, HWND menu);
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Kept in data_form_helpers.cpp: the frame corrections of the newer window mode, a screen rectangle in
   // the form's coordinates, a status text for the hint window, and the ingredient form for the current
   // recipe (else a box; answers the opener's window or 0).
@@ -60,6 +68,13 @@ class CDataFormDlg : public CFormDlg {
   UINT template_id_ = 0;
   int initialising_ = 1;
   int move_follow_ = 0;
+
+ private:
+  CSize FitToClientArea(LONG width, LONG height) const;
+
+  CSize layout_asked_{0, 0};
+  CSize laid_out_{0, 0};
+  bool layout_check_posted_ = false;
 };
 
 // Removes "Verschieben" from the window's system menu and, with flag set, puts it back first.

@@ -7,6 +7,9 @@
 // To the shell frame.
 // 0 while the frame must not follow the menu or the form that moves, 1 after.
 inline constexpr WPARAM KM_FRAME_FOLLOWS = 1;
+// 1 while the frame is moved or sized after the plan window, 0 after: the frame then leaves the plan
+// window alone (else the two would size each other without end).
+inline constexpr WPARAM KM_PLAN_DRIVES_FRAME = 3;
 // The open form is focused again.
 inline constexpr WPARAM KM_FOCUS_FORM = 5;
 // lParam the status line's text.

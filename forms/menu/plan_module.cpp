@@ -314,12 +314,18 @@ bool CMenuDlg::OnPlanCode(WPARAM code, LPARAM argument) {
       RaisePlan();
       return true;
     case KM_PLAN_MOVED:
-      OnPlanMoved(static_cast<short>(argument & 0xFFFF), static_cast<short>((argument >> 16) & 0xFFFF));
+    case KM_PLAN_SIZED: {
+      const int x = static_cast<short>(argument & 0xFFFF), y = static_cast<short>((argument >> 16) & 0xFFFF);
+      const HWND frame = ParentFrame();
+      if (frame) ::SendMessage(frame, WM_USER, KM_PLAN_DRIVES_FRAME, 1);
+      if (code == KM_PLAN_MOVED)
+        OnPlanMoved(x, y);
+      else
+        OnPlanResized(x, y);
+      if (frame && ::IsWindow(frame)) ::SendMessage(frame, WM_USER, KM_PLAN_DRIVES_FRAME, 0);
+      if (code == KM_PLAN_SIZED && forms.plan_active) SetTimer(kRaiseTimer, 100);
       return true;
-    case KM_PLAN_SIZED:
-      OnPlanResized(static_cast<short>(argument & 0xFFFF), static_cast<short>((argument >> 16) & 0xFFFF));
-      if (forms.plan_active) SetTimer(kRaiseTimer, 100);
-      return true;
+    }
     default:
       return false;
   }

@@ -22,6 +22,9 @@ constexpr int kFramedEdits[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERS
 
 void IngredientForm::PlaceControls(LONG x, LONG y, LONG width, LONG height) {
   MoveWindow(x, y, width, height + GetSystemMetrics(SM_CYCAPTION));
+  const CSize area = LayoutSize(width, height);
+  width = area.cx;
+  height = area.cy;
   if (KTGetMyWindowsVersion() >= 6) {
     width -= 8;
     height -= 8;

@@ -168,11 +168,12 @@ void StandardProtocolForm::Layout(LONG left, LONG top, LONG width, LONG height) 
   ShowWindow(SW_SHOW);
   gui::ControlLayer& c = Controls();
   const int m = kMargin;
+  const CSize area = LayoutSize();
   const CRect top_button = c.Place(IDC_SP_TOP), choose = c.Place(IDC_SP_CHOOSE);
   list_left_ = top_button.Width() + 3 * m + 2;
   if (list_ && list_->GetSafeHwnd()) {
-    list_->MoveWindow(list_left_, m + 1, width_ - 4 * m - GetSystemMetrics(SM_CXDLGFRAME) - top_button.Width() - 2,
-                      height_ - 3 * m - choose.Height() - 1);
+    list_->MoveWindow(list_left_, m + 1, area.cx - 4 * m - GetSystemMetrics(SM_CXDLGFRAME) - top_button.Width() - 2,
+                      area.cy - 3 * m - choose.Height() - 1);
     list_->ShowWindow(SW_SHOW);
   }
   c.Move(IDC_SP_STATUS, m / 3, m + 1, top_button.Width() + 2 * m, status_height_);
@@ -188,7 +189,7 @@ void StandardProtocolForm::Layout(LONG left, LONG top, LONG width, LONG height) 
     c.Move(id, m - 1, y, place.Width(), place.Height());
     y += place.Height() + m;
   }
-  c.Move(IDC_SP_FORMULAS, m - 1, height_ - 2 * m - choose.Height() - 20, 36, 20);
+  c.Move(IDC_SP_FORMULAS, m - 1, area.cy - 2 * m - choose.Height() - 20, 36, 20);
   // The row stands on its tallest button, so that none is cut at the form's bottom.
   int row_height = 0;
   for (const int id : kBottomRow) row_height = std::max<int>(row_height, c.Place(id).Height());
@@ -196,7 +197,7 @@ void StandardProtocolForm::Layout(LONG left, LONG top, LONG width, LONG height) 
   for (const int id : kBottomRow) {
     if (!c.IsVisible(id)) continue;
     const CRect place = c.Place(id);
-    c.Move(id, x, height_ - m - row_height, place.Width(), place.Height());
+    c.Move(id, x, area.cy - m - row_height, place.Width(), place.Height());
     x += place.Width() + m;
   }
   SetColumnWidths(show_min_max_);

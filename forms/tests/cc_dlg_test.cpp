@@ -4,6 +4,7 @@
 
 #include "clients/cc_dlg.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -30,6 +31,7 @@
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
 #include "window/message_loop.h"
+#include "window/window_model.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -471,6 +473,29 @@ TEST_F(ClientManagementTest, F6RenumbersASessionToAFreeNumberOnly) {
   EXPECT_EQ(Tables::RowsOf<CSitzungRec>(kAnna), 3);
   EXPECT_EQ(form.CurrentKey().GetText(), Key('C', "01", "00000001", "0007").GetText());
   EXPECT_EQ(BrunokSessionExist(&form.CurrentKey()), 1);
+}
+
+// A window manager whose title bar and border are thicker than the caption the placement counts leaves a
+// smaller client area: once the frame is known, after the form laid itself out, the form lays its rows out
+// again in it, its lowest buttons and lists end above its bottom.
+TEST_F(ClientManagementTest, UnderAThickWindowManagerFrameTheLowestRowStaysInTheClientArea) {
+  CCCDlg& form = ClickMenu(1234);
+  window::SetFrameMargins(form.m_hWnd, RECT{4, 40, 4, 6});
+  Pump();
+  CRect client;
+  form.GetClientRect(&client);
+  ASSERT_LT(client.Height(), form.height_) << "the frame takes more than the caption";
+  int lowest = 0;
+  for (const HWND child : window::ChildrenOf(form.m_hWnd)) {
+    if (!::IsWindowVisible(child)) continue;
+    CRect rect;
+    ::GetWindowRect(child, &rect);
+    form.ScreenToClient(&rect);
+    EXPECT_LE(rect.bottom, client.bottom) << ::GetDlgCtrlID(child);
+    EXPECT_LE(rect.right, client.right) << ::GetDlgCtrlID(child);
+    lowest = std::max<int>(lowest, rect.bottom);
+  }
+  EXPECT_GT(lowest, client.bottom - 20) << "the rows still reach down to the bottom";
 }
 
 TEST_F(ClientManagementTest, TheButtonsFollowTheCategoryAndTheLists) {

@@ -169,7 +169,12 @@ TEST_F(ConsumptionColumnsTest, TheTestButtonsGoBesideTheBottomRowOnlyOnAFrameWid
     const CRect unused = form_->Controls().Place(IDC_CON_REMOVE_UNUSED);
     const CRect test = form_->Controls().Place(IDC_CON_TEST_SEL_MIN);
     EXPECT_EQ(c.beside_the_row, test.left > unused.right) << c.width;
-    EXPECT_EQ(c.beside_the_row, test.top == unused.top) << c.width;
+    // Beside the row: at its height, the lower test row ending with its copy button.
+    const CRect lower = form_->Controls().Place(IDC_CON_TEST_ALL_MIN);
+    EXPECT_EQ(c.beside_the_row, test.top < unused.bottom && unused.top < test.bottom) << c.width;
+    if (c.beside_the_row) {
+      EXPECT_EQ(form_->Controls().Place(IDC_CON_COPY).bottom, lower.bottom) << c.width;
+    }
     EXPECT_TRUE(Visible(*form_, IDC_CON_TEST_SEL_MIN)) << c.width;
     Screenshot(form_->m_hWnd, c.screenshot);
   }

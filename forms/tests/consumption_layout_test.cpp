@@ -52,13 +52,14 @@ TEST(ConsumptionLayout, PlacesEveryControlAndTheTestButtonsByTheFrameWidth) {
         {IDC_CON_TEST_ALL_MAX, {1, y0 + 3 * step}},
         {IDC_CON_TEST_RECALC, {1, y0 + 4 * step}},
         {IDC_CON_TEST_ONLY_OPT, {1, y0 + 4 * step + 26}}}},
+      // Two rows of 24 beside the bottom row, the lower one ending with it at H - g: none below the form.
       {1411,
-       {{IDC_CON_TEST_SEL_MIN, {after_removals, row_y}},
-        {IDC_CON_TEST_SEL_MAX, {after_removals + g + 64, row_y}},
-        {IDC_CON_TEST_ALL_MIN, {after_removals, row_y + 26}},
-        {IDC_CON_TEST_ALL_MAX, {after_removals + g + 64, row_y + 26}},
-        {IDC_CON_TEST_RECALC, {after_removals + 2 * (g + 64), row_y}},
-        {IDC_CON_TEST_ONLY_OPT, {after_removals + 2 * (g + 64), row_y + 26}}}},
+       {{IDC_CON_TEST_SEL_MIN, {after_removals, H - g - 50}},
+        {IDC_CON_TEST_SEL_MAX, {after_removals + g + 64, H - g - 50}},
+        {IDC_CON_TEST_ALL_MIN, {after_removals, H - g - 24}},
+        {IDC_CON_TEST_ALL_MAX, {after_removals + g + 64, H - g - 24}},
+        {IDC_CON_TEST_RECALC, {after_removals + 2 * (g + 64), H - g - 50}},
+        {IDC_CON_TEST_ONLY_OPT, {after_removals + 2 * (g + 64), H - g - 24}}}},
   };
   const std::map<int, CPoint> fixed = {
       {IDC_CON_POSITION, {2, 7}},

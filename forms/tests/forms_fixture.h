@@ -128,6 +128,7 @@ class ShellFrame : public CFrameWnd {
     if (message == WM_USER && wparam == KM_HINT_TEXT) hints.push_back(static_cast<int>(lparam));
     if (message == WM_USER && wparam == KM_STATUS_TEXT) status.push_back(reinterpret_cast<const char*>(lparam));
     if (message == WM_USER && wparam == KM_FRAME_FOLLOWS) follow.push_back(static_cast<int>(lparam));
+    if (message == WM_USER && wparam == KM_PLAN_DRIVES_FRAME) plan_drives.push_back(static_cast<int>(lparam));
     if (message == WM_COMMAND) commands.push_back(static_cast<UINT>(wparam));
     if (message == WM_SYSCOMMAND && keep_system_commands) {
       system_commands.push_back({static_cast<UINT>(wparam), lparam});
@@ -141,6 +142,7 @@ class ShellFrame : public CFrameWnd {
   std::vector<std::string> status;
   std::vector<UINT> commands;
   std::vector<int> follow;  // 0 while the frame must not follow the menu, 1 after
+  std::vector<int> plan_drives;  // 1 while the frame follows the plan window, 0 after
   std::vector<std::pair<UINT, LPARAM>> system_commands;
 };
 

@@ -603,6 +603,21 @@ TEST_F(MenuDialogTest, FrameAndMenuFollowThePlanWindow) {
   EXPECT_EQ(910, menu.Width()) << "laid out again to the frame";
 }
 
+// The plan module's notices of its moves and sizes move and size the frame while the frame knows that the
+// plan window drives it: it then leaves the plan window alone, and the two never size each other anew.
+TEST_F(MenuDialogTest, ThePlanWindowsNoticesDriveTheFrameWithoutItSizingThePlanBack) {
+  KTSetIniInteger(10074, 0);
+  CMenuDlg& menu = Open();
+  for (const WPARAM code : {KM_PLAN_MOVED, KM_PLAN_SIZED}) {
+    SCOPED_TRACE(code);
+    frame_.plan_drives.clear();
+    frame_.follow.clear();
+    menu.SendMessage(WM_USER, code, MAKELPARAM(300, 400));
+    EXPECT_EQ((std::vector<int>{1, 0}), frame_.plan_drives);
+    EXPECT_EQ((std::vector<int>{0, 1}), frame_.follow);
+  }
+}
+
 namespace {
 
 struct RestoreCall {

@@ -246,10 +246,11 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
     if (frame_learned && rect == widget.LastModelRect()) widget.SetLastModelRect(QRect());
     if (rect != widget.LastModelRect()) {
       widget.SetMarginsUsed(FrameMarginsOf(widget, window));
-      // Kept by their size: the owned windows with a caption (forms, dialogs); the pop-ups (the menu, drop
-      // lists) are moved as any window, and, owned, not told.
+      // Kept by their size: the windows with a caption (frames, forms, dialogs), so that a window placed
+      // under another one (the plan window under the menu) is not pushed up over it; the pop-ups (the
+      // menu, drop lists) are moved as any window, and, owned, not told.
       const bool owned = LocalOwner(window) != 0;
-      const bool by_size = owned && !IsBarePopup(window);
+      const bool by_size = !IsBarePopup(window);
       const QRect place =
           by_size ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
       const bool asked_again = rect == widget.LastRequest() && !frame_learned;
@@ -259,7 +260,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       if (place != rect && !asked_again && !owned) {
         widget.SetLastModelRect(place);
         gui::detail::MoveToClientRect(window, place);
-      } else if (by_size && place.size() != rect.size() && !asked_again) {
+      } else if (owned && by_size && place.size() != rect.size() && !asked_again) {
         // An owned window hears of its smaller size at its own place, never of a move: it lays itself out
         // in what the screen shows of it.
         widget.SetLastModelRect(QRect(rect.topLeft(), place.size()));

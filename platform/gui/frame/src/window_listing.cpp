@@ -5,13 +5,19 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "gui/dc.h"
+#include "gui/gdi.h"
 #include "gui/surface.h"
 #include "gui/wnd.h"
+#include "gui_controls/control_messages.h"
 #include "gui_display/display_host.h"
 #include "win/codepage.h"
 #include "window/message_loop.h"
@@ -58,6 +64,58 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
+bool IsClass(HWND window, const char* name) {
+  const std::string cls = GetWindowClassName(window);
+  if (cls.size() != std::strlen(name)) return false;
+  for (std::size_t i = 0; i < cls.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(cls[i])) != name[i]) return false;
+  return true;
+}
+
+// A control's caption that its rectangle cannot show whole in its font: wider than the rectangle leaves
+// beside a check box's square or a button's border, or, wrapped as the control wraps it, needing more lines
+// than its height holds. Static texts and the standard buttons only: an owner-drawn one draws its own.
+bool CaptionCut(HWND window) {
+  if (!GetParent(window) || !::IsWindowVisible(window)) return false;
+  char text[512] = {};
+  ::SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  if (!*text) return false;
+  const DWORD style = GetWindowStyle(window);
+  int margin = 0;
+  bool wrap = false;
+  if (IsClass(window, "static")) {
+    const DWORD type = style & 0x1Fu;
+    if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return false;
+    wrap = type <= SS_RIGHT;
+  } else if (IsClass(window, "button")) {
+    const DWORD type = style & BS_TYPEMASK;
+    if (type == BS_OWNERDRAW || type == BS_USERBUTTON) return false;
+    const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                     type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+    margin = type == BS_GROUPBOX ? 16 : box && !(style & BS_PUSHLIKE) ? 16 : 4;
+    wrap = type != BS_GROUPBOX && (style & BS_MULTILINE) != 0;
+  } else {
+    return false;
+  }
+  RECT place{};
+  ::GetWindowRect(window, &place);
+  const int width = place.right - place.left - margin, height = place.bottom - place.top;
+  if (width <= 0 || height <= 0) return true;
+  CWnd* control = CWnd::FromHandle(window);
+  if (!control) return false;
+  CClientDC dc(control);
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0));
+  CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+  RECT line{0, 0, width, 0};
+  dc.DrawText("X", 1, &line, DT_CALCRECT | DT_SINGLELINE);
+  RECT need{0, 0, width, 0};
+  dc.DrawText(text, static_cast<int>(std::strlen(text)), &need, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  if (old) dc.SelectObject(old);
+  const int line_height = std::max<int>(1, line.bottom - line.top);
+  const int lines = (need.bottom - need.top + line_height - 1) / line_height;
+  return need.right - need.left > width || (wrap && lines > std::max(1, height / line_height));
+}
+
 // With places, a line goes on with the window's screen rectangle, then "focus" and "foreground" where
 // they hold and, for a top-level window on screen, its X window as "x=0x...".
 void ListTree(HWND window, int depth, bool places, std::string& out) {
@@ -71,6 +129,7 @@ void ListTree(HWND window, int depth, bool places, std::string& out) {
     line = win::AnsiToUtf8(line) + "\t" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
            std::to_string(rect.right) + "," + std::to_string(rect.bottom);
     if (::GetFocus() == window) line += "\tfocus";
+    if (depth > 0 && CaptionCut(window)) line += "\tcut";
     if (::GetForegroundWindow() == window) line += "\tforeground";
     if (depth == 0)
       if (QWidget* widget = gui::WidgetOf(window)) {

@@ -14,7 +14,8 @@ namespace gui {
 // Each window of the process's tree, top-level windows topmost first, a child indented by two blanks
 // under its parent: class, control id, text, visible, enabled. With places the texts are UTF-8 and each
 // line goes on with the screen rectangle (left,top,right,bottom), "focus" and "foreground" where they
-// hold, and the X window of a top-level window on screen as "x=0x...".
+// hold, "cut" for a shown static text or standard button whose caption does not fit its rectangle in its
+// font, and the X window of a top-level window on screen as "x=0x...".
 GUI_FRAME_API std::string ListWindows(bool places = false);
 // The frame with the other visible top-level windows of the process drawn over it at their places.
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
