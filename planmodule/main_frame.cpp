@@ -346,7 +346,8 @@ int CMainFrame::OnCreate() {
       {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
       {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
       {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
-      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},           {FSHIFT, VK_F1, ID_HELP_INDEX},     {0, VK_F1, kPlanModuleHelp},
+      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
+      {0, VK_F1, kPlanModuleHelp},
   });
   // Alt keys go to the window with the focus as system keys, which no control of the plan hands on: the
   // frame's Alt accelerators take them first, wherever the focus is in the plan window.

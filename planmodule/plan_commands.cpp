@@ -112,7 +112,8 @@ void CKGridPlan::ChooseStandardProtocol(HWND view) {
   char type_buffer[4] = {}, provider_buffer[4] = {};
   std::strncpy(type_buffer, type.c_str(), 3);
   std::strncpy(provider_buffer, provider.c_str(), 3);
-  const char* chosen = SavenoStddPlanWahl(type_buffer, provider_buffer, ident.IsEmpty() ? nullptr : ident.c_str(), view);
+  const char* chosen =
+      SavenoStddPlanWahl(type_buffer, provider_buffer, ident.IsEmpty() ? nullptr : ident.c_str(), view);
   if (chosen && *chosen) {
     CFK made;
     if (KTTestIfNewFK(type_buffer, provider_buffer))
@@ -128,8 +129,8 @@ bool CVelmoApp::MealsWithFoods() const { return !m_pView || m_pView->m_bMealsWit
 
 BOOL CVelmoApp::IsPlanCommand(UINT id) {
   switch (id) {
-    case 1105: case 1115: case 1107: case 1108: case 1109: case 1111: case 1112: case 1113: case 1120: case 3011:
-    case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
+    case 1105: case 1115: case 1107: case 1108: case 1109: case 1111: case 1112: case 1113: case 1120:
+    case 3011: case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
     case 3144: case 3148: case 3149: case 3150: case 3155: case 3156: case 3157: case 3158: case 3159:
     case 3160: case 3168: case 3173: case 3174:
     case 3111: case 3128: case 3142: case 3153: case 3161: case 3071: case 3129: case kCutDecimalsCommand:
