@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <iterator>
 
+#include "gui/printing.h"
 #include "gui/system_metrics.h"
+#include "gui_display/input.h"
 #include "gui_display/menu.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
 #include "velmo_view.h"
+#include "win/interaction.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -25,8 +28,13 @@ constexpr UINT kRowNutrients = 3012;
 constexpr UINT kRowsNutrientsCompared = 3119;
 constexpr UINT kChoosePlanNutrients = 3061;
 constexpr UINT kChooseFont = 3017;
+constexpr UINT kDefaultFont = 3018;
 constexpr WPARAM kSaveForDisplay = 311;  // a modified plan saved to the client first
 constexpr UINT ID_HELP_INDEX = 57666;
+constexpr UINT kPlanModuleHelp = 57670;
+// The help topics of the two entries.
+constexpr LONG kHelpIndexTopic = 1;
+constexpr LONG kPlanModuleHelpTopic = 20;
 
 constexpr UINT kToolBarBitmap = 2;
 // Room right of the tool bar's last button.
@@ -102,6 +110,7 @@ const PlanMenuEntry kMenu[] = {
     {240, 3155, 1},
     {0, 0, 1},
     {215, 3004, 1},
+    {216, 1115, 1},
     {300, 0, 0},
     {301, 3033, 1},
     {423, 3126, 1},
@@ -150,7 +159,17 @@ const PlanMenuEntry kMenu[] = {
     {401, 59392, 1},
     {402, 59393, 1},
     {0, 0, 1},
-    {405, 3131, 1},
+    {405, 3017, 1},
+    {406, 3018, 1},
+    {0, 0, 1},
+    {-11, 0, 1},
+    {425, 3134, 2},
+    {426, 3135, 2},
+    {427, 3136, 2},
+    {428, 3138, 2},
+    {0, 0, 2},
+    {429, 3137, 2},
+    {0, 0, 1},
     {415, 1120, 1},
     {0, 0, 1},
     {-10, 3110, 1},
@@ -159,7 +178,7 @@ const PlanMenuEntry kMenu[] = {
     {432, 3174, 1},
     {500, 0, 0},
     {501, ID_HELP_INDEX, 1},
-    {503, 57670, 1},
+    {503, kPlanModuleHelp, 1},
     {0, 0, 1},
     {504, ID_APP_ABOUT, 1},
 };
@@ -187,6 +206,9 @@ const char* OwnText(LONG text) {
       return "W&ochen";
     case -9:
       return "&Kopfzeilen";
+    case -11:
+      return "...Optionen f\xFCr Anzeige in gleicher Ma\xDF"
+             "einheit";
     default:
       return "";
   }
@@ -324,6 +346,16 @@ int CMainFrame::OnCreate() {
       {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
       {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
       {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
+      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
+      {0, VK_F1, kPlanModuleHelp},
+  });
+  // Alt keys go to the window with the focus as system keys, which no control of the plan hands on: the
+  // frame's Alt accelerators take them first, wherever the focus is in the plan window.
+  key_filter_ = gui::AddInputFilter([this](MSG& message) {
+    if (message.message != WM_SYSKEYDOWN || !m_hWnd || !IsWindowEnabled()) return false;
+    for (HWND window = message.hwnd; window; window = ::GetParent(window))
+      if (window == m_hWnd) return TranslateAccelerator(static_cast<UINT>(message.wParam)) != 0;
+    return false;
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
   if (!tool_bar_.CreateEx(this) || !tool_bar_.LoadBitmap(kToolBarBitmap) ||
@@ -362,6 +394,12 @@ int CMainFrame::OnCreate() {
     PostMessage(WM_USER, KM_NOTICES_ON, 0);
   }
   return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  if (key_filter_) gui::RemoveInputFilter(key_filter_);
+  key_filter_ = 0;
+  CFrameWnd::OnDestroy();
 }
 
 bool CMainFrame::ShellMaximised() const {
@@ -528,9 +566,15 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
     case kRowNutrients:
     case kRowsNutrientsCompared:
     case kAllergenDisplay:
+      return app && app->m_pView && app->Document();
     case kChoosePlanNutrients:
     case kChooseFont:
-      return app && app->m_pView && app->Document();
+    case kDefaultFont:
+      return app && app->m_pView && app->Document() && app->m_bCanEdit;
+    case ID_HELP_INDEX:
+    case kPlanModuleHelp:
+    case ID_FILE_PRINT_SETUP:
+      return TRUE;
     default:
       break;
   }
@@ -562,6 +606,9 @@ BOOL CMainFrame::OnDisplayCommand(UINT id) {
     case kChooseFont:
       plan.ChooseFont(app->m_pView);
       return TRUE;
+    case kDefaultFont:
+      plan.ChooseDefaultFont();
+      return TRUE;
     default:
       return FALSE;
   }
@@ -592,10 +639,34 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
       app->Document()->m_plan.Grid().RefreshAllRows();
       return TRUE;
     }
+    if (id == ID_HELP_INDEX || id == kPlanModuleHelp) {
+      ShowHelp(id == ID_HELP_INDEX ? kHelpIndexTopic : kPlanModuleHelpTopic);
+      return TRUE;
+    }
+    if (id == ID_FILE_PRINT_SETUP) {
+      PrintSetup();
+      return TRUE;
+    }
     if (OnDisplayCommand(id)) return TRUE;
     if (app->OnCommand(id)) return TRUE;
   }
   return CFrameWnd::OnCommand(wparam, lparam);
+}
+
+void CMainFrame::ShowHelp(LONG topic) {
+  CVelmoApp* app = App();
+  if (app) app->DisableHostWindows();
+  KTAufrufHilfe(m_hWnd, topic);
+  if (app) app->EnableHostWindows();
+}
+
+void CMainFrame::PrintSetup() {
+  CVelmoApp* app = App();
+  if (app) app->DisableHostWindows();
+  CPrintDialog dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                      this);
+  if (dialog.DoModal() == IDOK) gui::SetProcessPrinter(dialog.Choice());
+  if (app) app->EnableHostWindows();
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {

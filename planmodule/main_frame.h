@@ -56,6 +56,7 @@ class CMainFrame : public CFrameWnd {
   ~CMainFrame() override;
 
   int OnCreate() override;
+  void OnDestroy() override;
   void OnMove(int x, int y) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnSysCommand(UINT id, LPARAM lparam) override;
@@ -64,6 +65,10 @@ class CMainFrame : public CFrameWnd {
   BOOL OnQueryEndSession() override;
   // The nutrient and allergen displays and the nutrient choice (3154, 3012, 3119, 3176, 3061).
   BOOL OnDisplayCommand(UINT id);
+  // F12 and F1: the help's index and the plan module's page, through the text library's help call.
+  void ShowHelp(LONG topic);
+  // Print Setup (57606): the printer and orientation that the plan's prints and previews start from.
+  void PrintSetup();
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   BOOL IsCommandEnabled(UINT id) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -119,4 +124,5 @@ class CMainFrame : public CFrameWnd {
   CVelmoApp* App() const;
   CStatusBar status_;
   CToolBar tool_bar_;
+  int key_filter_ = 0;  // the Alt accelerators' input filter
 };

@@ -2,8 +2,10 @@
 // rules, check marks and captions; the frame routes them here.
 
 #include <algorithm>
+#include <cstring>
 
 #include "main_frame.h"
+#include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
@@ -30,6 +32,21 @@ constexpr DayCommand kDayCommands[] = {{3101, 328}, {3104, 329}, {3103, 350}, {3
                                        {3105, 352}, {3106, 333}, {3107, 334}};
 
 constexpr UINT kHeaderLineCommands[] = {3163, 3164, 3165, 3169, 3170};
+
+// The decimals of the same-unit display: "Keine" to "Drei Nachkommastellen", and the switch between
+// rounding and cutting. A code d >= 0 rounds to d decimals, d < 0 cuts after -d - 1.
+struct DecimalsCommand {
+  UINT command;
+  int decimals;
+};
+constexpr DecimalsCommand kDecimalsCommands[] = {{3134, 0}, {3135, 1}, {3136, 2}, {3138, 3}};
+constexpr UINT kCutDecimalsCommand = 3137;
+
+const DecimalsCommand* DecimalsCommandOf(UINT id) {
+  for (const DecimalsCommand& entry : kDecimalsCommands)
+    if (entry.command == id) return &entry;
+  return nullptr;
+}
 
 CString MenuText(LONG n) { return T(kTextBase + n); }
 
@@ -74,15 +91,49 @@ int MoveUp(MyCug& grid, int distance) {
 
 }  // namespace
 
+int DecimalsAfterCommand(UINT id, int decimals) {
+  if (id == kCutDecimalsCommand) return -decimals - 1;
+  if (const DecimalsCommand* entry = DecimalsCommandOf(id))
+    return decimals >= 0 ? entry->decimals : -entry->decimals - 1;
+  return decimals;
+}
+
+void CKGridPlan::ChooseStandardProtocol(HWND view) {
+  BeginCommand();
+  const char type_char = m_stddKey.GetTypeChar();
+  CString type = type_char ? CString(&type_char, 1) : CString();
+  CString provider = m_stddKey.GetProvider();
+  const CString ident = type == "g" || type == "S" ? CString(m_stddKey.GetLastPart()) : CString();
+  // Without a protocol the choice offers the standard plans of every provider.
+  if (m_stddKey.IsIdentEmpty()) {
+    type = "S";
+    provider = "__";
+  }
+  char type_buffer[4] = {}, provider_buffer[4] = {};
+  std::strncpy(type_buffer, type.c_str(), 3);
+  std::strncpy(provider_buffer, provider.c_str(), 3);
+  const char* chosen =
+      SavenoStddPlanWahl(type_buffer, provider_buffer, ident.IsEmpty() ? nullptr : ident.c_str(), view);
+  if (chosen && *chosen) {
+    CFK made;
+    if (KTTestIfNewFK(type_buffer, provider_buffer))
+      made.SetParts(type_buffer[0], provider_buffer, chosen, "    ");
+    else
+      made.SetFromText(chosen, 'g');
+    m_stddKey = made;
+  }
+  EndCommand();
+}
+
 bool CVelmoApp::MealsWithFoods() const { return !m_pView || m_pView->m_bMealsWithFoods != 0; }
 
 BOOL CVelmoApp::IsPlanCommand(UINT id) {
   switch (id) {
-    case 1105: case 1107: case 1108: case 1109: case 1111: case 1112: case 1113: case 1120: case 3011:
-    case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
+    case 1105: case 1115: case 1107: case 1108: case 1109: case 1111: case 1112: case 1113: case 1120:
+    case 3011: case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
     case 3144: case 3148: case 3149: case 3150: case 3155: case 3156: case 3157: case 3158: case 3159:
     case 3160: case 3168: case 3173: case 3174:
-    case 3111: case 3128: case 3142: case 3153: case 3161: case 3071: case 3129:
+    case 3111: case 3128: case 3142: case 3153: case 3161: case 3071: case 3129: case kCutDecimalsCommand:
       return TRUE;
     default:
       break;
@@ -91,6 +142,7 @@ BOOL CVelmoApp::IsPlanCommand(UINT id) {
     if (meal.command == id) return TRUE;
   for (const DayCommand& day : kDayCommands)
     if (day.command == id) return TRUE;
+  if (DecimalsCommandOf(id)) return TRUE;
   return std::find(std::begin(kHeaderLineCommands), std::end(kHeaderLineCommands), id) !=
          std::end(kHeaderLineCommands);
 }
@@ -108,6 +160,7 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
     if (day.command == id) return edit;
   switch (id) {
     case 1105:
+    case 1115:
     case 1107:
     case 1108:
     case 1109:
@@ -157,6 +210,9 @@ int CVelmoApp::PlanCommandCheck(UINT id) const {
   const MyCug& grid = document->m_plan.Grid();
   if (id == 3126) return MealsWithFoods() ? 1 : 0;
   if (id == 3110) return grid.m_nMarkingMode == 0 ? 1 : 0;
+  if (id == kCutDecimalsCommand) return grid.m_nDecimals < 0 ? 1 : 0;
+  if (const DecimalsCommand* entry = DecimalsCommandOf(id))
+    return grid.m_nDecimals == entry->decimals || grid.m_nDecimals == -entry->decimals - 1 ? 1 : 0;
   for (int n = 0; n < 3; ++n)
     if (kHeaderLineCommands[n] == id) return grid.GetLockedRowCount() == n + 1 ? 1 : 0;
   return -1;
@@ -218,13 +274,25 @@ BOOL CVelmoApp::OnPlanCommand(UINT id) {
       plan.SetHeaderLineCount(n + 1);
       return TRUE;
     }
+  if (id == kCutDecimalsCommand || DecimalsCommandOf(id)) {
+    grid.EndEdit();
+    grid.SetDecimals(DecimalsAfterCommand(id, grid.m_nDecimals));
+    return TRUE;
+  }
   switch (id) {
     case 1105:
+      // Without a protocol it is chosen first; still none, nothing is inserted.
       if (plan.m_stddKey.IsIdentEmpty()) {
-        DoMessageBox("Der Plan hat kein Standardprotokoll.", MB_OK | MB_ICONINFORMATION, "Hinweis");
-        return TRUE;
+        DisableHostWindows();
+        plan.ChooseStandardProtocol(view);
+        EnableHostWindows();
       }
-      plan.InsertFromStandardProtocol(view, *document);
+      if (!plan.m_stddKey.IsIdentEmpty()) plan.InsertFromStandardProtocol(view, *document);
+      break;
+    case 1115:
+      DisableHostWindows();
+      plan.ChooseStandardProtocol(view);
+      EnableHostWindows();
       break;
     case 1111:
       plan.InsertWithFilter(view, *document);

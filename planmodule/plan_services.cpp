@@ -162,6 +162,26 @@ void CKGridPlan::ChooseFont(CWnd* view) {
   EndCommand();
 }
 
+void CKGridPlan::ChooseDefaultFont() {
+  BeginCommand();
+  grid_.m_lfCurrent = grid_.m_lfDefault;
+  auto font = std::make_unique<CFont>();
+  font->CreateFontIndirect(&grid_.m_lfCurrent);
+  grid_.SetDefaultFont(static_cast<HFONT>(font->GetSafeHandle()));
+  grid_.m_font = std::move(font);
+  grid_.m_nRowHeight = grid_.m_nDefaultRowHeight;
+  grid_.ApplyLayout();
+  if (plan_) {
+    auto& stored = plan_->m_header.m_pFont;
+    if (!stored) stored = std::make_unique<CLOGFONT>();
+    stored->SetFromLogFont(grid_.m_lfDefault);
+    stored->m_nRowHeight = grid_.m_nDefaultRowHeight;
+  }
+  // As with a chosen font: the plan carries it, so the change is one to save.
+  if (CVelmoApp* app = CVelmoApp::Current(); app && app->Document()) app->Document()->SetModifiedFlag(TRUE);
+  EndCommand();
+}
+
 void CKGridPlan::DefineCopyColumns() {
   SavenoConfigCopyBegin(kCopyOrientationSetting, kCopyColumnsSetting, kCopyOptionsSetting);
   SavenoConfigCopySetNutrientsHorizontalDefault(1);

@@ -126,6 +126,10 @@ class CKGridPlan {
   // Command 3017: the grid's font from the font dialog; the row height follows its size and the plan keeps
   // both.
   void ChooseFont(CWnd* view);
+  // Command 1115 (Alt+F2): the plan's standard protocol chosen from the standard plans; Cancel keeps it.
+  void ChooseStandardProtocol(HWND view);
+  // Command 3018: the grid's default font and row height again; the plan keeps them.
+  void ChooseDefaultFont();
   // The copy dialog's columns and options, in the dialogs library's group "plan copy".
   static void DefineCopyColumns();
   // At the start: the columns defined; a grid given takes over the stored choice.

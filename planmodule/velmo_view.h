@@ -8,6 +8,10 @@
 
 class CVelmoDoc;
 
+// The decimals code of the same-unit display after command 3134 to 3138: "Keine" to "Drei
+// Nachkommastellen" keep rounding or cutting, "Nicht Runden (Abschneiden)" switches between the two.
+int DecimalsAfterCommand(UINT id, int decimals);
+
 inline constexpr UINT kPlanGridId = 1;
 
 inline constexpr UINT kPrintLayoutCommand = 3059;

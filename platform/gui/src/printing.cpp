@@ -272,10 +272,36 @@ std::string PdfNameOf(HWND owner) {
 
 }  // namespace
 
+namespace {
+
+PrinterChoice& ProcessPrinterChoice() {
+  static PrinterChoice choice;
+  return choice;
+}
+
+}  // namespace
+
+namespace gui {
+
+// Only the printer and its orientation: a file and the copies belong to one print.
+PrinterChoice ProcessPrinter() {
+  PrinterChoice choice;
+  choice.printer = ProcessPrinterChoice().printer;
+  choice.landscape = ProcessPrinterChoice().landscape;
+  return choice;
+}
+
+void SetProcessPrinter(const PrinterChoice& choice) {
+  ProcessPrinterChoice().printer = choice.printer.IsEmpty() ? CString(kPdfPrinterName) : choice.printer;
+  ProcessPrinterChoice().landscape = choice.landscape;
+}
+
+}  // namespace gui
+
 IMPLEMENT_DYNAMIC(CPrintDialog, CObject)
 
 CPrintDialog::CPrintDialog(BOOL print_setup_only, DWORD flags, CWnd* parent)
-    : print_setup_only_(print_setup_only), parent_(parent) {
+    : print_setup_only_(print_setup_only), parent_(parent), choice_(gui::ProcessPrinter()) {
   m_pd.Flags = flags | (print_setup_only ? PD_PRINTSETUP : 0);
   m_pd.nMinPage = 1;
   m_pd.nMaxPage = 0xFFFF;
@@ -306,6 +332,10 @@ INT_PTR CPrintDialog::DoModal() {
     if (m_pd.nMaxPage >= m_pd.nMinPage) dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
     if (m_pd.nFromPage && m_pd.nToPage) printer.setFromTo(m_pd.nFromPage, m_pd.nToPage);
     printer.setCopyCount(std::max<int>(1, m_pd.nCopies));
+    // The dialog starts on the process's printer.
+    if (!gui::IsPdfPrinter(choice_.printer))
+      printer.setPrinterName(QString::fromStdString(win::AnsiToUtf8(choice_.printer.view())));
+    printer.setPageOrientation(choice_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     choice_.printer = pdf ? CString(kPdfPrinterName) : CString(win::Utf8ToAnsi(printer.printerName().toStdString()));
@@ -332,8 +362,8 @@ INT_PTR CPrintDialog::DoModal() {
     m_pd.nCopies = static_cast<WORD>(choice_.copies);
   } else {
     // Nobody can answer: the document goes to a PDF file in the print folder.
-    win::Trace("print", "print dialog answered OK with the PDF printer");
-    choice_ = PrinterChoice{};
+    win::Trace("print", "print dialog answered OK with the process's printer");
+    choice_ = gui::ProcessPrinter();
     choice_.copies = std::max<int>(1, m_pd.nCopies);
   }
   if (m_pd.Flags & (PD_RETURNDC | PD_RETURNIC)) CreatePrinterDC();
@@ -341,7 +371,7 @@ INT_PTR CPrintDialog::DoModal() {
 }
 
 BOOL CPrintDialog::GetDefaults() {
-  choice_ = PrinterChoice{};
+  choice_ = gui::ProcessPrinter();
   if (m_pd.Flags & (PD_RETURNDC | PD_RETURNIC)) CreatePrinterDC();
   return TRUE;
 }

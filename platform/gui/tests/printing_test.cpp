@@ -112,4 +112,32 @@ TEST(Printing, WithoutADisplayThePrintDialogAnswersOkWithAPdfInThePrintFolder) {
   EXPECT_EQ(2, QDir(folder).entryList(QDir::Files).size());
 }
 
+// Print Setup's printer and orientation start every later print dialog and default printer; the file and
+// the copies stay with one print.
+TEST(Printing, TheProcessPrinterStartsEveryPrintDialog) {
+  win::SetHeadless(true);
+  PrinterChoice landscape;
+  landscape.landscape = true;
+  landscape.output_file = "elsewhere.pdf";
+  landscape.copies = 3;
+  gui::SetProcessPrinter(landscape);
+  CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_RETURNDC | PD_NOSELECTION);
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_TRUE(dialog.Choice().landscape);
+  EXPECT_TRUE(dialog.Choice().output_file.IsEmpty());
+  EXPECT_EQ(1, dialog.GetCopies());
+  CDC* dc = CDC::FromHandle(dialog.GetPrinterDC());
+  ASSERT_NE(nullptr, dc);
+  EXPECT_GT(dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+  CPrintDialog defaults(FALSE, PD_RETURNDC);
+  defaults.GetDefaults();
+  EXPECT_TRUE(defaults.Choice().landscape);
+
+  gui::SetProcessPrinter(PrinterChoice{});
+  CPrintDialog portrait(FALSE, PD_RETURNDC);
+  portrait.GetDefaults();
+  EXPECT_FALSE(portrait.Choice().landscape);
+  EXPECT_STREQ(kPdfPrinterName, portrait.Choice().printer.c_str());
+}
+
 }  // namespace

@@ -105,6 +105,10 @@ namespace gui {
 
 // A printer DC made on the heap (delete it with ::DeleteDC); nullptr when the printer is unknown.
 GUI_API HDC CreatePrinterDC(const PrinterChoice& choice);
+// The printer and orientation that Print Setup chose for the process (the PDF writer, portrait, until
+// then): every print dialog and default printer of the process starts from it.
+GUI_API PrinterChoice ProcessPrinter();
+GUI_API void SetProcessPrinter(const PrinterChoice& choice);
 // Whether dialogs can be shown: a display, the Qt interaction sink, and not the headless mode.
 GUI_API bool CanShowDialogs();
 // The folder of unattended prints ("PRINT" of the data root), made when missing.
