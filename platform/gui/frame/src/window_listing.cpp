@@ -101,9 +101,10 @@ bool CaptionCut(HWND window) {
   ::GetWindowRect(window, &place);
   const int width = place.right - place.left - margin, height = place.bottom - place.top;
   if (width <= 0 || height <= 0) return true;
-  CWnd* control = CWnd::FromHandle(window);
-  if (!control) return false;
-  CClientDC dc(control);
+  // A memory DC, not the control's own: with the control's DC the listing, written between messages, kept
+  // a frame the window manager asked to close from ending.
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return false;
   const HFONT font = reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0));
   CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
   RECT line{0, 0, width, 0};
