@@ -35,6 +35,9 @@ std::unique_ptr<CVelmoMain> ThreeFoods() {
   return plan;
 }
 
+// The letter a recorded start was for: the shipped main documents go out merged as "K1PLAN <client>.docx".
+std::string LetterOf(const std::string& started) { return started.substr(0, started.find_first_of(" .\n")); }
+
 class PlanWordTest : public VelmoTest {
  protected:
   void SetUp() override {
@@ -71,11 +74,24 @@ TEST_F(PlanWordTest, APlanWithoutRecipesGoesOutAsThePlanLetter) {
     WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
     Command(command);
     EXPECT_EQ("11", quillar_test::WordLetterNumber()) << command;
-      EXPECT_EQ("K1PLAN.DOC\n", recorder_->Starts()) << command;
+    EXPECT_EQ("K1PLAN", LetterOf(recorder_->Starts())) << command;
     EXPECT_TRUE(fs::exists(word_ / "plan.exp")) << command;
     EXPECT_TRUE(fs::exists(word_ / "plan.TXT")) << command;
   }
   EXPECT_FALSE(Doc().IsModified());
+}
+
+// The shipped plan letter goes to the office program merged with the plan export, named after the plan's
+// client, in the export folder.
+TEST_F(PlanWordTest, TheShippedPlanLetterGoesOutMergedWithThePlan) {
+  ASSERT_TRUE(fs::exists(word_ / "K1PLAN.DOC")) << "a new data root gets the shipped letters";
+  Command(3128);
+  EXPECT_EQ("11", quillar_test::WordLetterNumber());
+  std::string started = recorder_->Starts();
+  ASSERT_EQ(0u, started.rfind("K1PLAN ", 0)) << started;
+  ASSERT_EQ(".docx\n", started.substr(started.size() - 6)) << started;
+  started.pop_back();
+  EXPECT_TRUE(fs::exists(fs::path(quillar_test::AliasFolder(":EXPORT:")) / started)) << started;
 }
 
 TEST_F(PlanWordTest, TwentyNutrientColumnsExportAndTwentyOneRefuse) {
@@ -112,7 +128,7 @@ TEST_F(PlanWordTest, TheWordOptionsStoreTheFlagsAndWordExports) {
   KTGetIniString(10159, flags, sizeof flags);
   EXPECT_STREQ("65", flags) << "kg written back";
   EXPECT_EQ("11", quillar_test::WordLetterNumber()) << "the plan holds no recipe";
-  EXPECT_EQ("K1PLAN.DOC\n", recorder_->Starts());
+  EXPECT_EQ("K1PLAN", LetterOf(recorder_->Starts()));
 }
 
 }  // namespace velmo_test
@@ -145,7 +161,7 @@ TEST_F(PlanWordTest, APlanWithThreeRecipesWritesItsRecipeListAndStartsTheRecipeL
     recorder_->Forget();
     Command(3111);
     EXPECT_EQ("9", quillar_test::WordLetterNumber());
-    EXPECT_EQ("K1REZLI.DOC\n", recorder_->Starts());
+    EXPECT_EQ("K1REZLI", LetterOf(recorder_->Starts()));
     std::ifstream in(word_ / "K1REZLI.TXT", std::ios::binary);
     EXPECT_EQ(c.lines, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     EXPECT_TRUE(fs::exists(word_ / "plan.exp"));

@@ -94,10 +94,9 @@ std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::str
     if (words.empty()) continue;
     WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
     for (char& c : use.kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int wanted = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ? 1
-                       : use.kind == "werte"                                                            ? 2
-                       : use.kind == "rezept"                                                           ? 0
-                                                                                                        : -1;
+    const bool one_file = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ||
+                          use.kind == "rezeptliste" || use.kind == "einkaufsliste";
+    const int wanted = one_file ? 1 : use.kind == "werte" || use.kind == "plan" ? 2 : use.kind == "rezept" ? 0 : -1;
     if (wanted < 0) {
       problem = "Die Vorlage nennt eine unbekannte Art von Arbeitsdatei: " + Quoted(Windows1252(words.front())) + ".";
       return {};
@@ -145,6 +144,16 @@ WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& 
       if (have && ReadFile(path(use.files[1]), kMaxWorkFileBytes, second)) ReadValueFiles(first, second, data);
     } else if (use.kind == "kundendaten") {
       if (have) ReadKeyLines(first, data);
+    } else if (use.kind == "plan") {
+      // The export file only names the client and the plan: without it the table still goes in.
+      if (have) {
+        ReadFile(path(use.files[1]), kMaxWorkFileBytes, second);
+        ReadPlanTable(first, second, data);
+      }
+    } else if (use.kind == "rezeptliste") {
+      if (have) ReadRecipeList(first, data);
+    } else if (use.kind == "einkaufsliste") {
+      if (have) ReadShopList(first, data);
     } else {
       ReadFormTable(have ? first : std::string(), data);
     }

@@ -251,6 +251,108 @@ void ReadRecipeFiles(const RecipeFiles& files, WorkData& data) {
   data.blocks.emplace_back("Zubereitung", std::move(text));
 }
 
+namespace {
+
+// A cell of the plan's table as the letter shows it: "{[]}" marks a number kept as text, a blank an empty cell.
+std::string PlanCell(std::string_view cell) {
+  std::string text = FieldText(cell);
+  ReplaceAll(text, "{[]}", "");
+  return text == " " ? std::string() : text;
+}
+
+// "([g]" gives "g".
+std::string PlanUnit(std::string_view cell) {
+  const std::size_t open = cell.find('['), close = cell.rfind(']');
+  if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+  return FieldText(cell.substr(open + 1, close - open - 1));
+}
+
+std::string WithUnit(const std::string& value, const std::string& unit) {
+  return value.empty() || unit.empty() ? value : value + " " + unit;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (const std::string& part : parts)
+    if (!part.empty()) text += (text.empty() ? "" : std::string(separator)) + part;
+  return text;
+}
+
+}  // namespace
+
+void ReadPlanTable(std::string_view table, std::string_view plan_export, WorkData& data) {
+  RecordList list;
+  list.names = {"Bezeichnung", "Anzahl", "Einheit", "Menge", "N\xC3\xA4hrwerte"};
+  const std::vector<std::string_view> lines = Lines(table);
+  std::vector<std::string> heads, units;
+  if (!lines.empty())
+    for (std::string_view cell : Split(lines[0], "\t")) heads.push_back(FieldText(cell));
+  if (lines.size() > 1)
+    for (std::string_view cell : Split(lines[1], "\t")) units.push_back(PlanUnit(cell));
+  const auto column = [&](std::string_view name) {
+    const auto at = std::find(heads.begin(), heads.end(), name);
+    return at == heads.end() ? heads.size() : static_cast<std::size_t>(at - heads.begin());
+  };
+  // The marker column comes before the key and the denotation; the nutrients follow the amount.
+  const std::size_t marker = column("[(X)]"), count = column("Anzahl"), unit = column("Einheit"),
+                    amount = column("Menge");
+  std::string client;
+  for (std::size_t i = 2; i < lines.size() && marker < heads.size(); ++i) {
+    const std::vector<std::string_view> cells = Split(lines[i], "\t");
+    const auto cell = [&](std::size_t c) { return c < cells.size() ? PlanCell(cells[c]) : std::string(); };
+    if (client.empty() && marker > 0 && heads[0] == "Name") client = cell(0);
+    std::vector<std::string> values;
+    for (std::size_t c = amount + 1; c < heads.size(); ++c)
+      if (const std::string value = cell(c); !value.empty())
+        values.push_back(heads[c] + " " + WithUnit(value, c < units.size() ? units[c] : std::string()));
+    list.records.push_back(Record{{{list.names[0], cell(marker + 2)},
+                                   {list.names[1], cell(count)},
+                                   {list.names[2], cell(unit)},
+                                   {list.names[3], WithUnit(cell(amount), amount < units.size() ? units[amount] : "")},
+                                   {list.names[4], Joined(values, ", ")}}});
+  }
+  data.lists.push_back(std::move(list));
+  const std::vector<std::string_view> head = Lines(plan_export);
+  data.blocks.emplace_back("Klient", !head.empty() && !head[0].empty() ? FieldText(head[0]) : client);
+  if (head.size() > 1) data.blocks.emplace_back("Planbeschreibung", FieldText(head[1]));
+}
+
+void ReadRecipeList(std::string_view bytes, WorkData& data) {
+  RecordList list;
+  list.names = {"Nummer", "Rezept"};
+  for (std::string_view line : Lines(bytes))
+    if (!line.empty())
+      list.records.push_back(
+          Record{{{"Nummer", std::to_string(list.records.size() + 1)}, {"Rezept", FieldText(line)}}});
+  data.lists.push_back(std::move(list));
+}
+
+void ReadShopList(std::string_view bytes, WorkData& data) {
+  RecordList list;
+  list.names = {"Lebensmittel", "Einkaufsmenge"};
+  const std::vector<std::string_view> lines = Lines(bytes);
+  // With keys the list has six columns: the sub-keys, the key, the name, the amount before rounding and the
+  // amount, each amount as its number and its unit.
+  const bool keyed = lines.size() > 1 && lines[1] == "6";
+  if (lines.size() > 2) data.blocks.emplace_back("Einkaufsliste", FieldText(lines[2]));
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const std::vector<std::string_view> cells = Split(lines[i], "\t");
+    if (cells[0] == "Lebensmittel" || cells[0] == "SBLS(n)") continue;  // the column heads
+    const std::size_t name = keyed ? 2 : 0, amount = keyed ? 5 : 1;
+    std::vector<std::string> parts;
+    for (std::size_t c = amount; c < cells.size(); ++c) {
+      std::string part = FieldText(cells[c]);
+      part.erase(0, part.find_first_not_of(' '));
+      part.erase(part.find_last_not_of(' ') + 1);
+      parts.push_back(std::move(part));
+    }
+    list.records.push_back(Record{{{"Lebensmittel", name < cells.size() ? FieldText(cells[name]) : std::string()},
+                                   {"Einkaufsmenge", Joined(parts, " ")}}});
+  }
+  data.lists.push_back(std::move(list));
+}
+
 void ReadKeyLines(std::string_view bytes, WorkData& data) {
   constexpr std::string_view kLongTexts[] = {"di", "tx", "tt"};
   const std::vector<std::string_view> lines = Split(bytes, "\r\n");

@@ -26,6 +26,12 @@ class Letters : public ::testing::Test {
     for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
       fs::copy_file(kLetters / name, work_ / name);
     fs::copy_file(kOwn / "K1STDD.TXT", work_ / "K1STDD.TXT");
+    // The plan export's, the recipe list's and the shopping list's work files, as the Word folder holds them.
+    const fs::path fixtures = kLetters.parent_path();
+    fs::copy_file(fixtures / "plan_export" / "word_plan.TXT", work_ / "plan.TXT");
+    fs::copy_file(fixtures / "plan_export" / "word_plan.PEX", work_ / "plan.PEX");
+    fs::copy_file(kOwn / "K1REZLI.TXT", work_ / "K1REZLI.TXT");
+    fs::copy_file(fixtures / "shop_list" / "SHOPLIST.TXT", work_ / "SHOPLIST.TXT");
     // The recipe document's golden work files, under the name of the recipe they were written for.
     for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
       fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string(kRecipeStem) + extension));
@@ -43,8 +49,8 @@ class Letters : public ::testing::Test {
 }  // namespace
 
 TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
-  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC",
-                           "K1ANSCH6.DOC", "K1ANSCH8.DOC", "K1KLIDAT.DOC", "K1REZ.DOC"};
+  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC", "K1ANSCH6.DOC",
+                           "K1ANSCH8.DOC", "K1KLIDAT.DOC", "K1REZ.DOC",    "K1PLAN.DOC",   "K1REZLI.DOC"};
   for (const char* name : letters) {
     const fs::path document = Letter(name);
     const std::string text = DocumentText(document);
@@ -53,6 +59,12 @@ TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
     if (ReadFile(expected) != text)
       WriteFile(fs::path(quillar_test::kArtifacts) / "letters" / (std::string(name) + ".txt"), text);
   }
+}
+
+// The plan's letters are named after the client of the plan.
+TEST_F(Letters, ThePlanLettersAreNamedAfterThePlansClient) {
+  EXPECT_EQ("K1PLAN Anna Muster.docx", Letter("K1PLAN.DOC").filename());
+  EXPECT_EQ("K1REZLI Anna Muster.docx", Letter("K1REZLI.DOC").filename());
 }
 
 // The office suite reads a finished letter as a letter: its PDF holds the salutation, the address and the

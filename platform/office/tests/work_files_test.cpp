@@ -20,6 +20,14 @@ std::string Chain(const office::WorkData& data, const char* name) {
   return text;
 }
 
+// The first list's records as "first<between>second|" each.
+std::string Listed(const office::WorkData& data, const char* first, const char* between, const char* second) {
+  std::string listed;
+  for (const office::Record& record : data.lists.at(0).records)
+    listed += *record.Field(first) + between + *record.Field(second) + "|";
+  return listed;
+}
+
 }  // namespace
 
 TEST(WorkFiles, TheMergeDataFileGivesItsBlocksWithTheirTextsRestored) {
@@ -143,4 +151,85 @@ TEST(WorkFiles, TheTranscriptionComesBackForEveryByte) {
     EXPECT_EQ(all, office::UntranscribeWordText(text)) << letters;
   }
   EXPECT_EQ("[[<xx>]] [[<ue", office::UntranscribeWordText("[[<xx>]] [[<ue")) << "no code";
+}
+
+// The plan's text table as the plan export writes it for the office program: a record a row, the level rows
+// (week, day, meal) as well as the foods, the nutrient columns with their units in one text.
+TEST(WorkFiles, ThePlanTableGivesARecordARowAndTheClientFromItsExportFile) {
+  const fs::path exports = kLetters.parent_path() / "plan_export";
+  office::WorkData data;
+  office::ReadPlanTable(ReadFile(exports / "word_plan.TXT"), ReadFile(exports / "word_plan.PEX"), data);
+  EXPECT_EQ("Anna Muster", *data.Block("Klient"));
+  EXPECT_EQ("Plan f\xC3\xBCr eine Person, Rezepte werden f\xC3\xBCr die insgesamt ben\xC3\xB6tigte Menge umgerechnet",
+            *data.Block("Planbeschreibung"));
+  ASSERT_EQ(1u, data.lists.size());
+  const std::vector<office::Record>& rows = data.lists[0].records;
+  ASSERT_EQ(7u, rows.size());
+  struct Case {
+    std::size_t row;
+    const char *name, *count, *unit, *amount, *values;
+  };
+  for (const Case& c : {Case{0, "Woche 1", "7", "Tage", "185,0 g", "KH 45,0 g, Prot. 17,5 g, En. o. B. 303,3 kcal"},
+                        Case{1, "15.03.2027", "1", "Tag", "185,0 g", "KH 45,0 g, Prot. 17,5 g, En. o. B. 303,3 kcal"},
+                        Case{2,
+                             "Fr\xC3\xBChst\xC3\xBC"
+                             "ck",
+                             "", "", "175,0 g", "KH 35,0 g, Prot. 17,5 g, En. o. B. 262,7 kcal"},
+                        Case{3, "Weizenmehl", "0", "", "50,0 g", "KH 35,0 g, Prot. 5,0 g, En. o. B. 173,2 kcal"},
+                        Case{6, "Zucker", "0", "", "10,0 g", "KH 10,0 g, Prot. 0,0 g, En. o. B. 40,6 kcal"}}) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(c.name, *rows[c.row].Field("Bezeichnung"));
+    EXPECT_EQ(c.count, *rows[c.row].Field("Anzahl"));
+    EXPECT_EQ(c.unit, *rows[c.row].Field("Einheit"));
+    EXPECT_EQ(c.amount, *rows[c.row].Field("Menge"));
+    EXPECT_EQ(c.values, *rows[c.row].Field("N\xC3\xA4hrwerte"));
+  }
+  // Without the export file the client comes from the table's name column.
+  office::WorkData alone;
+  office::ReadPlanTable(ReadFile(exports / "word_plan.TXT"), "", alone);
+  EXPECT_EQ("Anna Muster", *alone.Block("Klient"));
+  EXPECT_EQ(nullptr, alone.Block("Planbeschreibung"));
+  office::WorkData empty;
+  office::ReadPlanTable("", "", empty);
+  EXPECT_TRUE(empty.lists.at(0).records.empty());
+}
+
+TEST(WorkFiles, TheRecipeListNumbersItsRecipesFromOne) {
+  struct Case {
+    const char* bytes;
+    const char* listed;
+  };
+  const std::string numbered = ReadFile(fs::path(QUILLAR_OFFICE_FIXTURES) / "K1REZLI.TXT");
+  for (const Case& c : {Case{numbered.c_str(), "1 0|2 1|3 2|"},
+                        Case{"R 01 0100001\r\nR 01 0100002\r\n", "1 R 01 0100001|2 R 01 0100002|"}, Case{"", ""}}) {
+    office::WorkData data;
+    office::ReadRecipeList(c.bytes, data);
+    EXPECT_EQ(c.listed, Listed(data, "Nummer", " ", "Rezept")) << c.bytes;
+  }
+}
+
+// The shopping list as the list dialog hands it over: with or without keys (two or six columns), with the
+// column heads or without, a group's separator without an amount.
+TEST(WorkFiles, TheShopListGivesItsHeadingAndAFoodARow) {
+  struct Case {
+    std::string bytes;
+    const char* listed;
+  };
+  const std::string golden = ReadFile(kLetters.parent_path() / "shop_list" / "SHOPLIST.TXT");
+  const Case cases[] = {
+      {golden, "Birne: 347 g|"},
+      {"L.DOC\r\n2\r\nEinkaufsliste\r\n\r\nLebensmittel\tMenge\r\nObst\t   \r\nBirne\t350\tg\r\nMilch\t1,5\tl\r\n",
+       "Obst: |Birne: 350 g|Milch: 1,5 l|"},
+      {"L.DOC\r\n6\r\nEinkaufsliste\r\n\r\nSBLS(n)\tSBLS(E)\tLebensmittel\tM (n)\t  \tM (E)\t  \r\n"
+       "[B 1, B 2]\tB 1\tBirne\t(340\tg)\t350\tg\r\n  \tX 1\tGem\xFCse\t\t \t\t\r\n",
+       "Birne: 350 g|Gem\xC3\xBCse: |"},
+  };
+  for (const Case& c : cases) {
+    office::WorkData data;
+    office::ReadShopList(c.bytes, data);
+    EXPECT_EQ(c.listed, Listed(data, "Lebensmittel", ": ", "Einkaufsmenge")) << c.bytes;
+  }
+  office::WorkData data;
+  office::ReadShopList(golden, data);
+  EXPECT_EQ("Einkaufsliste  f\xC3\xBCr Plan C A0 00000001 Woche f\xC3\xBCr 1 Person", *data.Block("Einkaufsliste"));
 }

@@ -36,9 +36,10 @@ OFFICE_API MergeResult MergeMainDocument(const MergeRequest& request);
 
 // The kinds of work file a main document can name in "Arbeitsdateien", each with its files:
 // "seriendaten FILE" (the merge data file), "werte DATA INDEX" (the value files), "formular FILE" (the
-// form table), "kundendaten FILE" (a client's key lines) and "rezept" (the five files of the request's
-// recipe), parted by ";". A file is named without folder:
-// it is read from the work folder.
+// form table), "kundendaten FILE" (a client's key lines), "plan TABLE EXPORT" (the plan's text table and
+// its export file), "rezeptliste FILE" (the plan's recipes), "einkaufsliste FILE" (the shopping list) and
+// "rezept" (the five files of the request's recipe), parted by ";". A file is named without folder: it is
+// read from the work folder.
 
 // Starts the office program (a host path) with the document (a system path) as its argument, never
 // through a shell, and watches it from the message loop: when it ends with a failure, a box names the

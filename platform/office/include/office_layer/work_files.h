@@ -63,6 +63,19 @@ struct RecipeFiles {
 };
 OFFICE_API void ReadRecipeFiles(const RecipeFiles& files, WorkData& data);
 
+// The plan's text table (plan.TXT of the plan export, a head line of column names, a line of units, a row a
+// line, "[(n)]" marking a level's row and "Q" a food's) with its export file (.PEX: the client's name, the
+// plan's description): the blocks «Klient» and «Planbeschreibung» and one list, a record a row, of
+// «Bezeichnung», «Anzahl», «Einheit», «Menge» (with its unit) and «Nährwerte» (the nutrient columns in one
+// text, "KH 45,0 g, Prot. 17,5 g").
+OFFICE_API void ReadPlanTable(std::string_view table, std::string_view plan_export, WorkData& data);
+// The plan's recipe list (K1REZLI.TXT, a recipe a line): the list of «Nummer» (from 1) and «Rezept».
+OFFICE_API void ReadRecipeList(std::string_view bytes, WorkData& data);
+// The shopping list (SHOPLIST.TXT: the document's name, the column count, the list's heading, a blank line,
+// the column heads, a food a line): the block «Einkaufsliste» (the heading) and the list of «Lebensmittel»
+// and «Einkaufsmenge»; a group's separator is a food without amount.
+OFFICE_API void ReadShopList(std::string_view bytes, WorkData& data);
+
 // The transcription of texts for the word processor: with letters, the accented letters of Windows-1252
 // become bracket codes ("ü" is "[[<ue>]]"); ";" always becomes "[[<kk>>]]". Works on Windows-1252 bytes.
 OFFICE_API void TranscribeWordText(std::string& text, bool letters);
