@@ -81,8 +81,8 @@ class CatalogChange {
     result_ = server_.Run(nested_ ? "SAVEPOINT catalog" : "BEGIN", "Katalog");
     PgResult ignored;
     if (!result_)
-      result_ = server_.Run("SELECT pg_advisory_xact_lock($1, -1)", {PgText(std::to_string(kLockSpace))}, ignored,
-                            "Katalog");
+      result_ =
+          server_.Run("SELECT pg_advisory_xact_lock($1, -1)", {PgText(std::to_string(kLockSpace))}, ignored, "Katalog");
   }
   ~CatalogChange() {
     if (!done_) server_.Run(nested_ ? "ROLLBACK TO SAVEPOINT catalog" : "ROLLBACK", "Katalog");
@@ -206,8 +206,12 @@ Result PgServer::Connect(const ServerSettings& settings) {
   if (settings.database.empty() || settings.data_folder.empty()) return Fail(code::invalid_parameter, "Server");
   // Only what the settings name; the password comes from libpq's password file or environment.
   const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", nullptr};
-  const char* values[] = {settings.host.c_str(), settings.port.c_str(), settings.database.c_str(),
-                          settings.user.c_str(), "quillar",           "UTF8",
+  const char* values[] = {settings.host.c_str(),
+                          settings.port.c_str(),
+                          settings.database.c_str(),
+                          settings.user.c_str(),
+                          "quillar",
+                          "UTF8",
                           nullptr};
   std::unique_ptr<PgServer> server(new PgServer);
   server->conn_ = PQconnectdbParams(keys, values, 0);
@@ -251,10 +255,14 @@ Result PgServer::Failure(const PGresult* result, const std::string& context) {
   const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
   if (unit_open) unit_failed = true;
   Result code = code::file_error;
-  if (sqlstate == "23505") code = code::key_violation;
-  else if (sqlstate == "42P01") code = code::table_not_found;
-  else if (sqlstate == "55P03" || sqlstate == "40001" || sqlstate == "40P01") code = code::locked;
-  else if (sqlstate.rfind("22", 0) == 0 || sqlstate.rfind("23", 0) == 0) code = code::invalid_parameter;
+  if (sqlstate == "23505")
+    code = code::key_violation;
+  else if (sqlstate == "42P01")
+    code = code::table_not_found;
+  else if (sqlstate == "55P03" || sqlstate == "40001" || sqlstate == "40P01")
+    code = code::locked;
+  else if (sqlstate.rfind("22", 0) == 0 || sqlstate.rfind("23", 0) == 0)
+    code = code::invalid_parameter;
   return Fail(code, context + ": " + message, state ? static_cast<std::int32_t>(std::strtol(state, nullptr, 36)) : 0);
 }
 
@@ -321,7 +329,8 @@ Result PgTable::Load(bool exclusive) {
   // The table's users hold its lock shared, an exclusive user alone; a session's lock ends with it.
   PgResult taken;
   const std::vector<PgParam> key = {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))};
-  const std::string take = exclusive ? "SELECT pg_try_advisory_lock($1, $2)" : "SELECT pg_try_advisory_lock_shared($1, $2)";
+  const std::string take =
+      exclusive ? "SELECT pg_try_advisory_lock($1, $2)" : "SELECT pg_try_advisory_lock_shared($1, $2)";
   if (Result r = server.Run(take, key, taken, name_)) return r;
   if (!taken.rows() || !taken.Integer(0, 0)) return Fail(code::sharing_violation, name_);
   locked_ = true;

@@ -65,8 +65,7 @@ class PgServer {
 
   const std::string& data_folder() const { return data_folder_; }
   // Runs a statement with its values, prepared at the first use of its text; rows come in binary.
-  Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
-             const std::string& context);
+  Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
   bool InTransaction() const;
 

@@ -307,7 +307,11 @@ inline void RefusesASecondRecordOfOneKeyAndOrdersTextsByTheirBytes() {
   EXPECT_EQ(1u, count);
   // Windows-1252 byte order: "\x80" (the euro sign) before "\xE4", both after every ASCII letter.
   for (const char* name : {"\xE4", "\x80", "z", "It's \\ \"x\""}) ASSERT_EQ(0, Add(*cursor, name, 2));
-  EXPECT_EQ("It's \\ \"x\"2 k1 z2 \x80" "2 \xE4" "2 ", Walk(*cursor));
+  EXPECT_EQ(
+      "It's \\ \"x\"2 k1 z2 \x80"
+      "2 \xE4"
+      "2 ",
+      Walk(*cursor));
 }
 
 struct CursorCase {

@@ -15,7 +15,7 @@ struct ServerSettings {
   std::string host;  // a host name, or a Unix socket folder (starts with "/")
   std::string port;  // empty: libpq's default
   std::string database;
-  std::string user;  // the password comes from libpq's password file or its environment only
+  std::string user;         // the password comes from libpq's password file or its environment only
   std::string data_folder;  // host path: the tables directly in it live on the server
 };
 

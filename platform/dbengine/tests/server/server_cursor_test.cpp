@@ -30,7 +30,8 @@ TEST_F(ServerTables, LiveOnTheServerWhileTheTemporaryOnesStayLocalFiles) {
   ASSERT_EQ(0, CreateTable(local, ClientDef(), false));
   EXPECT_TRUE(std::filesystem::exists(local));
 
-  EXPECT_EQ(code::table_not_found, OpenTable(DataPath("FEHLT.DB"), "", {}, *std::make_unique<std::unique_ptr<Cursor>>()));
+  EXPECT_EQ(code::table_not_found,
+            OpenTable(DataPath("FEHLT.DB"), "", {}, *std::make_unique<std::unique_ptr<Cursor>>()));
 }
 
 TEST_F(ServerTables, ValuesAndNamesNeverBecomeStatementText) {
@@ -116,16 +117,16 @@ TEST_F(ServerTables, AUnitOfWorkIsOneTransactionWithItsMark) {
 TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
   PlainConnection look(database());
   auto held_by_others = [&] {
-    return look.Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = " +
-                      std::to_string(0x5155) + " AND granted");
+    return look.Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND " + kThisDatabase +
+                      " AND classid = " + std::to_string(0x5155));
   };
   bool entered = false;
   ASSERT_EQ(0, TryEnterServerLock("A", entered));
   ASSERT_TRUE(entered);
   ASSERT_EQ(0, TryEnterServerLock("A", entered));
   EXPECT_TRUE(entered) << "a second writable cursor of the workstation adds an entry";
-  const std::string key_a = look.Value("SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND classid = " +
-                                       std::to_string(0x5155));
+  const std::string key_a = look.Value("SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND " + kThisDatabase +
+                                       " AND classid = " + std::to_string(0x5155));
   ASSERT_EQ(0, LeaveServerLock("A"));
   EXPECT_EQ("1", held_by_others()) << "one entry left";
   {

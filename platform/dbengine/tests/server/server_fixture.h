@@ -54,6 +54,9 @@ inline std::string ServerFolder() {
   return folder;
 }
 
+// The condition on pg_locks for the locks of the connection's database: the tests share the server.
+inline const std::string kThisDatabase = "database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+
 // A connection of the test's own beside the engine's (another workstation's, a look at the server).
 struct PlainConnection {
   explicit PlainConnection(const std::string& database) {
