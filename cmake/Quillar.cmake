@@ -140,14 +140,19 @@ endfunction()
 
 # One GoogleTest program for a folder's tests/, each test in a fresh data root.
 function(quillar_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  # FOLDER: where the sources are (tests/ unless named); TEST_PROPERTIES: more properties of every test.
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;TEST_PROPERTIES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
   quillar_test_paths(${target})
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                               ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest quillar_test_main)
   target_compile_options(${target} PRIVATE ${QUILLAR_WARNINGS})
   quillar_build_speed(${target} TEST)
@@ -156,7 +161,7 @@ function(quillar_tests target)
   add_dependencies(${target} quillar_test_launcher)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${QUILLAR_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${QUILLAR_TEST_ENVIRONMENT}" ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # A fuzz target of a folder: fuzz/<name>_fuzz.cpp, its stored seeds in fuzz/<name>/seeds/ and one

@@ -6,6 +6,7 @@
 #include "core/multi_user_lock.h"
 #include "dbengine/cursor.h"
 #include "dbengine/query.h"
+#include "dbengine/server.h"
 #include "dbengine/unit_of_work.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
@@ -32,6 +33,23 @@ std::string QueryTablePath(const std::string& path) {
   return framework::HostPath(path);
 }
 
+// A practice with several workstations keeps the tables of ":DATEN:" on its database server: connected
+// before the first table opens. The tables must never fall back to local files the others do not see.
+dbengine::Result UseDatabaseServer() {
+  char host[256] = {}, port[256] = {}, database[256] = {}, user[256] = {};
+  if (!KTGetDatabaseServer(host, port, database, user) || dbengine::ServerInUse()) return dbengine::code::ok;
+  char folder[261] = {};
+  KTGetAliasPath(":DATEN:", folder);
+  if (!folder[0]) return dbengine::Fail(dbengine::code::invalid_parameter, ":DATEN:");
+  dbengine::ServerSettings settings;
+  settings.host = host;
+  settings.port = port;
+  settings.database = database;
+  settings.user = user;
+  settings.data_folder = framework::HostPath(folder);
+  return dbengine::UseServer(settings);
+}
+
 }  // namespace
 
 BOOL& BDECheckingSwitch() {
@@ -50,6 +68,7 @@ CBDEDatabase& CBDEDatabase::Instance() {
 }
 
 BOOL CBDEDatabase::OpenDatabase() {
+  if (!database_open_ && !Check(UseDatabaseServer())) return 0;
   if (!database_open_) database_open_ = Check(dbengine::OpenDatabase(database_));
   // The reads a pass of the event loop began end when the loop goes idle, so that a form that holds a
   // record object for an hour never blocks the other program's writes.
@@ -91,6 +110,7 @@ BOOL CBDEDatabase::Close() {
     Check(dbengine::CloseSession(session_));
     session_ = 0;
   }
+  dbengine::LeaveServer();
   if (!engine_started_) return 0;
   engine_started_ = 0;
   return Check(dbengine::ExitEngine());
@@ -104,6 +124,7 @@ void CBDEDatabase::CloseSpezial() {
     database_open_ = 0;
     database_ = 0;
   }
+  dbengine::LeaveServer();
   if (engine_started_) {
     dbengine::ExitEngine();
     engine_started_ = 0;

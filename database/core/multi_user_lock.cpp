@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dbengine/server.h"
 #include "framework/ansi_literal.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
@@ -88,28 +89,22 @@ bool DropStale(std::vector<Entry>& entries, const std::string& machine_id) {
 
 }  // namespace
 
-bool MultiUserLock::Enter(const std::string& host_path, const std::string& machine_id, long process_id) {
+namespace {
+
+enum class Attempt { taken, busy, failed };
+
+// Polls until the lock is taken (true) or an attempt failed or the user stopped the wait (false, both
+// reported): the bar after six polls of 200 ms, one step a second.
+template <typename Try>
+bool WaitFor(Try try_once) {
   int polls = 0;
   int scale = 500;
   bool bar = false;
   for (;;) {
-    {
-      LockedFile file(host_path);
-      if (!file.ok()) {
-        E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
-        return false;
-      }
-      std::vector<Entry> entries = file.Read();
-      const bool dropped = DropStale(entries, machine_id);
-      if (entries.empty() || entries.front().machine == machine_id) {
-        entries.push_back({machine_id, process_id});
-        const bool written = file.Write(entries);
-        if (written) Held().push_back({host_path, machine_id, process_id});
-        if (bar) KDProgressBarDestroy();
-        if (!written) E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
-        return written;
-      }
-      if (dropped) file.Write(entries);
+    const Attempt attempt = try_once();
+    if (attempt != Attempt::busy) {
+      if (bar) KDProgressBarDestroy();
+      return attempt == Attempt::taken;
     }
     if (!bar && polls > 5) {
       KDProgressBarInit(KTGetPlanHwnd(), 0, "Bitte warten",
@@ -131,6 +126,46 @@ bool MultiUserLock::Enter(const std::string& host_path, const std::string& machi
     ::usleep(200 * 1000);
   }
 }
+
+}  // namespace
+
+bool MultiUserLock::Enter(const std::string& host_path, const std::string& machine_id, long process_id) {
+  return WaitFor([&] {
+    LockedFile file(host_path);
+    if (!file.ok()) {
+      E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
+      return Attempt::failed;
+    }
+    std::vector<Entry> entries = file.Read();
+    const bool dropped = DropStale(entries, machine_id);
+    if (entries.empty() || entries.front().machine == machine_id) {
+      entries.push_back({machine_id, process_id});
+      if (!file.Write(entries)) {
+        E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, host_path.c_str());
+        return Attempt::failed;
+      }
+      Held().push_back({host_path, machine_id, process_id});
+      return Attempt::taken;
+    }
+    if (dropped) file.Write(entries);
+    return Attempt::busy;
+  });
+}
+
+bool MultiUserLock::EnterServer(const std::string& machine_id) {
+  return WaitFor([&] {
+    bool entered = false;
+    if (const dbengine::Result result = dbengine::TryEnterServerLock(machine_id, entered)) {
+      dbengine::ErrorInfo info;
+      dbengine::GetErrorInfo(info);
+      E1("Z_BDE", "CBDETCursor::EnterMultiUserLock", 200, (dbengine::Message(result) + " " + info.context[0]).c_str());
+      return Attempt::failed;
+    }
+    return entered ? Attempt::taken : Attempt::busy;
+  });
+}
+
+void MultiUserLock::LeaveServer(const std::string& machine_id) { dbengine::LeaveServerLock(machine_id); }
 
 void MultiUserLock::Leave(const std::string& host_path, const std::string& machine_id, long process_id) {
   auto& held = Held();

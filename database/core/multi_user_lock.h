@@ -3,6 +3,7 @@
 // writable cursor is open; another workstation waits. The file holds one line "machine-id process-id" per
 // writable use, the first line holds the lock. Test and append happen under an exclusive flock of the
 // file; lines of this machine whose process is gone are dropped, so a crashed program blocks nobody.
+// With the tables on a database server the lock is held there instead (EnterServer).
 
 #include <string>
 
@@ -15,6 +16,11 @@ class MultiUserLock {
   static bool Enter(const std::string& host_path, const std::string& machine_id, long process_id);
   // Removes this process's last entry; other workstations' entries stay.
   static void Leave(const std::string& host_path, const std::string& machine_id, long process_id);
+
+  // The same lock of a practice whose tables live on a database server: an entry is a share of the
+  // machine id's lock in this process's server session, which ends with the process however it ends.
+  static bool EnterServer(const std::string& machine_id);
+  static void LeaveServer(const std::string& machine_id);
 
   // Removes every entry this process still holds (the process is about to end).
   static void LeaveAll();

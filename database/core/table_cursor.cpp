@@ -8,6 +8,7 @@
 
 #include "core/bde_database.h"
 #include "core/multi_user_lock.h"
+#include "dbengine/server.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
 
@@ -84,7 +85,8 @@ void CBDETCursor::EnterMultiUserLock() {
   if (!open_ || !writable_ || !KTIsMultiUser()) return;
   char machine[256] = {};
   if (!KTGetMachineId(machine) || !machine[0]) return;
-  locked_ = MultiUserLock::Enter(MultiUserLock::File(), machine, getpid());
+  locked_ = dbengine::ServerInUse() ? MultiUserLock::EnterServer(machine)
+                                    : MultiUserLock::Enter(MultiUserLock::File(), machine, getpid());
 }
 
 void CBDETCursor::LeaveMultiUserLock() {
@@ -92,7 +94,10 @@ void CBDETCursor::LeaveMultiUserLock() {
   locked_ = 0;
   char machine[256] = {};
   KTGetMachineId(machine);
-  MultiUserLock::Leave(MultiUserLock::File(), machine, getpid());
+  if (dbengine::ServerInUse())
+    MultiUserLock::LeaveServer(machine);
+  else
+    MultiUserLock::Leave(MultiUserLock::File(), machine, getpid());
 }
 
 BOOL CBDETCursor::First() {

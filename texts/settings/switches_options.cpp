@@ -284,6 +284,21 @@ TAMSIL_API LONG KTGetMachineId(char* out) {
 TAMSIL_API LONG KTIsMultiUser() {
   return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG { return tamsil::Settings().hasMachineId; });
 }
+TAMSIL_API LONG KTGetDatabaseServer(char* host, char* port, char* database, char* user) {
+  return win::GuardExport(kTamsilModule, __func__, LONG{0}, [&]() -> LONG {
+    const char* keys[] = {"host", "port", "database", "user"};
+    char* outs[] = {host, port, database, user};
+    CString values[4];
+    for (int i = 0; i < 4; ++i) {
+      values[i] = tamsil::ReadStringKey("server", keys[i]);
+      if (!outs[i]) continue;
+      const int length = values[i].GetLength() < 255 ? values[i].GetLength() : 255;
+      std::memcpy(outs[i], values[i].c_str(), static_cast<size_t>(length));
+      outs[i][length] = '\0';
+    }
+    return tamsil::Settings().hasMachineId && !values[2].IsEmpty() ? 1 : 0;
+  });
+}
 
 // ---- key types and provider codes ----
 TAMSIL_API const char* KTGetTypeClient() {

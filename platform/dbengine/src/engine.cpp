@@ -10,6 +10,7 @@
 #include "dbengine/cursor.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
+#include "pg_cursor.h"
 #include "sqlite_cursor.h"
 #include "sqlite_table.h"
 #include "unit_registry.h"
@@ -173,6 +174,8 @@ Result OpenTable(const std::string& path, const std::string& driver, OpenMode mo
     return detail::OpenDbase(canonical, cursor);
   }
   if (!driver.empty() && !framework::EqualsNoCaseAnsi(driver, "PARADOX")) return Fail(code::invalid_parameter, driver);
+  if (const std::string name = detail::ServerTableName(canonical); !name.empty())
+    return detail::OpenServerTable(name, mode.read_only, mode.exclusive, cursor);
   std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
   if (file && mode.exclusive) return Fail(code::sharing_violation, path);
   if (!file)
@@ -185,6 +188,8 @@ Result OpenTable(const std::string& path, const std::string& driver, OpenMode mo
 Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
   const std::string canonical = detail::CanonicalPath(path);
   if (Result r = Validate(def, canonical)) return r;
+  if (const std::string name = detail::ServerTableName(canonical); !name.empty())
+    return detail::PgTable::Create(name, def, replace);
   std::error_code error;
   if (std::filesystem::exists(canonical, error)) {
     if (!replace) return Fail(code::file_error, canonical + " besteht bereits");
@@ -218,6 +223,7 @@ Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
 
 Result DeleteTable(const std::string& path) {
   const std::string canonical = detail::CanonicalPath(path);
+  if (const std::string name = detail::ServerTableName(canonical); !name.empty()) return detail::PgTable::Delete(name);
   std::error_code error;
   if (!std::filesystem::exists(canonical, error)) return Fail(code::table_not_found, canonical);
   return RemoveUnused(canonical);
@@ -227,6 +233,7 @@ Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
   count = 0;
   if (!Started()) return Fail(code::not_initialised, path);
   const std::string canonical = detail::CanonicalPath(path);
+  if (!detail::ServerTableName(canonical).empty()) return code::ok;  // no change mark on the server yet
   std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
   if (!file)
     if (Result r = detail::TableFile::Open(canonical, false, file)) return r;
@@ -235,6 +242,9 @@ Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
   return code::ok;
 }
 
-void ReleaseReadLocks() { detail::TableFile::ReleaseAll(); }
+void ReleaseReadLocks() {
+  detail::TableFile::ReleaseAll();
+  if (detail::PgServer* server = detail::PgServer::Get()) server->Stale();  // other workstations' writes show
+}
 
 }  // namespace dbengine

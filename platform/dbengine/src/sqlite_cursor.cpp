@@ -28,11 +28,6 @@ namespace {
 
 using Term = SqliteCursor::Term;
 
-bool SameValue(const Record::Value& a, const Record::Value& b) {
-  if (a.blank || b.blank) return a.blank == b.blank;
-  return a.number == b.number && a.real == b.real && a.bytes == b.bytes;
-}
-
 std::string ColumnOf(const Term& term) { return term.field ? Column(term.field) : std::string("rowid"); }
 
 void And(std::string& condition, const std::string& sql) { condition += condition.empty() ? sql : " AND " + sql; }
@@ -147,10 +142,7 @@ void SqliteCursor::BuildRange() {
   search_sql_.clear();
   if (!has_range_) return;
   // Leading fields fixed to one value become equalities, which the index serves best.
-  std::size_t fixed = 0;
-  while (fixed < low_.size() && fixed < high_.size() && !low_[fixed].value.blank &&
-         SameValue(low_[fixed].value, high_[fixed].value))
-    ++fixed;
+  const std::size_t fixed = FixedTerms(low_, high_);
   for (std::size_t i = 0; i < fixed; ++i) {
     And(range_sql_, Column(low_[i].field) + " = ?");
     range_binds_.push_back(low_[i]);
@@ -477,45 +469,17 @@ Result SqliteCursor::SearchKey(const Record& key, std::uint16_t fields, Record* 
 
 Result SqliteCursor::SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
                               std::uint16_t high_partial) {
-  const std::size_t partial_field = fields;  // key position (0-based) of the partly compared field
-  if (fields > key_fields_.size() || ((low_partial || high_partial) && partial_field >= key_fields_.size()))
-    return Fail(code::invalid_parameter, file_->path());
+  std::vector<Term> low_terms, high_terms;
+  const Result result = RangeBounds(*layout_, key_fields_, low, high, fields, low_partial, high_partial, low_terms,
+                                    high_terms, file_->path());
+  if (result == code::invalid_parameter) return result;
   ReleaseStatement();
-  low_.clear();
-  high_.clear();
-  for (std::uint16_t i = 0; i < fields; ++i) {
-    low_.push_back({key_fields_[i], low.value(key_fields_[i])});
-    high_.push_back({key_fields_[i], high.value(key_fields_[i])});
-  }
-  if (low_partial || high_partial) {
-    const std::uint16_t field = key_fields_[partial_field];
-    const FieldDesc& desc = layout_->fields[field - 1];
-    if (!desc.IsText()) {
-      has_range_ = false;
-      low_.clear();
-      high_.clear();
-      BuildRange();
-      return Fail(code::invalid_field_type, desc.name);
-    }
-    // A text that begins with the high prefix lies at or below the prefix filled up with the last byte.
-    if (low_partial) {
-      Term term{field, low.value(field)};
-      if (term.value.bytes.size() > low_partial) term.value.bytes.resize(low_partial);
-      term.value.blank = term.value.bytes.empty();
-      low_.push_back(term);
-    }
-    if (high_partial) {
-      Term term{field, high.value(field)};
-      if (term.value.bytes.size() > high_partial) term.value.bytes.resize(high_partial);
-      term.value.bytes.resize(std::max<std::size_t>(desc.width, term.value.bytes.size()), '\xFF');
-      term.value.blank = false;
-      high_.push_back(term);
-    }
-  }
-  has_range_ = !low_.empty() || !high_.empty();
+  low_ = std::move(low_terms);
+  high_ = std::move(high_terms);
+  has_range_ = !result && (!low_.empty() || !high_.empty());
   BuildRange();
-  place_ = Place::begin;
-  return code::ok;
+  if (!result) place_ = Place::begin;
+  return result;
 }
 
 Result SqliteCursor::ResetRange() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbengine/cursor.h"
+#include "key_range.h"
 #include "sqlite_table.h"
 
 namespace dbengine::detail {
@@ -36,10 +37,7 @@ class SqliteCursor final : public Cursor {
 
   void ReleaseStatement();
 
-  struct Term {
-    std::uint16_t field;  // 0: the row id
-    Record::Value value;
-  };
+  using Term = KeyTerm;
 
  private:
   enum class Place { begin, on, between, end };

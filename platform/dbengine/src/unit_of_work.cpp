@@ -1,9 +1,12 @@
 #include "dbengine/unit_of_work.h"
 
+#include <algorithm>
 #include <map>
 
 #include "dbengine/cursor.h"
+#include "dbengine/server.h"
 #include "framework/ansi_literal.h"
+#include "pg_table.h"
 #include "sqlite_cursor.h"
 #include "sqlite_table.h"
 #include "unit_registry.h"
@@ -16,6 +19,7 @@ struct UnitOfWork::State {
   std::map<std::string, std::shared_ptr<detail::TableFile>> views;
   bool open = true;
   bool marked = false;
+  bool server = false;  // the unit's tables live on the server: one transaction there
 };
 
 namespace detail {
@@ -42,6 +46,12 @@ namespace {
 // rolled back, and the unit's views told that their files changed.
 void RollBack(UnitOfWork::State& state) {
   if (!state.open) return;
+  if (state.server) {
+    detail::RollbackServerUnit();
+    state.open = false;
+    if (detail::ActiveUnit() == &state) detail::ActiveUnit() = nullptr;
+    return;
+  }
   detail::TableFile::ReleaseAll();
   // The failure that led here stays the one reported.
   const detail::Statement rollback(state.connection->db, "ROLLBACK");
@@ -90,6 +100,16 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   if (paths.empty()) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Tabellen");
   if (paths.size() > 10) return Fail(code::too_many_files, "Arbeitsschritt");
   auto state = std::make_unique<State>();
+  const auto on_server = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return OnServer(p); });
+  if (on_server) {
+    if (on_server != static_cast<std::ptrdiff_t>(paths.size()))
+      return Fail(code::invalid_parameter, "Arbeitsschritt über Server und lokale Tabellen"_ansi);
+    if (Result r = detail::BeginServerUnit()) return r;
+    state->server = true;
+    detail::ActiveUnit() = state.get();
+    unit.reset(new UnitOfWork(std::move(state)));
+    return code::ok;
+  }
   state->connection = std::make_shared<detail::UnitConnection>();
   int n = 0;
   for (const std::string& path : paths) {
@@ -118,6 +138,11 @@ UnitOfWork::~UnitOfWork() {
 
 Result UnitOfWork::Commit() {
   if (!state_->open) return Fail(code::invalid_parameter, "Arbeitsschritt beendet");
+  if (state_->server) {
+    state_->open = false;
+    detail::ActiveUnit() = nullptr;
+    return detail::CommitServerUnit();
+  }
   if (state_->connection->failed) {
     RollBack(*state_);
     return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
@@ -144,6 +169,11 @@ Result UnitOfWork::Rollback() {
 
 Result UnitOfWork::Mark() {
   if (!state_->open || state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
+  if (state_->server) {
+    if (Result r = detail::MarkServerUnit()) return r;
+    state_->marked = true;
+    return code::ok;
+  }
   if (Result r = detail::Run(state_->connection->db, "SAVEPOINT mark", "Arbeitsschritt")) return r;
   state_->marked = true;
   return code::ok;
@@ -152,6 +182,11 @@ Result UnitOfWork::Mark() {
 Result UnitOfWork::KeepMark() {
   if (!state_->open || !state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
   state_->marked = false;
+  if (state_->server) {
+    const Result r = detail::KeepServerMark();
+    if (r) RollBack(*state_);
+    return r;
+  }
   if (Result r = detail::Run(state_->connection->db, "RELEASE mark", "Arbeitsschritt")) {
     RollBack(*state_);
     return r;
@@ -162,6 +197,11 @@ Result UnitOfWork::KeepMark() {
 Result UnitOfWork::BackToMark() {
   if (!state_->open || !state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
   state_->marked = false;
+  if (state_->server) {
+    const Result r = detail::BackToServerMark();
+    if (r) RollBack(*state_);
+    return r;
+  }
   sqlite3* db = state_->connection->db;
   // No statement of the unit may be stepping while its rows are taken back.
   for (auto& [path, view] : state_->views) view->EndRead();

@@ -213,6 +213,10 @@ TAMSIL_API char* KTGetNTOZMPlanDumpfilePlusText(char* out, const char* text);
 // The machine id into a 256-byte buffer: 1 when the settings name one.
 TAMSIL_API LONG KTGetMachineId(char* out);
 TAMSIL_API LONG KTIsMultiUser();
+// The database server of a practice with several workstations, section "server" of the settings (keys
+// "host": a host name or socket folder, "port", "database", "user"; never a password), each into a
+// 256-byte buffer: 1 when the settings name a machine id and a database, else 0 (the tables stay files).
+TAMSIL_API LONG KTGetDatabaseServer(char* host, char* port, char* database, char* user);
 // Fonts of the grids: 1 for a null pointer, else the use-standard flag; decoded is 1 when a stored font
 // was put into the record. The setters store the record (when given), then the flag.
 TAMSIL_API LONG KTGetFontVerzStddGridUse(LONG* decoded, LOGFONT* font);

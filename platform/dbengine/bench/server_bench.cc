@@ -1,0 +1,253 @@
+// The server back end's cursor against plain libpq doing the same work on the same server table (the same
+// prepared statements' kind, the same binary rows decoded into the same values): a walk of 15,000 rows, key
+// searches, range counts and inserts. Each pair runs five times, the sides taking turns at going first, and
+// prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name> <cursor / plain>"; then the
+// practice's two goals, a keystroke search on 15,000 foods ("ms keystroke_search") and the loading of a
+// 500-row protocol ("ms protocol_load"). It starts a test server of its own on a Unix socket. (A .cc file,
+// so that the library's source glob leaves it out.)
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/dbengine.h"
+#include "dbengine/server.h"
+
+namespace {
+
+constexpr int kRows = 15000;
+constexpr int kRuns = 5;
+constexpr int kSearches = 500;
+constexpr int kCounts = 200;
+constexpr int kInserts = 200;
+constexpr int kProtocolRows = 500;
+
+std::string Name(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "N%06d", i);
+  return text;
+}
+
+// Name alpha 40 (1), Nr int32 (2), Wert float (3), Kunde int32 (4); key (Name, Nr); index Kunde.
+dbengine::TableDef Def() {
+  using dbengine::FieldType;
+  using dbengine::MakeField;
+  dbengine::TableDef def;
+  def.fields = {MakeField("Name", FieldType::alpha, 40), MakeField("Nr", FieldType::int32),
+                MakeField("Wert", FieldType::float64), MakeField("Kunde", FieldType::int32)};
+  def.key = {1, 2};
+  def.indexes = {{"Kunde", {4}, false}};
+  return def;
+}
+
+double Ms(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Pair(const char* name, const std::function<void()>& cursor, const std::function<void()>& plain) {
+  std::vector<double> a, b;
+  for (int run = 0; run < kRuns; ++run) {
+    if (run % 2) {
+      b.push_back(Ms(plain));
+      a.push_back(Ms(cursor));
+    } else {
+      a.push_back(Ms(cursor));
+      b.push_back(Ms(plain));
+    }
+  }
+  std::printf("ms %s_cursor %.2f\nms %s_plain %.2f\nratio %s %.2f\n", name, Median(a), name, Median(b), name,
+              Median(a) / Median(b));
+}
+
+// A plain connection: prepared statements, binary rows, every value decoded as the cursor does.
+struct Plain {
+  PGconn* conn = nullptr;
+  std::string table;
+  ~Plain() { PQfinish(conn); }
+  void Prepare(const char* name, const std::string& sql) { PQclear(PQprepare(conn, name, sql.c_str(), 0, nullptr)); }
+  PGresult* Exec(const char* name, std::vector<std::string> values) {
+    std::vector<const char*> pointers;
+    std::vector<int> lengths, formats;
+    for (const std::string& value : values) {
+      pointers.push_back(value.data());
+      lengths.push_back(static_cast<int>(value.size()));
+      formats.push_back(0);
+    }
+    return PQexecPrepared(conn, name, static_cast<int>(values.size()), pointers.data(), lengths.data(), formats.data(),
+                          1);
+  }
+};
+
+// What the cursor does with each row: every field into a value.
+long Decode(PGresult* result) {
+  long sum = 0;
+  std::string text;
+  for (int row = 0; row < PQntuples(result); ++row)
+    for (int column = 0; column < PQnfields(result); ++column) {
+      const char* data = PQgetvalue(result, row, column);
+      text.assign(data, PQgetlength(result, row, column));
+      sum += static_cast<long>(text.size());
+    }
+  return sum;
+}
+
+}  // namespace
+
+int main() {
+  const char* root = std::getenv("QUILLAR_ROOT");
+  const std::string folder = std::string(root ? root : "/tmp") + "/data";
+  std::filesystem::create_directories(folder);
+  const std::string info = folder + "/pg-info";
+  if (std::system((std::string(QUILLAR_PG_TEST_SERVER) + " start " + info + " >/dev/null").c_str()) != 0) return 1;
+  std::string socket;
+  std::getline(std::ifstream(info), socket);
+  if (socket.empty()) {
+    std::fprintf(stderr, "no PostgreSQL server binary\n");
+    return 1;
+  }
+  dbengine::InitEngine();
+  dbengine::ServerSettings settings{socket, "", "postgres", "quillar", folder};
+  if (dbengine::UseServer(settings)) return 1;
+  const std::string path = folder + "/BENCH.DB";
+  dbengine::CreateTable(path, Def(), true);
+  std::unique_ptr<dbengine::Cursor> cursor;
+  dbengine::OpenTable(path, "", {}, cursor);
+  {
+    std::unique_ptr<dbengine::UnitOfWork> unit;
+    dbengine::UnitOfWork::Begin({path}, unit);
+    dbengine::Record record = cursor->NewRecord();
+    for (int i = 0; i < kRows; ++i) {
+      dbengine::PutText(record, 1, Name(i * 7919 % kRows) + " Lebensmittel");
+      dbengine::PutInt(record, 2, i);
+      dbengine::PutDouble(record, 3, i * 0.5);
+      dbengine::PutInt(record, 4, i % (kRows / kProtocolRows));
+      cursor->Insert(record);
+    }
+    unit->Commit();
+  }
+  Plain plain;
+  const char* keys[] = {"host", "dbname", "user", nullptr};
+  const char* values[] = {socket.c_str(), "postgres", "quillar", nullptr};
+  plain.conn = PQconnectdbParams(keys, values, 0);
+  PGresult* id = PQexec(plain.conn, "SELECT id FROM quillar_tables WHERE name = 'BENCH.DB'");
+  plain.table = std::string("t") + PQgetvalue(id, 0, 0);
+  PQclear(id);
+  const std::string select = "SELECT rid,f1,f2,f3,f4 FROM " + plain.table;
+  plain.Prepare("walk", select + " ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid");
+  plain.Prepare("search", select + " WHERE f1 = $1 ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid LIMIT 1");
+  plain.Prepare("count", "SELECT count(*) FROM " + plain.table + " WHERE f4 = $1");
+  plain.Prepare("insert", "INSERT INTO " + plain.table + "(f1,f2,f3,f4) VALUES($1,$2,$3,$4) RETURNING rid");
+  plain.Prepare("delete", "DELETE FROM " + plain.table + " WHERE f2 >= $1");
+
+  dbengine::Record record = cursor->NewRecord();
+  Pair(
+      "walk",
+      [&] {
+        cursor->SetToBegin();
+        while (cursor->Next(&record) == 0) {
+        }
+      },
+      [&] {
+        PGresult* rows = plain.Exec("walk", {});
+        Decode(rows);
+        PQclear(rows);
+      });
+  dbengine::Record key = cursor->NewRecord();
+  Pair(
+      "search",
+      [&] {
+        for (int i = 0; i < kSearches; ++i) {
+          dbengine::PutText(key, 1, Name(i * 31 % kRows) + " Lebensmittel");
+          cursor->SearchKey(key, 1, &record);
+        }
+      },
+      [&] {
+        for (int i = 0; i < kSearches; ++i) {
+          PGresult* row = plain.Exec("search", {Name(i * 31 % kRows) + " Lebensmittel"});
+          Decode(row);
+          PQclear(row);
+        }
+      });
+  cursor->SwitchIndex("Kunde");
+  Pair(
+      "range_count",
+      [&] {
+        std::uint32_t count = 0;
+        for (int i = 0; i < kCounts; ++i) {
+          dbengine::PutInt(key, 4, i % 30);
+          cursor->SetRange(key, key, 1, 0, 0);
+          cursor->RecordCount(count);
+        }
+      },
+      [&] {
+        for (int i = 0; i < kCounts; ++i) PQclear(plain.Exec("count", {std::to_string(i % 30)}));
+      });
+  cursor->SwitchIndex("");
+  int next = kRows;
+  Pair(
+      "insert",
+      [&] {
+        for (int i = 0; i < kInserts; ++i) {
+          dbengine::PutText(record, 1, Name(next) + " neu");
+          dbengine::PutInt(record, 2, next++);
+          dbengine::PutDouble(record, 3, 1.5);
+          dbengine::PutInt(record, 4, 1);
+          cursor->Insert(record);
+        }
+      },
+      [&] {
+        for (int i = 0; i < kInserts; ++i) {
+          PQclear(plain.Exec("insert", {Name(next) + " neu", std::to_string(next), "1.5", "1"}));
+          ++next;
+        }
+      });
+  PQclear(plain.Exec("delete", {std::to_string(kRows)}));
+  dbengine::ReleaseReadLocks();
+
+  // A keystroke: the names beginning with the typed text, the first screenful of them.
+  std::vector<double> keystroke, protocol;
+  for (int run = 0; run < kRuns; ++run) {
+    keystroke.push_back(Ms([&] {
+      dbengine::Record low = cursor->NewRecord(), high = cursor->NewRecord();
+      dbengine::PutText(low, 1, "N0012");
+      dbengine::PutText(high, 1, "N0012");
+      cursor->SetRange(low, high, 0, 5, 5);
+      for (int i = 0; i < 20 && cursor->Next(&record) == 0; ++i) {
+      }
+      cursor->ResetRange();
+    }));
+    dbengine::ReleaseReadLocks();
+    cursor->SwitchIndex("Kunde");
+    protocol.push_back(Ms([&] {
+      dbengine::PutInt(key, 4, run);
+      cursor->SetRange(key, key, 1, 0, 0);
+      int rows = 0;
+      while (cursor->Next(&record) == 0) ++rows;
+      if (rows != kProtocolRows) std::fprintf(stderr, "protocol rows %d\n", rows);
+    }));
+    cursor->SwitchIndex("");
+    dbengine::ReleaseReadLocks();
+  }
+  std::printf("ms keystroke_search %.2f\nms protocol_load %.2f\n", Median(keystroke), Median(protocol));
+  cursor.reset();
+  dbengine::LeaveServer();
+  std::system((std::string(QUILLAR_PG_TEST_SERVER) + " stop " + info).c_str());
+  return 0;
+}

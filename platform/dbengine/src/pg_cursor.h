@@ -1,0 +1,83 @@
+#pragma once
+// A keyset cursor on one server table: its place is the current index's key plus the row id. It reads
+// the rows ahead of its place in blocks, each one query that starts after the key of the last row read,
+// and reads anew from its key once this process wrote to the table or the event loop went idle.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/cursor.h"
+#include "key_range.h"
+#include "pg_table.h"
+
+namespace dbengine::detail {
+
+// A cursor on the server table of that name (the table shared with the other cursors of the process).
+Result OpenServerTable(const std::string& name, bool read_only, bool exclusive, std::unique_ptr<Cursor>& cursor);
+
+class PgCursor final : public Cursor {
+ public:
+  PgCursor(std::shared_ptr<PgTable> table, bool writable);
+
+  Result SetToBegin() override;
+  Result SetToEnd() override;
+  Result Next(Record* record) override { return Move(true, record); }
+  Result Prior(Record* record) override { return Move(false, record); }
+  Result Current(Record* record) override;
+  Result RecordCount(std::uint32_t& count) override;
+  Result IsEmpty(bool& empty) override;
+  Result Insert(const Record& record) override;
+  Result Modify(const Record& record) override;
+  Result Delete() override;
+  Result SwitchIndex(const std::string& name) override;
+  Result SearchKey(const Record& key, std::uint16_t fields, Record* record) override;
+  Result SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
+                  std::uint16_t high_partial) override;
+  Result ResetRange() override;
+
+  using Term = KeyTerm;
+  // A condition with "?" marks and the values they stand for.
+  struct Condition {
+    std::string sql;
+    std::vector<PgParam> params;
+    void And(const std::string& more, std::vector<PgParam> values = {});
+  };
+
+ private:
+  enum class Place { begin, on, between, end };
+
+  Result Move(bool forward, Record* record);
+  Result Fetch(bool forward);
+  Result Query(const Condition& condition, const std::string& tail, PgResult& result);
+  Condition Terms(const std::vector<Term>& terms, bool upward, bool inclusive) const;
+  PgParam Param(const Term& term) const;
+  void BuildRange();
+  void ReadRow(const PgResult& result, int row, Record& record) const;
+  void TakePosition(const Record& record);
+  void TakeIndex(const std::vector<std::uint16_t>& fields);
+  void Forget();
+  Result CheckWrite() const;
+  Result Write(const std::string& sql, std::vector<PgParam> params, PgResult& result);
+
+  std::shared_ptr<PgTable> table_;
+  Place place_ = Place::begin;
+  std::vector<Record::Value> position_;  // key values at the place
+  std::int64_t row_id_ = 0;
+  bool has_range_ = false;
+  std::vector<Term> low_, high_;
+  Condition range_;
+  // The rows read ahead in the direction of the block, valid while the table's version stays.
+  std::vector<Record> block_;
+  std::size_t block_next_ = 0;
+  bool block_forward_ = true;
+  bool block_last_ = false;  // the block reached the end of the table or range
+  std::uint64_t block_version_ = 0;
+  std::size_t block_size_ = 0;
+  Record current_;  // the row at the place as last read, valid at current_version_
+  std::uint64_t current_version_ = ~std::uint64_t{0};
+  std::string select_, order_forward_, order_backward_;
+  std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
+};
+
+}  // namespace dbengine::detail

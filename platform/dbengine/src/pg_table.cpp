@@ -1,0 +1,469 @@
+#include "pg_table.h"
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "framework/host_path.h"
+
+namespace dbengine::detail {
+
+namespace {
+
+// Advisory lock keys of the engine: (kLockSpace, table id) for a table's users, (kLockSpace, 0) for the
+// workstations' database-wide lock, (kLockSpace, -1) while the catalog changes.
+constexpr int kLockSpace = 0x5154;
+
+std::unique_ptr<PgServer>& Instance() {
+  static std::unique_ptr<PgServer> server;
+  return server;
+}
+
+std::uint64_t BigEndian(const char* data, int length) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(data[i]);
+  return value;
+}
+
+const char* ServerType(FieldType type) {
+  switch (type) {
+    case FieldType::alpha:
+    case FieldType::memo:
+    case FieldType::blob:
+      return "bytea";
+    case FieldType::float64:
+      return "double precision";
+    case FieldType::int16:
+    case FieldType::logical:
+      return "smallint";
+    case FieldType::uint32:
+      return "bigint";
+    default:
+      return "integer";
+  }
+}
+
+std::string Column(std::uint16_t field) { return "f" + std::to_string(field); }
+
+std::string ColumnList(const std::vector<std::uint16_t>& fields, const char* each) {
+  std::string list;
+  for (std::uint16_t field : fields) list += (list.empty() ? "" : ", ") + Column(field) + each;
+  return list;
+}
+
+std::string NumberList(const std::vector<std::uint16_t>& fields) {
+  std::string list;
+  for (std::uint16_t field : fields) list += (list.empty() ? "" : ",") + std::to_string(field);
+  return list;
+}
+
+std::vector<std::uint16_t> Numbers(const std::string& list) {
+  std::vector<std::uint16_t> fields;
+  std::istringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (!item.empty()) fields.push_back(static_cast<std::uint16_t>(std::stoi(item)));
+  return fields;
+}
+
+PgParam PgBytes(const std::string& bytes) {
+  PgParam param;
+  param.null = false;
+  param.binary = true;
+  param.bytes = bytes;
+  return param;
+}
+
+// A change of the catalog as one transaction (or a savepoint inside a unit's), the catalog's lock held.
+class CatalogChange {
+ public:
+  explicit CatalogChange(PgServer& server) : server_(server), nested_(server.InTransaction()) {
+    result_ = server_.Run(nested_ ? "SAVEPOINT catalog" : "BEGIN", "Katalog");
+    PgResult ignored;
+    if (!result_)
+      result_ =
+          server_.Run("SELECT pg_advisory_xact_lock($1, -1)", {PgText(std::to_string(kLockSpace))}, ignored, "Katalog");
+  }
+  ~CatalogChange() {
+    if (!done_) server_.Run(nested_ ? "ROLLBACK TO SAVEPOINT catalog" : "ROLLBACK", "Katalog");
+  }
+  Result result() const { return result_; }
+  Result Commit() {
+    done_ = true;
+    return server_.Run(nested_ ? "RELEASE SAVEPOINT catalog" : "COMMIT", "Katalog");
+  }
+
+ private:
+  PgServer& server_;
+  bool nested_;
+  bool done_ = false;
+  Result result_ = code::ok;
+};
+
+// The table's catalog id, 0 when there is none.
+Result FindTable(PgServer& server, const std::string& name, std::int32_t& id) {
+  id = 0;
+  PgResult found;
+  if (Result r = server.Run("SELECT id FROM quillar_tables WHERE name = $1", {PgText(name)}, found, name)) return r;
+  if (found.rows()) id = static_cast<std::int32_t>(found.Integer(0, 0));
+  return code::ok;
+}
+
+bool OpenInProcess(PgServer& server, const std::string& name) {
+  auto it = server.tables.find(name);
+  return it != server.tables.end() && !it->second.expired();
+}
+
+// Removes a table nobody uses: no table of this process, no other session holding its lock.
+Result DropUnused(PgServer& server, const std::string& name, std::int32_t id) {
+  if (OpenInProcess(server, name)) return Fail(code::sharing_violation, name);
+  PgResult taken;
+  const std::vector<PgParam> key = {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id))};
+  if (Result r = server.Run("SELECT pg_try_advisory_xact_lock($1, $2)", key, taken, name)) return r;
+  if (!taken.rows() || !taken.Integer(0, 0)) return Fail(code::sharing_violation, name);
+  const std::string table = "t" + std::to_string(id);
+  if (Result r = server.Run("DROP TABLE IF EXISTS " + table, name)) return r;
+  PgResult ignored;
+  return server.Run("DELETE FROM quillar_tables WHERE id = $1", {PgText(std::to_string(id))}, ignored, name);
+}
+
+}  // namespace
+
+PgParam PgText(std::string text) {
+  PgParam param;
+  param.null = false;
+  param.bytes = std::move(text);
+  return param;
+}
+
+PgParam PgValue(const FieldDesc& field, const Record::Value& value) {
+  if (value.blank) return {};
+  switch (field.type) {
+    case FieldType::alpha:
+    case FieldType::memo:
+    case FieldType::blob:
+      return PgBytes(value.bytes);
+    case FieldType::float64: {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value.real);
+      return PgText(text);
+    }
+    default:
+      return PgText(std::to_string(value.number));
+  }
+}
+
+PgResult& PgResult::operator=(PgResult&& other) noexcept {
+  if (this != &other) {
+    PQclear(result_);
+    result_ = other.result_;
+    other.result_ = nullptr;
+  }
+  return *this;
+}
+
+std::int64_t PgResult::Integer(int row, int column) const {
+  const int length = PQgetlength(result_, row, column);
+  const std::uint64_t raw = BigEndian(PQgetvalue(result_, row, column), length);
+  if (length == 1) return raw != 0;  // a boolean
+  const int shift = 64 - 8 * length;
+  return static_cast<std::int64_t>(raw << shift) >> shift;
+}
+
+void PgResult::Read(int row, int column, const FieldDesc& field, Record::Value& value) const {
+  value.blob_open = false;
+  value.blob_writable = false;
+  if (PQgetisnull(result_, row, column)) {
+    value.blank = true;
+    value.number = 0;
+    value.real = 0;
+    value.bytes.clear();
+    return;
+  }
+  value.blank = false;
+  const char* data = PQgetvalue(result_, row, column);
+  const int length = PQgetlength(result_, row, column);
+  switch (field.type) {
+    case FieldType::alpha:
+    case FieldType::memo:
+    case FieldType::blob:
+      value.bytes.assign(data, static_cast<std::size_t>(length));
+      break;
+    case FieldType::float64: {
+      const std::uint64_t raw = BigEndian(data, length);
+      std::memcpy(&value.real, &raw, sizeof value.real);
+      break;
+    }
+    default:
+      value.number = Integer(row, column);
+  }
+}
+
+PgServer* PgServer::Get() { return Instance().get(); }
+
+Result PgServer::Connect(const ServerSettings& settings) {
+  Disconnect();
+  if (settings.database.empty() || settings.data_folder.empty()) return Fail(code::invalid_parameter, "Server");
+  // Only what the settings name; the password comes from libpq's password file or environment.
+  const char* keys[] = {"host", "port", "dbname", "user", "application_name", "client_encoding", nullptr};
+  const char* values[] = {settings.host.c_str(),
+                          settings.port.c_str(),
+                          settings.database.c_str(),
+                          settings.user.c_str(),
+                          "quillar",
+                          "UTF8",
+                          nullptr};
+  std::unique_ptr<PgServer> server(new PgServer);
+  server->conn_ = PQconnectdbParams(keys, values, 0);
+  if (!server->conn_ || PQstatus(server->conn_) != CONNECTION_OK) {
+    const std::string why = server->conn_ ? PQerrorMessage(server->conn_) : "";
+    return Fail(code::file_error, "Server " + settings.database + ": " + why);
+  }
+  server->data_folder_ = std::filesystem::weakly_canonical(settings.data_folder).string();
+  // The catalog of the engine's tables, made once by whichever workstation comes first.
+  {
+    CatalogChange change(*server);
+    if (Result r = change.result()) return r;
+    const char* catalog[] = {
+        "CREATE TABLE IF NOT EXISTS quillar_tables(id integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+        "name text NOT NULL UNIQUE)",
+        "CREATE TABLE IF NOT EXISTS quillar_fields(table_id integer NOT NULL REFERENCES quillar_tables ON DELETE "
+        "CASCADE, number integer NOT NULL, name bytea NOT NULL, type integer NOT NULL, width integer NOT NULL, "
+        "PRIMARY KEY(table_id, number))",
+        "CREATE TABLE IF NOT EXISTS quillar_indexes(table_id integer NOT NULL REFERENCES quillar_tables ON DELETE "
+        "CASCADE, seq integer NOT NULL, name bytea NOT NULL, fields text NOT NULL, uniq boolean NOT NULL, "
+        "PRIMARY KEY(table_id, seq))"};
+    for (const char* sql : catalog)
+      if (Result r = server->Run(sql, "Katalog")) return r;
+    if (Result r = change.Commit()) return r;
+  }
+  Instance() = std::move(server);
+  return code::ok;
+}
+
+void PgServer::Disconnect() { Instance().reset(); }
+
+PgServer::~PgServer() {
+  if (conn_) PQfinish(conn_);
+}
+
+bool PgServer::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+Result PgServer::Failure(const PGresult* result, const std::string& context) {
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string sqlstate = state ? state : "";
+  const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+  if (unit_open) unit_failed = true;
+  Result code = code::file_error;
+  if (sqlstate == "23505")
+    code = code::key_violation;
+  else if (sqlstate == "42P01")
+    code = code::table_not_found;
+  else if (sqlstate == "55P03" || sqlstate == "40001" || sqlstate == "40P01")
+    code = code::locked;
+  else if (sqlstate.rfind("22", 0) == 0 || sqlstate.rfind("23", 0) == 0)
+    code = code::invalid_parameter;
+  return Fail(code, context + ": " + message, state ? static_cast<std::int32_t>(std::strtol(state, nullptr, 36)) : 0);
+}
+
+Result PgServer::Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
+                     const std::string& context) {
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end()) {
+    const std::string name = "s" + std::to_string(prepared_.size() + 1);
+    PgResult made(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
+    if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return Failure(made.get(), context);
+    it = prepared_.emplace(sql, name).first;
+  }
+  std::vector<const char*> values(params.size());
+  std::vector<int> lengths(params.size()), formats(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    values[i] = params[i].null ? nullptr : params[i].bytes.data();
+    lengths[i] = static_cast<int>(params[i].bytes.size());
+    formats[i] = params[i].binary ? 1 : 0;
+  }
+  result = PgResult(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                   lengths.data(), formats.data(), 1));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return Failure(result.get(), context);
+  return code::ok;
+}
+
+Result PgServer::Run(const std::string& sql, const std::string& context) {
+  PgResult result(PQexec(conn_, sql.c_str()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return Failure(result.get(), context);
+  return code::ok;
+}
+
+std::string ServerTableName(const std::string& canonical_path) {
+  PgServer* server = PgServer::Get();
+  if (!server) return {};
+  const std::filesystem::path path(canonical_path);
+  if (path.parent_path().string() != server->data_folder()) return {};
+  return path.filename().string();
+}
+
+Result PgTable::Open(const std::string& name, bool exclusive, std::shared_ptr<PgTable>& table) {
+  PgServer& server = *PgServer::Get();
+  auto it = server.tables.find(name);
+  if (it != server.tables.end())
+    if (std::shared_ptr<PgTable> open = it->second.lock()) {
+      if (exclusive || open->exclusive_) return Fail(code::sharing_violation, name);
+      table = std::move(open);
+      return code::ok;
+    }
+  std::shared_ptr<PgTable> made(new PgTable);
+  made->name_ = name;
+  if (Result r = made->Load(exclusive)) return r;
+  server.tables[name] = made;
+  table = std::move(made);
+  return code::ok;
+}
+
+Result PgTable::Load(bool exclusive) {
+  PgServer& server = *PgServer::Get();
+  if (Result r = FindTable(server, name_, id_)) return r;
+  if (!id_) return Fail(code::table_not_found, name_);
+  table_ = "t" + std::to_string(id_);
+  // The table's users hold its lock shared, an exclusive user alone; a session's lock ends with it.
+  PgResult taken;
+  const std::vector<PgParam> key = {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))};
+  const std::string take =
+      exclusive ? "SELECT pg_try_advisory_lock($1, $2)" : "SELECT pg_try_advisory_lock_shared($1, $2)";
+  if (Result r = server.Run(take, key, taken, name_)) return r;
+  if (!taken.rows() || !taken.Integer(0, 0)) return Fail(code::sharing_violation, name_);
+  locked_ = true;
+  exclusive_ = exclusive;
+
+  PgResult fields, indexes;
+  const std::vector<PgParam> id = {PgText(std::to_string(id_))};
+  if (Result r = server.Run("SELECT number, name, type, width FROM quillar_fields WHERE table_id = $1 ORDER BY number",
+                            id, fields, name_))
+    return r;
+  if (Result r = server.Run("SELECT seq, name, fields, uniq FROM quillar_indexes WHERE table_id = $1 ORDER BY seq", id,
+                            indexes, name_))
+    return r;
+  auto layout = std::make_shared<Layout>();
+  for (int row = 0; row < fields.rows(); ++row) {
+    FieldDesc field;
+    field.number = static_cast<std::uint16_t>(fields.Integer(row, 0));
+    field.name.assign(PQgetvalue(fields.get(), row, 1), PQgetlength(fields.get(), row, 1));
+    field.type = static_cast<FieldType>(fields.Integer(row, 2));
+    field.width = static_cast<std::uint16_t>(fields.Integer(row, 3));
+    layout->fields.push_back(field);
+  }
+  for (int row = 0; row < indexes.rows(); ++row) {
+    PgIndex index;
+    index.name.assign(PQgetvalue(indexes.get(), row, 1), PQgetlength(indexes.get(), row, 1));
+    index.fields = Numbers(std::string(PQgetvalue(indexes.get(), row, 2), PQgetlength(indexes.get(), row, 2)));
+    index.unique = indexes.Integer(row, 3) != 0;
+    indexes_.push_back(index);
+  }
+  if (layout->fields.empty() || indexes_.empty()) return Fail(code::corrupt_table, name_);
+  layout_ = std::move(layout);
+  return code::ok;
+}
+
+PgTable::~PgTable() {
+  PgServer* server = PgServer::Get();
+  if (!server) return;
+  if (locked_) {
+    PgResult ignored;
+    const std::string release =
+        exclusive_ ? "SELECT pg_advisory_unlock($1, $2)" : "SELECT pg_advisory_unlock_shared($1, $2)";
+    server->Run(release, {PgText(std::to_string(kLockSpace)), PgText(std::to_string(id_))}, ignored, name_);
+  }
+  auto it = server->tables.find(name_);
+  if (it != server->tables.end() && it->second.expired()) server->tables.erase(it);
+}
+
+std::uint64_t PgTable::version() const { return writes_ + (PgServer::Get()->epoch() << 32); }
+
+void PgTable::Wrote(std::int64_t added) {
+  ++writes_;
+  if (count_valid_) {
+    count_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(count_) + added);
+    count_version_ = version();
+  }
+}
+
+Result PgTable::CountAll(std::uint32_t& count) {
+  if (!count_valid_ || count_version_ != version()) {
+    PgResult counted;
+    if (Result r = PgServer::Get()->Run("SELECT count(*) FROM " + table_, {}, counted, name_)) return r;
+    count_ = static_cast<std::uint32_t>(counted.Integer(0, 0));
+    count_valid_ = true;
+    count_version_ = version();
+  }
+  count = count_;
+  return code::ok;
+}
+
+Result PgTable::Create(const std::string& name, const TableDef& def, bool replace) {
+  PgServer& server = *PgServer::Get();
+  CatalogChange change(server);
+  if (Result r = change.result()) return r;
+  std::int32_t id = 0;
+  if (Result r = FindTable(server, name, id)) return r;
+  if (id) {
+    if (!replace) return Fail(code::file_error, name + " besteht bereits");
+    if (Result r = DropUnused(server, name, id)) return r;
+  }
+  PgResult made;
+  if (Result r = server.Run("INSERT INTO quillar_tables(name) VALUES($1) RETURNING id", {PgText(name)}, made, name))
+    return r;
+  id = static_cast<std::int32_t>(made.Integer(0, 0));
+  const std::string table = "t" + std::to_string(id);
+  std::string columns = "rid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    columns += ", " + Column(static_cast<std::uint16_t>(i + 1)) + " " + ServerType(def.fields[i].type);
+  std::vector<std::string> script = {"CREATE TABLE " + table + "(" + columns + ")"};
+  // Every index orders by its fields, blanks first as locally, then by row; a unique one also keeps
+  // its fields unique.
+  auto add_index = [&](int seq, const std::vector<std::uint16_t>& fields, bool unique) {
+    const std::string index = table + "_" + std::to_string(seq);
+    script.push_back("CREATE INDEX " + index + " ON " + table + "(" + ColumnList(fields, " NULLS FIRST") +
+                     (fields.empty() ? "rid" : ", rid") + ")");
+    if (unique && !fields.empty())
+      script.push_back("CREATE UNIQUE INDEX " + index + "u ON " + table + "(" + ColumnList(fields, "") + ")");
+  };
+  if (!def.key.empty()) add_index(0, def.key, true);
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    add_index(static_cast<int>(i + 1), def.indexes[i].fields, def.indexes[i].unique);
+  for (const std::string& sql : script)
+    if (Result r = server.Run(sql, name)) return r;
+  const PgParam table_id = PgText(std::to_string(id));
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const FieldDesc& field = def.fields[i];
+    PgResult ignored;
+    const std::vector<PgParam> values = {table_id, PgText(std::to_string(i + 1)), PgBytes(field.name),
+                                         PgText(std::to_string(static_cast<int>(field.type))),
+                                         PgText(std::to_string(field.type == FieldType::alpha ? field.width : 0))};
+    if (Result r = server.Run("INSERT INTO quillar_fields VALUES($1, $2, $3, $4, $5)", values, ignored, name)) return r;
+  }
+  auto describe = [&](int seq, const std::string& index_name, const std::vector<std::uint16_t>& fields, bool unique) {
+    PgResult ignored;
+    const std::vector<PgParam> values = {table_id, PgText(std::to_string(seq)), PgBytes(index_name),
+                                         PgText(NumberList(fields)), PgText(unique ? "true" : "false")};
+    return server.Run("INSERT INTO quillar_indexes VALUES($1, $2, $3, $4, $5)", values, ignored, name);
+  };
+  if (Result r = describe(0, "", def.key, !def.key.empty())) return r;
+  for (std::size_t i = 0; i < def.indexes.size(); ++i)
+    if (Result r = describe(static_cast<int>(i + 1), def.indexes[i].name, def.indexes[i].fields, def.indexes[i].unique))
+      return r;
+  return change.Commit();
+}
+
+Result PgTable::Delete(const std::string& name) {
+  PgServer& server = *PgServer::Get();
+  CatalogChange change(server);
+  if (Result r = change.result()) return r;
+  std::int32_t id = 0;
+  if (Result r = FindTable(server, name, id)) return r;
+  if (!id) return Fail(code::table_not_found, name);
+  if (Result r = DropUnused(server, name, id)) return r;
+  return change.Commit();
+}
+
+}  // namespace dbengine::detail

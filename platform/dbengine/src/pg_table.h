@@ -1,0 +1,140 @@
+#pragma once
+// The engine's tables on a PostgreSQL server: the process's one connection (so that a unit of work is
+// one transaction over every table), its statements prepared once by their text, and each table's
+// layout from the server's catalog of the engine's tables. Texts are stored as their Windows-1252 bytes
+// (bytea), so that they order and measure as in the local tables.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbengine/record.h"
+#include "dbengine/result.h"
+#include "dbengine/server.h"
+#include "dbengine/table_def.h"
+
+namespace dbengine::detail {
+
+// A value for a statement: null, a text (numbers travel as text) or bytes.
+struct PgParam {
+  bool null = true;
+  bool binary = false;
+  std::string bytes;
+};
+PgParam PgText(std::string text);
+PgParam PgValue(const FieldDesc& field, const Record::Value& value);
+
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(PGresult* result) : result_(result) {}
+  PgResult(PgResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+  PgResult& operator=(PgResult&& other) noexcept;
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  ~PgResult() { PQclear(result_); }
+
+  PGresult* get() const { return result_; }
+  int rows() const { return result_ ? PQntuples(result_) : 0; }
+  std::int64_t Integer(int row, int column) const;  // of a binary int2, int4 or int8 column
+  // Field `column` of the row into a value of the field's type.
+  void Read(int row, int column, const FieldDesc& field, Record::Value& value) const;
+
+ private:
+  PGresult* result_ = nullptr;
+};
+
+struct PgIndex {
+  std::string name;  // empty: the primary index
+  std::vector<std::uint16_t> fields;
+  bool unique = false;
+};
+
+class PgTable;
+
+class PgServer {
+ public:
+  static PgServer* Get();  // null while no server is in use
+  static Result Connect(const ServerSettings& settings);
+  static void Disconnect();
+  ~PgServer();
+
+  const std::string& data_folder() const { return data_folder_; }
+  // Runs a statement with its values, prepared at the first use of its text; rows come in binary.
+  Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
+  Result Run(const std::string& sql, const std::string& context);  // without values or rows
+  bool InTransaction() const;
+
+  // Raised whenever rows read before may be stale: each idle pass, each end of a unit of work.
+  std::uint64_t epoch() const { return epoch_; }
+  void Stale() { ++epoch_; }
+
+  bool unit_open = false;
+  bool unit_failed = false;  // a statement of the unit failed: the server ended its transaction's use
+  std::map<std::string, std::weak_ptr<PgTable>> tables;  // open tables by name
+
+ private:
+  PgServer() = default;
+  Result Failure(const PGresult* result, const std::string& context);
+
+  PGconn* conn_ = nullptr;
+  std::string data_folder_;
+  std::map<std::string, std::string> prepared_;  // text -> statement name
+  std::uint64_t epoch_ = 0;
+};
+
+// The name a path's table has on the server (its file name), empty when it is no server table.
+std::string ServerTableName(const std::string& canonical_path);
+
+class PgTable {
+ public:
+  static Result Open(const std::string& name, bool exclusive, std::shared_ptr<PgTable>& table);
+  static Result Create(const std::string& name, const TableDef& def, bool replace);
+  static Result Delete(const std::string& name);
+  ~PgTable();
+  PgTable(const PgTable&) = delete;
+  PgTable& operator=(const PgTable&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& table() const { return table_; }  // the data table as statements name it
+  const std::shared_ptr<const Layout>& layout() const { return layout_; }
+  const std::vector<PgIndex>& indexes() const { return indexes_; }  // [0] the primary
+
+  // This process's writes to the table, with the server's epoch: rows read before either moved may be stale.
+  std::uint64_t version() const;
+  void Wrote(std::int64_t added);
+  Result CountAll(std::uint32_t& count);
+
+ private:
+  PgTable() = default;
+  Result Load(bool exclusive);
+
+  std::string name_, table_;
+  std::int32_t id_ = 0;
+  bool locked_ = false;
+  bool exclusive_ = false;
+  std::shared_ptr<const Layout> layout_;
+  std::vector<PgIndex> indexes_;
+  std::uint64_t writes_ = 0;
+  bool count_valid_ = false;
+  std::uint32_t count_ = 0;
+  std::uint64_t count_version_ = 0;
+};
+
+}  // namespace dbengine::detail
+
+namespace dbengine::detail {
+
+// A unit of work on the server: one transaction of the connection, a savepoint as its mark.
+Result BeginServerUnit();
+Result CommitServerUnit();
+void RollbackServerUnit();
+Result MarkServerUnit();
+Result KeepServerMark();
+Result BackToServerMark();
+
+}  // namespace dbengine::detail

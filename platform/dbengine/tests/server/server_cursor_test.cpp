@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "cursor_cases.h"
+#include "server_fixture.h"
+
+using namespace dbengine;
+using namespace dbtest;
+
+class ServerCursorCases : public ServerTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(ServerCursorCases, OnServerTables) { GetParam().run(); }
+
+INSTANTIATE_TEST_SUITE_P(Cursor, ServerCursorCases, ::testing::ValuesIn(kCursorCases),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+
+using ServerTables = ServerTest;
+
+TEST_F(ServerTables, LiveOnTheServerWhileTheTemporaryOnesStayLocalFiles) {
+  const std::string path = DataPath("KUNDE.DB");
+  ASSERT_TRUE(OnServer(path));
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  EXPECT_FALSE(std::filesystem::exists(path)) << "no file in the data folder";
+  EXPECT_EQ(code::file_error, CreateTable(path, ClientDef(), false)) << "it exists already";
+  PlainConnection look(database());
+  EXPECT_EQ("1", look.Value("SELECT count(*) FROM quillar_tables WHERE name = 'KUNDE.DB'"));
+
+  const std::string local = (std::filesystem::path(DataPath("x")).parent_path() / "tmp" / "SUCHE.DB").string();
+  std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+  EXPECT_FALSE(OnServer(local));
+  ASSERT_EQ(0, CreateTable(local, ClientDef(), false));
+  EXPECT_TRUE(std::filesystem::exists(local));
+
+  EXPECT_EQ(code::table_not_found,
+            OpenTable(DataPath("FEHLT.DB"), "", {}, *std::make_unique<std::unique_ptr<Cursor>>()));
+}
+
+TEST_F(ServerTables, ValuesAndNamesNeverBecomeStatementText) {
+  const std::string path = DataPath("O'Brien\"; DROP TABLE quillar_tables; --.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  const std::string tricky = "x'); DELETE FROM t1; --\\";
+  ASSERT_EQ(0, Add(*cursor, tricky.substr(0, 20), 1, "'\\"));
+  Record record = cursor->NewRecord();
+  cursor->SetToBegin();
+  ASSERT_EQ(0, cursor->Next(&record));
+  EXPECT_EQ(tricky.substr(0, 20), GetText(record, 1));
+  EXPECT_EQ("'\\", GetText(record, 4));
+  cursor.reset();
+  EXPECT_EQ("k1 ", (Add(*Open(path), "k", 1), std::string("k1 "))) << "the table still answers";
+}
+
+TEST_F(ServerTables, AnExclusiveOpenOrADeleteWaitsForNoUserButIsRefused) {
+  const std::string path = DataPath("EXKL.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  std::unique_ptr<Cursor> shared, exclusive;
+  ASSERT_EQ(0, OpenTable(path, "", {false, false}, shared));
+  EXPECT_EQ(code::sharing_violation, OpenTable(path, "", {false, true}, exclusive));
+  EXPECT_EQ(code::sharing_violation, DeleteTable(path));
+  shared.reset();
+  // Another workstation's user of the table holds it as well.
+  PlainConnection other(database());
+  const std::string id = other.Value("SELECT id FROM quillar_tables WHERE name = 'EXKL.DB'");
+  ASSERT_FALSE(id.empty());
+  other.Value("SELECT pg_advisory_lock_shared(" + std::to_string(0x5154) + ", " + id + ")");
+  EXPECT_EQ(code::sharing_violation, OpenTable(path, "", {false, true}, exclusive));
+  EXPECT_EQ(code::sharing_violation, DeleteTable(path));
+  other.Value("SELECT pg_advisory_unlock_all()");
+  ASSERT_EQ(0, OpenTable(path, "", {false, true}, exclusive));
+  EXPECT_EQ(code::sharing_violation, OpenTable(path, "", {true, false}, shared));
+  exclusive.reset();
+  EXPECT_EQ(0, DeleteTable(path));
+  EXPECT_EQ(code::table_not_found, DeleteTable(path));
+}
+
+TEST_F(ServerTables, AUnitOfWorkIsOneTransactionWithItsMark) {
+  const std::string clients = DataPath("KUNDE.DB"), visits = DataPath("BESUCH.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(visits, ClientDef(), false));
+  PlainConnection other(database());
+  auto count_of = [&](const std::string& name) {
+    const std::string id = other.Value("SELECT id FROM quillar_tables WHERE name = '" + name + "'");
+    return other.Value("SELECT count(*) FROM t" + id);
+  };
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({clients, visits}, unit));
+    ASSERT_EQ(0, Add(*Open(clients), "a", 1));
+    ASSERT_EQ(0, Add(*Open(visits), "a", 1));
+    EXPECT_EQ("0", count_of("KUNDE.DB")) << "nothing shows before the commit";
+    ASSERT_EQ(0, unit->Mark());
+    ASSERT_EQ(0, Add(*Open(clients), "b", 1));
+    EXPECT_EQ(code::key_violation, Add(*Open(clients), "a", 1));
+    ASSERT_EQ(0, unit->BackToMark()) << "the failed write was taken back with the mark";
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_EQ("1", count_of("KUNDE.DB"));
+  EXPECT_EQ("1", count_of("BESUCH.DB"));
+  EXPECT_EQ("a1 ", Walk(*Open(clients)));
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({clients}, unit));
+    auto cursor = Open(clients);
+    ASSERT_EQ(0, Add(*cursor, "c", 1));
+    std::uint32_t count = 0;
+    ASSERT_EQ(0, cursor->RecordCount(count));
+    EXPECT_EQ(2u, count);
+    EXPECT_EQ(code::key_violation, Add(*cursor, "c", 1));
+    EXPECT_NE(0, unit->Commit()) << "a failed write rolls the unit back";
+    ASSERT_EQ(0, cursor->RecordCount(count));
+    EXPECT_EQ(1u, count);
+  }
+  std::unique_ptr<UnitOfWork> mixed;
+  EXPECT_EQ(code::invalid_parameter, UnitOfWork::Begin({clients, "/tmp/LOKAL.DB"}, mixed));
+  EXPECT_EQ("a1 ", Walk(*Open(clients)));
+}
+
+TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
+  PlainConnection look(database());
+  auto held_by_others = [&] {
+    return look.Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND " + kThisDatabase +
+                      " AND classid = " + std::to_string(0x5155));
+  };
+  bool entered = false;
+  ASSERT_EQ(0, TryEnterServerLock("A", entered));
+  ASSERT_TRUE(entered);
+  ASSERT_EQ(0, TryEnterServerLock("A", entered));
+  EXPECT_TRUE(entered) << "a second writable cursor of the workstation adds an entry";
+  const std::string key_a = look.Value("SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND " + kThisDatabase +
+                                       " AND classid = " + std::to_string(0x5155));
+  ASSERT_EQ(0, LeaveServerLock("A"));
+  EXPECT_EQ("1", held_by_others()) << "one entry left";
+  {
+    // Another process of workstation A shares the lock.
+    PlainConnection same(database());
+    same.Value("SELECT pg_advisory_lock_shared(" + std::to_string(0x5155) + ", " + key_a + ")");
+    ASSERT_EQ(0, TryEnterServerLock("A", entered));
+    EXPECT_TRUE(entered);
+    ASSERT_EQ(0, LeaveServerLock("A"));
+    same.Value("SELECT pg_advisory_unlock_all()");
+  }
+  ASSERT_EQ(0, LeaveServerLock("A"));
+  EXPECT_EQ("0", held_by_others());
+
+  auto workstation_b = std::make_unique<PlainConnection>(database());
+  workstation_b->Value("SELECT pg_advisory_lock_shared(" + std::to_string(0x5155) + ", " +
+                       std::to_string(std::stoll(key_a) + 2) + ")");
+  ASSERT_EQ(0, TryEnterServerLock("A", entered));
+  EXPECT_FALSE(entered) << "another workstation holds it";
+  workstation_b.reset();  // its session ends as when the workstation is killed
+  for (int poll = 0; poll < 100 && held_by_others() != "0"; ++poll) ::usleep(10000);
+  ASSERT_EQ(0, TryEnterServerLock("A", entered));
+  EXPECT_TRUE(entered);
+  ASSERT_EQ(0, LeaveServerLock("A"));
+}
