@@ -44,6 +44,17 @@ std::string HeldKeys(const dbtest::PlainConnection& look) {
                     dbtest::kThisDatabase + " AND classid = " + std::to_string(0x5155));
 }
 
+// The count once it is the expected one, or after three seconds: the server lists a lock of a session
+// that just ended until it has ended it, which under load can come after the client's return.
+std::string HeldKeysOnceThey(const dbtest::PlainConnection& look, const std::string& expected) {
+  std::string held = HeldKeys(look);
+  for (int i = 0; i < 60 && held != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    held = HeldKeys(look);
+  }
+  return held;
+}
+
 }  // namespace
 
 TEST_F(MultiUserServerLock, TheSecondWorkstationWaitsWithTheBarUntilTheFirstLeaves) {
@@ -121,12 +132,12 @@ TEST_F(MultiUserServerLock, TheSettingsNameTheServerAndAWritableTableHoldsTheLoc
   {
     AnyRec reader(path, TRUE);
     ASSERT_EQ(1, reader.opened);
-    EXPECT_EQ("0", HeldKeys(look)) << "readers take no lock";
+    EXPECT_EQ("0", HeldKeysOnceThey(look, "0")) << "readers take no lock";
     AnyRec writer(path, FALSE);
     ASSERT_EQ(1, writer.opened);
-    EXPECT_EQ("1", HeldKeys(look));
+    EXPECT_EQ("1", HeldKeysOnceThey(look, "1"));
   }
-  EXPECT_EQ("0", HeldKeys(look)) << "closing the writable table left the lock";
+  EXPECT_EQ("0", HeldKeysOnceThey(look, "0")) << "closing the writable table left the lock";
   KLBDEExit();
   EXPECT_FALSE(dbengine::ServerInUse());
   WritePrivateProfileString("server", nullptr, nullptr, ini);
