@@ -94,15 +94,31 @@ TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
   quillar.WaitFor(
       [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
       "page 1 of the result");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  x.Key("ctrl+Next");
-  now = quillar.WaitFor(
+  // Page 1's list comes up as a window of its own; the key goes to it once the window manager gave it the
+  // focus. On a loaded machine a key can still arrive before the list takes keys, and Ctrl+Next on page 2
+  // does nothing, so the key is pressed again while page 1 stays.
+  quillar.WaitFor(
       [](const Listing& l) {
-        const Window* f = TopStartingWith(l, kResultCaption);
-        const Window* copy = f ? l.Control(*f, kCopyCircle) : nullptr;
-        return copy && copy->visible && copy->enabled;
+        for (const Window& w : l.Windows())
+          if (w.depth == 0 && w.visible && w.text == "Ergebnis") return w.foreground;
+        return false;
       },
-      "page 2 with the circle's buttons");
+      "page 1's list in front");
+  const auto page2 = [](const Listing& l) {
+    const Window* f = TopStartingWith(l, kResultCaption);
+    const Window* copy = f ? l.Control(*f, kCopyCircle) : nullptr;
+    return copy && copy->visible && copy->enabled;
+  };
+  for (int attempt = 0; attempt < 3 && !page2(quillar.Current()); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.Key("ctrl+Next");
+    try {
+      now = quillar.WaitFor(page2, "page 2 with the circle's buttons", Patience(5000));
+    } catch (const Timeout&) {
+      if (attempt == 2) throw;
+    }
+  }
+  now = quillar.WaitFor(page2, "page 2 with the circle's buttons");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("page2"));
 
