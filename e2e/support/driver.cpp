@@ -278,6 +278,7 @@ XServer::XServer(Manager manager, const std::string& screen) {
     throw Timeout("Xvfb reported no display");
   }
   display_ = ":" + number.substr(0, number.find('\n'));
+  MapGermanLetters();
   if (manager == Manager::kNone) return;
   const std::vector<std::string> argv = manager == Manager::kMetacity ? std::vector<std::string>{"metacity", "--sm-disable"}
                                                                       : std::vector<std::string>{"openbox", "--sm-disable"};
@@ -291,6 +292,16 @@ XServer::XServer(Manager manager, const std::string& screen) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+// The German letters get keys of their own in the server's map. Without them xdotool types "ü" on a spare
+// key it maps for the moment and maps back at once, and a program busy on a loaded machine reads that key
+// after the change back and gets no letter.
+void XServer::MapGermanLetters() const {
+  if (!Installed("xmodmap")) return;
+  Client({"xmodmap", "-e", "keycode 93 = adiaeresis Adiaeresis", "-e", "keycode 97 = odiaeresis Odiaeresis", "-e",
+          "keycode 103 = udiaeresis Udiaeresis", "-e", "keycode 120 = ssharp section", "-e",
+          "keycode 132 = EuroSign degree"});
 }
 
 // Weston names the X display it listens on in its log; its X server starts with the first X client.

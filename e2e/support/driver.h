@@ -152,6 +152,7 @@ class XServer {
 
  private:
   void StartWeston();
+  void MapGermanLetters() const;
 
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
