@@ -131,6 +131,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case kTimerEndMoving:
       KillTimer(id);
       m_bMoving = 0;
+      if (m_bStatusPending) ShowStatusText();
       return;
     default:
       CFrameWnd::OnTimer(id);
@@ -138,8 +139,17 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::SetStatusText(LPCSTR text) {
-  if (m_bMoving || !m_wndStatusBar.GetSafeHwnd()) return;
+  if (!m_wndStatusBar.GetSafeHwnd()) return;
   m_strStatus = text ? text : "";
+  // The bar is not redrawn while the frame moves; the last text shows once the move has ended, so a hint
+  // given while the window manager places the frame (the start's "press a key") is not lost.
+  m_bStatusPending = m_bMoving != 0;
+  if (m_bStatusPending) return;
+  ShowStatusText();
+}
+
+void CMainFrame::ShowStatusText() {
+  m_bStatusPending = false;
   m_wndStatusBar.SetPaneText(0, m_strStatus);
   m_wndStatusBar.UpdateWindow();
   UpdateWindow();
@@ -169,7 +179,7 @@ LRESULT CMainFrame::OnUserMessage(WPARAM code, LPARAM argument) {
       SetStatusText(reinterpret_cast<LPCSTR>(argument));
       break;
     case KM_HINT_TEXT:
-      if (!m_bMoving) SetStatusText(T(static_cast<LONG>(argument)));
+      SetStatusText(T(static_cast<LONG>(argument)));
       break;
     case kEndMovingSoon:
       SetTimer(kTimerEndMoving, kTimerEndMovingMs);

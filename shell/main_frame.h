@@ -52,9 +52,11 @@ class CMainFrame : public CFrameWnd {
   int m_bFollowFrame = 1;
   int m_bPlanDriven = 0;
   int m_bMoving = 0;
+  bool m_bStatusPending = false;  // a text asked for while the frame moved, shown when the move ends
 
  private:
   LRESULT OnUserMessage(WPARAM code, LPARAM argument);
+  void ShowStatusText();
   void OnWindowPosChanged();
   // The plan window when it is the working window, else the frame: minimised, nothing follows.
   bool FollowersMinimised() const;

@@ -256,7 +256,7 @@ TEST_F(ShellFrameTest, AfterAMoveWithoutFormThePlanWindowIsShownEnabledAndRaised
   EXPECT_TRUE(menu.Got(WM_TIMER, 1142)) << "the menu's timer brings the plan window to the front";
 }
 
-TEST_F(ShellFrameTest, StatusTextsWhileTheFrameMovesAreDropped) {
+TEST_F(ShellFrameTest, StatusTextsWhileTheFrameMovesShowOnceTheMoveHasEnded) {
   MakeFrame();
   frame_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>("vorher"));
   EXPECT_EQ(CString("vorher"), Status());
@@ -264,14 +264,14 @@ TEST_F(ShellFrameTest, StatusTextsWhileTheFrameMovesAreDropped) {
   Pump();
   Advance(50);
   frame_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>("zu früh"));
-  frame_->SendMessage(WM_USER, KM_HINT_TEXT, 9900010);
   frame_->SetStatusText("auch zu früh");
-  EXPECT_EQ(CString("vorher"), Status());
+  frame_->SendMessage(WM_USER, KM_HINT_TEXT, 9900010);
+  EXPECT_EQ(CString("vorher"), Status()) << "the bar is not redrawn during the move";
   Advance(60);
   EXPECT_EQ(0, frame_->m_bMoving) << "100 ms after the last position change";
-  frame_->SendMessage(WM_USER, KM_HINT_TEXT, 9900010);
-  EXPECT_EQ(CString(T(9900010)), Status());
-  EXPECT_FALSE(Status().IsEmpty());
+  EXPECT_EQ(CString(T(9900010)), Status()) << "the hint given during the move is not lost";
+  frame_->SendMessage(WM_USER, KM_STATUS_TEXT, reinterpret_cast<LPARAM>("danach"));
+  EXPECT_EQ(CString("danach"), Status());
 }
 
 TEST_F(ShellFrameTest, TheSessionEndIsRefusedWhileABarIsOpenOrThePlanSaves) {
