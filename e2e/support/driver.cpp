@@ -597,9 +597,9 @@ int Quillar::WaitForExit(std::chrono::milliseconds limit) {
   return exit_code_;
 }
 
-bool ActivateWindow(const XServer& x, unsigned long window) {
+bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::milliseconds limit) {
   const std::string id = std::to_string(window);
-  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     x.Client({"xdotool", "windowactivate", id});
     for (int look = 0; look < 20; ++look) {

@@ -200,7 +200,7 @@ class Quillar {
 // Asks the window manager to activate the window (a top-level X window of the program) until it is the
 // active one: a manager may decline a request while a starting program takes the focus for itself, and
 // xdotool's --sync would then wait for ever. False when it never became active.
-bool ActivateWindow(const XServer& x, unsigned long window);
+bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::milliseconds limit = Patience(20000));
 
 // Does what prints (a key or a click), takes the print dialog as it comes up (on a machine without a
 // printer the PDF file it names in the print folder of the data root, which Return prints), saves the

@@ -23,7 +23,9 @@ TEST(Wayland, TheShellRunsThroughXAndAKeyOpensItsMenu) {
   // The frame is an X window the desktop's X server shows.
   const Listing started = quillar.WaitFor(
       [](const Listing& l) { return l.TopLevel("Quillar") && l.TopLevel("Quillar")->x_window; }, "the frame on X");
-  ActivateWindow(x, started.TopLevel("Quillar")->x_window);
+  // Weston's X window manager does not answer _NET_ACTIVE_WINDOW; the frame has the keyboard once it is
+  // mapped, so the request is only tried briefly.
+  ActivateWindow(x, started.TopLevel("Quillar")->x_window, Patience(2000));
   x.Key("space");
   const Listing menu = quillar.WaitForWindow("Menü");
   std::this_thread::sleep_for(Patience(500));
