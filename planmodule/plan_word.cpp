@@ -2,6 +2,7 @@
 // plan is saved first, its export files written into the Word folder, and the office program started with
 // the letter only when every step before it succeeded.
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -149,27 +150,39 @@ void CKGridPlan::ExportPlanWithRecipes(HWND parent, CVelmoDoc& document, bool pi
   }
   bool done = ExportPlanFile(parent, 2 + ((flags >> 6) & 3), persons);
   if (!(flags & 0x40)) persons = -1;
+  const LONG layout = (flags & 3) == 1 ? 2 : (flags & 3) == 2 ? 3 : 1;
+  // Each line names the work files of its recipe document: up to Word version 6 by the recipe's number.
+  const bool numbered = KTGetWordVersion() <= 6;
   if (done) {
     std::string lines;
-    const bool numbered = KTGetWordVersion() <= 6;
     for (int i = 0; i < recipes.GetCount(); ++i) {
       const auto* recipe = static_cast<const ShopListItem*>(recipes.GetAt(i));
       lines += (numbered ? std::to_string(i) : recipe->m_key.GetDisplayText().str()) + "\r\n";
-      if (pictures) {
-        CString code = recipe->m_key.GetKeyTail();
-        char bitmap[261] = {};
-        if (MakeRecipeBitmapPath(bitmap, code.c_str()) == 0)
-          if (KLRecipeMakeGraficBitmap(bitmap, &recipe->m_key) != 0) done = false;
-      }
     }
     std::ofstream out(HostFile("K1REZLI.TXT"), std::ios::binary | std::ios::trunc);
     out << lines;
     out.close();
     if (!out) done = false;
   }
+  const HWND owner = app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : parent;
+  for (int i = 0; done && i < recipes.GetCount(); ++i) {
+    const auto* recipe = static_cast<const ShopListItem*>(recipes.GetAt(i));
+    // The document's text file is its last: without it the recipe was not found or not written, and the
+    // letter would show the files of an earlier export.
+    const std::string text = (numbered ? std::to_string(i) : recipe->m_key.GetKeyText().str()) + ".TXT";
+    RemoveWordFile(text.c_str());
+    KLRecipeToWordFK(0, &recipe->m_key, i, pictures ? 1 : 0, 1, flags, persons, 0, layout, recipe, owner);
+    if (!std::filesystem::exists(HostFile(text.c_str()))) done = false;
+    if (pictures) {
+      CString code = recipe->m_key.GetKeyTail();
+      char bitmap[261] = {};
+      if (MakeRecipeBitmapPath(bitmap, code.c_str()) == 0)
+        if (KLRecipeMakeGraficBitmap(bitmap, &recipe->m_key) != 0) done = false;
+    }
+  }
   BrunokGetRezListFromPlan(parent, nullptr, &recipes, 0, 2, 0);
   last_word_persons_ = persons;
-  last_word_layout_ = (flags & 3) == 1 ? 2 : (flags & 3) == 2 ? 3 : 1;
+  last_word_layout_ = layout;
   if (done) {
     KTWriteIniClientOld(key.GetIdentTrimmed().c_str());
     StartLetter(kRecipeListLetter, kRecipeListDocument);

@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialog_items.h"
+#include "gui/printing.h"
 #include "gui_display/clipboard.h"
 #include "key_fixture.h"
+#include "pdf_text.h"
 #include "saveno_dialog_ids.h"
 #include "shopping/shopping_list_dialog.h"
+#include "test_paths.h"
 
 namespace shop_dialog_test {
 namespace {
@@ -79,6 +84,30 @@ class ShoppingListDialog : public key_test::KeyBrowserTest {
 };
 
 }  // namespace
+
+// The print goes through the print library to a PDF in the print folder: its text, as pdftotext reads it,
+// byte for byte.
+TEST_F(ShoppingListDialog, ThePrintGoesToAPdfWithTheListsText) {
+  namespace fs = std::filesystem;
+  const fs::path folder = gui::PrintFolder().str();
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+  Run([](HWND dialog) {
+    Click(dialog, IDC_SHOP_PRINT);
+    PostClick(dialog, IDOK);
+  });
+  std::vector<std::string> pdfs;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
+  ASSERT_EQ(1u, pdfs.size());
+  const std::string text = quillar_test::PdfText(pdfs[0]);
+  const fs::path golden = fs::path(quillar_test::kFixtures) / "shop_print_pdf.txt";
+  std::ifstream in(golden, std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(expected, text);
+  if (expected != text)
+    std::ofstream(fs::path(quillar_test::kArtifacts) / "shop_print_pdf.txt", std::ios::binary) << text;
+}
 
 TEST_F(ShoppingListDialog, OpensWithSeparatorsAndTheDefaultRounding) {
   Run([](HWND dialog) {

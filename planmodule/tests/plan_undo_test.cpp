@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "brunok/key_maintenance.h"
-#include <sqlite3.h>
-
 #include "framework/host_path.h"
 #include "gui_display/clipboard.h"
 #include "plan_grid_input.h"
@@ -79,24 +77,12 @@ class PlanUndoTest : public PlanInputTest {
   }
   // The recipe and its ingredients straight into the recipe tables.
   static void StoreRecipe() {
-    const auto insert = [](LONG table, const char* row) {
-      char path[260] = {};
-      KTGetTrueTableName(table, path);
-      sqlite3* db = nullptr;
-      ASSERT_EQ(SQLITE_OK, sqlite3_open(framework::HostPath(path).c_str(), &db));
-      // The rows share their texts or differ in a number: a byte order serves the tables' text order.
-      sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr, [](void*, int a, const void* x, int b, const void* y) {
-        const int common = std::memcmp(x, y, static_cast<std::size_t>(std::min(a, b)));
-        return common != 0 ? common : a - b;
-      });
-      EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, row, nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
-      sqlite3_close(db);
-    };
-    insert(100003, "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9) VALUES('R','01','0','1','00009','Eintopf',250,0,4)");
-    insert(100004,
-           "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
-           "('R','01','0','1','00009',1,'B','LS','C','1','00001',400),"
-           "('R','01','0','1','00009',2,'B','LS','C','1','00002',100)");
+    ExecuteInTable(100003,
+                   "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9) VALUES('R','01','0','1','00009','Eintopf',250,0,4)");
+    ExecuteInTable(100004,
+                   "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
+                   "('R','01','0','1','00009',1,'B','LS','C','1','00001',400),"
+                   "('R','01','0','1','00009',2,'B','LS','C','1','00002',100)");
   }
   // Two foods by their keys, as the insertion by key hands them over.
   void InsertByKey(int first, int second) {

@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "office_recorder.h"
+#include "test_paths.h"
 #include "velmo_fixture.h"
+#include "zip_archive/archiver.h"
 
 namespace velmo_test {
 namespace {
@@ -37,6 +41,16 @@ std::unique_ptr<CVelmoMain> ThreeFoods() {
 
 // The letter a recorded start was for: the shipped main documents go out merged as "K1PLAN <client>.docx".
 std::string LetterOf(const std::string& started) { return started.substr(0, started.find_first_of(" .\n")); }
+
+// The document part of the finished letter the office program was started with (in the export folder).
+std::string MergedText(std::string started) {
+  if (!started.empty() && started.back() == '\n') started.pop_back();
+  std::vector<zip_archive::PackageEntry> entries;
+  zip_archive::ReadPackage((fs::path(quillar_test::AliasFolder(":EXPORT:")) / started).string(), 1 << 24, entries);
+  for (const zip_archive::PackageEntry& entry : entries)
+    if (entry.name == "word/document.xml") return entry.bytes;
+  return "<no letter " + started + ">";
+}
 
 class PlanWordTest : public VelmoTest {
  protected:
@@ -66,6 +80,29 @@ TEST_F(PlanWordTest, F8ShowsTheShoppingListOfThePlan) {
   Command(3142);
   EXPECT_EQ(3, lines) << "three foods; the groups' search tables are not built here";
   EXPECT_FALSE(fs::exists(word_ / "shop.lst"));
+}
+
+// The list's "Word" button hands the list to the shared recipe-list letter as letter 12: the letter shows the
+// shopping list, not the plan and recipes an earlier export left in the Word folder.
+TEST_F(PlanWordTest, TheListsWordButtonGoesOutAsTheShoppingListLetter) {
+  Command(3128);  // an earlier export of the plan
+  ASSERT_EQ("K1PLAN", LetterOf(recorder_->Starts()));
+  recorder_->Forget();
+  std::ofstream(word_ / "K1REZLI.TXT", std::ios::binary) << "0\r\n";
+  driver_.Expect(kShoppingListTemplate).Then([](HWND dialog) {
+    ::SendMessage(::GetDlgItem(dialog, 4290), BM_CLICK, 0, 0);
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  Command(3142);
+  EXPECT_EQ("12", quillar_test::WordLetterNumber());
+  const std::string started = recorder_->Starts();
+  EXPECT_EQ("K1REZLI", LetterOf(started));
+  const std::string text = MergedText(started);
+  EXPECT_NE(std::string::npos, text.find("Ihre Einkaufsliste")) << text;
+  EXPECT_NE(std::string::npos, text.find("347 g")) << text;
+  for (const char* left : {"Die Rezepte zum Plan", "Bezeichnung", "Briefteil"})
+    EXPECT_EQ(std::string::npos, text.find(left)) << left << "\n" << text;
 }
 
 TEST_F(PlanWordTest, APlanWithoutRecipesGoesOutAsThePlanLetter) {
@@ -134,38 +171,126 @@ TEST_F(PlanWordTest, TheWordOptionsStoreTheFlagsAndWordExports) {
 }  // namespace velmo_test
 
 namespace velmo_test {
+namespace {
 
-// A plan of three recipes goes out with its recipe list: up to Word version 6 its lines are the recipes'
-// numbers from 0, later versions get their keys; the recipe list letter (9) starts on K1REZLI.DOC.
-TEST_F(PlanWordTest, APlanWithThreeRecipesWritesItsRecipeListAndStartsTheRecipeListLetter) {
-  auto plan = std::make_unique<CVelmoMain>();
-  plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
-  for (const char* code : {"0100001", "0100002", "0100003"}) {
-    CFK recipe;
-    recipe.SetParts('R', "01", code, nullptr);
-    auto* item = new CPlanFoodItem(recipe);
-    item->m_dAmount = item->m_dPortion = 250;
-    item->m_nNumber = 100;
-    plan->AppendChain(item);
+// Three recipes of demonstration foods, and a client's plan of 250 g of each for two persons.
+class PlanRecipesTest : public PlanWordTest {
+ protected:
+  void SetUp() override {
+    PlanWordTest::SetUp();
+    ExecuteInTable(100003,
+                   "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11) VALUES"
+                   "('R','01','0','1','00001','Gerstensuppe',250,1000,4,'Deftig','Gerste waschen.\r\nKochen.'),"
+                   "('R','01','0','1','00002','Birnenkompott',150,600,4,'','Birnen d\xC3\xBCnsten.'),"
+                   "('R','01','0','1','00003','R\xC3\xBChrei',200,400,2,'Schnell','Eier verquirlen.')");
+    ExecuteInTable(100004,
+                   "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
+                   "('R','01','0','1','00001',1,'B','LS','C','1','00001',200),"
+                   "('R','01','0','1','00001',2,'B','LS','E','2','00001',100),"
+                   "('R','01','0','1','00002',1,'B','LS','F','1','00002',600),"
+                   "('R','01','0','1','00003',1,'B','LS','E','2','00001',300),"
+                   "('R','01','0','1','00003',2,'B','LS','E','2','00002',100)");
+    auto plan = std::make_unique<CVelmoMain>();
+    plan->m_header.m_nValue1 = 2;
+    plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+    for (const char* code : {"0100001", "0100002", "0100003"}) {
+      CFK recipe;
+      recipe.SetParts('R', "01", code, nullptr);
+      auto* item = new CPlanFoodItem(recipe);
+      item->m_dAmount = item->m_dPortion = 250;
+      item->m_nNumber = 100;
+      plan->AppendChain(item);
+    }
+    Store(clients_[1], *plan);
+    ChooseInDialog(clients_[1]);
+    Command(ID_FILE_OPEN);
   }
-  Store(clients_[1], *plan);
-  ChooseInDialog(clients_[1]);
-  Command(ID_FILE_OPEN);
+  void TearDown() override {
+    WritePrivateProfileString("general", "word version", "8", KTGetLocalProfileFile());
+    PlanWordTest::TearDown();
+  }
+  static void WordVersion(const char* version) {
+    WritePrivateProfileString("general", "word version", version, KTGetLocalProfileFile());
+  }
+  std::string Work(const std::string& name) const { return quillar_test::ReadWholeFile(word_ / name); }
+};
+
+}  // namespace
+
+// Up to Word version 6 the recipe list holds the recipes' numbers from 0, and each number names its
+// recipe document's work files; with Word flags 0x41 the recipes are scaled to the plan's two persons in
+// layout 2. Every work file byte for byte; the recipe list letter (9) starts on K1REZLI.DOC.
+TEST_F(PlanRecipesTest, ThreeRecipesGoOutWithTheirDocumentsScaledToThePlansPersons) {
+  WordVersion("6");
+  KTSetIniString(10159, "65");
+  Command(3111);
+  EXPECT_EQ("9", quillar_test::WordLetterNumber());
+  const std::string started = recorder_->Starts();
+  EXPECT_EQ("K1REZLI", LetterOf(started));
+  // The letter names each recipe from its document's files.
+  const std::string letter = MergedText(started);
+  for (const char* shown : {"Die Rezepte zum Plan", "Gerstensuppe", "Birnenkompott", "R\xC3\xBChrei"})
+    EXPECT_NE(std::string::npos, letter.find(shown)) << shown << "\n" << letter;
+  EXPECT_EQ(std::string::npos, letter.find("Ihre Einkaufsliste")) << letter;
+  EXPECT_EQ(2, Doc().m_plan.LastWordPersons());
+  EXPECT_EQ(2, Doc().m_plan.LastWordLayout());
+  std::vector<std::string> files = {"plan.exp", "plan.PEX", "plan.TXT", "K1REZLI.TXT"};
+  for (const char* stem : {"0", "1", "2"})
+    for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
+      files.push_back(stem + std::string(extension));
+  const fs::path golden = fs::path(quillar_test::kFixtures) / "plan_word";
+  for (const std::string& name : files) {
+    const std::string made = Work(name);
+    EXPECT_EQ(quillar_test::ReadWholeFile(golden / name), made) << name;
+    if (quillar_test::ReadWholeFile(golden / name) == made) continue;
+    const fs::path kept = fs::path(quillar_test::kArtifacts) / "plan_word" / name;
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept, std::ios::binary) << made;
+  }
+}
+
+// Without bit 6 the recipes keep their own amounts (persons -1); the layout follows bits 0 and 1; later
+// Word versions name the recipes, and their documents, by key.
+TEST_F(PlanRecipesTest, TheWordFlagsChooseScalingAndLayoutAndTheVersionTheNames) {
   struct Case {
     const char* version;
-    const char* lines;
+    const char* flags;
+    LONG persons, layout;
+    const char* pex_line;
+    const char *first, *lines;
   };
-  for (const Case c : {Case{"6", "0\r\n1\r\n2\r\n"}, Case{"8", "R 01 0100001\r\nR 01 0100002\r\nR 01 0100003\r\n"}}) {
-    SCOPED_TRACE(c.version);
-    WritePrivateProfileString("general", "word version", c.version, KTGetLocalProfileFile());
+  const Case cases[] = {
+      {"6", "0", -1, 1, "Plan f\xFCr 2 Personen, Rezepte werden original wie im Zutateneditor ausgegeben", "0",
+       "0\r\n1\r\n2\r\n"},
+      {"6", "66", 2, 3, "Plan f\xFCr 2 Personen, Rezepte werden f\xFCr die insgesamt ben\xF6tigte Menge umgerechnet",
+       "0", "0\r\n1\r\n2\r\n"},
+      {"8", "3", -1, 1, "Plan f\xFCr 2 Personen, Rezepte werden original wie im Zutateneditor ausgegeben",
+       "R 01 0100001", "R 01 0100001\r\nR 01 0100002\r\nR 01 0100003\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.flags);
+    WordVersion(c.version);
+    KTSetIniString(10159, c.flags);
     recorder_->Forget();
     Command(3111);
-    EXPECT_EQ("9", quillar_test::WordLetterNumber());
     EXPECT_EQ("K1REZLI", LetterOf(recorder_->Starts()));
-    std::ifstream in(word_ / "K1REZLI.TXT", std::ios::binary);
-    EXPECT_EQ(c.lines, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    EXPECT_TRUE(fs::exists(word_ / "plan.exp"));
+    EXPECT_EQ(c.persons, Doc().m_plan.LastWordPersons());
+    EXPECT_EQ(c.layout, Doc().m_plan.LastWordLayout());
+    EXPECT_EQ(c.lines, Work("K1REZLI.TXT"));
+    EXPECT_NE(std::string::npos, Work("plan.PEX").find(c.pex_line)) << Work("plan.PEX");
+    EXPECT_NE(std::string::npos, Work(std::string(c.first) + ".INF").find("Gerstensuppe"));
   }
+}
+
+// A recipe of the plan whose document cannot be written (here: gone from the database) starts nothing: the
+// letter would show an earlier export's files.
+TEST_F(PlanRecipesTest, ARecipeWithoutItsDocumentStartsNothing) {
+  WordVersion("6");
+  ExecuteInTable(100003, "DELETE FROM data WHERE f5='00002'");
+  Command(3111);
+  EXPECT_NE("9", quillar_test::WordLetterNumber()) << "the letter is set just before its start";
+  EXPECT_EQ("", recorder_->StartsSoFar());
+  EXPECT_FALSE(fs::exists(word_ / "1.TXT"));
 }
 
 }  // namespace velmo_test

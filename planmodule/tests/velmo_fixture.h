@@ -3,9 +3,12 @@
 // session each, the dialog driver as interaction sink, and the application started stand-alone.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,6 +104,21 @@ inline void Store(const CFK& key, const CVelmoMain& plan) {
   StoredPlanWrite write(&header, &key);
   ASSERT_TRUE(write.IsOpen());
   ASSERT_EQ(1, write.Write(&buffer));
+}
+
+// Rows straight into a table of the data root (SQL of the test's own; texts in UTF-8, as the tables keep
+// them). A byte order serves the tables' text order.
+inline void ExecuteInTable(LONG table, const char* sql) {
+  char path[260] = {};
+  KTGetTrueTableName(table, path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(framework::HostPath(path).c_str(), &db));
+  sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr, [](void*, int a, const void* x, int b, const void* y) {
+    const int common = std::memcmp(x, y, static_cast<std::size_t>(std::min(a, b)));
+    return common != 0 ? common : a - b;
+  });
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 inline std::string ExportFolder() {

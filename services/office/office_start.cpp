@@ -53,6 +53,12 @@ std::string CurrentRecipe() {
   return text;
 }
 
+// The letter the caller set before the start: a main document several letters share chooses its text by it.
+long CurrentLetter() {
+  return static_cast<long>(
+      GetPrivateProfileInt("working parameters", "word letter number", 0, KTGetLocalProfileFile()));
+}
+
 }  // namespace
 
 LONG ZentorWordOpensDocx() {
@@ -74,8 +80,8 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
       if (!win::IsRegularFile(framework::HostPath(path)) && win::IsRegularFile(framework::HostPath(document)))
         path.pop_back();
     }
-    const office::MergeResult merged =
-        office::MergeMainDocument({path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe()});
+    const office::MergeResult merged = office::MergeMainDocument(
+        {path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe(), CurrentLetter()});
     LONG result = 0;
     if (merged.outcome == office::MergeResult::Outcome::failed)
       win::ShowMessageBox(0, merged.problem.c_str(), "Dokument zusammenf\xFChren", MB_OK | MB_ICONSTOP);

@@ -325,6 +325,8 @@ void DocumentMerge::MergeParagraph(const XmlNode& paragraph, const Context& cont
       }
       Flat inserted = Flatten(element);
       if (i > 0) close();
+      // A passage's inner paragraphs are its own, blank ones too; only its last runs on into the host's rest.
+      if (i > 0 && i + 1 < elements.size()) current.had_field = false;
       // A paragraph begun by a passage's closing mark takes the form of what is first put into it.
       if (!current.passage_properties || current.items.empty()) current.passage_properties = inserted.properties;
       for (Item& item : inserted.items) current.items.push_back(std::move(item));

@@ -128,8 +128,27 @@ void ReadRecipe(const std::string& folder, const std::string& stem, WorkData& da
   ReadRecipeFiles({files[0], files[1], files[2], files[3], files[4]}, data);
 }
 
-WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& folder, const std::string& recipe) {
+// Each recipe of the list with the name, portion, amount and persons of its recipe document, empty
+// where its files are missing.
+void AddRecipeDocuments(const std::string& folder, WorkData& data) {
+  RecordList& list = data.lists.back();
+  const char* fields[] = {"Rezeptname", "Portion", "Gesamtmenge", "Personen"};
+  list.names.insert(list.names.end(), std::begin(fields), std::end(fields));
+  for (Record& record : list.records) {
+    WorkData recipe;
+    const std::string* line = record.Field("Rezept");
+    ReadRecipe(folder, line ? Windows1252(*line) : std::string(), recipe);
+    for (const char* name : fields) {
+      const std::string* value = recipe.Block(name);
+      record.fields.emplace_back(name, value ? *value : std::string());
+    }
+  }
+}
+
+WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& folder, const std::string& recipe,
+                       long letter) {
   WorkData data;
+  if (letter > 0) data.blocks.emplace_back("Briefteil", "@ <Brief " + std::to_string(letter) + ">");
   const auto path = [&](const std::string& name) { return folder + "/" + Windows1252(name); };
   for (const WorkFileUse& use : uses) {
     if (use.kind == "rezept") {
@@ -151,7 +170,10 @@ WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& 
         ReadPlanTable(first, second, data);
       }
     } else if (use.kind == "rezeptliste") {
-      if (have) ReadRecipeList(first, data);
+      if (have) {
+        ReadRecipeList(first, data);
+        AddRecipeDocuments(folder, data);
+      }
     } else if (use.kind == "einkaufsliste") {
       if (have) ReadShopList(first, data);
     } else {
@@ -229,7 +251,8 @@ MergeResult MergeMainDocument(const MergeRequest& request) {
   std::string problem;
   const std::vector<WorkFileUse> uses = ParseWorkFiles(*declaration, problem);
   if (!problem.empty()) return Failed(request, problem);
-  const WorkData data = ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder), request.recipe);
+  const WorkData data =
+      ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder), request.recipe, request.letter);
 
   zip_archive::PackageEntry* document_entry = Entry(entries, kDocumentPart);
   std::optional<std::vector<XmlNode>> document =

@@ -35,11 +35,17 @@ class Letters : public ::testing::Test {
     // The recipe document's golden work files, under the name of the recipe they were written for.
     for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
       fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string(kRecipeStem) + extension));
+    // The plan's first two recipes have their documents' files (up to Word version 6 named by number);
+    // the third has none.
+    for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"}) {
+      fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string("0") + extension));
+      fs::copy_file(kRecipe / (std::string("plan") + extension), work_ / (std::string("1") + extension));
+    }
   }
-  fs::path Letter(const std::string& main_document) {
+  fs::path Letter(const std::string& main_document, long letter = 0) {
     const office::MergeResult result =
         office::MergeMainDocument({(fs::path(quillar_test::kBinDir) / "WORD" / main_document).string(), work_.string(),
-                                   exported_.string(), "24.12.2024", kRecipeStem});
+                                   exported_.string(), "24.12.2024", kRecipeStem, letter});
     EXPECT_EQ(office::MergeResult::Outcome::merged, result.outcome) << main_document << ": " << result.problem;
     return result.document;
   }
@@ -48,17 +54,35 @@ class Letters : public ::testing::Test {
 
 }  // namespace
 
+// K1REZLI serves two letters: the plan with its recipes (9) and the shopping list (12).
 TEST_F(Letters, EveryShippedLetterReadsAsItsExpectedText) {
-  const char* letters[] = {"K1ANSCH1.DOC", "K1ANSCH2.DOC", "K1ANSCH3.DOC", "K1ANSCH4.DOC", "K1ANSCH6.DOC",
-                           "K1ANSCH8.DOC", "K1KLIDAT.DOC", "K1REZ.DOC",    "K1PLAN.DOC",   "K1REZLI.DOC"};
-  for (const char* name : letters) {
-    const fs::path document = Letter(name);
+  struct Case {
+    const char* name;
+    long letter;
+    const char* expected;
+  };
+  const Case letters[] = {
+      {"K1ANSCH1.DOC", 0, "K1ANSCH1.DOC"}, {"K1ANSCH2.DOC", 0, "K1ANSCH2.DOC"},  {"K1ANSCH3.DOC", 0, "K1ANSCH3.DOC"},
+      {"K1ANSCH4.DOC", 4, "K1ANSCH4.DOC"}, {"K1ANSCH6.DOC", 0, "K1ANSCH6.DOC"},  {"K1ANSCH8.DOC", 0, "K1ANSCH8.DOC"},
+      {"K1KLIDAT.DOC", 0, "K1KLIDAT.DOC"}, {"K1REZ.DOC", 4, "K1REZ.DOC"},        {"K1PLAN.DOC", 11, "K1PLAN.DOC"},
+      {"K1REZLI.DOC", 9, "K1REZLI.DOC"},   {"K1REZLI.DOC", 12, "K1REZLI.DOC.12"}};
+  for (const Case& c : letters) {
+    const fs::path document = Letter(c.name, c.letter);
     const std::string text = DocumentText(document);
-    const fs::path expected = kOwn / "letters" / (std::string(name) + ".txt");
-    EXPECT_EQ(ReadFile(expected), text) << name;
+    const fs::path expected = kOwn / "letters" / (std::string(c.expected) + ".txt");
+    EXPECT_EQ(ReadFile(expected), text) << c.expected;
     if (ReadFile(expected) != text)
-      WriteFile(fs::path(quillar_test::kArtifacts) / "letters" / (std::string(name) + ".txt"), text);
+      WriteFile(fs::path(quillar_test::kArtifacts) / "letters" / (std::string(c.expected) + ".txt"), text);
   }
+}
+
+// Without the letter's number the shared document cannot choose: its field stays for the counsellor to see.
+TEST_F(Letters, TheSharedPlanLetterWithoutItsNumberShowsItsChoice) {
+  const std::string text = DocumentText(Letter("K1REZLI.DOC"));
+  EXPECT_NE(std::string::npos, text.find("\xC2\xAB"
+                                         "Briefteil\xC2\xBB"))
+      << text;
+  EXPECT_EQ(std::string::npos, text.find("Birne")) << text;
 }
 
 // The plan's letters are named after the client of the plan.

@@ -19,8 +19,9 @@ class Merge : public ::testing::Test {
     fs::remove_all(Root());
     fs::create_directories(work_);
   }
-  office::MergeResult Run(const fs::path& main_document, const std::string& recipe = {}) {
-    return office::MergeMainDocument({main_document.string(), work_.string(), exported_.string(), kDate, recipe});
+  office::MergeResult Run(const fs::path& main_document, const std::string& recipe = {}, long letter = 0) {
+    return office::MergeMainDocument(
+        {main_document.string(), work_.string(), exported_.string(), kDate, recipe, letter});
   }
   // Merges a main document of the body and answers the finished document's text.
   std::string Merged(const std::string& body, const std::string& work_files = "seriendaten D.DOC; werte W.DAT W.IND") {
@@ -55,6 +56,34 @@ TEST_F(Merge, FieldsTakeTheirValuesAcrossRunsAndMissingOnesStayVisible) {
                "Leer\xC2\xBB  \xC2\xAB"
                "Leer\xC2\xBB ") +
              P("\xC2\xAB ohne Ende")));
+}
+
+// One document for two letters: the letter's number chooses the passage «Briefteil» takes; a number the
+// document has no passage for, or none, leaves the field to be seen.
+TEST_F(Merge, TheLettersNumberChoosesItsPassage) {
+  WriteMainDocument(Root() / "BRIEF.DOC",
+                    P("Kopf") +
+                        P("\xC2\xAB"
+                          "Briefteil\xC2\xBB") +
+                        P("Gru\xC3\x9F") + P("@ <Brief 9>") + P("Plan mit Rezepten") + P("@ <Brief 12>") +
+                        P("Einkaufsliste"),
+                    "rezeptliste K1REZLI.TXT");
+  struct Case {
+    long letter;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{9, "Kopf\nPlan mit Rezepten\nGru\xC3\x9F\n"}, Case{12, "Kopf\nEinkaufsliste\nGru\xC3\x9F\n"},
+        Case{5,
+             "Kopf\n\xC2\xAB"
+             "Brief 5\xC2\xBB\nGru\xC3\x9F\n"},
+        Case{0,
+             "Kopf\n\xC2\xAB"
+             "Briefteil\xC2\xBB\nGru\xC3\x9F\n"}}) {
+    const office::MergeResult result = Run(Root() / "BRIEF.DOC", {}, c.letter);
+    ASSERT_EQ(Outcome::merged, result.outcome) << c.letter << ": " << result.problem;
+    EXPECT_EQ(c.text, DocumentText(result.document)) << c.letter;
+  }
 }
 
 TEST_F(Merge, MarkersTakeTheDocumentsPassagesInlineOrAsParagraphs) {

@@ -20,6 +20,7 @@ struct MergeRequest {
   std::string export_folder;  // where the finished document goes (system path), made when missing
   std::string date;           // the letter's date, "dd.mm.yyyy"; today's when empty
   std::string recipe;         // the stem of the recipe's work files, for "rezept" (Windows-1252)
+  long letter = 0;            // the letter's number the caller set (9, 11, 12 ...); 0 when unknown
 };
 
 struct MergeResult {
@@ -39,7 +40,9 @@ OFFICE_API MergeResult MergeMainDocument(const MergeRequest& request);
 // form table), "kundendaten FILE" (a client's key lines), "plan TABLE EXPORT" (the plan's text table and
 // its export file), "rezeptliste FILE" (the plan's recipes), "einkaufsliste FILE" (the shopping list) and
 // "rezept" (the five files of the request's recipe), parted by ";". A file is named without folder: it is
-// read from the work folder.
+// read from the work folder. The recipe list also reads the recipe files each of its lines names.
+// A document that several letters share chooses its text by the letter's number: with a number n the
+// field «Briefteil» takes the document's passage "@ <Brief n>".
 
 // Starts the office program (a host path) with the document (a system path) as its argument, never
 // through a shell, and watches it from the message loop: when it ends with a failure, a box names the
