@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "gui_display/menu.h"
+#include "gui_frame/menu_bar.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
@@ -343,6 +345,24 @@ UINT EnglishButtonCommand(UINT button) {
   return kToolBarSlots[button - kEnglishCommands];
 }
 
+int MenuMnemonicPosition(HMENU bar, UINT key) {
+  if (!bar || !((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return -1;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    char text[128] = {};
+    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    for (const char* p = text; *p && p[1]; ++p) {
+      if (*p != '&') continue;
+      if (p[1] == '&') {
+        ++p;
+        continue;
+      }
+      if (std::toupper(static_cast<unsigned char>(p[1])) == static_cast<int>(key)) return i;
+      break;
+    }
+  }
+  return -1;
+}
+
 CString StatusPrompt(UINT command) {
   return command ? CString(T(kStatusPromptBase + static_cast<LONG>(command))) : CString();
 }
@@ -426,8 +446,17 @@ int CMainFrame::OnCreate() {
   // frame's Alt accelerators take them first, wherever the focus is in the plan window.
   key_filter_ = gui::AddInputFilter([this](MSG& message) {
     if (message.message != WM_SYSKEYDOWN || !m_hWnd || !IsWindowEnabled()) return false;
+    const UINT key = static_cast<UINT>(message.wParam);
     for (HWND window = message.hwnd; window; window = ::GetParent(window))
-      if (window == m_hWnd) return TranslateAccelerator(static_cast<UINT>(message.wParam)) != 0;
+      if (window == m_hWnd) {
+        if (TranslateAccelerator(key)) return true;
+        // Alt and a menu's mnemonic letter open that menu, as a click on the bar does.
+        const int position = MenuMnemonicPosition(GetMenu(), key);
+        CMenuBar* bar = GetMenuBar();
+        if (position < 0 || !bar) return false;
+        bar->OpenItem(position);
+        return true;
+      }
     return false;
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");

@@ -96,6 +96,9 @@ TEST(VelmoViewMenu, TheHeadlineAndViewItemsSitInTheirMenus) {
       {3048, levels + "&Ebene > &6"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.path, ItemPath(menu, c.id)) << c.id;
+  // Alt and the letter: "&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe"; no menu for other letters.
+  const std::pair<UINT, int> mnemonics[] = {{'D', 0}, {'B', 1}, {'A', 3}, {'H', 4}, {'Q', -1}, {VK_F4, -1}};
+  for (const auto& [key, position] : mnemonics) EXPECT_EQ(position, MenuMnemonicPosition(menu, key)) << key;
   ::DestroyMenu(menu);
 }
 
