@@ -345,6 +345,29 @@ UINT EnglishButtonCommand(UINT button) {
   return kToolBarSlots[button - kEnglishCommands];
 }
 
+std::vector<Accelerator> PlanAccelerators() {
+  return {
+      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
+      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'O', ID_FILE_OPEN},          {FALT, 'V', ID_PREVIOUS_PLAN},
+      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
+      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
+      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
+      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
+      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
+      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
+      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
+      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
+      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
+      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
+      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
+      {0, VK_F1, kPlanModuleHelp},          {FCONTROL, 'B', 3039},              {0, VK_F11, 3007},
+      {FSHIFT, VK_F11, 3113},               {FCONTROL, VK_F5, 3003},            {0, kKeypadPlus, 3056},
+      {0, kKeypadMinus, 3057},
+  };
+}
+
 int MenuMnemonicPosition(HMENU bar, UINT key) {
   if (!bar || !((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return -1;
   for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
@@ -422,26 +445,7 @@ int CMainFrame::OnCreate() {
     ::SetWindowPos(m_hWnd, 0, app->m_line.x, app->m_line.y, app->m_line.width, app->m_line.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   if (!SetMenuBar(BuildPlanMenu(hosted, KTGetAllowLPOperator() != 0, KTGetIniIntegerSimple(10033) != 0))) return -1;
-  SetAccelerators({
-      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
-      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'V', ID_PREVIOUS_PLAN},
-      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
-      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
-      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
-      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
-      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
-      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
-      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
-      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
-      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
-      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
-      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
-      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
-      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
-      {0, VK_F1, kPlanModuleHelp},          {FCONTROL, 'B', 3039},              {0, VK_F11, 3007},
-      {FSHIFT, VK_F11, 3113},               {FCONTROL, VK_F5, 3003},            {0, kKeypadPlus, 3056},
-      {0, kKeypadMinus, 3057},
-  });
+  SetAccelerators(PlanAccelerators());
   // Alt keys go to the window with the focus as system keys, which no control of the plan hands on: the
   // frame's Alt accelerators take them first, wherever the focus is in the plan window.
   key_filter_ = gui::AddInputFilter([this](MSG& message) {

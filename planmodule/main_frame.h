@@ -39,6 +39,8 @@ struct PlanMenuEntry {
 
 // The tool bar's 35 slots (0 a separator); with the language "ENGLISH" slot i sends 57000 + i.
 std::vector<UINT> ToolBarButtons(bool english);
+// The plan window's keys and their commands.
+std::vector<Accelerator> PlanAccelerators();
 // The position of the bar's menu whose mnemonic is the key (a letter's or digit's virtual key); -1 for none.
 int MenuMnemonicPosition(HMENU bar, UINT key);
 // The menu command an "ENGLISH" button posts: its slot's; 0 for a separator and other ids.
