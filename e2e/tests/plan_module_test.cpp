@@ -923,8 +923,8 @@ std::string PlanNutrientsSetting(const fs::path& root) {
 }
 
 // The view menu by its mnemonic shows the levels of the headlines, F11 fits the widths, Alt+F11 adds a
-// nutrient to the plan's columns, the preview opens from the File menu and closes again, and Alt+F4 ends
-// the program.
+// nutrient to the plan's columns, the preview opens from the File menu and closes again, a week's headline
+// toggles its per-cent line from the headline menu, and Alt+F4 ends the program.
 TEST_F(PlanModule, TheViewItemsAltF11ThePreviewAndAltF4) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
@@ -974,6 +974,23 @@ TEST_F(PlanModule, TheViewItemsAltF11ThePreviewAndAltF4) {
   x.Click(PreviewClose(preview)->rect);
   velmo.WaitFor([](const Listing& now) { return PreviewClose(now) == nullptr && FrameWithClient(now) != nullptr; },
                 "the preview closed");
+  // A week template, then its headline's recommendation display from the headline menu: "&Prozentwert".
+  OpenMenu(x, velmo.Current(), 153);
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("o");
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("Return");
+  std::this_thread::sleep_for(Patience(800));
+  // From the last meal up to its day, "Freitag" of one day: the meals have no days and no display.
+  for (int i = 0; i < 5; ++i) x.Key("Up");
+  OpenMenu(x, velmo.Current(), 153);
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("a");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("recommendation-display-menu"));
+  x.Key("p");
+  std::this_thread::sleep_for(Patience(800));
+  x.Screenshot(ShotName("recommendation-percent-toggled"));
   x.Key("alt+F4");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
