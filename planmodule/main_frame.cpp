@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "gui_display/menu.h"
+#include "gui_frame/menu_bar.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
@@ -31,6 +33,9 @@ constexpr UINT kChooseFont = 3017;
 constexpr UINT kDefaultFont = 3018;
 constexpr WPARAM kSaveForDisplay = 311;  // a modified plan saved to the client first
 constexpr UINT ID_HELP_INDEX = 57666;
+// The numeric keypad's + and - fold and unfold the current headline.
+constexpr UINT kKeypadPlus = 0x6B;
+constexpr UINT kKeypadMinus = 0x6D;
 constexpr UINT kPlanModuleHelp = 57670;
 // The help topics of the two entries.
 constexpr LONG kHelpIndexTopic = 1;
@@ -40,6 +45,7 @@ constexpr UINT kToolBarBitmap = 2;
 // Room right of the tool bar's last button.
 constexpr int kToolBarMargin = 8;
 constexpr UINT kEnglishCommands = 57000;
+constexpr UINT kContextHelp = 57669;
 const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
                               0,     3004,  0,     1109, 0,     1105,  1110,  1111, 0,     3012,  3154,  3176,
                               0,     3017,  3061,  0,    3131,  3130,  0,     3110, 3173,  3174,  0};
@@ -89,6 +95,7 @@ const PlanMenuEntry kMenu[] = {
     {205, ID_DELETE_ROWS, 1},
     {0, 0, 1},
     {207, ID_SELECT_ALL_ROWS, 1},
+    {221, 3039, 1},
     {209, 3071, 1},
     {0, 0, 1},
     {210, 1105, 1},
@@ -151,7 +158,38 @@ const PlanMenuEntry kMenu[] = {
     {385, 3170, 2},
     {421, 3129, 1},
     {0, 0, 1},
-    {323, 3053, 1},
+    {-12, 0, 1},
+    {341, 3026, 2},
+    {0, 0, 2},
+    {342, 3027, 2},
+    {343, 3028, 2},
+    {344, 3029, 2},
+    {0, 0, 2},
+    {345, 3030, 2},
+    {346, 3031, 2},
+    {347, 3032, 2},
+    {0, 0, 2},
+    {348, 3066, 2},
+    {0, 0, 2},
+    {422, 3112, 2},
+    {-13, 0, 1},
+    {-14, 0, 2},
+    {331, 3056, 3},
+    {332, 3057, 3},
+    {-15, 0, 2},
+    {321, 3054, 3},
+    {-21, 3050, 3},
+    {-22, 3051, 3},
+    {322, 3052, 3},
+    {0, 0, 3},
+    {323, 3053, 3},
+    {-16, 0, 2},
+    {-21, 3043, 3},
+    {-22, 3044, 3},
+    {-23, 3045, 3},
+    {-24, 3046, 3},
+    {-25, 3047, 3},
+    {-26, 3048, 3},
     {0, 0, 1},
     {303, 3020, 1},
     {304, 3021, 1},
@@ -159,9 +197,19 @@ const PlanMenuEntry kMenu[] = {
     {401, 59392, 1},
     {402, 59393, 1},
     {0, 0, 1},
+    {403, 1117, 1},
+    {404, 3016, 1},
+    {0, 0, 1},
     {405, 3017, 1},
     {406, 3018, 1},
     {0, 0, 1},
+    {407, 3006, 1},
+    {408, 3007, 1},
+    {0, 0, 1},
+    {409, 3037, 1},
+    {410, 3009, 1},
+    {411, 3005, 1},
+    {419, 3113, 1},
     {-11, 0, 1},
     {425, 3134, 2},
     {426, 3135, 2},
@@ -169,7 +217,16 @@ const PlanMenuEntry kMenu[] = {
     {428, 3138, 2},
     {0, 0, 2},
     {429, 3137, 2},
+    {420, 3114, 1},
+    {422, 3124, 1},
     {0, 0, 1},
+    {412, 3012, 1},
+    {417, 3119, 1},
+    {430, 3154, 1},
+    {416, 3061, 1},
+    {0, 0, 1},
+    {413, 3038, 1},
+    {414, 3003, 1},
     {415, 1120, 1},
     {0, 0, 1},
     {-10, 3110, 1},
@@ -209,7 +266,22 @@ const char* OwnText(LONG text) {
     case -11:
       return "...Optionen f\xFCr Anzeige in gleicher Ma\xDF"
              "einheit";
+    case -12:
+      return "&Anzeige f\xFCr Empfehlung";
+    case -13:
+      return "Die unbeliebten Ebenen";
+    case -14:
+      return "A&nsicht Ebene";
+    case -15:
+      return "Anzahl &Tage f\xFCr Empfehlung";
+    case -16:
+      return "&Ebene";
     default:
+      // -21 to -26: the digits 1 to 6 of the days' and levels' items.
+      if (text <= -21 && text >= -26) {
+        static const char* const kDigits[] = {"&1", "&2", "&3", "&4", "&5", "&6"};
+        return kDigits[-21 - text];
+      }
       return "";
   }
 }
@@ -267,6 +339,53 @@ std::vector<UINT> ToolBarButtons(bool english) {
   return buttons;
 }
 
+UINT EnglishButtonCommand(UINT button) {
+  if (button < kEnglishCommands || button >= kEnglishCommands + std::size(kToolBarSlots)) return 0;
+  // Each button posts the command its picture stands for; the separators' none.
+  return kToolBarSlots[button - kEnglishCommands];
+}
+
+std::vector<Accelerator> PlanAccelerators() {
+  return {
+      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
+      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'O', ID_FILE_OPEN},          {FALT, 'V', ID_PREVIOUS_PLAN},
+      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
+      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
+      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
+      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
+      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
+      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
+      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
+      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
+      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
+      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
+      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
+      {0, VK_F1, kPlanModuleHelp},          {FCONTROL, 'B', 3039},              {0, VK_F11, 3007},
+      {FSHIFT, VK_F11, 3113},               {FCONTROL, VK_F5, 3003},            {0, kKeypadPlus, 3056},
+      {0, kKeypadMinus, 3057},
+  };
+}
+
+int MenuMnemonicPosition(HMENU bar, UINT key) {
+  if (!bar || !((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return -1;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    char text[128] = {};
+    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    for (const char* p = text; *p && p[1]; ++p) {
+      if (*p != '&') continue;
+      if (p[1] == '&') {
+        ++p;
+        continue;
+      }
+      if (std::toupper(static_cast<unsigned char>(p[1])) == static_cast<int>(key)) return i;
+      break;
+    }
+  }
+  return -1;
+}
+
 CString StatusPrompt(UINT command) {
   return command ? CString(T(kStatusPromptBase + static_cast<LONG>(command))) : CString();
 }
@@ -279,42 +398,37 @@ CString ToolTipText(UINT command) {
 }
 
 HMENU BuildPlanMenu(bool hosted, bool allow_lp_operator, bool open_old_files) {
-  const HMENU bar = ::CreateMenu();
-  HMENU popup = nullptr;
-  HMENU sub = nullptr;
+  // menus[n] takes the entries of level n: the bar, a top-level menu, its sub-menus and theirs.
+  std::vector<HMENU> menus{::CreateMenu()};
+  const auto close_below = [&menus](std::size_t level) {
+    while (menus.size() > level + 1) {
+      TidySeparators(menus.back());
+      menus.pop_back();
+    }
+  };
   const std::size_t count = std::size(kMenu);
   for (std::size_t i = 0; i < count; ++i) {
     const PlanMenuEntry& entry = kMenu[i];
-    if (entry.level == 0) {
-      if (sub) TidySeparators(sub);
-      if (popup) TidySeparators(popup);
-      sub = nullptr;
-      popup = ::CreatePopupMenu();
-      ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), EntryText(entry).c_str());
+    const std::size_t level = std::min<std::size_t>(static_cast<std::size_t>(entry.level), menus.size() - 1);
+    close_below(level);
+    const HMENU target = menus[level];
+    if (entry.level == 0 || (entry.command == 0 && i + 1 < count && kMenu[i + 1].level > entry.level)) {
+      // A top-level menu, or a sub-menu when the next entry sits deeper.
+      const HMENU popup = ::CreatePopupMenu();
+      ::AppendMenu(target, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), EntryText(entry).c_str());
+      menus.push_back(popup);
       continue;
     }
-    if (entry.level == 1 && sub) {
-      TidySeparators(sub);
-      sub = nullptr;
-    }
-    const HMENU target = entry.level >= 2 && sub ? sub : popup;
     if (entry.command == 0) {
-      // A sub-menu when the next entry sits deeper, else a separator.
-      if (i + 1 < count && kMenu[i + 1].level > entry.level) {
-        sub = ::CreatePopupMenu();
-        ::AppendMenu(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), EntryText(entry).c_str());
-      } else {
-        ::AppendMenu(target, MF_SEPARATOR, 0, nullptr);
-      }
+      ::AppendMenu(target, MF_SEPARATOR, 0, nullptr);
       continue;
     }
     if (Removed(entry.command, hosted, allow_lp_operator, open_old_files)) continue;
     if (hosted && entry.command == 3021 && entry.text == 304) continue;  // 3021 of the headline menu
     ::AppendMenu(target, MF_STRING, entry.command, EntryText(entry).c_str());
   }
-  if (sub) TidySeparators(sub);
-  if (popup) TidySeparators(popup);
-  return bar;
+  close_below(0);
+  return menus.front();
 }
 
 CMainFrame::CMainFrame() = default;
@@ -331,30 +445,22 @@ int CMainFrame::OnCreate() {
     ::SetWindowPos(m_hWnd, 0, app->m_line.x, app->m_line.y, app->m_line.width, app->m_line.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   if (!SetMenuBar(BuildPlanMenu(hosted, KTGetAllowLPOperator() != 0, KTGetIniIntegerSimple(10033) != 0))) return -1;
-  SetAccelerators({
-      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
-      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'V', ID_PREVIOUS_PLAN},
-      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
-      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
-      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
-      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
-      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
-      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
-      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
-      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
-      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
-      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
-      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
-      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
-      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
-      {0, VK_F1, kPlanModuleHelp},
-  });
+  SetAccelerators(PlanAccelerators());
   // Alt keys go to the window with the focus as system keys, which no control of the plan hands on: the
   // frame's Alt accelerators take them first, wherever the focus is in the plan window.
   key_filter_ = gui::AddInputFilter([this](MSG& message) {
     if (message.message != WM_SYSKEYDOWN || !m_hWnd || !IsWindowEnabled()) return false;
+    const UINT key = static_cast<UINT>(message.wParam);
     for (HWND window = message.hwnd; window; window = ::GetParent(window))
-      if (window == m_hWnd) return TranslateAccelerator(static_cast<UINT>(message.wParam)) != 0;
+      if (window == m_hWnd) {
+        if (TranslateAccelerator(key)) return true;
+        // Alt and a menu's mnemonic letter open that menu, as a click on the bar does.
+        const int position = MenuMnemonicPosition(GetMenu(), key);
+        CMenuBar* bar = GetMenuBar();
+        if (position < 0 || !bar) return false;
+        bar->OpenItem(position);
+        return true;
+      }
     return false;
   });
   const std::vector<UINT> buttons = ToolBarButtons(CString(T(kLanguageText)) == "ENGLISH");
@@ -556,6 +662,12 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::IsCommandEnabled(UINT id) {
   CVelmoApp* app = App();
+  if (id >= kEnglishCommands && id < kEnglishCommands + std::size(kToolBarSlots)) {
+    const UINT command = EnglishButtonCommand(id);
+    if (command == ID_FILE_NEW || command == ID_FILE_OPEN) return app && !app->m_hMenuDialog;
+    if (command == ID_EDIT_PASTE) return app && app->Document() && app->Document()->m_plan.Grid().HasClipboardRows();
+    return command != 0 && command != kContextHelp;
+  }
   switch (id) {
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:
@@ -619,6 +731,11 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
   CVelmoApp* app = App();
   if (lparam == 0 && app) {
     if (!IsCommandEnabled(id)) return TRUE;  // refused, however it came
+    // An "ENGLISH" button: its menu command, under that command's own rule.
+    if (const UINT command = EnglishButtonCommand(id)) {
+      PostMessage(WM_COMMAND, command, 0);
+      return TRUE;
+    }
     if (id == ID_FILE_PRINT) {
       app->m_pView->PrintPlan();
       return TRUE;

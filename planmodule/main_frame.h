@@ -29,7 +29,7 @@ inline constexpr UINT kActivationTimerMs = 100;
 inline constexpr UINT kIndicatorText = 59141;
 
 // One entry of the plan module's menu: its text id (3000000 + n), command, and the level it sits at
-// (0 a top-level menu, 1 its entries, 2 the entries of a sub-menu); command 0 with level > 0 a separator,
+// (0 a top-level menu, 1 its entries, 2 the entries of a sub-menu, 3 those of a sub-menu's sub-menu); command 0 with level > 0 a separator,
 // or a sub-menu when the next entry sits deeper.
 struct PlanMenuEntry {
   LONG text;
@@ -39,6 +39,12 @@ struct PlanMenuEntry {
 
 // The tool bar's 35 slots (0 a separator); with the language "ENGLISH" slot i sends 57000 + i.
 std::vector<UINT> ToolBarButtons(bool english);
+// The plan window's keys and their commands.
+std::vector<Accelerator> PlanAccelerators();
+// The position of the bar's menu whose mnemonic is the key (a letter's or digit's virtual key); -1 for none.
+int MenuMnemonicPosition(HMENU bar, UINT key);
+// The menu command an "ENGLISH" button posts: its slot's; 0 for a separator and other ids.
+UINT EnglishButtonCommand(UINT button);
 // A command's prompt in the status line (text 3100000 + id) and the tip of its tool bar button: the prompt
 // without its full stop; the allergen display, which has no prompt, its own.
 CString StatusPrompt(UINT command);

@@ -128,6 +128,7 @@ void CKGridPlan::ChooseStandardProtocol(HWND view) {
 bool CVelmoApp::MealsWithFoods() const { return !m_pView || m_pView->m_bMealsWithFoods != 0; }
 
 BOOL CVelmoApp::IsPlanCommand(UINT id) {
+  if (IsViewCommand(id)) return TRUE;
   switch (id) {
     case 1105: case 1115: case 1107: case 1108: case 1109: case 1111: case 1112: case 1113: case 1120:
     case 3011: case 3033: case 3053: case 3109: case 3110: case 3125: case 3126: case 3139: case 3140: case 3143:
@@ -154,6 +155,7 @@ BOOL CVelmoApp::IsPlanCommandEnabled(UINT id) const {
   const int row = grid.GetCurrentRow();
   // Every command that changes the plan needs a plan that may be edited.
   const bool edit = m_bCanEdit != 0;
+  if (IsViewCommand(id)) return IsViewCommandEnabled(id);
   for (const MealCommand& meal : kMealCommands)
     if (meal.command == id) return edit;
   for (const DayCommand& day : kDayCommands)
@@ -208,6 +210,7 @@ int CVelmoApp::PlanCommandCheck(UINT id) const {
   CVelmoDoc* document = Document();
   if (!document) return -1;
   const MyCug& grid = document->m_plan.Grid();
+  if (const int check = ViewCommandCheck(id); check >= 0) return check;
   if (id == 3126) return MealsWithFoods() ? 1 : 0;
   if (id == 3110) return grid.m_nMarkingMode == 0 ? 1 : 0;
   if (id == kCutDecimalsCommand) return grid.m_nDecimals < 0 ? 1 : 0;
@@ -221,6 +224,7 @@ int CVelmoApp::PlanCommandCheck(UINT id) const {
 CString CVelmoApp::PlanCommandCaption(UINT id) const {
   CVelmoDoc* document = Document();
   if (!document) return CString();
+  if (CString caption = ViewCommandCaption(id); !caption.IsEmpty()) return caption;
   MyCug& grid = document->m_plan.Grid();
   int first = 0, last = 0;
   grid.GetSelectedRows(&first, &last);
@@ -255,6 +259,10 @@ BOOL CVelmoApp::OnPlanCommand(UINT id) {
   if (!document) return TRUE;
   // A disabled command reaches nothing, also when it comes as a message or through its accelerator.
   if (!IsPlanCommandEnabled(id)) return TRUE;
+  if (IsViewCommand(id)) {
+    OnViewCommand(id);
+    return TRUE;
+  }
   CKGridPlan& plan = document->m_plan;
   MyCug& grid = plan.Grid();
   const HWND view = m_pView ? m_pView->GetSafeHwnd() : 0;

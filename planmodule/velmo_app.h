@@ -114,6 +114,13 @@ class CVelmoApp : public CWinApp {
   int PlanCommandCheck(UINT id) const;
   CString PlanCommandCaption(UINT id) const;
   void UpdatePlanMenu(HMENU popup) const;
+  // The view menu's display switches and the headline menu's commands on the current headline, among the
+  // plan commands.
+  static BOOL IsViewCommand(UINT id);
+  BOOL IsViewCommandEnabled(UINT id) const;
+  int ViewCommandCheck(UINT id) const;
+  CString ViewCommandCaption(UINT id) const;
+  void OnViewCommand(UINT id);
   // The view's switch "Mahlzeiten mit Lebensmittel einfügen" (on without a view).
   bool MealsWithFoods() const;
   void OnAppAbout();

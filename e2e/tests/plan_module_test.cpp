@@ -905,4 +905,94 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// The preview's "Schließen" button, when a preview is shown.
+const Window* PreviewClose(const Listing& l) {
+  for (const Window& w : l.Windows())
+    if (w.visible && w.id == 0xE300 && w.text == "Schlie\xC3\x9F"
+                                                  "en")
+      return &w;
+  return nullptr;
+}
+
+// The nutrients of the plan in the local settings, as the nutrient configuration stored them.
+std::string PlanNutrientsSetting(const fs::path& root) {
+  std::ifstream in(root / "config" / "Quillar1.INI", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find("On_4_1=");
+  return at == std::string::npos ? std::string() : text.substr(at, text.find('\r', at) - at);
+}
+
+// The view menu by its mnemonic shows the levels of the headlines, F11 fits the widths, Alt+F11 adds a
+// nutrient to the plan's columns, the preview opens from the File menu and closes again, a week's headline
+// toggles its per-cent line from the headline menu, and Alt+F4 ends the program.
+TEST_F(PlanModule, TheViewItemsAltF11ThePreviewAndAltF4) {
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  ChooseNutrients(root, "GJZB,ZE");
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
+  x.Key("Escape");
+  x.Key("F9");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("view-before"));
+  // "&Ansicht", "&Ebenen verdecken": the headline shows its level.
+  x.Key("alt+a");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("view-menu"));
+  x.Key("e");
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("F11");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("view-levels-optimal"));
+
+  constexpr const char* kChoice = "Inhaltsstoffanzeige im Plan einrichten";
+  const std::string before = PlanNutrientsSetting(root);
+  x.Key("alt+F11");
+  const Listing choice = velmo.WaitForWindow(kChoice);
+  const Window* available = choice.Control(kChoice, 1021);
+  ASSERT_NE(nullptr, available) << choice.Text();
+  x.Click(available->rect.left + 30, available->rect.top + 8);
+  velmo.ClickControl(kChoice, 1023);
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("plan-nutrients-choice"));
+  velmo.ClickControl(kChoice, 1);
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kChoice) == nullptr; }, "the choice taken");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("plan-nutrient-added"));
+  const std::string after = PlanNutrientsSetting(root);
+  EXPECT_GT(std::count(after.begin(), after.end(), ','), std::count(before.begin(), before.end(), ','))
+      << before << " / " << after;
+
+  OpenMenu(x, velmo.Current(), 20);
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("v");
+  const Listing preview = velmo.WaitFor([](const Listing& now) { return PreviewClose(now) != nullptr; }, "the preview");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("plan-preview"));
+  x.Click(PreviewClose(preview)->rect);
+  velmo.WaitFor([](const Listing& now) { return PreviewClose(now) == nullptr && FrameWithClient(now) != nullptr; },
+                "the preview closed");
+  // A week template, then its headline's recommendation display from the headline menu: "&Prozentwert".
+  OpenMenu(x, velmo.Current(), 153);
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("o");
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("Return");
+  std::this_thread::sleep_for(Patience(800));
+  // From the last meal up to its day, "Freitag" of one day: the meals have no days and no display.
+  for (int i = 0; i < 5; ++i) x.Key("Up");
+  OpenMenu(x, velmo.Current(), 153);
+  std::this_thread::sleep_for(Patience(300));
+  x.Key("a");
+  std::this_thread::sleep_for(Patience(500));
+  x.Screenshot(ShotName("recommendation-display-menu"));
+  x.Key("p");
+  std::this_thread::sleep_for(Patience(800));
+  x.Screenshot(ShotName("recommendation-percent-toggled"));
+  x.Key("alt+F4");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 }  // namespace

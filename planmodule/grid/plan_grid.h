@@ -198,6 +198,23 @@ class MyCug : public CCellGrid {
   // The check value (8 or 0) of a bar option item for the row; -1 without a bar block or for others.
   int GetBeamMenuCheck(int command, int row);
 
+  // ---- the view menu's switches and the headline menu's commands ----
+  // Each stores its setting and shows the plan again.
+  void SetShowZeroValues(int on);
+  void SetPerAmount(int on);
+  void SetEnergySourceValuation(int on);
+  void SetHideLevel(int on);
+  void SetHideDaysColumn(int on);
+  // Ctrl+B: new rows go before the current row, or after it again.
+  void ToggleInsertBefore();
+  // The headline row's days or level, as one undo step; 1 when it changed.
+  int SetDaysOfRow(int row, int days);
+  int SetLevelOfRow(int row, int level);
+  // The level of the nearest headline at or above the row; -1 when there is none.
+  int LevelAtOrAbove(int row);
+  // Every folded headline unfolded, then every row read and every headline added up again.
+  void UnfoldAllAndRecalc();
+
   // ---- selection, copy, cut, delete and paste ----
   int ToggleSelectAll();
   void ExtendSelection(int row);
