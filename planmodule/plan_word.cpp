@@ -209,6 +209,12 @@ void CKGridPlan::WordOptions(HWND parent, CVelmoDoc& document) {
   const LONG before = flags;
   const LONG persons = plan_ && plan_->m_header.m_nValue1 > 0 ? plan_->m_header.m_nValue1 : 1;
   const LONG answer = SavenoRecipeOptions(parent, &flags, persons);
-  if (flags != before) KTSetIniString(kPlanToWordFlags, std::to_string(flags).c_str());
+  if (flags != before) {
+    if (plan_) {
+      plan_->m_header.m_nValue2 = flags;
+      document.SetModifiedFlag(TRUE);
+    }
+    KTSetIniString(kPlanToWordFlags, std::to_string(flags).c_str());
+  }
   if (answer == 1) ExportPlanWithRecipes(parent, document, false);
 }

@@ -37,7 +37,7 @@ class CPlanHeader {
   std::unique_ptr<CLOGFONT> m_pFont;
   std::unique_ptr<CArrayColNut> m_pColumns;
   LONG m_nValue1 = 1;  // the plan's number of persons
-  LONG m_nValue2 = 0xFFFF;
+  LONG m_nValue2 = 0xFFFF;  // the Word flags last chosen for this plan; 65535 until then
   // The evaluation operator of the session, taken from the database and never stored in plan files:
   // its kind, curve form, LP, SW3 and the initial and end slopes.
   SHORT m_nShort1 = 0;

@@ -160,10 +160,12 @@ TEST_F(PlanWordTest, TheWordOptionsStoreTheFlagsAndWordExports) {
     window::DoModal(dialog);
   });
   KTSetIniString(10159, "64");
+  EXPECT_EQ(0xFFFF, Doc().m_plan.Plan()->m_header.m_nValue2) << "a new plan's Word flags";
   Command(3161);
   char flags[32] = {};
   KTGetIniString(10159, flags, sizeof flags);
   EXPECT_STREQ("65", flags) << "kg written back";
+  EXPECT_EQ(65, Doc().m_plan.Plan()->m_header.m_nValue2) << "and stored in the plan's header";
   EXPECT_EQ("11", quillar_test::WordLetterNumber()) << "the plan holds no recipe";
   EXPECT_EQ("K1PLAN", LetterOf(recorder_->Starts()));
 }
