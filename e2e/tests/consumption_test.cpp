@@ -765,15 +765,13 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200009").count) << "two portions of 20 g";
   EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200009").grams) << "the grams kept";
 
-  // F6 on the fig: a fresh installation's nutrient display shows its nutrients. Its name cell is clicked
-  // first, since the closed portion dialog leaves the focus on the form's check box, which keeps F6.
+  // F6 on the fig, the current row: a fresh installation's nutrient display shows its nutrients. The
+  // closed portion dialog has given the list its focus back, and the unit cell shows the chosen unit.
   const auto display = [](const Listing& l) -> const Window* {
     for (const Window& w : l.Windows())
       if (w.parent < 0 && w.visible && w.text.find("F200009 - Feige") != std::string::npos) return &w;
     return nullptr;
   };
-  const Rect fig = GramsCell(quillar.Current(), 5);
-  x.Click(fig.CenterX() - 600, fig.CenterY());
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* form = ConsumptionForm(l);
