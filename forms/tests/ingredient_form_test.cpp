@@ -42,6 +42,7 @@
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
 #include "shown_and_stored.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "temporary_folder.h"
 #include "test_paths.h"
@@ -422,6 +423,28 @@ TEST(IngredientColumnsTest, TheFirstColumnShowsKeyOrPortionsByMode) {
   EXPECT_EQ(ingredient_fixture::Note().GetDisplayText(), FirstColumnText(0, entry, true, ','));
   EXPECT_EQ(CString("Scheibe"), UnitText(entry, PortionCount(50.9, 50)));
   EXPECT_EQ(CString("Scheiben"), UnitText(entry, PortionCount(75, 50)));
+}
+
+// The description takes no more than the recipe table keeps: 5,000 pasted characters leave the table's
+// width in the edit, and that is what is stored when the edit is left.
+TEST_F(IngredientFormTest, TheDescriptionTakesAsManyCharactersAsTheRecipeTableHolds) {
+  const TableDefinition* table = FindTableDefinition(100003);
+  ASSERT_NE(nullptr, table);
+  int width = 0;
+  for (const dbengine::FieldDesc& field : table->def.fields)
+    if (field.name == "Text10") width = field.width;
+  ASSERT_GT(width, 0);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  const HWND edit = ::GetDlgItem(form->m_hWnd, IDC_ING_DESCRIPTION);
+  EXPECT_EQ(width, static_cast<int>(::SendMessage(edit, EM_GETLIMITTEXT, 0, 0)));
+  form->RestoreFocus(IDC_ING_DESCRIPTION);
+  ::SendMessage(edit, EM_SETSEL, 0, -1);
+  ::SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+  EXPECT_EQ(std::string(static_cast<std::size_t>(width), 'x'), Text(*form, IDC_ING_DESCRIPTION).str());
+  form->RestoreFocus(IDC_ING_LIST);
+  Pump();
+  EXPECT_EQ(std::string(static_cast<std::size_t>(width), 'x'), StoredRecipe(kSoup).Text10.str());
 }
 
 TEST_F(IngredientFormTest, F8AndButton1269CycleTheColumnModes) {
