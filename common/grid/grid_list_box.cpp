@@ -16,6 +16,7 @@ void CGridListBox::SelectAndClose() {
   CCellGrid* grid = grid_;
   const int column = column_;
   const int row = row_;
+  const bool had_focus = ::GetFocus() == m_hWnd;
   if (grid) {
     // The owner may put another text in its place.
     grid->OnCellTypeEvent(kCellTypeDropList, column, row, kCellEventListChosen, reinterpret_cast<LPARAM>(&text));
@@ -27,6 +28,13 @@ void CGridListBox::SelectAndClose() {
   }
   has_focus_ = 0;
   Close();
+  // A dialog the choice opened gave the focus back to whatever the window manager found, not to the grid
+  // the list belonged to: its keys would miss the grid.
+  if (grid && had_focus && ::IsWindow(grid->m_hWnd)) {
+    HWND focus = ::GetFocus();
+    while (focus && focus != grid->m_hWnd) focus = ::GetParent(focus);
+    if (!focus) grid->Area().SetFocus();
+  }
 }
 
 void CGridListBox::Close() {

@@ -765,6 +765,31 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200009").count) << "two portions of 20 g";
   EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200009").grams) << "the grams kept";
 
+  // F6 on the fig, the current row: a fresh installation's nutrient display shows its nutrients. The
+  // closed portion dialog has given the list its focus back, and the unit cell shows the chosen unit.
+  const auto display = [](const Listing& l) -> const Window* {
+    for (const Window& w : l.Windows())
+      if (w.parent < 0 && w.visible && w.text.find("F200009 - Feige") != std::string::npos) return &w;
+    return nullptr;
+  };
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* form = ConsumptionForm(l);
+        const Window* list = form ? l.Control(*form, kList) : nullptr;
+        const Window* focus = l.Focus();
+        return list && focus && list->rect.Contains(focus->rect);
+      },
+      "the list's focus");
+  x.Key("F6");
+  const Listing nutrients = quillar.WaitFor(
+      [&](const Listing& l) { return display(l) != nullptr || l.TopLevel("Hinweis") != nullptr; }, "the display");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("nutrients"));
+  ASSERT_EQ(nullptr, nutrients.TopLevel("Hinweis")) << "no notice instead of the nutrients";
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(nutrients, *display(nutrients)));
+  x.Key("Escape");
+  quillar.WaitFor([&](const Listing& l) { return display(l) == nullptr && ConsumptionForm(l); }, "the display closed");
+
   // Strg+Entf deletes the current row after its question: the pear, the third row, clicked first.
   x.Click(GramsCell(quillar.Current(), 2));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

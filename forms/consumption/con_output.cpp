@@ -49,14 +49,15 @@ void ConsumptionForm::ShowProtocolNutrients(int compare) {
 void ConsumptionForm::ShowItemNutrients(int compare) {
   if (list_ && list_->GetRowCount() > 0) {
     SelectedFoods foods;
-    list_->GetSelectedItems(foods.keys, NameColumn(), nullptr, 0, nullptr);
+    // The list shows a key over its first five columns: the key is read from all of them.
+    list_->GetSelectedItems(foods.keys, NameColumn(), nullptr, 1, nullptr);
     for (int i = 0; i < foods.keys.GetCount(); ++i)
       foods.servings.Add(reinterpret_cast<void*>(
           static_cast<INT_PTR>(KLGetSVLNummerFromVerzehr(&client_key_, static_cast<const CFK*>(foods.keys.GetAt(i))))));
     EnableAllWindows(FALSE);
     if (foods.keys.GetCount() == 0) {
       CFK key(nullptr, 'b');
-      key = list_->GetRowKey(&key, -1, 0);
+      key = list_->GetRowKey(&key, -1, 1);
       foods.keys.Add(new CFK(key));
       foods.servings.Add(reinterpret_cast<void*>(static_cast<INT_PTR>(KLGetSVLNummerFromVerzehr(&client_key_, &key))));
     }

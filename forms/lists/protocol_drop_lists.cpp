@@ -155,14 +155,16 @@ void OtherPortion(const DropListEvent& event, CString& text) {
     if (entry && event.designation) entry->m_reserved = *event.designation;
     NewSizingList(event);
     SendEntry(event, KM_PORTION_CHOSEN, FindSizingEntry(EntriesOf(event), serving));
-    return;
+  } else {
+    SizingListEntry* entry = FindSizingEntry(sizing, serving);
+    if (entry && record.names_changed) {
+      entry->m_singular = record.designation;
+      entry->m_plural = record.plural;
+    }
+    SendEntry(event, KM_PORTION_CHOSEN, entry);
   }
-  SizingListEntry* entry = FindSizingEntry(sizing, serving);
-  if (entry && record.names_changed) {
-    entry->m_singular = record.designation;
-    entry->m_plural = record.plural;
-  }
-  SendEntry(event, KM_PORTION_CHOSEN, entry);
+  // The form has written the chosen unit into the cell; the list would put "Andere..." over it.
+  text = CellText(event);
 }
 
 void DeleteName(const DropListEvent& event, CString& text) {

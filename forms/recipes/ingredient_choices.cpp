@@ -1,7 +1,6 @@
 // What the ingredient list's choices change: a portion chosen in the unit cell, a portion count typed, an
 // alternative name chosen, and the name and portion change dialog of the current row.
 
-#include <cstdlib>
 #include <optional>
 
 #include "brunok/portions.h"
@@ -23,11 +22,6 @@ CString AmountText(double value) {
   text.Format("%.1f", value);
   text.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
   return text;
-}
-
-double ReadAmount(CString text) {
-  text.Replace(static_cast<char>(KTGetIniDecimalChar() & 0xFF), '.');
-  return std::atof(text);
 }
 
 }  // namespace
@@ -101,7 +95,9 @@ void IngredientForm::EditPortionEntry() {
     texts.third_amount = AmountText(position->UnitWeight);
     const LONG answer = EditBLSChange(m_hWnd, entry->key, position->RowValue17, texts, nullptr);
     if (answer != 0) {
-      entry->amount = ReadAmount((answer & kBlsSecondAmount) ? texts.second_amount : texts.first_amount);
+      // The dialog hands the amount texts back as it got them, cut to one decimal: the row takes the
+      // amount itself, so that it keeps what the recipe stores (12.34 g, not 12.3 g).
+      entry->amount = (answer & kBlsSecondAmount) ? position->PortionInUse : position->Amount;
       list_->SetRowEntry(row, *entry);
       if (column_mode_ == 1 || column_mode_ == 2) SetRowAmount(row, -1.0);
     }

@@ -22,6 +22,8 @@ namespace {
 
 // From this many ingredients on the loading shows a progress bar.
 constexpr int kProgressFrom = 17;
+// The recipe table's width of the description (Text10).
+constexpr int kRecipeDescriptionLength = 64;
 
 bool KeyShowsTail(char type) {
   return type == '?' || type == 'B' || type == 'R' || type == 'U' || type == 'X' || type == 'b';
@@ -152,6 +154,8 @@ void IngredientForm::ShowAmounts() {
   loading_ = true;
   description_ = recipe_->Description;
   Controls().SetText(IDC_ING_DESCRIPTION, description_);
+  // The edit takes no more than the recipe table keeps of the text, so that what is pasted is stored.
+  Controls().LimitText(IDC_ING_DESCRIPTION, kRecipeDescriptionLength);
   persons_ = recipe_->Persons;
   CString persons;
   persons.Format("%d", static_cast<int>(persons_));

@@ -322,7 +322,11 @@ int CRecList::OnBeginEdit(int column, int row, CWnd* editor) {
   const int result = CFormList::OnBeginEdit(column, row, editor);
   if (editor) {
     active_edit_ = editor;
-    if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) grid_editor->SetKeyHook(EditorKeyHook);
+    if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) {
+      grid_editor->SetKeyHook(EditorKeyHook);
+      // A pasted name passes no typed character: the edit itself keeps it to the names' length.
+      grid_editor->LimitText(kRecMaxNameLength);
+    }
     PostMessage(WM_USER, KM_REC_EDIT_STARTED, 0);
   }
   return result;

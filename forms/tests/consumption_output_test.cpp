@@ -13,6 +13,8 @@
 #include "gui_controls/dialog_driver.h"
 #include "lists/protocol_list_style.h"
 #include "pdf_text.h"
+#include "searchable_food_table.h"
+#include "shown_and_stored.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -68,6 +70,40 @@ TEST(ConsumptionPrintWidths, TheNameColumnTakesWhatIsLeftAndKeepsThreeHundred) {
     EXPECT_EQ(c.name, printed.widths[7]);
     EXPECT_NEAR(c.zoom, printed.zoom, 1e-9);
   }
+}
+
+// F6 shows the current row's food in the nutrient display, and the chosen rows side by side: the key is
+// the one the row's five key columns show.
+TEST_F(ConsumptionFormTest, TheNutrientButtonShowsTheCurrentFoodOrTheChosenRows) {
+  ASSERT_NO_FATAL_FAILURE(InstallSearchableFoodTable());
+  KNutSetFlagGlobal(1, 0);
+  for (const char* code : {"ZE", "ZF"}) KNutSetFlagAt(code, 1, 1);
+  const auto food = [](const char* code) {
+    CFK key;
+    key.SetParts('B', "LS", code, nullptr);
+    return key;
+  };
+  const CFK client = NewClient('C', "A0", "Muster");
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, {{food("C100001"), 0, 60}, {food("C100002"), 0, 80}}));
+  ConsumptionForm* form = Open(client);
+  ASSERT_NE(nullptr, form);
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  std::vector<std::string> shown;
+  const auto record = [&](HWND display) { shown.push_back(DisplayTitleAndFirstLine(display)); };
+  form->ListWindow()->MoveToCell(form->NameColumn(), 1);
+  driver.Expect(101).Then(record);
+  form->PressButton(IDC_CON_NUTRIENTS_SINGLE);
+  Pump();
+  form->ListWindow()->SelectAll();
+  driver.Expect(101).Then(record);
+  form->PressButton(IDC_CON_NUTRIENTS_SINGLE);
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g",
+                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
+            shown);
+  EXPECT_TRUE(driver.Unused().empty());
+  for (const win::MessageBoxRequest& box : driver.boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(ConsumptionFormTest, TheProtocolPrintsWithItsHeadingsAndTheSessionDate) {

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "brunok/clients.h"
 #include "brunok/clipboard.h"
 #include "brunok/portions.h"
 #include "brunok/recipes.h"
@@ -40,6 +41,8 @@
 #include "recipes/ingredient_persons.h"
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
+#include "shown_and_stored.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "temporary_folder.h"
 #include "test_paths.h"
@@ -420,6 +423,28 @@ TEST(IngredientColumnsTest, TheFirstColumnShowsKeyOrPortionsByMode) {
   EXPECT_EQ(ingredient_fixture::Note().GetDisplayText(), FirstColumnText(0, entry, true, ','));
   EXPECT_EQ(CString("Scheibe"), UnitText(entry, PortionCount(50.9, 50)));
   EXPECT_EQ(CString("Scheiben"), UnitText(entry, PortionCount(75, 50)));
+}
+
+// The description takes no more than the recipe table keeps: 5,000 pasted characters leave the table's
+// width in the edit, and that is what is stored when the edit is left.
+TEST_F(IngredientFormTest, TheDescriptionTakesAsManyCharactersAsTheRecipeTableHolds) {
+  const TableDefinition* table = FindTableDefinition(100003);
+  ASSERT_NE(nullptr, table);
+  int width = 0;
+  for (const dbengine::FieldDesc& field : table->def.fields)
+    if (field.name == "Text10") width = field.width;
+  ASSERT_GT(width, 0);
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  const HWND edit = ::GetDlgItem(form->m_hWnd, IDC_ING_DESCRIPTION);
+  EXPECT_EQ(width, static_cast<int>(::SendMessage(edit, EM_GETLIMITTEXT, 0, 0)));
+  form->RestoreFocus(IDC_ING_DESCRIPTION);
+  ::SendMessage(edit, EM_SETSEL, 0, -1);
+  ::SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+  EXPECT_EQ(std::string(static_cast<std::size_t>(width), 'x'), Text(*form, IDC_ING_DESCRIPTION).str());
+  form->RestoreFocus(IDC_ING_LIST);
+  Pump();
+  EXPECT_EQ(std::string(static_cast<std::size_t>(width), 'x'), StoredRecipe(kSoup).Text10.str());
 }
 
 TEST_F(IngredientFormTest, F8AndButton1269CycleTheColumnModes) {
@@ -826,6 +851,41 @@ TEST_F(IngredientFormTest, DeletingSixteenShowsNoBarSeventeenOneAndARecipeInUseK
   EXPECT_EQ(1u, StoredIngredients(kSide).size());
 }
 
+// A recipe in a client's stored plan is in use as well: deleting all its ingredients is refused and names
+// the plan, deleting all but one is done.
+TEST_F(IngredientFormTest, ARecipeInAStoredPlanKeepsOneIngredientAndTheRefusalNamesThePlan) {
+  sink_.AnswerBox("wirklich", IDYES);
+  CFK client;
+  client.SetParts('C', "A0", "", nullptr);
+  ASSERT_EQ(1, BrunokNewClient(&client, 1));
+  ASSERT_EQ(1, StorePlanOf(client, kSoup));
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  const int rows = list.GetRowCount();
+  ASSERT_EQ(16, rows);
+  list.SelectAll();
+  form->DeleteSelected();
+  EXPECT_EQ(rows, list.GetRowCount());
+  EXPECT_EQ(16u, StoredIngredients(kSoup).size());
+  ASSERT_FALSE(sink_.boxes().empty());
+  const std::string refused(sink_.boxes().back().text);
+  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist, z.B. "
+                             "hier:\n"))
+      << refused;
+  const std::string plan_text = std::string(" im Plan von Klient C A0 ") + client.GetIdentTrimmed().str() + " " +
+                                client.GetVersion().str();
+  EXPECT_NE(std::string::npos, refused.find(plan_text)) << refused;
+  const std::size_t boxes = sink_.boxes().size();
+  list.ClearSelection();
+  list.SelectRange(0, 0, list.GetColumnCount() - 1, rows - 2);
+  form->DeleteSelected();
+  EXPECT_EQ(1, list.GetRowCount());
+  EXPECT_EQ(1u, StoredIngredients(kSoup).size());
+  for (std::size_t i = boxes; i < sink_.boxes().size(); ++i)
+    EXPECT_EQ(std::string::npos, std::string(sink_.boxes()[i].text).find("in Gebrauch")) << "all but one may go";
+}
+
 TEST_F(IngredientFormTest, ACutRowPastesIntoAnotherRecipe) {
   sink_.AnswerBox("wirklich", IDYES);
   IngredientForm* form = Open(kSoup);
@@ -1071,6 +1131,66 @@ TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothing
   EXPECT_EQ("Hafer", Cell(*form, 1, 0));
 }
 
+// A double click on the name in the portion column modes opens the name and portion change dialog: its OK
+// stores the chosen name for the food and leaves the row with the amount the recipe holds, its Cancel
+// changes nothing; in the key column mode the double click opens nothing.
+TEST_F(IngredientFormTest, TheChangeDialogOfANameKeepsTheRowsAmountAndItsCancelChangesNothing) {
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  const CFK dough = ingredient_fixture::Recipe("A0", "0100010");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(dough, "Teig", 1, {{Food(2), 20}, {Food(1), 12.34}}));
+  IngredientForm* form = Open(dough);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  list.MoveToRow(1);
+  const CFK flour = Food(1);
+  const auto changed_name = [&] {
+    SingleRecipePos* position = KLGetSingleRecipePos(&dough, &flour);
+    const std::string name = position ? position->ChangedName.str() : "<none>";
+    KLDeleteSingleRecipePos(position);
+    return name;
+  };
+  const std::string name_before = changed_name();
+  list.OnCellDoubleClick(1, 1, nullptr, nullptr, 0);
+  Pump();
+  EXPECT_TRUE(driver.unexpected().empty()) << "no dialog in the key column mode";
+
+  form->CycleColumnMode();
+  ASSERT_EQ(1, form->ColumnMode());
+  const std::string cell = Cell(*form, 0, 1).str();
+  const auto select_name = [](HWND dialog) { ::SendMessage(::GetDlgItem(dialog, 1053), EM_SETSEL, 0, -1); };
+  std::string shown;
+  driver.Expect(109)
+      .Then([&](HWND dialog) {
+        CString text;
+        CWnd::FromHandle(dialog)->GetWindowText(text);
+        shown = text.str();
+      })
+      .Click(1050)
+      .Then(select_name)
+      .Type(1053, "Mehl fein")
+      .Click(IDCANCEL);
+  list.OnCellDoubleClick(1, 1, nullptr, nullptr, 0);
+  Pump();
+  EXPECT_NE(std::string::npos, shown.find(flour.GetKeyText().str())) << shown;
+  EXPECT_DOUBLE_EQ(12.34, list.RowEntry(1)->amount);
+  EXPECT_EQ(cell, Cell(*form, 0, 1).str());
+  EXPECT_EQ(name_before, changed_name()) << "cancelled";
+
+  driver.Expect(109).Click(1050).Then(select_name).Type(1053, "Mehl fein").Click(IDOK);
+  list.OnCellDoubleClick(1, 1, nullptr, nullptr, 0);
+  Pump();
+  EXPECT_EQ("Mehl fein", changed_name());
+  // The dialog shows the amount with one decimal; the row keeps the stored 12.34 g, not 12.3.
+  const IngredientRowEntry entry = *list.RowEntry(1);
+  EXPECT_DOUBLE_EQ(12.34, entry.amount);
+  EXPECT_EQ(12.34, StoredAmount(dough, 2));
+  EXPECT_EQ(FirstColumnText(1, entry, false, ','), Cell(*form, 0, 1));
+  EXPECT_DOUBLE_EQ(20.0, list.RowEntry(0)->amount) << "the other row untouched";
+  EXPECT_TRUE(driver.Unused().empty());
+  EXPECT_TRUE(driver.unexpected().empty());
+}
+
 namespace {
 
 // A 24-bit picture of one colour as a DIB block.
@@ -1159,17 +1279,7 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
   IngredientForm* form = Open(grains);
   ASSERT_NE(nullptr, form);
   std::vector<std::string> shown;
-  const auto record = [&](HWND display) {
-    CString caption;
-    CWnd::FromHandle(display)->GetWindowText(caption);
-    const HWND list = ::GetDlgItem(display, 1044);
-    std::string first;
-    if (::SendMessage(list, LB_GETCOUNT, 0, 0) > 0) {
-      first.resize(static_cast<std::size_t>(::SendMessage(list, LB_GETTEXTLEN, 0, 0)));
-      ::SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first.data()));
-    }
-    shown.push_back(caption.str() + "|" + first);  // its title and the first line of its list
-  };
+  const auto record = [&](HWND display) { shown.push_back(DisplayTitleAndFirstLine(display)); };
   form->ListWindow()->MoveToRow(1);
   driver.Expect(101).Then(record);
   Press(*form, VK_F6);

@@ -407,10 +407,7 @@ TEST_F(PlanModuleTest, APlanModuleThatNeverReportsIsEndedAfterThirtySeconds) {
 }  // namespace
 
 #include "brunok/plans.h"
-#include "common/arrays/chunk_buffer.h"
-#include "common/plan/velmo_main.h"
-#include "framework/archive.h"
-#include "framework/file.h"
+#include "shown_and_stored.h"
 #include "window/message_observer.h"
 
 namespace {
@@ -420,19 +417,7 @@ namespace {
 TEST_F(PlanModuleTest, ARecipeRowOfThePlanGoesToTheIngredientFormThroughTheMenuDialog) {
   CFK recipe;
   recipe.SetParts('R', "01", "0100009", nullptr);
-  {
-    CVelmoMain plan;
-    plan.AppendChain(new CPlanFoodItem(recipe));
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    ar << static_cast<const CObject*>(&plan);
-    ar.Close();
-    CChunkBuffer buffer;
-    buffer.Append(file.Bytes().data(), static_cast<DWORD>(file.Bytes().size()));
-    CPlanHeader header;
-    StoredPlanWrite write(&header, &client_);
-    ASSERT_EQ(1, write.Write(&buffer));
-  }
+  ASSERT_EQ(1, StorePlanOf(client_, recipe));
   bool asked = false;
   window::SetMessageObserver([&](const window::MessageEvent& event) {
     if (event.window == menu_->m_hWnd && event.message == WM_USER && event.wparam == 22) asked = true;

@@ -110,6 +110,9 @@ class RecordingList : public CFormList {
   RecordingList() : CFormList(2, 13, 0xFFE4E4) {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message == WM_USER) received.push_back({wparam, reinterpret_cast<void*>(lparam)});
+    // As a form does: the chosen portion's unit goes into the unit cell.
+    if (message == WM_USER && wparam == KM_PORTION_CHOSEN && lparam)
+      CCellGrid::SetCellText(8, 0, reinterpret_cast<const SizingListEntry*>(lparam)->m_singular);
     return CFormList::WindowProc(message, wparam, lparam);
   }
   std::vector<std::pair<WPARAM, void*>> received;
@@ -183,6 +186,7 @@ TEST_F(DropListEvents, AChosenEntryReachesTheListWhileItIsValid) {
   ASSERT_EQ(1u, list_.received.size());
   EXPECT_EQ(sizing_.At(0), list_.received[0].second);
   EXPECT_EQ(CString("Scheibchen"), sizing_.At(0)->m_singular);
+  EXPECT_EQ(CString("Scheibchen"), other) << "the cell shows the chosen unit, not the list's entry";
 }
 
 TEST_F(DropListEvents, WithoutTheDialogsOtherAndDeleteKeepTheCellsText) {

@@ -442,6 +442,12 @@ TEST_F(RecipeManagementTest, NamesEditInPlaceUpToSixtyCharacters) {
   Pump();
   CWnd* editor = recipes->active_edit_ ? recipes->active_edit_ : CWnd::FromHandle(::GetFocus());
   ASSERT_NE(nullptr, editor);
+  // Pasted, 5,000 characters leave as many as a name holds.
+  ::SendMessage(editor->m_hWnd, EM_SETSEL, 0, -1);
+  ::SendMessage(editor->m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+  CString pasted;
+  editor->GetWindowText(pasted);
+  EXPECT_EQ(60, pasted.GetLength());
   editor->SetWindowText(std::string(60, 'x').c_str());
   struct Case {
     UINT character;
