@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,10 +201,14 @@ void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long windo
   // No two shown controls side by side overlap; one inside the other is a group box or frame round them,
   // and a static without text is a frame line the template draws over its neighbours (the menu's tabs).
   // Known overlaps, left as they are for now: the menu's window buttons stand 17 pixels apart at 18
-  // pixels wide, and the BLS extension form's two counts overlap by two pixels.
+  // pixels wide, and the BLS extension form's two counts overlap by two pixels. The client search's
+  // template lets its street check box and field reach two dialog units below their group box's frame.
   const std::set<std::pair<int, int>> known = {{IDC_MENU_MINIMISE, IDC_MENU_MAXIMISE},
                                                {IDC_MENU_MAXIMISE, IDC_MENU_CLOSE},
-                                               {IDC_EXT_TOTAL_COUNT, IDC_EXT_CATEGORY_COUNT}};
+                                               {IDC_EXT_TOTAL_COUNT, IDC_EXT_CATEGORY_COUNT},
+                                               {4318, 4367},
+                                               {4318, 4325},
+                                               {4317, 4325}};
   std::vector<const Window*> shown;
   for (const Window& w : listing.Windows())
     if (&listing.TopOf(w) == top && &w != top && listing.Shown(w) && w.rect.Width() > 0 && w.rect.Height() > 0 &&
@@ -301,6 +306,104 @@ void OpenEveryEnabledButton(const std::string& screen) {
 TEST_F(Menu, EveryEnabledButtonOpensItsFormOrBox) { OpenEveryEnabledButton("1920x1080"); }
 
 TEST_F(Menu, EveryEnabledButtonsWindowLiesOnALaptopsScreen) { OpenEveryEnabledButton("1366x768"); }
+
+// The viewable X windows of the desktop's programs, named or not (a box without a caption has no name).
+std::set<unsigned long> ViewableWindows(const XServer& x) {
+  std::set<unsigned long> ids;
+  std::istringstream lines(x.Client({"xdotool", "search", "--onlyvisible", "--class", "."}));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
+  return ids;
+}
+
+std::string NameOf(const XServer& x, unsigned long window) {
+  std::string name = x.Client({"xdotool", "getwindowname", std::to_string(window)});
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// The window a button of a form opened: a viewable X window that was not there before and has the window
+// manager's frame round it (a tip or a drop list has none).
+unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  for (;;) {
+    for (const unsigned long id : ViewableWindows(x)) {
+      if (before.count(id)) continue;
+      if (x.FrameGeometry(id).top < x.Geometry(id).top) return id;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      x.Screenshot(ShotName("failed"));
+      std::string seen;
+      for (const unsigned long id : ViewableWindows(x))
+        seen += " \"" + NameOf(x, id) + "\"" + (before.count(id) ? "" : " new") + " at " +
+                Corners(x.FrameGeometry(id)) + " own " + Corners(x.Geometry(id)) + ";";
+      throw Timeout("waited in vain for the window of " + what + "; the windows:" + seen);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  while (ViewableWindows(x).count(window)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      x.Screenshot(ShotName("failed"));
+      throw Timeout(what + " stays open");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
+// the form still; Escape closes it again and changes nothing.
+void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
+  const unsigned long form_window = x.WaitForNamed(form);
+  std::this_thread::sleep_for(Patience(300));  // the window manager's placing
+  ExpectLaidOut(x, quillar.Current(), form_window, form);
+  for (const int id : buttons) {
+    SCOPED_TRACE(form + ", button " + std::to_string(id));
+    const std::set<unsigned long> before = ViewableWindows(x);
+    quillar.ClickControl(form, id);
+    const unsigned long opened = WaitForNewDialog(x, before, "button " + std::to_string(id));
+    std::this_thread::sleep_for(Patience(300));
+    const std::string caption = NameOf(x, opened);
+    x.Screenshot(ShotName(screen + "-" + std::to_string(id)));
+    EXPECT_TRUE(x.Above(opened, form_window)) << caption;
+    ExpectLaidOut(x, quillar.Current(), opened, caption);
+    x.Key("Escape");
+    WaitUntilClosed(x, opened, "\"" + caption + "\"");
+    // The menu regains its place as soon as the form is active again.
+    const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+    while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+  }
+}
+
+// The dialogs the forms' own buttons open without changing data, each laid out on the screen.
+void OpenTheFormsDialogs(const std::string& screen) {
+  XServer x(Manager::kOpenbox, screen);
+  Quillar quillar(x, TestRoot("data"));
+  quillar.OpenMenu();
+  const unsigned long menu = x.WaitForNamed("Menü");
+  const auto open = [&](int tab, int button) {
+    const Rect place = quillar.Current().Control("Menü", tab)->rect;
+    x.Click(place.left + 3, place.top + 3);
+    quillar.ClickControl("Menü", button);
+  };
+  open(IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
+  OpenEachDialogOfTheForm(x, quillar, "Klientenverwaltung", {IDC_CC_SEARCH_CLIENT}, menu, screen);
+  open(IDC_MENU_TAB_3_CAPTION, IDC_MENU_SETTINGS);
+  OpenEachDialogOfTheForm(x, quillar, "Konfiguration",
+                          {IDC_SET_OWNER_DATA, IDC_SET_PRINTER, IDC_SET_DISPLAY_NUTRIENTS, IDC_SET_RECIPE_NUTRIENTS,
+                           IDC_SET_DIGITS, IDC_SET_PORTION_NAMES, IDC_SET_PORTION_SIZES, IDC_SET_ABOUT},
+                          menu, screen);
+}
+
+TEST_F(Menu, TheFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) { OpenTheFormsDialogs("1920x1080"); }
+
+TEST_F(Menu, TheFormsButtonsDialogsLieOnALaptopsScreen) { OpenTheFormsDialogs("1366x768"); }
 
 // Hilfe without installed help says so in a box, centred on its owner, the menu, not on the screen (as far
 // as its caption stays on the screen).

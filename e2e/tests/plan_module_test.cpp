@@ -484,6 +484,14 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   WaitForPlan(
       x, root, [](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
   x.Screenshot(ShotName("plan-with-food"));
+  // The menu over the plan window ends at the screen's edge, its close button on the screen.
+  const Listing over_plan = shell.Current();
+  const Window* shown_menu = over_plan.TopLevel("Men\xC3\xBC");
+  ASSERT_NE(nullptr, shown_menu);
+  const Window* close = over_plan.Control(*shown_menu, IDC_MENU_CLOSE);
+  ASSERT_NE(nullptr, close);
+  EXPECT_TRUE(x.Screen().Contains(close->rect)) << close->rect.left << "," << close->rect.right;
+  EXPECT_LE(x.Geometry(shown_menu->x_window).right, x.Screen().right);
 
   // A form from the menu takes the shell back and hides the plan; Plan raises the same process again.
   shell.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENTS);

@@ -206,6 +206,17 @@ CFormButton::TextPlaces CFormButton::PlaceTexts(CDC& dc, CSize face) const {
   return places;
 }
 
+bool CFormButton::CaptionFits(const TextPlaces& places, CSize face) {
+  const CRect whole(0, 0, face.cx, face.cy);
+  for (const CRect& line : places.lines) {
+    CRect common;
+    if (line.left < whole.left || line.top < whole.top || line.right > whole.right || line.bottom > whole.bottom ||
+        common.IntersectRect(line, places.label))
+      return false;
+  }
+  return true;
+}
+
 void CFormButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   CBitmapButton::DrawItem(draw);
   CDC* dc = CDC::FromHandle(draw->hDC);
@@ -263,6 +274,14 @@ LRESULT CFormButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (Forms().plan_window && Forms().plan_active)
         ::SendMessage(Forms().plan_window, WM_USER, KM_PLAN_HINT, hint_id_);
       break;
+    case kQueryCaptionFit: {
+      // Measured as DrawItem draws, on a memory DC: the button's own would be a paint in between.
+      CDC dc;
+      if (!dc.CreateCompatibleDC(nullptr)) return 0;
+      CRect face;
+      GetClientRect(&face);
+      return CaptionFits(PlaceTexts(dc, face.Size()), face.Size()) ? kCaptionFits : kCaptionCut;
+    }
     case WM_SETFOCUS: {
       const LRESULT result = CBitmapButton::WindowProc(message, wparam, lparam);
       SendOwnHint();

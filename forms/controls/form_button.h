@@ -48,6 +48,8 @@ class CFormButton : public CBitmapButton {
     std::vector<CRect> lines;
   };
   TextPlaces PlaceTexts(CDC& dc, CSize face) const;
+  // Every caption line inside the face and clear of the shortcut label.
+  static bool CaptionFits(const TextPlaces& places, CSize face);
 
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -7,6 +7,7 @@
 #include "forms_dialog_ids.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui_display/input.h"
 #include "library/forms_state.h"
 #include "library/km_codes.h"
@@ -214,9 +215,18 @@ void CMenuDlg::OnPlanResized(int width, int height) {
   ::GetWindowRect(frame, &rect);
   const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
   const bool classic = WindowsVersion() < 6;
+  // The widths count the plan window's borders as Windows draws them; a window manager's thinner ones
+  // would leave frame and menu beyond the plan, at full width beyond the screen's edge.
+  const RECT work = gui::WorkArea();
+  RECT menu{};
+  ::GetWindowRect(m_hWnd, &menu);
+  const auto fitted = [&work](int width, LONG left) {
+    return left < work.right ? std::min<int>(width, work.right - left) : width;
+  };
   const int new_width = width + (classic ? 16 : 22);
-  ::SetWindowPos(frame, 0, 0, 0, new_width, classic ? rect.bottom - rect.top : height + 2 * height_, keep);
-  ::SetWindowPos(m_hWnd, 0, 0, 0, new_width, height_, keep);
+  ::SetWindowPos(frame, 0, 0, 0, fitted(new_width, rect.left), classic ? rect.bottom - rect.top : height + 2 * height_,
+                 keep);
+  ::SetWindowPos(m_hWnd, 0, 0, 0, fitted(new_width, menu.left), height_, keep);
   Layout(kKeepValue, kKeepValue, kKeepValue);
   ::SendMessage(frame, WM_USER, KM_FRAME_FOLLOWS, 1);
 }

@@ -184,6 +184,28 @@ TEST_F(FormControlsTest, TheButtonDrawsItsCaptionCentredAndItsLabelInBlue) {
   EXPECT_EQ(0, dark_rows(36, 40));
 }
 
+// The window listing asks the button itself whether its caption shows whole: every line inside the face
+// and none under the shortcut label (on a 96x40 face, 12-pixel bold lines).
+TEST_F(FormControlsTest, TheButtonTellsWhetherItsCaptionShowsWhole) {
+  struct Case {
+    const char* caption;
+    const char* label;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {"Position\nl\xF6schen", "F2", kCaptionFits},
+      {"Kategorie l\xF6schen und alle ihre Lebensmittel", "F2", kCaptionCut},  // wider than the face
+      {"Eins\nZwei\nDrei\nVier", "F2", kCaptionCut},                           // below the face
+      {"Alle\nKategorien\nl\xF6schen", "Strg + F9", kCaptionCut},              // under the label, no room below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    form_.button.SetCaption(c.caption, 0, 0);
+    form_.button.SetText(c.label);
+    EXPECT_EQ(c.answer, form_.button.SendMessage(kQueryCaptionFit, 0, 0));
+  }
+}
+
 TEST_F(FormControlsTest, HintsGoToTheReceiverOnFocusAndMouseAndTheButtonClearsItsOwn) {
   form_.name.SetFocus();
   receiver_.hints.clear();

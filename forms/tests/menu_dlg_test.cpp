@@ -22,6 +22,7 @@
 #include "framework/host_path.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
@@ -587,13 +588,13 @@ TEST_F(MenuDialogTest, FrameAndMenuFollowThePlanWindow) {
   const int caption = GetSystemMetrics(SM_CYCAPTION);
   const int frame_x = GetSystemMetrics(SM_CXFRAME);
   const int frame_y = GetSystemMetrics(SM_CYFRAME);
-  menu.OnPlanMoved(300, 400);
+  menu.OnPlanMoved(60, 400);
   CRect frame;
   frame_.GetWindowRect(&frame);
   CRect window;
   menu.GetWindowRect(&window);
-  EXPECT_EQ(CPoint(300 - frame_x - 4, 400 - 76 - 2 * caption + 6 - frame_y), frame.TopLeft());
-  EXPECT_EQ(CPoint(300 - 4, 400 - 76 - 2 * caption + 6), window.TopLeft());
+  EXPECT_EQ(CPoint(60 - frame_x - 4, 400 - 76 - 2 * caption + 6 - frame_y), frame.TopLeft());
+  EXPECT_EQ(CPoint(60 - 4, 400 - 76 - 2 * caption + 6), window.TopLeft());
   EXPECT_EQ(CSize(1024, 600), frame.Size()) << "sizes stay";
   EXPECT_EQ((std::vector<int>{0, 1}), frame_.follow) << "the frame does not follow the menu meanwhile";
 
@@ -601,6 +602,23 @@ TEST_F(MenuDialogTest, FrameAndMenuFollowThePlanWindow) {
   frame_.GetWindowRect(&frame);
   EXPECT_EQ(CSize(916, 600), frame.Size());
   EXPECT_EQ(910, menu.Width()) << "laid out again to the frame";
+}
+
+// The plan window's width with Windows' borders added would put frame and menu beyond the plan window
+// where a window manager draws thinner ones; at the screen's full width their right edges stay on it.
+TEST_F(MenuDialogTest, APlanWindowAsWideAsTheScreenLeavesFrameAndMenuInsideTheWorkArea) {
+  KTSetIniInteger(10074, 0);
+  CMenuDlg& menu = Open();
+  const RECT work = gui::WorkArea();
+  menu.OnPlanMoved(work.left + GetSystemMetrics(SM_CXFRAME) + 4, 400);
+  menu.OnPlanResized(work.right - work.left - 2, 500);
+  CRect frame, window;
+  frame_.GetWindowRect(&frame);
+  menu.GetWindowRect(&window);
+  EXPECT_EQ(work.left, frame.left);
+  EXPECT_EQ(work.right, frame.right) << "as wide as the plan window's notice asks, as far as the screen goes";
+  EXPECT_LE(window.right, work.right);
+  EXPECT_GE(window.left, work.left);
 }
 
 // The plan module's notices of its moves and sizes move and size the frame while the frame knows that the

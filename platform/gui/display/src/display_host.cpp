@@ -400,7 +400,10 @@ void SyncHost() {
       RaiseOwnedWindows(foreground);
       // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
       if (const HWND owner = LocalOwner(foreground)) RaiseBarePopupsOf(owner);
-      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating)) it->second->activateWindow();
+      // Asked to activate the window it already holds active, a window manager only raises it, above the
+      // pop-ups just raised, and no activation follows that would raise them again.
+      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating) && !it->second->isActiveWindow())
+        it->second->activateWindow();
     }
   }
   state.syncing = false;

@@ -74,7 +74,8 @@ bool IsClass(HWND window, const char* name) {
 
 // A control's caption that its rectangle cannot show whole in its font: wider than the rectangle leaves
 // beside a check box's square or a button's border, or, wrapped as the control wraps it, needing more lines
-// than its height holds. Static texts and the standard buttons only: an owner-drawn one draws its own.
+// than its height holds. Static texts and the standard buttons; an owner-drawn button, which draws its
+// own caption, tells itself where it can.
 bool CaptionCut(HWND window) {
   if (!GetParent(window) || !::IsWindowVisible(window)) return false;
   char text[512] = {};
@@ -89,7 +90,8 @@ bool CaptionCut(HWND window) {
     wrap = type <= SS_RIGHT;
   } else if (IsClass(window, "button")) {
     const DWORD type = style & BS_TYPEMASK;
-    if (type == BS_OWNERDRAW || type == BS_USERBUTTON) return false;
+    if (type == BS_OWNERDRAW) return ::SendMessage(window, kQueryCaptionFit, 0, 0) == kCaptionCut;
+    if (type == BS_USERBUTTON) return false;
     const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                      type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
     margin = type == BS_GROUPBOX ? 16 : box && !(style & BS_PUSHLIKE) ? 16 : 4;

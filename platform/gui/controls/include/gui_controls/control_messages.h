@@ -99,6 +99,13 @@ inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_SETSTYLE = 0x00F4;
 inline constexpr UINT BM_CLICK = 0x00F5;
 
+// Asked of an owner-drawn button, which draws its own caption, by the window listing: kCaptionFits or
+// kCaptionCut (a line beyond its face or under another of its texts); a button that cannot tell leaves
+// the message to the default procedure, which answers 0.
+inline constexpr UINT kQueryCaptionFit = 0xBFF0;
+inline constexpr LRESULT kCaptionFits = 1;
+inline constexpr LRESULT kCaptionCut = 2;
+
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT BN_PAINT = 1;
 inline constexpr UINT BN_DOUBLECLICKED = 5;
