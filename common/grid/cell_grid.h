@@ -142,6 +142,9 @@ class CCellGrid : public CWnd, public CGridDataSourceOwner {
   // the stored properties; SetCell sends OnCellWrite and stores.
   int GetCell(int column, int row, CGridCell* cell);
   int GetCellRaw(int column, int row, CGridCell* cell);
+  // The data cell GetCellRaw copies, where its source keeps it; null for a heading cell, a cell not
+  // stored or a source that keeps no cells. Good until the next write.
+  const CGridCell* KeptCellRaw(int column, int row);
   int SetCell(int column, int row, CGridCell* cell);
   int SetCellRouted(int column, int row, CGridCell* cell);
   int GetSourceColumnOf(int column) const;

@@ -55,6 +55,13 @@ int CCellGrid::GetCellRaw(int column, int row, CGridCell* cell) {
   return source ? source->GetCell(sourceColumn, row, *cell) : 1;
 }
 
+const CGridCell* CCellGrid::KeptCellRaw(int column, int row) {
+  if (column >= state_.columnCount || row < 0 || row >= state_.rowCount) return nullptr;
+  int sourceColumn = column;
+  CGridDataSource* source = RoutedSource(column, &sourceColumn, false);
+  return source ? source->KeptCell(sourceColumn, row) : nullptr;
+}
+
 int CCellGrid::SetCell(int column, int row, CGridCell* cell) {
   if (column >= state_.columnCount || row >= state_.rowCount) return 1;
   if (row < -state_.headingRowCount) row = -1;

@@ -64,6 +64,12 @@ class CGridDataSource {
     (void)column, (void)row, (void)cell;
     return -1;
   }
+  // The stored cell itself, to look at without copying it (moving the cursor as GetCell does); null
+  // when nothing is stored there or the source keeps no cells.
+  virtual const CGridCell* KeptCell(int column, int row) {
+    (void)column, (void)row;
+    return nullptr;
+  }
   // Stores the whole record.
   virtual int SetCell(int column, int row, const CGridCell& cell) {
     (void)column, (void)row, (void)cell;
@@ -110,6 +116,7 @@ class CGridMemDataSource : public CGridDataSource {
   int DeleteCell(int column, int row) override;
   int DeleteAll() override;
   int GetCell(int column, int row, CGridCell& cell) override;
+  const CGridCell* KeptCell(int column, int row) override;
   int SetCell(int column, int row, const CGridCell& cell) override;
   int FindFirst(int column, const CString& text, int& row) override;
   int FindNext(int column, const CString& text, int& row) override;

@@ -192,6 +192,12 @@ int CGridMemDataSource::GetCell(int column, int row, CGridCell& cell) {
   return 0;
 }
 
+const CGridCell* CGridMemDataSource::KeptCell(int column, int row) {
+  if (GotoRow(row) != 0 || GotoColumn(column) != 0) return nullptr;
+  const Slot* slot = SlotAt(*CurrentRow(), column);
+  return slot && *slot ? slot->get() : nullptr;
+}
+
 // Rows above the data rows are the grid's heading rows, which the grid keeps itself.
 int CGridMemDataSource::SetCell(int column, int row, const CGridCell& cell) {
   if (row < 0) return 1;

@@ -1,7 +1,6 @@
 #include "common/numbers/quantity.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,14 +53,17 @@ struct Digits {
 Digits SignificantDigits(double value, int count) {
   if (count < 1) count = 1;
   if (count > 30) count = 30;
+  // The same digits as printf's "%.*e" gives, without parsing a format for every value of a plan.
   char text[64];
-  std::snprintf(text, sizeof text, "%.*e", count - 1, value);
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, count - 1);
+  *written.ptr = 0;
   Digits result;
   const char* p = text;
   for (; *p && *p != 'e' && *p != 'E'; ++p)
     if (*p >= '0' && *p <= '9') result.digits += *p;
   int exponent = 0;
-  if (*p) std::from_chars(p + 1 + (p[1] == '+'), text + std::strlen(text), exponent);
+  if (*p) std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
   result.exponent = exponent + 1;
   return result;
 }

@@ -64,6 +64,29 @@ TEST(QuantityTest, FormatKeepsZerosWithoutDropAndFillsASmallBuffer) {
   EXPECT_STREQ(out, "keep");
 }
 
+// The significant digits are those of the double's exact value: a tie goes to the even digit, and up to
+// thirty digits show the binary value's own.
+TEST(QuantityTest, FormatRoundsTheDoublesExactValue) {
+  struct Case {
+    double value;
+    int digits;
+    int drop_zeros;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.125, 2, 1, "0,12"},
+      {2.5, 1, 1, "2"},
+      {3.5, 1, 1, "4"},
+      {1.005, 3, 0, "1,00"},
+      {0.1, 17, 1, "0,10000000000000001"},
+      {1.0 / 3, 30, 1, "0,333333333333333314829616256247"},
+      {987654.321, 9, 1, "987654,321"},
+      {1e21, 2, 1, "1000000000000000000000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Formatted(c.value, "", ',', c.digits, c.drop_zeros, 40), c.expected) << c.value << " " << c.digits;
+}
+
 TEST(QuantityTest, JouleUnitsLoseTheSmallPrefixesForGood) {
   CQuantity quantity(',', 3, 1);
   quantity.SetUnit("J");

@@ -1,11 +1,13 @@
 // Which codes are derived, what they are computed from, the energy factors and the conversions between
 // the mass of a macronutrient and its energy.
 
+#include <array>
 #include <cstring>
 
 #include "brunok/nutrients.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"
+#include "nutrients/code_keys.h"
 #include "nutrients/energy_settings.h"
 #include "nutrients/nutrient_cache.h"
 #include "tamsil/tamsil.h"
@@ -117,6 +119,15 @@ BOOL CFSFDNutrientCache::BaseCodesOfDerived(const char* code, std::vector<const 
 int CFSFDNutrientCache::CalculationFieldList(const char* const** fields) {
   if (fields) *fields = kCalculationFields;
   return kCalculationFieldCount;
+}
+
+const std::uint64_t* CFSFDNutrientCache::CalculationFieldKeys() {
+  static constexpr std::array<std::uint64_t, kCalculationFieldCount> keys = [] {
+    std::array<std::uint64_t, kCalculationFieldCount> folded{};
+    for (int i = 0; i < kCalculationFieldCount; ++i) folded[i] = FoldedCodeKey(kCalculationFields[i]);
+    return folded;
+  }();
+  return keys.data();
 }
 
 double CFSFDNutrientCache::EnergyFactorOf(const char* code) { return EnergySettingOf(code) * 0.001; }

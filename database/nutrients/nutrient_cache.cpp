@@ -1,5 +1,7 @@
 #include "nutrients/nutrient_cache.h"
 
+#include "nutrients/code_keys.h"
+
 #include "records/client_recs.h"
 #include "records/food_extension_recs.h"
 #include "records/food_table_views.h"
@@ -124,11 +126,13 @@ void CFSFDNutrientCache::AddStoredCode(const char* code) {
   for (const CString& listed : stored_codes_)
     if (EqualCodes(listed, code)) return;
   stored_codes_.emplace_back(code);
+  stored_keys_.push_back(FoldedCodeKey(code));
 }
 
 void CFSFDNutrientCache::ClearCodeLists() {
   request_selected_ = false;
   stored_codes_.clear();
+  stored_keys_.clear();
   for (CString& code : derived_codes_) code.Empty();
   derived_count_ = 0;
 }
@@ -143,7 +147,13 @@ double CFSFDNutrientCache::FieldValue(const char* code, BOOL derived_inputs, boo
   if (listed) *listed = false;
   if (!code) return 0.0;
   int position = -1;
-  if (derived_inputs) {
+  if (const std::uint64_t key = FoldedCodeKey(code)) {
+    // A code that packs can only equal a listed code that packs alike.
+    const std::uint64_t* keys = derived_inputs ? CalculationFieldKeys() : stored_keys_.data();
+    const int count = derived_inputs ? kCalculationFieldCount : static_cast<int>(stored_keys_.size());
+    for (int i = 0; i < count && position < 0; ++i)
+      if (keys[i] == key) position = i;
+  } else if (derived_inputs) {
     const char* const* fields = nullptr;
     const int count = CalculationFieldList(&fields);
     for (int i = 0; i < count && position < 0; ++i)

@@ -12,6 +12,7 @@
 // (kJ per g) times 0.001.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,8 @@ class CFSFDNutrientCache {
   // Appends the base codes of a sum, share or ratio; 0 for a code without them (energy contributions).
   static BOOL BaseCodesOfDerived(const char* code, std::vector<const char*>& list);
   static int CalculationFieldList(const char* const** fields);
+  // FoldedCodeKey of each calculation field, in the list's order.
+  static const std::uint64_t* CalculationFieldKeys();
   static double EnergyFactorOf(const char* code);
   // kJ to kcal unless kept, or unless the energies are shown in kcal anyway.
   static double OtherUnitEnergy(double energy, BOOL keep);
@@ -229,6 +232,9 @@ class CFSFDNutrientCache {
   std::string selected_request_;
   bool request_selected_ = false;
   std::vector<CString> stored_codes_;
+  std::vector<std::uint64_t> stored_keys_;  // FoldedCodeKey of each stored code, in its place
+  // Whether each code of the selected request is stored (else derived), in the request's order.
+  std::vector<bool> request_stored_;
   std::array<CString, kDerivedCodeRoom> derived_codes_;
   int derived_count_ = 0;
   CString client_nutrient_;

@@ -77,9 +77,11 @@ LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
   const std::string request(code_slots_, static_cast<std::size_t>(5 * listed));
   if (request != selected_request_ || !request_selected_) {
     ClearCodeLists();
+    request_stored_.assign(static_cast<std::size_t>(listed), false);
     for (LONG i = 0; i < listed; ++i) {
       const char* code = code_slots_ + 5 * i;
-      if (IsStoredNutrientCode(code))
+      request_stored_[i] = IsStoredNutrientCode(code) != 0;
+      if (request_stored_[i])
         AddStoredCode(code);
       else
         RegisterDerivedCode(code);
@@ -123,7 +125,7 @@ LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
     for (int i = 0; i < n; ++i) {
       const char* listed_code = code_slots_ + 5 * i;
       SetEntry(record->m_entries[i], listed_code,
-               IsStoredNutrientCode(listed_code) ? ValueOfReadCode(listed_code) : DerivedValueOfRecord(listed_code, 1));
+               request_stored_[i] ? ValueOfReadCode(listed_code) : DerivedValueOfRecord(listed_code, 1));
     }
     share_energy = EnergyWithFibreOfFood();
     share_fatty_acids = DerivedValueOfRecord("FUPS", 1);

@@ -365,6 +365,35 @@ TEST_F(NutrientCache, TheObjectLivesUntilTheLastOpeningCloses) {
   }
 }
 
+// The open reader keeps the list it selected last: a list changed between two reads is selected anew,
+// each value read under its own code, stored or derived, as a reader opened for that list reads it.
+TEST_F(NutrientCache, AListChangedWhileTheReaderStaysOpenReadsAsAFreshReader) {
+  Build(2);
+  const CFK flour = FoodKey(2, "B101001");
+  const std::vector<std::vector<const char*>> lists = {
+      {"ZE", "ZK", "GJ"}, {"GBE", "GBK", "ZE"}, {"ZE", "ZK", "GJ"}, {"PBE", "GJZB", "FUPS", "ZB"}};
+  auto select = [](const std::vector<const char*>& codes) {
+    KNutSetFlagGlobal(kList, 0);
+    for (const char* code : codes) KNutSetFlagAt(code, kList, 1);
+  };
+  std::vector<std::map<std::string, double>> fresh;
+  for (const auto& codes : lists) {
+    select(codes);
+    KLFoodstuffOpenReader();
+    fresh.push_back(ReadKey(flour).values);
+    KLFoodstuffCloseReader();
+  }
+  EXPECT_EQ(10000, fresh[0]["ZE"]);
+  EXPECT_NEAR(170, fresh[1]["GBE"], 1e-9) << "10 g protein at 17 kJ";
+  EXPECT_EQ(4000, fresh[3]["ZB"]);
+  KLFoodstuffOpenReader();
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    select(lists[i]);
+    EXPECT_EQ(fresh[i], ReadKey(flour).values) << "list " << i;
+  }
+  KLFoodstuffCloseReader();
+}
+
 TEST_P(NutrientCacheLayouts, ChangingAFoodMarksEverythingThatContainsIt) {
   const int l = layout();
   ASSERT_EQ(1, KLFoodstuffRebuildAll());

@@ -17,6 +17,8 @@ constexpr int kSpinCell = kCellTypeButton;
 constexpr int kArrowCell = kCellTypeArrow;
 // Amounts at or below this show as empty (ten times the smallest normal double).
 constexpr double kSmallestShownAmount = 10 * DBL_MIN;
+// A nutrient value stands right, in the middle of its row, when every value shows in its own unit.
+constexpr int kValueAlignment = kGridAlignRight | kGridAlignVCenter;
 
 // The cell's beam block, made when missing; null when it cannot be allocated.
 CBeamCellData* BeamBlockOf(CGridCell& cell) {
@@ -51,7 +53,7 @@ CString MyCug::FormatAmountText(double value) const {
 }
 
 void MyCug::SetValueAlignment(CGridCell& cell) {
-  if (m_bSameUnits) cell.SetAlignment(kGridAlignRight | kGridAlignVCenter);
+  if (m_bSameUnits) cell.SetAlignment(kValueAlignment);
 }
 
 // ---- headline rows ----
@@ -214,9 +216,16 @@ void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const cha
 
 void MyCug::WriteNutrientCell(int column, int row, const char* text, const char* code, double value,
                               const CAnalysisReferences& references, CPlanHeadlineItem* headline) {
+  const bool beam = headline && headline->m_wDays != 0;
+  // A recalculation rewrites every value of the plan, most of them as they were: such a cell stays, and
+  // is looked at where it is kept rather than copied out with all its properties.
+  if (!beam)
+    if (const CGridCell* kept = KeptCellRaw(column, row);
+        kept && kept->GetText() == text && (!m_bSameUnits || kept->GetAlignment() == kValueAlignment))
+      return;
   CGridCell cell;
   const bool stored = GetCellRaw(column, row, &cell) == 0;
-  if (headline && headline->m_wDays != 0) {
+  if (beam) {
     CBeamLine& layout = PlanBeamLabels().m_layouts[3];
     layout.Build(headline->m_wFlags);
     CBeamConfig config;

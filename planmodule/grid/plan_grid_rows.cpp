@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "brunok/key_maintenance.h"
 #include "common/plan/plan_progress.h"
@@ -43,10 +44,15 @@ char MyCug::DecimalCharacter() const { return DecimalOfSettings(); }
 
 CPlanNode* MyCug::NodeOfRow(int row) {
   if (row < 0 || row >= GetRowCount()) return nullptr;
-  CGridCell cell;
-  if (GetCellRaw(0, row, &cell) != 0) return nullptr;
-  const void* block = cell.GetExtraData();
-  if (!block || cell.GetExtraDataSize() < static_cast<int>(sizeof(CPlanNode*))) return nullptr;
+  // Every value written asks for its row's node: the key cell is looked at where it is kept.
+  std::optional<CGridCell> copy;
+  const CGridCell* cell = KeptCellRaw(0, row);
+  if (!cell) {
+    if (GetCellRaw(0, row, &copy.emplace()) != 0) return nullptr;
+    cell = &*copy;
+  }
+  const void* block = cell->GetExtraData();
+  if (!block || cell->GetExtraDataSize() < static_cast<int>(sizeof(CPlanNode*))) return nullptr;
   CPlanNode* node = nullptr;
   std::memcpy(&node, block, sizeof node);
   return node;

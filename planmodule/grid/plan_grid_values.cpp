@@ -140,7 +140,8 @@ int MyCug::GetNutrientDecimals(const char* code) const { return KNutGetFixKomma(
 
 CString MyCug::ShownUnit(const char* code, double* factor) {
   char unit[32] = {};
-  std::strncpy(unit, code && KNutUnit(code) ? KNutUnit(code) : "", sizeof unit - 1);
+  const char* const code_unit = code ? KNutUnit(code) : nullptr;
+  std::strncpy(unit, code_unit ? code_unit : "", sizeof unit - 1);
   const double by = KTGetIniIntegerSimple(kCaloriesSetting) ? ConvertJouleUnitToCal(unit, sizeof unit) : 1;
   if (factor) *factor = by;
   return unit;

@@ -170,6 +170,15 @@ TEST_F(GridTest, CellsShowTheirDefaultsUnderTheStoredPropertiesAndQuickSetsStore
   EXPECT_EQ(cell.GetFontFlags(), 7);
   grid_.GetCellRaw(1, 2, &cell);
   EXPECT_EQ(cell.GetBackColor(), kGridColorUnset);  // the default was not stored into the cell
+  // The kept cell is the one GetCellRaw copies, seen where the source keeps it.
+  const CGridCell* kept = grid_.KeptCellRaw(1, 2);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_STREQ(kept->GetText(), number.GetText());
+  EXPECT_EQ(kept->GetTextColor(), RGB(9, 9, 9));
+  EXPECT_EQ(kept->GetBackColor(), kGridColorUnset);
+  EXPECT_EQ(grid_.KeptCellRaw(1, -1), nullptr);
+  EXPECT_EQ(grid_.KeptCellRaw(3, 0), nullptr);
+  EXPECT_EQ(grid_.KeptCellRaw(1, 3), nullptr);
   EXPECT_EQ(grid_.GetCell(3, 0, &cell), 1);
   EXPECT_EQ(grid_.SetCell(0, 3, &cell), 1);
 
