@@ -233,7 +233,8 @@ Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
   count = 0;
   if (!Started()) return Fail(code::not_initialised, path);
   const std::string canonical = detail::CanonicalPath(path);
-  if (!detail::ServerTableName(canonical).empty()) return code::ok;  // no change mark on the server yet
+  if (const std::string name = detail::ServerTableName(canonical); !name.empty())
+    return detail::PgServer::Get()->ForeignWrites(name, count);
   std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
   if (!file)
     if (Result r = detail::TableFile::Open(canonical, false, file)) return r;

@@ -68,6 +68,10 @@ class PgServer {
   Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
   bool InTransaction() const;
+  // How many times another session was seen to have written the table since this process first looked
+  // (the server's change marks; this connection's own writes do not count), as the local tables' mark.
+  Result ForeignWrites(const std::string& name, std::uint64_t& count);
+  std::int64_t writer() const { return writer_; }
 
   // Raised whenever rows read before may be stale: each idle pass, each end of a unit of work.
   std::uint64_t epoch() const { return epoch_; }
@@ -85,6 +89,7 @@ class PgServer {
   std::string data_folder_;
   std::map<std::string, std::string> prepared_;  // text -> statement name
   std::uint64_t epoch_ = 0;
+  std::int64_t writer_ = 0;  // this connection's number in the change marks
 };
 
 // The name a path's table has on the server (its file name), empty when it is no server table.
