@@ -260,6 +260,8 @@ Result PgServer::Connect(const ServerSettings& settings) {
   }
   PQsetNoticeProcessor(server->conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
   server->data_folder_ = std::filesystem::weakly_canonical(settings.data_folder).string();
+  for (const auto& [name, folder] : settings.more_folders)
+    server->more_folders_.emplace_back(name, std::filesystem::weakly_canonical(folder).string());
   // The catalog of the engine's tables, made once by whichever workstation comes first.
   {
     CatalogChange change(*server);
@@ -370,8 +372,11 @@ std::string ServerTableName(const std::string& canonical_path) {
   PgServer* server = PgServer::Get();
   if (!server) return {};
   const std::filesystem::path path(canonical_path);
-  if (path.parent_path().string() != server->data_folder()) return {};
-  return path.filename().string();
+  const std::string parent = path.parent_path().string();
+  if (parent == server->data_folder()) return path.filename().string();
+  for (const auto& [name, folder] : server->more_folders())
+    if (parent == folder) return name + "/" + path.filename().string();
+  return {};
 }
 
 Result PgTable::Open(const std::string& name, bool exclusive, std::shared_ptr<PgTable>& table) {

@@ -64,6 +64,7 @@ class PgServer {
   ~PgServer();
 
   const std::string& data_folder() const { return data_folder_; }
+  const std::vector<std::pair<std::string, std::string>>& more_folders() const { return more_folders_; }
   // Runs a statement with its values, prepared at the first use of its text; rows come in binary.
   Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
@@ -87,6 +88,7 @@ class PgServer {
 
   PGconn* conn_ = nullptr;
   std::string data_folder_;
+  std::vector<std::pair<std::string, std::string>> more_folders_;  // (name, canonical host path)
   std::map<std::string, std::string> prepared_;  // text -> statement name
   std::uint64_t epoch_ = 0;
   std::int64_t writer_ = 0;  // this connection's number in the change marks
