@@ -497,8 +497,6 @@ BOOL CreateTableFromDefinition(LONG table_id, bool replace) {
   return CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition->def, replace));
 }
 
-namespace {
-
 // A table of the server has no file in the data folder: the engine tells whether it is there.
 bool TableExists(const std::string& path) {
   if (!dbengine::OnServer(path)) {
@@ -508,8 +506,6 @@ bool TableExists(const std::string& path) {
   std::unique_ptr<dbengine::Cursor> cursor;
   return dbengine::OpenTable(path, "", {true, false}, cursor) != dbengine::code::table_not_found;
 }
-
-}  // namespace
 
 BOOL CreateEveryTable() {
   BOOL all = 1;

@@ -21,12 +21,14 @@
 #include "records_support.h"
 #include "backup/serialize.h"
 #include "brunok/restore.h"
+#include "brunok/startup.h"
 #include "dbengine/cursor.h"
 #include "dbengine/server.h"
 #include "progress/progress.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "server_fixture.h"
+#include "startup/missing_tables.h"
 #include "tables/table_definitions.h"
 #include "win/profile.h"
 
@@ -283,4 +285,21 @@ TEST_F(ServerInstallation, TwoWorkstationsWriteInTurnAndTheSecondWaitsWhileTheFi
   b.Kill();
   EXPECT_TRUE(WriteClient(6)) << "the killed workstation's lock went with its session";
   EXPECT_EQ("00000001 00000002 00000003 00000004 00000005 00000006 rows 6", Stored());
+}
+
+// The start's check finds the practice's tables on the server (no files in the data folder), and names
+// one that is missing there, which is made anew.
+TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissingOne) {
+  OpenDatabase(true);
+  ASSERT_EQ(1, CreateEveryTable());
+  ASSERT_TRUE(WriteClient(1));
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":REZEPTE:"));
+  EXPECT_TRUE(MissingDataTables().empty());
+
+  ASSERT_EQ(0, dbengine::DeleteTable(records_test::HostPathOf(kTableSitzung)));
+  EXPECT_EQ(kTableFileMissing, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
+  ASSERT_EQ(1, CreateEveryTable());
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
 }
