@@ -110,7 +110,7 @@ std::string Stored() {
 }
 
 // Tells whether the wait's bar was shown.
-class WatchingBar : public progress::Presenter {
+class ShownBar : public progress::Presenter {
  public:
   void Open(HWND, HWND, const std::string&, const std::string& text) override { opened_text = text; }
   bool Move(HWND, int, const char*) override { return false; }
@@ -268,7 +268,7 @@ TEST_F(ServerInstallation, TwoWorkstationsWriteInTurnAndTheSecondWaitsWhileTheFi
   EXPECT_EQ(all, std::string(std::istreambuf_iterator<char>(written), {})) << "B sees A's";
 
   ASSERT_EQ('y', b.Order('h'));
-  WatchingBar bar;
+  ShownBar bar;
   progress::Presenter* previous = progress::SetPresenter(&bar);
   std::thread letting_go([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
