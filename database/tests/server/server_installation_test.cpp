@@ -25,6 +25,8 @@
 #include "dbengine/cursor.h"
 #include "dbengine/server.h"
 #include "progress/progress.h"
+#include "win/interaction.h"
+#include "brunok/engine.h"
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "server_fixture.h"
@@ -302,4 +304,26 @@ TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissi
   EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
   ASSERT_EQ(1, CreateEveryTable());
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
+}
+
+// A start after a crash repairs nothing on the server: the repair clears and refills the data folder's
+// files, which on the server cleared the practice's clients under every workstation.
+TEST_F(ServerInstallation, AStartAfterACrashLeavesThePracticesTablesOnTheServerAsTheyWere) {
+  CBDEDatabase::Instance().Close();
+  UseServerSettings(true);
+  win::SetHeadless(true);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_EQ(1, BrunokInstallTemplates());
+  LONG handed_on = 0x7FFFFFFF;
+  Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);  // the first start
+  ASSERT_EQ(1, BrunokCreateMissingTables());
+  ASSERT_TRUE(WriteClient(1));
+  // Every write to a table of the server counts in its marks.
+  dbtest::PlainConnection look(database());
+  auto writes = [&] { return look.Value("SELECT sum(writes) FROM quillar_marks WHERE name = 'KUNDE.DB'"); };
+  const std::string before = writes();
+  const LONG result = Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
+  EXPECT_EQ(before, writes()) << "the start's result " << result;
+  EXPECT_EQ("00000001 rows 1", Stored());
+  KLBDEExit();
 }
