@@ -33,8 +33,8 @@ std::string QueryTablePath(const std::string& path) {
   return framework::HostPath(path);
 }
 
-// A practice with several workstations keeps the tables of ":DATEN:" on its database server: connected
-// before the first table opens. The tables must never fall back to local files the others do not see.
+// A practice with several workstations keeps the tables of ":DATEN:", ":REZEPTE:" and ":GRAFIK:" on its
+// database server: connected before the first table opens. The tables must never fall back to local files the others do not see.
 dbengine::Result UseDatabaseServer() {
   char host[256] = {}, port[256] = {}, database[256] = {}, user[256] = {};
   if (!KTGetDatabaseServer(host, port, database, user) || dbengine::ServerInUse()) return dbengine::code::ok;
@@ -47,6 +47,12 @@ dbengine::Result UseDatabaseServer() {
   settings.database = database;
   settings.user = user;
   settings.data_folder = framework::HostPath(folder);
+  // The recipes and their pictures are the practice's as well.
+  for (const char* name : {"REZEPTE", "GRAFIK"}) {
+    char more[261] = {};
+    KTGetAliasPath((std::string(":") + name + ":").c_str(), more);
+    if (more[0]) settings.more_folders.emplace_back(name, framework::HostPath(more));
+  }
   return dbengine::UseServer(settings);
 }
 

@@ -14,6 +14,7 @@
 #include "brunok/search_tables.h"
 #include "brunok/startup.h"
 #include "core/module_tag.h"
+#include "dbengine/server.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "recipes/recipe_services.h"
@@ -216,7 +217,9 @@ LONG CheckAndRepair(HWND owner, SHORT crash, SHORT* do_auto_save, SHORT* first_t
       }
       const bool made = result == kTablesMadeAnew;
       if (result == 0 || made) {
-        bool repair = crash != 0;
+        // On the server each write is a transaction, so a workstation's crash leaves every table whole; the
+        // repair works on the data folder's files and would clear the practice's tables under the others.
+        bool repair = crash != 0 && !dbengine::ServerInUse();
         if (data == 1) {
           KAMsgInfo("CDB_MISSING_PARTS_SERIALIZE ", "");
           repair = true;

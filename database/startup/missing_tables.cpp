@@ -34,8 +34,7 @@ std::vector<LONG> MissingDataTables() {
   for (const TableDefinition& definition : EveryTableDefinition()) {
     if (!InUserDataFolder(definition.table_id)) continue;
     const fs::path path = HostPathOf(definition.table_id);
-    std::error_code error;
-    if (!path.empty() && !fs::exists(path, error)) missing.push_back(definition.table_id);
+    if (!path.empty() && !TableExists(path.string())) missing.push_back(definition.table_id);
   }
   return missing;
 }

@@ -1,10 +1,12 @@
 #include "tables/table_definitions.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/bde_database.h"
 #include "dbengine/cursor.h"
+#include "dbengine/server.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
 
@@ -495,12 +497,21 @@ BOOL CreateTableFromDefinition(LONG table_id, bool replace) {
   return CBDEDatabase::Instance().Check(dbengine::CreateTable(path, definition->def, replace));
 }
 
+// A table of the server has no file in the data folder: the engine tells whether it is there.
+bool TableExists(const std::string& path) {
+  if (!dbengine::OnServer(path)) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+  }
+  std::unique_ptr<dbengine::Cursor> cursor;
+  return dbengine::OpenTable(path, "", {true, false}, cursor) != dbengine::code::table_not_found;
+}
+
 BOOL CreateEveryTable() {
   BOOL all = 1;
   for (const TableDefinition& d : EveryTableDefinition()) {
-    std::error_code error;
     const std::string path = HostPathOf(d.table_id);
-    if (!path.empty() && std::filesystem::exists(path, error)) continue;
+    if (!path.empty() && TableExists(path)) continue;
     if (!CreateTableFromDefinition(d.table_id, false)) all = 0;
   }
   return all;

@@ -10,6 +10,7 @@
 #include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
+#include "dbengine/server.h"
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -64,11 +65,14 @@ class EngineForCheck {
 
 LONG Examine(const TableDefinition& definition, const std::string& path) {
   std::error_code error;
-  if (path.empty() || !fs::exists(path, error)) return kTableFileMissing;
+  // A table of the server has no file; the server tells whether it is there.
+  const bool on_server = !path.empty() && dbengine::OnServer(path);
+  if (path.empty() || (!on_server && !fs::exists(path, error))) return kTableFileMissing;
   std::unique_ptr<dbengine::Cursor> cursor;
-  const dbengine::Result opened = fs::is_regular_file(path, error)
+  const dbengine::Result opened = on_server || fs::is_regular_file(path, error)
                                       ? dbengine::OpenTable(path, "PARADOX", {.read_only = true}, cursor)
                                       : dbengine::Result(dbengine::code::file_error);
+  if (on_server && opened == dbengine::code::table_not_found) return kTableFileMissing;
   // Held exclusively by the other program: the file is there, its indexes cannot be seen now.
   if (opened == dbengine::code::sharing_violation || opened == dbengine::code::locked) return kTableFilesComplete;
   // A file in the table's place that does not open as its table holds what it holds: it is damaged, never
@@ -106,7 +110,8 @@ int Weight(LONG finding) {
 LONG CheckFolder(const char* alias) {
   const std::string folder = alias ? AliasFolder(alias) : std::string();
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return kTableFilesAbsent;
+  const bool on_server = !folder.empty() && dbengine::OnServer(folder + "/x");
+  if (folder.empty() || (!on_server && !fs::is_directory(folder, error))) return kTableFilesAbsent;
   EngineForCheck engine;
   LONG worst = kTableFilesComplete;
   int defined = 0, missing = 0;

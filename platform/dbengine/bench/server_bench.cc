@@ -123,7 +123,7 @@ int main() {
     return 1;
   }
   dbengine::InitEngine();
-  dbengine::ServerSettings settings{socket, "", "postgres", "quillar", folder};
+  dbengine::ServerSettings settings{socket, "", "postgres", "quillar", folder, {}};
   if (dbengine::UseServer(settings)) return 1;
   const std::string path = folder + "/BENCH.DB";
   dbengine::CreateTable(path, Def(), true);

@@ -18,12 +18,7 @@
 
 namespace dbengine {
 
-namespace {
-
-bool& Started() {
-  static bool started = false;
-  return started;
-}
+namespace detail {
 
 const char* SqlType(FieldType type) {
   switch (type) {
@@ -37,6 +32,15 @@ const char* SqlType(FieldType type) {
     default:
       return "INTEGER";
   }
+}
+
+}  // namespace detail
+
+namespace {
+
+bool& Started() {
+  static bool started = false;
+  return started;
 }
 
 std::string ColumnList(const std::vector<std::uint16_t>& fields) {
@@ -88,7 +92,7 @@ Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
       "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL)"};
   std::string data = "CREATE TABLE data(";
   for (std::size_t i = 0; i < def.fields.size(); ++i)
-    data += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + SqlType(def.fields[i].type);
+    data += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + detail::SqlType(def.fields[i].type);
   script.push_back(data + ")");
   if (!def.key.empty()) script.push_back("CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ")");
   for (std::size_t i = 0; i < def.indexes.size(); ++i)
@@ -233,7 +237,8 @@ Result ForeignWriteCount(const std::string& path, std::uint64_t& count) {
   count = 0;
   if (!Started()) return Fail(code::not_initialised, path);
   const std::string canonical = detail::CanonicalPath(path);
-  if (!detail::ServerTableName(canonical).empty()) return code::ok;  // no change mark on the server yet
+  if (const std::string name = detail::ServerTableName(canonical); !name.empty())
+    return detail::PgServer::Get()->ForeignWrites(name, count);
   std::shared_ptr<detail::TableFile> file = detail::FileInActiveUnit(canonical);
   if (!file)
     if (Result r = detail::TableFile::Open(canonical, false, file)) return r;

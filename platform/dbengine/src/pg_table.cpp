@@ -13,6 +13,45 @@ namespace {
 // Advisory lock keys of the engine: (kLockSpace, table id) for a table's users, (kLockSpace, 0) for the
 // workstations' database-wide lock, (kLockSpace, -1) while the catalog changes.
 constexpr int kLockSpace = 0x5154;
+// (kWriterSpace, writer) while the writer's session lives: its change marks are folded once it ended.
+constexpr int kWriterSpace = 0x5156;
+
+// What this process last saw of each server table's change marks, by name (as locally by path).
+struct SeenMark {
+  bool known = false;
+  std::int64_t seen = 0;
+  std::uint64_t foreign = 0;
+};
+std::map<std::string, SeenMark>& SeenMarks() {
+  static std::map<std::string, SeenMark> marks;
+  return marks;
+}
+
+// Every statement that writes a data table counts one write of its session's writer (0: a session
+// outside the engine), so that every workstation sees every other's writes, whichever way they came.
+constexpr const char* kMarkFunction =
+    "CREATE OR REPLACE FUNCTION quillar_wrote() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+    "INSERT INTO quillar_marks(name, writer, writes) SELECT name, "
+    "coalesce(nullif(current_setting('quillar.writer', true), ''), '0')::bigint, 1 "
+    "FROM quillar_tables WHERE id = TG_ARGV[0]::integer "
+    "ON CONFLICT (name, writer) DO UPDATE SET writes = quillar_marks.writes + 1; RETURN NULL; END $f$";
+
+// The marks of writers whose session ended go into writer 0's: the sums every other writer sees stay.
+constexpr const char* kFoldEndedWriters =
+    "WITH gone AS (DELETE FROM quillar_marks m WHERE m.writer <> 0 AND NOT EXISTS (SELECT 1 FROM pg_locks l "
+    "WHERE l.locktype = 'advisory' AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+    "current_database()) AND l.classid = $1::integer::oid AND l.objid::bigint = m.writer AND l.objsubid = 2) "
+    "RETURNING name, writes) INSERT INTO quillar_marks(name, writer, writes) SELECT name, 0, sum(writes)::bigint "
+    "FROM gone GROUP BY name ON CONFLICT (name, writer) DO UPDATE SET writes = quillar_marks.writes + EXCLUDED.writes";
+
+// A write of this connection that no trigger sees: a table made, replaced or removed.
+Result MarkWrite(PgServer& server, const std::string& name) {
+  PgResult ignored;
+  return server.Run(
+      "INSERT INTO quillar_marks(name, writer, writes) VALUES($1, $2, 1) "
+      "ON CONFLICT (name, writer) DO UPDATE SET writes = quillar_marks.writes + 1",
+      {PgText(name), PgText(std::to_string(server.writer()))}, ignored, name);
+}
 
 std::unique_ptr<PgServer>& Instance() {
   static std::unique_ptr<PgServer> server;
@@ -219,7 +258,10 @@ Result PgServer::Connect(const ServerSettings& settings) {
     const std::string why = server->conn_ ? PQerrorMessage(server->conn_) : "";
     return Fail(code::file_error, "Server " + settings.database + ": " + why);
   }
+  PQsetNoticeProcessor(server->conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
   server->data_folder_ = std::filesystem::weakly_canonical(settings.data_folder).string();
+  for (const auto& [name, folder] : settings.more_folders)
+    server->more_folders_.emplace_back(name, std::filesystem::weakly_canonical(folder).string());
   // The catalog of the engine's tables, made once by whichever workstation comes first.
   {
     CatalogChange change(*server);
@@ -232,9 +274,23 @@ Result PgServer::Connect(const ServerSettings& settings) {
         "PRIMARY KEY(table_id, number))",
         "CREATE TABLE IF NOT EXISTS quillar_indexes(table_id integer NOT NULL REFERENCES quillar_tables ON DELETE "
         "CASCADE, seq integer NOT NULL, name bytea NOT NULL, fields text NOT NULL, uniq boolean NOT NULL, "
-        "PRIMARY KEY(table_id, seq))"};
+        "PRIMARY KEY(table_id, seq))",
+        "CREATE TABLE IF NOT EXISTS quillar_marks(name text NOT NULL, writer bigint NOT NULL, writes bigint NOT NULL, "
+        "PRIMARY KEY(name, writer))",
+        "CREATE SEQUENCE IF NOT EXISTS quillar_writers AS integer",
+        kMarkFunction};
     for (const char* sql : catalog)
       if (Result r = server->Run(sql, "Katalog")) return r;
+    PgResult writer, ignored;
+    if (Result r = server->Run("SELECT nextval('quillar_writers')", {}, writer, "Katalog")) return r;
+    server->writer_ = writer.Integer(0, 0);
+    const std::string number = std::to_string(server->writer_);
+    if (Result r = server->Run("SELECT pg_advisory_lock($1, $2)", {PgText(std::to_string(kWriterSpace)), PgText(number)},
+                               ignored, "Katalog"))
+      return r;
+    if (Result r = server->Run("SELECT set_config('quillar.writer', $1, false)", {PgText(number)}, ignored, "Katalog"))
+      return r;
+    if (Result r = server->Run(kFoldEndedWriters, {PgText(std::to_string(kWriterSpace))}, ignored, "Katalog")) return r;
     if (Result r = change.Commit()) return r;
   }
   Instance() = std::move(server);
@@ -248,6 +304,22 @@ PgServer::~PgServer() {
 }
 
 bool PgServer::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+Result PgServer::ForeignWrites(const std::string& name, std::uint64_t& count) {
+  PgResult found;
+  if (Result r = Run("SELECT (SELECT coalesce(sum(writes), 0) FROM quillar_marks WHERE name = $1 AND writer <> $2)"
+                     "::bigint, EXISTS(SELECT 1 FROM quillar_tables WHERE name = $1)",
+                     {PgText(name), PgText(std::to_string(writer_))}, found, name))
+    return r;
+  if (!found.Integer(0, 1)) return Fail(code::table_not_found, name);
+  const std::int64_t others = found.Integer(0, 0);
+  SeenMark& mark = SeenMarks()[name];
+  if (mark.known && others != mark.seen) ++mark.foreign;
+  mark.known = true;
+  mark.seen = others;
+  count = mark.foreign;
+  return code::ok;
+}
 
 Result PgServer::Failure(const PGresult* result, const std::string& context) {
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -300,8 +372,11 @@ std::string ServerTableName(const std::string& canonical_path) {
   PgServer* server = PgServer::Get();
   if (!server) return {};
   const std::filesystem::path path(canonical_path);
-  if (path.parent_path().string() != server->data_folder()) return {};
-  return path.filename().string();
+  const std::string parent = path.parent_path().string();
+  if (parent == server->data_folder()) return path.filename().string();
+  for (const auto& [name, folder] : server->more_folders())
+    if (parent == folder) return name + "/" + path.filename().string();
+  return {};
 }
 
 Result PgTable::Open(const std::string& name, bool exclusive, std::shared_ptr<PgTable>& table) {
@@ -431,8 +506,11 @@ Result PgTable::Create(const std::string& name, const TableDef& def, bool replac
   if (!def.key.empty()) add_index(0, def.key, true);
   for (std::size_t i = 0; i < def.indexes.size(); ++i)
     add_index(static_cast<int>(i + 1), def.indexes[i].fields, def.indexes[i].unique);
+  script.push_back("CREATE TRIGGER " + table + "_wrote AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + table +
+                   " FOR EACH STATEMENT EXECUTE FUNCTION quillar_wrote('" + std::to_string(id) + "')");
   for (const std::string& sql : script)
     if (Result r = server.Run(sql, name)) return r;
+  if (Result r = MarkWrite(server, name)) return r;
   const PgParam table_id = PgText(std::to_string(id));
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     const FieldDesc& field = def.fields[i];
@@ -463,6 +541,7 @@ Result PgTable::Delete(const std::string& name) {
   if (Result r = FindTable(server, name, id)) return r;
   if (!id) return Fail(code::table_not_found, name);
   if (Result r = DropUnused(server, name, id)) return r;
+  if (Result r = MarkWrite(server, name)) return r;
   return change.Commit();
 }
 

@@ -64,10 +64,15 @@ class PgServer {
   ~PgServer();
 
   const std::string& data_folder() const { return data_folder_; }
+  const std::vector<std::pair<std::string, std::string>>& more_folders() const { return more_folders_; }
   // Runs a statement with its values, prepared at the first use of its text; rows come in binary.
   Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
   bool InTransaction() const;
+  // How many times another session was seen to have written the table since this process first looked
+  // (the server's change marks; this connection's own writes do not count), as the local tables' mark.
+  Result ForeignWrites(const std::string& name, std::uint64_t& count);
+  std::int64_t writer() const { return writer_; }
 
   // Raised whenever rows read before may be stale: each idle pass, each end of a unit of work.
   std::uint64_t epoch() const { return epoch_; }
@@ -83,8 +88,10 @@ class PgServer {
 
   PGconn* conn_ = nullptr;
   std::string data_folder_;
+  std::vector<std::pair<std::string, std::string>> more_folders_;  // (name, canonical host path)
   std::map<std::string, std::string> prepared_;  // text -> statement name
   std::uint64_t epoch_ = 0;
+  std::int64_t writer_ = 0;  // this connection's number in the change marks
 };
 
 // The name a path's table has on the server (its file name), empty when it is no server table.

@@ -348,8 +348,10 @@ Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolv
   std::string host = resolve ? resolve(path) : framework::HostPath(path);
   std::error_code error;
   if (auto canonical = std::filesystem::weakly_canonical(host, error); !error) host = canonical.string();
+  std::shared_ptr<const Layout> layout;
   std::shared_ptr<detail::TableFile> file;
-  if (Result r = detail::TableFile::Open(host, false, file)) return r;
+  std::unique_ptr<Cursor> server_table;
+  if (Result r = detail::OpenQuerySource(host, layout, file, server_table)) return r;
 
   std::vector<std::string> values;
   std::string columns, order, where;
@@ -357,7 +359,7 @@ Result ExecuteQueryByExample(const std::string& text, const PathResolver& resolv
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string name(Trim(names[i]));
     if (name.empty() || name.find(']') != std::string::npos) return Fail(code::invalid_field, name);
-    const auto& fields = file->layout()->fields;
+    const auto& fields = layout->fields;
     const auto field = std::find_if(fields.begin(), fields.end(),
                                     [&](const FieldDesc& f) { return framework::EqualsNoCaseAnsi(f.name, name); });
     if (field == fields.end()) return Fail(code::invalid_field, name);

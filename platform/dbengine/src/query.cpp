@@ -14,6 +14,7 @@
 #include "answer_cursor.h"
 #include "ascii_search.h"
 #include "framework/host_path.h"
+#include "pg_table.h"
 #include "query_runner.h"
 #include "sqlite_table.h"
 #include "win/codepage.h"
@@ -288,6 +289,33 @@ bool WholeText(sqlite3_stmt* stmt, const std::string& utf8) {
 
 namespace {
 
+// A table of the server, copied into a table of the query's own connection (with its view, as a file's):
+// the query reads it as it reads the files, as the table stood when the query began.
+Result CopyServerTable(sqlite3* db, const Source& source, Cursor& table) {
+  const std::string& context = source.schema;
+  if (Result r = detail::Run(db, "ATTACH ':memory:' AS " + source.schema, context)) return r;
+  std::string columns, marks;
+  for (const FieldDesc& field : source.layout->fields) {
+    columns += (columns.empty() ? "" : ", ") + detail::Column(field.number) + " " + detail::SqlType(field.type);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  if (Result r = detail::Run(db, "CREATE TABLE " + source.schema + ".data(" + columns + ")", context)) return r;
+  const detail::Statement insert(db, "INSERT INTO " + source.schema + ".data VALUES(" + marks + ")");
+  if (!insert.get()) return detail::FromSqlite(insert.prepare_result(), db, context);
+  Record record = table.NewRecord();
+  if (Result r = table.SetToBegin()) return r;
+  Result moved = code::ok;
+  while ((moved = table.Next(&record)) == code::ok) {
+    for (const FieldDesc& field : source.layout->fields)
+      detail::BindValue(insert.get(), field.number, field, record.value(field.number));
+    const int rc = sqlite3_step(insert.get());
+    sqlite3_reset(insert.get());
+    if (rc != SQLITE_DONE) return detail::FromSqlite(rc, db, context);
+  }
+  if (moved != code::end_of_table) return moved;
+  return detail::Run(db, FieldView(source.schema + "v", *source.layout, source.schema + ".data"), context);
+}
+
 // Runs the query, handing each row as SQLite gives it to `row` with the answer's layout; the answer's
 // expression columns take their type from the first row's values. `row` stops the run by answering false.
 Result StepQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
@@ -328,14 +356,19 @@ Result StepQuery(const std::string& sql, const std::vector<std::string>& values,
     after_table = true;
   }
 
-  std::vector<std::shared_ptr<detail::TableFile>> files;  // the files stay open (and flocked) until the end
+  // The files stay open (and flocked) until the end; a table of the server has none, only its cursor.
+  std::vector<std::shared_ptr<detail::TableFile>> files;
+  std::vector<std::unique_ptr<Cursor>> server_tables;
   std::vector<Source> order;
   for (std::size_t n = 0; n < literals.size(); ++n) {
     const std::string path = detail::CanonicalPath(resolve ? resolve(literals[n]) : framework::HostPath(literals[n]));
+    std::shared_ptr<const Layout> layout;
     std::shared_ptr<detail::TableFile> file;
-    if (Result r = detail::TableFile::Open(path, false, file)) return r;
-    files.push_back(file);
-    order.push_back({"t" + std::to_string(n), file->layout()});
+    std::unique_ptr<Cursor> server_table;
+    if (Result r = detail::OpenQuerySource(path, layout, file, server_table)) return r;
+    files.push_back(std::move(file));
+    server_tables.push_back(std::move(server_table));
+    order.push_back({"t" + std::to_string(n), layout});
   }
 
   const std::string utf8 = win::AnsiToUtf8(rewritten);
@@ -344,7 +377,7 @@ Result StepQuery(const std::string& sql, const std::vector<std::string>& values,
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(nullptr, sqlite3_finalize);
   sqlite3_stmt* raw_stmt = nullptr;
   int rc = SQLITE_OK;
-  if (files.size() == 1 && BeginsWithSelect(rewritten)) {
+  if (files.size() == 1 && files[0] && BeginsWithSelect(rewritten)) {
     // A reading query on one file runs on the file's own connection, prepared once for every later run.
     raw = files[0]->db();
     Result result;
@@ -358,6 +391,10 @@ Result StepQuery(const std::string& sql, const std::vector<std::string>& values,
     detail::RegisterAnsiCollation(raw);
     RegisterQueryFunctions(raw);
     for (std::size_t n = 0; n < files.size(); ++n) {
+      if (!files[n]) {
+        if (Result r = CopyServerTable(raw, order[n], *server_tables[n])) return r;
+        continue;
+      }
       const std::string& path = files[n]->path();
       const std::string uri = "file:" + path + "?mode=ro";
       const detail::Statement attach(raw, "ATTACH ?1 AS ?2");
@@ -436,6 +473,18 @@ Result StepQuery(const std::string& sql, const std::vector<std::string>& values,
 }
 
 }  // namespace
+
+Result OpenQuerySource(const std::string& canonical_path, std::shared_ptr<const Layout>& layout,
+                       std::shared_ptr<TableFile>& file, std::unique_ptr<Cursor>& server_table) {
+  if (ServerTableName(canonical_path).empty()) {
+    if (Result r = TableFile::Open(canonical_path, false, file)) return r;
+    layout = file->layout();
+    return code::ok;
+  }
+  if (Result r = OpenTable(canonical_path, "", {true, false}, server_table)) return r;
+  layout = std::make_shared<const Layout>(server_table->NewRecord().layout());
+  return code::ok;
+}
 
 Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
                 std::unique_ptr<Cursor>& answer) {

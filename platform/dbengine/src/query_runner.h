@@ -15,6 +15,11 @@ namespace dbengine::detail {
 Result RunQuery(const std::string& sql, const std::vector<std::string>& values, const PathResolver& resolve,
                 std::unique_ptr<Cursor>& answer);
 
+class TableFile;
+// A table a query reads: its file, or for a table of the server a read-only cursor on it; with its layout.
+Result OpenQuerySource(const std::string& canonical_path, std::shared_ptr<const Layout>& layout,
+                       std::shared_ptr<TableFile>& file, std::unique_ptr<Cursor>& server_table);
+
 // qbe_match(value, word): the tolerant match of the query by example.
 void RegisterTolerantMatch(sqlite3* db);
 // LIKE over the Windows-1252 letters and the tolerant match, on a connection that runs queries.

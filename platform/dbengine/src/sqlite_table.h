@@ -82,6 +82,8 @@ void RegisterAnsiCollation(sqlite3* db);
 // A storage result as an engine failure (recorded on the error stack).
 Result FromSqlite(int rc, sqlite3* db, const std::string& context);
 
+// The column type a field's values are stored in.
+const char* SqlType(FieldType type);
 // Binds a field value in its storage form (texts as UTF-8); blank binds NULL.
 int BindValue(sqlite3_stmt* stmt, int index, const FieldDesc& field, const Record::Value& value);
 // Reads a column into a field value (texts back to Windows-1252).

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dbengine/api.h"
 #include "dbengine/result.h"
@@ -17,6 +19,9 @@ struct ServerSettings {
   std::string database;
   std::string user;         // the password comes from libpq's password file or its environment only
   std::string data_folder;  // host path: the tables directly in it live on the server
+  // Further folders of shared tables, by a name every workstation gives them (their host paths may
+  // differ): their tables live on the server as "name/FILE".
+  std::vector<std::pair<std::string, std::string>> more_folders;
 };
 
 // Connects this process to the server; tables of the data folder open there from now on. A failure

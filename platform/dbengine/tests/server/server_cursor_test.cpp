@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cursor_cases.h"
+#include "dbengine/query.h"
 #include "server_fixture.h"
 
 using namespace dbengine;
@@ -151,4 +152,35 @@ TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
   ASSERT_EQ(0, TryEnterServerLock("A", entered));
   EXPECT_TRUE(entered);
   ASSERT_EQ(0, LeaveServerLock("A"));
+}
+
+// SQL and queries by example read the server's tables as the files, also beside a local one, with the
+// Windows-1252 order and LIKE; each query sees the table as it stands when it begins.
+TEST_F(ServerTables, QueriesAndQueriesByExampleReadTheServersTablesAsTheFiles) {
+  const std::string clients = DataPath("KUNDE.DB");
+  const std::string local = (std::filesystem::path(DataPath("x")).parent_path() / "tmp" / "AUSWAHL.DB").string();
+  std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(local, ClientDef(), false));
+  {
+    auto cursor = Open(clients);
+    for (auto [name, nr] : {std::pair{"M\xFCller", 1}, {"meier", 2}, {"Zander", 3}})
+      ASSERT_EQ(0, Add(*cursor, name, nr, "x", nr * 1.5));
+    ASSERT_EQ(0, Add(*Open(local), "Auswahl", 3));
+  }
+  auto rows = [](std::unique_ptr<Cursor>& answer) { return answer ? Walk(*answer) : std::string("?"); };
+  std::unique_ptr<Cursor> answer;
+  ASSERT_EQ(0, ExecuteQuery("SELECT Name, Nr FROM '" + clients + "' WHERE Name LIKE ?1 OR Nr > ?2 ORDER BY Name",
+                            {"M%", "2"}, nullptr, answer));
+  EXPECT_EQ("M\xFC" "ller1 Zander3 meier2 ", rows(answer));
+  ASSERT_EQ(0, ExecuteQuery("SELECT a.Name, a.Nr FROM '" + clients + "' a JOIN '" + local + "' b ON a.Nr = b.Nr",
+                            nullptr, answer));
+  EXPECT_EQ("Zander3 ", rows(answer)) << "a server table beside a local one";
+  ASSERT_EQ(0, ExecuteQueryByExample(clients + "|Name|Nr|\n\r|Check|Check 2 or 3|", nullptr, answer));
+  EXPECT_EQ("Zander3 meier2 ", rows(answer));
+  EXPECT_EQ(code::invalid_query, ExecuteQuery("DELETE FROM '" + clients + "'", nullptr, answer));
+  ASSERT_EQ(0, Add(*Open(clients), "Neu", 4));
+  ASSERT_EQ(0, ExecuteQuery("SELECT Name, Nr FROM '" + clients + "' WHERE Nr = 4", nullptr, answer));
+  EXPECT_EQ("Neu4 ", rows(answer)) << "the next query sees the write";
+  EXPECT_EQ(code::table_not_found, ExecuteQuery("SELECT * FROM '" + DataPath("FEHLT.DB") + "'", nullptr, answer));
 }

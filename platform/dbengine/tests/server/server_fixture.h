@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "dbengine/server.h"
@@ -88,12 +89,18 @@ class ServerTest : public ::testing::Test {
       if (required && std::string(required) == "1") FAIL() << "no PostgreSQL server, but QUILLAR_REQUIRE_SERVER=1";
       GTEST_SKIP() << "no PostgreSQL server (initdb) on this machine: server tests skipped";
     }
+    // The launcher may run each test program as the first process of a namespace of its own, so the
+    // process id alone names the same database again: a random part keeps each test's apart.
     static std::atomic<int> made{0};
-    database_ = "q" + std::to_string(::getpid()) + "_" + std::to_string(++made);
+    database_ = "q" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device()() % 1000000000) + "_" +
+                std::to_string(++made);
     {
       PlainConnection admin("postgres");
       ASSERT_TRUE(admin.ok()) << PQerrorMessage(admin.conn);
-      admin.Value("CREATE DATABASE " + database_);
+      PGresult* made_it = PQexec(admin.conn, ("CREATE DATABASE " + database_).c_str());
+      const bool created = PQresultStatus(made_it) == PGRES_COMMAND_OK;
+      PQclear(made_it);
+      ASSERT_TRUE(created) << "a new database " << database_ << ": " << PQerrorMessage(admin.conn);
     }
     if (!dbengine::EngineStarted()) dbengine::InitEngine();
     ASSERT_EQ(0, dbengine::UseServer(Settings()));

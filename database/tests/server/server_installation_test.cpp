@@ -1,0 +1,329 @@
+// A practice on the server through the database library: two workstations at once, and a practice
+// that moves there from a single workstation and back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backup/restore.h"
+#include "backup_fixture.h"
+#include "records_support.h"
+#include "backup/serialize.h"
+#include "brunok/restore.h"
+#include "brunok/startup.h"
+#include "dbengine/cursor.h"
+#include "dbengine/server.h"
+#include "progress/progress.h"
+#include "win/interaction.h"
+#include "brunok/engine.h"
+#include "records/client_recs.h"
+#include "records/protocol_recs.h"
+#include "server_fixture.h"
+#include "startup/missing_tables.h"
+#include "tables/table_definitions.h"
+#include "win/profile.h"
+
+BOOL KLSerOutDoIt(HWND parent, const char* file_name, BOOL pictures, BOOL messages, LONG mode,
+                  const std::vector<CFK>& keys, LONG diary_kind);
+
+namespace {
+
+std::string Root() { return std::getenv("QUILLAR_ROOT"); }
+
+// Every row of a table through the engine, whichever back end keeps it, each value as stored, sorted:
+// the restore may write the rows in another order.
+std::string Rows(LONG table_id) {
+  std::unique_ptr<dbengine::Cursor> cursor;
+  if (dbengine::OpenTable(records_test::HostPathOf(table_id), "", {true, false}, cursor)) return "?";
+  dbengine::Record record = cursor->NewRecord();
+  std::vector<std::string> rows;
+  cursor->SetToBegin();
+  while (cursor->Next(&record) == 0) {
+    std::string row;
+    for (std::uint16_t field = 1; field <= record.FieldCount(); ++field) {
+      const dbengine::Record::Value& value = record.value(field);
+      const dbengine::FieldType type = record.layout().fields[field - 1].type;
+      char real[40];
+      std::snprintf(real, sizeof real, "%.17g", value.real);
+      if (value.blank)
+        row += "<null>";
+      else if (type == dbengine::FieldType::alpha || type == dbengine::FieldType::memo ||
+               type == dbengine::FieldType::blob)
+        row += value.bytes;
+      else
+        row += type == dbengine::FieldType::float64 ? std::string(real) : std::to_string(value.number);
+      row += "|";
+    }
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  std::string all;
+  for (const std::string& row : rows) all += row + "\n";
+  return all;
+}
+
+// The tables a full backup with pictures carries.
+const std::vector<LONG> kCarried = {kTableAend,    kTableProvider, kTableUetr,    kTableKu,       kTableSrvl,
+                                    kTableAnml,    kTableExtS,     kTableExtI,    kTableRezGrp,   kTableRezRez,
+                                    kTableRezZut,  kTableStddPlan, kTableStddPos, kTableKunde,    kTableSitzung,
+                                    kTableVerzehr, kTableZIndiSel, kTableZIndiDat, kTableGrafik};
+
+std::vector<std::string> AllRows() {
+  std::vector<std::string> rows;
+  for (LONG table : kCarried) rows.push_back(Rows(table));
+  return rows;
+}
+
+std::string Number(int nr) { return "0000000" + std::to_string(nr); }
+
+// A client with one consumption row of its first session, each written by a table of its own.
+bool WriteClient(int nr) {
+  CKundeRec client(1);
+  client.InitNew("C", "A0", Number(nr).c_str());
+  client.Name = "Klient";
+  if (!client.Insert()) return false;
+  CVerzehrRec row(1);
+  row.OwnerType = "C", row.OwnerProvider = "A0", row.OwnerNumber = Number(nr).c_str(), row.OwnerSession = "0001";
+  row.FKType = "B", row.FKProvider = "LS", row.Art = "B", row.Gruppe = "1", row.Ident = "01011";
+  row.Amount = 100, row.Position = 1;
+  return row.Insert() != 0;
+}
+
+// The clients' numbers and the count of consumption rows stored.
+std::string Stored() {
+  std::string text;
+  CKundeRec clients;
+  for (BOOL more = clients.First(); more; more = clients.Next()) text += clients.Kunden_Nr.str() + " ";
+  CVerzehrRec rows;
+  int count = 0;
+  for (BOOL more = rows.First(); more; more = rows.Next()) ++count;
+  return text + "rows " + std::to_string(count);
+}
+
+// Tells whether the wait's bar was shown.
+class ShownBar : public progress::Presenter {
+ public:
+  void Open(HWND, HWND, const std::string&, const std::string& text) override { opened_text = text; }
+  bool Move(HWND, int, const char*) override { return false; }
+  void SetText(HWND, const std::string&) override {}
+  void Close(HWND) override {}
+  std::string opened_text;
+};
+
+class ServerInstallation : public dbtest::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dbengine::LeaveServer();  // the database library connects on its own, from the settings
+    KTSetEndOnBDEError(0);
+  }
+  void TearDown() override {
+    CBDEDatabase::Instance().Close();
+    UseServerSettings(false);
+    ServerTest::TearDown();
+  }
+  // The settings of a server installation (the workstation's machine id on the test's database) or of a
+  // single one.
+  void UseServerSettings(bool server, const char* machine = "A") {
+    const char* ini = KTGetLocalProfileFile();
+    WritePrivateProfileString("general", "machine Id", server ? machine : nullptr, ini);
+    WritePrivateProfileString("server", "host", server ? Settings().host.c_str() : nullptr, ini);
+    WritePrivateProfileString("server", "database", server ? database().c_str() : nullptr, ini);
+    WritePrivateProfileString("server", "user", server ? "quillar" : nullptr, ini);
+    KTReadIniFiles();
+  }
+  void OpenDatabase(bool server, const char* machine = "A") {
+    CBDEDatabase::Instance().Close();
+    UseServerSettings(server, machine);
+    ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+    ASSERT_EQ(server, dbengine::ServerInUse());
+  }
+  // Workstation "B": a process that opens the database on its own when told to ('o'), then writes a
+  // client ('k' and its number), holds a writable table open ('h') until told to let go ('r'), or
+  // writes what it finds stored into b.txt ('s'); it answers each order with 'y' or 'n'. Started while
+  // this process is not connected: no connection may be shared across the fork.
+  class WorkstationB {
+   public:
+    explicit WorkstationB(ServerInstallation& test) {
+      if (::pipe(orders_) != 0 || ::pipe(answers_) != 0) return;
+      pid_ = ::fork();
+      if (pid_ != 0) return;
+      std::unique_ptr<CKundeRec> held;
+      char order[2];
+      while (::read(orders_[0], order, 2) == 2) {
+        bool done = true;
+        if (order[0] == 'o') {
+          test.UseServerSettings(true, "B");
+          done = CBDEDatabase::Instance().Open(1, 1, nullptr) == 1;
+          // The shared settings file says "A" again; this process keeps its "B".
+          WritePrivateProfileString("general", "machine Id", "A", KTGetLocalProfileFile());
+        } else if (order[0] == 'k') {
+          done = WriteClient(order[1]);
+        } else if (order[0] == 'h') {
+          held = std::make_unique<CKundeRec>(1);
+        } else if (order[0] == 'r') {
+          held.reset();
+        } else if (order[0] == 's') {
+          std::ofstream(Root() + "/b.txt") << Stored();
+        }
+        if (::write(answers_[1], done ? "y" : "n", 1) != 1) _exit(3);
+      }
+      _exit(0);
+    }
+    ~WorkstationB() {
+      Kill();
+      for (int fd : {orders_[0], orders_[1], answers_[0], answers_[1]}) ::close(fd);
+    }
+    char Order(char order, int nr = 0) {
+      const char bytes[2] = {order, static_cast<char>(nr)};
+      char answer = 0;
+      if (::write(orders_[1], bytes, 2) != 2 || ::read(answers_[0], &answer, 1) != 1) return 0;
+      return answer;
+    }
+    void Kill() {
+      if (pid_ <= 0) return;
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+
+   private:
+    pid_t pid_ = -1;
+    int orders_[2] = {-1, -1}, answers_[2] = {-1, -1};
+  };
+
+  static void ReplaceEveryTable() {
+    for (const TableDefinition& table : EveryTableDefinition())
+      ASSERT_EQ(1, CreateTableFromDefinition(table.table_id, true)) << table.table_id;
+  }
+  static void Restore(const std::string& archive) {
+    LONG version = 0;
+    ASSERT_EQ(0, BrunokSerIn(0, 0, archive.c_str(), 1, 0, 0, &version, nullptr)) << KTGetLastErrText();
+    EXPECT_EQ(6, version);
+  }
+};
+
+}  // namespace
+
+// What a restore gives on the server is what it gives on a single workstation, and the server's backup
+// carries all of it back.
+TEST_F(ServerInstallation, ASingleWorkstationsBackupComesBackOnTheServerAndTheServersBackHomeFieldByField) {
+  OpenDatabase(false);
+  backup_fixture::FillRoundTripDatabase(Root());
+  const std::string from_local = Root() + "/local.zip.QLS", from_server = Root() + "/server.zip.QLS";
+  ASSERT_EQ(1, KLSerOutDoIt(0, from_local.c_str(), 1, 0, kModeAll, {}, 0)) << KTGetLastErrText();
+  ReplaceEveryTable();
+  Restore(from_local);
+  const std::vector<std::string> local = AllRows();
+  ASSERT_NE("", local[13]) << "the fixture's clients came back";
+
+  OpenDatabase(true);
+  for (LONG table : {kTableKunde, kTableRezRez, kTableGrafik})
+    EXPECT_TRUE(dbengine::OnServer(records_test::HostPathOf(table))) << "the practice's tables, recipes and pictures";
+  ASSERT_EQ(1, CreateEveryTable());
+  ASSERT_EQ("", Rows(kTableKunde)) << "a new server database";
+  Restore(from_local);
+  EXPECT_EQ(1, CreateEveryTable()) << "the next start finds every table on the server and leaves it";
+  const std::vector<std::string> on_server = AllRows();
+  for (std::size_t i = 0; i < kCarried.size(); ++i) EXPECT_EQ(local[i], on_server[i]) << "table " << kCarried[i];
+  ASSERT_EQ(1, KLSerOutDoIt(0, from_server.c_str(), 1, 0, kModeAll, {}, 0)) << KTGetLastErrText();
+
+  OpenDatabase(false);
+  ReplaceEveryTable();
+  ASSERT_EQ("", Rows(kTableKunde));
+  Restore(from_server);
+  const std::vector<std::string> back = AllRows();
+  for (std::size_t i = 0; i < kCarried.size(); ++i) EXPECT_EQ(local[i], back[i]) << "table " << kCarried[i];
+}
+
+// Workstations "A" and "B" on one server: both write clients and consumption rows in turn and each sees
+// all of them; while B holds a writable table, A's write waits with the bar until B lets go; B killed
+// while it holds one leaves the practice free.
+TEST_F(ServerInstallation, TwoWorkstationsWriteInTurnAndTheSecondWaitsWhileTheFirstHoldsTheLock) {
+  OpenDatabase(true);
+  ASSERT_EQ(1, CreateEveryTable());
+  CBDEDatabase::Instance().Close();
+  WorkstationB b(*this);
+  OpenDatabase(true);
+  ASSERT_EQ('y', b.Order('o'));
+  for (int nr = 1; nr <= 4; ++nr)
+    if (nr % 2)
+      ASSERT_TRUE(WriteClient(nr)) << nr;
+    else
+      ASSERT_EQ('y', b.Order('k', nr)) << nr;
+  const std::string all = "00000001 00000002 00000003 00000004 rows 4";
+  EXPECT_EQ(all, Stored()) << "A sees B's";
+  ASSERT_EQ('y', b.Order('s'));
+  std::ifstream written(Root() + "/b.txt");
+  EXPECT_EQ(all, std::string(std::istreambuf_iterator<char>(written), {})) << "B sees A's";
+
+  ASSERT_EQ('y', b.Order('h'));
+  ShownBar bar;
+  progress::Presenter* previous = progress::SetPresenter(&bar);
+  std::thread letting_go([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    b.Order('r');
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WriteClient(5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200)) << "A waited for B";
+  letting_go.join();
+  progress::SetPresenter(previous);
+  EXPECT_NE(std::string::npos, bar.opened_text.find("Eine andere Arbeitsstation")) << "the bar showed the wait";
+
+  ASSERT_EQ('y', b.Order('h'));
+  b.Kill();
+  EXPECT_TRUE(WriteClient(6)) << "the killed workstation's lock went with its session";
+  EXPECT_EQ("00000001 00000002 00000003 00000004 00000005 00000006 rows 6", Stored());
+}
+
+// The start's check finds the practice's tables on the server (no files in the data folder), and names
+// one that is missing there, which is made anew.
+TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissingOne) {
+  OpenDatabase(true);
+  ASSERT_EQ(1, CreateEveryTable());
+  ASSERT_TRUE(WriteClient(1));
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":REZEPTE:"));
+  EXPECT_TRUE(MissingDataTables().empty());
+
+  ASSERT_EQ(0, dbengine::DeleteTable(records_test::HostPathOf(kTableSitzung)));
+  EXPECT_EQ(kTableFileMissing, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
+  ASSERT_EQ(1, CreateEveryTable());
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
+}
+
+// A start after a crash repairs nothing on the server: the repair clears and refills the data folder's
+// files, which on the server cleared the practice's clients under every workstation.
+TEST_F(ServerInstallation, AStartAfterACrashLeavesThePracticesTablesOnTheServerAsTheyWere) {
+  CBDEDatabase::Instance().Close();
+  UseServerSettings(true);
+  win::SetHeadless(true);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_EQ(1, BrunokInstallTemplates());
+  LONG handed_on = 0x7FFFFFFF;
+  Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);  // the first start
+  ASSERT_EQ(1, BrunokCreateMissingTables());
+  ASSERT_TRUE(WriteClient(1));
+  // Every write to a table of the server counts in its marks.
+  dbtest::PlainConnection look(database());
+  auto writes = [&] { return look.Value("SELECT sum(writes) FROM quillar_marks WHERE name = 'KUNDE.DB'"); };
+  const std::string before = writes();
+  const LONG result = Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
+  EXPECT_EQ(before, writes()) << "the start's result " << result;
+  EXPECT_EQ("00000001 rows 1", Stored());
+  KLBDEExit();
+}
