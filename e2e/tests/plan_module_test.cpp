@@ -504,6 +504,8 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
       x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan again");
   x.Screenshot(ShotName("plan-again"));
   EXPECT_EQ(1, PlanModulesRunning(root)) << "no second plan module";
+  // The frame shown for the form may have moved meanwhile: the plan still leaves the menu's buttons free.
+  EXPECT_GE(FrameWithClient(plan)->rect.top, menu.TopLevel("Men\xC3\xBC")->rect.bottom - 12) << "below the menu";
 
   // Beenden ends both programs; the plan module saved the client's plan on its way.
   shell.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);

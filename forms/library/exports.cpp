@@ -1,5 +1,7 @@
 // The exports between the shell and the forms side, and the key callback of the client management form.
 
+#include <algorithm>
+
 #include "clients/cc_dlg.h"
 #include "controls/form_dlg.h"
 #include "forms_dialog_ids.h"
@@ -50,6 +52,9 @@ bool MenuFollowsFrame() {
 }
 
 int WindowsVersion() { return static_cast<int>(KTGetIniIntegerSimple(kWindowsVersionSetting)); }
+
+// The plan window's top edge right under the menu, where sizing the frame puts it.
+int PlanTopUnderMenu(const RECT& menu) { return menu.bottom - GetSystemMetrics(SM_CYFRAME); }
 
 void CloseMenu() {
   FormsState& forms = Forms();
@@ -212,7 +217,7 @@ LINTRA_API void LintraDirectSizePlanModul(LONG width, LONG height) {
     RECT menu{};
     ::GetWindowRect(forms.menu_window, &menu);
     const int x = menu.left;
-    const int y0 = menu.bottom - GetSystemMetrics(SM_CYFRAME);
+    const int y0 = PlanTopUnderMenu(menu);
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     if (height <= 0) {
       ::SetWindowPos(forms.plan_window, 0, x, y0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -263,6 +268,11 @@ LINTRA_API void LintraDirectMovePlanModul(LONG x, LONG y, LONG hide) {
       left = x - static_cast<int>(frame_x * 0.5) - 2;
       top = y + frame_y + caption + tabs - 2;
     }
+    // The offsets reckon with a caption above the menu that a maximised frame on this desktop does not
+    // have: a plan shown again there would cover the menu's buttons, Beenden among them.
+    RECT menu{};
+    if (forms.menu_window && ::IsWindowVisible(forms.menu_window) && ::GetWindowRect(forms.menu_window, &menu))
+      top = std::max(top, PlanTopUnderMenu(menu));
     ::MoveWindow(forms.plan_window, left, top, plan.right - plan.left, plan.bottom - plan.top, hide ? FALSE : TRUE);
     if (hide) ::ShowWindow(forms.plan_window, SW_HIDE);
   });

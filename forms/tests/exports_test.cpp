@@ -89,13 +89,22 @@ TEST_F(FormsTest, ThePlanWindowIsPlacedUnderTheMenu) {
       CRect(10, 400 - frame, 10 + 500 + GetSystemMetrics(SM_CXFRAME) - 3, 400 - frame + 300 - caption + caption / 2),
       CRect(rect));
   // Following the frame keeps the size (the section tabs are 20 high); hidden afterwards when asked.
+  // The menu went along with the frame, its bottom edge above the plan.
   const CRect before(rect);
+  MoveWindow(menu->window, 100, 0, 200, 20, TRUE);
   LintraDirectMovePlanModul(100, 50, 1);
   GetWindowRect(plan.handle, &rect);
   EXPECT_EQ(100, rect.left);
   EXPECT_EQ(50 + caption + 20 - 3 * frame - 3, rect.top);
   EXPECT_EQ(before.Size(), CRect(rect).Size());
   EXPECT_EQ(0, LintraIsPlanModulVisible());
+  // A menu reaching below that place keeps its buttons: the plan comes under it.
+  MoveWindow(menu->window, 100, 0, 200, 120, TRUE);
+  LintraDirectMovePlanModul(100, 50, 1);
+  GetWindowRect(plan.handle, &rect);
+  EXPECT_EQ(100, rect.left);
+  EXPECT_EQ(120 - frame, rect.top);
+  EXPECT_EQ(before.Size(), CRect(rect).Size());
   DestroyWindow(menu->frame);
 }
 
