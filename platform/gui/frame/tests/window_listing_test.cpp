@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/dc.h"
+#include "gui/gdi.h"
 #include "gui_controls/controls.h"
 #include "gui_display/application.h"
 
