@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brunok/clients.h"
+#include "common/grid/grid_edit.h"
 #include "consumption/branded_switch.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/control_messages.h"
@@ -292,6 +293,8 @@ int CCCList::OnBeginEdit(int column, int row, CWnd* editor) {
   if (editor) {
     open_editor_ = editor;
     owner_->InstallEditKeys(editor);
+    // Every editable column is a name: a paste passes no typed character, so the edit keeps the length.
+    if (auto* grid_editor = dynamic_cast<CGridEditor*>(editor)) grid_editor->LimitText(kMaxNameLength);
     PostMessage(WM_USER, KM_LIST_EDITOR_OPENED, 0);
   }
   return result;

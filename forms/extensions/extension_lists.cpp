@@ -292,7 +292,11 @@ int CExtList::OnBeginEdit(int column, int row, CWnd* editor) {
   SelectRow(row);
   const int result = CFormList::OnBeginEdit(column, row, editor);
   active_edit_ = editor;
-  if (CGridEditor* grid_editor = GridEditor(editor)) grid_editor->SetKeyHook(categories ? CategoryEditorKey : FoodEditorKey);
+  if (CGridEditor* grid_editor = GridEditor(editor)) {
+    grid_editor->SetKeyHook(categories ? CategoryEditorKey : FoodEditorKey);
+    // A pasted name passes no typed character: the edit itself keeps it to the names' length.
+    if (column == 1) grid_editor->LimitText(kMaxNameLength);
+  }
   if (column == 2) edit_start_portion_ = GetCellNumber(2, row);
   PostMessage(WM_USER, KM_EXT_EDIT_STARTED, 0);
   return result;

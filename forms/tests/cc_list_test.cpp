@@ -198,6 +198,7 @@ TEST_F(CCListTest, ARowChangeMovesTheFormsKeyAndRefillsTheListBelow) {
 
 TEST_F(CCListTest, NameEditsTurnUnderscoresIntoBlanksAndStopAtSixtyCharacters) {
   ASSERT_EQ(categories_.StartEditAt(1, 0), 0);
+  Pump();
   CWnd& editor = categories_.Editor();
   UINT key = '_';
   EXPECT_EQ(categories_.OnEditInput(1, 0, &editor, &key), 1);
@@ -207,6 +208,12 @@ TEST_F(CCListTest, NameEditsTurnUnderscoresIntoBlanksAndStopAtSixtyCharacters) {
   EXPECT_EQ(categories_.OnEditInput(1, 0, &editor, &key), 0);
   key = 8;
   EXPECT_EQ(categories_.OnEditInput(1, 0, &editor, &key), 1);
+  // Pasted, 5,000 characters leave as many as a name holds.
+  ::SendMessage(editor.m_hWnd, EM_SETSEL, 0, -1);
+  ::SendMessage(editor.m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+  CString pasted;
+  editor.GetWindowText(pasted);
+  EXPECT_EQ(60, pasted.GetLength());
   categories_.Editor().CancelEdit();
 }
 

@@ -380,7 +380,15 @@ TEST_F(FoodExtensionTest, APortionBelowOneTenthIsRefusedAndTheOldOneComesBack) {
   EXPECT_EQ(1, form.m_bDataChanged);
   // Names keep to sixty characters; an underscore is a blank.
   foods->MoveToCell(1, 1);
-  foods->StartEdit();
+  ASSERT_EQ(0, foods->StartEdit());
+  // Pasted, 5,000 characters leave as many as a name holds.
+  {
+    CWnd& name_editor = foods->Editor();
+    ::SendMessage(name_editor.m_hWnd, EM_SETSEL, 0, -1);
+    ::SendMessage(name_editor.m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::string(5000, 'x').c_str()));
+    name_editor.GetWindowText(text);
+    EXPECT_EQ(60, text.GetLength());
+  }
   Pump();
   editor = CWnd::FromHandle(::GetFocus());
   editor->SetWindowText(std::string(60, 'x').c_str());
