@@ -388,7 +388,11 @@ void OpenTheFormsDialogs(const std::string& screen) {
   quillar.OpenMenu();
   const unsigned long menu = x.WaitForNamed("Menü");
   const auto open = [&](int tab, int button) {
-    const Rect place = quillar.Current().Control("Menü", tab)->rect;
+    // After a dialog the form gives the windows back a moment later (its focus timer): a click before
+    // that goes to a disabled menu.
+    const Listing ready = quillar.WaitFor(
+        [](const Listing& l) { return l.TopLevel("Menü") && l.TopLevel("Menü")->enabled; }, "the menu enabled");
+    const Rect place = ready.Control("Menü", tab)->rect;
     x.Click(place.left + 3, place.top + 3);
     quillar.ClickControl("Menü", button);
   };

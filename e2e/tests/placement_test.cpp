@@ -205,20 +205,36 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});
   // The frame's rectangle in the listing counts the window manager's frame around its X window. On a busy
-  // machine the frame's own restore can land after the move and put it back: the move is asked again.
-  const Listing moved = quillar.WaitFor(
+  // machine the frame's own restore can land after the size and the move and put it back to its restored
+  // place and size: both are asked again.
+  quillar.WaitFor(
       [&](const Listing& l) {
         const Window* frame = l.TopLevel("Quillar");
         const Window* menu = l.TopLevel("Menü");
         const Rect real = x.Geometry(frame_window);
-        if (real.left < left || real.top < top)
+        if (real.Width() > 700) x.Client({"xdotool", "windowsize", Id(frame_window), "640", "480"});
+        if (real.left < left || real.top < top || real.Width() > 700)
           x.Client({"xdotool", "windowmove", Id(frame_window), std::to_string(left), std::to_string(top)});
-        return frame && menu && real.left >= left && real.top >= top && frame->rect.Contains(real) &&
-               menu->rect.top >= frame->rect.top;
+        return frame && menu && real.left >= left && real.top >= top && real.Width() <= 700 &&
+               frame->rect.Contains(real) && menu->rect.top >= frame->rect.top &&
+               menu->rect.Width() <= frame->rect.Width() + 40;
       },
       "the frame and its menu moved");
-  const Rect tab = moved.Control("Menü", IDC_MENU_TAB_3_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
+  // The menu lays itself out anew for the smaller frame after the move: a click on the tab before that
+  // lands beside it, so the tab is clicked again at its current place until its row shows.
+  auto last_click = std::chrono::steady_clock::now() - std::chrono::hours(1);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* restore = l.Control("Menü", IDC_MENU_RESTORE);
+        if (restore && l.Shown(*restore) && restore->enabled) return true;
+        const Window* tab = l.Control("Menü", IDC_MENU_TAB_3_CAPTION);
+        if (tab && std::chrono::steady_clock::now() - last_click > Patience(1500)) {
+          x.Click(tab->rect.left + 3, tab->rect.top + 3);
+          last_click = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      "the menu's third tab open");
   quillar.ClickControl("Menü", IDC_MENU_RESTORE);
   const Listing open = quillar.WaitForWindow(kRestore);
   x.Screenshot(ShotName("restore"));
