@@ -239,6 +239,8 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   const Listing open = quillar.WaitForWindow(kRestore);
   x.Screenshot(ShotName("restore"));
   ExpectOnScreen(x, open.TopLevel(kRestore)->x_window, "the restore dialog");
+  // The dialog reaches over the menu here; the menu, disabled meanwhile, stays below it.
+  EXPECT_TRUE(x.Above(open.TopLevel(kRestore)->x_window, open.TopLevel("Menü")->x_window));
   quillar.ClickControl(kRestore, IDCANCEL);
   quillar.WaitFor([](const Listing& l) { return !l.TopLevel(kRestore); }, "the restore dialog closed");
 }

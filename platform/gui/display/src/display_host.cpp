@@ -34,6 +34,8 @@ constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
   HWND foreground = 0;
+  // Bare pop-ups left below a modal dialog while they were disabled; raised once they are enabled again.
+  std::set<HWND> held_below;
   bool syncing = false;
   int source = 0;
 };
@@ -59,6 +61,15 @@ std::string Lowered(std::string text) {
 bool IsBarePopup(HWND window) {
   const DWORD style = GetWindowStyle(window);
   return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
+}
+
+// A bare pop-up that stays above its captioned siblings: not one disabled while a modal dialog runs,
+// which it would cover (the menu over a tall dialog's title bar) without being of use.
+bool StaysOnTop(HWND window) {
+  if (!IsBarePopup(window)) return false;
+  if (IsWindowEnabled(window)) return true;
+  State().held_below.insert(window);
+  return false;
 }
 
 // An owner of this program that can have a widget: another program's window cannot.
@@ -304,7 +315,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
 
 void RaiseBarePopupsOf(HWND owner) {
   for (const auto& [window, widget] : State().widgets)
-    if (widget && widget->isVisible() && GetOwner(window) == owner && IsBarePopup(window)) widget->raise();
+    if (widget && widget->isVisible() && GetOwner(window) == owner && StaysOnTop(window)) widget->raise();
 }
 
 bool OwnedBy(HWND window, HWND owner) {
@@ -327,7 +338,7 @@ void RaiseOwnedWindows(HWND owner) {
       reinterpret_cast<LPARAM>(&order));
   for (const bool bare : {false, true})
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      if (!OwnedBy(*it, owner) || IsBarePopup(*it) != bare) continue;
+      if (!OwnedBy(*it, owner) || StaysOnTop(*it) != bare) continue;
       const auto widget = State().widgets.find(*it);
       if (widget != State().widgets.end() && widget->second && widget->second->isVisible()) widget->second->raise();
     }
@@ -389,6 +400,17 @@ void SyncHost() {
     if (it == state.widgets.end()) UseFrameMargins(window, WantedState(window));
     HostWidget* widget = it != state.widgets.end() ? it->second.data() : MakeWidget(window);
     Update(*widget, window);
+  }
+  for (auto held = state.held_below.begin(); held != state.held_below.end();) {
+    const auto it = state.widgets.find(*held);
+    if (it == state.widgets.end() || !it->second) {
+      held = state.held_below.erase(held);
+    } else if (IsWindowEnabled(*held)) {
+      if (it->second->isVisible() && HasDisplay()) it->second->raise();
+      held = state.held_below.erase(held);
+    } else {
+      ++held;
+    }
   }
   const HWND foreground = GetForegroundWindow();
   if (foreground != state.foreground) {
