@@ -298,9 +298,11 @@ TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissi
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":REZEPTE:"));
   EXPECT_TRUE(MissingDataTables().empty());
+  EXPECT_EQ(1, BrunokTableExists(kTableProvider)) << "the key browser's layout test asks so";
 
   ASSERT_EQ(0, dbengine::DeleteTable(records_test::HostPathOf(kTableSitzung)));
   EXPECT_EQ(kTableFileMissing, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(0, BrunokTableExists(kTableSitzung));
   EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
   ASSERT_EQ(1, CreateEveryTable());
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
