@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -234,6 +235,8 @@ TEST_F(ServerInstallation, ASingleWorkstationsBackupComesBackOnTheServerAndTheSe
     EXPECT_TRUE(dbengine::OnServer(records_test::HostPathOf(table))) << "the practice's tables, recipes and pictures";
   ASSERT_EQ(1, CreateEveryTable());
   ASSERT_EQ("", Rows(kTableKunde)) << "a new server database";
+  // A workstation whose first start was not the practice's keeps no files of these tables.
+  for (LONG table : kCarried) std::filesystem::remove(records_test::HostPathOf(table));
   Restore(from_local);
   EXPECT_EQ(1, CreateEveryTable()) << "the next start finds every table on the server and leaves it";
   const std::vector<std::string> on_server = AllRows();
