@@ -58,7 +58,8 @@ class Workstations : public ::testing::Test {
     return id.empty() ? "no table " + table : look_->Value("SELECT count(*) FROM t" + id);
   }
 
-  // The entries of the practice's lock the workstations' sessions hold.
+  // The entries of the practice's lock the workstations' sessions hold (advisory locks in the key space
+  // of the machine ids, 0x5155).
   int LockEntries() const {
     return std::atoi(look_->Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
                                   "classid = 20821 AND objsubid = 2 AND " + dbtest::kThisDatabase)
