@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "backup/record_lines.h"
 #include "brunok/own_foods.h"
@@ -22,6 +21,7 @@
 #include "records/recipe_recs.h"
 #include "records/search_recs.h"
 #include "records/unit_recs.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 
 namespace {
@@ -268,11 +268,10 @@ CKLRestore::Tables CKLRestore::TablesOf(const char* tag) {
 
 BOOL CKLRestore::BeginUnit(const Tables& ids) {
   std::vector<std::string> paths;
-  // A table an older database does not have stays out of the unit; a write to it fails on its own.
-  for (LONG id : ids) {
-    std::error_code error;
-    if (std::filesystem::exists(HostTablePath(id), error)) paths.push_back(HostTablePath(id));
-  }
+  // A table an older database does not have stays out of the unit; a write to it fails on its own. A
+  // table of the server is asked of the server: the workstation's data folder holds no file of it.
+  for (LONG id : ids)
+    if (TableExists(HostTablePath(id))) paths.push_back(HostTablePath(id));
   std::unique_ptr<dbengine::UnitOfWork> unit;
   stored_pictures_.clear();
   if (dbengine::UnitOfWork::Begin(paths, unit) != 0 || !unit) {

@@ -17,6 +17,7 @@
 #include "records/protocol_recs.h"
 #include "records/recipe_recs.h"
 #include "records/unit_recs.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "win/file_find.h"
 
@@ -173,8 +174,8 @@ void CKLSerialize::WriteVersionLine() {
 BOOL CKLSerialize::ServingTableExists() {
   char path[261] = {};
   KTGetTrueTableName(kServingTable, path);
-  std::error_code error;
-  return std::filesystem::exists(framework::HostPath(path), error) ? 1 : 0;
+  // On a server installation the table is the server's, no file of the data folder.
+  return path[0] && TableExists(framework::HostPath(path)) ? 1 : 0;
 }
 
 LONG CKLSerialize::LowerVersion() const {

@@ -131,3 +131,10 @@ LONG CheckFolder(const char* alias) {
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias) {
   return win::GuardExport(kBrunokModule, __func__, kTableFileDamaged, [&] { return CheckFolder(alias); });
 }
+
+BRUNOK_API LONG BrunokTableExists(LONG table_id) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{0}, [&] {
+    const std::string path = HostPathOf(table_id);
+    return LONG{!path.empty() && TableExists(path) ? 1 : 0};
+  });
+}

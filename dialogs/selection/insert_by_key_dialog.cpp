@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "brunok/portions.h"
+#include "brunok/startup.h"
 #include "common/arrays/growable_arrays.h"
 #include "frame/library.h"
 #include "framework/exceptions.h"
-#include "framework/host_path.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
 #include "pelgra/pelgra.h"
 #include "selection/key_browser_grid.h"
 #include "tamsil/tamsil.h"
-#include "win/process.h"
 
 namespace {
 
@@ -163,9 +162,8 @@ BOOL InsertByKeyDialog::OnInitDialog() {
   LayOut(client.Width(), client.Height());
   SetKeyDisplay("_");
 
-  char provider_table[260] = {};
-  KTGetTrueTableName(100006, provider_table);
-  if (provider_table[0] && win::IsRegularFile(framework::HostPath(provider_table)))
+  // The provider table (on a server installation the server's, no file) marks the newer key layout.
+  if (BrunokTableExists(100006))
     grid_->ShowKeyTypes(-1);
   else
     grid_->ShowArts(-1, ' ', "  ");

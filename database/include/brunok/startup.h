@@ -20,6 +20,8 @@ inline constexpr LONG kTableFileDamaged = 4;  // a file in a table's place that 
 inline constexpr LONG kTableFilesAbsent = 5;  // none of them; also: the alias is not set or names no folder
 
 BRUNOK_API LONG BrunokCheckTableFolder(const char* alias);
+// 1 when the table of the id is there: its file, or on a server installation its table on the server.
+BRUNOK_API LONG BrunokTableExists(LONG table_id);
 
 // ---- Clearing folders from their templates ----
 // Types: 0 ":DATEN:" from ":VIRGIN:" (its two lock files kept), 1 ":TEMPDATEN:" from ":VIRGIN2:", 2 its

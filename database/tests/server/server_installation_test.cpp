@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -234,6 +235,8 @@ TEST_F(ServerInstallation, ASingleWorkstationsBackupComesBackOnTheServerAndTheSe
     EXPECT_TRUE(dbengine::OnServer(records_test::HostPathOf(table))) << "the practice's tables, recipes and pictures";
   ASSERT_EQ(1, CreateEveryTable());
   ASSERT_EQ("", Rows(kTableKunde)) << "a new server database";
+  // A workstation whose first start was not the practice's keeps no files of these tables.
+  for (LONG table : kCarried) std::filesystem::remove(records_test::HostPathOf(table));
   Restore(from_local);
   EXPECT_EQ(1, CreateEveryTable()) << "the next start finds every table on the server and leaves it";
   const std::vector<std::string> on_server = AllRows();
@@ -298,9 +301,11 @@ TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissi
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":REZEPTE:"));
   EXPECT_TRUE(MissingDataTables().empty());
+  EXPECT_EQ(1, BrunokTableExists(kTableProvider)) << "the key browser's layout test asks so";
 
   ASSERT_EQ(0, dbengine::DeleteTable(records_test::HostPathOf(kTableSitzung)));
   EXPECT_EQ(kTableFileMissing, BrunokCheckTableFolder(":DATEN:"));
+  EXPECT_EQ(0, BrunokTableExists(kTableSitzung));
   EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
   ASSERT_EQ(1, CreateEveryTable());
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));

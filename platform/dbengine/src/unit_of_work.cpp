@@ -19,7 +19,9 @@ struct UnitOfWork::State {
   std::map<std::string, std::shared_ptr<detail::TableFile>> views;
   bool open = true;
   bool marked = false;
-  bool server = false;  // the unit's tables live on the server: one transaction there
+  // Some of the unit's tables live on the server: one transaction there beside the local files' own
+  // (connection, null when every table is on the server).
+  bool server = false;
 };
 
 namespace detail {
@@ -46,8 +48,8 @@ namespace {
 // rolled back, and the unit's views told that their files changed.
 void RollBack(UnitOfWork::State& state) {
   if (!state.open) return;
-  if (state.server) {
-    detail::RollbackServerUnit();
+  if (state.server) detail::RollbackServerUnit();
+  if (!state.connection) {
     state.open = false;
     if (detail::ActiveUnit() == &state) detail::ActiveUnit() = nullptr;
     return;
@@ -101,18 +103,19 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   if (paths.size() > 10) return Fail(code::too_many_files, "Arbeitsschritt");
   auto state = std::make_unique<State>();
   const auto on_server = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return OnServer(p); });
-  if (on_server) {
-    if (on_server != static_cast<std::ptrdiff_t>(paths.size()))
-      return Fail(code::invalid_parameter, "Arbeitsschritt über Server und lokale Tabellen"_ansi);
+  if (on_server == static_cast<std::ptrdiff_t>(paths.size())) {
     if (Result r = detail::BeginServerUnit()) return r;
     state->server = true;
     detail::ActiveUnit() = state.get();
     unit.reset(new UnitOfWork(std::move(state)));
     return code::ok;
   }
+  // The workstation's own tables beside the server's (the search tables rebuilt from the recipes): the
+  // local files' transaction, and the server's once the files are taken.
   state->connection = std::make_shared<detail::UnitConnection>();
   int n = 0;
   for (const std::string& path : paths) {
+    if (OnServer(path)) continue;
     const std::string canonical = detail::CanonicalPath(path);
     if (state->views.count(canonical)) continue;
     if (Result r = AddFile(*state, canonical, n++)) return r;
@@ -122,6 +125,13 @@ Result UnitOfWork::Begin(const std::vector<std::string>& paths, std::unique_ptr<
   // process's own reads may stand in the way of the other program meanwhile.
   detail::TableFile::ReleaseAll();
   if (Result r = detail::Run(state->connection->db, "BEGIN IMMEDIATE", "Arbeitsschritt")) return r;
+  if (on_server) {
+    if (Result r = detail::BeginServerUnit()) {
+      detail::Run(state->connection->db, "ROLLBACK", "Arbeitsschritt");
+      return r;
+    }
+    state->server = true;
+  }
   // No other process can commit to the files now: what changed before counts as theirs.
   for (auto& [path, view] : state->views) {
     view->ObserveMark();
@@ -138,10 +148,19 @@ UnitOfWork::~UnitOfWork() {
 
 Result UnitOfWork::Commit() {
   if (!state_->open) return Fail(code::invalid_parameter, "Arbeitsschritt beendet");
+  // The server's part first: the practice's rows count; a local part that fails after it leaves the
+  // workstation's own tables as they were, which the next rebuild brings up to date.
   if (state_->server) {
-    state_->open = false;
-    detail::ActiveUnit() = nullptr;
-    return detail::CommitServerUnit();
+    if (state_->connection && state_->connection->failed) {
+      RollBack(*state_);
+      return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
+    }
+    const Result r = detail::CommitServerUnit();  // rolled back there when it fails
+    state_->server = false;
+    if (r || !state_->connection) {
+      RollBack(*state_);
+      return r;
+    }
   }
   if (state_->connection->failed) {
     RollBack(*state_);
@@ -169,12 +188,16 @@ Result UnitOfWork::Rollback() {
 
 Result UnitOfWork::Mark() {
   if (!state_->open || state_->marked) return Fail(code::invalid_parameter, "Arbeitsschritt ohne Marke");
-  if (state_->server) {
+  if (state_->server)
     if (Result r = detail::MarkServerUnit()) return r;
+  if (!state_->connection) {
     state_->marked = true;
     return code::ok;
   }
-  if (Result r = detail::Run(state_->connection->db, "SAVEPOINT mark", "Arbeitsschritt")) return r;
+  if (Result r = detail::Run(state_->connection->db, "SAVEPOINT mark", "Arbeitsschritt")) {
+    if (state_->server) RollBack(*state_);
+    return r;
+  }
   state_->marked = true;
   return code::ok;
 }
@@ -184,8 +207,10 @@ Result UnitOfWork::KeepMark() {
   state_->marked = false;
   if (state_->server) {
     const Result r = detail::KeepServerMark();
-    if (r) RollBack(*state_);
-    return r;
+    if (r || !state_->connection) {
+      if (r) RollBack(*state_);
+      return r;
+    }
   }
   if (Result r = detail::Run(state_->connection->db, "RELEASE mark", "Arbeitsschritt")) {
     RollBack(*state_);
@@ -199,8 +224,10 @@ Result UnitOfWork::BackToMark() {
   state_->marked = false;
   if (state_->server) {
     const Result r = detail::BackToServerMark();
-    if (r) RollBack(*state_);
-    return r;
+    if (r || !state_->connection) {
+      if (r) RollBack(*state_);
+      return r;
+    }
   }
   sqlite3* db = state_->connection->db;
   // No statement of the unit may be stepping while its rows are taken back.

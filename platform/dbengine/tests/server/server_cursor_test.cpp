@@ -110,9 +110,52 @@ TEST_F(ServerTables, AUnitOfWorkIsOneTransactionWithItsMark) {
     ASSERT_EQ(0, cursor->RecordCount(count));
     EXPECT_EQ(1u, count);
   }
-  std::unique_ptr<UnitOfWork> mixed;
-  EXPECT_EQ(code::invalid_parameter, UnitOfWork::Begin({clients, "/tmp/LOKAL.DB"}, mixed));
-  EXPECT_EQ("a1 ", Walk(*Open(clients)));
+}
+
+// A unit over the server's tables and the workstation's own files (the search tables rebuilt from the
+// recipes): both parts are kept together, or neither when a write of either failed or the unit was left.
+TEST_F(ServerTables, AUnitOverServerAndLocalTablesKeepsBothOrNeither) {
+  const std::string clients = DataPath("KUNDE.DB");
+  const std::string search = (std::filesystem::path(DataPath("x")).parent_path() / "tmp" / "SUCHE.DB").string();
+  std::filesystem::create_directories(std::filesystem::path(search).parent_path());
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(search, ClientDef(), false));
+  ASSERT_FALSE(OnServer(search));
+  struct Case {
+    const char* name;
+    const char* duplicate;  // the table whose second write of "a" fails, or none
+    bool commit;
+    const char* kept_clients;
+    const char* kept_search;
+  };
+  for (const Case& c : {Case{"left without commit", nullptr, false, "", ""},
+                        Case{"a failed local write", "local", true, "", ""},
+                        Case{"a failed server write", "server", true, "", ""},
+                        Case{"committed", nullptr, true, "a1 ", "a1 "}}) {
+    SCOPED_TRACE(c.name);
+    {
+      std::unique_ptr<UnitOfWork> unit;
+      ASSERT_EQ(0, UnitOfWork::Begin({clients, search}, unit));
+      auto on_server = Open(clients), local = Open(search);
+      ASSERT_EQ(0, Add(*on_server, "a", 1));
+      ASSERT_EQ(0, Add(*local, "a", 1));
+      ASSERT_EQ(0, unit->Mark());
+      ASSERT_EQ(0, Add(*on_server, "m", 1));
+      ASSERT_EQ(0, Add(*local, "m", 1));
+      ASSERT_EQ(0, unit->BackToMark()) << "the mark takes back the writes after it in both parts";
+      if (c.duplicate) {
+        const std::string which = c.duplicate;
+        EXPECT_EQ(code::key_violation, Add(which == "local" ? *local : *on_server, "a", 1));
+      }
+      if (c.commit) {
+        EXPECT_EQ(c.duplicate == nullptr, unit->Commit() == 0);
+      }
+    }
+    EXPECT_EQ(c.kept_clients, Walk(*Open(clients)));
+    EXPECT_EQ(c.kept_search, Walk(*Open(search)));
+  }
+  std::unique_ptr<UnitOfWork> next;
+  EXPECT_EQ(0, UnitOfWork::Begin({clients}, next)) << "the unit ended";
 }
 
 TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
