@@ -70,6 +70,8 @@ void OpenBar(HWND owner, const std::string& title, const std::string& text) {
   description.owner = IsWindow(owner) ? owner : 0;
   const HWND bar = window::CreateWindowModel(description, BarHandler);
   state.bars.push_back(bar);
+  // The trace tells of every bar, also of one the screen shows.
+  if (&Current() != &g_trace) g_trace.Open(bar, description.owner, title, text);
   Current().Open(bar, description.owner, title, text);
 }
 
@@ -130,6 +132,7 @@ void KDProgressBarDestroy() {
       HWND window;
       ~WindowEnd() { DestroyWindow(window); }
     } end{bar};
+    if (&progress::Current() != &progress::g_trace) progress::g_trace.Close(bar);
     progress::Current().Close(bar);
   });
 }

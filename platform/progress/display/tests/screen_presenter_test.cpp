@@ -63,6 +63,9 @@ TEST(ScreenPresenter, ABarOverADisabledOwnerStopsWhenAbbrechenIsClicked) {
   ASSERT_NE(0u, cancel);
   EXPECT_EQ("Abbrechen", GetWindowTitle(cancel));
   EXPECT_EQ("00035 / 100 - 1 s", GetWindowTitle(GetDlgItem(bar, progress::ScreenPresenter::kTextId)));
+  // The count does not take the description's place; the title heads the bar.
+  EXPECT_EQ("Lebensmittel einf\xFCgen:", GetWindowTitle(GetDlgItem(bar, progress::ScreenPresenter::kDescriptionId)));
+  EXPECT_EQ("Verzehrsprotokoll laden", GetWindowTitle(GetDlgItem(bar, progress::ScreenPresenter::kTitleId)));
   std::filesystem::create_directories(quillar_test::kArtifacts);
   EXPECT_TRUE(gui::SaveWindowImage(bar, (std::string(quillar_test::kArtifacts) + "/progress_bar.png").c_str()));
 
