@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "gui/qt_interaction.h"
 #include "gui_controls/control_layer.h"
 #include "gui_display/application.h"
+#include "progress_display/screen_presenter.h"
 #include "ipc/bus.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   gui::QtInteractionSink screen_boxes;
   if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
+  // Long work shows its bar on the screen; without one it is a trace line.
+  std::optional<progress::ScreenPresenter> bars;
+  if (HasDisplay() && !win::IsHeadless()) bars.emplace();
   InstallSettingsAmountHooks();
 
   std::string line;
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
     else
       code = app.ExitInstance() ? 1 : 1;
   }
+  bars.reset();
   ZentorExitLibrary();
   KTExitLibrary();
   win::SetInteractionSink(nullptr);

@@ -5,11 +5,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "common/numbers/settings_hooks.h"
 #include "gui/qt_application.h"
 #include "gui/qt_interaction.h"
 #include "gui_display/application.h"
+#include "progress_display/screen_presenter.h"
 #include "quillar_app.h"
 #include "tamsil/tamsil.h"
 #include "test_switch.h"
@@ -32,6 +34,9 @@ int main() {
   std::setlocale(LC_ALL, "C");
   gui::QtInteractionSink screen_boxes;
   if (HasDisplay() && !win::IsHeadless()) win::SetInteractionSink(&screen_boxes);
+  // Long work shows its bar on the screen; without one it is a trace line.
+  std::optional<progress::ScreenPresenter> bars;
+  if (HasDisplay() && !win::IsHeadless()) bars.emplace();
   InstallSettingsAmountHooks();
 
   int code = 0;
@@ -45,6 +50,7 @@ int main() {
     else if (app.m_bEngineStarted)
       code = app.ExitInstance();
   }
+  bars.reset();
   ZentorExitLibrary();
   KTExitLibrary();
   win::SetInteractionSink(nullptr);

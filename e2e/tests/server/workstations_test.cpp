@@ -23,7 +23,7 @@ namespace {
 
 using namespace e2e;
 
-// The wait's bar, as the workstation's trace tells of it.
+// The wait's bar, as the workstation's trace tells of it (the screen shows it too).
 constexpr const char kWaitBar[] = "\"Bitte warten\" \"Eine andere Arbeitsstation";
 
 class Workstations : public ::testing::Test {
@@ -153,6 +153,9 @@ TEST_F(Workstations, WriteInTurnWaitForTheLockAndAKilledOneLeavesItFree) {
   Use(x, a);
   a.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENTS);
   WaitUntil([&] { return TraceCount(root_a, kWaitBar) == 1; }, "A's wait with the bar");
+  // The bar is on A's screen, under its title (the listing waits for the loop, which the wait keeps).
+  x.WaitForNamed("Bitte warten");
+  std::this_thread::sleep_for(Patience(500));  // its first paint
   x.Screenshot(ShotName("a_waits"));
   EXPECT_EQ("2", Rows("KUNDE.DB")) << "nothing written while B holds the table";
   holder.Value("COMMIT");
