@@ -5,7 +5,7 @@
 namespace {
 
 // The captions that differ by kind or owner are set by the form after these.
-constexpr ButtonSpec kButtons[] = {
+constexpr FormButtonRow kButtons[] = {
     {.id = IDC_ANA_COPY, .faces = "BTN_COPY_XS", .hint = 15209041, .label_text = 15209014},
     {.id = IDC_ANA_PRINT,
      .faces = "BTN_PRINT_L",
@@ -93,4 +93,4 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const ButtonSpec> AnalysisButtons() { return kButtons; }
+std::span<const FormButtonRow> AnalysisButtons() { return kButtons; }

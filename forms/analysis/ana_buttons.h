@@ -5,4 +5,4 @@
 
 #include "controls/button_table.h"
 
-std::span<const ButtonSpec> AnalysisButtons();
+std::span<const FormButtonRow> AnalysisButtons();

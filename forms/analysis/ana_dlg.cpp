@@ -267,7 +267,7 @@ CAnaDlg::CAnaDlg(CWnd* parent, CKDEsserHolder** diet, int kind, const CommonBloc
     remove_min_ = block->column40 != 0;
     remove_max_ = block->column41 != 0;
   }
-  for (const ButtonSpec& row : AnalysisButtons()) {
+  for (const FormButtonRow& row : AnalysisButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
     buttons_[row.id] = button.get();
     controls_[row.id] = std::move(button);

@@ -8,7 +8,7 @@ namespace {
 constexpr UINT kPageUp = 33, kPageDown = 34, kF2 = 113, kF3 = 114;
 
 // The diet form, the choice and the letter have no keys while the measured values fill the form.
-constexpr ButtonSpec kButtons[] = {
+constexpr FormButtonRow kButtons[] = {
     {.id = IDC_CD_MEASURED_VALUES,
      .faces = "BTN_BLANK_LSSH",
      .caption = "Messwerte >>",
@@ -60,4 +60,4 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const ButtonSpec> ClientDataButtons() { return kButtons; }
+std::span<const FormButtonRow> ClientDataButtons() { return kButtons; }

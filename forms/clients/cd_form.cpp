@@ -158,7 +158,7 @@ ClientDataForm::ClientDataForm(CWnd* parent, LONG left, LONG top, LONG width, LO
   for (const int id : kEdits) MakeWith<CFormEdit>(id, FormKeyCallback{CDEditKeyCallback}, EnterReportOf(id));
   for (const int id : kCombos) MakeWith<CFormCombo>(id, FormKeyCallback{CDEditKeyCallback});
   for (const int id : kPickers) MakeWith<ClientDataPicker>(id, id, fields_.get());
-  for (const ButtonSpec& row : ClientDataButtons())
+  for (const FormButtonRow& row : ClientDataButtons())
     buttons_[row.id] = MakeWith<CFormButton>(row.id, static_cast<CFormDlg*>(this));
   for (const std::span<const int> group : kRadioGroups)
     for (const int id : group) MakeWith<CFormRadioButton>(id, static_cast<CFormDlg*>(this), true);

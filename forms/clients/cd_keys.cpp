@@ -349,7 +349,7 @@ int CDKeyboard::HandleKey(UINT* key, int* handled, int kind, CDModifiers modifie
 }
 
 bool CDKeyboard::PressButtonOfKey(UINT key, bool ctrl) {
-  const ButtonSpec* button = ButtonOfKey(ClientDataButtons(), key, ctrl);
+  const FormButtonRow* button = ButtonOfKey(ClientDataButtons(), key, ctrl);
   if (!button || (button->keys_need_details && host_.MeasuredValuesMode())) return false;
   // Undo and Redo run even while their button is off: the step still open is closed first.
   if (button->id == kUndo || button->id == kRedo) {

@@ -5,7 +5,7 @@
 namespace {
 
 // Faces, captions with their left insets, shortcut labels and hints; the keys come with the keyboard.
-constexpr ButtonSpec kButtons[] = {
+constexpr FormButtonRow kButtons[] = {
     {.id = IDC_CON_TOP, .faces = "BTN_FIRST_XS", .disabled_face = true, .name = "Zum Anfang", .hint = 15204020},
     {.id = IDC_CON_FAST_UP,
      .faces = "BTN_FAST_UP_XS",
@@ -84,4 +84,4 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const ButtonSpec> ConsumptionButtons() { return kButtons; }
+std::span<const FormButtonRow> ConsumptionButtons() { return kButtons; }

@@ -6,4 +6,4 @@
 
 #include "controls/button_table.h"
 
-std::span<const ButtonSpec> ConsumptionButtons();
+std::span<const FormButtonRow> ConsumptionButtons();

@@ -70,7 +70,7 @@ ConsumptionForm::ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG 
   move_follow_ = 1;
   ComputePlacement(x, y, width, height, 0);
 
-  for (const ButtonSpec& row : ConsumptionButtons()) {
+  for (const FormButtonRow& row : ConsumptionButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
     buttons_[row.id] = button.get();
     controls_[row.id] = std::move(button);

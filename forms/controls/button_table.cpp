@@ -23,7 +23,7 @@ const char* ButtonKeyLabel(ButtonKey key) {
   return labels.insert(name).first->c_str();
 }
 
-void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver) {
+void SetUpButton(const FormButtonRow& row, CFormButton& button, CWnd* hint_receiver) {
   button.LoadFaces(row.faces, row.disabled_face);
   if (row.caption_text || row.caption)
     button.SetCaption(row.caption ? row.caption : T(row.caption_text), row.caption_left, 0);
@@ -36,15 +36,15 @@ void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver
   if (row.hint) button.SetHint(static_cast<int>(row.hint), hint_receiver);
 }
 
-const ButtonSpec* ButtonOfKey(std::span<const ButtonSpec> table, UINT key, bool ctrl) {
-  for (const ButtonSpec& row : table)
+const FormButtonRow* ButtonOfKey(std::span<const FormButtonRow> table, UINT key, bool ctrl) {
+  for (const FormButtonRow& row : table)
     for (const ButtonKey& bound : row.keys)
       if (bound.key && bound.key == key && bound.ctrl == ctrl) return &row;
   return nullptr;
 }
 
-const ButtonSpec* FindButton(std::span<const ButtonSpec> table, int id) {
-  for (const ButtonSpec& row : table)
+const FormButtonRow* FindButton(std::span<const FormButtonRow> table, int id) {
+  for (const FormButtonRow& row : table)
     if (row.id == id) return &row;
   return nullptr;
 }

@@ -16,7 +16,7 @@ struct ButtonKey {
   bool ctrl = false;
 };
 
-struct ButtonSpec {
+struct FormButtonRow {
   int id = 0;
   const char* faces = nullptr;  // the base name of the face bitmaps
   bool disabled_face = false;
@@ -40,14 +40,14 @@ const char* ButtonKeyLabel(ButtonKey key);
 // Faces, captions, shortcut texts and hints; button gives the table's button by id. A missing face
 // throws CResourceException (CFormButton::LoadFaces).
 template <class ButtonOf>
-void SetUpButtons(std::span<const ButtonSpec> table, ButtonOf button, CWnd* hint_receiver);
-void SetUpButton(const ButtonSpec& row, CFormButton& button, CWnd* hint_receiver);
+void SetUpButtons(std::span<const FormButtonRow> table, ButtonOf button, CWnd* hint_receiver);
+void SetUpButton(const FormButtonRow& row, CFormButton& button, CWnd* hint_receiver);
 
 // The row whose keys hold the key, null without one.
-const ButtonSpec* ButtonOfKey(std::span<const ButtonSpec> table, UINT key, bool ctrl);
-const ButtonSpec* FindButton(std::span<const ButtonSpec> table, int id);
+const FormButtonRow* ButtonOfKey(std::span<const FormButtonRow> table, UINT key, bool ctrl);
+const FormButtonRow* FindButton(std::span<const FormButtonRow> table, int id);
 
 template <class ButtonOf>
-void SetUpButtons(std::span<const ButtonSpec> table, ButtonOf button, CWnd* hint_receiver) {
-  for (const ButtonSpec& row : table) SetUpButton(row, *button(row.id), hint_receiver);
+void SetUpButtons(std::span<const FormButtonRow> table, ButtonOf button, CWnd* hint_receiver) {
+  for (const FormButtonRow& row : table) SetUpButton(row, *button(row.id), hint_receiver);
 }

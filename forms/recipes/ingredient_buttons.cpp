@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ButtonSpec kButtons[] = {
+constexpr FormButtonRow kButtons[] = {
     {.id = IDC_ING_INSERT_FILTER,
      .faces = "BTN_LUPE_M",
      .caption_text = 5106061,
@@ -133,4 +133,4 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const ButtonSpec> IngredientButtons() { return kButtons; }
+std::span<const FormButtonRow> IngredientButtons() { return kButtons; }

@@ -85,7 +85,7 @@ IngredientForm::IngredientForm(CWnd* parent, LONG x, LONG y, LONG width, LONG he
   move_follow_ = 1;
   ComputePlacement(x, y, width, height, 0);
 
-  for (const ButtonSpec& row : IngredientButtons()) {
+  for (const FormButtonRow& row : IngredientButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
     buttons_[row.id] = button.get();
     controls_[row.id] = std::move(button);

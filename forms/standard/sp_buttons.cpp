@@ -6,7 +6,7 @@
 namespace {
 
 // The captions' left insets leave room for the symbol; the keys press the buttons from the list.
-constexpr ButtonSpec kButtons[] = {
+constexpr FormButtonRow kButtons[] = {
     {.id = IDC_SP_CHOOSE,
      .faces = "BTN_CHOICE_M",
      .caption_text = 15104000,
@@ -116,4 +116,4 @@ constexpr ButtonSpec kButtons[] = {
 
 }  // namespace
 
-std::span<const ButtonSpec> StandardProtocolButtons() { return kButtons; }
+std::span<const FormButtonRow> StandardProtocolButtons() { return kButtons; }

@@ -62,7 +62,7 @@ StandardProtocolForm::StandardProtocolForm(CWnd* parent, LONG x, LONG y, LONG wi
   initialising_ = 1;
   move_follow_ = 1;
   ComputePlacement(x, y, width, height, 0);
-  for (const ButtonSpec& row : StandardProtocolButtons()) {
+  for (const FormButtonRow& row : StandardProtocolButtons()) {
     auto button = std::make_unique<CFormButton>(static_cast<CFormDlg*>(this));
     buttons_[row.id] = button.get();
     controls_[row.id] = std::move(button);

@@ -31,11 +31,11 @@ TEST(ButtonTable, TheClientDataKeysPressOneButtonEachAndOnlyWithTheirModifier) {
                      {'W', true, 1383}, {'Z', true, 1381}, {'Y', true, 1382},  {33, true, 1270},  {34, true, 1271},
                      {'W', false, 0},   {113, true, 0},    {33, false, 0},     {'T', true, 0}};
   for (const Case& c : cases) {
-    const ButtonSpec* row = ButtonOfKey(ClientDataButtons(), c.key, c.ctrl);
+    const FormButtonRow* row = ButtonOfKey(ClientDataButtons(), c.key, c.ctrl);
     EXPECT_EQ(row ? row->id : 0, c.button) << c.key << " " << c.ctrl;
   }
   for (const int id : {1381, 1382, 1383}) {
-    const ButtonSpec* row = FindButton(ClientDataButtons(), id);
+    const FormButtonRow* row = FindButton(ClientDataButtons(), id);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->key_label) << id;
   }

@@ -151,8 +151,8 @@ std::map<std::string, std::map<int, std::string>> ShownNutrientRows(HWND display
 // shortcut label beyond the face, or a line that runs into the label, each measured in its own font.
 std::vector<std::string> CrowdedButtonTexts(HWND form) {
   std::vector<std::string> faults;
-  for (const ButtonSpec& spec : AnalysisButtons()) {
-    const HWND window = ::GetDlgItem(form, spec.id);
+  for (const FormButtonRow& row : AnalysisButtons()) {
+    const HWND window = ::GetDlgItem(form, row.id);
     if (!window || !::IsWindowVisible(window)) continue;
     auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(window));
     if (!button) continue;
@@ -165,11 +165,11 @@ std::vector<std::string> CrowdedButtonTexts(HWND form) {
       return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom;
     };
     if (button->ShortcutText() && !within(places.label))
-      faults.push_back(std::to_string(spec.id) + " label " + button->ShortcutText() + " beyond the face");
+      faults.push_back(std::to_string(row.id) + " label " + button->ShortcutText() + " beyond the face");
     // The face's symbol leaves the label's place to the label: only the face colour there.
     CBitmap bitmap;
     CDC memory;
-    if (button->ShortcutText() && bitmap.LoadBitmap((std::string(spec.faces) + "_UP").c_str()) &&
+    if (button->ShortcutText() && bitmap.LoadBitmap((std::string(row.faces) + "_UP").c_str()) &&
         memory.CreateCompatibleDC(&dc)) {
       CBitmap* old = memory.SelectObject(&bitmap);
       std::string covered;
@@ -181,13 +181,13 @@ std::vector<std::string> CrowdedButtonTexts(HWND form) {
           }
       memory.SelectObject(old);
       if (!covered.empty())
-        faults.push_back(std::to_string(spec.id) + " label " + button->ShortcutText() + " over the symbol at " +
+        faults.push_back(std::to_string(row.id) + " label " + button->ShortcutText() + " over the symbol at " +
                          covered + " (label to " + std::to_string(places.label.right) + "," +
                          std::to_string(places.label.bottom) + ")");
     }
     for (std::size_t i = 0; i < places.lines.size(); ++i) {
       const CRect& r = places.lines[i];
-      const std::string line = std::to_string(spec.id) + " \"" + button->CaptionLines()[i] + "\" at " +
+      const std::string line = std::to_string(row.id) + " \"" + button->CaptionLines()[i] + "\" at " +
                                std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
                                "," + std::to_string(r.bottom) + " in " + std::to_string(face.right) + "x" +
                                std::to_string(face.bottom);

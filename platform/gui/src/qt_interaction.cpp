@@ -17,12 +17,12 @@ namespace {
 
 QString ToQt(const CString& text) { return QString::fromStdString(win::AnsiToUtf8(text.view())); }
 
-struct ButtonSpec {
+struct BoxButton {
   const char* text;
   int answer;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT style) {
+std::vector<BoxButton> ButtonsOf(UINT style) {
   switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
       return {{"OK", IDOK}, {"Abbrechen", IDCANCEL}};
@@ -93,9 +93,9 @@ int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
   // With its owner's widget as parent the box stays above it.
   const HWND owner = request.owner ? request.owner : ::GetForegroundWindow();
   PlacedBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), ShownWidgetOf(owner), owner);
-  const std::vector<ButtonSpec> specs = ButtonsOf(request.style);
+  const std::vector<BoxButton> wanted = ButtonsOf(request.style);
   std::vector<std::pair<QPushButton*, int>> buttons;
-  for (const ButtonSpec& button : specs)
+  for (const BoxButton& button : wanted)
     buttons.emplace_back(box.addButton(QString::fromUtf8(button.text), QMessageBox::ActionRole), button.answer);
   const std::size_t default_index = ((request.style >> 8) & 0x3) < buttons.size() ? (request.style >> 8) & 0x3 : 0;
   box.setDefaultButton(buttons[default_index].first);
