@@ -100,24 +100,12 @@ int DecimalsAfterCommand(UINT id, int decimals) {
 
 void CKGridPlan::ChooseStandardProtocol(HWND view) {
   BeginCommand();
-  const char type_char = m_stddKey.GetTypeChar();
-  CString type = type_char ? CString(&type_char, 1) : CString();
-  CString provider = m_stddKey.GetProvider();
-  const CString ident = type == "g" || type == "S" ? CString(m_stddKey.GetLastPart()) : CString();
-  // Without a protocol the choice offers the standard plans of every provider.
-  if (m_stddKey.IsIdentEmpty()) {
-    type = "S";
-    provider = "__";
-  }
-  char type_buffer[4] = {}, provider_buffer[4] = {};
-  std::strncpy(type_buffer, type.c_str(), 3);
-  std::strncpy(provider_buffer, provider.c_str(), 3);
-  const char* chosen =
-      SavenoStddPlanWahl(type_buffer, provider_buffer, ident.IsEmpty() ? nullptr : ident.c_str(), view);
+  SavenoStddPlanStart start;
+  const char* chosen = SavenoStddPlanWahlFrom(m_stddKey, view, start);
   if (chosen && *chosen) {
     CFK made;
-    if (KTTestIfNewFK(type_buffer, provider_buffer))
-      made.SetParts(type_buffer[0], provider_buffer, chosen, "    ");
+    if (KTTestIfNewFK(start.type, start.provider))
+      made.SetParts(start.type[0], start.provider, chosen, "    ");
     else
       made.SetFromText(chosen, 'g');
     m_stddKey = made;

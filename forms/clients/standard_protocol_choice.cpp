@@ -21,23 +21,13 @@ int ChooseStandardProtocol(HWND parent, const CFK& key, ClientDataRecord* record
   int result = 1;
   const CFK old_key = record->StandardProtocol;
   const char type_char = old_key.GetTypeChar();
-  CString type = type_char ? CString(&type_char, 1) : CString();
-  CString provider = old_key.GetProvider();
-  const CString old_type = type, old_provider = provider;
-  const CString old_name = type == "g" || type == "S" ? CString(old_key.GetLastPart()) : CString();
-  if (old_key.IsIdentEmpty()) {
-    type = "S";
-    provider = "__";
-  }
-  char type_buffer[4] = {}, provider_buffer[4] = {};
-  std::strncpy(type_buffer, type.c_str(), 3);
-  std::strncpy(provider_buffer, provider.c_str(), 3);
-  const char* chosen =
-      SavenoStddPlanWahl(type_buffer, provider_buffer, old_name.IsEmpty() ? nullptr : old_name.c_str(), parent);
+  const CString old_type = type_char ? CString(&type_char, 1) : CString(), old_provider = old_key.GetProvider();
+  const CString old_name = old_type == "g" || old_type == "S" ? CString(old_key.GetLastPart()) : CString();
+  SavenoStddPlanStart start;
+  const char* chosen = SavenoStddPlanWahlFrom(old_key, parent, start);
   if (!chosen || !*chosen) return 0;
   const CString name = chosen;
-  type = type_buffer;
-  provider = provider_buffer;
+  const CString type = start.type, provider = start.provider;
   // Only a plan of type S with a provider of two characters is taken, and only when it is another one.
   if (type != "S" || provider.GetLength() != 2) return result;
   if (name == old_name && type == old_type && provider == old_provider) return result;

@@ -4,6 +4,8 @@
 // it says so, and hands results back through the caller's buffers or a pointer to a library static
 // that stays valid until the same export runs again. It uses the texts, services and database libraries.
 
+#include <cstring>
+
 #include "brunok/plot_values.h"
 #include "brunok/portions.h"
 #include "brunok/selection_lists.h"
@@ -100,6 +102,26 @@ SAVENO_API const CFK* SavenoClientWahl(const CFK* preselected, HWND parent);
 // else the empty text. When the caller's type and provider texts name a provider, the buffer (3 bytes at
 // least) receives the chosen plan's provider.
 SAVENO_API const char* SavenoStddPlanWahl(const char* type, char* provider, const char* preselected, HWND parent);
+// The same, started from a protocol's key: its type, provider and (for a standard plan of type g or S) its
+// name preselected; a key without a protocol offers the standard plans of every provider. The type and the
+// provider the choice ended on are left in the buffers.
+struct SavenoStddPlanStart {
+  char type[4] = {};
+  char provider[4] = {};
+};
+inline const char* SavenoStddPlanWahlFrom(const CFK& key, HWND parent, SavenoStddPlanStart& start) {
+  const char type_char = key.GetTypeChar();
+  CString type = type_char ? CString(&type_char, 1) : CString();
+  CString provider = key.GetProvider();
+  const CString name = type == "g" || type == "S" ? CString(key.GetLastPart()) : CString();
+  if (key.IsIdentEmpty()) {
+    type = "S";
+    provider = "__";
+  }
+  std::strncpy(start.type, type.c_str(), 3);
+  std::strncpy(start.provider, provider.c_str(), 3);
+  return SavenoStddPlanWahl(start.type, start.provider, name.IsEmpty() ? nullptr : name.c_str(), parent);
+}
 // One food of the plan of the three texts: its code after OK, else the empty text.
 SAVENO_API const char* SavenoLMausStddPlan(const char* type, const char* provider, const char* ident, HWND parent);
 // Several foods of the plan; the plan key becomes the plan the user switched to. The keys (valid until the
