@@ -13,6 +13,7 @@
 #include "office_recorder.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
+#include "win/codepage.h"
 #include "zip_archive/archiver.h"
 
 namespace velmo_test {
@@ -46,7 +47,9 @@ std::string LetterOf(const std::string& started) { return started.substr(0, star
 std::string MergedText(std::string started) {
   if (!started.empty() && started.back() == '\n') started.pop_back();
   std::vector<zip_archive::PackageEntry> entries;
-  zip_archive::ReadPackage((fs::path(quillar_test::AliasFolder(":EXPORT:")) / started).string(), 1 << 24, entries);
+  // The office program was handed the file's name as the desktop has it; the archiver takes a system path.
+  zip_archive::ReadPackage((fs::path(quillar_test::AliasFolder(":EXPORT:")) / win::Utf8ToAnsi(started)).string(),
+                           1 << 24, entries);
   for (const zip_archive::PackageEntry& entry : entries)
     if (entry.name == "word/document.xml") return entry.bytes;
   return "<no letter " + started + ">";

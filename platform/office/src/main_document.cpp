@@ -1,6 +1,8 @@
 // The merge of a main document: its package read, its work files read, its body merged, the finished
 // package written beside the others in the export folder.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -74,6 +76,7 @@ std::string Quoted(std::string_view system_text) { return "\x84" + std::string(s
 struct WorkFileUse {
   std::string kind;
   std::vector<std::string> files;
+  std::vector<long> letters;  // the letters that read the files; empty: every letter
 };
 
 std::vector<std::string> Words(std::string_view text) {
@@ -92,7 +95,31 @@ std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::str
     std::vector<std::string> words = Words(std::string_view(declaration).substr(start, end - start));
     start = end + 1;
     if (words.empty()) continue;
-    WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
+    // "9,12: kind files" names the letters of a shared document that read these files, so that one
+    // letter never takes another's leftovers (a shopping list named after the last plan's client).
+    std::vector<long> letters;
+    if (words.front().back() == ':') {
+      const std::string numbers = words.front().substr(0, words.front().size() - 1);
+      for (std::size_t from = 0; from <= numbers.size();) {
+        const std::size_t comma = std::min(numbers.find(',', from), numbers.size());
+        const std::string number = numbers.substr(from, comma - from);
+        from = comma + 1;
+        char* end = nullptr;
+        const long letter = number.empty() || number.size() > 6 ? 0 : std::strtol(number.c_str(), &end, 10);
+        if (letter <= 0 || *end != '\0') {
+          problem = "Die Vorlage nennt zu einer Arbeitsdatei keine g\xFCltige Briefnummer: " +
+                    Quoted(Windows1252(words.front())) + ".";
+          return {};
+        }
+        letters.push_back(letter);
+      }
+      words.erase(words.begin());
+      if (words.empty()) {
+        problem = "Die Vorlage nennt zu einer Briefnummer keine Arbeitsdatei.";
+        return {};
+      }
+    }
+    WorkFileUse use{words.front(), std::vector<std::string>(words.begin() + 1, words.end()), std::move(letters)};
     for (char& c : use.kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool one_file = use.kind == "seriendaten" || use.kind == "formular" || use.kind == "kundendaten" ||
                           use.kind == "rezeptliste" || use.kind == "einkaufsliste";
@@ -151,6 +178,8 @@ WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& 
   if (letter > 0) data.blocks.emplace_back("Briefteil", "@ <Brief " + std::to_string(letter) + ">");
   const auto path = [&](const std::string& name) { return folder + "/" + Windows1252(name); };
   for (const WorkFileUse& use : uses) {
+    if (!use.letters.empty() && std::find(use.letters.begin(), use.letters.end(), letter) == use.letters.end())
+      continue;
     if (use.kind == "rezept") {
       ReadRecipe(folder, recipe, data);
       continue;

@@ -85,10 +85,15 @@ TEST_F(Letters, TheSharedPlanLetterWithoutItsNumberShowsItsChoice) {
   EXPECT_EQ(std::string::npos, text.find("Birne")) << text;
 }
 
-// The plan's letters are named after the client of the plan.
-TEST_F(Letters, ThePlanLettersAreNamedAfterThePlansClient) {
+// The plan's letters are named after the client of the plan. The shopping list shares the recipe list's
+// document but not its files: the plan export left in the folder belongs to whatever plan went out last.
+TEST_F(Letters, ThePlanLettersAreNamedAfterThePlansClientAndTheShoppingListAfterItsList) {
   EXPECT_EQ("K1PLAN Anna Muster.docx", Letter("K1PLAN.DOC").filename());
-  EXPECT_EQ("K1REZLI Anna Muster.docx", Letter("K1REZLI.DOC").filename());
+  EXPECT_EQ("K1REZLI Anna Muster.docx", Letter("K1REZLI.DOC", 9).filename());
+  EXPECT_EQ("K1REZLI Einkaufsliste  f\xFCr Plan C A0 00000001 Woche f\xFCr 1 Person.docx",  // a system path
+            Letter("K1REZLI.DOC", 12).filename());
+  // Without its number the shared document reads none of the letters' files.
+  EXPECT_EQ("K1REZLI.docx", Letter("K1REZLI.DOC").filename());
 }
 
 // The office suite reads a finished letter as a letter: its PDF holds the salutation, the address and the

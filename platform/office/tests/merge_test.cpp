@@ -217,6 +217,10 @@ TEST_F(Merge, ADeclarationReadsOnlyTheWorkFolderAndKnownKinds) {
        "erhalb ihres Ordners"},
       {"werte W.DAT", "nicht die richtige Zahl"},
       {"tabelle T.DB", "unbekannte Art"},
+      {"neun: seriendaten D.DOC", "keine g\xFCltige Briefnummer"},
+      {"9,: seriendaten D.DOC", "keine g\xFCltige Briefnummer"},
+      {"0: seriendaten D.DOC", "keine g\xFCltige Briefnummer"},
+      {"9:", "keine Arbeitsdatei"},
   };
   for (const Case& c : cases) {
     WriteMainDocument(Root() / "BRIEF.DOC",
