@@ -292,6 +292,11 @@ XServer::XServer(Manager manager, const std::string& screen) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // The first key xdotool sends in a new session now and then passes the window manager's key grabs and
+  // reaches the focused program instead (seen with Alt+F4 under openbox: the program got Alt and F4, and
+  // openbox closed nothing). A key no program answers takes that first place before any scenario's key.
+  Client({"xdotool", "key", "shift"});
+  std::this_thread::sleep_for(Patience(300));
 }
 
 // The German letters get keys of their own in the server's map. Without them xdotool types "ü" on a spare
