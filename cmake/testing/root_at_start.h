@@ -15,17 +15,26 @@
 namespace quillar_test {
 
 // Copies a folder, file or link; a pipe or socket (a test's rendezvous with its child) is left out:
-// opening it to copy would wait for a writer that never comes.
+// opening it to copy would wait for a writer that never comes. An entry that is gone by the time it is
+// copied is left out too: a test's child process keeps its copy while the parent still writes the same
+// root, and a table's journal comes and goes meanwhile.
 inline void CopyEntry(const std::filesystem::directory_entry& entry, const std::filesystem::path& target) {
   namespace fs = std::filesystem;
-  if (entry.is_symlink()) {
-    fs::copy_symlink(entry.path(), target);
-  } else if (entry.is_directory()) {
+  std::error_code error;
+  const auto check = [&] {
+    if (error && error != std::errc::no_such_file_or_directory)
+      throw fs::filesystem_error("cannot keep the data root", entry.path(), target, error);
+  };
+  if (entry.is_symlink(error)) {
+    fs::copy_symlink(entry.path(), target, error);
+  } else if (entry.is_directory(error)) {
     fs::create_directories(target);
-    for (const auto& inner : fs::directory_iterator(entry.path())) CopyEntry(inner, target / inner.path().filename());
-  } else if (entry.is_regular_file()) {
-    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    for (const auto& inner : fs::directory_iterator(entry.path(), error))
+      CopyEntry(inner, target / inner.path().filename());
+  } else if (entry.is_regular_file(error)) {
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
   }
+  check();
 }
 
 inline bool RootAsAtTheStart() {
