@@ -284,6 +284,9 @@ TEST_F(WordLetter, TheMergeDataKeepsOneFieldABlockOnOneLine) {
   EXPECT_NE(std::string::npos, names.find("; Mein[[<kk>>]] Block")) << names;
   EXPECT_NE(std::string::npos, values.find("; Bonn  Beuel; ")) << values;
   EXPECT_NE(std::string::npos, values.find("; ja")) << values;
+  // The letter's start runs detached: waited for here, it cannot outlive the test's root and report a
+  // failed start in a later test.
+  EXPECT_EQ("K1ANSCH2.DOCX\n", Starts("K1ANSCH2.DOCX\n"));
 }
 
 TEST_F(WordLetter, EachModeStartsItsCoverLetter) {
