@@ -301,12 +301,22 @@ XServer::XServer(Manager manager, const std::string& screen) {
 
 // The German letters get keys of their own in the server's map. Without them xdotool types "ü" on a spare
 // key it maps for the moment and maps back at once, and a program busy on a loaded machine reads that key
-// after the change back and gets no letter.
+// after the change back and gets no letter. The keys are named ones without symbols in Xvfb's map; the map
+// is changed through XKB, as the server takes no core keyboard mapping request (xmodmap's keys stay empty).
 void XServer::MapGermanLetters() const {
-  if (!Installed("xmodmap")) return;
-  Client({"xmodmap", "-e", "keycode 93 = adiaeresis Adiaeresis", "-e", "keycode 97 = odiaeresis Odiaeresis", "-e",
-          "keycode 103 = udiaeresis Udiaeresis", "-e", "keycode 120 = ssharp section", "-e",
-          "keycode 132 = EuroSign degree"});
+  if (!Installed("xkbcomp")) return;
+  const fs::path map = TestRoot("run") / "keymap.xkb";
+  Client({"xkbcomp", "-w0", display_, map.string()});
+  std::string text = Read(map);
+  const size_t symbols = text.find("xkb_symbols");
+  const size_t open = symbols == std::string::npos ? symbols : text.find('{', symbols);
+  if (open == std::string::npos) return;
+  text.insert(open + 1,
+              "\n    key <I149> { [ adiaeresis, Adiaeresis ] };\n    key <AB11> { [ odiaeresis, Odiaeresis ] };"
+              "\n    key <JPCM> { [ udiaeresis, Udiaeresis ] };\n    key <I120> { [ ssharp, section ] };"
+              "\n    key <AE13> { [ EuroSign, degree ] };\n");
+  std::ofstream(map, std::ios::binary | std::ios::trunc) << text;
+  Client({"xkbcomp", "-w0", map.string(), display_});
 }
 
 // Weston names the X display it listens on in its log; its X server starts with the first X client.
