@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "backup/restore.h"
+#include "backup/restore_driver.h"
 #include "backup_fixture.h"
 #include "records_support.h"
 #include "backup/serialize.h"
@@ -31,6 +33,7 @@
 #include "records/client_recs.h"
 #include "records/protocol_recs.h"
 #include "server_fixture.h"
+#include "startup/data_restore.h"
 #include "startup/missing_tables.h"
 #include "tables/table_definitions.h"
 #include "win/profile.h"
@@ -205,6 +208,17 @@ class ServerInstallation : public dbtest::ServerTest {
     int orders_[2] = {-1, -1}, answers_[2] = {-1, -1};
   };
 
+  // The practice's first start on the server, headless, as the program's start does it.
+  void FirstStartOnTheServer() {
+    CBDEDatabase::Instance().Close();
+    UseServerSettings(true);
+    win::SetHeadless(true);
+    ASSERT_EQ(1, KLBDEInit(1, 1));
+    ASSERT_EQ(1, BrunokInstallTemplates());
+    LONG handed_on = 0x7FFFFFFF;
+    Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);
+    ASSERT_EQ(1, BrunokCreateMissingTables());
+  }
   static void ReplaceEveryTable() {
     for (const TableDefinition& table : EveryTableDefinition())
       ASSERT_EQ(1, CreateTableFromDefinition(table.table_id, true)) << table.table_id;
@@ -314,21 +328,40 @@ TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissi
 // A start after a crash repairs nothing on the server: the repair clears and refills the data folder's
 // files, which on the server cleared the practice's clients under every workstation.
 TEST_F(ServerInstallation, AStartAfterACrashLeavesThePracticesTablesOnTheServerAsTheyWere) {
-  CBDEDatabase::Instance().Close();
-  UseServerSettings(true);
-  win::SetHeadless(true);
-  ASSERT_EQ(1, KLBDEInit(1, 1));
-  ASSERT_EQ(1, BrunokInstallTemplates());
-  LONG handed_on = 0x7FFFFFFF;
-  Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);  // the first start
-  ASSERT_EQ(1, BrunokCreateMissingTables());
+  FirstStartOnTheServer();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WriteClient(1));
   // Every write to a table of the server counts in its marks.
   dbtest::PlainConnection look(database());
   auto writes = [&] { return look.Value("SELECT sum(writes) FROM quillar_marks WHERE name = 'KUNDE.DB'"); };
   const std::string before = writes();
+  LONG handed_on = 0x7FFFFFFF;
   const LONG result = Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
   EXPECT_EQ(before, writes()) << "the start's result " << result;
   EXPECT_EQ("00000001 rows 1", Stored());
+  KLBDEExit();
+}
+
+// The counsellor's complete restore on a server installation: the data folder's own files (the filter
+// pool) are cleared as files, and the clients come back as they were backed up.
+TEST_F(ServerInstallation, ACompleteRestoreOnTheServerGivesTheClientsBackAsTheyWereBackedUp) {
+  FirstStartOnTheServer();
+  if (HasFatalFailure()) return;
+  backup_fixture::FillRoundTripDatabase(Root());
+  const std::vector<std::string> before = AllRows();
+  // Each backup a name of its own: two in one minute would wait for a free name.
+  SetBackupNameClock([call = 0]() mutable {
+    std::tm time{};
+    time.tm_year = 126, time.tm_mon = 11, time.tm_mday = 1, time.tm_min = call++ % 60;
+    return time;
+  });
+  std::string archive;
+  ASSERT_EQ(0, WriteFullBackup(0, archive)) << KTGetLastErrText();
+  ASSERT_TRUE(WriteClient(9)) << "a client the restore takes back";
+  ASSERT_EQ(0, RestoreBackupArchive(0, 0, archive.c_str(), true, true)) << KTGetLastErrText();
+  for (LONG table : {kTableKunde, kTableSitzung, kTableVerzehr, kTableStddPlan, kTableStddPos})
+    EXPECT_EQ(before[std::find(kCarried.begin(), kCarried.end(), table) - kCarried.begin()], Rows(table))
+        << "table " << table;
+  SetBackupNameClock(nullptr);
   KLBDEExit();
 }

@@ -1,6 +1,7 @@
 #include "pg_table.h"
 
 #include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -372,6 +373,11 @@ std::string ServerTableName(const std::string& canonical_path) {
   PgServer* server = PgServer::Get();
   if (!server) return {};
   const std::filesystem::path path(canonical_path);
+  // Only the tables live on the server; the folder's other files (the filter pool, the lock file) stay
+  // files of the workstation.
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != ".DB") return {};
   const std::string parent = path.parent_path().string();
   if (parent == server->data_folder()) return path.filename().string();
   for (const auto& [name, folder] : server->more_folders())
