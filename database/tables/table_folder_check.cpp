@@ -110,7 +110,8 @@ int Weight(LONG finding) {
 LONG CheckFolder(const char* alias) {
   const std::string folder = alias ? AliasFolder(alias) : std::string();
   std::error_code error;
-  const bool on_server = !folder.empty() && dbengine::OnServer(folder + "/x");
+  // The folder is the server's when a table named in it would be.
+  const bool on_server = !folder.empty() && dbengine::OnServer(folder + "/x.DB");
   if (folder.empty() || (!on_server && !fs::is_directory(folder, error))) return kTableFilesAbsent;
   EngineForCheck engine;
   LONG worst = kTableFilesComplete;

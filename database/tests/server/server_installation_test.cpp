@@ -27,6 +27,7 @@
 #include "brunok/startup.h"
 #include "dbengine/cursor.h"
 #include "dbengine/server.h"
+#include "framework/host_path.h"
 #include "progress/progress.h"
 #include "win/interaction.h"
 #include "brunok/engine.h"
@@ -323,6 +324,10 @@ TEST_F(ServerInstallation, TheStartsCheckFindsTheTablesOnTheServerAndMakesAMissi
   EXPECT_EQ(std::vector<LONG>{kTableSitzung}, MissingDataTables());
   ASSERT_EQ(1, CreateEveryTable());
   EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":DATEN:"));
+  // A workstation needs no folder of its own for the tables the server keeps.
+  char recipes[261] = {};
+  std::filesystem::remove_all(framework::HostPath(KTGetAliasPath(":REZEPTE:", recipes)));
+  EXPECT_EQ(kTableFilesComplete, BrunokCheckTableFolder(":REZEPTE:"));
 }
 
 // A start after a crash repairs nothing on the server: the repair clears and refills the data folder's
