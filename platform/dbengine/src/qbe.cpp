@@ -116,8 +116,31 @@ bool AnyWordOneEditAway(std::string_view text, std::string_view folded_value, Fo
   return false;
 }
 
+// UTF-8 folded in one pass where it holds ASCII and U+00A0 to U+00FF only, which are their own bytes in
+// Windows-1252 (German names); false for any other character, which takes the exact conversion.
+bool FoldLatinUtf8(std::string_view utf8, std::string& out) {
+  const FoldTable& table = Folds();
+  out.resize(utf8.size() * 2);
+  char* next = out.data();
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80) {
+      if ((c != 0xC2 && c != 0xC3) || i + 1 >= utf8.size()) return false;
+      const auto tail = static_cast<unsigned char>(utf8[++i]);
+      if ((tail & 0xC0) != 0x80) return false;
+      c = static_cast<unsigned char>(((c & 0x1F) << 6) | (tail & 0x3F));
+      if (c < 0xA0) return false;  // the C1 controls are other characters in Windows-1252
+    }
+    const std::array<char, 2>& f = table[c];
+    *next++ = f[0];
+    if (f[1]) *next++ = f[1];
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
+  return true;
+}
+
 // The value's fold is kept for the statement; the row's text is folded through one buffer, without a
-// conversion when it is ASCII.
+// conversion when it is ASCII or Latin.
 void FoldValue(sqlite3_value* value, std::string& out) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view utf8(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
@@ -125,6 +148,7 @@ void FoldValue(sqlite3_value* value, std::string& out) {
     FoldInto(utf8, out);
     return;
   }
+  if (FoldLatinUtf8(utf8, out)) return;
   thread_local std::string ansi;
   win::Utf8ToAnsiExact(utf8, ansi);
   FoldInto(ansi, out);
@@ -134,6 +158,7 @@ void FoldValue(sqlite3_value* value, std::string& out) {
 struct SearchedValue {
   std::string folded;
   bool one_edit = false;
+  bool ascii = false;  // the fold is ASCII: a row's own ASCII letters may already hold it
 };
 
 // The row's text against the kept value: an ASCII row is searched as it stands, its letters folded as
@@ -145,6 +170,9 @@ bool RowMatches(sqlite3_value* row, const SearchedValue& value) {
     if (FindUpper(utf8, 0, utf8.size(), value.folded) != std::string_view::npos) return true;
     return value.one_edit && AnyWordOneEditAway(utf8, value.folded, AsciiUpper);
   }
+  // A hit among the row's ASCII letters is a hit of its fold: the fold keeps them, one for one, and puts
+  // nothing between them. Most rows of a short word are hits, and they need no fold.
+  if (value.ascii && FindUpper(utf8, 0, utf8.size(), value.folded) != std::string_view::npos) return true;
   thread_local std::string folded;
   FoldValue(row, folded);
   return folded.find(value.folded) != std::string::npos ||
@@ -165,6 +193,7 @@ void TolerantMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) 
   auto value = std::make_unique<SearchedValue>();
   FoldValue(argv[1], value->folded);
   value->one_edit = TriesOneEdit(value->folded);
+  value->ascii = IsAsciiText(value->folded);
   const bool matches = RowMatches(argv[0], *value);
   sqlite3_set_auxdata(context, 1, value.release(), DeleteSearchedValue);
   sqlite3_result_int(context, matches);

@@ -168,7 +168,8 @@ TEST(Query, LikeMatchesPiecesInOrderWithoutRegardToCase) {
 
 TEST(Query, TheTolerantMatchFoldsUmlautsAndAllowsOneLetterOff) {
   Engine engine;
-  MakeNameTable({"Bio-Müsli"_ansi, "MUESLI Knusper", "Milchshake", "Süßkartoffel"_ansi, "Mus"});
+  MakeNameTable({"Bio-Müsli"_ansi, "MUESLI Knusper", "Milchshake", "Süßkartoffel"_ansi, "Mus", "Käse"_ansi,
+                 "Kaffee „Mokka“"_ansi});
   const auto names = [](const std::string& value) { return NamesWhere("qbe_match(ST, ?1)", {value}); };
   const std::pair<std::string, std::string> cases[] = {
       {"müsli"_ansi, "Bio-Müsli;MUESLI Knusper;"_ansi},
@@ -184,6 +185,9 @@ TEST(Query, TheTolerantMatchFoldsUmlautsAndAllowsOneLetterOff) {
       {"kartoffel", "Süßkartoffel;"_ansi},
       {"i knusper", "MUESLI Knusper;"},
       {"i knuspr", ""},  // not letters alone: no letter off
+      {"kae", "Käse;"_ansi},             // only the fold of the umlaut holds it
+      {"kaf", "Kaffee „Mokka“;"_ansi},  // the letters as they stand, beside characters beyond Latin
+      {"mokka", "Kaffee „Mokka“;"_ansi},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(expected, names(value)) << value;
 }
