@@ -13,9 +13,25 @@ namespace {
 using Term = PgCursor::Term;
 using Condition = PgCursor::Condition;
 
-// The first block after a seek is small (a lookup reads a few rows), the next ones grow.
+// The first block after a seek is small (a lookup reads a few rows), the next ones grow: a walk of a
+// practice's table takes a few round trips to the server. A block grows only while the last one kept to a
+// quarter of the byte budget, so that rows of pictures or long texts never fill the memory.
 constexpr std::size_t kFirstBlock = 16;
-constexpr std::size_t kLargestBlock = 512;
+constexpr std::size_t kLargestBlock = 4096;
+constexpr std::size_t kBlockBytes = 8u << 20;
+
+// The block's bytes, estimated from eight rows spread over it: cheaper than adding up every value.
+std::size_t ResultBytes(const PGresult* result) {
+  const int rows = PQntuples(result), columns = PQnfields(result);
+  if (rows == 0) return 0;
+  const int samples = std::min(rows, 8);
+  std::size_t bytes = 0;
+  for (int i = 0; i < samples; ++i) {
+    const int row = static_cast<int>(static_cast<long long>(i) * (rows - 1) / std::max(samples - 1, 1));
+    for (int column = 0; column < columns; ++column) bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
+  }
+  return bytes / static_cast<std::size_t>(samples) * static_cast<std::size_t>(rows);
+}
 
 std::string ColumnOf(std::uint16_t field) { return field ? "f" + std::to_string(field) : std::string("rid"); }
 
@@ -199,7 +215,12 @@ void PgCursor::Forget() {
 
 Result PgCursor::Fetch(bool forward) {
   const bool continuing = !block_.empty() && block_forward_ == forward && block_version_ == table_->version();
-  block_size_ = continuing ? std::min(block_size_ * 4, kLargestBlock) : kFirstBlock;
+  if (!continuing)
+    block_size_ = kFirstBlock;
+  else if (block_bytes_ <= kBlockBytes / 4)
+    block_size_ = std::min(block_size_ * 4, kLargestBlock);
+  else if (block_bytes_ > kBlockBytes)
+    block_size_ = std::max(kFirstBlock, block_size_ / 4);
   block_.clear();
   block_next_ = 0;
   block_last_ = false;
@@ -217,6 +238,7 @@ Result PgCursor::Fetch(bool forward) {
   condition.params.push_back(PgText(std::to_string(block_size_)));
   PgResult rows;
   if (Result r = Query(condition, (forward ? order_forward_ : order_backward_) + " LIMIT ?", rows)) return r;
+  block_bytes_ = rows.get() ? ResultBytes(rows.get()) : 0;
   block_.reserve(static_cast<std::size_t>(rows.rows()));
   for (int row = 0; row < rows.rows(); ++row) {
     block_.emplace_back(layout_);

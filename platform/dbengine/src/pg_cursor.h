@@ -74,6 +74,7 @@ class PgCursor final : public Cursor {
   bool block_last_ = false;  // the block reached the end of the table or range
   std::uint64_t block_version_ = 0;
   std::size_t block_size_ = 0;
+  std::size_t block_bytes_ = 0;  // of the last block's values
   Record current_;  // the row at the place as last read, valid at current_version_
   std::uint64_t current_version_ = ~std::uint64_t{0};
   std::string select_, order_forward_, order_backward_;
