@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/host_path.h"
+#include "sqlite_cursor.h"
 
 namespace dbengine::detail {
 
@@ -344,6 +345,7 @@ Result PgCursor::Insert(const Record& record) {
   PgResult inserted;
   if (Result r = Write(insert_sql_, std::move(params), inserted)) return r;
   table_->Wrote(1);
+  RowWritten();
   Record placed = record;
   placed.row_id = inserted.Integer(0, 0);
   TakePosition(placed);
@@ -364,6 +366,7 @@ Result PgCursor::Modify(const Record& record) {
     place_ = Place::between;
     return Fail(code::no_current_record, table_->name());
   }
+  RowWritten();
   Record placed = record;
   placed.row_id = row_id_;
   TakePosition(placed);
@@ -380,6 +383,7 @@ Result PgCursor::Delete() {
   table_->Wrote(gone ? -1 : 0);
   place_ = Place::between;
   if (!gone) return Fail(code::no_current_record, table_->name());
+  RowWritten();
   return code::ok;
 }
 

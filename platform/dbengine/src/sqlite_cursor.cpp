@@ -20,6 +20,14 @@ std::function<void()>& RowWrittenHook() {
 
 void SetRowWrittenHook(std::function<void()> hook) { RowWrittenHook() = std::move(hook); }
 
+namespace detail {
+
+void RowWritten() {
+  if (RowWrittenHook()) RowWrittenHook()();
+}
+
+}  // namespace detail
+
 }  // namespace dbengine
 
 namespace dbengine::detail {
@@ -387,7 +395,7 @@ Result SqliteCursor::Write(const std::string& sql, const Record* record, bool by
   const int changed = rc == SQLITE_DONE ? sqlite3_changes(file_->db()) : 0;
   file_->EndWrite(rc != SQLITE_DONE, std::int64_t{per_row} * changed, changed);
   if (rc != SQLITE_DONE) return FromSqlite(rc, file_->db(), file_->path());
-  if (RowWrittenHook()) RowWrittenHook()();
+  detail::RowWritten();
   return code::ok;
 }
 

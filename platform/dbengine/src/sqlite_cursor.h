@@ -14,6 +14,9 @@
 
 namespace dbengine::detail {
 
+// Tells the tests' hook that a cursor of either back end wrote a row.
+void RowWritten();
+
 class SqliteCursor final : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<TableFile> file, bool writable);
