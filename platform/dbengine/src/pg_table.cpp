@@ -306,6 +306,8 @@ PgServer::~PgServer() {
 
 bool PgServer::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
+bool PgServer::TransactionFailed() const { return PQtransactionStatus(conn_) == PQTRANS_INERROR; }
+
 Result PgServer::ForeignWrites(const std::string& name, std::uint64_t& count) {
   PgResult found;
   if (Result r = Run("SELECT (SELECT coalesce(sum(writes), 0) FROM quillar_marks WHERE name = $1 AND writer <> $2)"
@@ -326,7 +328,10 @@ Result PgServer::Failure(const PGresult* result, const std::string& context) {
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   const std::string sqlstate = state ? state : "";
   const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
-  if (unit_open) unit_failed = true;
+  if (unit_open)
+    unit_failed = true;
+  else if (work_open)
+    work_failed = true;
   Result code = code::file_error;
   if (sqlstate == "23505")
     code = code::key_violation;
@@ -467,6 +472,15 @@ void PgTable::Wrote(std::int64_t added) {
     count_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(count_) + added);
     count_version_ = version();
   }
+}
+
+Result PgTable::Empty() {
+  if (Result r = PgServer::Get()->Run("DELETE FROM " + table_, name_)) return r;
+  ++writes_;
+  count_ = 0;
+  count_valid_ = true;
+  count_version_ = version();
+  return code::ok;
 }
 
 Result PgTable::CountAll(std::uint32_t& count) {

@@ -69,6 +69,8 @@ class PgServer {
   Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
   bool InTransaction() const;
+  // The transaction took a failed statement: the server ignores every further one until it ends.
+  bool TransactionFailed() const;
   // How many times another session was seen to have written the table since this process first looked
   // (the server's change marks; this connection's own writes do not count), as the local tables' mark.
   Result ForeignWrites(const std::string& name, std::uint64_t& count);
@@ -80,6 +82,8 @@ class PgServer {
 
   bool unit_open = false;
   bool unit_failed = false;  // a statement of the unit failed: the server ended its transaction's use
+  bool work_open = false;    // a ServerWork holds the transaction; units are savepoints inside it
+  bool work_failed = false;  // a statement of the work outside a unit failed
   std::map<std::string, std::weak_ptr<PgTable>> tables;  // open tables by name
 
  private:
@@ -115,6 +119,7 @@ class PgTable {
   std::uint64_t version() const;
   void Wrote(std::int64_t added);
   Result CountAll(std::uint32_t& count);
+  Result Empty();  // every row removed in one statement
 
  private:
   PgTable() = default;

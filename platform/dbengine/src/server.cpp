@@ -32,6 +32,70 @@ bool ServerInUse() { return detail::PgServer::Get() != nullptr; }
 
 bool OnServer(const std::string& path) { return !detail::ServerTableName(detail::CanonicalPath(path)).empty(); }
 
+Result EmptyServerTable(const std::string& path) {
+  const std::string name = detail::ServerTableName(detail::CanonicalPath(path));
+  if (name.empty()) return Fail(code::invalid_parameter, path);
+  std::shared_ptr<detail::PgTable> table;
+  if (Result r = detail::PgTable::Open(name, false, table)) return r;
+  return table->Empty();
+}
+
+namespace {
+
+// The work ended, whichever way: every cursor reads anew, every count is made anew.
+void EndWork(detail::PgServer& server) {
+  server.work_open = false;
+  server.work_failed = false;
+  server.Stale();
+}
+
+}  // namespace
+
+Result ServerWork::Begin(std::unique_ptr<ServerWork>& work) {
+  work.reset();
+  detail::PgServer* server = detail::PgServer::Get();
+  if (!server) return Fail(code::not_initialised, "Server");
+  if (server->work_open || server->unit_open || server->InTransaction())
+    return Fail(code::invalid_parameter, "Arbeitsschritt bereits offen");
+  if (Result r = server->Run("BEGIN", "Arbeitsschritt")) return r;
+  server->work_open = true;
+  server->work_failed = false;
+  server->Stale();
+  work.reset(new ServerWork);
+  return code::ok;
+}
+
+ServerWork::~ServerWork() {
+  if (!open_) return;
+  detail::PgServer* server = detail::PgServer::Get();
+  if (!server || !server->work_open) return;
+  if (server->unit_open) detail::RollbackServerUnit();
+  server->work_open = false;  // the failure that led here stays the one reported
+  server->Run("ROLLBACK", "Arbeitsschritt");
+  EndWork(*server);
+}
+
+Result ServerWork::Commit() {
+  if (!open_) return Fail(code::invalid_parameter, "Arbeitsschritt beendet");
+  open_ = false;
+  detail::PgServer* server = detail::PgServer::Get();
+  if (!server || !server->work_open) return Fail(code::file_error, "Arbeitsschritt zurückgenommen"_ansi);
+  // A unit still open, or a failed statement (after which the server would answer COMMIT with a
+  // rollback): nothing of the work lands.
+  if (server->unit_open || server->work_failed || server->TransactionFailed()) {
+    if (server->unit_open) detail::RollbackServerUnit();
+    server->work_open = false;
+    server->Run("ROLLBACK", "Arbeitsschritt");
+    EndWork(*server);
+    return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
+  }
+  server->work_open = false;
+  const Result result = server->Run("COMMIT", "Arbeitsschritt");
+  if (result) server->Run("ROLLBACK", "Arbeitsschritt");
+  EndWork(*server);
+  return result;
+}
+
 Result TryEnterServerLock(const std::string& machine_id, bool& entered) {
   entered = false;
   detail::PgServer* server = detail::PgServer::Get();
@@ -80,9 +144,10 @@ void EndUnit(PgServer& server) {
 
 }  // namespace
 
+// Inside a ServerWork a unit is a savepoint of its transaction.
 Result BeginServerUnit() {
   PgServer& server = *PgServer::Get();
-  if (Result r = server.Run("BEGIN", "Arbeitsschritt")) return r;
+  if (Result r = server.Run(server.work_open ? "SAVEPOINT unit" : "BEGIN", "Arbeitsschritt")) return r;
   server.unit_open = true;
   server.unit_failed = false;
   server.Stale();
@@ -95,6 +160,13 @@ Result CommitServerUnit() {
     RollbackServerUnit();
     return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
   }
+  if (server.work_open) {
+    // A failed release leaves the work's transaction failed: the work's commit rolls it all back.
+    const Result result = server.Run("RELEASE SAVEPOINT unit", "Arbeitsschritt");
+    if (result) server.work_failed = true;
+    EndUnit(server);
+    return result;
+  }
   const Result result = server.Run("COMMIT", "Arbeitsschritt");
   if (result) server.Run("ROLLBACK", "Arbeitsschritt");
   EndUnit(server);
@@ -105,7 +177,13 @@ void RollbackServerUnit() {
   PgServer* server = PgServer::Get();
   if (!server) return;
   server->unit_open = false;  // the failure that led here stays the one reported
-  server->Run("ROLLBACK", "Arbeitsschritt");
+  if (server->work_open) {
+    if (server->Run("ROLLBACK TO SAVEPOINT unit", "Arbeitsschritt") ||
+        server->Run("RELEASE SAVEPOINT unit", "Arbeitsschritt"))
+      server->work_failed = true;
+  } else {
+    server->Run("ROLLBACK", "Arbeitsschritt");
+  }
   EndUnit(*server);
 }
 

@@ -4,6 +4,7 @@
 // search tables, the dBASE food table) stays a local file. Without a server nothing changes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,27 @@ DBENGINE_API void LeaveServer();
 DBENGINE_API bool ServerInUse();
 // Whether a table of this host path lives on the server.
 DBENGINE_API bool OnServer(const std::string& path);
+
+// Removes every row of a table of the server in one statement (inside a ServerWork, with it).
+DBENGINE_API Result EmptyServerTable(const std::string& path);
+
+// Work over many of the server's tables that lands whole or not at all (a complete restore): from Begin
+// to Commit every write of this process to the server is one transaction, and a unit of work inside it
+// one savepoint of it. A failed write outside a unit, the end of the object without Commit, or the
+// workstation killed meanwhile leaves the server's tables as they were at Begin.
+class DBENGINE_API ServerWork {
+ public:
+  static Result Begin(std::unique_ptr<ServerWork>& work);  // not while a unit of work is open
+  ~ServerWork();
+  ServerWork(const ServerWork&) = delete;
+  ServerWork& operator=(const ServerWork&) = delete;
+  // Commits every write since Begin, or rolls all back (and answers the failure) when one failed.
+  Result Commit();
+
+ private:
+  ServerWork() = default;
+  bool open_ = true;
+};
 
 // The database-wide lock of the workstations, one entry per call, held by the connection's session: a
 // workstation that ends or is killed leaves it free. TryEnter takes one entry when no session of another

@@ -158,6 +158,73 @@ TEST_F(ServerTables, AUnitOverServerAndLocalTablesKeepsBothOrNeither) {
   EXPECT_EQ(0, UnitOfWork::Begin({clients}, next)) << "the unit ended";
 }
 
+// A work over the server's tables (the complete restore) lands whole or not at all; the units of work
+// inside it are savepoints, so one that failed goes alone; the others see nothing of it before it lands.
+TEST_F(ServerTables, AServerWorkLandsWholeWithItsUnitsInsideOrNothingOfIt) {
+  const std::string clients = DataPath("KUNDE.DB"), visits = DataPath("BESUCH.DB");
+  ASSERT_EQ(0, CreateTable(clients, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(visits, ClientDef(), false));
+  ASSERT_EQ(0, Add(*Open(clients), "old", 1));
+  PlainConnection other(database());
+  const std::string id = other.Value("SELECT id FROM quillar_tables WHERE name = 'KUNDE.DB'");
+  auto seen = [&] { return other.Value("SELECT count(*) FROM t" + id); };
+  struct Case {
+    const char* name;
+    bool plain_failure;  // a write outside the units fails
+    bool commit;
+    const char* kept_clients;
+    const char* kept_visits;
+  };
+  for (const Case& c : {Case{"left without commit", false, false, "old1 ", ""},
+                        Case{"a failed write outside a unit", true, true, "old1 ", ""},
+                        Case{"committed", false, true, "a1 u1 ", "v1 "}}) {
+    SCOPED_TRACE(c.name);
+    {
+      std::unique_ptr<ServerWork> work;
+      ASSERT_EQ(0, ServerWork::Begin(work));
+      std::unique_ptr<ServerWork> second;
+      EXPECT_EQ(code::invalid_parameter, ServerWork::Begin(second));
+      ASSERT_EQ(0, EmptyServerTable(clients));
+      std::uint32_t count = 9;
+      ASSERT_EQ(0, Open(clients)->RecordCount(count));
+      EXPECT_EQ(0u, count);
+      ASSERT_EQ(0, Add(*Open(clients), "a", 1));
+      {
+        std::unique_ptr<UnitOfWork> unit;
+        ASSERT_EQ(0, UnitOfWork::Begin({clients, visits}, unit));
+        ASSERT_EQ(0, Add(*Open(clients), "u", 1));
+        ASSERT_EQ(0, Add(*Open(visits), "v", 1));
+        ASSERT_EQ(0, unit->Commit());
+      }
+      {
+        std::unique_ptr<UnitOfWork> unit;
+        ASSERT_EQ(0, UnitOfWork::Begin({clients}, unit));
+        ASSERT_EQ(0, Add(*Open(clients), "x", 1));
+        EXPECT_EQ(code::key_violation, Add(*Open(clients), "a", 1));
+        EXPECT_NE(0, unit->Commit()) << "the failed unit goes alone";
+      }
+      EXPECT_EQ("a1 u1 ", Walk(*Open(clients)));
+      EXPECT_EQ("1", seen()) << "the other workstation sees the rows as they were";
+      if (c.plain_failure) {
+        EXPECT_EQ(code::key_violation, Add(*Open(clients), "a", 1));
+      }
+      if (c.commit) {
+        EXPECT_EQ(c.plain_failure, work->Commit() != 0);
+      }
+    }
+    EXPECT_EQ(c.kept_clients, Walk(*Open(clients)));
+    EXPECT_EQ(c.kept_visits, Walk(*Open(visits)));
+    if (c.commit && !c.plain_failure) {
+      EXPECT_EQ("2", seen());
+    }
+  }
+  EXPECT_EQ(code::invalid_parameter, EmptyServerTable(DataPath("KUNDE.TXT"))) << "no table of the server";
+  std::unique_ptr<UnitOfWork> unit;
+  ASSERT_EQ(0, UnitOfWork::Begin({clients}, unit));
+  std::unique_ptr<ServerWork> work;
+  EXPECT_EQ(code::invalid_parameter, ServerWork::Begin(work)) << "not inside a unit";
+}
+
 TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
   PlainConnection look(database());
   auto held_by_others = [&] {
