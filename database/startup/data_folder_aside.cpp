@@ -1,7 +1,9 @@
 #include "startup/data_folder_aside.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
 #include "dbengine/dbengine.h"
+#include "dbengine/server.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
@@ -80,6 +83,15 @@ std::vector<fs::path> FilesOf(const fs::path& folder, bool picture_table = false
   return files;
 }
 
+// The files the workstation keeps itself. On a server installation a table file in the data folder is a
+// stale copy that the server's table stands in for: set aside or put back as a table, it would remove
+// the practice's table from the server.
+std::vector<fs::path> WorkstationFilesOf(const fs::path& folder, bool picture_table = false) {
+  std::vector<fs::path> files = FilesOf(folder, picture_table);
+  std::erase_if(files, [](const fs::path& file) { return dbengine::OnServer(file.string()); });
+  return files;
+}
+
 // Each file lands whole: written beside its place, then renamed over it.
 bool CopyWhole(const fs::path& from, const fs::path& to) {
   std::error_code error;
@@ -101,7 +113,7 @@ std::string DataFolderAside::Folder() { return AsideFolder().string(); }
 namespace {
 
 bool CopyFolderFiles(const fs::path& from, const fs::path& to, bool picture_table) {
-  for (const fs::path& file : FilesOf(from, picture_table))
+  for (const fs::path& file : WorkstationFilesOf(from, picture_table))
     if (!CopyWhole(file, to / file.filename())) return false;
   return true;
 }
@@ -109,7 +121,7 @@ bool CopyFolderFiles(const fs::path& from, const fs::path& to, bool picture_tabl
 // The folder's files replaced by the copy's; false when one of them is held open. A journal goes with its
 // table, so a file gone meanwhile is no failure.
 bool ReplaceFolderFiles(const fs::path& folder, const fs::path& copy, bool picture_table) {
-  for (const fs::path& file : FilesOf(folder, picture_table)) {
+  for (const fs::path& file : WorkstationFilesOf(folder, picture_table)) {
     const dbengine::Result removed = dbengine::DeleteTable(file.string());
     if (removed != dbengine::code::ok && removed != dbengine::code::table_not_found) return false;
   }
@@ -151,7 +163,75 @@ bool DataFolderAside::PutBack() {
   return true;
 }
 
+namespace {
+
+// The table's file name in the alias's folder, empty when it lies in another.
+std::string TableFileIn(const char* alias, LONG table_id) {
+  const std::string path = T(table_id), prefix = alias;
+  if (path.size() <= prefix.size() || !framework::EqualsNoCaseAnsi(path.substr(0, prefix.size()), prefix)) return {};
+  return path.substr(prefix.size());
+}
+
+// The template's rows into the emptied table of the server.
+bool CopyTemplateRows(const fs::path& from, const std::string& to) {
+  std::unique_ptr<dbengine::Cursor> source, target;
+  if (dbengine::OpenTable(from.string(), "PARADOX", {.read_only = true}, source) != dbengine::code::ok ||
+      dbengine::OpenTable(to, "PARADOX", {}, target) != dbengine::code::ok)
+    return false;
+  dbengine::Record read = source->NewRecord();
+  if (source->SetToBegin() != dbengine::code::ok) return false;
+  while (source->Next(&read) == dbengine::code::ok) {
+    dbengine::Record row = target->NewRecord();
+    for (std::uint16_t field = 1; field <= std::min(row.FieldCount(), read.FieldCount()); ++field)
+      row.value(field) = read.value(field);
+    if (target->Insert(row) != dbengine::code::ok) return false;
+  }
+  return true;
+}
+
+// On a server installation the practice's tables are emptied where they are (inside the restore's one
+// transaction there, so that nothing of it shows before it is whole), the data folder's get the
+// template's rows and the tables no backup carries stay as they are. The workstation's own files of the
+// data folder go as the template clearing removes them; the set-aside copy holds them.
+LONG ClearOnServer() {
+  for (const fs::path& file : FilesOf(DataFolder())) {
+    std::error_code error;
+    const bool removed = dbengine::OnServer(file.string())
+                             ? fs::remove(file, error)
+                             : dbengine::DeleteTable(file.string()) == dbengine::code::ok;
+    if (!removed) {
+      E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, file.filename().c_str());
+      return kClearDeleteFailed;
+    }
+  }
+  const fs::path template_folder = AliasFolder(":VIRGIN:");
+  for (const TableDefinition& table : EveryTableDefinition()) {
+    if (std::find(std::begin(kTablesNoBackupCarries), std::end(kTablesNoBackupCarries), table.table_id) !=
+        std::end(kTablesNoBackupCarries))
+      continue;
+    const std::string data = TableFileIn(":DATEN:", table.table_id);
+    const std::string recipes = TableFileIn(":REZEPTE:", table.table_id);
+    if (data.empty() && recipes.empty()) continue;
+    const std::string path = (data.empty() ? AliasFolder(":REZEPTE:") / recipes : DataFolder() / data).string();
+    if (!dbengine::OnServer(path) || !TableExists(path)) continue;  // a missing one is made below
+    if (!data.empty() && !fs::exists(template_folder / data)) {
+      E1(kBrunokModule, "Brunok_SerClearDatabase", 0,
+         ("Die Vorlage :VIRGIN: ist unvollst\xE4ndig: " + data + " fehlt.").c_str());
+      return kClearTemplateIncomplete;
+    }
+    if (dbengine::EmptyServerTable(path) != dbengine::code::ok ||
+        (!data.empty() && !CopyTemplateRows(template_folder / data, path))) {
+      E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, data.empty() ? recipes.c_str() : data.c_str());
+      return kClearDeleteFailed;
+    }
+  }
+  return CreateEveryTable() ? 0 : kClearDeleteFailed;
+}
+
+}  // namespace
+
 LONG ClearUserDataFolders() {
+  if (dbengine::ServerInUse()) return ClearOnServer();
   const LONG cleared = Brunok_SerClearDatabase(0, nullptr);
   if (cleared != 0) return cleared;
   // No template holds the recipe tables: they go and come back empty from their definitions.

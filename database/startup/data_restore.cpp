@@ -17,9 +17,11 @@
 #include "brunok/nutrients.h"
 #include "brunok/portions.h"
 #include "brunok/restore.h"
+#include "brunok/startup.h"
 #include "brunok/search_tables.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"
+#include "dbengine/server.h"
 #include "frame/status_text.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
@@ -161,6 +163,9 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   LONG result = 0;
   bool aside = false;
   std::unique_ptr<SavedFilterPool> pool;
+  // On a server the practice's tables are rebuilt in one transaction there: a failure or a kill at any
+  // step leaves them as they were for every workstation.
+  std::unique_ptr<dbengine::ServerWork> server_work;
   if (complete) {
     // Nothing goes before the archive proved readable, the data it replaces have a backup that reads
     // back, and the filter pool was kept and emptied.
@@ -175,7 +180,11 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
         return kAsideFailed;
       }
       aside = true;
-      result = ClearUserDataFolders();
+      if (dbengine::ServerInUse() && dbengine::ServerWork::Begin(server_work) != 0) {
+        E1(kBrunokModule, "Data_Restore_0", 0, "Die R\xFC" "cksicherung konnte auf dem Server nicht beginnen.");
+        result = kServerWorkFailed;
+      }
+      if (result == 0) result = ClearUserDataFolders();
     }
   }
   if (result == 0) result = ReadArchive(owner, edit_protected, file_name, complete, version, keys);
@@ -185,6 +194,14 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
     ShowStatusText(T(19990104));
     result = Brunok_Init_Recipes_And_BLS_Extension(owner);
     if (result == 0) TakeOverFoodTableChanges(owner, version, complete, keys);
+  }
+  if (server_work) {
+    if (result == 0 && server_work->Commit() != 0) {
+      E1(kBrunokModule, "Data_Restore_0", 0,
+         "Die R\xFC" "cksicherung wurde auf dem Server zur\xFC" "ckgenommen; dort ist alles wie vorher.");
+      result = kServerWorkFailed;
+    }
+    server_work.reset();  // rolls back what did not land
   }
   if (aside) {
     if (result == 0)

@@ -6,6 +6,7 @@
 // backup kept in ":SICHERUNG:".
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "brunok/backup.h"
@@ -124,7 +125,10 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup
   // An old picture table is reset with its folder, before the clearing that brings back the tables no
   // backup carries; the set-aside copy holds the old one.
   if (KTIniGetSystemAfterSetup()) CheckGrafikLayout();
-  LONG result = ClearUserDataFolders();
+  // On a server the clearing and the read-back are one transaction there, which a kill rolls back.
+  std::unique_ptr<dbengine::ServerWork> server_work;
+  LONG result = dbengine::ServerInUse() && dbengine::ServerWork::Begin(server_work) != 0 ? kServerWorkFailed : 0;
+  if (result == 0) result = ClearUserDataFolders();
   RepairFaultPoint(3);
   if (result == 0) {
     DeliveredDataAfterSetUp(owner, handed_on);
@@ -143,6 +147,10 @@ LONG Repair(HWND owner, LONG* handed_on, SHORT* do_auto_save, std::string backup
              .c_str());
       result = kRowsLost;
     }
+  }
+  if (server_work) {
+    if (result == 0 && server_work->Commit() != 0) result = kServerWorkFailed;
+    server_work.reset();  // rolls back what did not land
   }
   // The backup of this start was the repair's own.
   *do_auto_save = 0;

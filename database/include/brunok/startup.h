@@ -31,6 +31,9 @@ BRUNOK_API LONG BrunokTableExists(LONG table_id);
 
 inline constexpr LONG kClearDeleteFailed = 87000001;        // a target file could not go; nothing was copied
 inline constexpr LONG kClearTemplateIncomplete = 87000002;  // the template lacks files, also after a refill
+// A rebuild of the practice's tables on the server (complete restore, repair) did not land there as one
+// transaction: the server's tables are as they were.
+inline constexpr LONG kServerWorkFailed = 87000013;
 inline constexpr LONG kClearUnknownType = 87000003;
 inline constexpr LONG kClearNoDeliveredTemplate = 87000024;  // ":VIRGIN3:" gave no file
 inline constexpr LONG kClearDoneWithFlag = 87000130;         // type 1 with a flag: success

@@ -27,6 +27,9 @@
 #include "brunok/startup.h"
 #include "dbengine/cursor.h"
 #include "dbengine/server.h"
+#include "dbengine/unit_of_work.h"
+#include "startup/data_folder_aside.h"
+#include "win/process.h"
 #include "framework/host_path.h"
 #include "progress/progress.h"
 #include "win/interaction.h"
@@ -220,6 +223,22 @@ class ServerInstallation : public dbtest::ServerTest {
     Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);
     ASSERT_EQ(1, BrunokCreateMissingTables());
   }
+  // The practice after its first start on the server with the round trip's data, and its full backup.
+  void BackedUpPractice(std::string& archive) {
+    FirstStartOnTheServer();
+    if (HasFatalFailure()) return;
+    backup_fixture::FillRoundTripDatabase(Root());
+    UseBackupNames();
+    ASSERT_EQ(0, WriteFullBackup(0, archive)) << KTGetLastErrText();
+  }
+  // Each backup a name of its own: two in one minute would wait for a free name.
+  static void UseBackupNames(int first_minute = 0) {
+    SetBackupNameClock([call = first_minute]() mutable {
+      std::tm time{};
+      time.tm_year = 126, time.tm_mon = 11, time.tm_mday = 1, time.tm_min = call++ % 60;
+      return time;
+    });
+  }
   static void ReplaceEveryTable() {
     for (const TableDefinition& table : EveryTableDefinition())
       ASSERT_EQ(1, CreateTableFromDefinition(table.table_id, true)) << table.table_id;
@@ -347,25 +366,105 @@ TEST_F(ServerInstallation, AStartAfterACrashLeavesThePracticesTablesOnTheServerA
   KLBDEExit();
 }
 
-// The counsellor's complete restore on a server installation: the data folder's own files (the filter
-// pool) are cleared as files, and the clients come back as they were backed up.
-TEST_F(ServerInstallation, ACompleteRestoreOnTheServerGivesTheClientsBackAsTheyWereBackedUp) {
-  FirstStartOnTheServer();
-  if (HasFatalFailure()) return;
-  backup_fixture::FillRoundTripDatabase(Root());
-  const std::vector<std::string> before = AllRows();
-  // Each backup a name of its own: two in one minute would wait for a free name.
-  SetBackupNameClock([call = 0]() mutable {
-    std::tm time{};
-    time.tm_year = 126, time.tm_mon = 11, time.tm_mday = 1, time.tm_min = call++ % 60;
-    return time;
-  });
+// The counsellor's complete restore on a server installation, while another workstation is connected:
+// the practice's tables are emptied in place and read from the archive, the data
+// folder's own files (the filter pool) are cleared as files, and what comes back is what a single
+// workstation's complete restore gives from the same archive, the template's rows and the recipes' amounts
+// included.
+TEST_F(ServerInstallation, ACompleteRestoreOnTheServerGivesWhatASingleWorkstationsGives) {
+  WorkstationB b(*this);
   std::string archive;
-  ASSERT_EQ(0, WriteFullBackup(0, archive)) << KTGetLastErrText();
+  BackedUpPractice(archive);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WriteClient(9)) << "a client the restore takes back";
+  ASSERT_EQ('y', b.Order('o'));
+  ASSERT_EQ(0, RestoreBackupArchive(0, 0, archive.c_str(), true, true)) << KTGetLastErrText();
+  const std::vector<std::string> on_server = AllRows();
+  ASSERT_EQ('y', b.Order('s'));
+  std::ifstream seen(Root() + "/b.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(seen)), {}), Stored()) << "the other workstation sees it";
+  b.Kill();
+  EXPECT_NE(std::string::npos, Rows(kTableProvider).find("B|LS|Lebensmittel|")) << "the template's row";
+  KLBDEExit();
+
+  // The same archive on a single workstation.
+  CBDEDatabase::Instance().Close();
+  UseServerSettings(false);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ASSERT_FALSE(dbengine::ServerInUse());
+  LONG handed_on = 0x7FFFFFFF;
+  Brunok_MakeDatabaseGood(0, 0, 0, 0, &handed_on);
+  ASSERT_EQ(1, BrunokCreateMissingTables());
+  ASSERT_EQ(0, RestoreBackupArchive(0, 0, archive.c_str(), true, true)) << KTGetLastErrText();
+  const std::vector<std::string> alone = AllRows();
+  // The pictures are left out: the start's backup carries none, and only the server's table held some.
+  for (std::size_t i = 0; i < kCarried.size(); ++i)
+    if (kCarried[i] != kTableGrafik) {
+      EXPECT_EQ(alone[i], on_server[i]) << "table " << kCarried[i];
+    }
+  SetBackupNameClock(nullptr);
+  KLBDEExit();
+}
+
+// The child half of the test below: the complete restore on the server, killed at its nth written row.
+TEST_F(ServerInstallation, RestoreKilledChild) {
+  const char* at = std::getenv("QUILLAR_KILL_AT_ROW");
+  if (!at) GTEST_SKIP() << "runs only as the child of the kill test";
+  std::ifstream archive_name(Root() + "/archive.txt");
+  std::string archive;
+  std::getline(archive_name, archive);
+  int left = std::atoi(at);
+  UseBackupNames(left % 60);
+  // The parent's settings name its database.
+  dbengine::LeaveServer();
+  KTReadIniFiles();
+  ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+  ASSERT_TRUE(dbengine::ServerInUse());
+  dbengine::SetRowWrittenHook([&] {
+    if (--left == 0) ::kill(::getpid(), SIGKILL);
+  });
+  RestoreBackupArchive(0, 0, archive.c_str(), true, true);
+  _exit(0);  // the restore ended before that row
+}
+
+// A complete restore on the server killed at any step leaves the practice's tables on the server as they
+// were, and the workstation's next start (which puts its set-aside files back) leaves them so too; the
+// restore run again then gives the archive's data.
+TEST_F(ServerInstallation, ACompleteRestoreKilledOnTheServerLeavesThePracticeAsItWas) {
+  std::string archive;
+  BackedUpPractice(archive);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> backed_up = AllRows();
+  ASSERT_TRUE(WriteClient(9));
+  const std::vector<std::string> before = AllRows();
+  std::ofstream(Root() + "/archive.txt") << archive << "\n";
+  KLBDEExit();
+  CBDEDatabase::Instance().Close();
+  dbengine::LeaveServer();
+  // The first row the clearing writes, one of the archive's early records, one of its last (of 45).
+  for (int row : {1, 21, 40}) {
+    SCOPED_TRACE("killed at row " + std::to_string(row));
+    const std::string at = std::to_string(row);
+    const long child = win::StartChild(std::filesystem::read_symlink("/proc/self/exe"),
+                                       {"--gtest_filter=ServerInstallation.RestoreKilledChild"}, {},
+                                       {"QUILLAR_KILL_AT_ROW=" + at});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(static_cast<pid_t>(child), &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended before the row";
+    OpenDatabase(true);
+    EXPECT_EQ(before, AllRows()) << "on the server right after the kill";
+    LONG handed_on = 0x7FFFFFFF;
+    Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
+    EXPECT_EQ(before, AllRows()) << "after the next start";
+    EXPECT_FALSE(std::filesystem::exists(DataFolderAside::Folder())) << "the set-aside files went back";
+    CBDEDatabase::Instance().Close();
+    dbengine::LeaveServer();
+  }
+  OpenDatabase(true);
   ASSERT_EQ(0, RestoreBackupArchive(0, 0, archive.c_str(), true, true)) << KTGetLastErrText();
   for (LONG table : {kTableKunde, kTableSitzung, kTableVerzehr, kTableStddPlan, kTableStddPos})
-    EXPECT_EQ(before[std::find(kCarried.begin(), kCarried.end(), table) - kCarried.begin()], Rows(table))
+    EXPECT_EQ(backed_up[std::find(kCarried.begin(), kCarried.end(), table) - kCarried.begin()], Rows(table))
         << "table " << table;
   SetBackupNameClock(nullptr);
   KLBDEExit();
