@@ -1,0 +1,139 @@
+#include "layout_audit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "control_names.h"
+
+namespace e2e {
+
+std::string Corners(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long window, const std::string& caption) {
+  const Rect framed = x.FrameGeometry(window);
+  EXPECT_TRUE(x.Screen().Contains(framed)) << caption << " at " << Corners(framed);
+  const Window* top = listing.TopLevel(caption);
+  if (!top) return;
+  // The forms lay their lowest row out to the classic frame's bottom border: it may reach two pixels
+  // into the window manager's border below the window's own area.
+  Rect client = x.Geometry(window);
+  client.bottom += 2;
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == top && &w != top && listing.Shown(w) && w.rect.Width() > 0 && w.rect.Height() > 0) {
+      // A control's parent clips it: only what lies inside the window shows.
+      const Rect& parent = listing.Windows()[static_cast<size_t>(w.parent)].rect;
+      if (w.parent >= 0 && &listing.Windows()[static_cast<size_t>(w.parent)] != top && !parent.Contains(w.rect))
+        continue;
+      EXPECT_TRUE(client.Contains(w.rect)) << caption << ": control " << w.id << " \"" << w.text << "\" at "
+                                           << Corners(w.rect) << " outside the window's area " << Corners(client);
+      EXPECT_FALSE(w.cut) << caption << ": the caption of control " << w.id << " \"" << w.text << "\" is cut";
+    }
+  // No two shown controls side by side overlap; one inside the other is a group box or frame round them,
+  // and a static without text is a frame line the template draws over its neighbours (the menu's tabs).
+  // Known overlaps, left as they are for now: the menu's window buttons stand 17 pixels apart at 18
+  // pixels wide, and the BLS extension form's two counts overlap by two pixels. The client search's
+  // template lets its street check box and field reach two dialog units below their group box's frame.
+  const std::set<std::pair<int, int>> known = {{IDC_MENU_MINIMISE, IDC_MENU_MAXIMISE},
+                                               {IDC_MENU_MAXIMISE, IDC_MENU_CLOSE},
+                                               {IDC_EXT_TOTAL_COUNT, IDC_EXT_CATEGORY_COUNT},
+                                               {4318, 4367},
+                                               {4318, 4325},
+                                               {4317, 4325}};
+  std::vector<const Window*> shown;
+  for (const Window& w : listing.Windows())
+    if (&listing.TopOf(w) == top && &w != top && listing.Shown(w) && w.rect.Width() > 0 && w.rect.Height() > 0 &&
+        !(w.type == "STATIC" && w.text.empty()))
+      shown.push_back(&w);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Rect& a = shown[i]->rect;
+      const Rect& b = shown[j]->rect;
+      if (shown[i]->parent != shown[j]->parent || a.Contains(b) || b.Contains(a) ||
+          known.count({std::min(shown[i]->id, shown[j]->id), std::max(shown[i]->id, shown[j]->id)}))
+        continue;
+      const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      EXPECT_FALSE(overlap) << caption << ": controls " << shown[i]->id << " \"" << shown[i]->text << "\" at "
+                            << Corners(a) << " and " << shown[j]->id << " \"" << shown[j]->text << "\" at "
+                            << Corners(b) << " overlap";
+    }
+}
+
+std::set<unsigned long> ViewableWindows(const XServer& x) {
+  std::set<unsigned long> ids;
+  std::istringstream lines(x.Client({"xdotool", "search", "--onlyvisible", "--class", "."}));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
+  return ids;
+}
+
+std::string NameOf(const XServer& x, unsigned long window) {
+  std::string name = x.Client({"xdotool", "getwindowname", std::to_string(window)});
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  for (;;) {
+    for (const unsigned long id : ViewableWindows(x)) {
+      if (before.count(id)) continue;
+      if (x.FrameGeometry(id).top < x.Geometry(id).top) return id;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      x.Screenshot(ShotName("failed"));
+      std::string seen;
+      for (const unsigned long id : ViewableWindows(x))
+        seen += " \"" + NameOf(x, id) + "\"" + (before.count(id) ? "" : " new") + " at " +
+                Corners(x.FrameGeometry(id)) + " own " + Corners(x.Geometry(id)) + ";";
+      throw Timeout("waited in vain for the window of " + what + "; the windows:" + seen);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  while (ViewableWindows(x).count(window)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      x.Screenshot(ShotName("failed"));
+      throw Timeout(what + " stays open");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
+  const unsigned long form_window = x.WaitForNamed(form);
+  std::this_thread::sleep_for(Patience(300));  // the window manager's placing
+  ExpectLaidOut(x, quillar.Current(), form_window, form);
+  for (const int id : buttons) {
+    SCOPED_TRACE(form + ", button " + std::to_string(id));
+    const std::set<unsigned long> before = ViewableWindows(x);
+    quillar.ClickControl(form, id);
+    const unsigned long opened = WaitForNewDialog(x, before, "button " + std::to_string(id));
+    std::this_thread::sleep_for(Patience(300));
+    const std::string caption = NameOf(x, opened);
+    x.Screenshot(ShotName(screen + "-" + std::to_string(id)));
+    EXPECT_TRUE(x.Above(opened, form_window)) << caption;
+    ExpectLaidOut(x, quillar.Current(), opened, caption);
+    x.Key("Escape");
+    WaitUntilClosed(x, opened, "\"" + caption + "\"");
+    // The menu regains its place as soon as the form is active again.
+    const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+    while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,34 @@
+#pragma once
+// The layout audit's checks of a window on the desktop: on the screen with its caption, its controls inside
+// it, none cut or overlapping another; and the round of a form's buttons, each opening its dialog.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace e2e {
+
+std::string Corners(const Rect& r);
+
+// The window on the screen with the window manager's frame, its caption included, and each shown control
+// of it (when the program's listing holds it) inside the window and on the screen, no caption cut and no
+// two side by side overlapping.
+void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long window, const std::string& caption);
+
+// The viewable X windows of the desktop's programs, named or not (a box without a caption has no name).
+std::set<unsigned long> ViewableWindows(const XServer& x);
+std::string NameOf(const XServer& x, unsigned long window);
+// The window a button of a form opened: a viewable X window that was not there before and has the window
+// manager's frame round it (a tip or a drop list has none).
+unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
+void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
+
+// Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
+// the form still; Escape closes it again and changes nothing. Screenshots are named by the screen and
+// the button.
+void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen);
+
+}  // namespace e2e
