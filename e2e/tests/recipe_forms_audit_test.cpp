@@ -1,5 +1,7 @@
 // The layout audit of the recipe forms: "Rezepte verwalten" and the ingredient form of a recipe made
 // there, with the dialogs their buttons open that change nothing, at full HD and on a laptop's screen.
+// Left out are the buttons that make, delete, paste, export, print or start the office program, and those
+// that open no dialog (the clipboard's, the moves, undo, the recipe and page steps).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -117,6 +119,17 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
                            IDC_ING_INSERT_KEY, IDC_ING_INSERT_FILTER},
                           menu, screen);
   EXPECT_EQ(held, TableRows(root, "REZ_ZUT.DB")) << "Escape changes no ingredient";
+  // The portions in the first column (F8): a double click on a food's name opens its portion dialog.
+  x.Key("F8");
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        return l.Control(form, IDC_ING_COLUMN_MODE)->text.find("Portionen 2") != std::string::npos;
+      },
+      "the portions in the first column");
+  const Rect list = quillar.Current().Control(form, IDC_ING_LIST)->rect;
+  OpenTheDialogOfTheForm(
+      x, quillar, form, "portion", [&] { x.DoubleClick(list.left + 200, list.top + 30); }, menu, screen);
+  EXPECT_EQ(held, TableRows(root, "REZ_ZUT.DB")) << "Escape changes no portion";
 }
 
 TEST_F(RecipeFormsAudit, TheRecipeFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) {
