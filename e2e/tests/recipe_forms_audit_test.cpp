@@ -130,6 +130,15 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
   OpenTheDialogOfTheForm(
       x, quillar, form, "portion", [&] { x.DoubleClick(list.left + 200, list.top + 30); }, menu, screen);
   EXPECT_EQ(held, TableRows(root, "REZ_ZUT.DB")) << "Escape changes no portion";
+
+  // Page 2: the recipe's panel with the picture commands.
+  quillar.ClickControl(form, IDC_ING_NEXT_PAGE);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        return l.Control(form, IDC_ING_PICTURE_FILE)->visible && CaptionStarting(l, "Rezept: ");
+      },
+      "page 2");
+  OpenEachDialogOfTheForm(x, quillar, form, {IDC_ING_PICTURE_FILE}, menu, screen);
 }
 
 TEST_F(RecipeFormsAudit, TheRecipeFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) {
