@@ -133,11 +133,13 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
 
   // Page 2: the recipe's panel with the picture commands.
   quillar.ClickControl(form, IDC_ING_NEXT_PAGE);
-  quillar.WaitFor(
+  const Listing page2 = quillar.WaitFor(
       [&](const Listing& l) {
         return l.Control(form, IDC_ING_PICTURE_FILE)->visible && CaptionStarting(l, "Rezept: ");
       },
       "page 2");
+  const Window& panel = *CaptionStarting(page2, "Rezept: ");
+  ExpectLaidOut(x, page2, panel.x_window, panel.text);
   OpenEachDialogOfTheForm(x, quillar, form, {IDC_ING_PICTURE_FILE}, menu, screen);
 }
 
