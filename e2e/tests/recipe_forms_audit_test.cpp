@@ -92,9 +92,11 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
         return form && l.Control(*form, IDC_REC_GROUP_COUNT)->text == "1 / 1";
       },
       "one recipe");
-  const std::vector<std::string> recipes = TableRows(root, "REZ_REZ.DB");
+  const std::vector<std::string> groups = TableRows(root, "REZ_GRP.DB"), recipes = TableRows(root, "REZ_REZ.DB");
+  ASSERT_FALSE(groups.empty());
   OpenEachDialogOfTheRecipeForm(
       x, quillar, {IDC_REC_SEARCH, IDC_REC_CHANGE_CATEGORY, IDC_REC_CHANGE_GROUP, IDC_REC_CHANGE_IDENT}, menu, screen);
+  EXPECT_EQ(groups, TableRows(root, "REZ_GRP.DB")) << "Escape changes no category or group";
   EXPECT_EQ(recipes, TableRows(root, "REZ_REZ.DB")) << "Escape changes no recipe";
 
   // The recipe's ingredient form from the menu, a food put in by its key (F4) for the nutrient displays.
