@@ -81,6 +81,7 @@ void CKDRelaDlg2::LoadRecipeData() {
   CheckItem(kRelPercentCheck, percent_on_ != 0);
   CheckItem(kRelPer100gPanelRadio, per_100g_ != 0);
   CheckItem(kRelPerPortionPanelRadio, per_100g_ == 0);
+  PlaceButtons();
   SetWindowText((CString(T(kRecipeTitleText)) + RecipeCode() + " - " + recipe_name_).c_str());
 }
 

@@ -92,12 +92,22 @@ void CKDRelaDlg2::PlaceButtons() {
     GetWindowRect(&window);
     const int Wh = window.bottom - window.top;
     const int h = 16;
-    PlaceControl(kRelPerPortionPanelRadio, 5, Wh - 2 * h - 136, 100, h);
-    PlaceControl(kRelPer100gPanelRadio, 5, Wh - h - 131, 100, h);
-    PlaceControl(kRelPercentCheck, 5, Wh - 3 * h - 141, 100, h);
-    PlaceControl(kRelCircleCheck, 5, Wh - 4 * h - 146, 100, h);
+    // The boxes as wide as their widest caption beside the square: the recipe's texts are longer than
+    // the template's.
+    int w = 100;
+    {
+      CClientDC dc(this);
+      CFont* old = dc.SelectObject(CFont::FromHandle(GetFontHandle()));
+      for (const int id : {kRelCircleCheck, kRelPercentCheck, kRelPer100gPanelRadio, kRelPerPortionPanelRadio})
+        if (HasItem(id)) w = std::max<int>(w, dc.GetTextExtent(ItemText(id)).cx + 20);
+      if (old) dc.SelectObject(old);
+    }
+    PlaceControl(kRelPerPortionPanelRadio, 5, Wh - 2 * h - 136, w, h);
+    PlaceControl(kRelPer100gPanelRadio, 5, Wh - h - 131, w, h);
+    PlaceControl(kRelPercentCheck, 5, Wh - 3 * h - 141, w, h);
+    PlaceControl(kRelCircleCheck, 5, Wh - 4 * h - 146, w, h);
     const POINT offset = ClientOffset();
-    check_box_rect_ = RECT{5 - offset.x, Wh - 4 * h - 146 - offset.y, 105 - offset.x, Wh - h - 131 + h - offset.y};
+    check_box_rect_ = RECT{5 - offset.x, Wh - 4 * h - 146 - offset.y, 5 + w - offset.x, Wh - h - 131 + h - offset.y};
   }
 }
 
@@ -106,6 +116,16 @@ void CKDRelaDlg2::MeasureLegend() {
   ::GetClientRect(::GetDlgItem(m_hWnd, kRelFatLabel), &fat);
   label_width_ = fat.right - fat.left;
   label_height_ = fat.bottom - fat.top;
+  // The recipe panel's labels hold a name and three values, each ending its line: the template's height is
+  // a few pixels short of them in the panel's font.
+  if (mode_ == kRelationRecipe) {
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(CFont::FromHandle(GetFontHandle()));
+    RECT need{0, 0, label_width_, 0};
+    dc.DrawText("X\nX\nX\nX\n", 8, &need, DT_CALCRECT | DT_WORDBREAK);
+    if (old) dc.SelectObject(old);
+    label_height_ = std::max<int>(label_height_, need.bottom - need.top + 1);
+  }
   const RECT first = ControlRect(kFirstLegend[0]);
   first_label_bottom_ = first.bottom;
   lowest_label_bottom_ = rightmost_label_right_ = 0;

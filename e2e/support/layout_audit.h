@@ -2,6 +2,7 @@
 // The layout audit's checks of a window on the desktop: on the screen with its caption, its controls inside
 // it, none cut or overlapping another; and the round of a form's buttons, each opening its dialog.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,5 +31,9 @@ void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& 
 // the button.
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen);
+// The same for a dialog that no button opens but the action (a double click, a key); the name stands for
+// the button in the messages and the screenshot's name.
+void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,
+                            const std::function<void()>& open, unsigned long menu, const std::string& screen);
 
 }  // namespace e2e

@@ -11,11 +11,18 @@
 
 namespace {
 
-constexpr int kBottomRow[] = {IDC_ING_CUT,           IDC_ING_COPY,     IDC_ING_PASTE,         IDC_ING_INSERT_KEY,
-                              IDC_ING_INSERT_FILTER, IDC_ING_NUTRIENTS_INGREDIENT, IDC_ING_NUTRIENTS_RECIPE,
-                              IDC_ING_DELETE,        IDC_ING_PRINT,    IDC_ING_NEXT_PAGE};
-constexpr int kLeftColumn[] = {IDC_ING_TOP, IDC_ING_FAST_UP, IDC_ING_UP, IDC_ING_DOWN, IDC_ING_FAST_DOWN,
-                               IDC_ING_BOTTOM};
+constexpr int kBottomRow[] = {IDC_ING_CUT,
+                              IDC_ING_COPY,
+                              IDC_ING_PASTE,
+                              IDC_ING_INSERT_KEY,
+                              IDC_ING_INSERT_FILTER,
+                              IDC_ING_NUTRIENTS_INGREDIENT,
+                              IDC_ING_NUTRIENTS_RECIPE,
+                              IDC_ING_DELETE,
+                              IDC_ING_PRINT,
+                              IDC_ING_NEXT_PAGE};
+constexpr int kLeftColumn[] = {IDC_ING_TOP,  IDC_ING_FAST_UP,   IDC_ING_UP,
+                               IDC_ING_DOWN, IDC_ING_FAST_DOWN, IDC_ING_BOTTOM};
 constexpr int kFramedEdits[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON};
 
 }  // namespace
@@ -85,23 +92,26 @@ void IngredientForm::PlaceControls(LONG x, LONG y, LONG width, LONG height) {
     c.Move(id, row_x, bottom - size.cy, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
     row_x += size.cx + m;
   }
+  // The picture commands are wider than the commands whose places they take: each goes at least a
+  // margin right of its left neighbour, and those right of the recipe's nutrients beyond that button,
+  // which both pages show.
+  int next_free = m;
   const auto place_at = [&](int id, int at) {
-    const CRect place = c.Place(at);
     const CSize size = c.Size(id);
-    c.Move(id, place.left, bottom - size.cy, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
+    const int left = std::max(static_cast<int>(c.Place(at).left), next_free);
+    c.Move(id, left, bottom - size.cy, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
+    next_free = left + size.cx + m;
   };
-  place_at(IDC_ING_PASTE_PICTURE, IDC_ING_INSERT_KEY);
-  place_at(IDC_ING_COPY_PICTURE, IDC_ING_INSERT_FILTER);
+  place_at(IDC_ING_PASTE_PICTURE, IDC_ING_PASTE);
+  place_at(IDC_ING_COPY_PICTURE, IDC_ING_INSERT_KEY);
   place_at(IDC_ING_DELETE_PICTURE, IDC_ING_NUTRIENTS_INGREDIENT);
+  next_free = std::max(next_free, static_cast<int>(c.Place(IDC_ING_NUTRIENTS_RECIPE).right) + m);
   place_at(IDC_ING_PICTURE_FILE, IDC_ING_DELETE);
   place_at(IDC_ING_PRINT_PICTURE, IDC_ING_PRINT);
-  {
-    const CRect print = c.Place(IDC_ING_PRINT_PICTURE);
-    c.Move(IDC_ING_WORD, print.right + m, bottom - c.Size(IDC_ING_WORD).cy, gui::ControlLayer::kKeepSize,
-           gui::ControlLayer::kKeepSize);
-  }
+  if (word_output_) place_at(IDC_ING_WORD, IDC_ING_PRINT);
   place_at(IDC_ING_PREV_PAGE, IDC_ING_NEXT_PAGE);
-  c.Move(IDC_ING_UNDO_INFO, row_x, bottom - bottom_height, std::max(10, static_cast<int>(width) - m - row_x),
+  const int info_left = std::max(row_x, next_free);
+  c.Move(IDC_ING_UNDO_INFO, info_left, bottom - bottom_height, std::max(10, static_cast<int>(width) - m - info_left),
          bottom_height);
   if (page_ == 2 && new_features_) c.Show(IDC_ING_UNDO_INFO, true);
 
@@ -133,8 +143,7 @@ void IngredientForm::LayoutSplit() {
   }
   const int buttons_width = std::max(c.Size(IDC_ING_COLUMN_MODE).cx, c.Size(IDC_ING_COPY_TEXT).cx);
   c.Move(IDC_ING_COLUMN_MODE, m, block_top, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
-  c.Move(IDC_ING_COPY_TEXT, m, block_top + edit_height + m, gui::ControlLayer::kKeepSize,
-         gui::ControlLayer::kKeepSize);
+  c.Move(IDC_ING_COPY_TEXT, m, block_top + edit_height + m, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
   const int radio_left = m + buttons_width + m;
   const int radio_width = std::max(20, edits_left - label_width - 2 * m - radio_left);
   c.Move(IDC_ING_KEEP_TOTAL, radio_left, block_top, radio_width, edit_height);
