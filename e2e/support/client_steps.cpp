@@ -109,6 +109,16 @@ void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birt
   TypePeriod(x, quillar, data, days);
 }
 
+void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
+  NewClientInTheManagementForm(quillar);
+  EnterErikasData(x, quillar, birthday, days);
+  x.Key("F2");
+  quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+                  "the chosen group");
+}
+
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
   constexpr int kPositionBox = IDC_CON_POSITION;
   constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";

@@ -33,6 +33,9 @@ void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const 
 // data form of the current client, opened from the menu.
 void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days);
 
+// From the menu: a new client with Erika's data and the group the composition (F2) offers her, taken with OK.
+void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days);
+
 // A new client, a woman of 35, in the composition (F2) of her diet.
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar);
 
@@ -55,7 +58,9 @@ void InstallDefinitionsRatingEnergy(const std::filesystem::path& root);
 std::string StoredDiet(const std::filesystem::path& root);
 
 // The heading editor of the protocol forms' heading menu.
-inline constexpr const char* kHeadingEditor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+inline constexpr const char* kHeadingEditor =
+    "\xC3\x9C"
+    "berschriften erstellen und bearbeiten";
 
 // In the open heading editor: a new heading of the text, then OK.
 void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text);
