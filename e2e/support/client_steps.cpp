@@ -149,6 +149,12 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
   }
 }
 
+Rect GramsCell(const Listing& listing, int row) {
+  const Rect list = listing.Control(*CaptionStarting(listing, "Verzehrsprotokoll: Klient: "), IDC_CON_LIST)->rect;
+  const int x = list.right - 195, y = list.top + 28 + 20 * row;
+  return Rect{x - 20, y - 4, x + 20, y + 4};
+}
+
 void InstallDefinitionsRatingEnergy(const fs::path& root) {
   const fs::path folder = root / "data" / "GMO";
   fs::create_directories(folder);

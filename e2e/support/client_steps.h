@@ -49,6 +49,11 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
 // portions and its grams, waiting for each to be the protocol's last position.
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
 
+// The grams cell ("Menge [ g ]") of a row of the consumption form's list: the columns right of the name keep
+// their widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels
+// high. The unit cell's button lies 109 pixels left of it.
+Rect GramsCell(const Listing& listing, int row);
+
 // Before the first start: the basis module's definition file of the tests that rates energy and the main
 // nutrients (made-up values) in the data root's ":GMO:", for the modifiers that change them, which the
 // demonstration file does not rate.

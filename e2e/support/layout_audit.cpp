@@ -113,17 +113,26 @@ void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& 
 
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
+  std::vector<DialogOpener> openers;
+  for (const int id : buttons)
+    openers.push_back({std::to_string(id), [&quillar, form, id] { quillar.ClickControl(form, id); }});
+  OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
+}
+
+void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
+                                    const std::vector<DialogOpener>& openers, unsigned long menu,
+                                    const std::string& screen) {
   const unsigned long form_window = x.WaitForNamed(form);
   std::this_thread::sleep_for(Patience(300));  // the window manager's placing
   ExpectLaidOut(x, quillar.Current(), form_window, form);
-  for (const int id : buttons) {
-    SCOPED_TRACE(form + ", button " + std::to_string(id));
+  for (const DialogOpener& opener : openers) {
+    SCOPED_TRACE(form + ", " + opener.name);
     const std::set<unsigned long> before = ViewableWindows(x);
-    quillar.ClickControl(form, id);
-    const unsigned long opened = WaitForNewDialog(x, before, "button " + std::to_string(id));
+    opener.open();
+    const unsigned long opened = WaitForNewDialog(x, before, opener.name);
     std::this_thread::sleep_for(Patience(300));
     const std::string caption = NameOf(x, opened);
-    x.Screenshot(ShotName(screen + "-" + std::to_string(id)));
+    x.Screenshot(ShotName(screen + "-" + opener.name));
     EXPECT_TRUE(x.Above(opened, form_window)) << caption;
     ExpectLaidOut(x, quillar.Current(), opened, caption);
     x.Key("Escape");

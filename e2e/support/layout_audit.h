@@ -2,6 +2,7 @@
 // The layout audit's checks of a window on the desktop: on the screen with its caption, its controls inside
 // it, none cut or overlapping another; and the round of a form's buttons, each opening its dialog.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,10 +26,21 @@ std::string NameOf(const XServer& x, unsigned long window);
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
 
+// What opens one dialog of a form where no button of its own does (a menu entry, a list's entry): the
+// steps, and the name its screenshot takes.
+struct DialogOpener {
+  std::string name;
+  std::function<void()> open;
+};
+
 // Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
 // the form still; Escape closes it again and changes nothing. Screenshots are named by the screen and
 // the button.
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen);
+// The same for dialogs that the steps open.
+void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
+                                    const std::vector<DialogOpener>& openers, unsigned long menu,
+                                    const std::string& screen);
 
 }  // namespace e2e

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -45,21 +47,62 @@ std::string CaptionOnceUp(Quillar& quillar, const std::string& start, const std:
 
 void OpenTheProtocolFormsDialogs(const std::string& screen) {
   XServer x(Manager::kOpenbox, screen);
-  Quillar quillar(x, TestRoot("data"));
+  // The analysis form shows the operator's button, its options, only where the setting allows the operator.
+  const fs::path root = TestRoot("data");
+  fs::create_directories(root / "config");
+  std::ofstream(root / "config" / "Quillar1.INI") << "[input options]\nallow LP operator=yes\n";
+  Quillar quillar(x, root);
   // The analysis wants the client's data and diet; two foods make the row's nutrients and the analysis's rows.
   NewClientWithHerDiet(x, quillar, "15031980", "7");
   const unsigned long menu = x.WaitForNamed("Men\xC3\xBC");
   EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}});
-  OpenEachDialogOfTheForm(x, quillar, CaptionOnceUp(quillar, kConsumption, "the consumption form"),
+  const std::string consumption = CaptionOnceUp(quillar, kConsumption, "the consumption form");
+  // The standard protocol's buttons are left out: on a fresh root the choice says in a box that there is
+  // none, and the form says so in a second one.
+  OpenEachDialogOfTheForm(x, quillar, consumption,
                           {IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL, IDC_CON_KEY_SEARCH, IDC_CON_TERM_SEARCH},
                           menu, screen + "-consumption");
+  OpenEachDialogOfTheFormBySteps(x, quillar, consumption,
+                                 {{"headings",
+                                   [&] {
+                                     // A search button's right click shows the heading menu; its last entry the heading
+                                     // editor.
+                                     const Rect search =
+                                         quillar.Current().Control(consumption, IDC_CON_KEY_SEARCH)->rect;
+                                     x.Click(search.CenterX(), search.CenterY(), 3);
+                                     std::this_thread::sleep_for(Patience(500));
+                                     x.Key("Up");
+                                     x.Key("Return");
+                                   }},
+                                  {"portions",
+                                   [&] {
+                                     // The last row's unit cell lists the food's portions and "Andere..." last, the
+                                     // portion dialog.
+                                     const Rect grams = GramsCell(quillar.Current(), 1);
+                                     x.Click(grams.CenterX() - 109, grams.CenterY());
+                                     std::this_thread::sleep_for(Patience(500));
+                                     x.Key("End");
+                                     x.Key("Return");
+                                   }}},
+                                 menu, screen + "-consumption");
 
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_ANALYSIS);
   const std::string analysis = CaptionOnceUp(quillar, kAnalysis, "the analysis form");
-  OpenEachDialogOfTheForm(x, quillar, analysis, {IDC_ANA_INFO_ROWS, IDC_ANA_INFO_TOTAL}, menu, screen + "-analysis");
+  OpenEachDialogOfTheForm(x, quillar, analysis, {IDC_ANA_INFO_ROWS, IDC_ANA_INFO_TOTAL, IDC_ANA_OPERATOR_BUTTON}, menu,
+                          screen + "-analysis");
   quillar.ClickControl(analysis, IDC_ANA_NEXT);
-  OpenEachDialogOfTheForm(x, quillar, CaptionOnceUp(quillar, kResultPage, "the result page"),
-                          {IDC_ANA_COLUMNS, IDC_ANA_DIGITS}, menu, screen + "-result");
+  const std::string result = CaptionOnceUp(quillar, kResultPage, "the result page");
+  OpenEachDialogOfTheForm(x, quillar, result, {IDC_ANA_COLUMNS, IDC_ANA_DIGITS}, menu, screen + "-result");
+  // The relation page after it keeps the caption; the whole's nutrients are its dialog.
+  quillar.ClickControl(result, IDC_ANA_NEXT);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* next = l.Control(result, IDC_ANA_NEXT);
+        const Window* total = l.Control(result, IDC_ANA_INFO_TOTAL);
+        return next && !l.Shown(*next) && total && l.Shown(*total) && l.TopLevel(result)->enabled;
+      },
+      "the relation page");
+  OpenEachDialogOfTheForm(x, quillar, result, {IDC_ANA_INFO_TOTAL}, menu, screen + "-relation");
 }
 
 TEST_F(ProtocolFormsAudit, TheProtocolFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) {
