@@ -149,6 +149,31 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
   }
 }
 
+Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar) {
+  const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_2_CAPTION)->rect;
+  x.Click(tab.left + 3, tab.top + 3);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* button = l.Control("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the enabled standard protocol button");
+  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
+  quillar.WaitForWindow("Standardprotokolle");
+  x.Screenshot(ShotName("records-empty"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* ok = l.Control("Standardprotokolle", IDC_STDD_OK);
+        return ok && l.Shown(*ok);
+      },
+      "the new protocol listed");
+  x.Screenshot(ShotName("records-new"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
+  return quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Standardprotokoll ") != nullptr; },
+                         "the standard protocol form");
+}
+
 Rect GramsCell(const Listing& listing, int row) {
   const Rect list = listing.Control(*CaptionStarting(listing, "Verzehrsprotokoll: Klient: "), IDC_CON_LIST)->rect;
   const int x = list.right - 195, y = list.top + 28 + 20 * row;

@@ -49,6 +49,10 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
 // portions and its grams, waiting for each to be the protocol's last position.
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
 
+// From the open menu's second tab: the standard records dialog, "Neu" and OK open the standard protocol form
+// ("Standardprotokoll ...") on the new protocol.
+Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar);
+
 // The grams cell ("Menge [ g ]") of a row of the consumption form's list: the columns right of the name keep
 // their widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels
 // high. The unit cell's button lies 109 pixels left of it.

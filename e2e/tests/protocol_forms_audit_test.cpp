@@ -45,6 +45,28 @@ std::string CaptionOnceUp(Quillar& quillar, const std::string& start, const std:
       ->text;
 }
 
+// A standard protocol of one food, made in its form and chosen in the client's data form: the insertion
+// from it offers its foods.
+void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
+  NewStandardProtocolInItsForm(x, quillar);
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  x.Type("bLsC100003");
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr; },
+                  "the food in the standard protocol");
+  const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_0_CAPTION)->rect;
+  x.Click(tab.left + 3, tab.top + 3);
+  const std::string data = DataForm(OpenDataForm(quillar))->text;
+  quillar.ClickControl(data, IDC_CD_PROTOCOL_CHOICE);
+  quillar.WaitForWindow("Standardprotokolle");
+  x.Key("Return");
+  quillar.WaitFor(
+      [](const Listing& l) {
+        return l.TopLevel("Standardprotokolle") == nullptr && DataForm(l) && !FieldText(l, IDC_CD_PROTOCOL).empty();
+      },
+      "the client's standard protocol");
+}
+
 void OpenTheProtocolFormsDialogs(const std::string& screen) {
   XServer x(Manager::kOpenbox, screen);
   // The analysis form shows the operator's button, its options, only where the setting allows the operator.
@@ -55,13 +77,14 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
   // The analysis wants the client's data and diet; two foods make the row's nutrients and the analysis's rows.
   NewClientWithHerDiet(x, quillar, "15031980", "7");
   const unsigned long menu = x.WaitForNamed("Men\xC3\xBC");
+  GiveHerAStandardProtocolOfOneFood(x, quillar);
   EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}});
   const std::string consumption = CaptionOnceUp(quillar, kConsumption, "the consumption form");
-  // The standard protocol's buttons are left out: on a fresh root the choice says in a box that there is
-  // none, and the form says so in a second one.
-  OpenEachDialogOfTheForm(x, quillar, consumption,
-                          {IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL, IDC_CON_KEY_SEARCH, IDC_CON_TERM_SEARCH},
-                          menu, screen + "-consumption");
+  // The take-over of the whole standard protocol writes it into the protocol at once: left out.
+  OpenEachDialogOfTheForm(
+      x, quillar, consumption,
+      {IDC_CON_STDD_SINGLE, IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL, IDC_CON_KEY_SEARCH, IDC_CON_TERM_SEARCH},
+      menu, screen + "-consumption");
   OpenEachDialogOfTheFormBySteps(x, quillar, consumption,
                                  {{"headings",
                                    [&] {
