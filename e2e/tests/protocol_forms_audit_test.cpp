@@ -33,6 +33,10 @@ constexpr const char kResultPage[] =
     "Ergebnis f\xC3\xBC"
     "r Analyse: Klient: ";
 
+// The portion dialog's first page and its button to the next.
+constexpr const char kPortionDesignations[] = "Portionsbezeichnungen bearbeiten";
+constexpr int kPortionNextPage = 4;
+
 // The caption of the form once it is up, its windows enabled again after what opened it.
 std::string CaptionOnceUp(Quillar& quillar, const std::string& start, const std::string& what) {
   return CaptionStarting(quillar.WaitFor(
@@ -85,28 +89,30 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
       x, quillar, consumption,
       {IDC_CON_STDD_SINGLE, IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL, IDC_CON_KEY_SEARCH, IDC_CON_TERM_SEARCH},
       menu, screen + "-consumption");
+  // A search button's right click shows the heading menu; its last entry opens the heading editor.
+  const auto headings = [&] {
+    const Rect search = quillar.Current().Control(consumption, IDC_CON_KEY_SEARCH)->rect;
+    x.Click(search.CenterX(), search.CenterY(), 3);
+    std::this_thread::sleep_for(Patience(500));
+    x.Key("Up");
+    x.Key("Return");
+  };
+  // The last row's unit cell lists the food's portions and "Andere..." last: the portion dialog, whose
+  // "Weiter" shows its page of sizes. The second time the click lands beside the first: a pointer sent
+  // where it stands waits in vain for its move.
+  const auto portions = [&](int beside) {
+    const Rect grams = GramsCell(quillar.Current(), 1);
+    x.Click(grams.CenterX() - 109 + beside, grams.CenterY());
+    std::this_thread::sleep_for(Patience(500));
+    x.Key("End");
+    x.Key("Return");
+  };
+  const auto sizes = [&] {
+    portions(2);
+    quillar.ClickControl(kPortionDesignations, kPortionNextPage);
+  };
   OpenEachDialogOfTheFormBySteps(x, quillar, consumption,
-                                 {{"headings",
-                                   [&] {
-                                     // A search button's right click shows the heading menu; its last entry the heading
-                                     // editor.
-                                     const Rect search =
-                                         quillar.Current().Control(consumption, IDC_CON_KEY_SEARCH)->rect;
-                                     x.Click(search.CenterX(), search.CenterY(), 3);
-                                     std::this_thread::sleep_for(Patience(500));
-                                     x.Key("Up");
-                                     x.Key("Return");
-                                   }},
-                                  {"portions",
-                                   [&] {
-                                     // The last row's unit cell lists the food's portions and "Andere..." last, the
-                                     // portion dialog.
-                                     const Rect grams = GramsCell(quillar.Current(), 1);
-                                     x.Click(grams.CenterX() - 109, grams.CenterY());
-                                     std::this_thread::sleep_for(Patience(500));
-                                     x.Key("End");
-                                     x.Key("Return");
-                                   }}},
+                                 {{"headings", headings}, {"portions", [&] { portions(0); }}, {"portion-sizes", sizes}},
                                  menu, screen + "-consumption");
 
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_ANALYSIS);
