@@ -109,6 +109,16 @@ void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birt
   TypePeriod(x, quillar, data, days);
 }
 
+void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
+  NewClientInTheManagementForm(quillar);
+  EnterErikasData(x, quillar, birthday, days);
+  x.Key("F2");
+  quillar.WaitForWindow("Kostform zusammenstellen");
+  quillar.ClickControl("Kostform zusammenstellen", IDOK);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+                  "the chosen group");
+}
+
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
   constexpr int kPositionBox = IDC_CON_POSITION;
   constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";
@@ -137,6 +147,37 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
     x.Key("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
+}
+
+Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar) {
+  const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_2_CAPTION)->rect;
+  x.Click(tab.left + 3, tab.top + 3);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* button = l.Control("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the enabled standard protocol button");
+  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
+  quillar.WaitForWindow("Standardprotokolle");
+  x.Screenshot(ShotName("records-empty"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* ok = l.Control("Standardprotokolle", IDC_STDD_OK);
+        return ok && l.Shown(*ok);
+      },
+      "the new protocol listed");
+  x.Screenshot(ShotName("records-new"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
+  return quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Standardprotokoll ") != nullptr; },
+                         "the standard protocol form");
+}
+
+Rect GramsCell(const Listing& listing, int row) {
+  const Rect list = listing.Control(*CaptionStarting(listing, "Verzehrsprotokoll: Klient: "), IDC_CON_LIST)->rect;
+  const int x = list.right - 195, y = list.top + 28 + 20 * row;
+  return Rect{x - 20, y - 4, x + 20, y + 4};
 }
 
 void InstallDefinitionsRatingEnergy(const fs::path& root) {

@@ -33,6 +33,9 @@ void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const 
 // data form of the current client, opened from the menu.
 void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days);
 
+// From the menu: a new client with Erika's data and the group the composition (F2) offers her, taken with OK.
+void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days);
+
 // A new client, a woman of 35, in the composition (F2) of her diet.
 Listing CompositionOfAWomanOf35(const XServer& x, Quillar& quillar);
 
@@ -46,6 +49,15 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
 // portions and its grams, waiting for each to be the protocol's last position.
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
 
+// From the open menu's second tab: the standard records dialog, "Neu" and OK open the standard protocol form
+// ("Standardprotokoll ...") on the new protocol.
+Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar);
+
+// The grams cell ("Menge [ g ]") of a row of the consumption form's list: the columns right of the name keep
+// their widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels
+// high. The unit cell's button lies 109 pixels left of it.
+Rect GramsCell(const Listing& listing, int row);
+
 // Before the first start: the basis module's definition file of the tests that rates energy and the main
 // nutrients (made-up values) in the data root's ":GMO:", for the modifiers that change them, which the
 // demonstration file does not rate.
@@ -55,7 +67,9 @@ void InstallDefinitionsRatingEnergy(const std::filesystem::path& root);
 std::string StoredDiet(const std::filesystem::path& root);
 
 // The heading editor of the protocol forms' heading menu.
-inline constexpr const char* kHeadingEditor = "\xC3\x9C" "berschriften erstellen und bearbeiten";
+inline constexpr const char* kHeadingEditor =
+    "\xC3\x9C"
+    "berschriften erstellen und bearbeiten";
 
 // In the open heading editor: a new heading of the text, then OK.
 void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text);

@@ -111,52 +111,43 @@ void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& 
   }
 }
 
-namespace {
-
-// The dialog the action opens, laid out above the form; Escape closes it and the menu is above the form again.
-void CheckTheDialog(const XServer& x, Quillar& quillar, const std::string& form, unsigned long form_window,
-                    const std::string& name, const std::string& shot, const std::function<void()>& open,
-                    unsigned long menu, const std::string& screen) {
-  SCOPED_TRACE(form + ", " + name);
-  const std::set<unsigned long> before = ViewableWindows(x);
-  open();
-  const unsigned long opened = WaitForNewDialog(x, before, name);
-  std::this_thread::sleep_for(Patience(300));
-  const std::string caption = NameOf(x, opened);
-  x.Screenshot(ShotName(screen + "-" + shot));
-  EXPECT_TRUE(x.Above(opened, form_window)) << caption;
-  ExpectLaidOut(x, quillar.Current(), opened, caption);
-  x.Key("Escape");
-  WaitUntilClosed(x, opened, "\"" + caption + "\"");
-  // The menu regains its place as soon as the form is active again.
-  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
-  while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
+  std::vector<DialogOpener> openers;
+  for (const int id : buttons)
+    openers.push_back({std::to_string(id), [&quillar, form, id] { quillar.ClickControl(form, id); }});
+  OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
 }
 
-// The form's window once the window manager has placed it, checked laid out.
-unsigned long LaidOutForm(const XServer& x, Quillar& quillar, const std::string& form) {
+void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
+                                    const std::vector<DialogOpener>& openers, unsigned long menu,
+                                    const std::string& screen) {
   const unsigned long form_window = x.WaitForNamed(form);
   std::this_thread::sleep_for(Patience(300));  // the window manager's placing
   ExpectLaidOut(x, quillar.Current(), form_window, form);
-  return form_window;
-}
-
-}  // namespace
-
-void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
-                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
-  const unsigned long form_window = LaidOutForm(x, quillar, form);
-  for (const int id : buttons)
-    CheckTheDialog(
-        x, quillar, form, form_window, "button " + std::to_string(id), std::to_string(id),
-        [&] { quillar.ClickControl(form, id); }, menu, screen);
+  for (const DialogOpener& opener : openers) {
+    SCOPED_TRACE(form + ", " + opener.name);
+    const std::set<unsigned long> before = ViewableWindows(x);
+    opener.open();
+    const unsigned long opened = WaitForNewDialog(x, before, opener.name);
+    std::this_thread::sleep_for(Patience(300));
+    const std::string caption = NameOf(x, opened);
+    x.Screenshot(ShotName(screen + "-" + opener.name));
+    EXPECT_TRUE(x.Above(opened, form_window)) << caption;
+    ExpectLaidOut(x, quillar.Current(), opened, caption);
+    x.Key("Escape");
+    WaitUntilClosed(x, opened, "\"" + caption + "\"");
+    // The menu regains its place as soon as the form is active again.
+    const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+    while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+  }
 }
 
 void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,
                             const std::function<void()>& open, unsigned long menu, const std::string& screen) {
-  CheckTheDialog(x, quillar, form, LaidOutForm(x, quillar, form), name, name, open, menu, screen);
+  OpenEachDialogOfTheFormBySteps(x, quillar, form, {{name, open}}, menu, screen);
 }
 
 }  // namespace e2e

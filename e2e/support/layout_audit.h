@@ -26,12 +26,23 @@ std::string NameOf(const XServer& x, unsigned long window);
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
 
+// What opens one dialog of a form where no button of its own does (a menu entry, a list's entry): the
+// steps, and the name its screenshot takes.
+struct DialogOpener {
+  std::string name;
+  std::function<void()> open;
+};
+
 // Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
 // the form still; Escape closes it again and changes nothing. Screenshots are named by the screen and
 // the button.
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen);
-// The same for a dialog that no button opens but the action (a double click, a key); the name stands for
+// The same for dialogs that the steps open.
+void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
+                                    const std::vector<DialogOpener>& openers, unsigned long menu,
+                                    const std::string& screen);
+// The same for one dialog that no button opens but the action (a double click, a key); the name stands for
 // the button in the messages and the screenshot's name.
 void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,
                             const std::function<void()>& open, unsigned long menu, const std::string& screen);

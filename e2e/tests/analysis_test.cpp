@@ -80,17 +80,6 @@ const Window* TopStartingWith(const Listing& listing, const std::string& start) 
   return nullptr;
 }
 
-// A new client with Erika's data and the group the composition (F2) offers her, taken with OK.
-void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
-  NewClientInTheManagementForm(quillar);
-  EnterErikasData(x, quillar, birthday, days);
-  x.Key("F2");
-  quillar.WaitForWindow("Kostform zusammenstellen");
-  quillar.ClickControl("Kostform zusammenstellen", IDOK);
-  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
-                  "the chosen group");
-}
-
 TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const fs::path starts = InstallOfficeRecorder();
   // Definitions that rate energy: the result page, its print and the letter show an energy value.

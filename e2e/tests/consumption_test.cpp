@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -600,18 +600,11 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
 // The portion dialog of "Andere...": its pages' captions, the designation list, the size field and the
 // page buttons.
 constexpr const char kDesignations[] = "Portionsbezeichnungen bearbeiten";
-constexpr const char kSizes[] = "Portionsgr\xC3\xB6\xC3\x9F"
-                                "en bearbeiten";
+constexpr const char kSizes[] =
+    "Portionsgr\xC3\xB6\xC3\x9F"
+    "en bearbeiten";
 constexpr int kSizeField = 4480, kNext = 4, kFinish = IDOK, kSingularField = 4469, kPluralField = 4471,
               kNewDesignation = 4477, kAddDesignation = 4473;
-
-// The grams cell ("Menge [ g ]") of a row of the protocol's list: the columns right of the name keep their
-// widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels high.
-Rect GramsCell(const Listing& listing, int row) {
-  const Rect list = listing.Control(*ConsumptionForm(listing), kList)->rect;
-  const int x = list.right - 195, y = list.top + 28 + 20 * row;
-  return Rect{x - 20, y - 4, x + 20, y + 4};
-}
 
 // The row of the code in the table, with count 0 and no code when it is not there.
 Position RowOf(const fs::path& root, const std::string& code) {
@@ -643,9 +636,9 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.Key("F2");
   quillar.WaitForWindow("Kostform zusammenstellen");
   quillar.ClickControl("Kostform zusammenstellen", IDOK);
-  const Listing data = quillar.WaitFor(
-      [](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
-      "the chosen group in the client data form");
+  const Listing data =
+      quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
+                      "the chosen group in the client data form");
   EXPECT_NE(std::string::npos, FieldText(data, IDC_CD_BMI).find("22")) << FieldText(data, IDC_CD_BMI);
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(data, *DataForm(data)));
   x.Screenshot(ShotName("client"));
@@ -659,7 +652,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
     const char* name;
     const char* code;
     double grams;
-  } foods[] = {{"Quinoa", "C100002", 60}, {"Bulgur", "C300004", 80}, {"Birne", "F100002", 150},
+  } foods[] = {{"Quinoa", "C100002", 60},  {"Bulgur", "C300004", 80},  {"Birne", "F100002", 150},
                {"Ananas", "F200003", 120}, {"Avocado", "F200004", 70}, {"Feige", "F200009", 40}};
   const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
   std::vector<std::string> codes;
@@ -675,9 +668,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
     codes.push_back(food.code);
     const std::string position = std::to_string(codes.size()) + " / " + std::to_string(codes.size());
     quillar.WaitFor(
-        [&](const Listing& l) {
-          return CaptionStarting(l, editor) == nullptr && PositionText(l) == position;
-        },
+        [&](const Listing& l) { return CaptionStarting(l, editor) == nullptr && PositionText(l) == position; },
         "the food taken into the protocol");
     EXPECT_TRUE(WaitForOrder(root, codes)) << "taken in its place";
     // A click on the new row's grams cell, the grams typed.
@@ -711,10 +702,12 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(designations, *designations.TopLevel(kDesignations)));
   EXPECT_EQ("Portion", designations.Control(kDesignations, kSingularField)->text);
   quillar.ClickControl(kDesignations, kNewDesignation);
-  for (const auto& [field, text] : {std::pair{kSingularField, "St\xC3\xBC"
-                                                             "ck"},
-                                    {kPluralField, "St\xC3\xBC"
-                                                   "cke"}}) {
+  for (const auto& [field, text] : {std::pair{kSingularField,
+                                              "St\xC3\xBC"
+                                              "ck"},
+                                    {kPluralField,
+                                     "St\xC3\xBC"
+                                     "cke"}}) {
     // The plural field takes the singular when it gets the focus; Ctrl+A then selects it whole. The
     // window manager holds a click for its own focus and lets keys pass meanwhile: keys sent before the
     // click was taken went to the singular (and the plural grew to "StückStücke"), so the keys wait for
@@ -749,7 +742,10 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.WaitUntilGone("Portionsbezeichnung bearbeiten");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Screenshot(ShotName("designation_added"));
-  EXPECT_EQ("St\xC3\xBC" "cke", quillar.Current().Control(kDesignations, kPluralField)->text);
+  EXPECT_EQ(
+      "St\xC3\xBC"
+      "cke",
+      quillar.Current().Control(kDesignations, kPluralField)->text);
   quillar.ClickControl(kDesignations, kNext);
   const Listing sizes = quillar.WaitForWindow(kSizes);
   x.Click(sizes.Control(kSizes, kSizeField)->rect);

@@ -79,27 +79,7 @@ const Window* Form(const Listing& listing) {
 // From the menu's second tab: the records dialog, "Neu" and OK open the form on the new protocol.
 Listing OpenOnANewProtocol(XServer& x, Quillar& quillar) {
   quillar.OpenMenu();
-  const Rect tab = quillar.Current().Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
-  x.Click(tab.left + 3, tab.top + 3);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* button = l.Control("Menü", IDC_MENU_STANDARD_PROTOCOL);
-        return button && l.Shown(*button) && button->enabled;
-      },
-      "the enabled standard protocol button");
-  quillar.ClickControl("Menü", IDC_MENU_STANDARD_PROTOCOL);
-  quillar.WaitForWindow("Standardprotokolle");
-  x.Screenshot(ShotName("records-empty"));
-  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* ok = l.Control("Standardprotokolle", IDC_STDD_OK);
-        return ok && l.Shown(*ok);
-      },
-      "the new protocol listed");
-  x.Screenshot(ShotName("records-new"));
-  quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
-  return quillar.WaitFor([](const Listing& l) { return Form(l) != nullptr; }, "the form");
+  return NewStandardProtocolInItsForm(x, quillar);
 }
 
 TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {

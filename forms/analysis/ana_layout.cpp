@@ -59,7 +59,8 @@ AnaLayout LayOutAnalysisControls(gui::ControlLayer& c, const AnaLayoutInput& in)
   layout.mark_edge = v;
 
   Place(c, IDC_ANA_CLIENT, m + 2, 2, in.width - 5 * m - l - in.vscroll - 214 + k, 16);
-  Place(c, IDC_ANA_TEXT, m + 2, 2 * m + 15, 360, 91);
+  constexpr int kTextWidth = 360;
+  Place(c, IDC_ANA_TEXT, m + 2, 2 * m + 15, kTextWidth, 91);
   layout.list = CRect(m + 1, 3 * m + e + 100, m + 1 + in.width - 2 * m - 2 - in.dialog_frame,
                       3 * m + e + 100 + in.height - 5 * m - 110 - e - Height(c, IDC_ANA_PRINT));
 
@@ -70,8 +71,11 @@ AnaLayout LayOutAnalysisControls(gui::ControlLayer& c, const AnaLayoutInput& in)
   Place(c, IDC_ANA_ANALYSIS_MARK, v - l + k - z - m, 4 * m + 15, 64, 16);
   Place(c, IDC_ANA_MARK_LABEL, v - 3 * m - 212, 4 * m + 15);
   const int label_height = Height(c, IDC_ANA_MARK_LABEL);
-  Place(c, IDC_ANA_OPERATOR, 3 * m + 312, 7 * m + 15 + label_height,
-        std::max(0, Width(c, IDC_ANA_MARK_LABEL) + v - 6 * m - 524), 2 * label_height);
+  // The operator's lines stand right of the diets' text, as in the template, and end with the mark's label.
+  const int operator_left = m + 2 + kTextWidth + m;
+  const int operator_right = v - 3 * m - 212 + Width(c, IDC_ANA_MARK_LABEL);
+  Place(c, IDC_ANA_OPERATOR, operator_left, 7 * m + 15 + label_height, std::max(0, operator_right - operator_left),
+        2 * label_height);
 
   const int t = 6 * m + 15 + h;
   const int icon_width = Width(c, IDC_ANA_ANALYSIS_ALLERGY), icon_height = Height(c, IDC_ANA_ANALYSIS_ALLERGY);

@@ -126,8 +126,10 @@ void ConsumptionForm::SetUpControls() {
   CWnd* hint = hint_target_ ? CWnd::FromHandle(hint_target_) : nullptr;
   SetUpButtons(
       ConsumptionButtons(), [this](int id) { return buttons_[id]; }, hint);
-  buttons_[IDC_CON_STDD_ALL]->SetTextLayout(13, 800);
-  buttons_[IDC_CON_STDD_SINGLE]->SetTextLayout(13, 800);
+  // Three lines fill the face: a cell of 13 pixels comes out 14 in our fonts, so 12, as the other forms'
+  // bold captions.
+  buttons_[IDC_CON_STDD_ALL]->SetTextLayout(12, 800);
+  buttons_[IDC_CON_STDD_SINGLE]->SetTextLayout(12, 800);
   for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{IDC_CON_SHIFT, ""},
                                                                                    {IDC_CON_MIN_MAX, " M"},
                                                                                    {IDC_CON_FORMULAS, " F"},

@@ -68,7 +68,7 @@ ConsumptionLayout LayOutConsumptionControls(gui::ControlLayer& controls, const C
   controls.Move(IDC_CON_SHIFT, left, y, kCheckSize, kCheckSize);
   const int undo_y = y + kCheckSize + 2 * g;
   controls.Move(IDC_CON_UNDO, left, undo_y, kKeep, kKeep);
-  const int redo_y = undo_y + kCheckSize + g;
+  const int redo_y = undo_y + controls.Size(IDC_CON_UNDO).cy + g;
   controls.Move(IDC_CON_REDO, left, redo_y, kKeep, kKeep);
   const int cut_height = controls.Size(IDC_CON_CUT).cy;
   controls.Move(IDC_CON_FORMULAS, left, m.height - 2 * g - cut_height - 20, 36, 20);

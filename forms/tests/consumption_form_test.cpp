@@ -3,8 +3,10 @@
 // states by the edit permission, and what closing stores and reopening restores.
 
 #include "brunok/clipboard.h"
+#include "consumption/con_buttons.h"
 #include "consumption_fixture.h"
 #include "controls/form_button.h"
+#include "gui_controls/control_messages.h"
 #include "shown_texts.h"
 
 namespace {
@@ -220,6 +222,15 @@ TEST_F(ConsumptionFormTest, EveryShownControlIsNamedInGerman) {
               Text(*form, IDC_CON_UNDO));
     Close(form);
   }
+}
+
+// Each drawn button shows its caption whole in its face, the three-line insertion buttons' too.
+TEST_F(ConsumptionFormTest, EveryButtonsCaptionShowsWhole) {
+  ConsumptionForm* form = Open(NewClient('C', "A0", "Muster"));
+  ASSERT_NE(nullptr, form);
+  for (const FormButtonRow& row : ConsumptionButtons())
+    EXPECT_EQ(kCaptionFits, form->GetDlgItem(row.id)->SendMessage(kQueryCaptionFit, 0, 0)) << row.id;
+  Close(form);
 }
 
 // With "with new features" on, the current row's name cell drops down the food's names and "Andere..." for

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -38,7 +39,7 @@ TEST(ConsumptionLayout, PlacesEveryControlAndTheTestButtonsByTheFrameWidth) {
   const int after_removals = remove_min + 3 * (66 + g);
   // The left column: position box height 48, the moves from 48 + 2g = 60, each 20 + g further.
   const int shift_y = 60 + 6 * (20 + g);
-  const int undo_y = shift_y + 18 + 2 * g, redo_y = undo_y + 18 + g;
+  const int undo_y = shift_y + 18 + 2 * g, redo_y = undo_y + 26 + g;
   const int y0 = redo_y + 18 + 2 * g, step = 18 + 2 * g;
   struct Case {
     int frame_width;
@@ -89,6 +90,11 @@ TEST(ConsumptionLayout, PlacesEveryControlAndTheTestButtonsByTheFrameWidth) {
       EXPECT_EQ(point.x, place.left) << c.frame_width << " " << id;
       EXPECT_EQ(point.y, place.top) << c.frame_width << " " << id;
     }
+    // Down the left column each control ends above the next.
+    const int column[] = {IDC_CON_POSITION,  IDC_CON_TOP,    IDC_CON_FAST_UP, IDC_CON_UP,   IDC_CON_DOWN,
+                          IDC_CON_FAST_DOWN, IDC_CON_BOTTOM, IDC_CON_SHIFT,   IDC_CON_UNDO, IDC_CON_REDO};
+    for (std::size_t i = 1; i < std::size(column); ++i)
+      EXPECT_LE(controls.Place(column[i - 1]).bottom, controls.Place(column[i]).top) << column[i];
     EXPECT_EQ(CSize(24, 20), controls.Size(IDC_CON_TOP)) << "the buttons keep their bitmaps' size";
     EXPECT_EQ(CSize(36, 20), controls.Size(IDC_CON_FORMULAS));
     EXPECT_EQ(24 + 3 * g + 2, layout.list_left);
