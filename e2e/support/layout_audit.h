@@ -2,6 +2,7 @@
 // The layout audit's checks of a window on the desktop: on the screen with its caption, its controls inside
 // it, none cut or overlapping another; and the round of a form's buttons, each opening its dialog.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ std::string NameOf(const XServer& x, unsigned long window);
 // manager's frame round it (a tip or a drop list has none).
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
+
+// What `open` does (a click on a button, an entry of a pop-up menu) opens a dialog or box laid out on the
+// screen above the form, the menu above the form still once Escape has closed it again; its screenshot is
+// named by the screen and `what`. Answers the dialog's caption.
+std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
+                                 const std::function<void()>& open, unsigned long menu, const std::string& screen);
 
 // Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
 // the form still; Escape closes it again and changes nothing. Screenshots are named by the screen and
