@@ -156,6 +156,8 @@ int CKDAllergyDlg::OnCreate() {
   grid_.CreateGrid(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{20, 120, 300, 120}, this,
                    kAllergyGridId);
   grid_.SetLayout(kMainAllergenRows, 1, kAllergenRowCount, TRUE);
+  // The grid takes every key, Esc too: it closes its owner.
+  grid_.SetOwner(this);
   ::SetWindowPos(grid_.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return 0;
 }

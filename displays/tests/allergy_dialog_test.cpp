@@ -286,7 +286,15 @@ TEST_F(AllergyExports, InformationWithoutAChosenAllergenExplainsTheChoice) {
 
 TEST_F(AllergyExports, EscInTheGridCancels) {
   CAlFlags flags;
-  driver_.Expect(kAllergyTemplate).Key(kAllergyGridId, VK_ESCAPE);
+  // Esc where a person presses it, in the grid's cell area, which has the focus; a dialog it left open
+  // would end with OK.
+  driver_.Expect(kAllergyTemplate)
+      .Then([](HWND dialog) {
+        const HWND area = GridOf(dialog).Area().m_hWnd;
+        ::SetFocus(area);
+        ::SendMessage(area, WM_KEYDOWN, VK_ESCAPE, 1);
+      })
+      .AnswerIfOpen(IDOK);
   EXPECT_EQ(SavenoShowAlFlags(parent_.m_hWnd, nullptr, &flags), IDCANCEL);
 }
 

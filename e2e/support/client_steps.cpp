@@ -91,7 +91,7 @@ void TypePeriod(const XServer& x, Quillar& quillar, const Listing& shown, const 
 }
 
 void EnterErikasData(const XServer& x, Quillar& quillar, const std::string& birthday, const std::string& days) {
-  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENT_DATA);
+  quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
   const Listing data = quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Klient C") != nullptr; },
                                        "the client data form");
   const Window& form = *CaptionStarting(data, "Klient C");
@@ -122,7 +122,7 @@ void NewClientWithHerDiet(const XServer& x, Quillar& quillar, const std::string&
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods) {
   constexpr int kPositionBox = IDC_CON_POSITION;
   constexpr const char kForm[] = "Verzehrsprotokoll: Klient: ";
-  quillar.ClickControl("Men\xC3\xBC", IDC_MENU_CONSUMPTION);
+  quillar.ClickControl("Menü", IDC_MENU_CONSUMPTION);
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, kForm) != nullptr; }, "the consumption form");
   int count = 0;
   for (const auto& [code, grams] : foods) {
@@ -159,19 +159,7 @@ Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar) {
       },
       "the enabled standard protocol button");
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
-  quillar.WaitForWindow("Standardprotokolle");
-  x.Screenshot(ShotName("records-empty"));
-  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
-  quillar.WaitFor(
-      [](const Listing& l) {
-        const Window* ok = l.Control("Standardprotokolle", IDC_STDD_OK);
-        return ok && l.Shown(*ok);
-      },
-      "the new protocol listed");
-  x.Screenshot(ShotName("records-new"));
-  quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
-  return quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, "Standardprotokoll ") != nullptr; },
-                         "the standard protocol form");
+  return NewProtocolInTheRecordsDialog(x, quillar);
 }
 
 Rect GramsCell(const Listing& listing, int row) {
@@ -202,7 +190,7 @@ std::string StoredDiet(const fs::path& root) {
   return diet;
 }
 
-void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text) {
+void NewHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text) {
   quillar.WaitForWindow(kHeadingEditor);
   x.Click(quillar.Current().Control(kHeadingEditor, IDC_UETR_EDIT_TEXT)->rect);
   x.Type(text);
@@ -214,7 +202,63 @@ void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::strin
       },
       "the new heading in the list");
   x.Screenshot(ShotName("heading_editor"));
+}
+
+void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text) {
+  NewHeadingInTheEditor(x, quillar, text);
   quillar.ClickControl(kHeadingEditor, IDOK);
+}
+
+const Window* StandardProtocolForm(const Listing& listing) {
+  for (const Window& w : listing.Windows())
+    if (w.depth == 0 && w.visible && w.text.rfind("Standardprotokoll ", 0) == 0) return &w;
+  return nullptr;
+}
+
+Listing OpenStandardProtocolOnANewProtocol(const XServer& x, Quillar& quillar) {
+  quillar.OpenMenu();
+  return NewStandardProtocolInItsForm(x, quillar);
+}
+
+Listing NewProtocolInTheRecordsDialog(const XServer& x, Quillar& quillar) {
+  quillar.WaitForWindow("Standardprotokolle");
+  x.Screenshot(ShotName("records-empty"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* ok = l.Control("Standardprotokolle", IDC_STDD_OK);
+        return ok && l.Shown(*ok);
+      },
+      "the new protocol listed");
+  x.Screenshot(ShotName("records-new"));
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_OK);
+  return quillar.WaitFor([](const Listing& l) { return StandardProtocolForm(l) != nullptr; }, "the form");
+}
+
+void InsertIntoTheStandardProtocolByKey(Quillar& quillar, const XServer& x, const std::string& code) {
+  x.Key("F4");
+  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  x.Type("bLs" + code);
+  quillar.WaitFor(
+      [](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && StandardProtocolForm(l); },
+      "the browser closed");
+}
+
+void AnswerNo(const XServer& x) {
+  const unsigned long box = x.WaitForNamed("Frage");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rect place = x.Geometry(box);
+  x.Click(place.right - 50, place.bottom - 24);
+  x.WaitUntilGone("Frage");
+}
+
+void TypeAmount(const XServer& x, const std::string& amount) {
+  x.WaitForNamed("Menge / 100 g");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("ctrl+a");
+  x.Type(amount);
+  x.Key("Return");
+  x.WaitUntilGone("Menge / 100 g");
 }
 
 }  // namespace e2e

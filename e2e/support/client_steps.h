@@ -1,5 +1,6 @@
-// Steps through the client forms that scenarios of several areas share: a new client in its data form,
-// the composition (F2) of her diet, and its modifiers.
+// Steps through the forms that scenarios of several areas share: a new client in its data form, the
+// composition (F2) of her diet, and its modifiers; a new standard protocol, its foods and headings; the
+// question and amount boxes of the BLS extension.
 #pragma once
 
 #include <filesystem>
@@ -49,8 +50,8 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
 // portions and its grams, waiting for each to be the protocol's last position.
 void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::pair<std::string, int>>& foods);
 
-// From the open menu's second tab: the standard records dialog, "Neu" and OK open the standard protocol form
-// ("Standardprotokoll ...") on the new protocol.
+// From the open menu's third tab: the records dialog (which a fresh data root shows first), "Neu" and OK
+// open the standard protocol form ("Standardprotokoll ...") on the new protocol.
 Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar);
 
 // The grams cell ("Menge [ g ]") of a row of the consumption form's list: the columns right of the name keep
@@ -71,8 +72,24 @@ inline constexpr const char* kHeadingEditor =
     "\xC3\x9C"
     "berschriften erstellen und bearbeiten";
 
+// In the open heading editor: a new heading of the text, stored and listed there, the editor still open.
+void NewHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text);
 // In the open heading editor: a new heading of the text, then OK.
 void MakeHeadingInTheEditor(const XServer& x, Quillar& quillar, const std::string& text);
+
+// The standard protocol form, whose caption names its protocol.
+const Window* StandardProtocolForm(const Listing& listing);
+// The same from the logo screen: the menu opened first.
+Listing OpenStandardProtocolOnANewProtocol(const XServer& x, Quillar& quillar);
+// In the records dialog of the form's opening: "Neu" and OK open the form on the new protocol.
+Listing NewProtocolInTheRecordsDialog(const XServer& x, Quillar& quillar);
+// Inserts the food through the key browser (F4) of the standard protocol form.
+void InsertIntoTheStandardProtocolByKey(Quillar& quillar, const XServer& x, const std::string& code);
+
+// A question box ("Frage") answered with its right button, "Nein".
+void AnswerNo(const XServer& x);
+// The amount box: its text replaced by the typed amount and confirmed.
+void TypeAmount(const XServer& x, const std::string& amount);
 
 // The visible top-level window whose caption starts so.
 const Window* CaptionStarting(const Listing& listing, const std::string& start);

@@ -111,6 +111,28 @@ void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& 
   }
 }
 
+std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
+                                 const std::function<void()>& open, unsigned long menu, const std::string& screen) {
+  SCOPED_TRACE(form + ", " + what);
+  const unsigned long form_window = x.WaitForNamed(form);
+  const std::set<unsigned long> before = ViewableWindows(x);
+  open();
+  const unsigned long opened = WaitForNewDialog(x, before, what);
+  std::this_thread::sleep_for(Patience(300));
+  const std::string caption = NameOf(x, opened);
+  x.Screenshot(ShotName(screen + "-" + what));
+  EXPECT_TRUE(x.Above(opened, form_window)) << caption;
+  ExpectLaidOut(x, quillar.Current(), opened, caption);
+  x.Key("Escape");
+  WaitUntilClosed(x, opened, "\"" + caption + "\"");
+  // The menu regains its place as soon as the form is active again.
+  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+  while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+  return caption;
+}
+
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
   std::vector<DialogOpener> openers;
@@ -125,24 +147,8 @@ void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const st
   const unsigned long form_window = x.WaitForNamed(form);
   std::this_thread::sleep_for(Patience(300));  // the window manager's placing
   ExpectLaidOut(x, quillar.Current(), form_window, form);
-  for (const DialogOpener& opener : openers) {
-    SCOPED_TRACE(form + ", " + opener.name);
-    const std::set<unsigned long> before = ViewableWindows(x);
-    opener.open();
-    const unsigned long opened = WaitForNewDialog(x, before, opener.name);
-    std::this_thread::sleep_for(Patience(300));
-    const std::string caption = NameOf(x, opened);
-    x.Screenshot(ShotName(screen + "-" + opener.name));
-    EXPECT_TRUE(x.Above(opened, form_window)) << caption;
-    ExpectLaidOut(x, quillar.Current(), opened, caption);
-    x.Key("Escape");
-    WaitUntilClosed(x, opened, "\"" + caption + "\"");
-    // The menu regains its place as soon as the form is active again.
-    const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
-    while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
-  }
+  for (const DialogOpener& opener : openers)
+    OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen);
 }
 
 void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,

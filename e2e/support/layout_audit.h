@@ -26,6 +26,12 @@ std::string NameOf(const XServer& x, unsigned long window);
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
 
+// What `open` does (a click on a button, an entry of a pop-up menu) opens a dialog or box laid out on the
+// screen above the form, the menu above the form still once Escape has closed it again; its screenshot is
+// named by the screen and `what`. Answers the dialog's caption.
+std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
+                                 const std::function<void()>& open, unsigned long menu, const std::string& screen);
+
 // What opens one dialog of a form where no button of its own does (a menu entry, a list's entry): the
 // steps, and the name its screenshot takes.
 struct DialogOpener {

@@ -96,25 +96,6 @@ std::string Text(const Listing& listing, int id) {
   return control ? control->text : "(none)";
 }
 
-// A question box answered with its right button, "Nein".
-void AnswerNo(const XServer& x) {
-  const unsigned long box = x.WaitForNamed("Frage");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Rect place = x.Geometry(box);
-  x.Click(place.right - 50, place.bottom - 24);
-  x.WaitUntilGone("Frage");
-}
-
-// The amount box: its text replaced by the typed amount and confirmed.
-void TypeAmount(const XServer& x, const std::string& amount) {
-  x.WaitForNamed("Menge / 100 g");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  x.Key("ctrl+a");
-  x.Type(amount);
-  x.Key("Return");
-  x.WaitUntilGone("Menge / 100 g");
-}
-
 TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");

@@ -70,49 +70,28 @@ bool WaitForPositions(const fs::path& root, const std::vector<std::string>& rows
   return false;
 }
 
-const Window* Form(const Listing& listing) {
-  for (const Window& w : listing.Windows())
-    if (w.depth == 0 && w.visible && w.text.rfind("Standardprotokoll ", 0) == 0) return &w;
-  return nullptr;
-}
-
-// From the menu's second tab: the records dialog, "Neu" and OK open the form on the new protocol.
-Listing OpenOnANewProtocol(XServer& x, Quillar& quillar) {
-  quillar.OpenMenu();
-  return NewStandardProtocolInItsForm(x, quillar);
-}
-
 TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  const Listing open = OpenOnANewProtocol(x, quillar);
+  const Listing open = OpenStandardProtocolOnANewProtocol(x, quillar);
   x.Screenshot(ShotName("form"));
-  EXPECT_NE(std::string::npos, Form(open)->text.find("AAAAAAAA")) << Form(open)->text;
-  EXPECT_TRUE(x.Above(Form(open)->x_window, open.TopLevel("Quillar")->x_window));
+  EXPECT_NE(std::string::npos, StandardProtocolForm(open)->text.find("AAAAAAAA")) << StandardProtocolForm(open)->text;
+  EXPECT_TRUE(x.Above(StandardProtocolForm(open)->x_window, open.TopLevel("Quillar")->x_window));
   const std::vector<std::string> protocols = Protocols(root);
   ASSERT_EQ(1u, protocols.size());
   EXPECT_NE(std::string::npos, protocols[0].find("AAAAAAAA")) << protocols[0];
-}
-
-// Inserts the food through the key browser (F4) and waits for the positions.
-void InsertByKey(Quillar& quillar, const XServer& x, const std::string& code) {
-  x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
-  x.Type("bLs" + code);
-  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && Form(l); },
-                  "the browser closed");
 }
 
 TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTable) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  const Listing open = OpenOnANewProtocol(x, quillar);
-  const std::string form = Form(open)->text;
-  InsertByKey(quillar, x, "C100001");
+  const Listing open = OpenStandardProtocolOnANewProtocol(x, quillar);
+  const std::string form = StandardProtocolForm(open)->text;
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100001");
   ASSERT_TRUE(WaitForPositions(root, {"C100001||"})) << ::testing::PrintToString(Positions(root));
-  InsertByKey(quillar, x, "C100002");
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100002");
   ASSERT_TRUE(WaitForPositions(root, {"C100001||", "C100002||"})) << ::testing::PrintToString(Positions(root));
   // After the records dialog the form's rows take the clicks: the first row clicked becomes current.
   const Rect list = quillar.Current().Control(form, IDC_SP_LIST)->rect;
@@ -180,8 +159,8 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   XServer x(Manager::kOpenbox);
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
-  const Listing open = OpenOnANewProtocol(x, quillar);
-  const std::string form = Form(open)->text;
+  const Listing open = OpenStandardProtocolOnANewProtocol(x, quillar);
+  const std::string form = StandardProtocolForm(open)->text;
   x.Key("F5");
   const std::string filter = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
   const Listing shown =
@@ -196,12 +175,12 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(1u, rows.size());
   EXPECT_EQ("C100004||", rows[0]) << "Amarant, schwarz";
-  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && Form(l); },
+  quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && StandardProtocolForm(l); },
                   "the filter closed");
 
   // Over this protocol the filter marks its hits in yellow and inserts nothing.
-  InsertByKey(quillar, x, "C100001");
-  InsertByKey(quillar, x, "C100005");
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100001");
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100005");
   const std::vector<std::string> three = {"C100004||", "C100001||", "C100005||"};
   ASSERT_TRUE(WaitForPositions(root, three)) << ::testing::PrintToString(Positions(root));
   x.Key("F5");
@@ -217,7 +196,7 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   quillar.ClickControl(result, IDC_RESULT_TAKE);
   quillar.WaitFor(
       [&](const Listing& l) {
-        const Window* status = Form(l) ? l.Control(form, IDC_SP_STATUS) : nullptr;
+        const Window* status = StandardProtocolForm(l) ? l.Control(form, IDC_SP_STATUS) : nullptr;
         return CaptionStarting(l, filter) == nullptr && status && status->text == "1 / 3";
       },
       "the first marked row current");
@@ -240,7 +219,7 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   x.Key("Up");
   x.Key("Return");
   MakeHeadingInTheEditor(x, quillar, "Mittagessen");
-  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && Form(l); },
+  quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && StandardProtocolForm(l); },
                   "the editor closed");
   for (int i = 0; i < 50 && (rows = Positions(root)).size() < 4; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -265,6 +265,7 @@ void CUeTrListStyle::BuildHeadingMenu(int editable) {
 
 void CUeTrListStyle::EnableHeadingInserts(int editable) {
   if (!menu_built_) return;
+  inserts_editable_ = editable;
   const UINT state = editable ? MF_ENABLED : MF_DISABLED | MF_GRAYED;
   menu_.EnableMenuItem(kHeadingMenuInsert, MF_BYCOMMAND | state);
   menu_.EnableMenuItem(kHeadingMenuEdit, MF_BYCOMMAND | state);
@@ -272,7 +273,10 @@ void CUeTrListStyle::EnableHeadingInserts(int editable) {
 
 int CUeTrListStyle::TrackHeadingMenu(const CFK& owner, const RECT& rect, POINT point, int show, CWnd* window) {
   if (!show || !menu_built_) return 0;
-  if (!BrunokUeTrHasSome(&owner)) menu_.EnableMenuItem(kHeadingMenuInsert, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+  // Asked at each showing: a heading stored since the last one (in the editor, which may end with Cancel) is
+  // offered at once, not only once the protocol is read anew.
+  const bool offered = inserts_editable_ && BrunokUeTrHasSome(&owner);
+  menu_.EnableMenuItem(kHeadingMenuInsert, MF_BYCOMMAND | (offered ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
   menu_.TrackPopupMenu(TPM_RIGHTBUTTON, rect.left + point.x, rect.top + point.y, window);
   return 1;
 }

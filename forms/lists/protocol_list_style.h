@@ -93,6 +93,7 @@ class CUeTrListStyle {
   LOGFONT configured_grid_{};
   CMenu menu_;
   int menu_built_ = 0;
+  int inserts_editable_ = 0;
   int item_row_height_ = 15;
   int default_item_row_height_ = 15;
   int heading_row_height_ = 30;

@@ -21,6 +21,7 @@
 #include "consumption_editing_fixture.h"
 #include "framework/host_path.h"
 #include "gui/printing.h"
+#include "gui_display/menu.h"
 #include "kulbra/kulbra.h"
 #include "lintra/lintra.h"
 #include "lists/protocol_list_style.h"
@@ -473,6 +474,26 @@ TEST_F(StandardProtocolCommandsTest, AHeadingRowPrintsItsTextOnlyAndKeepsItsCell
   EXPECT_EQ(std::string::npos, text.find("U000007")) << text;
   EXPECT_EQ(std::string::npos, text.find("0007")) << "the heading's key columns print empty\n" << text;
   EXPECT_NE(std::string::npos, text.find("0001")) << "a food's key columns print\n" << text;
+}
+
+// The heading menu offers the choice of headings whenever the protocol lacks a stored one: greyed while
+// none is stored, offered as soon as one is (the editor stores it even when it ends with Cancel).
+TEST_F(StandardProtocolCommandsTest, TheHeadingMenuOffersTheChoiceAsSoonAsAHeadingIsStored) {
+  std::vector<UINT> offered;
+  gui::ScopedPopupMenuChooser chooser([&](const gui::PopupMenuRequest& request) {
+    offered.clear();
+    for (const gui::PopupMenuItem& item : request.items) offered.push_back(item.id);
+    return 0u;
+  });
+  CPoint point(1, 1);
+  UINT flags = 0;
+  ASSERT_EQ(1, form_->OnCtrlRButtonUp(IDC_SP_INSERT_BY_KEY, &flags, &point));
+  EXPECT_EQ(std::vector<UINT>{kHeadingMenuEdit}, offered);
+  CFK lunch;
+  lunch.SetParts('U', "A0", "U000007", nullptr);
+  ASSERT_EQ(1, BrunokUeTrUpdate(&lunch, "Mittagessen"));
+  ASSERT_EQ(1, form_->OnCtrlRButtonUp(IDC_SP_INSERT_BY_KEY, &flags, &point));
+  EXPECT_EQ((std::vector<UINT>{kHeadingMenuInsert, kHeadingMenuEdit}), offered);
 }
 
 TEST_F(StandardProtocolCommandsTest, DeletingSixRowsListsFiveAndDots) {

@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_placement.h"
 #include "framework/ansi_literal.h"
+#include "gui/dc.h"
 #include "gui_controls/control_messages.h"
 #include "win/interaction.h"
 
@@ -59,11 +60,44 @@ void CInputBoxDlg::CopyToBuffer(const CString& text) {
 
 void CInputBoxDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kEdit, text_); }
 
+// The template's prompt holds one line: a longer prompt (the amount box names the nutrient and, two lines
+// below, its base unit) takes the height its lines need, and what lies below it moves down with the box's
+// bottom.
+void CInputBoxDlg::FitPromptHeight() {
+  const HWND prompt = ::GetDlgItem(m_hWnd, kPrompt);
+  if (!prompt) return;
+  CRect place;
+  ::GetWindowRect(prompt, &place);
+  ScreenToClient(&place);
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return;
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessage(prompt, WM_GETFONT, 0, 0));
+  CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+  RECT need{0, 0, place.Width(), 0};
+  dc.DrawText(prompt_, &need, DT_CALCRECT | DT_WORDBREAK);
+  if (old) dc.SelectObject(old);
+  const int extra = static_cast<int>(need.bottom - need.top) - place.Height();
+  if (extra <= 0) return;
+  ::SetWindowPos(prompt, 0, 0, 0, place.Width(), place.Height() + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const int id : {kEdit, kSecondLabel, kConvert, kOnlySet, IDOK, IDCANCEL}) {
+    const HWND control = ::GetDlgItem(m_hWnd, id);
+    if (!control) continue;
+    CRect below;
+    ::GetWindowRect(control, &below);
+    ScreenToClient(&below);
+    ::SetWindowPos(control, 0, below.left, below.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  CRect box;
+  GetWindowRect(&box);
+  ::SetWindowPos(m_hWnd, 0, 0, 0, box.Width(), box.Height() + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL CInputBoxDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  morvax::CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
   SetWindowText(title_);
   SetDlgItemText(kPrompt, prompt_);
+  FitPromptHeight();
+  morvax::CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
   if (options_.persons) {
     if (options_.convert_caption) SetDlgItemText(kConvert, options_.convert_caption);
     if (options_.only_set_caption) SetDlgItemText(kOnlySet, options_.only_set_caption);

@@ -30,6 +30,7 @@ class CInputBoxDlg : public CDialog {
 
  private:
   void CopyToBuffer(const CString& text);
+  void FitPromptHeight();
   void FilterEdit();
 
   CString title_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/ansi_literal.h"
+#include "gui/dc.h"
 #include "gui_controls/control_messages.h"
 #include "gui_display/clipboard.h"
 #include "morvax/morvax.h"
@@ -125,6 +126,57 @@ TEST_F(InputBox, TheMainWindowsAreDisabledWhileItRuns) {
   EXPECT_TRUE(::IsWindowEnabled(main));
   KTSetMenuHwnd(0);
   ::DestroyWindow(main);
+}
+
+// A prompt of several lines shows whole: it takes their height, and the field, the buttons and the box's
+// bottom move down by what it grew; a prompt of one line leaves the box as its template makes it.
+TEST_F(InputBox, APromptOfSeveralLinesShowsWholeAboveTheFieldAndTheButtons) {
+  struct Place {
+    RECT prompt{}, edit{}, ok{}, client{};
+    int line = 0;
+  };
+  const auto place_of = [](HWND dialog) {
+    Place p;
+    const auto in_client = [&](int id, RECT& r) {
+      ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+      POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+      for (POINT& corner : corners) ::ScreenToClient(dialog, &corner);
+      r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    };
+    in_client(1092, p.prompt);
+    in_client(kEdit, p.edit);
+    in_client(IDOK, p.ok);
+    ::GetClientRect(dialog, &p.client);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(
+        CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(::GetDlgItem(dialog, 1092), WM_GETFONT, 0, 0))));
+    RECT line{0, 0, 200, 0};
+    dc.DrawText("X", 1, &line, DT_CALCRECT | DT_SINGLELINE);
+    p.line = line.bottom - line.top;
+    return p;
+  };
+  for (const bool persons : {false, true}) {
+    SCOPED_TRACE(persons);
+    Place one, three;
+    for (Place* p : {&one, &three})
+      driver_.Expect(persons ? kInputBoxPersons : kInputBox).Then([&, p](HWND dialog) { *p = place_of(dialog); });
+    char buffer[16] = "";
+    LONG persons_flag = 0;
+    for (const char* prompt : {"Fett", "Fett\n\nBasiseinheit: g"})
+      if (persons)
+        K0InputBoxOption("Menge", prompt, 0, buffer, sizeof buffer, "", nullptr, 0, 0, 0, 0, &persons_flag, nullptr,
+                         nullptr, nullptr);
+      else
+        K0InputBox("Menge", prompt, 0, buffer, sizeof buffer, "", nullptr, 0, 0, 0, 0);
+    EXPECT_LT(one.prompt.bottom - one.prompt.top, 2 * one.line);
+    EXPECT_GE(three.prompt.bottom - three.prompt.top, 3 * three.line);
+    EXPECT_GE(three.edit.top, three.prompt.bottom);
+    const int grown = three.prompt.bottom - one.prompt.bottom;
+    EXPECT_EQ(three.edit.top - one.edit.top, grown);
+    EXPECT_EQ(three.ok.top - one.ok.top, grown);
+    EXPECT_EQ(three.client.bottom - one.client.bottom, grown);
+  }
 }
 
 using PrinterChoice = MorvaxTest;
