@@ -40,6 +40,7 @@
 #include "undo/client_data_steps.h"
 #include "win/profile.h"
 #include "window/message_loop.h"
+#include "window/window_model.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -501,6 +502,35 @@ TEST_F(ClientDataFormTest, TheLayoutCentresTheColumnsAndShiftsThemForTheEvaluati
     };
     EXPECT_EQ(c.birthday_radio_x, x_of(1093));
     EXPECT_EQ(c.session_date_x, x_of(1386));
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+// On a laptop's screen, 1366 pixels wide, every control shown lies inside the form, with the LP operator and
+// without: the evaluation column's group boxes are as wide as the column, not as the right one.
+TEST_F(ClientDataFormTest, OnALaptopsScreenEveryShownControlLiesInsideTheForm) {
+  for (const LONG allow_lp : {0, 1}) {
+    SCOPED_TRACE(allow_lp);
+    SetOptions(allow_lp, 1);
+    ClientDataForm& form = Open(NewClient('C', "A0"));
+    CRect window, client;
+    form.GetWindowRect(&window);
+    form.GetClientRect(&client);
+    form.Layout().LayoutForm(window.left, window.top, 1364 + window.Width() - client.Width(), 660);
+    Pump();
+    form.GetClientRect(&client);
+    ASSERT_EQ(1364, client.Width());
+    for (const HWND child : window::ChildrenOf(form.m_hWnd)) {
+      if (!::IsWindowVisible(child)) continue;
+      CRect rect;
+      ::GetWindowRect(child, &rect);
+      CPoint corners[] = {rect.TopLeft(), rect.BottomRight()};
+      for (CPoint& corner : corners) ::ScreenToClient(form.m_hWnd, &corner);
+      EXPECT_TRUE(client.PtInRect(corners[0]) && corners[1].x <= client.right && corners[1].y <= client.bottom)
+          << ::GetDlgCtrlID(child) << " at " << corners[0].x << "," << corners[0].y << "," << corners[1].x << ","
+          << corners[1].y;
+    }
     CloseAllForms(false);
     Pump();
   }
