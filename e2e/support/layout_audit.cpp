@@ -118,6 +118,9 @@ void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::stri
   ExpectLaidOut(x, quillar.Current(), form_window, form);
   for (const int id : buttons) {
     SCOPED_TRACE(form + ", button " + std::to_string(id));
+    // After a dialog the form gives the windows back a moment later (its focus timer): a click before that
+    // goes to a disabled form.
+    quillar.WaitFor([&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; }, form + " enabled");
     const std::set<unsigned long> before = ViewableWindows(x);
     quillar.ClickControl(form, id);
     const unsigned long opened = WaitForNewDialog(x, before, "button " + std::to_string(id));
