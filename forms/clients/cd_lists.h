@@ -178,6 +178,8 @@ class CDMeasuredValues {
   // Both lists as hidden children of the form in the rectangle, 6001 first; the headings as the form shows
   // them.
   int Create(const RECT& rect);
+  // Buttons 1406 and 1407 as wide as the wider of the captions each shows, the list open or closed.
+  void FitButtonsToCaptions();
 
   void OnMeasuredValuesButton();
   void OnChooseButton();

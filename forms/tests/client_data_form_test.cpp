@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/input.h"
 #include "gui_frame/frame.h"
+#include "gui_frame/window_listing.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "lintra/lintra.h"
@@ -1045,6 +1047,28 @@ TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace
   EXPECT_EQ(0, form.IsMeasuredValueMode());
   EXPECT_FALSE(Visible(form, 6001));
   EXPECT_TRUE(Visible(form, 1150));
+}
+
+// The measured-value buttons show both their captions whole, the list closed (">>") and open ("<<"), as the
+// window listing measures them in their font.
+TEST_F(ClientDataJoinTest, TheMeasuredValueButtonsShowTheirCaptionsWhole) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  Click(form.m_hWnd, 1300);
+  const auto cut = [](int id) {
+    std::istringstream lines(gui::ListWindows(true));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\t" + std::to_string(id) + "\t") != std::string::npos)
+        return line.find("\tcut") != std::string::npos;
+    return true;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const int id : {1406, 1407}) {
+      EXPECT_TRUE(Visible(form, id)) << id;
+      EXPECT_FALSE(cut(id)) << id << " \"" << Text(form, id).c_str() << "\"";
+    }
+    Click(form.m_hWnd, 1406);
+    Click(form.m_hWnd, 1407);
+  }
 }
 
 TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumber) {
