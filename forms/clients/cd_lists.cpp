@@ -609,7 +609,7 @@ void CDMeasuredValues::OnMeasuredValuesButton() {
 void CDMeasuredValues::RefreshMeasuredValueArea() {
   if (mode_) {
     if (BrunokGetNumIndiKatAndUnitsForClientSelect(&owner_->SessionKey(), 0) == 0) selection_shown_ = 1;
-    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOn));
+    owner_->SetButtonCaption(kMeasuredValuesButtonId, T(kTextModeOn));
     // A list opened by itself says so on its button.
     owner_->Controls().SetText(kChooseValuesButtonId, selection_shown_ ? kTextChooseOpen : kTextChooseClosed);
     owner_->ShowDetailControls(0);
@@ -626,7 +626,7 @@ void CDMeasuredValues::RefreshMeasuredValueArea() {
     unassigned_.ShowWindow(SW_HIDE);
     owner_->Controls().Show(kChooseValuesButtonId, false);
     owner_->Controls().Show(kEditValuesButtonId, false);
-    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOff));
+    owner_->SetButtonCaption(kMeasuredValuesButtonId, T(kTextModeOff));
     owner_->ShowDetailControls(1);
     owner_->PlaceMeasuredValueArea();
     owner_->DrawModeFrames();

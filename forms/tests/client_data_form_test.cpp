@@ -1049,11 +1049,19 @@ TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace
   EXPECT_TRUE(Visible(form, 1150));
 }
 
-// The measured-value buttons show both their captions whole, the list closed (">>") and open ("<<"), as the
-// window listing measures them in their font.
+// The measured-value buttons show their captions whole, the list closed (">>") and open ("<<"), as the
+// window listing measures them in their font, and the mode's button says where it leads.
 TEST_F(ClientDataJoinTest, TheMeasuredValueButtonsShowTheirCaptionsWhole) {
   ClientDataForm& form = Open(NewClient('C', "A0"));
   Click(form.m_hWnd, 1300);
+  // "Messwerte >>" draws its own caption: its face, not only its window text, leads back in the mode.
+  const auto face = [&] {
+    std::string text;
+    if (const auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, 1300))))
+      for (const char* line : button->CaptionLines()) text += line;
+    return text;
+  };
+  EXPECT_EQ("<< Messwerte", face());
   const auto cut = [](int id) {
     std::istringstream lines(gui::ListWindows(true));
     for (std::string line; std::getline(lines, line);)
@@ -1069,6 +1077,8 @@ TEST_F(ClientDataJoinTest, TheMeasuredValueButtonsShowTheirCaptionsWhole) {
     Click(form.m_hWnd, 1406);
     Click(form.m_hWnd, 1407);
   }
+  Click(form.m_hWnd, 1300);
+  EXPECT_EQ("Messwerte >>", face());
 }
 
 TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumber) {
