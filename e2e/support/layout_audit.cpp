@@ -137,7 +137,13 @@ void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::stri
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
   std::vector<DialogOpener> openers;
   for (const int id : buttons)
-    openers.push_back({std::to_string(id), [&quillar, form, id] { quillar.ClickControl(form, id); }});
+    openers.push_back({std::to_string(id), [&quillar, form, id] {
+                         // After a dialog the form gives the windows back a moment later (its focus timer): a
+                         // click before that goes to a disabled form.
+                         quillar.WaitFor([&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; },
+                                         form + " enabled");
+                         quillar.ClickControl(form, id);
+                       }});
   OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
 }
 

@@ -181,7 +181,11 @@ void CCCDlg::Renumber(CCCList* list, bool sessions) {
   const CString category = CurrentText(categories_.get(), 0);
   const CString client = CurrentText(clients_.get(), 0);
   const CFK old_key = sessions ? MakeKey(t, category, client, current) : MakeKey(t, category, current, kBlankSession);
-  const char* prompt = !sessions ? T(19701000) : catering_mode_ ? "Neue Plannummer:" : "Neue Sitzungsnummer:";
+  // The plan form lists groups and their plans: its boxes name those, not clients and sessions.
+  const char* prompt = sessions ? (catering_mode_ ? "Neue Plannummer:" : "Neue Sitzungsnummer:")
+                                : (catering_mode_ ? "Neue Gruppennummer:" : T(19701000));
+  const char* number_name = sessions ? (catering_mode_ ? "Plannummer " : "Sitzungsnummer ")
+                                     : (catering_mode_ ? "Gruppennummer " : T(19501001));
   EnableAllWindows(0);
   for (;;) {
     char answer[16] = {};
@@ -192,8 +196,7 @@ void CCCDlg::Renumber(CCCList* list, bool sessions) {
     const CString text = answer;
     if (text.IsEmpty() || text == current) break;
     if (std::find(taken.begin(), taken.end(), text) != taken.end()) {
-      KAMsgStop(T(19100000), sessions ? CString("Sitzungsnummer ") + text + " schon vorhanden!"
-                                      : CString(T(19501001)) + text + T(19501002));
+      KAMsgStop(T(19100000), CString(number_name) + text + T(19501002));
       continue;
     }
     const CFK new_key = sessions ? MakeKey(t, category, client, text) : MakeKey(t, category, text, kBlankSession);

@@ -108,6 +108,7 @@ class ClientDataForm : public CDataFormDlg,
   // What the field handlers ask of the form.
   CCDDlg& Form() override { return *this; }
   void RepaintControl(int id) override;
+  void SetButtonCaption(int id, const char* caption) override;
   void SetSexIcon(LONG sex) override;
   void SetComboText(int id, const char* text) override;
   void SetPickerFocusColour(int id, bool focus) override;

@@ -2,6 +2,7 @@
 // measured-value lists ask of it, answered from its controls by id.
 
 #include "brunok/clients.h"
+#include "clients/cd_buttons.h"
 #include "clients/cd_form.h"
 #include "clients/cd_form_parts.h"
 #include "common/grid/cell_grid.h"
@@ -182,6 +183,16 @@ LONG ClientDataForm::LayOut(int left, int top, int width, int height) {
 }
 
 // ---- The field handlers' host ----
+
+void ClientDataForm::SetButtonCaption(int id, const char* caption) {
+  const auto button = buttons_.find(id);
+  if (button == buttons_.end() || !button->second) return;
+  short inset = 0;
+  for (const FormButtonRow& row : ClientDataButtons())
+    if (row.id == id) inset = row.caption_left;
+  button->second->SetCaption(caption, inset, 0);
+  button->second->Invalidate();
+}
 
 void ClientDataForm::RepaintControl(int id) {
   if (CWnd* item = Window(id)) item->Invalidate();

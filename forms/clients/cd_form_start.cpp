@@ -33,6 +33,7 @@ BOOL ClientDataForm::OnInitDialog() {
   group_mode_ = KTGetGV() ? 1 : 0;
   // The measured-value lists, empty until their rows come.
   values_->Create(CRect(200, 0, 600, 600));
+  values_->FitButtonsToCaptions();
   LayOutFromTemplate();
   ShowStartMode();
   SetUpEvaluation();

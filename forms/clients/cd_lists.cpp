@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "brunok/measured_values.h"
 #include "common/numbers/quantity.h"
@@ -568,6 +569,25 @@ int CDMeasuredValues::Create(const RECT& rect) {
   return 1;
 }
 
+void CDMeasuredValues::FitButtonsToCaptions() {
+  CWnd* form = owner_->FormWindow();
+  if (!form) return;
+  // The push button's border and a little air on either side of its caption.
+  constexpr int kCaptionPadding = 16;
+  CClientDC dc(form);
+  for (const auto& [id, open, closed] : {std::tuple{kChooseValuesButtonId, kTextChooseOpen, kTextChooseClosed},
+                                         std::tuple{kEditValuesButtonId, kTextEditOpen, kTextEditClosed}}) {
+    const HWND button = ::GetDlgItem(form->m_hWnd, id);
+    if (!button) continue;
+    const HFONT font = reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0));
+    CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
+    const int width = static_cast<int>(std::max(dc.GetTextExtent(open).cx, dc.GetTextExtent(closed).cx));
+    if (old) dc.SelectObject(old);
+    const CRect place = owner_->Controls().Place(id);
+    owner_->Controls().Move(id, place.left, place.top, width + kCaptionPadding, gui::ControlLayer::kKeepSize);
+  }
+}
+
 void CDMeasuredValues::OnMeasuredValuesButton() {
   mode_ = !mode_;
   RefreshMeasuredValueArea();
@@ -589,7 +609,7 @@ void CDMeasuredValues::OnMeasuredValuesButton() {
 void CDMeasuredValues::RefreshMeasuredValueArea() {
   if (mode_) {
     if (BrunokGetNumIndiKatAndUnitsForClientSelect(&owner_->SessionKey(), 0) == 0) selection_shown_ = 1;
-    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOn));
+    owner_->SetButtonCaption(kMeasuredValuesButtonId, T(kTextModeOn));
     // A list opened by itself says so on its button.
     owner_->Controls().SetText(kChooseValuesButtonId, selection_shown_ ? kTextChooseOpen : kTextChooseClosed);
     owner_->ShowDetailControls(0);
@@ -606,7 +626,7 @@ void CDMeasuredValues::RefreshMeasuredValueArea() {
     unassigned_.ShowWindow(SW_HIDE);
     owner_->Controls().Show(kChooseValuesButtonId, false);
     owner_->Controls().Show(kEditValuesButtonId, false);
-    owner_->Controls().SetText(kMeasuredValuesButtonId, T(kTextModeOff));
+    owner_->SetButtonCaption(kMeasuredValuesButtonId, T(kTextModeOff));
     owner_->ShowDetailControls(1);
     owner_->PlaceMeasuredValueArea();
     owner_->DrawModeFrames();

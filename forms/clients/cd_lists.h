@@ -46,6 +46,8 @@ class MeasuredValueOwner {
   virtual void InstallEditKeys(CWnd* editor) = 0;
   // Repaints a control that lost the form's focus marking.
   virtual void RepaintControl(int id) = 0;
+  // The caption on the face of an owner-drawn button, which draws its own and not its window text.
+  virtual void SetButtonCaption(int id, const char* caption) = 0;
   virtual void ShowDetailControls(int show) = 0;
   // The frames of the detail groups for the current mode.
   virtual void DrawModeFrames() = 0;
@@ -178,6 +180,8 @@ class CDMeasuredValues {
   // Both lists as hidden children of the form in the rectangle, 6001 first; the headings as the form shows
   // them.
   int Create(const RECT& rect);
+  // Buttons 1406 and 1407 as wide as the wider of the captions each shows, the list open or closed.
+  void FitButtonsToCaptions();
 
   void OnMeasuredValuesButton();
   void OnChooseButton();

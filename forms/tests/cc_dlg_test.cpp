@@ -301,6 +301,42 @@ TEST_F(ClientManagementTest, F2RefusesATakenNumberAndRenumbersWithAFreeOne) {
   EXPECT_EQ(Column(form.Clients(), 0), (Texts{"00000001", "00000003", "00000009"}));
 }
 
+// The number boxes and their refusal name what the form lists: clients and sessions, or the plan form's
+// groups and plans.
+TEST_F(ClientManagementTest, TheNumberBoxesNameClientsOrGroupsAndSessionsOrPlans) {
+  Tables::AddSession(kGroup, "0002", "", "Festtag");
+  AddGroup(Key('F', "01", "00000002"), "Abendtisch");
+  struct Case {
+    int menu_button, list, key;
+    const char *prompt, *taken, *refusal;
+  };
+  for (const Case& c :
+       {Case{1234, kClientListId, VK_F2, "Neue Klientennummer: ", "00000003",
+             "Klientennummer 00000003 schon vorhanden!"},
+        Case{1234, kSessionListId, VK_F6, "Neue Sitzungsnummer:", "0003", "Sitzungsnummer 0003 schon vorhanden!"},
+        Case{1248, kClientListId, VK_F2, "Neue Gruppennummer:", "00000002", "Gruppennummer 00000002 schon vorhanden!"},
+        Case{1248, kSessionListId, VK_F6, "Neue Plannummer:", "0002", "Plannummer 0002 schon vorhanden!"}}) {
+    SCOPED_TRACE(c.prompt);
+    CCCDlg& form = ClickMenu(c.menu_button);
+    form.SetListFocus(c.list, -1);
+    (c.list == kClientListId ? form.Clients() : form.Sessions())->MoveToCell(0, 0);
+    Pump();
+    std::string prompt;
+    driver_.Expect(kInputBox)
+        .Then([&](HWND dialog) {
+          char text[64] = {};
+          ::SendMessage(::GetDlgItem(dialog, 1092), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+          prompt = text;
+        })
+        .Type(kInputEdit, c.taken)
+        .Click(IDOK);
+    driver_.AnswerBox(c.refusal, IDOK);
+    driver_.Expect(kInputBox).Click(IDCANCEL);
+    Press(form, c.key);
+    EXPECT_EQ(c.prompt, prompt);
+  }
+}
+
 TEST_F(ClientManagementTest, CtrlF6DeletesTheSelectedClientsAfterTheQuestion) {
   CCCDlg& form = ClickMenu(1234);
   form.SetListFocus(kClientListId, -1);

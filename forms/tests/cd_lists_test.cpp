@@ -58,6 +58,7 @@ class TestDataForm : public CWnd, public MeasuredValueOwner {
   }
   void InstallEditKeys(CWnd*) override { ++editors; }
   void RepaintControl(int id) override { repainted.push_back(id); }
+  void SetButtonCaption(int id, const char* caption) override { controls_.SetText(id, caption); }
   void ShowDetailControls(int show) override { details_shown = show; }
   void DrawModeFrames() override {}
   void PlaceMeasuredValueArea() override {

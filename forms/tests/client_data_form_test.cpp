@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/input.h"
 #include "gui_frame/frame.h"
+#include "gui_frame/window_listing.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "lintra/lintra.h"
@@ -40,6 +42,7 @@
 #include "undo/client_data_steps.h"
 #include "win/profile.h"
 #include "window/message_loop.h"
+#include "window/window_model.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -501,6 +504,35 @@ TEST_F(ClientDataFormTest, TheLayoutCentresTheColumnsAndShiftsThemForTheEvaluati
     };
     EXPECT_EQ(c.birthday_radio_x, x_of(1093));
     EXPECT_EQ(c.session_date_x, x_of(1386));
+    CloseAllForms(false);
+    Pump();
+  }
+}
+
+// On a laptop's screen, 1366 pixels wide, every control shown lies inside the form, with the LP operator and
+// without: the evaluation column's group boxes are as wide as the column, not as the right one.
+TEST_F(ClientDataFormTest, OnALaptopsScreenEveryShownControlLiesInsideTheForm) {
+  for (const LONG allow_lp : {0, 1}) {
+    SCOPED_TRACE(allow_lp);
+    SetOptions(allow_lp, 1);
+    ClientDataForm& form = Open(NewClient('C', "A0"));
+    CRect window, client;
+    form.GetWindowRect(&window);
+    form.GetClientRect(&client);
+    form.Layout().LayoutForm(window.left, window.top, 1364 + window.Width() - client.Width(), 660);
+    Pump();
+    form.GetClientRect(&client);
+    ASSERT_EQ(1364, client.Width());
+    for (const HWND child : window::ChildrenOf(form.m_hWnd)) {
+      if (!::IsWindowVisible(child)) continue;
+      CRect rect;
+      ::GetWindowRect(child, &rect);
+      CPoint corners[] = {rect.TopLeft(), rect.BottomRight()};
+      for (CPoint& corner : corners) ::ScreenToClient(form.m_hWnd, &corner);
+      EXPECT_TRUE(client.PtInRect(corners[0]) && corners[1].x <= client.right && corners[1].y <= client.bottom)
+          << ::GetDlgCtrlID(child) << " at " << corners[0].x << "," << corners[0].y << "," << corners[1].x << ","
+          << corners[1].y;
+    }
     CloseAllForms(false);
     Pump();
   }
@@ -1015,6 +1047,38 @@ TEST_F(ClientDataJoinTest, TheMeasuredValuesButtonShowsTheListsInTheDetailsPlace
   EXPECT_EQ(0, form.IsMeasuredValueMode());
   EXPECT_FALSE(Visible(form, 6001));
   EXPECT_TRUE(Visible(form, 1150));
+}
+
+// The measured-value buttons show their captions whole, the list closed (">>") and open ("<<"), as the
+// window listing measures them in their font, and the mode's button says where it leads.
+TEST_F(ClientDataJoinTest, TheMeasuredValueButtonsShowTheirCaptionsWhole) {
+  ClientDataForm& form = Open(NewClient('C', "A0"));
+  Click(form.m_hWnd, 1300);
+  // "Messwerte >>" draws its own caption: its face, not only its window text, leads back in the mode.
+  const auto face = [&] {
+    std::string text;
+    if (const auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, 1300))))
+      for (const char* line : button->CaptionLines()) text += line;
+    return text;
+  };
+  EXPECT_EQ("<< Messwerte", face());
+  const auto cut = [](int id) {
+    std::istringstream lines(gui::ListWindows(true));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\t" + std::to_string(id) + "\t") != std::string::npos)
+        return line.find("\tcut") != std::string::npos;
+    return true;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const int id : {1406, 1407}) {
+      EXPECT_TRUE(Visible(form, id)) << id;
+      EXPECT_FALSE(cut(id)) << id << " \"" << Text(form, id).c_str() << "\"";
+    }
+    Click(form.m_hWnd, 1406);
+    Click(form.m_hWnd, 1407);
+  }
+  Click(form.m_hWnd, 1300);
+  EXPECT_EQ("Messwerte >>", face());
 }
 
 TEST_F(ClientDataJoinTest, ABloodPressureEnteredInTheFormsListIsStoredAsOneNumber) {
