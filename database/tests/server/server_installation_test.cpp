@@ -436,6 +436,9 @@ TEST_F(ServerInstallation, ACompleteRestoreKilledOnTheServerLeavesThePracticeAsI
   if (HasFatalFailure()) return;
   const std::vector<std::string> backed_up = AllRows();
   ASSERT_TRUE(WriteClient(9));
+  // What a start adds where it is missing (the food table's provider row) is there before, as after.
+  LONG handed_on = 0x7FFFFFFF;
+  Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
   const std::vector<std::string> before = AllRows();
   std::ofstream(Root() + "/archive.txt") << archive << "\n";
   KLBDEExit();
@@ -454,7 +457,6 @@ TEST_F(ServerInstallation, ACompleteRestoreKilledOnTheServerLeavesThePracticeAsI
     ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended before the row";
     OpenDatabase(true);
     EXPECT_EQ(before, AllRows()) << "on the server right after the kill";
-    LONG handed_on = 0x7FFFFFFF;
     Brunok_MakeDatabaseGood(0, 1, 0, 0, &handed_on);
     EXPECT_EQ(before, AllRows()) << "after the next start";
     EXPECT_FALSE(std::filesystem::exists(DataFolderAside::Folder())) << "the set-aside files went back";
