@@ -13,6 +13,7 @@
 #include "framework/host_path.h"
 #include "frame/library.h"
 #include "gui/system_metrics.h"
+#include "gui/window_placement.h"
 #include "search/search_records.h"
 #include "search/search_result_dialog.h"
 #include "tamsil/tamsil.h"
@@ -404,7 +405,17 @@ void CDlgClientProgress::AdjustWindowWidth() {
                               GetSystemMetrics(SM_CXFULLSCREEN) - 96);
   CRect window;
   GetWindowRect(&window);
-  MoveWindow(32, window.top, std::max(buttons, wanted), window.Height(), TRUE);
+  const int width = std::max(buttons, wanted);
+  if (IsWindowVisible()) {
+    // Shown, it stays where the user has it, within the work area.
+    const RECT place = gui::KeepInWorkArea(RECT{window.left, window.top, window.left + width, window.bottom},
+                                           gui::DecorationMargins(), gui::WorkArea());
+    MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  } else {
+    // It shows with its table: centred on its owner at the table's width.
+    MoveWindow(window.left, window.top, width, window.Height(), FALSE);
+    CenterWindow();
+  }
   CRect area;
   GetClientRect(&area);
   const int saved = initialising_;

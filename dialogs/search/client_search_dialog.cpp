@@ -174,7 +174,8 @@ BOOL CDlgClientSearch::OnInitDialog() {
       if (!field.value->IsEmpty()) SetDlgItemText(field.edit_id, field.value->c_str());
     LastWeekChanged();
   }
-  MoveWindow(window.left + 32, window.top, window.Width(), full_height_, FALSE);
+  // Resized in place: a dialog that keeps its place while it initialises opens centred on its owner.
+  MoveWindow(window.left, window.top, window.Width(), full_height_, FALSE);
   extended_ = SearchExtended(mode_) ? 1 : 0;
   for (const int id : kEdits) SendDlgItemMessage(id, EM_LIMITTEXT, kEditLimit);
   const DWORD flags = SearchFlags(mode_);

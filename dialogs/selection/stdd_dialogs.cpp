@@ -129,7 +129,9 @@ BOOL CStddWahl::OnInitDialog() {
   list_.SetTabStops(2, stops);
   CPointerArray* plans = nullptr;
   if (!KLGetStddList(&plans) || !plans) {
-    win::ShowMessageBox(m_hWnd, "Es sind keine Standardpl\xE4ne vorhanden.", "Hinweis", MB_OK);
+    // The choice never shows: the box stands over the window that asked for it.
+    win::ShowMessageBox(parent_ && parent_->m_hWnd ? parent_->m_hWnd : m_hWnd,
+                        "Es sind keine Standardpl\xE4ne vorhanden.", "Hinweis", MB_OK);
     EndDialog(IDCANCEL);
     return FALSE;
   }

@@ -161,8 +161,9 @@ class ClientProgress : public clients_test::ClientTest {
     return script;
   }
 
-  // Opens the dialog for the client and runs the script on it; the end code.
-  LONG Open(const CFK& client, std::function<void(CDlgClientProgress&)> script, const CFK* previous = nullptr) {
+  // Opens the dialog for the client over the owner and runs the script on it; the end code.
+  LONG Open(const CFK& client, std::function<void(CDlgClientProgress&)> script, const CFK* previous = nullptr,
+            HWND owner = 0) {
     Drive(driver_, kClientProgressTemplate, [script](HWND dialog) {
       script(*static_cast<CDlgClientProgress*>(CWnd::FromHandle(dialog)));
       PostClick(dialog, IDCANCEL);
@@ -170,7 +171,7 @@ class ClientProgress : public clients_test::ClientTest {
     CFK key = client;
     CFK previous_key = previous ? *previous : client;
     CPointerArray keys, rows;
-    const LONG result = SavenoVerlauf(0, &key, &previous_key, &keys, &rows);
+    const LONG result = SavenoVerlauf(owner, &key, &previous_key, &keys, &rows);
     EXPECT_EQ(0, keys.GetSize()) << "the session keys are freed";
     return result;
   }
@@ -199,6 +200,9 @@ class ClientProgress : public clients_test::ClientTest {
 TEST_F(ClientProgress, TheTableShowsTheSessionsWithTheirValuesAndTheStoredResultsWithoutABatch) {
   FakeMenu menu(0);
   const CFK other = bernd_;
+  CWnd form;
+  ASSERT_TRUE(
+      form.CreateEx(0, "Form", "Klientenverwaltung", WS_POPUP | WS_VISIBLE, RECT{40, 60, 1000, 700}, nullptr, 0));
   Open(
       anna_,
       [&](CDlgClientProgress& dialog) {
@@ -231,10 +235,13 @@ TEST_F(ClientProgress, TheTableShowsTheSessionsWithTheirValuesAndTheStoredResult
         CRect rect;
         ::GetWindowRect(window, &rect);
         EXPECT_LE(rect.Width(), GetSystemMetrics(SM_CXFULLSCREEN) - 96);
-        EXPECT_EQ(32, rect.left);
+        // Centred on the form that opened it, at the table's width.
+        EXPECT_NEAR(520, rect.CenterPoint().x, 1) << rect.left << "," << rect.right;
+        EXPECT_NEAR(380, rect.CenterPoint().y, 1) << rect.top << "," << rect.bottom;
         Screenshot(window, "client_progress_three_sessions");
       },
-      &other);
+      &other, form.m_hWnd);
+  form.DestroyWindow();
   EXPECT_EQ(std::vector<int>({static_cast<int>(kRunProgressBatch)}), menu.requests)
       << "results of another client ask for the batch";
   EXPECT_EQ(3, menu.clients) << "the menu reaches the sessions while the dialog is open";

@@ -94,12 +94,17 @@ class StddTest : public KeyBrowserTest {
   }
 };
 
-TEST_F(KeyBrowserTest, WithoutStandardPlansTheChoiceSaysSoAndGivesNothing) {
+// The choice never shows: its box stands over the form that asked for it, not over the hidden choice.
+TEST_F(KeyBrowserTest, WithoutStandardPlansTheChoiceSaysSoOverItsFormAndGivesNothing) {
+  CWnd form;
+  ASSERT_TRUE(form.CreateEx(0, "Form", "Klientendaten", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
   char provider[3] = "A0";
-  EXPECT_STREQ("", SavenoStddPlanWahl("S", provider, "WOCHE", 0));
+  EXPECT_STREQ("", SavenoStddPlanWahl("S", provider, "WOCHE", form.m_hWnd));
   ASSERT_EQ(1u, driver_.boxes().size());
   EXPECT_STREQ("Es sind keine Standardpl\xE4ne vorhanden.", driver_.boxes()[0].text.c_str());
   EXPECT_STREQ("Hinweis", driver_.boxes()[0].caption.c_str());
+  EXPECT_EQ(form.m_hWnd, driver_.boxes()[0].owner);
+  form.DestroyWindow();
 }
 
 TEST_F(StddTest, ThePlanChoiceSelectsThePreselectedPlanAndGivesTheChosenIdent) {

@@ -111,8 +111,27 @@ void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& 
   }
 }
 
+void ExpectCentredOn(const XServer& x, unsigned long dialog, unsigned long owner, const std::string& caption) {
+  constexpr int kShift = 16;
+  const Rect own = x.Geometry(dialog);
+  const Rect screen = x.Screen();
+  const Rect whole = x.Geometry(owner);
+  const Rect around{std::max(whole.left, screen.left), std::max(whole.top, screen.top),
+                    std::min(whole.right, screen.right), std::min(whole.bottom, screen.bottom)};
+  const Rect framed = x.FrameGeometry(dialog);
+  // Pushed towards the higher coordinates it touches the low edge, or the other way round.
+  const auto centred = [](int centre, int owner_centre, int low, int high, int screen_low, int screen_high) {
+    if (std::abs(centre - owner_centre) <= kShift) return true;
+    return centre > owner_centre ? low <= screen_low + kShift : high >= screen_high - kShift;
+  };
+  EXPECT_TRUE(centred(own.CenterX(), around.CenterX(), framed.left, framed.right, screen.left, screen.right) &&
+              centred(own.CenterY(), around.CenterY(), framed.top, framed.bottom, screen.top, screen.bottom))
+      << caption << " at " << Corners(own) << " is not centred on its owner at " << Corners(around);
+}
+
 std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
-                                 const std::function<void()>& open, unsigned long menu, const std::string& screen) {
+                                 const std::function<void()>& open, unsigned long menu, const std::string& screen,
+                                 Placement placement) {
   SCOPED_TRACE(form + ", " + what);
   const unsigned long form_window = x.WaitForNamed(form);
   const std::set<unsigned long> before = ViewableWindows(x);
@@ -122,6 +141,7 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
   const std::string caption = NameOf(x, opened);
   x.Screenshot(ShotName(screen + "-" + what));
   EXPECT_TRUE(x.Above(opened, form_window)) << caption;
+  if (placement == Placement::kCentred) ExpectCentredOn(x, opened, form_window, caption);
   ExpectLaidOut(x, quillar.Current(), opened, caption);
   x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
@@ -134,16 +154,20 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
 }
 
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
-                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen) {
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen,
+                             const std::set<int>& placed_by_the_form) {
   std::vector<DialogOpener> openers;
   for (const int id : buttons)
-    openers.push_back({std::to_string(id), [&quillar, form, id] {
+    openers.push_back({std::to_string(id),
+                       [&quillar, form, id] {
                          // After a dialog the form gives the windows back a moment later (its focus timer): a
                          // click before that goes to a disabled form.
-                         quillar.WaitFor([&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; },
-                                         form + " enabled");
+                         quillar.WaitFor(
+                             [&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; },
+                             form + " enabled");
                          quillar.ClickControl(form, id);
-                       }});
+                       },
+                       placed_by_the_form.count(id) ? Placement::kByTheForm : Placement::kCentred});
   OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
 }
 
@@ -154,7 +178,7 @@ void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const st
   std::this_thread::sleep_for(Patience(300));  // the window manager's placing
   ExpectLaidOut(x, quillar.Current(), form_window, form);
   for (const DialogOpener& opener : openers)
-    OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen);
+    OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen, opener.placement);
 }
 
 void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,

@@ -26,24 +26,34 @@ std::string NameOf(const XServer& x, unsigned long window);
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what);
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what);
 
+// The dialog's centre at its owner's, the part of the owner on the screen, within a window manager's
+// shift; where the screen pushed it aside, it touches the edge it was pushed from.
+void ExpectCentredOn(const XServer& x, unsigned long dialog, unsigned long owner, const std::string& caption);
+
+// How the dialog is placed: centred on the form, or by the form on purpose (at a cell, beside a list).
+enum class Placement { kCentred, kByTheForm };
+
 // What `open` does (a click on a button, an entry of a pop-up menu) opens a dialog or box laid out on the
-// screen above the form, the menu above the form still once Escape has closed it again; its screenshot is
-// named by the screen and `what`. Answers the dialog's caption.
+// screen above the form, centred on it unless the form places it, the menu above the form still once Escape
+// has closed it again; its screenshot is named by the screen and `what`. Answers the dialog's caption.
 std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
-                                 const std::function<void()>& open, unsigned long menu, const std::string& screen);
+                                 const std::function<void()>& open, unsigned long menu, const std::string& screen,
+                                 Placement placement = Placement::kCentred);
 
 // What opens one dialog of a form where no button of its own does (a menu entry, a list's entry): the
-// steps, and the name its screenshot takes.
+// steps, the name its screenshot takes and how the dialog is placed.
 struct DialogOpener {
   std::string name;
   std::function<void()> open;
+  Placement placement = Placement::kCentred;
 };
 
-// Each button of the form opens its dialog or box laid out on the screen above the form, the menu above
-// the form still; Escape closes it again and changes nothing. Screenshots are named by the screen and
-// the button.
+// Each button of the form opens its dialog or box laid out on the screen above the form, centred on it
+// unless the button is among those whose dialog the form places, the menu above the form still; Escape
+// closes it again and changes nothing. Screenshots are named by the screen and the button.
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
-                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen);
+                             const std::vector<int>& buttons, unsigned long menu, const std::string& screen,
+                             const std::set<int>& placed_by_the_form = {});
 // The same for dialogs that the steps open.
 void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
                                     const std::vector<DialogOpener>& openers, unsigned long menu,

@@ -101,10 +101,11 @@ void AuditTheStandardProtocolForm(const XServer& x, Quillar& quillar, unsigned l
         return status && status->text == "1 / 1";
       },
       "the food in the protocol");
+  // The food filter stands centred across its owner with its top at the menu's, room below for its result.
   OpenEachDialogOfTheForm(
       x, quillar, form,
       {IDC_SP_CHOOSE, IDC_SP_INSERT_BY_KEY, IDC_SP_INSERT_BY_FILTER, IDC_SP_NUTRIENTS, IDC_SP_MIN_MAX, IDC_SP_MODIFY},
-      menu, screen);
+      menu, screen, {IDC_SP_INSERT_BY_FILTER});
   EXPECT_EQ(kHeadingEditor, OpenADialogOfTheForm(
                                 x, quillar, form, "heading-editor",
                                 [&] { ChooseFromTheHeadingMenu(x, quillar, form, 1); }, menu, screen));

@@ -84,11 +84,12 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
   GiveHerAStandardProtocolOfOneFood(x, quillar);
   EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}});
   const std::string consumption = CaptionOnceUp(quillar, kConsumption, "the consumption form");
-  // The take-over of the whole standard protocol writes it into the protocol at once: left out.
+  // The take-over of the whole standard protocol writes it into the protocol at once: left out. The food
+  // filter stands centred across its owner with its top at the menu's, room below for its result.
   OpenEachDialogOfTheForm(
       x, quillar, consumption,
       {IDC_CON_STDD_SINGLE, IDC_CON_NUTRIENTS_SINGLE, IDC_CON_NUTRIENTS_ALL, IDC_CON_KEY_SEARCH, IDC_CON_TERM_SEARCH},
-      menu, screen + "-consumption");
+      menu, screen + "-consumption", {IDC_CON_TERM_SEARCH});
   // A search button's right click shows the heading menu; its last entry opens the heading editor.
   const auto headings = [&] {
     const Rect search = quillar.Current().Control(consumption, IDC_CON_KEY_SEARCH)->rect;
@@ -98,8 +99,8 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
     x.Key("Return");
   };
   // The last row's unit cell lists the food's portions and "Andere..." last: the portion dialog, whose
-  // "Weiter" shows its page of sizes. The second time the click lands beside the first: a pointer sent
-  // where it stands waits in vain for its move.
+  // "Weiter" shows its page of sizes, both placed by the cell beside the grid. The second time the click
+  // lands beside the first: a pointer sent where it stands waits in vain for its move.
   const auto portions = [&](int beside) {
     const Rect grams = GramsCell(quillar.Current(), 1);
     x.Click(grams.CenterX() - 109 + beside, grams.CenterY());
@@ -112,7 +113,9 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
     quillar.ClickControl(kPortionDesignations, kPortionNextPage);
   };
   OpenEachDialogOfTheFormBySteps(x, quillar, consumption,
-                                 {{"headings", headings}, {"portions", [&] { portions(0); }}, {"portion-sizes", sizes}},
+                                 {{"headings", headings},
+                                  {"portions", [&] { portions(0); }, Placement::kByTheForm},
+                                  {"portion-sizes", sizes, Placement::kByTheForm}},
                                  menu, screen + "-consumption");
 
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_ANALYSIS);
@@ -121,7 +124,9 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
                           screen + "-analysis");
   quillar.ClickControl(analysis, IDC_ANA_NEXT);
   const std::string result = CaptionOnceUp(quillar, kResultPage, "the result page");
-  OpenEachDialogOfTheForm(x, quillar, result, {IDC_ANA_COLUMNS, IDC_ANA_DIGITS}, menu, screen + "-result");
+  // Columns and digits are the result display's: centred on it, the window below the form's caption.
+  OpenEachDialogOfTheForm(x, quillar, result, {IDC_ANA_COLUMNS, IDC_ANA_DIGITS}, menu, screen + "-result",
+                          {IDC_ANA_COLUMNS, IDC_ANA_DIGITS});
   // The relation page after it keeps the caption; the whole's nutrients are its dialog.
   quillar.ClickControl(result, IDC_ANA_NEXT);
   quillar.WaitFor(

@@ -53,14 +53,15 @@ std::vector<std::string> TableRows(const fs::path& root, const std::string& file
 }
 
 // The recipe management's buttons one at a time: its caption names the list that has the focus, and the
-// focus moves to the list of each button.
+// focus moves to the list of each button. The recipe search is the food filter, which stands centred across
+// its owner with its top at the menu's, room below for its result.
 void OpenEachDialogOfTheRecipeForm(const XServer& x, Quillar& quillar, const std::vector<int>& buttons,
                                    unsigned long menu, const std::string& screen) {
   for (const int id : buttons) {
     const Listing now =
         quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, kRecipeForm) && l.TopLevel("Menü")->enabled; },
                         "the recipe form ready");
-    OpenEachDialogOfTheForm(x, quillar, CaptionStarting(now, kRecipeForm)->text, {id}, menu, screen);
+    OpenEachDialogOfTheForm(x, quillar, CaptionStarting(now, kRecipeForm)->text, {id}, menu, screen, {IDC_REC_SEARCH});
   }
 }
 
@@ -116,10 +117,11 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
   quillar.WaitFor([&](const Listing& l) { return l.Control(form, IDC_ING_COUNT)->text == "Zutaten:   1 / 1"; },
                   "the food in the recipe");
   const std::vector<std::string> held = TableRows(root, "REZ_ZUT.DB");
+  // Both searches are the food filter, placed as the recipe management's.
   OpenEachDialogOfTheForm(x, quillar, form,
                           {IDC_ING_SEARCH_RECIPE, IDC_ING_NUTRIENTS_INGREDIENT, IDC_ING_NUTRIENTS_RECIPE,
                            IDC_ING_INSERT_KEY, IDC_ING_INSERT_FILTER},
-                          menu, screen);
+                          menu, screen, {IDC_ING_SEARCH_RECIPE, IDC_ING_INSERT_FILTER});
   EXPECT_EQ(held, TableRows(root, "REZ_ZUT.DB")) << "Escape changes no ingredient";
   // The portions in the first column (F8): a double click on a food's name opens its portion dialog.
   x.Key("F8");

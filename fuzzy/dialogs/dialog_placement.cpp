@@ -1,17 +1,17 @@
 #include "dialogs/dialog_placement.h"
 
+#include "gui/wnd.h"
 #include "window/window_model.h"
 
 namespace morvax {
 
 void CenterOver(HWND dialog, HWND over) {
-  RECT outer{};
-  RECT own{};
-  if (!over || !::GetWindowRect(over, &outer) || !::GetWindowRect(dialog, &own)) return;
-  const LONG width = own.right - own.left;
-  const LONG height = own.bottom - own.top;
-  ::MoveWindow(dialog, (outer.left + outer.right - width) / 2, (outer.top + outer.bottom - height) / 2, width, height,
-               TRUE);
+  CWnd* const window = CWnd::FromHandle(dialog);
+  if (!over || !window) return;
+  // A dialog opened over a list belongs to the list's form: centred on that, as the owner's other dialogs
+  // (on its owner where the form has no object).
+  while (::GetParent(over)) over = ::GetParent(over);
+  window->CenterWindow(CWnd::FromHandle(over));
 }
 
 }  // namespace morvax

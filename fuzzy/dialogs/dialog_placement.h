@@ -5,7 +5,8 @@
 
 namespace morvax {
 
-// Centres the dialog over the window (nothing for no window).
+// Centres the dialog on the top-level window the window lies in, inside the work area (nothing for no
+// window).
 void CenterOver(HWND dialog, HWND over);
 
 }  // namespace morvax
