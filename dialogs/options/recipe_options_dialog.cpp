@@ -39,6 +39,13 @@ constexpr BitBox kBoxes[] = {
     {IDC_RO_PICTURE, &RecipeOptionChecks::picture},
 };
 
+// The right half, beyond the collapsed width: hidden with it, so that neither its edges show at the
+// border nor the Tab key reaches a control the counsellor cannot see.
+constexpr int kMoreOptions[] = {IDC_RO_UNITS,       IDC_RO_UNITS_SUITABLE, IDC_RO_UNITS_KG,
+                                IDC_RO_UNITS_G,     IDC_RO_SHORT_INFO,     IDC_RO_LONG_INFO,
+                                IDC_RO_STATIC_LIST, IDC_RO_IGNORE_PORTION, IDC_RO_PORTION_GROUP,
+                                IDC_RO_PER_100G,    IDC_RO_RECIPE_PORTION};
+
 }  // namespace
 
 RecipeOptionChecks ChecksOfWord(LONG word) {
@@ -96,6 +103,8 @@ void CDlgRecipeOptions::SetWidth(bool expanded) {
   GetWindowRect(&window);
   const int width = expanded ? full_width_ : static_cast<int>(full_width_ * 0.5262008733624454);
   MoveWindow(window.left, window.top, width, full_height_);
+  for (const int id : kMoreOptions)
+    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(expanded ? SW_SHOW : SW_HIDE);
   expanded_ = expanded;
   SetDlgItemText(IDC_RO_MORE, T(expanded ? 5015084 : 5015083));
 }

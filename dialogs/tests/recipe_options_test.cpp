@@ -86,8 +86,13 @@ TEST_F(KeyBrowserTest, RecipeOptionsNameThePersonsAndExpand) {
     EXPECT_FALSE(::IsWindowEnabled(Item(dialog, IDC_RO_ORIGINAL_PORTION)));
     const int narrow = Width(dialog);
     EXPECT_EQ(" >> M&ehr", ItemText(dialog, IDC_RO_MORE).str());
+    // The right half's options beyond the narrow box are hidden: no edge shows, no Tab reaches them.
+    for (const int id : {IDC_RO_UNITS, IDC_RO_SHORT_INFO, IDC_RO_PORTION_GROUP, IDC_RO_RECIPE_PORTION})
+      EXPECT_FALSE(::GetWindowStyle(Item(dialog, id)) & WS_VISIBLE) << id;
     Click(dialog, IDC_RO_MORE);
     EXPECT_EQ(" << W&eniger", ItemText(dialog, IDC_RO_MORE).str());
+    for (const int id : {IDC_RO_UNITS, IDC_RO_SHORT_INFO, IDC_RO_PORTION_GROUP, IDC_RO_RECIPE_PORTION})
+      EXPECT_TRUE(::GetWindowStyle(Item(dialog, id)) & WS_VISIBLE) << id;
     EXPECT_EQ(narrow, static_cast<int>(Width(dialog) * 0.5262008733624454));
     key_test::Shot(dialog, "recipe_options_expanded.png");
     PostClick(dialog, IDCANCEL);

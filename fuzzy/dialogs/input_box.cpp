@@ -60,32 +60,32 @@ void CInputBoxDlg::CopyToBuffer(const CString& text) {
 
 void CInputBoxDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kEdit, text_); }
 
-// The template's prompt holds one line: a longer prompt (the amount box names the nutrient and, two lines
-// below, its base unit) takes the height its lines need, and what lies below it moves down with the box's
-// bottom.
-void CInputBoxDlg::FitPromptHeight() {
-  const HWND prompt = ::GetDlgItem(m_hWnd, kPrompt);
-  if (!prompt) return;
+// The template's labels hold one line: a longer text (the amount box's prompt names the nutrient and, two
+// lines below, its base unit; the persons box's second label wraps) takes the height its lines need, and
+// what lies below it moves down with the box's bottom.
+void CInputBoxDlg::FitLabelHeight(int label, const CString& text, std::initializer_list<int> below) {
+  const HWND control = ::GetDlgItem(m_hWnd, label);
+  if (!control) return;
   CRect place;
-  ::GetWindowRect(prompt, &place);
+  ::GetWindowRect(control, &place);
   ScreenToClient(&place);
   CDC dc;
   if (!dc.CreateCompatibleDC(nullptr)) return;
-  const HFONT font = reinterpret_cast<HFONT>(::SendMessage(prompt, WM_GETFONT, 0, 0));
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessage(control, WM_GETFONT, 0, 0));
   CFont* old = font ? dc.SelectObject(CFont::FromHandle(font)) : nullptr;
   RECT need{0, 0, place.Width(), 0};
-  dc.DrawText(prompt_, &need, DT_CALCRECT | DT_WORDBREAK);
+  dc.DrawText(text, &need, DT_CALCRECT | DT_WORDBREAK);
   if (old) dc.SelectObject(old);
   const int extra = static_cast<int>(need.bottom - need.top) - place.Height();
   if (extra <= 0) return;
-  ::SetWindowPos(prompt, 0, 0, 0, place.Width(), place.Height() + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const int id : {kEdit, kSecondLabel, kConvert, kOnlySet, IDOK, IDCANCEL}) {
-    const HWND control = ::GetDlgItem(m_hWnd, id);
-    if (!control) continue;
-    CRect below;
-    ::GetWindowRect(control, &below);
-    ScreenToClient(&below);
-    ::SetWindowPos(control, 0, below.left, below.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(control, 0, 0, 0, place.Width(), place.Height() + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const int id : below) {
+    const HWND moved = ::GetDlgItem(m_hWnd, id);
+    if (!moved) continue;
+    CRect rect;
+    ::GetWindowRect(moved, &rect);
+    ScreenToClient(&rect);
+    ::SetWindowPos(moved, 0, rect.left, rect.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CRect box;
   GetWindowRect(&box);
@@ -96,14 +96,17 @@ BOOL CInputBoxDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(title_);
   SetDlgItemText(kPrompt, prompt_);
-  FitPromptHeight();
-  morvax::CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
+  FitLabelHeight(kPrompt, prompt_, {kEdit, kSecondLabel, kConvert, kOnlySet, IDOK, IDCANCEL});
   if (options_.persons) {
     if (options_.convert_caption) SetDlgItemText(kConvert, options_.convert_caption);
     if (options_.only_set_caption) SetDlgItemText(kOnlySet, options_.only_set_caption);
-    if (options_.second_label) SetDlgItemText(kSecondLabel, options_.second_label);
+    if (options_.second_label) {
+      SetDlgItemText(kSecondLabel, options_.second_label);
+      FitLabelHeight(kSecondLabel, options_.second_label, {kConvert, kOnlySet, IDOK, IDCANCEL});
+    }
     CheckRadioButton(kConvert, kOnlySet, *options_.persons ? kConvert : kOnlySet);
   }
+  morvax::CenterOver(m_hWnd, m_pParentWnd ? m_pParentWnd->m_hWnd : 0);
   gui::GotoDlgCtrl(m_hWnd, ::GetDlgItem(m_hWnd, kEdit));
   return FALSE;
 }

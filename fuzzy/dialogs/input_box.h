@@ -1,6 +1,8 @@
 #pragma once
 // CInputBoxDlg: the one-line input box (dialog 112, with the persons choice 131).
 
+#include <initializer_list>
+
 #include "common/numbers/number_format.h"
 #include "framework/cstring.h"
 #include "gui_controls/dialog.h"
@@ -30,7 +32,7 @@ class CInputBoxDlg : public CDialog {
 
  private:
   void CopyToBuffer(const CString& text);
-  void FitPromptHeight();
+  void FitLabelHeight(int label, const CString& text, std::initializer_list<int> below);
   void FilterEdit();
 
   CString title_;

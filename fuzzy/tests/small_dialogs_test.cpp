@@ -25,6 +25,16 @@ std::string EditText(HWND dialog) {
   return text;
 }
 
+// The height of one line of text in the control's font.
+int LineHeight(HWND control) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(control, WM_GETFONT, 0, 0))));
+  RECT line{0, 0, 200, 0};
+  dc.DrawText("X", 1, &line, DT_CALCRECT | DT_SINGLELINE);
+  return line.bottom - line.top;
+}
+
 }  // namespace
 
 using InputBox = MorvaxTest;
@@ -147,13 +157,7 @@ TEST_F(InputBox, APromptOfSeveralLinesShowsWholeAboveTheFieldAndTheButtons) {
     in_client(kEdit, p.edit);
     in_client(IDOK, p.ok);
     ::GetClientRect(dialog, &p.client);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(
-        CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(::GetDlgItem(dialog, 1092), WM_GETFONT, 0, 0))));
-    RECT line{0, 0, 200, 0};
-    dc.DrawText("X", 1, &line, DT_CALCRECT | DT_SINGLELINE);
-    p.line = line.bottom - line.top;
+    p.line = LineHeight(::GetDlgItem(dialog, 1092));
     return p;
   };
   for (const bool persons : {false, true}) {
@@ -177,6 +181,34 @@ TEST_F(InputBox, APromptOfSeveralLinesShowsWholeAboveTheFieldAndTheButtons) {
     EXPECT_EQ(three.ok.top - one.ok.top, grown);
     EXPECT_EQ(three.client.bottom - one.client.bottom, grown);
   }
+}
+
+// The persons box's second label wraps when its text is longer than the template's line: it takes the
+// lines' height, and the choice and the buttons below it move down.
+TEST_F(InputBox, ASecondLabelOfTwoLinesShowsWholeAboveThePersonsChoice) {
+  const auto place_of = [](HWND dialog, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    for (POINT& corner : corners) ::ScreenToClient(dialog, &corner);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  };
+  RECT label{}, convert{}, ok{};
+  int line = 0;
+  driver_.Expect(kInputBoxPersons).Then([&](HWND dialog) {
+    label = place_of(dialog, 1094);
+    convert = place_of(dialog, 1100);
+    ok = place_of(dialog, IDOK);
+    line = LineHeight(::GetDlgItem(dialog, 1094));
+  });
+  char buffer[8] = "";
+  LONG persons = 1;
+  K0InputBoxOption("Anzahl Personen", "Anzahl Personen:", 0, buffer, sizeof buffer, "1", "0123456789", 1, 4, 0, 0,
+                   &persons, nullptr, nullptr,
+                   "Die Mengen im ganzen Plan auf eine andere Anzahl von Personen umrechnen:");
+  EXPECT_GE(label.bottom - label.top, 2 * line);
+  EXPECT_GE(convert.top, label.bottom);
+  EXPECT_GT(ok.top, convert.bottom);
 }
 
 using PrinterChoice = MorvaxTest;

@@ -617,7 +617,7 @@ constexpr TextEntry kTexts[] = {
     {5015013, " Personen"},
     {5015021, " U&rspr\374ngliche Portionsgr\366\337e aus Zutateneditor angeben"},
     {5015030, " Wenn verschiedene Portionsgr\366\337en f\374r ein Rezept vorkommen..."},
-    {5015031, " &Portionsgr\366\337e ignorien (Menge pro Zeile = Portionsgr\366\337e)"},
+    {5015031, " &Portionsgr\366\337e ignorieren (Menge pro Zeile = Portionsgr\366\337e)"},
     {5015035, " Inhaltsstoffe pro &100 g ausgeben"},
     {5015042, " &Statische Zutatenliste aus Zubereitungstext entfernen"},
     {5015061, " &Zutatenliste"},
