@@ -169,6 +169,36 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   EXPECT_TRUE(x.Above(menu_window, form)) << "after a click into the form";
 }
 
+// A window manager may announce a window's frame after the configure that placed it (openbox does so for a
+// maximised frame when the machine is busy): the frame's rectangle follows the extents announced last, so
+// the menu and the forms are placed from the frame that is there.
+TEST(WindowManagerFrame, TheFramesRectangleFollowsExtentsAnnouncedAfterItsPlace) {
+  if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  XServer x(Manager::kOpenbox, "1366x768");
+  Quillar quillar(x, TestRoot("data"));
+  const Listing menu = quillar.OpenMenu();
+  const unsigned long frame = menu.TopLevel("Quillar")->x_window;
+  const auto listed_as_framed = [&](int left, int top, int right, int bottom) {
+    return [&x, frame, left, top, right, bottom](const Listing& l) {
+      const Window* f = l.TopLevel("Quillar");
+      const Rect client = x.Geometry(frame);
+      return f && f->rect.left == client.left - left && f->rect.top == client.top - top &&
+             f->rect.right == client.right + right && f->rect.bottom == client.bottom + bottom;
+    };
+  };
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* f = l.TopLevel("Quillar");
+        const Rect real = x.FrameGeometry(frame);
+        return f && Text(f->rect) == Text(real);
+      },
+      "the frame's real place in the listing");
+  // Other extents, set as the window manager sets them, with no configure after them.
+  x.Client({"xprop", "-id", std::to_string(frame), "-f", "_NET_FRAME_EXTENTS", "32c", "-set", "_NET_FRAME_EXTENTS",
+            "3,4,25,6"});
+  quillar.WaitFor(listed_as_framed(3, 25, 4, 6), "the frame listed with the extents announced last");
+}
+
 // A form keeps the place the program gives it under the frame: the window manager's maximise (its window
 // menu's "Maximize") is taken back, and frame and menu stay where they were. Closed by the window
 // manager's close key it leaves frame and menu on the screen, "Beenden" within reach.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display_host_internal.h"
+#include "frame_extents.h"
 #include "gui/qt_interaction.h"
 #include "gui/resources.h"
 #include "gui/surface.h"
@@ -134,7 +135,7 @@ QRect ModelRect(HWND window) { return gui::detail::ClientOnScreen(window); }
 // normal state (a maximised one may lose its border), and taken for the others before they are mapped.
 struct FrameKnowledge {
   QMargins normal;
-  QMargins maximised;  // a manager may leave a maximised window its title bar alone
+  QMargins maximised;           // a manager may leave a maximised window its title bar alone
   bool window_manager = false;  // some window of ours was framed
 };
 
@@ -143,11 +144,7 @@ FrameKnowledge& Frames() {
   return frames;
 }
 
-QMargins MarginsOf(const QWidget& widget) {
-  const QRect frame = widget.frameGeometry(), client = widget.geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                  frame.bottom() - client.bottom());
-}
+QMargins MarginsOf(const QWidget& widget) { return gui::detail::FrameExtentsOf(widget); }
 
 void LearnFrameMargins(const gui::detail::HostWidget& widget, HWND window) {
   if (IsBarePopup(window) || !widget.isVisible()) return;
@@ -262,8 +259,7 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       // menu, drop lists) are moved as any window, and, owned, not told.
       const bool owned = LocalOwner(window) != 0;
       const bool by_size = !IsBarePopup(window);
-      const QRect place =
-          by_size ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
+      const QRect place = by_size ? KeptInWorkAreaBySize(widget, window, rect) : KeptInWorkArea(widget, window, rect);
       const bool asked_again = rect == widget.LastRequest() && !frame_learned;
       widget.SetLastRequest(rect);
       widget.SetLastModelRect(rect);
