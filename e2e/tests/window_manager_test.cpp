@@ -148,8 +148,8 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
                        IDC_CC_NEW_SESSION, IDC_CC_DELETE_SESSION}) {
     const Window* button = now.Control("Klientenverwaltung", id);
     ASSERT_NE(nullptr, button) << id;
-    EXPECT_TRUE(client.Contains(button->rect)) << "button " << id << " at " << Text(button->rect)
-                                               << " outside the form's client area " << Text(client);
+    EXPECT_TRUE(client.Contains(button->rect))
+        << "button " << id << " at " << Text(button->rect) << " outside the form's client area " << Text(client);
     EXPECT_TRUE(x.Screen().Contains(button->rect)) << "button " << id << " at " << Text(button->rect);
   }
   const unsigned long menu_window = now.TopLevel("Menü")->x_window;
@@ -237,9 +237,8 @@ TEST_P(WindowManager, AFormMaximisedByTheWindowManagerLeavesFrameAndMenuOnTheScr
 
   ASSERT_TRUE(ActivateWindow(x, form));
   x.Key("alt+F4");
-  const Listing closed =
-      quillar.WaitFor([](const Listing& l) { return !l.TopLevel("Klientenverwaltung") && l.TopLevel("Menü"); },
-                      "the form closed");
+  const Listing closed = quillar.WaitFor(
+      [](const Listing& l) { return !l.TopLevel("Klientenverwaltung") && l.TopLevel("Menü"); }, "the form closed");
   std::this_thread::sleep_for(Patience(300));
   x.Screenshot(ShotName("closed"));
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame))) << Text(x.FrameGeometry(frame));
@@ -306,20 +305,24 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
     EXPECT_TRUE(WaitInside(x, frame)) << Text(x.FrameGeometry(frame)) << " in " << quillar.Current().Text();
     const Listing now = quillar.WaitFor(
         [&](const Listing& l) {
+          // Laid out for its place: the menu follows the frame in steps, its rectangle and its buttons apart.
           const Window* m = l.TopLevel("Menü");
-          return m && x.Screen().Contains(x.FrameGeometry(m->x_window));
+          const Window* end = l.Control("Menü", IDC_MENU_EXIT);
+          return m && end && x.Screen().Contains(x.FrameGeometry(m->x_window)) && m->rect.Contains(end->rect);
         },
-        "the menu on the screen");
+        "the menu on the screen, laid out for its place");
     std::this_thread::sleep_for(Patience(300));
     x.Screenshot(ShotName(maximised ? "maximised" : "restored"));
     EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame)));
     const Window* exit = now.Control("Menü", IDC_MENU_EXIT);
     ASSERT_NE(nullptr, exit);
-    EXPECT_TRUE(x.Screen().Contains(exit->rect));
+    EXPECT_TRUE(x.Screen().Contains(exit->rect))
+        << "Beenden at " << Text(exit->rect) << ", menu at " << Text(now.TopLevel("Menü")->rect) << ", frame at "
+        << Text(x.FrameGeometry(frame)) << ", listed " << Text(now.TopLevel("Quillar")->rect);
     EXPECT_TRUE(x.Above(now.TopLevel("Menü")->x_window, frame));
     // Each tab's row lies inside the menu, no button over another, Beenden and Hilfe apart from the row.
-    for (const int tab : {IDC_MENU_TAB_1_CAPTION, IDC_MENU_TAB_2_CAPTION, IDC_MENU_TAB_3_CAPTION,
-                          IDC_MENU_TAB_0_CAPTION}) {
+    for (const int tab :
+         {IDC_MENU_TAB_1_CAPTION, IDC_MENU_TAB_2_CAPTION, IDC_MENU_TAB_3_CAPTION, IDC_MENU_TAB_0_CAPTION}) {
       SCOPED_TRACE(tab);
       const Rect caption = quillar.Current().Control("Menü", tab)->rect;
       x.Click(caption.left + 3, caption.top + 3);
@@ -338,7 +341,8 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
       const Rect menu_rect = shown.TopLevel("Menü")->rect;
       for (const Window& w : shown.Windows())
         if (&shown.TopOf(w) == shown.TopLevel("Menü") && w.type == "BUTTON" && shown.Shown(w)) {
-          EXPECT_TRUE(menu_rect.Contains(w.rect)) << "button " << w.id << " at " << Text(w.rect) << " outside the menu at " << Text(menu_rect);
+          EXPECT_TRUE(menu_rect.Contains(w.rect))
+              << "button " << w.id << " at " << Text(w.rect) << " outside the menu at " << Text(menu_rect);
         }
     }
   }
