@@ -111,7 +111,7 @@ bool Installed(const std::string& tool) {
 
 std::string MissingTools() {
   std::string missing;
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"})
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip"})
     if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
 }
@@ -499,6 +499,19 @@ fs::path XServer::Screenshot(const std::string& name, unsigned long window) cons
 }
 
 void XServer::Key(const std::string& keys) const { Client({"xdotool", "key", "--delay", "30", keys}); }
+
+void XServer::PutOnClipboard(const std::string& text) const {
+  const fs::path file = TestRoot() / "clipboard.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+  }
+  // xclip stays behind to serve the clipboard; its first process ends once it did.
+  const pid_t child = Start({"xclip", "-selection", "clipboard", "-i", file.string()}, {"DISPLAY=" + display_}, -1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xclip did not take the text");
+}
 
 void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
 

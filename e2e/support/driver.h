@@ -144,6 +144,9 @@ class XServer {
   fs::path Screenshot(const std::string& name) const;
   fs::path Screenshot(const std::string& name, unsigned long window) const;
 
+  // Puts the text on the desktop's clipboard (xclip, which holds it until another program takes the
+  // clipboard or the server ends), as a program that copied it would.
+  void PutOnClipboard(const std::string& text) const;
   // Input: xdotool key names ("space", "ctrl+Tab", "Return"), typed text, clicks at screen points.
   void Key(const std::string& keys) const;
   void Type(const std::string& text) const;
