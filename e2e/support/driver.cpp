@@ -513,6 +513,17 @@ void XServer::PutOnClipboard(const std::string& text) const {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xclip did not take the text");
 }
 
+std::string XServer::ClipboardText() const {
+  const auto deadline = Clock::now() + Patience(5000);
+  for (;;) {
+    int exit_code = 0;
+    const std::string text =
+        Run({"xclip", "-selection", "clipboard", "-o"}, {"DISPLAY=" + display_}, std::chrono::seconds(20), &exit_code);
+    if ((exit_code == 0 && !text.empty()) || Clock::now() > deadline) return exit_code == 0 ? text : std::string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
 
 void XServer::Click(int x, int y, int button) const {

@@ -147,6 +147,8 @@ class XServer {
   // Puts the text on the desktop's clipboard (xclip, which holds it until another program takes the
   // clipboard or the server ends), as a program that copied it would.
   void PutOnClipboard(const std::string& text) const;
+  // The text on the desktop's clipboard once a program put one there; empty when none came in time.
+  std::string ClipboardText() const;
   // Input: xdotool key names ("space", "ctrl+Tab", "Return"), typed text, clicks at screen points.
   void Key(const std::string& keys) const;
   void Type(const std::string& text) const;

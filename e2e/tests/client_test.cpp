@@ -476,6 +476,11 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   const Window* list = shown.Control("Anzeige", IDC_RECOMMENDATION_LIST);
   ASSERT_NE(nullptr, list);
   EXPECT_NE(nullptr, shown.Control("Anzeige", IDC_RECOMMENDATION_CONFIG, "&Konfig"));
+  // The listing's first line, its date and time, reads German ("19.12.2026 16:45"): its copy shows it.
+  quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_COPY);
+  const std::string copied = x.ClipboardText();
+  const std::string date = copied.substr(0, copied.find('\n'));
+  EXPECT_TRUE(date.size() == 16 && date[2] == '.' && date[5] == '.' && date[10] == ' ' && date[13] == ':') << date;
   quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_CONFIG);
   quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));
