@@ -29,11 +29,12 @@ char SettingsDecimal() {
   return text[0] ? text[0] : ',';
 }
 
-CString QuantityLine(double value, const char* unit) {
+CString QuantityLine(double value, const char* unit, DWORD prefixes = kPrefixAll) {
   char unit_text[CQuantity::kUnitLength + 1] = {};
   std::strncpy(unit_text, unit, CQuantity::kUnitLength);
   if (KTGetIniIntegerSimple(kCaloriesSetting)) value *= ConvertJouleUnitToCal(unit_text, sizeof unit_text);
   CQuantity quantity(SettingsDecimal(), 3, -1);
+  quantity.m_allowed = prefixes;
   quantity.m_value = value;
   quantity.SetUnit(unit_text);
   char text[32] = {};
@@ -144,11 +145,12 @@ CString FormatPercentLine(double share, int decimals, char decimal) {
   return line + " %\n";
 }
 
+// The energy stays in kJ or kcal as the other labels give it: a small share in cal beside kcal misleads.
 CString CKDEnergySplit::FormatSegment(int mode, double share, double energy, double mass, BOOL per_amount) const {
   if (mass <= 0) return "-\n-\n-\n";
   const double multiplier = per_amount == 1 ? amount : 100.0;
   return FormatPercentLine(share, PercentDecimals(mode), static_cast<char>(KTGetIniDecimalChar() & 0xFF)) +
-         QuantityLine(energy * multiplier, "kJ") + QuantityLine(mass * multiplier, "g");
+         QuantityLine(energy * multiplier, "kJ", kPrefixKilo) + QuantityLine(mass * multiplier, "g");
 }
 
 void CKDEnergySplit::FormatLabels(int mode, CString& fat_text, CString& carbohydrate_text, CString& protein_text,

@@ -126,6 +126,21 @@ TEST_F(EnergySplit, WithCaloriesTheEnergyLineIsInKcalAndTheMassLineUnchanged) {
   EXPECT_EQ(text, "50,0 %\n100 kcal\n10 g\n");
 }
 
+// A share of little energy beside the others' kcal reads in kcal too, not in cal (nor in J beside kJ).
+TEST_F(EnergySplit, ASmallEnergyKeepsTheKiloUnitOfTheOtherLabels) {
+  const struct {
+    const char* calories;
+    std::string energy_line;
+  } cases[] = {{"no", "0,1 kJ"}, {"yes", "0,0239 kcal"}};
+  for (const auto& c : cases) {
+    SetSetting("output options", "calories", c.calories);
+    CKDEnergySplit split;
+    const std::string text = Text(split.FormatSegment(2, 0.001, 0.001, 0.5, FALSE));
+    const std::size_t first = text.find('\n');
+    EXPECT_EQ(c.energy_line, text.substr(first + 1, text.find('\n', first + 1) - first - 1)) << c.calories;
+  }
+}
+
 TEST_F(EnergySplit, AFactorOfZeroOrLessCountsAsItsDefault) {
   SetSetting("output options", "kilojoule/g fat", "0");
   SetSetting("output options", "kilojoule/g alcohol", "-3");

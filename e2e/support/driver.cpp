@@ -111,7 +111,7 @@ bool Installed(const std::string& tool) {
 
 std::string MissingTools() {
   std::string missing;
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"})
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip"})
     if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
 }
@@ -161,6 +161,7 @@ Listing::Listing(const std::string& text) : text_(text) {
       if (fields[i] == "focus") window.focus = true;
       if (fields[i] == "foreground") window.foreground = true;
       if (fields[i] == "cut") window.cut = true;
+      if (fields[i].rfind("drawn=", 0) == 0) window.drawn = fields[i].substr(6);
       if (fields[i].rfind("x=", 0) == 0) window.x_window = std::strtoul(fields[i].c_str() + 2, nullptr, 16);
     }
     open.resize(static_cast<size_t>(window.depth));
@@ -210,9 +211,18 @@ bool Listing::Shown(const Window& window) const { return Visible(windows_, windo
 
 std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top) {
   std::vector<std::string> found;
+  if (const std::string fault = quillar_test::ShownAmpersandFault(top.text); !fault.empty())
+    found.push_back("title: " + top.text + " (" + fault + ")");
   for (const Window& w : listing.Windows()) {
-    if (&w == &top || &listing.TopOf(w) != &top || !listing.Shown(w)) continue;
-    if (const std::string fault = quillar_test::TextFault(w.text); !fault.empty())
+    if (&listing.TopOf(w) != &top || !listing.Shown(w)) continue;
+    if (const std::string fault = quillar_test::ShownAmpersandFault(w.drawn); !fault.empty())
+      found.push_back(std::to_string(w.id) + ": " + w.text + " drew " + w.drawn + " (" + fault + ")");
+    if (&w == &top) continue;
+    std::string type = w.type;
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool label = type == "button" || type == "static";
+    if (const std::string fault = label ? quillar_test::CaptionFault(w.text) : quillar_test::TextFault(w.text);
+        !fault.empty())
       found.push_back(std::to_string(w.id) + ": " + w.text + " (" + fault + ")");
   }
   return found;
@@ -280,8 +290,9 @@ XServer::XServer(Manager manager, const std::string& screen) {
   display_ = ":" + number.substr(0, number.find('\n'));
   MapGermanLetters();
   if (manager == Manager::kNone) return;
-  const std::vector<std::string> argv = manager == Manager::kMetacity ? std::vector<std::string>{"metacity", "--sm-disable"}
-                                                                      : std::vector<std::string>{"openbox", "--sm-disable"};
+  const std::vector<std::string> argv = manager == Manager::kMetacity
+                                            ? std::vector<std::string>{"metacity", "--sm-disable"}
+                                            : std::vector<std::string>{"openbox", "--sm-disable"};
   window_manager_ = Start(argv,
                           {"DISPLAY=" + display_, "HOME=" + TestRoot("home").string(),
                            "TMPDIR=" + TestRoot("tmp").string(), "XDG_RUNTIME_DIR=" + TestRoot("run").string()},
@@ -331,11 +342,11 @@ void XServer::StartWeston() {
   }
   wayland_ = "wayland-e2e";
   const fs::path log = TestRoot("run") / "weston.log";
-  server_ = Start({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
-                   "--width=" + std::to_string(width_), "--height=" + std::to_string(height_), "--idle-time=0",
-                   "--log=" + log.string()},
-                  {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + TestRoot("home").string(), "DISPLAY", "WAYLAND_DISPLAY"},
-                  -1);
+  server_ =
+      Start({"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
+             "--width=" + std::to_string(width_), "--height=" + std::to_string(height_), "--idle-time=0",
+             "--log=" + log.string()},
+            {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + TestRoot("home").string(), "DISPLAY", "WAYLAND_DISPLAY"}, -1);
   const auto deadline = Clock::now() + Patience(15000);
   for (;;) {
     const std::string text = Read(log);
@@ -489,6 +500,30 @@ fs::path XServer::Screenshot(const std::string& name, unsigned long window) cons
 
 void XServer::Key(const std::string& keys) const { Client({"xdotool", "key", "--delay", "30", keys}); }
 
+void XServer::PutOnClipboard(const std::string& text) const {
+  const fs::path file = TestRoot() / "clipboard.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+  }
+  // xclip stays behind to serve the clipboard; its first process ends once it did.
+  const pid_t child = Start({"xclip", "-selection", "clipboard", "-i", file.string()}, {"DISPLAY=" + display_}, -1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xclip did not take the text");
+}
+
+std::string XServer::ClipboardText() const {
+  const auto deadline = Clock::now() + Patience(5000);
+  for (;;) {
+    int exit_code = 0;
+    const std::string text =
+        Run({"xclip", "-selection", "clipboard", "-o"}, {"DISPLAY=" + display_}, std::chrono::seconds(20), &exit_code);
+    if ((exit_code == 0 && !text.empty()) || Clock::now() > deadline) return exit_code == 0 ? text : std::string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
 
 void XServer::Click(int x, int y, int button) const {
@@ -522,10 +557,14 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
   const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   std::vector<std::string> argv = {(fs::path(quillar_test::kBinDir) / program).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = {
-      "QT_QPA_PLATFORM=xcb", "QUILLAR_ROOT=" + root.string(), "TZ=Europe/Berlin",
-      "TMPDIR=" + TestRoot("tmp").string(), "HOME=" + TestRoot("home").string(),
-      "QUILLAR_WINDOWS=" + listing_.string(), "QUILLAR_TRACE=" + (root / "trace.txt").string(), "QUILLAR_SNAPSHOT"};
+  std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb",
+                                          "QUILLAR_ROOT=" + root.string(),
+                                          "TZ=Europe/Berlin",
+                                          "TMPDIR=" + TestRoot("tmp").string(),
+                                          "HOME=" + TestRoot("home").string(),
+                                          "QUILLAR_WINDOWS=" + listing_.string(),
+                                          "QUILLAR_TRACE=" + (root / "trace.txt").string(),
+                                          "QUILLAR_SNAPSHOT"};
   // A Wayland desktop asks for its own platform.
   if (!x.Wayland().empty()) environment[0] = "QT_QPA_PLATFORM=wayland";
   for (const std::string& entry : x.ClientEnvironment()) environment.push_back(entry);
@@ -619,7 +658,8 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
     x.Client({"xdotool", "windowactivate", id});
     for (int look = 0; look < 20; ++look) {
       int code = 0;
-      const std::string active = Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
+      const std::string active =
+          Run({"xdotool", "getactivewindow"}, {"DISPLAY=" + x.Display()}, Patience(20000), &code);
       if (code == 0 && std::strtoul(active.c_str(), nullptr, 10) == window) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -48,7 +48,8 @@ struct Window {
   int id = 0;
   std::string text;
   bool visible = false, enabled = false, focus = false, foreground = false;
-  bool cut = false;  // its caption does not fit its rectangle in its font
+  bool cut = false;   // its caption does not fit its rectangle in its font
+  std::string drawn;  // the last text it drew with an ampersand before a letter left in it
   Rect rect;
   unsigned long x_window = 0;  // top-level windows on screen only
 };
@@ -79,7 +80,9 @@ class Listing {
 };
 
 // "id: text (reason)" for each shown control of the top-level window whose text a German user should not
-// read: an English word of the list beside quillar_test::TextFault, a "%" placeholder or a doubled "&".
+// read: an English word of the list beside quillar_test::TextFault, a "%" placeholder or a doubled "&"; a
+// button's or static text's caption with an "&" that marks no letter; a text the control drew, or the
+// window's title, with an "&" left before a letter.
 std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top);
 
 // Runs a program to its end with extra environment entries ("NAME=value"; "NAME" alone removes one)
@@ -141,6 +144,11 @@ class XServer {
   fs::path Screenshot(const std::string& name) const;
   fs::path Screenshot(const std::string& name, unsigned long window) const;
 
+  // Puts the text on the desktop's clipboard (xclip, which holds it until another program takes the
+  // clipboard or the server ends), as a program that copied it would.
+  void PutOnClipboard(const std::string& text) const;
+  // The text on the desktop's clipboard once a program put one there; empty when none came in time.
+  std::string ClipboardText() const;
   // Input: xdotool key names ("space", "ctrl+Tab", "Return"), typed text, clicks at screen points.
   void Key(const std::string& keys) const;
   void Type(const std::string& text) const;

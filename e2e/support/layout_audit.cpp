@@ -37,6 +37,8 @@ void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long windo
                                            << Corners(w.rect) << " outside the window's area " << Corners(client);
       EXPECT_FALSE(w.cut) << caption << ": the caption of control " << w.id << " \"" << w.text << "\" is cut";
     }
+  // Every text it shows is German and shows as it is meant.
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(listing, *top)) << caption;
   // No two shown controls side by side overlap; one inside the other is a group box or frame round them,
   // and a static without text is a frame line the template draws over its neighbours (the menu's tabs).
   // Known overlaps, left as they are for now: the menu's window buttons stand 17 pixels apart at 18

@@ -15,7 +15,7 @@ std::string Corners(const Rect& r);
 
 // The window on the screen with the window manager's frame, its caption included, and each shown control
 // of it (when the program's listing holds it) inside the window and on the screen, no caption cut and no
-// two side by side overlapping.
+// two side by side overlapping, and each of its texts one a German user should read (UntranslatedTexts).
 void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long window, const std::string& caption);
 
 // The viewable X windows of the desktop's programs, named or not (a box without a caption has no name).

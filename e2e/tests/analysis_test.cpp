@@ -213,6 +213,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   const std::string display = PrintedText(x, "display_print");
   for (const char* shown : {"Erika Muster", "Energie (CAL)", "2000kcal", "315kcal", "Calcium", "106mg"})
     EXPECT_NE(std::string::npos, display.find(shown)) << shown << "\n" << display;
+  // The four grains hold no vitamin C: its nought keeps its row's unit, micrograms, and is no "0g".
+  const std::size_t vitamin_c = display.find("Vitamin C (Ascorbins\xC3\xA4ure)");
+  ASSERT_NE(std::string::npos, vitamin_c) << display;
+  const std::string line = display.substr(vitamin_c, display.find('\n', vitamin_c) - vitamin_c);
+  EXPECT_NE(std::string::npos, line.find(" 0\xC2\xB5g")) << line;
 
   // "Drucken über Word" of the client data form hands the client's data to its document.
   quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,24 +80,22 @@ TEST_F(Clients, ANewClientKeepsEveryValueAcrossAnEndAndANewStart) {
   EXPECT_NE(std::string::npos, FieldText(shown, IDC_CD_BMI).find("22,9 kg/qm"));
 }
 
-// A name longer than the table keeps, typed by hand, stops at the field's 80 characters; after an end and a
-// new start exactly those are there: nothing was cut without a word behind the field.
-TEST_F(Clients, ALongNameStopsAtItsFieldsWidthAndIsKeptWhole) {
-  XServer x;
+// A name longer than the table keeps, entered into the new client's name field by `enter`, stops at the
+// field's 80 characters; after an end and a new start exactly those are there: nothing was cut without a
+// word behind the field.
+void ExpectTheNameStopsAtItsWidthAndIsKeptWhole(const XServer& x, const std::string& name,
+                                                const std::function<void(const Rect& field)>& enter) {
   const fs::path root = TestRoot("data");
-  std::string typed;
-  for (int i = 0; i < 9; ++i) typed += "Langername";
-  const std::string kept = typed.substr(0, 80);
+  const std::string kept = name.substr(0, 80);
   {
     Quillar quillar(x, root);
     const Listing open = NewClientInItsDataForm(quillar);
     const Window& form = *DataForm(open);
-    x.Click(open.Control(form, IDC_CD_NAME)->rect);
-    x.Type(typed);
+    enter(open.Control(form, IDC_CD_NAME)->rect);
     x.Click(open.Control(form, IDC_CD_FIRST_NAME)->rect);
     const Listing filled = quillar.WaitFor(
         [&](const Listing& l) { return DataForm(l) && FieldText(l, IDC_CD_NAME).size() >= kept.size(); },
-        "the typed name");
+        "the long name");
     x.Screenshot(ShotName("long_name"));
     EXPECT_EQ(kept, FieldText(filled, IDC_CD_NAME));
     quillar.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
@@ -105,6 +104,33 @@ TEST_F(Clients, ALongNameStopsAtItsFieldsWidthAndIsKeptWhole) {
   Quillar again(x, root);
   again.OpenMenu();
   EXPECT_EQ(kept, FieldText(OpenDataForm(again), IDC_CD_NAME));
+}
+
+std::string Repeated(const std::string& word, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += word;
+  return text;
+}
+
+TEST_F(Clients, ALongNameStopsAtItsFieldsWidthAndIsKeptWhole) {
+  XServer x;
+  const std::string name = Repeated("Langername", 9);
+  ExpectTheNameStopsAtItsWidthAndIsKeptWhole(x, name, [&](const Rect& field) {
+    x.Click(field);
+    x.Type(name);
+  });
+}
+
+// 5,000 characters pasted from the desktop's clipboard with Strg+V fill the name field to its width alone.
+TEST_F(Clients, AFiveThousandCharacterNamePastedStopsAtItsFieldsWidthAndIsKeptWhole) {
+  XServer x;
+  const std::string name = Repeated("Eingefuegt", 500);
+  ASSERT_EQ(5000u, name.size());
+  ExpectTheNameStopsAtItsWidthAndIsKeptWhole(x, name, [&](const Rect& field) {
+    x.PutOnClipboard(name);
+    x.Click(field);
+    x.Key("ctrl+v");
+  });
 }
 
 // The birthday from the drop-down calendar: its button shows the month below the field, the keys move a
@@ -450,6 +476,11 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   const Window* list = shown.Control("Anzeige", IDC_RECOMMENDATION_LIST);
   ASSERT_NE(nullptr, list);
   EXPECT_NE(nullptr, shown.Control("Anzeige", IDC_RECOMMENDATION_CONFIG, "&Konfig"));
+  // The listing's first line, its date and time, reads German ("19.12.2026 16:45"): its copy shows it.
+  quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_COPY);
+  const std::string copied = x.ClipboardText();
+  const std::string date = copied.substr(0, copied.find('\n'));
+  EXPECT_TRUE(date.size() == 16 && date[2] == '.' && date[5] == '.' && date[10] == ' ' && date[13] == ':') << date;
   quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_CONFIG);
   quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));

@@ -142,6 +142,9 @@ TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
   for (const char* legend : {"N\xC3\xA4hrstoffrelation", "Fett:", "Kohlenhydrate:", "Eiwei\xC3\x9F:",
                              "Org. S\xC3\xA4uren:", "Zuckeralkohole:", "Alkohol:"})
     EXPECT_NE(text.find(legend), std::string::npos) << legend << "\n" << text;
+  // Every energy in the legend in kcal, the organic acids' small share too.
+  for (std::size_t at = text.find("cal"); at != std::string::npos; at = text.find("cal", at + 1))
+    EXPECT_TRUE(at > 0 && text[at - 1] == 'k') << text.substr(at < 20 ? 0 : at - 20, 40);
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
         return out != nullptr && out->enabled;
       },
       "the zoomed group");
-  // Its second member by BLS code: "Mango, reif, Gulabkhas".
+  // Its second member by BLS code: "Mango, reif, Gulabkhas". The button back out of the group reads German.
   const std::string zoomed_caption = TopStarting(zoomed, kResult)->text;
+  EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(zoomed, *TopStarting(zoomed, kResult)));
   list = zoomed.Control(zoomed_caption, kMultiList);
   ASSERT_NE(list, nullptr);
   x.Click(list->rect.left + 40, list->rect.top + 6);

@@ -316,7 +316,7 @@ TEST_F(SearchRun, KeysOnASelectionHoldingAGroupHandNothingToTheCaller) {
 
 TEST_F(SearchRun, ZoomingBackIntoAGroupSelectsTheMemberLastSelectedThere) {
   std::vector<std::string> members;
-  std::string zoom_title, take_text;
+  std::string zoom_title, take_text, zoom_out_text;
   int selected_after = -1;
   ExpectFilterDialog().Click(IDC_FILTER_SEARCH).Then(OnResult([&](gui::DialogScript& s) {
     s.Click(IDC_RESULT_BY_BLS)
@@ -326,6 +326,7 @@ TEST_F(SearchRun, ZoomingBackIntoAGroupSelectsTheMemberLastSelectedThere) {
         .Then([&](HWND result) {
           members = ListTexts(result, IDC_RESULT_SINGLE);
           zoom_title = ItemText(result, 0);
+          zoom_out_text = ItemText(result, IDC_RESULT_ZOOM_OUT);
         })
         .Screenshot(Artifact("kulbra_result_zoomed.png"))
         .Select(IDC_RESULT_SINGLE, 2)
@@ -340,6 +341,10 @@ TEST_F(SearchRun, ZoomingBackIntoAGroupSelectsTheMemberLastSelectedThere) {
   EXPECT_EQ(take_text, "&Zoom");
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(zoom_title, "Lebensmittelfilter: Ergebnis - Zoom auf: F110?00");
+  EXPECT_EQ(zoom_out_text,
+            "Zu&r\xFC"
+            "ck")
+      << "back out of the group, in German";
   EXPECT_EQ(selected_after, 2);
 }
 

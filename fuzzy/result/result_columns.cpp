@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "result/cell_painters.h"
@@ -28,12 +29,22 @@ void SplitAtBlank(const CString& text, CString& number, CString& unit) {
   unit = blank < 0 ? CString() : text.Mid(blank + 1);
 }
 
-// The text of a value in a unit through a number format; at most width characters.
+// The text of a value in a unit through a number format; at most width characters. Zero has no
+// magnitude to choose a prefix by: it keeps the unit's own, "0 \xB5g" beside "8,65 \xB5g", not "0 g".
 CString FormatValue(CQuantity& format, double value, const CString& unit, int width) {
   format.m_value = value;
   format.SetUnit(unit.c_str());
   std::string out(static_cast<std::size_t>(width) + 1, '\0');
   format.Format(out.data(), width + 1);
+  const std::string bare = format.GetUnitText();
+  std::string given = unit.c_str();
+  given.erase(0, given.find_first_not_of(" \t"));
+  const std::size_t prefix = given.size() - std::strlen(format.m_unit);
+  if (prefix > 0 && prefix <= 2 && out.c_str() == "0 " + bare) {
+    const std::string letter = given.compare(0, prefix, "my") == 0 || given[0] == 'u' ? "\xB5" : given.substr(0, 1);
+    const std::string zero = "0 " + letter + bare;
+    if (static_cast<int>(zero.size()) <= width) return CString(zero.c_str());
+  }
   return CString(out.c_str());
 }
 

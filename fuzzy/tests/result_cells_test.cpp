@@ -41,12 +41,13 @@ class ResultCells : public ResultTest {
   void SetUp() override {
     ResultTest::SetUp();
     esser_ = std::make_unique<CKDEsser>();
-    Nutrient(*esser_, "IS MNA . 1 LIMIT 50 40 0 0", "mg");   // LIMIT with REF 50 mg
-    Nutrient(*esser_, "IS MK . 1 NORM 10 5 20 100", "mg");   // REF x 9 below BAD
-    Nutrient(*esser_, "IS MCA . 1 NORM 10 5 20 90", "mg");   // REF x 9 not below BAD
-    Nutrient(*esser_, "IS ZF . 1 NORM 0 0 70 90", "g");      // REF and LOW 0
-    Nutrient(*esser_, "IS GBK . 1 NORM 12 10 14 16", "BE");  // bread units
-    Nutrient(*esser_, "IS PBF . 1 NORM 30 25 35 40", "%");   // a percent unit
+    Nutrient(*esser_, "IS MNA . 1 LIMIT 50 40 0 0", "mg");      // LIMIT with REF 50 mg
+    Nutrient(*esser_, "IS MK . 1 NORM 10 5 20 100", "mg");      // REF x 9 below BAD
+    Nutrient(*esser_, "IS MCA . 1 NORM 10 5 20 90", "mg");      // REF x 9 not below BAD
+    Nutrient(*esser_, "IS ZF . 1 NORM 0 0 70 90", "g");         // REF and LOW 0
+    Nutrient(*esser_, "IS GBK . 1 NORM 12 10 14 16", "BE");     // bread units
+    Nutrient(*esser_, "IS PBF . 1 NORM 30 25 35 40", "%");      // a percent unit
+    Nutrient(*esser_, "IS VD . 1 NORM 15 10 50 100", "\xB5g");  // micrograms
   }
   CKDDisplayAnalysisOptimization& Finished(const std::vector<DWORD>& ids) {
     CKDDisplayAnalysisOptimization& model = Model(kOptimisationMode);
@@ -58,6 +59,7 @@ class ResultCells : public ResultTest {
     model << "IS GBK 12 0.0012 0.8 13 0.9";
     model << "IS PBF 30 31.234 1 29 1";
     model << "IS ZW 0 1800 0.8 2100 1";
+    model << "IS VD 15 0 0 0 0";
     for (DWORD id : ids) model.AddColumn(id, 40, 10, 0, 0x824, 0x824, 2, 2);
     model.FinishAddingData();
     return model;
@@ -91,6 +93,7 @@ TEST_F(ResultCells, WriteEveryKindOfCell) {
       {"MNA", 18, ""},           {"MNA", 98, ""},        {"MK", 20, "> 5,0 mg"}, {"MK", 69, "120 %"},
       {"MCA", 20, "5,0-20 mg"},  {"ZF", 20, "< 70 g"},   {"ZF", 69, "86 %"},     {"ZF", 16, "0 g"},
       {"GBK", 17, "0,00120 BE"}, {"PBF", 17, "31 %"},    {"MNA", 65, "0,90"},    {"MNA", 1, "MNA"},
+      {"VD", 16, "15,0 \xB5g"},  {"VD", 17, "0 \xB5g"},  {"VD", 33, "0"},        {"VD", 49, "\xB5g"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, cell(c.code, c.kind)) << c.code << " kind " << c.kind;
   EXPECT_EQ(0u, cell("MNA", 19).find("LIMIT: ")) << cell("MNA", 19);

@@ -351,10 +351,11 @@ class Builder {
 
 }  // namespace
 
-CString ListingDateLine() {
-  const std::time_t now = std::time(nullptr);
-  CString text = std::ctime(&now);
-  text.TrimRight("\n");
+CString ListingDateLine(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
   return text;
 }
 

@@ -4,6 +4,7 @@
 // shifts, variables and value tables. One routine builds it for the list on screen (mode 0) and as the
 // body of the Word export (mode 1), which leaves out what only the screen shows.
 
+#include <ctime>
 #include <vector>
 
 #include "common/fuzzy/esser.h"
@@ -33,5 +34,6 @@ struct CRecommendationListing {
 CRecommendationListing BuildRecommendationListing(CKDEsser& profile, CKDPersonInfo& person, const char* selection,
                                                   const CRecommendationDisplaySettings& settings, int mode);
 
-// The screen's first line: the date and time as ctime writes them, without the line end.
-CString ListingDateLine();
+// The screen's first line: the date and time written in German as the backup list writes them,
+// "19.12.2026 16:45", not in ctime's English.
+CString ListingDateLine(std::time_t when = std::time(nullptr));

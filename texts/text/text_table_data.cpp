@@ -176,8 +176,9 @@ constexpr TextEntry kTexts[] = {
     {2500018, "Broteinheiten"},
     {2500019, "pro K\366rpergewicht"},
     {2500020, "Volumen in Litern"},
-    {2500021, "* = in \"Letzte \304nderung\" verwendet,  / = ohne klassischen Fuzzy-Balken,  X = ohne Fuzzy-Balken "
-              "und Referenzwert"},
+    {2500021,
+     "* = in \"Letzte \304nderung\" verwendet,  / = ohne klassischen Fuzzy-Balken,  X = ohne Fuzzy-Balken "
+     "und Referenzwert"},
     {2500022, "OK"},
     {2500023, "Energiedichte"},
     {2500024, "Energiedichte in kJ"},
@@ -303,8 +304,9 @@ constexpr TextEntry kTexts[] = {
     {2901004, "Vorgabe:"},
     {2901005, "\304nderung:"},
     {2902000, "N\344hrstoffrelation"},
-    {2902001, "Ziehen Sie eine Grenze zwischen zwei Farben mit der Maus, um die Anteile von Fett, Eiwei\337 und "
-              "Kohlenhydraten am Energiebedarf zu \344ndern."},
+    {2902001,
+     "Ziehen Sie eine Grenze zwischen zwei Farben mit der Maus, um die Anteile von Fett, Eiwei\337 und "
+     "Kohlenhydraten am Energiebedarf zu \344ndern."},
     {2903001, "Weitere Inhaltsstoffe"},
     {2903002, "Auswahl"},
     {2903100, "keine"},
@@ -917,7 +919,7 @@ constexpr TextEntry kTexts[] = {
     {5148206, "&Druck"},
     {5148207, "&Kopieren"},
     {5148208, "&Zoom"},
-    {5148209, "Zoom &Out"},
+    {5148209, "Zu&r\374ck"},
     {5148210, "&Stoffe"},
     {5148211, "&Beding."},
     {5148212, "Zahlendars&t."},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/time.h"
 #include "modules/nabrel/nabrel_module.h"
 #include "modules/nabrel/word_export.h"
 #include "nabrel_fixture.h"
@@ -58,6 +59,18 @@ TEST_F(ListingTest, ScreenShowsPersonCodesPalValuesIndicatorsAndCouplings) {
   EXPECT_NE(screen.find("PAL\t1,05"), std::string::npos);
   EXPECT_NE(screen.find("@BMI"), std::string::npos);
   EXPECT_NE(screen.find(" M80008\n M80009 "), std::string::npos) << "the codes in two lines";
+}
+
+// The date line reads as the rest of the program writes a date and time, not as ctime's English.
+TEST_F(ListingTest, TheDateLineIsWrittenInGerman) {
+  const CTime when(2026, 12, 19, 16, 45, 13);
+  EXPECT_EQ(CString("19.12.2026 16:45"), ListingDateLine(static_cast<std::time_t>(when.GetTime())));
+  const CRecommendationListing listing =
+      BuildRecommendationListing(*profile_, person_, nullptr, settings_, kScreenListing);
+  ASSERT_FALSE(listing.lines.empty());
+  const std::string first = listing.lines[0].text.c_str();
+  EXPECT_TRUE(first.size() == 16 && first[2] == '.' && first[5] == '.' && first[10] == ' ' && first[13] == ':')
+      << first;
 }
 
 TEST_F(ListingTest, ScreenRemembersNutrientKeys) {

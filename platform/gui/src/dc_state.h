@@ -40,6 +40,8 @@ class DcTarget {
   virtual int AbortDoc() { return SP_ERROR; }
   // Pixels changed in the device area (a window surface keeps it for the next frame).
   virtual void Touch(const QRect& /*device_area*/) {}
+  // A line of text drawn, as it shows (a window surface keeps one with an ampersand left in it).
+  virtual void NoteText(const QString& /*text*/) {}
 };
 
 // The caps of the 96-dpi display.

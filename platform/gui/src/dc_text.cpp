@@ -70,7 +70,7 @@ struct ShapedText {
   bool laid_out = false;
   double ascent = 0;  // of the glyphs' line, which the glyph positions start from
   QList<QGlyphRun> runs;
-  QRect ink;  // what the glyphs may cover, from the point the runs are drawn at
+  QRect ink;               // what the glyphs may cover, from the point the runs are drawn at
   gui::PlainPixels drawn;  // the glyphs' pixels over a plain background, from their last drawing
 };
 
@@ -152,6 +152,7 @@ int Width(const DcState& s, const DeviceFont& f, const QString& text) {
 int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underline, const QRect* clip,
                    const std::vector<int>* advances = nullptr, const QPoint* pivot = nullptr) {
   const DeviceFont& f = FontOf(s);
+  if (s.target) s.target->NoteText(text);
   int width = 0;
   if (advances)
     for (int a : *advances) width += a;
@@ -163,10 +164,9 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
   const int slack = angle != 0.0 ? width + 2 * f.metrics.tmHeight : f.metrics.tmHeight;
   const QRect reach = angle != 0.0 ? QRect(*pivot, QSize(1, 1)).adjusted(-slack, -slack, slack, slack)
                                    : box.adjusted(-slack, -slack, slack, slack);
-  ShapedText* plain =
-      !advances && s.a.char_extra == 0 && angle == 0.0 && underline < 0 && s.target && s.target->Image()
-          ? Glyphs(f, text)
-          : nullptr;
+  ShapedText* plain = !advances && s.a.char_extra == 0 && angle == 0.0 && underline < 0 && s.target && s.target->Image()
+                          ? Glyphs(f, text)
+                          : nullptr;
   if (plain) {
     const QPointF origin(top_left.x(), top_left.y() + f.metrics.tmAscent - plain->ascent);
     const QRect ink =
@@ -182,8 +182,7 @@ int DrawDeviceText(DcState& s, QPoint top_left, const QString& text, int underli
     // are copied rather than blended glyph by glyph again.
     if (!clip || limit.contains(ink)) {
       if (!s.PaintOverPlain(ink, s.Ink(s.a.text_color).rgba(), plain->drawn, glyphs)) s.PaintPenAndFont(reach, glyphs);
-    }
-    else if (limit.intersects(ink))
+    } else if (limit.intersects(ink))
       s.PaintCut(limit, reach, glyphs);
     return width;
   }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "dc_state.h"
@@ -18,8 +19,18 @@ namespace {
 
 struct Surface {
   QImage image;
-  QRect damage;  // drawn on since the last frame took it
+  QRect damage;                 // drawn on since the last frame took it
+  std::string drawn_ampersand;  // the last text drawn with an ampersand left in it, while watched
 };
+
+bool g_watch_ampersands = false;
+
+// An ampersand before a letter, single or doubled: a mnemonic mark the text was drawn with as it stands.
+bool MarksALetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'&' && (text[i + 1].isLetter() || text[i + 1] == u'&')) return true;
+  return false;
+}
 
 std::map<HWND, Surface>& Surfaces() {
   static std::map<HWND, Surface> surfaces;
@@ -56,7 +67,7 @@ Surface* SurfaceRecord(HWND window) {
     }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    it = surfaces.emplace(window, Surface{std::move(image), QRect()}).first;
+    it = surfaces.emplace(window, Surface{std::move(image), QRect(), std::string()}).first;
   } else if (it->second.image.size() != size) {
     EndPaintingOn(&it->second.image);
     QImage grown(size, QImage::Format_RGB32);
@@ -81,6 +92,10 @@ class SurfaceTarget : public DcTarget {
   void Touch(const QRect& device_area) override {
     if (Surface* surface = Record())
       surface->damage = Union(surface->damage, Intersection(device_area, surface->image.rect()));
+  }
+  void NoteText(const QString& text) override {
+    if (!g_watch_ampersands || !MarksALetter(text)) return;
+    if (Surface* surface = Record()) surface->drawn_ampersand = text.toStdString();
   }
 
  private:
@@ -182,6 +197,13 @@ void DrawTree(QPainter& p, const std::vector<Placed>& tree, const QRegion& area)
 }  // namespace
 
 std::unique_ptr<DcTarget> MakeSurfaceTarget(HWND window) { return std::make_unique<SurfaceTarget>(window); }
+
+void WatchDrawnAmpersands() { g_watch_ampersands = true; }
+
+std::string DrawnAmpersand(HWND window) {
+  const auto it = Surfaces().find(window);
+  return it != Surfaces().end() && ::IsWindow(window) ? it->second.drawn_ampersand : std::string();
+}
 
 const QImage* SurfaceOf(HWND window) {
   Surface* surface = SurfaceRecord(window);

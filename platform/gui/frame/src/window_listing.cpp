@@ -39,9 +39,8 @@ std::vector<HWND> TopLevelWindows() {
   return windows;
 }
 
-std::string TextOf(HWND window) {
-  char text[512] = {};
-  ::SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+// Line ends and tabs written as escapes, so that a text stays in its field of its line.
+std::string Escaped(const char* text) {
   std::string shown;
   for (const char* c = text; *c; ++c) {
     if (*c == '\n')
@@ -54,6 +53,12 @@ std::string TextOf(HWND window) {
       shown += *c;
   }
   return shown;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  ::SendMessage(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return Escaped(text);
 }
 
 // The window class, or for a window made without one the class of its object.
@@ -119,8 +124,9 @@ bool CaptionCut(HWND window) {
   return need.right - need.left > width || (wrap && lines > std::max(1, height / line_height));
 }
 
-// With places, a line goes on with the window's screen rectangle, then "focus" and "foreground" where
-// they hold and, for a top-level window on screen, its X window as "x=0x...".
+// With places, a line goes on with the window's screen rectangle, then "focus", "cut" and "foreground"
+// where they hold, "drawn=" and the last text the window drew with an ampersand left in it and, for a
+// top-level window on screen, its X window as "x=0x...".
 void ListTree(HWND window, int depth, bool places, std::string& out) {
   std::string line = std::string(static_cast<size_t>(depth) * 2, ' ') + ClassOf(window) + "\t" +
                      std::to_string(::GetDlgCtrlID(window)) + "\t\"" + TextOf(window) + "\"\t" +
@@ -134,6 +140,8 @@ void ListTree(HWND window, int depth, bool places, std::string& out) {
     if (::GetFocus() == window) line += "\tfocus";
     if (depth > 0 && CaptionCut(window)) line += "\tcut";
     if (::GetForegroundWindow() == window) line += "\tforeground";
+    if (const std::string drawn = gui::DrawnAmpersand(window); !drawn.empty())
+      line += "\tdrawn=" + Escaped(drawn.c_str());
     if (depth == 0)
       if (QWidget* widget = gui::WidgetOf(window)) {
         char native[32] = {};
@@ -212,6 +220,7 @@ bool SaveComposedFrame(HWND frame, const std::string& path) {
 
 void KeepWindowListing(const std::string& path) {
   ThePlaces().path = path;
+  gui::WatchDrawnAmpersands();
   window::AddIdleHandler(WritePlacesWhenChanged);
 }
 

@@ -1,5 +1,6 @@
 // The window listing's "cut" mark: a static text or standard button whose caption its rectangle cannot
-// show whole in its font, measured as the control draws it.
+// show whole in its font, measured as the control draws it; and its "drawn=" mark: the text a window drew
+// with a mnemonic mark left in it.
 
 #include "gui_frame/window_listing.h"
 
@@ -12,6 +13,7 @@
 
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui/surface.h"
 #include "gui_controls/controls.h"
 #include "gui_display/application.h"
 
@@ -117,4 +119,48 @@ TEST_F(WindowListingTest, ACaptionIsMarkedCutExactlyWhereItsControlCannotShowItW
   controls[1]->ShowWindow(SW_HIDE);
   EXPECT_FALSE(MarkedCut(LineOf(gui::ListWindows(true), 101)));
   EXPECT_EQ(std::string::npos, gui::ListWindows(false).find("\tcut"));
+}
+
+// What a window drew with an ampersand before a letter left in it is named on its line: a text put out as
+// it stands, or with the prefixes kept; an ampersand the drawing read as the mark, or one before a blank,
+// is not.
+TEST_F(WindowListingTest, ATextDrawnWithItsMnemonicMarkLeftInIsNamed) {
+  gui::WatchDrawnAmpersands();
+  struct Case {
+    const char* what;
+    const char* text;
+    bool text_out;
+    UINT format;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {"put out as it stands", "&Hilfe", true, 0, "&Hilfe"},
+      {"drawn as a label", "&Hilfe", false, DT_SINGLELINE, ""},
+      {"drawn with the prefixes kept", "&Hilfe", false, DT_SINGLELINE | DT_NOPREFIX, "&Hilfe"},
+      {"a doubled mark drawn as a label", "&&Hilfe", false, DT_SINGLELINE, "&Hilfe"},
+      {"an ampersand before a blank", "Brot & Butter", true, 0, ""},
+  };
+  std::vector<std::unique_ptr<CStatic>> windows;
+  int id = 200;
+  for (const Case& c : cases) {
+    windows.push_back(std::make_unique<CStatic>());
+    ASSERT_TRUE(windows.back()->Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 10, 200, 40), &parent_, id++));
+    CClientDC dc(windows.back().get());
+    CFont* old = dc.SelectObject(&font_);
+    if (c.text_out) {
+      dc.TextOut(0, 0, c.text);
+    } else {
+      CRect line(0, 0, 190, 30);
+      dc.DrawText(c.text, -1, &line, c.format);
+    }
+    dc.SelectObject(old);
+  }
+  const std::string listing = gui::ListWindows(true);
+  id = 200;
+  for (const Case& c : cases) {
+    const std::string line = LineOf(listing, id++);
+    const std::size_t mark = line.find("\tdrawn=");
+    EXPECT_EQ(c.drawn, mark == std::string::npos ? "" : line.substr(mark + 7, line.find('\t', mark + 1) - mark - 7))
+        << c.what << ": " << line;
+  }
 }

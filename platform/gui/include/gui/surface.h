@@ -4,6 +4,7 @@
 // host shows ComposeWindow's image of a top-level window.
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "framework/gdi_types.h"
@@ -84,6 +85,12 @@ GUI_API QImage ComposeWindow(HWND window);
 GUI_API bool SaveWindowImage(HWND window, const char* path);
 // The image a DC draws into (a surface or a selected bitmap), nullptr for a printer DC.
 GUI_API const QImage* ImageOf(CDC* dc);
+
+// For a test's listing of the windows: from now on each window keeps the last text it drew on its
+// surface with an ampersand before a letter still in it (a mnemonic mark drawn as it stands, or a doubled
+// one), which DrawnAmpersand answers; empty when it drew none.
+GUI_API void WatchDrawnAmpersands();
+GUI_API std::string DrawnAmpersand(HWND window);
 
 // The picture of a top-level window followed from frame to frame: an update tells where surfaces were
 // drawn on since the last one, or all of it when a window moved, came, went or resized; Draw composes

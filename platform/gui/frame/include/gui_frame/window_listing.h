@@ -15,7 +15,9 @@ namespace gui {
 // under its parent: class, control id, text, visible, enabled. With places the texts are UTF-8 and each
 // line goes on with the screen rectangle (left,top,right,bottom), "focus" and "foreground" where they
 // hold, "cut" for a shown static text or standard button whose caption does not fit its rectangle in its
-// font, and the X window of a top-level window on screen as "x=0x...".
+// font, "drawn=" with the last text the window drew with an ampersand before a letter left in it (once
+// gui::WatchDrawnAmpersands was called; KeepWindowListing calls it), and the X window of a top-level
+// window on screen as "x=0x...".
 GUI_FRAME_API std::string ListWindows(bool places = false);
 // The frame with the other visible top-level windows of the process drawn over it at their places.
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
