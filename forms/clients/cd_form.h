@@ -190,7 +190,7 @@ class ClientDataForm : public CDataFormDlg,
   void HandleUserMessage(WPARAM code, LPARAM argument);
   CWnd* Item(int id) const;
   // The steps of OnInitDialog.
-  void SetUpColours();
+  void SetUpColoursAndDateFont();
   void SetUpButtonsAndCaptions();
   void SetCaptions();
   void SetEvaluationCaptions();
@@ -275,6 +275,7 @@ class ClientDataForm : public CDataFormDlg,
   COLORREF focus_back_ = 0xECCCB2, focus_text_ = 0x402000;
   COLORREF normal_back_ = 0xC0C0C0, normal_text_ = 0x000000;
   CBrush focus_brush_, normal_brush_;
+  CFont date_font_;
   CRect operator_box_, curve_box_;
   int button_1300_width_ = 0;
   CString text_at_focus_;

@@ -24,7 +24,7 @@ constexpr std::pair<int, std::size_t> kFrameIcons[] = {
 
 BOOL ClientDataForm::OnInitDialog() {
   CDataFormDlg::OnInitDialog();
-  SetUpColours();
+  SetUpColoursAndDateFont();
   SetUpButtonsAndCaptions();
   UpdateWindowTitle();
   SetUpIconsAndWeekModes();
@@ -48,13 +48,16 @@ BOOL ClientDataForm::OnInitDialog() {
   return FALSE;
 }
 
-// The date pickers keep the form's font: an Arial of 18 pixels of their own made the two dates stand out
-// larger than every other field.
-void ClientDataForm::SetUpColours() {
+void ClientDataForm::SetUpColoursAndDateFont() {
   focus_back_ = 0xECCCB2, focus_text_ = 0x402000, normal_back_ = 0xC0C0C0, normal_text_ = 0;
   focus_brush_.CreateSolidBrush(focus_back_);
   normal_brush_.CreateSolidBrush(normal_back_);
   for (const int id : kPickers) static_cast<CFormDateTime*>(controls_[id].get())->SetBackColor(FALSE, normal_back_);
+  // The pickers keep their font when this one cannot be made.
+  if (date_font_.CreateFont(18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"))
+    for (const int id : kPickers) Item(id)->SetFont(static_cast<HFONT>(date_font_.GetSafeHandle()));
+  else
+    date_font_.DeleteObject();
 }
 
 void ClientDataForm::SetUpButtonsAndCaptions() {

@@ -263,14 +263,6 @@ TEST_F(ClientDataFormTest, EveryTextFieldTakesAsManyCharactersAsItsTableHolds) {
   EXPECT_EQ(80, Text(form, IDC_CD_NAME).GetLength());
 }
 
-// The date pickers write their dates in the font of the fields beside them, not in a larger one.
-TEST_F(ClientDataFormTest, TheDatePickersShowTheFormsFont) {
-  ClientDataForm& form = Open(NewClient('C', "A0"));
-  const auto font = [&](int id) { return ::SendMessage(::GetDlgItem(form.m_hWnd, id), WM_GETFONT, 0, 0); };
-  ASSERT_NE(0, font(IDC_CD_NAME));
-  for (const int id : {IDC_CD_BIRTHDAY, IDC_CD_SESSION_DATE}) EXPECT_EQ(font(IDC_CD_NAME), font(id)) << id;
-}
-
 // The undo stack's trace in the info field is a developer's: a normal installation does not show it.
 TEST_F(ClientDataFormTest, TheUndoTraceShowsWithTheHelperFunctionsOnly) {
   const CFK key = NewClient('C', "A0");
