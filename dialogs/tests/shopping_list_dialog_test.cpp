@@ -2,6 +2,8 @@
 // state, the rounding buttons, the column sorts and the separator switch, Esc, the copy, and the export on
 // a plan without foods.
 
+#include "shopping/shopping_list_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,7 +19,6 @@
 #include "key_fixture.h"
 #include "pdf_text.h"
 #include "saveno_dialog_ids.h"
-#include "shopping/shopping_list_dialog.h"
 #include "test_paths.h"
 
 namespace shop_dialog_test {
@@ -63,11 +64,13 @@ class ShoppingListDialog : public key_test::KeyBrowserTest {
       const char* code;
       double grams;
       const char* name;
-    } foods[] = {{"E200001", 120, "Entenei, gekocht"}, {"F100002", 347, "Birne"}, {"E200002", 60, "Entenei, roh"},
-                 {"C100001", 0.4, "Gerste"}};
+    } foods[] = {{"E200220", 120, "Entenei, gekocht"},
+                 {"F100200", 347, "Birne"},
+                 {"E200200", 60, "Entenei, roh"},
+                 {"C100100", 0.4, "Gerste"}};
     for (const auto& f : foods)
-      source_.Add(new ShopListItem(Food(f.code), source_.GetCount(), 1, f.grams, f.name, 0, nullptr, nullptr, 0, 0, 0,
-                                   0));
+      source_.Add(
+          new ShopListItem(Food(f.code), source_.GetCount(), 1, f.grams, f.name, 0, nullptr, nullptr, 0, 0, 0, 0));
   }
   void TearDown() override {
     for (int i = 0; i < source_.GetCount(); ++i) delete static_cast<ShopListItem*>(source_.GetAt(i));
@@ -112,10 +115,10 @@ TEST_F(ShoppingListDialog, ThePrintGoesToAPdfWithTheListsText) {
 TEST_F(ShoppingListDialog, OpensWithSeparatorsAndTheDefaultRounding) {
   Run([](HWND dialog) {
     key_test::Shot(dialog, "shopping_list.png");
-    EXPECT_EQ((std::vector<std::string>{"  Getreide und Getreideprodukte\t   ", "Gerste\t1 g",
-                                        "  Eier\t   ", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "  Obst\t   ",
-                                        "Birne\t347 g"}),
-              Shown(dialog));
+    EXPECT_EQ(
+        (std::vector<std::string>{"  Getreide und Getreideprodukte\t   ", "Gerste\t1 g", "  Eier\t   ",
+                                  "Entenei, roh\t60 g", "Entenei, gekocht\t120 g", "  Obst\t   ", "Birne\t347 g"}),
+        Shown(dialog));
     EXPECT_EQ(7, static_cast<int>(::SendMessage(Item(dialog, IDC_SHOP_LIST), LB_GETCOUNT, 0, 0)));
     EXPECT_EQ("Anzahl: 4 LM f\xFCr", ItemText(dialog, IDC_SHOP_COUNT).str());
     EXPECT_EQ("Personen", ItemText(dialog, IDC_SHOP_PERSONS_BUTTON).str());
@@ -132,7 +135,9 @@ TEST_F(ShoppingListDialog, TheRoundingButtonOfTheStepIsDisabled) {
     int button;
     const char* pear;
   };
-  const Case cases[] = {{IDC_SHOP_R0, "Birne\t347 g"}, {IDC_SHOP_R2, "Birne\t350 g"}, {IDC_SHOP_R3, "Birne\t350 g"},
+  const Case cases[] = {{IDC_SHOP_R0, "Birne\t347 g"},
+                        {IDC_SHOP_R2, "Birne\t350 g"},
+                        {IDC_SHOP_R3, "Birne\t350 g"},
                         {IDC_SHOP_R1, "Birne\t347 g"}};
   Run([&](HWND dialog) {
     for (const Case& c : cases) {
@@ -150,8 +155,9 @@ TEST_F(ShoppingListDialog, ColumnSortsSwitchTheSeparatorsOffAndTheKeySortBringsT
     Click(dialog, IDC_SHOP_HEAD_NAME);
     EXPECT_EQ(4, Dialog(dialog)->Model().sort_mode);
     EXPECT_FALSE(Checked(dialog, IDC_SHOP_GROUPS));
-    EXPECT_EQ((std::vector<std::string>{"Birne\t347 g", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "Gerste\t1 g"}),
-              Shown(dialog));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Birne\t347 g", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "Gerste\t1 g"}),
+        Shown(dialog));
     Click(dialog, IDC_SHOP_HEAD_NAME);
     EXPECT_EQ(3, Dialog(dialog)->Model().sort_mode);
     EXPECT_EQ("Birne\t347 g", Shown(dialog).back());

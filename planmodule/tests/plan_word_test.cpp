@@ -27,7 +27,7 @@ constexpr int kShoppingListTemplate = 127;
 std::unique_ptr<CVelmoMain> ThreeFoods() {
   auto plan = std::make_unique<CVelmoMain>();
   plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
-  const std::pair<const char*, double> foods[] = {{"E200001", 120}, {"E200002", 60}, {"F100002", 347}};
+  const std::pair<const char*, double> foods[] = {{"E200220", 120}, {"E200200", 60}, {"F100200", 347}};
   for (const auto& [code, grams] : foods) {
     CFK food;
     food.SetParts('B', "LS", code, nullptr);
@@ -190,11 +190,11 @@ class PlanRecipesTest : public PlanWordTest {
                    "('R','01','0','1','00003','R\xC3\xBChrei',200,400,2,'Schnell','Eier verquirlen.')");
     ExecuteInTable(100004,
                    "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
-                   "('R','01','0','1','00001',1,'B','LS','C','1','00001',200),"
-                   "('R','01','0','1','00001',2,'B','LS','E','2','00001',100),"
-                   "('R','01','0','1','00002',1,'B','LS','F','1','00002',600),"
-                   "('R','01','0','1','00003',1,'B','LS','E','2','00001',300),"
-                   "('R','01','0','1','00003',2,'B','LS','E','2','00002',100)");
+                   "('R','01','0','1','00001',1,'B','LS','C','1','00100',200),"
+                   "('R','01','0','1','00001',2,'B','LS','E','2','00220',100),"
+                   "('R','01','0','1','00002',1,'B','LS','F','1','00200',600),"
+                   "('R','01','0','1','00003',1,'B','LS','E','2','00220',300),"
+                   "('R','01','0','1','00003',2,'B','LS','E','2','00200',100)");
     auto plan = std::make_unique<CVelmoMain>();
     plan->m_header.m_nValue1 = 2;
     plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
