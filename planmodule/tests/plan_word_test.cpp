@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
+#include "gui_display/clipboard.h"
 #include "office_recorder.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
@@ -83,6 +86,80 @@ TEST_F(PlanWordTest, F8ShowsTheShoppingListOfThePlan) {
   Command(3142);
   EXPECT_EQ(3, lines) << "three foods; the groups' search tables are not built here";
   EXPECT_FALSE(fs::exists(word_ / "shop.lst"));
+}
+
+// A client's plan of four demonstration foods (a boiled egg and an omelette, two prepared forms of the raw
+// egg), two recipes and the vegetable soup, an X component of the table, with its search tables built: F8
+// shows the list summarized into what is bought, each food group under its separator.
+TEST_F(PlanWordTest, F8SummarizesAFullPlanIntoGroupsOfWhatIsBought) {
+  // The temporary tables from their template, as a start after a crash makes them, with the search
+  // tables built from the food table.
+  ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  KTWriteResolveXYRecipes(2);
+  ExecuteInTable(100003,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11) VALUES"
+                 "('R','01','0','1','00001','Gerstensuppe',250,1000,4,'',''),"
+                 "('R','01','0','1','00002','Birnenkompott',150,600,4,'','')");
+  ExecuteInTable(100004,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
+                 "('R','01','0','1','00001',1,'B','LS','C','1','00100',200),"
+                 "('R','01','0','1','00001',2,'B','LS','K','1','00100',800),"
+                 "('R','01','0','1','00002',1,'B','LS','F','1','00200',600)");
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+  const std::pair<const char*, double> rows[] = {{"C100100", 60},  {"E100120", 120}, {"E100130", 60}, {"F100200", 347},
+                                                 {"0100001", 500}, {"0100002", 300}, {"X100001", 250}};
+  for (const auto& [code, grams] : rows) {
+    CFK key;
+    if (code[0] == '0')
+      key.SetParts('R', "01", code, nullptr);
+    else
+      key.SetParts('B', "LS", code, nullptr);
+    auto* item = new CPlanFoodItem(key);
+    item->m_dAmount = item->m_dPortion = grams;
+    item->m_nNumber = 100;
+    plan->AppendChain(item);
+  }
+  Store(clients_[1], *plan);
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  int lines = -1;
+  std::string count;
+  driver_.Expect(kShoppingListTemplate)
+      .Screenshot(std::string(quillar_test::kArtifacts) + "/velmo/shopping_list_plan.png")
+      .Then([&](HWND dialog) {
+        lines = static_cast<int>(::SendMessage(::GetDlgItem(dialog, 4284), LB_GETCOUNT, 0, 0));
+        char text[64] = {};
+        ::SendMessage(::GetDlgItem(dialog, 4292), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        count = text;
+        ::SendMessage(::GetDlgItem(dialog, 4289), BM_CLICK, 0, 0);
+        ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        window::DoModal(dialog);
+      });
+  Command(3142);
+  EXPECT_EQ(12, lines);
+  EXPECT_EQ("Anzahl: 7 LM f\xFCr", count);
+  // Barley of the plan and of the soup; the egg's two prepared forms as the raw egg; the pears of the plan
+  // and of the compote; the X component's tomato, onion and carrot, its potato with the soup's.
+  std::string copied = "<none>";
+  if (OpenClipboard(0)) {
+    if (const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))) {
+      copied = static_cast<const char*>(GlobalLock(block));
+      GlobalUnlock(block);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(clients_[1].GetDisplayText().str() + "\r\n2\r\nEinkaufsliste (zusammengefasst) f\xFCr Plan " +
+                clients_[1].GetDisplayText().str() +
+                "  f\xFCr 1 Person\r\n\r\nLebensmittel\tMenge\r\n"
+                "  Getreide und Getreideprodukte\t  \t\r\nGerste\t160\tg\r\n"
+                "  Eier\t  \t\r\nH\xFChnerei, roh\t180\tg\r\n"
+                "  Obst\t  \t\r\nBirne\t647\tg\r\n"
+                "  Gem\xFCse\t  \t\r\nTomate, reif, Hybridsorte\t100\tg\r\nZwiebel, gro\xDF\t38\tg\r\n"
+                "  Kartoffeln und Wurzelgem\xFCse\t  \t\r\nKartoffel, braunschalig, gro\xDF, roh\t450\tg\r\n"
+                "M\xF6hre, orange\t63\tg\r\n",
+            copied);
 }
 
 // The list's "Word" button hands the list to the shared recipe-list letter as letter 12: the letter shows the
