@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,46 @@ TEST_F(ShoppingListDialog, ColumnSortsSwitchTheSeparatorsOffAndTheKeySortBringsT
     EXPECT_EQ(4u, Shown(dialog).size());
     PostClick(dialog, IDOK);
   });
+}
+
+// Each swell mode converts the amount to buy of a prepared food bought raw: none, the ratio of the first
+// nutrient of the ratio list (protein here), or the books' factor (a third for cooked grain, none for
+// eggs). Only the condensed lines change; the collected ones keep what was eaten.
+TEST_F(ShoppingListDialog, EachSwellModeConvertsOnlyTheCondensedAmounts) {
+  for (int i = 0; i < source_.GetCount(); ++i) delete static_cast<ShopListItem*>(source_.GetAt(i));
+  source_.RemoveAll();
+  // Cooked barley, which the table lacks but whose family it has, and a boiled egg.
+  source_.Add(new ShopListItem(Food("C100120"), 0, 1, 300, "Gerste, gekocht", 0, nullptr, nullptr, 0, 0, 0, 0));
+  source_.Add(new ShopListItem(Food("E100120"), 1, 1, 120, "H\xFChnerei, gekocht", 0, nullptr, nullptr, 0, 0, 0, 0));
+  KNutSetFlagGlobal(512, 0);
+  KNutSetFlagAt("ZE", 512, 1);
+  struct Case {
+    int button;
+    int mode;
+    const char *barley, *egg;
+  };
+  const Case cases[] = {
+      {IDC_SHOP_SWELL_NONE, 1, "Gerste\t300 g", "H\xFChnerei, roh\t120 g"},
+      // 13.43 g protein boiled, 13.28 g raw: 120 g eaten are 118.7 g bought; the barley has no values.
+      {IDC_SHOP_SWELL_BLS, 2, "Gerste\t300 g", "H\xFChnerei, roh\t119 g"},
+      {IDC_SHOP_SWELL_BOOKS, 3, "Gerste\t100 g", "H\xFChnerei, roh\t120 g"},
+  };
+  Run(
+      [&](HWND dialog) {
+        for (const Case& c : cases) {
+          Click(dialog, c.button);
+          EXPECT_EQ(c.mode, Dialog(dialog)->Model().swell_mode);
+          const std::vector<std::string> lines = Shown(dialog);
+          EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.barley)) << c.mode;
+          EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.egg)) << c.mode;
+          for (int i = 0; i < source_.GetCount(); ++i) {
+            const auto* item = static_cast<const ShopListItem*>(source_.GetAt(i));
+            EXPECT_EQ(item->m_amount, item->m_second_amount) << c.mode << " " << item->m_name.str();
+          }
+        }
+        PostClick(dialog, IDOK);
+      },
+      1);
 }
 
 TEST_F(ShoppingListDialog, EscInTheListClosesWithOkAndStoresTheXySetting) {
