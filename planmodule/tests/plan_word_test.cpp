@@ -211,6 +211,26 @@ TEST_F(PlanWordTest, TheShippedPlanLetterGoesOutMergedWithThePlan) {
   EXPECT_TRUE(fs::exists(fs::path(quillar_test::AliasFolder(":EXPORT:")) / started)) << started;
 }
 
+// The session table refuses the plan's write: no export goes out that the database does not hold, the
+// office program is not started, and the plan stays modified.
+TEST_F(PlanWordTest, AFailedSaveStartsNothingAndKeepsThePlanModified) {
+  ExecuteInTable(10100005, "CREATE TRIGGER refused BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, 'x'); END");
+  for (const UINT command : {3111u, 3153u, 3128u}) {
+    fs::remove(word_ / "plan.exp");
+    WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
+    const std::size_t boxes = driver_.boxes().size();
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    Command(command);
+    EXPECT_TRUE(Doc().IsModified()) << command;
+    EXPECT_EQ("0", quillar_test::WordLetterNumber()) << command;
+    EXPECT_FALSE(fs::exists(word_ / "plan.exp")) << command;
+    ASSERT_LT(boxes, driver_.boxes().size()) << command;
+    EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find("nicht gespeichert")) << command;
+  }
+  EXPECT_EQ("", recorder_->StartsSoFar());
+}
+
 TEST_F(PlanWordTest, TwentyNutrientColumnsExportAndTwentyOneRefuse) {
   struct Case {
     int columns;
@@ -362,6 +382,22 @@ TEST_F(PlanRecipesTest, TheWordFlagsChooseScalingAndLayoutAndTheVersionTheNames)
     EXPECT_NE(std::string::npos, Work("plan.PEX").find(c.pex_line)) << Work("plan.PEX");
     EXPECT_NE(std::string::npos, Work(std::string(c.first) + ".INF").find("Gerstensuppe"));
   }
+}
+
+// With pictures (3153) each recipe's stored picture goes beside the documents as its bitmap, without the
+// picture's head; a recipe without one gets none.
+TEST_F(PlanRecipesTest, WithPicturesEachRecipesPictureBecomesItsBitmap) {
+  WordVersion("6");
+  ExecuteInTable(100005,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6) VALUES('R','01','0','1','00002',"
+                 "X'0102030405060708424D2A00FF7F')");
+  for (const char* name : {"R0100001.BMP", "R0100002.BMP"}) fs::remove(word_ / name);
+  Command(3153);
+  EXPECT_EQ("9", quillar_test::WordLetterNumber());
+  EXPECT_EQ("K1REZLI", LetterOf(recorder_->Starts()));
+  EXPECT_EQ(std::string("BM*\0\xFF\x7F", 6), Work("R0100002.BMP"));
+  EXPECT_FALSE(fs::exists(word_ / "R0100001.BMP"));
+  EXPECT_FALSE(fs::exists(word_ / "R0100003.BMP"));
 }
 
 // A recipe of the plan whose document cannot be written (here: gone from the database) starts nothing: the
