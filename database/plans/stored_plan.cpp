@@ -185,11 +185,17 @@ int StoredPlanOperation(HWND window, const CFK& key, CPointerArray* list, CVerze
   CSitzungRec session(operation >= 6 ? 1 : 0);
   if (!session.IsOpen() || !SessionPartsOf(key).FindSessionIn(session)) return 0;
   CStoredPlan stored(window);
-  CVelmoMain* plan = stored.Load(session);
-  if (!plan) return 0;
-  if (expand) stored.ExpandAll();
-  plan->MoveCurrent(TRUE, INT_MAX, FALSE);
-  plan->RecalcHeadlines(1);
+  CVelmoMain* plan = nullptr;
+  {
+    // The recalculation reads every row's nutrients again: one opening of the cache serves them all, as
+    // for the load, instead of its cursors opened again for each row.
+    const NutrientCacheOpening cache;
+    plan = stored.Load(session);
+    if (!plan) return 0;
+    if (expand) stored.ExpandAll();
+    plan->MoveCurrent(TRUE, INT_MAX, FALSE);
+    plan->RecalcHeadlines(1);
+  }
   if (operation == 1 || operation == 3 || operation == 4) {
     StoredPlanWalk walk(*plan);
     if (operation == 1) return ListPlanRecipes(walk, *list, key);

@@ -17,7 +17,9 @@
 
 #include "brunok/engine.h"
 #include "brunok/search_tables.h"
+#include "brunok/shopping.h"
 #include "brunok/startup.h"
+#include "common/lists/shop_list_item.h"
 #include "dbengine/dbengine.h"
 #include "framework/host_path.h"
 #include "records/food_table_views.h"
@@ -88,7 +90,7 @@ TEST_F(DemonstrationFoodTable, AFreshDataRootBuildsItsSearchTablesFromIt) {
   EXPECT_EQ(food_count, search.GetRecordCount()) << "a row for every food";
   ASSERT_TRUE(search.FindKey5("B", "LS", "D", "0", "77000")) << "the marker food";
   EXPECT_EQ("Kokoswasser", search.ST);
-  ASSERT_TRUE(search.FindKey5("B", "LS", "G", "1", "00001"));
+  ASSERT_TRUE(search.FindKey5("B", "LS", "G", "1", "00100"));
   EXPECT_EQ(
       "Wei\xDF"
       "kohl",
@@ -160,31 +162,31 @@ TEST_F(DemonstrationFoodTable, HoldsEverySourceFoodInTheCodeTablesUnits) {
     double values[std::size(nutrients)];
   };
   const Food rows[] = {
-      {"C100001",  // barley
+      {"C100100",  // barley
        {1321, 315.515, 10940, 1300,  61290, 15640, blank, blank, 360,     310,
         2.38, blank,   blank, 28.64, 1560,  18.61, blank, 549,   397.122, blank}},
-      {"F300002",  // lemon juice: its carbohydrate stands under insoluble fibre in the source
+      {"F300200",  // lemon juice: its carbohydrate stands under insoluble fibre in the source
        {153,  36.543, 410,  750,   6970, blank, 0.437, blank, 40,     30,
         1.92, 48160,  0.39, 22.68, 120,  blank, blank, 270,   11.152, 300}},
-      {"G100003",  // spinach
+      {"G100300",  // spinach
        {102,  24.362, 2140, 640,   2050, 2380, 434.167, blank, 160,    150,
         4.14, 30280,  0.26, 82.29, 2950, 2.09, blank,   75.06, 92.234, blank}},
-      {"M100001",  // cow's milk
+      {"M100100",  // cow's milk
        {305,  72.848, 3260, 4480, 4940, blank, 2.278, blank, 30,     40,
         1.98, 2010,   1.22, 118,  150,  0.95,  blank, 106,   202.12, 240}},
-      {"E100001",  // hen's egg: 198 + 13.6 / 6 + 0.97 / 12 µg retinol equivalent
+      {"E100100",  // hen's egg: 198 + 13.6 / 6 + 0.97 / 12 µg retinol equivalent
        {564,   134.709, 13280, 9150,  blank, blank, 200.348, 198,  60,     160,
         18.24, blank,   0.84,  49.44, 1820,  40.44, 366,     1022, 285.52, blank}},
-      {"T100001",  // salmon: the source's fish rows give B6 in µg and biotin in ng
+      {"T100100",  // salmon: the source's fish rows give B6 in µg and biotin in ng
        {721,   172.208, 20970, 9860, blank, blank, 15.63, 15.63, 70,       150,
         1.136, blank,   0.94,  24.3, 980,   36.34, 61.27, 119,   1002.366, blank}},
-      {"Q100012",  // sunflower oil: no energy in the source, 37 kJ per g fat
+      {"Q101200",  // sunflower oil: no energy in the source, 37 kJ per g fat
        {3700,  883.73, blank, 100000, blank, blank, blank, blank, blank, blank,
         blank, blank,  blank, blank,  blank, blank, blank, 62650, blank, blank}},
-      {"V100003",  // chicken leg: the source's 1605 kJ mended to 37 x 12.64 + 17 x 19.44
+      {"V100300",  // chicken leg: the source's 1605 kJ mended to 37 x 12.64 + 17 x 19.44
        {798.16, 190.637, 19440, 12640, blank, blank, 10.95, 10.95, 170,     330,
         4.58,   blank,   1.14,  20.52, 1270,  20.22, 84.25, 627,   536.544, blank}},
-      {"N100001",  // walnuts
+      {"N100100",  // walnuts
        {2809,  670.918, 14920, 64270, 10140, 5390, 2,     blank, 400,     800,
         13.05, 880,     46.31, 105,   3210,  6.53, blank, 36205, 707.208, 1760}},
       {"D077000",  // coconut water
@@ -211,7 +213,7 @@ TEST_F(DemonstrationFoodTable, HoldsEverySourceFoodInTheCodeTablesUnits) {
   check("X100001", "VC", 0.4 * 25270 + 0.2 * 23150 + 0.25 * 6220 + 0.15 * 6690);
   check("Y100001", "VC", (5 * 2010 + 2 * 4760) / 10.0);
   check("Y100001", "FC", blank);
-  check("C100001", "GP", 60);
+  check("C100100", "GP", 60);
   CBlsRezRec shares(0);
   ASSERT_TRUE(shares.IsOpen());
   double total = 0;
@@ -223,6 +225,55 @@ TEST_F(DemonstrationFoodTable, HoldsEverySourceFoodInTheCodeTablesUnits) {
   ASSERT_EQ(1, amounts.First());
   EXPECT_EQ("Y100001", amounts.CompositeCode);
   EXPECT_EQ(3, amounts.GetRecordCount());
+}
+
+// The shopping list buys a food by the raw entry of its code family: every raw food of the table is bought
+// as itself, and each prepared one as a raw food of its own family.
+TEST_F(DemonstrationFoodTable, EveryFoodIsBoughtAsItselfOrTheRawFoodOfItsFamily) {
+  ASSERT_EQ(1, CreateEveryTable());
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  BrunokOpenBLSCondensator(1, 0);
+  // The key and name of what is bought.
+  const auto bought = [](const CFK& key, const char* name) {
+    const ShopListItem eaten(key, 0, 1, 100, name, 0, nullptr, nullptr, 0, 0, 0, 0);
+    ShopListItem out;
+    if (!BrunokUseBLSCondensator(&eaten, &out)) return std::make_pair(key, CString(name));
+    return std::make_pair(out.m_key, out.m_name);
+  };
+  struct Case {
+    const char *code, *name;
+  };
+  const Case cases[] = {{"C100100", "Gerste"},
+                        {"E100120", "H\xFChnerei, roh"},
+                        {"E100830", "H\xFChnerei, Landhuhn, roh"},
+                        {"C500120", "Fadennudeln, Weizen"}};
+  for (const Case& c : cases) {
+    CFK key;
+    key.SetParts('B', "LS", c.code, nullptr);
+    EXPECT_EQ(c.name, bought(key, "").second.str()) << c.code;
+  }
+  CBlsKurzRec search(0);
+  int foods = 0;
+  for (BOOL more = search.First(); more; more = search.Next()) {
+    if (search.FKType != "B") continue;
+    CFK key;
+    key.SetParts('B', "LS", (search.Art + search.Gruppe + search.Ident).c_str(), nullptr);
+    const std::string ident = search.Ident.str();
+    const CFK raw = bought(key, search.ST.c_str()).first;
+    const std::string raw_ident = raw.GetKeyTail().Mid(2).str();
+    if (ident[3] < '2') {
+      EXPECT_EQ(key, raw) << ident << " " << search.ST.str();
+    } else {
+      EXPECT_EQ(ident.substr(0, 3), raw_ident.substr(0, 3)) << search.ST.str();
+      EXPECT_LT(raw_ident[3], '2') << search.ST.str();
+    }
+    ++foods;
+  }
+  BrunokCloseBLSCondensator();
+  EXPECT_EQ(542 + 2, foods);
 }
 
 TEST_F(DemonstrationFoodTable, AFoodTableInPlaceIsNeverReplaced) {

@@ -22,7 +22,7 @@ using protocols_test::Food;
 const CFK kBranded = Food('X', "2090005", "38");
 const CFK kSpecialTable = Food('B', "9G90001", "LS");
 const CFK kOpenGroup = Food('B', "N600001", "LS");
-const CFK kTable = Food('B', "K100001", "LS");
+const CFK kTable = Food('B', "K100100", "LS");
 const CFK kRecipe = Food('R', "0000001");
 const CFK kHeading = Food('U', "0000001");
 const CFK kOpenExtension = Food('X', "2000009", "NO");

@@ -56,8 +56,7 @@ TEST_F(KeyBrowserTest, TypingWalksDownToAFoodAndItsFifthIdentCharacterHandsItToT
       {"s", 3, "B LS _", true},
       {"C", 4, "B LS C_", true},
       {"1", 5, "B LS C1_    ", true},
-      {"000", 5, "B LS C1000_ ", true},
-      {"0", 5, "B LS C10000+", true},
+      {"00", 5, "B LS C100_  ", true},
   };
   bool reached = false;
   driver_.Expect(kInsertByKeyTemplate).Then([&](HWND d) {
@@ -83,17 +82,17 @@ TEST_F(KeyBrowserTest, TypingWalksDownToAFoodAndItsFifthIdentCharacterHandsItToT
         "Typ|Kat.|Art|Gruppe|Ident|Getreidek\xF6"
         "rner",
         Headings(d));
-    EXPECT_EQ((std::vector<std::string>{"B|LS|C|1|00001|Gerste", "B|LS|C|1|00002|Quinoa", "B|LS|C|1|00003|Perlhirse",
-                                        "B|LS|C|1|00004|Amarant, schwarz", "B|LS|C|1|00005|Amarant, hellbraun",
-                                        "B|LS|C|1|00006|Sorghumhirse", "B|LS|C|1|00007|Fingerhirse",
-                                        "B|LS|C|1|00008|Kutki-Hirse", "B|LS|C|1|00009|Kolbenhirse"}),
+    EXPECT_EQ((std::vector<std::string>{"B|LS|C|1|00100|Gerste", "B|LS|C|1|00200|Quinoa", "B|LS|C|1|00300|Perlhirse",
+                                        "B|LS|C|1|00400|Amarant, schwarz", "B|LS|C|1|00500|Amarant, hellbraun",
+                                        "B|LS|C|1|00600|Sorghumhirse", "B|LS|C|1|00700|Fingerhirse",
+                                        "B|LS|C|1|00800|Kutki-Hirse", "B|LS|C|1|00900|Kolbenhirse"}),
               Rows(d));
     reached = true;
-    TypeKeys(d, "1");
+    TypeKeys(d, "100");
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
   EXPECT_TRUE(reached);
-  EXPECT_EQ((std::vector<std::string>{"BLS     C100001"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"BLS     C100100"}), log_.calls);
 }
 
 TEST_F(OlderKeyBrowserTest, WithoutTheProviderTableTheDialogOpensAtTheArtsOfTypeB) {
@@ -114,13 +113,13 @@ TEST_F(OlderKeyBrowserTest, WithoutTheProviderTableTheDialogOpensAtTheArtsOfType
     TypeKeys(d, "1");
     ExpectLevel(d, 5, "C1_    ", "C1");
     EXPECT_EQ("Art|Gruppe|Ident|", Headings(d).substr(0, 17));
-    TypeKeys(d, "0000");
-    ExpectLevel(d, 5, "C10000+", "C10000");
+    TypeKeys(d, "00");
+    ExpectLevel(d, 5, "C100_  ", "C100");
     Shot(d, "key_level5.png");
-    TypeKeys(d, "2");
+    TypeKeys(d, "200");
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
-  EXPECT_EQ((std::vector<std::string>{"b       C100002"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"b       C100200"}), log_.calls);
 }
 
 // Back, the Left arrow and Backspace each take one step up; the rows chosen on the way down come back.
@@ -188,7 +187,7 @@ TEST_F(KeyBrowserTest, ARefusedCharacterBeepsAndChangesNothing) {
     char refused;
   };
   const Case cases[] = {{"B", '%'},      {"BL", '\''},   {"BLS", '%'},   {"BLSC", '\''},    {"BLSC1", '%'},
-                        {"BLSC1", '\''}, {"BLSC1", 'X'}, {"BLSC1", '9'}, {"BLSC10000", 'X'}};
+                        {"BLSC1", '\''}, {"BLSC1", 'X'}, {"BLSC1", '9'}, {"BLSC10010", 'X'}};
   for (const Case& c : cases) {
     driver_.Expect(kInsertByKeyTemplate).Then([&](HWND d) {
       TypeKeys(d, c.before);
@@ -207,18 +206,18 @@ TEST_F(KeyBrowserTest, ARefusedCharacterBeepsAndChangesNothing) {
   // With five ident characters typed the sixth is not taken: the food of the five goes to the caller.
   driver_.Expect(kInsertByKeyTemplate).Then([&](HWND d) {
     TypeKeys(d, "BLSC1");
-    for (const char c : std::string("000012")) ::SendMessage(Area(d), WM_CHAR, static_cast<unsigned char>(c), 1);
-    EXPECT_EQ("00001", Grid(d)->TypedIdent());
+    for (const char c : std::string("001002")) ::SendMessage(Area(d), WM_CHAR, static_cast<unsigned char>(c), 1);
+    EXPECT_EQ("00100", Grid(d)->TypedIdent());
   });
   log_.calls.clear();
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
-  EXPECT_EQ((std::vector<std::string>{"BLS     C100001"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"BLS     C100100"}), log_.calls);
 }
 
 TEST_F(KeyBrowserTest, ACrossReferenceAmongTheFoodsIsNotShown) {
   driver_.Expect(kInsertByKeyTemplate).Then([&](HWND d) {
     TypeKeys(d, "BLSC1");
-    EXPECT_EQ(10u, Rows(d).size()) << "C100001 to C100010";
+    EXPECT_EQ(10u, Rows(d).size()) << "C100100 to C101000";
     EXPECT_EQ(-1, RowWith(d, "99999"));
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
@@ -233,7 +232,7 @@ TEST_F(KeyBrowserTest, ADoubleClickOnAFoodCallsTheCallbackWithoutAListThenWithTh
     DoubleClickRow(d, 2);
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
-  EXPECT_EQ((std::vector<std::string>{"null", "BLS     C100003"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"null", "BLS     C100300"}), log_.calls);
 
   // Several foods chosen with Ctrl go to the callback top to bottom.
   log_.calls.clear();
@@ -244,7 +243,7 @@ TEST_F(KeyBrowserTest, ADoubleClickOnAFoodCallsTheCallbackWithoutAListThenWithTh
     ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   SavenoInsertLMByKeyED(0, nullptr, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
-  EXPECT_EQ((std::vector<std::string>{"BLS     C100002,BLS     C100004"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"BLS     C100200,BLS     C100400"}), log_.calls);
 }
 
 // F2 shows the current food in the nutrient display; Shift and F2 add the chosen foods to the display's
@@ -271,7 +270,7 @@ TEST_F(KeyBrowserTest, TheNutrientKeysOpenTheDisplayForOneFoodOrAddTheChosenOnes
   ASSERT_FALSE(shown[0].empty());
   EXPECT_EQ("Energie\t316 kcal", shown[0][0]) << "Gerste alone";
   ASSERT_FALSE(shown[1].empty());
-  EXPECT_EQ("BLS\tBLSC100002\tBLSC100003\tBLSC100001", shown[1][0]) << "Gerste kept, Quinoa and Perlhirse added";
+  EXPECT_EQ("BLS\tBLSC100200\tBLSC100300\tBLSC100100", shown[1][0]) << "Gerste kept, Quinoa and Perlhirse added";
   EXPECT_TRUE(log_.calls.empty());
 }
 
@@ -349,9 +348,9 @@ TEST_F(KeyBrowserTest, TheOneFoodExportFillsTheCallersBuffersAndReturnsTheCode) 
     const char* result;
   };
   const Case cases[] = {
-      {"X", "A0", true, "B", "LS", "C100002"},
-      {"", "", true, "", "", "C100002"},
-      {" X", "A0", true, " X", "A0", "C100002"},
+      {"X", "A0", true, "B", "LS", "C100200"},
+      {"", "", true, "", "", "C100200"},
+      {" X", "A0", true, " X", "A0", "C100200"},
       {"X", "A0", false, "X", "A0", ""},
   };
   CDialog menu;

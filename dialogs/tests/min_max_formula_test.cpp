@@ -67,7 +67,7 @@ class MinMaxFormulaDialogTest : public KeyBrowserTest {
     std::snprintf(minimum_, sizeof minimum_, "%s", minimum);
     std::snprintf(maximum_, sizeof maximum_, "%s", maximum);
     driver_.Expect(kMinMaxTemplate).Then(std::move(script));
-    return SavenoMinMaxFormula("S", "A0", "WOCHE", "B", "LS", "C100001", minimum_, maximum_, 0);
+    return SavenoMinMaxFormula("S", "A0", "WOCHE", "B", "LS", "C100100", minimum_, maximum_, 0);
   }
   char minimum_[kFormulaBufferLength + 1] = {};
   char maximum_[kFormulaBufferLength + 1] = {};
@@ -77,8 +77,8 @@ TEST_F(MinMaxFormulaDialogTest, TheEditorOpensOnTheFormulasAndWritesOnlyTheGroup
   struct Case {
     const char* minimum;
     const char* maximum;
-    int choose;           // a radio clicked, 0 none
-    const char* typed;    // into the chosen radio's edit
+    int choose;         // a radio clicked, 0 none
+    const char* typed;  // into the chosen radio's edit
     const char* written_minimum;
     const char* written_maximum;
   };
@@ -117,7 +117,7 @@ TEST_F(MinMaxFormulaDialogTest, TheEditorOpensOnTheFormulasAndWritesOnlyTheGroup
             }));
   EXPECT_STREQ("IST", minimum_);
   EXPECT_STREQ("", maximum_);
-  EXPECT_EQ("Regeln f\xFCr Lebensmittel C100001 in Protokoll WOCHE", caption);
+  EXPECT_EQ("Regeln f\xFCr Lebensmittel C100100 in Protokoll WOCHE", caption);
 }
 
 TEST_F(MinMaxFormulaDialogTest, TheNumberEditsShowTheDecimalCharacterAndPasteOnlyTheAcceptedStart) {

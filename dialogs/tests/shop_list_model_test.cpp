@@ -1,6 +1,8 @@
 // The shopping list model on the demonstration food table: rounding, persons, condensing processed foods
 // into one line, the group separators in every sort, the three texts.
 
+#include "shopping/shop_list_model.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "key_fixture.h"
-#include "shopping/shop_list_model.h"
 
 namespace shop_test {
 namespace {
@@ -40,11 +41,11 @@ class ShopList : public key_test::KeyBrowserTest {
   }
   // Two boiled and raw duck eggs, two grapes, barley, an egg omelette, a pear.
   ShopListModel& Build(LONG persons = 1) {
-    Add("E200001", 120, "Entenei, gekocht");
-    Add("F100002", 347, "Birne");
-    Add("E200002", 60, "Entenei, roh");
-    Add("C100001", 0.4, "Gerste");
-    Add("F400005", 1234, "Weintrauben, blau");
+    Add("E200220", 120, "Entenei, gekocht");
+    Add("F100200", 347, "Birne");
+    Add("E200200", 60, "Entenei, roh");
+    Add("C100100", 0.4, "Gerste");
+    Add("F400500", 1234, "Weintrauben, blau");
     CFK plan;
     plan.SetParts('C', "A0", "00000001", "0001");
     model_ = std::make_unique<ShopListModel>(plan, "Woche", persons, &source_);
@@ -72,13 +73,29 @@ TEST(ShopListRounding, EachStepRoundsUpToItsMultipleAndKeepsOneDigitValues) {
     double rounded;
   };
   const Case cases[] = {
-      {347, 1, 347},     {347, 10, 347},    {347, 100, 350},   {347, 1000, 350},  {0.4, 1, 0.4},
-      {0.4, 10, 1},      {0.4, 100, 1},     {0.4, 1000, 1},    {1234, 1000, 5000}, {6000, 1000, 6000},
-      {6000, 100, 6000}, {346.2, 10, 347},  {40, 100, 40},     {1234, 100, 1500},
+      {347, 1, 347},
+      {347, 10, 347},
+      {347, 100, 350},
+      {347, 1000, 350},
+      {0.4, 1, 0.4},
+      {0.4, 10, 1},
+      {0.4, 100, 1},
+      {0.4, 1000, 1},
+      {1234, 1000, 5000},
+      {6000, 1000, 6000},
+      {6000, 100, 6000},
+      {346.2, 10, 347},
+      {40, 100, 40},
+      {1234, 100, 1500},
       // A multiple already stays; below 10 g R3 rounds to whole grams instead of giving 0.
-      {350, 100, 350},   {5000, 1000, 5000}, {5.5, 1000, 6},   {7.2, 1000, 8},    {1.5, 1000, 2},
+      {350, 100, 350},
+      {5000, 1000, 5000},
+      {5.5, 1000, 6},
+      {7.2, 1000, 8},
+      {1.5, 1000, 2},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.rounded, RoundShopAmount(c.amount, c.step)) << c.amount << " " << c.step;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(c.rounded, RoundShopAmount(c.amount, c.step)) << c.amount << " " << c.step;
 }
 
 TEST(ShopListRounding, TheTextIsInWholeGramsUnlessR0) {
@@ -92,8 +109,8 @@ TEST(ShopListRows, SeparatorsAreGroupKeysOfOneCharacter) {
   CFK group("C      ", 'b');
   EXPECT_TRUE(IsShopSeparator(group));
   EXPECT_EQ(0, ClassifyShopRow(&group));
-  EXPECT_FALSE(IsShopSeparator(Food("C100001")));
-  EXPECT_EQ(1, ClassifyShopRow(&static_cast<const CFK&>(Food("C100001"))));
+  EXPECT_FALSE(IsShopSeparator(Food("C100100")));
+  EXPECT_EQ(1, ClassifyShopRow(&static_cast<const CFK&>(Food("C100100"))));
   EXPECT_EQ(-1, ClassifyShopRow(nullptr));
   CFK client;
   client.SetFromText("0001", 'C');
@@ -109,8 +126,8 @@ TEST_F(ShopList, ProcessedVariantsOfOneFoodBecomeOneLine) {
   }
   ASSERT_NE(nullptr, eggs);
   EXPECT_DOUBLE_EQ(180, eggs->m_amount);
-  EXPECT_EQ(Food("E200001"), *eggs->SubKey(0)) << "in the order of the source list";
-  EXPECT_EQ(Food("E200002"), *eggs->SubKey(1));
+  EXPECT_EQ(Food("E200220"), *eggs->SubKey(0)) << "in the order of the source list";
+  EXPECT_EQ(Food("E200200"), *eggs->SubKey(1));
   EXPECT_EQ(5 + 3, model.Source().GetCount()) << "the source list keeps its foods and gets its separators";
 }
 

@@ -2,8 +2,11 @@
 // state, the rounding buttons, the column sorts and the separator switch, Esc, the copy, and the export on
 // a plan without foods.
 
+#include "shopping/shopping_list_dialog.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +20,6 @@
 #include "key_fixture.h"
 #include "pdf_text.h"
 #include "saveno_dialog_ids.h"
-#include "shopping/shopping_list_dialog.h"
 #include "test_paths.h"
 
 namespace shop_dialog_test {
@@ -63,11 +65,13 @@ class ShoppingListDialog : public key_test::KeyBrowserTest {
       const char* code;
       double grams;
       const char* name;
-    } foods[] = {{"E200001", 120, "Entenei, gekocht"}, {"F100002", 347, "Birne"}, {"E200002", 60, "Entenei, roh"},
-                 {"C100001", 0.4, "Gerste"}};
+    } foods[] = {{"E200220", 120, "Entenei, gekocht"},
+                 {"F100200", 347, "Birne"},
+                 {"E200200", 60, "Entenei, roh"},
+                 {"C100100", 0.4, "Gerste"}};
     for (const auto& f : foods)
-      source_.Add(new ShopListItem(Food(f.code), source_.GetCount(), 1, f.grams, f.name, 0, nullptr, nullptr, 0, 0, 0,
-                                   0));
+      source_.Add(
+          new ShopListItem(Food(f.code), source_.GetCount(), 1, f.grams, f.name, 0, nullptr, nullptr, 0, 0, 0, 0));
   }
   void TearDown() override {
     for (int i = 0; i < source_.GetCount(); ++i) delete static_cast<ShopListItem*>(source_.GetAt(i));
@@ -112,10 +116,10 @@ TEST_F(ShoppingListDialog, ThePrintGoesToAPdfWithTheListsText) {
 TEST_F(ShoppingListDialog, OpensWithSeparatorsAndTheDefaultRounding) {
   Run([](HWND dialog) {
     key_test::Shot(dialog, "shopping_list.png");
-    EXPECT_EQ((std::vector<std::string>{"  Getreide und Getreideprodukte\t   ", "Gerste\t1 g",
-                                        "  Eier\t   ", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "  Obst\t   ",
-                                        "Birne\t347 g"}),
-              Shown(dialog));
+    EXPECT_EQ(
+        (std::vector<std::string>{"  Getreide und Getreideprodukte\t   ", "Gerste\t1 g", "  Eier\t   ",
+                                  "Entenei, roh\t60 g", "Entenei, gekocht\t120 g", "  Obst\t   ", "Birne\t347 g"}),
+        Shown(dialog));
     EXPECT_EQ(7, static_cast<int>(::SendMessage(Item(dialog, IDC_SHOP_LIST), LB_GETCOUNT, 0, 0)));
     EXPECT_EQ("Anzahl: 4 LM f\xFCr", ItemText(dialog, IDC_SHOP_COUNT).str());
     EXPECT_EQ("Personen", ItemText(dialog, IDC_SHOP_PERSONS_BUTTON).str());
@@ -132,7 +136,9 @@ TEST_F(ShoppingListDialog, TheRoundingButtonOfTheStepIsDisabled) {
     int button;
     const char* pear;
   };
-  const Case cases[] = {{IDC_SHOP_R0, "Birne\t347 g"}, {IDC_SHOP_R2, "Birne\t350 g"}, {IDC_SHOP_R3, "Birne\t350 g"},
+  const Case cases[] = {{IDC_SHOP_R0, "Birne\t347 g"},
+                        {IDC_SHOP_R2, "Birne\t350 g"},
+                        {IDC_SHOP_R3, "Birne\t350 g"},
                         {IDC_SHOP_R1, "Birne\t347 g"}};
   Run([&](HWND dialog) {
     for (const Case& c : cases) {
@@ -150,8 +156,9 @@ TEST_F(ShoppingListDialog, ColumnSortsSwitchTheSeparatorsOffAndTheKeySortBringsT
     Click(dialog, IDC_SHOP_HEAD_NAME);
     EXPECT_EQ(4, Dialog(dialog)->Model().sort_mode);
     EXPECT_FALSE(Checked(dialog, IDC_SHOP_GROUPS));
-    EXPECT_EQ((std::vector<std::string>{"Birne\t347 g", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "Gerste\t1 g"}),
-              Shown(dialog));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Birne\t347 g", "Entenei, gekocht\t120 g", "Entenei, roh\t60 g", "Gerste\t1 g"}),
+        Shown(dialog));
     Click(dialog, IDC_SHOP_HEAD_NAME);
     EXPECT_EQ(3, Dialog(dialog)->Model().sort_mode);
     EXPECT_EQ("Birne\t347 g", Shown(dialog).back());
@@ -166,6 +173,46 @@ TEST_F(ShoppingListDialog, ColumnSortsSwitchTheSeparatorsOffAndTheKeySortBringsT
     EXPECT_EQ(4u, Shown(dialog).size());
     PostClick(dialog, IDOK);
   });
+}
+
+// Each swell mode converts the amount to buy of a prepared food bought raw: none, the ratio of the first
+// nutrient of the ratio list (protein here), or the books' factor (a third for cooked grain, none for
+// eggs). Only the condensed lines change; the collected ones keep what was eaten.
+TEST_F(ShoppingListDialog, EachSwellModeConvertsOnlyTheCondensedAmounts) {
+  for (int i = 0; i < source_.GetCount(); ++i) delete static_cast<ShopListItem*>(source_.GetAt(i));
+  source_.RemoveAll();
+  // Cooked barley, which the table lacks but whose family it has, and a boiled egg.
+  source_.Add(new ShopListItem(Food("C100120"), 0, 1, 300, "Gerste, gekocht", 0, nullptr, nullptr, 0, 0, 0, 0));
+  source_.Add(new ShopListItem(Food("E100120"), 1, 1, 120, "H\xFChnerei, gekocht", 0, nullptr, nullptr, 0, 0, 0, 0));
+  KNutSetFlagGlobal(512, 0);
+  KNutSetFlagAt("ZE", 512, 1);
+  struct Case {
+    int button;
+    int mode;
+    const char *barley, *egg;
+  };
+  const Case cases[] = {
+      {IDC_SHOP_SWELL_NONE, 1, "Gerste\t300 g", "H\xFChnerei, roh\t120 g"},
+      // 13.43 g protein boiled, 13.28 g raw: 120 g eaten are 118.7 g bought; the barley has no values.
+      {IDC_SHOP_SWELL_BLS, 2, "Gerste\t300 g", "H\xFChnerei, roh\t119 g"},
+      {IDC_SHOP_SWELL_BOOKS, 3, "Gerste\t100 g", "H\xFChnerei, roh\t120 g"},
+  };
+  Run(
+      [&](HWND dialog) {
+        for (const Case& c : cases) {
+          Click(dialog, c.button);
+          EXPECT_EQ(c.mode, Dialog(dialog)->Model().swell_mode);
+          const std::vector<std::string> lines = Shown(dialog);
+          EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.barley)) << c.mode;
+          EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.egg)) << c.mode;
+          for (int i = 0; i < source_.GetCount(); ++i) {
+            const auto* item = static_cast<const ShopListItem*>(source_.GetAt(i));
+            EXPECT_EQ(item->m_amount, item->m_second_amount) << c.mode << " " << item->m_name.str();
+          }
+        }
+        PostClick(dialog, IDOK);
+      },
+      1);
 }
 
 TEST_F(ShoppingListDialog, EscInTheListClosesWithOkAndStoresTheXySetting) {

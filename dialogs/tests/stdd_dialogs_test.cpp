@@ -60,10 +60,10 @@ class StddTest : public KeyBrowserTest {
     AddPlan("LEER", "Ohne Speisen");
     AddPlan("WOCHE", "Eine Woche");
     AddPlan("ZWEI", "Zwei Tage");
-    AddPosition("WOCHE", 1, "C", "1", "00001");
-    AddPosition("WOCHE", 2, "C", "1", "00002");
-    AddPosition("WOCHE", 3, "F", "3", "00001");
-    AddPosition("ZWEI", 1, "C", "1", "00003");
+    AddPosition("WOCHE", 1, "C", "1", "00100");
+    AddPosition("WOCHE", 2, "C", "1", "00200");
+    AddPosition("WOCHE", 3, "F", "3", "00100");
+    AddPosition("ZWEI", 1, "C", "1", "00300");
   }
   static void AddPlan(const char* name, const char* text) {
     CStddPlanRec row(1);
@@ -156,12 +156,12 @@ TEST_F(StddTest, TheSingleChoiceGivesTheCodeOfTheChosenLinesKey) {
     EXPECT_FALSE(Shown(d, kStddAllButton));
     const std::vector<std::string> lines = ListLines(d, kStddSingleList);
     ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ("B LS C100001\tGerste\t\t60 g", lines[0]);
+    EXPECT_EQ("B LS C100100\tGerste\t\t60 g", lines[0]);
     EXPECT_EQ(0, Selected(d, kStddSingleList));
     ::SendMessage(::GetDlgItem(d, kStddSingleList), LB_SETCURSEL, 2, 0);
     Command(d, IDOK);
   });
-  EXPECT_STREQ("F300001", SavenoLMausStddPlan("S", "A0", "WOCHE", 0));
+  EXPECT_STREQ("F300100", SavenoLMausStddPlan("S", "A0", "WOCHE", 0));
   driver_.Expect(kStddFoodsTemplate).Then([&](HWND d) { Command(d, IDCANCEL); });
   EXPECT_STREQ("", SavenoLMausStddPlan("S", "A0", "WOCHE", 0));
 }
@@ -172,7 +172,7 @@ TEST_F(StddTest, TheMultipleChoiceGivesEveryChosenKeyInListOrder) {
     const char* expected;
   };
   const Case cases[] = {
-      {kStddAllButton, "BLS     C100001,BLS     C100002,BLS     F300001"},
+      {kStddAllButton, "BLS     C100100,BLS     C100200,BLS     F300100"},
       {kStddNoneButton, "null"},
   };
   for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(StddTest, ADoubleClickCallsTheListCallbackWithoutAListThenWithTheChosenKe
   });
   CFK plan = Plan("WOCHE");
   SavenoLMausStddPlanMultiED(&plan, 0, CallbackLog::Record, reinterpret_cast<LPARAM>(&log_));
-  EXPECT_EQ((std::vector<std::string>{"null", "BLS     C100002"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"null", "BLS     C100200"}), log_.calls);
 }
 
 TEST_F(StddTest, ChosenPositionsReplaceTheCallersListWithTheirNamesAndPortions) {
@@ -214,8 +214,8 @@ TEST_F(StddTest, ChosenPositionsReplaceTheCallersListWithTheirNamesAndPortions) 
   SavenoLMausStddPlanMultiEDPos(&plan, 0, PositionLog::Record, reinterpret_cast<LPARAM>(&log), &positions);
   ASSERT_EQ(1u, log.calls.size());
   CBlsKurzRec search(0);
-  ASSERT_TRUE(search.FindKey5("B", "LS", "F", "3", "00001"));
-  EXPECT_EQ(0u, log.calls[0].find("BLS     C100001|-1|Gerste|60,BLS     F300001|-1|" + search.ST.str() + "|"))
+  ASSERT_TRUE(search.FindKey5("B", "LS", "F", "3", "00100"));
+  EXPECT_EQ(0u, log.calls[0].find("BLS     C100100|-1|Gerste|60,BLS     F300100|-1|" + search.ST.str() + "|"))
       << log.calls[0];
   ASSERT_EQ(2, positions.GetCount());
   for (int i = 0; i < positions.GetCount(); ++i) {
@@ -234,11 +234,11 @@ TEST_F(StddTest, AnEmptyPlanLeadsToThePlanChoice) {
     Command(d, IDOK);
   });
   driver_.Expect(kStddFoodsTemplate).Then([&](HWND d) {
-    EXPECT_EQ((std::vector<std::string>{"B LS C100003\tPerlhirse\t\t60 g"}), ListLines(d, kStddMultiList));
+    EXPECT_EQ((std::vector<std::string>{"B LS C100300\tPerlhirse\t\t60 g"}), ListLines(d, kStddMultiList));
     Command(d, IDOK);
   });
   CFK plan = Plan("LEER");
-  EXPECT_EQ("BLS     C100003", Keys(SavenoLMausStddPlanMulti(&plan, 0)));
+  EXPECT_EQ("BLS     C100300", Keys(SavenoLMausStddPlanMulti(&plan, 0)));
   EXPECT_STREQ(Plan("ZWEI").RawText(), plan.RawText());
   EXPECT_EQ(1, BoxesWith("Das Standardprotokoll \"S A0 LEER\" ist leer oder nicht vorhanden.\nW\xE4hlen Sie bitte "
                          "einen anderen."));
@@ -278,7 +278,7 @@ TEST_F(StddTest, TheFoodsDialogAndTheNutrientDisplayOpenWithTheirOwnTemplates101
       EXPECT_EQ(HWND{0}, ::GetDlgItem(display, kStddMultiList));
       display_open = true;
     });
-    const CFK food = CFK("C100001", 'b');
+    const CFK food = CFK("C100100", 'b');
     KDNutrientDisplay(d, &food, 0, 1, 0, 0);
     Command(d, IDCANCEL);
   });

@@ -58,7 +58,7 @@ int main() {
   TimingSink sink;
   win::ScopedInteractionSink scoped(sink);
   CFK key;
-  key.SetParts('B', "LS", "C100001", nullptr);
+  key.SetParts('B', "LS", "C100100", nullptr);
   for (int run = 0; run < kRuns; ++run) {
     sink.begin = Clock::now();
     ShowRelationNutDisplay(0, &key, 0);

@@ -207,9 +207,9 @@ TEST_F(AllergyExports, TheFilterTakesFreeOfAndTheClientsAllergiesFromKlientEin) 
 
 TEST_F(AllergyExports, TheDisplaysThreeItemsAreChosenInTheListAndADoubleClickAsksBeforeRemoving) {
   CPointerArray& items = CurrentItems();
-  for (const char* code : {"C100001", "C100002", "C100003"}) items.Add(MemoryItem(code, {1.0, 2.0}));
+  for (const char* code : {"C100100", "C100200", "C100300"}) items.Add(MemoryItem(code, {1.0, 2.0}));
   static_cast<CKDNutItem*>(items.GetAt(1))->m_flags = SetOf({2});
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
   driver_.Expect(kAllergyTemplate)
       .Then([](HWND dialog) {
@@ -220,12 +220,12 @@ TEST_F(AllergyExports, TheDisplaysThreeItemsAreChosenInTheListAndADoubleClickAsk
                   "S&chlie\xDF"
                   "en");
         EXPECT_EQ(Lines(dialog, 1410).size(), 3u);
-        EXPECT_EQ(Lines(dialog, 1410)[0], "B LS C100003 - Lebensmittel C100003");
+        EXPECT_EQ(Lines(dialog, 1410)[0], "B LS C100300 - Lebensmittel C100300");
       })
       .Select(1410, 1)
       .Then([](HWND dialog) {
         EXPECT_EQ(GridOf(dialog).State(2), kAllergenContained) << "the second item's flags";
-        EXPECT_EQ(Caption(dialog), "Allergien und Aversionen f\xFCr B LS C100002 - Lebensmittel C100002");
+        EXPECT_EQ(Caption(dialog), "Allergien und Aversionen f\xFCr B LS C100200 - Lebensmittel C100200");
       })
       .Screenshot(Artifact("allergy_display_14.png"))
       .DoubleClick(1410, 0)
@@ -235,15 +235,15 @@ TEST_F(AllergyExports, TheDisplaysThreeItemsAreChosenInTheListAndADoubleClickAsk
       })
       .Click(IDCANCEL);
   EXPECT_EQ(SavenoAlFlagsCEx(parent_.m_hWnd, "", nullptr, &key, 0, 0, kDisplayMode, 0, 0, 0, 0, 0.0, -1), IDCANCEL);
-  EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100003 - Lebensmittel C100003 wirklich l\xF6schen?"), 1);
+  EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100300 - Lebensmittel C100300 wirklich l\xF6schen?"), 1);
   EXPECT_EQ(ItemCount(), 2);
   EXPECT_EQ(KTGetIniIntegerSimple(10031), 1) << "closing with an item remembers the allergy dialog";
 }
 
 TEST_F(AllergyExports, AnItemKeyGivesHintsInPlaceOfToggles) {
-  CurrentItems().Add(MemoryItem("C100001", {1.0}));
+  CurrentItems().Add(MemoryItem("C100100", {1.0}));
   CAlFlags flags = SetOf({0});
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.Expect(kAllergyTemplate)
       .Then([](HWND dialog) {
         CKDAllergyGrid& grid = GridOf(dialog);
@@ -264,9 +264,9 @@ TEST_F(AllergyExports, AnItemKeyGivesHintsInPlaceOfToggles) {
 }
 
 TEST_F(AllergyExports, NothingRelevantEndsTheDialogWithZero) {
-  CurrentItems().Add(MemoryItem("C100001", {0.0, 0.0}));
+  CurrentItems().Add(MemoryItem("C100100", {0.0, 0.0}));
   CAlFlags flags;
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.AnswerBox("Keine relevanten Allergene.", IDOK);
   EXPECT_EQ(SavenoAlFlagsCEx(parent_.m_hWnd, "", &flags, &key, 0, 0, kDisplayMode, 0, 0, 0, 0, 0.0, -1), 0);
   ASSERT_EQ(driver_.boxes().size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(AllergyExports, AClientsAllergiesComeFromTheEaterProfile) {
 }
 
 TEST_F(AllergyExports, TheDisplaysAllergyButtonOpensTheDialogAsItsPartner) {
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   driver_.Expect(kNutDisplayTemplate).Then([](HWND dialog) { EXPECT_TRUE(Enabled(dialog, 1008)); }).Click(1008);
   driver_.Expect(kAllergyTemplate)
       .Then([](HWND dialog) {

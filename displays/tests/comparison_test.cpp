@@ -32,7 +32,7 @@ class Comparison : public DatabaseDisplayTest {
 };
 
 TEST_F(Comparison, ThreeFoodsAreLaidOutAtTheTopOfTheScreenChosenRemovedAndRecalculated) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002"), powder = Own("2000001");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200"), powder = Own("2000001");
   driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
   driver_.Expect(kNutDisplayTemplate)
       .Then([](HWND dialog) {
@@ -66,7 +66,7 @@ TEST_F(Comparison, ThreeFoodsAreLaidOutAtTheTopOfTheScreenChosenRemovedAndRecalc
           }
         }
         EXPECT_EQ(Lines(dialog, kComparisonList),
-                  (std::vector<std::string>{"B LS C100001 - Gerste", "B LS C100002 - Quinoa",
+                  (std::vector<std::string>{"B LS C100100 - Gerste", "B LS C100200 - Quinoa",
                                             "X A0 2000001 - Eiweisspulver"}))
             << "the last added first";
         EXPECT_TRUE(Shown(dialog, kComparisonList));
@@ -81,9 +81,9 @@ TEST_F(Comparison, ThreeFoodsAreLaidOutAtTheTopOfTheScreenChosenRemovedAndRecalc
       })
       .DoubleClick(kComparisonList, 0)
       .Then([&](HWND dialog) {
-        EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100001 - Gerste wirklich l\xF6schen?"), 1);
+        EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100100 - Gerste wirklich l\xF6schen?"), 1);
         EXPECT_EQ(Lines(dialog, kComparisonList),
-                  (std::vector<std::string>{"B LS C100002 - Quinoa", "X A0 2000001 - Eiweisspulver"}));
+                  (std::vector<std::string>{"B LS C100200 - Quinoa", "X A0 2000001 - Eiweisspulver"}));
         EXPECT_EQ(Display(dialog)->item_index(), 1) << "the removed index was the last, so the new last";
         SetGrams(dialog, "0,05");
       })
@@ -103,7 +103,7 @@ TEST_F(Comparison, ThreeFoodsAreLaidOutAtTheTopOfTheScreenChosenRemovedAndRecalc
 }
 
 TEST_F(Comparison, TheZeroValuesSwitchTogglesTheZeroLines) {
-  const CFK empty = Own("2000003"), barley = Food("C100001");
+  const CFK empty = Own("2000003"), barley = Food("C100100");
   std::size_t without = 0;
   driver_.Expect(kNutDisplayTemplate)
       .Then([&](HWND dialog) {
@@ -172,7 +172,7 @@ TEST_F(Comparison, AnOwnFoodShowsItsSourceWhichCanBeComparedOnce) {
       .Then([](HWND dialog) {
         EXPECT_EQ(Text(dialog, kIngredientsButton), "&Herkunft");
         EXPECT_EQ(Text(dialog, kSourceText),
-                  "Herkunft (Abstammung) f\xFCr BLS-Erweiterung gefunden:\n\nB LS C100002 Quinoa");
+                  "Herkunft (Abstammung) f\xFCr BLS-Erweiterung gefunden:\n\nB LS C100200 Quinoa");
         EXPECT_TRUE(Shown(dialog, kSourceText));
         EXPECT_TRUE(Shown(dialog, kAddSourceButton));
         EXPECT_TRUE(Enabled(dialog, kAddSourceButton));
@@ -189,7 +189,7 @@ TEST_F(Comparison, AnOwnFoodShowsItsSourceWhichCanBeComparedOnce) {
 }
 
 TEST_F(Comparison, ANewNutrientChoiceReadsTheItemsAgainAndKeepsTheMode) {
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   std::size_t before = 0;
   driver_.Expect(kNutDisplayTemplate)
       .Click(kPerPortionRadio)

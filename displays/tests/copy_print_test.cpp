@@ -47,7 +47,7 @@ class CopyAndPrint : public DatabaseDisplayTest {
 };
 
 TEST_F(CopyAndPrint, ACancelledCopyTakesTheListsTextAndAConfirmedOneTheBuiltTable) {
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   driver_.Expect(kCopyDialog);  // cancelled
   driver_.Expect(kCopyDialog).Click(kCopyDialogCopy);
   driver_.Expect(kNutDisplayTemplate).Then([](HWND dialog) {
@@ -61,7 +61,7 @@ TEST_F(CopyAndPrint, ACancelledCopyTakesTheListsTextAndAConfirmedOneTheBuiltTabl
     // The dialog's defaults: the title, the heading, the name and the amount.
     const std::string table = ClipboardText();
     EXPECT_NE(table, drawn);
-    EXPECT_EQ(table.rfind("Inhaltsstoffe f\xFCr B LS C100001 - Gerste\r\n", 0), 0u) << table;
+    EXPECT_EQ(table.rfind("Inhaltsstoffe f\xFCr B LS C100100 - Gerste\r\n", 0), 0u) << table;
     EXPECT_NE(table.find("\r\nEnergie\t316 kcal\r\n"), std::string::npos) << table;
     EXPECT_EQ(display.copy_text().str(), table) << "the table replaces the list's text";
   });
@@ -73,8 +73,8 @@ TEST_F(CopyAndPrint, TheComparisonOfFourFoodsWarnsOfTheWidthThenPrints) {
     std::vector<CFK> keys;
     int hints;
   };
-  const std::vector<Case> cases = {{{Food("C100001"), Food("C100002"), Own("2000001")}, 0},
-                                   {{Food("C100001"), Food("C100002"), Own("2000001"), Recipe("0100001")}, 1}};
+  const std::vector<Case> cases = {{{Food("C100100"), Food("C100200"), Own("2000001")}, 0},
+                                   {{Food("C100100"), Food("C100200"), Own("2000001"), Recipe("0100001")}, 1}};
   for (const Case& c : cases) {
     for (const std::string& pdf : Pdfs()) std::filesystem::remove(pdf);
     const int before = BoxesWith(driver_, "Ab 3 Lebensmittel sollten");

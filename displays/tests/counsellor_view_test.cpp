@@ -28,16 +28,16 @@ std::string LineOf(HWND dialog, const char* name) {
 class CounsellorView : public DatabaseDisplayTest {};
 
 TEST_F(CounsellorView, TwoFoodsComparedSwitchBetween100GramsAndTheirPortions) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200");
   CPointerArray keys;
   keys.Add(const_cast<CFK*>(&barley));
   keys.Add(const_cast<CFK*>(&quinoa));
   driver_.Expect(kNutDisplayTemplate)
       .Then([](HWND dialog) {
-        EXPECT_EQ(Lines(dialog, kNutrientList)[0], "BLS\tBLSC100001\tBLSC100002");
+        EXPECT_EQ(Lines(dialog, kNutrientList)[0], "BLS\tBLSC100100\tBLSC100200");
         EXPECT_EQ(LineOf(dialog, "Prot."), "Prot.\t10,9 g\t13,1 g") << "the first key, added last, first";
         EXPECT_EQ(Text(dialog, kValueHeading), "Menge / 0,1 kg");
-        EXPECT_EQ(Caption(dialog), "B LS C100002 - Quinoa") << "item 0, the key the display opened for";
+        EXPECT_EQ(Caption(dialog), "B LS C100200 - Quinoa") << "item 0, the key the display opened for";
       })
       .Screenshot(Artifact("comparison_per_100g.png"))
       .Click(kPerPortionRadio)
@@ -53,7 +53,7 @@ TEST_F(CounsellorView, TwoFoodsComparedSwitchBetween100GramsAndTheirPortions) {
 }
 
 TEST_F(CounsellorView, AFoodWithItsServingShowsItsPortionTypedGramsAndSharesThatNoAmountChanges) {
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   std::string share;
   driver_.Expect(kNutDisplayTemplate)
       .Then([&](HWND dialog) {
@@ -61,7 +61,7 @@ TEST_F(CounsellorView, AFoodWithItsServingShowsItsPortionTypedGramsAndSharesThat
         EXPECT_EQ(LineOf(dialog, "Eiwei\xDF"), "Eiwei\xDF\t10,9 g");
         share = LineOf(dialog, "Fett, Anteil");
         EXPECT_FALSE(share.empty());
-        EXPECT_EQ(Caption(dialog), "B LS C100001 - Gerste");
+        EXPECT_EQ(Caption(dialog), "B LS C100100 - Gerste");
       })
       .Click(kPerPortionRadio)
       .Then([&](HWND dialog) {

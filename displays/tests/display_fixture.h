@@ -3,7 +3,7 @@
 // emptied after each test, a small database on the demonstration food table with a recipe, own foods,
 // a serving and two clients, display items made in memory, and readers of the display's controls.
 //
-//   foods     B LS C100001 Gerste and C100002 Quinoa of the demonstration table (60 g portions); Gerste
+//   foods     B LS C100100 Gerste and C100200 Quinoa of the demonstration table (60 g portions); Gerste
 //             has serving 1, a "Scheibe" of 40 g
 //   recipe    R A0 0100001 Gerstensuppe, 500 g of which 100 g Gerste, portion 250 g
 //   own foods X A0 2000001 Eiweisspulver (portion 30 g, ZE "12,5 g"); X A0 2000002 made from Quinoa, its
@@ -187,27 +187,27 @@ class DatabaseDisplayTest : public DisplayTest {
     SetDisplayList();
     nutrient_fixture::Writer w(2);
     w.Recipe("0100001", "Gerstensuppe", 250, 500);
-    w.Ingredient("0100001", 1, 'B', "C100001", 100);
+    w.Ingredient("0100001", 1, 'B', "C100100", 100);
     w.OwnFood("2000001", "Eiweisspulver", 30, {{"ZE", "12,5 g"}});
     w.OwnFood("2000003", "Leer", 0.05, {{"ZE", "0 g"}});
     w.Client("00000001", "Anna", "Muster", 7, 3);
-    w.Eats("00000001", 1, 'B', "C100001", 200);
+    w.Eats("00000001", 1, 'B', "C100100", 200);
     w.Eats("00000001", 2, 'R', "0100001", 50);
     w.Client("00000002", "Bert", "Beispiel", 1, 1);
-    w.Eats("00000002", 1, 'B', "C100002", 100);
+    w.Eats("00000002", 1, 'B', "C100200", 100);
     ASSERT_TRUE(w.ok());
     ASSERT_TRUE(portion_fixture::Unit(1, "Scheibe", "Scheiben"));
-    ASSERT_TRUE(portion_fixture::Serving(Food("C100001"), 1, 1, 40));
+    ASSERT_TRUE(portion_fixture::Serving(Food("C100100"), 1, 1, 40));
     // The own food made from a food of the table, whose name the search table gives.
     CBlsKurzRec search(1);
     search.FKType = "B";
     search.FKProvider = "LS";
     search.Art = "C";
     search.Gruppe = "1";
-    search.Ident = "00002";
+    search.Ident = "00200";
     search.ST = "Quinoa";
     ASSERT_TRUE(search.Insert());
-    const CFK own = Own("2000002"), source = Food("C100002");
+    const CFK own = Own("2000002"), source = Food("C100200");
     double portion = 0;
     char name[82] = {};
     ASSERT_NE(0, KLAddFoodstuff("", &own, &portion, name, &source));

@@ -41,7 +41,7 @@ class DisplayWindow : public DisplayTest {
 };
 
 TEST_F(DisplayWindow, ZeroValuesAreHiddenInTheListButKeptInTheCopyTextWithTheUnitInAColumnOfItsOwn) {
-  FoodstuffItems().Add(MemoryItem("C100001", Values(30, 10, 5)));
+  FoodstuffItems().Add(MemoryItem("C100100", Values(30, 10, 5)));
   Run([](HWND dialog, CKDNutDlg& display) {
     const std::vector<std::string> lines = Lines(dialog, kNutrientList);
     EXPECT_EQ(lines.size(), 25u);
@@ -68,7 +68,7 @@ TEST_F(DisplayWindow, EnergyIsShownInKilocaloriesWhileTheSettingSaysSoElseInKilo
   };
   for (const Case& c : {Case{1, "239 kcal"}, Case{0, "1000 kJ"}}) {
     KTSetIniInteger(10000, c.calories);
-    auto* item = MemoryItem("C100001", {});
+    auto* item = MemoryItem("C100100", {});
     auto* energy = new CKDNutRow;
     energy->m_nutrient_id = static_cast<LONG>(KNutMakeId("GJZB"));
     energy->m_per_100g = 1000;
@@ -84,18 +84,18 @@ TEST_F(DisplayWindow, EnergyIsShownInKilocaloriesWhileTheSettingSaysSoElseInKilo
 }
 
 TEST_F(DisplayWindow, AComparisonStartsWithItsHeaderRowsAndShowsTheLastAddedItemFirst) {
-  FoodstuffItems().Add(MemoryItem("C100001", {1000, 2000}, 0, {"ZE", "ZF"}));
-  FoodstuffItems().Add(MemoryItem("C100002", {3000, 4000}, 80, {"ZE", "ZF"}));
+  FoodstuffItems().Add(MemoryItem("C100100", {1000, 2000}, 0, {"ZE", "ZF"}));
+  FoodstuffItems().Add(MemoryItem("C100200", {3000, 4000}, 80, {"ZE", "ZF"}));
   Run([](HWND dialog, CKDNutDlg& display) {
     std::vector<std::string> lines = Lines(dialog, kNutrientList);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "BLS\tBLSC100002\tBLSC100001");
+    EXPECT_EQ(lines[0], "BLS\tBLSC100200\tBLSC100100");
     EXPECT_EQ(lines[1], "Portion\t=\t=");
     EXPECT_EQ(Cells(lines[2]).size(), 3u);
     EXPECT_EQ(Cells(lines[2])[1], "3 g") << "the second item first";
     EXPECT_EQ(Cells(lines[2])[2], "1 g");
     EXPECT_GT(::SendMessage(Control(dialog, kNutrientList), LB_GETHORIZONTALEXTENT, 0, 0), 0);
-    EXPECT_EQ(display.caption_text(), CString("B LS C100001 - Lebensmittel C100001"));
+    EXPECT_EQ(display.caption_text(), CString("B LS C100100 - Lebensmittel C100100"));
     // Per portion the second header row names the amounts, per consumed amount the consumption.
     display.ShowMode(kPerPortion, FALSE);
     lines = Lines(dialog, kNutrientList);
@@ -126,7 +126,7 @@ TEST_F(DisplayWindow, TheConsumedAndPortionRadiosAreLabelledByTheItemsAmounts) {
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.consumed.size(); ++i) {
-      CKDNutItem* item = MemoryItem(i ? "C100002" : "C100001", {500}, c.consumed[i]);
+      CKDNutItem* item = MemoryItem(i ? "C100200" : "C100100", {500}, c.consumed[i]);
       item->m_serving_name = c.serving_name;
       FoodstuffItems().Add(item);
     }
@@ -151,13 +151,13 @@ TEST_F(DisplayWindow, NothingToShowOrASeparatorBarEndsTheWindowWithItsNoticeUnle
     const char* notice;  // null: the window opens
   };
   const Case cases[] = {
-      {"C100001", 0, "Keine relevanten Inhaltsstoffe."},
-      {"C100001", 1, nullptr},
+      {"C100100", 0, "Keine relevanten Inhaltsstoffe."},
+      {"C100100", 1, nullptr},
       {"4900001", 1, "Keine relevanten Inhaltsstoffe, weil ein Trennbalken markiert ist."},
   };
   for (const Case& c : cases) {
     KTSetIniInteger(10062, c.zero_values);
-    FoodstuffItems().Add(MemoryItem("C100001", Values(3, 0, 3)));
+    FoodstuffItems().Add(MemoryItem("C100100", Values(3, 0, 3)));
     const CFK key = Own(c.code);
     const std::size_t boxes = driver_.boxes().size();
     if (c.notice) {
@@ -175,8 +175,8 @@ TEST_F(DisplayWindow, NothingToShowOrASeparatorBarEndsTheWindowWithItsNoticeUnle
 }
 
 TEST_F(DisplayWindow, WithoutTheListsDeviceContextLinesAreMeasuredOnTheScreenAndTheLackIsSaidOnce) {
-  FoodstuffItems().Add(MemoryItem("C100001", Values(30)));
-  FoodstuffItems().Add(MemoryItem("C100002", Values(30)));
+  FoodstuffItems().Add(MemoryItem("C100100", Values(30)));
+  FoodstuffItems().Add(MemoryItem("C100200", Values(30)));
   LRESULT measured = 0;
   Run([&](HWND dialog, CKDNutDlg& display) {
     measured = ::SendMessage(Control(dialog, kNutrientList), LB_GETHORIZONTALEXTENT, 0, 0);
@@ -190,7 +190,7 @@ TEST_F(DisplayWindow, WithoutTheListsDeviceContextLinesAreMeasuredOnTheScreenAnd
 }
 
 TEST_F(DisplayWindow, AModeSwitchWithoutRedrawingPaintsTheWindowAgainWhenTheListIsFilled) {
-  FoodstuffItems().Add(MemoryItem("C100001", Values(5)));
+  FoodstuffItems().Add(MemoryItem("C100100", Values(5)));
   Run([](HWND dialog, CKDNutDlg& display) {
     display.ShowMode(kPerPortion, TRUE);
     EXPECT_TRUE(window::IsRedrawOn(dialog));

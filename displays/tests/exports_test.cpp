@@ -64,12 +64,12 @@ TEST_F(DisplayExports, TheWindowLastUsedChoosesTheViewButAClientAlwaysStartsWith
     int view;
   };
   const Case cases[] = {
-      {0, Food("C100001"), false, kOwnValuesView},
-      {1, Food("C100001"), false, kOwnValuesView},
-      {3, Food("C100001"), false, kAlternativeView},
-      {6, Food("C100001"), false, kOwnValuesView},  // nothing has ingredients or a source
+      {0, Food("C100100"), false, kOwnValuesView},
+      {1, Food("C100100"), false, kOwnValuesView},
+      {3, Food("C100100"), false, kAlternativeView},
+      {6, Food("C100100"), false, kOwnValuesView},  // nothing has ingredients or a source
       {6, Recipe("0100001"), false, kIngredientView},
-      {2, Food("C100001"), false, kOwnValuesView},  // no relation window to start with
+      {2, Food("C100100"), false, kOwnValuesView},  // no relation window to start with
       {3, Client("00000001"), true, kOwnValuesView},
       {6, Client("00000001"), true, kOwnValuesView},
   };
@@ -86,7 +86,7 @@ TEST_F(DisplayExports, TheWindowLastUsedChoosesTheViewButAClientAlwaysStartsWith
 }
 
 TEST_F(DisplayExports, EachExportLeavesTheListsAsItsKeysSayAndTheSizeModeAtItsDefaults) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002"), soup = Recipe("0100001"), anna = Client("00000001");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200"), soup = Recipe("0100001"), anna = Client("00000001");
   const auto open = [&](std::function<void()> call) {
     driver_.Expect(kNutDisplayTemplate).Click(kPerPortionRadio).Then([](HWND) {
       EXPECT_EQ(SizeMode().m_mode, kPerPortion) << "the mode the window remembers";
@@ -96,17 +96,17 @@ TEST_F(DisplayExports, EachExportLeavesTheListsAsItsKeysSayAndTheSizeModeAtItsDe
   };
   open([&] { KDNutrientDisplay(0, &barley, 0, 1, 0, 0); });
   open([&] { KDNutrientDisplay(0, &quinoa, 0, 1, 0, 0); });
-  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100002"})) << "a fresh list for the second key";
+  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100200"})) << "a fresh list for the second key";
   open([&] { KDNutrientDisplayAdd(0, &quinoa, 0, 1); });
   EXPECT_EQ(ListedKeys().size(), 1u) << "a key already listed";
   open([&] { KDNutrientDisplayAdd(0, &barley, 0, 1); });
-  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100002", "B LS C100001"}));
+  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100200", "B LS C100100"}));
 
   // Three keys, a fresh list, no serving list: the third key first, each key once.
   CPointerArray keys;
   for (const CFK* key : {&barley, &quinoa, &soup}) keys.Add(const_cast<CFK*>(key));
   open([&] { KDNutrientDisplayMultiAdd(0, &keys, nullptr, 1, 0); });
-  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"R A0 0100001", "B LS C100002", "B LS C100001"}));
+  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"R A0 0100001", "B LS C100200", "B LS C100100"}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<CKDNutItem*>(CurrentItems().GetAt(i))->m_serving, 0);
 
   // A client's display makes the client list current; a food shown afterwards joins that list.
@@ -115,12 +115,12 @@ TEST_F(DisplayExports, EachExportLeavesTheListsAsItsKeysSayAndTheSizeModeAtItsDe
   EXPECT_TRUE(IsClientListCurrent());
   open([&] { KDNutrientDisplay(0, &barley, 0, 1, 0, 0); });
   EXPECT_TRUE(IsClientListCurrent());
-  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100001"}));
+  EXPECT_EQ(ListedKeys(), (std::vector<std::string>{"B LS C100100"}));
   EXPECT_EQ(FoodstuffItems().GetCount(), 3) << "the foodstuff list stays as it was";
 
   // A refused key opens nothing; a missing key does nothing.
   CFK usda;
-  usda.SetFromText("C100003", 'c');
+  usda.SetFromText("C100300", 'c');
   KDNutrientDisplayAdd(0, &usda, 0, 1);
   KDNutrientDisplay(0, nullptr, 0, 1, 0, 0);
   KDNutrientDisplayClient(0, nullptr, 0, 1, nullptr);
@@ -143,7 +143,7 @@ TEST_F(DisplayExports, TheSizeModeIsCopiedInAndOutAndNullPointersChangeNothing) 
 }
 
 TEST_F(DisplayExports, ADisplayOpenedInsideAnotherIsReportedAndLeavesTheOuterOneOpenAndActive) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200");
   EXPECT_EQ(PelgraGetActiveWnd(), HWND{0});
   HWND outer = 0, inner = 0, after_inner = 0;
   LONG consumed_inner = -1, consumed_after = -1;
@@ -170,7 +170,7 @@ TEST_F(DisplayExports, ADisplayOpenedInsideAnotherIsReportedAndLeavesTheOuterOne
 }
 
 TEST_F(DisplayExports, AStartIndexOutsideTheListShowsTheLastItemAndLeavesTheListAsItWas) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200");
   KDNutrientDisplayAdd(0, &barley, 0, 1);  // no script: the unattended run ends it
   const HWND partner = 0;
   int index = 0;
@@ -192,7 +192,7 @@ TEST_F(DisplayExports, TheOpeningExportsTraceTheirBeginAndEndAndTheSmallOnesNoth
   if (!path || std::strcmp(path, "-") == 0) GTEST_SKIP() << "runs as pelgra_trace_lines with the trace in a file";
   const auto read = [&] { return ReadTrace(path); };
   const std::size_t start = read().size();
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   driver_.Expect(kNutDisplayTemplate);
   KDNutrientDisplay(0, &barley, 0, 1, 0, 0);
   KDSizeMode mode;
@@ -219,7 +219,7 @@ class FailingDriver : public gui::DialogDriver {
 TEST_F(DisplayExports, AnExceptionInsideAnExportIsReportedUnderItsNameAndLeavesNoDisplayOpen) {
   FailingDriver failing;
   const win::ScopedInteractionSink scoped(failing);
-  const CFK barley = Food("C100001");
+  const CFK barley = Food("C100100");
   KDNutrientDisplayClient(0, &barley, 0, 1, nullptr);
   EXPECT_STREQ(KTGetLastErrTitle(), "Fehler in Pelgra.DLL::\"KDNutrientDisplayClient\"");
   EXPECT_STREQ(KTGetLastErrText(), "Eine MFC-Ausnahme 'Test: Bit Eval Error: x Code=9' wurde geworfen.");

@@ -39,13 +39,13 @@ ShopListItem* Line(const CFK& key, double factor, const char* name, LONG depth) 
 CPointerArray* SoupIngredients() {
   auto* list = new CPointerArray;
   list->Add(Line(Recipe("0100002"), 0, "@1", 1));
-  list->Add(Line(Food("C100001"), 0.6, "Gerste", 1));
+  list->Add(Line(Food("C100100"), 0.6, "Gerste", 1));
   list->Add(Line(Recipe("0100002"), 0, "--  Br\xFChe --", 1));
-  list->Add(Line(Food("C100002"), 0.25, "Quinoa", 2));
+  list->Add(Line(Food("C100200"), 0.25, "Quinoa", 2));
   list->Add(Line(Recipe("0100002"), 0, "--- Rezept Ende ---", 1));
   list->Add(Line(Recipe("0100002"), 0, "@0", 1));
   list->Add(Line(Recipe("0100002"), 0, "@1", 1));
-  list->Add(Line(Food("C100003"), 0.15, "Lauch", 1));
+  list->Add(Line(Food("C100300"), 0.15, "Lauch", 1));
   return list;
 }
 
@@ -72,7 +72,7 @@ class IngredientList : public DisplayTest {
     KTSetIniInteger(10000, 1);
     KTSetIniInteger(10156, 1);
     KTSetIniInteger(10157, 0);
-    auto* soup = MemoryItem("C100009", {12.5}, 0, {"ZE"});
+    auto* soup = MemoryItem("C100900", {12.5}, 0, {"ZE"});
     soup->m_amount->m_key = Recipe("0100001");
     soup->m_amount->m_name = "Gerstensuppe";
     soup->m_ingredients[0] = SoupIngredients();
@@ -101,9 +101,9 @@ TEST_F(IngredientList, ThePrintTextMarksTheNestedRecipeAndDropsRepeatedSeparator
                   ReadFile(std::string(quillar_test::kFixtures) + "/ingredient_print_kg.txt"));
         const std::vector<std::string> lines = StoredLines(display);
         ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(lines[0], "B LS C100001\tGerste\t0,06");
+        EXPECT_EQ(lines[0], "B LS C100100\tGerste\t0,06");
         EXPECT_EQ(lines[4], " \t    \t") << "one separator line for two";
-        EXPECT_EQ(lines[5], "B LS C100003\tLauch\t0,015");
+        EXPECT_EQ(lines[5], "B LS C100300\tLauch\t0,015");
       },
       "ingredient_view.png");
 }
@@ -122,8 +122,8 @@ TEST_F(IngredientList, TheUnitButtonsChooseTheAmountsAndTheResolveBoxTheList) {
     }
     // The kept list, then the merged one: every line at the first depth, on every fill alike.
     auto* merged = new CPointerArray;
-    merged->Add(Line(Food("C100001"), 0.6, "Gerste", 1));
-    merged->Add(Line(Food("C100002"), 0.25, "Quinoa", 2));
+    merged->Add(Line(Food("C100100"), 0.6, "Gerste", 1));
+    merged->Add(Line(Food("C100200"), 0.25, "Quinoa", 2));
     ItemAt(0)->m_ingredients[2] = merged;
     ::SendMessage(Control(dialog, kResolveCheck), BM_SETCHECK, BST_INDETERMINATE, 0);
     Click(dialog, kResolveCheck);
@@ -131,7 +131,7 @@ TEST_F(IngredientList, TheUnitButtonsChooseTheAmountsAndTheResolveBoxTheList) {
     const std::string first = display.ingredient_print_text().str();
     Click(dialog, kUnitsMatchingRadio);
     EXPECT_EQ(display.ingredient_print_text().str(), first);
-    EXPECT_NE(first.find("B LS C100002    Quinoa\t25,0\tg[{\xA7$0$\xA7]}\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("B LS C100200    Quinoa\t25,0\tg[{\xA7$0$\xA7]}\n"), std::string::npos) << first;
     EXPECT_EQ(static_cast<const ShopListItem*>(merged->GetAt(1))->m_index, 2) << "the depth kept aside";
     ::SendMessage(Control(dialog, kResolveCheck), BM_SETCHECK, BST_CHECKED, 0);
     Click(dialog, kResolveCheck);
@@ -154,8 +154,8 @@ TEST_F(IngredientList, ALongNameIsShortenedAndItsLineGivesTheFullNameAsTip) {
     RECT row{};
     list.GetItemRect(5, &row);
     EXPECT_EQ(list.ToolHitTest(CPoint(row.left + 4, row.top + 4)), 1);
-    EXPECT_EQ(Statics().tip_key.str(), "B LS C100003");
-    EXPECT_EQ(Statics().tip_text.str(), "B LS C100003 " + cells[1]);
+    EXPECT_EQ(Statics().tip_key.str(), "B LS C100300");
+    EXPECT_EQ(Statics().tip_text.str(), "B LS C100300 " + cells[1]);
     window::DispatchPostedMessages();
     EXPECT_EQ(display.ingredient_tip_text().str(),
               "Lauch, Stange, frisch, geputzt, in feine Ringe geschnitten, blanchiert und abgetropft");
@@ -197,10 +197,10 @@ TEST_F(IngredientList, NestedRecipesTakeTheirLevelColoursAndCompositeFoodsAMark)
     ShopListItem* entry;
     int level_class, level_mark, recipe_class, recipe_mark;
   };
-  auto* condensed = Line(Food("C100001"), 0.1, "Gerste", 0);
-  condensed->AddSubKey(Food("C100002"));
+  auto* condensed = Line(Food("C100100"), 0.1, "Gerste", 0);
+  condensed->AddSubKey(Food("C100200"));
   const Case cases[] = {
-      {Line(Food("C100001"), 0.1, "Gerste", 2), 2, 0, 0, 0},
+      {Line(Food("C100100"), 0.1, "Gerste", 2), 2, 0, 0, 0},
       {condensed, 0, 1, 0, 0},
       {Line(Recipe("0100002"), 0, "--  Br\xFChe --", 1), 1, 0, 1, 0},
       {Line(Recipe("0100002"), 0, "--  Br\xFChe --", 7), 6, 0, 6, 0},
@@ -240,11 +240,11 @@ TEST_F(IngredientList, EnterInTheListPressesOkAndThePrintGoesToTheLibraryWithThe
 }
 
 TEST_F(IngredientList, RemovingTheShownItemShowsTheIngredientsOfTheNextOne) {
-  auto* broth = MemoryItem("C100008", {10.0}, 0, {"ZE"});
+  auto* broth = MemoryItem("C100800", {10.0}, 0, {"ZE"});
   broth->m_amount->m_key = Recipe("0100002");
   broth->m_amount->m_name = "Br\xFChe";
   broth->m_ingredients[0] = new CPointerArray;
-  broth->m_ingredients[0]->Add(Line(Food("C100002"), 0.5, "Quinoa", 1));
+  broth->m_ingredients[0]->Add(Line(Food("C100200"), 0.5, "Quinoa", 1));
   FoodstuffItems().Add(broth);
   driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
   const CFK shown = Recipe("0100002");
@@ -260,7 +260,7 @@ TEST_F(IngredientList, RemovingTheShownItemShowsTheIngredientsOfTheNextOne) {
       for (int e = 0; e < kept->GetCount(); ++e) found = found || kept->GetAt(e) == element;
       EXPECT_TRUE(found) << "line " << i << " belongs to the soup";
     }
-    EXPECT_EQ(StoredLines(display)[0], "B LS C100001\tGerste\t60,0 g");
+    EXPECT_EQ(StoredLines(display)[0], "B LS C100100\tGerste\t60,0 g");
   });
   CKDNutDlg display(nullptr, &shown, 0, nullptr, 0, nullptr, kIngredientView, -1, nullptr);
   display.DoModal();

@@ -39,11 +39,11 @@ TEST(ItemKeys, TheComparisonListTakesCodedAndNumberedKeysOfTheirShapeOnly) {
       {'b', "2a12345", false},  // ... but not after another
       {'b', "A1B2345", false},  // the third must be a digit for b
       {'B', "A1B2345", true},   // ... and may be a capital for B
-      {'B', "C100001", true},   // the demonstration table's codes
+      {'B', "C100100", true},   // the demonstration table's codes
       {'B', "C10001", false},   // six characters
       {'R', "0100001", true},   {'X', "2000001", true},  {'X', "20000x1", false}, {'C', "00000001", true},
       {'C', "", false},         {'F', "0000012A", true}, {'d', "12345678", true}, {'d', "123456789", false},
-      {'d', "1234-678", false}, {'c', "C100001", false}, {'e', "C100001", false}, {'h', "C100001", false},
+      {'d', "1234-678", false}, {'c', "C100100", false}, {'e', "C100100", false}, {'h', "C100100", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsKeyAcceptedForList(KeyOf(c.type, c.ident)), c.accepted) << c.type << " " << c.ident;
@@ -123,8 +123,8 @@ TEST_F(LoadedItems, FoodsRecipesOwnFoodsAndProtocolsLoadWithTheirAmountsNamesLis
     bool source;
   };
   const Case cases[] = {
-      {Food("C100001"), 0, 0, "Gerste", 60, 0, 1, false, false},
-      {Food("C100001"), 1, 124.5, "Gerste", 40, 0, 1, false, false},      // the serving's grams
+      {Food("C100100"), 0, 0, "Gerste", 60, 0, 1, false, false},
+      {Food("C100100"), 1, 124.5, "Gerste", 40, 0, 1, false, false},      // the serving's grams
       {Recipe("0100001"), 0, 0, "Gerstensuppe", 250, 0, 1, true, false},  // the portion
       {Own("2000001"), 0, 0, "Eiweisspulver", 30, 0, 1, false, false},
       {Own("2000002"), 0, 0, "Quinoa", 60, 0, 1, false, true},  // name and portion of its source
@@ -161,14 +161,14 @@ TEST_F(LoadedItems, FoodsRecipesOwnFoodsAndProtocolsLoadWithTheirAmountsNamesLis
 
 TEST_F(LoadedItems, AKeyJoinsTheCurrentListOnceAndARefusedKeyChangesNothing) {
   ResetItemList();
-  ItemAt(0)->Load(Food("C100001"), 0, 1, nullptr, 0);
-  EXPECT_EQ(AddItemToList(Food("C100001"), 0, 1, 0), 1);
+  ItemAt(0)->Load(Food("C100100"), 0, 1, nullptr, 0);
+  EXPECT_EQ(AddItemToList(Food("C100100"), 0, 1, 0), 1);
   EXPECT_EQ(ItemCount(), 1) << "already there";
-  EXPECT_EQ(AddItemToList(Food("C100002"), 0, 1, 30), 1);
+  EXPECT_EQ(AddItemToList(Food("C100200"), 0, 1, 30), 1);
   EXPECT_EQ(ItemCount(), 2);
   EXPECT_EQ(ItemAt(1)->m_amount->m_consumed, 30);
   CFK usda;
-  usda.SetFromText("C100003", 'c');
+  usda.SetFromText("C100300", 'c');
   EXPECT_EQ(AddItemToList(usda, 0, 1, 0), 0);
   EXPECT_EQ(ItemCount(), 2);
 }
@@ -187,7 +187,7 @@ TEST_F(LoadedItems, TheExistenceTestsAskTheListsItemsOrTheKeyWhenTheListIsEmpty)
       {nullptr, Own("2000002"), 1, 0},
       {nullptr, Own("2000001"), 0, 0},
       {nullptr, Recipe("0100001"), 0, 1},
-      {"2000002", Food("C100001"), 1, 0},  // the list's own food, whatever the key
+      {"2000002", Food("C100100"), 1, 0},  // the list's own food, whatever the key
       {"0100001", Own("2000002"), 0, 1},
   };
   for (const Case& c : cases) {

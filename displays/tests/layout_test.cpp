@@ -18,11 +18,11 @@ using namespace display_test;
 
 class Layout : public DisplayTest {
  protected:
-  void AddItems(int count, const char* first_code = "C100001") {
+  void AddItems(int count, const char* first_code = "C100100") {
     for (int i = 0; i < count; ++i) {
       std::string code = first_code;
-      code.back() = static_cast<char>('1' + i % 9);
-      if (i >= 9) code[code.size() - 2] = '1';
+      code[4] = static_cast<char>('1' + i % 9);
+      if (i >= 9) code[3] = '1';
       FoodstuffItems().Add(MemoryItem(code.c_str(), {1000, 2000}));
     }
   }
@@ -85,8 +85,8 @@ TEST_F(Layout, RemovingALineKeepsTheItemIndexInsideTheShortenedList) {
     std::vector<std::string> lines_after;
   };
   const Case cases[] = {
-      {0, 1, {"B LS C100002 - Lebensmittel C100002", "B LS C100001 - Lebensmittel C100001"}},
-      {2, 0, {"B LS C100003 - Lebensmittel C100003", "B LS C100002 - Lebensmittel C100002"}},
+      {0, 1, {"B LS C100200 - Lebensmittel C100200", "B LS C100100 - Lebensmittel C100100"}},
+      {2, 0, {"B LS C100300 - Lebensmittel C100300", "B LS C100200 - Lebensmittel C100200"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -104,7 +104,7 @@ TEST_F(Layout, RemovingALineKeepsTheItemIndexInsideTheShortenedList) {
     FreeItems(FoodstuffItems());
   }
   EXPECT_EQ(BoxesWith(driver_, "Lebensmittel aus Liste entfernen"), 0) << "the title is the box's caption";
-  EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100003 - Lebensmittel C100003 wirklich l\xF6schen?"), 1);
+  EXPECT_EQ(BoxesWith(driver_, "Eintrag B LS C100300 - Lebensmittel C100300 wirklich l\xF6schen?"), 1);
 }
 
 TEST_F(Layout, OneItemShowsNoComparisonListAndADoubleClickRemovesNothing) {
@@ -124,7 +124,7 @@ TEST_F(Layout, AFoodWithoutASourceNamesWhatItIsInTheSourceText) {
     const char* code;
     const char* ending;
   };
-  const Case cases[] = {{"9100001", "Brand diet foodstuff"}, {"C100001", "Original BLS Foodstuff"}};
+  const Case cases[] = {{"9100001", "Brand diet foodstuff"}, {"C100100", "Original BLS Foodstuff"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     AddItems(2, c.code);
@@ -163,12 +163,12 @@ TEST_F(Layout, TheSmallCommandsAnswerWithTheirBoxes) {
 TEST_F(Layout, TheIngredientListsToolTipNamesTheIngredientTheListReported) {
   AddItems(1);
   auto* list = new CPointerArray;
-  list->Add(new ShopListItem(Food("C100002"), 0, 1, 0.5, "Quinoa", 0, nullptr, nullptr, 1, 0, 0, 0));
+  list->Add(new ShopListItem(Food("C100200"), 0, 1, 0.5, "Quinoa", 0, nullptr, nullptr, 1, 0, 0, 0));
   ItemAt(0)->m_ingredients[0] = list;
   Run([](gui::DialogScript& script) {
     script
         .Then([](HWND dialog) {
-          Statics().tip_key = Food("C100002").GetDisplayText();
+          Statics().tip_key = Food("C100200").GetDisplayText();
           ::PostMessage(dialog, WM_USER, 10200, 1);
         })
         .Then([](HWND dialog) {

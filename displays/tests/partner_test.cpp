@@ -183,7 +183,7 @@ class Partners : public DatabaseDisplayTest {
       std::snprintf(text, sizeof text, kTestTemplate, id, name, id == kAllergyTemplate ? "Allergien" : "Energiekreis");
       ASSERT_TRUE(gui::RegisterDialogTemplate(id, name, text)) << gui::LastDialogTemplateError();
     }
-    ShownKey() = Food("C100001");
+    ShownKey() = Food("C100100");
     SetAllergyDialogOpener([](HWND parent, const char*, CAlFlags*, const CFK*, LONG, HWND partner, LONG,
                               LONG partner_kind, HWND hide, LONG, LONG, double, LONG) -> LONG {
       return OpenTestWindow(KD_PARTNER_ALLERGY, parent, partner, partner_kind, hide);

@@ -20,7 +20,7 @@
 namespace display_test {
 
 // The recipe strip's nutrients (list 4): thirteen codes.
-inline const char* const kStripCodes[] = {"GJZB", "GJ", "ZW", "ZE", "ZF", "ZK", "ZB",
+inline const char* const kStripCodes[] = {"GJZB", "GJ", "ZW", "ZE",  "ZF", "ZK", "ZB",
                                           "ZM",   "VC", "VE", "MNA", "MK", "MCA"};
 
 // An 8-bit picture of width x height, every pixel colour index 0 of the given colour.
@@ -50,7 +50,7 @@ class RelationPanelTest : public DatabaseDisplayTest {
     nutrient_fixture::Writer w(2);
     w.OwnFood("2000004", "Reines Fett", 100, {{"ZF", "100 g"}, {"GJZB", "3700 kJ"}});
     w.Recipe("0100002", "Linsensuppe", 149.5, 500);
-    w.Ingredient("0100002", 1, 'B', "C100002", 100);
+    w.Ingredient("0100002", 1, 'B', "C100200", 100);
     ASSERT_TRUE(w.ok());
     KNutSetFlagGlobal(4, 0);
     for (const char* code : kStripCodes) KNutSetFlagAt(code, 4, 1);

@@ -102,8 +102,8 @@ class RelationWindow : public DatabaseDisplayTest {
   // Three items in the foodstuff list: Gerste, Quinoa and the recipe.
   void ThreeItems() {
     ResetItemList();
-    ItemAt(0)->Load(Food("C100001"), 0, 1, nullptr, 0);
-    ASSERT_EQ(AddItemToList(Food("C100002"), 0, 1, 0), 1);
+    ItemAt(0)->Load(Food("C100100"), 0, 1, nullptr, 0);
+    ASSERT_EQ(AddItemToList(Food("C100200"), 0, 1, 0), 1);
     ASSERT_EQ(AddItemToList(Recipe("0100001"), 0, 1, 0), 1);
   }
   static void Show(HWND dialog) { ::ShowWindow(dialog, SW_SHOW); }
@@ -113,7 +113,7 @@ class RelationWindow : public DatabaseDisplayTest {
 
 TEST_F(RelationWindow, TheEnergyViewPaintsEachSegmentInItsColourCounterClockwiseFromTwelve) {
   ThreeItems();
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.Expect(kRelationTemplate)
       .Then(Show)
       .Then([&](HWND dialog) {
@@ -171,7 +171,7 @@ TEST_F(RelationWindow, PureFatIsAFullYellowCircle) {
 
 TEST_F(RelationWindow, TheAmountModesFollowTheirRulesAndTravelInTheSizeMode) {
   ThreeItems();
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.AnswerBox("wirklich l\xF6schen?", IDYES);
   driver_.Expect(kRelationTemplate)
       .Then(Show)
@@ -222,7 +222,7 @@ TEST_F(RelationWindow, TheAmountModesFollowTheirRulesAndTravelInTheSizeMode) {
       .Select(kRelItemList, 1)
       .Then([&](HWND dialog) {
         CKDRelaDlg2& window = *Relation(dialog);
-        EXPECT_EQ(window.key(), Food("C100002"));
+        EXPECT_EQ(window.key(), Food("C100200"));
         EXPECT_EQ(window.item_index(), 1);
         EXPECT_EQ(window.amount_mode(), kPerCustomGrams);
       })
@@ -275,7 +275,7 @@ TEST_F(RelationWindow, AConsumptionStartsInItsTotalWithTheDaysAndPersonsOfTheGro
 }
 
 TEST_F(RelationWindow, TheSizeButtonsMoveTheMarginByFive) {
-  const CFK key = Food("C100001");
+  const CFK key = Food("C100100");
   driver_.Expect(kRelationTemplate)
       .Then([&](HWND dialog) { EXPECT_EQ(Relation(dialog)->size_margin(), -1); })
       .Click(kRelLargerButton)
@@ -344,7 +344,7 @@ TEST_F(RelationWindow, TheNutrientDisplayIsItsPartnerAndModeAndItemTravelBothWay
         .Click(kRelPer100gRadio)
         .Click(c.button);
     // Added to the list of three, which it keeps.
-    const CFK shown = Food("C100001");
+    const CFK shown = Food("C100100");
     KDNutrientDisplayAdd(parent_.m_hWnd, &shown, 0, 1);
     window::SetMessageObserver(nullptr);
     EXPECT_NE(std::find(codes.begin(), codes.end(), KD_PARTNER_NUTRIENT_SWITCH_MODE), codes.end()) << c.button;
@@ -374,7 +374,7 @@ TEST_F(RelationWindow, TheAllergyButtonHasTheDisplayRebuildThePairAroundTheAller
     EXPECT_EQ(OpenDisplay()->m_hWnd, display);
     EXPECT_EQ(ModalRelationWindow(), nullptr) << "the relation window's run ended first";
   });
-  const CFK shown = Food("C100001");
+  const CFK shown = Food("C100100");
   KDNutrientDisplayAdd(parent_.m_hWnd, &shown, 0, 1);
   window::SetMessageObserver(nullptr);
   EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<WPARAM>(KD_PARTNER_ALLERGY)), codes.end());
@@ -384,7 +384,7 @@ TEST_F(RelationWindow, TheAllergyButtonHasTheDisplayRebuildThePairAroundTheAller
 }
 
 TEST_F(RelationWindow, TheAnalysisPanelIsMadeOnceShownAgainPlacedAgainAndClosed) {
-  const CFK key = Food("C100002");
+  const CFK key = Food("C100200");
   EXPECT_EQ(ShowRelationAnalysis(parent_.m_hWnd, &key), 3);
   CKDRelaDlg2* panel = ModelessRelationWindow();
   ASSERT_NE(panel, nullptr);
@@ -420,7 +420,7 @@ TEST_F(RelationWindow, TheAnalysisPanelIsMadeOnceShownAgainPlacedAgainAndClosed)
 }
 
 TEST_F(RelationWindow, TheOptimisationPanelShowsTwoCirclesWithTheirCaptions) {
-  const CFK key = Food("C100002");
+  const CFK key = Food("C100200");
   EXPECT_EQ(ShowRelationOptimization(parent_.m_hWnd, &key), 3);
   CKDRelaDlg2* panel = ModelessRelationWindow();
   ASSERT_NE(panel, nullptr);
@@ -451,12 +451,12 @@ double ValueOf(const CFK& key, const char* code) {
 }
 
 TEST_F(RelationWindow, TheOptimisationCircleWeighsTheResultsFoodsByTheirEnergy) {
-  const CFK barley = Food("C100001"), quinoa = Food("C100002");
+  const CFK barley = Food("C100100"), quinoa = Food("C100200");
   struct Row {
     const char* code;
     double grams;
   };
-  for (const Row& r : {Row{"C100001", 200}, Row{"C100002", 100}}) {
+  for (const Row& r : {Row{"C100100", 200}, Row{"C100200", 100}}) {
     CErgVerzRec row(1);
     row.FKType = "B";
     row.FKProvider = "LS";

@@ -65,7 +65,7 @@ TEST_F(TableTexts, NutrientTablesHaveTheirHeadingsCellsAndCountsAsChosen) {
        [](CKDCopyConfig& c) { c.m_key_row = 1; },
        FALSE,
        4,
-       " \tB LS C100002\tB LS C100001\r\n"
+       " \tB LS C100200\tB LS C100100\r\n"
        "ZE\t25,0 g\t12,5 g\r\n"
        "GJ\t478 kcal\t239 kcal\r\n"
        "MNA\t500 mg\t250 mg\r\n"
@@ -105,8 +105,8 @@ TEST_F(TableTexts, NutrientTablesHaveTheirHeadingsCellsAndCountsAsChosen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FoodstuffItems().Add(MemoryItem("C100001", {12500, 1000, 250, 0}, 0, kCodes));
-    if (c.items == 2) FoodstuffItems().Add(MemoryItem("C100002", {25000, 2000, 500, 0}, 0, kCodes));
+    FoodstuffItems().Add(MemoryItem("C100100", {12500, 1000, 250, 0}, 0, kCodes));
+    if (c.items == 2) FoodstuffItems().Add(MemoryItem("C100200", {25000, 2000, 500, 0}, 0, kCodes));
     Run([&](CKDNutDlg& display) {
       CKDCopyConfig config = Config(c.columns);
       c.options(config);
@@ -119,12 +119,12 @@ TEST_F(TableTexts, NutrientTablesHaveTheirHeadingsCellsAndCountsAsChosen) {
 }
 
 TEST_F(TableTexts, IngredientAmountsComeInKilogramsOrGramsAloneAndTheTitleNamesTheRecipe) {
-  auto* recipe = MemoryItem("C100001", {12.5}, 0, {"ZE"});
+  auto* recipe = MemoryItem("C100100", {12.5}, 0, {"ZE"});
   recipe->m_amount->m_key = Recipe("0100001");
   recipe->m_amount->m_name = "Gerstensuppe";
   auto* list = new CPointerArray;
-  list->Add(new ShopListItem(Food("C100001"), 0, 1, 15.0, "Gerste", 0, nullptr, nullptr, 1, 0, 0, 0));
-  list->Add(new ShopListItem(Food("C100002"), 1, 1, 0.25, "Quinoa", 0, nullptr, nullptr, 2, 0, 0, 0));
+  list->Add(new ShopListItem(Food("C100100"), 0, 1, 15.0, "Gerste", 0, nullptr, nullptr, 1, 0, 0, 0));
+  list->Add(new ShopListItem(Food("C100200"), 1, 1, 0.25, "Quinoa", 0, nullptr, nullptr, 2, 0, 0, 0));
   recipe->m_ingredients[0] = list;
   FoodstuffItems().Add(recipe);
   Run([](CKDNutDlg& display) {
@@ -136,8 +136,8 @@ TEST_F(TableTexts, IngredientAmountsComeInKilogramsOrGramsAloneAndTheTitleNamesT
     EXPECT_EQ(text.str(),
               "Zutaten f\xFCr R A0 0100001 - Gerstensuppe\r\n\r\n"
               "BLS\tZutat\tTiefe\tMenge / 0,1 kg\tMenge / 0,1 kg [ kg ]\tMenge / 0,1 kg [ g ]\r\n"
-              "B LS C100001\tGerste\t1\t1,50 kg\t1,5\t1500\r\n"
-              "B LS C100002\tQuinoa\t2\t25,0 g\t0,025\t25");
+              "B LS C100100\tGerste\t1\t1,50 kg\t1,5\t1500\r\n"
+              "B LS C100200\tQuinoa\t2\t25,0 g\t0,025\t25");
   });
 }
 

@@ -115,7 +115,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   x.Screenshot(ShotName("client"));
 
   // Four foods by their keys, each with its portions and grams, in the consumption form.
-  EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}, {"C100003", 175}, {"C100004", 200}});
+  EnterFoodsByKey(x, quillar, {{"C100100", 125}, {"C100200", 150}, {"C100300", 175}, {"C100400", 200}});
   x.Screenshot(ShotName("protocol"));
 
   // "Protokoll drucken" (Ctrl+D): the print dialog comes up with the PDF printer chosen, as the machine has
@@ -254,18 +254,18 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
   Quillar quillar(x, TestRoot("balanced"));
   NewClientWithHerDiet(x, quillar, "15031990", "1");
   EnterFoodsByKey(x, quillar,
-                  {{"C300002", 120},
-                   {"C200001", 60},
-                   {"H100002", 70},
-                   {"H100001", 50},
-                   {"M100001", 450},
-                   {"E100001", 50},
-                   {"G100003", 120},
-                   {"G200004", 100},
-                   {"F200001", 120},
-                   {"N100004", 25},
-                   {"N100003", 25},
-                   {"Q100011", 20}});
+                  {{"C300200", 120},
+                   {"C200100", 60},
+                   {"H100200", 70},
+                   {"H100100", 50},
+                   {"M100100", 450},
+                   {"E100100", 50},
+                   {"G100300", 120},
+                   {"G200400", 100},
+                   {"F200100", 120},
+                   {"N100400", 25},
+                   {"N100300", 25},
+                   {"Q101100", 20}});
   x.Screenshot(ShotName("balanced-protocol"));
 
   // "Analyse", the result form with its mark, and Ctrl+Page Down the result display.

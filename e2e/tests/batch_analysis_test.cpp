@@ -38,7 +38,7 @@ void ClientWithTwoFoods(const XServer& x, Quillar& quillar) {
   quillar.ClickControl("Kostform zusammenstellen", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Kostform zusammenstellen") == nullptr && DataForm(l); },
                   "the chosen group");
-  EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}});
+  EnterFoodsByKey(x, quillar, {{"C100100", 125}, {"C100200", 150}});
 }
 
 TEST_F(Batch, AltF9AnalysesEveryClientWithTwoEntriesToItsStatusMessage) {

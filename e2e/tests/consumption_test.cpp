@@ -96,7 +96,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
   x.Key("F4");
   quillar.WaitForWindow("Lebensmittelschlüssel");
-  x.Type("bLsC100001");
+  x.Type("bLsC100100");
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* form = ConsumptionForm(l);
@@ -109,7 +109,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && ConsumptionForm(l); },
                   "the browser closed");
   ASSERT_EQ(1u, ConsumptionRows(root).size());
-  EXPECT_EQ("C100001", ConsumptionRows(root)[0].code);
+  EXPECT_EQ("C100100", ConsumptionRows(root)[0].code);
   // A digit typed on the row edits its portions; Tab stores them and edits the grams.
   x.Type("2");
   x.Key("Tab");
@@ -160,9 +160,9 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   OpenNewClientsProtocol(quillar);
-  InsertByKey(quillar, x, root, "C100001");
-  InsertByKey(quillar, x, root, "C100002");
-  ASSERT_EQ((std::vector<std::string>{"C100001", "C100002"}), Codes(root));
+  InsertByKey(quillar, x, root, "C100100");
+  InsertByKey(quillar, x, root, "C100200");
+  ASSERT_EQ((std::vector<std::string>{"C100100", "C100200"}), Codes(root));
   const Listing listing = quillar.Current();
   const std::string caption = ConsumptionForm(listing)->text;
   // The move buttons follow the shift mode.
@@ -177,10 +177,10 @@ TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
   // The current row goes to the other end.
   const bool last_current = shifted.Control(caption, kPositionBox)->text == "2 / 2";
   quillar.ClickControl(caption, last_current ? kTop : kBottom);
-  EXPECT_TRUE(WaitForOrder(root, {"C100002", "C100001"})) << "the move reached the table";
+  EXPECT_TRUE(WaitForOrder(root, {"C100200", "C100100"})) << "the move reached the table";
   x.Screenshot(ShotName("moved"));
   quillar.ClickControl(caption, kUndo);
-  EXPECT_TRUE(WaitForOrder(root, {"C100001", "C100002"})) << "undo put the row back";
+  EXPECT_TRUE(WaitForOrder(root, {"C100100", "C100200"})) << "undo put the row back";
   x.Screenshot(ShotName("move_undone"));
 }
 
@@ -226,15 +226,15 @@ TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheLi
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   OpenNewClientsProtocol(quillar);
-  InsertByKey(quillar, x, root, "C100001");
-  InsertByKey(quillar, x, root, "C100002");
-  ASSERT_EQ((std::vector<std::string>{"C100001", "C100002"}), Codes(root));
+  InsertByKey(quillar, x, root, "C100100");
+  InsertByKey(quillar, x, root, "C100200");
+  ASSERT_EQ((std::vector<std::string>{"C100100", "C100200"}), Codes(root));
   x.Key("ctrl+Delete");
   x.WaitForNamed("Frage");
   x.Screenshot(ShotName("delete_question"));
   x.Key("Return");
   x.WaitUntilGone("Frage");
-  EXPECT_TRUE(WaitForOrder(root, {"C100001"})) << "the current row deleted";
+  EXPECT_TRUE(WaitForOrder(root, {"C100100"})) << "the current row deleted";
   EscapeTwiceAndBackByTheMenuButton(x, quillar);
   x.Type("3");
   x.Key("Return");
@@ -282,7 +282,7 @@ TEST_F(Consumption, ADoubleClickOnTheFoodChangesItsEquivalentPortionWithUndoAndR
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   OpenNewClientsProtocol(quillar);
-  InsertByKey(quillar, x, root, "C100001");
+  InsertByKey(quillar, x, root, "C100100");
   const Listing listing = quillar.Current();
   const Window& form = *ConsumptionForm(listing);
   const std::string caption = form.text;
@@ -354,7 +354,7 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   }
   x.Screenshot(ShotName("filter_taken"));
   ASSERT_FALSE(codes.empty()) << "the hits went in";
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "C100004"), codes.end()) << "Amarant, schwarz";
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "C100400"), codes.end()) << "Amarant, schwarz";
 }
 
 // The position box's text of the consumption form, empty without the form.
@@ -371,13 +371,13 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   OpenNewClientsProtocol(quillar);
-  for (const std::string code : {"C100001", "C100004", "C100002", "C100005"}) InsertByKey(quillar, x, root, code);
+  for (const std::string code : {"C100100", "C100400", "C100200", "C100500"}) InsertByKey(quillar, x, root, code);
   const std::vector<std::string> codes = Codes(root);
   ASSERT_EQ(4u, codes.size());
   // The two kinds of amaranth are the hits; their places in the protocol as the position box shows them.
   std::vector<std::string> marked;
   for (std::size_t i = 0; i < codes.size(); ++i)
-    if (codes[i] == "C100004" || codes[i] == "C100005") marked.push_back(std::to_string(i + 1) + " / 4");
+    if (codes[i] == "C100400" || codes[i] == "C100500") marked.push_back(std::to_string(i + 1) + " / 4");
   ASSERT_EQ(2u, marked.size());
 
   x.Key("F5");
@@ -426,7 +426,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   const fs::path root = TestRoot("data");
   Quillar quillar(x, root);
   const Listing open = OpenNewClientsProtocol(quillar);
-  InsertByKey(quillar, x, root, "C100001");
+  InsertByKey(quillar, x, root, "C100100");
   ASSERT_EQ(1u, ConsumptionRows(root).size());
   const Window* search = open.Control(*ConsumptionForm(open), IDC_CON_KEY_SEARCH);
   ASSERT_NE(nullptr, search);
@@ -454,7 +454,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   for (int i = 0; i < 50 && (rows = ConsumptionRows(root)).size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ("C100001", rows[0].code);
+  EXPECT_EQ("C100100", rows[0].code);
 }
 
 // Answers the diet library's question boxes with their right button, "Nein", until none comes for a
@@ -558,10 +558,10 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   const Listing browser = quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(browser, *browser.TopLevel("Lebensmittelschl\xC3\xBCssel")));
   x.Screenshot(ShotName("key_browser"));
-  x.Type("bLsC10000");
+  x.Type("bLsC10010");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("key_browser_foods"));
-  x.Type("1");
+  x.Type("0");
   quillar.WaitFor(
       [](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && ConsumptionForm(l); },
       "the browser closed");
@@ -652,8 +652,8 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
     const char* name;
     const char* code;
     double grams;
-  } foods[] = {{"Quinoa", "C100002", 60},  {"Bulgur", "C300004", 80},  {"Birne", "F100002", 150},
-               {"Ananas", "F200003", 120}, {"Avocado", "F200004", 70}, {"Feige", "F200009", 40}};
+  } foods[] = {{"Quinoa", "C100200", 60},  {"Bulgur", "C300400", 80},  {"Birne", "F100200", 150},
+               {"Ananas", "F200300", 120}, {"Avocado", "F200400", 70}, {"Feige", "F200900", 40}};
   const std::string editor = "Lebensmittelfilter: Editor: ", result = "Lebensmittelfilter: Ergebnis";
   std::vector<std::string> codes;
   for (const auto& food : foods) {
@@ -755,17 +755,17 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   quillar.ClickControl(kSizes, kFinish);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kSizes) == nullptr && ConsumptionForm(l); },
                   "the portion dialog closed");
-  for (int i = 0; i < 50 && RowOf(root, "F200009").count != 2; ++i)
+  for (int i = 0; i < 50 && RowOf(root, "F200900").count != 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x.Screenshot(ShotName("unit_chosen"));
-  EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200009").count) << "two portions of 20 g";
-  EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200009").grams) << "the grams kept";
+  EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200900").count) << "two portions of 20 g";
+  EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200900").grams) << "the grams kept";
 
   // F6 on the fig, the current row: a fresh installation's nutrient display shows its nutrients. The
   // closed portion dialog has given the list its focus back, and the unit cell shows the chosen unit.
   const auto display = [](const Listing& l) -> const Window* {
     for (const Window& w : l.Windows())
-      if (w.parent < 0 && w.visible && w.text.find("F200009 - Feige") != std::string::npos) return &w;
+      if (w.parent < 0 && w.visible && w.text.find("F200900 - Feige") != std::string::npos) return &w;
     return nullptr;
   };
   quillar.WaitFor(
@@ -793,7 +793,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.WaitForNamed("Frage");
   x.Key("Return");
   x.WaitUntilGone("Frage");
-  const std::vector<std::string> without_pear = {"C100002", "C300004", "F200003", "F200004", "F200009"};
+  const std::vector<std::string> without_pear = {"C100200", "C300400", "F200300", "F200400", "F200900"};
   EXPECT_TRUE(WaitForOrder(root, without_pear)) << "the pear deleted";
 
   // Escape twice: the protocol stays, the menu's button has the focus; the button brings the list back.

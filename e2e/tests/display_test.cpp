@@ -56,7 +56,7 @@ void AnalysedProtocol(const XServer& x, Quillar& quillar) {
   x.Type("15031980");
   x.Click(data.Control(form, IDC_CD_STREET)->rect);
 
-  EnterFoodsByKey(x, quillar, {{"C100001", 150}, {"C100002", 150}});
+  EnterFoodsByKey(x, quillar, {{"C100100", 150}, {"C100200", 150}});
   quillar.ClickControl("Men\xC3\xBC", kAnalysisButton);
   quillar.WaitFor(
       [](const Listing& l) {

@@ -104,7 +104,7 @@ TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
     if (codes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   x.Screenshot(ShotName("taken"));
-  EXPECT_EQ(codes, std::vector<std::string>{"F200014"});
+  EXPECT_EQ(codes, std::vector<std::string>{"F201400"});
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void ChooseFromTheHeadingMenu(const XServer& x, Quillar& quillar, const std::str
 void AuditTheStandardProtocolForm(const XServer& x, Quillar& quillar, unsigned long menu, const std::string& screen) {
   OpenFromTheMenu(x, quillar, IDC_MENU_STANDARD_PROTOCOL);
   const std::string form = StandardProtocolForm(NewProtocolInTheRecordsDialog(x, quillar))->text;
-  InsertIntoTheStandardProtocolByKey(quillar, x, "C100001");
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100100");
   quillar.WaitFor(
       [&](const Listing& l) {
         const Window* status = l.Control(form, IDC_SP_STATUS);

@@ -2,12 +2,12 @@
 // root between a first start and the next, then the menu's "Zutaten" button opens the current recipe, F3
 // steps to the next, an amount typed into the list is stored, and Ctrl+PageDown shows the recipe panel.
 
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QImage>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -277,7 +277,7 @@ TEST_F(Ingredients, F4InsertsAFoodAMovedRowComesBackByCtrlZAndPage2TakesAPastedP
   // F4: the key browser; the typed key walks down to the food and hands it over after the current row.
   x.Key("F4");
   quillar.WaitForWindow("Lebensmittelschlüssel");
-  x.Type("bLsC100001");
+  x.Type("bLsC100100");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && IngredientForm(l); },
                   "the browser closed");
   quillar.WaitFor([](const Listing& l) { return CountIs(l, "Zutaten:   2 / 17"); }, "the inserted food");

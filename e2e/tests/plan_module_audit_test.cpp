@@ -64,7 +64,7 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo) {
   std::this_thread::sleep_for(Patience(500));
   x.Key("F4");
   velmo.WaitForWindow(kInsertByKey);
-  x.Type("bLsC100001");
+  x.Type("bLsC100100");
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
 
@@ -121,7 +121,7 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
     NewStandardProtocolInItsForm(bare, shell);
     bare.Key("F4");
     shell.WaitForWindow(kInsertByKey);
-    bare.Type("bLsC100003");
+    bare.Type("bLsC100300");
     shell.WaitFor([](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the protocol's food");
   }
   XServer x(Manager::kOpenbox, screen);
@@ -157,8 +157,8 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
       {"client-choice-alt", "Auswahl eines Klienten", key("alt+o")},
       {"standard-protocol", "Standardprotokolle", key("alt+F2")},
       {"persons", "Anzahl Personen", key("ctrl+F2")},
-      {"row-nutrients", "B LS C100001 - Gerste", on_the_food("F6")},
-      {"rows-nutrients", "B LS C100001 - Gerste", on_the_food("shift+F6")},
+      {"row-nutrients", "B LS C100100 - Gerste", on_the_food("F6")},
+      {"rows-nutrients", "B LS C100100 - Gerste", on_the_food("shift+F6")},
       {"plan-nutrient-choice", "Inhaltsstoffanzeige im Plan einrichten", key("alt+F11")},
       {"insert-by-key", kInsertByKey, key("F4")},
       {"food-filter", "Lebensmittelfilter: Editor", key("F5")},

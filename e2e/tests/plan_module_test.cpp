@@ -169,8 +169,8 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo, Listing& l) {
 // The client's plan opened and the two foods inserted by key.
 void OpenThePlanWithTwoFoods(const XServer& x, Quillar& velmo, Listing& l) {
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
-  InsertByKey(x, velmo, "bLsC100002");
+  InsertByKey(x, velmo, "bLsC100100");
+  InsertByKey(x, velmo, "bLsC100200");
 }
 
 // A client made as a counsellor makes one, in the shell's client management; the menu stays open.
@@ -220,8 +220,8 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   ASSERT_NE(nullptr, grid);
   EXPECT_GT(grid->rect.Width(), 600) << "the grid fills the frame";
   x.Click(grid->rect.CenterX(), grid->rect.CenterY());
-  InsertByKey(x, velmo, "bLsC100001");
-  InsertByKey(x, velmo, "bLsC100002");
+  InsertByKey(x, velmo, "bLsC100100");
+  InsertByKey(x, velmo, "bLsC100200");
   x.Screenshot(ShotName("plan-grid"));
 
   x.Key("ctrl+s");
@@ -241,15 +241,15 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   const std::vector<int> sizes = StoredPlanSizes(root);
   ASSERT_EQ(1u, sizes.size());
   EXPECT_GT(sizes[0], 0);
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100200"));
 }
 
 // Saved with Ctrl+S; waits until the stored plan holds the foods in the order with these amounts.
 void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std::pair<std::string, bool>>& foods,
                    const std::string& what) {
   x.Key("ctrl+s");
-  const std::vector<std::string> keys = {"C100001", "C100002"};
+  const std::vector<std::string> keys = {"C100100", "C100200"};
   const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
   while (StoredFoodsWith150g(root, keys) != foods && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -289,11 +289,11 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   x.Key("Down");
   TypeTheCurrentRowsAmount(x, velmo, "150");
   x.Screenshot(ShotName("amount"));
-  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount typed");
+  SaveAndExpect(x, root, {{"C100100", false}, {"C100200", true}}, "the amount typed");
   x.Key("ctrl+z");
-  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", false}}, "the amount undone");
+  SaveAndExpect(x, root, {{"C100100", false}, {"C100200", false}}, "the amount undone");
   x.Key("ctrl+y");
-  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "the amount done again");
+  SaveAndExpect(x, root, {{"C100100", false}, {"C100200", true}}, "the amount done again");
 
   // Both rows selected from the first, cut and pasted back.
   x.Key("Up");
@@ -302,7 +302,7 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   x.Key("ctrl+x");
   SaveAndExpect(x, root, {}, "both rows cut");
   x.Key("ctrl+v");
-  SaveAndExpect(x, root, {{"C100001", false}, {"C100002", true}}, "both rows pasted back in their order");
+  SaveAndExpect(x, root, {{"C100100", false}, {"C100200", true}}, "both rows pasted back in their order");
 
   // The Edit menu: Undo, Cut, Copy, Paste, Delete, Select all and insertion by key enabled; Redo and
   // what has no command yet greyed.
@@ -312,8 +312,8 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
   OpenMenu(x, l, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
-  const std::vector<std::pair<std::string, bool>> saved = {{"C100001", false}, {"C100002", true}};
-  EXPECT_EQ(saved, StoredFoodsWith150g(root, {"C100001", "C100002"})) << "Exit keeps the plan";
+  const std::vector<std::pair<std::string, bool>> saved = {{"C100100", false}, {"C100200", true}};
+  EXPECT_EQ(saved, StoredFoodsWith150g(root, {"C100100", "C100200"})) << "Exit keeps the plan";
 }
 
 // The window manager's close of the plan window (its close button or its close key, both WM_DELETE_WINDOW)
@@ -326,14 +326,14 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100100");
   x.Key("ctrl+s");
   const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100001") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+  while (StoredPlansNaming(root, "C100100") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001")) << "saved";
-  InsertByKey(x, velmo, "bLsC100002");
-  EXPECT_EQ(std::vector<int>{0}, StoredPlansNaming(root, "C100002")) << "not saved yet";
+  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100")) << "saved";
+  InsertByKey(x, velmo, "bLsC100200");
+  EXPECT_EQ(std::vector<int>{0}, StoredPlansNaming(root, "C100200")) << "not saved yet";
 
   l = velmo.Current();
   const Window* frame = FrameWithClient(l);
@@ -343,8 +343,8 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   x.Key("alt+F4");
   EXPECT_EQ(0, velmo.WaitForExit(Patience(30000)));
   x.Screenshot(ShotName("after-close"));
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002")) << "the row entered since the save";
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100200")) << "the row entered since the save";
 }
 
 // The window manager's minimise of the plan window (its button: SC_MINIMIZE) takes it away, and its
@@ -357,7 +357,7 @@ TEST_F(PlanModule, ThePlanWindowMinimisedByTheWindowManagerComesBackWithItsPlan)
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100100");
   const Window* frame = FrameWithClient(velmo.Current());
   ASSERT_NE(nullptr, frame);
   const unsigned long window = frame->x_window;
@@ -381,9 +381,9 @@ TEST_F(PlanModule, ThePlanWindowMinimisedByTheWindowManagerComesBackWithItsPlan)
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(window)));
   x.Key("ctrl+s");
   const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100001") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+  while (StoredPlansNaming(root, "C100100") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001")) << "saved after the restore";
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100")) << "saved after the restore";
   OpenMenu(x, back, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
@@ -407,7 +407,8 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Screenshot(ShotName("plan"));
 
-  const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
+  const fs::path pdf = PrintThroughTheDialog(
+      x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
@@ -480,7 +481,7 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   x.Key("F4");
   WaitForPlan(
       x, root, [](const Listing& l) { return l.TopLevel(kInsertByKey) != nullptr; }, "the key dialog");
-  x.Type("bLsC100001");
+  x.Type("bLsC100100");
   WaitForPlan(
       x, root, [](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
   x.Screenshot(ShotName("plan-with-food"));
@@ -514,7 +515,7 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(0, PlanModulesRunning(root));
-  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100001"));
+  EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
 }
 
 }  // namespace
@@ -613,8 +614,8 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   x.Screenshot(ShotName("locked-headline-rows"));
 
   x.Key("ctrl+s");
-  EXPECT_TRUE(StoredInOrder(root, {"berschrift", "Wochenplan", "Montag", "Freitag", "Kaffeetrinken",
-                                   "C100001", "Abendessen"}))
+  EXPECT_TRUE(
+      StoredInOrder(root, {"berschrift", "Wochenplan", "Montag", "Freitag", "Kaffeetrinken", "C100100", "Abendessen"}))
       << "the rows in the stored plan";
   OpenMenu(x, l, 20);
   x.Key("b");
@@ -654,7 +655,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  InsertByKey(x, velmo, "bLsC100001");
+  InsertByKey(x, velmo, "bLsC100100");
   x.Key("Escape");
   constexpr const char* kLayout = "Druck Layout";
   const auto open_layout = [&] {
@@ -688,7 +689,8 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   velmo.ClickControl(kLayout, 2);
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout closed");
 
-  const fs::path pdf = PrintThroughTheDialog(x, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
+  const fs::path pdf = PrintThroughTheDialog(
+      x, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("layout-plan") + ".pdf"),
@@ -828,9 +830,9 @@ TEST_F(PlanModule, ExportQl6AndQl7WriteTheClientsPlanAsDiaries) {
   ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
   x.Key("ctrl+s");
   const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100002") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100002"));
+  ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100200"));
 
   // Both are archives of version 6; the QL7 diary's entry lines carry the alternative name and servings.
   ExportDiary(x, velmo, "6", "ql6");
@@ -840,8 +842,8 @@ TEST_F(PlanModule, ExportQl6AndQl7WriteTheClientsPlanAsDiaries) {
   for (const std::string* diary : {&ql6, &ql7}) {
     EXPECT_EQ(0u, diary->find("Version=6\r\n")) << diary->substr(0, 200);
     EXPECT_NE(std::string::npos, diary->find("DB Tagebuch")) << "the diary";
-    EXPECT_NE(std::string::npos, diary->find("me LM_01 B_LS_C100001 ")) << "the first food";
-    EXPECT_NE(std::string::npos, diary->find(" B_LS_C100002 ")) << "the second food";
+    EXPECT_NE(std::string::npos, diary->find("me LM_01 B_LS_C100100 ")) << "the first food";
+    EXPECT_NE(std::string::npos, diary->find(" B_LS_C100200 ")) << "the second food";
   }
   EXPECT_EQ(std::string::npos, ql6.find("AltName="));
   EXPECT_NE(std::string::npos, ql7.find("AltName="));
@@ -883,7 +885,7 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   // The allergens are read from the stored plan.
   x.Key("ctrl+s");
   const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100002") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // Its tool bar button: seventeen buttons and seven gaps come before it. (Ctrl+Alt+F6 never reaches the
   // program under X: the keyboard map makes it the switch to the sixth console.)
@@ -906,7 +908,8 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("allergens") + ".pdf"),
                 fs::copy_options::overwrite_existing, error);
   const std::string text = quillar_test::PdfText(pdf.string());
-  for (const char* shown : {"Gerste", "Quinoa"}) EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+  for (const char* shown : {"Gerste", "Quinoa"})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
   x.Key("Escape");
   velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, "Allergeninformation") == nullptr; },
                 "the allergens closed");
@@ -918,8 +921,10 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
 // The preview's "Schließen" button, when a preview is shown.
 const Window* PreviewClose(const Listing& l) {
   for (const Window& w : l.Windows())
-    if (w.visible && w.id == 0xE300 && w.text == "Schlie\xC3\x9F"
-                                                  "en")
+    if (w.visible && w.id == 0xE300 &&
+        w.text ==
+            "Schlie\xC3\x9F"
+            "en")
       return &w;
   return nullptr;
 }

@@ -55,7 +55,7 @@ void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   NewStandardProtocolInItsForm(x, quillar);
   x.Key("F4");
   quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
-  x.Type("bLsC100003");
+  x.Type("bLsC100300");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr; },
                   "the food in the standard protocol");
   const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_0_CAPTION)->rect;
@@ -82,7 +82,7 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
   NewClientWithHerDiet(x, quillar, "15031980", "7");
   const unsigned long menu = x.WaitForNamed("Men\xC3\xBC");
   GiveHerAStandardProtocolOfOneFood(x, quillar);
-  EnterFoodsByKey(x, quillar, {{"C100001", 125}, {"C100002", 150}});
+  EnterFoodsByKey(x, quillar, {{"C100100", 125}, {"C100200", 150}});
   const std::string consumption = CaptionOnceUp(quillar, kConsumption, "the consumption form");
   // The take-over of the whole standard protocol writes it into the protocol at once: left out. The food
   // filter stands centred across its owner with its top at the menu's, room below for its result.

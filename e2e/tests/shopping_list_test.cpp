@@ -102,7 +102,7 @@ TEST_F(ShoppingList, F8ShowsTheListItsButtonsChangeItAndCtrlWStartsThePlanLetter
   const Window* grid = l.Control(*FrameWithClient(l), kPlanGrid);
   ASSERT_NE(nullptr, grid);
   x.Click(grid->rect.CenterX(), grid->rect.CenterY());
-  for (const char* key : {"bLsC100001", "bLsE200001", "bLsE200002"}) InsertByKey(x, velmo, key);
+  for (const char* key : {"bLsC100100", "bLsE200220", "bLsE200200"}) InsertByKey(x, velmo, key);
   // The amounts, column seven, typed row by row from the first: Return takes one and goes on below.
   x.Key("ctrl+Home");
   x.Key("Home");
@@ -143,8 +143,10 @@ TEST_F(ShoppingList, F8ShowsTheListItsButtonsChangeItAndCtrlWStartsThePlanLetter
   const std::string copied = ClipboardText(x);
   EXPECT_EQ(0u, copied.rfind("C 01 ", 0)) << copied;
   EXPECT_NE(std::string::npos, copied.find("Einkaufsliste")) << copied;
-  // Summarized: the two duck eggs under their basic food, rounded up to R2's 50 g.
-  EXPECT_NE(std::string::npos, copied.find("Omelett, Entenei\t450\tg")) << copied;
+  // Summarized: the boiled and the raw duck egg bought as the raw one, rounded up to R2's 50 g; barley as
+  // itself.
+  EXPECT_NE(std::string::npos, copied.find("Entenei, roh\t450\tg")) << copied;
+  EXPECT_NE(std::string::npos, copied.find("Gerste\t")) << copied;
   EXPECT_EQ(std::string::npos, copied.find("  Eier")) << "no group lines after the switch: " << copied;
 
   velmo.ClickControl(caption, IDOK);

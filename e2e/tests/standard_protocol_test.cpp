@@ -89,10 +89,10 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   Quillar quillar(x, root);
   const Listing open = OpenStandardProtocolOnANewProtocol(x, quillar);
   const std::string form = StandardProtocolForm(open)->text;
-  InsertIntoTheStandardProtocolByKey(quillar, x, "C100001");
-  ASSERT_TRUE(WaitForPositions(root, {"C100001||"})) << ::testing::PrintToString(Positions(root));
-  InsertIntoTheStandardProtocolByKey(quillar, x, "C100002");
-  ASSERT_TRUE(WaitForPositions(root, {"C100001||", "C100002||"})) << ::testing::PrintToString(Positions(root));
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100100");
+  ASSERT_TRUE(WaitForPositions(root, {"C100100||"})) << ::testing::PrintToString(Positions(root));
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100200");
+  ASSERT_TRUE(WaitForPositions(root, {"C100100||", "C100200||"})) << ::testing::PrintToString(Positions(root));
   // After the records dialog the form's rows take the clicks: the first row clicked becomes current.
   const Rect list = quillar.Current().Control(form, IDC_SP_LIST)->rect;
   x.Click(list.left + 200, list.top + 28);
@@ -111,7 +111,7 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
       "the clicked row current");
   // The new food is current: Ctrl+Up takes it to the top.
   x.Key("ctrl+Up");
-  EXPECT_TRUE(WaitForPositions(root, {"C100002||", "C100001||"})) << ::testing::PrintToString(Positions(root));
+  EXPECT_TRUE(WaitForPositions(root, {"C100200||", "C100100||"})) << ::testing::PrintToString(Positions(root));
   x.Screenshot(ShotName("moved"));
   // F7: the minimum "min(Ist, 150 g)" for the current food.
   x.Key("F7");
@@ -125,20 +125,20 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   std::string caption;
   for (const Window& w : editor.Windows())
     if (w.depth == 0 && w.visible && w.text.rfind("Regeln f\xC3\xBCr Lebensmittel", 0) == 0) caption = w.text;
-  EXPECT_NE(std::string::npos, caption.find("C100002")) << caption;
+  EXPECT_NE(std::string::npos, caption.find("C100200")) << caption;
   quillar.ClickControl(caption, 4237);
   x.Type("150");
   x.Screenshot(ShotName("formula_editor"));
   quillar.ClickControl(caption, IDOK);
-  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
+  EXPECT_TRUE(WaitForPositions(root, {"C100200|MIN(IST,150)|", "C100100||"}))
       << ::testing::PrintToString(Positions(root));
   x.Key("ctrl+z");
-  EXPECT_TRUE(WaitForPositions(root, {"C100002||", "C100001||"})) << ::testing::PrintToString(Positions(root));
+  EXPECT_TRUE(WaitForPositions(root, {"C100200||", "C100100||"})) << ::testing::PrintToString(Positions(root));
   x.Key("ctrl+z");
-  EXPECT_TRUE(WaitForPositions(root, {"C100001||", "C100002||"})) << ::testing::PrintToString(Positions(root));
+  EXPECT_TRUE(WaitForPositions(root, {"C100100||", "C100200||"})) << ::testing::PrintToString(Positions(root));
   x.Key("ctrl+y");
   x.Key("ctrl+y");
-  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}))
+  EXPECT_TRUE(WaitForPositions(root, {"C100200|MIN(IST,150)|", "C100100||"}))
       << ::testing::PrintToString(Positions(root));
   x.Screenshot(ShotName("redone"));
   // The formula columns' check box shows the minimum and maximum beside the foods, inside the form.
@@ -149,7 +149,7 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   const Window* grid = shown.Control(form, IDC_SP_LIST);
   ASSERT_NE(nullptr, grid);
   EXPECT_TRUE(shown.TopLevel(form)->rect.Contains(grid->rect));
-  EXPECT_TRUE(WaitForPositions(root, {"C100002|MIN(IST,150)|", "C100001||"}));
+  EXPECT_TRUE(WaitForPositions(root, {"C100200|MIN(IST,150)|", "C100100||"}));
 }
 
 // F5 takes a food from the filter's hits, and over this protocol marks them; a right click on the insert
@@ -174,14 +174,14 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   for (int i = 0; i < 50 && (rows = Positions(root)).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(1u, rows.size());
-  EXPECT_EQ("C100004||", rows[0]) << "Amarant, schwarz";
+  EXPECT_EQ("C100400||", rows[0]) << "Amarant, schwarz";
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && StandardProtocolForm(l); },
                   "the filter closed");
 
   // Over this protocol the filter marks its hits in yellow and inserts nothing.
-  InsertIntoTheStandardProtocolByKey(quillar, x, "C100001");
-  InsertIntoTheStandardProtocolByKey(quillar, x, "C100005");
-  const std::vector<std::string> three = {"C100004||", "C100001||", "C100005||"};
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100100");
+  InsertIntoTheStandardProtocolByKey(quillar, x, "C100500");
+  const std::vector<std::string> three = {"C100400||", "C100100||", "C100500||"};
   ASSERT_TRUE(WaitForPositions(root, three)) << ::testing::PrintToString(Positions(root));
   x.Key("F5");
   const Listing again =

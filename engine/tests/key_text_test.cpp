@@ -20,7 +20,7 @@ TEST(KeyText, TheTextFormOfEachKeyType) {
     const char* parts;
     const char* text;
   } kCases[] = {
-      {Parts('B', "LS", "C100001"), "B LS C100001", "B LS C100001"},
+      {Parts('B', "LS", "C100100"), "B LS C100100", "B LS C100100"},
       {Parts('U', "38", "2090001"), "U 38 2090001", "U 38 2090001"},
       {Parts('A', "38", nullptr), "A 38 ", "A 38 "},
       {Parts('C', "38", "00000017", "0001"), "C 38 00000017", "C 38 00000017 0001"},
@@ -35,7 +35,7 @@ TEST(KeyText, TheTextFormOfEachKeyType) {
 }
 
 TEST(KeyText, OneTwoAndThreePartsParse) {
-  const CFK start = Parts('B', "LS", "C100001");
+  const CFK start = Parts('B', "LS", "C100100");
   const struct {
     const char* text;
     CFK expected;

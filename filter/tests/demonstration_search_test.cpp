@@ -47,10 +47,10 @@ struct OwnFood {
   const char* source;
   const char* name;
 };
-constexpr OwnFood kOwnFoods[] = {{"2000000", "F100001", "Apfel roh"},
-                                 {"2000001", "F100003", "Apfel gekocht"},
-                                 {"2000002", "F100004", "Apfelsaft"},
-                                 {"4900000", "F100005", "Apfel, Trenner"}};
+constexpr OwnFood kOwnFoods[] = {{"2000000", "F100100", "Apfel roh"},
+                                 {"2000001", "F100300", "Apfel gekocht"},
+                                 {"2000002", "F100400", "Apfelsaft"},
+                                 {"4900000", "F100500", "Apfel, Trenner"}};
 
 // The own foods, a recipe of the first two and a "see" entry of the search table, entered as the
 // program enters them.

@@ -29,7 +29,7 @@ constexpr int kScans = 5;
 bool Eat(const CFK& session) {
   CPointerArray rows;
   std::vector<OrderedVerzehrDatenSatz> kept(2);
-  const char* const foods[] = {"C100001", "C100002"};
+  const char* const foods[] = {"C100100", "C100200"};
   for (std::size_t i = 0; i < kept.size(); ++i) {
     kept[i].Row.Key.SetParts('B', "LS", foods[i], nullptr);
     kept[i].Row.Amount = 100;

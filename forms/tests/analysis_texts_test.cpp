@@ -24,14 +24,14 @@ CommonBlock Block(char type, SHORT days, SHORT persons, SHORT age_months) {
 
 std::vector<ResultRow> Rows() {
   std::vector<ResultRow> rows(2);
-  rows[0].key.SetParts('B', "LS", "C100001", nullptr);
+  rows[0].key.SetParts('B', "LS", "C100100", nullptr);
   rows[0].name = "Gerste";
   rows[0].amount = "100,0 g";
   rows[0].amount_portion = "1 Tasse";
   rows[0].variation = "+20,0 g";
   rows[0].target = "120,0 g";
   rows[0].portion = "1,2 Tassen";
-  rows[1].key.SetParts('B', "LS", "C100002", nullptr);
+  rows[1].key.SetParts('B', "LS", "C100200", nullptr);
   rows[1].name = "Quinoa";
   rows[1].amount = "50,0 g";
   rows[1].target = "40,0 g";
@@ -167,7 +167,7 @@ TEST(AnalysisTexts, TheItemClipboardModeFollowsTheKindsOfKeys) {
     std::vector<CFK> list;
     for (const char type : types) {
       CFK key;
-      key.SetParts(type, "LS", "C100001", nullptr);
+      key.SetParts(type, "LS", "C100100", nullptr);
       list.push_back(key);
     }
     return list;

@@ -75,11 +75,11 @@ class BatchAnalysisTest : public ShellFormsTest {
     category.ProviderName = "Praxis";
     ASSERT_TRUE(category.Insert());
     // Two analysable clients with three sessions; the third client's sessions hold one entry each.
-    a1_ = NewClient("Muster", {{"C100001", 100}, {"C100002", 50}});
-    a2_ = NextSession(a1_, {{"C100003", 80}, {"C100004", 120}});
-    b1_ = NewClient("Beispiel", {{"C100001", 60}, {"C100003", 90}, {"C100004", 20}});
-    const CFK c1 = NewClient("Einzeln", {{"C100002", 70}});
-    NextSession(c1, {{"C100001", 40}});
+    a1_ = NewClient("Muster", {{"C100100", 100}, {"C100200", 50}});
+    a2_ = NextSession(a1_, {{"C100300", 80}, {"C100400", 120}});
+    b1_ = NewClient("Beispiel", {{"C100100", 60}, {"C100300", 90}, {"C100400", 20}});
+    const CFK c1 = NewClient("Einzeln", {{"C100200", 70}});
+    NextSession(c1, {{"C100100", 40}});
     planner_stand_in::Install();
     g_chosen.clear();
     SetBatchSelectionSource({[] { return g_progress_dialog; }, [] { return g_chosen; }});

@@ -106,11 +106,11 @@ class ConsumptionEditingTest : public ConsumptionFormTest {
       const char* code;
       const char* minimum;
       const char* maximum;
-    } positions[] = {{"C100001", "IST-10", "IST+10"},
-                     {"C100002", "", ""},
-                     {"C100003", "", ""},
-                     {"F300001", "", ""},
-                     {"C100006", "", ""}};
+    } positions[] = {{"C100100", "IST-10", "IST+10"},
+                     {"C100200", "", ""},
+                     {"C100300", "", ""},
+                     {"F300100", "", ""},
+                     {"C100600", "", ""}};
     SHORT order = 1;
     for (const auto& p : positions) {
       CStddPosRec row(1);
@@ -174,8 +174,8 @@ class ConsumptionEditingTest : public ConsumptionFormTest {
   win::ScopedInteractionSink scoped_driver_{driver_};
 };
 
-// A form on Anna's protocol taken over from the standard protocol: C100001 (limits by formula), C100002,
-// C100003, F300001 and C100006.
+// A form on Anna's protocol taken over from the standard protocol: C100100 (limits by formula), C100200,
+// C100300, F300100 and C100600.
 class ConsumptionRowsTest : public ConsumptionEditingTest {
  protected:
   void SetUp() override {

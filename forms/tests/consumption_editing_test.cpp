@@ -31,11 +31,11 @@ TEST_F(ConsumptionEditingTest, TheCounsellorsRoadIsWrittenAtOnceAndUndoneAndRedo
   };
 
   // Two foods by key.
-  InsertByKey(f, "bLsC100004");
+  InsertByKey(f, "bLsC100400");
   step("first food by key");
   ASSERT_EQ(1, list.GetRowCount());
   EXPECT_EQ(1, list.State().painting) << "the reload after an insertion paints its rows";
-  InsertByKey(f, "bLsC100005");
+  InsertByKey(f, "bLsC100500");
   step("second food by key");
   ASSERT_EQ(2, list.GetRowCount());
   EXPECT_EQ(CString("Amarant, hellbraun"), Cell(f, f.NameColumn(), 1));
@@ -54,7 +54,7 @@ TEST_F(ConsumptionEditingTest, TheCounsellorsRoadIsWrittenAtOnceAndUndoneAndRedo
   step("F2");
   ASSERT_EQ(7, list.GetRowCount());
   EXPECT_TRUE(::IsWindowEnabled(f.m_hWnd));
-  const int row = list.FindRowByKey(Demo("C100001"));
+  const int row = list.FindRowByKey(Demo("C100100"));
   ASSERT_GE(row, 0);
 
   // "2" typed on the name moves to the portions and edits them; Enter stores.
@@ -139,7 +139,7 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   ASSERT_EQ(1, f.ShiftMode());
   const auto state = [&] {
     std::vector<std::string> lines = Verzehr(anna_);
-    for (const char* code : {"C100001", "C100002", "C100003"}) {
+    for (const char* code : {"C100100", "C100200", "C100300"}) {
       const Change c = ChangeOf(anna_, Demo(code));
       lines.push_back(std::string(code) + "|" + c.name.str() + "|" + std::to_string(c.name_changed) + "|" +
                       std::to_string(c.portion_changed) + "|" + std::to_string(c.portion));
@@ -151,7 +151,7 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   EXPECT_EQ(session.size() - 6, session.rfind("|0|0|1")) << session;
   // The formula row's own portion chosen once already: the table holds its portion size, which an undone
   // choice writes back. The same portion again records no step.
-  const int formula_row = List().FindRowByKey(Demo("C100001"));
+  const int formula_row = List().FindRowByKey(Demo("C100100"));
   List().MoveToCell(f.AmountColumn(), formula_row);
   SizingListEntry own;
   own.m_grams = Record(formula_row).ServingWeight;
@@ -170,21 +170,21 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   const auto row_of = [&](const char* code) { return List().FindRowByKey(Demo(code)); };
 
   // Grams on the formula row and on a plain one.
-  StoreText(f.AmountColumn(), row_of("C100001"), "150");
+  StoreText(f.AmountColumn(), row_of("C100100"), "150");
   step("150 g with formulas");
-  EXPECT_DOUBLE_EQ(140.0, Record(row_of("C100001")).Minimum);
-  StoreText(f.AmountColumn(), row_of("C100002"), "80");
+  EXPECT_DOUBLE_EQ(140.0, Record(row_of("C100100")).Minimum);
+  StoreText(f.AmountColumn(), row_of("C100200"), "80");
   step("80 g");
 
   // The change dialog: an own name and an own equivalent portion size.
-  List().MoveToCell(f.NameColumn(), row_of("C100002"));
+  List().MoveToCell(f.NameColumn(), row_of("C100200"));
   ChangeInDialog("Vollkornbrot", "45,5");
   step("name and equivalent size changed");
-  EXPECT_EQ("Vollkornbrot", Cell(f, f.NameColumn(), row_of("C100002")));
-  EXPECT_EQ(1, ChangeOf(anna_, Demo("C100002")).name_changed);
+  EXPECT_EQ("Vollkornbrot", Cell(f, f.NameColumn(), row_of("C100200")));
+  EXPECT_EQ(1, ChangeOf(anna_, Demo("C100200")).name_changed);
 
   // Another portion for the formula row: the grams stay, the count and the serving follow.
-  List().MoveToCell(f.AmountColumn(), row_of("C100001"));
+  List().MoveToCell(f.AmountColumn(), row_of("C100100"));
   SizingListEntry portion;
   portion.m_singular = "Becher";
   portion.m_plural = "Becher";
@@ -194,19 +194,19 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   ::SendMessage(List().m_hWnd, WM_USER, KM_PORTION_CHOSEN, reinterpret_cast<LPARAM>(&portion));
   Pump();
   step("portion chosen");
-  EXPECT_DOUBLE_EQ(3.0, Record(row_of("C100001")).Count);
-  EXPECT_EQ(7, Record(row_of("C100001")).ServingNumber);
+  EXPECT_DOUBLE_EQ(3.0, Record(row_of("C100100")).Count);
+  EXPECT_EQ(7, Record(row_of("C100100")).ServingNumber);
 
   // The moves: the formula row to the end, one up, the heading to the top.
-  List().MoveToCell(f.NameColumn(), row_of("C100001"));
+  List().MoveToCell(f.NameColumn(), row_of("C100100"));
   f.PressButton(IDC_CON_BOTTOM);
   Pump();
   step("to the end");
-  EXPECT_EQ(5, row_of("C100001"));
+  EXPECT_EQ(5, row_of("C100100"));
   f.PressButton(IDC_CON_UP);
   Pump();
   step("one up");
-  EXPECT_EQ(4, row_of("C100001"));
+  EXPECT_EQ(4, row_of("C100100"));
   List().MoveToCell(f.NameColumn(), List().FindRowByKey(Heading()));
   f.PressButton(IDC_CON_TOP);
   Pump();
@@ -239,7 +239,7 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
     Pump();
     const std::string marked = Sitzung(anna_);
     EXPECT_EQ(marked.size() - std::strlen(r.mark), marked.rfind(r.mark)) << r.id << " " << marked;
-    const ConsumptionRecord& formula = Record(row_of("C100001"));
+    const ConsumptionRecord& formula = Record(row_of("C100100"));
     EXPECT_EQ(1, r.minimum ? formula.MinimumBlank : formula.MaximumBlank) << r.id;
     EXPECT_EQ(2, List().GetCurrentRow()) << r.id;
     f.SendMessage(WM_COMMAND, MAKEWPARAM(r.id, BN_CLICKED), 0);
@@ -251,19 +251,19 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   // name alone. It is no undo step, so its record stays through the undo and the redo below.
   ASSERT_EQ(1, KTWriteNewFeatures(1));
   KTReadIniFiles();
-  List().MoveToCell(f.NameColumn(), row_of("C100003"));
+  List().MoveToCell(f.NameColumn(), row_of("C100300"));
   NamingListEntry source;
   source.m_name = "Perlhirse (org. BLS)";
   source.m_number = 0;
-  source.m_key = Demo("C100003");
+  source.m_key = Demo("C100300");
   ::SendMessage(List().m_hWnd, WM_USER, KM_NAME_CHOSEN, reinterpret_cast<LPARAM>(&source));
   Pump();
   KTWriteNewFeatures(0);
   KTReadIniFiles();
-  EXPECT_EQ("Perlhirse (org. BLS)", Cell(f, f.NameColumn(), row_of("C100003")));
+  EXPECT_EQ("Perlhirse (org. BLS)", Cell(f, f.NameColumn(), row_of("C100300")));
   std::vector<std::string> named = state();
   const std::size_t change_line = named.size() - 2;
-  EXPECT_EQ(0u, named[change_line].find("C100003||0|0|")) << named[change_line];
+  EXPECT_EQ(0u, named[change_line].find("C100300||0|0|")) << named[change_line];
   named[change_line] = states.back()[change_line];
   EXPECT_EQ(states.back(), named) << "the name choice stores no other value";
   const std::string chosen = state()[change_line];
@@ -289,8 +289,8 @@ TEST_F(ConsumptionRowsTest, ThePositionRoadIsReadInTheTableAndTheSessionAndUndon
   const std::vector<std::string> kept = Verzehr(anna_);
   ASSERT_EQ(3u, kept.size());
   EXPECT_EQ(0u, kept[0].find("U A0 U000001"));
-  EXPECT_EQ(0u, kept[1].find("B LS C100002"));
-  EXPECT_EQ(0u, kept[2].find("B LS C100001"));
+  EXPECT_EQ(0u, kept[1].find("B LS C100200"));
+  EXPECT_EQ(0u, kept[2].find("B LS C100100"));
   EXPECT_EQ(3, List().GetRowCount());
   EXPECT_TRUE(driver_.unexpected().empty());
   SetHelpers(false);
@@ -315,8 +315,8 @@ TEST_F(ConsumptionEditingTest, CopiedRowsArePastedIntoAnotherProtocolOnce) {
   Press(*form, 'V', MK_CONTROL);
   const std::vector<std::string> rows = Verzehr(berta);
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ(0u, rows[0].find("B LS C100001"));
-  EXPECT_EQ(0u, rows[1].find("B LS C100002"));
+  EXPECT_EQ(0u, rows[0].find("B LS C100100"));
+  EXPECT_EQ(0u, rows[1].find("B LS C100200"));
   // Pasted again: nothing new.
   Press(*form, 'V', MK_CONTROL);
   EXPECT_EQ(rows, Verzehr(berta));
@@ -363,7 +363,7 @@ TEST_F(ConsumptionRowsTest, ValuesOutOfRangeThatReachTheStoreAreRefusedWithTheir
 // being cut or losing its sign on the way; an amount above a day's plausible intake of one food is asked
 // about, and stored only when the person says yes.
 TEST_F(ConsumptionRowsTest, TypedAmountsBeyondTheLimitsGetTheirBoxAndLargeOnesAQuestion) {
-  const int row = List().FindRowByKey(Demo("C100002"));
+  const int row = List().FindRowByKey(Demo("C100200"));
   ASSERT_GE(row, 0);
   ASSERT_GT(Record(row).ServingWeight, 0);
   const CString portions = "Menge: " + FormatGrams(150 * Record(row).ServingWeight) + " g";
@@ -431,8 +431,8 @@ TEST_F(ConsumptionRowsTest, AnEmptiedLimitIsStoredAsZeroMarkedEmptyAndTheSameNum
 }
 
 TEST_F(ConsumptionRowsTest, AHandTypedMaximumSurvivesAnEditOfTheGramsWhileFormulasFollow) {
-  const int typed = List().FindRowByKey(Demo("C100002"));
-  const int formula = List().FindRowByKey(Demo("C100001"));
+  const int typed = List().FindRowByKey(Demo("C100200"));
+  const int formula = List().FindRowByKey(Demo("C100100"));
   StoreText(form_->MaximumColumn(), typed, "80");
   StoreText(form_->AmountColumn(), typed, "150");
   EXPECT_DOUBLE_EQ(80.0, Record(typed).Maximum);
@@ -516,7 +516,7 @@ TEST_F(ConsumptionRowsTest, AnInsertedFoodTakesItsAmountInTheSameCellAndTheNextC
   const struct {
     int before;
     const char* code;
-  } cases[] = {{form_->NameColumn(), "C100004"}, {form_->AmountColumn(), "C100005"}};
+  } cases[] = {{form_->NameColumn(), "C100400"}, {form_->AmountColumn(), "C100500"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     List().MoveToCell(c.before, 0);
@@ -585,7 +585,7 @@ TEST_F(ConsumptionRowsTest, TheFormStaysThroughEscapeAndEnterAndItsMenuButtonBri
 
 TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
   KLClipRemoveAll();
-  const CFK other = Demo("C100009");
+  const CFK other = Demo("C100900");
   KLClipAdd(&other, "Kolbenhirse");
   KLClipSetMode(1);
   const std::vector<std::string> before = Verzehr(anna_);
@@ -593,7 +593,7 @@ TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
   List().SelectRow(0);
   driver_.AnswerBox("Gerste", IDNO);
   Press(*form_, 'X', MK_CONTROL);
-  ASSERT_EQ(1, BoxesWith("Folgende Lebensmittel ausschneiden:\n\nB LS C100001 Gerste"));
+  ASSERT_EQ(1, BoxesWith("Folgende Lebensmittel ausschneiden:\n\nB LS C100100 Gerste"));
   EXPECT_EQ(before, Verzehr(anna_));
   EXPECT_EQ(1, KLClipGetSize());
   EXPECT_EQ(1, KLClipGetMode());
@@ -604,7 +604,7 @@ TEST_F(ConsumptionRowsTest, ADeclinedCutLeavesClipboardAndProtocolAsTheyWere) {
   List().SelectRow(1);
   Press(*form_, 'X', MK_CONTROL);
   EXPECT_EQ(before.size() - 1, Verzehr(anna_).size());
-  EXPECT_EQ(Demo("C100002"), KLClipFindFirst()->Key);
+  EXPECT_EQ(Demo("C100200"), KLClipFindFirst()->Key);
   EXPECT_EQ(6, KLClipGetMode());
   EXPECT_EQ(1, KLGetCutMode());
   KLClipRemoveAll();
@@ -624,7 +624,7 @@ TEST_F(ConsumptionRowsTest, DeletingTheLastRowsMakesTheNewLastRowCurrent) {
 TEST_F(ConsumptionRowsTest, TheClipboardModeFollowsTheKindsOfTheCopiedKeys) {
   const auto key = [](char type) {
     CFK k;
-    k.SetParts(type, type == 'B' ? "LS" : "A0", "C100001", nullptr);
+    k.SetParts(type, type == 'B' ? "LS" : "A0", "C100100", nullptr);
     return k;
   };
   const struct {
@@ -674,7 +674,7 @@ TEST_F(ConsumptionEditingTest, WithoutAStandardProtocolTheStopBoxLeavesTheWindow
   }
   EXPECT_EQ(3, BoxesWith("Diesem Klienten ist kein Standardprotokoll zugeordnet!"));
   // The key insertion still works afterwards.
-  InsertByKey(*form, "bLsC100004");
+  InsertByKey(*form, "bLsC100400");
   EXPECT_EQ(1, form->ListWindow()->GetRowCount());
 }
 
@@ -727,7 +727,7 @@ TEST_F(ConsumptionRowsTest, TheStepsRecordWhatChangedAndWhereDeletedRowsStood) {
   CMyUndRedoStepsCon& steps = form_->UndoSteps();
   // Three foods chosen, one of them present already: the step holds the two new ones.
   UndoEntries chosen;
-  for (const char* code : {"C100001", "C100004", "C100005"})
+  for (const char* code : {"C100100", "C100400", "C100500"})
     chosen.push_back(std::make_unique<CUndoKeyItem>(Demo(code), -1, nullptr));
   CollectedRows rows = form_->CollectRows(true);
   CFK present = BlankKey(), inserted = BlankKey();
@@ -735,8 +735,8 @@ TEST_F(ConsumptionRowsTest, TheStepsRecordWhatChangedAndWhereDeletedRowsStood) {
   ASSERT_TRUE(steps.Step(steps.Count() - 1).inserted);
   const UndoEntries& recorded = steps.Step(steps.Count() - 1).inserted->entries;
   ASSERT_EQ(2u, recorded.size());
-  EXPECT_EQ(Demo("C100004"), recorded[0]->key);
-  EXPECT_EQ(Demo("C100005"), recorded[1]->key);
+  EXPECT_EQ(Demo("C100400"), recorded[0]->key);
+  EXPECT_EQ(Demo("C100500"), recorded[1]->key);
   form_->LoadProtocol(nullptr, nullptr, 1);
   // Deleting the first row records the empty key of type b as the row above it.
   List().ClearSelection();

@@ -84,7 +84,7 @@ TEST_F(ConsumptionFormTest, TheNutrientButtonShowsTheCurrentFoodOrTheChosenRows)
     return key;
   };
   const CFK client = NewClient('C', "A0", "Muster");
-  ASSERT_NO_FATAL_FAILURE(AddRows(client, {{food("C100001"), 0, 60}, {food("C100002"), 0, 80}}));
+  ASSERT_NO_FATAL_FAILURE(AddRows(client, {{food("C100100"), 0, 60}, {food("C100200"), 0, 80}}));
   ConsumptionForm* form = Open(client);
   ASSERT_NE(nullptr, form);
   gui::DialogDriver driver;
@@ -99,8 +99,8 @@ TEST_F(ConsumptionFormTest, TheNutrientButtonShowsTheCurrentFoodOrTheChosenRows)
   driver.Expect(101).Then(record);
   form->PressButton(IDC_CON_NUTRIENTS_SINGLE);
   Pump();
-  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g",
-                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
+  EXPECT_EQ((std::vector<std::string>{"B LS C100200 - Quinoa|Fett\t5,5 g",
+                                      "B LS C100200 - Quinoa|BLS\tBLSC100100\tBLSC100200"}),
             shown);
   EXPECT_TRUE(driver.Unused().empty());
   for (const win::MessageBoxRequest& box : driver.boxes()) ADD_FAILURE() << box.text;

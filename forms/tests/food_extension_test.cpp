@@ -2,22 +2,19 @@
 // lists and counts on the saved food, the edit rules of user, provider and empty category lists, the
 // button set that follows the active list, and the number texts.
 
-#include "extensions/extension_form.h"
-
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
-
-#include "brunok/key_maintenance.h"
-#include "extensions/extension_parts.h"
-
-#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brunok/clipboard.h"
+#include "brunok/key_maintenance.h"
 #include "brunok/own_foods.h"
+#include "extensions/extension_form.h"
+#include "extensions/extension_parts.h"
 #include "forms_fixture.h"
 #include "gui/surface.h"
 #include "gui_controls/dialog_driver.h"
@@ -26,13 +23,13 @@
 #include "menu/menu_dlg.h"
 #include "portion_fixture.h"
 #include "progress/progress.h"
-#include "win/interaction.h"
 #include "records/client_recs.h"
 #include "records/recipe_recs.h"
 #include "registry/form_descriptor.h"
 #include "searchable_food_table.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -276,7 +273,8 @@ TEST_F(FoodExtensionTest, TheActiveListShowsItsButtonSet) {
     EXPECT_EQ(form.m_iActiveList, c.list->list_id_);
     for (const int id : {IDC_EXT_EXPORT, IDC_EXT_EXPORT_ALL, IDC_EXT_ALLERGY_FLAGS})
       EXPECT_EQ(Shown(form, id), c.food_set) << id;
-    for (const int id : {IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT}) EXPECT_EQ(Shown(form, id), c.amount_set) << id;
+    for (const int id : {IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT})
+      EXPECT_EQ(Shown(form, id), c.amount_set) << id;
     EXPECT_EQ(Shown(form, IDC_EXT_INSERT_NUTRIENT), c.insert_set);
     if (c.shot) {
       std::filesystem::create_directories(quillar_test::kArtifacts);
@@ -308,8 +306,8 @@ TEST(FoodExtensionNumbers, TrimsNumberTexts) {
     int number;
     const char* trimmed;
   };
-  const Case cases[] = {{"0012,500", 1, "12,5"}, {",5", 1, "0,5"},  {"12.0", 1, "12"},  {"000", 1, "0"},
-                        {"0,0", 1, "0"},         {"1.2.3", 0, "1.2.3"}, {"", 0, ""}, {"12 g", 0, "12 g"},
+  const Case cases[] = {{"0012,500", 1, "12,5"}, {",5", 1, "0,5"},      {"12.0", 1, "12"}, {"000", 1, "0"},
+                        {"0,0", 1, "0"},         {"1.2.3", 0, "1.2.3"}, {"", 0, ""},       {"12 g", 0, "12 g"},
                         {"150", 1, "150"},       {"0,05", 1, "0,05"}};
   for (const Case& c : cases) {
     CString text = c.text;
@@ -317,7 +315,6 @@ TEST(FoodExtensionNumbers, TrimsNumberTexts) {
     EXPECT_EQ(std::string(text.c_str()), c.trimmed) << c.text;
   }
 }
-
 
 // ---- Foods ----
 
@@ -363,10 +360,14 @@ TEST_F(FoodExtensionTest, APortionBelowOneTenthIsRefusedAndTheOldOneComesBack) {
   Pump();
   CWnd* editor = CWnd::FromHandle(::GetFocus());
   ASSERT_NE(nullptr, editor);
-  driver_.AnswerBox("Portionsgr\xF6\xDF" "e darf nicht Null sein!", IDOK);
+  driver_.AnswerBox(
+      "Portionsgr\xF6\xDF"
+      "e darf nicht Null sein!",
+      IDOK);
   editor->SetWindowText("0,05");
   EXPECT_EQ(0, foods->OnEditFinish(2, 1, editor));
-  ASSERT_EQ(Boxes(), (Texts{"Portionsgr\xF6\xDF" "e darf nicht Null sein!"}));
+  ASSERT_EQ(Boxes(), (Texts{"Portionsgr\xF6\xDF"
+                            "e darf nicht Null sein!"}));
   CString text;
   editor->GetWindowText(text);
   EXPECT_EQ(text, "150");
@@ -413,9 +414,11 @@ TEST_F(FoodExtensionTest, AKeyChangeNeedsSevenDigitsFromTwoToFourAndAFreeKey) {
   driver_.Expect(kInputBox).Type(kInputEdit, "3000000").Click(IDOK);
   for (const char* part : {"(Art) 2, 3 oder 4", "genau 7 Ziffern", "schon vorhanden."}) driver_.AnswerBox(part, IDOK);
   Press(VK_F2);
-  EXPECT_EQ(Boxes(), (Texts{"Der Schl\xFCssel muss mit der Ziffer (Art) 2, 3 oder 4 beginnen.",
-                            "Der Schl\xFCssel muss aus genau 7 Ziffern bestehen.",
-                            "Rezepte verwalten, Rezept Ident \xE4ndern:\n\nUnzul\xE4ssiger Rezept Ident: 2000003 schon vorhanden."}));
+  EXPECT_EQ(
+      Boxes(),
+      (Texts{"Der Schl\xFCssel muss mit der Ziffer (Art) 2, 3 oder 4 beginnen.",
+             "Der Schl\xFCssel muss aus genau 7 Ziffern bestehen.",
+             "Rezepte verwalten, Rezept Ident \xE4ndern:\n\nUnzul\xE4ssiger Rezept Ident: 2000003 schon vorhanden."}));
   EXPECT_EQ(Stored("17"), (Texts{"2000001", "2000003", "3000000"}));
   EXPECT_EQ(Column(form.Foods(), 0), (Texts{"2000001", "2000003", "3000000"}));
   EXPECT_EQ(form.Foods()->GetCurrentRow(), 2);
@@ -429,8 +432,14 @@ TEST(FoodExtensionRules, NewKeysAndPortionOrder) {
     bool valid;
   };
   const std::vector<CString> taken = {"2000001", "2000002"};
-  for (const KeyCase& c : {KeyCase{"3000000", true}, {"4999999", true}, {"1234567", false}, {"", false},
-                           {"25", false}, {"2000001", false}, {"20000011", false}, {"2a00000", false}}) {
+  for (const KeyCase& c : {KeyCase{"3000000", true},
+                           {"4999999", true},
+                           {"1234567", false},
+                           {"", false},
+                           {"25", false},
+                           {"2000001", false},
+                           {"20000011", false},
+                           {"2a00000", false}}) {
     CString message;
     EXPECT_EQ(CheckNewFoodKey(c.text, taken, &message) == 0, c.valid) << c.text;
   }
@@ -504,7 +513,8 @@ TEST_F(FoodExtensionAmounts, AmountsOutsideTheirLimitsAreRefusedWithTheirTexts) 
   Current(form.Nutrients(), "ZE");
   for (const char* typed : {"150", "0"}) driver_.Expect(kInputBox).Type(kInputEdit, typed).Click(IDOK);
   driver_.Expect(kInputBox).Click(IDCANCEL);
-  const char* limit = "Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe liegt\n\nzwischen 0 g und 100 g pro 100 g.";
+  const char* limit =
+      "Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe liegt\n\nzwischen 0 g und 100 g pro 100 g.";
   driver_.AnswerBox("zwischen 0 g und 100 g", IDOK);
   driver_.AnswerBox("zwischen 0 g und 100 g", IDOK);
   form.SetActiveList(kExtNutrientListId);
@@ -519,7 +529,8 @@ TEST_F(FoodExtensionAmounts, AmountsOutsideTheirLimitsAreRefusedWithTheirTexts) 
   form.SetActiveList(kExtAvailableListId);
   Press(VK_INSERT);
   EXPECT_EQ(Boxes().back(),
-            "Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe f\xFCr Broteinheiten liegt\n\nzwischen 0 BE und 10 BE pro 100 g.");
+            "Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe f\xFCr Broteinheiten liegt\n\nzwischen 0 BE "
+            "und 10 BE pro 100 g.");
   EXPECT_EQ(Amount(quark, "GKB"), "2 BE");
   EXPECT_EQ(form.Nutrients()->GetRowCount(), 3);
   EXPECT_EQ(form.Foods()->GetNutrientCount(1), 3);
@@ -538,8 +549,10 @@ TEST_F(FoodExtensionAmounts, PerPortionTheLimitHoldsForTheAmountPerHundredGrams)
   driver_.AnswerBox(" g pro 150 g.", IDOK);
   driver_.Expect(kInputBox).Type(kInputEdit, "15").Click(IDOK);
   form.ChangeAmount();
-  EXPECT_EQ(Boxes(),
-            (Texts{"Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe liegt\n\nzwischen 0 g und 150 g pro 150 g."}));
+  EXPECT_EQ(
+      Boxes(),
+      (Texts{
+          "Unzul\xE4ssige Mengenangabe!\nDie zul\xE4ssige Mengenangabe liegt\n\nzwischen 0 g und 150 g pro 150 g."}));
   EXPECT_EQ(Amount(quark, "ZE"), "10 g");
   EXPECT_EQ(form.Nutrients()->GetCellText(1, form.Nutrients()->GetCurrentRow()), "15 g");
   form.Nutrients()->OnTopHeadingClick(1, 1);
@@ -671,8 +684,10 @@ TEST_F(FoodExtensionTest, TabCyclesTheListsWithTheirButtonSets) {
     int list;
     int shown;
   };
-  for (const Step& step : {Step{0, kExtFoodListId, IDC_EXT_EXPORT}, {0, kExtNutrientListId, IDC_EXT_CHANGE_AMOUNT},
-                           {0, kExtAvailableListId, IDC_EXT_INSERT_NUTRIENT}, {0, kExtCategoryListId, IDC_EXT_EXPORT},
+  for (const Step& step : {Step{0, kExtFoodListId, IDC_EXT_EXPORT},
+                           {0, kExtNutrientListId, IDC_EXT_CHANGE_AMOUNT},
+                           {0, kExtAvailableListId, IDC_EXT_INSERT_NUTRIENT},
+                           {0, kExtCategoryListId, IDC_EXT_EXPORT},
                            {MK_SHIFT, kExtAvailableListId, IDC_EXT_INSERT_NUTRIENT},
                            {MK_SHIFT, kExtNutrientListId, IDC_EXT_DELETE_NUTRIENT}}) {
     Press(VK_TAB, step.keys);
@@ -702,13 +717,13 @@ TEST(FoodExtensionKeys, EditorsPassTheFormsKeysWhateverTheirScanCode) {
     bool routed;
   };
   const Case cases[] = {
-      {VK_TAB, 0, false, false, false, false, true},  {VK_TAB, 0, false, false, false, true, false},
-      {VK_F2, 0, false, false, false, true, true},    {VK_F9, 0, false, true, false, true, true},
-      {VK_INSERT, 0, false, true, false, true, true}, {VK_INSERT, 0, true, false, false, true, false},
-      {VK_DELETE, 0, false, true, false, true, true}, {VK_DELETE, 0, false, false, false, true, false},
-      {'C', 0, false, true, false, true, true},       {'C', 0, false, true, true, true, false},
-      {'C', 0, false, false, false, true, false},     {'a', 1, false, false, false, true, true},
-      {'z', 1, false, false, false, true, false},     {VK_RETURN, 0, false, false, false, true, false},
+      {VK_TAB, 0, false, false, false, false, true},   {VK_TAB, 0, false, false, false, true, false},
+      {VK_F2, 0, false, false, false, true, true},     {VK_F9, 0, false, true, false, true, true},
+      {VK_INSERT, 0, false, true, false, true, true},  {VK_INSERT, 0, true, false, false, true, false},
+      {VK_DELETE, 0, false, true, false, true, true},  {VK_DELETE, 0, false, false, false, true, false},
+      {'C', 0, false, true, false, true, true},        {'C', 0, false, true, true, true, false},
+      {'C', 0, false, false, false, true, false},      {'a', 1, false, false, false, true, true},
+      {'z', 1, false, false, false, true, false},      {VK_RETURN, 0, false, false, false, true, false},
       {VK_ESCAPE, 0, false, false, false, true, false}};
   for (const Case& c : cases)
     EXPECT_EQ(ExtRoutesKey(c.key, c.kind, c.shift, c.ctrl, c.alt, c.keeps_tab), c.routed) << c.key << " " << c.kind;
@@ -986,7 +1001,7 @@ class FoodExtensionWithFoodTable : public FoodExtensionTest {
       if (key != "2000001" && key != "2000002" && key != "2000003") return key;
     return "";
   }
-  // The copy of barley (C100001, portion 60): its name, portion and values per 100 g of the list's nutrients.
+  // The copy of barley (C100100, portion 60): its name, portion and values per 100 g of the list's nutrients.
   void ExpectBarleyCopy(CExtDlg& form) {
     ASSERT_EQ(Stored("17").size(), 4u);
     const std::string key = NewKey();

@@ -2,6 +2,8 @@
 // the edit permission, nested recipes, the pages, the keys and the column modes, and the amounts typed
 // into the list.
 
+#include "recipes/ingredient_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +26,9 @@
 #include "framework/file.h"
 #include "gui/dib.h"
 #include "gui/printing.h"
-#include "gui_display/clipboard.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_dialogs/file_dialog_answers.h"
+#include "gui_display/clipboard.h"
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "kulbra/kulbra.h"
@@ -37,7 +39,6 @@
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "progress/progress.h"
-#include "recipes/ingredient_form.h"
 #include "recipes/ingredient_persons.h"
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
@@ -304,8 +305,8 @@ TEST_F(IngredientFormTest, TabAndShiftTabGoRoundTheCycle) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
   form->RestoreFocus(IDC_ING_LIST);
-  const int forward[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
-                         IDC_ING_DESCRIPTION, IDC_ING_LIST};
+  const int forward[] = {IDC_ING_TOTAL,       IDC_ING_PERSONS,     IDC_ING_PER_PERSON,
+                         IDC_ING_PREPARATION, IDC_ING_DESCRIPTION, IDC_ING_LIST};
   for (const int id : forward) {
     UINT tab = VK_TAB;
     form->HandleKey(&tab, 0, IngredientModifiers{});
@@ -354,10 +355,10 @@ TEST(IngredientKeysTest, TheFormSeesItsKeysByKeyAndModifierWhateverTheScanCode) 
     bool routed;
   };
   const Case cases[] = {
-      {VK_TAB, 0, {}, true},       {VK_TAB, 1, {}, true},          {VK_F3, 0, {}, true},
-      {VK_F8, 0, {}, true},        {'w', 1, {}, false},            {'s', 1, {}, false},
-      {'A', 0, {.ctrl = true}, true}, {'A', 0, {}, false},         {VK_NEXT, 0, {.ctrl = true}, true},
-      {VK_NEXT, 0, {}, false},     {'5', 0, {}, false},            {VK_ESCAPE, 0, {}, true},
+      {VK_TAB, 0, {}, true},          {VK_TAB, 1, {}, true}, {VK_F3, 0, {}, true},
+      {VK_F8, 0, {}, true},           {'w', 1, {}, false},   {'s', 1, {}, false},
+      {'A', 0, {.ctrl = true}, true}, {'A', 0, {}, false},   {VK_NEXT, 0, {.ctrl = true}, true},
+      {VK_NEXT, 0, {}, false},        {'5', 0, {}, false},   {VK_ESCAPE, 0, {}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.routed, RoutesToForm(c.code, c.kind, c.modifiers)) << c.code;
 }
@@ -409,8 +410,8 @@ TEST(IngredientColumnsTest, TheFirstColumnShowsKeyOrPortionsByMode) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, 100, 50, "2,0"},          {2, 100, 50, "2,0 Scheiben"},   {2, 50.75, 50, "1 Scheibe"},
-      {1, 30, 0, "1,0"},            {2, 30, 0, "1 Scheibe"},        {1, 101, 100, "1,0"},
+      {1, 100, 50, "2,0"}, {2, 100, 50, "2,0 Scheiben"}, {2, 50.75, 50, "1 Scheibe"},
+      {1, 30, 0, "1,0"},   {2, 30, 0, "1 Scheibe"},      {1, 101, 100, "1,0"},
   };
   for (const Case& c : cases) {
     entry.amount = c.amount;
@@ -669,7 +670,8 @@ TEST_F(IngredientFormTest, NewPersonsScaleTheAmountsOrWithCtrlKOnlyTheAmountPerP
   EXPECT_EQ(8, form->Persons());
   EXPECT_EQ(20.0, StoredAmount(kStew, 1));
   EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL));
-  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)), Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)),
+            Text(*form, IDC_ING_PER_PERSON));
   Press(*form, 'K', MK_CONTROL);
   EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
 }
@@ -775,8 +777,7 @@ std::vector<std::pair<std::string, double>> StoredIngredients(const CFK& recipe)
   for (BOOL more = row.First(); more; more = row.Next())
     if (row.FKProvider == recipe.GetProvider() && row.Art + row.Gruppe + row.Ident == recipe.GetLastPart())
       // A note has no amount; the table's filler for it is not compared.
-      rows.emplace_back(row.Sequence,
-                        std::string(row.ZFKType + row.ZFKProvider + row.ZArt + row.ZGruppe + row.ZIdent),
+      rows.emplace_back(row.Sequence, std::string(row.ZFKType + row.ZFKProvider + row.ZArt + row.ZGruppe + row.ZIdent),
                         row.ZArt == "4" && row.ZGruppe == "9" ? 0.0 : row.Amount);
   std::sort(rows.begin(), rows.end());
   std::vector<std::pair<std::string, double>> result;
@@ -843,7 +844,8 @@ TEST_F(IngredientFormTest, DeletingSixteenShowsNoBarSeventeenOneAndARecipeInUseK
   EXPECT_EQ(2, form->ListWindow()->GetRowCount());
   ASSERT_FALSE(sink_.boxes().empty());
   const std::string refused(sink_.boxes().back().text);
-  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist")) << refused;
+  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist"))
+      << refused;
   form->ListWindow()->MoveToRow(0);
   form->ListWindow()->SelectCurrentOrAll(1);
   form->DeleteSelected();
@@ -873,8 +875,8 @@ TEST_F(IngredientFormTest, ARecipeInAStoredPlanKeepsOneIngredientAndTheRefusalNa
   EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist, z.B. "
                              "hier:\n"))
       << refused;
-  const std::string plan_text = std::string(" im Plan von Klient C A0 ") + client.GetIdentTrimmed().str() + " " +
-                                client.GetVersion().str();
+  const std::string plan_text =
+      std::string(" im Plan von Klient C A0 ") + client.GetIdentTrimmed().str() + " " + client.GetVersion().str();
   EXPECT_NE(std::string::npos, refused.find(plan_text)) << refused;
   const std::size_t boxes = sink_.boxes().size();
   list.ClearSelection();
@@ -933,8 +935,8 @@ TEST_F(IngredientFormTest, TheSixMovesAndTopOnTheFirstRowRecordingNothing) {
   const CFK first = list.GetRowKey(0);
   const struct {
     int button, row;
-  } cases[] = {{IDC_ING_DOWN, 1},      {IDC_ING_FAST_DOWN, 11}, {IDC_ING_BOTTOM, 16},
-               {IDC_ING_UP, 15},       {IDC_ING_FAST_UP, 5},    {IDC_ING_TOP, 0}};
+  } cases[] = {{IDC_ING_DOWN, 1}, {IDC_ING_FAST_DOWN, 11}, {IDC_ING_BOTTOM, 16},
+               {IDC_ING_UP, 15},  {IDC_ING_FAST_UP, 5},    {IDC_ING_TOP, 0}};
   for (const auto& c : cases) {
     form->OnCommand(MAKEWPARAM(c.button, BN_CLICKED), 0);
     EXPECT_EQ(c.row, list.GetCurrentRow()) << c.button;
@@ -1112,17 +1114,27 @@ TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothing
   nothing.m_grams = 0;
   form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&nothing));
   ASSERT_EQ(1u, sink_.boxes().size());
-  EXPECT_EQ("Fehler, neue Portionsgr\xF6\xDF" "e = 0", std::string(sink_.boxes()[0].text));
+  EXPECT_EQ(
+      "Fehler, neue Portionsgr\xF6\xDF"
+      "e = 0",
+      std::string(sink_.boxes()[0].text));
   EXPECT_EQ(before, list.RowEntry(0)->portion_size);
   SizingListEntry spoon;
   spoon.m_grams = 25;
   spoon.m_serving = 1;
-  spoon.m_singular = "L\xF6" "ffel";
-  spoon.m_plural = "L\xF6" "ffel voll";
+  spoon.m_singular =
+      "L\xF6"
+      "ffel";
+  spoon.m_plural =
+      "L\xF6"
+      "ffel voll";
   form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&spoon));
   EXPECT_EQ(25.0, list.RowEntry(0)->portion_size);
   EXPECT_EQ("0,4", Cell(*form, 2, 0));
-  EXPECT_EQ("L\xF6" "ffel voll", Cell(*form, 3, 0));
+  EXPECT_EQ(
+      "L\xF6"
+      "ffel voll",
+      Cell(*form, 3, 0));
   EXPECT_EQ("25,0", Cell(*form, 4, 0));
   NamingListEntry name;
   name.m_name = "Hafer";
@@ -1275,7 +1287,7 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
     return key;
   };
   const CFK grains = ingredient_fixture::Recipe("A0", "0100009");
-  ASSERT_TRUE(ingredient_fixture::AddRecipe(grains, "Getreide", 2, {{food("C100001"), 100}, {food("C100002"), 50}}));
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(grains, "Getreide", 2, {{food("C100100"), 100}, {food("C100200"), 50}}));
   IngredientForm* form = Open(grains);
   ASSERT_NE(nullptr, form);
   std::vector<std::string> shown;
@@ -1295,9 +1307,9 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
   driver.Expect(101).Then(record);
   form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ING_NUTRIENTS_INGREDIENT, BN_CLICKED), 0);
   Pump();
-  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g",
-                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002", "R A0 0100009 - Getreide|Fett\t2,7 g",
-                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
+  EXPECT_EQ((std::vector<std::string>{
+                "B LS C100200 - Quinoa|Fett\t5,5 g", "B LS C100200 - Quinoa|BLS\tBLSC100100\tBLSC100200",
+                "R A0 0100009 - Getreide|Fett\t2,7 g", "B LS C100200 - Quinoa|BLS\tBLSC100100\tBLSC100200"}),
             shown);
   EXPECT_TRUE(driver.Unused().empty());
   EXPECT_TRUE(driver.unexpected().empty());

@@ -120,7 +120,7 @@ class PlanPipeTest : public ShellFormsTest {
     int n = 1;
     for (const char* name : names) {
       CFK key;
-      key.SetParts('B', "LS", ("C10000" + std::to_string(n++)).c_str(), nullptr);
+      key.SetParts('B', "LS", ("C100" + std::to_string(n++) + "00").c_str(), nullptr);
       KLClipAdd(&key, name);
     }
     KLClipSetMode(mode);
@@ -158,7 +158,7 @@ TEST_F(PlanPipeTest, TheFormsClipboardGoesToThePlanOnlyWhenChangedAndOfAPlanKind
     if (c.sent) {
       EXPECT_EQ(c.items, plan_.announced);
       ASSERT_EQ(static_cast<std::size_t>(c.items), plan_.received.size());
-      EXPECT_EQ("B LS C100001|Gerste", plan_.received[0]);
+      EXPECT_EQ("B LS C100100|Gerste", plan_.received[0]);
     }
   }
   Forms().plan_active = 0;
@@ -174,14 +174,14 @@ TEST_F(PlanPipeTest, ThePlansRecordsReplaceTheFormsClipboardUnlessTheCountIsNoCo
     const char* clipboard;  // what the forms' clipboard holds afterwards
     size_t boxes;
   };
-  const std::string three_words = Record("B LS C100007", "Hafer");
+  const std::string three_words = Record("B LS C100700", "Hafer");
   const Case cases[] = {
-      {"no records", Count(0), "B LS C100001|Alt;", 0},
-      {"a count of -1", Count(-1), "B LS C100001|Alt;", 0},
-      {"a count of 2^30", Count(1 << 30), "B LS C100001|Alt;", 0},
-      {"two words, four words", Count(2) + Record("LS C100001", "Zwei") + Record("B LS C100002 X", "Vier"),
-       "       |Zwei;B LS C100002|Vier;", 0},
-      {"a record cut off", Count(2) + three_words + three_words.substr(0, 100), "B LS C100007|Hafer;", 1},
+      {"no records", Count(0), "B LS C100100|Alt;", 0},
+      {"a count of -1", Count(-1), "B LS C100100|Alt;", 0},
+      {"a count of 2^30", Count(1 << 30), "B LS C100100|Alt;", 0},
+      {"two words, four words", Count(2) + Record("LS C100100", "Zwei") + Record("B LS C100200 X", "Vier"),
+       "       |Zwei;B LS C100200|Vier;", 0},
+      {"a record cut off", Count(2) + three_words + three_words.substr(0, 100), "B LS C100700|Hafer;", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,7 +191,7 @@ TEST_F(PlanPipeTest, ThePlansRecordsReplaceTheFormsClipboardUnlessTheCountIsNoCo
     menu_->ReadClipboardFromPlan();
     EXPECT_EQ(c.clipboard, ClipboardText());
     EXPECT_EQ(c.boxes, sink_.boxes().size() - boxes);
-    if (std::string(c.clipboard) != "B LS C100001|Alt;") {
+    if (std::string(c.clipboard) != "B LS C100100|Alt;") {
       EXPECT_EQ(6, KLClipGetMode());
       EXPECT_EQ(0, KLGetCutMode());
     }
@@ -298,9 +298,9 @@ class PlanModuleTest : public ShellFormsTest {
 
 TEST_F(PlanModuleTest, ThePlanButtonStartsThePlanModuleWhichTakesTheClipboardAndGivesItBack) {
   CFK food;
-  food.SetParts('B', "LS", "C100001", nullptr);
+  food.SetParts('B', "LS", "C100100", nullptr);
   KLClipAdd(&food, "Gerste");
-  food.SetParts('B', "LS", "C100002", nullptr);
+  food.SetParts('B', "LS", "C100200", nullptr);
   KLClipAdd(&food, "Quinoa");
   KLClipSetMode(1);
   KLClipSetChangeForPlanmodul();
@@ -325,7 +325,7 @@ TEST_F(PlanModuleTest, ThePlanButtonStartsThePlanModuleWhichTakesTheClipboardAnd
   KLClipRemoveAll();
   CloseAllForms(true);
   EXPECT_EQ(0, Forms().plan_active);
-  EXPECT_EQ("B LS C100001|Gerste;B LS C100002|Quinoa;", ClipboardText());
+  EXPECT_EQ("B LS C100100|Gerste;B LS C100200|Quinoa;", ClipboardText());
   EXPECT_EQ(6, KLClipGetMode());
   EXPECT_EQ(0, KLGetCutMode());
   EXPECT_TRUE(frame_.IsWindowVisible());

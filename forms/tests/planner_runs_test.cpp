@@ -40,8 +40,8 @@
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
 #include "pdf_text.h"
-#include "planner_stand_in.h"
 #include "pelgra/pelgra.h"
+#include "planner_stand_in.h"
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -263,7 +263,7 @@ class PlannerRunsTest : public ShellFormsTest {
     record.PersonsChanged = 1;
     morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
-    Eat({{"C100001", 100}, {"C100002", 50}, {"C100003", 80}, {"C100004", 120}});
+    Eat({{"C100100", 100}, {"C100200", 50}, {"C100300", 80}, {"C100400", 120}});
     planner_stand_in::Install();
     KTSetClient2(&key_);
     KTWriteIniClient2();
@@ -360,7 +360,7 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   EXPECT_TRUE(sink_.unexpected().empty()) << sink_.unexpected().front();
   ASSERT_EQ(4, form->List()->GetRowCount());
   for (int row = 0; row < 4; ++row)
-    EXPECT_NE(-1, form->List()->GetCellText(0, row).Find(("C10000" + std::to_string(row + 1)).c_str())) << row;
+    EXPECT_NE(-1, form->List()->GetCellText(0, row).Find(("C100" + std::to_string(row + 1) + "00").c_str())) << row;
 
   // The mark as the text library formats the file's "PW" field.
   std::ifstream result(Opt("ESSER.BO"));
@@ -607,8 +607,8 @@ TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAga
 // beam runs from its rating's place on the scale to the middle.
 TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
   const std::vector<std::pair<const char*, double>> day = {
-      {"C300002", 120}, {"C200001", 60},  {"H100002", 70},  {"H100001", 50}, {"M100001", 450}, {"E100001", 50},
-      {"G100003", 120}, {"G200004", 100}, {"F200001", 120}, {"N100004", 25}, {"N100003", 25},  {"Q100011", 20}};
+      {"C300200", 120}, {"C200100", 60},  {"H100200", 70},  {"H100100", 50}, {"M100100", 450}, {"E100100", 50},
+      {"G100300", 120}, {"G200400", 100}, {"F200100", 120}, {"N100400", 25}, {"N100300", 25},  {"Q101100", 20}};
   ClientDataRecord record;
   record.PlanningDays = 1;
   record.PlanningDaysChanged = 1;
@@ -714,7 +714,8 @@ TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithou
     ASSERT_FALSE(line.empty());
     EXPECT_NE(std::string::npos, text.find("\n" + line + "\n")) << line << "\n" << text.substr(0, 600);
   }
-  for (int row = 0; row < 4; ++row) EXPECT_NE(std::string::npos, text.find("C10000" + std::to_string(row + 1))) << row;
+  for (int row = 0; row < 4; ++row)
+    EXPECT_NE(std::string::npos, text.find("C100" + std::to_string(row + 1) + "00")) << row;
   EXPECT_NE(std::string::npos, text.find("1/1")) << "the list prints smaller rather than on a second page";
 
   // No memory for the table: the box says so, and the items still reach the item clipboard.

@@ -177,10 +177,10 @@ class StandardProtocolCommandsTest : public ConsumptionEditingTest {
 TEST_F(StandardProtocolCommandsTest, F4InsertsByKeyAndAFoodAlreadyThereIsReported) {
   GoTo(1);
   // A complete code typed into the browser goes in while it is open.
-  for (const char* typed : {"bLsC100004", "bLsC100002"}) InsertByKey(typed);
+  for (const char* typed : {"bLsC100400", "bLsC100200"}) InsertByKey(typed);
   const std::vector<std::string> after = StddPos(plan_);
   ASSERT_EQ(6u, after.size());
-  EXPECT_NE(std::string::npos, Code(after[2]).find("C100004")) << "after the current row";
+  EXPECT_NE(std::string::npos, Code(after[2]).find("C100400")) << "after the current row";
   EXPECT_EQ(1, BoxesWith("Lebensmittel bereits vorhanden!"));
   UndoAndRedoAll(after);
 }
@@ -194,7 +194,7 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
     CPointerArray keys, items;
     for (const char type : c.types) {
       auto* key = new CFK;
-      key->SetParts(type, "LS", "C100001", nullptr);
+      key->SetParts(type, "LS", "C100100", nullptr);
       keys.Add(key);
     }
     form_->FillClipboard(keys, items);
@@ -215,7 +215,7 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
   // Into another protocol each copied food goes once, after its one position.
   const CFK second = SecondProtocol();
   ASSERT_EQ('S', second.GetTypeChar()) << "the second protocol made";
-  CFK first_food = Demo("F300001");
+  CFK first_food = Demo("F300100");
   ASSERT_EQ(0, KLInsertFoodstuff(&second, &first_food, nullptr));
   ASSERT_EQ(1, form_->OpenProtocol(second, 1));
   Pump();
@@ -229,7 +229,7 @@ TEST_F(StandardProtocolCommandsTest, CopyGivesTheClipboardModeOfItsTypesAndPaste
 // Ctrl+C over rows: recipes alone give mode 1, own foods alone 4, food-table foods or a mix 6; Ctrl+V into
 // another protocol inserts the copied recipe and own food once, however often it is pressed.
 TEST_F(StandardProtocolCommandsTest, CtrlCOverTheRowsGivesTheModeOfTheirTypes) {
-  CFK recipe, own, last = Demo("C100006");
+  CFK recipe, own, last = Demo("C100600");
   recipe.SetParts('R', "A0", "0000001", "    ");
   own.SetParts('X', "A0", "0000002", "    ");
   ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &recipe, &last));
@@ -289,10 +289,10 @@ TEST_F(StandardProtocolCommandsTest, MovesGoWhereTheirButtonSaysAndAMoveToTheSam
 
 // Ten places up or down in fifteen rows: to the row ten away, or to the end when fewer are left.
 TEST_F(StandardProtocolCommandsTest, TenUpAndTenDownInFifteenRowsStopAtTheEnds) {
-  CFK previous = Demo("C100006");
+  CFK previous = Demo("C100600");
   for (int i = 0; i < 10; ++i) {
     char code[8];
-    std::snprintf(code, sizeof code, "C1001%02d", i);
+    std::snprintf(code, sizeof code, "C1099%02d", i);
     CFK food = Demo(code);
     ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &food, &previous));
     previous = food;
@@ -473,7 +473,7 @@ TEST_F(StandardProtocolCommandsTest, AHeadingRowPrintsItsTextOnlyAndKeepsItsCell
   EXPECT_NE(std::string::npos, text.find("Mittagessen")) << text;
   EXPECT_EQ(std::string::npos, text.find("U000007")) << text;
   EXPECT_EQ(std::string::npos, text.find("0007")) << "the heading's key columns print empty\n" << text;
-  EXPECT_NE(std::string::npos, text.find("0001")) << "a food's key columns print\n" << text;
+  EXPECT_NE(std::string::npos, text.find("00100")) << "a food's key columns print\n" << text;
 }
 
 // The heading menu offers the choice of headings whenever the protocol lacks a stored one: greyed while
@@ -497,7 +497,7 @@ TEST_F(StandardProtocolCommandsTest, TheHeadingMenuOffersTheChoiceAsSoonAsAHeadi
 }
 
 TEST_F(StandardProtocolCommandsTest, DeletingSixRowsListsFiveAndDots) {
-  for (const char* code : {"C100004", "C100005"}) {
+  for (const char* code : {"C100400", "C100500"}) {
     CFK food = Demo(code), last = List().GetRowKey(List().GetRowCount() - 1);
     ASSERT_EQ(0, KLInsertFoodstuff(&plan_, &food, &last));
   }
@@ -590,14 +590,14 @@ TEST_F(StandardProtocolCommandsTest, F8ChangesThePortionAndAnUnchangedOkKeepsIt)
 
 TEST_F(StandardProtocolCommandsTest, TheDialogsCallbackInsertsTheChosenFoodsAfterTheCurrentRow) {
   KulbraResetExtraInfo();
-  CFK food = Demo("C100004");
+  CFK food = Demo("C100400");
   CPointerArray keys;
   keys.Add(&food);
   GoTo(0);
   StandardProtocolForm::InsertCallback(&keys, reinterpret_cast<LPARAM>(form_));
   const std::vector<std::string> after = StddPos(plan_);
   ASSERT_EQ(6u, after.size());
-  EXPECT_NE(std::string::npos, after[1].find("C100004"));
+  EXPECT_NE(std::string::npos, after[1].find("C100400"));
   EXPECT_EQ(1, form_->insert_result_);
 }
 
@@ -689,7 +689,7 @@ TEST_F(StandardProtocolCommandsTest, EveryStepOfASessionIsUndoneAndRedoneOneByOn
       {"F4 inserts by key",
        [&] {
          GoTo(1);
-         InsertByKey("bLsC100005");
+         InsertByKey("bLsC100500");
        }},
       {"F5 inserts through the filter",
        [&] {

@@ -56,7 +56,7 @@ inline CommonBlock* Client() {
     if (BrunokClientPutData(&key, &record, 3) != 1) return nullptr;
     std::vector<OrderedVerzehrDatenSatz> rows(2);
     CPointerArray list;
-    const char* const codes[] = {"C100001", "C100002"};
+    const char* const codes[] = {"C100100", "C100200"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
       rows[i].Row.Key.SetParts('B', "LS", codes[i], nullptr);
       rows[i].Row.Amount = 100.0 / double(i + 1);

@@ -141,7 +141,7 @@ TEST_F(BrandedSwitch, ReplacingAndRestoringGiveBackTheStoredSelection) {
 // The customer settings' failed write reaches the caller, and no row of the session changed.
 TEST_F(BrandedSwitch, AFailedWriteOfTheCustomerSettingsIsPassedOn) {
   CFK food;
-  food.SetParts('B', "LS", "C100001", nullptr);
+  food.SetParts('B', "LS", "C100100", nullptr);
   VerzehrDatenSatz values;
   values.Amount = 100;
   values.MinimumBlank = values.MaximumBlank = 1;

@@ -96,7 +96,7 @@ class PlannerRun : public ::testing::Test {
     morvax_test::SetDemonstrationPerson(record);
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
     morvax_test::InstallDemonstrationModules();
-    Eat({{"C100001", 100}, {"C100002", 50}});
+    Eat({{"C100100", 100}, {"C100200", 50}});
     for (const char* name : {"VM_BAT.BAT", "Tarvolin", "ESSER.BO.fixture"}) Install(name, name);
     StatusTexts().clear();
     frame_ = window::CreateWindowModel({"Frame", "Haupt", 0, 0, WS_VISIBLE, {}},
@@ -337,7 +337,7 @@ TEST_F(PlannerRun, TheChecksAnswerInGermanQuietAndHeadlessWithoutABox) {
     record.PlanningDays = c.days;
     record.PlanningDaysChanged = 1;
     ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
-    Eat({{"C100001", c.eats ? 100.0 : 0.0}});
+    Eat({{"C100100", c.eats ? 100.0 : 0.0}});
     for (int way = 0; way < 3; ++way) {  // shown, quiet, headless
       win::RecordingSink boxes;
       const win::ScopedInteractionSink scope(boxes);
@@ -367,7 +367,7 @@ TEST_F(PlannerRun, TheChecksAnswerInGermanQuietAndHeadlessWithoutABox) {
 // run ends there instead of starting the planner on an empty menu.
 TEST_F(PlannerRun, APlanWhoseFoodsAreAllLeftOutEndsTheRun) {
   CVelmoMain plan;
-  auto* item = new CPlanFoodItem(CFK("C100001", 'b'));
+  auto* item = new CPlanFoodItem(CFK("C100100", 'b'));
   item->m_dAmount = 40;
   plan.AppendChain(item);
   CMemFile file;

@@ -106,7 +106,7 @@ class ResultFile : public ::testing::Test {
     SetDays(7);
     CPointerArray rows;
     std::vector<OrderedVerzehrDatenSatz> kept(2);
-    const char* const codes[] = {"C100001", "C100002"};
+    const char* const codes[] = {"C100100", "C100200"};
     for (std::size_t i = 0; i < kept.size(); ++i) {
       kept[i].Row.Key.SetParts('B', "LS", codes[i], nullptr);
       kept[i].Row.Amount = 100.0 / double(i + 1);
@@ -238,7 +238,7 @@ TEST_F(ResultFile, TheStandInsAnswerIsReadIntoTheResultTablesAndTheModel) {
 
 TEST_F(ResultFile, EveryCodeOfTheReadingWithItsLineNumber) {
   const std::string good_is = IsLine("ZE", "12.000mg", "14.000mg");
-  const std::string good_sp = SpLine("C100001", 150, 120);
+  const std::string good_sp = SpLine("C100100", 150, 120);
   std::string short_is = good_is.substr(0, 71);
   while (short_is.back() == ' ') short_is.back() = '0';
   struct Case {
@@ -305,7 +305,7 @@ TEST_F(ResultFile, TheEnergyDensityLineAddsTheDaysTotals) {
   BrunokDoesClientExist(0, block_);
   KTSetIniInteger(kDisplayEnergyDensity, 1);
   WriteResult(
-      {kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 1000, 800), SpLine("C100002", 500, 600)});
+      {kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100100", 1000, 800), SpLine("C100200", 500, 600)});
   ASSERT_EQ(0, Read().first);
   NutrientResults nutrients;
   ASSERT_EQ(2, KLReadNutrientResultOpt1(&nutrients.lines));
@@ -344,7 +344,7 @@ TEST_F(ResultFile, AnInteractiveReadingKeepsTheDietsDisplayTextsInTheSummary) {
       {0, "", ""},
   };
   for (const Case& c : cases) {
-    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100100", 10, 10)});
     KDDAOClose();
     KDDAOInit(20004, block_, nullptr);
     char line_number[9] = "        ";
@@ -376,7 +376,7 @@ TEST_F(ResultFile, TheAnalysisBitmapSettingWritesTheResultAsABitmap) {
   for (const LONG setting : {0, 1}) {
     fs::remove(bitmap);
     KTSetIniInteger(kAnalysisBitmap, setting);
-    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100001", 10, 10)});
+    WriteResult({kEr, kPw, IsLine("ZE", "12.000mg", "14.000mg"), SpLine("C100100", 10, 10)});
     KDDAOClose();
     KDDAOInit(20004, block_, &holder);
     char line_number[9] = "        ";
@@ -404,7 +404,7 @@ TEST_F(ResultFile, TheLastStepOfTheRunNamesAFailedReading) {
     bool model_open;
   };
   const Case cases[] = {
-      {{kEr, kPw, good_is, SpLine("C100001", 10, 10)}, 1, {}, true},
+      {{kEr, kPw, good_is, SpLine("C100100", 10, 10)}, 1, {}, true},
       {{"ER            7"}, 0, {"-7"}, false},
       {{kEr, kPw, good_is.substr(0, 60)}, 0, {"in Zeile 3 der Datei: " + TrueName(":OPT:ESSER.BO"), "11302"}, true},
   };

@@ -48,7 +48,7 @@ std::unique_ptr<CVelmoMain> ThousandRows() {
       continue;
     }
     CFK key;
-    key.SetParts('B', "LS", ("C10000" + std::to_string(1 + n % 9)).c_str(), nullptr);
+    key.SetParts('B', "LS", ("C100" + std::to_string(1 + n % 9) + "00").c_str(), nullptr);
     auto* food = CPlanFoodItem::WithoutData(key);
     food->m_dBasePortion = 100;
     food->m_nNumber = 150 + n % 7 * 25;
@@ -84,7 +84,11 @@ int main() {
     std::fprintf(stderr, "week template: %d rows\n", rows);
     int old_number = 4;
     const double persons_ms = MedianMs(
-        5, [&] { plan.Attach(ThousandRows()); old_number = 4; },
+        5,
+        [&] {
+          plan.Attach(ThousandRows());
+          old_number = 4;
+        },
         [&] { grid.ChangePersons(old_number, 3, 1); });
     std::printf("ms plan_persons_1000 %.2f\n", persons_ms);
     plan.Attach(nullptr);

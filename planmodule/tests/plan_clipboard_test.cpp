@@ -328,10 +328,10 @@ TEST_F(FrameCodesTest, RecordsComeInAsAnnouncedAndCountsOutsideTheLimitAreRefuse
   OpenPipe();
   EXPECT_EQ(1u, server_.GetCurrentInstances());
   Code(50, 3);
-  SendRecord("B LS C100001", "Gerste");
-  SendRecord("B LS C100002", "Quinoa");
+  SendRecord("B LS C100100", "Gerste");
+  SendRecord("B LS C100200", "Quinoa");
   EXPECT_EQ(0, ClipNodes()) << "taken only when all have come";
-  SendRecord("B LS C100003", "Hafer");
+  SendRecord("B LS C100300", "Hafer");
   EXPECT_EQ(3, ClipNodes());
   EXPECT_EQ(nullptr, Frame().Transfer());
   // Counts the shell cannot have meant make no room; their records are read and dropped.
@@ -339,12 +339,12 @@ TEST_F(FrameCodesTest, RecordsComeInAsAnnouncedAndCountsOutsideTheLimitAreRefuse
     SCOPED_TRACE(count);
     Code(50, count);
     EXPECT_EQ(nullptr, Frame().Transfer());
-    SendRecord("B LS C100004", "Roggen");
+    SendRecord("B LS C100400", "Roggen");
     EXPECT_EQ(3, ClipNodes());
   }
   // And the pipe is still in step: the next transfer arrives whole.
   Code(50, 1);
-  SendRecord("B LS C100005", "Dinkel");
+  SendRecord("B LS C100500", "Dinkel");
   EXPECT_EQ(1, ClipNodes());
 }
 

@@ -174,7 +174,10 @@ TEST_F(PlanOperationsTest, AWeekTemplateIsOneStepOfItsHeadlines) {
   EXPECT_EQ("Montag", CellTextOf(Grid(), 1, 8).str());
   EXPECT_EQ(4, HeadlineAt(8).m_nLevel);
   EXPECT_EQ(1, HeadlineAt(8).m_wDays);
-  EXPECT_EQ("Fr\xFChst\xFC" "ck", CellTextOf(Grid(), 1, 9).str());
+  EXPECT_EQ(
+      "Fr\xFChst\xFC"
+      "ck",
+      CellTextOf(Grid(), 1, 9).str());
   EXPECT_EQ(5, HeadlineAt(9).m_nLevel);
   EXPECT_EQ("Abendessen", CellTextOf(Grid(), 1, 13).str());
   EXPECT_EQ("Freitag", CellTextOf(Grid(), 1, 32).str());
@@ -196,10 +199,20 @@ TEST_F(PlanOperationsTest, TheBareTemplatesAndTheLunchWeek) {
     const char* first;
     int level;
     int days;
-  } const cases[] = {{3159, 1, "Eine Woche 5 Tage", 3, 5},    {3158, 1, "Eine Woche 7 Tage", 3, 7},
-                     {3160, 1, "Vier Wochen \xE0 5 Tage", 2, 20}, {3156, 1, "Vier Wochen \xE0 7 Tage", 2, 28},
-                     {3157, 1, "Ein Tag", 4, 1},                {3149, 8, "Wochenplan", 3, 7},
-                     {3095, 1, "Fr\xFChst\xFC" "ck", 5, 0},       {3033, 1, "\xDC" "berschrift", 1, 0}};
+  } const cases[] = {{3159, 1, "Eine Woche 5 Tage", 3, 5},
+                     {3158, 1, "Eine Woche 7 Tage", 3, 7},
+                     {3160, 1, "Vier Wochen \xE0 5 Tage", 2, 20},
+                     {3156, 1, "Vier Wochen \xE0 7 Tage", 2, 28},
+                     {3157, 1, "Ein Tag", 4, 1},
+                     {3149, 8, "Wochenplan", 3, 7},
+                     {3095, 1,
+                      "Fr\xFChst\xFC"
+                      "ck",
+                      5, 0},
+                     {3033, 1,
+                      "\xDC"
+                      "berschrift",
+                      1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Go(3, 0);
@@ -220,12 +233,13 @@ TEST_F(PlanOperationsTest, TheBareTemplatesAndTheLunchWeek) {
 TEST_F(PlanOperationsTest, AMealsFoodsComeFromTheListFileOnlyWithAStandardProtocol) {
   {
     std::ofstream file(ListFile(), std::ios::binary);
-    file << "[Mahlzeiten]\r\nFr\xFChst\xFC" "ck=C100001,C100002;C100003 \r\n";
+    file << "[Mahlzeiten]\r\nFr\xFChst\xFC"
+            "ck=C100100,C100200;C100300 \r\n";
   }
   const std::vector<CFK> keys = CKGridPlan::MealFoods(0);
   ASSERT_EQ(3u, keys.size());
   for (const CFK& key : keys) EXPECT_EQ('b', key.GetTypeChar());
-  EXPECT_EQ(CFK("C100002", 'b'), keys[1]);
+  EXPECT_EQ(CFK("C100200", 'b'), keys[1]);
   EXPECT_EQ(9u, CKGridPlan::MealFoods(1).size()) << "the built-in list of a meal the file does not name";
   EXPECT_EQ('X', CKGridPlan::MealFoods(1)[4].GetTypeChar());
   EXPECT_TRUE(CKGridPlan::MealFoods(7).empty());
@@ -279,7 +293,8 @@ TEST_F(PlanOperationsTest, ChosenFoodsGoInAsOneStepWithABarFrom17On) {
     CPointerArray list;
     for (int i = 0; i < count; ++i) keys.push_back(Food(1 + i % 5));
     for (CFK& key : keys) list.Add(&key);
-    CKGridPlan::InsertContext context{&Operations(), &Doc(), Frame().m_hWnd, false, "Lebensmittel vom Filter einf\xFCgen"};
+    CKGridPlan::InsertContext context{&Operations(), &Doc(), Frame().m_hWnd, false,
+                                      "Lebensmittel vom Filter einf\xFCgen"};
     Go(3, 6);
     const int rows = Grid().GetRowCount();
     const int position = Position();
@@ -290,7 +305,10 @@ TEST_F(PlanOperationsTest, ChosenFoodsGoInAsOneStepWithABarFrom17On) {
     EXPECT_EQ(count == 17, Operations().LastListShowedProgress());
     EXPECT_EQ(count == 17 ? 1u : 0u, bars.bars.size());
     if (count == 17) {
-      EXPECT_EQ("open Lebensmittel vom Filter einf\xFCgen|ausgew\xE4hlte Lebensmittel \xFC" "bernehmen:", bars.events[0]);
+      EXPECT_EQ(
+          "open Lebensmittel vom Filter einf\xFCgen|ausgew\xE4hlte Lebensmittel \xFC"
+          "bernehmen:",
+          bars.events[0]);
     }
     for (int i = 0; i < count; ++i) EXPECT_EQ(keys[static_cast<std::size_t>(i)], FoodAt(7 + i).m_key) << i;
     Key('Z', MK_CONTROL);
@@ -298,7 +316,8 @@ TEST_F(PlanOperationsTest, ChosenFoodsGoInAsOneStepWithABarFrom17On) {
   }
   // An empty choice takes no step and marks the context.
   CPointerArray none;
-  CKGridPlan::InsertContext context{&Operations(), &Doc(), Frame().m_hWnd, false, "Lebensmittel vom Filter einf\xFCgen"};
+  CKGridPlan::InsertContext context{&Operations(), &Doc(), Frame().m_hWnd, false,
+                                    "Lebensmittel vom Filter einf\xFCgen"};
   const int position = Position();
   CKGridPlan::OnKeyList(&none, reinterpret_cast<LPARAM>(&context));
   EXPECT_TRUE(context.empty_selection);

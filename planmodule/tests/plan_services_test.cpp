@@ -27,7 +27,7 @@ TEST(PlanDisplayKeyTest, AClientsPlanIsShownAsItsEKeyAndACateringGroupsAsItsHKey
   const Case cases[] = {
       {'C', "01", "00000007", "    ", 'E', "E 01 00000007     "},
       {'F', "02", "00000003", "0001", 'H', "H 02 00000003 0001"},
-      {'B', "LS", "C100001", nullptr, 'b', "C100001"},
+      {'B', "LS", "C100100", nullptr, 'b', "C100100"},
   };
   for (const Case& c : cases) {
     CFK plan_key;

@@ -81,8 +81,8 @@ class PlanUndoTest : public PlanInputTest {
                    "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9) VALUES('R','01','0','1','00009','Eintopf',250,0,4)");
     ExecuteInTable(100004,
                    "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
-                   "('R','01','0','1','00009',1,'B','LS','C','1','00001',400),"
-                   "('R','01','0','1','00009',2,'B','LS','C','1','00002',100)");
+                   "('R','01','0','1','00009',1,'B','LS','C','1','00100',400),"
+                   "('R','01','0','1','00009',2,'B','LS','C','1','00200',100)");
   }
   // Two foods by their keys, as the insertion by key hands them over.
   void InsertByKey(int first, int second) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "brunok/search_tables.h"
+#include "brunok/startup.h"
+#include "gui_display/clipboard.h"
 #include "office_recorder.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
@@ -27,7 +30,7 @@ constexpr int kShoppingListTemplate = 127;
 std::unique_ptr<CVelmoMain> ThreeFoods() {
   auto plan = std::make_unique<CVelmoMain>();
   plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
-  const std::pair<const char*, double> foods[] = {{"E200001", 120}, {"E200002", 60}, {"F100002", 347}};
+  const std::pair<const char*, double> foods[] = {{"E200220", 120}, {"E200200", 60}, {"F100200", 347}};
   for (const auto& [code, grams] : foods) {
     CFK food;
     food.SetParts('B', "LS", code, nullptr);
@@ -85,6 +88,80 @@ TEST_F(PlanWordTest, F8ShowsTheShoppingListOfThePlan) {
   EXPECT_FALSE(fs::exists(word_ / "shop.lst"));
 }
 
+// A client's plan of four demonstration foods (a boiled egg and an omelette, two prepared forms of the raw
+// egg), two recipes and the vegetable soup, an X component of the table, with its search tables built: F8
+// shows the list summarized into what is bought, each food group under its separator.
+TEST_F(PlanWordTest, F8SummarizesAFullPlanIntoGroupsOfWhatIsBought) {
+  // The temporary tables from their template, as a start after a crash makes them, with the search
+  // tables built from the food table.
+  ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  KTWriteResolveXYRecipes(2);
+  ExecuteInTable(100003,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11) VALUES"
+                 "('R','01','0','1','00001','Gerstensuppe',250,1000,4,'',''),"
+                 "('R','01','0','1','00002','Birnenkompott',150,600,4,'','')");
+  ExecuteInTable(100004,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
+                 "('R','01','0','1','00001',1,'B','LS','C','1','00100',200),"
+                 "('R','01','0','1','00001',2,'B','LS','K','1','00100',800),"
+                 "('R','01','0','1','00002',1,'B','LS','F','1','00200',600)");
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+  const std::pair<const char*, double> rows[] = {{"C100100", 60},  {"E100120", 120}, {"E100130", 60}, {"F100200", 347},
+                                                 {"0100001", 500}, {"0100002", 300}, {"X100001", 250}};
+  for (const auto& [code, grams] : rows) {
+    CFK key;
+    if (code[0] == '0')
+      key.SetParts('R', "01", code, nullptr);
+    else
+      key.SetParts('B', "LS", code, nullptr);
+    auto* item = new CPlanFoodItem(key);
+    item->m_dAmount = item->m_dPortion = grams;
+    item->m_nNumber = 100;
+    plan->AppendChain(item);
+  }
+  Store(clients_[1], *plan);
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  int lines = -1;
+  std::string count;
+  driver_.Expect(kShoppingListTemplate)
+      .Screenshot(std::string(quillar_test::kArtifacts) + "/velmo/shopping_list_plan.png")
+      .Then([&](HWND dialog) {
+        lines = static_cast<int>(::SendMessage(::GetDlgItem(dialog, 4284), LB_GETCOUNT, 0, 0));
+        char text[64] = {};
+        ::SendMessage(::GetDlgItem(dialog, 4292), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        count = text;
+        ::SendMessage(::GetDlgItem(dialog, 4289), BM_CLICK, 0, 0);
+        ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        window::DoModal(dialog);
+      });
+  Command(3142);
+  EXPECT_EQ(12, lines);
+  EXPECT_EQ("Anzahl: 7 LM f\xFCr", count);
+  // Barley of the plan and of the soup; the egg's two prepared forms as the raw egg; the pears of the plan
+  // and of the compote; the X component's tomato, onion and carrot, its potato with the soup's.
+  std::string copied = "<none>";
+  if (OpenClipboard(0)) {
+    if (const auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))) {
+      copied = static_cast<const char*>(GlobalLock(block));
+      GlobalUnlock(block);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(clients_[1].GetDisplayText().str() + "\r\n2\r\nEinkaufsliste (zusammengefasst) f\xFCr Plan " +
+                clients_[1].GetDisplayText().str() +
+                "  f\xFCr 1 Person\r\n\r\nLebensmittel\tMenge\r\n"
+                "  Getreide und Getreideprodukte\t  \t\r\nGerste\t160\tg\r\n"
+                "  Eier\t  \t\r\nH\xFChnerei, roh\t180\tg\r\n"
+                "  Obst\t  \t\r\nBirne\t647\tg\r\n"
+                "  Gem\xFCse\t  \t\r\nTomate, reif, Hybridsorte\t100\tg\r\nZwiebel, gro\xDF\t38\tg\r\n"
+                "  Kartoffeln und Wurzelgem\xFCse\t  \t\r\nKartoffel, braunschalig, gro\xDF, roh\t450\tg\r\n"
+                "M\xF6hre, orange\t63\tg\r\n",
+            copied);
+}
+
 // The list's "Word" button hands the list to the shared recipe-list letter as letter 12: the letter shows the
 // shopping list, not the plan and recipes an earlier export left in the Word folder.
 TEST_F(PlanWordTest, TheListsWordButtonGoesOutAsTheShoppingListLetter) {
@@ -132,6 +209,26 @@ TEST_F(PlanWordTest, TheShippedPlanLetterGoesOutMergedWithThePlan) {
   ASSERT_EQ(".docx\n", started.substr(started.size() - 6)) << started;
   started.pop_back();
   EXPECT_TRUE(fs::exists(fs::path(quillar_test::AliasFolder(":EXPORT:")) / started)) << started;
+}
+
+// The session table refuses the plan's write: no export goes out that the database does not hold, the
+// office program is not started, and the plan stays modified.
+TEST_F(PlanWordTest, AFailedSaveStartsNothingAndKeepsThePlanModified) {
+  ExecuteInTable(10100005, "CREATE TRIGGER refused BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, 'x'); END");
+  for (const UINT command : {3111u, 3153u, 3128u}) {
+    fs::remove(word_ / "plan.exp");
+    WritePrivateProfileString("working parameters", "word letter number", "0", KTGetLocalProfileFile());
+    const std::size_t boxes = driver_.boxes().size();
+    Doc().m_plan.Plan()->AppendChain(new CPlanHeadlineItem(1, "Neu", 0, 1));
+    Doc().SetModifiedFlag(TRUE);
+    Command(command);
+    EXPECT_TRUE(Doc().IsModified()) << command;
+    EXPECT_EQ("0", quillar_test::WordLetterNumber()) << command;
+    EXPECT_FALSE(fs::exists(word_ / "plan.exp")) << command;
+    ASSERT_LT(boxes, driver_.boxes().size()) << command;
+    EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find("nicht gespeichert")) << command;
+  }
+  EXPECT_EQ("", recorder_->StartsSoFar());
 }
 
 TEST_F(PlanWordTest, TwentyNutrientColumnsExportAndTwentyOneRefuse) {
@@ -190,11 +287,11 @@ class PlanRecipesTest : public PlanWordTest {
                    "('R','01','0','1','00003','R\xC3\xBChrei',200,400,2,'Schnell','Eier verquirlen.')");
     ExecuteInTable(100004,
                    "INSERT INTO data(f1,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,f12) VALUES"
-                   "('R','01','0','1','00001',1,'B','LS','C','1','00001',200),"
-                   "('R','01','0','1','00001',2,'B','LS','E','2','00001',100),"
-                   "('R','01','0','1','00002',1,'B','LS','F','1','00002',600),"
-                   "('R','01','0','1','00003',1,'B','LS','E','2','00001',300),"
-                   "('R','01','0','1','00003',2,'B','LS','E','2','00002',100)");
+                   "('R','01','0','1','00001',1,'B','LS','C','1','00100',200),"
+                   "('R','01','0','1','00001',2,'B','LS','E','2','00220',100),"
+                   "('R','01','0','1','00002',1,'B','LS','F','1','00200',600),"
+                   "('R','01','0','1','00003',1,'B','LS','E','2','00220',300),"
+                   "('R','01','0','1','00003',2,'B','LS','E','2','00200',100)");
     auto plan = std::make_unique<CVelmoMain>();
     plan->m_header.m_nValue1 = 2;
     plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
@@ -285,6 +382,22 @@ TEST_F(PlanRecipesTest, TheWordFlagsChooseScalingAndLayoutAndTheVersionTheNames)
     EXPECT_NE(std::string::npos, Work("plan.PEX").find(c.pex_line)) << Work("plan.PEX");
     EXPECT_NE(std::string::npos, Work(std::string(c.first) + ".INF").find("Gerstensuppe"));
   }
+}
+
+// With pictures (3153) each recipe's stored picture goes beside the documents as its bitmap, without the
+// picture's head; a recipe without one gets none.
+TEST_F(PlanRecipesTest, WithPicturesEachRecipesPictureBecomesItsBitmap) {
+  WordVersion("6");
+  ExecuteInTable(100005,
+                 "INSERT INTO data(f1,f2,f3,f4,f5,f6) VALUES('R','01','0','1','00002',"
+                 "X'0102030405060708424D2A00FF7F')");
+  for (const char* name : {"R0100001.BMP", "R0100002.BMP"}) fs::remove(word_ / name);
+  Command(3153);
+  EXPECT_EQ("9", quillar_test::WordLetterNumber());
+  EXPECT_EQ("K1REZLI", LetterOf(recorder_->Starts()));
+  EXPECT_EQ(std::string("BM*\0\xFF\x7F", 6), Work("R0100002.BMP"));
+  EXPECT_FALSE(fs::exists(word_ / "R0100001.BMP"));
+  EXPECT_FALSE(fs::exists(word_ / "R0100003.BMP"));
 }
 
 // A recipe of the plan whose document cannot be written (here: gone from the database) starts nothing: the

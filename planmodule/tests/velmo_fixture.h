@@ -30,8 +30,8 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
 #include "main_frame.h"
-#include "tamsil/tamsil.h"
 #include "root_at_start.h"
+#include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
 #include "win/interaction.h"
@@ -47,7 +47,7 @@ inline void Drain() {
 // Food n of the demonstration table's first group (Gerste, Quinoa, ...); 999 is not in the table.
 inline CFK Food(int number) {
   char ident[8];
-  std::snprintf(ident, sizeof ident, "C1%05d", number);
+  std::snprintf(ident, sizeof ident, "C1%03d00", number);
   CFK key;
   key.SetParts('B', "LS", ident, nullptr);
   return key;

@@ -47,8 +47,9 @@ class Workstations : public ::testing::Test {
   fs::path Workstation(const std::string& machine) const {
     const fs::path root = TestRoot("workstation-" + machine);
     fs::create_directories(root / "config");
-    std::ofstream(root / "config" / "Quillar1.INI") << "[general]\nmachine Id=" << machine << "\n[server]\nhost="
-                                                    << folder_ << "\ndatabase=" << database_ << "\nuser=quillar\n";
+    std::ofstream(root / "config" / "Quillar1.INI")
+        << "[general]\nmachine Id=" << machine << "\n[server]\nhost=" << folder_ << "\ndatabase=" << database_
+        << "\nuser=quillar\n";
     return root;
   }
 
@@ -61,8 +62,10 @@ class Workstations : public ::testing::Test {
   // The entries of the practice's lock the workstations' sessions hold (advisory locks in the key space
   // of the machine ids, 0x5155).
   int LockEntries() const {
-    return std::atoi(look_->Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
-                                  "classid = 20821 AND objsubid = 2 AND " + dbtest::kThisDatabase)
+    return std::atoi(look_
+                         ->Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                                 "classid = 20821 AND objsubid = 2 AND " +
+                                 dbtest::kThisDatabase)
                          .c_str());
   }
 
@@ -139,9 +142,9 @@ TEST_F(Workstations, WriteInTurnWaitForTheLockAndAKilledOneLeavesItFree) {
   x.Screenshot(ShotName("a_sees_b"));
 
   // A consumption row each, through the key browser, which reads the search tables of its own workstation.
-  EnterFoodsByKey(x, a, {{"C100001", 125}});
+  EnterFoodsByKey(x, a, {{"C100100", 125}});
   Use(x, b);
-  EnterFoodsByKey(x, b, {{"C100002", 150}});
+  EnterFoodsByKey(x, b, {{"C100200", 150}});
   WaitUntil([&] { return Rows("VERZEHR.DB") == "2"; }, "both consumption rows on the server");
 
   // B's new client holds the lock; A's write (the protocol stored when its form is left) waits with the bar.

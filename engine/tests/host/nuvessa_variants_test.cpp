@@ -37,7 +37,7 @@ class NuvessaVariants : public EngineHost {
     ASSERT_EQ(1, ORVENAL(Lib(), KZSelectGroupForCD)(id_, 30000));
     for (LONG diet : kBranded) ASSERT_EQ(1, ORVENAL(Lib(), KZSelectDietForCDGroup)(id_, diet));
     ASSERT_EQ(kBranded, Chosen());
-    Eat(key_, {{Food("C100001"), 100}, {Food("C100002"), 50}, {Food("C100003"), 20}});
+    Eat(key_, {{Food("C100100"), 100}, {Food("C100200"), 50}, {Food("C100300"), 20}});
     opt_ = AliasFolder(":OPT:");
     ASSERT_TRUE(planner::InstallInto(opt_.string(), (fs::path(quillar_test::kBinDir) / "tarvolin").string()));
   }
@@ -134,7 +134,7 @@ TEST_F(NuvessaVariants, EachVariantLeavesTheClientAsItsPreparationMadeIt) {
     EXPECT_EQ(0, c.variant(id_, &first, &second)) << c.what;
     EXPECT_EQ(c.chosen, Chosen()) << c.what;
     EXPECT_GT(first, 0.0) << c.what;
-    EXPECT_EQ((std::vector<std::string>{"B LS C100001"}), FoodCodes()) << c.what << ": the zero foods removed";
+    EXPECT_EQ((std::vector<std::string>{"B LS C100100"}), FoodCodes()) << c.what << ": the zero foods removed";
   }
   double values[4] = {-1, -1, -1, -1};
   EXPECT_EQ(0, ORVENAL(Lib(), KZOhneMitNuvessaOpt)(id_, &values[0], &values[1], &values[2], &values[3]));
@@ -185,8 +185,8 @@ TEST_F(NuvessaVariants, BothVariantsInOneListDropTheZeroFoodsAfterTheSecondReadi
   EXPECT_DOUBLE_EQ(0.812, values[1]);
   EXPECT_DOUBLE_EQ(0.5, values[2]);
   EXPECT_DOUBLE_EQ(0.7, values[3]);
-  EXPECT_EQ((std::vector<std::string>{"B LS C100001", "B LS C100003"}), FoodCodes())
-      << "C100003, nothing in the first run, has an amount in the second; C100002 has none in either";
+  EXPECT_EQ((std::vector<std::string>{"B LS C100100", "B LS C100300"}), FoodCodes())
+      << "C100300, nothing in the first run, has an amount in the second; C100200 has none in either";
   EXPECT_EQ(FileText(kFixtureFolder / "variant_both_nutrients.txt"), NutrientText(id_));
   EXPECT_EQ(FileText(kFixtureFolder / "variant_both_foodstuffs.txt"), FoodstuffText(id_));
 }
@@ -219,7 +219,7 @@ TEST_F(NuvessaVariants, WithoutResultOrClientTheTextsSaySo) {
   std::ofstream(opt_ / "no_food.BO", std::ios::binary)
       << "ER            0\r\nDI        0.000\r\nPW       0.1000       0.2000\r\n"
       << "IS ZB       25000.000mg   3281.429mg      0.0224   20000.000mg       0.0500\r\n"
-      << "SP C100001        0.000        0.000\r\n";
+      << "SP C100100        0.000        0.000\r\n";
   ReplacePlanner(opt_, "cp no_food.BO ESSER.BO\n");
   double first = 0, second = 0;
   ASSERT_EQ(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));

@@ -63,7 +63,7 @@ class Protocols : public EngineHost {
 };
 
 TEST_F(Protocols, StandardProtocolsAreListedReadAndChosen) {
-  const CFK protocol = NewProtocol("FRUEH", {"C100001", "C100002"});
+  const CFK protocol = NewProtocol("FRUEH", {"C100100", "C100200"});
   CPointerArray* list = ORVENAL(Lib(), KXGetStddList)();
   ASSERT_NE(nullptr, list);
   bool listed = false;
@@ -72,7 +72,7 @@ TEST_F(Protocols, StandardProtocolsAreListedReadAndChosen) {
   ORVENAL(Lib(), KXRemoveStddProtocol)(list);
 
   auto* positions = ORVENAL(Lib(), KXGetStddProtocol);
-  EXPECT_EQ((std::vector<std::string>{"B LS C100001", "B LS C100002"}), Codes(positions("S 38 FRUEH")));
+  EXPECT_EQ((std::vector<std::string>{"B LS C100100", "B LS C100200"}), Codes(positions("S 38 FRUEH")));
   EXPECT_TRUE(Codes(positions("S 38")).empty()) << "two parts: the empty key";
   EXPECT_EQ(nullptr, positions(nullptr));
 
@@ -94,7 +94,7 @@ TEST_F(Protocols, StandardProtocolsAreListedReadAndChosen) {
   caption(id_, &text);
   EXPECT_STREQ("Standardprotokoll: S 38 FRUEH", text);
   EXPECT_EQ(protocol, Stored(key_).StandardProtocol);
-  EXPECT_EQ((std::vector<std::string>{"B LS C100001", "B LS C100002"}),
+  EXPECT_EQ((std::vector<std::string>{"B LS C100100", "B LS C100200"}),
             Codes(ORVENAL(Lib(), KZClientVerzehrGet)(id_, 0)))
       << "the consumption filled from the protocol";
   EXPECT_EQ(2, ORVENAL(Lib(), KZGetNumberOfConsumEntries)(id_));
@@ -104,16 +104,16 @@ TEST_F(Protocols, StandardProtocolsAreListedReadAndChosen) {
 }
 
 TEST_F(Protocols, PositionsAreWrittenWithTheirPortions) {
-  Eat(key_, {{Food("C100001"), 1}, {Food("C100002"), 1}, {Food("C100003"), 1}});
+  Eat(key_, {{Food("C100100"), 1}, {Food("C100200"), 1}, {Food("C100300"), 1}});
   const struct {
     const char* food;
     double portion, portions, amount;
     double written_amount;
     const char* what;
   } kCases[] = {
-      {"C100001", 0.0005, 4, 10, 10, "an amount stays"},
-      {"C100002", 50, 3, 0, 150, "no amount: from the portions"},
-      {"C100003", 0.0005, 0, 10, 10, "no portions"},
+      {"C100100", 0.0005, 4, 10, 10, "an amount stays"},
+      {"C100200", 50, 3, 0, 150, "no amount: from the portions"},
+      {"C100300", 0.0005, 0, 10, 10, "no portions"},
   };
   CPointerArray positions;
   std::vector<GmoPosition> kept(std::size(kCases));
@@ -142,19 +142,19 @@ TEST_F(Protocols, TheFilterLeavesOutTheBrandedLinesPseudoRows) {
   ASSERT_EQ(1, DB(BrunokUeTrUpdate(&special_heading, "Nuvessa Produkt")));
   ASSERT_EQ(1, DB(BrunokUeTrUpdate(&nuvessa, "Nuvessa Tag")));
   ASSERT_EQ(1, DB(BrunokUeTrUpdate(&heading, "Mittag")));
-  Eat(key_, {{branded, 10}, {special_heading, 0}, {nuvessa, 0}, {heading, 0}, {Food("C100001"), 100}});
+  Eat(key_, {{branded, 10}, {special_heading, 0}, {nuvessa, 0}, {heading, 0}, {Food("C100100"), 100}});
   auto* get = ORVENAL(Lib(), KZClientVerzehrGet);
-  EXPECT_EQ((std::vector<std::string>{"X 38 2090001", "U 38 2090002", "U 38 0000003", "U 38 0000004", "B LS C100001"}),
+  EXPECT_EQ((std::vector<std::string>{"X 38 2090001", "U 38 2090002", "U 38 0000003", "U 38 0000004", "B LS C100100"}),
             Codes(get(id_, 0)));
-  EXPECT_EQ((std::vector<std::string>{"U 38 2090002", "U 38 0000004", "B LS C100001"}), Codes(get(id_, 1)));
+  EXPECT_EQ((std::vector<std::string>{"U 38 2090002", "U 38 0000004", "B LS C100100"}), Codes(get(id_, 1)));
   EXPECT_EQ(nullptr, get(id_ + 1, 0));
 }
 
 TEST_F(Protocols, SampleSessionsAreCopiedByTheirProtocol) {
-  const CFK morning = NewProtocol("FRUEH", {"C100001"});
-  const CFK evening = NewProtocol("ABEND", {"C100002"});
+  const CFK morning = NewProtocol("FRUEH", {"C100100"});
+  const CFK evening = NewProtocol("ABEND", {"C100200"});
   for (const auto& [ident, protocol, food] :
-       {std::tuple{"00000000", morning, "C100001"}, std::tuple{"00000001", evening, "C100002"}}) {
+       {std::tuple{"00000000", morning, "C100100"}, std::tuple{"00000001", evening, "C100200"}}) {
     CFK sample;
     sample.SetParts('C', "XW", ident, nullptr);
     ASSERT_EQ(1, DB(BrunokNewClient(&sample, 1)));
@@ -175,7 +175,7 @@ TEST_F(Protocols, SampleSessionsAreCopiedByTheirProtocol) {
   ConsumptionProtocol* protocol = BrunokGetVerzehrPtr();
   DB(BrunokGetVerzehr(&copied, protocol));
   ASSERT_EQ(1, protocol->Positions.GetCount());
-  EXPECT_EQ(Food("C100001"), static_cast<ConsumptionPosition*>(protocol->Positions[0])->Key)
+  EXPECT_EQ(Food("C100100"), static_cast<ConsumptionPosition*>(protocol->Positions[0])->Key)
       << "the sample whose protocol the client has";
   BrunokDeleteVerzehr(protocol);
 
@@ -190,7 +190,7 @@ TEST_F(Protocols, SampleSessionsAreCopiedByTheirProtocol) {
   protocol = BrunokGetVerzehrPtr();
   DB(BrunokGetVerzehr(&second, protocol));
   ASSERT_EQ(1, protocol->Positions.GetCount());
-  EXPECT_EQ(Food("C100002"), static_cast<ConsumptionPosition*>(protocol->Positions[0])->Key) << "any other: 00000001";
+  EXPECT_EQ(Food("C100200"), static_cast<ConsumptionPosition*>(protocol->Positions[0])->Key) << "any other: 00000001";
   BrunokDeleteVerzehr(protocol);
 }
 
@@ -222,7 +222,7 @@ std::pair<double, double> EvaluationLine(const fs::path& file) {
 }
 
 TEST_F(SimpleRun, TheStandInsTwoValuesComeBack) {
-  Eat(key_, {{Food("C100001"), 100}, {Food("C100002"), 50}});
+  Eat(key_, {{Food("C100100"), 100}, {Food("C100200"), 50}});
   double first = -1, second = -1;
   EXPECT_EQ(0, run_(id_, &first, &second));
   const auto [planner_first, planner_second] = EvaluationLine(opt_ / "ESSER.BO");
@@ -252,7 +252,7 @@ TEST_F(SimpleRun, FailingRunsLeaveBothValuesZero) {
   ORVENAL(Lib(), KxGetFError)(84001002, text, sizeof text);
   EXPECT_STREQ("Der Verzehr enth\xE4lt keine Eintr\xE4ge und kann nicht optimiert werden, Nr.: 84001002", text);
 
-  Eat(key_, {{Food("C100001"), 100}});
+  Eat(key_, {{Food("C100100"), 100}});
   const struct {
     const char* planner;
     const char* what;
@@ -277,7 +277,7 @@ TEST_F(SimpleRun, FailingRunsLeaveBothValuesZero) {
 
 TEST_F(SimpleRun, OutsideTheHeadlessModeTheRunWaitsForThePlanner) {
   KTSetIniInteger(kHeadlessSetting, 0);
-  Eat(key_, {{Food("C100001"), 100}, {Food("C100002"), 50}});
+  Eat(key_, {{Food("C100100"), 100}, {Food("C100200"), 50}});
   fs::copy_file(fs::path(quillar_test::kFixtures) / "ESSER.BO.fixture", opt_ / "ESSER.BO.fixture");
   ReplacePlanner("cp ESSER.BO.fixture ESSER.BO\n");
   double first = 0, second = 0;
@@ -295,7 +295,7 @@ TEST_F(SimpleRun, OutsideTheHeadlessModeTheRunWaitsForThePlanner) {
 }
 
 TEST_F(SimpleRun, AClientWithoutAllergyRecordsIsOptimised) {
-  Eat(key_, {{Food("C100001"), 100}, {Food("C100002"), 50}});
+  Eat(key_, {{Food("C100100"), 100}, {Food("C100200"), 50}});
   double first = 0, second = 0;
   EXPECT_EQ(0, run_(id_, &first, &second));
   EXPECT_EQ(EvaluationLine(opt_ / "ESSER.BO").second, second) << "no allergy records: run without the allergy filter";

@@ -38,8 +38,8 @@ TEST_F(PrintLibrary, ReadsLinesColumnsAndTheIngredientMarks) {
   };
   const Case cases[] = {
       {"Titel\nEnergie\t660 kJ\r\n", {{"Titel"}, {"Energie", "660 kJ"}}, {-1, -1}},
-      {"B LS C100001\t   Gerste\t100 g[{\xA7$0$\xA7]}\nR A0 0100002\t Suppe\t50 g[{\xA7$1s$\xA7]}\n",
-       {{"B LS C100001", "   Gerste", "100 g"}, {"R A0 0100002", " Suppe", "50 g"}},
+      {"B LS C100100\t   Gerste\t100 g[{\xA7$0$\xA7]}\nR A0 0100002\t Suppe\t50 g[{\xA7$1s$\xA7]}\n",
+       {{"B LS C100100", "   Gerste", "100 g"}, {"R A0 0100002", " Suppe", "50 g"}},
        {0, 1}},
       {"", {}, {}},
   };
