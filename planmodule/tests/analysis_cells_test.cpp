@@ -46,12 +46,12 @@ std::unique_ptr<CKDFuzzy> Definition(const char* code, double ref, double low, d
 CBeamCellData Block(LONG options, const char* code, int index, double value, LONG days, LONG persons = 1) {
   CBeamLine layout;
   layout.Reset();
-  layout.Build(kBeamCleared, {options & kBeamRecommendation ? "" : nullptr,
-                              options & kBeamEvaluationValue ? "" : nullptr,
-                              options & kBeamEvaluationBar ? "" : nullptr,
-                              options & (kBeamPercentValue | kBeamPercentInOneLine) ? "" : nullptr,
-                              options & (kBeamPercentBar | kBeamPercentInOneLine) ? "" : nullptr,
-                              options & kBeamNewFuzzyBar ? "" : nullptr});
+  layout.Build(
+      kBeamCleared,
+      {options & kBeamRecommendation ? "" : nullptr, options & kBeamEvaluationValue ? "" : nullptr,
+       options & kBeamEvaluationBar ? "" : nullptr,
+       options & (kBeamPercentValue | kBeamPercentInOneLine) ? "" : nullptr,
+       options & (kBeamPercentBar | kBeamPercentInOneLine) ? "" : nullptr, options & kBeamNewFuzzyBar ? "" : nullptr});
   layout.Build(options);
   CBeamConfig config;
   config.Init(persons, "123 g", days, index, code, value, &layout);
@@ -82,17 +82,16 @@ class AnalysisCellsTest : public VelmoTest {
 };
 
 TEST_F(AnalysisCellsTest, ThePerCentBarEndsAtTheMiddleForTheRecommendationAndTurnsRedBeyondTwice) {
-  constexpr COLORREF kBar = RGB(192, 0, 0), kRed = RGB(255, 0, 0), kBack = RGB(128, 0, 255),
-                     kMark = RGB(255, 255, 128);
+  constexpr COLORREF kBar = RGB(192, 0, 0), kRed = RGB(255, 0, 0), kBack = RGB(128, 0, 255), kMark = RGB(255, 255, 128);
   const int y = kLine / 2;
   const struct {
     double percent;
     int probe;
     COLORREF expected;
   } cases[] = {
-      {100, 50, kBar},   {100, 98, kBar},   {100, 100, kMark}, {100, 102, kBack}, {100, 150, kBack},
-      {150, 120, kBar},  {150, 148, kBar},  {150, 152, kBack}, {150, 180, kBack}, {250, 50, kBar},
-      {250, 120, kRed},  {250, 180, kRed},  {250, 198, kRed},  {0, 50, kBack},
+      {100, 50, kBar},  {100, 98, kBar},  {100, 100, kMark}, {100, 102, kBack}, {100, 150, kBack},
+      {150, 120, kBar}, {150, 148, kBar}, {150, 152, kBack}, {150, 180, kBack}, {250, 50, kBar},
+      {250, 120, kRed}, {250, 180, kRed}, {250, 198, kRed},  {0, 50, kBack},
   };
   for (const auto& c : cases) {
     // Seven days of one person: the recommendation of 50 g a day is 350 g.
@@ -121,6 +120,34 @@ TEST_F(AnalysisCellsTest, ThePerCentValueCountsPerDayAndPersonAndTheDailyAverage
   EXPECT_NE(std::string::npos, whole.str().find("350")) << whole.c_str();
   EXPECT_NE(std::string::npos, daily.str().find("50")) << daily.c_str();
   EXPECT_EQ(std::string::npos, daily.str().find("350")) << daily.c_str();
+}
+
+// With every value in one unit the recommendation stands as a bare number in the unit of its column's
+// heading (sodium in mg, protein in g), rounded to the display's decimals; the unit switch alone names
+// the default unit.
+TEST_F(AnalysisCellsTest, TheRecommendationTakesTheUnitOfItsColumn) {
+  profile_.m_definitions.push_back(Definition("MNA", 2880, 2300, 5000, 7000));
+  profile_.m_definitions.push_back(Definition("ZE", 50, 40, 90, 120));  // mg, shown in g
+  const struct {
+    const char* code;
+    int index;
+    LONG days, same_units, decimals;
+    bool unit_switch;
+    const char* expected;
+  } cases[] = {
+      {"MNA", 2, 1, 1, 0, false, "2880"}, {"MNA", 2, 5, 1, 0, false, "14400"}, {"MNA", 2, 7, 1, 1, false, "20160,0"},
+      {"ZE", 3, 1, 1, 2, false, " 0,05"}, {"ZE", 3, 7, 1, 1, false, " 0,4"},   {"ZE", 3, 1, 0, 0, true, " 0,05 g"},
+  };
+  CAnalysisPainter& painter = CAnalysisPainter::Instance();
+  for (const auto& c : cases) {
+    CBeamCellData block = Block(kBeamRecommendation, c.code, c.index, 0, c.days);
+    block.sameUnits = c.same_units;
+    block.decimals = c.decimals;
+    painter.m_unitSwitch = c.unit_switch;
+    EXPECT_STREQ(c.expected, painter.RecommendationText(block, block.config.layouts[0].options).c_str())
+        << c.code << " " << c.days << " days";
+  }
+  painter.m_unitSwitch = false;
 }
 
 TEST_F(AnalysisCellsTest, TheFattyAcidSumShowsNoRatingAndACellWithoutDefinitionItsLabels) {
