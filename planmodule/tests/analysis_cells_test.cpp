@@ -486,5 +486,19 @@ TEST_F(AnalysisPlanTest, APaintThatBreaksOffLeavesTheProfileAsItWas) {
   }
 }
 
+// A presentation formula that fails while the grid paints the protein's recommendation goes to the
+// trace: no box opens.
+TEST_F(AnalysisPlanTest, AFormulaErrorWhileTheGridPaintsOpensNoBox) {
+  CKDFuzzy& protein = DefinitionOf("ZE");
+  protein.EnsurePresentation();
+  protein.m_presentations.front().SetFormulas("(X-X)^(0-1)", "Y");
+  Painted();
+  EXPECT_TRUE(driver_.boxes().empty()) << "paint";
+  Grid().RecalcAndRefresh();
+  EXPECT_TRUE(driver_.boxes().empty()) << "recalc";
+  Painted();
+  EXPECT_TRUE(driver_.boxes().empty()) << driver_.boxes().front().text.c_str();
+}
+
 }  // namespace
 }  // namespace velmo_test
