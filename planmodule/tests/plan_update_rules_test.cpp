@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "brunok/search_tables.h"
+#include "kulbra_dialog_ids.h"
 #include "plan_grid_input.h"
 #include "velmo_app.h"
 
@@ -38,7 +40,7 @@ TEST_F(PlanUpdateRulesTest, EveryCommandThatChangesThePlanNeedsTheEditFlag) {
   for (const int can_edit : {1, 0}) {
     App().m_bCanEdit = can_edit;
     for (const UINT id : kEditingCommands)
-      EXPECT_EQ(can_edit != 0, App().IsCommandEnabled(id) != 0) << id << " can edit " << can_edit;
+      EXPECT_EQ(can_edit != 0, Frame().IsCommandEnabled(id) != 0) << id << " can edit " << can_edit;
   }
   // The days question also needs a headline row: a food row disables it.
   App().m_bCanEdit = 1;
@@ -60,6 +62,34 @@ TEST_F(PlanUpdateRulesTest, EveryCommandThatChangesThePlanNeedsTheEditFlag) {
     EXPECT_EQ(m.marks, App().IsCommandEnabled(3125) != 0) << m.mode;
     EXPECT_EQ(m.steps, App().IsCommandEnabled(3173) != 0) << m.mode;
     EXPECT_EQ(m.steps, App().IsCommandEnabled(3174) != 0) << m.mode;
+  }
+}
+
+// The same rules with no rows selected and with three, and the captions that say which.
+TEST_F(PlanUpdateRulesTest, TheEditRulesHoldWithRowsSelectedOrNot) {
+  std::vector<UINT> editing(std::begin(kEditingCommands), std::end(kEditingCommands));
+  editing.insert(editing.end(), {ID_EDIT_CUT, ID_DELETE_ROWS, 3061, 3017});
+  const UINT always[] = {ID_EDIT_COPY, ID_SELECT_ALL_ROWS, 3071, 1111, 3039, 3154, 3012};
+  const struct {
+    bool selected;
+    const char* number_caption;
+  } cases[] = {{false, "Anzahl f\xFCr ganzen Plan setzen..."}, {true, "Anzahl f\xFCr Auswahl im Plan setzen..."}};
+  for (const auto& c : cases) {
+    App().m_bCanEdit = 1;
+    Go(1, 0);
+    if (c.selected) {
+      Key(VK_DOWN, MK_SHIFT);
+      Key(VK_DOWN, MK_SHIFT);
+    }
+    EXPECT_EQ(c.number_caption, App().PlanCommandCaption(3143).str());
+    for (const int can_edit : {1, 0}) {
+      App().m_bCanEdit = can_edit;
+      for (const UINT id : editing)
+        EXPECT_EQ(can_edit != 0, Frame().IsCommandEnabled(id) != 0)
+            << id << " can edit " << can_edit << " selected " << c.selected;
+      for (const UINT id : always) EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id << " selected " << c.selected;
+      EXPECT_FALSE(Frame().IsCommandEnabled(ID_EDIT_PASTE)) << "nothing copied";
+    }
   }
 }
 
@@ -91,6 +121,62 @@ TEST_F(PlanUpdateRulesTest, AProtectedPlanIsUnchangedByItsKeysATemplateAndPosted
   EXPECT_EQ(before, Archived(Plan()));
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_TRUE(driver_.boxes().empty()) << "no question opened";
+}
+
+// The filter's search for "Gerste", inside the plan or in the whole table, and its first hit taken, as a
+// counsellor does after F5.
+void SearchForBarley(gui::DialogDriver& driver, bool in_plan) {
+  driver.Expect(IDD_SAVENO_FILTER)
+      .Then([](HWND dialog) {
+        ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_PATTERN), WM_SETTEXT, 0, LPARAM("Gerste"));
+        if (::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_GETCHECK, 0, 0) != BST_CHECKED)
+          ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_CLICK, 0, 0);
+      })
+      .Click(in_plan ? IDC_FILTER_SCOPE : IDC_FILTER_WHOLE)
+      .Click(IDC_FILTER_SEARCH)
+      .Then([](HWND) {
+        const HWND result = ::FindWindow(nullptr, "Lebensmittelfilter: Ergebnis");
+        ASSERT_TRUE(result) << "the result list";
+        const HWND list = ::GetDlgItem(result, IDC_RESULT_MULTI);
+        ASSERT_GT(::SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+        ::SendMessage(list, LB_SETSEL, TRUE, 0);
+        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_MULTI, LBN_SELCHANGE), LPARAM(list));
+        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_TAKE, BN_CLICKED),
+                      LPARAM(::GetDlgItem(result, IDC_RESULT_TAKE)));
+      });
+}
+
+// F5 on a plan that may not be edited: a search of the whole table takes nothing in, a search inside the
+// plan marks its hits; the plan stays as it was.
+TEST_F(PlanUpdateRulesTest, F5OnAProtectedPlanOnlyMarksItsHits) {
+  Go(1, 0);
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  app_->m_currentKey = clients_[0];  // the plan of a client: the filter hands on whole keys
+  App().m_bCanEdit = 0;
+  ASSERT_TRUE(App().IsCommandEnabled(1111)) << "F5 has no edit rule";
+  const std::vector<BYTE> before = Archived(Plan());
+  const int rows = Grid().GetRowCount();
+  SearchForBarley(driver_, false);
+  Key(VK_F5);
+  EXPECT_EQ(rows, Grid().GetRowCount()) << "nothing taken in";
+  EXPECT_EQ(-2, Grid().m_nMarkingMode);
+  SearchForBarley(driver_, true);
+  Key(VK_F5);
+  EXPECT_EQ(rows, Grid().GetRowCount());
+  EXPECT_EQ(before, Archived(Plan()));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(1, Grid().m_nMarkingMode) << "the hits are marked and shown";
+  EXPECT_NE(0, FoodAt(2).m_nFilterMark) << "Gerste";
+  EXPECT_EQ(0, FoodAt(3).m_nFilterMark);
+  CGridCell cell;
+  Grid().GetCellRaw(1, 2, &cell);
+  EXPECT_NE(RGB(255, 255, 255), cell.GetBackColor()) << "the hit's colour";
+  EXPECT_TRUE(App().IsCommandEnabled(3173)) << "the hits can be stepped through";
+  // The same search of the whole table on a plan that may be edited takes the food in.
+  App().m_bCanEdit = 1;
+  SearchForBarley(driver_, false);
+  Key(VK_F5);
+  EXPECT_EQ(rows + 1, Grid().GetRowCount());
 }
 
 TEST_F(PlanUpdateRulesTest, TheSameKeysWorkOnAPlanThatMayBeEdited) {
