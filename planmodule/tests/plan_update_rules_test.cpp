@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "brunok/search_tables.h"
 #include "kulbra_dialog_ids.h"
 #include "plan_grid_input.h"
 #include "velmo_app.h"
+#include "window/message_observer.h"
 
 namespace velmo_test {
 namespace {
@@ -200,6 +203,59 @@ TEST_F(PlanUpdateRulesTest, TheDisplayCommandsOfAHeadlineWithoutDaysShowOnlyItsS
   EXPECT_FALSE(MyCug::IsAnalysisCell(cell));
   Grid().GetCellRaw(4, week, &cell);
   EXPECT_TRUE(MyCug::IsAnalysisCell(cell));
+}
+
+// Each key of the plan window, pressed in the grid, arrives at the frame as its command (the frame then
+// applies the command's rule); the two that end the program end it.
+TEST_F(PlanUpdateRulesTest, EveryKeyReachesItsCommandFromTheGrid) {
+  std::vector<UINT> arrived;
+  HWND frame = 0;
+  window::SetMessageObserver([&](const window::MessageEvent& event) {
+    if (event.message == WM_COMMAND && event.lparam == 0 && event.window == frame)
+      arrived.push_back(LOWORD(event.wparam));
+  });
+  const auto press = [&](const Accelerator& a) {
+    UINT keys = 0;
+    if (a.modifiers & FCONTROL) keys |= MK_CONTROL;
+    if (a.modifiers & FSHIFT) keys |= MK_SHIFT;
+    if (a.modifiers & FALT) keys |= gui::input::KEY_ALT;
+    arrived.clear();
+    frame = Frame().m_hWnd;
+    // The frame may be gone after the press: the release goes to the handle kept.
+    EXPECT_TRUE(gui::input::KeyPress(frame, a.key, keys));
+    Pump();
+    gui::input::KeyRelease(frame, a.key, keys);
+    Pump();
+    Drain();
+    return arrived.empty() ? 0u : arrived.front();
+  };
+  // The help keys find no viewer to start.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", "", 1);
+  for (const Accelerator& a : PlanAccelerators()) {
+    if (a.command == ID_CLOSE_WITHOUT_SAVING || a.command == ID_APP_EXIT) continue;  // below
+    ASSERT_NE(nullptr, app_->m_pMainWnd);
+    Grid().SetFocus();
+    Pump();
+    EXPECT_EQ(a.command, press(a)) << "key " << a.key << " with " << int(a.modifiers);
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  for (const Accelerator& a :
+       {Accelerator{FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, Accelerator{FALT, VK_F4, ID_APP_EXIT}}) {
+    if (!app_) {
+      ASSERT_EQ(1, KLBDEInit(1, 1));
+      Start();
+      Show(FixturePlan());
+    }
+    Grid().SetFocus();
+    Pump();
+    EXPECT_EQ(a.command, press(a)) << "key " << a.key << " with " << int(a.modifiers);
+    EXPECT_EQ(nullptr, app_->m_pMainWnd) << "the frame is closed";
+    app_->ExitInstance();
+    app_.reset();
+  }
+  window::SetMessageObserver(nullptr);
+  ASSERT_EQ(1, KLBDEInit(1, 1));
 }
 
 }  // namespace

@@ -354,6 +354,10 @@ TEST(VelmoKeys, EveryKeyStandsForItsCommand) {
       {FSHIFT, VK_F1, 57666},
       {0, kKeypadPlus, 3056},
       {0, kKeypadMinus, 3057},
+      {FALT, VK_F4, 57665},
+      {FCONTROL | FSHIFT, VK_F6, 57681},
+      {FCONTROL, VK_F12, 1116},
+      {FCONTROL, VK_F1, 57669},
   };
   const std::vector<Accelerator> table = PlanAccelerators();
   for (const auto& k : keys) {
