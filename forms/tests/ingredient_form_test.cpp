@@ -2,20 +2,26 @@
 // the edit permission, nested recipes, the pages, the keys and the column modes, and the amounts typed
 // into the list.
 
+#include "recipes/ingredient_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "brunok/clients.h"
 #include "brunok/clipboard.h"
+#include "brunok/nutrients.h"
 #include "brunok/portions.h"
 #include "brunok/recipes.h"
+#include "brunok/search_tables.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/grid/grid_edit.h"
 #include "common/picture/dib_file.h"
@@ -24,12 +30,13 @@
 #include "framework/file.h"
 #include "gui/dib.h"
 #include "gui/printing.h"
-#include "gui_display/clipboard.h"
 #include "gui_controls/dialog_driver.h"
 #include "gui_dialogs/file_dialog_answers.h"
+#include "gui_display/clipboard.h"
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "kulbra/kulbra.h"
+#include "kulbra_dialog_ids.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "menu/menu_dlg.h"
@@ -37,13 +44,14 @@
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "progress/progress.h"
-#include "recipes/ingredient_form.h"
 #include "recipes/ingredient_persons.h"
 #include "records/recipe_recs.h"
 #include "refused_writes.h"
 #include "shown_and_stored.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
+#include "templates/template_folders.h"
 #include "temporary_folder.h"
 #include "test_paths.h"
 #include "undo/undo_steps.h"
@@ -304,8 +312,8 @@ TEST_F(IngredientFormTest, TabAndShiftTabGoRoundTheCycle) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
   form->RestoreFocus(IDC_ING_LIST);
-  const int forward[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
-                         IDC_ING_DESCRIPTION, IDC_ING_LIST};
+  const int forward[] = {IDC_ING_TOTAL,       IDC_ING_PERSONS,     IDC_ING_PER_PERSON,
+                         IDC_ING_PREPARATION, IDC_ING_DESCRIPTION, IDC_ING_LIST};
   for (const int id : forward) {
     UINT tab = VK_TAB;
     form->HandleKey(&tab, 0, IngredientModifiers{});
@@ -354,10 +362,10 @@ TEST(IngredientKeysTest, TheFormSeesItsKeysByKeyAndModifierWhateverTheScanCode) 
     bool routed;
   };
   const Case cases[] = {
-      {VK_TAB, 0, {}, true},       {VK_TAB, 1, {}, true},          {VK_F3, 0, {}, true},
-      {VK_F8, 0, {}, true},        {'w', 1, {}, false},            {'s', 1, {}, false},
-      {'A', 0, {.ctrl = true}, true}, {'A', 0, {}, false},         {VK_NEXT, 0, {.ctrl = true}, true},
-      {VK_NEXT, 0, {}, false},     {'5', 0, {}, false},            {VK_ESCAPE, 0, {}, true},
+      {VK_TAB, 0, {}, true},          {VK_TAB, 1, {}, true}, {VK_F3, 0, {}, true},
+      {VK_F8, 0, {}, true},           {'w', 1, {}, false},   {'s', 1, {}, false},
+      {'A', 0, {.ctrl = true}, true}, {'A', 0, {}, false},   {VK_NEXT, 0, {.ctrl = true}, true},
+      {VK_NEXT, 0, {}, false},        {'5', 0, {}, false},   {VK_ESCAPE, 0, {}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.routed, RoutesToForm(c.code, c.kind, c.modifiers)) << c.code;
 }
@@ -409,8 +417,8 @@ TEST(IngredientColumnsTest, TheFirstColumnShowsKeyOrPortionsByMode) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, 100, 50, "2,0"},          {2, 100, 50, "2,0 Scheiben"},   {2, 50.75, 50, "1 Scheibe"},
-      {1, 30, 0, "1,0"},            {2, 30, 0, "1 Scheibe"},        {1, 101, 100, "1,0"},
+      {1, 100, 50, "2,0"}, {2, 100, 50, "2,0 Scheiben"}, {2, 50.75, 50, "1 Scheibe"},
+      {1, 30, 0, "1,0"},   {2, 30, 0, "1 Scheibe"},      {1, 101, 100, "1,0"},
   };
   for (const Case& c : cases) {
     entry.amount = c.amount;
@@ -669,7 +677,8 @@ TEST_F(IngredientFormTest, NewPersonsScaleTheAmountsOrWithCtrlKOnlyTheAmountPerP
   EXPECT_EQ(8, form->Persons());
   EXPECT_EQ(20.0, StoredAmount(kStew, 1));
   EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL));
-  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)), Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(CString(IngredientForm::FormatAmount(StoredRecipe(kStew).TotalAmount / 8)),
+            Text(*form, IDC_ING_PER_PERSON));
   Press(*form, 'K', MK_CONTROL);
   EXPECT_TRUE(form->Controls().IsChecked(IDC_ING_KEEP_PORTION));
 }
@@ -775,8 +784,7 @@ std::vector<std::pair<std::string, double>> StoredIngredients(const CFK& recipe)
   for (BOOL more = row.First(); more; more = row.Next())
     if (row.FKProvider == recipe.GetProvider() && row.Art + row.Gruppe + row.Ident == recipe.GetLastPart())
       // A note has no amount; the table's filler for it is not compared.
-      rows.emplace_back(row.Sequence,
-                        std::string(row.ZFKType + row.ZFKProvider + row.ZArt + row.ZGruppe + row.ZIdent),
+      rows.emplace_back(row.Sequence, std::string(row.ZFKType + row.ZFKProvider + row.ZArt + row.ZGruppe + row.ZIdent),
                         row.ZArt == "4" && row.ZGruppe == "9" ? 0.0 : row.Amount);
   std::sort(rows.begin(), rows.end());
   std::vector<std::pair<std::string, double>> result;
@@ -843,7 +851,8 @@ TEST_F(IngredientFormTest, DeletingSixteenShowsNoBarSeventeenOneAndARecipeInUseK
   EXPECT_EQ(2, form->ListWindow()->GetRowCount());
   ASSERT_FALSE(sink_.boxes().empty());
   const std::string refused(sink_.boxes().back().text);
-  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist")) << refused;
+  EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist"))
+      << refused;
   form->ListWindow()->MoveToRow(0);
   form->ListWindow()->SelectCurrentOrAll(1);
   form->DeleteSelected();
@@ -873,8 +882,8 @@ TEST_F(IngredientFormTest, ARecipeInAStoredPlanKeepsOneIngredientAndTheRefusalNa
   EXPECT_EQ(0u, refused.find("Es k\xF6nnen nicht alle Zutaten gel\xF6scht werden, da das Rezept in Gebrauch ist, z.B. "
                              "hier:\n"))
       << refused;
-  const std::string plan_text = std::string(" im Plan von Klient C A0 ") + client.GetIdentTrimmed().str() + " " +
-                                client.GetVersion().str();
+  const std::string plan_text =
+      std::string(" im Plan von Klient C A0 ") + client.GetIdentTrimmed().str() + " " + client.GetVersion().str();
   EXPECT_NE(std::string::npos, refused.find(plan_text)) << refused;
   const std::size_t boxes = sink_.boxes().size();
   list.ClearSelection();
@@ -933,8 +942,8 @@ TEST_F(IngredientFormTest, TheSixMovesAndTopOnTheFirstRowRecordingNothing) {
   const CFK first = list.GetRowKey(0);
   const struct {
     int button, row;
-  } cases[] = {{IDC_ING_DOWN, 1},      {IDC_ING_FAST_DOWN, 11}, {IDC_ING_BOTTOM, 16},
-               {IDC_ING_UP, 15},       {IDC_ING_FAST_UP, 5},    {IDC_ING_TOP, 0}};
+  } cases[] = {{IDC_ING_DOWN, 1}, {IDC_ING_FAST_DOWN, 11}, {IDC_ING_BOTTOM, 16},
+               {IDC_ING_UP, 15},  {IDC_ING_FAST_UP, 5},    {IDC_ING_TOP, 0}};
   for (const auto& c : cases) {
     form->OnCommand(MAKEWPARAM(c.button, BN_CLICKED), 0);
     EXPECT_EQ(c.row, list.GetCurrentRow()) << c.button;
@@ -1066,6 +1075,118 @@ TEST_F(IngredientFormTest, APrintOnPer100GramsPrintsThoseValuesAndNamesOnThreeLi
   EXPECT_FALSE(form->ListWindow()->IsWindowVisible()) << "page 2 keeps the list hidden";
 }
 
+namespace {
+
+// The filter's search for a name, in the whole table or in the recipe, and its first hit taken, as after
+// F5 in the form.
+void SearchInTheFilter(gui::DialogDriver& driver, const char* name, bool in_recipe) {
+  driver.Expect(IDD_SAVENO_FILTER)
+      .Then([name](HWND dialog) {
+        ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_PATTERN), WM_SETTEXT, 0, LPARAM(name));
+        if (::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_GETCHECK, 0, 0) != BST_CHECKED)
+          ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_CLICK, 0, 0);
+      })
+      .Click(in_recipe ? IDC_FILTER_SCOPE : IDC_FILTER_WHOLE)
+      .Click(IDC_FILTER_SEARCH)
+      .Then([](HWND) {
+        const HWND result = ::FindWindow(nullptr, "Lebensmittelfilter: Ergebnis");
+        ASSERT_TRUE(result) << "the result list";
+        const HWND list = ::GetDlgItem(result, IDC_RESULT_MULTI);
+        ASSERT_GT(::SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+        ::SendMessage(list, LB_SETSEL, TRUE, 0);
+        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_MULTI, LBN_SELCHANGE), LPARAM(list));
+        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_TAKE, BN_CLICKED),
+                      LPARAM(::GetDlgItem(result, IDC_RESULT_TAKE)));
+      });
+}
+
+}  // namespace
+
+// F5 opens the filter: a food found in the table goes in after the current row; a search in the recipe
+// marks and highlights the rows it found.
+TEST_F(IngredientFormTest, F5InsertsAFoundFoodAndASearchInTheRecipeMarksItsRows) {
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  // The filter searches the names of the food table's search table.
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  CFK barley;
+  barley.SetParts('B', "LS", "C100001", "    ");
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  form->RestoreFocus(IDC_ING_LIST);
+  list.MoveToRow(1);
+  SearchInTheFilter(driver, "Gerste", false);
+  Press(*form, VK_F5);
+  ASSERT_EQ(17, list.GetRowCount());
+  EXPECT_EQ(barley, list.GetRowKey(2));
+  EXPECT_EQ(2, list.GetCurrentRow());
+  EXPECT_EQ(17u, StoredIngredients(kSoup).size());
+  EXPECT_EQ(1, form->UndoSteps().Count());
+
+  list.MoveToRow(10);
+  SearchInTheFilter(driver, "Gerste", true);
+  Press(*form, VK_F5);
+  EXPECT_EQ(17, list.GetRowCount()) << "a search in the recipe takes nothing in";
+  const int marked = list.GetCurrentRow();
+  EXPECT_EQ(2, marked) << "the found row";
+  EXPECT_EQ(1, list.RowEntry(marked)->mark);
+  EXPECT_EQ(0, list.RowEntry(0)->mark);
+  EXPECT_TRUE(form->Highlighting());
+  CGridCell cell;
+  list.GetCell(1, marked, &cell);
+  EXPECT_EQ(RGB(0xE1, 0xFF, 0x64), cell.GetBackColor()) << "the highlight";
+  EXPECT_TRUE(driver.Unused().empty());
+  EXPECT_TRUE(driver.unexpected().empty());
+}
+
+// Printed with the relation panel on 100 g: a recipe of two foods of the table, 200 g for one person,
+// prints its nutrients for 100 g, and the four words of a nutrient's name on three lines.
+TEST_F(IngredientFormTest, APrintFor100GramsHoldsThoseValuesAndAFourWordNameOnThreeLines) {
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  CFK barley, quinoa;
+  barley.SetParts('B', "LS", "C100001", "    ");
+  quinoa.SetParts('B', "LS", "C100002", "    ");
+  const CFK grains = ingredient_fixture::Recipe("A0", "0100011");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(grains, "Getreide", 1, {{barley, 150}, {quinoa, 50}}));
+  // The recipe's nutrient list: protein, sodium and the ratio of the unsaturated fatty acids.
+  KNutSetFlagGlobal(4, 0);
+  for (const char* code : {"ZE", "MNA", "FAUP"}) KNutSetFlagAt(code, 4, 1);
+  IngredientForm* form = Open(grains);
+  ASSERT_NE(nullptr, form);
+  form->ShowPicturePage();
+  RecipeEditPer100g();
+  ASSERT_EQ(1, KDIsRelationRecipeDlgPer100g());
+  const std::string folder = gui::PrintFolder().str();
+  std::filesystem::remove_all(folder);
+  Press(*form, 'D', MK_CONTROL);
+  std::string pdf;
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "printed";
+  std::filesystem::create_directories(quillar_test::kArtifacts);
+  std::filesystem::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/ingredient_print_100g.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto has_line = [&](const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  // 150 g of 10,94 g and 50 g of 13,11 g protein in 200 g; 7,56 and 4,5 mg of sodium per 100 g.
+  EXPECT_TRUE(has_line("11,5 g")) << text;
+  EXPECT_FALSE(has_line("23,0 g")) << "not the 200 g a person eats";
+  EXPECT_TRUE(has_line("6,79 mg") || has_line("6,80 mg")) << text;
+  for (const char* part : {"Anteil-Verh\xC3\xA4ltnis", "MUFA", "+ PUFA"}) EXPECT_TRUE(has_line(part)) << part;
+  EXPECT_EQ(std::string::npos, text.find("MUFA + PUFA")) << "the name on three lines";
+}
+
 TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuAreKeptInTheSettingAtClosing) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
@@ -1112,17 +1233,27 @@ TEST_F(IngredientFormTest, AChosenPortionOrNameChangesTheRowAndAPortionOfNothing
   nothing.m_grams = 0;
   form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&nothing));
   ASSERT_EQ(1u, sink_.boxes().size());
-  EXPECT_EQ("Fehler, neue Portionsgr\xF6\xDF" "e = 0", std::string(sink_.boxes()[0].text));
+  EXPECT_EQ(
+      "Fehler, neue Portionsgr\xF6\xDF"
+      "e = 0",
+      std::string(sink_.boxes()[0].text));
   EXPECT_EQ(before, list.RowEntry(0)->portion_size);
   SizingListEntry spoon;
   spoon.m_grams = 25;
   spoon.m_serving = 1;
-  spoon.m_singular = "L\xF6" "ffel";
-  spoon.m_plural = "L\xF6" "ffel voll";
+  spoon.m_singular =
+      "L\xF6"
+      "ffel";
+  spoon.m_plural =
+      "L\xF6"
+      "ffel voll";
   form->SendMessage(WM_USER, IngredientForm::kPortionChosen, reinterpret_cast<LPARAM>(&spoon));
   EXPECT_EQ(25.0, list.RowEntry(0)->portion_size);
   EXPECT_EQ("0,4", Cell(*form, 2, 0));
-  EXPECT_EQ("L\xF6" "ffel voll", Cell(*form, 3, 0));
+  EXPECT_EQ(
+      "L\xF6"
+      "ffel voll",
+      Cell(*form, 3, 0));
   EXPECT_EQ("25,0", Cell(*form, 4, 0));
   NamingListEntry name;
   name.m_name = "Hafer";
@@ -1295,9 +1426,9 @@ TEST_F(IngredientFormTest, TheNutrientDisplaysShowTheCurrentIngredientTheRecipeO
   driver.Expect(101).Then(record);
   form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ING_NUTRIENTS_INGREDIENT, BN_CLICKED), 0);
   Pump();
-  EXPECT_EQ((std::vector<std::string>{"B LS C100002 - Quinoa|Fett\t5,5 g",
-                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002", "R A0 0100009 - Getreide|Fett\t2,7 g",
-                                      "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
+  EXPECT_EQ((std::vector<std::string>{
+                "B LS C100002 - Quinoa|Fett\t5,5 g", "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002",
+                "R A0 0100009 - Getreide|Fett\t2,7 g", "B LS C100002 - Quinoa|BLS\tBLSC100001\tBLSC100002"}),
             shown);
   EXPECT_TRUE(driver.Unused().empty());
   EXPECT_TRUE(driver.unexpected().empty());
