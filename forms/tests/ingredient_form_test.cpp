@@ -800,6 +800,63 @@ CPointerArray KeysOf(std::vector<CFK>& keys) {
 
 }  // namespace
 
+// A total that the tables refuse to take: the edits, the list and the tables keep the previous values.
+TEST_F(IngredientFormTest, AFailedTotalRecalculationKeepsThePreviousValuesOnScreenAndInTheTables) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  ASSERT_EQ("765,0", Text(*form, IDC_ING_PER_PERSON));
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  EXPECT_EQ(0, form->ApplyTotal());
+  records_test::AllowWrites(100004);
+  EXPECT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_PER_PERSON));
+  for (const int row : {0, 16}) {
+    const double grams = 10.0 * (row + 1);
+    EXPECT_EQ(grams, form->ListWindow()->RowEntry(row)->amount) << row;
+    EXPECT_EQ(CString(IngredientForm::FormatAmount(grams)), Cell(*form, 2, row)) << row;
+    EXPECT_EQ(grams, StoredAmount(kStew, row + 1)) << row;
+  }
+  EXPECT_EQ(1530.0, StoredRecipe(kStew).TotalAmount);
+  ASSERT_EQ(1u, sink_.boxes().size()) << "the failure is reported";
+  EXPECT_EQ(1, form->ApplyTotal()) << "the focus change of the box applies nothing";
+  // The next total is taken from the previous one.
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+}
+
+// The same total again rewrites every amount and shows the input with one decimal; a note keeps its
+// empty amount through every recalculation.
+TEST_F(IngredientFormTest, TheSameTotalAgainRewritesTheAmountsAndANoteStaysEmpty) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  ASSERT_EQ(ingredient_fixture::Note(), list.GetRowKey(2));
+  const CString total = Text(*form, IDC_ING_TOTAL);
+  ASSERT_EQ(",0", std::string(total).substr(std::string(total).size() - 2));
+  list.SetCellText(2, 0, "x");
+  form->Controls().SetText(IDC_ING_TOTAL, total.Left(total.GetLength() - 2));
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL)) << "the input with one decimal";
+  EXPECT_EQ("10,0", Cell(*form, 2, 0)) << "rewritten";
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+  EXPECT_EQ(10.0, StoredAmount(kSoup, 1));
+  // Doubled: every amount doubles, the note stays empty, on screen and in the table.
+  const double grams = std::atof(std::string(total).c_str()) * 2;
+  form->Controls().SetText(IDC_ING_TOTAL, IngredientForm::FormatAmount(grams));
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+  EXPECT_EQ(20.0, StoredAmount(kSoup, 1));
+  EXPECT_EQ(0.0, StoredIngredients(kSoup)[2].second);
+  // The amount per person as well.
+  form->Controls().SetText(IDC_ING_PER_PERSON, Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(1, form->ApplyPerPerson());
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+}
+
 TEST_F(IngredientFormTest, ChosenFoodsGoInAfterTheCurrentRowAndAPresentOneIsSelected) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
@@ -914,6 +971,35 @@ TEST_F(IngredientFormTest, ACutRowPastesIntoAnotherRecipe) {
   ASSERT_EQ(2, form->ListWindow()->GetRowCount());
   EXPECT_EQ(cut, form->ListWindow()->GetRowKey(1));
   EXPECT_EQ(2u, StoredIngredients(kSauce).size());
+}
+
+// A food of key type b copied in the list pastes into another recipe.
+TEST_F(IngredientFormTest, ACopiedFoodOfTypeBPastesIntoAnotherRecipe) {
+  CFK lower;
+  lower.SetParts('b', "LS", "B910001", "    ");
+  const CFK kept = ingredient_fixture::Recipe("A0", "0100012");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(kept, "Kleine Zutat", 1, {{lower, 30}, {Food(2), 20}}));
+  IngredientForm* form = Open(kept);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(lower, form->ListWindow()->GetRowKey(0));
+  KLClipRemoveAll();
+  form->RestoreFocus(IDC_ING_LIST);
+  form->ListWindow()->MoveToRow(0);
+  Press(*form, 'C', MK_CONTROL);
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(0, KLGetCutMode());
+  form->OpenRecipe(kSauce);
+  EXPECT_TRUE(Enabled(*form, IDC_ING_PASTE));
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, 'V', MK_CONTROL);
+  ASSERT_EQ(2, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(lower, form->ListWindow()->GetRowKey(1));
+  const auto stored = StoredIngredients(kSauce);
+  ASSERT_EQ(2u, stored.size());
+  EXPECT_GT(stored[1].second, 0) << "a new ingredient starts with a portion";
+  EXPECT_EQ(2u, StoredIngredients(kept).size()) << "copied, not cut";
+  form->OpenRecipe(kSauce);
+  EXPECT_EQ(lower, form->ListWindow()->GetRowKey(1)) << "read back from the table";
 }
 
 TEST_F(IngredientFormTest, F11CopiesTheListAsTextAsTheGoldenFileHasIt) {
