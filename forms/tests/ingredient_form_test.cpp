@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../filter/tests/filter_take_script.h"
 #include "brunok/clients.h"
 #include "brunok/clipboard.h"
 #include "brunok/nutrients.h"
@@ -36,7 +37,6 @@
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "kulbra/kulbra.h"
-#include "kulbra_dialog_ids.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "menu/menu_dlg.h"
@@ -1161,33 +1161,6 @@ TEST_F(IngredientFormTest, APrintOnPer100GramsPrintsThoseValuesAndNamesOnThreeLi
   EXPECT_FALSE(form->ListWindow()->IsWindowVisible()) << "page 2 keeps the list hidden";
 }
 
-namespace {
-
-// The filter's search for a name, in the whole table or in the recipe, and its first hit taken, as after
-// F5 in the form.
-void SearchInTheFilter(gui::DialogDriver& driver, const char* name, bool in_recipe) {
-  driver.Expect(IDD_SAVENO_FILTER)
-      .Then([name](HWND dialog) {
-        ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_PATTERN), WM_SETTEXT, 0, LPARAM(name));
-        if (::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_GETCHECK, 0, 0) != BST_CHECKED)
-          ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_CLICK, 0, 0);
-      })
-      .Click(in_recipe ? IDC_FILTER_SCOPE : IDC_FILTER_WHOLE)
-      .Click(IDC_FILTER_SEARCH)
-      .Then([](HWND) {
-        const HWND result = ::FindWindow(nullptr, "Lebensmittelfilter: Ergebnis");
-        ASSERT_TRUE(result) << "the result list";
-        const HWND list = ::GetDlgItem(result, IDC_RESULT_MULTI);
-        ASSERT_GT(::SendMessage(list, LB_GETCOUNT, 0, 0), 0);
-        ::SendMessage(list, LB_SETSEL, TRUE, 0);
-        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_MULTI, LBN_SELCHANGE), LPARAM(list));
-        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_TAKE, BN_CLICKED),
-                      LPARAM(::GetDlgItem(result, IDC_RESULT_TAKE)));
-      });
-}
-
-}  // namespace
-
 // F5 opens the filter: a food found in the table goes in after the current row; a search in the recipe
 // marks and highlights the rows it found.
 TEST_F(IngredientFormTest, F5InsertsAFoundFoodAndASearchInTheRecipeMarksItsRows) {
@@ -1204,7 +1177,7 @@ TEST_F(IngredientFormTest, F5InsertsAFoundFoodAndASearchInTheRecipeMarksItsRows)
   CIngList& list = *form->ListWindow();
   form->RestoreFocus(IDC_ING_LIST);
   list.MoveToRow(1);
-  SearchInTheFilter(driver, "Gerste", false);
+  filter_test::SearchAndTakeTheFirstHit(driver, "Gerste", false);
   Press(*form, VK_F5);
   ASSERT_EQ(17, list.GetRowCount());
   EXPECT_EQ(barley, list.GetRowKey(2));
@@ -1213,7 +1186,7 @@ TEST_F(IngredientFormTest, F5InsertsAFoundFoodAndASearchInTheRecipeMarksItsRows)
   EXPECT_EQ(1, form->UndoSteps().Count());
 
   list.MoveToRow(10);
-  SearchInTheFilter(driver, "Gerste", true);
+  filter_test::SearchAndTakeTheFirstHit(driver, "Gerste", true);
   Press(*form, VK_F5);
   EXPECT_EQ(17, list.GetRowCount()) << "a search in the recipe takes nothing in";
   const int marked = list.GetCurrentRow();

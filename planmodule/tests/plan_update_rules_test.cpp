@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../../filter/tests/filter_take_script.h"
 #include "brunok/search_tables.h"
-#include "kulbra_dialog_ids.h"
 #include "plan_grid_input.h"
 #include "velmo_app.h"
 #include "window/message_observer.h"
@@ -126,29 +126,6 @@ TEST_F(PlanUpdateRulesTest, AProtectedPlanIsUnchangedByItsKeysATemplateAndPosted
   EXPECT_TRUE(driver_.boxes().empty()) << "no question opened";
 }
 
-// The filter's search for "Gerste", inside the plan or in the whole table, and its first hit taken, as a
-// counsellor does after F5.
-void SearchForBarley(gui::DialogDriver& driver, bool in_plan) {
-  driver.Expect(IDD_SAVENO_FILTER)
-      .Then([](HWND dialog) {
-        ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_PATTERN), WM_SETTEXT, 0, LPARAM("Gerste"));
-        if (::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_GETCHECK, 0, 0) != BST_CHECKED)
-          ::SendMessage(::GetDlgItem(dialog, IDC_FILTER_HAS_PATTERN), BM_CLICK, 0, 0);
-      })
-      .Click(in_plan ? IDC_FILTER_SCOPE : IDC_FILTER_WHOLE)
-      .Click(IDC_FILTER_SEARCH)
-      .Then([](HWND) {
-        const HWND result = ::FindWindow(nullptr, "Lebensmittelfilter: Ergebnis");
-        ASSERT_TRUE(result) << "the result list";
-        const HWND list = ::GetDlgItem(result, IDC_RESULT_MULTI);
-        ASSERT_GT(::SendMessage(list, LB_GETCOUNT, 0, 0), 0);
-        ::SendMessage(list, LB_SETSEL, TRUE, 0);
-        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_MULTI, LBN_SELCHANGE), LPARAM(list));
-        ::SendMessage(result, WM_COMMAND, MAKEWPARAM(IDC_RESULT_TAKE, BN_CLICKED),
-                      LPARAM(::GetDlgItem(result, IDC_RESULT_TAKE)));
-      });
-}
-
 // F5 on a plan that may not be edited: a search of the whole table takes nothing in, a search inside the
 // plan marks its hits; the plan stays as it was.
 TEST_F(PlanUpdateRulesTest, F5OnAProtectedPlanOnlyMarksItsHits) {
@@ -159,11 +136,11 @@ TEST_F(PlanUpdateRulesTest, F5OnAProtectedPlanOnlyMarksItsHits) {
   ASSERT_TRUE(App().IsCommandEnabled(1111)) << "F5 has no edit rule";
   const std::vector<BYTE> before = Archived(Plan());
   const int rows = Grid().GetRowCount();
-  SearchForBarley(driver_, false);
+  filter_test::SearchAndTakeTheFirstHit(driver_, "Gerste", false);
   Key(VK_F5);
   EXPECT_EQ(rows, Grid().GetRowCount()) << "nothing taken in";
   EXPECT_EQ(-2, Grid().m_nMarkingMode);
-  SearchForBarley(driver_, true);
+  filter_test::SearchAndTakeTheFirstHit(driver_, "Gerste", true);
   Key(VK_F5);
   EXPECT_EQ(rows, Grid().GetRowCount());
   EXPECT_EQ(before, Archived(Plan()));
@@ -177,7 +154,7 @@ TEST_F(PlanUpdateRulesTest, F5OnAProtectedPlanOnlyMarksItsHits) {
   EXPECT_TRUE(App().IsCommandEnabled(3173)) << "the hits can be stepped through";
   // The same search of the whole table on a plan that may be edited takes the food in.
   App().m_bCanEdit = 1;
-  SearchForBarley(driver_, false);
+  filter_test::SearchAndTakeTheFirstHit(driver_, "Gerste", false);
   Key(VK_F5);
   EXPECT_EQ(rows + 1, Grid().GetRowCount());
 }
