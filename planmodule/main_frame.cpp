@@ -46,6 +46,8 @@ constexpr UINT kToolBarBitmap = 2;
 constexpr int kToolBarMargin = 8;
 constexpr UINT kEnglishCommands = 57000;
 constexpr UINT kContextHelp = 57669;
+constexpr UINT kNextPane = 57681;
+constexpr UINT kDocumentDump = 1116;
 const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
                               0,     3004,  0,     1109, 0,     1105,  1110,  1111, 0,     3012,  3154,  3176,
                               0,     3017,  3061,  0,    3131,  3130,  0,     3110, 3173,  3174,  0};
@@ -345,26 +347,63 @@ UINT EnglishButtonCommand(UINT button) {
   return kToolBarSlots[button - kEnglishCommands];
 }
 
+// Alt+F4 exits also where no window manager takes it as the close; the framework's next pane, the
+// document dump and the context help do nothing here, as their commands have no handler.
 std::vector<Accelerator> PlanAccelerators() {
   return {
-      {FCONTROL, 'N', ID_FILE_NEW},         {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
-      {FCONTROL, 'S', ID_FILE_SAVE},        {FALT, 'N', ID_NEXT_PLAN},          {FALT, 'O', ID_FILE_OPEN},          {FALT, 'V', ID_PREVIOUS_PLAN},
-      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING}, {0, VK_F4, ID_INSERT_BY_KEY},       {FCONTROL, 'Z', ID_EDIT_UNDO},
-      {FALT, VK_BACK, ID_EDIT_UNDO},        {FCONTROL, 'Y', ID_EDIT_REDO},      {FCONTROL, 'X', ID_EDIT_CUT},
-      {FSHIFT, VK_DELETE, ID_EDIT_CUT},     {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
-      {FCONTROL, 'V', ID_EDIT_PASTE},       {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
-      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},  {FCONTROL, 'P', ID_FILE_PRINT},
-      {0, VK_F3, 1105},                     {0, VK_F5, 1111},                   {0, VK_F9, 1109},
-      {FCONTROL, VK_UP, 1107},              {FCONTROL, VK_DOWN, 1108},          {FCONTROL, VK_PRIOR, 1112},
-      {FCONTROL, VK_NEXT, 1113},            {FCONTROL, VK_F2, 3155},            {FCONTROL | FALT, VK_F11, 3110},
-      {FCONTROL, 'W', 3111},                {FALT, 'W', 3128},                  {0, VK_F8, 3142},
-      {0, VK_F6, kRowNutrients},            {FSHIFT, VK_F6, kRowsNutrientsCompared},
-      {FCONTROL | FALT, VK_F6, kAllergenDisplay},                               {0, VK_F7, kPlanNutrients},
-      {FALT, VK_F11, kChoosePlanNutrients}, {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
-      {FALT, VK_F2, 1115},                  {0, VK_F12, ID_HELP_INDEX},         {FSHIFT, VK_F1, ID_HELP_INDEX},
-      {0, VK_F1, kPlanModuleHelp},          {FCONTROL, 'B', 3039},              {0, VK_F11, 3007},
-      {FSHIFT, VK_F11, 3113},               {FCONTROL, VK_F5, 3003},            {0, kKeypadPlus, 3056},
+      {FCONTROL, 'N', ID_FILE_NEW},
+      {FCONTROL, 'O', ID_FILE_OPEN},
+      {FCONTROL, 'K', ID_CHOOSE_CLIENT},
+      {FCONTROL, 'S', ID_FILE_SAVE},
+      {FALT, 'N', ID_NEXT_PLAN},
+      {FALT, 'O', ID_FILE_OPEN},
+      {FALT, 'V', ID_PREVIOUS_PLAN},
+      {FALT, 'X', ID_CLOSE_WITHOUT_SAVING},
+      {0, VK_F4, ID_INSERT_BY_KEY},
+      {FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FALT, VK_BACK, ID_EDIT_UNDO},
+      {FCONTROL, 'Y', ID_EDIT_REDO},
+      {FCONTROL, 'X', ID_EDIT_CUT},
+      {FSHIFT, VK_DELETE, ID_EDIT_CUT},
+      {FCONTROL, 'C', ID_EDIT_COPY},
+      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+      {FCONTROL, 'V', ID_EDIT_PASTE},
+      {FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+      {FCONTROL, VK_DELETE, ID_DELETE_ROWS},
+      {FCONTROL, 'A', ID_SELECT_ALL_ROWS},
+      {FCONTROL, 'P', ID_FILE_PRINT},
+      {0, VK_F3, 1105},
+      {0, VK_F5, 1111},
+      {0, VK_F9, 1109},
+      {FCONTROL, VK_UP, 1107},
+      {FCONTROL, VK_DOWN, 1108},
+      {FCONTROL, VK_PRIOR, 1112},
+      {FCONTROL, VK_NEXT, 1113},
+      {FCONTROL, VK_F2, 3155},
+      {FCONTROL | FALT, VK_F11, 3110},
+      {FCONTROL, 'W', 3111},
+      {FALT, 'W', 3128},
+      {0, VK_F8, 3142},
+      {0, VK_F6, kRowNutrients},
+      {FSHIFT, VK_F6, kRowsNutrientsCompared},
+      {FCONTROL | FALT, VK_F6, kAllergenDisplay},
+      {0, VK_F7, kPlanNutrients},
+      {FALT, VK_F11, kChoosePlanNutrients},
+      {0, VK_F2, ID_EDIT_CLIENT_DATA_F2},
+      {FALT, VK_F2, 1115},
+      {0, VK_F12, ID_HELP_INDEX},
+      {FSHIFT, VK_F1, ID_HELP_INDEX},
+      {0, VK_F1, kPlanModuleHelp},
+      {FCONTROL, 'B', 3039},
+      {0, VK_F11, 3007},
+      {FSHIFT, VK_F11, 3113},
+      {FCONTROL, VK_F5, 3003},
+      {0, kKeypadPlus, 3056},
       {0, kKeypadMinus, 3057},
+      {FALT, VK_F4, ID_APP_EXIT},
+      {FCONTROL | FSHIFT, VK_F6, kNextPane},
+      {FCONTROL, VK_F12, kDocumentDump},
+      {FCONTROL, VK_F1, kContextHelp},
   };
 }
 

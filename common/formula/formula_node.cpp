@@ -8,15 +8,11 @@
 #include "win/interaction.h"
 #include "win/trace.h"
 
-namespace {
-
-thread_local int g_errors_to_trace = 0;
-
-}  // namespace
-
-CFormulaErrorsToTrace::CFormulaErrorsToTrace() { ++g_errors_to_trace; }
-CFormulaErrorsToTrace::~CFormulaErrorsToTrace() { --g_errors_to_trace; }
-bool CFormulaErrorsToTrace::Active() { return g_errors_to_trace > 0; }
+// The count lives in the platform's shared library: a formula of the diet library evaluated while the
+// plan grid paints sees the plan module's scope.
+CFormulaErrorsToTrace::CFormulaErrorsToTrace() { ++win::TracedErrorScopes(); }
+CFormulaErrorsToTrace::~CFormulaErrorsToTrace() { --win::TracedErrorScopes(); }
+bool CFormulaErrorsToTrace::Active() { return win::TracedErrorScopes() > 0; }
 
 void ReportFormulaRuntimeError(const char* text) {
   if (CFormulaErrorsToTrace::Active()) {

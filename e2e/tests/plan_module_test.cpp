@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -622,8 +623,34 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
-// The week template's headlines carry their analysis lines: per-cent values, bars and the recommendation
-// under each headline's sums, drawn in the analysis colours.
+// The bands of the screenshot's rows inside the rectangle that hold at least the given number of pixels
+// of the colour: each band's first and last row.
+std::vector<std::pair<int, int>> ColourBands(const QImage& shot, const Rect& area, QRgb colour, int length) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = area.top; y < area.bottom && y < shot.height(); ++y) {
+    int count = 0;
+    for (int x = area.left; x < area.right && x < shot.width(); ++x)
+      count += (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    if (count < length) continue;
+    if (!bands.empty() && bands.back().second == y - 1)
+      bands.back().second = y;
+    else
+      bands.emplace_back(y, y);
+  }
+  return bands;
+}
+
+// Dark pixels (text) in the rectangle.
+int DarkPixels(const QImage& shot, const Rect& area) {
+  int dark = 0;
+  for (int y = area.top; y < area.bottom && y < shot.height(); ++y)
+    for (int x = area.left; x < area.right && x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 80;
+  return dark;
+}
+
+// The week of seven days from the headline menu and two foods by F4: the week's headline, each day's and
+// the plan's nutrients carry their analysis lines, the recommendation over the rating over the sum, in the
+// analysis colours; the week's sodium shows its recommendation and its sum. Ctrl+S stores both foods.
 TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   const fs::path root = TestRoot("data");
   MakeClientApart(root);
@@ -632,16 +659,78 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  // The headline menu's weeks: the second entry, "Sieben Tage mit je fünf Mahlzeiten".
   OpenMenu(x, l, 153);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Key("o");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  x.Key("Down");
   x.Key("Return");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  x.Screenshot(ShotName("analysis-lines"));
-  x.Key("ctrl+s");
+  // The foods go in after the last meal, Sunday's dinner, which stays current; 150 g each, the last
+  // row's first (Enter edits on in its cell), then the first's (Enter takes the edit to the last row).
+  for (const char* food : {"bLsC100001", "bLsC100002"}) InsertByKey(x, velmo, food);
+  x.Key("Down");
+  x.Key("Down");
+  TypeTheCurrentRowsAmount(x, velmo, "150");
+  x.Key("Escape");
+  x.Key("Up");
+  TypeTheCurrentRowsAmount(x, velmo, "150");
+  x.Key("Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  OpenMenu(x, l, 20);
+  x.Screenshot(ShotName("sunday-with-foods"));
+  // The week's headline at the top, Monday's current.
+  x.Key("ctrl+Home");
+  x.Key("Down");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const fs::path shot_path = x.Screenshot(ShotName("analysis-lines"));
+  const QImage shot(QString::fromStdString(shot_path.string()));
+  ASSERT_FALSE(shot.isNull());
+  const Listing now = velmo.Current();
+  const Window* frame = FrameWithClient(now);
+  ASSERT_NE(nullptr, frame);
+  const Window* grid = now.Control(*frame, kPlanGrid);
+  ASSERT_NE(nullptr, grid);
+
+  // The recommendation lines (analysis colour 0) and the rating lines below them (colour 1), each across
+  // the nutrient columns: the week's and its seven days' headlines on the screen.
+  const QRgb recommendation = qRgb(255, 82, 128), rating = qRgb(255, 128, 255);
+  const std::vector<std::pair<int, int>> recommendations = ColourBands(shot, grid->rect, recommendation, 200);
+  const std::vector<std::pair<int, int>> ratings = ColourBands(shot, grid->rect, rating, 200);
+  ASSERT_GE(recommendations.size(), 5u) << "the week's and the days' recommendation lines on the screen";
+  ASSERT_GE(ratings.size(), recommendations.size());
+  EXPECT_LT(recommendations[0].first - grid->rect.top, 60) << "the week's headline is the first row";
+  for (std::size_t i = 0; i < recommendations.size(); ++i) {
+    const auto below = std::find_if(ratings.begin(), ratings.end(), [&](const auto& band) {
+      return band.first > recommendations[i].second && band.first - recommendations[i].second < 4;
+    });
+    EXPECT_NE(ratings.end(), below) << "the rating line right under recommendation " << i;
+  }
+  // The week's recommendation line ends with the sodium column, the last one: its text (the week's
+  // sodium in the column's milligrams) stands at its right end; the sum line under the rating holds the
+  // foods' sodium.
+  const int line_height = recommendations[0].second - recommendations[0].first + 1;
+  int right = grid->rect.left;
+  for (int xx = grid->rect.left; xx < grid->rect.right; ++xx)
+    if ((shot.pixel(xx, recommendations[0].first + line_height / 2) & 0xFFFFFF) == (recommendation & 0xFFFFFF))
+      right = xx;
+  const Rect sodium_recommendation{right - 60, recommendations[0].first + 1, right - 2, recommendations[0].second};
+  EXPECT_GT(DarkPixels(shot, sodium_recommendation), 10) << "the week's sodium recommendation";
+  // The sum line of the week holds the foods' sodium, Tuesday's (the next headline on the screen, without
+  // foods) holds none: the text's pixels beside the grid's lines.
+  const auto sum_cell = [&](const std::pair<int, int>& band) {
+    const int top = band.second + line_height + 2;
+    return Rect{right - 60, top, right - 2, top + line_height - 3};
+  };
+  EXPECT_GT(DarkPixels(shot, sum_cell(recommendations[0])), DarkPixels(shot, sum_cell(recommendations[1])) + 10)
+      << "the week's sodium sum";
+
+  x.Key("ctrl+s");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const char* food : {"C100100", "C100200"}) EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, food)) << food;
+  OpenMenu(x, velmo.Current(), 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }

@@ -288,7 +288,9 @@ int StandardProtocolForm::LoadPositions(const CFK& key, int select) {
   CSPList& list = *list_;
   CPointerArray* loaded = KLCreateStddPosList(&key);
   list.SetPainting(0);
+  emptying_list_ = true;
   list.DeleteAllRows();
+  emptying_list_ = false;
   positions_.clear();
   progress_shown_ = false;
   int result = 0;

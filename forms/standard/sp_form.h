@@ -139,6 +139,9 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
 
   int focused_list_ = -1;
   int remembered_row_ = -1;
+  // While a load empties the list: the rows the current row passes on its way up are no choice of the
+  // user, so their portion lists are not built.
+  bool emptying_list_ = false;
   int found_row_ = -1;
   int insert_result_ = 0;
   int marking_ = 0;

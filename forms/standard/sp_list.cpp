@@ -122,7 +122,7 @@ void CSPList::UpdateDropLists(int old_row, int new_row) {
 }
 
 void CSPList::OnRowChanged(int old_row, int new_row) {
-  if (!form_) return;
+  if (!form_ || form_->emptying_list_) return;
   UpdateDropLists(old_row, new_row);
   // A single row is row 0 whatever the grid reports.
   form_->remembered_row_ = GetRowCount() == 1 ? 0 : new_row;

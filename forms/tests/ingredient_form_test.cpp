@@ -7,17 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../../filter/tests/filter_take_script.h"
 #include "brunok/clients.h"
 #include "brunok/clipboard.h"
+#include "brunok/nutrients.h"
 #include "brunok/portions.h"
 #include "brunok/recipes.h"
+#include "brunok/search_tables.h"
 #include "common/arrays/chunk_buffer.h"
 #include "common/grid/grid_edit.h"
 #include "common/picture/dib_file.h"
@@ -45,6 +50,8 @@
 #include "shown_and_stored.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
+#include "templates/template_folders.h"
 #include "temporary_folder.h"
 #include "test_paths.h"
 #include "undo/undo_steps.h"
@@ -793,6 +800,63 @@ CPointerArray KeysOf(std::vector<CFK>& keys) {
 
 }  // namespace
 
+// A total that the tables refuse to take: the edits, the list and the tables keep the previous values.
+TEST_F(IngredientFormTest, AFailedTotalRecalculationKeepsThePreviousValuesOnScreenAndInTheTables) {
+  IngredientForm* form = Open(kStew);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  ASSERT_EQ("765,0", Text(*form, IDC_ING_PER_PERSON));
+  records_test::RefuseWrites(100004, "UPDATE", "1");
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  EXPECT_EQ(0, form->ApplyTotal());
+  records_test::AllowWrites(100004);
+  EXPECT_EQ("1530,0", Text(*form, IDC_ING_TOTAL));
+  EXPECT_EQ("765,0", Text(*form, IDC_ING_PER_PERSON));
+  for (const int row : {0, 16}) {
+    const double grams = 10.0 * (row + 1);
+    EXPECT_EQ(grams, form->ListWindow()->RowEntry(row)->amount) << row;
+    EXPECT_EQ(CString(IngredientForm::FormatAmount(grams)), Cell(*form, 2, row)) << row;
+    EXPECT_EQ(grams, StoredAmount(kStew, row + 1)) << row;
+  }
+  EXPECT_EQ(1530.0, StoredRecipe(kStew).TotalAmount);
+  ASSERT_EQ(1u, sink_.boxes().size()) << "the failure is reported";
+  EXPECT_EQ(1, form->ApplyTotal()) << "the focus change of the box applies nothing";
+  // The next total is taken from the previous one.
+  form->Controls().SetText(IDC_ING_TOTAL, "3060");
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ(20.0, StoredAmount(kStew, 1));
+}
+
+// The same total again rewrites every amount and shows the input with one decimal; a note keeps its
+// empty amount through every recalculation.
+TEST_F(IngredientFormTest, TheSameTotalAgainRewritesTheAmountsAndANoteStaysEmpty) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  ASSERT_EQ(ingredient_fixture::Note(), list.GetRowKey(2));
+  const CString total = Text(*form, IDC_ING_TOTAL);
+  ASSERT_EQ(",0", std::string(total).substr(std::string(total).size() - 2));
+  list.SetCellText(2, 0, "x");
+  form->Controls().SetText(IDC_ING_TOTAL, total.Left(total.GetLength() - 2));
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ(total, Text(*form, IDC_ING_TOTAL)) << "the input with one decimal";
+  EXPECT_EQ("10,0", Cell(*form, 2, 0)) << "rewritten";
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+  EXPECT_EQ(10.0, StoredAmount(kSoup, 1));
+  // Doubled: every amount doubles, the note stays empty, on screen and in the table.
+  const double grams = std::atof(std::string(total).c_str()) * 2;
+  form->Controls().SetText(IDC_ING_TOTAL, IngredientForm::FormatAmount(grams));
+  EXPECT_EQ(1, form->ApplyTotal());
+  EXPECT_EQ("20,0", Cell(*form, 2, 0));
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+  EXPECT_EQ(20.0, StoredAmount(kSoup, 1));
+  EXPECT_EQ(0.0, StoredIngredients(kSoup)[2].second);
+  // The amount per person as well.
+  form->Controls().SetText(IDC_ING_PER_PERSON, Text(*form, IDC_ING_PER_PERSON));
+  EXPECT_EQ(1, form->ApplyPerPerson());
+  EXPECT_EQ("", Cell(*form, 2, 2)) << "the note";
+}
+
 TEST_F(IngredientFormTest, ChosenFoodsGoInAfterTheCurrentRowAndAPresentOneIsSelected) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
@@ -907,6 +971,35 @@ TEST_F(IngredientFormTest, ACutRowPastesIntoAnotherRecipe) {
   ASSERT_EQ(2, form->ListWindow()->GetRowCount());
   EXPECT_EQ(cut, form->ListWindow()->GetRowKey(1));
   EXPECT_EQ(2u, StoredIngredients(kSauce).size());
+}
+
+// A food of key type b copied in the list pastes into another recipe.
+TEST_F(IngredientFormTest, ACopiedFoodOfTypeBPastesIntoAnotherRecipe) {
+  CFK lower;
+  lower.SetParts('b', "LS", "B910001", "    ");
+  const CFK kept = ingredient_fixture::Recipe("A0", "0100012");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(kept, "Kleine Zutat", 1, {{lower, 30}, {Food(2), 20}}));
+  IngredientForm* form = Open(kept);
+  ASSERT_NE(nullptr, form);
+  ASSERT_EQ(lower, form->ListWindow()->GetRowKey(0));
+  KLClipRemoveAll();
+  form->RestoreFocus(IDC_ING_LIST);
+  form->ListWindow()->MoveToRow(0);
+  Press(*form, 'C', MK_CONTROL);
+  EXPECT_EQ(6, KLClipGetMode());
+  EXPECT_EQ(0, KLGetCutMode());
+  form->OpenRecipe(kSauce);
+  EXPECT_TRUE(Enabled(*form, IDC_ING_PASTE));
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, 'V', MK_CONTROL);
+  ASSERT_EQ(2, form->ListWindow()->GetRowCount());
+  EXPECT_EQ(lower, form->ListWindow()->GetRowKey(1));
+  const auto stored = StoredIngredients(kSauce);
+  ASSERT_EQ(2u, stored.size());
+  EXPECT_GT(stored[1].second, 0) << "a new ingredient starts with a portion";
+  EXPECT_EQ(2u, StoredIngredients(kept).size()) << "copied, not cut";
+  form->OpenRecipe(kSauce);
+  EXPECT_EQ(lower, form->ListWindow()->GetRowKey(1)) << "read back from the table";
 }
 
 TEST_F(IngredientFormTest, F11CopiesTheListAsTextAsTheGoldenFileHasIt) {
@@ -1066,6 +1159,91 @@ TEST_F(IngredientFormTest, APrintOnPer100GramsPrintsThoseValuesAndNamesOnThreeLi
   for (const char* part : {"Inhaltsstoffe f\xC3\xBCr 100 g", "Rezept: ", "Gesamtmenge:", "Zubereitung:", "Schneiden"})
     EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
   EXPECT_FALSE(form->ListWindow()->IsWindowVisible()) << "page 2 keeps the list hidden";
+}
+
+// F5 opens the filter: a food found in the table goes in after the current row; a search in the recipe
+// marks and highlights the rows it found.
+TEST_F(IngredientFormTest, F5InsertsAFoundFoodAndASearchInTheRecipeMarksItsRows) {
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped{driver};
+  // The filter searches the names of the food table's search table.
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  CFK barley;
+  barley.SetParts('B', "LS", "C100100", "    ");
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  CIngList& list = *form->ListWindow();
+  form->RestoreFocus(IDC_ING_LIST);
+  list.MoveToRow(1);
+  filter_test::SearchAndTakeTheFirstHit(driver, "Gerste", false);
+  Press(*form, VK_F5);
+  ASSERT_EQ(17, list.GetRowCount());
+  EXPECT_EQ(barley, list.GetRowKey(2));
+  EXPECT_EQ(2, list.GetCurrentRow());
+  EXPECT_EQ(17u, StoredIngredients(kSoup).size());
+  EXPECT_EQ(1, form->UndoSteps().Count());
+
+  list.MoveToRow(10);
+  filter_test::SearchAndTakeTheFirstHit(driver, "Gerste", true);
+  Press(*form, VK_F5);
+  EXPECT_EQ(17, list.GetRowCount()) << "a search in the recipe takes nothing in";
+  const int marked = list.GetCurrentRow();
+  EXPECT_EQ(2, marked) << "the found row";
+  EXPECT_EQ(1, list.RowEntry(marked)->mark);
+  EXPECT_EQ(0, list.RowEntry(0)->mark);
+  EXPECT_TRUE(form->Highlighting());
+  CGridCell cell;
+  list.GetCell(1, marked, &cell);
+  EXPECT_EQ(RGB(0xE1, 0xFF, 0x64), cell.GetBackColor()) << "the highlight";
+  EXPECT_TRUE(driver.Unused().empty());
+  EXPECT_TRUE(driver.unexpected().empty());
+}
+
+// Printed with the relation panel on 100 g: a recipe of two foods of the table, 200 g for one person,
+// prints its nutrients for 100 g, and the four words of a nutrient's name on three lines.
+TEST_F(IngredientFormTest, APrintFor100GramsHoldsThoseValuesAndAFourWordNameOnThreeLines) {
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  CFK barley, quinoa;
+  barley.SetParts('B', "LS", "C100100", "    ");
+  quinoa.SetParts('B', "LS", "C100200", "    ");
+  const CFK grains = ingredient_fixture::Recipe("A0", "0100011");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(grains, "Getreide", 1, {{barley, 150}, {quinoa, 50}}));
+  // The recipe's nutrient list: protein, sodium and the ratio of the unsaturated fatty acids.
+  KNutSetFlagGlobal(4, 0);
+  for (const char* code : {"ZE", "MNA", "FAUP"}) KNutSetFlagAt(code, 4, 1);
+  IngredientForm* form = Open(grains);
+  ASSERT_NE(nullptr, form);
+  form->ShowPicturePage();
+  RecipeEditPer100g();
+  ASSERT_EQ(1, KDIsRelationRecipeDlgPer100g());
+  const std::string folder = gui::PrintFolder().str();
+  std::filesystem::remove_all(folder);
+  Press(*form, 'D', MK_CONTROL);
+  std::string pdf;
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "printed";
+  std::filesystem::create_directories(quillar_test::kArtifacts);
+  std::filesystem::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/ingredient_print_100g.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto has_line = [&](const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  // 150 g of 10,94 g and 50 g of 13,11 g protein in 200 g; 7,56 and 4,5 mg of sodium per 100 g.
+  EXPECT_TRUE(has_line("11,5 g")) << text;
+  EXPECT_FALSE(has_line("23,0 g")) << "not the 200 g a person eats";
+  EXPECT_TRUE(has_line("6,79 mg") || has_line("6,80 mg")) << text;
+  for (const char* part : {"Anteil-Verh\xC3\xA4ltnis", "MUFA", "+ PUFA"}) EXPECT_TRUE(has_line(part)) << part;
+  EXPECT_EQ(std::string::npos, text.find("MUFA + PUFA")) << "the name on three lines";
 }
 
 TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuAreKeptInTheSettingAtClosing) {

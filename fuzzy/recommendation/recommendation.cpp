@@ -71,7 +71,8 @@ CString RecommendationOf(CKDFuzzy& definition, LONG presentation, double factor,
   LONG digits = 3;
   KTGetIniInteger(kQuantityDigits, &digits);
   CQuantity quantity('.', same_unit ? 9 : static_cast<int>(digits), 0);
-  if (same_unit) KNutGetDefUnitQuantityFromNut(code.c_str(), &quantity);
+  // The prefix of the grid's column unit: its number stands under the column's heading without a unit.
+  if (same_unit) quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(code.c_str(), &quantity));
   quantity.m_decimal = '.';
   quantity.m_value = value;
   quantity.SetUnit(unit.c_str());

@@ -187,6 +187,11 @@ TEST_F(Recommendation, OfTheEnergyInKilocaloriesAndThroughTheProfilesHook) {
   ASSERT_EQ(0, below.ParseLine("IS OCO2 . 1 NORM 0 0 25 30"));
   KDGetHeskRecommendation(out, &below, 0, 0, 0, 0);
   EXPECT_EQ(0, std::string(out).rfind("< ", 0)) << out;
+  // In one unit for all values: the number of the nutrient's display unit, sodium's milligrams.
+  CKDFuzzy sodium;
+  ASSERT_EQ(0, sodium.ParseLine("IS MNA . 1 NORM 2880 2300 5000 7000"));
+  KDGetHeskRecommendation(out, &sodium, 0, 5, 1, 0);
+  EXPECT_STREQ("14400", out);
 }
 
 class FuzzyBars : public MorvaxTest {

@@ -70,15 +70,14 @@ bool IsEnergyCarrier(const char* code) {
   return n >= 3 && code[0] == 'G' && (code[2] == 'E' || code[2] == 'F' || code[2] == 'K');
 }
 
-CString FormatQuantity(double value, const char* unit, bool default_unit, bool fixed, LONG decimals,
-                       const char* code) {
+CString FormatQuantity(double value, const char* unit, bool default_unit, bool fixed, LONG decimals, const char* code) {
   CQuantity quantity(DecimalChar(), static_cast<int>(Setting(kQuantityDigits, 3)), 1);
   CString shown_unit = unit ? unit : "";
   if (shown_unit == "J" && KTGetCalories()) {
     value /= 4.1868;
     shown_unit = "cal";
   }
-  if (default_unit) KNutGetDefUnitQuantityFromNut(code, &quantity);
+  if (default_unit) quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(code, &quantity));
   quantity.m_value = value;
   quantity.SetUnit(shown_unit.c_str());
   char text[64] = {};
@@ -91,8 +90,7 @@ CString FormatQuantity(double value, const char* unit, bool default_unit, bool f
 
 const CAnalysisColours& DefaultAnalysisColours() {
   static const CAnalysisColours colours = {
-      {RGB(255, 82, 128), RGB(255, 128, 255), RGB(255, 0, 255), RGB(128, 0, 255), RGB(0, 128, 255),
-       RGB(192, 192, 255)},
+      {RGB(255, 82, 128), RGB(255, 128, 255), RGB(255, 0, 255), RGB(128, 0, 255), RGB(0, 128, 255), RGB(192, 192, 255)},
       {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0)},
       RGB(0, 0, 0)};
   return colours;
@@ -180,8 +178,7 @@ Evaluation Evaluate(const CKDEsser* profile, const CBeamCellData& block, const C
         CString mass_code = code;
         mass_code.SetAt(0, 'G');
         const double base = energy->m_ref;
-        ForEachLimit(e.definition,
-                     [&](double l) { return KLEnergie_Aus_Masse(mass_code.c_str(), l) / base * 0.1; });
+        ForEachLimit(e.definition, [&](double l) { return KLEnergie_Aus_Masse(mass_code.c_str(), l) / base * 0.1; });
       }
     } else if (code[0] == 'G' && code[1] == 'B') {
       bar = KLMasse_Aus_Energie(code, bar) * 100;
@@ -233,8 +230,8 @@ CString CAnalysisPainter::RecommendationText(const CBeamCellData& block, LONG he
     q = KLEnergie_Aus_Masse(c.key, q);
     unit = "J";
   }
-  const CString quantity = FormatQuantity(q, unit.c_str(), block.sameUnits || m_unitSwitch, block.sameUnits != 0,
-                                          block.decimals, c.key);
+  const CString quantity =
+      FormatQuantity(q, unit.c_str(), block.sameUnits || m_unitSwitch, block.sameUnits != 0, block.decimals, c.key);
   CString result;
   if (lead) result += lead;
   result += " ";
@@ -366,9 +363,9 @@ void CAnalysisPainter::DrawCell(CDC* dc, const RECT& rect, CGridCell& cell, CBea
     } else if (painter == kBeamEvaluationValue) {
       draw_text(evaluates ? RatingText(e) : CString(), kGridAlignCenter | kGridAlignVCenter);
     } else if (painter == kBeamPercentValue) {
-      draw_text(evaluates && !no_rating ? PercentText(PercentOfRecommendation(e.definition, e.number_amount))
-                                        : CString(),
-                kGridAlignCenter | kGridAlignVCenter);
+      draw_text(
+          evaluates && !no_rating ? PercentText(PercentOfRecommendation(e.definition, e.number_amount)) : CString(),
+          kGridAlignCenter | kGridAlignVCenter);
     } else if (dc) {
       // Our device contexts are true-colour: the nearest colour is the colour itself.
       const COLORREF fill = back;
@@ -396,15 +393,16 @@ void CAnalysisPainter::DrawCell(CDC* dc, const RECT& rect, CGridCell& cell, CBea
         const double p = PercentOfRecommendation(e.definition, e.bar_amount);
         const bool with_number = (painter & kBeamPercentInOneLine) != 0;
         const int line_height = line.bottom - line.top;
-        const RECT area = with_number ? RECT{line.left, line.top + 3, line.right, line.bottom - 2}
-                                      : RECT{line.left, line.top + line_height / 4, line.right,
-                                             line.bottom - line_height / 4};
+        const RECT area = with_number
+                              ? RECT{line.left, line.top + 3, line.right, line.bottom - 2}
+                              : RECT{line.left, line.top + line_height / 4, line.right, line.bottom - line_height / 4};
         const int width = area.right - area.left;
         const int middle = area.left + width / 2;
         const int length = static_cast<int>(std::min(std::max(p, 0.0) / 100, 2.0) * width / 2);
         if (area.bottom > area.top) {
           dc->FillSolidRect(area.left, area.top, length, area.bottom - area.top, kBarColour);
-          if (p / 100 > 2) dc->FillSolidRect(middle, area.top, area.right - middle, area.bottom - area.top, kOverColour);
+          if (p / 100 > 2)
+            dc->FillSolidRect(middle, area.top, area.right - middle, area.bottom - area.top, kOverColour);
           CBrush frame(kBarColour);
           dc->FrameRect(&area, &frame);
         }

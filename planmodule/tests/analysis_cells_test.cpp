@@ -1,14 +1,20 @@
 // The analysis cells of headline rows by their pixels and texts: the per-cent bar of 100, 150 and 250 %,
 // the lines that stay empty for the fatty-acid sum, the daily average, the shares taken from the same row
-// whatever the column order, the profile untouched by a paint, and no box for a formula error.
+// whatever the column order, the profile untouched by a paint, and no box for a formula error; on single
+// cells and on a client's plan in the running program.
 
 #include "grid/analysis_cells.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../fuzzy/tests/memory_canvas.h"
 #include "common/formula/formula_node.h"
@@ -20,6 +26,9 @@
 #include "grid/plan_grid.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui/surface.h"
+#include "plan_grid_input.h"
+#include "test_paths.h"
 #include "velmo_fixture.h"
 
 namespace velmo_test {
@@ -46,12 +55,12 @@ std::unique_ptr<CKDFuzzy> Definition(const char* code, double ref, double low, d
 CBeamCellData Block(LONG options, const char* code, int index, double value, LONG days, LONG persons = 1) {
   CBeamLine layout;
   layout.Reset();
-  layout.Build(kBeamCleared, {options & kBeamRecommendation ? "" : nullptr,
-                              options & kBeamEvaluationValue ? "" : nullptr,
-                              options & kBeamEvaluationBar ? "" : nullptr,
-                              options & (kBeamPercentValue | kBeamPercentInOneLine) ? "" : nullptr,
-                              options & (kBeamPercentBar | kBeamPercentInOneLine) ? "" : nullptr,
-                              options & kBeamNewFuzzyBar ? "" : nullptr});
+  layout.Build(
+      kBeamCleared,
+      {options & kBeamRecommendation ? "" : nullptr, options & kBeamEvaluationValue ? "" : nullptr,
+       options & kBeamEvaluationBar ? "" : nullptr,
+       options & (kBeamPercentValue | kBeamPercentInOneLine) ? "" : nullptr,
+       options & (kBeamPercentBar | kBeamPercentInOneLine) ? "" : nullptr, options & kBeamNewFuzzyBar ? "" : nullptr});
   layout.Build(options);
   CBeamConfig config;
   config.Init(persons, "123 g", days, index, code, value, &layout);
@@ -82,17 +91,16 @@ class AnalysisCellsTest : public VelmoTest {
 };
 
 TEST_F(AnalysisCellsTest, ThePerCentBarEndsAtTheMiddleForTheRecommendationAndTurnsRedBeyondTwice) {
-  constexpr COLORREF kBar = RGB(192, 0, 0), kRed = RGB(255, 0, 0), kBack = RGB(128, 0, 255),
-                     kMark = RGB(255, 255, 128);
+  constexpr COLORREF kBar = RGB(192, 0, 0), kRed = RGB(255, 0, 0), kBack = RGB(128, 0, 255), kMark = RGB(255, 255, 128);
   const int y = kLine / 2;
   const struct {
     double percent;
     int probe;
     COLORREF expected;
   } cases[] = {
-      {100, 50, kBar},   {100, 98, kBar},   {100, 100, kMark}, {100, 102, kBack}, {100, 150, kBack},
-      {150, 120, kBar},  {150, 148, kBar},  {150, 152, kBack}, {150, 180, kBack}, {250, 50, kBar},
-      {250, 120, kRed},  {250, 180, kRed},  {250, 198, kRed},  {0, 50, kBack},
+      {100, 50, kBar},  {100, 98, kBar},  {100, 100, kMark}, {100, 102, kBack}, {100, 150, kBack},
+      {150, 120, kBar}, {150, 148, kBar}, {150, 152, kBack}, {150, 180, kBack}, {250, 50, kBar},
+      {250, 120, kRed}, {250, 180, kRed}, {250, 198, kRed},  {0, 50, kBack},
   };
   for (const auto& c : cases) {
     // Seven days of one person: the recommendation of 50 g a day is 350 g.
@@ -121,6 +129,34 @@ TEST_F(AnalysisCellsTest, ThePerCentValueCountsPerDayAndPersonAndTheDailyAverage
   EXPECT_NE(std::string::npos, whole.str().find("350")) << whole.c_str();
   EXPECT_NE(std::string::npos, daily.str().find("50")) << daily.c_str();
   EXPECT_EQ(std::string::npos, daily.str().find("350")) << daily.c_str();
+}
+
+// With every value in one unit the recommendation stands as a bare number in the unit of its column's
+// heading (sodium in mg, protein in g), rounded to the display's decimals; the unit switch alone names
+// the default unit.
+TEST_F(AnalysisCellsTest, TheRecommendationTakesTheUnitOfItsColumn) {
+  profile_.m_definitions.push_back(Definition("MNA", 2880, 2300, 5000, 7000));
+  profile_.m_definitions.push_back(Definition("ZE", 50, 40, 90, 120));  // mg, shown in g
+  const struct {
+    const char* code;
+    int index;
+    LONG days, same_units, decimals;
+    bool unit_switch;
+    const char* expected;
+  } cases[] = {
+      {"MNA", 2, 1, 1, 0, false, "2880"}, {"MNA", 2, 5, 1, 0, false, "14400"}, {"MNA", 2, 7, 1, 1, false, "20160,0"},
+      {"ZE", 3, 1, 1, 2, false, " 0,05"}, {"ZE", 3, 7, 1, 1, false, " 0,4"},   {"ZE", 3, 1, 0, 0, true, " 0,05 g"},
+  };
+  CAnalysisPainter& painter = CAnalysisPainter::Instance();
+  for (const auto& c : cases) {
+    CBeamCellData block = Block(kBeamRecommendation, c.code, c.index, 0, c.days);
+    block.sameUnits = c.same_units;
+    block.decimals = c.decimals;
+    painter.m_unitSwitch = c.unit_switch;
+    EXPECT_STREQ(c.expected, painter.RecommendationText(block, block.config.layouts[0].options).c_str())
+        << c.code << " " << c.days << " days";
+  }
+  painter.m_unitSwitch = false;
 }
 
 TEST_F(AnalysisCellsTest, TheFattyAcidSumShowsNoRatingAndACellWithoutDefinitionItsLabels) {
@@ -192,6 +228,276 @@ TEST_F(AnalysisCellsTest, MonochromePrintingDrawsTheLinesBlackOnWhiteAndKeepsThe
   }
   EXPECT_EQ(RGB(192, 0, 0), canvas.Pixel(50, kLine / 2));
   EXPECT_EQ(RGB(255, 255, 255), canvas.Pixel(150, kLine / 2));
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// A memory DC that refuses every font: a paint breaks off at its first text.
+class FontRefusingCanvas : public CDC {
+ public:
+  using CDC::SelectObject;
+  FontRefusingCanvas(int width, int height) {
+    screen_.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CreateCompatibleDC(&screen_);
+    bitmap_.CreateCompatibleBitmap(&screen_, width, height);
+    old_ = SelectObject(&bitmap_);
+    FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+  }
+  ~FontRefusingCanvas() override { SelectObject(old_); }
+  CFont* SelectObject(CFont*) override { throw std::runtime_error("no font"); }
+
+ private:
+  CDC screen_;
+  CBitmap bitmap_;
+  CBitmap* old_ = nullptr;
+};
+
+COLORREF PixelOf(const QImage& image, int x, int y) {
+  const QRgb c = image.pixel(x, y);
+  return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+// Limits around a reference, as the profile's NORM sets have them.
+void SetLimits(CKDFuzzy& d, double ref) {
+  d.m_kind = kLimitNorm;
+  d.m_count = 4;
+  d.m_ref = ref;
+  d.m_low = ref * 0.8;
+  d.m_upper = ref * 1.2;
+  d.m_bad = ref * 1.6;
+}
+
+// A client's plan in the running program: a week with two foods and every analysis line, five working days
+// with the bars alone and a meal without days; energy, the fat share beside it, the fatty-acid sum with a
+// fatty acid's share, protein, carbohydrates and sodium as columns, each rated by the client's profile.
+class AnalysisPlanTest : public PlanInputTest {
+ protected:
+  static constexpr int kWeek = 0, kWorkingDays = 3, kMeal = 5;
+  static constexpr LONG kBars = kBeamEvaluationBar | kBeamPercentBar | kBeamNewFuzzyBar;
+
+  void SetUp() override {
+    PlanInputTest::SetUp();
+    for (const char* code : {"PBF", "FUPS", "FXS"}) KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
+    auto plan = std::make_unique<CVelmoMain>();
+    plan->AppendChain(new CPlanHeadlineItem(1, "Woche", kBeamLabelOptions, 7));
+    for (int f = 1; f <= 2; ++f) {
+      auto* food = new CPlanFoodItem(Food(f));
+      food->m_dAmount = 100.0 * f;
+      plan->AppendChain(food);
+    }
+    plan->AppendChain(new CPlanHeadlineItem(1, "Werktage", kBars, 5));
+    auto* third = new CPlanFoodItem(Food(3));
+    third->m_dAmount = 250;
+    plan->AppendChain(third);
+    plan->AppendChain(new CPlanHeadlineItem(1, "Mahlzeit", kBeamLabelOptions, 0));
+    auto* fourth = new CPlanFoodItem(Food(4));
+    fourth->m_dAmount = 120;
+    plan->AppendChain(fourth);
+    Frame().MoveWindow(0, 0, 1800, 900);
+    Show(std::move(plan));
+    // The fat share is rated by the fat's set only while energy carriers are rated.
+    Grid().m_bEnergySourceValuation = 1;
+    auto profile = std::make_unique<CKDEsser>();
+    for (const char* code : {"GJZB", "ZE", "ZF", "ZK", "MNA", "FUPS", "FXS"}) {
+      auto d = std::make_unique<CKDFuzzy>();
+      d->m_code = code;
+      SetLimits(*d, 1000);
+      profile->m_definitions.push_back(std::move(d));
+    }
+    std::sort(profile->m_definitions.begin(), profile->m_definitions.end(),
+              [](const auto& a, const auto& b) { return Number(a->m_code) < Number(b->m_code); });
+    Grid().m_pEsser = std::move(profile);
+    // A fatty acid at 150 mg of 1000 mg fatty acids a day: its share is recommended at 15 %.
+    SetLimits(DefinitionOf("FXS"), 150);
+    Grid().ChangeNutrientSelection(0, 0);
+    Go(1, 1);
+  }
+  static int32_t Number(const CString& code) {
+    char field[4] = {};
+    for (int i = 0; i < 4 && i < code.GetLength(); ++i) field[i] = code[i];
+    int32_t number = 0;
+    std::memcpy(&number, field, 4);
+    return number;
+  }
+  CKDFuzzy& DefinitionOf(const char* code) {
+    for (auto& d : Grid().m_pEsser->m_definitions)
+      if (d->m_code == code) return *d;
+    ADD_FAILURE() << code;
+    return *Grid().m_pEsser->m_definitions.front();
+  }
+  CBeamCellData& BlockAt(int row, const char* code) {
+    CGridCell cell;
+    Grid().GetCellRaw(ColumnOf(code), row, &cell);
+    EXPECT_TRUE(MyCug::IsAnalysisCell(cell)) << code << " in row " << row;
+    block_ = *static_cast<const CBeamCellData*>(cell.GetExtraData());
+    return block_;
+  }
+  // The recommendation set so that the week's sum is the per cent of it (a hair above, so that the cut
+  // per-cent text shows the whole number).
+  void Rate(const char* code, double percent) {
+    const CBeamCellData& block = BlockAt(kWeek, code);
+    ASSERT_GT(block.config.value, 0) << code;
+    SetLimits(DefinitionOf(code), block.config.value / 7 / (percent / 100) * (1 - 1e-9));
+  }
+  QImage Painted() {
+    Grid().InvalidateAll();
+    Pump();
+    return gui::ComposeWindow(Grid().Area().m_hWnd);
+  }
+  // The line of the cell's block that shows the element, in the cell's rectangle.
+  RECT LineOf(int row, const char* code, LONG kind) {
+    const CBeamCellData& block = BlockAt(row, code);
+    RECT cell{};
+    Grid().GetCellRect(ColumnOf(code), row, &cell);
+    const CBeamLine& layout = block.config.layouts[0];
+    int line = -1;
+    for (int k = 0; k < layout.count; ++k)
+      if (layout.slots[layout.order[k]].flag == kind) line = k;
+    EXPECT_GE(line, 0) << code;
+    const int height = cell.bottom - cell.top, total = block.config.total;
+    return RECT{cell.left, cell.top + height * line / total, cell.right, cell.top + height * (line + 1) / total};
+  }
+  // The share of the line's width the per-cent bar fills, read off its middle.
+  static double BarShare(const QImage& image, const RECT& line) {
+    int filled = 0;
+    const int y = (line.top + line.bottom) / 2;
+    for (int x = line.left; x < line.right; ++x) {
+      const COLORREF c = PixelOf(image, x, y);
+      filled += c == RGB(192, 0, 0) || c == RGB(255, 0, 0);
+    }
+    return static_cast<double>(filled) / (line.right - line.left);
+  }
+  // The texts of the share's lines and the share of its bar, with the share column where it stands now.
+  std::pair<std::vector<std::string>, double> ShareSeen(const char* code, const QImage& image) {
+    const CBeamCellData& block = BlockAt(kWeek, code);
+    std::vector<std::string> texts;
+    for (int element = 0; element < 4; ++element)
+      texts.push_back(CAnalysisPainter::Instance().LineText(block, element, ReferencesOf(block)).str());
+    const RECT line = LineOf(kWeek, code, kBeamPercentBar);
+    EXPECT_LE(line.right, image.width()) << code << " stands in the window";
+    return {texts, BarShare(image, line)};
+  }
+  // The two codes' columns exchanged, the plan's values written again.
+  void SwapColumns(const char* a, const char* b) {
+    MyCug& grid = Grid();
+    const int column_a = ColumnOf(a), column_b = ColumnOf(b);
+    std::vector<std::pair<int, int>> pairs;
+    for (int column = kFixedColumns; column <= grid.m_nLastNutCol; ++column)
+      pairs.emplace_back(column == column_a   ? column_b
+                         : column == column_b ? column_a
+                                              : column,
+                         grid.m_pNutColumns->IndexOfColumn(column));
+    grid.m_pNutColumns->ClearColumns();
+    for (const auto& [column, index] : pairs)
+      grid.m_pNutColumns->AssignColumn(grid.m_pNutCodes + index * CNutColumnList::kCodeBytes, column, index);
+    grid.SetColumnHeadings(-1);
+    grid.RecalcAndRefresh();
+    Pump();
+  }
+  CBeamCellData block_{};
+};
+
+TEST_F(AnalysisPlanTest, ThePerCentBarOfTheWeekEndsAtTheMiddleForTheRecommendationAndTurnsRedBeyondTwice) {
+  Rate("ZE", 100);
+  Rate("ZK", 150);
+  Rate("MNA", 250);
+  const QImage image = Painted();
+  image.save(QString::fromStdString(std::string(quillar_test::kArtifacts) + "/analysis-plan-week.png"), "PNG");
+  const COLORREF back = Grid().AnalysisColours().back[3];
+  constexpr COLORREF kBar = RGB(192, 0, 0), kRed = RGB(255, 0, 0);
+  const struct {
+    const char* code;
+    const char* percent;
+    double at;
+    COLORREF expected;
+  } cases[] = {
+      {"ZE", "100 %", 0.25, kBar}, {"ZE", "100 %", 0.45, kBar}, {"ZE", "100 %", 0.6, back},
+      {"ZE", "100 %", 0.9, back},  {"ZK", "150 %", 0.6, kBar},  {"ZK", "150 %", 0.7, kBar},
+      {"ZK", "150 %", 0.8, back},  {"ZK", "150 %", 0.9, back},  {"MNA", "250 %", 0.25, kBar},
+      {"MNA", "250 %", 0.6, kRed}, {"MNA", "250 %", 0.9, kRed},
+  };
+  for (const auto& c : cases) {
+    const CBeamCellData& block = BlockAt(kWeek, c.code);
+    EXPECT_STREQ(c.percent, CAnalysisPainter::Instance().LineText(block, 3, ReferencesOf(block)).c_str()) << c.code;
+    const RECT line = LineOf(kWeek, c.code, kBeamPercentBar);
+    const int x = line.left + static_cast<int>((line.right - line.left) * c.at);
+    EXPECT_EQ(c.expected, PixelOf(image, x, (line.top + line.bottom) / 2)) << c.code << " at " << c.at;
+  }
+  // The working days show their three bars over the sum; the meal without days only its sum.
+  EXPECT_EQ(4, BlockAt(kWorkingDays, "ZE").config.total);
+  CGridCell meal;
+  Grid().GetCellRaw(ColumnOf("ZE"), kMeal, &meal);
+  EXPECT_FALSE(MyCug::IsAnalysisCell(meal));
+  int meal_height = 0, week_height = 0;
+  Grid().GetRowHeight(kMeal, &meal_height);
+  Grid().GetRowHeight(kWeek, &week_height);
+  EXPECT_EQ(Grid().m_nRowHeight, meal_height);
+  EXPECT_EQ(Grid().m_nRowHeight * 7, week_height) << "six lines over the sum";
+}
+
+// The fat share beside the energy and a fatty acid's share beside the fatty-acid sum show the same
+// left or right of their references; the sum itself shows no rating.
+TEST_F(AnalysisPlanTest, TheSharesShowTheSameLeftOrRightOfTheirReferences) {
+  for (const auto& [share, reference] : {std::pair{"PBF", "GJZB"}, std::pair{"FXS", "FUPS"}}) {
+    SCOPED_TRACE(share);
+    const CBeamCellData& block = BlockAt(kWeek, share);
+    EXPECT_STRNE(CAnalysisPainter::Instance().LineText(block, 3, {}).c_str(),
+                 CAnalysisPainter::Instance().LineText(block, 3, ReferencesOf(block)).c_str())
+        << "the share is rated against its reference";
+    const auto [right_texts, right_bar] = ShareSeen(share, Painted());
+    EXPECT_GT(right_bar, 0.1);
+    ASSERT_GT(ColumnOf(share), ColumnOf(reference));
+    SwapColumns(share, reference);
+    ASSERT_LT(ColumnOf(share), ColumnOf(reference));
+    const auto [left_texts, left_bar] = ShareSeen(share, Painted());
+    EXPECT_EQ(right_texts, left_texts);
+    EXPECT_NEAR(right_bar, left_bar, 0.05);
+    SwapColumns(share, reference);
+  }
+  const CBeamCellData& sum = BlockAt(kWeek, "FUPS");
+  for (int element = 0; element < 4; ++element)
+    EXPECT_STREQ("", CAnalysisPainter::Instance().LineText(sum, element, ReferencesOf(sum)).c_str()) << element;
+}
+
+// A paint of the working days' fat share that breaks off at its sum line (its bars drawn) leaves every
+// set of the client's profile as it was.
+TEST_F(AnalysisPlanTest, APaintThatBreaksOffLeavesTheProfileAsItWas) {
+  std::vector<CKDFuzzy> before;
+  for (const auto& d : Grid().m_pEsser->m_definitions) before.push_back(*d);
+  CGridCell cell;
+  Grid().GetCellRaw(ColumnOf("PBF"), kWorkingDays, &cell);
+  ASSERT_TRUE(MyCug::IsAnalysisCell(cell));
+  cell.SetFontHandle(static_cast<HFONT>(Grid().m_font->GetSafeHandle()));
+  const RECT rect{0, 0, kWidth, kLine * 4};
+  FontRefusingCanvas canvas(kWidth, kLine * 4);
+  EXPECT_THROW(Grid().DrawAnalysisCell(&canvas, rect, cell, Grid().GetCellType(kCellTypeStandard), 0, 0),
+               std::runtime_error);
+  EXPECT_EQ(RGB(192, 0, 0), canvas.GetPixel(4, kLine + kLine / 2)) << "the per-cent bar was drawn";
+  const auto& after = Grid().m_pEsser->m_definitions;
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_TRUE(after[i]->LimitsEqual(before[i])) << before[i].m_code.c_str();
+    EXPECT_EQ(before[i].m_ref, after[i]->m_ref) << before[i].m_code.c_str();
+    EXPECT_EQ(nullptr, after[i]->m_owner) << before[i].m_code.c_str();
+  }
+}
+
+// A presentation formula that fails while the grid paints the protein's recommendation goes to the
+// trace: no box opens.
+TEST_F(AnalysisPlanTest, AFormulaErrorWhileTheGridPaintsOpensNoBox) {
+  CKDFuzzy& protein = DefinitionOf("ZE");
+  protein.EnsurePresentation();
+  protein.m_presentations.front().SetFormulas("(X-X)^(0-1)", "Y");
+  Painted();
+  EXPECT_TRUE(driver_.boxes().empty()) << "paint";
+  Grid().RecalcAndRefresh();
+  EXPECT_TRUE(driver_.boxes().empty()) << "recalc";
+  Painted();
+  EXPECT_TRUE(driver_.boxes().empty()) << driver_.boxes().front().text.c_str();
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ TEST(VelmoViewMenu, TheHeadlineAndViewItemsSitInTheirMenus) {
   gui::EnsureApplication();
   const HMENU menu = BuildPlanMenu(false, false, false);
   const std::string view = "&Ansicht > ";
-  const std::string headlines = "&\xDC"
-                                "berschriften > ";
+  const std::string headlines =
+      "&\xDC"
+      "berschriften > ";
   const std::string levels = headlines + "Die unbeliebten Ebenen > ";
   const std::string recommended = headlines + "&Anzeige f\xFCr Empfehlung > ";
   const struct {
@@ -83,6 +84,13 @@ TEST(VelmoViewMenu, TheHeadlineAndViewItemsSitInTheirMenus) {
                     "berschriften neuberechnen\tStrg+R"},
       {3003, view + "&Alles neuberechnen\tStrg+F5"},
       {3039, "&Bearbeiten > Vor aktueller Zeile einf\xFCgen\tStrg+B"},
+      // Ctrl+O belongs to Open: the Word options name no key.
+      {57601,
+       "&Datei > &\xD6"
+       "ffnen...\tStrg+O"},
+      {3161,
+       "&Datei > Optionen f\xFCr Plan nach Word \xFC"
+       "bertragen..."},
       {3026, recommended + "Hesk-&Empfehlung"},
       {3066, recommended + "Fuzzybalken 2000"},
       {3112, recommended + "Tagesdurchschnitt anzeigen"},
@@ -297,19 +305,59 @@ TEST(VelmoKeys, EveryKeyStandsForItsCommand) {
     BYTE modifiers;
     UINT key, command;
   } keys[] = {
-      {FCONTROL, 'A', 3019},    {FCONTROL, 'B', 3039},        {FCONTROL, 'C', 57634},      {FCONTROL, 'K', 3072},
-      {FCONTROL, 'N', 57600},   {FALT, 'N', 3130},            {FCONTROL, 'O', 57601},      {FALT, 'O', 57601},
-      {FCONTROL, 'P', 57607},   {FCONTROL, 'S', 57603},       {FCONTROL, 'V', 57637},      {FALT, 'V', 3131},
-      {FCONTROL, 'W', 3111},    {FALT, 'W', 3128},            {FCONTROL, 'X', 57635},      {FCONTROL, 'Y', 57644},
-      {FCONTROL, 'Z', 57643},   {FALT, VK_BACK, 57643},       {FCONTROL, VK_DELETE, 1106}, {FSHIFT, VK_DELETE, 57635},
-      {FCONTROL, VK_INSERT, 57634}, {FSHIFT, VK_INSERT, 57637}, {FCONTROL, VK_UP, 1107},   {FCONTROL, VK_DOWN, 1108},
-      {FCONTROL, VK_PRIOR, 1112}, {FCONTROL, VK_NEXT, 1113},  {FALT, 'X', 3014},           {0, VK_F2, 3004},
-      {FCONTROL, VK_F2, 3155},  {FALT, VK_F2, 1115},          {0, VK_F3, 1105},            {0, VK_F4, 1110},
-      {0, VK_F5, 1111},         {FCONTROL, VK_F5, 3003},      {0, VK_F6, 3012},            {FSHIFT, VK_F6, 3119},
-      {FCONTROL | FALT, VK_F6, 3176}, {0, VK_F7, 3154},       {0, VK_F8, 3142},            {0, VK_F9, 1109},
-      {0, VK_F11, 3007},        {FALT, VK_F11, 3061},         {FSHIFT, VK_F11, 3113},      {FCONTROL | FALT, VK_F11, 3110},
-      {0, VK_F12, 57666},       {0, VK_F1, 57670},            {FSHIFT, VK_F1, 57666},      {0, kKeypadPlus, 3056},
+      {FCONTROL, 'A', 3019},
+      {FCONTROL, 'B', 3039},
+      {FCONTROL, 'C', 57634},
+      {FCONTROL, 'K', 3072},
+      {FCONTROL, 'N', 57600},
+      {FALT, 'N', 3130},
+      {FCONTROL, 'O', 57601},
+      {FALT, 'O', 57601},
+      {FCONTROL, 'P', 57607},
+      {FCONTROL, 'S', 57603},
+      {FCONTROL, 'V', 57637},
+      {FALT, 'V', 3131},
+      {FCONTROL, 'W', 3111},
+      {FALT, 'W', 3128},
+      {FCONTROL, 'X', 57635},
+      {FCONTROL, 'Y', 57644},
+      {FCONTROL, 'Z', 57643},
+      {FALT, VK_BACK, 57643},
+      {FCONTROL, VK_DELETE, 1106},
+      {FSHIFT, VK_DELETE, 57635},
+      {FCONTROL, VK_INSERT, 57634},
+      {FSHIFT, VK_INSERT, 57637},
+      {FCONTROL, VK_UP, 1107},
+      {FCONTROL, VK_DOWN, 1108},
+      {FCONTROL, VK_PRIOR, 1112},
+      {FCONTROL, VK_NEXT, 1113},
+      {FALT, 'X', 3014},
+      {0, VK_F2, 3004},
+      {FCONTROL, VK_F2, 3155},
+      {FALT, VK_F2, 1115},
+      {0, VK_F3, 1105},
+      {0, VK_F4, 1110},
+      {0, VK_F5, 1111},
+      {FCONTROL, VK_F5, 3003},
+      {0, VK_F6, 3012},
+      {FSHIFT, VK_F6, 3119},
+      {FCONTROL | FALT, VK_F6, 3176},
+      {0, VK_F7, 3154},
+      {0, VK_F8, 3142},
+      {0, VK_F9, 1109},
+      {0, VK_F11, 3007},
+      {FALT, VK_F11, 3061},
+      {FSHIFT, VK_F11, 3113},
+      {FCONTROL | FALT, VK_F11, 3110},
+      {0, VK_F12, 57666},
+      {0, VK_F1, 57670},
+      {FSHIFT, VK_F1, 57666},
+      {0, kKeypadPlus, 3056},
       {0, kKeypadMinus, 3057},
+      {FALT, VK_F4, 57665},
+      {FCONTROL | FSHIFT, VK_F6, 57681},
+      {FCONTROL, VK_F12, 1116},
+      {FCONTROL, VK_F1, 57669},
   };
   const std::vector<Accelerator> table = PlanAccelerators();
   for (const auto& k : keys) {

@@ -336,7 +336,7 @@ constexpr TextEntry kTexts[] = {
     {3000116, "N\344chster Plan\tAlt+N"},
     {3000117, "Voriger Plan\tAlt+V"},
     {3000118, "Einkaufsliste...\tF8"},
-    {3000122, "Optionen f\374r Plan nach Word \374bertragen...\tStrg+O"},
+    {3000122, "Optionen f\374r Plan nach Word \374bertragen..."},
     {3000200, "&Bearbeiten"},
     {3000201, "&R\374ckg\344ngig\tStrg+Z"},
     {3000202, "&Ausschneiden\tStrg+X"},

@@ -30,11 +30,15 @@ InteractionSink::~InteractionSink() = default;
 int UnattendedAnswer(UINT style) {
   switch (style & MB_TYPEMASK) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return IDNO;
+    case MB_YESNOCANCEL:
+      return IDNO;
     case MB_OKCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDOK;
   }
 }
 
@@ -86,6 +90,11 @@ InteractionSink* SetInteractionSink(InteractionSink* sink) {
 bool IsHeadless() { return g_headless; }
 
 void SetHeadless(bool headless) { g_headless = headless; }
+
+int& TracedErrorScopes() {
+  thread_local int scopes = 0;
+  return scopes;
+}
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   MessageBoxRequest request{owner, CString(text), CString(caption), style};

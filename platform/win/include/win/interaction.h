@@ -127,6 +127,10 @@ class ScopedInteractionSink {
 PLATFORM_WIN_API bool IsHeadless();
 PLATFORM_WIN_API void SetHeadless(bool headless);
 
+// Open scopes on this thread in which run-time errors go to the trace instead of a box (while a window
+// paints). Held here so that every library of the process sees a scope another one opened.
+PLATFORM_WIN_API int& TracedErrorScopes();
+
 PLATFORM_WIN_API int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 // The box of a failed system call, captioned "Fehler:", system-modal with the warning icon: the text, a
 // line feed and the system's message for the code (0: errno); nothing when both codes are 0.
