@@ -669,7 +669,7 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   // The foods go in after the last meal, Sunday's dinner, which stays current; 150 g each, the last
   // row's first (Enter edits on in its cell), then the first's (Enter takes the edit to the last row).
-  for (const char* food : {"bLsC100001", "bLsC100002"}) InsertByKey(x, velmo, food);
+  for (const char* food : {"bLsC100100", "bLsC100200"}) InsertByKey(x, velmo, food);
   x.Key("Down");
   x.Key("Down");
   TypeTheCurrentRowsAmount(x, velmo, "150");
