@@ -144,7 +144,12 @@ FrameKnowledge& Frames() {
   return frames;
 }
 
-QMargins MarginsOf(const QWidget& widget) { return gui::detail::FrameExtentsOf(widget); }
+// The frame the window manager announced around the widget; none while a change of state the host asked
+// for is on its way, as the frame there is still the old state's.
+QMargins MarginsOf(const gui::detail::HostWidget& widget) {
+  if (widget.StateChangeOnItsWay()) return {};
+  return gui::detail::FrameExtentsOf(widget);
+}
 
 void LearnFrameMargins(const gui::detail::HostWidget& widget, HWND window) {
   if (IsBarePopup(window) || !widget.isVisible()) return;

@@ -1,5 +1,6 @@
 #pragma once
-// The window manager's frame around a shown top-level widget, as the manager last announced it.
+// The window manager's frame around a shown top-level widget, as the manager last announced it, and the
+// state it gave the widget.
 
 #include <QMargins>
 
@@ -10,5 +11,11 @@ namespace gui::detail {
 // The frame's margins (left, top, right, bottom) around the widget's client area. On X they are read from
 // the window's _NET_FRAME_EXTENTS whenever the manager changed it; elsewhere they are Qt's.
 QMargins FrameExtentsOf(const QWidget& widget);
+
+// The window manager has the shown widget maximised or full-screen, though Qt may not know it yet.
+bool MaximisedOnScreen(const QWidget& widget);
+
+// How often the manager announced the shown widget's frame anew (0 where nothing is announced).
+unsigned FrameAnnouncementsOf(const QWidget& widget);
 
 }  // namespace gui::detail

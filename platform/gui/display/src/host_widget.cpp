@@ -8,10 +8,11 @@
 #include <QWheelEvent>
 
 #include "display_host_internal.h"
+#include "frame_extents.h"
 #include "input_router.h"
 #include "window/message_loop.h"
-#include "window/window_model.h"
 #include "window/messages.h"
+#include "window/window_model.h"
 
 namespace gui::detail {
 
@@ -44,6 +45,8 @@ constexpr qint64 kStateChangeMs = 400;
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
   state_asked_.start();
+  state_change_shown_ = !map;
+  frames_announced_ = FrameAnnouncementsOf(*this);
   if (map) {
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | state);
     show();
@@ -56,6 +59,34 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
     showMaximized();
   else
     showNormal();
+  // A maximise taken back: the widget goes back to the host's place, wherever the manager restores it.
+  if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && taking_back_) {
+    applying_ = true;
+    setGeometry(applied_);
+    applying_ = false;
+  }
+}
+
+// The window manager maximised an owned window that the model has normal: the host takes that back, and
+// the window hears of none of the places on the way (a form would take the frame and the menu along),
+// until the widget stands where the host had it again (the report of that place ends it), or for a
+// while at most.
+bool HostWidget::TakingBack() {
+  constexpr qint64 kTakeBackMs = 2000;
+  if (MaximisedOnScreen(*this)) {
+    if (!taking_back_) taking_back_since_.start();
+    taking_back_ = true;
+    return true;
+  }
+  if (taking_back_ && taking_back_since_.elapsed() > kTakeBackMs) taking_back_ = false;
+  return taking_back_;
+}
+
+bool HostWidget::StateChangeOnItsWay() const {
+  // A window manager that gives both states one frame announces none: the wait ends after a while.
+  constexpr qint64 kFrameAnnouncedMs = 1000;
+  return state_change_shown_ && state_asked_.isValid() && state_asked_.elapsed() < kFrameAnnouncedMs &&
+         FrameAnnouncementsOf(*this) == frames_announced_;
 }
 
 bool HostWidget::event(QEvent* event) {
@@ -144,7 +175,11 @@ void HostWidget::ReportGeometry() {
   // the host's placing); a window of its own always learns its real place.
   const HWND owner = GetOwner(window_);
   const bool owned = owner && window::SlotOfHandle(owner) == window::ProcessSlot();
-  if (now == applied_ && owned && !maximised) return;
+  if (now == applied_ && owned && !maximised) {
+    taking_back_ = false;
+    return;
+  }
+  if (owned && !maximised && TakingBack()) return;
   applied_ = now;
   last_model_rect_ = now;
   last_request_ = QRect();  // the program's next request is a new one
