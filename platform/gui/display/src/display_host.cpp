@@ -432,8 +432,10 @@ void SyncHost() {
   state.syncing = false;
 }
 
-void RaisePopupsOfOwner(HWND window) {
-  if (const HWND owner = LocalOwner(window); owner && HasDisplay()) RaiseBarePopupsOf(owner);
+void RaisePopupsAbove(HWND window) {
+  if (!HasDisplay()) return;
+  if (const HWND owner = LocalOwner(window)) RaiseBarePopupsOf(owner);
+  RaiseBarePopupsOf(window);
 }
 
 HWND TopLevelOf(HWND window) {

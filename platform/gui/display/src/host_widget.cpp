@@ -99,8 +99,8 @@ bool HostWidget::event(QEvent* event) {
         event->accept();
         return true;
       }
-      // A window manager raises the window clicked into: the pop-ups of its owner go above it again.
-      RaisePopupsOfOwner(window_);
+      // A window manager raises the window clicked into: its pop-ups and its owner's go above it again.
+      RaisePopupsAbove(window_);
       [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -130,8 +130,9 @@ bool HostWidget::event(QEvent* event) {
       return QWidget::event(event);
     case QEvent::WindowActivate:
       if (IsWindowEnabled(window_) && GetForegroundWindow() != window_) SetForegroundWindow(window_);
-      // The window manager raised the window it activated: the pop-ups of its owner go above it again.
-      RaisePopupsOfOwner(window_);
+      // The window manager raised the window it activated (a frame shown again after the plan module, a
+      // form): its pop-ups and its owner's go above it again.
+      RaisePopupsAbove(window_);
       return QWidget::event(event);
     default:
       return QWidget::event(event);
