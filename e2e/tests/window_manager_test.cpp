@@ -405,7 +405,8 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
     EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame)));
     const Window* exit = now.Control("Menü", IDC_MENU_EXIT);
     ASSERT_NE(nullptr, exit);
-    EXPECT_TRUE(x.Screen().Contains(exit->rect));
+    EXPECT_TRUE(x.Screen().Contains(exit->rect))
+        << Text(exit->rect) << " in the menu at " << Text(now.TopLevel("Menü")->rect);
     EXPECT_TRUE(x.Above(now.TopLevel("Menü")->x_window, frame));
     // Each tab's row lies inside the menu, no button over another, Beenden and Hilfe apart from the row.
     for (const int tab :

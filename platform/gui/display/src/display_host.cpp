@@ -31,6 +31,7 @@
 namespace {
 
 constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
+using gui::detail::IsBarePopup;
 
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
@@ -56,12 +57,6 @@ std::set<std::string>& PopupClasses() {
 std::string Lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// A border alone is no caption: a bordered drop list is still a bare pop-up.
-bool IsBarePopup(HWND window) {
-  const DWORD style = GetWindowStyle(window);
-  return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
 }
 
 // A bare pop-up that stays above its captioned siblings: not one disabled while a modal dialog runs,
@@ -349,6 +344,12 @@ void RaiseOwnedWindows(HWND owner) {
 
 namespace gui {
 namespace detail {
+
+// A border alone is no caption: a bordered drop list is still a bare pop-up.
+bool IsBarePopup(HWND window) {
+  const DWORD style = GetWindowStyle(window);
+  return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
+}
 
 QRect ClientOnScreen(HWND window) {
   RECT rect{};

@@ -67,6 +67,16 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
 
   bool Usable() const { return atom_ != XCB_ATOM_NONE; }
 
+  void Configure(xcb_window_t window, const QRect& rect) const {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                    static_cast<std::uint32_t>(rect.width()),
+                                    static_cast<std::uint32_t>(rect.height())};
+    xcb_configure_window(connection_, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection_);
+  }
+
   // The window's state as the window manager has set it now: it may have sent the configure of a maximise
   // before it set the state, and Qt hears of the state only after the configure.
   bool Maximised(xcb_window_t window) const {
@@ -157,6 +167,12 @@ bool MaximisedOnScreen(const QWidget& widget) {
   const QWindow* handle = widget.windowHandle();
   if (!watch || !handle || !widget.isVisible()) return false;
   return watch->Maximised(static_cast<xcb_window_t>(handle->winId()));
+}
+
+void PlaceOnScreen(const QWidget& widget, const QRect& rect) {
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (watch && handle && widget.isVisible()) watch->Configure(static_cast<xcb_window_t>(handle->winId()), rect);
 }
 
 unsigned FrameAnnouncementsOf(const QWidget& widget) {

@@ -3,6 +3,7 @@
 // state it gave the widget.
 
 #include <QMargins>
+#include <QRect>
 
 class QWidget;
 
@@ -14,6 +15,10 @@ QMargins FrameExtentsOf(const QWidget& widget);
 
 // The window manager has the shown widget maximised or full-screen, though Qt may not know it yet.
 bool MaximisedOnScreen(const QWidget& widget);
+
+// Asks the window system to put the shown widget at the place, whatever place Qt believes it holds (Qt
+// takes its place from the configures it hears of, and a late one of an earlier place misleads it).
+void PlaceOnScreen(const QWidget& widget, const QRect& rect);
 
 // How often the manager announced the shown widget's frame anew (0 where nothing is announced).
 unsigned FrameAnnouncementsOf(const QWidget& widget);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "display_host_internal.h"
@@ -31,6 +32,7 @@ void HostWidget::ShowChanges() {
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
+  if (rect != applied_) reasserted_ = 0;
   applied_ = rect;
   if (geometry() == rect) return;
   applying_ = true;
@@ -41,6 +43,9 @@ void HostWidget::ApplyGeometry(const QRect& rect) {
 namespace {
 // How long the window manager takes at most to carry out a change of state the host asked for.
 constexpr qint64 kStateChangeMs = 400;
+// How long a pop-up's late configures take to come in, and how often its place is asked again at most.
+constexpr int kReassertMs = 150;
+constexpr int kMostReasserts = 3;
 }  // namespace
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
@@ -178,6 +183,23 @@ void HostWidget::ReportGeometry() {
   const bool owned = owner && window::SlotOfHandle(owner) == window::ProcessSlot();
   if (now == applied_ && owned && !maximised) {
     taking_back_ = false;
+    return;
+  }
+  // An owned pop-up without a caption (the menu) has no title bar to be moved by: its place is the host's.
+  // The window manager's configures of the places the host gave it one after the other come late, and
+  // would put the window back at one of them after its layout for the last: the window hears of none, and
+  // once they have come the host's place is asked again where the window stands elsewhere.
+  if (owned && IsBarePopup(window_)) {
+    if (!reassert_pending_) {
+      reassert_pending_ = true;
+      QTimer::singleShot(kReassertMs, this, [this] {
+        reassert_pending_ = false;
+        if (isVisible() && !IsIconic(window_) && reasserted_ < kMostReasserts) {
+          ++reasserted_;
+          PlaceOnScreen(*this, applied_);
+        }
+      });
+    }
     return;
   }
   if (owned && !maximised && TakingBack()) return;

@@ -59,6 +59,8 @@ class HostWidget : public QWidget {
   QRect applied_;
   QMargins margins_used_;
   QElapsedTimer state_asked_;
+  bool reassert_pending_ = false;  // a pop-up's place is to be asked again once its configures have come
+  int reasserted_ = 0;             // times the place now applied was asked again
   bool taking_back_ = false;
   QElapsedTimer taking_back_since_;
   bool state_change_shown_ = false;  // the change was asked of a shown widget
