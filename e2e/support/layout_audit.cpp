@@ -173,12 +173,25 @@ void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::stri
   OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
 }
 
+void ExpectTheStatusLineFree(const XServer& x, const Listing& listing, unsigned long window,
+                             const std::string& caption) {
+  constexpr int kStatusBar = 59393;
+  const Window* status = listing.Control("Quillar", kStatusBar);
+  if (!status || !listing.Shown(*status)) return;
+  const Rect framed = x.FrameGeometry(window);
+  const Rect& line = status->rect;
+  const bool over =
+      framed.left < line.right && line.left < framed.right && framed.top < line.bottom && line.top < framed.bottom;
+  EXPECT_FALSE(over) << caption << " at " << Corners(framed) << " covers the frame's status line at " << Corners(line);
+}
+
 void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
                                     const std::vector<DialogOpener>& openers, unsigned long menu,
                                     const std::string& screen) {
   const unsigned long form_window = x.WaitForNamed(form);
   std::this_thread::sleep_for(Patience(300));  // the window manager's placing
   ExpectLaidOut(x, quillar.Current(), form_window, form);
+  ExpectTheStatusLineFree(x, quillar.Current(), form_window, form);
   for (const DialogOpener& opener : openers)
     OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen, opener.placement);
 }

@@ -18,6 +18,11 @@ std::string Corners(const Rect& r);
 // two side by side overlapping, and each of its texts one a German user should read (UntranslatedTexts).
 void ExpectLaidOut(const XServer& x, const Listing& listing, unsigned long window, const std::string& caption);
 
+// The form, the window manager's frame around it included, leaves the shell frame's status line free, so
+// that its prompts and hints can be read.
+void ExpectTheStatusLineFree(const XServer& x, const Listing& listing, unsigned long window,
+                             const std::string& caption);
+
 // The viewable X windows of the desktop's programs, named or not (a box without a caption has no name).
 std::set<unsigned long> ViewableWindows(const XServer& x);
 std::string NameOf(const XServer& x, unsigned long window);

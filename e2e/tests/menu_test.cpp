@@ -236,6 +236,7 @@ void OpenEveryEnabledButton(const std::string& screen) {
       ExpectLaidOut(x, quillar.Current(), opened, c.opens);
       if (c.close == kStaysOpen) {
         EXPECT_TRUE(x.Above(menu, opened)) << "the menu above " << c.opens;
+        ExpectTheStatusLineFree(x, quillar.Current(), opened, c.opens);
         continue;
       }
       if (c.close == kEscape)

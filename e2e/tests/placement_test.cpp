@@ -1,6 +1,6 @@
-// Drop lists and dialogs under a window manager (openbox), on a full-HD screen and on a laptop's: a
-// combo box's list is a pop-up the window manager neither frames nor manages; dialogs and their boxes
-// open inside the screen with their title bar on it, centred on the window they belong to.
+// Drop lists and dialogs under a window manager (openbox, and metacity on the laptop's screen), on a full-HD
+// screen and on a laptop's: a combo box's list is a pop-up the window manager neither frames nor manages;
+// dialogs and their boxes open inside the screen with their title bar on it, centred on their window.
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,9 @@ const Window* TopStarting(const Listing& listing, const std::string& start) {
 void NewClientByKey(const XServer& x, Quillar& quillar) {
   quillar.OpenMenu();
   quillar.ClickControl("Menü", IDC_MENU_CLIENTS);
-  const Listing open = quillar.WaitFor(
-      [](const Listing& l) { return l.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST) != nullptr; },
-      "the client management form");
+  const Listing open =
+      quillar.WaitFor([](const Listing& l) { return l.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST) != nullptr; },
+                      "the client management form");
   const Rect list = open.Control("Klientenverwaltung", IDC_CC_CATEGORY_LIST)->rect;
   x.Click(list.left + 40, list.bottom - 20);  // the category list takes the keyboard
   x.Key("F4");
@@ -187,8 +187,6 @@ TEST_P(Placement, TheFilterResultAndItsConditionsOpenInsideTheScreen) {
 // With the frame moved down to the screen's lower right corner, most of it beyond the edges, the restore
 // dialog of the menu's third section, centred over it, still opens inside the screen with its title bar.
 TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) {
-  if (GetParam().manager == Manager::kMetacity)
-    GTEST_SKIP() << "metacity keeps a window moved beyond the screen's edges inside them";
   XServer x(GetParam().manager, GetParam().size);
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
@@ -202,6 +200,23 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   // A small frame, so that its menu's right end stays on the screen past the corner.
   x.Client({"xdotool", "windowsize", Id(menu.TopLevel("Quillar")->x_window), "640", "480"});
   const int left = GetParam().width - 620, top = GetParam().height - 230;
+  if (GetParam().manager == Manager::kMetacity) {
+    // Metacity keeps a window that a program moves inside the screen until the user has moved it beyond
+    // the edges: the window manager's keyboard move (Alt+F7) takes it there by the pointer first.
+    std::this_thread::sleep_for(Patience(500));
+    ASSERT_TRUE(ActivateWindow(x, frame_window));
+    const Rect before = x.Geometry(frame_window);
+    x.Key("alt+F7");
+    std::this_thread::sleep_for(Patience(300));
+    const int steps = 4;
+    for (int step = 0; step < steps; ++step) {
+      x.Client({"xdotool", "mousemove_relative", "--", std::to_string((left - before.left) / steps),
+                std::to_string((top - before.top) / steps)});
+      std::this_thread::sleep_for(Patience(100));
+    }
+    x.Key("Return");
+    std::this_thread::sleep_for(Patience(300));
+  }
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});
   // The frame's rectangle in the listing counts the window manager's frame around its X window. On a busy

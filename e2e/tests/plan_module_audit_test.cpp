@@ -85,12 +85,13 @@ struct PlanDialog {
   std::string name;
   std::string caption;
   std::function<void()> open;
+  Placement placement = Placement::kCentred;
 };
 
-// What `open` does opens the dialog or box with the caption, laid out on the screen above the plan window;
-// Escape closes it and the plan window is on the screen again.
+// What `open` does opens the dialog or box with the caption, laid out on the screen above the plan window
+// and centred on it unless it places itself; Escape closes it and the plan window is on the screen again.
 void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, const std::string& expected,
-                     const std::function<void()>& open, const std::string& screen) {
+                     const std::function<void()>& open, const std::string& screen, Placement placement) {
   SCOPED_TRACE(what);
   const unsigned long plan = PlanWindow(x);
   ASSERT_NE(0u, plan);
@@ -102,6 +103,7 @@ void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, 
   EXPECT_NE(std::string::npos, caption.find(expected)) << caption;
   x.Screenshot(ShotName(screen + "-" + what));
   EXPECT_TRUE(x.Above(opened, plan)) << caption;
+  if (placement == Placement::kCentred) ExpectCentredOn(x, opened, plan, caption);
   ExpectLaidOut(x, velmo.Current(), opened, caption);
   x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
@@ -151,7 +153,8 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
   // Left out: the reference data (F2), whose template lets its tab buttons and its four group boxes
   // overlap by a few dialog units (their frames drawn as one); the plan's and the plan's allergens'
   // nutrients (F7, Strg+Alt+F6), which store the plan first; what prints, sends to the office program or
-  // exports.
+  // exports. The food filter stands centred across the plan with its top at the screen's, room below for
+  // its result; the Word options, widened by "Mehr", keep the place they had narrow, centred.
   const std::vector<PlanDialog> dialogs = {
       {"client-choice", "Auswahl eines Klienten", key("ctrl+o")},
       {"client-choice-alt", "Auswahl eines Klienten", key("alt+o")},
@@ -161,7 +164,7 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
       {"rows-nutrients", "B LS C100100 - Gerste", on_the_food("shift+F6")},
       {"plan-nutrient-choice", "Inhaltsstoffanzeige im Plan einrichten", key("alt+F11")},
       {"insert-by-key", kInsertByKey, key("F4")},
-      {"food-filter", "Lebensmittelfilter: Editor", key("F5")},
+      {"food-filter", "Lebensmittelfilter: Editor", key("F5"), Placement::kByTheForm},
       {"print-layout", "Druck Layout", entry(20, "l")},
       {"word-options", kWordOptions, entry(20, "Up", 5)},
       {"word-options-more", kWordOptions,
@@ -169,7 +172,8 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
          entry(20, "Up", 5)();
          velmo.WaitForWindow(kWordOptions);
          velmo.ClickControl(kWordOptions, kMoreOptions);
-       }},
+       },
+       Placement::kByTheForm},
       {"copy-configuration", "Kopie auf Zwischenablage", entry(62, "Down", 7)},
       {"number-for-all", "Anzahl f\xC3\xBCr alle Lebensmittel setzen", entry(62, "Up", 5)},
       {"amount-for-all", "Menge f\xC3\xBCr alle Lebensmittel setzen", entry(62, "Up", 4)},
@@ -180,7 +184,8 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
       {"help-index", "Hilfe", key("F12")},
       {"about", "Quillar -  Planmodul", entry(262, "o")},
   };
-  for (const PlanDialog& dialog : dialogs) OpenAPlanDialog(x, velmo, dialog.name, dialog.caption, dialog.open, screen);
+  for (const PlanDialog& dialog : dialogs)
+    OpenAPlanDialog(x, velmo, dialog.name, dialog.caption, dialog.open, screen, dialog.placement);
 }
 
 TEST_F(PlanModuleAudit, ThePlanModulesDialogsOpenLaidOutOnTheScreen) { OpenThePlanModulesDialogs("1920x1080"); }

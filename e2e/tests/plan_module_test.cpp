@@ -4,6 +4,7 @@
 // into the session table.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <QImage>
@@ -444,19 +445,22 @@ Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<
   }
 }
 
-// The plan modules on this data root (others may run on the machine).
-int PlanModulesRunning(const fs::path& root) {
-  int count = 0;
+// The plan modules on this data root (others may run on the machine), by their process ids.
+std::vector<pid_t> PlanModulesOf(const fs::path& root) {
+  std::vector<pid_t> found;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     std::error_code error;
     const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
     if (error || exe.filename() != "velmo") continue;
     std::ifstream in(entry.path() / "environ", std::ios::binary);
     const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (environment.find(std::string("QUILLAR_ROOT=") + root.string() + '\0') != std::string::npos) ++count;
+    if (environment.find(std::string("QUILLAR_ROOT=") + root.string() + '\0') != std::string::npos)
+      found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
   }
-  return count;
+  return found;
 }
+
+int PlanModulesRunning(const fs::path& root) { return static_cast<int>(PlanModulesOf(root).size()); }
 
 TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEndEndsIt) {
   XServer x;
@@ -517,6 +521,72 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(0, PlanModulesRunning(root));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
+}
+
+// The plan module started by the menu's Plan for the client, its plan shown: the plan's X window.
+unsigned long StartThePlan(const XServer& x, const fs::path& root, Quillar& shell) {
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_PLAN);
+  const Listing plan = WaitForPlan(
+      x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan");
+  shell.WaitFor([](const Listing& l) { return l.TopLevel("Quillar") == nullptr; }, "the shell frame hidden");
+  return FrameWithClient(plan) ? FrameWithClient(plan)->x_window : 0;
+}
+
+// Waits until the menu (a top-level X window of the shell) lies above the other window on the screen.
+bool MenuAbove(const XServer& x, unsigned long menu, unsigned long window) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
+  while (!x.Above(menu, window) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return x.Above(menu, window);
+}
+
+// The shell's frame shown again once the plan module has ended, the menu above it.
+void ExpectTheFrameBackBelowTheMenu(const XServer& x, Quillar& shell, const std::string& shot) {
+  const Listing back = shell.WaitFor(
+      [](const Listing& l) { return l.TopLevel("Quillar") && l.TopLevel("Men\xC3\xBC"); }, "the frame back");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName(shot));
+  EXPECT_TRUE(MenuAbove(x, back.TopLevel("Men\xC3\xBC")->x_window, back.TopLevel("Quillar")->x_window)) << shot;
+}
+
+// The menu stays above the plan window started from it; when the plan module's Datei > Beenden has ended
+// it, above the frame that comes back; and when the plan module ended unexpectedly, above the frame once
+// the box that says so is closed.
+TEST_F(PlanModule, TheMenuStaysAboveTheFrameAfterThePlanModulesEndAndItsBox) {
+  XServer x;
+  const fs::path root = TestRoot("data");
+  Quillar shell(x, root);
+  MakeClient(shell);
+  const unsigned long plan = StartThePlan(x, root, shell);
+  ASSERT_NE(0u, plan);
+  const unsigned long menu = shell.Current().TopLevel("Men\xC3\xBC")->x_window;
+  EXPECT_TRUE(MenuAbove(x, menu, plan)) << "over the plan";
+
+  // Datei > Beenden of the plan module.
+  OpenMenu(x,
+           WaitForPlan(
+               x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan"),
+           20);
+  x.Key("b");
+  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
+  while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(0, PlanModulesRunning(root));
+  ExpectTheFrameBackBelowTheMenu(x, shell, "plan-ended");
+
+  // Started again and ended from outside: the menu says so in a box.
+  ASSERT_NE(0u, StartThePlan(x, root, shell));
+  const std::vector<pid_t> started = PlanModulesOf(root);
+  ASSERT_EQ(1u, started.size());
+  kill(started.front(), SIGKILL);
+  x.WaitForNamed("Fehler");
+  std::this_thread::sleep_for(Patience(300));
+  x.Screenshot(ShotName("plan-gone-box"));
+  x.Key("Return");
+  x.WaitUntilGone("Fehler");
+  ExpectTheFrameBackBelowTheMenu(x, shell, "plan-gone-box-closed");
+  shell.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
+  EXPECT_EQ(0, shell.WaitForExit(Patience(30000)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
 
@@ -37,7 +38,9 @@ class WindowManager : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
     if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-    if (GetParam().manager == Manager::kMetacity && !Installed("metacity")) GTEST_SKIP() << "not installed: metacity";
+    if (GetParam().manager == Manager::kMetacity)
+      for (const char* tool : {"metacity", "wmctrl"})
+        if (!Installed(tool)) GTEST_SKIP() << "not installed: " << tool;
   }
   static std::string Size() { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
   // Waits until the X window's state (xprop) holds the text, or no longer holds it.
@@ -199,11 +202,73 @@ TEST(WindowManagerFrame, TheFramesRectangleFollowsExtentsAnnouncedAfterItsPlace)
   quillar.WaitFor(listed_as_framed(3, 25, 4, 6), "the frame listed with the extents announced last");
 }
 
-// A form keeps the place the program gives it under the frame: the window manager's maximise (its window
-// menu's "Maximize") is taken back, and frame and menu stay where they were. Closed by the window
-// manager's close key it leaves frame and menu on the screen, "Beenden" within reach.
+// The window manager's maximise of a window: under openbox as a person asks for it, by its window menu
+// (Alt+Space) and the menu's "Maximize" (x); under metacity as a task bar or a pager asks any manager,
+// by the _NET_WM_STATE message (wmctrl).
+void MaximiseByTheWindowManager(const XServer& x, unsigned long window, Manager manager) {
+  ASSERT_TRUE(ActivateWindow(x, window));
+  if (manager == Manager::kOpenbox) {
+    x.Key("alt+space");
+    std::this_thread::sleep_for(Patience(300));
+    x.Key("x");
+  } else {
+    x.Client({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"});
+  }
+  std::this_thread::sleep_for(Patience(500));
+}
+
+// The window manager's maximise of the form is taken back: form, menu and frame stay where they were, and
+// the listing has the form there too.
+void ExpectTheMaximiseTakenBack(const XServer& x, Quillar& quillar, const std::string& caption, unsigned long form,
+                                unsigned long menu, unsigned long frame, Manager manager, const std::string& shot) {
+  SCOPED_TRACE(caption);
+  const Rect form_before = x.FrameGeometry(form), menu_before = x.FrameGeometry(menu),
+             frame_before = x.FrameGeometry(frame);
+  ASSERT_NO_FATAL_FAILURE(MaximiseByTheWindowManager(x, form, manager));
+  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
+  while (Text(x.FrameGeometry(form)) != Text(form_before) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  x.Screenshot(ShotName(shot));
+  EXPECT_EQ(Text(form_before), Text(x.FrameGeometry(form)));
+  EXPECT_EQ(Text(menu_before), Text(x.FrameGeometry(menu)));
+  EXPECT_EQ(Text(frame_before), Text(x.FrameGeometry(frame)));
+  const Listing now = quillar.Current();
+  ASSERT_NE(nullptr, now.TopLevel(caption));
+  EXPECT_EQ(Text(form_before), Text(now.TopLevel(caption)->rect)) << "the listing has it there";
+}
+
+// The window closed by the window manager's close key, until the listing holds it no more.
+void CloseByTheWindowManager(const XServer& x, Quillar& quillar, const std::string& caption, unsigned long window) {
+  ASSERT_TRUE(ActivateWindow(x, window));
+  x.Key("alt+F4");
+  quillar.WaitFor([&](const Listing& l) { return !l.TopLevel(caption) && l.TopLevel("Menü"); },
+                  "\"" + caption + "\" closed");
+}
+
+// Frame and menu inside the screen, "Sichern" of the third section and "Beenden" on it.
+void ExpectFrameAndMenuWithinReach(const XServer& x, Quillar& quillar, unsigned long frame, unsigned long menu) {
+  std::this_thread::sleep_for(Patience(300));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame))) << Text(x.FrameGeometry(frame));
+  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(menu))) << Text(x.FrameGeometry(menu));
+  const Rect tab = quillar.Current().Control("Menü", IDC_MENU_TAB_3_CAPTION)->rect;
+  x.Click(tab.left + 3, tab.top + 3);
+  const Listing shown = quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* backup = l.Control("Menü", IDC_MENU_BACKUP);
+        return backup && l.Shown(*backup) && backup->enabled;
+      },
+      "\"Sichern\" shown");
+  for (const int id : {IDC_MENU_BACKUP, IDC_MENU_EXIT}) {
+    const Window* button = shown.Control("Menü", id);
+    ASSERT_NE(nullptr, button) << id;
+    EXPECT_TRUE(x.Screen().Contains(button->rect)) << id << " at " << Text(button->rect);
+  }
+}
+
+// A form keeps the place the program gives it under the frame: the window manager's maximise is taken
+// back, and frame and menu stay where they were. Closed by the window manager's close key it leaves frame
+// and menu on the screen, "Sichern" and "Beenden" within reach.
 TEST_P(WindowManager, AFormMaximisedByTheWindowManagerLeavesFrameAndMenuOnTheScreen) {
-  if (GetParam().manager != Manager::kOpenbox) GTEST_SKIP() << "the window menu's keys are openbox's";
   XServer x(GetParam().manager, Size());
   Quillar quillar(x, TestRoot("data"));
   const Listing menu = quillar.OpenMenu();
@@ -215,37 +280,63 @@ TEST_P(WindowManager, AFormMaximisedByTheWindowManagerLeavesFrameAndMenuOnTheScr
   const unsigned long menu_window = open.TopLevel("Menü")->x_window;
   ASSERT_TRUE(WaitInside(x, form));
   std::this_thread::sleep_for(Patience(300));
-  const Rect form_before = x.FrameGeometry(form), menu_before = x.FrameGeometry(menu_window),
-             frame_before = x.FrameGeometry(frame);
-
-  // The window manager's window menu (Alt+Space) and its "Maximize" item (x).
-  ASSERT_TRUE(ActivateWindow(x, form));
-  x.Key("alt+space");
-  std::this_thread::sleep_for(Patience(300));
-  x.Key("x");
-  std::this_thread::sleep_for(Patience(500));
-  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
-  while (Text(x.FrameGeometry(form)) != Text(form_before) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  x.Screenshot(ShotName("maximise-taken-back"));
-  EXPECT_EQ(Text(form_before), Text(x.FrameGeometry(form)));
-  EXPECT_EQ(Text(menu_before), Text(x.FrameGeometry(menu_window)));
-  EXPECT_EQ(Text(frame_before), Text(x.FrameGeometry(frame)));
-  const Listing now = quillar.Current();
-  ASSERT_NE(nullptr, now.TopLevel("Klientenverwaltung"));
-  EXPECT_EQ(Text(form_before), Text(now.TopLevel("Klientenverwaltung")->rect)) << "the listing has it there";
-
-  ASSERT_TRUE(ActivateWindow(x, form));
-  x.Key("alt+F4");
-  const Listing closed = quillar.WaitFor(
-      [](const Listing& l) { return !l.TopLevel("Klientenverwaltung") && l.TopLevel("Menü"); }, "the form closed");
-  std::this_thread::sleep_for(Patience(300));
+  ExpectTheMaximiseTakenBack(x, quillar, "Klientenverwaltung", form, menu_window, frame, GetParam().manager,
+                             "maximise-taken-back");
+  ASSERT_NO_FATAL_FAILURE(CloseByTheWindowManager(x, quillar, "Klientenverwaltung", form));
   x.Screenshot(ShotName("closed"));
-  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame))) << Text(x.FrameGeometry(frame));
-  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(menu_window))) << Text(x.FrameGeometry(menu_window));
-  const Window* exit = closed.Control("Menü", IDC_MENU_EXIT);
-  ASSERT_NE(nullptr, exit);
-  EXPECT_TRUE(x.Screen().Contains(exit->rect));
+  ExpectFrameAndMenuWithinReach(x, quillar, frame, menu_window);
+}
+
+// The analysis form and its result page, each maximised by the window manager and closed by it, leave
+// frame and menu on the screen, "Sichern" and "Beenden" within reach.
+TEST_P(WindowManager, TheAnalysisAndItsResultPageMaximisedAndClosedLeaveFrameAndMenuOnTheScreen) {
+  constexpr const char* kAnalysis = "Ergebnis f\xC3\xBCr Verzehr von Klient";
+  constexpr const char* kResultPage = "Ergebnis f\xC3\xBCr Analyse: Klient: ";
+  XServer x(GetParam().manager, Size());
+  Quillar quillar(x, TestRoot("data"));
+  NewClientWithHerDiet(x, quillar, "15031990", "1");
+  EnterFoodsByKey(x, quillar, {{"C100100", 125}, {"C100200", 150}});
+  const unsigned long frame = quillar.Current().TopLevel("Quillar")->x_window;
+  const unsigned long menu = quillar.Current().TopLevel("Menü")->x_window;
+  ASSERT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true));
+
+  quillar.ClickControl("Menü", IDC_MENU_ANALYSIS);
+  const Listing analysed = quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* f = CaptionStarting(l, kAnalysis);
+        return f && l.Control(*f, IDC_ANA_ANALYSIS_MARK) && !l.Control(*f, IDC_ANA_ANALYSIS_MARK)->text.empty();
+      },
+      "the analysis form with its mark");
+  const Window& analysis = *CaptionStarting(analysed, kAnalysis);
+  const std::string analysis_caption = analysis.text;
+  const unsigned long analysis_window = analysis.x_window;
+  ASSERT_TRUE(WaitInside(x, analysis_window));
+  std::this_thread::sleep_for(Patience(300));
+  ExpectTheMaximiseTakenBack(x, quillar, analysis_caption, analysis_window, menu, frame, GetParam().manager,
+                             "analysis-maximise-taken-back");
+
+  // Ctrl+Page Down from the form's list: the result page.
+  x.Click(quillar.Current().Control(analysis_caption, IDC_ANA_LIST)->rect);
+  x.Key("ctrl+Next");
+  const Listing paged =
+      quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, kResultPage) != nullptr; }, "the result page");
+  const std::string page_caption = CaptionStarting(paged, kResultPage)->text;
+  const unsigned long page = CaptionStarting(paged, kResultPage)->x_window;
+  ASSERT_TRUE(WaitInside(x, page));
+  std::this_thread::sleep_for(Patience(300));
+  ExpectTheMaximiseTakenBack(x, quillar, page_caption, page, menu, frame, GetParam().manager,
+                             "page-maximise-taken-back");
+
+  ASSERT_NO_FATAL_FAILURE(CloseByTheWindowManager(x, quillar, page_caption, page));
+  x.Screenshot(ShotName("page-closed"));
+  if (quillar.Current().TopLevel(analysis_caption)) {
+    ASSERT_NO_FATAL_FAILURE(CloseByTheWindowManager(x, quillar, analysis_caption, analysis_window));
+  }
+  x.Screenshot(ShotName("closed"));
+  ExpectFrameAndMenuWithinReach(x, quillar, frame, menu);
+  x.Screenshot(ShotName("third-section"));
+  quillar.ClickControl("Menü", IDC_MENU_EXIT);
+  EXPECT_EQ(0, quillar.WaitForExit());
 }
 
 // Forms and the menu are transient for the frame from their first map on; the menu's minimise button

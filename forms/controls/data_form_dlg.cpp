@@ -98,6 +98,17 @@ void CDataFormDlg::ComputePlacement(LONG x, LONG y, LONG width, LONG height, LON
   } else if (thin) {
     height_ -= 4;
   }
+  KeepAboveTheStatusLine();
+}
+
+// The form's window, its caption counted, ends at the view's bottom at the latest: below it lies the
+// frame's status line, whose prompts must stay readable. The classic metrics end a maximised frame's form
+// there; a window manager's taller title bar and a higher status line would let it reach over the line.
+void CDataFormDlg::KeepAboveTheStatusLine() {
+  if (!Exists(shell_frame_) || !Exists(shell_view_)) return;
+  const CRect view = RectOf(shell_view_);
+  if (view.Height() <= 0) return;
+  height_ = std::max<LONG>(1, std::min<LONG>(height_, view.bottom - y_ - GetSystemMetrics(SM_CYCAPTION)));
 }
 
 void CDataFormDlg::AdjustForWindowsVersion() {
@@ -109,15 +120,16 @@ void CDataFormDlg::AdjustForWindowsVersion() {
       y_ += 4;
       height_ -= 4;
     }
-    return;
+  } else {
+    if (!thin) {
+      const int cy_frame = GetSystemMetrics(SM_CYFRAME);
+      y_ += cy_frame + 6;
+      height_ -= 2 * cy_frame;
+    }
+    y_ += 2;
+    height_ -= 2;
   }
-  if (!thin) {
-    const int cy_frame = GetSystemMetrics(SM_CYFRAME);
-    y_ += cy_frame + 6;
-    height_ -= 2 * cy_frame;
-  }
-  y_ += 2;
-  height_ -= 2;
+  KeepAboveTheStatusLine();
 }
 
 CSize CDataFormDlg::FitToClientArea(LONG width, LONG height) const {

@@ -21,7 +21,8 @@ class CDataFormDlg : public CFormDlg {
   void OnCancel() override;
   void OnOK() override;
 
-  // 0x80000000 derives a value from the shell's windows; the fifth argument is not used.
+  // 0x80000000 derives a value from the shell's windows; the fifth argument is not used. Both end the
+  // form's window at the view's bottom at the latest, above the frame's status line.
   void ComputePlacement(LONG x, LONG y, LONG width, LONG height, LONG unused);
   void AdjustForWindowsVersion();
   // The size the form's rows are laid out in once its window stands at its placement (width by height
@@ -71,6 +72,7 @@ class CDataFormDlg : public CFormDlg {
 
  private:
   CSize FitToClientArea(LONG width, LONG height) const;
+  void KeepAboveTheStatusLine();
 
   CSize layout_asked_{0, 0};
   CSize laid_out_{0, 0};

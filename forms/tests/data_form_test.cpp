@@ -131,6 +131,9 @@ TEST_F(DataFormTest, TheFlagSpansTheObjectAndClosingTellsTheMenuTheTemplate) {
 
 TEST_F(DataFormTest, PlacementFollowsTheShellWindowsAndTheWindowMode) {
   constexpr LONG K = kKeepValue;
+  // The maximised frame's view on the classic screen (1024 by 740 of work area): below the caption, above
+  // a status line of 20 pixels.
+  constexpr RECT kMaximisedView{0, 18, 1024, 720};
   struct Case {
     const char* name;
     LONG mode;
@@ -139,10 +142,31 @@ TEST_F(DataFormTest, PlacementFollowsTheShellWindowsAndTheWindowMode) {
     LONG x, y, width, height;
     CRect placed;    // left, top, width, height after ComputePlacement
     CRect adjusted;  // the same after AdjustForWindowsVersion
+    RECT view = {0, 60, 800, 560};
   };
+  // The form's window (its height and the caption of 18) ends at the view's bottom at the latest.
   const Case cases[] = {
-      {"restored, thick frames", 5, true, false, K, K, K, K, {4, 76, 792, 466}, {4, 87, 792, 456}},
+      {"restored, thick frames: ends at the view's bottom",
+       5,
+       true,
+       false,
+       K,
+       K,
+       K,
+       K,
+       {4, 76, 792, 466},
+       {4, 87, 792, 455}},
       {"restored, thin frames", 6, true, false, K, K, K, K, {4, 80, 792, 458}, {4, 81, 792, 456}},
+      {"restored, a given height ends at the view's bottom",
+       6,
+       true,
+       false,
+       K,
+       K,
+       K,
+       600,
+       {4, 80, 792, 462},
+       {4, 81, 792, 460}},
       {"maximised, thin frames ignores the values",
        6,
        true,
@@ -152,14 +176,38 @@ TEST_F(DataFormTest, PlacementFollowsTheShellWindowsAndTheWindowMode) {
        300,
        200,
        {-4, 36, 1024, 660},
-       {-4, 39, 1024, 656}},
-      {"maximised, thick frames", 5, true, true, K, K, K, K, {-4, 34, 1024, 674}, {-4, 33, 1024, 674}},
+       {-4, 39, 1024, 656},
+       kMaximisedView},
+      {"maximised, thick frames: above the status line",
+       5,
+       true,
+       true,
+       K,
+       K,
+       K,
+       K,
+       {-4, 34, 1024, 668},
+       {-4, 33, 1024, 668},
+       kMaximisedView},
+      // A window manager's title bar of 19 and the status line higher up (700): the form stays above it.
+      {"maximised under a window manager",
+       6,
+       true,
+       true,
+       K,
+       K,
+       K,
+       K,
+       {-4, 36, 1024, 646},
+       {-4, 39, 1024, 642},
+       {0, 19, 1024, 700}},
       {"no shell frame keeps given values", 5, false, false, 10, 20, 300, 200, {10, 12, 300, 208}, {10, 11, 300, 208}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetWindowMode(c.mode);
     frame_.ShowWindow(c.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::MoveWindow(view_.handle, c.view.left, c.view.top, c.view.right - c.view.left, c.view.bottom - c.view.top, FALSE);
     TestDataForm& form = Form(c.frame);
     form.ComputePlacement(c.x, c.y, c.width, c.height, 0);
     EXPECT_EQ(CRect(form.x_, form.y_, form.width_, form.height_), c.placed);

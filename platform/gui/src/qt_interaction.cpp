@@ -64,14 +64,7 @@ class PlacedBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);  // fixes the box's size
-    RECT around{};
-    HWND owner = owner_;
-    while (owner && ::GetParent(owner)) owner = ::GetParent(owner);
-    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner) || !::GetWindowRect(owner, &around)) around = {};
-    const RECT work = WorkArea();
-    const RECT place = KeepInWorkArea(CentreOn(SIZE{width(), height()}, around, work), DecorationMargins(), work,
-                                      SIZE{width(), height()});
-    setGeometry(place.left, place.top, width(), height());
+    PlaceOnOwner(*this, owner_);
   }
 
  private:
@@ -87,6 +80,16 @@ QWidget* ShownWidgetOf(HWND window) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->property(kWindowProperty).toULongLong() == window) return widget;
   return nullptr;
+}
+
+void PlaceOnOwner(QWidget& dialog, HWND owner) {
+  RECT around{};
+  while (owner && ::GetParent(owner)) owner = ::GetParent(owner);
+  if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner) || !::GetWindowRect(owner, &around)) around = {};
+  const RECT work = WorkArea();
+  const SIZE size{dialog.width(), dialog.height()};
+  const RECT place = KeepInWorkArea(CentreOn(size, around, work), DecorationMargins(), work, size);
+  dialog.setGeometry(place.left, place.top, size.cx, size.cy);
 }
 
 int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {

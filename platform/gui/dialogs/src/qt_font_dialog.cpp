@@ -41,10 +41,25 @@ void CopyBack(const QFont& qt, LOGFONT& font) {
   std::memcpy(font.lfFaceName, face.data(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
 }
 
+// Qt's dialog, standing centred on its owner as the boxes do.
+class PlacedFontDialog : public QFontDialog {
+ public:
+  PlacedFontDialog(const QFont& font, HWND owner) : QFontDialog(font, ShownWidgetOf(owner)), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFontDialog::showEvent(event);
+    PlaceOnOwner(*this, owner_);
+  }
+
+ private:
+  HWND owner_;
+};
+
 }  // namespace
 
 int ShowQtFontDialog(const FontDialogRequest& request, LOGFONT& font) {
-  QFontDialog dialog(QtFontOf(request.font), ShownWidgetOf(request.owner));
+  PlacedFontDialog dialog(QtFontOf(request.font), request.owner);
   dialog.setOption(QFontDialog::DontUseNativeDialog, true);
   dialog.setWindowTitle(QString::fromStdString(win::AnsiToUtf8(request.title.view())));
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;

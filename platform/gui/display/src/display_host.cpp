@@ -31,6 +31,7 @@
 namespace {
 
 constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
+using gui::detail::IsBarePopup;
 
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
@@ -56,12 +57,6 @@ std::set<std::string>& PopupClasses() {
 std::string Lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// A border alone is no caption: a bordered drop list is still a bare pop-up.
-bool IsBarePopup(HWND window) {
-  const DWORD style = GetWindowStyle(window);
-  return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
 }
 
 // A bare pop-up that stays above its captioned siblings: not one disabled while a modal dialog runs,
@@ -144,7 +139,12 @@ FrameKnowledge& Frames() {
   return frames;
 }
 
-QMargins MarginsOf(const QWidget& widget) { return gui::detail::FrameExtentsOf(widget); }
+// The frame the window manager announced around the widget; none while a change of state the host asked
+// for is on its way, as the frame there is still the old state's.
+QMargins MarginsOf(const gui::detail::HostWidget& widget) {
+  if (widget.StateChangeOnItsWay()) return {};
+  return gui::detail::FrameExtentsOf(widget);
+}
 
 void LearnFrameMargins(const gui::detail::HostWidget& widget, HWND window) {
   if (IsBarePopup(window) || !widget.isVisible()) return;
@@ -345,6 +345,12 @@ void RaiseOwnedWindows(HWND owner) {
 namespace gui {
 namespace detail {
 
+// A border alone is no caption: a bordered drop list is still a bare pop-up.
+bool IsBarePopup(HWND window) {
+  const DWORD style = GetWindowStyle(window);
+  return (style & WS_POPUP) && (style & kCaptionStyle) != kCaptionStyle;
+}
+
 QRect ClientOnScreen(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -427,8 +433,10 @@ void SyncHost() {
   state.syncing = false;
 }
 
-void RaisePopupsOfOwner(HWND window) {
-  if (const HWND owner = LocalOwner(window); owner && HasDisplay()) RaiseBarePopupsOf(owner);
+void RaisePopupsAbove(HWND window) {
+  if (!HasDisplay()) return;
+  if (const HWND owner = LocalOwner(window)) RaiseBarePopupsOf(owner);
+  RaiseBarePopupsOf(window);
 }
 
 HWND TopLevelOf(HWND window) {

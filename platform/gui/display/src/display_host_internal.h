@@ -13,8 +13,11 @@ namespace gui::detail {
 void StartHost();
 // Brings the widgets up to date with the model.
 void SyncHost();
-// Raises the shown pop-ups without a caption (the menu) owned by the window's owner above it.
-void RaisePopupsOfOwner(HWND window);
+// A pop-up without a caption (the menu, a drop list, a tip): the window manager gives it no title bar.
+bool IsBarePopup(HWND window);
+// Raises the shown pop-ups without a caption owned by the window's owner or by the window itself (the menu
+// of the frame or of its form) above it.
+void RaisePopupsAbove(HWND window);
 // A top-level window's client area on screen, and the window moved so that its client area lies there
 // (a window whose place counts its frame keeps the frame's margins around it).
 QRect ClientOnScreen(HWND window);

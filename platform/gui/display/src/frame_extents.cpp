@@ -9,8 +9,10 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,11 +23,11 @@ namespace {
 class ExtentsWatch : public QAbstractNativeEventFilter {
  public:
   explicit ExtentsWatch(xcb_connection_t* connection) : connection_(connection) {
-    const char name[] = "_NET_FRAME_EXTENTS";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr),
-        &std::free);
-    if (reply) atom_ = reply->atom;
+    atom_ = Atom("_NET_FRAME_EXTENTS");
+    state_ = Atom("_NET_WM_STATE");
+    for (const char* name :
+         {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
+      large_.push_back(Atom(name));
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -34,12 +36,18 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
         const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
-        if (changed->atom == atom_) known_.erase(changed->window);
+        if (changed->atom == atom_) {
+          known_.erase(changed->window);
+          ++announced_[changed->window];
+        }
         break;
       }
-      case XCB_DESTROY_NOTIFY:
-        known_.erase(static_cast<const xcb_destroy_notify_event_t*>(message)->window);
+      case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t gone = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
+        known_.erase(gone);
+        announced_.erase(gone);
         break;
+      }
       default:
         break;
     }
@@ -52,9 +60,48 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
     return known_[window] = Read(window);
   }
 
+  unsigned Announcements(xcb_window_t window) const {
+    const auto it = announced_.find(window);
+    return it == announced_.end() ? 0 : it->second;
+  }
+
   bool Usable() const { return atom_ != XCB_ATOM_NONE; }
 
+  void Configure(xcb_window_t window, const QRect& rect) const {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                    static_cast<std::uint32_t>(rect.width()),
+                                    static_cast<std::uint32_t>(rect.height())};
+    xcb_configure_window(connection_, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection_);
+  }
+
+  // The window's state as the window manager has set it now: it may have sent the configure of a maximise
+  // before it set the state, and Qt hears of the state only after the configure.
+  bool Maximised(xcb_window_t window) const {
+    if (state_ == XCB_ATOM_NONE) return false;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection_, 0, window, state_, XCB_ATOM_ATOM, 0, 32);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+      for (const xcb_atom_t large : large_)
+        if (atoms[i] == large && large != XCB_ATOM_NONE) return true;
+    return false;
+  }
+
  private:
+  xcb_atom_t Atom(const char* name) const {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
   // No property (no window manager, or not framed yet) is no frame.
   QMargins Read(xcb_window_t window) const {
     const xcb_get_property_cookie_t cookie = xcb_get_property(connection_, 0, window, atom_, XCB_ATOM_CARDINAL, 0, 4);
@@ -71,7 +118,10 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
 
   xcb_connection_t* connection_;
   xcb_atom_t atom_ = XCB_ATOM_NONE;
+  xcb_atom_t state_ = XCB_ATOM_NONE;
+  std::vector<xcb_atom_t> large_;
   std::map<xcb_window_t, QMargins> known_;
+  std::map<xcb_window_t, unsigned> announced_;
 };
 
 // The watch of the X connection of the application that runs; none on the other platforms.
@@ -109,6 +159,27 @@ QMargins FrameExtentsOf(const QWidget& widget) {
   const QWindow* handle = widget.windowHandle();
   if (!watch || !handle || !widget.isVisible()) return QtMargins(widget);
   return watch->Of(static_cast<xcb_window_t>(handle->winId()));
+}
+
+bool MaximisedOnScreen(const QWidget& widget) {
+  if (widget.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (!watch || !handle || !widget.isVisible()) return false;
+  return watch->Maximised(static_cast<xcb_window_t>(handle->winId()));
+}
+
+void PlaceOnScreen(const QWidget& widget, const QRect& rect) {
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (watch && handle && widget.isVisible()) watch->Configure(static_cast<xcb_window_t>(handle->winId()), rect);
+}
+
+unsigned FrameAnnouncementsOf(const QWidget& widget) {
+  ExtentsWatch* watch = Watch();
+  const QWindow* handle = widget.windowHandle();
+  if (!watch || !handle || !widget.isVisible()) return 0;
+  return watch->Announcements(static_cast<xcb_window_t>(handle->winId()));
 }
 
 }  // namespace gui::detail

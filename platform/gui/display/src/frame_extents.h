@@ -1,7 +1,9 @@
 #pragma once
-// The window manager's frame around a shown top-level widget, as the manager last announced it.
+// The window manager's frame around a shown top-level widget, as the manager last announced it, and the
+// state it gave the widget.
 
 #include <QMargins>
+#include <QRect>
 
 class QWidget;
 
@@ -10,5 +12,15 @@ namespace gui::detail {
 // The frame's margins (left, top, right, bottom) around the widget's client area. On X they are read from
 // the window's _NET_FRAME_EXTENTS whenever the manager changed it; elsewhere they are Qt's.
 QMargins FrameExtentsOf(const QWidget& widget);
+
+// The window manager has the shown widget maximised or full-screen, though Qt may not know it yet.
+bool MaximisedOnScreen(const QWidget& widget);
+
+// Asks the window system to put the shown widget at the place, whatever place Qt believes it holds (Qt
+// takes its place from the configures it hears of, and a late one of an earlier place misleads it).
+void PlaceOnScreen(const QWidget& widget, const QRect& rect);
+
+// How often the manager announced the shown widget's frame anew (0 where nothing is announced).
+unsigned FrameAnnouncementsOf(const QWidget& widget);
 
 }  // namespace gui::detail

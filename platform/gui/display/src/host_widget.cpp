@@ -5,13 +5,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "display_host_internal.h"
+#include "frame_extents.h"
 #include "input_router.h"
 #include "window/message_loop.h"
-#include "window/window_model.h"
 #include "window/messages.h"
+#include "window/window_model.h"
 
 namespace gui::detail {
 
@@ -30,6 +32,7 @@ void HostWidget::ShowChanges() {
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
+  if (rect != applied_) reasserted_ = 0;
   applied_ = rect;
   if (geometry() == rect) return;
   applying_ = true;
@@ -40,10 +43,15 @@ void HostWidget::ApplyGeometry(const QRect& rect) {
 namespace {
 // How long the window manager takes at most to carry out a change of state the host asked for.
 constexpr qint64 kStateChangeMs = 400;
+// How long a pop-up's late configures take to come in, and how often its place is asked again at most.
+constexpr int kReassertMs = 150;
+constexpr int kMostReasserts = 3;
 }  // namespace
 
 void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
   state_asked_.start();
+  state_change_shown_ = !map;
+  frames_announced_ = FrameAnnouncementsOf(*this);
   if (map) {
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | state);
     show();
@@ -56,6 +64,34 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
     showMaximized();
   else
     showNormal();
+  // A maximise taken back: the widget goes back to the host's place, wherever the manager restores it.
+  if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && taking_back_) {
+    applying_ = true;
+    setGeometry(applied_);
+    applying_ = false;
+  }
+}
+
+// The window manager maximised an owned window that the model has normal: the host takes that back, and
+// the window hears of none of the places on the way (a form would take the frame and the menu along),
+// until the widget stands where the host had it again (the report of that place ends it), or for a
+// while at most.
+bool HostWidget::TakingBack() {
+  constexpr qint64 kTakeBackMs = 2000;
+  if (MaximisedOnScreen(*this)) {
+    if (!taking_back_) taking_back_since_.start();
+    taking_back_ = true;
+    return true;
+  }
+  if (taking_back_ && taking_back_since_.elapsed() > kTakeBackMs) taking_back_ = false;
+  return taking_back_;
+}
+
+bool HostWidget::StateChangeOnItsWay() const {
+  // A window manager that gives both states one frame announces none: the wait ends after a while.
+  constexpr qint64 kFrameAnnouncedMs = 1000;
+  return state_change_shown_ && state_asked_.isValid() && state_asked_.elapsed() < kFrameAnnouncedMs &&
+         FrameAnnouncementsOf(*this) == frames_announced_;
 }
 
 bool HostWidget::event(QEvent* event) {
@@ -68,8 +104,8 @@ bool HostWidget::event(QEvent* event) {
         event->accept();
         return true;
       }
-      // A window manager raises the window clicked into: the pop-ups of its owner go above it again.
-      RaisePopupsOfOwner(window_);
+      // A window manager raises the window clicked into: its pop-ups and its owner's go above it again.
+      RaisePopupsAbove(window_);
       [[fallthrough]];
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -99,8 +135,9 @@ bool HostWidget::event(QEvent* event) {
       return QWidget::event(event);
     case QEvent::WindowActivate:
       if (IsWindowEnabled(window_) && GetForegroundWindow() != window_) SetForegroundWindow(window_);
-      // The window manager raised the window it activated: the pop-ups of its owner go above it again.
-      RaisePopupsOfOwner(window_);
+      // The window manager raised the window it activated (a frame shown again after the plan module, a
+      // form): its pop-ups and its owner's go above it again.
+      RaisePopupsAbove(window_);
       return QWidget::event(event);
     default:
       return QWidget::event(event);
@@ -144,7 +181,28 @@ void HostWidget::ReportGeometry() {
   // the host's placing); a window of its own always learns its real place.
   const HWND owner = GetOwner(window_);
   const bool owned = owner && window::SlotOfHandle(owner) == window::ProcessSlot();
-  if (now == applied_ && owned && !maximised) return;
+  if (now == applied_ && owned && !maximised) {
+    taking_back_ = false;
+    return;
+  }
+  // An owned pop-up without a caption (the menu) has no title bar to be moved by: its place is the host's.
+  // The window manager's configures of the places the host gave it one after the other come late, and
+  // would put the window back at one of them after its layout for the last: the window hears of none, and
+  // once they have come the host's place is asked again where the window stands elsewhere.
+  if (owned && IsBarePopup(window_)) {
+    if (!reassert_pending_) {
+      reassert_pending_ = true;
+      QTimer::singleShot(kReassertMs, this, [this] {
+        reassert_pending_ = false;
+        if (isVisible() && !IsIconic(window_) && reasserted_ < kMostReasserts) {
+          ++reasserted_;
+          PlaceOnScreen(*this, applied_);
+        }
+      });
+    }
+    return;
+  }
+  if (owned && !maximised && TakingBack()) return;
   applied_ = now;
   last_model_rect_ = now;
   last_request_ = QRect();  // the program's next request is a new one

@@ -34,6 +34,10 @@ class HostWidget : public QWidget {
   // Minimises, maximises or restores the widget as the model has it; the window manager's reports of
   // the change on its way are not taken for the user's.
   void ShowInState(Qt::WindowStates state, bool map = false);
+  // A change of state the host asked of the shown widget is on its way: the window manager has not yet
+  // announced the frame it gives the widget in the new state (a restored window has the maximised one's
+  // until then).
+  bool StateChangeOnItsWay() const;
 
  protected:
   bool event(QEvent* event) override;
@@ -45,6 +49,7 @@ class HostWidget : public QWidget {
  private:
   void ReportGeometry();
   void ReportState();
+  bool TakingBack();
 
   HWND window_;
   WindowPicture picture_;
@@ -54,6 +59,12 @@ class HostWidget : public QWidget {
   QRect applied_;
   QMargins margins_used_;
   QElapsedTimer state_asked_;
+  bool reassert_pending_ = false;  // a pop-up's place is to be asked again once its configures have come
+  int reasserted_ = 0;             // times the place now applied was asked again
+  bool taking_back_ = false;
+  QElapsedTimer taking_back_since_;
+  bool state_change_shown_ = false;  // the change was asked of a shown widget
+  unsigned frames_announced_ = 0;    // the window manager's announcements of its frame before the change
 };
 
 }  // namespace gui::detail

@@ -15,6 +15,10 @@ namespace gui {
 inline constexpr const char* kWindowProperty = "quillar_window";
 // The shown widget of the window's top-level window (the window in front for 0); nullptr when none.
 GUI_API QWidget* ShownWidgetOf(HWND window);
+// Moves a Qt dialog being shown (its size fixed) onto the part of its owner's top-level window inside the
+// work area, caption and frame there too, as the boxes stand; Qt alone would centre its frame on the owner's
+// widget, wherever that lies. Call it from the dialog's show event.
+GUI_API void PlaceOnOwner(QWidget& dialog, HWND owner);
 
 class GUI_API QtInteractionSink : public win::InteractionSink {
  public:
