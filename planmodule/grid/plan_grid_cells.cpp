@@ -292,6 +292,10 @@ void MyCug::PaintHeadlineRow(int row) {
   const COLORREF back = headline ? GetHeadlineBackColor(headline->m_nLevel) : RGB(255, 255, 255);
   const COLORREF text = headline ? GetHeadlineTextColor(headline->m_nLevel) : RGB(0, 0, 0);
   for (int column = 0; column < GetColumnCount(); ++column) {
+    // A recalculation paints every headline again, nearly always in the colours it has.
+    if (const CGridCell* kept = KeptCellRaw(column, row);
+        kept && kept->GetBackColor() == back && kept->GetTextColor() == text)
+      continue;
     SetCellBackColor(column, row, back);
     SetCellTextColor(column, row, text);
   }
@@ -350,9 +354,7 @@ void MyCug::DrawAnalysisCell(CDC* dc, const RECT& rect, CGridCell& cell, CCellTy
 void MyCug::InstallAnalysisPainter() {
   CCellType* standard = GetCellType(kCellTypeStandard);
   if (!standard) return;
-  standard->SetDrawHook(
-      [this](CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, CCellType& type) {
-        DrawAnalysisCell(dc, rect, cell, &type, selected, current);
-      },
-      IsAnalysisCell);
+  standard->SetDrawHook([this](CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current,
+                               CCellType& type) { DrawAnalysisCell(dc, rect, cell, &type, selected, current); },
+                        IsAnalysisCell);
 }
