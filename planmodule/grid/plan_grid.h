@@ -338,6 +338,9 @@ class MyCug : public CCellGrid {
   void ShowDaysCells();
   void SetLevelCellTypeAt(int column);
   void SetValueAlignment(CGridCell& cell);
+  // Whether the cell holds the text already (with the value alignment when it takes one): a recalculation
+  // writes every cell of the plan again, most of them as they were, and such a cell is left as it is.
+  bool HoldsText(int column, int row, const char* text, bool value_alignment);
   int PaintRowMark(int row, int marking_mode);
   void PaintAllRowMarks(int marking_mode);
   // "n / rows" for the row (n = row + 1), or for the current row with -2; the text in the status line.

@@ -243,7 +243,7 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
   if (!(portions == -1 && divisor != 0)) {
     if (blank) text.Empty();
     if (editor) editor->SetWindowText(text.c_str());
-    SetCellText(3, row, text.c_str());
+    if (!HoldsText(3, row, text.c_str(), false)) SetCellText(3, row, text.c_str());
   }
   SetPortionCell(weight, row);
   SetAmountCell(amount, row);
@@ -297,5 +297,6 @@ void MyCug::SetPortionDesignation(int row) {
   const CPlanFoodItem* food = GetFoodOfRow(row);
   if (!food) return;
   CString designation;
-  if (const char* text = KLCLGetPortionsBez(&designation, food)) SetCellText(4, row, text);
+  if (const char* text = KLCLGetPortionsBez(&designation, food); text && !HoldsText(4, row, text, false))
+    SetCellText(4, row, text);
 }
