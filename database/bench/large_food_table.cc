@@ -41,11 +41,26 @@ bool FindField(const std::string& bytes, const char* name, std::size_t& offset, 
   return false;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
+std::vector<std::string> FoodTableCodes(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  std::vector<std::string> codes;
+  std::size_t code_at = 0, code_length = 0;
+  if (bytes.size() < 33 || !FindField(bytes, "SBLS", code_at, code_length)) return codes;
+  const std::size_t header = Little(bytes, 8, 2), size = Little(bytes, 10, 2);
+  for (std::size_t at = header; size > 0 && at + size <= bytes.size(); at += size)
+    if (bytes[at] != '*') codes.push_back(bytes.substr(at + code_at, code_length));
+  return codes;
+}
+
 bool WriteLargeFoodTable(const std::string& path, int count) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(path);
   // The codes number the foods in five digits.
   if (bytes.size() < 33 || count < 1 || count > 99999) return false;
   const std::size_t header = Little(bytes, 8, 2), size = Little(bytes, 10, 2);

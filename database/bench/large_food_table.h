@@ -3,6 +3,7 @@
 // .h beside .cc files, so that the library's source glob leaves it out).
 
 #include <string>
+#include <vector>
 
 inline constexpr int kLargeFoodCount = 15000;
 
@@ -10,3 +11,7 @@ inline constexpr int kLargeFoodCount = 15000;
 // with their nutrients, the first time as they are, then with a variant after the name, codes kept by
 // kind and group and sorted. False when the table cannot be read or written.
 bool WriteLargeFoodTable(const std::string& path, int count);
+
+// The codes (SBLS) of the foods of the dBASE food table at the host path, in the table's order; empty
+// when it cannot be read.
+std::vector<std::string> FoodTableCodes(const std::string& path);

@@ -1,8 +1,10 @@
-// One reader-mode read of a food's nutrients through the export the displays and the plan module call:
-// a food of the food table, and a recipe whose cache entry is clean. Each is read 2000 times in a row, five
-// times over; the median time of one read is printed as "us <name> <microseconds>" (target: under 50).
-// Started by brunok_bench_nutrients, which gives it a data root of its own. (A .cc file, so that the
-// library's source glob leaves it out.)
+// The read of one food's nutrients as the plan module reads the food a counsellor inserts into a plan:
+// a plan row made of the key reads its names, portion and the plan's nutrient list, with no reader held
+// open around it, so that the nutrient cache opens and closes for the read as it does in the program.
+// Two keys: a food of the food table, and a recipe whose cache entry is clean. Each is read 200 times
+// in a row, five times over; the median time of one read is printed as "ms <name> <milliseconds>"
+// (target: under 5, a third of a frame). Started by brunok_bench_nutrients, which gives it a data root of
+// its own. (A .cc file, so that the library's source glob leaves it out.)
 
 #include <stdlib.h>
 
@@ -14,31 +16,34 @@
 
 #include "brunok/engine.h"
 #include "brunok/nutrients.h"
+#include "common/plan/plan_items.h"
 #include "core/bde_database.h"
 #include "nutrient_fixture.h"
 #include "tamsil/tamsil.h"
 
 namespace {
 
-constexpr int kReads = 2000;
+constexpr int kReads = 200;
 constexpr int kRuns = 5;
+constexpr DWORD kPlanList = 16;
 
-// A display's list: stored and derived codes, energies in both units.
+// The plan module's list: stored and derived codes, energies in both units.
 constexpr const char* kListCodes[] = {"GJ",  "GJZB", "GGJJ", "ZE",  "ZF",   "ZK",  "ZB",  "ZW",  "KMD", "FS",
                                       "FU",  "FP",   "FPU",  "PBE", "PBF",  "PBK", "GBE", "MNA", "MK",  "MCA",
                                       "MFE", "VA",   "VC",   "VD",  "VEAT", "VB1", "VB2", "FLL"};
 
-double MedianMicroseconds(const CFK& key) {
-  FoodstuffNutrients* record = KLFoodstuffNewFoodList(nullptr, &key);
+// A row that read nothing keeps no nutrients and no name.
+bool ReadWhole(const CPlanFoodItem& row) { return row.m_nutrients.GetSize() > 0 && !row.Text(1).IsEmpty(); }
+
+double MedianMilliseconds(const CFK& key) {
   std::vector<double> runs;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kReads; ++i)
-      if (KLFoodstuffGetNutrients("", record, nullptr, 0) <= 0) std::fprintf(stderr, "read failed\n");
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+      if (!ReadWhole(CPlanFoodItem(key))) std::fprintf(stderr, "read failed\n");
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     runs.push_back(took.count() / kReads);
   }
-  KLFoodstuffNewFoodList(record, nullptr);
   std::sort(runs.begin(), runs.end());
   return runs[kRuns / 2];
 }
@@ -54,15 +59,14 @@ int main() {
   }
   KTSetEndOnBDEError(0);
   if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !nutrient_fixture::Build(2)) return 1;
-  KNutSetFlagGlobal(1, 0);
-  for (const char* code : kListCodes) KNutSetFlagAt(code, 1, 1);
-  KLFoodstuffOpenReader();
+  KNutSetFlagGlobal(kPlanList, 0);
+  for (const char* code : kListCodes) KNutSetFlagAt(code, kPlanList, 1);
   const CFK food = nutrient_fixture::FoodKey(2, "B101001");
   const CFK recipe = nutrient_fixture::Recipe(2, "0100002");
-  MedianMicroseconds(recipe);  // builds the entry: the timed reads find it clean
-  std::printf("us food_table_read %.2f\n", MedianMicroseconds(food));
-  std::printf("us cached_recipe_read %.2f\n", MedianMicroseconds(recipe));
-  KLFoodstuffCloseReader();
+  // The first read builds the recipe's entry: the timed reads find it clean.
+  if (!ReadWhole(CPlanFoodItem(recipe))) return 1;
+  std::printf("ms food_table_read %.3f\n", MedianMilliseconds(food));
+  std::printf("ms cached_recipe_read %.3f\n", MedianMilliseconds(recipe));
   KLBDEExit();
   return 0;
 }

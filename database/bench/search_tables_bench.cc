@@ -1,5 +1,6 @@
-// The build of the search table BLSKURZ from a generated food table of 15,000 foods, through the export
-// the start-up calls; prints "ms init_blskurz <milliseconds>" (target: under 3000). Started by
+// The build of the search table BLSKURZ from a food table of 15,000 foods with every field of a food
+// filled (the demonstration table's foods repeated with their nutrients and varied names), through the
+// export the start-up calls; prints "ms init_blskurz <milliseconds>" (target: under 3000). Started by
 // brunok_bench_search_tables, which gives it a data root of its own. (A .cc file, so that the library's
 // source glob leaves it out.)
 
@@ -8,45 +9,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "brunok/engine.h"
 #include "brunok/search_tables.h"
 #include "core/bde_database.h"
-#include "food_table_file.h"
 #include "framework/host_path.h"
+#include "large_food_table.h"
+#include "records/search_recs.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
 #include "templates/template_folders.h"
 
 namespace {
 
-constexpr int kFoods = 15000;
-
-void WriteFoodTable() {
+std::string HostPathOf(LONG table_id) {
   char path[261] = {};
-  KTGetTrueTableName(103003, path);
-  std::vector<food_table_test::DbfField> fields = food_table_test::FoodTableFields();
-  fields[191] = {"VERSION", 'C', 6};
-  std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < kFoods; ++i) {
-    std::vector<std::string> row(fields.size());
-    char code[16];
-    std::snprintf(code, sizeof code, "%c%d%05d", "BCDFGHKMNPQRSTUWX"[i % 17], i % 10, i);
-    row[0] = code;
-    row[1] = "B";
-    row[2] = "Lebensmittel " + std::to_string(i);
-    row[3] = "Food " + std::to_string(i);
-    row[191] = "II.3";
-    rows.push_back(row);
-  }
-  rows.push_back({"D077000", "B", "Marke", "Mark"});
-  rows.back().resize(fields.size());
-  const std::string host = framework::HostPath(path);
-  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-  food_table_test::WriteDbase(host, fields, rows);
+  KTGetTrueTableName(table_id, path);
+  return framework::HostPath(path);
 }
 
 }  // namespace
@@ -59,13 +40,20 @@ int main() {
     return 2;
   }
   KTSetEndOnBDEError(0);
-  if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !CreateEveryTable() || !CreateTemplateFolders()) return 1;
-  WriteFoodTable();
+  if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !CreateEveryTable() || !CreateTemplateFolders() ||
+      !InstallDemonstrationFoodTable() || !WriteLargeFoodTable(HostPathOf(103003), kLargeFoodCount))
+    return 1;
   const auto start = std::chrono::steady_clock::now();
   const LONG result = Brunok_Init_BLSKURZ(0);
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
   if (result != 0) {
     std::fprintf(stderr, "Brunok_Init_BLSKURZ: %d\n", static_cast<int>(result));
+    return 1;
+  }
+  // Every food of the large table is in the search table.
+  const LONG built = CBlsKurzRec(0).GetRecordCount();
+  if (built < kLargeFoodCount) {
+    std::fprintf(stderr, "BLSKURZ holds %d of %d foods\n", static_cast<int>(built), kLargeFoodCount);
     return 1;
   }
   std::printf("ms init_blskurz %.0f\n", took.count());

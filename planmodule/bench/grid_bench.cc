@@ -1,10 +1,13 @@
-// The plan grid at the sizes a practice meets, on a data root of its own:
+// The plan grid at the sizes a practice meets, on a data root of its own whose food table holds a
+// practice's 15,000 foods (the demonstration table's foods repeated with their nutrients, the search
+// tables built from them):
 //   ms plan_frame_1920x1080   one full frame of a 500-row plan with 30 nutrient columns (median of 20)
 //   ms plan_attach_1000       AttachPlan of a plan of 1,000 nodes (median of 5)
 //   ms plan_cut_undo_500      all 500 rows cut, then the cut undone (median of 3)
 //   ms plan_edit_commit       an amount typed into a row of the 500-row plan, taken with Enter (median of 20)
-//   ms plan_recalc_7x6x8      a week's plan (7 days of 6 meals of 8 foods) recalculated after one amount
-//                             changed, every food read on the plan module's own path (median of 10)
+//   ms plan_recalc_7x6x8      a week's plan (7 days of 6 meals of 8 foods, 336 distinct foods spread
+//                             over the food table) recalculated after one amount changed, every food read
+//                             on the plan module's own path (median of 10)
 //   ms plan_amount_change_7x6x8
 //                             an amount typed into a food row of the week's plan, taken with Enter: the row,
 //                             its meal, its day and the totals shown anew (median of 10)
@@ -27,17 +30,19 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "common/key/foodstuff_key.h"
-#include "common/plan/velmo_main.h"
+#include "brunok/search_tables.h"
 #include "common/fuzzy/person_info.h"
 #include "common/grid/grid_print.h"
+#include "common/key/foodstuff_key.h"
+#include "common/plan/velmo_main.h"
 #include "framework/host_path.h"
 #include "grid/beam_cells.h"
 #include "grid/plan_grid.h"
 #include "gui/printing.h"
 #include "gui_display/application.h"
-#include "morvax/morvax.h"
 #include "gui_display/display_host.h"
+#include "large_food_table.h"
+#include "morvax/morvax.h"
 #include "tamsil/tamsil.h"
 #include "window/message_loop.h"
 
@@ -71,15 +76,33 @@ void ShowThirtyNutrients() {
     KNutSetFlagAtLong(KNutMakeId(codes[i].c_str()), 16, 1);
 }
 
-// Nine foods of the demonstration table, read once.
+std::string FoodTablePath() {
+  char path[261] = {};
+  KTGetTrueTableName(103003, path);
+  return framework::HostPath(path);
+}
+
+// The food table of a practice in place of the demonstration table, with the search tables (and so the
+// short names) built from it; false when it cannot be written or built.
+bool InstallPracticeFoodTable() {
+  if (!WriteLargeFoodTable(FoodTablePath(), kLargeFoodCount)) return false;
+  const LONG built = Brunok_Init_BLSKURZ(0);
+  if (built != 0) std::fprintf(stderr, "Brunok_Init_BLSKURZ: %d\n", static_cast<int>(built));
+  return built == 0;
+}
+
+CFK FoodKey(const std::string& code) {
+  CFK key;
+  key.SetParts('B', "LS", code.c_str(), nullptr);
+  return key;
+}
+
+// The first nine foods of the food table, read once.
 std::vector<std::unique_ptr<CPlanFoodItem>> TableFoods() {
   std::vector<std::unique_ptr<CPlanFoodItem>> foods;
-  for (int i = 1; i <= 9; ++i) {
-    CFK key;
-    key.SetParts('B', "LS", ("C1" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i)).c_str(),
-                 nullptr);
-    foods.push_back(std::make_unique<CPlanFoodItem>(key));
-  }
+  const std::vector<std::string> codes = FoodTableCodes(FoodTablePath());
+  for (std::size_t i = 0; i < 9 && i < codes.size(); ++i)
+    foods.push_back(std::make_unique<CPlanFoodItem>(FoodKey(codes[i])));
   return foods;
 }
 
@@ -93,7 +116,7 @@ CPlanFoodItem* CopyOf(CPlanFoodItem& source, double amount) {
   return food;
 }
 
-// Headlines of one day, each with nine foods of the demonstration table.
+// Headlines of one day, each with nine foods of the food table.
 std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
   auto plan = std::make_unique<CVelmoMain>();
   const auto foods = TableFoods();
@@ -102,7 +125,7 @@ std::unique_ptr<CVelmoMain> PlanOf(int nodes) {
       plan->AppendChain(new CPlanHeadlineItem(4, ("Tag " + std::to_string(n / 10 + 1)).c_str(), 9, 1));
       continue;
     }
-    plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+    plan->AppendChain(CopyOf(*foods[n % foods.size()], 50 + n % 7 * 25));
   }
   return plan;
 }
@@ -136,7 +159,7 @@ std::unique_ptr<CVelmoMain> AnalysisPlanOf(int nodes) {
       plan->AppendChain(new CPlanHeadlineItem(3, ("Woche " + std::to_string(n / 25 + 1)).c_str(), kEveryLine, 7));
       continue;
     }
-    plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+    plan->AppendChain(CopyOf(*foods[n % foods.size()], 50 + n % 7 * 25));
   }
   return plan;
 }
@@ -164,16 +187,26 @@ void PrintToPdf(MyCug& grid, const std::string& file) {
                       grid.GetRowCount() - 1);
 }
 
-// A week: seven days of six meals of eight foods.
+// A week: seven days of six meals of eight foods, each a food of its own, spread over the food table, so
+// that no food's read finds the one before it; null when the table has too few foods.
 std::unique_ptr<CVelmoMain> WeekPlan() {
+  constexpr int kFoods = 7 * 6 * 8;
+  const std::vector<std::string> codes = FoodTableCodes(FoodTablePath());
+  if (codes.size() < kFoods) {
+    std::fprintf(stderr, "the food table holds %zu foods, the week needs %d\n", codes.size(), kFoods);
+    return nullptr;
+  }
   auto plan = std::make_unique<CVelmoMain>();
-  const auto foods = TableFoods();
   int n = 0;
   for (int day = 1; day <= 7; ++day) {
     plan->AppendChain(new CPlanHeadlineItem(3, ("Tag " + std::to_string(day)).c_str(), 9, 1));
     for (int meal = 1; meal <= 6; ++meal) {
       plan->AppendChain(new CPlanHeadlineItem(4, ("Mahlzeit " + std::to_string(meal)).c_str(), 9, 1));
-      for (int food = 0; food < 8; ++food, ++n) plan->AppendChain(CopyOf(*foods[n % 9], 50 + n % 7 * 25));
+      for (int food = 0; food < 8; ++food, ++n) {
+        auto* item = new CPlanFoodItem(FoodKey(codes[n * codes.size() / kFoods]));
+        item->m_dAmount = 50 + n % 7 * 25;
+        plan->AppendChain(item);
+      }
     }
   }
   return plan;
@@ -193,7 +226,7 @@ void TypeAmount(MyCug& grid, int row, int amount) {
 }  // namespace
 
 int main() {
-  if (!velmo_bench::OpenDatabase()) return 1;
+  if (!velmo_bench::OpenDatabase() || !InstallPracticeFoodTable()) return 1;
   InstallBasisModule();
   ShowThirtyNutrients();
   {
@@ -228,6 +261,7 @@ int main() {
     });
     std::printf("ms plan_edit_commit %.2f\n", commit_ms);
     auto week = WeekPlan();
+    if (!week) return 1;
     grid.AttachPlan(week.get());
     Pump();
     int changed = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/grid/cell_grid.h"
+#include "common/numbers/quantity.h"
 #include "common/numbers/test_string.h"
 #include "common/plan/velmo_main.h"
 #include "framework/gdi_types.h"
@@ -337,6 +338,9 @@ class MyCug : public CCellGrid {
   void ShowDaysCells();
   void SetLevelCellTypeAt(int column);
   void SetValueAlignment(CGridCell& cell);
+  // Whether the cell holds the text already (with the value alignment when it takes one): a recalculation
+  // writes every cell of the plan again, most of them as they were, and such a cell is left as it is.
+  bool HoldsText(int column, int row, const char* text, bool value_alignment);
   int PaintRowMark(int row, int marking_mode);
   void PaintAllRowMarks(int marking_mode);
   // "n / rows" for the row (n = row + 1), or for the current row with -2; the text in the status line.
@@ -592,6 +596,38 @@ class MyCug : public CCellGrid {
   // ask for calories. The copy's numbers and unit line take it too, so they agree with the cells.
   static CString ShownUnit(const char* code, double* factor = nullptr);
   int ColumnOfCodeIndex(int index) const;
+  // What the values of a nutrient need of the code table and the settings: looked up once for all rows
+  // of a recalculation instead of again for every value.
+  struct NutrientFormat {
+    CString code;
+    int column = -1;  // the column that shows it, -1 for none
+    bool energy = false;
+    bool fatty_acid_sum = false;
+    bool energy_share = false;
+    bool fatty_share = false;
+    double to_shown = 1;  // joules to calories when the settings ask for calories
+    // Digits, prefixes and unit set; its value is the factor of the unit's prefix.
+    CQuantity quantity{'.', 3, 1};
+    int decimals = 0;  // with the same units
+  };
+  NutrientFormat NutrientFormatOf(const char* code) const;
+  // One for each shown code, in the order of the codes.
+  std::vector<NutrientFormat> NutrientFormats() const;
+  CString FormatNutrientValue(const NutrientFormat& format, double value, double amount, double energy,
+                              double fatty_acid_sum) const;
+  // While a recalculation or a refresh of all rows runs, the formats its rows take.
+  class KeptFormats {
+   public:
+    explicit KeptFormats(MyCug& grid);
+    ~KeptFormats();
+    KeptFormats(const KeptFormats&) = delete;
+    KeptFormats& operator=(const KeptFormats&) = delete;
+
+   private:
+    MyCug& grid_;
+    std::vector<NutrientFormat> formats_;
+    const std::vector<NutrientFormat>* before_;
+  };
 
   CString CellText(int column, int row);
   // Line `line` of the bar record of a headline's cell: an element's text, the closing text last; "?"
@@ -603,6 +639,7 @@ class MyCug : public CCellGrid {
   COLORREF all_rows_highlight_ = kNoHighlight;
   DietRepair diet_repair_;
   bool last_progress_shown_ = false;
+  const std::vector<NutrientFormat>* kept_formats_ = nullptr;
 };
 
 // While it lives, the plan window's first five menus and the window itself are disabled and the wait

@@ -56,6 +56,13 @@ void MyCug::SetValueAlignment(CGridCell& cell) {
   if (m_bSameUnits) cell.SetAlignment(kValueAlignment);
 }
 
+bool MyCug::HoldsText(int column, int row, const char* text, bool value_alignment) {
+  // Looked at where the cell is kept rather than copied out with all its properties.
+  const CGridCell* kept = KeptCellRaw(column, row);
+  return kept && kept->GetText() == text &&
+         (!value_alignment || !m_bSameUnits || kept->GetAlignment() == kValueAlignment);
+}
+
 // ---- headline rows ----
 
 void MyCug::FillHeadlineRow(CPlanHeadlineItem& headline, int row) {
@@ -183,10 +190,12 @@ void MyCug::SyncHeadlineName(CPlanHeadlineItem& headline, CString& buffer, int r
 // ---- value cells ----
 
 void MyCug::SetFixedValueCell(int column, int row, const CString& text) {
+  CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
+  const bool beam = headline && headline->m_wDays != 0;
+  if (!beam && HoldsText(column, row, text.c_str(), true)) return;
   CGridCell cell;
   GetCellRaw(column, row, &cell);
-  CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
-  if (headline && headline->m_wDays != 0) {
+  if (beam) {
     // Column 5 takes the label set's second layout, column 6 its third.
     CBeamLine& layout = PlanBeamLabels().m_layouts[column - 4];
     layout.Build(headline->m_wFlags);
@@ -217,12 +226,7 @@ void MyCug::SetNutrientBeamCell(int column, int row, const char* text, const cha
 void MyCug::WriteNutrientCell(int column, int row, const char* text, const char* code, double value,
                               const CAnalysisReferences& references, CPlanHeadlineItem* headline) {
   const bool beam = headline && headline->m_wDays != 0;
-  // A recalculation rewrites every value of the plan, most of them as they were: such a cell stays, and
-  // is looked at where it is kept rather than copied out with all its properties.
-  if (!beam)
-    if (const CGridCell* kept = KeptCellRaw(column, row);
-        kept && kept->GetText() == text && (!m_bSameUnits || kept->GetAlignment() == kValueAlignment))
-      return;
+  if (!beam && HoldsText(column, row, text, true)) return;
   CGridCell cell;
   const bool stored = GetCellRaw(column, row, &cell) == 0;
   if (beam) {
@@ -292,6 +296,10 @@ void MyCug::PaintHeadlineRow(int row) {
   const COLORREF back = headline ? GetHeadlineBackColor(headline->m_nLevel) : RGB(255, 255, 255);
   const COLORREF text = headline ? GetHeadlineTextColor(headline->m_nLevel) : RGB(0, 0, 0);
   for (int column = 0; column < GetColumnCount(); ++column) {
+    // A recalculation paints every headline again, nearly always in the colours it has.
+    if (const CGridCell* kept = KeptCellRaw(column, row);
+        kept && kept->GetBackColor() == back && kept->GetTextColor() == text)
+      continue;
     SetCellBackColor(column, row, back);
     SetCellTextColor(column, row, text);
   }
@@ -350,9 +358,7 @@ void MyCug::DrawAnalysisCell(CDC* dc, const RECT& rect, CGridCell& cell, CCellTy
 void MyCug::InstallAnalysisPainter() {
   CCellType* standard = GetCellType(kCellTypeStandard);
   if (!standard) return;
-  standard->SetDrawHook(
-      [this](CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, CCellType& type) {
-        DrawAnalysisCell(dc, rect, cell, &type, selected, current);
-      },
-      IsAnalysisCell);
+  standard->SetDrawHook([this](CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current,
+                               CCellType& type) { DrawAnalysisCell(dc, rect, cell, &type, selected, current); },
+                        IsAnalysisCell);
 }

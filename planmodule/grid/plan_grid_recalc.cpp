@@ -48,6 +48,7 @@ void MyCug::WriteHeadlineValues(CPlanHeadlineItem& headline, int row) {
 
 void MyCug::RecalcAll(int from_amounts) {
   const FoodstuffReader reader;
+  const KeptFormats formats(*this);
   std::unique_ptr<CPlanProgress> own;
   if (GetRowCount() > 5)
     BeginProgress(GetRowCount(), "", "Inhaltsstoffe ermitteln", own);
@@ -129,6 +130,7 @@ void MyCug::RefreshRowRange(int from, int to) {
 
 void MyCug::RefreshAllRows() {
   const FoodstuffReader reader;
+  const KeptFormats formats(*this);
   if (m_pPlan) m_pPlan->RecalcHeadlines(kRecalcMode);
   for (int row = GetRowCount() - 1; row >= 0; --row) RefreshHeadlineRow(row);
   InvalidateAll();

@@ -1,8 +1,8 @@
 // The nutrient columns and the values of a row: the nutrient selection, the share references, the
 // same-units and decimals switches, and the texts of the count, portion, amount and nutrient cells.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -147,12 +147,55 @@ CString MyCug::ShownUnit(const char* code, double* factor) {
   return unit;
 }
 
+MyCug::NutrientFormat MyCug::NutrientFormatOf(const char* code) const {
+  NutrientFormat format;
+  format.code = code;
+  format.energy = IsEnergyCode(code);
+  format.fatty_acid_sum = std::strcmp(code, "FUPS") == 0;
+  format.energy_share = StartsWith(code, "PB");
+  format.fatty_share = IsFattyAcidShare(code);
+  const CString unit = ShownUnit(code, &format.to_shown);
+  CQuantity quantity(DecimalCharacter(), m_bSameUnits ? 9 : static_cast<int>(KTGetIniIntegerSimple(10007)), 1);
+  if (m_bSameUnits) {
+    char field[5] = {};
+    std::strncpy(field, code, 4);
+    quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(field, &quantity));
+    format.decimals = GetNutrientDecimals(code);
+  }
+  // The unit's prefix scales the value into the base unit; the format picks the shown prefix.
+  quantity.m_value = 1;
+  quantity.SetUnit(unit.c_str());
+  format.quantity = quantity;
+  return format;
+}
+
+std::vector<MyCug::NutrientFormat> MyCug::NutrientFormats() const {
+  std::vector<NutrientFormat> formats;
+  formats.reserve(static_cast<std::size_t>(std::max(m_nNutCodes, 0)));
+  for (int i = 0; i < m_nNutCodes; ++i) formats.push_back(NutrientFormatOf(Code(m_pNutCodes, i).c_str()));
+  for (int column = m_nLastNutCol; column >= kFixedColumns; --column) {
+    const int index = m_pNutColumns->IndexOfColumn(column);
+    if (index >= 0 && index < m_nNutCodes) formats[static_cast<std::size_t>(index)].column = column;
+  }
+  return formats;
+}
+
+MyCug::KeptFormats::KeptFormats(MyCug& grid)
+    : grid_(grid), formats_(grid.NutrientFormats()), before_(grid.kept_formats_) {
+  grid_.kept_formats_ = &formats_;
+}
+
+MyCug::KeptFormats::~KeptFormats() { grid_.kept_formats_ = before_; }
+
 CString MyCug::FormatNutrientValue(const char* code, double v, double a, double energy, double fatty_acid_sum) const {
+  return FormatNutrientValue(NutrientFormatOf(code), v, a, energy, fatty_acid_sum);
+}
+
+CString MyCug::FormatNutrientValue(const NutrientFormat& format, double v, double a, double energy,
+                                   double fatty_acid_sum) const {
   if (!m_bShowZeroValues && !(v != 0 && a != 0)) return CString();
-  const bool energy_share = StartsWith(code, "PB");
-  const bool fatty_share = IsFattyAcidShare(code);
-  if (energy_share || fatty_share) {
-    const double reference = energy_share ? energy : fatty_acid_sum;
+  if (format.energy_share || format.fatty_share) {
+    const double reference = format.energy_share ? energy : fatty_acid_sum;
     if (m_bShowZeroValues && m_bPerAmount && a == 0)
       v = 0;
     else if (reference != 0 && !std::isnan(reference))
@@ -160,22 +203,13 @@ CString MyCug::FormatNutrientValue(const char* code, double v, double a, double 
     else
       return CString();  // a share without its reference says nothing
   }
-  if (m_bPerAmount && code[0] != 'P' && !fatty_share) v = v * a * 0.01;
-  double to_shown = 1;
-  const CString unit = ShownUnit(code, &to_shown);
-  v *= to_shown;
-  CQuantity quantity(DecimalCharacter(), m_bSameUnits ? 9 : static_cast<int>(KTGetIniIntegerSimple(10007)), 1);
-  if (m_bSameUnits) {
-    char field[5] = {};
-    std::strncpy(field, code, 4);
-    quantity.m_allowed = static_cast<DWORD>(KNutGetDefUnitQuantityFromNut(field, &quantity));
-  }
-  // The unit's prefix scales the value into the base unit; the format picks the shown prefix.
-  quantity.m_value = v;
-  quantity.SetUnit(unit.c_str());
+  if (m_bPerAmount && format.code[0] != 'P' && !format.fatty_share) v = v * a * 0.01;
+  v *= format.to_shown;
+  CQuantity quantity = format.quantity;
+  quantity.m_value = v * format.quantity.m_value;
   char text[64] = {};
   quantity.Format(text, 39);
-  if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, GetNutrientDecimals(code));
+  if (m_bSameUnits) KNutCorrectFixedUnitFixedCommaText(text, format.decimals);
   if (!m_bShowZeroText) KNutMakeZeroTextBlank(text, 1);
   return text;
 }
@@ -209,20 +243,15 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
   if (!(portions == -1 && divisor != 0)) {
     if (blank) text.Empty();
     if (editor) editor->SetWindowText(text.c_str());
-    SetCellText(3, row, text.c_str());
+    if (!HoldsText(3, row, text.c_str(), false)) SetCellText(3, row, text.c_str());
   }
   SetPortionCell(weight, row);
   SetAmountCell(amount, row);
   if (!divide && divisor != 0 && divisor < 1) divisor = 1;
-  // The codes and their columns once for the row, not once for each value.
-  std::vector<CString> codes;
-  codes.reserve(static_cast<std::size_t>(std::max(m_nNutCodes, 0)));
-  for (int i = 0; i < m_nNutCodes; ++i) codes.push_back(Code(m_pNutCodes, i));
-  std::vector<int> columns(codes.size(), -1);
-  for (int column = m_nLastNutCol; column >= kFixedColumns; --column) {
-    const int index = m_pNutColumns->IndexOfColumn(column);
-    if (index >= 0 && index < m_nNutCodes) columns[static_cast<std::size_t>(index)] = column;
-  }
+  // The codes, their columns and formats once for the row, or for all rows of a recalculation.
+  std::vector<NutrientFormat> own;
+  if (!kept_formats_) own = NutrientFormats();
+  const std::vector<NutrientFormat>& formats = kept_formats_ ? *kept_formats_ : own;
   const auto value_at = [&](int i) {
     double v = i < values.GetCount() ? values.GetAt(i) : 0;
     if (divide && divisor != 0) v /= divisor;
@@ -231,33 +260,34 @@ void MyCug::WriteRowValues(const CDoubleArray& values, double amount, int row, i
   // Shares take their references from the row's own values, whatever the column order.
   double energy = 0;
   double fatty_acid_sum = 0;
-  for (int i = 0; i < m_nNutCodes && i < values.GetCount(); ++i) {
-    const CString& code = codes[static_cast<std::size_t>(i)];
-    if (IsEnergyCode(code.c_str())) energy = value_at(i);
-    if (code == "FUPS") fatty_acid_sum = value_at(i);
+  const int count = std::min(m_nNutCodes, static_cast<int>(formats.size()));
+  for (int i = 0; i < count && i < values.GetCount(); ++i) {
+    const NutrientFormat& format = formats[static_cast<std::size_t>(i)];
+    if (format.energy) energy = value_at(i);
+    if (format.fatty_acid_sum) fatty_acid_sum = value_at(i);
   }
   // The analysis cells of a headline row take their share references from the same row.
   CAnalysisReferences references;
-  for (int i = 0; i < m_nNutCodes; ++i) {
-    const CString& code = codes[static_cast<std::size_t>(i)];
-    if (!IsEnergyCode(code.c_str()) && code != "FUPS") continue;
+  for (int i = 0; i < count; ++i) {
+    const NutrientFormat& format = formats[static_cast<std::size_t>(i)];
+    if (!format.energy && !format.fatty_acid_sum) continue;
     const double v = value_at(i);
-    if (IsEnergyCode(code.c_str())) {
+    if (format.energy) {
       references.energy = amount * v * 0.01;
-      references.energyIndex = FindDietNutrient(code.c_str());
+      references.energyIndex = FindDietNutrient(format.code.c_str());
     } else {
       references.fat = amount * v * 0.01;
-      references.fatIndex = FindDietNutrient(code.c_str());
+      references.fatIndex = FindDietNutrient(format.code.c_str());
     }
   }
   CPlanHeadlineItem* headline = GetHeadlineOfRow(row);
-  for (int i = 0; i < m_nNutCodes; ++i) {
-    const int column = columns[static_cast<std::size_t>(i)];
-    if (column < 0 || column >= GetColumnCount()) continue;
-    const CString& code = codes[static_cast<std::size_t>(i)];
+  for (int i = 0; i < count; ++i) {
+    const NutrientFormat& format = formats[static_cast<std::size_t>(i)];
+    if (format.column < 0 || format.column >= GetColumnCount()) continue;
     const double v = value_at(i);
-    const CString value_text = FormatNutrientValue(code.c_str(), v, amount, energy, fatty_acid_sum);
-    WriteNutrientCell(column, row, value_text.c_str(), code.c_str(), amount * v * 0.01, references, headline);
+    const CString value_text = FormatNutrientValue(format, v, amount, energy, fatty_acid_sum);
+    WriteNutrientCell(format.column, row, value_text.c_str(), format.code.c_str(), amount * v * 0.01, references,
+                      headline);
   }
   SetPortionDesignation(row);
   RedrawRow(row);
@@ -267,5 +297,6 @@ void MyCug::SetPortionDesignation(int row) {
   const CPlanFoodItem* food = GetFoodOfRow(row);
   if (!food) return;
   CString designation;
-  if (const char* text = KLCLGetPortionsBez(&designation, food)) SetCellText(4, row, text);
+  if (const char* text = KLCLGetPortionsBez(&designation, food); text && !HoldsText(4, row, text, false))
+    SetCellText(4, row, text);
 }

@@ -91,10 +91,18 @@ struct DbaseField {
   std::size_t length = 0;
 };
 
-// A file read whole: its layout, its records and whether it was cut short.
+// The records of a file read whole and the orders its cursors sorted them in, which live as long as the
+// records do.
+struct ReadRecords {
+  MemoryCursor::Rows rows;
+  MemoryCursor::Orders orders;
+};
+
+// A file read whole: its layout, its records, their orders and whether it was cut short.
 struct DbaseTable {
   std::shared_ptr<const Layout> layout;
   std::shared_ptr<const MemoryCursor::Rows> rows;
+  std::shared_ptr<MemoryCursor::Orders> orders;
   bool cut_short = false;
 };
 
@@ -116,11 +124,13 @@ std::string Signature(const std::string& path) {
 }
 
 // The records of a file that cursors hold open, shared by every cursor opened on it while it stays
-// unchanged: the food table is opened by several cursors at once and again for many single reads.
+// unchanged: the food table is opened by several cursors at once and again for many single reads. Its
+// orders too: sorting 15,000 foods by their code for every cursor opened took longer than the reads.
 struct SharedTable {
   std::string signature;
   std::shared_ptr<const Layout> layout;
   std::weak_ptr<const MemoryCursor::Rows> rows;
+  std::weak_ptr<MemoryCursor::Orders> orders;
   bool cut_short = false;
 };
 
@@ -145,6 +155,7 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
   DbaseTable table;
   if (!signature.empty() && shared.signature == signature) {
     table.rows = shared.rows.lock();
+    table.orders = shared.orders.lock();
     table.layout = shared.layout;
     table.cut_short = shared.cut_short;
   }
@@ -153,11 +164,12 @@ Result OpenDbase(const std::string& path, std::unique_ptr<Cursor>& cursor) {
       SharedTables().erase(path);
       return r;
     }
-    shared = {signature, table.layout, table.rows, table.cut_short};
+    shared = {signature, table.layout, table.rows, table.orders, table.cut_short};
   }
   LastTableRead() = table.rows;
   if (table.cut_short) Fail(code::corrupt_table, path);
-  cursor = std::make_unique<MemoryCursor>(table.layout, table.rows, std::vector<MemoryCursor::Index>{}, path);
+  cursor =
+      std::make_unique<MemoryCursor>(table.layout, table.rows, std::vector<MemoryCursor::Index>{}, path, table.orders);
   return code::ok;
 }
 
@@ -291,7 +303,11 @@ Result ReadDbase(const std::string& path, DbaseTable& table) {
     rows.push_back(std::move(row));
   }
   table.layout = std::move(layout);
-  table.rows = std::make_shared<const MemoryCursor::Rows>(std::move(rows));
+  // The orders live and go with the records: one block holds both.
+  auto records = std::make_shared<ReadRecords>();
+  records->rows = std::move(rows);
+  table.rows = std::shared_ptr<const MemoryCursor::Rows>(records, &records->rows);
+  table.orders = std::shared_ptr<MemoryCursor::Orders>(records, &records->orders);
   return code::ok;
 }
 

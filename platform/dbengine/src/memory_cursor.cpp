@@ -28,8 +28,11 @@ MemoryCursor::MemoryCursor(std::shared_ptr<const Layout> layout, Rows rows, std:
                    std::move(name)) {}
 
 MemoryCursor::MemoryCursor(std::shared_ptr<const Layout> layout, std::shared_ptr<const Rows> rows,
-                           std::vector<Index> indexes, std::string name)
-    : rows_(std::move(rows)), indexes_(std::move(indexes)), name_(std::move(name)) {
+                           std::vector<Index> indexes, std::string name, std::shared_ptr<Orders> orders)
+    : rows_(std::move(rows)),
+      indexes_(std::move(indexes)),
+      name_(std::move(name)),
+      built_(orders ? std::move(orders) : std::make_shared<Orders>()) {
   layout_ = std::move(layout);
   writable_ = false;
   Order();
@@ -37,9 +40,10 @@ MemoryCursor::MemoryCursor(std::shared_ptr<const Layout> layout, std::shared_ptr
 
 void MemoryCursor::Order() {
   // An index is sorted once, at its first use, and kept for every later switch to it.
+  Orders& orders = *built_;
   auto built =
-      std::find_if(built_.begin(), built_.end(), [&](const auto& entry) { return entry.first == key_fields_; });
-  if (built == built_.end()) {
+      std::find_if(orders.begin(), orders.end(), [&](const auto& entry) { return entry.first == key_fields_; });
+  if (built == orders.end()) {
     const Rows& rows = *rows_;
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -51,8 +55,8 @@ void MemoryCursor::Order() {
       }
       return false;
     });
-    built_.emplace_back(key_fields_, std::move(order));
-    built = built_.end() - 1;
+    orders.emplace_back(key_fields_, std::move(order));
+    built = orders.end() - 1;
   }
   all_ = built->second;
   order_ = all_;

@@ -18,10 +18,13 @@ class MemoryCursor final : public Cursor {
     std::vector<std::uint16_t> fields;
   };
   using Rows = std::vector<Record>;
+  // The sorted row numbers of every index used so far, by its key fields.
+  using Orders = std::vector<std::pair<std::vector<std::uint16_t>, std::vector<std::size_t>>>;
   MemoryCursor(std::shared_ptr<const Layout> layout, Rows rows, std::vector<Index> indexes, std::string name);
-  // Over rows other cursors read as well: none of them changes a row.
+  // Over rows other cursors read as well: none of them changes a row. The cursors that share orders as
+  // well sort each index once between them; orders belong to one set of rows and its layout.
   MemoryCursor(std::shared_ptr<const Layout> layout, std::shared_ptr<const Rows> rows, std::vector<Index> indexes,
-               std::string name);
+               std::string name, std::shared_ptr<Orders> orders = nullptr);
 
   Result SetToBegin() override;
   Result SetToEnd() override;
@@ -51,8 +54,7 @@ class MemoryCursor final : public Cursor {
   std::string name_;
   std::vector<std::size_t> order_;  // row numbers in the current index's order, within the range
   std::vector<std::size_t> all_;    // the same without the range
-  // The sorted row numbers of every index used so far, by its key fields.
-  std::vector<std::pair<std::vector<std::uint16_t>, std::vector<std::size_t>>> built_;
+  std::shared_ptr<Orders> built_;
   long place_ = -1;  // -1 before the first, order_.size() past the last
 };
 

@@ -185,3 +185,49 @@ TEST(Dbase, ReadsMemoTextsFromTheMemoFile) {
     EXPECT_TRUE(record.IsBlank(2)) << "no memo file";
   }
 }
+
+namespace {
+
+// The codes a cursor walks from its start, in its order.
+std::string Codes(Cursor& cursor) {
+  std::string codes;
+  Record record = cursor.NewRecord();
+  cursor.SetToBegin();
+  while (cursor.Next(&record) == 0) codes += GetText(record, 1) + " ";
+  return codes;
+}
+
+}  // namespace
+
+// Cursors on one file share its records and the orders sorted for them, but each keeps its own index,
+// range and place; a file written anew is read and sorted anew, while a cursor still open on the old
+// records keeps them.
+TEST(Dbase, CursorsOnOneFileShareItsOrdersButNotTheirRanges) {
+  Engine engine;
+  const std::string path = DataPath("ORDER.DBF");
+  WriteDbf(path, {{"SBLS", 'C', 7}}, {" C000003", " A000001", " B000002"});
+  std::unique_ptr<Cursor> ranged, plain;
+  ASSERT_EQ(0, OpenTable(path, "DBASE", {true, false}, ranged));
+  ASSERT_EQ(0, ranged->SwitchIndex("sbls"));
+  Record low = ranged->NewRecord(), high = ranged->NewRecord();
+  PutText(low, 1, "B000000");
+  PutText(high, 1, "C999999");
+  ASSERT_EQ(0, ranged->SetRange(low, high, 1, 0, 0));
+  ASSERT_EQ(0, OpenTable(path, "DBASE", {true, false}, plain));
+  EXPECT_EQ("C000003 A000001 B000002 ", Codes(*plain)) << "the file's order";
+  ASSERT_EQ(0, plain->SwitchIndex("sbls"));
+  EXPECT_EQ("A000001 B000002 C000003 ", Codes(*plain)) << "the code order, without the other cursor's range";
+  EXPECT_EQ("B000002 C000003 ", Codes(*ranged));
+
+  WriteDbf(path, {{"SBLS", 'C', 7}}, {" D000004", " B000002", " E000005", " A000001"});
+  std::unique_ptr<Cursor> fresh;
+  ASSERT_EQ(0, OpenTable(path, "DBASE", {true, false}, fresh));
+  ASSERT_EQ(0, fresh->SwitchIndex("sbls"));
+  EXPECT_EQ("A000001 B000002 D000004 E000005 ", Codes(*fresh));
+  Record key = fresh->NewRecord(), found = fresh->NewRecord();
+  PutText(key, 1, "E000005");
+  EXPECT_EQ(0, fresh->SearchKey(key, 1, &found));
+  EXPECT_EQ("B000002 C000003 ", Codes(*ranged)) << "the old records stay with the cursor on them";
+  ASSERT_EQ(0, ranged->ResetRange());
+  EXPECT_EQ("A000001 B000002 C000003 ", Codes(*ranged));
+}
