@@ -115,3 +115,31 @@ TEST_F(ServerMarks, TheChangeMarkCountsAnotherWorkstationsWritesButNotOurOwn) {
   std::uint64_t count = 0;
   EXPECT_EQ(code::table_not_found, ForeignWriteCount(DataPath("FEHLT.DB"), count));
 }
+
+// A process forked while this one is connected gets a session of its own: its write counts as another
+// workstation's, and this process's session goes on as it was.
+TEST_F(ServerMarks, AProcessForkedWhileConnectedWritesOnASessionOfItsOwn) {
+  const std::string path = DataPath("FORKED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  ASSERT_EQ(0, Add(*cursor, "vorher", 1));
+  std::uint64_t before = 0, after = 0;
+  ASSERT_EQ(0, ForeignWriteCount(path, before));
+  PlainConnection look(database());
+  const std::string sessions_before = look.Value("SELECT count(*) FROM pg_stat_activity WHERE datname = '" +
+                                                 database() + "' AND application_name = 'quillar'");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::unique_ptr<Cursor> own;
+    const bool written = OpenTable(path, "", {}, own) == 0 && Add(*own, "kind", 2) == 0;
+    ::_exit(written ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(0, ForeignWriteCount(path, after));
+  EXPECT_EQ(before + 1, after) << "the child's write is another session's";
+  ASSERT_EQ(0, Add(*cursor, "nachher", 3)) << "this session goes on";
+  EXPECT_EQ("kind2 nachher3 vorher1 ", Walk(*cursor));
+  EXPECT_EQ("1", sessions_before);
+}
