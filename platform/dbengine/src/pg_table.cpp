@@ -31,10 +31,15 @@ std::map<std::string, SeenMark>& SeenMarks() {
   return marks;
 }
 
-// Every statement that writes a data table counts one write of its session's writer (0: a session
+// Every transaction that writes a data table counts one write of its session's writer (0: a session
 // outside the engine), so that every workstation sees every other's writes, whichever way they came.
+// Once a transaction: each count rewrites the mark's row, and a row rewritten in one transaction again
+// and again leaves a chain of versions that each next rewrite walks, so that a unit of n rows cost n²
+// (a complete restore minutes). The flag is the transaction's own and goes with a savepoint rolled back.
 constexpr const char* kMarkFunction =
     "CREATE OR REPLACE FUNCTION quillar_wrote() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+    "IF current_setting('quillar.wrote_' || TG_ARGV[0], true) = '1' THEN RETURN NULL; END IF; "
+    "PERFORM set_config('quillar.wrote_' || TG_ARGV[0], '1', true); "
     "INSERT INTO quillar_marks(name, writer, writes) SELECT name, "
     "coalesce(nullif(current_setting('quillar.writer', true), ''), '0')::bigint, 1 "
     "FROM quillar_tables WHERE id = TG_ARGV[0]::integer "
