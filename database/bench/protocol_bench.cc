@@ -1,8 +1,9 @@
 // Reading a consumption protocol of 500 rows through the export the consumption form calls: food-table
 // foods with short names, master rows, change records and servings in kitchen units. The median of five
 // reads is printed as "ms get_verzehr_500 <milliseconds>" (target: under 100). Started by
-// brunok_bench_protocol, which gives it a data root of its own. (A .cc file, so that the library's source
-// glob leaves it out.)
+// brunok_bench_protocol, which gives it a data root of its own; brunok_bench_protocol_server reads it on a
+// server installation ("ms server_get_verzehr_500"), the practice's tables on a test server of its own. (A .cc file, so
+// that the library's source glob leaves it out.)
 
 #include <stdlib.h>
 
@@ -17,6 +18,9 @@
 #include "brunok/engine.h"
 #include "core/bde_database.h"
 #include "food_table_file.h"
+#ifdef QUILLAR_BENCH_ON_SERVER
+#include "on_server.h"
+#endif
 #include "framework/host_path.h"
 #include "protocols/consumption_table.h"
 #include "records/food_extension_recs.h"
@@ -108,6 +112,12 @@ int main() {
     std::fprintf(stderr, "run brunok_bench_protocol: it gives the benchmark a data root of its own\n");
     return 2;
   }
+#ifdef QUILLAR_BENCH_ON_SERVER
+  if (!UseBenchServer()) return 1;
+  const char* prefix = "server_";
+#else
+  const char* prefix = "";
+#endif
   KTSetEndOnBDEError(0);
   CFK key;
   key.SetParts('C', "A0", "00000001", "0001");
@@ -123,7 +133,10 @@ int main() {
     runs.push_back(took.count());
   }
   std::sort(runs.begin(), runs.end());
-  std::printf("ms get_verzehr_500 %.2f\n", runs[kRuns / 2]);
+  std::printf("ms %sget_verzehr_500 %.2f\n", prefix, runs[kRuns / 2]);
   KLBDEExit();
+#ifdef QUILLAR_BENCH_ON_SERVER
+  LeaveBenchServer();
+#endif
   return 0;
 }

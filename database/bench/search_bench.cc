@@ -4,7 +4,9 @@
 // Brunok_Init_BLSKURZ as a new data root builds it. Each search prints "ms <kind>_<letters> <median>" and
 // "ratio <kind>_<letters> <ours / plain>" against a plain SQLite query doing the same match on the same
 // file in the same run; the demonstration table's lines begin with "demo_". Started by
-// brunok_bench_search, which gives it a data root of its own. (A .cc file, so that the library's source
+// brunok_bench_search, which gives it a data root of its own; brunok_bench_search_server runs the same on
+// a server installation (its lines begin with "server_"), the practice's tables on a test server of its
+// own. (A .cc file, so that the library's source
 // glob leaves it out.)
 
 #include <sqlite3.h>
@@ -29,6 +31,9 @@
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
 #include "large_food_table.h"
+#ifdef QUILLAR_BENCH_ON_SERVER
+#include "on_server.h"
+#endif
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/demonstration_food_table.h"
@@ -173,18 +178,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "run brunok_bench_search: it gives the benchmark a data root of its own\n");
     return 2;
   }
+#ifdef QUILLAR_BENCH_ON_SERVER
+  if (!UseBenchServer()) return 1;
+  const std::string prefix = "server_";
+#else
+  const std::string prefix;
+#endif
   KTSetEndOnBDEError(0);
   if (!CBDEDatabase::Instance().Open(1, 1, nullptr) || !CreateEveryTable() || !CreateTemplateFolders() ||
       !InstallDemonstrationFoodTable() || !SearchTablesBuilt())
     return 1;
   KLFoodstuffOpenReader();
-  bool same = RunSearches("demo_", only);
+  bool same = RunSearches((prefix + "demo_").c_str(), only);
   // The reader holds the food table open: it closes before the table is replaced.
   KLFoodstuffCloseReader();
   if (!WriteLargeFoodTable(HostPathOf(103003), kLargeFoodCount) || !SearchTablesBuilt()) return 1;
   KLFoodstuffOpenReader();
-  same = RunSearches("", only) && same;
+  same = RunSearches(prefix.c_str(), only) && same;
   KLFoodstuffCloseReader();
   KLBDEExit();
+#ifdef QUILLAR_BENCH_ON_SERVER
+  LeaveBenchServer();
+#endif
   return same ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "framework/host_path.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
+#include "templates/template_folders.h"
 
 namespace {
 
@@ -172,23 +173,6 @@ std::string TableFileIn(const char* alias, LONG table_id) {
   return path.substr(prefix.size());
 }
 
-// The template's rows into the emptied table of the server.
-bool CopyTemplateRows(const fs::path& from, const std::string& to) {
-  std::unique_ptr<dbengine::Cursor> source, target;
-  if (dbengine::OpenTable(from.string(), "PARADOX", {.read_only = true}, source) != dbengine::code::ok ||
-      dbengine::OpenTable(to, "PARADOX", {}, target) != dbengine::code::ok)
-    return false;
-  dbengine::Record read = source->NewRecord();
-  if (source->SetToBegin() != dbengine::code::ok) return false;
-  while (source->Next(&read) == dbengine::code::ok) {
-    dbengine::Record row = target->NewRecord();
-    for (std::uint16_t field = 1; field <= std::min(row.FieldCount(), read.FieldCount()); ++field)
-      row.value(field) = read.value(field);
-    if (target->Insert(row) != dbengine::code::ok) return false;
-  }
-  return true;
-}
-
 // On a server installation the practice's tables are emptied where they are (inside the restore's one
 // transaction there, so that nothing of it shows before it is whole), the data folder's get the
 // template's rows and the tables no backup carries stay as they are. The workstation's own files of the
@@ -196,9 +180,8 @@ bool CopyTemplateRows(const fs::path& from, const std::string& to) {
 LONG ClearOnServer() {
   for (const fs::path& file : FilesOf(DataFolder())) {
     std::error_code error;
-    const bool removed = dbengine::OnServer(file.string())
-                             ? fs::remove(file, error)
-                             : dbengine::DeleteTable(file.string()) == dbengine::code::ok;
+    const bool removed = dbengine::OnServer(file.string()) ? fs::remove(file, error)
+                                                           : dbengine::DeleteTable(file.string()) == dbengine::code::ok;
     if (!removed) {
       E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, file.filename().c_str());
       return kClearDeleteFailed;
@@ -220,7 +203,7 @@ LONG ClearOnServer() {
       return kClearTemplateIncomplete;
     }
     if (dbengine::EmptyServerTable(path) != dbengine::code::ok ||
-        (!data.empty() && !CopyTemplateRows(template_folder / data, path))) {
+        (!data.empty() && !CopyTemplateRows((template_folder / data).string(), path))) {
       E1(kBrunokModule, "Brunok_SerClearDatabase", 2301, data.empty() ? recipes.c_str() : data.c_str());
       return kClearDeleteFailed;
     }

@@ -2,15 +2,19 @@
 // copied as they are, so a folder is only ever as complete as its template; an incomplete template is a
 // failure of its own rather than a short count nobody sees.
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "dbengine/cursor.h"
+#include "dbengine/server.h"
 #include "frame/status_text.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
+#include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/template_folders.h"
 #include "win/export_guard.h"
@@ -43,8 +47,15 @@ std::string AliasFolder(const char* alias) {
   return folder;
 }
 
+// On a server installation the tables of the data folder and the picture folder live there: a table
+// file in such a folder is a stale copy of the workstation's, which the engine would take for the
+// practice's table of that name.
+bool TablesOnServer(const Clearing& c) {
+  return dbengine::OnServer((std::filesystem::path(framework::HostPath(AliasFolder(c.target))) / "X.DB").string());
+}
+
 // Deletes the target's matching files but the kept ones; a file that either program holds open stops
-// it, named in failed.
+// it, named in failed. A stale copy of a server table goes as a file, never through the engine.
 bool DeleteTargetFiles(const Clearing& c, const std::string& mask, std::string& failed) {
   const std::string folder = AliasFolder(c.target);
   std::vector<std::string> kept;
@@ -60,7 +71,10 @@ bool DeleteTargetFiles(const Clearing& c, const std::string& mask, std::string& 
     bool keep = false;
     for (const std::string& k : kept) keep = keep || framework::EqualsNoCaseAnsi(full, k);
     if (keep) continue;
-    if (dbengine::DeleteTable(framework::HostPath(full)) != dbengine::code::ok) {
+    const std::string host = framework::HostPath(full);
+    std::error_code error;
+    if (dbengine::OnServer(host) ? !std::filesystem::remove(host, error) && error
+                                 : dbengine::DeleteTable(host) != dbengine::code::ok) {
       failed = file.name;
       return false;
     }
@@ -69,13 +83,53 @@ bool DeleteTargetFiles(const Clearing& c, const std::string& mask, std::string& 
 }
 
 // The template's files for the mask that the target lacks after the copy. Counted by name, so that a
-// stray file in the template cannot make up for a missing table.
+// stray file in the template cannot make up for a missing table. A table of the server counts when the
+// template has it and the server's table is there.
 int Missing(const Clearing& c, const std::string& mask) {
   const std::string folder = framework::HostPath(AliasFolder(c.target));
+  const std::string source = framework::HostPath(AliasFolder(c.source));
   int missing = 0;
-  for (const std::string& name : TemplateFileNames(c.source))
-    if (framework::MatchesDosWildcard(name, mask) && win::FindFiles(folder, name).empty()) ++missing;
+  for (const std::string& name : TemplateFileNames(c.source)) {
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    const bool there = dbengine::OnServer(path) ? !win::FindFiles(source, name).empty() && TableExists(path)
+                                                : !win::FindFiles(folder, name).empty();
+    if (framework::MatchesDosWildcard(name, mask) && !there) ++missing;
+  }
   return missing;
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+// The copy into a folder whose tables live on the server: the template's other files as files; each
+// table of the folder the mask matches emptied in place (another workstation may hold it open) or made
+// when the server lacks it, and given the template's rows. False with the table's name in failed.
+bool CopyToServer(const Clearing& c, const std::string& mask, std::string& failed) {
+  const std::string source = framework::HostPath(AliasFolder(c.source));
+  const std::string target = framework::HostPath(AliasFolder(c.target));
+  for (const win::FoundFile& file : win::FindFiles(source, mask))
+    if (!file.directory && !dbengine::OnServer((std::filesystem::path(target) / file.name).string()))
+      CopyFiles(c.source, c.target, file.name.c_str());
+  for (const TableDefinition& table : EveryTableDefinition()) {
+    char alias_path[261] = {};
+    KTGetTrueTableName(table.table_id, alias_path);
+    const std::filesystem::path path(framework::HostPath(alias_path));
+    const std::string name = path.filename().string();
+    if (!SameFolder(path.parent_path(), target) || !framework::MatchesDosWildcard(name, mask) ||
+        !dbengine::OnServer(path.string()))
+      continue;
+    const bool made = TableExists(path.string()) ? dbengine::EmptyServerTable(path.string()) == dbengine::code::ok
+                                                 : CreateTableFromDefinition(table.table_id, false) != 0;
+    const std::string from = (std::filesystem::path(source) / name).string();
+    std::error_code error;
+    if (!made || (std::filesystem::exists(from, error) && !CopyTemplateRows(from, path.string()))) {
+      failed = name;
+      return false;
+    }
+  }
+  return true;
 }
 
 void ReportIncomplete(const char* alias, int missing) {
@@ -106,7 +160,13 @@ LONG Clear(SHORT type, SHORT* flag) {
     return kClearDeleteFailed;
   }
   ShowStatusText(T(19990102));
-  CopyFiles(c.source, c.target, mask.c_str());
+  if (!TablesOnServer(c)) {
+    CopyFiles(c.source, c.target, mask.c_str());
+  } else if (!CopyToServer(c, mask, failed)) {
+    E1(kBrunokModule, kFunction, 2301, failed.c_str());
+    ShowStatusText("");
+    return kClearDeleteFailed;
+  }
   int missing = Missing(c, mask);
   if (missing > 0 && (type == 1 || type == 2)) {
     // The current template lacks files: refill it from the delivered one and copy again.

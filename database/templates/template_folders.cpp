@@ -1,7 +1,9 @@
 #include "templates/template_folders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "core/bde_database.h"
@@ -96,4 +98,20 @@ BOOL CreateTemplateFolders() {
   bool all = true;
   for (const Template& t : kTemplates) all = CreateTemplate(t) && all;
   return all ? 1 : 0;
+}
+
+bool CopyTemplateRows(const std::string& from, const std::string& to) {
+  std::unique_ptr<dbengine::Cursor> source, target;
+  if (dbengine::OpenTable(from, "PARADOX", {.read_only = true}, source) != dbengine::code::ok ||
+      dbengine::OpenTable(to, "PARADOX", {}, target) != dbengine::code::ok)
+    return false;
+  dbengine::Record read = source->NewRecord();
+  if (source->SetToBegin() != dbengine::code::ok) return false;
+  while (source->Next(&read) == dbengine::code::ok) {
+    dbengine::Record row = target->NewRecord();
+    for (std::uint16_t field = 1; field <= std::min(row.FieldCount(), read.FieldCount()); ++field)
+      row.value(field) = read.value(field);
+    if (target->Insert(row) != dbengine::code::ok) return false;
+  }
+  return true;
 }

@@ -12,3 +12,6 @@
 std::vector<std::string> TemplateFileNames(const std::string& template_alias);
 // Makes every template file that is missing; files there are left alone. 1 when all exist afterwards.
 BOOL CreateTemplateFolders();
+// The template table's rows added to an emptied table (field by field number, as many as both have);
+// false when either does not open or a row is refused.
+bool CopyTemplateRows(const std::string& from, const std::string& to);

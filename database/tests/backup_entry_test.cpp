@@ -124,7 +124,7 @@ TEST_F(BackupEntry, FailedOrCancelledRunsKeepThePreviousBackup) {
   EXPECT_EQ(before, Contents(target_));
   // A part table that cannot be opened fails the run.
   CBDEDatabase::Instance().Close();
-  fs::remove(records_test::HostPathOf(100002));
+  records_test::RemoveTable(100002);
   ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
   EXPECT_EQ(1, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
   EXPECT_EQ(before, Contents(target_));

@@ -120,6 +120,7 @@ void MakeOld(LONG table_id, const std::vector<int>& current_fields, std::uint16_
     def.fields.push_back(n ? definition->def.fields[n - 1]
                            : dbengine::MakeField("Alt" + std::to_string(++filler), dbengine::FieldType::alpha, 20));
   for (std::uint16_t k = 1; k <= key_fields; ++k) def.key.push_back(k);
+  const brunok_test::LibraryTablesAtHand at_hand;
   ASSERT_EQ(0, dbengine::CreateTable(records_test::HostPathOf(table_id), def, true)) << table_id;
 }
 
@@ -226,7 +227,7 @@ TEST_F(BackupWriter, SavedAsOlderVersions) {
 TEST_F(BackupWriter, FirstStartWithoutServingTableWritesVersionFour) {
   KTIniWriteSystemAfterSetupYes();
   CBDEDatabase::Instance().Close();
-  std::filesystem::remove(records_test::HostPathOf(10100009));
+  records_test::RemoveTable(10100009);
   ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
   const std::string path = Root() + "/first.QLS";
   {

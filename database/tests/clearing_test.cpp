@@ -7,8 +7,11 @@
 
 #include "brunok/engine.h"
 #include "brunok/startup.h"
+#include "dbengine/server.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
+#include "records/client_recs.h"
+#include "records_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "templates/template_folders.h"
@@ -23,7 +26,11 @@ std::string Folder(const char* alias) {
   return framework::HostPath(folder);
 }
 
-bool Has(const char* alias, const char* name) { return fs::exists(fs::path(Folder(alias)) / name); }
+// A file of the folder, or on a server installation a table of the folder there.
+bool Has(const char* alias, const char* name) {
+  const fs::path path = fs::path(Folder(alias)) / name;
+  return fs::exists(path) || (dbengine::OnServer(path.string()) && TableExists(path.string()));
+}
 
 void Put(const char* alias, const char* name) {
   fs::create_directories(Folder(alias));
@@ -33,6 +40,12 @@ void Put(const char* alias, const char* name) {
 int Count(const char* alias) {
   int n = 0;
   for (const auto& entry : fs::directory_iterator(Folder(alias))) n += entry.is_regular_file() ? 1 : 0;
+  for (const TableDefinition& table : EveryTableDefinition()) {
+    const std::string path = records_test::HostPathOf(table.table_id);
+    if (fs::weakly_canonical(fs::path(path).parent_path()) == fs::weakly_canonical(Folder(alias)) &&
+        dbengine::OnServer(path) && TableExists(path))
+      ++n;
+  }
   return n;
 }
 
@@ -130,6 +143,23 @@ TEST_F(Clearing, TypeZeroKeepsTheLockFilesOfTheDataFolder) {
   EXPECT_TRUE(Has(":DATEN:", "PDOXUSRS.NET"));
   EXPECT_FALSE(Has(":DATEN:", "ALT.DB"));
   EXPECT_EQ(static_cast<int>(TemplateFileNames(":VIRGIN:").size()) + 2, Count(":DATEN:"));
+}
+
+// Type 0 empties the practice's tables wherever they live. On a server installation a table file in the
+// data folder is a stale copy of the workstation's: it goes as a file, and the server's table stays.
+TEST_F(Clearing, TypeZeroEmptiesTheClientTableAlsoBesideAStaleCopyOfIt) {
+  {
+    CKundeRec client(1);
+    client.InitNew("C", "A0", "00000001");
+    ASSERT_EQ(1, client.Insert());
+  }
+  const fs::path table = records_test::HostPathOf(10100000);
+  if (dbengine::OnServer(table.string())) fs::copy_file(fs::path(Folder(":VIRGIN:")) / table.filename(), table);
+  EXPECT_EQ(0, Brunok_SerClearDatabase(0, nullptr));
+  CKundeRec clients;
+  ASSERT_TRUE(clients.IsOpen());
+  EXPECT_TRUE(clients.IsEmpty());
+  EXPECT_EQ(!dbengine::OnServer(table.string()), fs::exists(table)) << "no stale copy comes back";
 }
 
 // A table the other program holds open stops the clearing before anything is copied.

@@ -16,6 +16,7 @@
 #include "common/plan/plan_header.h"
 #include "core/multi_user_lock.h"
 #include "frame/library_frame.h"
+#include "installation_kind.h"
 #include "plans_support.h"
 #include "win/process.h"
 #include "win/profile.h"
@@ -54,8 +55,13 @@ Bytes FromBlocks(const CChunkBuffer& blocks) {
   return bytes;
 }
 
-// The lines this process holds in the multi-user lock file.
+// The lines this process holds in the multi-user lock file; on a server installation, whose lock is the
+// server's, the sessions of the test's database that hold an entry of it.
 int OwnLockLines() {
+  if (brunok_test::ServerTables() && !brunok_test::ServerDatabase().empty())
+    return std::stoi(brunok_test::ServerTables()->value(
+        "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND classid = " +
+        std::to_string(0x5155) + " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
   std::ifstream in(MultiUserLock::File());
   const std::string own = " " + std::to_string(getpid());
   int lines = 0;

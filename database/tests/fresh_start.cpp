@@ -7,6 +7,7 @@
 
 #include "backup/restore_driver.h"
 #include "frame/library_frame.h"
+#include "installation_kind.h"
 #include "kulbra/kulbra.h"
 #include "recipes/amount_ranges.h"
 #include "root_at_start.h"
@@ -25,5 +26,6 @@ const bool kFresh = quillar_test::RootAtStartForEveryTest([] {
   win::SetHeadless(false);
   SetBackupNameClock(nullptr);
 });
+const bool kKind = brunok_test::InstallationKindForEveryTest();
 
 }  // namespace

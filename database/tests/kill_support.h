@@ -68,7 +68,8 @@ inline std::string Difference(const Tables& expected, const Tables& found) {
   return {};
 }
 
-// The folders of the tables, copied aside once and put back before each run.
+// The folders of the tables (and on a server installation its database), copied aside once and put back
+// before each run.
 class SavedFolders {
  public:
   explicit SavedFolders(const std::vector<LONG>& tables) {
@@ -82,6 +83,7 @@ class SavedFolders {
   SavedFolders& operator=(const SavedFolders&) = delete;
 
   void PutBack() const {
+    database_.PutBack();
     for (const fs::path& folder : folders_) {
       fs::remove_all(folder);
       fs::copy(Aside(folder), folder, fs::copy_options::recursive);
@@ -91,6 +93,7 @@ class SavedFolders {
  private:
   static fs::path Aside(const fs::path& folder) { return folder.string() + ".before-kill"; }
   std::set<fs::path> folders_;
+  brunok_test::ServerDatabaseAside database_;  // on a server installation
 };
 
 // Runs the write in a child process of its own engine, killed right after its row write number kill_after

@@ -105,7 +105,7 @@ TEST_F(OwnFoodKeys, AFullRangeGivesTheFirstFreeCodeBeyondItWith0) {
 
 TEST_F(OwnFoodKeys, WithoutTheTableNoCodeIsGiven) {
   CBDEDatabase::Instance().Close();
-  std::remove(nutrient_fixture::PathOf(100000).c_str());
+  records_test::RemoveTable(100000);
   ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
   LONG result = -1;
   EXPECT_EQ("2000000 (0)", NewCode(0, "A0", &result)) << "creating under it would fail on the same table";

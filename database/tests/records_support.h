@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/bde_database.h"
 #include "dbengine/dbengine.h"
 #include "framework/host_path.h"
+#include "installation_kind.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 
@@ -42,7 +44,18 @@ inline void MakeShaped(LONG table_id, const std::vector<int>& current_fields) {
   for (int n : current_fields)
     def.fields.push_back(n ? definition->def.fields[n - 1]
                            : dbengine::MakeField("Alt" + std::to_string(++filler), dbengine::FieldType::alpha, 20));
+  const brunok_test::LibraryTablesAtHand at_hand;
   ASSERT_EQ(0, dbengine::CreateTable(HostPathOf(table_id), def, true)) << table_id;
+}
+
+// The table's file removed while the library's database is closed; on a server installation the
+// table there.
+inline void RemoveTable(LONG table_id) {
+  const brunok_test::LibraryTablesAtHand at_hand;
+  if (dbengine::OnServer(HostPathOf(table_id)))
+    EXPECT_EQ(0, dbengine::DeleteTable(HostPathOf(table_id))) << table_id;
+  else
+    std::filesystem::remove(HostPathOf(table_id));
 }
 
 // The first n fields of the current layout.

@@ -10,19 +10,28 @@
 #include <vector>
 
 #include "dbengine/cursor.h"
+#include "installation_kind.h"
 #include "records_support.h"
 
 namespace records_test {
 
 // The trigger refuses the write (INSERT, UPDATE or DELETE) of rows matching the condition, which names
-// the engine's columns f1, f2, ... of the stored table "data" and the row as ROW.
+// the engine's columns f1, f2, ... of the stored table "data" and the row as ROW; on a server
+// installation the server's table gets it.
 inline void RefuseWrites(LONG table_id, const char* event, const std::string& condition) {
+  const std::string row = std::string(event) == "DELETE" ? "OLD" : "NEW";
+  std::string when = condition;
+  for (std::size_t at = when.find("ROW."); at != std::string::npos; at = when.find("ROW.", at))
+    when.replace(at, 3, row);
+  if (const std::string name = brunok_test::ServerTableOf(HostPathOf(table_id)); !name.empty()) {
+    std::string error;
+    EXPECT_TRUE(brunok_test::ServerTables()->refuse(name, event, when, error)) << error;
+    return;
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open(HostPathOf(table_id).c_str(), &db));
-  const std::string row = std::string(event) == "DELETE" ? "OLD" : "NEW";
-  std::string sql = "CREATE TRIGGER refused BEFORE " + std::string(event) + " ON data WHEN " + condition +
-                    " BEGIN SELECT RAISE(ABORT, 'refused'); END";
-  for (std::size_t at = sql.find("ROW."); at != std::string::npos; at = sql.find("ROW.", at)) sql.replace(at, 3, row);
+  const std::string sql = "CREATE TRIGGER refused BEFORE " + std::string(event) + " ON data WHEN " + when +
+                          " BEGIN SELECT RAISE(ABORT, 'refused'); END";
   char* error = nullptr;
   EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error)) << (error ? error : "");
   sqlite3_free(error);
@@ -30,6 +39,10 @@ inline void RefuseWrites(LONG table_id, const char* event, const std::string& co
 }
 
 inline void AllowWrites(LONG table_id) {
+  if (const std::string name = brunok_test::ServerTableOf(HostPathOf(table_id)); !name.empty()) {
+    EXPECT_TRUE(brunok_test::ServerTables()->allow(name)) << name;
+    return;
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open(HostPathOf(table_id).c_str(), &db));
   EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TRIGGER refused", nullptr, nullptr, nullptr));

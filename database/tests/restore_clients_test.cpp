@@ -20,6 +20,7 @@
 #include "brunok/startup.h"
 #include "common/arrays/byte_buffer.h"
 #include "common/arrays/growable_arrays.h"
+#include "dbengine/server.h"
 #include "framework/cstring.h"
 #include "framework/host_path.h"
 #include "kulbra/kulbra.h"
@@ -134,10 +135,20 @@ class RestoreClients : public records_test::RecordTest {
   }
 };
 
-// The empty tables as the template a clearing copies back.
+// The empty tables as the template a clearing copies back; on a server installation, whose data folder
+// holds no table files, made from the tables' definitions.
 void KeepEmptyTablesAsTemplate() {
   const std::string data = Folder(":DATEN:"), virgin = Folder(":VIRGIN:");
   fs::create_directories(virgin);
+  if (dbengine::ServerInUse()) {
+    for (const TableDefinition& table : EveryTableDefinition()) {
+      const fs::path path = records_test::HostPathOf(table.table_id);
+      if (dbengine::OnServer(path.string()) && fs::weakly_canonical(path.parent_path()) == fs::weakly_canonical(data)) {
+        ASSERT_EQ(0, dbengine::CreateTable((fs::path(virgin) / path.filename()).string(), table.def, true));
+      }
+    }
+    return;
+  }
   for (const auto& entry : fs::directory_iterator(data))
     if (entry.is_regular_file())
       fs::copy_file(entry.path(), fs::path(virgin) / entry.path().filename(), fs::copy_options::overwrite_existing);

@@ -42,8 +42,11 @@ constexpr LONG kTables[] = {kTableAend,   kTableProvider, kTableUetr,     kTable
                             kTableAnml,   kTableExtS,     kTableExtI,     kTableRezGrp, kTableRezRez,
                             kTableRezZut, kTableGrafik,   kTableStddPlan, kTableStddPos};
 
-// Every row of a table's file in storage order, each value as text (BLOBs by their size and bytes).
+// Every row of a table's file in storage order, each value as text (BLOBs by their size and bytes); on a
+// server installation its table's rows there, sorted.
 std::string Dump(LONG table_id) {
+  if (const std::string name = brunok_test::ServerTableOf(records_test::HostPathOf(table_id)); !name.empty())
+    return brunok_test::ServerTables()->rows(name);
   sqlite3* db = nullptr;
   std::string rows;
   if (sqlite3_open(records_test::HostPathOf(table_id).c_str(), &db) != SQLITE_OK) return "?";

@@ -373,6 +373,7 @@ TEST_F(SearchTables, TheEntryOfOwnFoodsAndRecipesFollowsTheirChanges) {
     SCOPED_TRACE(c.name);
     TearDown();
     for (const auto& entry : fs::directory_iterator(win::DataRoot())) fs::remove_all(entry.path());
+    brunok_test::RenewServerDatabase();
     SetUp();
     WriteFoods({{"B100001", "Brot", "Bread", "II.3"}, {"D077000", "Marke", "Mark", "II.3"}});
     WriteDelivered();

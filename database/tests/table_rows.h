@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "installation_kind.h"
+
 namespace table_rows {
 
 // Opened for writing, the file's journal a killed writer left behind is rolled back first, as the next
-// program to open it would; "?" when it cannot be opened.
+// program to open it would; "?" when it cannot be opened. On a server installation its table there.
 inline std::string TableRows(const std::string& file, bool writable = false) {
+  if (const std::string name = brunok_test::ServerTableOf(file); !name.empty())
+    return brunok_test::ServerTables()->rows(name);
   sqlite3* db = nullptr;
   std::vector<std::string> rows;
   if (sqlite3_open_v2(file.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=

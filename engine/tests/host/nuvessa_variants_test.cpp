@@ -1,10 +1,14 @@
 // The Nuvessa variants of a stored client on the branded line's test module: the preparations, the runs
-// through a planner that hands back fixed results, and the result lists and texts.
+// through a planner that hands back fixed results and through the installed planner stand-in, and the
+// result lists and texts.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brunok/results.h"
@@ -247,6 +251,76 @@ TEST_F(NuvessaVariants, AFailedRunHandsOutNoEarlierResult) {
   EXPECT_EQ(0.0, values[2]) << "no second run without the first's lists";
   EXPECT_EQ(kBranded, Chosen()) << "the client is back with Nuvessa";
   EXPECT_EQ("Das Ergebnis ist leer", FoodstuffText(id_));
+}
+
+// The installed planner stand-in itself, on a consumption with limits: the run ends well, both lists are
+// there, and each food's optimised amount lies within the least and most amounts the run handed the
+// planner for it (a food eaten above its most comes back at most that).
+TEST_F(NuvessaVariants, TheInstalledPlannerKeepsEachFoodWithinItsLimits) {
+  struct Row {
+    const char* code;
+    double amount, minimum, maximum;
+    bool no_maximum;
+  };
+  const Row kRows[] = {{"C100100", 100, 30, 80, false}, {"C100200", 50, 20, 0, true}, {"C100300", 20, 0, 60, false}};
+  std::vector<OrderedVerzehrDatenSatz> kept(std::size(kRows));
+  CPointerArray rows;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    kept[i].Row.Key = Food(kRows[i].code);
+    kept[i].Row.Amount = kRows[i].amount;
+    kept[i].Row.Minimum = kRows[i].minimum;
+    kept[i].Row.Maximum = kRows[i].maximum;
+    kept[i].Row.MaximumBlank = kRows[i].no_maximum;
+    kept[i].Order = static_cast<LONG>(i + 1);
+    rows.Add(&kept[i]);
+  }
+  {
+    const Db db;
+    ASSERT_EQ(1, BrunokWriteVerzehr(&key_, &rows));
+  }
+  double first = -1, second = -1;
+  ASSERT_EQ(0, ORVENAL(Lib(), KZMitNuvessaOpt)(id_, &first, &second));
+  EXPECT_GE(first, 0.0);
+  const CPointerArray* nutrients = ORVENAL(Lib(), KZGetNutrientResult)(id_);
+  ASSERT_NE(nullptr, nutrients);
+  EXPECT_EQ(3, nutrients->GetCount()) << "the line's VC, SI03 and SI15";
+  const CPointerArray* foods = ORVENAL(Lib(), KZGetFoodstuffResult)(id_);
+  ASSERT_NE(nullptr, foods);
+  EXPECT_NE(std::string::npos, NutrientText(id_).find("Rhodiola")) << NutrientText(id_);
+
+  // The limits as the run wrote them for the planner: MIN and MAX after each food's SP line.
+  std::map<std::string, std::pair<double, double>> limits;
+  std::istringstream menu(FileText(opt_ / "MENU.MEN"));
+  std::string tag, current;
+  for (std::string line; std::getline(menu, line);) {
+    std::istringstream words(line);
+    double value = 0;
+    words >> tag;
+    if (tag == "SP") {
+      words >> current;
+      limits[current] = {0, planner::kNoMaximum};
+    } else if (tag == "MIN" && words >> value) {
+      limits[current].first = value;
+    } else if (tag == "MAX" && words >> value) {
+      limits[current].second = value;
+    }
+  }
+  EXPECT_EQ((std::pair<double, double>{30, 80}), limits["C100100"]);
+  EXPECT_EQ((std::pair<double, double>{20, planner::kNoMaximum}), limits["C100200"]);
+  EXPECT_EQ((std::pair<double, double>{0, 60}), limits["C100300"]);
+  ASSERT_GT(foods->GetCount(), 0);
+  for (int i = 0; i < foods->GetCount(); ++i) {
+    const auto& line = *static_cast<const FoodstuffResultLine*>(foods->GetAt(i));
+    const std::string text = line.key.GetKeyText().c_str();
+    const std::string code = text.substr(text.rfind(' ') + 1);
+    SCOPED_TRACE(code);
+    ASSERT_EQ(1u, limits.count(code));
+    EXPECT_GE(line.groups[1].amount, limits[code].first - 1e-9);
+    EXPECT_LE(line.groups[1].amount, limits[code].second + 1e-9);
+    if (code == "C100100") {
+      EXPECT_LE(line.groups[1].amount, 80) << "eaten 100 g, at most 80 g";
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The server back end's cursor against plain libpq doing the same work on the same server table (the same
 // prepared statements' kind, the same binary rows decoded into the same values): a walk of 15,000 rows, key
-// searches, range counts and inserts. Each pair runs five times, the sides taking turns at going first, and
-// prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name> <cursor / plain>"; then the
-// practice's two goals, a keystroke search on 15,000 foods ("ms keystroke_search") and the loading of a
-// 500-row protocol ("ms protocol_load"). It starts a test server of its own on a Unix socket. (A .cc file,
+// searches, range counts and inserts, the walk backward, seeks (a key and the screenful after it), and a
+// stretch of rows changed or removed one after another as a walk reaches them. Each pair runs five times, the sides
+// taking turns at going first, and prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name>
+// <cursor / plain>"; then the practice's two goals, a keystroke search on 15,000 foods ("ms keystroke_search") and the
+// loading of a 500-row protocol ("ms protocol_load"). It starts a test server of its own on a Unix socket. (A .cc file,
 // so that the library's source glob leaves it out.)
 
 #include <libpq-fe.h>
@@ -31,6 +32,8 @@ constexpr int kSearches = 500;
 constexpr int kCounts = 200;
 constexpr int kInserts = 200;
 constexpr int kProtocolRows = 500;
+constexpr int kScreen = 20;   // the rows of a seek
+constexpr int kWrites = 200;  // rows changed or removed in a run
 
 std::string Name(int i) {
   char text[16];
@@ -149,12 +152,22 @@ int main() {
   PGresult* id = PQexec(plain.conn, "SELECT id FROM quillar_tables WHERE name = 'BENCH.DB'");
   plain.table = std::string("t") + PQgetvalue(id, 0, 0);
   PQclear(id);
+  // The rows as a practice's settled table holds them: their transaction's marks on every row, the
+  // statistics made.
+  PQclear(PQexec(plain.conn, ("VACUUM ANALYZE " + plain.table).c_str()));
   const std::string select = "SELECT rid,f1,f2,f3,f4 FROM " + plain.table;
   plain.Prepare("walk", select + " ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid");
   plain.Prepare("search", select + " WHERE f1 = $1 ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid LIMIT 1");
   plain.Prepare("count", "SELECT count(*) FROM " + plain.table + " WHERE f4 = $1");
   plain.Prepare("insert", "INSERT INTO " + plain.table + "(f1,f2,f3,f4) VALUES($1,$2,$3,$4) RETURNING rid");
   plain.Prepare("delete", "DELETE FROM " + plain.table + " WHERE f2 >= $1");
+  plain.Prepare("walk_backward", select + " ORDER BY f1 DESC NULLS LAST,f2 DESC NULLS LAST,rid DESC");
+  plain.Prepare("seek", select + " WHERE f1 >= $1 ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid LIMIT $2");
+  // The plain side's stretch in binary, as the cursor reads it; its values go back as text.
+  plain.Prepare("stretch", "SELECT rid::text,f1,f2::text,f3::text,f4::text FROM " + plain.table +
+                               " WHERE f1 >= $1 ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid LIMIT $2");
+  plain.Prepare("modify", "UPDATE " + plain.table + " SET f1=$1,f2=$2,f3=$3,f4=$4 WHERE rid=$5");
+  plain.Prepare("delete_row", "DELETE FROM " + plain.table + " WHERE rid=$1");
 
   dbengine::Record record = cursor->NewRecord();
   Pair(
@@ -220,6 +233,36 @@ int main() {
       });
   PQclear(plain.Exec("delete", {std::to_string(kRows)}));
   dbengine::ReleaseReadLocks();
+  Pair(
+      "walk_backward",
+      [&] {
+        cursor->SetToEnd();
+        while (cursor->Prior(&record) == 0) {
+        }
+      },
+      [&] {
+        PGresult* rows = plain.Exec("walk_backward", {});
+        Decode(rows);
+        PQclear(rows);
+      });
+  // A seek: the first row at a key and the screenful after it.
+  Pair(
+      "seek",
+      [&] {
+        for (int i = 0; i < kSearches; ++i) {
+          dbengine::PutText(key, 1, Name(i * 31 % kRows) + " Lebensmittel");
+          if (cursor->SearchKey(key, 1, &record) != 0) continue;
+          for (int row = 1; row < kScreen && cursor->Next(&record) == 0; ++row) {
+          }
+        }
+      },
+      [&] {
+        for (int i = 0; i < kSearches; ++i) {
+          PGresult* rows = plain.Exec("seek", {Name(i * 31 % kRows) + " Lebensmittel", std::to_string(kScreen)});
+          Decode(rows);
+          PQclear(rows);
+        }
+      });
 
   // A keystroke: the names beginning with the typed text, the first screenful of them.
   std::vector<double> keystroke, protocol;
@@ -246,6 +289,52 @@ int main() {
     dbengine::ReleaseReadLocks();
   }
   std::printf("ms keystroke_search %.2f\nms protocol_load %.2f\n", Median(keystroke), Median(protocol));
+  // Each row of a stretch changed in turn as the walk reaches it, and each removed in turn; each run
+  // works on a stretch of its own (the first rows' values, walked from their names).
+  int stretch = 0;
+  auto walk_from = [&](int first) {
+    dbengine::PutText(key, 1, Name(first) + " Lebensmittel");
+    return cursor->SearchKey(key, 1, &record) == 0;
+  };
+  auto stretch_start = [&] { return (stretch++ * kWrites * 7) % (kRows - kWrites); };
+  auto plain_stretch = [&](int first) {
+    return plain.Exec("stretch", {Name(first) + " Lebensmittel", std::to_string(kWrites)});
+  };
+  Pair(
+      "modify",
+      [&] {
+        if (!walk_from(stretch_start())) return;
+        for (int i = 0; i < kWrites; ++i) {
+          dbengine::PutDouble(record, 3, record.value(3).real + 1);
+          cursor->Modify(record);
+          if (cursor->Next(&record) != 0) break;
+        }
+      },
+      [&] {
+        PGresult* rows = plain_stretch(stretch_start());
+        for (int i = 0; i < PQntuples(rows); ++i) {
+          char changed[40];
+          std::snprintf(changed, sizeof changed, "%.17g", std::atof(PQgetvalue(rows, i, 3)) + 1);
+          PQclear(plain.Exec("modify", {PQgetvalue(rows, i, 1), PQgetvalue(rows, i, 2), changed, PQgetvalue(rows, i, 4),
+                                        PQgetvalue(rows, i, 0)}));
+        }
+        PQclear(rows);
+      });
+  Pair(
+      "delete",
+      [&] {
+        if (!walk_from(stretch_start())) return;
+        for (int i = 0; i < kWrites; ++i) {
+          cursor->Delete();
+          if (cursor->Next(&record) != 0) break;
+        }
+      },
+      [&] {
+        PGresult* rows = plain_stretch(stretch_start());
+        for (int i = 0; i < PQntuples(rows); ++i) PQclear(plain.Exec("delete_row", {PQgetvalue(rows, i, 0)}));
+        PQclear(rows);
+      });
+  dbengine::ReleaseReadLocks();
   cursor.reset();
   dbengine::LeaveServer();
   std::system((std::string(QUILLAR_PG_TEST_SERVER) + " stop " + info).c_str());

@@ -18,6 +18,11 @@ using Condition = PgCursor::Condition;
 // practice's table takes a few round trips to the server. A block grows only while the last one kept to a
 // quarter of the byte budget, so that rows of pictures or long texts never fill the memory.
 constexpr std::size_t kFirstBlock = 16;
+// A seek reads the row it finds with a few after it, as the first block of a walk from there: a search
+// alone reads little more than its row, a screenful after it comes with one more block.
+constexpr std::size_t kSeekBlock = 8;
+// The key searches of one cursor at one version of its table after which it reads a small range whole.
+constexpr int kSearchesBeforeWhole = 4;
 constexpr std::size_t kLargestBlock = 4096;
 constexpr std::size_t kBlockBytes = 8u << 20;
 
@@ -29,9 +34,38 @@ std::size_t ResultBytes(const PGresult* result) {
   std::size_t bytes = 0;
   for (int i = 0; i < samples; ++i) {
     const int row = static_cast<int>(static_cast<long long>(i) * (rows - 1) / std::max(samples - 1, 1));
-    for (int column = 0; column < columns; ++column) bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
+    for (int column = 0; column < columns; ++column)
+      bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
   }
   return bytes / static_cast<std::size_t>(samples) * static_cast<std::size_t>(rows);
+}
+
+// A block's size. A small one is part of the statement's text (one of a few, each prepared once): as a
+// value the server plans the statement anew on every run, which costs more than reading a few rows. A
+// large one is a value, so that each plan sees where the block starts and how much of the table it reads.
+constexpr std::size_t kLargestLiteralLimit = 64;
+std::string Limit(Condition& condition, std::size_t rows) {
+  if (rows <= kLargestLiteralLimit) return " LIMIT " + std::to_string(rows);
+  condition.params.push_back(PgText(std::to_string(rows)));
+  return " LIMIT ?";
+}
+
+// How a stored value orders against a key's in the server's index: blanks first, texts by their bytes.
+int CompareKey(const FieldDesc& field, const Record::Value& stored, const Record::Value& key) {
+  if (stored.blank || key.blank) return stored.blank == key.blank ? 0 : stored.blank ? -1 : 1;
+  if (field.IsText() || field.type == FieldType::memo || field.type == FieldType::blob)
+    return stored.bytes.compare(key.bytes) < 0 ? -1 : stored.bytes == key.bytes ? 0 : 1;
+  if (field.type == FieldType::float64) return stored.real < key.real ? -1 : stored.real > key.real ? 1 : 0;
+  return stored.number < key.number ? -1 : stored.number > key.number ? 1 : 0;
+}
+
+// Whether a stored value equals a key's as the server's "=" compares them.
+bool KeyEqual(const FieldDesc& field, const Record::Value& key, const Record::Value& stored) {
+  if (key.blank || stored.blank) return key.blank == stored.blank;
+  if (field.IsText() || field.type == FieldType::memo || field.type == FieldType::blob)
+    return key.bytes == stored.bytes;
+  if (field.type == FieldType::float64) return key.real == stored.real;
+  return key.number == stored.number;
 }
 
 std::string ColumnOf(std::uint16_t field) { return field ? "f" + std::to_string(field) : std::string("rid"); }
@@ -166,9 +200,11 @@ Condition PgCursor::Terms(const std::vector<Term>& terms, bool upward, bool incl
 
 void PgCursor::BuildRange() {
   range_ = {};
+  fixed_ = 0;
   if (!has_range_) return;
   // Leading fields fixed to one value become equalities, which the index serves best.
   const std::size_t fixed = FixedTerms(low_, high_);
+  fixed_ = fixed;
   for (std::size_t i = 0; i < fixed; ++i) range_.And(ColumnOf(low_[i].field) + " = ?", {Param(low_[i])});
   const std::vector<Term> low(low_.begin() + fixed, low_.end());
   const std::vector<Term> high(high_.begin() + fixed, high_.end());
@@ -195,7 +231,7 @@ void PgCursor::ReadRow(const PgResult& result, int row, Record& record) const {
     result.Read(row, field, layout_->fields[field - 1], record.value(field));
 }
 
-void PgCursor::TakePosition(const Record& record) {
+void PgCursor::TakePosition(Record record) {
   position_.resize(key_fields_.size());
   for (std::size_t i = 0; i < key_fields_.size(); ++i) {
     position_[i] = record.value(key_fields_[i]);
@@ -203,7 +239,7 @@ void PgCursor::TakePosition(const Record& record) {
   }
   row_id_ = record.row_id;
   place_ = Place::on;
-  current_ = record;
+  current_ = std::move(record);
   current_version_ = table_->version();
 }
 
@@ -226,6 +262,13 @@ Result PgCursor::Fetch(bool forward) {
   block_next_ = 0;
   block_last_ = false;
   Condition condition = range_;
+  const std::string& order = forward ? order_forward_ : order_backward_;
+  PgResult rows;
+  // The rows of a condition in the walk's order, as many as the block takes.
+  auto read = [&](Condition& rows_of) {
+    const std::string limit = Limit(rows_of, block_size_);
+    return Query(rows_of, order + limit, rows);
+  };
   if (place_ == Place::on || place_ == Place::between) {
     std::vector<Term> terms;
     for (std::size_t i = 0; i < key_fields_.size(); ++i) terms.push_back({key_fields_[i], position_[i]});
@@ -235,10 +278,36 @@ Result PgCursor::Fetch(bool forward) {
     terms.push_back({0, row});
     Condition keyset = Terms(terms, forward, false);
     condition.And(keyset.sql, std::move(keyset.params));
+    // The keyset's own condition serves the index only upward and without blanks: the first field the
+    // range leaves free bounds the rows beside, the place's value in it (or the row id) the index can
+    // start at. Downward its blanks, which sort first, are read after the rest.
+    const Term& free = terms[std::min(fixed_, terms.size() - 1)];
+    if (free.value.blank) {
+      if (!forward) condition.And(ColumnOf(free.field) + " IS NULL");
+      if (Result r = read(condition)) return r;
+    } else {
+      const std::string column = ColumnOf(free.field);
+      Condition bounded = condition;
+      bounded.And(column + (forward ? " >= ?" : " <= ?"), {Param(free)});
+      if (forward || !free.field) {
+        if (Result r = read(bounded)) return r;
+      } else {
+        Condition blanks = condition;
+        blanks.And(column + " IS NULL");
+        const std::string bounded_limit = Limit(bounded, block_size_);
+        const std::string blanks_limit = Limit(blanks, block_size_);
+        Condition both;
+        both.sql = "SELECT * FROM ((" + select_ + " WHERE " + bounded.sql + order + bounded_limit + ") UNION ALL (" +
+                   select_ + " WHERE " + blanks.sql + order + blanks_limit + ")) block" + order;
+        both.params = std::move(bounded.params);
+        for (PgParam& param : blanks.params) both.params.push_back(std::move(param));
+        const std::string limit = Limit(both, block_size_);
+        if (Result r = PgServer::Get()->Run(Numbered(both.sql + limit), both.params, rows, table_->name())) return r;
+      }
+    }
+  } else {
+    if (Result r = read(condition)) return r;
   }
-  condition.params.push_back(PgText(std::to_string(block_size_)));
-  PgResult rows;
-  if (Result r = Query(condition, (forward ? order_forward_ : order_backward_) + " LIMIT ?", rows)) return r;
   block_bytes_ = rows.get() ? ResultBytes(rows.get()) : 0;
   block_.reserve(static_cast<std::size_t>(rows.rows()));
   for (int row = 0; row < rows.rows(); ++row) {
@@ -266,9 +335,8 @@ Result PgCursor::Move(bool forward, Record* record) {
     place_ = forward ? Place::end : Place::begin;
     return forward ? code::end_of_table : code::begin_of_table;
   }
-  const Record& row = block_[block_next_++];
-  TakePosition(row);
-  if (record) *record = row;
+  TakePosition(std::move(block_[block_next_++]));
+  if (record) *record = current_;
   return code::ok;
 }
 
@@ -338,6 +406,24 @@ Result PgCursor::Write(const std::string& sql, std::vector<PgParam> params, PgRe
   return PgServer::Get()->Run(sql, params, result, table_->name());
 }
 
+// The rows read ahead are still what the table holds after a write of this cursor's own current row
+// that leaves its place in the order (no other write came between): a walk that changes or removes its
+// rows reads on without asking again.
+Result PgCursor::WriteCurrent(const std::string& sql, std::vector<PgParam> params, PgResult& result, bool place_kept) {
+  if (!place_kept || block_version_ != table_->version()) return Write(sql, std::move(params), result);
+  if (Result r = PgServer::Get()->Run(sql, params, result, table_->name())) {
+    Forget();
+    return r;
+  }
+  kept_block_ = true;
+  return code::ok;
+}
+
+void PgCursor::KeepBlock() {
+  if (kept_block_) block_version_ = table_->version();
+  kept_block_ = false;
+}
+
 Result PgCursor::Insert(const Record& record) {
   if (Result r = CheckWrite()) return r;
   std::vector<PgParam> params;
@@ -359,13 +445,20 @@ Result PgCursor::Modify(const Record& record) {
   std::vector<PgParam> params;
   for (const FieldDesc& field : layout_->fields) params.push_back(PgValue(field, record.value(field.number)));
   params.push_back(PgText(std::to_string(row_id_)));
+  bool same_place = true;
+  for (std::size_t i = 0; i < key_fields_.size(); ++i)
+    same_place =
+        same_place && KeyEqual(layout_->fields[key_fields_[i] - 1], position_[i], record.value(key_fields_[i]));
   PgResult modified;
-  if (Result r = Write(modify_sql_, std::move(params), modified)) return r;
+  if (Result r = WriteCurrent(modify_sql_, std::move(params), modified, same_place)) return r;
   table_->Wrote(0);
   if (std::atoi(PQcmdTuples(modified.get())) == 0) {
+    kept_block_ = false;
+    Forget();
     place_ = Place::between;
     return Fail(code::no_current_record, table_->name());
   }
+  KeepBlock();
   RowWritten();
   Record placed = record;
   placed.row_id = row_id_;
@@ -378,11 +471,16 @@ Result PgCursor::Delete() {
   if (Result r = CheckWrite()) return r;
   if (place_ != Place::on) return Fail(code::no_current_record, table_->name());
   PgResult deleted;
-  if (Result r = Write(delete_sql_, {PgText(std::to_string(row_id_))}, deleted)) return r;
+  if (Result r = WriteCurrent(delete_sql_, {PgText(std::to_string(row_id_))}, deleted, true)) return r;
   const bool gone = std::atoi(PQcmdTuples(deleted.get())) != 0;
   table_->Wrote(gone ? -1 : 0);
   place_ = Place::between;
-  if (!gone) return Fail(code::no_current_record, table_->name());
+  if (!gone) {
+    kept_block_ = false;
+    Forget();
+    return Fail(code::no_current_record, table_->name());
+  }
+  KeepBlock();
   RowWritten();
   return code::ok;
 }
@@ -391,6 +489,7 @@ Result PgCursor::SwitchIndex(const std::string& name) {
   for (const PgIndex& index : table_->indexes()) {
     if (!framework::EqualsNoCaseAnsi(index.name, name)) continue;
     Forget();
+    ForgetWholeRange();
     TakeIndex(index.fields);
     has_range_ = false;
     low_.clear();
@@ -402,25 +501,102 @@ Result PgCursor::SwitchIndex(const std::string& name) {
   return Fail(code::index_not_found, name);
 }
 
+// A full key finds at most its one row, which alone is read. A search on the first fields of a key is a
+// seek: the row found comes with the first rows after it, as the first block of a walk on from it.
 Result PgCursor::SearchKey(const Record& key, std::uint16_t fields, Record* record) {
   if (fields == 0 || fields > key_fields_.size()) return Fail(code::invalid_parameter, table_->name());
   Forget();
+  std::vector<Term> terms;
+  for (std::uint16_t i = 0; i < fields; ++i) terms.push_back({key_fields_[i], key.value(key_fields_[i])});
+  if (WholeRangeAtHand()) return SearchAtHand(terms, record);
   Condition condition = range_;
-  for (std::uint16_t i = 0; i < fields; ++i) {
-    const std::uint16_t field = key_fields_[i];
-    if (key.value(field).blank)
-      condition.And(ColumnOf(field) + " IS NULL");
-    else
-      condition.And(ColumnOf(field) + " = ?", {Param({field, key.value(field)})});
+  const bool lookup = fields == key_fields_.size();
+  if (lookup) {
+    for (const Term& term : terms)
+      if (term.value.blank)
+        condition.And(ColumnOf(term.field) + " IS NULL");
+      else
+        condition.And(ColumnOf(term.field) + " = ?", {Param(term)});
+  } else {
+    Condition from = Terms(terms, true, true);
+    condition.And(from.sql, std::move(from.params));
   }
+  const std::size_t rows = lookup ? 1 : kSeekBlock;
   PgResult found;
-  if (Result r = Query(condition, order_forward_ + " LIMIT 1", found)) return r;
+  const std::string limit = Limit(condition, rows);
+  if (Result r = Query(condition, order_forward_ + limit, found)) return r;
   if (!found.rows()) return code::record_not_found;
   Record target(layout_);
   ReadRow(found, 0, target);
-  TakePosition(target);
-  if (record) *record = target;
+  for (const Term& term : terms)
+    if (!KeyEqual(layout_->fields[term.field - 1], term.value, target.value(term.field))) return code::record_not_found;
+  if (!lookup) {
+    for (int row = 1; row < found.rows(); ++row) {
+      block_.emplace_back(layout_);
+      ReadRow(found, row, block_.back());
+    }
+    block_forward_ = true;
+    block_version_ = table_->version();
+    block_size_ = rows;
+    block_last_ = static_cast<std::size_t>(found.rows()) < rows;
+    block_bytes_ = ResultBytes(found.get());
+  }
+  TakePosition(std::move(target));
+  if (record) *record = current_;
   return code::ok;
+}
+
+// A cursor that searches key after key (the lookups of a protocol's or a recipe's rows) reads a small
+// range whole once and finds the keys in it, while the table's version stays: as a block, the rows may
+// miss another workstation's writes only until the event loop goes idle.
+bool PgCursor::WholeRangeAtHand() {
+  const std::uint64_t version = table_->version();
+  if (whole_version_ == version) return true;
+  whole_.clear();
+  if (searches_version_ != version) {
+    searches_version_ = version;
+    searches_ = 0;
+  }
+  if (whole_too_large_ || ++searches_ < kSearchesBeforeWhole) return false;
+  Condition condition = range_;
+  PgResult rows;
+  if (Query(condition, order_forward_ + " LIMIT " + std::to_string(kLargestBlock + 1), rows) != code::ok) return false;
+  if (static_cast<std::size_t>(rows.rows()) > kLargestBlock || ResultBytes(rows.get()) > kBlockBytes) {
+    whole_too_large_ = true;  // until the cursor's index or range changes
+    return false;
+  }
+  whole_.reserve(static_cast<std::size_t>(rows.rows()));
+  for (int row = 0; row < rows.rows(); ++row) {
+    whole_.emplace_back(layout_);
+    ReadRow(rows, row, whole_.back());
+  }
+  whole_version_ = version;
+  return true;
+}
+
+// The first row of the range read whole whose first key fields hold the terms' values, in the index's
+// order as the server gives it: blanks first, texts by their bytes.
+Result PgCursor::SearchAtHand(const std::vector<Term>& terms, Record* record) {
+  auto compare = [&](const Record& row) {
+    for (const Term& term : terms) {
+      const int c = CompareKey(layout_->fields[term.field - 1], row.value(term.field), term.value);
+      if (c) return c;
+    }
+    return 0;
+  };
+  const auto found =
+      std::partition_point(whole_.begin(), whole_.end(), [&](const Record& row) { return compare(row) < 0; });
+  if (found == whole_.end() || compare(*found) != 0) return code::record_not_found;
+  TakePosition(*found);
+  if (record) *record = current_;
+  return code::ok;
+}
+
+void PgCursor::ForgetWholeRange() {
+  whole_.clear();
+  whole_version_ = searches_version_ = ~std::uint64_t{0};
+  searches_ = 0;
+  whole_too_large_ = false;
 }
 
 Result PgCursor::SetRange(const Record& low, const Record& high, std::uint16_t fields, std::uint16_t low_partial,
@@ -430,6 +606,7 @@ Result PgCursor::SetRange(const Record& low, const Record& high, std::uint16_t f
                                     high_terms, table_->name());
   if (result == code::invalid_parameter) return result;
   Forget();
+  ForgetWholeRange();
   low_ = std::move(low_terms);
   high_ = std::move(high_terms);
   has_range_ = !result && (!low_.empty() || !high_.empty());
@@ -440,6 +617,7 @@ Result PgCursor::SetRange(const Record& low, const Record& high, std::uint16_t f
 
 Result PgCursor::ResetRange() {
   Forget();
+  ForgetWholeRange();
   has_range_ = false;
   low_.clear();
   high_.clear();

@@ -48,23 +48,29 @@ class PgCursor final : public Cursor {
   enum class Place { begin, on, between, end };
 
   Result Move(bool forward, Record* record);
+  bool WholeRangeAtHand();
+  Result SearchAtHand(const std::vector<Term>& terms, Record* record);
+  void ForgetWholeRange();
   Result Fetch(bool forward);
   Result Query(const Condition& condition, const std::string& tail, PgResult& result);
   Condition Terms(const std::vector<Term>& terms, bool upward, bool inclusive) const;
   PgParam Param(const Term& term) const;
   void BuildRange();
   void ReadRow(const PgResult& result, int row, Record& record) const;
-  void TakePosition(const Record& record);
+  void TakePosition(Record record);
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   void Forget();
   Result CheckWrite() const;
   Result Write(const std::string& sql, std::vector<PgParam> params, PgResult& result);
+  Result WriteCurrent(const std::string& sql, std::vector<PgParam> params, PgResult& result, bool place_kept);
+  void KeepBlock();
 
   std::shared_ptr<PgTable> table_;
   Place place_ = Place::begin;
   std::vector<Record::Value> position_;  // key values at the place
   std::int64_t row_id_ = 0;
   bool has_range_ = false;
+  std::size_t fixed_ = 0;  // leading key fields the range holds to one value
   std::vector<Term> low_, high_;
   Condition range_;
   // The rows read ahead in the direction of the block, valid while the table's version stays.
@@ -73,10 +79,17 @@ class PgCursor final : public Cursor {
   bool block_forward_ = true;
   bool block_last_ = false;  // the block reached the end of the table or range
   std::uint64_t block_version_ = 0;
+  bool kept_block_ = false;  // a write of the current row kept the block, valid again once counted
   std::size_t block_size_ = 0;
   std::size_t block_bytes_ = 0;  // of the last block's values
-  Record current_;  // the row at the place as last read, valid at current_version_
+  Record current_;               // the row at the place as last read, valid at current_version_
   std::uint64_t current_version_ = ~std::uint64_t{0};
+  // The range read whole for a cursor that searches again and again, valid at whole_version_.
+  std::vector<Record> whole_;
+  std::uint64_t whole_version_ = ~std::uint64_t{0};
+  std::uint64_t searches_version_ = ~std::uint64_t{0};
+  int searches_ = 0;              // key searches at searches_version_
+  bool whole_too_large_ = false;  // the range is no small one
   std::string select_, order_forward_, order_backward_;
   std::string insert_sql_, modify_sql_, delete_sql_, by_row_sql_;
 };

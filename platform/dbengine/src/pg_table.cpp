@@ -1,7 +1,10 @@
 #include "pg_table.h"
 
-#include <cstring>
+#include <pthread.h>
+
+#include <atomic>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -28,10 +31,15 @@ std::map<std::string, SeenMark>& SeenMarks() {
   return marks;
 }
 
-// Every statement that writes a data table counts one write of its session's writer (0: a session
+// Every transaction that writes a data table counts one write of its session's writer (0: a session
 // outside the engine), so that every workstation sees every other's writes, whichever way they came.
+// Once a transaction: each count rewrites the mark's row, and a row rewritten in one transaction again
+// and again leaves a chain of versions that each next rewrite walks, so that a unit of n rows cost n²
+// (a complete restore minutes). The flag is the transaction's own and goes with a savepoint rolled back.
 constexpr const char* kMarkFunction =
     "CREATE OR REPLACE FUNCTION quillar_wrote() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+    "IF current_setting('quillar.wrote_' || TG_ARGV[0], true) = '1' THEN RETURN NULL; END IF; "
+    "PERFORM set_config('quillar.wrote_' || TG_ARGV[0], '1', true); "
     "INSERT INTO quillar_marks(name, writer, writes) SELECT name, "
     "coalesce(nullif(current_setting('quillar.writer', true), ''), '0')::bigint, 1 "
     "FROM quillar_tables WHERE id = TG_ARGV[0]::integer "
@@ -239,7 +247,32 @@ void PgResult::Read(int row, int column, const FieldDesc& field, Record::Value& 
   }
 }
 
-PgServer* PgServer::Get() { return Instance().get(); }
+namespace {
+
+// Raised in every child a fork makes: a cheap test, where asking for the process id is a system call.
+std::atomic<std::uint64_t> g_forks{0};
+[[maybe_unused]] const bool kForksCounted = [] {
+  ::pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); });
+  return true;
+}();
+
+}  // namespace
+
+PgServer* PgServer::Get() {
+  std::unique_ptr<PgServer>& server = Instance();
+  if (server && server->forks_ != g_forks.load(std::memory_order_relaxed)) {
+    // The parent's connection is left to the parent: a word on it (even its end) would reach the
+    // parent's session. A child that cannot connect keeps a server that fails every statement rather
+    // than writing local files nobody else sees.
+    const ServerSettings settings = server->settings_;
+    server->conn_ = nullptr;
+    if (Connect(settings) != code::ok) {
+      server.reset(new PgServer);
+      server->TakeSettings(settings);
+    }
+  }
+  return server.get();
+}
 
 Result PgServer::Connect(const ServerSettings& settings) {
   Disconnect();
@@ -259,10 +292,9 @@ Result PgServer::Connect(const ServerSettings& settings) {
     const std::string why = server->conn_ ? PQerrorMessage(server->conn_) : "";
     return Fail(code::file_error, "Server " + settings.database + ": " + why);
   }
-  PQsetNoticeProcessor(server->conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
-  server->data_folder_ = std::filesystem::weakly_canonical(settings.data_folder).string();
-  for (const auto& [name, folder] : settings.more_folders)
-    server->more_folders_.emplace_back(name, std::filesystem::weakly_canonical(folder).string());
+  PQsetNoticeProcessor(
+      server->conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
+  server->TakeSettings(settings);
   // The catalog of the engine's tables, made once by whichever workstation comes first.
   {
     CatalogChange change(*server);
@@ -286,8 +318,8 @@ Result PgServer::Connect(const ServerSettings& settings) {
     if (Result r = server->Run("SELECT nextval('quillar_writers')", {}, writer, "Katalog")) return r;
     server->writer_ = writer.Integer(0, 0);
     const std::string number = std::to_string(server->writer_);
-    if (Result r = server->Run("SELECT pg_advisory_lock($1, $2)", {PgText(std::to_string(kWriterSpace)), PgText(number)},
-                               ignored, "Katalog"))
+    if (Result r = server->Run("SELECT pg_advisory_lock($1, $2)",
+                               {PgText(std::to_string(kWriterSpace)), PgText(number)}, ignored, "Katalog"))
       return r;
     if (Result r = server->Run("SELECT set_config('quillar.writer', $1, false)", {PgText(number)}, ignored, "Katalog"))
       return r;
@@ -296,6 +328,14 @@ Result PgServer::Connect(const ServerSettings& settings) {
   }
   Instance() = std::move(server);
   return code::ok;
+}
+
+void PgServer::TakeSettings(const ServerSettings& settings) {
+  forks_ = g_forks.load(std::memory_order_relaxed);
+  settings_ = settings;
+  data_folder_ = std::filesystem::weakly_canonical(settings.data_folder).string();
+  for (const auto& [name, folder] : settings.more_folders)
+    more_folders_.emplace_back(name, std::filesystem::weakly_canonical(folder).string());
 }
 
 void PgServer::Disconnect() { Instance().reset(); }

@@ -58,7 +58,9 @@ class PgTable;
 
 class PgServer {
  public:
-  static PgServer* Get();  // null while no server is in use
+  // Null while no server is in use. A process forked while connected never speaks on its parent's
+  // session: its first use connects it on its own.
+  static PgServer* Get();
   static Result Connect(const ServerSettings& settings);
   static void Disconnect();
   ~PgServer();
@@ -88,12 +90,15 @@ class PgServer {
 
  private:
   PgServer() = default;
+  void TakeSettings(const ServerSettings& settings);
   Result Failure(const PGresult* result, const std::string& context);
 
   PGconn* conn_ = nullptr;
+  std::uint64_t forks_ = 0;  // the process's forks when it connected: another value is a child's
+  ServerSettings settings_;  // what it connected with
   std::string data_folder_;
   std::vector<std::pair<std::string, std::string>> more_folders_;  // (name, canonical host path)
-  std::map<std::string, std::string> prepared_;  // text -> statement name
+  std::map<std::string, std::string> prepared_;                    // text -> statement name
   std::uint64_t epoch_ = 0;
   std::int64_t writer_ = 0;  // this connection's number in the change marks
 };

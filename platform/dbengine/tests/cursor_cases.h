@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "framework/ansi_literal.h"
 #include "test_tables.h"
@@ -314,6 +316,168 @@ inline void RefusesASecondRecordOfOneKeyAndOrdersTextsByTheirBytes() {
       Walk(*cursor));
 }
 
+// Walks over more rows than the first blocks hold, in both directions and inside a range, each changing
+// or removing the rows it reaches, with another cursor's write half-way: every row is met once, in
+// order, the other's new row among them, and what each left is what the next walk reads.
+inline void AWalkThatChangesOrRemovesItsRowsMeetsEachRowOnce() {
+  Engine engine;
+  const std::string path = DataPath("STRETCH.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path), other = Open(path);
+  for (int nr = 1; nr <= 60; ++nr) ASSERT_EQ(0, Add(*cursor, nr % 2 ? "a" : "b", nr));
+  struct Case {
+    bool forward;
+    const char* range;  // the one name the walk keeps to, or none
+    const char* seek;   // a key the walk starts at, or none
+  };
+  const Case cases[] = {{true, nullptr, nullptr},
+                        {false, nullptr, nullptr},
+                        {true, "b", nullptr},
+                        {false, "a", nullptr},
+                        {true, nullptr, "b"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Record record = cursor->NewRecord(), low = cursor->NewRecord();
+    ASSERT_EQ(0, cursor->ResetRange());
+    if (c.range) {
+      PutText(low, 1, c.range);
+      ASSERT_EQ(0, cursor->SetRange(low, low, 1, 0, 0));
+    }
+    // The rows the walk will meet, in key order, read before it starts.
+    std::vector<std::string> before;
+    c.forward ? cursor->SetToBegin() : cursor->SetToEnd();
+    while ((c.forward ? cursor->Next(&record) : cursor->Prior(&record)) == 0)
+      before.push_back(GetText(record, 1) + std::to_string(GetInt(record, 2)));
+    if (!c.forward) std::reverse(before.begin(), before.end());
+    ASSERT_GT(before.size(), 20u);
+    // Where the walk starts, and the row the other cursor adds ahead of it half-way.
+    c.forward ? cursor->SetToBegin() : cursor->SetToEnd();
+    Result moved = code::ok;
+    if (c.seek) {
+      PutText(low, 1, c.seek);
+      moved = cursor->SearchKey(low, 1, &record);
+      before.erase(before.begin(), std::find(before.begin(), before.end(), std::string(c.seek) + "2"));
+    } else {
+      moved = c.forward ? cursor->Next(&record) : cursor->Prior(&record);
+    }
+    const std::string added = c.forward ? before.back().substr(0, 1) : before.front().substr(0, 1);
+    const int added_nr = c.forward ? 1000 + round : -1000 - round;
+    std::vector<std::string> met;
+    int steps = 0;
+    while (moved == 0) {
+      met.push_back(GetText(record, 1) + std::to_string(GetInt(record, 2)));
+      if (++steps == 10) {
+        ASSERT_EQ(0, Add(*other, added, added_nr, "neu"));
+      }
+      if (GetInt(record, 2) % 3 == 0) {
+        ASSERT_EQ(0, cursor->Delete());
+      } else {
+        PutDouble(record, 3, GetInt(record, 2) * 10.0 + round);
+        PutText(record, 4, "x");
+        ASSERT_EQ(0, cursor->Modify(record));
+      }
+      moved = c.forward ? cursor->Next(&record) : cursor->Prior(&record);
+    }
+    EXPECT_EQ(c.forward ? code::end_of_table : code::begin_of_table, moved);
+    std::vector<std::string> expected_met = before;
+    if (c.forward)
+      expected_met.push_back(added + std::to_string(added_nr));
+    else
+      expected_met.insert(expected_met.begin(), added + std::to_string(added_nr));
+    if (!c.forward) std::reverse(expected_met.begin(), expected_met.end());
+    EXPECT_EQ(expected_met, met);
+    // What the walk left: the removed rows gone, the others changed.
+    ASSERT_EQ(0, cursor->ResetRange());
+    cursor->SetToBegin();
+    while (cursor->Next(&record) == 0) {
+      const std::string row = GetText(record, 1) + std::to_string(GetInt(record, 2));
+      if (std::find(met.begin(), met.end(), row) == met.end()) continue;
+      EXPECT_NE(0, GetInt(record, 2) % 3) << row << " was removed";
+      EXPECT_EQ(GetInt(record, 2) * 10.0 + round, record.value(3).real) << row;
+    }
+    ++round;
+  }
+}
+
+// Key after key searched on one cursor, as a protocol's rows look their foods up: each search finds the
+// first row of its key in the index's order, or none, also inside a range, also once another cursor of
+// the process has written a row that the searches then find.
+inline void KeyAfterKeySearchesFindWhatASingleSearchFinds() {
+  Engine engine;
+  const std::string path = DataPath("LOOKUP.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path), other = Open(path);
+  for (const auto& [name, nr, sub] : std::vector<std::tuple<std::string, int, std::string>>{
+           {"b", 2, "x"}, {"a", 1, "y"}, {"a", 1, "x"}, {"c", 3, "x"}, {"a", 2, "x"}, {"\xE4", 1, "x"}})
+    ASSERT_EQ(0, Add(*cursor, name, nr, sub));
+  Record blank = cursor->NewRecord();
+  PutInt(blank, 2, 5);
+  ASSERT_EQ(0, cursor->Insert(blank));  // a blank name
+  struct Search {
+    const char* name;  // null: blank
+    int nr;
+    const char* sub;
+    std::uint16_t fields;
+    const char* found;  // "name nr sub" of the row found and of the next one, or null: none
+  };
+  const Search searches[] = {
+      {"a", 0, "", 1, "a1x a1y"},
+      {"a", 1, "", 2, "a1x a1y"},
+      {"a", 1, "y", 3, "a1y a2x"},
+      {"a", 3, "", 2, nullptr},
+      {"b", 0, "", 1, "b2x c3x"},
+      {"c", 3, "x", 3,
+       "c3x \xE4"
+       "1x"},
+      {nullptr, 0, "", 1, "5 a1x"},
+      {nullptr, 5, "", 2, "5 a1x"},
+      {"d", 0, "", 1, nullptr},
+      {"\xE4", 1, "x", 3,
+       "\xE4"
+       "1x -"},
+      {"A", 0, "", 1, nullptr},
+      {"a", 2, "x", 3, "a2x b2x"},
+  };
+  Record key = cursor->NewRecord(), found = cursor->NewRecord();
+  auto text = [](const Record& r) { return GetText(r, 1) + std::to_string(GetInt(r, 2)) + GetText(r, 4); };
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Search& c : searches) {
+      SCOPED_TRACE(std::string(c.name ? c.name : "<blank>") + " " + std::to_string(c.nr) + " pass " +
+                   std::to_string(pass));
+      key.Clear();
+      if (c.name) PutText(key, 1, c.name);
+      PutInt(key, 2, c.nr);
+      PutText(key, 4, c.sub);
+      const Result result = cursor->SearchKey(key, c.fields, &found);
+      if (!c.found) {
+        EXPECT_EQ(code::record_not_found, result);
+        continue;
+      }
+      ASSERT_EQ(0, result);
+      std::string seen = text(found) + " ";
+      seen += cursor->Next(&found) == 0 ? text(found) : "-";
+      EXPECT_EQ(c.found, seen);
+    }
+  ASSERT_EQ(0, Add(*other, "a", 0, "z"));
+  PutText(key, 1, "a");
+  ASSERT_EQ(0, cursor->SearchKey(key, 1, &found));
+  EXPECT_EQ("a0z", text(found)) << "the other cursor's row";
+  // Inside a range of the name "b" to "c": the rows outside it are not found.
+  Record low = cursor->NewRecord(), high = cursor->NewRecord();
+  PutText(low, 1, "b");
+  PutText(high, 1, "c");
+  ASSERT_EQ(0, cursor->SetRange(low, high, 1, 0, 0));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    PutText(key, 1, "c");
+    ASSERT_EQ(0, cursor->SearchKey(key, 1, &found));
+    EXPECT_EQ("c3x", text(found));
+    PutText(key, 1, "a");
+    EXPECT_EQ(code::record_not_found, cursor->SearchKey(key, 1, &found));
+  }
+}
+
 struct CursorCase {
   const char* name;
   void (*run)();
@@ -331,6 +495,8 @@ inline const CursorCase kCursorCases[] = {
     {"MovesBlobsInPiecesAndTruncatesThem", MovesBlobsInPiecesAndTruncatesThem},
     {"WalksCountsAndStepsAcrossMoreStatementsThanItKeeps", WalksCountsAndStepsAcrossMoreStatementsThanItKeeps},
     {"RefusesASecondRecordOfOneKeyAndOrdersTextsByTheirBytes", RefusesASecondRecordOfOneKeyAndOrdersTextsByTheirBytes},
+    {"AWalkThatChangesOrRemovesItsRowsMeetsEachRowOnce", AWalkThatChangesOrRemovesItsRowsMeetsEachRowOnce},
+    {"KeyAfterKeySearchesFindWhatASingleSearchFinds", KeyAfterKeySearchesFindWhatASingleSearchFinds},
 };
 
 }  // namespace dbtest

@@ -115,3 +115,68 @@ TEST_F(ServerMarks, TheChangeMarkCountsAnotherWorkstationsWritesButNotOurOwn) {
   std::uint64_t count = 0;
   EXPECT_EQ(code::table_not_found, ForeignWriteCount(DataPath("FEHLT.DB"), count));
 }
+
+// A unit of work counts once in the marks, however many rows it writes: each count rewrites the mark's
+// row, which within one transaction costs more the more often it is done. A write taken back with its
+// mark takes its count back; the unit's next write counts then.
+TEST_F(ServerMarks, AUnitOfWorkCountsOnceInTheMarksHoweverManyRowsItWrites) {
+  const std::string path = DataPath("UNIT.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  PlainConnection look(database());
+  auto writes = [&] { return std::stoll(look.Value("SELECT sum(writes) FROM quillar_marks WHERE name = 'UNIT.DB'")); };
+  auto cursor = Open(path);
+  long long before = writes();
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    for (int nr = 1; nr <= 20; ++nr) ASSERT_EQ(0, Add(*cursor, "unit", nr));
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_EQ(before + 1, writes()) << "twenty rows in one unit";
+  before = writes();
+  for (int nr = 21; nr <= 23; ++nr) ASSERT_EQ(0, Add(*cursor, "single", nr));
+  EXPECT_EQ(before + 3, writes()) << "three writes of their own";
+  before = writes();
+  {
+    std::unique_ptr<UnitOfWork> unit;
+    ASSERT_EQ(0, UnitOfWork::Begin({path}, unit));
+    ASSERT_EQ(0, unit->Mark());
+    ASSERT_EQ(0, Add(*cursor, "back", 30));
+    ASSERT_EQ(0, unit->BackToMark());
+    ASSERT_EQ(0, Add(*cursor, "kept", 31));
+    ASSERT_EQ(0, Add(*cursor, "kept", 32));
+    ASSERT_EQ(0, unit->Commit());
+  }
+  EXPECT_EQ(before + 1, writes()) << "the write taken back, then two more";
+  const std::string rows = Walk(*cursor);
+  EXPECT_EQ(0u, rows.find("kept31 kept32 single21 single22 single23 unit1 ")) << rows;
+  EXPECT_EQ(std::string::npos, rows.find("back")) << rows;
+}
+
+// A process forked while this one is connected gets a session of its own: its write counts as another
+// workstation's, and this process's session goes on as it was.
+TEST_F(ServerMarks, AProcessForkedWhileConnectedWritesOnASessionOfItsOwn) {
+  const std::string path = DataPath("FORKED.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  auto cursor = Open(path);
+  ASSERT_EQ(0, Add(*cursor, "vorher", 1));
+  std::uint64_t before = 0, after = 0;
+  ASSERT_EQ(0, ForeignWriteCount(path, before));
+  PlainConnection look(database());
+  const std::string sessions_before = look.Value("SELECT count(*) FROM pg_stat_activity WHERE datname = '" +
+                                                 database() + "' AND application_name = 'quillar'");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::unique_ptr<Cursor> own;
+    const bool written = OpenTable(path, "", {}, own) == 0 && Add(*own, "kind", 2) == 0;
+    ::_exit(written ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(0, ForeignWriteCount(path, after));
+  EXPECT_EQ(before + 1, after) << "the child's write is another session's";
+  ASSERT_EQ(0, Add(*cursor, "nachher", 3)) << "this session goes on";
+  EXPECT_EQ("kind2 nachher3 vorher1 ", Walk(*cursor));
+  EXPECT_EQ("1", sessions_before);
+}
