@@ -30,10 +30,12 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 std::string Fixture(const char* name) { return ReadBytes(fs::path(quillar_test::kFixtures) / name); }
 
+// The pool file's path, without the copies of a damaged pool that an earlier test of the process left.
 fs::path PoolFile() {
   char path[260] = {};
   const fs::path pool = KTGetTrueTableName(1300130, path);
   fs::create_directories(pool.parent_path());
+  for (const char* copy : {".defekt", ".defekt2", ".neu"}) fs::remove(pool.string() + copy);
   return pool;
 }
 
