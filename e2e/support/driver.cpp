@@ -526,18 +526,28 @@ std::string XServer::ClipboardText() const {
 
 void XServer::Type(const std::string& text) const { Client({"xdotool", "type", "--delay", "30", text}); }
 
-void XServer::Click(int x, int y, int button) const {
+// xdotool's --sync waits until the pointer has moved, so a move to where it already is would wait out
+// xdotool's own 15 s: a second click at the same point (the same menu twice) skips the move.
+void XServer::MovePointer(int x, int y) const {
+  int at_x = -1, at_y = -1;
+  if (std::sscanf(Client({"xdotool", "getmouselocation"}).c_str(), "x:%d y:%d", &at_x, &at_y) == 2 && at_x == x &&
+      at_y == y)
+    return;
   Client({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void XServer::Click(int x, int y, int button) const {
+  MovePointer(x, y);
   Client({"xdotool", "click", std::to_string(button)});
 }
 
 void XServer::DoubleClick(int x, int y) const {
-  Client({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  MovePointer(x, y);
   Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const {
-  Client({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y)});
+  MovePointer(from_x, from_y);
   Client({"xdotool", "mousedown", "1"});
   for (int step = 1; step <= steps; ++step) {
     const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;

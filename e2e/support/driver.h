@@ -161,6 +161,7 @@ class XServer {
  private:
   void StartWeston();
   void MapGermanLetters() const;
+  void MovePointer(int x, int y) const;
 
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
