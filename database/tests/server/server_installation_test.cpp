@@ -256,6 +256,8 @@ class ServerInstallation : public dbtest::ServerTest {
 // carries all of it back.
 TEST_F(ServerInstallation, ASingleWorkstationsBackupComesBackOnTheServerAndTheServersBackHomeFieldByField) {
   OpenDatabase(false);
+  // Empty local tables: a test before in the same process may have restored a practice into them.
+  ReplaceEveryTable();
   backup_fixture::FillRoundTripDatabase(Root());
   const std::string from_local = Root() + "/local.zip.QLS", from_server = Root() + "/server.zip.QLS";
   ASSERT_EQ(1, KLSerOutDoIt(0, from_local.c_str(), 1, 0, kModeAll, {}, 0)) << KTGetLastErrText();

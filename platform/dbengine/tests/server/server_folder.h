@@ -25,11 +25,17 @@ inline std::string ReadFolder(const std::string& info) {
   return folder;
 }
 
+inline constexpr const char* kOwnServerVariable = "QUILLAR_PG_TEST_OWN_SERVER";
+
 // The socket folder of the tests' server, empty when there is none.
 inline std::string ServerFolder() {
   static std::string folder = [] {
     std::string found = ReadFolder(QUILLAR_PG_TEST_INFO);
     if (ServerAnswers(found)) return found;
+    // A test's child process (the program started again) uses its parent's own server: one of its own
+    // would outlive it, as a child ends without the program's exit handlers or is killed.
+    if (const char* parents = std::getenv(kOwnServerVariable); parents && ServerAnswers(parents))
+      return std::string(parents);
     // A server of this program's own, stopped when the program ends.
     static const std::string own_info = [] {
       char pattern[] = "/tmp/quillar-pg-info.XXXXXX";
@@ -44,7 +50,9 @@ inline std::string ServerFolder() {
       if (std::system(stop.c_str()) != 0) std::remove(own_info.c_str());
     });
     found = ReadFolder(own_info);
-    return ServerAnswers(found) ? found : std::string();
+    if (!ServerAnswers(found)) return std::string();
+    ::setenv(kOwnServerVariable, found.c_str(), 1);
+    return found;
   }();
   return folder;
 }
