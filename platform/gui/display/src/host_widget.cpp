@@ -57,6 +57,14 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
     show();
     return;
   }
+  // The window manager maximised an owned window the model has normal (openbox maximises a window as wide
+  // as the screen when it maps it), and the host heard of the new state before the configures of the
+  // maximise came: those late places are part of the take-back too, the window hears of none of them.
+  if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && (windowState() & Qt::WindowMaximized) &&
+      OwnedHere()) {
+    if (!taking_back_) taking_back_since_.start();
+    taking_back_ = true;
+  }
   // Minimised, a maximised window stays maximised underneath, so that it comes back so.
   if (state & Qt::WindowMinimized)
     setWindowState((windowState() & Qt::WindowMaximized) | Qt::WindowMinimized);
@@ -85,6 +93,11 @@ bool HostWidget::TakingBack() {
   }
   if (taking_back_ && taking_back_since_.elapsed() > kTakeBackMs) taking_back_ = false;
   return taking_back_;
+}
+
+bool HostWidget::OwnedHere() const {
+  const HWND owner = GetOwner(window_);
+  return owner && window::SlotOfHandle(owner) == window::ProcessSlot();
 }
 
 bool HostWidget::StateChangeOnItsWay() const {
@@ -179,8 +192,7 @@ void HostWidget::ReportGeometry() {
   if (maximised && GetParent(window_) == 0) window::SetMaximizedRect(WithFrame(window_, now));
   // The window manager confirming the place the host kept for an owned window tells it nothing (see
   // the host's placing); a window of its own always learns its real place.
-  const HWND owner = GetOwner(window_);
-  const bool owned = owner && window::SlotOfHandle(owner) == window::ProcessSlot();
+  const bool owned = OwnedHere();
   if (now == applied_ && owned && !maximised) {
     taking_back_ = false;
     return;

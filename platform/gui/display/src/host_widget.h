@@ -50,6 +50,8 @@ class HostWidget : public QWidget {
   void ReportGeometry();
   void ReportState();
   bool TakingBack();
+  // The window's owner is a window of this program.
+  bool OwnedHere() const;
 
   HWND window_;
   WindowPicture picture_;
