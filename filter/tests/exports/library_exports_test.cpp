@@ -79,6 +79,9 @@ TEST(LibraryExports, FilesThatCannotBeOpenedAreReportedWithTheirPath) {
 }
 
 TEST(LibraryExports, FiltersGoIntoTheCallersOpenFileAndAtTheEndOfAnExistingOne) {
+  // The pool holds the imported filter alone: whatever an earlier test saved or made is gone first.
+  fs::remove(PoolFile());
+  ASSERT_EQ(0, KDFoodStuffFilterClearPool());
   const fs::path import = InRoot("obst.qlf");
   WriteBytes(import, Fixture("OBSTARM.QLF"));
   ASSERT_EQ(0, KDFoodStuffFilterReadFromAscFile(import.c_str(), 0));
