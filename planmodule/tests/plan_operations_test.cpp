@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kulbra/kulbra.h"
 #include "plan_grid_input.h"
 #include "progress/recording_presenter.h"
 #include "saveno/saveno.h"
@@ -32,6 +33,9 @@ class PlanOperationsTest : public PlanInputTest {
   void SetUp() override {
     PlanInputTest::SetUp();
     Show(FixturePlan());
+    // The foods go in as after a command's start: a search inside the plan that an earlier filter run
+    // left marked would take them for its hits.
+    KulbraResetExtraInfo();
   }
   CKGridPlan& Operations() { return Doc().m_plan; }
   // Undoes every step there is; the plan's archive afterwards.
