@@ -32,6 +32,7 @@ namespace {
 
 constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
 using gui::detail::IsBarePopup;
+using gui::detail::LocalOwner;
 
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
@@ -66,12 +67,6 @@ bool StaysOnTop(HWND window) {
   if (IsWindowEnabled(window)) return true;
   State().held_below.insert(window);
   return false;
-}
-
-// An owner of this program that can have a widget: another program's window cannot.
-HWND LocalOwner(HWND window) {
-  const HWND owner = GetOwner(window);
-  return owner && window::SlotOfHandle(owner) == window::ProcessSlot() ? owner : 0;
 }
 
 // A pop-up without a caption shows without frame and does not take the activation. Drop lists and tips
@@ -344,6 +339,11 @@ void RaiseOwnedWindows(HWND owner) {
 
 namespace gui {
 namespace detail {
+
+HWND LocalOwner(HWND window) {
+  const HWND owner = GetOwner(window);
+  return owner && window::SlotOfHandle(owner) == window::ProcessSlot() ? owner : 0;
+}
 
 // A border alone is no caption: a bordered drop list is still a bare pop-up.
 bool IsBarePopup(HWND window) {

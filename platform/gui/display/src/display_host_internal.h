@@ -23,6 +23,9 @@ void RaisePopupsAbove(HWND window);
 QRect ClientOnScreen(HWND window);
 RECT WithFrame(HWND window, const QRect& client);
 void MoveToClientRect(HWND window, const QRect& client);
+// The window's owner when it is a window of this program, which can have a widget (another program's
+// window cannot); 0 otherwise.
+HWND LocalOwner(HWND window);
 // The top-level window above the window (the window itself for a top-level one).
 HWND TopLevelOf(HWND window);
 

@@ -61,10 +61,8 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
   // as the screen when it maps it), and the host heard of the new state before the configures of the
   // maximise came: those late places are part of the take-back too, the window hears of none of them.
   if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && (windowState() & Qt::WindowMaximized) &&
-      OwnedHere()) {
-    if (!taking_back_) taking_back_since_.start();
-    taking_back_ = true;
-  }
+      LocalOwner(window_))
+    StartTakingBack();
   // Minimised, a maximised window stays maximised underneath, so that it comes back so.
   if (state & Qt::WindowMinimized)
     setWindowState((windowState() & Qt::WindowMaximized) | Qt::WindowMinimized);
@@ -87,17 +85,16 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
 bool HostWidget::TakingBack() {
   constexpr qint64 kTakeBackMs = 2000;
   if (MaximisedOnScreen(*this)) {
-    if (!taking_back_) taking_back_since_.start();
-    taking_back_ = true;
+    StartTakingBack();
     return true;
   }
   if (taking_back_ && taking_back_since_.elapsed() > kTakeBackMs) taking_back_ = false;
   return taking_back_;
 }
 
-bool HostWidget::OwnedHere() const {
-  const HWND owner = GetOwner(window_);
-  return owner && window::SlotOfHandle(owner) == window::ProcessSlot();
+void HostWidget::StartTakingBack() {
+  if (!taking_back_) taking_back_since_.start();
+  taking_back_ = true;
 }
 
 bool HostWidget::StateChangeOnItsWay() const {
@@ -192,7 +189,7 @@ void HostWidget::ReportGeometry() {
   if (maximised && GetParent(window_) == 0) window::SetMaximizedRect(WithFrame(window_, now));
   // The window manager confirming the place the host kept for an owned window tells it nothing (see
   // the host's placing); a window of its own always learns its real place.
-  const bool owned = OwnedHere();
+  const bool owned = LocalOwner(window_) != 0;
   if (now == applied_ && owned && !maximised) {
     taking_back_ = false;
     return;
@@ -226,8 +223,7 @@ void HostWidget::ReportGeometry() {
 // pager): the window hears it as the system command. An owned window goes with its owner instead.
 void HostWidget::ReportState() {
   if (!IsWindow(window_) || GetParent(window_) != 0 || !IsWindowVisible(window_)) return;
-  const HWND owner = GetOwner(window_);
-  if (owner && window::SlotOfHandle(owner) == window::ProcessSlot()) return;
+  if (LocalOwner(window_)) return;
   if (state_asked_.isValid() && state_asked_.elapsed() < kStateChangeMs) return;
   const Qt::WindowStates state = windowState();
   UINT command = 0;

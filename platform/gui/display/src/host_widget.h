@@ -50,8 +50,8 @@ class HostWidget : public QWidget {
   void ReportGeometry();
   void ReportState();
   bool TakingBack();
-  // The window's owner is a window of this program.
-  bool OwnedHere() const;
+  // A take-back begins, timed from its first start.
+  void StartTakingBack();
 
   HWND window_;
   WindowPicture picture_;
