@@ -28,7 +28,13 @@ HostWidget::~HostWidget() { ForgetWidget(this); }
 
 void HostWidget::ShowChanges() {
   const QRegion changed = picture_.Update(window_);
-  if (!changed.isEmpty()) update(changed);
+  if (changed.isEmpty()) return;
+  unpainted_ += changed;
+  update(changed);
+}
+
+void HostWidget::PaintChangesNow() {
+  if (!unpainted_.isEmpty() && isVisible()) repaint(unpainted_);
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
@@ -155,6 +161,7 @@ bool HostWidget::event(QEvent* event) {
 }
 
 void HostWidget::paintEvent(QPaintEvent* event) {
+  unpainted_ -= event->region();
   QPainter painter(this);
   const QSize size = WindowPicture::Draw(window_, painter, event->region());
   // Only what the picture does not cover is filled: the rest is the picture.
