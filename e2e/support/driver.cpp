@@ -135,6 +135,15 @@ std::chrono::milliseconds Patience(int milliseconds) {
   return std::chrono::milliseconds(static_cast<long long>(milliseconds * factor));
 }
 
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // ---- Listing ----
 
 Listing::Listing(const std::string& text) : text_(text) {
@@ -142,6 +151,10 @@ Listing::Listing(const std::string& text) : text_(text) {
   std::vector<int> open;  // the last window at each depth
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
+    if (line.rfind("mark\t", 0) == 0) {
+      mark_ = std::atol(line.c_str() + 5);
+      continue;
+    }
     Window window;
     size_t at = line.find_first_not_of(' ');
     window.depth = static_cast<int>(at / 2);
@@ -454,6 +467,20 @@ void XServer::WaitUntilGone(const std::string& name, std::chrono::milliseconds l
   }
 }
 
+void XServer::WaitUntil(const std::function<bool()>& condition, const std::string& what,
+                        std::chrono::milliseconds limit) const {
+  if (Eventually(condition, limit)) return;
+  Screenshot(ShotName("failed"));
+  throw Timeout("waited in vain for " + what);
+}
+
+long XServer::Mark() const {
+  const long mark = ++marks_;
+  const std::string name = "_QUILLAR_MARK_" + std::to_string(mark);
+  Client({"xprop", "-root", "-f", name, "32c", "-set", name, std::to_string(mark)});
+  return mark;
+}
+
 Rect XServer::Geometry(unsigned long window) const {
   Rect rect;
   std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
@@ -495,6 +522,26 @@ fs::path XServer::Screenshot(const std::string& name, unsigned long window) cons
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
   Client({"import", "-window", std::to_string(window), path.string()});
+  return path;
+}
+
+fs::path XServer::StillScreenshot(const std::string& name, std::chrono::milliseconds limit) const {
+  fs::create_directories(Artifacts());
+  const fs::path path = Artifacts() / (name + ".png");
+  // Without the time stamps import writes into a picture, the same screen gives the same bytes.
+  const auto shoot = [&] {
+    Client({"import", "-window", "root", "-strip", path.string()});
+    return Read(path);
+  };
+  std::string last = shoot();
+  Eventually(
+      [&] {
+        std::string now = shoot();
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+      },
+      limit);
   return path;
 }
 
@@ -612,8 +659,14 @@ Listing Quillar::WaitFor(const std::function<bool(const Listing&)>& condition, c
       throw Timeout("waited in vain for " + what + (running ? "" : " (the program ended)") + "; see " +
                     (Artifacts() / shot).string() + ".png and .txt");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+Listing Quillar::Settled(std::chrono::milliseconds limit) {
+  const long mark = x_.Mark();
+  return WaitFor([mark](const Listing& l) { return l.Mark() >= mark; },
+                 "the input mark " + std::to_string(mark) + " taken", limit);
 }
 
 Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::milliseconds limit) {
