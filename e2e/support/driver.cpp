@@ -388,6 +388,14 @@ std::vector<std::string> XServer::ClientEnvironment() const {
   return {"DISPLAY=" + display_, "WAYLAND_DISPLAY=" + wayland_, "XDG_RUNTIME_DIR=" + runtime_};
 }
 
+std::set<unsigned long> XServer::ViewableTopLevels() const {
+  std::set<unsigned long> ids;
+  std::istringstream lines(Client({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""}));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
+  return ids;
+}
+
 std::vector<unsigned long> XServer::Stacking() const {
   // xwininfo lists the root's children topmost first.
   std::vector<unsigned long> order;
@@ -608,7 +616,7 @@ void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const 
 
 Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,
                  const std::vector<std::string>& arguments)
-    : x_(x), listing_(root / listing) {
+    : x_(x), listing_(root / listing), trace_(root / "trace.txt") {
   fs::create_directories(root);
   fs::remove(listing_);
   const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -620,7 +628,7 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
                                           "TMPDIR=" + TestRoot("tmp").string(),
                                           "HOME=" + TestRoot("home").string(),
                                           "QUILLAR_WINDOWS=" + listing_.string(),
-                                          "QUILLAR_TRACE=" + (root / "trace.txt").string(),
+                                          "QUILLAR_TRACE=" + trace_.string(),
                                           "QUILLAR_SNAPSHOT"};
   // A Wayland desktop asks for its own platform.
   if (!x.Wayland().empty()) environment[0] = "QT_QPA_PLATFORM=wayland";
@@ -667,6 +675,31 @@ Listing Quillar::Settled(std::chrono::milliseconds limit) {
   const long mark = x_.Mark();
   return WaitFor([mark](const Listing& l) { return l.Mark() >= mark; },
                  "the input mark " + std::to_string(mark) + " taken", limit);
+}
+
+std::string Quillar::Steady(const std::function<std::string()>& look, const std::string& what,
+                            std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  std::string before = look();
+  for (;;) {
+    Settled();
+    std::string after = look();
+    if (after == before) return after;
+    if (Clock::now() > deadline) {
+      x_.Screenshot(ShotName("failed"));
+      throw Timeout(what + " does not stand still: " + before + " and then " + after);
+    }
+    before = std::move(after);
+  }
+}
+
+std::string Quillar::Trace() const { return Read(trace_); }
+
+int Quillar::TraceCount(const std::string& text) const {
+  const std::string trace = Trace();
+  int count = 0;
+  for (std::size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
+  return count;
 }
 
 Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::milliseconds limit) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -120,6 +121,9 @@ class XServer {
   std::string Client(const std::vector<std::string>& argv) const;
   // What a program of the desktop finds in its environment: DISPLAY, and the Wayland display under weston.
   std::vector<std::string> ClientEnvironment() const;
+  // The viewable children of the root window: the top-level windows and the frames round them, a window
+  // manager's menus too.
+  std::set<unsigned long> ViewableTopLevels() const;
   // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
   // windows inside them).
   std::vector<unsigned long> Stacking() const;
@@ -211,6 +215,14 @@ class Quillar {
   // that input, is idle and its windows' pictures are on the X server (a window manager's frame around a
   // new window may still come). Answers the listing it wrote then.
   Listing Settled(std::chrono::milliseconds limit = Patience(20000));
+  // What the look (at the X server: places, stacking) answers once it answers the same before and after
+  // the program settled: a window manager's work and the program's answer to it are done. Throws Timeout.
+  std::string Steady(const std::function<std::string()>& look, const std::string& what,
+                     std::chrono::milliseconds limit = Patience(10000));
+  // The program's trace (QUILLAR_TRACE, which the plan module it starts shares), and how often the text
+  // stands in it.
+  std::string Trace() const;
+  int TraceCount(const std::string& text) const;
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
   // The exit code once the program has ended; throws Timeout.
@@ -222,6 +234,7 @@ class Quillar {
  private:
   const XServer& x_;
   fs::path listing_;
+  fs::path trace_;
   pid_t pid_ = -1;
   bool ended_ = false;
   int exit_code_ = 0;
