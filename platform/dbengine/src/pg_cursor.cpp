@@ -426,6 +426,17 @@ void PgCursor::KeepBlock() {
 
 Result PgCursor::Insert(const Record& record) {
   if (Result r = CheckWrite()) return r;
+  PgServer& server = *PgServer::Get();
+  if (server.batching && server.InTransaction()) {
+    Forget();
+    Record placed = record;
+    if (Result r = server.Hold(*table_, record, placed.row_id)) return r;
+    table_->Wrote(1);
+    RowWritten();
+    TakePosition(std::move(placed));
+    current_version_ = ~std::uint64_t{0};  // read back as stored
+    return code::ok;
+  }
   std::vector<PgParam> params;
   for (const FieldDesc& field : layout_->fields) params.push_back(PgValue(field, record.value(field.number)));
   PgResult inserted;

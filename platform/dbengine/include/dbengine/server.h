@@ -47,6 +47,10 @@ class DBENGINE_API ServerWork {
   ~ServerWork();
   ServerWork(const ServerWork&) = delete;
   ServerWork& operator=(const ServerWork&) = delete;
+  // From here on the work's inserts travel in batches, a table's rows as one statement (a complete
+  // restore): an insert is sent before the next other statement, which answers its failure, at the
+  // latest when a unit's mark is kept or the unit or the work commits.
+  void BatchInserts();
   // Commits every write since Begin, or rolls all back (and answers the failure) when one failed.
   Result Commit();
 
