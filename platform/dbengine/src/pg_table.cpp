@@ -393,8 +393,31 @@ Result PgServer::Run(const std::string& sql, const std::vector<PgParam>& params,
   return Execute(sql, params, result, context);
 }
 
+namespace {
+
+std::function<void(const std::string&, const std::vector<std::string>&)>& StatementHook() {
+  static std::function<void(const std::string&, const std::vector<std::string>&)> hook;
+  return hook;
+}
+
+std::string Literal(const PgParam& param) {
+  if (param.null) return "NULL";
+  if (!param.binary) return "'" + param.bytes + "'";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "'\\x";
+  for (unsigned char c : param.bytes) text += {kDigits[c >> 4], kDigits[c & 15]};
+  return text + "'";
+}
+
+}  // namespace
+
 Result PgServer::Execute(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
                          const std::string& context) {
+  if (StatementHook()) {
+    std::vector<std::string> literals;
+    for (const PgParam& param : params) literals.push_back(Literal(param));
+    StatementHook()(sql, literals);
+  }
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
     const std::string name = "s" + std::to_string(prepared_.size() + 1);
@@ -541,6 +564,19 @@ Result PgServer::ReserveRowIds(const std::string& table, std::size_t count, std:
   for (int row = 0; row < reserved.rows(); ++row) ids[static_cast<std::size_t>(row)] = reserved.Integer(row, 0);
   return code::ok;
 }
+
+}  // namespace dbengine::detail
+
+namespace dbengine {
+
+void SetServerStatementHook(
+    std::function<void(const std::string& sql, const std::vector<std::string>& literals)> hook) {
+  detail::StatementHook() = std::move(hook);
+}
+
+}  // namespace dbengine
+
+namespace dbengine::detail {
 
 std::string ServerTableName(const std::string& canonical_path) {
   PgServer* server = PgServer::Get();

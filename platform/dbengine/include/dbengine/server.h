@@ -4,6 +4,7 @@
 // search tables, the dBASE food table) stays a local file. Without a server nothing changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,5 +65,11 @@ class DBENGINE_API ServerWork {
 // machine id holds the lock (the processes of one workstation share it) and tells whether it did.
 DBENGINE_API Result TryEnterServerLock(const std::string& machine_id, bool& entered);
 DBENGINE_API Result LeaveServerLock(const std::string& machine_id);
+
+// For tests of what the server is asked: called before each statement with values runs, with its text
+// and its values as literals of the statement's language (NULL, '\x...' for bytes, '...' for the rest),
+// as EXECUTE takes them. An empty function removes it.
+DBENGINE_API void SetServerStatementHook(
+    std::function<void(const std::string& sql, const std::vector<std::string>& literals)> hook);
 
 }  // namespace dbengine

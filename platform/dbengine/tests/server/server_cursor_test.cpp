@@ -311,6 +311,73 @@ TEST_F(ServerTables, AWorkThatBatchesItsInsertsStoresWhatSingleInsertsStore) {
   EXPECT_EQ("6", seen()) << "a work left without commit holds nothing back";
 }
 
+// A range read along the index stays a walk of the index with the plan the server makes for the values
+// at hand and with the one it makes for any values: no sort of the whole range for its first rows.
+TEST_F(ServerTables, ARangesRowsAreReadAlongTheIndexWithEitherPlan) {
+  const std::string path = DataPath("FOODS.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  PlainConnection other(database());
+  const std::string table = "t" + other.Value("SELECT id FROM quillar_tables WHERE name = 'FOODS.DB'");
+  // 15,000 foods, a thousand of them under each prefix of four letters.
+  other.Value("INSERT INTO " + table +
+              "(f1, f2, f3, f4) SELECT convert_to(format('N%s Lebensmittel', lpad((i * 7919 % 15000)::text, 6, "
+              "'0')), 'UTF8'), i, i * 0.5, '\\x78' FROM generate_series(0, 14999) i");
+  other.Value("ANALYZE " + table);
+  auto plan = [&](const std::string& sql, const std::vector<std::string>& literals, const char* mode) {
+    std::string arguments;
+    for (const std::string& literal : literals) arguments += (arguments.empty() ? "" : ",") + literal;
+    other.Value("DEALLOCATE ALL");
+    other.Value(std::string("SET plan_cache_mode = ") + mode);
+    other.Value("PREPARE range_rows AS " + sql);
+    PGresult* explained = PQexec(other.conn, ("EXPLAIN EXECUTE range_rows(" + arguments + ")").c_str());
+    std::string text = PQresultErrorMessage(explained);
+    for (int row = 0; row < PQntuples(explained); ++row) text += std::string(PQgetvalue(explained, row, 0)) + "\n";
+    PQclear(explained);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    const char* low;
+    int low_nr;
+    const char* high;
+    int high_nr;
+    std::uint16_t fields, partial;
+    bool forward;
+    const char* first;  // the name of the first row read
+  };
+  for (const Case& c : {Case{"a prefix of a thousand", "N001", 0, "N001", 0, 0, 4, true, "N001000 Lebensmittel"},
+                        Case{"a prefix of a hundred", "N0012", 0, "N0012", 0, 0, 5, true, "N001200 Lebensmittel"},
+                        Case{"a prefix backward", "N001", 0, "N001", 0, 0, 4, false, "N001999 Lebensmittel"},
+                        Case{"two fields", "N001000 Lebensmittel", 0, "N001999 Lebensmittel", 99999, 2, 0, true,
+                             "N001000 Lebensmittel"}}) {
+    SCOPED_TRACE(c.name);
+    auto cursor = Open(path, true);
+    Record low = cursor->NewRecord(), high = cursor->NewRecord();
+    PutText(low, 1, c.low);
+    PutInt(low, 2, c.low_nr);
+    PutText(high, 1, c.high);
+    PutInt(high, 2, c.high_nr);
+    ASSERT_EQ(0, cursor->SetRange(low, high, c.fields, c.partial, c.partial));
+    std::string sql;
+    std::vector<std::string> literals;
+    SetServerStatementHook([&](const std::string& text, const std::vector<std::string>& values) {
+      if (text.find("ORDER BY") != std::string::npos) sql = text, literals = values;
+    });
+    Record record = cursor->NewRecord();
+    if (!c.forward) cursor->SetToEnd();
+    ASSERT_EQ(0, c.forward ? cursor->Next(&record) : cursor->Prior(&record));
+    SetServerStatementHook(nullptr);
+    EXPECT_EQ(c.first, GetText(record, 1));
+    ASSERT_FALSE(sql.empty());
+    for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+      SCOPED_TRACE(mode);
+      const std::string explained = plan(sql, literals, mode);
+      EXPECT_NE(std::string::npos, explained.find("Index Scan")) << sql << "\n" << explained;
+      EXPECT_EQ(std::string::npos, explained.find("Sort")) << sql << "\n" << explained;
+    }
+  }
+}
+
 TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
   PlainConnection look(database());
   auto held_by_others = [&] {
