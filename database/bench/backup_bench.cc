@@ -5,9 +5,11 @@
 // then that archive is restored five times as the user's complete restore does it (its own backup of
 // the data it replaces first, the check pass, the data folder set aside and emptied, the archive
 // unpacked, every record and picture read in). The medians are printed as "ms backup_full
-// <milliseconds>" (target: under 2,500) and "ms restore_full <milliseconds>" (target: under 5,000).
-// Started by brunok_bench_backup, which gives it a data root of its own. (A .cc file, so that the
-// library's source glob leaves it out.)
+// <milliseconds>" (target: under 1,000) and "ms restore_full <milliseconds>" (target: under 2,000).
+// Started by brunok_bench_backup, which gives it a data root of its own; brunok_bench_backup_server
+// runs the same with the practice's tables on a test server of its own ("ms server_backup_full",
+// "ms server_restore_full", target: under 5,000). (A .cc file, so that the library's source glob
+// leaves it out.)
 
 #include <stdlib.h>
 
@@ -41,6 +43,9 @@
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zip_archive/archiver.h"
+#ifdef QUILLAR_BENCH_ON_SERVER
+#include "on_server.h"
+#endif
 
 namespace {
 
@@ -241,6 +246,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "run brunok_bench_backup: it gives the benchmark a data root of its own\n");
     return 2;
   }
+#ifdef QUILLAR_BENCH_ON_SERVER
+  if (!UseBenchServer()) return 1;
+  const char* prefix = "server_";
+#else
+  const char* prefix = "";
+#endif
   KTSetEndOnBDEError(0);
   win::SetHeadless(true);
   // The data root as the shell's first start leaves it: the templates a complete restore needs, the
@@ -282,7 +293,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "backup_full: the archive does not read back\n");
     return 1;
   }
-  std::printf("ms backup_full %.0f\n", Median(runs));
+  std::printf("ms %sbackup_full %.0f\n", prefix, Median(runs));
   std::fflush(stdout);
   TickingBackupClock();
   std::vector<double> restores;
@@ -296,7 +307,10 @@ int main(int argc, char** argv) {
     }
     if (!Restored()) return 1;
   }
-  std::printf("ms restore_full %.0f\n", Median(restores));
+  std::printf("ms %srestore_full %.0f\n", prefix, Median(restores));
   CBDEDatabase::Instance().Close();
+#ifdef QUILLAR_BENCH_ON_SERVER
+  LeaveBenchServer();
+#endif
   return 0;
 }

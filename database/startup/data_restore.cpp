@@ -17,8 +17,8 @@
 #include "brunok/nutrients.h"
 #include "brunok/portions.h"
 #include "brunok/restore.h"
-#include "brunok/startup.h"
 #include "brunok/search_tables.h"
+#include "brunok/startup.h"
 #include "core/module_tag.h"
 #include "core/work_stop.h"
 #include "dbengine/server.h"
@@ -181,9 +181,14 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
       }
       aside = true;
       if (dbengine::ServerInUse() && dbengine::ServerWork::Begin(server_work) != 0) {
-        E1(kBrunokModule, "Data_Restore_0", 0, "Die R\xFC" "cksicherung konnte auf dem Server nicht beginnen.");
+        E1(kBrunokModule, "Data_Restore_0", 0,
+           "Die R\xFC"
+           "cksicherung konnte auf dem Server nicht beginnen.");
         result = kServerWorkFailed;
       }
+      // Every failed insert fails the restore: sent in batches, they cost the socket's round trip once
+      // a table and record instead of once a row.
+      if (server_work) server_work->BatchInserts();
       if (result == 0) result = ClearUserDataFolders();
     }
   }
@@ -198,7 +203,9 @@ LONG RestoreBackupArchive(HWND owner, LONG edit_protected, const char* file_name
   if (server_work) {
     if (result == 0 && server_work->Commit() != 0) {
       E1(kBrunokModule, "Data_Restore_0", 0,
-         "Die R\xFC" "cksicherung wurde auf dem Server zur\xFC" "ckgenommen; dort ist alles wie vorher.");
+         "Die R\xFC"
+         "cksicherung wurde auf dem Server zur\xFC"
+         "ckgenommen; dort ist alles wie vorher.");
       result = kServerWorkFailed;
     }
     server_work.reset();  // rolls back what did not land

@@ -60,8 +60,7 @@ Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar);
 Rect GramsCell(const Listing& listing, int row);
 
 // Before the first start: the basis module's definition file of the tests that rates energy and the main
-// nutrients (made-up values) in the data root's ":GMO:", for the modifiers that change them, which the
-// demonstration file does not rate.
+// nutrients with made-up values that no change of the published intakes moves, in the data root's ":GMO:".
 void InstallDefinitionsRatingEnergy(const std::filesystem::path& root);
 
 // The session's diet selection text (SITZUNG field 11) of the data root's only session.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,9 +65,9 @@ std::string WaitForStarts(const fs::path& record, const std::string& expected) {
 
 // Ctrl+D on the window with the focus, the print dialog taken as it comes up, and the text of its PDF (kept
 // among the artifacts).
-std::string PrintedText(const XServer& x, const std::string& step) {
+std::string PrintedText(const XServer& x, const std::string& step, const std::string& root = "data") {
   const fs::path pdf = PrintThroughTheDialog(
-      x, TestRoot("data"), [&] { x.Key("ctrl+d"); }, ShotName(step));
+      x, TestRoot(root), [&] { x.Key("ctrl+d"); }, ShotName(step));
   if (pdf.empty()) return "<no PDF>";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName(step) + ".pdf"),
@@ -246,9 +247,11 @@ double MarkOf(const Listing& listing, const Window& form) {
   return std::atof(text.c_str());
 }
 
-// A woman's balanced day of the demonstration foods, then the same protocol over ten days, a tenth of it a
-// day: both result pages of each, the first with a high mark and short beams by the middle, the second with
-// a low mark and beams from near the edge.
+// A woman's balanced day of the demonstration foods (her water from a kilo of watermelon, as the table holds
+// no drinking water), then the same protocol over ten days, a tenth of it a day: both result pages of each,
+// the first with a high mark and short beams by the middle, the second with a low mark and beams from near
+// the edge. The demonstration file rates her energy and main nutrients: the balanced day's result display
+// has their bars.
 TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
   XServer x;
   Quillar quillar(x, TestRoot("balanced"));
@@ -265,11 +268,13 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
                    {"F200100", 120},
                    {"N100400", 25},
                    {"N100300", 25},
-                   {"Q101100", 20}});
+                   {"Q101100", 20},
+                   {"F700400", 1000}});
   x.Screenshot(ShotName("balanced-protocol"));
 
   // "Analyse", the result form with its mark, and Ctrl+Page Down the result display.
-  const auto analyse = [&](const std::string& shots) {
+  std::string display;
+  const auto analyse = [&](const std::string& shots, bool print) {
     quillar.ClickControl("Menü", kAnalysisButton);
     const Listing result = quillar.WaitFor(
         [](const Listing& l) {
@@ -287,9 +292,16 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
         "page 1 of the result");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.Screenshot(ShotName(shots + "-page1"));
+    if (print) display = PrintedText(x, shots + "-display_print", "balanced");
     return mark;
   };
-  const double balanced = analyse("balanced");
+  const double balanced = analyse("balanced", true);
+  // Each of the four rows with its reference, her intake and the rating its bar is drawn to.
+  for (const char* nutrient : {"Energie", "Eiwei\xC3\x9F", "Fett", "Kohlenhydrate"}) {
+    const std::string amount = " +[0-9]+(,[0-9]+)?(k|M)?(J|g)";
+    const std::regex row(std::string("\n") + nutrient + amount + amount + " +[01],[0-9]+\n");
+    EXPECT_TRUE(std::regex_search(display, row)) << nutrient << "\n" << display;
+  }
 
   // The same protocol over ten days.
   quillar.ClickControl("Menü", IDC_MENU_CLIENT_DATA);
@@ -297,7 +309,7 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
              quillar.WaitFor([](const Listing& l) { return TopStartingWith(l, "Klient C") != nullptr; },
                              "the client data form again"),
              "10");
-  const double tenth = analyse("tenth");
+  const double tenth = analyse("tenth", false);
   EXPECT_GE(balanced, 0.7) << "plausibly high";
   EXPECT_LE(tenth, 0.1) << "plausibly low";
 }

@@ -313,6 +313,14 @@ class PlannerRunsTest : public ShellFormsTest {
     child = run->block->plannerProcess;
     ASSERT_GT(child, 0);
   }
+  // "Analyse" pressed and the planner run to its end: the analysis form it opened, or none.
+  CAnaDlg* RunAnalysis() {
+    Press(IDC_MENU_ANALYSIS);
+    Tick();
+    if (!WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) return nullptr;
+    Tick();
+    return Form(FormSlot::kAnalysis);
+  }
   void LetThePlannerGo() {
     std::ofstream(Opt("go")) << "";
     ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
@@ -602,13 +610,59 @@ TEST_F(PlannerRunsTest, TheOperatorAnsweredWithOptimierungRunsTheOptimisationAga
   ASSERT_NO_FATAL_FAILURE(run_to_the_form());
 }
 
-// A woman's balanced day of the demonstration foods rates high and draws short beams by the middle; the
-// same day at a tenth rates low, each nutrient no better, and draws its beams out from near the edge: a
-// beam runs from its rating's place on the scale to the middle.
+// The week's analysis of the demonstration protocol for the woman of 35 and 60 kg and for a man of 35 and
+// 75 kg at the sections' PAL of 1.6: the energy by their basal metabolic rates, protein 0.83 g per kg, fat
+// and carbohydrate as shares of that energy, each with its row on the result display.
+TEST_F(PlannerRunsTest, TheWeeksAnalysisRatesEnergyAndTheMainNutrientsOfTheWomanAndTheMan) {
+  struct Case {
+    const char* client;
+    short sex;
+    double weight, height;
+    double lowest_kcal, highest_kcal, protein_g;
+  };
+  const Case cases[] = {{"woman", 0, 60, 1.65, 2000, 2300, 49.8}, {"man", 1, 75, 1.80, 2500, 2900, 62.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client);
+    ClientDataRecord record;
+    morvax_test::SetDemonstrationPerson(record);
+    record.Sex = c.sex;
+    record.Weight = c.weight;
+    record.Height = c.height;
+    ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+    KTSetClient2(&key_);
+    KTWriteIniClient2();
+    CAnaDlg* form = RunAnalysis();
+    ASSERT_NE(nullptr, form);
+    std::map<std::string, Amount> reference;
+    for (const NutrientLine& line : NutrientLines(Opt("ESSER.BO"))) reference[line.code] = line.reference;
+    ASSERT_EQ("J", reference["GJZB"].dimension);
+    const double energy = reference["GJZB"].value;
+    EXPECT_GE(energy / 4186.8, c.lowest_kcal);
+    EXPECT_LE(energy / 4186.8, c.highest_kcal);
+    EXPECT_NEAR(reference["ZE"].value, c.protein_g, 0.05);
+    // The shares in the settings' 37 kJ per g fat and 17 kJ per g carbohydrate.
+    EXPECT_NEAR(reference["ZF"].value * 37e3 / energy, 0.30, 0.005);
+    EXPECT_NEAR(reference["ZK"].value * 17e3 / energy, 0.50, 0.005);
+    form->RunCommand(IDC_ANA_NEXT);
+    Pump();
+    const auto rows = ShownNutrientRows(KTGetDlgHwndForAnaOpt());
+    for (const char* code : {"GJZB", "ZE", "ZF", "ZK"}) EXPECT_EQ(1u, rows.count(code)) << code << " has its bar";
+    Screenshot(KTGetDlgHwndForAnaOpt(), (std::string("analysis_week_") + c.client + ".png").c_str());
+    form->RunCommand(IDC_ANA_PREVIOUS);
+    ::SendMessage(form->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+  }
+}
+
+// A woman's balanced day of the demonstration foods (her water from a kilo of watermelon, as the table holds
+// no drinking water) rates high and draws short beams by the middle; the same day at a tenth rates low, each nutrient
+// no better, and draws its beams out from near the edge: a beam runs from its rating's place on the scale to the
+// middle.
 TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
   const std::vector<std::pair<const char*, double>> day = {
-      {"C300200", 120}, {"C200100", 60},  {"H100200", 70},  {"H100100", 50}, {"M100100", 450}, {"E100100", 50},
-      {"G100300", 120}, {"G200400", 100}, {"F200100", 120}, {"N100400", 25}, {"N100300", 25},  {"Q101100", 20}};
+      {"C300200", 120}, {"C200100", 60},  {"H100200", 70},  {"H100100", 50},  {"M100100", 450},
+      {"E100100", 50},  {"G100300", 120}, {"G200400", 100}, {"F200100", 120}, {"N100400", 25},
+      {"N100300", 25},  {"Q101100", 20},  {"F700400", 1000}};
   ClientDataRecord record;
   record.PlanningDays = 1;
   record.PlanningDaysChanged = 1;
@@ -664,7 +718,7 @@ TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
   const Analysed tenth = analyse(0.1, "analysis_tenth_of_the_day");
   EXPECT_GE(balanced.mark, 0.7) << "plausibly high";
   EXPECT_LE(tenth.mark, 0.1) << "plausibly low";
-  ASSERT_EQ(balanced.ratings.size(), 33u) << "the nutrients the demonstration file rates";
+  ASSERT_EQ(balanced.ratings.size(), 38u) << "the nutrients the demonstration file rates";
   ASSERT_EQ(tenth.ratings.size(), balanced.ratings.size());
   int longer = 0;
   for (const auto& [code, rating] : balanced.ratings) {
@@ -675,15 +729,11 @@ TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
     EXPECT_LE(balanced.beams.at(code), 50) << "from 0.5 at least: at most the inner half of the half cell";
     longer += tenth.beams.at(code) > balanced.beams.at(code);
   }
-  EXPECT_GE(longer, 31) << "all but the two limits, which both days keep";
+  EXPECT_GE(longer, 36) << "all but the two limits, which both days keep";
 }
 
 TEST_F(PlannerRunsTest, TheListPrintsUnderTheResultHeaderAndCopiesItsItemsWithoutClipboardMemory) {
-  Press(IDC_MENU_ANALYSIS);
-  Tick();
-  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); }));
-  Tick();
-  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  CAnaDlg* form = RunAnalysis();
   ASSERT_NE(nullptr, form);
   ASSERT_EQ(4, form->List()->GetRowCount());
 

@@ -27,8 +27,8 @@ inline void InstallDemonstrationModules() {
 }
 
 // The basis module with the tests' definition file that rates energy, the main nutrients and every other
-// nutrient of the food table with made-up values: for the modules that change energy and the main
-// nutrients (energy change, sport, nutrient relation), which the demonstration file does not rate.
+// nutrient of the food table with made-up values that no change of the published intakes moves: for the
+// tests of the modules that change energy and the main nutrients (energy change, sport, nutrient relation).
 inline void InstallModulesRatingEnergy() {
   namespace fs = std::filesystem;
   InstallDemonstrationModules();

@@ -314,7 +314,7 @@ TEST(EsserFiles, TheDemonstrationFileGivesTheEngineAllTwentyReferenceProfiles) {
   std::vector<std::string> expected;
   for (int i = 0; i < 20; ++i) expected.push_back("GR " + std::to_string(i));
   EXPECT_EQ(blocks, expected);
-  EXPECT_EQ(nutrients, 20u * 33u) << "every block rates the 33 nutrients";
+  EXPECT_EQ(nutrients, 20u * 38u) << "every block rates the 38 nutrients";
   EXPECT_TRUE(fs::exists(folder / "ALL.for"));
   morvax::FreeModuleSet();
 }
@@ -475,7 +475,10 @@ TEST(EsserFiles, TheDemonstrationGroupsReferenceValues) {
   for (const char* years : {"19 bis 50 Jahre", "51 bis 64 Jahre", "ab 65 Jahren"})
     for (const char* who : {"Demo Frauen ", "Demo M\xE4nner "}) bands.push_back(std::string(who) + years);
   EXPECT_EQ(names, bands);
-  EXPECT_EQ(pals, std::vector<std::string>(bands.size(), "PAL\t1,40"));
+  // The youngest at rest, everybody else at moderate activity.
+  std::vector<std::string> expected_pals(bands.size(), "PAL\t1,60");
+  expected_pals[0] = expected_pals[1] = "PAL\t1,40";
+  EXPECT_EQ(pals, expected_pals);
   EXPECT_EQ(profiles.GetCount(), static_cast<int>(bands.size()));
   ASSERT_FALSE(holder->m_groups.empty());
   EXPECT_FALSE(holder->m_groups[0]->m_presentations.empty());

@@ -15,11 +15,11 @@
 #include "common/arrays/byte_buffer.h"
 #include "common/fuzzy/esser.h"
 #include "demonstration_modules.h"
-#include "loaded_modules.h"
 #include "diet/module_set.h"
 #include "diet/selection_record.h"
 #include "gui_controls/control_messages.h"
 #include "gui_display/clipboard.h"
+#include "loaded_modules.h"
 #include "modules/sport/sport_catalogue.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
@@ -52,6 +52,24 @@ class ModulesLoaded : public MorvaxTest {
   }
 };
 
+// On the demonstration file's profile of a woman of 35 and 60 kg the sports raise her energy from her basal
+// metabolic rate times the section's PAL; fat and carbohydrate keep their shares of it.
+TEST_F(ModulesLoaded, SportRaisesTheEnergyOfTheDemonstrationProfileAndTheSharesFollow) {
+  morvax_test::InstallDemonstrationModules();
+  CKDPersonInfo woman(kSexFemale, 420, 165, 60000, 0, 1, nullptr);
+  const std::unique_ptr<CKDEsser> plain(GetEsser(&woman, SelectionText({{kGroup, ""}}).c_str()));
+  const std::unique_ptr<CKDEsser> sporty(GetEsser(&woman, SelectionText({{kGroup, ""}, {kSport, Running()}}).c_str()));
+  ASSERT_TRUE(plain && sporty);
+  const double requirement = (8.7 * 60 + 829) * 1.6 * 4.1868;
+  EXPECT_NEAR(plain->FindDefinition("GJZB")->m_ref, requirement, 0.1);
+  const double surcharge = 60 * 60 * 2.8 * 230 * 0.001 / 7;
+  const double energy = sporty->FindDefinition("GJZB")->m_ref;
+  EXPECT_NEAR(energy, requirement + surcharge, 0.5);
+  EXPECT_NEAR(sporty->FindDefinition("ZF")->m_ref * 0.037 / energy, 0.30, 1e-4);
+  EXPECT_NEAR(sporty->FindDefinition("ZK")->m_ref * 0.017 / energy, 0.50, 1e-4);
+  EXPECT_NEAR(sporty->FindDefinition("ZE")->m_ref, 49800 * energy / requirement, 1);
+}
+
 TEST_F(ModulesLoaded, SportRaisesTheEnergyOfTheGroupsProfile) {
   CKDPersonInfo woman(kSexFemale, 420, 165, 70000, 0, 1, nullptr);
   const std::unique_ptr<CKDEsser> plain(GetEsser(&woman, SelectionText({{kGroup, ""}}).c_str()));
@@ -63,8 +81,8 @@ TEST_F(ModulesLoaded, SportRaisesTheEnergyOfTheGroupsProfile) {
   // The energy-dependent nutrients by the same relative increase, the others as they were.
   const double factor = (requirement + surcharge) / requirement;
   int scaled = 0;
-  for (const char* code : {"ZE", "ZW", "VB1", "VB2", "VB3A", "VB5", "VB6", "VB7", "VB9", "VB9G", "VB12", "VC", "MNA",
-                           "MK", "MCA", "MMG", "MP", "MFE", "MZN", "MCU", "MMN", "MF", "MJ"}) {
+  for (const char* code : {"ZE",  "ZW", "VB1", "VB2", "VB3A", "VB5", "VB6", "VB7", "VB9", "VB9G", "VB12", "VC",
+                           "MNA", "MK", "MCA", "MMG", "MP",   "MFE", "MZN", "MCU", "MMN", "MF",   "MJ"}) {
     const CKDFuzzy* before = plain->FindDefinition(code);
     if (!before) continue;
     ++scaled;

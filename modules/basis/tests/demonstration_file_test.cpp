@@ -44,11 +44,14 @@ std::string Demonstration() {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The nutrients with published intakes that the food table holds; sodium and retinol as limits.
-const std::set<std::string> kRated = {"ZB",   "VA",   "VD",   "VE",   "VK",   "VB1",  "VB2",  "VB3A", "VB5",
-                                      "VB6",  "VB7",  "VB9G", "VC",   "MK",   "MCA",  "MMG",  "MP",   "MFE",
-                                      "MZN",  "MCU",  "MMN",  "MSE",  "F182", "F183", "EHIS", "EILE", "ELEU",
-                                      "ELYS", "ETHR", "ETRP", "EVAL", "MNA",  "VAR"};
+// Energy, water and the main nutrients by formulas over the person, and the nutrients with published
+// intakes that the food table holds; sodium and retinol as limits.
+const std::set<std::string> kRated = {"GJZB", "ZW",   "ZE",   "ZF",   "ZK",   "ZB",   "VA",   "VD",   "VE",   "VK",
+                                      "VB1",  "VB2",  "VB3A", "VB5",  "VB6",  "VB7",  "VB9G", "VC",   "MK",   "MCA",
+                                      "MMG",  "MP",   "MFE",  "MZN",  "MCU",  "MMN",  "MSE",  "F182", "F183", "EHIS",
+                                      "EILE", "ELEU", "ELYS", "ETHR", "ETRP", "EVAL", "MNA",  "VAR"};
+
+constexpr double kKilojoulesPerKilocalorie = 4.1868;
 
 struct PersonCase {
   LONG group;
@@ -217,4 +220,69 @@ TEST(DemonstrationFile, ModifiersChangeTheProfileAndFollowTheKey) {
   CKDPersonInfo child = Person(kSexMale, 8);
   GMOKey child_key = basis.Record(20000)->m_key;
   EXPECT_EQ(basis.module.IsOKWith(basis.Handle(30001), &child, &child_key), 1);
+}
+
+// Energy is the basal metabolic rate of the person's sex, age and weight times the section's PAL; protein
+// her body weight times the intake of her age; fat and carbohydrate shares of her energy; water by sex and
+// age. A client without a weight has the reference person's.
+TEST(DemonstrationFile, EnergyAndTheMainNutrientsFollowThePerson) {
+  struct Case {
+    const char* client;
+    CKDPersonInfo person;
+    double bmr;                // kcal a day, by the weight equation of her sex and age
+    double pal;                // the section's
+    double protein_per_kg;     // g
+    double fat, carbohydrate;  // shares of the energy
+    double water;              // litres
+  };
+  const Case cases[] = {
+      {"woman of 35, 60 kg", Person(kSexFemale, 35, 165, 60000), 8.7 * 60 + 829, 1.6, 0.83, 0.30, 0.50, 2.0},
+      {"man of 35, 75 kg", Person(kSexMale, 35, 180, 75000), 11.6 * 75 + 879, 1.6, 0.83, 0.30, 0.50, 2.5},
+      {"woman of 25, 55 kg", Person(kSexFemale, 25, 160, 55000), 14.7 * 55 + 496, 1.6, 0.83, 0.30, 0.50, 2.0},
+      {"woman of 62 without a weight", Person(kSexFemale, 62, 0, 0), 10.5 * 58 + 596, 1.6, 0.83, 0.30, 0.50, 2.0},
+      {"man of 70, 80 kg", Person(kSexMale, 70, 175, 80000), 13.5 * 80 + 487, 1.6, 0.83, 0.30, 0.50, 2.5},
+      {"girl of 2, 12 kg", Person(kSexFemale, 2, 86, 12000), 61.0 * 12 - 51, 1.4, 0.97, 0.375, 0.50, 1.3},
+      {"boy of 3, 15 kg", Person(kSexMale, 3, 96, 15000), 22.7 * 15 + 495, 1.4, 0.90, 0.30, 0.50, 1.3},
+      {"girl of 9, 28 kg", Person(kSexFemale, 9, 133, 28000), 22.5 * 28 + 499, 1.6, 0.91, 0.30, 0.50, 1.9},
+      {"boy of 16, 62 kg", Person(kSexMale, 16, 175, 62000), 17.5 * 62 + 651, 1.6, 0.87, 0.30, 0.50, 2.5},
+      {"young man of 18, 70 kg", Person(kSexMale, 18, 178, 70000), 15.3 * 70 + 679, 1.6, 0.83, 0.30, 0.50, 2.5},
+  };
+  LoadedBasis basis(Demonstration());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client);
+    auto profile = basis.Group(20000, c.person);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->Check()) << profile->GetStatusText();
+    const CKDFuzzy& energy = *profile->FindDefinition("GJZB");
+    const double kilojoules = c.bmr * c.pal * kKilojoulesPerKilocalorie;
+    EXPECT_NEAR(energy.m_ref, kilojoules, kilojoules * 1e-5);
+    EXPECT_NEAR(energy.m_low, 0.9 * energy.m_ref, 1);
+    EXPECT_NEAR(energy.m_upper, 1.1 * energy.m_ref, 1);
+    EXPECT_NEAR(energy.m_bad, 1.25 * energy.m_ref, 1);
+    const double weight = (c.person.m_weight > 0 ? c.person.m_weight : 58000) / 1000.0;
+    const CKDFuzzy& protein = *profile->FindDefinition("ZE");
+    EXPECT_NEAR(protein.m_ref, c.protein_per_kg * weight * 1000, 1) << "mg";
+    EXPECT_LT(protein.m_low, protein.m_ref);
+    EXPECT_NEAR(protein.m_upper, 2 * protein.m_ref, 1);
+    // The shares in the settings' 37 kJ per g fat and 17 kJ per g carbohydrate.
+    EXPECT_NEAR(profile->FindDefinition("ZF")->m_ref * 0.037 / energy.m_ref, c.fat, 1e-5);
+    EXPECT_NEAR(profile->FindDefinition("ZK")->m_ref * 0.017 / energy.m_ref, c.carbohydrate, 1e-5);
+    EXPECT_NEAR(profile->FindDefinition("ZW")->m_ref, c.water * 1e6, 1) << "mg";
+  }
+  const CKDFuzzy& adults_fat = *basis.Group(20000, Person(kSexFemale, 35, 165, 60000))->FindDefinition("ZF");
+  const double fat_energy = adults_fat.m_ref * 0.037 / 0.30;
+  EXPECT_NEAR(adults_fat.m_low * 0.037 / fat_energy, 0.20, 1e-5) << "the reference intake range of fat";
+  EXPECT_NEAR(adults_fat.m_upper * 0.037 / fat_energy, 0.35, 1e-5);
+}
+
+// The catering group takes the mean of the women's and the men's energy at their reference weights.
+TEST(DemonstrationFile, CateringRatesTheMeanOfWomenAndMen) {
+  LoadedBasis basis(Demonstration());
+  auto profile = basis.Group(20003, Person(kSexGV, 40));
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(profile->Check()) << profile->GetStatusText();
+  const double kilocalories = ((8.7 * 60 + 829) + (11.6 * 71 + 879)) / 2 * 1.6;
+  EXPECT_NEAR(profile->FindDefinition("GJZB")->m_ref, kilocalories * kKilojoulesPerKilocalorie, 0.1);
+  EXPECT_NEAR(profile->FindDefinition("ZE")->m_ref, 0.83 * (60 + 71) / 2 * 1000, 1);
+  EXPECT_NEAR(profile->FindDefinition("ZW")->m_ref, 2.25e6, 1);
 }

@@ -212,12 +212,43 @@ void PgCursor::BuildRange() {
     Condition c = Terms(low, true, true);
     range_.And(c.sql, std::move(c.params));
   }
+  const bool low_known = !low.empty() && !low[0].value.blank;  // no row of the range is blank in the field
   if (!high.empty()) {
-    Condition c = Terms(high, false, true);
+    const bool any_blank = std::any_of(high.begin(), high.end(), [](const Term& t) { return t.value.blank; });
+    Condition c = any_blank ? Terms(high, false, true) : AtOrBelow(high, low_known);
     range_.And(c.sql, std::move(c.params));
   }
-  if (!low.empty() && !high.empty() && !low[0].value.blank && !high[0].value.blank)
+  // The first field's own bound, for the index, where the one above is more than that.
+  if (low_known && high.size() > 1 && !high[0].value.blank)
     range_.And(ColumnOf(high[0].field) + " <= ?", {Param(high[0])});
+}
+
+// Rows at or below a key without blanks: the row comparison, or a blank in a field after equal ones
+// (blanks order first), which the comparison leaves unknown; a blank in the first field only where the
+// range may hold one. Not the negation of the comparison above the key, whose share of the rows the
+// server guesses so low that it sorts the whole range rather than walk its index for the first rows.
+Condition PgCursor::AtOrBelow(const std::vector<Term>& terms, bool first_known) const {
+  Condition out;
+  std::string columns, marks;
+  for (const Term& term : terms) {
+    columns += (columns.empty() ? "" : ",") + ColumnOf(term.field);
+    marks += marks.empty() ? "?" : ",?";
+    out.params.push_back(Param(term));
+  }
+  if (terms.size() > 1) columns = "(" + columns + ")", marks = "(" + marks + ")";
+  out.sql = columns + " <= " + marks;
+  bool alternatives = false;
+  for (std::size_t i = first_known ? 1 : 0; i < terms.size(); ++i) {
+    std::string part;
+    for (std::size_t j = 0; j < i; ++j) {
+      part += ColumnOf(terms[j].field) + " = ? AND ";
+      out.params.push_back(Param(terms[j]));
+    }
+    out.sql += " OR (" + part + ColumnOf(terms[i].field) + " IS NULL)";
+    alternatives = true;
+  }
+  if (alternatives) out.sql = "(" + out.sql + ")";
+  return out;
 }
 
 Result PgCursor::Query(const Condition& condition, const std::string& tail, PgResult& result) {
@@ -426,6 +457,17 @@ void PgCursor::KeepBlock() {
 
 Result PgCursor::Insert(const Record& record) {
   if (Result r = CheckWrite()) return r;
+  PgServer& server = *PgServer::Get();
+  if (server.batching && server.InTransaction()) {
+    Forget();
+    Record placed = record;
+    if (Result r = server.Hold(*table_, record, placed.row_id)) return r;
+    table_->Wrote(1);
+    RowWritten();
+    TakePosition(std::move(placed));
+    current_version_ = ~std::uint64_t{0};  // read back as stored
+    return code::ok;
+  }
   std::vector<PgParam> params;
   for (const FieldDesc& field : layout_->fields) params.push_back(PgValue(field, record.value(field.number)));
   PgResult inserted;

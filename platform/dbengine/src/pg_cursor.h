@@ -54,6 +54,7 @@ class PgCursor final : public Cursor {
   Result Fetch(bool forward);
   Result Query(const Condition& condition, const std::string& tail, PgResult& result);
   Condition Terms(const std::vector<Term>& terms, bool upward, bool inclusive) const;
+  Condition AtOrBelow(const std::vector<Term>& terms, bool first_known) const;
   PgParam Param(const Term& term) const;
   void BuildRange();
   void ReadRow(const PgResult& result, int row, Record& record) const;

@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -386,6 +388,36 @@ Result PgServer::Failure(const PGresult* result, const std::string& context) {
 
 Result PgServer::Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
                      const std::string& context) {
+  if (!held_.empty())
+    if (Result r = SendHeld()) return r;
+  return Execute(sql, params, result, context);
+}
+
+namespace {
+
+std::function<void(const std::string&, const std::vector<std::string>&)>& StatementHook() {
+  static std::function<void(const std::string&, const std::vector<std::string>&)> hook;
+  return hook;
+}
+
+std::string Literal(const PgParam& param) {
+  if (param.null) return "NULL";
+  if (!param.binary) return "'" + param.bytes + "'";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "'\\x";
+  for (unsigned char c : param.bytes) text += {kDigits[c >> 4], kDigits[c & 15]};
+  return text + "'";
+}
+
+}  // namespace
+
+Result PgServer::Execute(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
+                         const std::string& context) {
+  if (StatementHook()) {
+    std::vector<std::string> literals;
+    for (const PgParam& param : params) literals.push_back(Literal(param));
+    StatementHook()(sql, literals);
+  }
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
     const std::string name = "s" + std::to_string(prepared_.size() + 1);
@@ -408,11 +440,143 @@ Result PgServer::Run(const std::string& sql, const std::vector<PgParam>& params,
 }
 
 Result PgServer::Run(const std::string& sql, const std::string& context) {
+  if (!held_.empty())
+    if (Result r = SendHeld()) return r;
   PgResult result(PQexec(conn_, sql.c_str()));
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return Failure(result.get(), context);
   return code::ok;
 }
+
+namespace {
+
+void PutBig(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A number in the width of its column, as the server would take it from text: a value outside fails.
+bool PutNumber(std::string& out, FieldType type, std::int64_t value) {
+  switch (type) {
+    case FieldType::int16:
+    case FieldType::logical:
+      if (value < INT16_MIN || value > INT16_MAX) return false;
+      PutBig(out, 2, 4);
+      PutBig(out, static_cast<std::uint64_t>(value), 2);
+      return true;
+    case FieldType::uint32:
+      PutBig(out, 8, 4);
+      PutBig(out, static_cast<std::uint64_t>(value), 8);
+      return true;
+    default:
+      if (value < INT32_MIN || value > INT32_MAX) return false;
+      PutBig(out, 4, 4);
+      PutBig(out, static_cast<std::uint64_t>(value), 4);
+      return true;
+  }
+}
+
+// The COPY's binary format: its signature, no flags, no extension; a row its field count, then each
+// field's length (-1 for null) and bytes; the end a count of -1.
+constexpr char kCopySignature[] = "PGCOPY\n\377\r\n";
+constexpr std::size_t kHeldBytes = 4u << 20;  // rows of one table sent on their own at this size
+
+}  // namespace
+
+Result PgServer::Hold(PgTable& table, const Record& record, std::int64_t& row_id) {
+  const Layout& layout = *table.layout();
+  std::string row;
+  PutBig(row, layout.fields.size() + 1, 2);
+  PutBig(row, 8, 4);
+  const std::size_t id_at = row.size();
+  PutBig(row, 0, 8);
+  for (const FieldDesc& field : layout.fields) {
+    const Record::Value& value = record.value(field.number);
+    if (value.blank) {
+      PutBig(row, 0xFFFFFFFFu, 4);
+      continue;
+    }
+    switch (field.type) {
+      case FieldType::alpha:
+      case FieldType::memo:
+      case FieldType::blob:
+        PutBig(row, value.bytes.size(), 4);
+        row += value.bytes;
+        break;
+      case FieldType::float64: {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value.real, sizeof bits);
+        PutBig(row, 8, 4);
+        PutBig(row, bits, 8);
+        break;
+      }
+      default:
+        if (!PutNumber(row, field.type, value.number))
+          return Fail(code::invalid_parameter, table.name() + ": " + field.name);
+    }
+  }
+  if (Result r = table.NextRowId(row_id)) return r;
+  std::string id;
+  PutBig(id, static_cast<std::uint64_t>(row_id), 8);
+  row.replace(id_at, 8, id);
+  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.table == table.table(); });
+  if (held == held_.end()) {
+    Held made;
+    made.table = table.table();
+    made.name = table.name();
+    made.columns = "rid";
+    for (const FieldDesc& field : layout.fields) made.columns += ",f" + std::to_string(field.number);
+    made.data.assign(kCopySignature, sizeof kCopySignature);  // with its closing zero, as the format has it
+    PutBig(made.data, 0, 4);
+    PutBig(made.data, 0, 4);
+    held_.push_back(std::move(made));
+    held = held_.end() - 1;
+  }
+  held->data += row;
+  if (held->data.size() >= kHeldBytes) return SendHeld();
+  return code::ok;
+}
+
+Result PgServer::SendHeld() {
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  for (Held& rows : held) {
+    PutBig(rows.data, 0xFFFF, 2);
+    PgResult started(
+        PQexec(conn_, ("COPY " + rows.table + "(" + rows.columns + ") FROM STDIN (FORMAT binary)").c_str()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN) return Failure(started.get(), rows.name);
+    const bool sent = PQputCopyData(conn_, rows.data.data(), static_cast<int>(rows.data.size())) == 1;
+    PQputCopyEnd(conn_, sent ? nullptr : "abgebrochen");
+    PgResult ended(PQgetResult(conn_));
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    if (!sent || PQresultStatus(ended.get()) != PGRES_COMMAND_OK) return Failure(ended.get(), rows.name);
+  }
+  return code::ok;
+}
+
+void PgServer::DropHeld() { held_.clear(); }
+
+Result PgServer::ReserveRowIds(const std::string& table, std::size_t count, std::vector<std::int64_t>& ids) {
+  PgResult reserved;
+  if (Result r = Execute("SELECT nextval(pg_get_serial_sequence($1, 'rid')) FROM generate_series(1, $2::integer)",
+                         {PgText(table), PgText(std::to_string(count))}, reserved, table))
+    return r;
+  ids.resize(static_cast<std::size_t>(reserved.rows()));
+  for (int row = 0; row < reserved.rows(); ++row) ids[static_cast<std::size_t>(row)] = reserved.Integer(row, 0);
+  return code::ok;
+}
+
+}  // namespace dbengine::detail
+
+namespace dbengine {
+
+void SetServerStatementHook(
+    std::function<void(const std::string& sql, const std::vector<std::string>& literals)> hook) {
+  detail::StatementHook() = std::move(hook);
+}
+
+}  // namespace dbengine
+
+namespace dbengine::detail {
 
 std::string ServerTableName(const std::string& canonical_path) {
   PgServer* server = PgServer::Get();
@@ -512,6 +676,25 @@ void PgTable::Wrote(std::int64_t added) {
     count_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(count_) + added);
     count_version_ = version();
   }
+}
+
+void PgTable::DropRowIds() {
+  row_ids_.clear();
+  next_row_id_ = 0;
+  row_id_block_ = 0;
+}
+
+Result PgTable::NextRowId(std::int64_t& row_id) {
+  if (row_ids_forks_ != g_forks.load(std::memory_order_relaxed)) DropRowIds();
+  if (next_row_id_ == row_ids_.size()) {
+    row_ids_forks_ = g_forks.load(std::memory_order_relaxed);
+    row_id_block_ = std::min<std::size_t>(row_id_block_ ? row_id_block_ * 4 : 64, 4096);
+    if (Result r = PgServer::Get()->ReserveRowIds(table_, row_id_block_, row_ids_)) return r;
+    next_row_id_ = 0;
+    if (row_ids_.empty()) return Fail(code::file_error, name_);
+  }
+  row_id = row_ids_[next_row_id_++];
+  return code::ok;
 }
 
 Result PgTable::Empty() {

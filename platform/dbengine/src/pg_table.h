@@ -67,7 +67,8 @@ class PgServer {
 
   const std::string& data_folder() const { return data_folder_; }
   const std::vector<std::pair<std::string, std::string>>& more_folders() const { return more_folders_; }
-  // Runs a statement with its values, prepared at the first use of its text; rows come in binary.
+  // Runs a statement with its values, prepared at the first use of its text; rows come in binary. The
+  // inserts held back go first: a failure among them is this statement's.
   Result Run(const std::string& sql, const std::vector<PgParam>& params, PgResult& result, const std::string& context);
   Result Run(const std::string& sql, const std::string& context);  // without values or rows
   bool InTransaction() const;
@@ -88,10 +89,28 @@ class PgServer {
   bool work_failed = false;  // a statement of the work outside a unit failed
   std::map<std::string, std::weak_ptr<PgTable>> tables;  // open tables by name
 
+  // While a ServerWork batches its inserts, a row inserted waits here, under a row id reserved for it,
+  // and a table's waiting rows go as one COPY before the next other statement runs.
+  bool batching = false;
+  Result Hold(PgTable& table, const Record& record, std::int64_t& row_id);
+  Result SendHeld();
+  void DropHeld();  // the transaction or savepoint they belong to is rolled back
+  // Row ids of the table's sequence for this session alone, `count` of them.
+  Result ReserveRowIds(const std::string& table, std::size_t count, std::vector<std::int64_t>& ids);
+
  private:
   PgServer() = default;
   void TakeSettings(const ServerSettings& settings);
   Result Failure(const PGresult* result, const std::string& context);
+  Result Execute(const std::string& sql, const std::vector<PgParam>& params, PgResult& result,
+                 const std::string& context);
+
+  // The rows a table waits with, in the COPY's binary format.
+  struct Held {
+    std::string table, name, columns;
+    std::string data;
+  };
+  std::vector<Held> held_;
 
   PGconn* conn_ = nullptr;
   std::uint64_t forks_ = 0;  // the process's forks when it connected: another value is a child's
@@ -123,6 +142,10 @@ class PgTable {
   // This process's writes to the table, with the server's epoch: rows read before either moved may be stale.
   std::uint64_t version() const;
   void Wrote(std::int64_t added);
+  // A row id for a row this process inserts, from a block the table's sequence gave this session; the
+  // ids left go at the end of the batching (so that later rows order after it) or in a forked child.
+  Result NextRowId(std::int64_t& row_id);
+  void DropRowIds();
   Result CountAll(std::uint32_t& count);
   Result Empty();  // every row removed in one statement
 
@@ -140,6 +163,10 @@ class PgTable {
   bool count_valid_ = false;
   std::uint32_t count_ = 0;
   std::uint64_t count_version_ = 0;
+  std::vector<std::int64_t> row_ids_;  // reserved, not yet used, in ascending order
+  std::size_t next_row_id_ = 0;
+  std::size_t row_id_block_ = 0;
+  std::uint64_t row_ids_forks_ = 0;
 };
 
 }  // namespace dbengine::detail

@@ -44,6 +44,10 @@ namespace {
 
 // The work ended, whichever way: every cursor reads anew, every count is made anew.
 void EndWork(detail::PgServer& server) {
+  if (server.batching)
+    for (auto& [name, table] : server.tables)
+      if (std::shared_ptr<detail::PgTable> open = table.lock()) open->DropRowIds();
+  server.batching = false;
   server.work_open = false;
   server.work_failed = false;
   server.Stale();
@@ -71,8 +75,13 @@ ServerWork::~ServerWork() {
   if (!server || !server->work_open) return;
   if (server->unit_open) detail::RollbackServerUnit();
   server->work_open = false;  // the failure that led here stays the one reported
+  server->DropHeld();
   server->Run("ROLLBACK", "Arbeitsschritt");
   EndWork(*server);
+}
+
+void ServerWork::BatchInserts() {
+  if (detail::PgServer* server = detail::PgServer::Get(); server && server->work_open) server->batching = true;
 }
 
 Result ServerWork::Commit() {
@@ -82,9 +91,11 @@ Result ServerWork::Commit() {
   if (!server || !server->work_open) return Fail(code::file_error, "Arbeitsschritt zurückgenommen"_ansi);
   // A unit still open, or a failed statement (after which the server would answer COMMIT with a
   // rollback): nothing of the work lands.
+  if (!server->unit_open) server->SendHeld();
   if (server->unit_open || server->work_failed || server->TransactionFailed()) {
     if (server->unit_open) detail::RollbackServerUnit();
     server->work_open = false;
+    server->DropHeld();
     server->Run("ROLLBACK", "Arbeitsschritt");
     EndWork(*server);
     return Fail(code::file_error, "Arbeitsschritt fehlgeschlagen und zurückgenommen"_ansi);
@@ -177,6 +188,7 @@ void RollbackServerUnit() {
   PgServer* server = PgServer::Get();
   if (!server) return;
   server->unit_open = false;  // the failure that led here stays the one reported
+  server->DropHeld();
   if (server->work_open) {
     if (server->Run("ROLLBACK TO SAVEPOINT unit", "Arbeitsschritt") ||
         server->Run("RELEASE SAVEPOINT unit", "Arbeitsschritt"))
@@ -194,6 +206,7 @@ Result KeepServerMark() { return PgServer::Get()->Run("RELEASE SAVEPOINT mark", 
 
 Result BackToServerMark() {
   PgServer& server = *PgServer::Get();
+  server.DropHeld();  // every row held was inserted after the mark, whose statement sent those before
   Result result = server.Run("ROLLBACK TO SAVEPOINT mark", "Arbeitsschritt");
   if (!result) result = server.Run("RELEASE SAVEPOINT mark", "Arbeitsschritt");
   if (result) return result;

@@ -4,6 +4,7 @@
 // search tables, the dBASE food table) stays a local file. Without a server nothing changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,10 @@ class DBENGINE_API ServerWork {
   ~ServerWork();
   ServerWork(const ServerWork&) = delete;
   ServerWork& operator=(const ServerWork&) = delete;
+  // From here on the work's inserts travel in batches, a table's rows as one statement (a complete
+  // restore): an insert is sent before the next other statement, which answers its failure, at the
+  // latest when a unit's mark is kept or the unit or the work commits.
+  void BatchInserts();
   // Commits every write since Begin, or rolls all back (and answers the failure) when one failed.
   Result Commit();
 
@@ -60,5 +65,11 @@ class DBENGINE_API ServerWork {
 // machine id holds the lock (the processes of one workstation share it) and tells whether it did.
 DBENGINE_API Result TryEnterServerLock(const std::string& machine_id, bool& entered);
 DBENGINE_API Result LeaveServerLock(const std::string& machine_id);
+
+// For tests of what the server is asked: called before each statement with values runs, with its text
+// and its values as literals of the statement's language (NULL, '\x...' for bytes, '...' for the rest),
+// as EXECUTE takes them. An empty function removes it.
+DBENGINE_API void SetServerStatementHook(
+    std::function<void(const std::string& sql, const std::vector<std::string>& literals)> hook);
 
 }  // namespace dbengine

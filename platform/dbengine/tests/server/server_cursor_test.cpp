@@ -128,10 +128,9 @@ TEST_F(ServerTables, AUnitOverServerAndLocalTablesKeepsBothOrNeither) {
     const char* kept_clients;
     const char* kept_search;
   };
-  for (const Case& c : {Case{"left without commit", nullptr, false, "", ""},
-                        Case{"a failed local write", "local", true, "", ""},
-                        Case{"a failed server write", "server", true, "", ""},
-                        Case{"committed", nullptr, true, "a1 ", "a1 "}}) {
+  for (const Case& c :
+       {Case{"left without commit", nullptr, false, "", ""}, Case{"a failed local write", "local", true, "", ""},
+        Case{"a failed server write", "server", true, "", ""}, Case{"committed", nullptr, true, "a1 ", "a1 "}}) {
     SCOPED_TRACE(c.name);
     {
       std::unique_ptr<UnitOfWork> unit;
@@ -225,6 +224,160 @@ TEST_F(ServerTables, AServerWorkLandsWholeWithItsUnitsInsideOrNothingOfIt) {
   EXPECT_EQ(code::invalid_parameter, ServerWork::Begin(work)) << "not inside a unit";
 }
 
+// A work that sends its inserts in batches (the complete restore) stores every value as single inserts
+// do; its own reads see the rows held back at once, another workstation only after the commit; a failed
+// insert is answered when its rows go, at the latest when the unit's mark is kept, and takes its unit back.
+TEST_F(ServerTables, AWorkThatBatchesItsInsertsStoresWhatSingleInsertsStore) {
+  const std::string single = DataPath("EINZELN.DB"), batched = DataPath("KUNDE.DB");
+  ASSERT_EQ(0, CreateTable(single, ClientDef(), false));
+  ASSERT_EQ(0, CreateTable(batched, ClientDef(), false));
+  struct Row {
+    const char* name;
+    int nr;
+    double wert;
+    const char* sub;  // null: blank
+    std::string memo, blob;
+  };
+  const std::vector<Row> rows = {
+      {"M\xFCller \xDF", -2147483647, -1.5e300, "x", "Notiz \xE4", std::string("\0\x01\xFF", 3)},
+      {"", 0, 0.1, nullptr, "", ""},
+      {"zuletzt", 2147483647, 1.0 / 3, "\xFF\xFE", std::string(70000, 'b'), std::string(5, '\0')}};
+  auto put = [](Cursor& cursor, const Row& row) {
+    Record record = cursor.NewRecord();
+    if (*row.name) PutText(record, 1, row.name);
+    PutInt(record, 2, row.nr);
+    PutDouble(record, 3, row.wert);
+    if (row.sub) PutText(record, 4, row.sub);
+    for (const auto& [field, bytes] : {std::pair{5, &row.memo}, std::pair{6, &row.blob}})
+      if (!bytes->empty()) {
+        EXPECT_EQ(0, record.OpenBlob(field, false));
+        EXPECT_EQ(0, record.PutBlob(field, 0, static_cast<std::uint32_t>(bytes->size()), bytes->data()));
+      }
+    return cursor.Insert(record);
+  };
+  // Every value of every row, blanks told apart from empty ones.
+  auto stored = [](Cursor& cursor) {
+    std::string seen;
+    cursor.SetToBegin();
+    Record record = cursor.NewRecord();
+    while (cursor.Next(&record) == 0)
+      for (std::uint16_t field = 1; field <= record.FieldCount(); ++field) {
+        const Record::Value& value = record.value(field);
+        seen +=
+            value.blank ? std::string("-") : value.bytes + std::to_string(value.number) + std::to_string(value.real);
+        seen += "|";
+      }
+    return seen;
+  };
+  for (const Row& row : rows) ASSERT_EQ(0, put(*Open(single), row));
+  PlainConnection other(database());
+  const std::string id = other.Value("SELECT id FROM quillar_tables WHERE name = 'KUNDE.DB'");
+  auto seen = [&] { return other.Value("SELECT count(*) FROM t" + id); };
+  {
+    std::unique_ptr<ServerWork> work;
+    ASSERT_EQ(0, ServerWork::Begin(work));
+    work->BatchInserts();
+    auto cursor = Open(batched);
+    for (const Row& row : rows) ASSERT_EQ(0, put(*cursor, row));
+    Record current = cursor->NewRecord();
+    ASSERT_EQ(0, cursor->Current(&current)) << "the cursor stands on the row it inserted";
+    EXPECT_EQ("zuletzt", GetText(current, 1));
+    EXPECT_EQ(code::end_of_table, cursor->Next(&current));
+    EXPECT_EQ(stored(*Open(single)), stored(*Open(batched))) << "the work reads its held rows";
+    EXPECT_EQ("0", seen());
+    ASSERT_EQ(0, Add(*cursor, "a", 1));
+    {
+      std::unique_ptr<UnitOfWork> unit;
+      ASSERT_EQ(0, UnitOfWork::Begin({batched}, unit));
+      ASSERT_EQ(0, unit->Mark());
+      ASSERT_EQ(0, Add(*Open(batched), "b", 1));
+      Add(*Open(batched), "a", 1);  // answered now or when its rows go
+      EXPECT_EQ(code::key_violation, unit->KeepMark());
+      EXPECT_NE(0, unit->Commit());
+    }
+    ASSERT_EQ(0, Add(*cursor, "c", 1));
+    ASSERT_EQ(0, work->Commit());
+  }
+  EXPECT_EQ("5", seen());
+  EXPECT_EQ("0 M\xFCller \xDF-2147483647 a1 c1 zuletzt2147483647 ", Walk(*Open(batched)));
+  ASSERT_EQ(0, Add(*Open(batched), "d", 1)) << "the rows inserted afterwards get ids of their own";
+  EXPECT_EQ("6", seen());
+  {
+    std::unique_ptr<ServerWork> work;
+    ASSERT_EQ(0, ServerWork::Begin(work));
+    work->BatchInserts();
+    ASSERT_EQ(0, Add(*Open(batched), "e", 1));
+  }
+  EXPECT_EQ("6", seen()) << "a work left without commit holds nothing back";
+}
+
+// A range read along the index stays a walk of the index with the plan the server makes for the values
+// at hand and with the one it makes for any values: no sort of the whole range for its first rows.
+TEST_F(ServerTables, ARangesRowsAreReadAlongTheIndexWithEitherPlan) {
+  const std::string path = DataPath("FOODS.DB");
+  ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+  PlainConnection other(database());
+  const std::string table = "t" + other.Value("SELECT id FROM quillar_tables WHERE name = 'FOODS.DB'");
+  // 15,000 foods, a thousand of them under each prefix of four letters.
+  other.Value("INSERT INTO " + table +
+              "(f1, f2, f3, f4) SELECT convert_to(format('N%s Lebensmittel', lpad((i * 7919 % 15000)::text, 6, "
+              "'0')), 'UTF8'), i, i * 0.5, '\\x78' FROM generate_series(0, 14999) i");
+  other.Value("ANALYZE " + table);
+  auto plan = [&](const std::string& sql, const std::vector<std::string>& literals, const char* mode) {
+    std::string arguments;
+    for (const std::string& literal : literals) arguments += (arguments.empty() ? "" : ",") + literal;
+    other.Value("DEALLOCATE ALL");
+    other.Value(std::string("SET plan_cache_mode = ") + mode);
+    other.Value("PREPARE range_rows AS " + sql);
+    PGresult* explained = PQexec(other.conn, ("EXPLAIN EXECUTE range_rows(" + arguments + ")").c_str());
+    std::string text = PQresultErrorMessage(explained);
+    for (int row = 0; row < PQntuples(explained); ++row) text += std::string(PQgetvalue(explained, row, 0)) + "\n";
+    PQclear(explained);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    const char* low;
+    int low_nr;
+    const char* high;
+    int high_nr;
+    std::uint16_t fields, partial;
+    bool forward;
+    const char* first;  // the name of the first row read
+  };
+  for (const Case& c : {Case{"a prefix of a thousand", "N001", 0, "N001", 0, 0, 4, true, "N001000 Lebensmittel"},
+                        Case{"a prefix of a hundred", "N0012", 0, "N0012", 0, 0, 5, true, "N001200 Lebensmittel"},
+                        Case{"a prefix backward", "N001", 0, "N001", 0, 0, 4, false, "N001999 Lebensmittel"},
+                        Case{"two fields", "N001000 Lebensmittel", 0, "N001999 Lebensmittel", 99999, 2, 0, true,
+                             "N001000 Lebensmittel"}}) {
+    SCOPED_TRACE(c.name);
+    auto cursor = Open(path, true);
+    Record low = cursor->NewRecord(), high = cursor->NewRecord();
+    PutText(low, 1, c.low);
+    PutInt(low, 2, c.low_nr);
+    PutText(high, 1, c.high);
+    PutInt(high, 2, c.high_nr);
+    ASSERT_EQ(0, cursor->SetRange(low, high, c.fields, c.partial, c.partial));
+    std::string sql;
+    std::vector<std::string> literals;
+    SetServerStatementHook([&](const std::string& text, const std::vector<std::string>& values) {
+      if (text.find("ORDER BY") != std::string::npos) sql = text, literals = values;
+    });
+    Record record = cursor->NewRecord();
+    if (!c.forward) cursor->SetToEnd();
+    ASSERT_EQ(0, c.forward ? cursor->Next(&record) : cursor->Prior(&record));
+    SetServerStatementHook(nullptr);
+    EXPECT_EQ(c.first, GetText(record, 1));
+    ASSERT_FALSE(sql.empty());
+    for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+      SCOPED_TRACE(mode);
+      const std::string explained = plan(sql, literals, mode);
+      EXPECT_NE(std::string::npos, explained.find("Index Scan")) << sql << "\n" << explained;
+      EXPECT_EQ(std::string::npos, explained.find("Sort")) << sql << "\n" << explained;
+    }
+  }
+}
+
 TEST_F(ServerTables, TheWorkstationsLockIsHeldBySessionsOfOneMachineId) {
   PlainConnection look(database());
   auto held_by_others = [&] {
@@ -282,7 +435,10 @@ TEST_F(ServerTables, QueriesAndQueriesByExampleReadTheServersTablesAsTheFiles) {
   std::unique_ptr<Cursor> answer;
   ASSERT_EQ(0, ExecuteQuery("SELECT Name, Nr FROM '" + clients + "' WHERE Name LIKE ?1 OR Nr > ?2 ORDER BY Name",
                             {"M%", "2"}, nullptr, answer));
-  EXPECT_EQ("M\xFC" "ller1 Zander3 meier2 ", rows(answer));
+  EXPECT_EQ(
+      "M\xFC"
+      "ller1 Zander3 meier2 ",
+      rows(answer));
   ASSERT_EQ(0, ExecuteQuery("SELECT a.Name, a.Nr FROM '" + clients + "' a JOIN '" + local + "' b ON a.Nr = b.Nr",
                             nullptr, answer));
   EXPECT_EQ("Zander3 ", rows(answer)) << "a server table beside a local one";
