@@ -135,6 +135,15 @@ std::chrono::milliseconds Patience(int milliseconds) {
   return std::chrono::milliseconds(static_cast<long long>(milliseconds * factor));
 }
 
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // ---- Listing ----
 
 Listing::Listing(const std::string& text) : text_(text) {
@@ -142,6 +151,10 @@ Listing::Listing(const std::string& text) : text_(text) {
   std::vector<int> open;  // the last window at each depth
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
+    if (line.rfind("mark\t", 0) == 0) {
+      mark_ = std::atol(line.c_str() + 5);
+      continue;
+    }
     Window window;
     size_t at = line.find_first_not_of(' ');
     window.depth = static_cast<int>(at / 2);
@@ -375,6 +388,14 @@ std::vector<std::string> XServer::ClientEnvironment() const {
   return {"DISPLAY=" + display_, "WAYLAND_DISPLAY=" + wayland_, "XDG_RUNTIME_DIR=" + runtime_};
 }
 
+std::set<unsigned long> XServer::ViewableTopLevels() const {
+  std::set<unsigned long> ids;
+  std::istringstream lines(Client({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""}));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
+  return ids;
+}
+
 std::vector<unsigned long> XServer::Stacking() const {
   // xwininfo lists the root's children topmost first.
   std::vector<unsigned long> order;
@@ -454,6 +475,20 @@ void XServer::WaitUntilGone(const std::string& name, std::chrono::milliseconds l
   }
 }
 
+void XServer::WaitUntil(const std::function<bool()>& condition, const std::string& what,
+                        std::chrono::milliseconds limit) const {
+  if (Eventually(condition, limit)) return;
+  Screenshot(ShotName("failed"));
+  throw Timeout("waited in vain for " + what);
+}
+
+long XServer::Mark() const {
+  const long mark = ++marks_;
+  const std::string name = "_QUILLAR_MARK_" + std::to_string(mark);
+  Client({"xprop", "-root", "-f", name, "32c", "-set", name, std::to_string(mark)});
+  return mark;
+}
+
 Rect XServer::Geometry(unsigned long window) const {
   Rect rect;
   std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
@@ -495,6 +530,26 @@ fs::path XServer::Screenshot(const std::string& name, unsigned long window) cons
   fs::create_directories(Artifacts());
   const fs::path path = Artifacts() / (name + ".png");
   Client({"import", "-window", std::to_string(window), path.string()});
+  return path;
+}
+
+fs::path XServer::StillScreenshot(const std::string& name, std::chrono::milliseconds limit) const {
+  fs::create_directories(Artifacts());
+  const fs::path path = Artifacts() / (name + ".png");
+  // Without the time stamps import writes into a picture, the same screen gives the same bytes.
+  const auto shoot = [&] {
+    Client({"import", "-window", "root", "-strip", path.string()});
+    return Read(path);
+  };
+  std::string last = shoot();
+  Eventually(
+      [&] {
+        std::string now = shoot();
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+      },
+      limit);
   return path;
 }
 
@@ -561,7 +616,7 @@ void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const 
 
 Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,
                  const std::vector<std::string>& arguments)
-    : x_(x), listing_(root / listing) {
+    : x_(x), listing_(root / listing), trace_(root / "trace.txt") {
   fs::create_directories(root);
   fs::remove(listing_);
   const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -573,7 +628,7 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
                                           "TMPDIR=" + TestRoot("tmp").string(),
                                           "HOME=" + TestRoot("home").string(),
                                           "QUILLAR_WINDOWS=" + listing_.string(),
-                                          "QUILLAR_TRACE=" + (root / "trace.txt").string(),
+                                          "QUILLAR_TRACE=" + trace_.string(),
                                           "QUILLAR_SNAPSHOT"};
   // A Wayland desktop asks for its own platform.
   if (!x.Wayland().empty()) environment[0] = "QT_QPA_PLATFORM=wayland";
@@ -612,8 +667,39 @@ Listing Quillar::WaitFor(const std::function<bool(const Listing&)>& condition, c
       throw Timeout("waited in vain for " + what + (running ? "" : " (the program ended)") + "; see " +
                     (Artifacts() / shot).string() + ".png and .txt");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+Listing Quillar::Settled(std::chrono::milliseconds limit) {
+  const long mark = x_.Mark();
+  return WaitFor([mark](const Listing& l) { return l.Mark() >= mark; },
+                 "the input mark " + std::to_string(mark) + " taken", limit);
+}
+
+std::string Quillar::Steady(const std::function<std::string()>& look, const std::string& what,
+                            std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  std::string before = look();
+  for (;;) {
+    Settled();
+    std::string after = look();
+    if (after == before) return after;
+    if (Clock::now() > deadline) {
+      x_.Screenshot(ShotName("failed"));
+      throw Timeout(what + " does not stand still: " + before + " and then " + after);
+    }
+    before = std::move(after);
+  }
+}
+
+std::string Quillar::Trace() const { return Read(trace_); }
+
+int Quillar::TraceCount(const std::string& text) const {
+  const std::string trace = Trace();
+  int count = 0;
+  for (std::size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
+  return count;
 }
 
 Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::milliseconds limit) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ std::string MissingTools();
 
 // Scaled by QUILLAR_E2E_SLOW (a factor) for slow machines.
 std::chrono::milliseconds Patience(int milliseconds);
+
+// Looks at the condition until it holds or the time is up; answers whether it held.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = Patience(20000));
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -61,6 +65,8 @@ class Listing {
 
   const std::vector<Window>& Windows() const { return windows_; }
   const std::string& Text() const { return text_; }
+  // The last input mark the program took (XServer::Mark); 0 before the first.
+  long Mark() const { return mark_; }
   // The visible top-level window with this text (its caption); nullptr when none.
   const Window* TopLevel(std::string_view text) const;
   // The first window below the top-level window with this control id (or also this text when given).
@@ -77,6 +83,7 @@ class Listing {
  private:
   std::string text_;
   std::vector<Window> windows_;
+  long mark_ = 0;
 };
 
 // "id: text (reason)" for each shown control of the top-level window whose text a German user should not
@@ -114,6 +121,9 @@ class XServer {
   std::string Client(const std::vector<std::string>& argv) const;
   // What a program of the desktop finds in its environment: DISPLAY, and the Wayland display under weston.
   std::vector<std::string> ClientEnvironment() const;
+  // The viewable children of the root window: the top-level windows and the frames round them, a window
+  // manager's menus too.
+  std::set<unsigned long> ViewableTopLevels() const;
   // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
   // windows inside them).
   std::vector<unsigned long> Stacking() const;
@@ -130,6 +140,13 @@ class XServer {
   unsigned long WaitForNamed(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
   // Waits until no viewable X window has the name.
   void WaitUntilGone(const std::string& name, std::chrono::milliseconds limit = Patience(20000)) const;
+  // Waits until the condition on what the X server shows holds; throws Timeout with `what` after a
+  // screenshot.
+  void WaitUntil(const std::function<bool()>& condition, const std::string& what,
+                 std::chrono::milliseconds limit = Patience(20000)) const;
+  // Sets the next input mark on the root window, after everything sent to the server so far: a program
+  // takes it once it has handled all that (Quillar::Settled). Answers its number.
+  long Mark() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
   // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
@@ -143,6 +160,9 @@ class XServer {
   // where the X server keeps no picture of its root (Xwayland).
   fs::path Screenshot(const std::string& name) const;
   fs::path Screenshot(const std::string& name, unsigned long window) const;
+  // The screenshot once two taken one after the other are the same (a window manager's frame drawn, a
+  // window's picture come): the last one taken when the screen is still changing after the time.
+  fs::path StillScreenshot(const std::string& name, std::chrono::milliseconds limit = Patience(5000)) const;
 
   // Puts the text on the desktop's clipboard (xclip, which holds it until another program takes the
   // clipboard or the server ends), as a program that copied it would.
@@ -165,6 +185,7 @@ class XServer {
 
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
+  mutable long marks_ = 0;
   std::string display_;
   std::string wayland_, runtime_;
   int width_ = 1920, height_ = 1080;
@@ -190,6 +211,18 @@ class Quillar {
   Listing WaitForStart();
   // Waits for the menu after a key on the logo screen.
   Listing OpenMenu();
+  // Sets an input mark after the input sent so far and waits until the program took it: it has handled
+  // that input, is idle and its windows' pictures are on the X server (a window manager's frame around a
+  // new window may still come). Answers the listing it wrote then.
+  Listing Settled(std::chrono::milliseconds limit = Patience(20000));
+  // What the look (at the X server: places, stacking) answers once it answers the same before and after
+  // the program settled: a window manager's work and the program's answer to it are done. Throws Timeout.
+  std::string Steady(const std::function<std::string()>& look, const std::string& what,
+                     std::chrono::milliseconds limit = Patience(10000));
+  // The program's trace (QUILLAR_TRACE, which the plan module it starts shares), and how often the text
+  // stands in it.
+  std::string Trace() const;
+  int TraceCount(const std::string& text) const;
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
   // The exit code once the program has ended; throws Timeout.
@@ -201,6 +234,7 @@ class Quillar {
  private:
   const XServer& x_;
   fs::path listing_;
+  fs::path trace_;
   pid_t pid_ = -1;
   bool ended_ = false;
   int exit_code_ = 0;

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <ostream>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -45,21 +45,12 @@ class WindowManager : public ::testing::TestWithParam<ScreenSize> {
   static std::string Size() { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
   // Waits until the X window's state (xprop) holds the text, or no longer holds it.
   static bool WaitForState(const XServer& x, unsigned long window, const std::string& text, bool present) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if ((x.Property(window, "_NET_WM_STATE").find(text) != std::string::npos) == present) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return Eventually([&] { return (x.Property(window, "_NET_WM_STATE").find(text) != std::string::npos) == present; },
+                      Patience(10000));
   }
   // Waits until the window with its frame lies inside the screen.
   static bool WaitInside(const XServer& x, unsigned long window) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience(5000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (x.Screen().Contains(x.FrameGeometry(window))) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return Eventually([&] { return x.Screen().Contains(x.FrameGeometry(window)); }, Patience(5000));
   }
 };
 
@@ -124,8 +115,8 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   EXPECT_TRUE(WaitInside(x, form)) << "the form's frame at " << x.FrameGeometry(form).left << ","
                                    << x.FrameGeometry(form).top << "," << x.FrameGeometry(form).right << ","
                                    << x.FrameGeometry(form).bottom;
-  std::this_thread::sleep_for(Patience(500));
-  x.Screenshot(ShotName("form"));
+  quillar.Settled();
+  x.StillScreenshot(ShotName("form"));
   EXPECT_GE(x.Geometry(form).left, 0);
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(form)));
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(quillar.Current().TopLevel("Menü")->x_window)));
@@ -158,18 +149,13 @@ TEST_P(WindowManager, TheFrameOpensMaximisedAndTheClientFormStaysOnTheScreen) {
   const unsigned long menu_window = now.TopLevel("Menü")->x_window;
   EXPECT_TRUE(x.Above(menu_window, frame));
   EXPECT_TRUE(x.Above(form, frame));
-  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
-  while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(x.Above(menu_window, form));
-  // A click into the form, which the window manager raises, leaves the menu above it.
+  EXPECT_TRUE(Eventually([&] { return x.Above(menu_window, form); }, Patience(3000)));
+  // A click into the form, which the window manager raises, leaves the menu above it: the manager raises
+  // the form before it hands the program the click, which the program has handled once it settled.
   const Rect list = now.Control("Klientenverwaltung", IDC_CC_CLIENT_LIST)->rect;
   x.Click(list.CenterX(), list.CenterY());
-  std::this_thread::sleep_for(Patience(300));
-  const auto until = std::chrono::steady_clock::now() + Patience(3000);
-  while (!x.Above(menu_window, form) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(x.Above(menu_window, form)) << "after a click into the form";
+  quillar.Settled();
+  EXPECT_TRUE(Eventually([&] { return x.Above(menu_window, form); }, Patience(3000))) << "after a click into the form";
 }
 
 // A window manager may announce a window's frame after the configure that placed it (openbox does so for a
@@ -204,17 +190,35 @@ TEST(WindowManagerFrame, TheFramesRectangleFollowsExtentsAnnouncedAfterItsPlace)
 
 // The window manager's maximise of a window: under openbox as a person asks for it, by its window menu
 // (Alt+Space) and the menu's "Maximize" (x); under metacity as a task bar or a pager asks any manager,
-// by the _NET_WM_STATE message (wmctrl).
-void MaximiseByTheWindowManager(const XServer& x, unsigned long window, Manager manager) {
+// by the _NET_WM_STATE message (wmctrl). Waits until the program has begun to take it back (its trace),
+// or the manager has the window maximised (at the size it had, the window hears of no change to take back);
+// a manager that allows no maximise of the window (metacity's of a window with no maximise button) does
+// nothing.
+void MaximiseByTheWindowManager(const XServer& x, Quillar& quillar, unsigned long window, Manager manager) {
+  const std::string taken_back = "a window manager's maximise taken back: x=" + Hex(window);
+  const int before = quillar.TraceCount(taken_back);
   ASSERT_TRUE(ActivateWindow(x, window));
   if (manager == Manager::kOpenbox) {
+    const std::set<unsigned long> shown = x.ViewableTopLevels();
     x.Key("alt+space");
-    std::this_thread::sleep_for(Patience(300));
+    x.WaitUntil(
+        [&] {
+          for (const unsigned long id : x.ViewableTopLevels())
+            if (!shown.count(id)) return true;
+          return false;
+        },
+        "the window manager's window menu");
     x.Key("x");
   } else {
     x.Client({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"});
+    if (x.Property(window, "_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_MAXIMIZE_HORZ") == std::string::npos) return;
   }
-  std::this_thread::sleep_for(Patience(500));
+  x.WaitUntil(
+      [&] {
+        return quillar.TraceCount(taken_back) > before ||
+               x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+      },
+      "the window manager's maximise");
 }
 
 // The window manager's maximise of the form is taken back: form, menu and frame stay where they were, and
@@ -222,12 +226,16 @@ void MaximiseByTheWindowManager(const XServer& x, unsigned long window, Manager 
 void ExpectTheMaximiseTakenBack(const XServer& x, Quillar& quillar, const std::string& caption, unsigned long form,
                                 unsigned long menu, unsigned long frame, Manager manager, const std::string& shot) {
   SCOPED_TRACE(caption);
+  // The places once the window manager and the program are done with the window's opening.
+  quillar.Steady(
+      [&] {
+        return Text(x.FrameGeometry(form)) + " " + Text(x.FrameGeometry(menu)) + " " + Text(x.FrameGeometry(frame));
+      },
+      "the places of form, menu and frame");
   const Rect form_before = x.FrameGeometry(form), menu_before = x.FrameGeometry(menu),
              frame_before = x.FrameGeometry(frame);
-  ASSERT_NO_FATAL_FAILURE(MaximiseByTheWindowManager(x, form, manager));
-  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
-  while (Text(x.FrameGeometry(form)) != Text(form_before) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NO_FATAL_FAILURE(MaximiseByTheWindowManager(x, quillar, form, manager));
+  Eventually([&] { return Text(x.FrameGeometry(form)) == Text(form_before); }, Patience(10000));
   x.Screenshot(ShotName(shot));
   EXPECT_EQ(Text(form_before), Text(x.FrameGeometry(form)));
   EXPECT_EQ(Text(menu_before), Text(x.FrameGeometry(menu)));
@@ -247,7 +255,8 @@ void CloseByTheWindowManager(const XServer& x, Quillar& quillar, const std::stri
 
 // Frame and menu inside the screen, "Sichern" of the third section and "Beenden" on it.
 void ExpectFrameAndMenuWithinReach(const XServer& x, Quillar& quillar, unsigned long frame, unsigned long menu) {
-  std::this_thread::sleep_for(Patience(300));
+  quillar.Steady([&] { return Text(x.FrameGeometry(frame)) + " " + Text(x.FrameGeometry(menu)); },
+                 "the places of frame and menu");
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame))) << Text(x.FrameGeometry(frame));
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(menu))) << Text(x.FrameGeometry(menu));
   const Rect tab = quillar.Current().Control("Menü", IDC_MENU_TAB_3_CAPTION)->rect;
@@ -279,7 +288,6 @@ TEST_P(WindowManager, AFormMaximisedByTheWindowManagerLeavesFrameAndMenuOnTheScr
   const unsigned long form = open.TopLevel("Klientenverwaltung")->x_window;
   const unsigned long menu_window = open.TopLevel("Menü")->x_window;
   ASSERT_TRUE(WaitInside(x, form));
-  std::this_thread::sleep_for(Patience(300));
   ExpectTheMaximiseTakenBack(x, quillar, "Klientenverwaltung", form, menu_window, frame, GetParam().manager,
                              "maximise-taken-back");
   ASSERT_NO_FATAL_FAILURE(CloseByTheWindowManager(x, quillar, "Klientenverwaltung", form));
@@ -311,7 +319,6 @@ TEST_P(WindowManager, TheAnalysisAndItsResultPageMaximisedAndClosedLeaveFrameAnd
   const std::string analysis_caption = analysis.text;
   const unsigned long analysis_window = analysis.x_window;
   ASSERT_TRUE(WaitInside(x, analysis_window));
-  std::this_thread::sleep_for(Patience(300));
   ExpectTheMaximiseTakenBack(x, quillar, analysis_caption, analysis_window, menu, frame, GetParam().manager,
                              "analysis-maximise-taken-back");
 
@@ -323,7 +330,6 @@ TEST_P(WindowManager, TheAnalysisAndItsResultPageMaximisedAndClosedLeaveFrameAnd
   const std::string page_caption = CaptionStarting(paged, kResultPage)->text;
   const unsigned long page = CaptionStarting(paged, kResultPage)->x_window;
   ASSERT_TRUE(WaitInside(x, page));
-  std::this_thread::sleep_for(Patience(300));
   ExpectTheMaximiseTakenBack(x, quillar, page_caption, page, menu, frame, GetParam().manager,
                              "page-maximise-taken-back");
 
@@ -368,14 +374,13 @@ TEST_P(WindowManager, MinimiseAndRestoreCarryTheMenuAndTheForm) {
   };
   for (int ask = 0; ask < 10 && !all_back(quillar.Current()); ++ask) {
     x.Client({"xdotool", "windowactivate", std::to_string(frame)});
-    for (int look = 0; look < 20 && !all_back(quillar.Current()); ++look)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Eventually([&] { return all_back(quillar.Current()); }, Patience(1000));
   }
   const Listing back = quillar.WaitFor(all_back, "frame, menu and form back");
   EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_HIDDEN", false));
   EXPECT_TRUE(WaitForState(x, frame, "_NET_WM_STATE_MAXIMIZED_HORZ", true)) << "the frame comes back maximised";
-  std::this_thread::sleep_for(Patience(500));
-  x.Screenshot(ShotName("restored"));
+  quillar.Settled();
+  x.StillScreenshot(ShotName("restored"));
   EXPECT_TRUE(x.Above(back.TopLevel("Menü")->x_window, frame));
   EXPECT_TRUE(x.Above(back.TopLevel("Klientenverwaltung")->x_window, frame));
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(back.TopLevel("Menü")->x_window)));
@@ -402,8 +407,8 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
           return m && end && x.Screen().Contains(x.FrameGeometry(m->x_window)) && m->rect.Contains(end->rect);
         },
         "the menu on the screen, laid out for its place");
-    std::this_thread::sleep_for(Patience(300));
-    x.Screenshot(ShotName(maximised ? "maximised" : "restored"));
+    quillar.Settled();
+    x.StillScreenshot(ShotName(maximised ? "maximised" : "restored"));
     EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(frame)));
     const Window* exit = now.Control("Menü", IDC_MENU_EXIT);
     ASSERT_NE(nullptr, exit);
@@ -426,8 +431,7 @@ TEST_P(WindowManager, TheFrameLeftMaximisedKeepsFrameAndMenuOnTheScreen) {
             return first && l.Shown(*first);
           },
           "the row of tab " + std::to_string(tab));
-      std::this_thread::sleep_for(Patience(200));
-      x.Screenshot(ShotName(std::string(maximised ? "maximised" : "restored") + "-tab-" + std::to_string(tab)));
+      x.StillScreenshot(ShotName(std::string(maximised ? "maximised" : "restored") + "-tab-" + std::to_string(tab)));
       EXPECT_EQ("", OverlappingButtons(shown));
       const Rect menu_rect = shown.TopLevel("Menü")->rect;
       for (const Window& w : shown.Windows())

@@ -444,6 +444,11 @@ HWND TopLevelOf(HWND window) {
   return window;
 }
 
+void PaintChangesNow() {
+  for (const auto& [window, widget] : State().widgets)
+    if (widget) widget->PaintChangesNow();
+}
+
 }  // namespace detail
 
 void SyncDisplay() { detail::SyncHost(); }

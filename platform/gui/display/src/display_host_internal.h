@@ -13,6 +13,8 @@ namespace gui::detail {
 void StartHost();
 // Brings the widgets up to date with the model.
 void SyncHost();
+// Draws the changes of the widgets' pictures that wait for the toolkit's next pass.
+void PaintChangesNow();
 // A pop-up without a caption (the menu, a drop list, a tip): the window manager gives it no title bar.
 bool IsBarePopup(HWND window);
 // Raises the shown pop-ups without a caption owned by the window's owner or by the window itself (the menu

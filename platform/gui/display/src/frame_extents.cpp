@@ -4,7 +4,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "x_event_filter.h"
 
 namespace {
 
@@ -124,25 +125,7 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   std::map<xcb_window_t, unsigned> announced_;
 };
 
-// The watch of the X connection of the application that runs; none on the other platforms.
-ExtentsWatch* Watch() {
-  static std::unique_ptr<ExtentsWatch> watch;
-  static const QGuiApplication* made_for = nullptr;
-  QGuiApplication* application = qGuiApp;
-  if (application != made_for) {
-    watch.reset();
-    made_for = application;
-    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection()) {
-      watch = std::make_unique<ExtentsWatch>(x11->connection());
-      if (watch->Usable())
-        application->installNativeEventFilter(watch.get());
-      else
-        watch.reset();
-    }
-  }
-  return watch.get();
-}
+ExtentsWatch* Watch() { return gui::detail::XEventFilter<ExtentsWatch>(); }
 
 QMargins QtMargins(const QWidget& widget) {
   const QRect frame = widget.frameGeometry(), client = widget.geometry();

@@ -11,6 +11,7 @@
 #include "display_host_internal.h"
 #include "frame_extents.h"
 #include "input_router.h"
+#include "win/trace.h"
 #include "window/message_loop.h"
 #include "window/messages.h"
 #include "window/window_model.h"
@@ -28,7 +29,13 @@ HostWidget::~HostWidget() { ForgetWidget(this); }
 
 void HostWidget::ShowChanges() {
   const QRegion changed = picture_.Update(window_);
-  if (!changed.isEmpty()) update(changed);
+  if (changed.isEmpty()) return;
+  unpainted_ += changed;
+  update(changed);
+}
+
+void HostWidget::PaintChangesNow() {
+  if (!unpainted_.isEmpty() && isVisible()) repaint(unpainted_);
 }
 
 void HostWidget::ApplyGeometry(const QRect& rect) {
@@ -61,8 +68,14 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
   // as the screen when it maps it), and the host heard of the new state before the configures of the
   // maximise came: those late places are part of the take-back too, the window hears of none of them.
   if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized)) && (windowState() & Qt::WindowMaximized) &&
-      LocalOwner(window_))
+      LocalOwner(window_)) {
     StartTakingBack();
+    // The take-back leaves the window where it was: the trace is where a driver of the program sees it.
+    if (win::TraceEnabled())
+      win::Trace(
+          "display",
+          ("a window manager's maximise taken back: x=0x" + QByteArray::number(winId(), 16)).toStdString().c_str());
+  }
   // Minimised, a maximised window stays maximised underneath, so that it comes back so.
   if (state & Qt::WindowMinimized)
     setWindowState((windowState() & Qt::WindowMaximized) | Qt::WindowMinimized);
@@ -155,6 +168,7 @@ bool HostWidget::event(QEvent* event) {
 }
 
 void HostWidget::paintEvent(QPaintEvent* event) {
+  unpainted_ -= event->region();
   QPainter painter(this);
   const QSize size = WindowPicture::Draw(window_, painter, event->region());
   // Only what the picture does not cover is filled: the rest is the picture.

@@ -18,6 +18,8 @@ class HostWidget : public QWidget {
   HWND window() const { return window_; }
   // Repaints what changed in the window's picture.
   void ShowChanges();
+  // Draws the changes ShowChanges asked for at once, rather than in the toolkit's next pass.
+  void PaintChangesNow();
 
   // Moves and sizes the widget to the window's rectangle without telling the window back.
   void ApplyGeometry(const QRect& rect);
@@ -55,6 +57,7 @@ class HostWidget : public QWidget {
 
   HWND window_;
   WindowPicture picture_;
+  QRegion unpainted_;  // asked for by ShowChanges, not drawn yet
   bool applying_ = false;
   QRect last_model_rect_;
   QRect last_request_;

@@ -19,6 +19,7 @@
 #include "gui/wnd.h"
 #include "gui_controls/control_messages.h"
 #include "gui_display/display_host.h"
+#include "gui_display/input_marks.h"
 #include "win/codepage.h"
 #include "window/message_loop.h"
 #include "window/window_model.h"
@@ -183,7 +184,7 @@ Places& ThePlaces() {
 
 void WritePlacesWhenChanged() {
   Places& places = ThePlaces();
-  std::string now = ListWindows(true);
+  std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + ListWindows(true);
   if (now == places.written) return;
   if (WriteWhole(places.path, now)) places.written = std::move(now);
 }

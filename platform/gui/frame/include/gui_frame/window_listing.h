@@ -23,7 +23,8 @@ GUI_FRAME_API std::string ListWindows(bool places = false);
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
 // Written under a temporary name and renamed, so that a watcher sees whole files only.
 GUI_FRAME_API bool WriteWhole(const std::string& path, const std::string& bytes);
-// Keeps the file holding ListWindows(true), rewritten whole whenever it changes.
+// Keeps the file holding ListWindows(true), rewritten whole whenever it changes, after a first line
+// "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h).
 GUI_FRAME_API void KeepWindowListing(const std::string& path);
 
 }  // namespace gui
