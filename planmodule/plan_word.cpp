@@ -1,6 +1,6 @@
 // The plan to the office program (with or without its recipes) and the shopping list of the plan: the
-// plan is saved first, its export files written into the Word folder, and the office program started with
-// the letter only when every step before it succeeded.
+// plan is saved first, its export files and the person the letter addresses written into the Word folder,
+// and the office program started with the letter only when every step before it succeeded.
 
 #include <filesystem>
 #include <fstream>
@@ -119,7 +119,8 @@ void CKGridPlan::ExportPlanOnly(HWND parent, CVelmoDoc& document, bool bracket) 
   NotifyMainWindow(0, false);
   if (bracket) BeginCommand();
   const LONG persons = plan_ && plan_->m_header.m_nValue1 > 0 ? plan_->m_header.m_nValue1 : 1;
-  if (SaveForWord(document) && ExportPlanFile(parent, 1, persons)) {
+  if (SaveForWord(document) && ExportPlanFile(parent, 1, persons) &&
+      KLWriteLetterClient(&CVelmoApp::Current()->m_currentKey) == 0) {
     KTWriteIniClientOld(CVelmoApp::Current()->m_currentKey.GetIdentTrimmed().c_str());
     StartLetter(kPlanLetter, kPlanDocument);
   }
@@ -183,7 +184,7 @@ void CKGridPlan::ExportPlanWithRecipes(HWND parent, CVelmoDoc& document, bool pi
   BrunokGetRezListFromPlan(parent, nullptr, &recipes, 0, 2, 0);
   last_word_persons_ = persons;
   last_word_layout_ = layout;
-  if (done) {
+  if (done && KLWriteLetterClient(&key) == 0) {
     KTWriteIniClientOld(key.GetIdentTrimmed().c_str());
     StartLetter(kRecipeListLetter, kRecipeListDocument);
   }

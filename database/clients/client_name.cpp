@@ -3,8 +3,12 @@
 #include "records/client_recs.h"
 
 CString& BuildClientName(CString& out, const CKundeRec& client) {
+  return ComposeClientName(out, client.Anrede, client.Vorname, client.Name);
+}
+
+CString& ComposeClientName(CString& out, const CString& salutation, const CString& first_name, const CString& surname) {
   out.Empty();
-  for (const CString* part : {&client.Anrede, &client.Vorname, &client.Name}) {
+  for (const CString* part : {&salutation, &first_name, &surname}) {
     if (part->IsEmpty()) continue;
     if (!out.IsEmpty()) out += ' ';
     out += *part;

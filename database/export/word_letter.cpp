@@ -6,6 +6,7 @@
 
 #include "brunok/exports.h"
 #include "brunok/food_search.h"
+#include "clients/client_name.h"
 #include "core/module_tag.h"
 #include "frame/status_text.h"
 #include "framework/ansi_literal.h"
@@ -202,6 +203,25 @@ LONG CreateClientDataLetter(const CFK& key) {
   return result;
 }
 
+LONG WriteLetterAddressee(const CFK& key) {
+  LetterPerson person;
+  if (const LONG found = ReadLetterPerson(key, person); found == 12004) {
+    return found;
+  } else if (found) {
+    person = LetterPerson{};
+    person.sex = 2;
+  }
+  LetterList blocks;
+  AddPersonalBlocks(blocks, person);
+  CString client;
+  blocks.Append("Klient", ComposeClientName(client, person.salutation, person.first_name, person.surname));
+  AddLetterSalutation(blocks, person);
+  char folder[261] = {};
+  CString path = KTGetAliasPath("WORD", folder);
+  path.TrimRight("\\/");
+  return WriteMergeDataFile(blocks, path + "\\K1DATEN3.DOC");
+}
+
 void RunWordLetter(SHORT mode, const CFK& key) {
   const CoverLetter* letter = CoverLetterOf(mode);
   if (!letter) return;
@@ -225,6 +245,11 @@ void RunWordLetter(SHORT mode, const CFK& key) {
     text.Format("Error Number: %ld", static_cast<long>(result));
     win::ShowMessageBox(0, text, kLetterTitle, MB_OK | MB_ICONINFORMATION);
   }
+}
+
+BRUNOK_API LONG KLWriteLetterClient(const CFK* key) {
+  return win::GuardExport(kBrunokModule, __func__, LONG{11012},
+                          [&] { return key ? WriteLetterAddressee(*key) : 11009; });
 }
 
 BRUNOK_API void KLAufRufWord(HWND /*window*/, LONG mode, const CFK* key) {

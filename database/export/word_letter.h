@@ -23,5 +23,9 @@ LONG WriteLetterValueFiles(const LetterList& values, const char* data_path, cons
 LONG CreateEvaluationLetterData(const CFK& key, bool after_analysis);
 // K1DATEN1.DOC of a client: 0, or the code already shown.
 LONG CreateClientDataLetter(const CFK& key);
+// K1DATEN3.DOC, the person the plan letters and the shopping list address: the personal blocks, «Klient» and
+// «Briefanrede» of the key's client, empty blocks to nobody in particular for a key of no client. 0, 12004,
+// 11014 or 11012.
+LONG WriteLetterAddressee(const CFK& key);
 void ShowLetterError(LONG code);
 void RunWordLetter(SHORT mode, const CFK& key);

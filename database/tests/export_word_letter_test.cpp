@@ -316,6 +316,24 @@ TEST_F(WordLetter, EachModeStartsItsCoverLetter) {
   EXPECT_EQ("K1ANSCH2.DOC\n", Starts("K1ANSCH2.DOC\n"));
 }
 
+// The person the plan letters and the shopping list address: the client's personal blocks, its name and the
+// salutation; the key of no client leaves them empty and greets nobody in particular. Nothing starts.
+TEST_F(WordLetter, TheLettersClientIsTheKeysClientOrNobodyInParticular) {
+  Person();
+  EXPECT_EQ(0, KLWriteLetterClient(&client_));
+  EXPECT_EQ(Golden("K1DATEN3.DOC"), WordFile("K1DATEN3.DOC"));
+  EXPECT_TRUE(OwnerOnly("K1DATEN3.DOC"));
+  const CFK nobody = Key('C', "A0", "00000009", "0001");
+  EXPECT_EQ(0, KLWriteLetterClient(&nobody));
+  const std::string data = WordFile("K1DATEN3.DOC");
+  const std::string names = Golden("K1DATEN3.DOC").substr(0, Golden("K1DATEN3.DOC").find("\r\n") + 2);
+  EXPECT_EQ(names + "e Damen und Herren; ; ; ; ; ; Frau; ; ; 0; ; Sehr geehrte Damen und Herren", data);
+  EXPECT_EQ(11009, KLWriteLetterClient(nullptr));
+  EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+  EXPECT_EQ("0", LetterNumber());
+  EXPECT_EQ("", ReadAll(record_));
+}
+
 TEST_F(WordLetter, FailuresShowTheirMessagesAndStartNothing) {
   Results();
   struct Case {

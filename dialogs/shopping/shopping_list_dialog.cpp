@@ -35,7 +35,8 @@ constexpr const char* kGuide =
     "Die Einteilung in Lebensmittelgruppen folgt dem BLS und kann abgeschaltet werden; danach kann die "
     "Liste nach Lebensmittel oder nach Menge sortiert werden.\n\n"
     "\"R0\" zeigt die genaue Menge, \"R1\" rundet auf die n\xE4"
-    "chste ganze Zahl auf, \"R2\" und \"R3\" runden gr\xF6" "ber.\n\n"
+    "chste ganze Zahl auf, \"R2\" und \"R3\" runden gr\xF6"
+    "ber.\n\n"
     "\"Word\" \xFC"
     "bergibt die Liste zur weiteren Bearbeitung an Word.";
 
@@ -47,8 +48,14 @@ int ShopRowColour(LONG, ListColourRecord*, DWORD_PTR data, int, int*) {
 ListColourRecord* ShopColourRules() {
   auto* rules = new ListColourRecord[2];
   rules[0] = {0, 0, 0, RGB(128, 128, 255), RGB(255, 255, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(128, 128, 128)};
-  rules[1] = {1, 1, 1, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), RGB(128, 255, 255),
-              RGB(128, 128, 128), RGB(128, 128, 128)};
+  rules[1] = {1,
+              1,
+              1,
+              GetSysColor(COLOR_WINDOW),
+              GetSysColor(COLOR_WINDOWTEXT),
+              RGB(128, 255, 255),
+              RGB(128, 128, 128),
+              RGB(128, 128, 128)};
   return rules;
 }
 
@@ -193,10 +200,10 @@ void CDlgShoppingList::FillList() {
   int count = 0;
   const bool wide = model_.summarize && model_.show_keys;
   for (int i = 0; i < 4; ++i) {
-    const bool used = wide                ? true
-                      : model_.summarize  ? (i == 1 || i == 2)
+    const bool used = wide               ? true
+                      : model_.summarize ? (i == 1 || i == 2)
                       : model_.show_keys ? (i == 0 || i == 1)
-                                          : i == 1;
+                                         : i == 1;
     if (used) stops[count++] = tab_stops_[i];
   }
   list_.SetItemTabStops(count, stops);
@@ -233,8 +240,9 @@ void CDlgShoppingList::UpdateRoundingButtons() {
 }
 
 void CDlgShoppingList::SetSwellRadio() {
-  const int id = model_.swell_mode == 1 ? IDC_SHOP_SWELL_NONE : model_.swell_mode == 2 ? IDC_SHOP_SWELL_BLS
-                                                                                        : IDC_SHOP_SWELL_BOOKS;
+  const int id = model_.swell_mode == 1   ? IDC_SHOP_SWELL_NONE
+                 : model_.swell_mode == 2 ? IDC_SHOP_SWELL_BLS
+                                          : IDC_SHOP_SWELL_BOOKS;
   for (const int radio : {IDC_SHOP_SWELL_NONE, IDC_SHOP_SWELL_BLS, IDC_SHOP_SWELL_BOOKS})
     CheckDlgButton(radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -368,7 +376,9 @@ CString CDlgShoppingList::DocumentName() const {
 void CDlgShoppingList::ToWord() {
   GotoDlgCtrl(list_.m_hWnd);
   const CString name = DocumentName();
-  KLWriteShopListToWord(&model_.CopyText(), &name);
+  // The letter addresses the plan's client; without that file written it would address the last one.
+  const CFK plan = model_.Plan();
+  if (KLWriteLetterClient(&plan) == 0) KLWriteShopListToWord(&model_.CopyText(), &name);
 }
 
 void CDlgShoppingList::OnOK() {

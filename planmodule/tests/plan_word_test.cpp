@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "brunok/startup.h"
 #include "gui_display/clipboard.h"
 #include "office_recorder.h"
+#include "office_text.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
 #include "win/codepage.h"
@@ -24,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kShoppingListTemplate = 127;
+constexpr int kShoppingListTemplate = 127, kShopShowKeys = 4287, kShopWord = 4290;
 
 // A day of two duck eggs and a pear of the demonstration table.
 std::unique_ptr<CVelmoMain> ThreeFoods() {
@@ -409,6 +411,260 @@ TEST_F(PlanRecipesTest, ARecipeWithoutItsDocumentStartsNothing) {
   EXPECT_NE("9", quillar_test::WordLetterNumber()) << "the letter is set just before its start";
   EXPECT_EQ("", recorder_->StartsSoFar());
   EXPECT_FALSE(fs::exists(word_ / "1.TXT"));
+}
+
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// What a client reads of a letter the office program was started with: the finished document converted by
+// the office suite, its text laid out as on the page, and its first page kept among the artifacts.
+struct ReadLetter {
+  std::string text;
+  int pages = 0;
+};
+
+ReadLetter ReadBack(std::string started, const std::string& artifact) {
+  if (!started.empty() && started.back() == '\n') started.pop_back();
+  const fs::path document = fs::path(ExportFolder()) / started;
+  const std::string pdf =
+      quillar_test::ConvertToPdf(document.string(), (fs::temp_directory_path() / "office").string());
+  if (pdf.empty()) return {"<" + started + " not converted>", 0};
+  quillar_test::KeepPage(pdf, "letters/" + artifact);
+  return {quillar_test::PdfText(pdf), quillar_test::PdfPageCount(pdf)};
+}
+
+// The line of the text that begins with the name (after blanks), "" without one.
+std::string LineOf(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, name.size(), name) == 0) return line;
+  }
+  return "";
+}
+
+// The text's last line that is not blank, without its blanks around.
+std::string LastLine(const std::string& text) {
+  std::istringstream lines(text);
+  std::string last;
+  for (std::string line; std::getline(lines, line);)
+    if (const std::size_t start = line.find_first_not_of(" \f"); start != std::string::npos)
+      last = line.substr(start, line.find_last_not_of(' ') + 1 - start);
+  return last;
+}
+
+// The line reads as the words in this order, with blanks between them.
+bool ReadsAs(const std::string& line, const std::vector<std::string>& words) {
+  std::size_t at = 0;
+  for (const std::string& word : words) {
+    at = line.find(word, at);
+    if (at == std::string::npos) return false;
+    at += word.size();
+  }
+  return true;
+}
+
+// The client the letters address, as the client data form stores it; and the practice's owner data, as its
+// dialog stores them ("surname" the first name).
+void NameTheClient(const CFK& key) {
+  ClientDataRecord record;
+  ASSERT_EQ(1, BrunokClientGetData(&key, &record));
+  record.Salutation = "Frau";
+  record.FirstName = "Erika";
+  record.Surname = "Muster";
+  record.Street = "Lindenallee 7";
+  record.Postcode = "50667";
+  record.Town = "K\xF6ln";
+  record.SalutationChanged = record.FirstNameChanged = record.SurnameChanged = record.StreetChanged =
+      record.PostcodeChanged = record.TownChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key, &record, 1));
+}
+
+void EnterOwnerData() {
+  const std::pair<const char*, const char*> fields[] = {
+      {"company", "Praxis am Rhein"}, {"title", "Dr."}, {"surname", "Anna"}, {"name", "Berg"},
+      {"street", "Rheinufer 3"},      {"PLZ", "53111"}, {"city", "Bonn"}};
+  for (const auto& [key, value] : fields) WritePrivateProfileString("owner data", key, value, KTGetLocalProfileFile());
+}
+
+// A week of seven days: Monday's breakfast of two grains and lunch of a third, and six empty days.
+std::unique_ptr<CVelmoMain> AWeek() {
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Woche 1", 0, 7));
+  plan->AppendChain(new CPlanHeadlineItem(2, "Montag", 0, 1));
+  const auto food = [&](int number, double grams) {
+    auto* item = new CPlanFoodItem(Food(number));
+    item->m_dAmount = item->m_dPortion = grams;
+    item->m_nNumber = 100;
+    plan->AppendChain(item);
+  };
+  plan->AppendChain(new CPlanHeadlineItem(3,
+                                          "Fr\xFChst\xFC"
+                                          "ck",
+                                          0, 0));
+  food(1, 60);
+  food(2, 60);
+  plan->AppendChain(new CPlanHeadlineItem(3, "Mittagessen", 0, 0));
+  food(3, 120);
+  for (const char* day : {"Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"})
+    plan->AppendChain(new CPlanHeadlineItem(2, day, 0, 1));
+  return plan;
+}
+
+class PlanLetterTest : public PlanWordTest {
+ protected:
+  void SetUp() override {
+    PlanWordTest::SetUp();
+    if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+      GTEST_SKIP() << "not installed: " << missing;
+    // The food table's search tables, from which the shopping list names what is bought.
+    ASSERT_EQ(0, Brunok_SerClearDatabase(1, nullptr));
+    ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+    NameTheClient(clients_[1]);
+    Store(clients_[1], *AWeek());
+    ChooseInDialog(clients_[1]);
+    Command(ID_FILE_OPEN);
+  }
+};
+
+}  // namespace
+
+// "Plan ohne Rezepte nach Word" as the client reads it: every level and food under its name with its count,
+// amount and each nutrient in a column of its own, the empty days a line each, all on one page.
+TEST_F(PlanLetterTest, ThePlanLetterShowsEachLevelAndFoodWithItsNutrientsInColumns) {
+  Command(3128);
+  const ReadLetter letter = ReadBack(recorder_->Starts(), "K1PLAN");
+  EXPECT_EQ(1, letter.pages) << letter.text;
+  EXPECT_TRUE(
+      ReadsAs(LineOf(letter.text, "Bezeichnung"), {"Anzahl", "Menge", "Energie", "Fett", "KH", "Prot.", "Ballast"}))
+      << letter.text;
+  const std::vector<std::vector<std::string>> rows = {
+      {"Woche 1", "7 Tage", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
+      {"Montag", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
+      {"Fr\xC3\xBChst\xC3\xBC"
+       "ck",
+       "120,0 g", "386,2", "4,1", "69,0", "14,4", "18,2"},
+      {"Gerste", "1", "60,0 g", "189,3", "0,8", "36,8", "6,6", "9,4"},
+      {"Quinoa", "1", "60,0 g", "196,9", "3,3", "32,2", "7,9", "8,8"},
+      {"Mittagessen", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"},
+      {"Perlhirse", "1", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"},
+  };
+  for (const std::vector<std::string>& row : rows)
+    EXPECT_TRUE(ReadsAs(LineOf(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
+  // An empty day is its name alone, no count repeated in its place.
+  for (const char* day : {"Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"}) {
+    const std::string line = LineOf(letter.text, day);
+    EXPECT_EQ(day, line.substr(line.find_first_not_of(' '))) << letter.text;
+  }
+  EXPECT_EQ(std::string::npos, letter.text.find("\xC2\xAB")) << letter.text;
+}
+
+// The plan letter and the shopping list's letter address the plan's client: name, street, postcode and town
+// above the letter, the salutation by name.
+TEST_F(PlanLetterTest, ThePlanAndShoppingListLettersAddressThePlansClient) {
+  Command(3128);
+  const ReadLetter plan = ReadBack(recorder_->Starts(), "K1PLAN-Anschrift");
+  recorder_->Forget();
+  // The list to the office program, in its groups, and once more with the foods' keys: the work file the
+  // letter reads, each time byte for byte.
+  std::string grouped, keyed;
+  driver_.Expect(kShoppingListTemplate).Then([&](HWND dialog) {
+    ::SendMessage(::GetDlgItem(dialog, kShopWord), BM_CLICK, 0, 0);
+    grouped = quillar_test::ReadWholeFile(word_ / "SHOPLIST.TXT");
+    ::SendMessage(::GetDlgItem(dialog, kShopShowKeys), BM_CLICK, 0, 0);
+    ::SendMessage(::GetDlgItem(dialog, kShopWord), BM_CLICK, 0, 0);
+    keyed = quillar_test::ReadWholeFile(word_ / "SHOPLIST.TXT");
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  Command(3142);
+  EXPECT_EQ("12", quillar_test::WordLetterNumber());
+  const fs::path golden = fs::path(quillar_test::kFixtures) / "plan_word";
+  for (const auto& [name, made] : {std::pair{"SHOPLIST.TXT", grouped}, {"SHOPLIST_KEYS.TXT", keyed}}) {
+    EXPECT_EQ(quillar_test::ReadWholeFile(golden / name), made) << name;
+    if (quillar_test::ReadWholeFile(golden / name) != made)
+      std::ofstream(fs::path(quillar_test::kArtifacts) / "letters" / name, std::ios::binary) << made;
+  }
+  const std::string started = recorder_->Starts();
+  const ReadLetter list = ReadBack(started.substr(0, started.find('\n')), "K1REZLI-Einkaufsliste");
+  for (const ReadLetter* letter : {&plan, &list}) {
+    for (const char* shown : {"Erika Muster\n", "Lindenallee 7\n", "50667 K\xC3\xB6ln\n", "Sehr geehrte Frau Muster,"})
+      EXPECT_NE(std::string::npos, letter->text.find(shown)) << shown << "\n" << letter->text;
+    EXPECT_EQ(std::string::npos, letter->text.find("\xC2\xAB")) << letter->text;
+  }
+  EXPECT_NE(std::string::npos, plan.text.find("Ern\xC3\xA4hrungsplan f\xC3\xBCr Frau Erika Muster")) << plan.text;
+  EXPECT_NE(std::string::npos, list.text.find("Ihre Einkaufsliste")) << list.text;
+  EXPECT_NE("", LineOf(list.text, "Getreide und Getreideprodukte")) << "the group on one line\n" << list.text;
+  for (const auto& [food, amount] : {std::pair{"Gerste", "60 g"}, {"Quinoa", "60 g"}, {"Perlhirse", "120 g"}})
+    EXPECT_TRUE(ReadsAs(LineOf(list.text, food), {food, amount})) << food << "\n" << list.text;
+}
+
+// The practice's owner data make the letterhead, the sender line, the date's place and the signature; where
+// the practice has entered none, the demonstration letterhead stands.
+TEST_F(PlanLetterTest, ThePlanLetterCarriesThePracticesLetterhead) {
+  struct Case {
+    bool owner_data;
+    std::vector<std::string> shown, absent;
+  };
+  const Case cases[] = {
+      {true,
+       {"Praxis am Rhein\n", "Dr. Anna Berg\n", "Rheinufer 3 \xC2\xB7 53111 Bonn\n",
+        "Praxis am Rhein \xC2\xB7 Rheinufer 3 \xC2\xB7 53111 Bonn\n", "Bonn, den "},
+       {"Musterstra\xC3\x9F"
+        "e",
+        "Musterstadt", "Ern\xC3\xA4hrungsberatung Muster", "01234"}},
+      {false,
+       {"Ern\xC3\xA4hrungsberatung Muster\n",
+        "Musterstra\xC3\x9F"
+        "e 1 \xC2\xB7 12345 Musterstadt\n",
+        "Telefon 01234 567890", "Musterstadt, den ", "Ihre Ern\xC3\xA4hrungsberatung Muster\n"},
+       {"Praxis am Rhein", "Bonn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner_data);
+    if (c.owner_data)
+      EnterOwnerData();
+    else
+      WritePrivateProfileString("owner data", nullptr, nullptr, KTGetLocalProfileFile());
+    recorder_->Forget();
+    Command(3128);
+    const ReadLetter letter = ReadBack(recorder_->Starts(), c.owner_data ? "K1PLAN-Praxis" : "K1PLAN-Demonstration");
+    for (const std::string& shown : c.shown)
+      EXPECT_NE(std::string::npos, letter.text.find(shown)) << shown << "\n" << letter.text;
+    for (const std::string& absent : c.absent)
+      EXPECT_EQ(std::string::npos, letter.text.find(absent)) << absent << "\n" << letter.text;
+    EXPECT_EQ(c.owner_data ? "Dr. Anna Berg" : "Ihre Ern\xC3\xA4hrungsberatung Muster", LastLine(letter.text))
+        << "the signature";
+  }
+}
+
+// "Plan mit Rezepten nach Word" as the client reads it: the plan's rows with their nutrients, then the list of
+// its recipes, each named from its own document, addressed to the plan's client.
+TEST_F(PlanRecipesTest, ThePlanLetterWithRecipesShowsThePlanAndEachRecipe) {
+  if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing;
+  NameTheClient(clients_[1]);
+  Command(3111);
+  EXPECT_EQ("9", quillar_test::WordLetterNumber());
+  const ReadLetter letter = ReadBack(recorder_->Starts(), "K1REZLI-Rezepte");
+  const std::vector<std::vector<std::string>> rows = {
+      {"Tag 1", "750,0 g", "739,5", "38,9", "50,9", "44,8", "19,0"},
+      {"Gerstensuppe", "1", "250,0 g", "201,8", "4,1", "30,6", "8,9", "7,8"},
+      {"Birnenkompott", "1", "250,0 g", "93,7", "0,7", "20,2", "0,9", "11,2"},
+      {"R\xC3\xBChrei", "1", "250,0 g", "444,0", "34,2", "35,0"},
+  };
+  for (const std::vector<std::string>& row : rows)
+    EXPECT_TRUE(ReadsAs(LineOf(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
+  const std::size_t recipes = letter.text.find("Die Rezepte zum Plan");
+  ASSERT_NE(std::string::npos, recipes) << letter.text;
+  const std::string list = letter.text.substr(recipes);
+  for (const auto& [number, recipe] : {std::pair{"1", "Gerstensuppe"}, {"2", "Birnenkompott"}, {"3", "R\xC3\xBChrei"}})
+    EXPECT_TRUE(ReadsAs(LineOf(list, number), {number, recipe})) << recipe << "\n" << list;
+  for (const char* shown : {"Erika Muster\n", "Lindenallee 7\n", "50667 K\xC3\xB6ln\n", "Sehr geehrte Frau Muster,"})
+    EXPECT_NE(std::string::npos, letter.text.find(shown)) << shown << "\n" << letter.text;
+  EXPECT_EQ(std::string::npos, letter.text.find("\xC2\xAB")) << letter.text;
 }
 
 }  // namespace velmo_test

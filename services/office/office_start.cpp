@@ -59,6 +59,17 @@ long CurrentLetter() {
       GetPrivateProfileInt("working parameters", "word letter number", 0, KTGetLocalProfileFile()));
 }
 
+// The practice as its owner data hold it (Konfiguration, "Benutzer-, Firmendaten"); "surname" is the first
+// name, as the dialog stores it.
+office::Practice OwnerData() {
+  const auto read = [](const char* key) {
+    char text[1024] = {};
+    GetPrivateProfileString("owner data", key, "", text, sizeof text, KTGetLocalProfileFile());
+    return std::string(text);
+  };
+  return {read("company"), read("title"), read("surname"), read("name"), read("street"), read("PLZ"), read("city")};
+}
+
 }  // namespace
 
 LONG ZentorWordOpensDocx() {
@@ -81,7 +92,7 @@ LONG ZentorStarteWord(LONG /*unused1*/, const char* document, LONG /*unused2*/) 
         path.pop_back();
     }
     const office::MergeResult merged = office::MergeMainDocument(
-        {path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe(), CurrentLetter()});
+        {path, FolderOf(path), AliasFolder(":EXPORT:"), {}, CurrentRecipe(), CurrentLetter(), OwnerData()});
     LONG result = 0;
     if (merged.outcome == office::MergeResult::Outcome::failed)
       win::ShowMessageBox(0, merged.problem.c_str(), "Dokument zusammenf\xFChren", MB_OK | MB_ICONSTOP);

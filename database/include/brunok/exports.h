@@ -20,6 +20,11 @@ BRUNOK_API void KLConsumptionDataforOneClient(const CFK* key, CString* text);
 // data go into the Word folder, "word letter number" into the local settings, and the office program
 // starts with the cover letter; failures are shown.
 BRUNOK_API void KLAufRufWord(HWND window, LONG mode, const CFK* key);
+// The person the plan letters and the shopping list address, K1DATEN3.DOC of the Word folder: the client's
+// personal blocks, «Klient» and «Briefanrede»; for a key of no client the blocks empty and the salutation to
+// nobody in particular. 0 when written, else the letter's error code (11014, 11012; 12004 when the client
+// table cannot be read). Nothing starts.
+BRUNOK_API LONG KLWriteLetterClient(const CFK* key);
 // The client's and session's data as KLKLIDAT.TXT of the Word folder, then the client-data document: 1
 // when started, 0 for a missing key, a client not read or a file not written. The mode is not used.
 BRUNOK_API LONG BrunokClientDataToWord(const CFK* key, LONG mode);
@@ -34,8 +39,8 @@ BRUNOK_API LONG KLExportAllPlans(HWND window, const char* file, const ExportOpti
                                  LONG decimals);
 BRUNOK_API LONG KLExportPlansByList(HWND window, const char* file, const ExportOptions* options, HWND status_bar,
                                     const CPointerArray* keys, LONG decimals, LONG show_progress);
-BRUNOK_API LONG KLExportPlansByListForWord(HWND window, const char* file, const ExportOptions* options,
-                                           LONG persons, HWND status_bar, const CPointerArray* keys, LONG decimals);
+BRUNOK_API LONG KLExportPlansByListForWord(HWND window, const char* file, const ExportOptions* options, LONG persons,
+                                           HWND status_bar, const CPointerArray* keys, LONG decimals);
 // The export file as a text table beside it (".TXT", rows or columns as its options say): 0, or 1 (shown).
 BRUNOK_API LONG KLExportToTxtFile(HWND window, const char* file, HWND status_bar);
 // The allergen plan of each key appended to an export file and its description file written before: 1, or
@@ -57,5 +62,5 @@ BRUNOK_API LONG KLRecipeMakeGraficBitmap(const char* path, const CFK* key);
 // the office program with K1REZ.DOC; nothing starts for a recipe that was not found. From the plan module
 // the entry tells where the plan uses the recipe (null otherwise), the window measures the usage list.
 BRUNOK_API void KLRecipeToWordFK(HWND unused, const CFK* key, LONG file_number, LONG picture, LONG per_portion,
-                                 LONG options, LONG persons, LONG start_word, LONG unit_mode,
-                                 const ShopListItem* entry, HWND window);
+                                 LONG options, LONG persons, LONG start_word, LONG unit_mode, const ShopListItem* entry,
+                                 HWND window);

@@ -1,6 +1,7 @@
 #include "document_merge.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace office {
@@ -255,7 +256,13 @@ struct DocumentMerge::Current {
 
 bool DocumentMerge::Resolve(const std::string& name, const Context& context, std::vector<Piece>& pieces) const {
   pieces.clear();
-  const std::string* block = context.record ? context.record->Field(name) : nullptr;
+  static const std::string kNone;
+  const std::string* block = context.column ? context.column->Field(name) : nullptr;
+  if (!block && context.record) {
+    block = context.record->Field(name, context.column ? context.column_index : 0);
+    // A field the row holds for fewer columns than there are is empty in the others.
+    if (!block && context.column && context.record->Field(name)) block = &kNone;
+  }
   const std::vector<std::string>* chain = nullptr;
   for (const bool exact : {true, false}) {
     if (block) break;
@@ -355,7 +362,8 @@ void DocumentMerge::MergeParagraph(const XmlNode& paragraph, const Context& cont
           current.host_text = true;
           continue;
         }
-        insert(MergeElements(found->second, {context.record, uses_[key]++, context.depth + 1}));
+        insert(MergeElements(found->second,
+                             {context.record, uses_[key]++, context.depth + 1, context.column, context.column_index}));
       }
       at = field.end;
       continue;
@@ -378,23 +386,152 @@ void DocumentMerge::MergeParagraph(const XmlNode& paragraph, const Context& cont
   close();
 }
 
-const RecordList* DocumentMerge::ListOf(const XmlNode& row) const {
+const RecordList* DocumentMerge::ColumnsOf(const XmlNode& cell) const {
   std::vector<std::string> names;
-  CollectFieldNames(row, names);
+  CollectFieldNames(cell, names);
   for (const RecordList& list : data_.lists)
-    for (const std::string& name : names)
-      if (std::any_of(list.names.begin(), list.names.end(), [&](const std::string& n) { return SameName(n, name); }))
-        return &list;
+    if (list.columns)
+      for (const std::string& name : names)
+        if (std::any_of(list.names.begin(), list.names.end(), [&](const std::string& n) { return SameName(n, name); }))
+          return &list;
   return nullptr;
 }
 
-XmlNode DocumentMerge::MergeRow(const XmlNode& row, const Context& context) {
+std::vector<std::string> DocumentMerge::RowFieldNames(const XmlNode& row) const {
+  std::vector<std::string> names;
+  for (const XmlNode& cell : row.children)
+    if (!cell.Is("w:tc") || !ColumnsOf(cell)) CollectFieldNames(cell, names);
+  return names;
+}
+
+const RecordList* DocumentMerge::ListOf(const XmlNode& row) const {
+  const std::vector<std::string> names = RowFieldNames(row);
+  for (const RecordList& list : data_.lists)
+    if (!list.columns)
+      for (const std::string& name : names)
+        if (std::any_of(list.names.begin(), list.names.end(), [&](const std::string& n) { return SameName(n, name); }))
+          return &list;
+  return nullptr;
+}
+
+namespace {
+
+int Twips(const XmlNode* node) {
+  const std::optional<std::string> value = node ? node->Attribute("w:w") : std::nullopt;
+  return value ? std::atoi(value->c_str()) : 0;
+}
+
+std::size_t Span(const XmlNode& cell) {
+  const XmlNode* properties = cell.Child("w:tcPr");
+  const XmlNode* span = properties ? properties->Child("w:gridSpan") : nullptr;
+  const std::optional<std::string> value = span ? span->Attribute("w:val") : std::nullopt;
+  const int n = value ? std::atoi(value->c_str()) : 1;
+  return n > 0 ? static_cast<std::size_t>(n) : 1;
+}
+
+XmlNode EmptyElement(const char* name, const std::string& attributes) {
+  XmlNode node = XmlNode::Element(name, attributes);
+  node.empty_tag = true;
+  return node;
+}
+
+// The cell's width and the grid columns it spans, in the order its properties keep them.
+void SetCellGrid(XmlNode& cell, int width, std::size_t span) {
+  XmlNode* properties = cell.Child("w:tcPr");
+  if (!properties) {
+    cell.children.insert(cell.children.begin(), XmlNode::Element("w:tcPr"));
+    properties = &cell.children.front();
+  }
+  std::erase_if(properties->children, [](const XmlNode& n) { return n.Is("w:tcW") || n.Is("w:gridSpan"); });
+  std::size_t at = properties->children.size() > 0 && properties->children.front().Is("w:cnfStyle") ? 1 : 0;
+  properties->children.insert(properties->children.begin() + static_cast<std::ptrdiff_t>(at),
+                              EmptyElement("w:tcW", " w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\""));
+  if (span > 1)
+    properties->children.insert(properties->children.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                EmptyElement("w:gridSpan", " w:val=\"" + std::to_string(span) + "\""));
+  properties->empty_tag = false;
+}
+
+}  // namespace
+
+DocumentMerge::Repeats DocumentMerge::RepeatsOf(const XmlNode& table) const {
+  Repeats repeats;
+  std::vector<int> grid;
+  if (const XmlNode* columns = table.Child("w:tblGrid"))
+    for (const XmlNode& column : columns->children)
+      if (column.Is("w:gridCol")) grid.push_back(Twips(&column));
+  for (const XmlNode& row : table.children) {
+    if (!row.Is("w:tr")) continue;
+    std::size_t g = 0;
+    for (const XmlNode& cell : row.children) {
+      if (!cell.Is("w:tc")) continue;
+      if (const RecordList* list = ColumnsOf(cell); list && !repeats.at.count(g)) repeats.at[g].list = list;
+      g += Span(cell);
+    }
+  }
+  for (auto& [g, repeat] : repeats.at) {
+    const int total = g < grid.size() ? grid[g] : 0;
+    std::vector<long> weights;
+    for (const Record& record : repeat.list->records) {
+      const std::string* width = record.Field("Breite");
+      const long weight = width ? std::atol(width->c_str()) : 0;
+      weights.push_back(weight > 0 ? weight : 1);
+    }
+    long sum = 0;
+    for (long weight : weights) sum += weight;
+    int given = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+      const int width = i + 1 == weights.size() ? total - given : static_cast<int>(total * weights[i] / sum);
+      repeat.widths.push_back(width);
+      given += width;
+    }
+    if (weights.empty() && g > 0) repeats.first_extra += total;
+  }
+  return repeats;
+}
+
+XmlNode DocumentMerge::MergeRow(const XmlNode& row, const Context& context, const Repeats& repeats) {
   XmlNode merged = row;
-  for (XmlNode& cell : merged.children) {
-    if (!cell.Is("w:tc")) continue;
-    cell.children = MergeElements(cell.children, context);
+  merged.children.clear();
+  const auto merge = [&](XmlNode& cell, const Context& where) {
+    cell.children = MergeElements(cell.children, where);
     // A cell holds at least one paragraph.
     if (!cell.Child("w:p")) cell.children.push_back(XmlNode::Element("w:p"));
+  };
+  std::size_t g = 0;
+  bool first = true;
+  for (const XmlNode& child : row.children) {
+    if (!child.Is("w:tc")) {
+      merged.children.push_back(child);
+      continue;
+    }
+    const auto repeat = repeats.at.find(g);
+    g += Span(child);
+    XmlNode cell = child;
+    if (repeat == repeats.at.end()) {
+      if (first && repeats.first_extra > 0) {
+        const XmlNode* properties = cell.Child("w:tcPr");
+        SetCellGrid(cell, Twips(properties ? properties->Child("w:tcW") : nullptr) + repeats.first_extra, Span(cell));
+      }
+      merge(cell, context);
+      merged.children.push_back(std::move(cell));
+    } else if (const std::vector<int>& widths = repeat->second.widths; !ColumnsOf(child)) {
+      if (widths.empty()) continue;
+      int width = 0;
+      for (int w : widths) width += w;
+      SetCellGrid(cell, width, widths.size());
+      merge(cell, context);
+      merged.children.push_back(std::move(cell));
+    } else {
+      const std::vector<Record>& columns = repeat->second.list->records;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        XmlNode copy = child;
+        SetCellGrid(copy, widths[i], 1);
+        merge(copy, {context.record, context.use, context.depth, &columns[i], i});
+        merged.children.push_back(std::move(copy));
+      }
+    }
+    first = false;
   }
   return merged;
 }
@@ -402,20 +539,42 @@ XmlNode DocumentMerge::MergeRow(const XmlNode& row, const Context& context) {
 XmlNode DocumentMerge::MergeTable(const XmlNode& table, const Context& context) {
   XmlNode merged = table;
   merged.children.clear();
+  const Repeats repeats = RepeatsOf(table);
   const std::vector<XmlNode>& rows = table.children;
   for (std::size_t i = 0; i < rows.size();) {
+    if (rows[i].Is("w:tblGrid") && !repeats.at.empty()) {
+      XmlNode grid = rows[i];
+      grid.children.clear();
+      std::size_t g = 0;
+      for (const XmlNode& column : rows[i].children) {
+        if (!column.Is("w:gridCol")) {
+          grid.children.push_back(column);
+          continue;
+        }
+        const auto repeat = repeats.at.find(g);
+        const int extra = g++ == 0 ? repeats.first_extra : 0;
+        if (repeat == repeats.at.end()) {
+          grid.children.push_back(EmptyElement("w:gridCol", " w:w=\"" + std::to_string(Twips(&column) + extra) + "\""));
+          continue;
+        }
+        for (int width : repeat->second.widths)
+          grid.children.push_back(EmptyElement("w:gridCol", " w:w=\"" + std::to_string(width) + "\""));
+      }
+      merged.children.push_back(std::move(grid));
+      ++i;
+      continue;
+    }
     const RecordList* list = rows[i].Is("w:tr") && !context.record ? ListOf(rows[i]) : nullptr;
     if (!list) {
-      merged.children.push_back(rows[i].Is("w:tr") ? MergeRow(rows[i], context) : rows[i]);
+      merged.children.push_back(rows[i].Is("w:tr") ? MergeRow(rows[i], context, repeats) : rows[i]);
       ++i;
       continue;
     }
     // The rows of one list side by side; each record takes the first of them whose list fields it has.
     std::vector<std::pair<const XmlNode*, std::vector<std::string>>> group;
     for (; i < rows.size() && rows[i].Is("w:tr") && ListOf(rows[i]) == list; ++i) {
-      std::vector<std::string> names, own;
-      CollectFieldNames(rows[i], names);
-      for (const std::string& name : names)
+      std::vector<std::string> own;
+      for (const std::string& name : RowFieldNames(rows[i]))
         if (std::any_of(list->names.begin(), list->names.end(),
                         [&](const std::string& n) { return SameName(n, name); }))
           own.push_back(name);
@@ -424,7 +583,7 @@ XmlNode DocumentMerge::MergeTable(const XmlNode& table, const Context& context) 
     for (const Record& record : list->records)
       for (const auto& [row, names] : group)
         if (std::all_of(names.begin(), names.end(), [&](const std::string& n) { return record.Field(n) != nullptr; })) {
-          merged.children.push_back(MergeRow(*row, {&record, context.use, context.depth}));
+          merged.children.push_back(MergeRow(*row, {&record, context.use, context.depth}, repeats));
           break;
         }
   }

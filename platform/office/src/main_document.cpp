@@ -212,6 +212,57 @@ WorkData ReadWorkFiles(const std::vector<WorkFileUse>& uses, const std::string& 
   return data;
 }
 
+std::string Joined(std::initializer_list<std::string> parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts)
+    if (!part.empty()) text += (text.empty() ? "" : separator) + part;
+  return text;
+}
+
+// The practice's fields, in UTF-8, after the work files' blocks: a letter's own data may name them too.
+void AddPracticeBlocks(const Practice& given, const std::string& date, WorkData& data) {
+  const auto trimmed = [](const std::string& text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string()
+                                      : win::AnsiToUtf8(text.substr(start, text.find_last_not_of(" \t") - start + 1));
+  };
+  Practice practice{trimmed(given.company), trimmed(given.title),    trimmed(given.first_name), trimmed(given.name),
+                    trimmed(given.street),  trimmed(given.postcode), trimmed(given.town)};
+  std::string contact;
+  if (Joined({practice.company, practice.title, practice.first_name, practice.name, practice.street, practice.postcode,
+              practice.town},
+             "")
+          .empty()) {
+    practice.company = "Ern\xC3\xA4hrungsberatung Muster";
+    practice.street =
+        "Musterstra\xC3\x9F"
+        "e 1";
+    practice.postcode = "12345";
+    practice.town = "Musterstadt";
+    contact = "Telefon 01234 567890 \xC2\xB7 beratung@example.org";
+  }
+  const std::string owner = Joined({practice.title, practice.first_name, practice.name}, " ");
+  const std::string place = Joined({practice.postcode, practice.town}, " ");
+  const std::string address = Joined({practice.street, place}, " \xC2\xB7 ");
+  const std::string sender = practice.company.empty() ? owner : practice.company;
+  const std::pair<const char*, std::string> blocks[] = {
+      {"Praxis", sender},
+      {"PraxisInhaber", practice.company.empty() ? std::string() : owner},
+      {"PraxisAnschrift", address},
+      {"PraxisStrasse", practice.street},
+      {"PraxisPostleitzahl", practice.postcode},
+      {"PraxisOrt", practice.town},
+      {"PraxisKontakt", contact},
+      {"Absender", Joined({sender, address}, " \xC2\xB7 ")},
+      {"Briefdatum", practice.town.empty() ? date : practice.town + ", den " + date},
+      {"Unterschrift", !owner.empty()             ? owner
+                       : practice.company.empty() ? std::string()
+                                                  : "Ihre " + practice.company},
+  };
+  for (const auto& [name, value] : blocks)
+    if (!data.Block(name)) data.blocks.emplace_back(name, value);
+}
+
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -280,13 +331,14 @@ MergeResult MergeMainDocument(const MergeRequest& request) {
   std::string problem;
   const std::vector<WorkFileUse> uses = ParseWorkFiles(*declaration, problem);
   if (!problem.empty()) return Failed(request, problem);
-  const WorkData data =
-      ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder), request.recipe, request.letter);
+  WorkData data = ReadWorkFiles(uses, WithoutTrailingSeparator(request.work_folder), request.recipe, request.letter);
 
   zip_archive::PackageEntry* document_entry = Entry(entries, kDocumentPart);
   std::optional<std::vector<XmlNode>> document =
       document_entry ? ParseXml(document_entry->bytes) : std::optional<std::vector<XmlNode>>();
-  DocumentMerge merge(data, request.date.empty() ? Today() : request.date);
+  const std::string date = request.date.empty() ? Today() : request.date;
+  AddPracticeBlocks(request.practice, date, data);
+  DocumentMerge merge(data, date);
   if (!document || !merge.MergeDocumentPart(*document))
     return Failed(request, "Die Vorlage " + name +
                                " ist besch\xE4"

@@ -68,9 +68,11 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-const std::string* Record::Field(std::string_view name) const {
+const std::string* Record::Field(std::string_view name) const { return Field(name, 0); }
+
+const std::string* Record::Field(std::string_view name, std::size_t occurrence) const {
   for (const auto& [field, value] : fields)
-    if (SameName(field, name)) return &value;
+    if (SameName(field, name) && occurrence-- == 0) return &value;
   return nullptr;
 }
 
@@ -253,10 +255,9 @@ void ReadRecipeFiles(const RecipeFiles& files, WorkData& data) {
 
 namespace {
 
-// A cell of the plan's table as the letter shows it: "{[]}" marks a number kept as text, a blank an empty cell.
+// A cell of the plan's table as the letter shows it: a blank is an empty cell.
 std::string PlanCell(std::string_view cell) {
   std::string text = FieldText(cell);
-  ReplaceAll(text, "{[]}", "");
   return text == " " ? std::string() : text;
 }
 
@@ -278,41 +279,125 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
   return text;
 }
 
+std::size_t Characters(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The heads of the plan export's columns before its nutrient columns, in their fixed order; which of them a
+// table has, the export's options chose.
+const std::vector<std::string>& PlanColumns() {
+  static const std::vector<std::string> heads = {"Klientennummer",
+                                                 "Name",
+                                                 "[(X)]",
+                                                 "Schl\xC3\xBCssel",
+                                                 "Ebene",
+                                                 "Ebene / Schl\xC3\xBCssel",
+                                                 "Bezeichnung",
+                                                 "Datum",
+                                                 "LM-Bezeichnung",
+                                                 "Datum / LM-Bezeichnung",
+                                                 "Beliebtheit",
+                                                 "Anzahl",
+                                                 "Einheit",
+                                                 "Portionsgr\xC3\xB6\xC3\x9F"
+                                                 "e",
+                                                 "Menge"};
+  return heads;
+}
+
+using Cells = std::vector<std::string_view>;
+
 }  // namespace
 
 void ReadPlanTable(std::string_view table, std::string_view plan_export, WorkData& data) {
-  RecordList list;
-  list.names = {"Bezeichnung", "Anzahl", "Einheit", "Menge", "N\xC3\xA4hrwerte"};
-  const std::vector<std::string_view> lines = Lines(table);
-  std::vector<std::string> heads, units;
-  if (!lines.empty())
-    for (std::string_view cell : Split(lines[0], "\t")) heads.push_back(FieldText(cell));
-  if (lines.size() > 1)
-    for (std::string_view cell : Split(lines[1], "\t")) units.push_back(PlanUnit(cell));
-  const auto column = [&](std::string_view name) {
-    const auto at = std::find(heads.begin(), heads.end(), name);
-    return at == heads.end() ? heads.size() : static_cast<std::size_t>(at - heads.begin());
+  // The export file: the title, the persons, "[##]", two counts and the orientation, the widest cells.
+  const std::vector<std::string_view> head = Lines(plan_export);
+  const std::size_t at = static_cast<std::size_t>(std::find(head.begin(), head.end(), "[##]") - head.begin());
+  const Cells widest = at + 4 < head.size() ? Split(head[at + 4], "\t") : Cells();
+
+  std::vector<Cells> rows;
+  for (std::string_view line : Lines(table)) rows.push_back(Split(line, "\t"));
+  std::vector<std::string> heads;
+  if (!rows.empty())
+    for (std::string_view cell : rows[0]) heads.push_back(FieldText(cell));
+  const auto column = [&](std::initializer_list<std::string_view> names) {
+    for (std::size_t c = 0; c < heads.size(); ++c)
+      if (std::find(names.begin(), names.end(), heads[c]) != names.end()) return c;
+    return heads.size();
   };
-  // The marker column comes before the key and the denotation; the nutrients follow the amount.
-  const std::size_t marker = column("[(X)]"), count = column("Anzahl"), unit = column("Einheit"),
-                    amount = column("Menge");
+  const std::size_t marker = column({"[(X)]"}), count = column({"Anzahl"}), unit = column({"Einheit"}),
+                    amount = column({"Menge"}),
+                    denotation = column({"Bezeichnung", "Datum", "LM-Bezeichnung", "Datum / LM-Bezeichnung"});
+  // The nutrient columns follow the columns the options chose.
+  std::size_t nutrients = 0;
+  while (nutrients < heads.size() &&
+         std::find(PlanColumns().begin(), PlanColumns().end(), heads[nutrients]) != PlanColumns().end())
+    ++nutrients;
+  // A line of units ("[(Y)]") when every value is written in its column's unit.
+  std::vector<std::string> units(heads.size());
+  const bool with_units = rows.size() > 1 && marker < rows[1].size() && rows[1][marker] == "[(Y)]";
+  if (with_units)
+    for (std::size_t c = 0; c < heads.size() && c < rows[1].size(); ++c) units[c] = PlanUnit(rows[1][c]);
+
+  RecordList columns;
+  // The value of a row in a column is the row's field «Nährwert» of the column's place.
+  columns.names = {"N\xC3\xA4hrstoff", "N\xC3\xA4hrstoffeinheit", "Breite", "N\xC3\xA4hrwert"};
+  columns.columns = true;
+  for (std::size_t c = nutrients; c < heads.size(); ++c) {
+    const std::size_t width = std::max({Characters(heads[c]), Characters(units[c]),
+                                        c < widest.size() ? Characters(FieldText(widest[c])) : std::size_t{0}});
+    columns.records.push_back(Record{{{columns.names[0], heads[c]},
+                                      {columns.names[1], units[c]},
+                                      {columns.names[2], std::to_string(std::max<std::size_t>(width, 1))}}});
+  }
+
+  RecordList list;
+  list.names = {"Bezeichnung",
+                "Anzahl",
+                "Einheit",
+                "Menge",
+                "N\xC3\xA4hrwerte",
+                "\xC3\x9C"
+                "berschrift",
+                "Ebene",
+                "Lebensmittel"};
   std::string client;
-  for (std::size_t i = 2; i < lines.size() && marker < heads.size(); ++i) {
-    const std::vector<std::string_view> cells = Split(lines[i], "\t");
+  for (std::size_t i = with_units ? 2 : 1; i < rows.size() && marker < heads.size(); ++i) {
+    const Cells& cells = rows[i];
     const auto cell = [&](std::size_t c) { return c < cells.size() ? PlanCell(cells[c]) : std::string(); };
-    if (client.empty() && marker > 0 && heads[0] == "Name") client = cell(0);
+    if (client.empty() && heads[0] == "Name") client = cell(0);
+    const std::string mark = cell(marker);
+    const bool level = mark.size() > 4 && mark.compare(0, 2, "[(") == 0 && mark.compare(mark.size() - 2, 2, ")]") == 0;
+    if (!level && mark != "Q") continue;
+    std::string number = cell(count), per = cell(unit);
+    // "{[]}" marks a level's count of one day, which the level's name tells.
+    if (number.rfind("{[]}", 0) == 0) number.clear(), per.clear();
+    Record record;
+    record.fields = {{"Bezeichnung", cell(denotation)},
+                     {"Anzahl", number},
+                     {"Einheit", per},
+                     {"Menge", WithUnit(cell(amount), units.size() > amount ? units[amount] : std::string())}};
     std::vector<std::string> values;
-    for (std::size_t c = amount + 1; c < heads.size(); ++c)
-      if (const std::string value = cell(c); !value.empty())
-        values.push_back(heads[c] + " " + WithUnit(value, c < units.size() ? units[c] : std::string()));
-    list.records.push_back(Record{{{list.names[0], cell(marker + 2)},
-                                   {list.names[1], cell(count)},
-                                   {list.names[2], cell(unit)},
-                                   {list.names[3], WithUnit(cell(amount), amount < units.size() ? units[amount] : "")},
-                                   {list.names[4], Joined(values, ", ")}}});
+    for (std::size_t c = nutrients; c < heads.size(); ++c) {
+      const std::string value = cell(c);
+      if (!value.empty()) values.push_back(heads[c] + " " + WithUnit(value, units[c]));
+      record.fields.emplace_back("N\xC3\xA4hrwert", value);
+    }
+    record.fields.emplace_back("N\xC3\xA4hrwerte", Joined(values, ", "));
+    if (level) {
+      record.fields.emplace_back(
+          "\xC3\x9C"
+          "berschrift",
+          cell(denotation));
+      record.fields.emplace_back("Ebene", mark.substr(2, mark.size() - 4));
+    } else {
+      record.fields.emplace_back("Lebensmittel", cell(denotation));
+    }
+    list.records.push_back(std::move(record));
   }
   data.lists.push_back(std::move(list));
-  const std::vector<std::string_view> head = Lines(plan_export);
+  data.lists.push_back(std::move(columns));
   data.blocks.emplace_back("Klient", !head.empty() && !head[0].empty() ? FieldText(head[0]) : client);
   if (head.size() > 1) data.blocks.emplace_back("Planbeschreibung", FieldText(head[1]));
 }
@@ -329,7 +414,7 @@ void ReadRecipeList(std::string_view bytes, WorkData& data) {
 
 void ReadShopList(std::string_view bytes, WorkData& data) {
   RecordList list;
-  list.names = {"Lebensmittel", "Einkaufsmenge"};
+  list.names = {"Lebensmittel", "Einkaufsmenge", "Gruppe"};
   const std::vector<std::string_view> lines = Lines(bytes);
   // With keys the list has six columns: the sub-keys, the key, the name, the amount before rounding and the
   // amount, each amount as its number and its unit.
@@ -347,8 +432,14 @@ void ReadShopList(std::string_view bytes, WorkData& data) {
       part.erase(part.find_last_not_of(' ') + 1);
       parts.push_back(std::move(part));
     }
-    list.records.push_back(Record{{{"Lebensmittel", name < cells.size() ? FieldText(cells[name]) : std::string()},
-                                   {"Einkaufsmenge", Joined(parts, " ")}}});
+    Record record{{{"Lebensmittel", name < cells.size() ? FieldText(cells[name]) : std::string()},
+                   {"Einkaufsmenge", Joined(parts, " ")}}};
+    if (record.fields[1].second.empty()) {
+      std::string group = record.fields[0].second;
+      group.erase(0, group.find_first_not_of(' '));
+      record.fields.emplace_back("Gruppe", std::move(group));
+    }
+    list.records.push_back(std::move(record));
   }
   data.lists.push_back(std::move(list));
 }

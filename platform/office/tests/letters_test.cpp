@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "office_layer/office.h"
+#include "office_text.h"
 #include "support.h"
 #include "test_paths.h"
 
@@ -14,33 +14,31 @@ namespace {
 
 using namespace office_test;
 
-const fs::path kLetters = QUILLAR_LETTER_FIXTURES, kOwn = QUILLAR_OFFICE_FIXTURES;
+const fs::path kLetters = QUILLAR_LETTER_FIXTURES, kPlan = QUILLAR_PLAN_FIXTURES, kOwn = QUILLAR_OFFICE_FIXTURES;
 const fs::path kRecipe = kLetters.parent_path() / "recipe_document";
 constexpr const char* kRecipeStem = "R A0 0100009";
 
+// Every work file as its writer's test keeps it: the database library's letters, the standard protocol's
+// form table, the shopping list, and one export of the plan module (the plan of three recipes, its recipe
+// list and each recipe's document, numbered as up to Word version 6).
 class Letters : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove_all(Root());
     fs::create_directories(work_);
-    for (const char* name : {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
+    for (const char* name :
+         {"K1DATEN1.DOC", "K1DATEN2.DOC", "K1DATEN3.DOC", "K1WERTE.DAT", "K1WERTE.IND", "KLKLIDAT.TXT"})
       fs::copy_file(kLetters / name, work_ / name);
-    fs::copy_file(kOwn / "K1STDD.TXT", work_ / "K1STDD.TXT");
-    // The plan export's, the recipe list's and the shopping list's work files, as the Word folder holds them.
     const fs::path fixtures = kLetters.parent_path();
-    fs::copy_file(fixtures / "plan_export" / "word_plan.TXT", work_ / "plan.TXT");
-    fs::copy_file(fixtures / "plan_export" / "word_plan.PEX", work_ / "plan.PEX");
-    fs::copy_file(kOwn / "K1REZLI.TXT", work_ / "K1REZLI.TXT");
+    fs::copy_file(fixtures / "stdd" / "K1STDD.TXT", work_ / "K1STDD.TXT");
     fs::copy_file(fixtures / "shop_list" / "SHOPLIST.TXT", work_ / "SHOPLIST.TXT");
+    for (const char* name : {"plan.TXT", "plan.PEX", "K1REZLI.TXT"}) fs::copy_file(kPlan / name, work_ / name);
+    for (const char* stem : {"0", "1", "2"})
+      for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
+        fs::copy_file(kPlan / (std::string(stem) + extension), work_ / (std::string(stem) + extension));
     // The recipe document's golden work files, under the name of the recipe they were written for.
     for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"})
       fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string(kRecipeStem) + extension));
-    // The plan's first two recipes have their documents' files (up to Word version 6 named by number);
-    // the third has none.
-    for (const char* extension : {".ING", ".NUT", ".NTL", ".INF", ".TXT"}) {
-      fs::copy_file(kRecipe / (std::string("ff73") + extension), work_ / (std::string("0") + extension));
-      fs::copy_file(kRecipe / (std::string("plan") + extension), work_ / (std::string("1") + extension));
-    }
   }
   fs::path Letter(const std::string& main_document, long letter = 0) {
     const office::MergeResult result =
@@ -85,13 +83,14 @@ TEST_F(Letters, TheSharedPlanLetterWithoutItsNumberShowsItsChoice) {
   EXPECT_EQ(std::string::npos, text.find("Birne")) << text;
 }
 
-// The plan's letters are named after the client of the plan. The shopping list shares the recipe list's
-// document but not its files: the plan export left in the folder belongs to whatever plan went out last.
+// The plan's letters are named after the client they address (whom the plan module wrote with the plan). The
+// shopping list shares the recipe list's document but not its plan files: the plan export left in the folder
+// belongs to whatever plan went out last; it is named after its client and its list.
 TEST_F(Letters, ThePlanLettersAreNamedAfterThePlansClientAndTheShoppingListAfterItsList) {
-  EXPECT_EQ("K1PLAN Anna Muster.docx", Letter("K1PLAN.DOC").filename());
-  EXPECT_EQ("K1REZLI Anna Muster.docx", Letter("K1REZLI.DOC", 9).filename());
-  EXPECT_EQ("K1REZLI Einkaufsliste  f\xFCr Plan C A0 00000001 Woche f\xFCr 1 Person.docx",  // a system path
-            Letter("K1REZLI.DOC", 12).filename());
+  EXPECT_EQ("K1PLAN Frau Berta Beispiel.docx", Letter("K1PLAN.DOC").filename());
+  EXPECT_EQ("K1REZLI Frau Berta Beispiel.docx", Letter("K1REZLI.DOC", 9).filename());
+  EXPECT_EQ("K1REZLI Frau Berta Beispiel Einkaufsliste  f\xFCr Plan C A0 00000001 Woche f\xFCr 1 Person.docx",
+            Letter("K1REZLI.DOC", 12).filename());  // a system path
   // Without its number the shared document reads none of the letters' files.
   EXPECT_EQ("K1REZLI.docx", Letter("K1REZLI.DOC").filename());
 }
@@ -100,20 +99,11 @@ TEST_F(Letters, ThePlanLettersAreNamedAfterThePlansClientAndTheShoppingListAfter
 // values table's text. Skipped where the suite is not installed (scripts/test installs it).
 TEST_F(Letters, TheOfficeSuiteTurnsAFinishedLetterIntoAPdfWithItsText) {
   const fs::path letter = Letter("K1ANSCH4.DOC");
-  if (std::system("command -v libreoffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "libreoffice or pdftotext not installed";
-  const fs::path out = Root() / "pdf";
-  fs::create_directories(out);
-  // With a home of the test's own: the suite makes a .config folder in HOME whatever its profile.
-  fs::create_directories(Root() / "home");
-  const std::string convert = "HOME='" + (Root() / "home").string() + "' libreoffice -env:UserInstallation=file://" +
-                              (Root() / "profile").string() + " --headless --convert-to pdf --outdir '" + out.string() +
-                              "' '" + letter.string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(0, std::system(convert.c_str()));
-  const fs::path pdf = out / (letter.stem().string() + ".pdf");
-  ASSERT_TRUE(fs::exists(pdf));
-  ASSERT_EQ(0, std::system(("pdftotext '" + pdf.string() + "' '" + (out / "text.txt").string() + "'").c_str()));
-  const std::string text = ReadFile(out / "text.txt");
+  if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing;
+  const std::string pdf = quillar_test::ConvertToPdf(letter.string(), (Root() / "suite").string());
+  ASSERT_FALSE(pdf.empty());
+  const std::string text = quillar_test::PdfText(pdf);
   for (const char* expected : {"Sehr geehrte Frau Beispiel,",
                                "Hauptstra\xC3\x9F"
                                "e 1; Hof",

@@ -144,7 +144,7 @@ TEST_F(Merge, AChainGivesItsFirstValueAndTheNthUseOfAPassageItsNthValue) {
 }
 
 TEST_F(Merge, ATableRowOfAListRepeatsForEachRecordThatHasItsFields) {
-  fs::copy_file(fs::path(QUILLAR_OFFICE_FIXTURES) / "K1STDD.TXT", work_ / "K1STDD.TXT");
+  fs::copy_file(fs::path(QUILLAR_LETTER_FIXTURES).parent_path() / "stdd" / "K1STDD.TXT", work_ / "K1STDD.TXT");
   const auto cell = [](const std::string& text) { return "<w:tc>" + P(text) + "</w:tc>"; };
   const std::string table = "<w:tbl><w:tblPr/><w:tr>" + cell("Lebensmittel") + cell("Einheit") + "</w:tr><w:tr>" +
                             cell(
@@ -163,15 +163,41 @@ TEST_F(Merge, ATableRowOfAListRepeatsForEachRecordThatHasItsFields) {
       "Lebensmittel | Einheit\n"
       "Fr\xC3\xBChst\xC3\xBC"
       "ck | \n"
-      "Vollkornbrot | Scheibe 50,0 g\n"
-      "Butter | Portion 10,0 g\n"
-      "Mittagessen | \n"
-      "Apfel | St\xC3\xBC"
-      "ck 125 g\n",
+      "Weizenmehl | Portion 100 g\n"
+      "Milch | Becher 150 g\n",
       Merged(table, "formular K1STDD.TXT"));
   // Without the file the rows stand for nobody: the table keeps its head.
   fs::remove(work_ / "K1STDD.TXT");
   EXPECT_EQ("Lebensmittel | Einheit\n", Merged(table, "formular K1STDD.TXT"));
+}
+
+// The plan's nutrient columns as a table's columns: the cell that holds a column's field repeats for each,
+// sharing out its grid column by the columns' widths; a plain cell of another row in that place spans them.
+TEST_F(Merge, ACellOfAListOfColumnsRepeatsForEachColumn) {
+  for (const char* name : {"plan.TXT", "plan.PEX"}) fs::copy_file(fs::path(QUILLAR_PLAN_FIXTURES) / name, work_ / name);
+  const auto cell = [](int width, const std::string& text) {
+    return "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr>" + P(text) + "</w:tc>";
+  };
+  const auto field = [](const char* name) { return std::string("\xC2\xAB") + name + "\xC2\xBB"; };
+  const std::string table =
+      "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"3000\"/>"
+      "</w:tblGrid><w:tr>" +
+      cell(3000, "Name") + cell(1000, "Menge") +
+      cell(3000, field("N\xC3\xA4hrstoff") + " " + field("N\xC3\xA4hrstoffeinheit")) + "</w:tr><w:tr>" +
+      cell(3000, "Summe") + cell(1000, "") + cell(3000, "je Tag") + "</w:tr><w:tr>" + cell(3000, field("Bezeichnung")) +
+      cell(1000, field("Menge")) + cell(3000, field("N\xC3\xA4hrwert")) + "</w:tr></w:tbl>";
+  EXPECT_EQ(
+      "Name | Menge | Energie kcal | Fett g | KH g | Prot. g | Ballast g\n"
+      "Summe |  | je Tag\n"
+      "Tag 1 | 750,0 g | 739,5 | 38,9 | 50,9 | 44,8 | 19,0\n"
+      "Gerstensuppe | 250,0 g | 201,8 | 4,1 | 30,6 | 8,9 | 7,8\n"
+      "Birnenkompott | 250,0 g | 93,7 | 0,7 | 20,2 | 0,9 | 11,2\n"
+      "R\xC3\xBChrei | 250,0 g | 444,0 | 34,2 |  | 35,0 | \n",
+      Merged(table, "plan plan.TXT plan.PEX"));
+  // The widest texts weigh 7, 4, 4, 5 and 7.
+  const std::string shares = "3000 1000 777 444 444 555 780\n";
+  EXPECT_EQ("3000 1000 777 444 444 555 780\n" + shares + "3000 1000 3000*5\n" + shares + shares + shares + shares,
+            TableWidths(exported_ / "BRIEF.docx"));
 }
 
 TEST_F(Merge, OnlyAPackageNamingItsWorkFilesIsMerged) {

@@ -122,6 +122,37 @@ std::string DocumentText(const fs::path& document) {
   return text;
 }
 
+std::string TableWidths(const fs::path& document) {
+  std::vector<office::XmlNode> nodes;
+  if (!Part(document, "word/document.xml", nodes)) return "<unreadable>";
+  const auto width = [](const office::XmlNode* node) {
+    return node && node->Attribute("w:w") ? *node->Attribute("w:w") : std::string("?");
+  };
+  std::string text;
+  for (const office::XmlNode& node : nodes)
+    if (const office::XmlNode* body = node.Is("w:document") ? node.Child("w:body") : nullptr)
+      for (const office::XmlNode& table : body->children) {
+        if (!table.Is("w:tbl")) continue;
+        std::string line;
+        if (const office::XmlNode* grid = table.Child("w:tblGrid"))
+          for (const office::XmlNode& column : grid->children) line += (line.empty() ? "" : " ") + width(&column);
+        text += line + "\n";
+        for (const office::XmlNode& row : table.children) {
+          if (!row.Is("w:tr")) continue;
+          line.clear();
+          for (const office::XmlNode& cell : row.children) {
+            if (!cell.Is("w:tc")) continue;
+            const office::XmlNode* properties = cell.Child("w:tcPr");
+            const office::XmlNode* span = properties ? properties->Child("w:gridSpan") : nullptr;
+            line += (line.empty() ? "" : " ") + width(properties ? properties->Child("w:tcW") : nullptr) +
+                    (span ? "*" + span->Attribute("w:val").value_or("?") : "");
+          }
+          text += line + "\n";
+        }
+      }
+  return text;
+}
+
 std::string CustomProperty(const fs::path& document, const std::string& name) {
   std::vector<office::XmlNode> nodes;
   if (!Part(document, "docProps/custom.xml", nodes)) return "<none>";

@@ -23,6 +23,9 @@ std::string P(const std::string& runs);
 // The document part's text: a line a paragraph, a table row as its cells parted by " | ", tabs and line
 // breaks as "\t" and "\n" in their line.
 std::string DocumentText(const fs::path& document);
+// The widths of each table: its grid's columns on a line, then a line a row of its cells' widths, each with
+// "*n" when it spans n columns.
+std::string TableWidths(const fs::path& document);
 // One custom property of a package; "<none>" without it.
 std::string CustomProperty(const fs::path& document, const std::string& name);
 

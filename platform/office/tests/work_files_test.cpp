@@ -92,12 +92,13 @@ TEST(WorkFiles, TheValueFilesGiveEveryNameItsChainInFileOrder) {
   }
 }
 
+// The standard protocol's form table as its export writes it: a heading, its column heads, two foods.
 TEST(WorkFiles, TheFormTableGivesHeadingsColumnHeadsAndFoods) {
   office::WorkData data;
-  office::ReadFormTable(ReadFile(fs::path(QUILLAR_OFFICE_FIXTURES) / "K1STDD.TXT"), data);
+  office::ReadFormTable(ReadFile(kLetters.parent_path() / "stdd" / "K1STDD.TXT"), data);
   ASSERT_EQ(1u, data.lists.size());
   const std::vector<office::Record>& records = data.lists[0].records;
-  ASSERT_EQ(7u, records.size());
+  ASSERT_EQ(4u, records.size());
   EXPECT_EQ(
       "Fr\xC3\xBChst\xC3\xBC"
       "ck",
@@ -107,16 +108,13 @@ TEST(WorkFiles, TheFormTableGivesHeadingsColumnHeadsAndFoods) {
       "K\xC3\xBC"
       "cheneinheit",
       *records[1].Field("Spalte4"));
-  EXPECT_EQ("Vollkornbrot", *records[2].Field("Lebensmittel"));
-  EXPECT_EQ("Scheibe 50,0 g", *records[2].Field("K\xC3\xBC"
-                                                "cheneinheit"));
+  EXPECT_EQ("Weizenmehl", *records[2].Field("Lebensmittel"));
+  EXPECT_EQ("Portion 100 g", *records[2].Field("K\xC3\xBC"
+                                               "cheneinheit"));
   EXPECT_EQ("", *records[2].Field("Anzahl"));
   EXPECT_EQ(nullptr, records[2].Field("Spalte1"));
-  EXPECT_EQ(
-      "St\xC3\xBC"
-      "ck 125 g",
-      *records[6].Field("K\xC3\xBC"
-                        "cheneinheit"));
+  EXPECT_EQ("Becher 150 g", *records[3].Field("K\xC3\xBC"
+                                              "cheneinheit"));
   office::WorkData empty;
   office::ReadFormTable("", empty);
   EXPECT_TRUE(empty.lists.at(0).records.empty()) << "a protocol without positions";
@@ -153,37 +151,95 @@ TEST(WorkFiles, TheTranscriptionComesBackForEveryByte) {
   EXPECT_EQ("[[<xx>]] [[<ue", office::UntranscribeWordText("[[<xx>]] [[<ue")) << "no code";
 }
 
-// The plan's text table as the plan export writes it for the office program: a record a row, the level rows
-// (week, day, meal) as well as the foods, the nutrient columns with their units in one text.
-TEST(WorkFiles, ThePlanTableGivesARecordARowAndTheClientFromItsExportFile) {
-  const fs::path exports = kLetters.parent_path() / "plan_export";
+// The plan's text table as two exports write it for the office program: the plan module's (no key column,
+// the denotation "Bezeichnung", some values blank) and the export of all plans with the client's name, the
+// key column and the date as denotation. Each takes its columns by their heads: a record a row, a level's
+// row and a food's told apart, the nutrient columns as a list of columns with their units and widths.
+TEST(WorkFiles, ThePlanTableReadsTheColumnsItsExportChose) {
+  struct Row {
+    std::size_t row;
+    const char *name, *kind, *count, *amount, *values;
+  };
+  struct Case {
+    fs::path table, plan_export;
+    const char *client, *description, *columns;
+    std::size_t rows;
+    std::vector<Row> checked;
+  };
+  const fs::path exports = kLetters.parent_path() / "plan_export", plan = QUILLAR_PLAN_FIXTURES;
+  const char* breakfast =
+      "Fr\xC3\xBChst\xC3\xBC"
+      "ck";
+  const Case cases[] = {
+      {plan / "plan.TXT",
+       plan / "plan.PEX",
+       "Frau",
+       "Plan f\xC3\xBCr 2 Personen, Rezepte werden f\xC3\xBCr die insgesamt ben\xC3\xB6tigte Menge umgerechnet",
+       "Energie kcal 7|Fett g 4|KH g 4|Prot. g 5|Ballast g 7|",
+       4,
+       {{0, "Tag 1",
+         "\xC3\x9C"
+         "berschrift",
+         "", "750,0 g", "739,5|38,9|50,9|44,8|19,0|"},
+        {1, "Gerstensuppe", "Lebensmittel", "1", "250,0 g", "201,8|4,1|30,6|8,9|7,8|"},
+        {3, "R\xC3\xBChrei", "Lebensmittel", "1", "250,0 g", "444,0|34,2||35,0||"}}},
+      {exports / "word_plan.TXT",
+       exports / "word_plan.PEX",
+       "Anna Muster",
+       "Plan f\xC3\xBCr eine Person, Rezepte werden f\xC3\xBCr die insgesamt ben\xC3\xB6tigte Menge umgerechnet",
+       "KH g 4|Prot. g 5|En. o. B. kcal 9|",
+       7,
+       {{0, "Woche 1",
+         "\xC3\x9C"
+         "berschrift",
+         "7 Tage", "185,0 g", "45,0|17,5|303,3|"},
+        {1, "15.03.2027",
+         "\xC3\x9C"
+         "berschrift",
+         "", "185,0 g", "45,0|17,5|303,3|"},
+        {2, breakfast,
+         "\xC3\x9C"
+         "berschrift",
+         "", "175,0 g", "35,0|17,5|262,7|"},
+        {3, "Weizenmehl", "Lebensmittel", "0", "50,0 g", "35,0|5,0|173,2|"},
+        {6, "Zucker", "Lebensmittel", "0", "10,0 g", "10,0|0,0|40,6|"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.string());
+    office::WorkData data;
+    office::ReadPlanTable(ReadFile(c.table), ReadFile(c.plan_export), data);
+    EXPECT_EQ(c.client, *data.Block("Klient"));
+    EXPECT_EQ(c.description, *data.Block("Planbeschreibung"));
+    ASSERT_EQ(2u, data.lists.size());
+    const office::RecordList& columns = data.lists[1];
+    EXPECT_TRUE(columns.columns);
+    std::string listed;
+    for (const office::Record& column : columns.records)
+      listed += *column.Field("N\xC3\xA4hrstoff") + " " + *column.Field("N\xC3\xA4hrstoffeinheit") + " " +
+                *column.Field("Breite") + "|";
+    EXPECT_EQ(c.columns, listed);
+    const std::vector<office::Record>& rows = data.lists[0].records;
+    ASSERT_EQ(c.rows, rows.size());
+    for (const Row& r : c.checked) {
+      SCOPED_TRACE(r.row);
+      const office::Record& row = rows[r.row];
+      EXPECT_EQ(r.name, *row.Field("Bezeichnung"));
+      ASSERT_NE(nullptr, row.Field(r.kind));
+      EXPECT_EQ(r.name, *row.Field(r.kind));
+      const std::string per = *row.Field("Einheit");
+      EXPECT_EQ(r.count, *row.Field("Anzahl") + (per.empty() ? "" : " " + per));
+      EXPECT_EQ(r.amount, *row.Field("Menge"));
+      std::string values;
+      for (std::size_t i = 0; i < columns.records.size(); ++i) values += *row.Field("N\xC3\xA4hrwert", i) + "|";
+      EXPECT_EQ(r.values, values);
+      EXPECT_EQ(nullptr, row.Field("N\xC3\xA4hrwert", columns.records.size()));
+    }
+  }
+  // The whole line of nutrients, for documents that show them in one column.
   office::WorkData data;
   office::ReadPlanTable(ReadFile(exports / "word_plan.TXT"), ReadFile(exports / "word_plan.PEX"), data);
-  EXPECT_EQ("Anna Muster", *data.Block("Klient"));
-  EXPECT_EQ("Plan f\xC3\xBCr eine Person, Rezepte werden f\xC3\xBCr die insgesamt ben\xC3\xB6tigte Menge umgerechnet",
-            *data.Block("Planbeschreibung"));
-  ASSERT_EQ(1u, data.lists.size());
-  const std::vector<office::Record>& rows = data.lists[0].records;
-  ASSERT_EQ(7u, rows.size());
-  struct Case {
-    std::size_t row;
-    const char *name, *count, *unit, *amount, *values;
-  };
-  for (const Case& c : {Case{0, "Woche 1", "7", "Tage", "185,0 g", "KH 45,0 g, Prot. 17,5 g, En. o. B. 303,3 kcal"},
-                        Case{1, "15.03.2027", "1", "Tag", "185,0 g", "KH 45,0 g, Prot. 17,5 g, En. o. B. 303,3 kcal"},
-                        Case{2,
-                             "Fr\xC3\xBChst\xC3\xBC"
-                             "ck",
-                             "", "", "175,0 g", "KH 35,0 g, Prot. 17,5 g, En. o. B. 262,7 kcal"},
-                        Case{3, "Weizenmehl", "0", "", "50,0 g", "KH 35,0 g, Prot. 5,0 g, En. o. B. 173,2 kcal"},
-                        Case{6, "Zucker", "0", "", "10,0 g", "KH 10,0 g, Prot. 0,0 g, En. o. B. 40,6 kcal"}}) {
-    SCOPED_TRACE(c.row);
-    EXPECT_EQ(c.name, *rows[c.row].Field("Bezeichnung"));
-    EXPECT_EQ(c.count, *rows[c.row].Field("Anzahl"));
-    EXPECT_EQ(c.unit, *rows[c.row].Field("Einheit"));
-    EXPECT_EQ(c.amount, *rows[c.row].Field("Menge"));
-    EXPECT_EQ(c.values, *rows[c.row].Field("N\xC3\xA4hrwerte"));
-  }
+  EXPECT_EQ("KH 45,0 g, Prot. 17,5 g, En. o. B. 303,3 kcal", *data.lists[0].records[0].Field("N\xC3\xA4hrwerte"));
+  EXPECT_EQ("2", *data.lists[0].records[0].Field("Ebene"));
   // Without the export file the client comes from the table's name column.
   office::WorkData alone;
   office::ReadPlanTable(ReadFile(exports / "word_plan.TXT"), "", alone);
@@ -199,7 +255,7 @@ TEST(WorkFiles, TheRecipeListNumbersItsRecipesFromOne) {
     const char* bytes;
     const char* listed;
   };
-  const std::string numbered = ReadFile(fs::path(QUILLAR_OFFICE_FIXTURES) / "K1REZLI.TXT");
+  const std::string numbered = ReadFile(fs::path(QUILLAR_PLAN_FIXTURES) / "K1REZLI.TXT");
   for (const Case& c : {Case{numbered.c_str(), "1 0|2 1|3 2|"},
                         Case{"R 01 0100001\r\nR 01 0100002\r\n", "1 R 01 0100001|2 R 01 0100002|"}, Case{"", ""}}) {
     office::WorkData data;
@@ -216,13 +272,12 @@ TEST(WorkFiles, TheShopListGivesItsHeadingAndAFoodARow) {
     const char* listed;
   };
   const std::string golden = ReadFile(kLetters.parent_path() / "shop_list" / "SHOPLIST.TXT");
+  const fs::path plan = QUILLAR_PLAN_FIXTURES;
+  const char* grains = "  Getreide und Getreideprodukte: |Gerste: 60 g|Quinoa: 60 g|Perlhirse: 120 g|";
   const Case cases[] = {
       {golden, "Birne: 347 g|"},
-      {"L.DOC\r\n2\r\nEinkaufsliste\r\n\r\nLebensmittel\tMenge\r\nObst\t   \r\nBirne\t350\tg\r\nMilch\t1,5\tl\r\n",
-       "Obst: |Birne: 350 g|Milch: 1,5 l|"},
-      {"L.DOC\r\n6\r\nEinkaufsliste\r\n\r\nSBLS(n)\tSBLS(E)\tLebensmittel\tM (n)\t  \tM (E)\t  \r\n"
-       "[B 1, B 2]\tB 1\tBirne\t(340\tg)\t350\tg\r\n  \tX 1\tGem\xFCse\t\t \t\t\r\n",
-       "Birne: 350 g|Gem\xC3\xBCse: |"},
+      {ReadFile(plan / "SHOPLIST.TXT"), grains},
+      {ReadFile(plan / "SHOPLIST_KEYS.TXT"), grains},
   };
   for (const Case& c : cases) {
     office::WorkData data;
@@ -232,4 +287,13 @@ TEST(WorkFiles, TheShopListGivesItsHeadingAndAFoodARow) {
   office::WorkData data;
   office::ReadShopList(golden, data);
   EXPECT_EQ("Einkaufsliste  f\xC3\xBCr Plan C A0 00000001 Woche f\xC3\xBCr 1 Person", *data.Block("Einkaufsliste"));
+  // The group's separator names its group.
+  for (const char* name : {"SHOPLIST.TXT", "SHOPLIST_KEYS.TXT"}) {
+    office::WorkData grouped;
+    office::ReadShopList(ReadFile(plan / name), grouped);
+    const std::vector<office::Record>& records = grouped.lists.at(0).records;
+    ASSERT_EQ(4u, records.size()) << name;
+    EXPECT_EQ("Getreide und Getreideprodukte", *records[0].Field("Gruppe")) << name;
+    EXPECT_EQ(nullptr, records[1].Field("Gruppe")) << name;
+  }
 }

@@ -12,16 +12,20 @@
 //   > TEXT          right-aligned (the date line)
 //   ~ TEXT          small print (the sender line above the address)
 //   - TEXT          a list item
-//   | A | B |       a table row; "|!" begins a heading row; rows one after the other form a table
+//   | A | B |       a table row; "|!" begins a heading row; rows one after the other form a table; a
+//                   cell that begins with "> " is right-aligned
+//   |= 3 | 1 |      the widths of the table's columns, in parts of the text's width (before its rows)
 //   ---             a page break
 //   einfügen: FILE  the lines of FILE beside the source (a part several letters share), in this place
 //   je Nährstoff: NAME = TEXT   for each nutrient of the list, the passage marker "@ <NAME>" and the
 //                   line TEXT, with {Kürzel} and {Name} replaced by the nutrient's code and name
 //   TEXT            a plain paragraph
-// In TEXT, "**" switches bold on and off and "{ }" is a blank that stays at the start or end of a line;
+// In TEXT, "**" switches bold on and off, "{ }" is a blank that stays at the start or end of a line and "{/}"
+// a line break;
 // fields («Name») and passage markers ("@ <NAME>") are plain text the merge finds.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,7 +133,7 @@ std::string Escape(const std::string& text) {
   return Replace(Replace(Replace(Replace(text, "&", "&amp;"), "<", "&lt;"), ">", "&gt;"), "\"", "&quot;");
 }
 
-// The runs of a line of text: "**" switches bold; "{ }" is a blank.
+// The runs of a line of text: "**" switches bold; "{ }" is a blank, "{/}" a line break.
 std::string Runs(const std::string& text, bool bold = false) {
   std::string runs;
   std::size_t start = 0;
@@ -138,7 +142,7 @@ std::string Runs(const std::string& text, bool bold = false) {
     const std::string piece = Replace(text.substr(start, mark == std::string::npos ? mark : mark - start), "{ }", " ");
     if (!piece.empty())
       runs += std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") + "<w:t xml:space=\"preserve\">" +
-              Escape(piece) + "</w:t></w:r>";
+              Replace(Escape(piece), "{/}", "</w:t><w:br/><w:t xml:space=\"preserve\">") + "</w:t></w:r>";
     if (mark == std::string::npos) return runs;
     bold = !bold;
     start = mark + 2;
@@ -163,12 +167,27 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
-// The first column takes twice the width of each other one; of two, the second (a label and its value).
-std::string Table(const std::vector<std::string>& rows) {
+// The widths the table's "|=" row gives, in parts of the text's width; else the first column takes twice the
+// width of each other one, of two the second (a label and its value).
+std::string Table(std::vector<std::string> rows) {
+  std::vector<int> parts;
+  if (rows.front().rfind("|=", 0) == 0) {
+    for (const std::string& cell : Cells("|" + rows.front().substr(2))) parts.push_back(std::atoi(cell.c_str()));
+    rows.erase(rows.begin());
+    if (rows.empty()) Fail("a table of widths alone");
+  }
   const std::size_t columns = Cells(rows.front()).size();
   std::vector<int> widths(columns, kTextWidth / static_cast<int>(columns + 1));
   widths[0] = kTextWidth - widths[0] * static_cast<int>(columns - 1);
   if (columns == 2) std::swap(widths[0], widths[1]);
+  if (!parts.empty()) {
+    int sum = 0;
+    for (int part : parts) sum += part > 0 ? part : 0;
+    if (parts.size() != columns || sum <= 0) Fail("the widths do not fit the table: " + rows.front());
+    int given = 0;
+    for (std::size_t c = 0; c < columns; ++c)
+      given += widths[c] = c + 1 == columns ? kTextWidth - given : kTextWidth * parts[c] / sum;
+  }
   std::string xml =
       "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(kTextWidth) +
       "\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"808080\"/>"
@@ -187,7 +206,9 @@ std::string Table(const std::vector<std::string>& rows) {
     for (std::size_t c = 0; c < columns; ++c) {
       xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(widths[c]) + "\" w:type=\"dxa\"/>" +
              (heading ? "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"E6E6E6\"/>" : "") + "</w:tcPr>" +
-             Paragraph("", Runs(cells[c], heading)) + "</w:tc>";
+             (cells[c].rfind("> ", 0) == 0 ? Paragraph("<w:jc w:val=\"right\"/>", Runs(cells[c].substr(2), heading))
+                                           : Paragraph("", Runs(cells[c], heading))) +
+             "</w:tc>";
     }
     xml += "</w:tr>";
   }

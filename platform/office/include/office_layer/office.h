@@ -14,6 +14,12 @@
 
 namespace office {
 
+// The practice that sends the letters, as its owner data hold it (Windows-1252); all empty, the letters carry
+// the demonstration letterhead.
+struct Practice {
+  std::string company, title, first_name, name, street, postcode, town;
+};
+
 struct MergeRequest {
   std::string main_document;  // system path (Windows-1252)
   std::string work_folder;    // where the work files are (system path)
@@ -21,6 +27,7 @@ struct MergeRequest {
   std::string date;           // the letter's date, "dd.mm.yyyy"; today's when empty
   std::string recipe;         // the stem of the recipe's work files, for "rezept" (Windows-1252)
   long letter = 0;            // the letter's number the caller set (9, 11, 12 ...); 0 when unknown
+  Practice practice{};        // the letterhead's, the sender line's and the date line's data
 };
 
 struct MergeResult {
@@ -43,6 +50,11 @@ OFFICE_API MergeResult MergeMainDocument(const MergeRequest& request);
 // read from the work folder. The recipe list also reads the recipe files each of its lines names.
 // A document that several letters share chooses its text by the letter's number: with a number n the
 // field «Briefteil» takes the document's passage "@ <Brief n>".
+// Every document has the practice's fields, where no work file has a block of that name: «Praxis» (the
+// company, else the owner), «PraxisInhaber» (title, first name and name, beside a company), «PraxisAnschrift»
+// (street, postcode and town), «PraxisStrasse», «PraxisPostleitzahl», «PraxisOrt», «PraxisKontakt» (only the
+// demonstration's), «Absender» (the sender line above the address), «Briefdatum» (the town and the date) and
+// «Unterschrift» (the owner, else "Ihre" and the company).
 
 // Starts the office program (a host path) with the document (a system path) as its argument, never
 // through a shell, and watches it from the message loop: when it ends with a failure, a box names the

@@ -17,12 +17,17 @@ namespace office {
 struct OFFICE_API Record {
   std::vector<std::pair<std::string, std::string>> fields;
   const std::string* Field(std::string_view name) const;
+  // A field a record holds once for each column of a list of columns: its occurrence from 0.
+  const std::string* Field(std::string_view name, std::size_t occurrence) const;
 };
 
-// The records of one list file, and every field name its kinds of record can have.
+// The records of one list file, and every field name its kinds of record can have. A list of columns
+// describes the columns of a table rather than its rows: a cell with its fields repeats for each record. Its
+// names also name the fields a row record holds once for each column, in the columns' order.
 struct RecordList {
   std::vector<std::string> names;
   std::vector<Record> records;
+  bool columns = false;
 };
 
 // Everything one merge reads. Names are compared without regard to ASCII letter case unless asked to respect
@@ -63,17 +68,20 @@ struct RecipeFiles {
 };
 OFFICE_API void ReadRecipeFiles(const RecipeFiles& files, WorkData& data);
 
-// The plan's text table (plan.TXT of the plan export, a head line of column names, a line of units, a row a
-// line, "[(n)]" marking a level's row and "Q" a food's) with its export file (.PEX: the client's name, the
-// plan's description): the blocks «Klient» and «Planbeschreibung» and one list, a record a row, of
-// «Bezeichnung», «Anzahl», «Einheit», «Menge» (with its unit) and «Nährwerte» (the nutrient columns in one
-// text, "KH 45,0 g, Prot. 17,5 g").
+// The plan's text table (plan.TXT of the plan export: a head line naming the columns the export chose, a line
+// of units when the values share their column's unit, a row a line, "[(n)]" marking a level's row and "Q" a
+// food's) with its export file (.PEX: the client's name, the plan's description, the widest text of each
+// column): the blocks «Klient» and «Planbeschreibung»; one list, a record a row, of «Bezeichnung», «Anzahl»,
+// «Einheit», «Menge» (with its unit), «Nährwerte» (the nutrient columns in one text, "KH 45,0 g, Prot.
+// 17,5 g") and a «Nährwert» for each nutrient column, a level's row with «Überschrift» and «Ebene», a food's
+// with «Lebensmittel»; and the list of the nutrient columns, «Nährstoff» and «Nährstoffeinheit», each with the
+// length of its widest text as «Breite».
 OFFICE_API void ReadPlanTable(std::string_view table, std::string_view plan_export, WorkData& data);
 // The plan's recipe list (K1REZLI.TXT, a recipe a line): the list of «Nummer» (from 1) and «Rezept».
 OFFICE_API void ReadRecipeList(std::string_view bytes, WorkData& data);
 // The shopping list (SHOPLIST.TXT: the document's name, the column count, the list's heading, a blank line,
 // the column heads, a food a line): the block «Einkaufsliste» (the heading) and the list of «Lebensmittel»
-// and «Einkaufsmenge»; a group's separator is a food without amount.
+// and «Einkaufsmenge»; a group's separator is a food without amount, with the group's name as «Gruppe».
 OFFICE_API void ReadShopList(std::string_view bytes, WorkData& data);
 
 // The transcription of texts for the word processor: with letters, the accented letters of Windows-1252
