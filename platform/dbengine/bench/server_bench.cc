@@ -1,11 +1,13 @@
 // The server back end's cursor against plain libpq doing the same work on the same server table (the same
-// prepared statements' kind, the same binary rows decoded into the same values): a walk of 15,000 rows, key
-// searches, range counts and inserts, the walk backward, seeks (a key and the screenful after it), and a
-// stretch of rows changed or removed one after another as a walk reaches them. Each pair runs five times, the sides
-// taking turns at going first, and prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name>
-// <cursor / plain>"; then the practice's two goals, a keystroke search on 15,000 foods ("ms keystroke_search") and the
-// loading of a 500-row protocol ("ms protocol_load"). It starts a test server of its own on a Unix socket. (A .cc file,
-// so that the library's source glob leaves it out.)
+// prepared statements' kind, the same binary rows decoded into the same values): walks of 10,000, 100,000 and
+// 1,000,000 rows forward and backward ("walk_10k" ...), then on a table of 15,000 rows key searches, range counts
+// and inserts, seeks (a key and the screenful after it), keystrokes (the first screenful of the names under a
+// typed prefix) with the plan the server makes for the values at hand and with the one it makes for any
+// values, and a stretch of rows changed or removed one after another as a walk reaches them. Each pair runs
+// five times, the sides taking turns at going first, and prints the medians as "ms <name>_cursor", "ms
+// <name>_plain" and "ratio <name> <cursor / plain>"; then the practice's two goals, a keystroke search on
+// 15,000 foods ("ms keystroke_search") and the loading of a 500-row protocol ("ms protocol_load"). It starts a
+// test server of its own on a Unix socket. (A .cc file, so that the library's source glob leaves it out.)
 
 #include <libpq-fe.h>
 
@@ -111,6 +113,110 @@ long Decode(PGresult* result) {
   return sum;
 }
 
+// A table of that many rows, filled as a complete restore fills one (its inserts in batches), its
+// statistics made; null when it could not be made.
+std::unique_ptr<dbengine::Cursor> Filled(const std::string& path, int rows, Plain& plain, std::string& table) {
+  std::unique_ptr<dbengine::Cursor> cursor;
+  if (dbengine::CreateTable(path, Def(), true) || dbengine::OpenTable(path, "", {}, cursor)) return nullptr;
+  std::unique_ptr<dbengine::ServerWork> work;
+  if (dbengine::ServerWork::Begin(work)) return nullptr;
+  work->BatchInserts();
+  dbengine::Record record = cursor->NewRecord();
+  for (int i = 0; i < rows; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "W%07d", static_cast<int>(static_cast<long long>(i) * 7919 % rows));
+    dbengine::PutText(record, 1, std::string(name) + " Lebensmittel");
+    dbengine::PutInt(record, 2, i);
+    dbengine::PutDouble(record, 3, i * 0.5);
+    dbengine::PutInt(record, 4, i % 30);
+    if (cursor->Insert(record)) return nullptr;
+  }
+  if (work->Commit()) return nullptr;
+  const std::string name = std::filesystem::path(path).filename().string();
+  PGresult* id = PQexec(plain.conn, ("SELECT id FROM quillar_tables WHERE name = '" + name + "'").c_str());
+  table = PQntuples(id) ? std::string("t") + PQgetvalue(id, 0, 0) : std::string();
+  PQclear(id);
+  if (table.empty()) return nullptr;
+  PQclear(PQexec(plain.conn, ("VACUUM ANALYZE " + table).c_str()));
+  return cursor;
+}
+
+// The walks of a table of each size, forward and backward.
+bool Walks(const std::string& folder, Plain& plain) {
+  for (const auto& [rows, label] : {std::pair{10000, "10k"}, std::pair{100000, "100k"}, std::pair{1000000, "1m"}}) {
+    const std::string path = folder + "/WALK.DB";
+    std::string table;
+    std::unique_ptr<dbengine::Cursor> cursor = Filled(path, rows, plain, table);
+    if (!cursor) {
+      std::fprintf(stderr, "the table of %d rows could not be made\n", rows);
+      return false;
+    }
+    const std::string select = "SELECT rid,f1,f2,f3,f4 FROM " + table;
+    plain.Prepare(("walk_" + table).c_str(), select + " ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid");
+    plain.Prepare(("back_" + table).c_str(), select + " ORDER BY f1 DESC NULLS LAST,f2 DESC NULLS LAST,rid DESC");
+    dbengine::Record record = cursor->NewRecord();
+    for (bool forward : {true, false}) {
+      const std::string name = std::string(forward ? "walk_" : "walk_backward_") + label;
+      const std::string statement = (forward ? "walk_" : "back_") + table;
+      int seen = 0;
+      Pair(
+          name.c_str(),
+          [&] {
+            dbengine::ReleaseReadLocks();
+            seen = 0;
+            forward ? cursor->SetToBegin() : cursor->SetToEnd();
+            while ((forward ? cursor->Next(&record) : cursor->Prior(&record)) == 0) ++seen;
+          },
+          [&] {
+            PGresult* all = plain.Exec(statement.c_str(), {});
+            Decode(all);
+            PQclear(all);
+          });
+      if (seen != rows) std::fprintf(stderr, "%s: %d rows of %d\n", name.c_str(), seen, rows);
+    }
+    cursor.reset();
+    dbengine::DeleteTable(path);
+  }
+  return true;
+}
+
+// The first screenful of the names under each prefix of two to six letters of ten names, as typed.
+void Keystrokes(const char* name, dbengine::Cursor& cursor, Plain& plain) {
+  plain.Prepare("keystroke", "SELECT rid,f1,f2,f3,f4 FROM " + plain.table +
+                                 " WHERE f1 >= $1 AND f1 <= $2 ORDER BY f1 NULLS FIRST,f2 NULLS FIRST,rid LIMIT 20");
+  dbengine::Record low = cursor.NewRecord(), high = cursor.NewRecord(), record = cursor.NewRecord();
+  auto hex = [](const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "\\x";
+    for (unsigned char c : bytes) text += {kDigits[c >> 4], kDigits[c & 15]};
+    return text;
+  };
+  Pair(
+      name,
+      [&] {
+        for (int word = 0; word < 10; ++word)
+          for (std::uint16_t letters = 2; letters <= 6; ++letters) {
+            dbengine::PutText(low, 1, Name(word * 1371 % kRows));
+            dbengine::PutText(high, 1, Name(word * 1371 % kRows));
+            cursor.SetRange(low, high, 0, letters, letters);
+            for (int i = 0; i < kScreen && cursor.Next(&record) == 0; ++i) {
+            }
+            dbengine::ReleaseReadLocks();
+          }
+        cursor.ResetRange();
+      },
+      [&] {
+        for (int word = 0; word < 10; ++word)
+          for (std::size_t letters = 2; letters <= 6; ++letters) {
+            const std::string prefix = Name(word * 1371 % kRows).substr(0, letters);
+            PGresult* rows =
+                plain.Exec("keystroke", {hex(prefix), hex(prefix + std::string(40 - prefix.size(), '\xFF'))});
+            Decode(rows);
+            PQclear(rows);
+          }
+      });
+}
+
 }  // namespace
 
 int main() {
@@ -128,6 +234,13 @@ int main() {
   dbengine::InitEngine();
   dbengine::ServerSettings settings{socket, "", "postgres", "quillar", folder, {}};
   if (dbengine::UseServer(settings)) return 1;
+  const char* keys[] = {"host", "dbname", "user", nullptr};
+  const char* values[] = {socket.c_str(), "postgres", "quillar", nullptr};
+  {
+    Plain walker;
+    walker.conn = PQconnectdbParams(keys, values, 0);
+    if (!Walks(folder, walker)) return 1;
+  }
   const std::string path = folder + "/BENCH.DB";
   dbengine::CreateTable(path, Def(), true);
   std::unique_ptr<dbengine::Cursor> cursor;
@@ -146,8 +259,6 @@ int main() {
     unit->Commit();
   }
   Plain plain;
-  const char* keys[] = {"host", "dbname", "user", nullptr};
-  const char* values[] = {socket.c_str(), "postgres", "quillar", nullptr};
   plain.conn = PQconnectdbParams(keys, values, 0);
   PGresult* id = PQexec(plain.conn, "SELECT id FROM quillar_tables WHERE name = 'BENCH.DB'");
   plain.table = std::string("t") + PQgetvalue(id, 0, 0);
@@ -335,6 +446,18 @@ int main() {
         PQclear(rows);
       });
   dbengine::ReleaseReadLocks();
+  // The keystrokes with each kind of plan, on both sides: the engine's session and the plain one anew.
+  for (const char* mode : {"custom", "generic"}) {
+    cursor.reset();
+    dbengine::LeaveServer();
+    setenv("PGOPTIONS", (std::string("-c plan_cache_mode=force_") + mode + "_plan").c_str(), 1);
+    if (dbengine::UseServer(settings) || dbengine::OpenTable(path, "", {}, cursor)) return 1;
+    Plain typed;
+    typed.conn = PQconnectdbParams(keys, values, 0);
+    typed.table = plain.table;
+    Keystrokes((std::string("keystroke_") + mode).c_str(), *cursor, typed);
+  }
+  unsetenv("PGOPTIONS");
   cursor.reset();
   dbengine::LeaveServer();
   std::system((std::string(QUILLAR_PG_TEST_SERVER) + " stop " + info).c_str());

@@ -17,7 +17,7 @@ using Condition = PgCursor::Condition;
 // The first block after a seek is small (a lookup reads a few rows), the next ones grow: a walk of a
 // practice's table takes a few round trips to the server. A block grows only while the last one kept to a
 // quarter of the byte budget, so that rows of pictures or long texts never fill the memory.
-constexpr std::size_t kFirstBlock = 16;
+constexpr std::size_t kFirstBlock = 32;  // a screenful, as a keystroke's list shows it
 // A seek reads the row it finds with a few after it, as the first block of a walk from there: a search
 // alone reads little more than its row, a screenful after it comes with one more block.
 constexpr std::size_t kSeekBlock = 8;

@@ -297,6 +297,10 @@ Result PgServer::Connect(const ServerSettings& settings) {
   PQsetNoticeProcessor(
       server->conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
   server->TakeSettings(settings);
+  // Every read of the engine's cursors follows an index, a few rows at a time: reading a whole range and
+  // sorting it instead is never cheaper, however few rows the server guesses a condition leaves (as it
+  // does for a plan made for any values).
+  if (Result r = server->Run("SET enable_sort = off", "Server")) return r;
   // The catalog of the engine's tables, made once by whichever workstation comes first.
   {
     CatalogChange change(*server);

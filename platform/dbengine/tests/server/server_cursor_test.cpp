@@ -312,7 +312,8 @@ TEST_F(ServerTables, AWorkThatBatchesItsInsertsStoresWhatSingleInsertsStore) {
 }
 
 // A range read along the index stays a walk of the index with the plan the server makes for the values
-// at hand and with the one it makes for any values: no sort of the whole range for its first rows.
+// at hand and with the one it makes for any values, block after block: no sort of the whole range for
+// its first rows. The plans are asked for as the engine's session makes them, sorts last in its choice.
 TEST_F(ServerTables, ARangesRowsAreReadAlongTheIndexWithEitherPlan) {
   const std::string path = DataPath("FOODS.DB");
   ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
@@ -327,6 +328,7 @@ TEST_F(ServerTables, ARangesRowsAreReadAlongTheIndexWithEitherPlan) {
     std::string arguments;
     for (const std::string& literal : literals) arguments += (arguments.empty() ? "" : ",") + literal;
     other.Value("DEALLOCATE ALL");
+    other.Value("SET enable_sort = off");
     other.Value(std::string("SET plan_cache_mode = ") + mode);
     other.Value("PREPARE range_rows AS " + sql);
     PGresult* explained = PQexec(other.conn, ("EXPLAIN EXECUTE range_rows(" + arguments + ")").c_str());
@@ -358,23 +360,25 @@ TEST_F(ServerTables, ARangesRowsAreReadAlongTheIndexWithEitherPlan) {
     PutText(high, 1, c.high);
     PutInt(high, 2, c.high_nr);
     ASSERT_EQ(0, cursor->SetRange(low, high, c.fields, c.partial, c.partial));
-    std::string sql;
-    std::vector<std::string> literals;
+    std::vector<std::pair<std::string, std::vector<std::string>>> reads;
     SetServerStatementHook([&](const std::string& text, const std::vector<std::string>& values) {
-      if (text.find("ORDER BY") != std::string::npos) sql = text, literals = values;
+      if (text.find("ORDER BY") != std::string::npos) reads.emplace_back(text, values);
     });
     Record record = cursor->NewRecord();
     if (!c.forward) cursor->SetToEnd();
     ASSERT_EQ(0, c.forward ? cursor->Next(&record) : cursor->Prior(&record));
-    SetServerStatementHook(nullptr);
     EXPECT_EQ(c.first, GetText(record, 1));
-    ASSERT_FALSE(sql.empty());
-    for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
-      SCOPED_TRACE(mode);
-      const std::string explained = plan(sql, literals, mode);
-      EXPECT_NE(std::string::npos, explained.find("Index Scan")) << sql << "\n" << explained;
-      EXPECT_EQ(std::string::npos, explained.find("Sort")) << sql << "\n" << explained;
+    for (int row = 1; row < 200 && (c.forward ? cursor->Next(&record) : cursor->Prior(&record)) == 0; ++row) {
     }
+    SetServerStatementHook(nullptr);
+    ASSERT_LE(2u, reads.size()) << "the first block and those after it";
+    for (const auto& [sql, literals] : reads)
+      for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+        SCOPED_TRACE(mode);
+        const std::string explained = plan(sql, literals, mode);
+        EXPECT_NE(std::string::npos, explained.find("Index Scan")) << sql << "\n" << explained;
+        EXPECT_EQ(std::string::npos, explained.find("Sort  (")) << sql << "\n" << explained;
+      }
   }
 }
 
