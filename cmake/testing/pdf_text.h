@@ -1,6 +1,6 @@
 #pragma once
 // What a printed PDF holds, read by poppler's tools (pdfinfo, pdftotext) run as processes of their own:
-// the page count and the text of a page or of all pages.
+// the page count, the text of a page or of all pages, and each word with its box.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -51,6 +52,42 @@ inline std::string PdfText(const std::string& pdf, int page = 0) {
   if (page == 0) return PdfToolOutput({"pdftotext", "-layout", pdf, "-"});
   const std::string number = std::to_string(page);
   return PdfToolOutput({"pdftotext", "-layout", "-f", number, "-l", number, pdf, "-"});
+}
+
+// A word as poppler places it: its text (UTF-8, the XML escapes undone) and its box in points.
+struct PdfWord {
+  std::string text;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  int page = 0;
+  double Height() const { return bottom - top; }
+};
+
+// Every word of every page, in reading order; empty when the file is no PDF or pdftotext is missing.
+inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
+  const std::string html = PdfToolOutput({"pdftotext", "-bbox", pdf, "-"});
+  const auto attribute = [](std::string_view tag, std::string_view name) {
+    const std::size_t at = tag.find(std::string(name) + "=\"");
+    return at == std::string_view::npos ? 0.0 : std::atof(std::string(tag.substr(at + name.size() + 2)).c_str());
+  };
+  const auto unescaped = [](std::string text) {
+    for (const auto& [from, to] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+      for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::string(from).size(), to);
+    return text;
+  };
+  std::vector<PdfWord> words;
+  int page = 0;
+  for (std::size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    if (html.compare(at, 6, "<page ") == 0) ++page;
+    if (html.compare(at, 6, "<word ") != 0) continue;
+    const std::size_t close = html.find('>', at), end = html.find("</word>", at);
+    if (close == std::string::npos || end == std::string::npos) break;
+    const std::string_view tag(html.data() + at, close - at);
+    words.push_back({unescaped(html.substr(close + 1, end - close - 1)), attribute(tag, "xMin"), attribute(tag, "yMin"),
+                     attribute(tag, "xMax"), attribute(tag, "yMax"), page});
+    at = end;
+  }
+  return words;
 }
 
 }  // namespace quillar_test

@@ -6,8 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
+#include "brunok/clients.h"
+#include "brunok/planner.h"
+#include "brunok/sessions.h"
 #include "common/arrays/growable_arrays.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
@@ -17,6 +21,7 @@
 #include "result/result_model.h"
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -27,6 +32,12 @@ constexpr LONG kPageNumberOffset = 10017;
 constexpr LONG kInnerMargin = 10018;
 constexpr int kRowsPerPageOnPaper = 99;
 constexpr const char* kDocumentPrefix = "Pemdra, Klient: ";
+constexpr LONG kAnalysisTitle = 15100004;                       // "Analyse"
+constexpr LONG kOptimisationTitle = 15100005;                   // "Optimierung"
+constexpr LONG kFor = 8025001;                                  // " für "
+constexpr LONG kPeriod = 15303002;                              // "   Zeitraum: "
+constexpr LONG kClientLabel = 15303001, kPlanLabel = 15303009;  // "Klient: ", "Plan: "
+constexpr LONG kDay = 15303003, kDays = 15303004, kPerson = 15303005, kPersons = 15303006;
 
 LONG Setting(LONG id) {
   LONG value = 0;
@@ -101,6 +112,35 @@ void DrawBlock(CDC& dc, const CMarkupBlock& block, RECT area, int inset_x, int i
 
 }  // namespace
 
+void SetPrintTitle(CKDDisplayAnalysisOptimization& model, const CommonBlock& block) {
+  const CString what = T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle);
+  const CString whom = block.fullName.IsEmpty() ? block.name : block.fullName;
+  model.m_title[0] = what + T(kFor) + whom;
+  LONG date = BrunokGetDateFromSitzung(&block.key);
+  if (date <= 0) date = static_cast<LONG>(std::time(nullptr));
+  char day[32] = {};
+  ZentorSetGerCTimeString(date, day);
+  const LONG days = block.days, persons = block.persons;
+  CString period;
+  period.Format("%s%ld%s%ld%s", T(kPeriod), static_cast<long>(days), T(days == 1 ? kDay : kDays),
+                static_cast<long>(persons), T(persons == 1 ? kPerson : kPersons));
+  model.m_title[1] = CString(T(block.key.GetTypeChar() == 'F' ? kPlanLabel : kClientLabel)) +
+                     block.key.GetDisplayTextWithIdent() + period + "   Datum: " + day;
+  // Named as the letters are: by the first name and surname, a plan by its title.
+  ClientDataRecord client;
+  CString name = whom;
+  if (block.key.GetTypeChar() != 'F' && BrunokClientGetData(&block.key, &client)) {
+    name = client.FirstName;
+    name.Trim();
+    CString surname = client.Surname;
+    surname.Trim();
+    if (!name.IsEmpty() && !surname.IsEmpty()) name += " ";
+    name += surname;
+    if (name.IsEmpty()) name = whom;
+  }
+  model.m_printName = what + (name.IsEmpty() ? CString() : " " + name);
+}
+
 int ProposedPrintPages(int rows) { return std::max(1, (rows + kRowsPerProposedPage - 1) / kRowsPerProposedPage); }
 
 CString PageNumberText(int page, int pages, LONG offset) {
@@ -140,20 +180,33 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
   const int header_height = static_cast<int>(blocks.header.Measure(&dc).cy) + frame;
   const int footer_height = static_cast<int>(blocks.footer.Measure(&dc).cy) + frame;
 
-  RECT page{0, 0, hr - 1, vr - footer_height - header_height - row - 1};
+  // The title stands above the user's header: a line in bold of 5 mm, one of 4 mm, 2 mm of room below.
+  CFont title_font;
+  title_font.CreateFont(static_cast<int>(5 * py), 0, 0, 0, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  const bool titled = !model.m_title[0].IsEmpty() || !model.m_title[1].IsEmpty();
+  const int title_height = titled ? static_cast<int>(11 * py) : 0;
+
+  RECT page{0, 0, hr - 1, vr - footer_height - header_height - title_height - row - 1};
   page.left += static_cast<int>(Setting(10001) * px);
   page.top += static_cast<int>(Setting(10002) * py);
   page.right -= static_cast<int>(Setting(10003) * px);
   page.bottom -= static_cast<int>(Setting(10004) * py);
-  const RECT header_area{page.left, page.top, page.right, page.top + header_height};
-  const RECT body{page.left, page.top + header_height, page.right, page.bottom + header_height};
+  const int below_title = page.top + title_height;
+  const RECT header_area{page.left, below_title, page.right, below_title + header_height};
+  const RECT body{page.left, below_title + header_height, page.right, page.bottom + title_height + header_height};
   const RECT footer_area{page.left, body.bottom + 1, page.right, body.bottom + 1 + footer_height};
 
   model.m_drawingRect = body;
-  SetPaperLayouts(model, body, heading, row, kRowsPerPageOnPaper, line, px);
   model.m_layout = &model.m_pageLayout;
   model.SetFonts(&normal, &bold, &small);
   model.m_marginScale = 0.25 * py;
+  // The columns' widths in millimetres are the counsellor's; a heading or a name they would cut gets the
+  // room it needs on paper, as on the screen.
+  const auto lay_out = [&](int rows_on_page) {
+    SetPaperLayouts(model, body, heading, row, rows_on_page, line, px);
+    model.WidenToTexts(&dc);
+  };
+  lay_out(kRowsPerPageOnPaper);
 
   const CString& second = model.m_foot[1];
   const CSize second_size = dc.GetTextExtent(second.IsEmpty() ? CString("Qg") : second);
@@ -183,11 +236,16 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
     }
     if (!model.GoToPage(p)) break;
     // The last page ends after the table's last row.
-    if (p == page_count) {
-      SetPaperLayouts(model, body, heading, row, last_rows, line, px);
-    }
+    if (p == page_count) lay_out(last_rows);
     result = model.Paint(&dc);
     if (result != 0) break;
+    if (titled) {
+      CFont* font = dc.SelectObject(&title_font);
+      dc.TextOut(body.left, page.top, model.m_title[0]);
+      dc.SelectObject(&normal);
+      dc.TextOut(body.left, page.top + static_cast<int>(6 * py), model.m_title[1]);
+      dc.SelectObject(font);
+    }
     DrawBlock(dc, blocks.header, header_area, inset_x, inset_y, inner != 0);
     DrawBlock(dc, blocks.footer, footer_area, inset_x, inset_y, inner != 0);
     CFont* font = dc.SelectObject(&normal);
@@ -197,7 +255,7 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
     dc.TextOut(body.right - dc.GetTextExtent(number).cx, y, number);
     dc.SelectObject(font);
     if (dc.EndPage() <= 0) result = kPrintJobFailed;
-    if (p == page_count) SetPaperLayouts(model, body, heading, row, kRowsPerPageOnPaper, line, px);
+    if (p == page_count) lay_out(kRowsPerPageOnPaper);
   }
   dc.SelectObject(previous_font);
   if (result != 0) {
@@ -218,6 +276,7 @@ int KDDAOPrint0(CKDDisplayAnalysisOptimization* model, HWND window, CWnd* parent
   dialog.m_pd.nToPage = static_cast<WORD>(proposed);
   dialog.m_pd.nMinPage = 1;
   dialog.m_pd.nMaxPage = static_cast<WORD>(proposed);
+  dialog.SetDocumentName(model->m_printName);
   if (dialog.DoModal() != IDOK) return 0;
   PrintPages pages;
   if (dialog.PrintRange()) {
