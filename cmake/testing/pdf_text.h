@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,33 @@ inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
     at = end;
   }
   return words;
+}
+
+// The words that are numbers written with a decimal point ("3.5", "1.200,5"): German numbers have a comma.
+// A date ("28.12.2026") is no such number.
+inline std::vector<std::string> PointNumbers(const std::vector<PdfWord>& words) {
+  std::vector<std::string> found;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const PdfWord& word : words) {
+    const std::string& w = word.text;
+    const bool date = w.size() == 10 && w[2] == '.' && w[5] == '.' && digit(w[0]) && digit(w[9]);
+    for (std::size_t at = 1; !date && at + 1 < w.size(); ++at)
+      if (w[at] == '.' && digit(w[at - 1]) && digit(w[at + 1])) {
+        found.push_back(w);
+        break;
+      }
+  }
+  return found;
+}
+
+// The first page rendered as name.png into folder, to be looked at; false when pdftoppm failed.
+inline bool SaveFirstPage(const std::string& pdf, const std::string& folder, const std::string& name) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string out = folder + "/" + name;
+  std::filesystem::remove(out + ".png", error);
+  PdfToolOutput({"pdftoppm", "-r", "60", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, out});
+  return std::filesystem::exists(out + ".png", error);
 }
 
 }  // namespace quillar_test

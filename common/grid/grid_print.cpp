@@ -396,7 +396,9 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
       rest = rest.Mid(feed + 1);
     }
     comment_lines.push_back(rest);
-    const double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
+    // Above a title of two lines it stands higher by the title's second line.
+    double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
+    if (!settings.printTitle.IsEmpty() && settings.titleTwoLines) lines += 1.2;
     const int count = static_cast<int>(comment_lines.size());
     for (int i = 0; i < count; ++i) {
       CString line = comment_lines[static_cast<std::size_t>(i)];

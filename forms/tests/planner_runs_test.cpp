@@ -859,9 +859,7 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
   fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/result_print.pdf", fs::copy_options::overwrite_existing);
   const std::string text = PdfText(pdf);
   if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
-  ASSERT_EQ(0, std::system(("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + quillar_test::kArtifacts +
-                            "/result_print'")
-                               .c_str()));
+  EXPECT_TRUE(quillar_test::SaveFirstPage(pdf, quillar_test::kArtifacts, "result_print"));
 
   char date[64] = {};
   ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&form->OwnerKey()), date);
@@ -907,15 +905,5 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
       legible = legible || (word.text == first && word.Height() >= 0.8 * name_height);
     EXPECT_TRUE(legible) << group << " lower than " << name_height << " pt";
   }
-  // Numbers with the decimal comma; only the date has points.
-  for (const quillar_test::PdfWord& word : words) {
-    const std::string& w = word.text;
-    const std::size_t point = w.find('.');
-    const bool numeral = point != std::string::npos && point > 0 && point + 1 < w.size() &&
-                         std::isdigit(static_cast<unsigned char>(w[point - 1])) &&
-                         std::isdigit(static_cast<unsigned char>(w[point + 1]));
-    if (numeral) {
-      EXPECT_EQ(std::string(date), w) << "a number with a point";
-    }
-  }
+  EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(words)) << "German numbers";
 }

@@ -6,12 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
-#include "brunok/clients.h"
 #include "brunok/planner.h"
-#include "brunok/sessions.h"
+#include "brunok/print_heading.h"
 #include "common/arrays/growable_arrays.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
@@ -21,7 +19,6 @@
 #include "result/result_model.h"
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
-#include "zentor/zentor.h"
 
 namespace {
 
@@ -32,12 +29,8 @@ constexpr LONG kPageNumberOffset = 10017;
 constexpr LONG kInnerMargin = 10018;
 constexpr int kRowsPerPageOnPaper = 99;
 constexpr const char* kDocumentPrefix = "Pemdra, Klient: ";
-constexpr LONG kAnalysisTitle = 15100004;                       // "Analyse"
-constexpr LONG kOptimisationTitle = 15100005;                   // "Optimierung"
-constexpr LONG kFor = 8025001;                                  // " für "
-constexpr LONG kPeriod = 15303002;                              // "   Zeitraum: "
-constexpr LONG kClientLabel = 15303001, kPlanLabel = 15303009;  // "Klient: ", "Plan: "
-constexpr LONG kDay = 15303003, kDays = 15303004, kPerson = 15303005, kPersons = 15303006;
+constexpr LONG kAnalysisTitle = 15100004;      // "Analyse"
+constexpr LONG kOptimisationTitle = 15100005;  // "Optimierung"
 
 LONG Setting(LONG id) {
   LONG value = 0;
@@ -113,32 +106,11 @@ void DrawBlock(CDC& dc, const CMarkupBlock& block, RECT area, int inset_x, int i
 }  // namespace
 
 void SetPrintTitle(CKDDisplayAnalysisOptimization& model, const CommonBlock& block) {
-  const CString what = T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle);
-  const CString whom = block.fullName.IsEmpty() ? block.name : block.fullName;
-  model.m_title[0] = what + T(kFor) + whom;
-  LONG date = BrunokGetDateFromSitzung(&block.key);
-  if (date <= 0) date = static_cast<LONG>(std::time(nullptr));
-  char day[32] = {};
-  ZentorSetGerCTimeString(date, day);
-  const LONG days = block.days, persons = block.persons;
-  CString period;
-  period.Format("%s%ld%s%ld%s", T(kPeriod), static_cast<long>(days), T(days == 1 ? kDay : kDays),
-                static_cast<long>(persons), T(persons == 1 ? kPerson : kPersons));
-  model.m_title[1] = CString(T(block.key.GetTypeChar() == 'F' ? kPlanLabel : kClientLabel)) +
-                     block.key.GetDisplayTextWithIdent() + period + "   Datum: " + day;
-  // Named as the letters are: by the first name and surname, a plan by its title.
-  ClientDataRecord client;
-  CString name = whom;
-  if (block.key.GetTypeChar() != 'F' && BrunokClientGetData(&block.key, &client)) {
-    name = client.FirstName;
-    name.Trim();
-    CString surname = client.Surname;
-    surname.Trim();
-    if (!name.IsEmpty() && !surname.IsEmpty()) name += " ";
-    name += surname;
-    if (name.IsEmpty()) name = whom;
-  }
-  model.m_printName = what + (name.IsEmpty() ? CString() : " " + name);
+  const PrintHeading heading = BrunokPrintHeading(
+      block.key, T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle), block.days, block.persons);
+  model.m_title[0] = heading.title;
+  model.m_title[1] = heading.details;
+  model.m_printName = heading.name;
 }
 
 int ProposedPrintPages(int rows) { return std::max(1, (rows + kRowsPerProposedPage - 1) / kRowsPerProposedPage); }
