@@ -29,7 +29,7 @@ bool PlanHeading(const CVelmoDoc& document, PrintHeading& heading) {
   for (const CPlanNode* node = plan->GetFirst(); node; node = node->GetNext())
     if (const auto* headline = dynamic_cast<const CPlanHeadlineItem*>(node); headline && headline->m_nLevel == 1)
       days += headline->m_wDays;
-  heading = BrunokPrintHeading(app->m_currentKey, "Plan", days, plan->m_header.m_nValue1);
+  BrunokPrintHeading(&app->m_currentKey, "Plan", days, plan->m_header.m_nValue1, &heading);
   return true;
 }
 

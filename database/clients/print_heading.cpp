@@ -37,14 +37,17 @@ CFK SessionOf(const CFK& key) {
 
 }  // namespace
 
-PrintHeading BrunokPrintHeading(const CFK& key, const char* what, LONG days, LONG persons) {
-  PrintHeading heading;
+void BrunokPrintHeading(const CFK* key, const char* what, LONG days, LONG persons, PrintHeading* out) {
+  if (!out) return;
+  PrintHeading& heading = *out;
+  heading = PrintHeading{};
   heading.title = heading.name = what ? what : "";
-  const CFK session = SessionOf(key);
+  if (!key) return;
+  const CFK session = SessionOf(*key);
   const char type = session.GetTypeChar();
-  if (type != 'C' && type != 'F') return heading;
+  if (type != 'C' && type != 'F') return;
   CommonBlock* block = BrunokGetCommonBlock(&session);
-  if (!block) return heading;
+  if (!block) return;
   const bool found = BrunokDoesClientExist(0, block) != 0;
   // A client is named by first name and surname, headed with the salutation too; a group plan by its title.
   CString whom = Trimmed(block->fullName), name = whom;
@@ -73,5 +76,4 @@ PrintHeading BrunokPrintHeading(const CFK& key, const char* what, LONG days, LON
                   static_cast<long>(persons), T(persons == 1 ? kPerson : kPersons));
   heading.details = CString(T(type == 'F' ? kPlanLabel : kClientLabel)) + session.GetDisplayTextWithIdent() + period +
                     "   Datum: " + day;
-  return heading;
 }

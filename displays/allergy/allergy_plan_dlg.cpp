@@ -46,7 +46,7 @@ CKDAllergyPlanDlg::CKDAllergyPlanDlg(CWnd* parent, const char* title, const CPoi
       orientation_before_(DefaultPrinterLandscape()),
       print_flow_(*this, *this) {
   if (client_flags) client_flags_ = *client_flags;
-  if (client_) heading_ = BrunokPrintHeading(*client_, "Allergenplan");
+  BrunokPrintHeading(client_, "Allergenplan", 0, 0, &heading_);
   SetPrinterOrientation(1);
 }
 

@@ -106,8 +106,9 @@ void DrawBlock(CDC& dc, const CMarkupBlock& block, RECT area, int inset_x, int i
 }  // namespace
 
 void SetPrintTitle(CKDDisplayAnalysisOptimization& model, const CommonBlock& block) {
-  const PrintHeading heading = BrunokPrintHeading(
-      block.key, T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle), block.days, block.persons);
+  PrintHeading heading;
+  BrunokPrintHeading(&block.key, T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle), block.days,
+                     block.persons, &heading);
   model.m_title[0] = heading.title;
   model.m_title[1] = heading.details;
   model.m_printName = heading.name;

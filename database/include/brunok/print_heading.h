@@ -13,7 +13,9 @@ struct PrintHeading {
   CString name;     // what, then the client's first name and surname (a group plan: its title)
 };
 
-// what: "Analyse", "Plan" ... (Windows-1252). The session's period and persons unless days and persons are
-// given (above 0, a plan's own); the session's date, today's for a key without a session. A key of no client
-// or plan gives what alone.
-BRUNOK_API PrintHeading BrunokPrintHeading(const CFK& session, const char* what, LONG days = 0, LONG persons = 0);
+// Fills the heading for the session (a plan display key E or H names its C or F session); what: "Analyse",
+// "Plan" ... (Windows-1252). The session's period and persons unless days and persons are given (above 0, a
+// plan's own); the session's date, today's for a key without a session. A key of no client or plan gives
+// what alone.
+BRUNOK_API void BrunokPrintHeading(const CFK* session, const char* what, LONG days, LONG persons,
+                                   PrintHeading* heading);
