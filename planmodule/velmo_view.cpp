@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "brunok/print_heading.h"
 #include "common/grid/grid_print.h"
+#include "common/plan/plan_items.h"
 #include "gui/printing.h"
 #include "main_frame.h"
 #include "plan_colour_dialog.h"
@@ -11,6 +13,27 @@
 #include "velmo_doc.h"
 
 IMPLEMENT_DYNCREATE(CVelmoView, CView)
+
+namespace {
+
+constexpr int kNameColumn = 1;  // "Bezeichnung"
+constexpr int kNameMargin = 8;  // pixels beside a name in its cell
+
+// A client's plan is printed under its own heading and named as its letters are; another plan has none.
+bool PlanHeading(const CVelmoDoc& document, PrintHeading& heading) {
+  const CVelmoApp* app = CVelmoApp::Current();
+  const CVelmoMain* plan = document.m_plan.Plan();
+  if (!app || !app->HasClient() || !plan) return false;
+  // The plan's period: the days of its top headlines, a week of seven days or one headline of seven.
+  LONG days = 0;
+  for (const CPlanNode* node = plan->GetFirst(); node; node = node->GetNext())
+    if (const auto* headline = dynamic_cast<const CPlanHeadlineItem*>(node); headline && headline->m_nLevel == 1)
+      days += headline->m_wDays;
+  BrunokPrintHeading(&app->m_currentKey, "Plan", days, plan->m_header.m_nValue1, &heading);
+  return true;
+}
+
+}  // namespace
 
 CVelmoView::CVelmoView() = default;
 
@@ -130,6 +153,9 @@ void CVelmoView::PreviewEnded() {
 BOOL CVelmoView::OnPreparePrinting(CPrintInfo* info) {
   // The dialog belongs to the plan's frame: it is centred on it and names its PDF after the plan.
   if (CFrameWnd* frame = GetParentFrame()) info->m_pPD->m_pd.hwndOwner = frame->GetSafeHwnd();
+  PrintHeading heading;
+  if (const CVelmoDoc* document = Document(); document && PlanHeading(*document, heading))
+    info->m_pPD->SetDocumentName(heading.name);
   return DoPreparePrinting(info);
 }
 
@@ -139,6 +165,26 @@ void CVelmoView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   MyCug& grid = document->m_plan.Grid();
   CGridPrint& print = grid.Printer();
   ApplyPrintMargins();
+  // A name the screen's column cuts is printed whole: the column as wide as its widest name for the print.
+  int name_width = 0;
+  if (grid.GetColumnCount() > kNameColumn && grid.GetColumnWidth(kNameColumn, &name_width) == 0) {
+    int widest = name_width;
+    if (CDC* screen_dc = grid.GetDC()) {
+      for (int row = 0; row < grid.GetRowCount(); ++row) {
+        CGridCell cell;
+        grid.GetCell(kNameColumn, row, &cell);
+        SIZE size{0, 0};
+        grid.CellTypeOf(cell)->GetBestSize(screen_dc, &size, &cell);
+        widest = std::max(widest, static_cast<int>(size.cx) + kNameMargin);
+      }
+      grid.ReleaseDC(screen_dc);
+    }
+    if (widest > name_width) {
+      grid.SetPainting(0);
+      name_width_ = name_width;
+      grid.SetColumnWidth(kNameColumn, widest);
+    }
+  }
   // The scale from a DC of the chosen printer of its own (the print's DC stays the flow's) and the screen.
   const HDC printer = gui::CreatePrinterDC(info->m_pPD->Choice());
   const HDC screen = ::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -185,7 +231,13 @@ void CVelmoView::ApplyPrintSettings() {
   // The plan's layout in the grid printer's settings, which every grid of the process shares.
   GridPrintSettings& settings = GridPrintSettingsOfProcess();
   settings = GridPrintSettings{};
-  if (CVelmoApp* app = CVelmoApp::Current(); app && layout.StandardHeader) settings.printTitle = app->m_strWindowTitle;
+  // The standard heading: the plan for whom, then the key, the period and the date on a line below.
+  if (PrintHeading heading; layout.StandardHeader && PlanHeading(*document, heading)) {
+    settings.printTitle = heading.title + "   " + heading.details;
+    settings.titleTwoLines = 1;
+  } else if (CVelmoApp* app = CVelmoApp::Current(); app && layout.StandardHeader) {
+    settings.printTitle = app->m_strWindowTitle;
+  }
   if (layout.CustomHeader) settings.printComment = layout.HeaderText;
   if (layout.FileNameBottomLeft) settings.printFooter = document->GetPathName();
   settings.printPageNumbers = layout.PageNumbers != 0;
@@ -221,6 +273,13 @@ void CVelmoView::EditColours() {
 
 void CVelmoView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   printing_ = false;
+  if (CVelmoDoc* document = Document(); document && name_width_ >= 0) {
+    MyCug& grid = document->m_plan.Grid();
+    grid.SetColumnWidth(kNameColumn, name_width_);
+    grid.SetPainting(1);
+    grid.InvalidateAll();
+  }
+  name_width_ = -1;
   CView::OnEndPrinting(dc, info);
 }
 

@@ -68,6 +68,7 @@ class CVelmoView : public CView {
   bool preview_ = false;   // a preview was started from the view
   bool printing_ = false;  // between OnBeginPrinting and OnEndPrinting
   UINT page_ = 1;          // the page OnDraw renders
+  int name_width_ = -1;    // the name column's width on the screen while a print widens it; -1 none
   HWND focus_before_preview_ = 0;
   CString print_file_;  // the plan's file, which the layout shows and may print
 };

@@ -300,7 +300,8 @@ int CGridPrint::PrintPage(CDC* dc, int page_number, int flags, int raw) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       int column = columns[c], row = rows[r], last_column = column, last_row = row;
       RECT rect{lefts[c], tops[r], lefts[c + 1], tops[r + 1]};
-      if (row >= 0 && column >= 0 && grid_->GetJoinRange(&column, &row, &last_column, &last_row) == 0) {
+      // Heading rows join too: a group caption spans the columns it heads.
+      if (column >= 0 && grid_->GetJoinRange(&column, &row, &last_column, &last_row) == 0) {
         // A joined range prints once, from its origin, over the part of it that lies on this page.
         if (column != columns[c] || row != rows[r]) continue;
         int end_column = index_of(columns, std::min(last_column, page.last_column));
@@ -396,7 +397,9 @@ void CGridPrint::PrintHeadAndFoot(CDC* dc, int page) {
       rest = rest.Mid(feed + 1);
     }
     comment_lines.push_back(rest);
-    const double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
+    // Above a title of two lines it stands higher by the title's second line.
+    double lines = settings.printTitle.IsEmpty() ? 2.0 : 3.25;
+    if (!settings.printTitle.IsEmpty() && settings.titleTwoLines) lines += 1.2;
     const int count = static_cast<int>(comment_lines.size());
     for (int i = 0; i < count; ++i) {
       CString line = comment_lines[static_cast<std::size_t>(i)];

@@ -46,6 +46,7 @@ CKDAllergyPlanDlg::CKDAllergyPlanDlg(CWnd* parent, const char* title, const CPoi
       orientation_before_(DefaultPrinterLandscape()),
       print_flow_(*this, *this) {
   if (client_flags) client_flags_ = *client_flags;
+  BrunokPrintHeading(client_, "Allergenplan", 0, 0, &heading_);
   SetPrinterOrientation(1);
 }
 
@@ -176,7 +177,10 @@ void CKDAllergyPlanDlg::EndPrinting() {
 void CKDAllergyPlanDlg::SetPageInfo(CPrintInfo* info) { TakePageInfo(*info); }
 
 void CKDAllergyPlanDlg::SetHeaderFooter() {
-  header_ = title_;
+  // A client's plan is headed with her name, the key, the period and the date; another with the caption.
+  const bool client = !heading_.details.IsEmpty();
+  header_ = client ? heading_.title + "   " + heading_.details : title_;
+  options_[7] = client ? 1 : 0;
   PutHeaderFooter();
 }
 

@@ -5,6 +5,7 @@
 
 #include "allergy/allergy_plan_grid.h"
 #include "allergy/dialog_stack.h"
+#include "brunok/print_heading.h"
 #include "common/allergy/al_flags.h"
 #include "common/key/foodstuff_key.h"
 #include "framework/cstring.h"
@@ -46,6 +47,7 @@ class CKDAllergyPlanDlg : public CDialog, public CKDPrintable {
   void PositionWindow() override;
   // The orientation found at construction comes back at destruction.
   void SetPrinterOrientation(BOOL landscape) override { SetDefaultPrinterLandscape(landscape); }
+  CString PrintName() const override { return heading_.name; }
 
  protected:
   int ToolBarHeight() const { return tool_bar_.m_hWnd ? tool_bar_.Height() : 0; }
@@ -57,6 +59,7 @@ class CKDAllergyPlanDlg : public CDialog, public CKDPrintable {
   CWnd* parent_;
   CWnd* main_window_;
   CString title_;
+  PrintHeading heading_;  // of the client's plan: the print's title and the PDF's name
   const CPointerArray* lines_;
   const CFK* client_;
   CAlFlags client_flags_;

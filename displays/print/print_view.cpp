@@ -4,6 +4,7 @@
 #include "common/grid/grid_print.h"
 #include "frame/module_tag.h"
 #include "gui/dc.h"
+#include "gui/printing.h"
 #include "gui/resources.h"
 #include "print/printable.h"
 #include "tamsil/tamsil.h"
@@ -92,7 +93,10 @@ void CViewPrint::OnDraw(CDC* dc) {
   m_printable->FinishPage();
 }
 
-BOOL CViewPrint::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+BOOL CViewPrint::OnPreparePrinting(CPrintInfo* info) {
+  if (m_printable) info->m_pPD->SetDocumentName(m_printable->PrintName());
+  return DoPreparePrinting(info);
+}
 
 void CViewPrint::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   if (m_printable) m_printable->BeginPrinting(dc, info);

@@ -37,6 +37,8 @@ class CKDPrintable {
   virtual void ShowPrintable(int show_command) = 0;
   virtual void PositionWindow() = 0;
   virtual void SetPrinterOrientation(BOOL landscape) = 0;
+  // What the print's PDF is named after ("Allergenplan Erika Muster"); empty: the print dialog's own choice.
+  virtual CString PrintName() const { return CString(); }
 
   BOOL preview_active() const { return preview_active_; }
   BOOL print_requested() const { return print_requested_; }

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "allergy/allergy_plan_dlg.h"
 #include "brunok/plans.h"
+#include "brunok/sessions.h"
 #include "frame/display_item.h"
 #include "gui/printing.h"
 #include "gui/resources.h"
@@ -22,12 +25,15 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
 #include "nutrient_fixture.h"
+#include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "plans_support.h"
 #include "print/printable.h"
 #include "test_paths.h"
+#include "win/codepage.h"
 #include "win/interaction.h"
 #include "window/message_loop.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -317,5 +323,65 @@ TEST_F(PlanPrinting, AFrameThatFailsLeavesTheDialogAndTheMainWindowShown) {
   for (const win::MessageBoxRequest& box : driver_.boxes()) boxes += box.text.str() == "Printer Frame Error";
   EXPECT_EQ(boxes, 2);
   EXPECT_TRUE(Pdfs().empty());
+}
+// The printed allergen plan as the client reads it: headed with her name, the key, the period and the date,
+// each group caption ("Glutenh. Getreide", "Schalenfrüchte") whole over the columns of its members and as
+// high as a food's name; the PDF named after the plan and the client.
+TEST_F(PlanPrinting, ThePrintNamesTheClientAndSpansEachGroupCaptionOverItsMembers) {
+  struct Caption {
+    std::string text, first, last;  // UTF-8: the caption and the headings of its first and last member
+  };
+  std::vector<Caption> captions;
+  driver_.Expect(kAllergyPlanTemplate)
+      .Then([&](HWND dialog) {
+        CKDAllergyPlanGrid& grid = Dialog(dialog)->grid();
+        for (int column = 2; column < grid.GetColumnCount(); ++column) {
+          int first = column, row = -1, last = column, last_row = -1;
+          if (grid.GetJoinRange(&first, &row, &last, &last_row) != 0 || first != column) continue;
+          captions.push_back({win::AnsiToUtf8(Cell(dialog, first, -1)), win::AnsiToUtf8(Cell(dialog, first, -2)),
+                              win::AnsiToUtf8(Cell(dialog, last, -2))});
+        }
+      })
+      .Command(kPrintCommand)
+      .Click(IDCANCEL);
+  Open();
+  ASSERT_EQ(captions.size(), 2u);
+  const std::vector<std::string> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(pdfs[0]).filename().string(), "Allergenplan Anna Muster.pdf");
+  EXPECT_TRUE(quillar_test::SaveFirstPage(pdfs[0], quillar_test::kArtifacts, "allergen_plan_print"));
+  const std::string text = quillar_test::PdfText(pdfs[0]);
+  LONG date = BrunokGetDateFromSitzung(&session_);
+  if (date <= 0) date = static_cast<LONG>(std::time(nullptr));
+  char day[32] = {};
+  ZentorSetGerCTimeString(date, day);
+  for (const std::string& shown :
+       {std::string("Allergenplan f\xC3\xBCr Anna Muster"), std::string("Klient: C A0 00000001 0001"),
+        std::string("Zeitraum: 14 Tage, 2 Personen"), std::string(day)})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+  const std::vector<quillar_test::PdfWord> words = quillar_test::PdfWords(pdfs[0]);
+  const auto word = [&](const std::string& wanted) {
+    for (const quillar_test::PdfWord& w : words)
+      if (w.text == wanted) return w;
+    return quillar_test::PdfWord{};
+  };
+  const quillar_test::PdfWord food = word("Weizenmehl");
+  ASSERT_GT(food.Height(), 3) << text;
+  for (const Caption& caption : captions) {
+    SCOPED_TRACE(caption.text);
+    const quillar_test::PdfWord first = word(caption.first), last = word(caption.last);
+    ASSERT_GT(last.left, first.right) << caption.first << " before " << caption.last;
+    // The members' columns reach half a column beyond their upright headings' middles.
+    const double half = (last.left + last.right - first.left - first.right) / 2 / 8;
+    std::size_t from = 0;
+    for (std::size_t end; from < caption.text.size(); from = end + 1) {
+      end = std::min(caption.text.find(' ', from), caption.text.size());
+      const quillar_test::PdfWord part = word(caption.text.substr(from, end - from));
+      EXPECT_GE(part.Height(), 0.8 * food.Height()) << part.text;
+      EXPECT_GE(part.left, (first.left + first.right) / 2 - half) << part.text << " starts left of " << caption.first;
+      EXPECT_LE(part.right, (last.left + last.right) / 2 + half) << part.text << " ends right of " << caption.last;
+    }
+  }
 }
 }  // namespace

@@ -417,7 +417,7 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
                 fs::copy_options::overwrite_existing, error);
   const std::string text = quillar_test::PdfText(pdf.string());
   // The energy of 120 g quinoa as the plan's grid shows it, in its column's unit.
-  for (const char* shown : {"Gerste", "Quinoa", "60", "120 g", "394", "[ kcal ]", "Klient-Nr.:"})
+  for (const char* shown : {"Gerste", "Quinoa", "60", "120 g", "394", "[ kcal ]", "Klient: C 01"})
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
   x.Screenshot(ShotName("after-print"));
 
@@ -855,7 +855,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("layout-plan") + ".pdf"),
                 fs::copy_options::overwrite_existing, error);
   const std::string text = quillar_test::PdfText(pdf.string());
-  for (const char* shown : {"Wochenplan Muster", "Gerste", "Klient-Nr.:"})
+  for (const char* shown : {"Wochenplan Muster", "Gerste", "Klient: C 01"})
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
 
   OpenMenu(x, velmo.Current(), 20);

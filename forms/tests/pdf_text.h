@@ -1,16 +1,9 @@
 #pragma once
-// The text of a printed PDF as pdftotext gives it; empty when the tool is missing.
+// The text of a printed PDF as pdftotext gives it without its layout (empty when the tool is missing), and
+// poppler's other readings as every test program has them.
 
-#include <cstdio>
 #include <string>
 
-inline std::string PdfText(const std::string& pdf) {
-  const std::string command = "pdftotext '" + pdf + "' - 2>/dev/null";
-  std::string text;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
-}
+#include "../../cmake/testing/pdf_text.h"
+
+inline std::string PdfText(const std::string& pdf) { return quillar_test::PdfToolOutput({"pdftotext", pdf, "-"}); }

@@ -28,6 +28,7 @@
 #include "brunok/consumption.h"
 #include "brunok/planner.h"
 #include "brunok/search_tables.h"
+#include "brunok/sessions.h"
 #include "common/layout/beam_drawing.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
@@ -45,6 +46,8 @@
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
+#include "win/codepage.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -201,26 +204,24 @@ std::vector<std::string> CrowdedButtonTexts(HWND form) {
   return faults;
 }
 
-// The headings and cells of the result display's fixed columns that are wider, in the table's font, than
-// the cell they are drawn in (a joined heading spans its pair).
-std::vector<std::string> CutDisplayTexts(HWND display) {
+// The headings and cells of the result table's fixed columns that are wider, in the font, than the cell of
+// the layout they are drawn in (a joined heading spans its pair).
+std::vector<std::string> CutTexts(const CKDDisplayAnalysisOptimization& model, const CPlotLayout& layout, CDC& dc,
+                                  CFont* font, double margin_scale) {
   std::vector<std::string> faults;
-  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
-  if (!window || !window->model() || !window->model()->m_layout) return {"no result display"};
-  const CKDDisplayAnalysisOptimization& model = *window->model();
-  const CPlotLayout& layout = *model.m_layout;
-  CClientDC dc(display);
-  CFont* old = dc.SelectObject(layout.m_font);
-  // A cell from the first column's left edge to the last column's right line, as the table draws it.
+  CFont* old = dc.SelectObject(font);
+  // A cell from the first column's left edge to the last column's right line, as the table draws it: the
+  // columns stand side by side, each as wide as the layout says.
   const auto width = [&](std::size_t first, std::size_t last) {
-    return static_cast<int>(layout.m_x[last] + layout.m_widths[last]) - static_cast<int>(layout.m_x[first]) -
-           layout.m_lineWidth;
+    int sum = 0;
+    for (std::size_t c = first; c <= last; ++c) sum += static_cast<int>(layout.m_widths[c]);
+    return sum - layout.m_lineWidth;
   };
   const auto fits = [&](const CString& text, int cell, WORD margin) {
-    const int inset = static_cast<int>(margin * model.m_marginScale);
+    const int inset = static_cast<int>(margin * margin_scale);
     return dc.GetTextExtent(text).cx <= cell - 2 * inset;
   };
-  for (std::size_t c = 0; c < static_cast<std::size_t>(layout.m_columnCount); ++c) {
+  for (std::size_t c = 0; c < layout.m_widths.size(); ++c) {
     if (layout.m_flags[c] & CPlotLayout::kRelative) continue;
     const CTextCell* heading = c < model.m_headings.size() ? model.m_headings[c].get() : nullptr;
     if (!heading) continue;
@@ -235,6 +236,29 @@ std::vector<std::string> CutDisplayTexts(HWND display) {
     }
   }
   dc.SelectObject(old);
+  return faults;
+}
+
+// The texts the result display cuts on the screen.
+std::vector<std::string> CutDisplayTexts(HWND display) {
+  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+  if (!window || !window->model() || !window->model()->m_layout) return {"no result display"};
+  const CKDDisplayAnalysisOptimization& model = *window->model();
+  CClientDC dc(display);
+  return CutTexts(model, *model.m_layout, dc, model.m_layout->m_font, model.m_marginScale);
+}
+
+// The texts the last print of the result cut on paper: its page layout measured in the print's font, Arial
+// of 4 mm, with the cell margins in quarter millimetres.
+std::vector<std::string> CutPrintedTexts(const CKDDisplayAnalysisOptimization& model) {
+  CDC dc;
+  dc.Attach(gui::CreatePrinterDC(PrinterChoice{}));
+  const double py = static_cast<double>(dc.GetDeviceCaps(VERTRES)) / std::max(1, dc.GetDeviceCaps(VERTSIZE));
+  CFont font;
+  font.CreateFont(static_cast<int>(4 * py), 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  std::vector<std::string> faults = CutTexts(model, model.m_pageLayout, dc, &font, 0.25 * py);
+  if (model.m_pageLayout.m_widths.size() < 3) faults.push_back("no page layout");
+  dc.DeleteDC();
   return faults;
 }
 
@@ -801,4 +825,85 @@ TEST_F(PlannerRunsTest, EveryTextOfTheResultPagesIsWholeWhereItIsDrawn) {
   EXPECT_EQ(std::vector<std::string>{}, CutDisplayTexts(display));
   Screenshot(form->m_hWnd, "analysis_result_page_texts.png");
   Screenshot(display, "analysis_result_page_texts_display.png");
+}
+
+// The printed result page (Ctrl+D) as the client reads it: a title with her name, the period and the
+// session's date; every group heading as high as the nutrients' names, also after the page was laid out again
+// for a new size; every heading and cell text whole; German numbers. The PDF is named after the content and
+// the client, as the letters are.
+TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNameWhole) {
+  ClientDataRecord record;
+  record.FirstName = "Erika";
+  record.FirstNameChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key_, &record, 3));
+  Press(IDC_MENU_ANALYSIS);
+  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
+  Tick();
+  CAnaDlg* form = Form(FormSlot::kAnalysis);
+  ASSERT_NE(nullptr, form);
+  form->RunCommand(IDC_ANA_NEXT);
+  Pump();
+  const HWND display = KTGetDlgHwndForAnaOpt();
+  ASSERT_TRUE(::IsWindow(display));
+  ::UpdateWindow(display);
+  // The form's new size lays the page out again with the window's fonts.
+  KDDAOSizeDAO();
+  ::UpdateWindow(display);
+  const std::size_t before = NewestPdf().second;
+  form->RunCommand(IDC_ANA_PRINT_DISPLAY);
+  Pump();
+  const auto [pdf, count] = NewestPdf();
+  ASSERT_EQ(before + 1, count);
+  EXPECT_EQ("Analyse Erika Muster.pdf", fs::path(pdf).filename().string());
+  fs::create_directories(quillar_test::kArtifacts);
+  fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/result_print.pdf", fs::copy_options::overwrite_existing);
+  const std::string text = PdfText(pdf);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_TRUE(quillar_test::SaveFirstPage(pdf, quillar_test::kArtifacts, "result_print"));
+
+  char date[64] = {};
+  ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&form->OwnerKey()), date);
+  for (const std::string& shown :
+       {std::string("Analyse f\xC3\xBCr Frau Erika Muster"), std::string("Zeitraum: 7 Tage"), std::string(date)})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text.substr(0, 600);
+
+  const auto* window = static_cast<CKDDisplayAnalysisOptimizationDialog*>(CWnd::FromHandle(display));
+  ASSERT_TRUE(window && window->model());
+  const CKDDisplayAnalysisOptimization& model = *window->model();
+  EXPECT_EQ(std::vector<std::string>{}, CutPrintedTexts(model));
+  for (const auto& heading : model.m_headings) {
+    if (heading && !heading->painter && !heading->text.IsEmpty()) {
+      EXPECT_NE(std::string::npos, text.find(win::AnsiToUtf8(heading->text.view()))) << heading->text.str();
+    }
+  }
+  std::vector<std::string> groups, names;
+  for (const auto& row : model.m_rows) {
+    if (!row || row->group) continue;
+    for (const auto& cell : row->cells)
+      if (cell && !cell->painter && !cell->text.IsEmpty()) {
+        const std::string shown = win::AnsiToUtf8(cell->text.view());
+        EXPECT_NE(std::string::npos, text.find(shown)) << "cut: " << shown;
+        if (&cell == &row->cells.front()) names.push_back(shown);
+      }
+  }
+  for (const auto& row : model.rows())
+    if (const char* group =
+            row->definition.m_code == "XGP" ? nullptr : KNutGroupName(KNutGroup(row->definition.m_code));
+        group && *group && std::find(groups.begin(), groups.end(), win::AnsiToUtf8(group)) == groups.end())
+      groups.push_back(win::AnsiToUtf8(group));
+  ASSERT_GE(groups.size(), 3u);
+  // Each group's first word stands as high as the nutrients' names do.
+  const std::vector<quillar_test::PdfWord> words = quillar_test::PdfWords(pdf);
+  double name_height = 0;
+  for (const quillar_test::PdfWord& word : words)
+    if (!names.empty() && word.text == names.front().substr(0, names.front().find(' '))) name_height = word.Height();
+  ASSERT_GT(name_height, 5) << names.front();
+  for (const std::string& group : groups) {
+    const std::string first = group.substr(0, group.find(' '));
+    bool legible = false;
+    for (const quillar_test::PdfWord& word : words)
+      legible = legible || (word.text == first && word.Height() >= 0.8 * name_height);
+    EXPECT_TRUE(legible) << group << " lower than " << name_height << " pt";
+  }
+  EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(words)) << "German numbers";
 }

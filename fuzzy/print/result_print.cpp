@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "brunok/planner.h"
+#include "brunok/print_heading.h"
 #include "common/arrays/growable_arrays.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
@@ -27,6 +29,8 @@ constexpr LONG kPageNumberOffset = 10017;
 constexpr LONG kInnerMargin = 10018;
 constexpr int kRowsPerPageOnPaper = 99;
 constexpr const char* kDocumentPrefix = "Pemdra, Klient: ";
+constexpr LONG kAnalysisTitle = 15100004;      // "Analyse"
+constexpr LONG kOptimisationTitle = 15100005;  // "Optimierung"
 
 LONG Setting(LONG id) {
   LONG value = 0;
@@ -101,6 +105,15 @@ void DrawBlock(CDC& dc, const CMarkupBlock& block, RECT area, int inset_x, int i
 
 }  // namespace
 
+void SetPrintTitle(CKDDisplayAnalysisOptimization& model, const CommonBlock& block) {
+  PrintHeading heading;
+  BrunokPrintHeading(&block.key, T(model.mode() == kOptimisationMode ? kOptimisationTitle : kAnalysisTitle), block.days,
+                     block.persons, &heading);
+  model.m_title[0] = heading.title;
+  model.m_title[1] = heading.details;
+  model.m_printName = heading.name;
+}
+
 int ProposedPrintPages(int rows) { return std::max(1, (rows + kRowsPerProposedPage - 1) / kRowsPerProposedPage); }
 
 CString PageNumberText(int page, int pages, LONG offset) {
@@ -140,20 +153,33 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
   const int header_height = static_cast<int>(blocks.header.Measure(&dc).cy) + frame;
   const int footer_height = static_cast<int>(blocks.footer.Measure(&dc).cy) + frame;
 
-  RECT page{0, 0, hr - 1, vr - footer_height - header_height - row - 1};
+  // The title stands above the user's header: a line in bold of 5 mm, one of 4 mm, 2 mm of room below.
+  CFont title_font;
+  title_font.CreateFont(static_cast<int>(5 * py), 0, 0, 0, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  const bool titled = !model.m_title[0].IsEmpty() || !model.m_title[1].IsEmpty();
+  const int title_height = titled ? static_cast<int>(11 * py) : 0;
+
+  RECT page{0, 0, hr - 1, vr - footer_height - header_height - title_height - row - 1};
   page.left += static_cast<int>(Setting(10001) * px);
   page.top += static_cast<int>(Setting(10002) * py);
   page.right -= static_cast<int>(Setting(10003) * px);
   page.bottom -= static_cast<int>(Setting(10004) * py);
-  const RECT header_area{page.left, page.top, page.right, page.top + header_height};
-  const RECT body{page.left, page.top + header_height, page.right, page.bottom + header_height};
+  const int below_title = page.top + title_height;
+  const RECT header_area{page.left, below_title, page.right, below_title + header_height};
+  const RECT body{page.left, below_title + header_height, page.right, page.bottom + title_height + header_height};
   const RECT footer_area{page.left, body.bottom + 1, page.right, body.bottom + 1 + footer_height};
 
   model.m_drawingRect = body;
-  SetPaperLayouts(model, body, heading, row, kRowsPerPageOnPaper, line, px);
   model.m_layout = &model.m_pageLayout;
   model.SetFonts(&normal, &bold, &small);
   model.m_marginScale = 0.25 * py;
+  // The columns' widths in millimetres are the counsellor's; a heading or a name they would cut gets the
+  // room it needs on paper, as on the screen.
+  const auto lay_out = [&](int rows_on_page) {
+    SetPaperLayouts(model, body, heading, row, rows_on_page, line, px);
+    model.WidenToTexts(&dc);
+  };
+  lay_out(kRowsPerPageOnPaper);
 
   const CString& second = model.m_foot[1];
   const CSize second_size = dc.GetTextExtent(second.IsEmpty() ? CString("Qg") : second);
@@ -183,11 +209,16 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
     }
     if (!model.GoToPage(p)) break;
     // The last page ends after the table's last row.
-    if (p == page_count) {
-      SetPaperLayouts(model, body, heading, row, last_rows, line, px);
-    }
+    if (p == page_count) lay_out(last_rows);
     result = model.Paint(&dc);
     if (result != 0) break;
+    if (titled) {
+      CFont* font = dc.SelectObject(&title_font);
+      dc.TextOut(body.left, page.top, model.m_title[0]);
+      dc.SelectObject(&normal);
+      dc.TextOut(body.left, page.top + static_cast<int>(6 * py), model.m_title[1]);
+      dc.SelectObject(font);
+    }
     DrawBlock(dc, blocks.header, header_area, inset_x, inset_y, inner != 0);
     DrawBlock(dc, blocks.footer, footer_area, inset_x, inset_y, inner != 0);
     CFont* font = dc.SelectObject(&normal);
@@ -197,7 +228,7 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
     dc.TextOut(body.right - dc.GetTextExtent(number).cx, y, number);
     dc.SelectObject(font);
     if (dc.EndPage() <= 0) result = kPrintJobFailed;
-    if (p == page_count) SetPaperLayouts(model, body, heading, row, kRowsPerPageOnPaper, line, px);
+    if (p == page_count) lay_out(kRowsPerPageOnPaper);
   }
   dc.SelectObject(previous_font);
   if (result != 0) {
@@ -218,6 +249,7 @@ int KDDAOPrint0(CKDDisplayAnalysisOptimization* model, HWND window, CWnd* parent
   dialog.m_pd.nToPage = static_cast<WORD>(proposed);
   dialog.m_pd.nMinPage = 1;
   dialog.m_pd.nMaxPage = static_cast<WORD>(proposed);
+  dialog.SetDocumentName(model->m_printName);
   if (dialog.DoModal() != IDOK) return 0;
   PrintPages pages;
   if (dialog.PrintRange()) {

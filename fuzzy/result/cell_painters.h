@@ -11,15 +11,17 @@
 class CFont;
 struct CKDResultRow;
 
+// The painters that write text draw in the font their model holds when they draw (the window's on the
+// screen, the printer's in a print), never in one the model held when the table was made.
 class GroupHeadingPainter : public CCellPainter {
  public:
-  GroupHeadingPainter(const CString& name, CFont* bold) : name_(name), bold_(bold) {}
+  GroupHeadingPainter(const CString& name, CFont* const& bold) : name_(name), bold_(bold) {}
   void Draw(CDC* dc, const RECT& rect) override;
   const CString& name() const { return name_; }
 
  private:
   CString name_;
-  CFont* bold_;
+  CFont* const& bold_;
 };
 
 class ClassicBarPainter : public CCellPainter {
@@ -60,10 +62,10 @@ class Bar2000Painter : public CCellPainter {
 
 class ColorStripPainter : public CCellPainter {
  public:
-  ColorStripPainter(const COutfit& outfit, CFont* small) : outfit_(outfit), small_(small) {}
+  ColorStripPainter(const COutfit& outfit, CFont* const& small) : outfit_(outfit), small_(small) {}
   void Draw(CDC* dc, const RECT& rect) override;
 
  private:
   const COutfit& outfit_;
-  CFont* small_;
+  CFont* const& small_;
 };

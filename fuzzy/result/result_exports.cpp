@@ -10,6 +10,7 @@
 #include "common/fuzzy/esser.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
+#include "print/result_print.h"
 #include "result/column_dialog.h"
 #include "result/dao_column.h"
 #include "result_window/shown_result.h"
@@ -66,6 +67,7 @@ void KDDAOInit(LONG mode, const CommonBlock* block, CKDEsserHolder** holder) {
     if (holder && *holder && (*holder)->m_esser) model.SetEsser((*holder)->m_esser);
     model.m_outfit.LoadWithDefaultBands("fuzzy beam display options");
     model.LoadPrintMargins();
+    SetPrintTitle(model, *block);
     *display.columns = ReadColumnList(mode);
     for (const DAOColumn& c : *display.columns)
       model.AddColumn(c.kind, c.screen_width, c.printer_width, c.flags, c.heading_format, c.body_format,

@@ -140,6 +140,10 @@ class CKDDisplayAnalysisOptimization : public CTextTable {
   CFK m_client;
   LONG m_mode;
   CString m_foot[2];
+  // The print's title, set with the run's block: what the result is of and for whom, then the key, the
+  // period and the date; and the name of its PDF ("Analyse Erika Muster").
+  CString m_title[2];
+  CString m_printName;
   CQuantity m_number{'.', 3, 0};
   int m_quantityDigits = 3;
   int m_fuzzyDigits = 2;

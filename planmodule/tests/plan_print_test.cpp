@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "brunok/sessions.h"
 #include "gui/printing.h"
 #include "gui_controls/dialog.h"
 #include "gui_display/scroll_bar.h"
 #include "pdf_text.h"
+#include "test_paths.h"
 #include "velmo_fixture.h"
 #include "velmo_view.h"
+#include "win/codepage.h"
+#include "zentor/zentor.h"
 
 namespace velmo_test {
 namespace {
@@ -58,7 +62,7 @@ TEST_F(PlanPrintTest, PrintWritesThePlansRowsWithTheirAmountsUnderItsTitle) {
   ASSERT_EQ(1u, pdfs.size());
   EXPECT_EQ(1, quillar_test::PdfPageCount(pdfs[0]));
   const std::string text = quillar_test::PdfText(pdfs[0]);
-  for (const char* shown : {"Montag", "Gerste", "Quinoa", "60", "Klient-Nr.:"})
+  for (const char* shown : {"Montag", "Gerste", "Quinoa", "60", "Klient: C A0"})
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
   EXPECT_FALSE(View().IsPrinting());
   EXPECT_NE(nullptr, app_->m_pMainWnd) << "the plan stays";
@@ -132,7 +136,7 @@ TEST_F(PlanPrintTest, ThePrintLayoutsHeadingAndSwitchesReachThePrint) {
   ASSERT_EQ(1u, pdfs.size());
   const std::string text = quillar_test::PdfText(pdfs[0]);
   EXPECT_NE(std::string::npos, text.find("Wochenplan Familie Muster")) << text;
-  EXPECT_NE(std::string::npos, text.find("Klient-Nr.:")) << "the standard heading stays";
+  EXPECT_NE(std::string::npos, text.find("Klient: C A0")) << "the standard heading stays";
   EXPECT_EQ(std::string::npos, text.find("1 / 1")) << "no page numbers";
 }
 
@@ -171,6 +175,94 @@ TEST_F(PlanPrintTest, AWidePlanPrintsAtThePageWidth) {
   const std::string first_page = quillar_test::PdfText(pdfs[0], 1);
   for (const std::string& heading : headings)
     EXPECT_NE(std::string::npos, first_page.find(heading)) << heading << "\n" << first_page;
+}
+
+}  // namespace
+}  // namespace velmo_test
+
+namespace velmo_test {
+namespace {
+
+// The plan of a client as she takes it home: the heading names her, the plan's period and the session's
+// date; every column heading stands legible and whole, every food's name ends before the next column; the
+// numbers are German. The PDF is named after the plan and the client, as the letters are.
+TEST_F(PlanPrintTest, TheClientsPlanPrintsUnderHerNamePeriodAndDateWithEveryNameWhole) {
+  ClientDataRecord record;
+  record.Salutation = "Frau";
+  record.SalutationChanged = 1;
+  record.FirstName = "Erika";
+  record.FirstNameChanged = 1;
+  record.Surname = "Muster";
+  record.SurnameChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&clients_[0], &record, 3));
+  // A week under one headline, the demonstration table's longest names among its foods.
+  auto plan = std::make_unique<CVelmoMain>();
+  plan->AppendChain(new CPlanHeadlineItem(1, "Woche", 0, 7));
+  for (const auto& [ident, hundredths] : {std::pair{"C100100", 250}, {"F700100", 100}, {"G101000", 150}}) {
+    CFK food;
+    food.SetParts('B', "LS", ident, nullptr);
+    auto* item = new CPlanFoodItem(food);
+    item->m_nNumber = hundredths;
+    item->m_dAmount = item->m_dBasePortion * hundredths / 100;
+    plan->AppendChain(item);
+  }
+  Store(clients_[0], *plan);
+  Start();
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  Command(ID_FILE_PRINT);
+  const std::vector<std::string> pdfs = Pdfs();
+  ASSERT_EQ(1u, pdfs.size());
+  EXPECT_EQ("Plan Erika Muster.pdf", std::filesystem::path(pdfs[0]).filename().string());
+  EXPECT_TRUE(quillar_test::SaveFirstPage(pdfs[0], quillar_test::kArtifacts, "plan_print"));
+  const std::string text = quillar_test::PdfText(pdfs[0]);
+  char date[32] = {};
+  ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&clients_[0]), date);
+  for (const std::string& shown :
+       {std::string("Plan f\xC3\xBCr Frau Erika Muster"), std::string("Zeitraum: 7 Tage, 1 Person"), std::string(date)})
+    EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
+
+  // The grid's headings in the order of its columns, and the foods' names.
+  MyCug& grid = Doc().m_plan.Grid();
+  std::vector<std::string> headings;
+  for (int column = 0; column < grid.GetColumnCount(); ++column) {
+    CGridCell cell;
+    grid.GetCell(column, -1, &cell);
+    CString heading = cell.GetText();
+    heading.Trim();
+    headings.push_back(win::AnsiToUtf8(heading.view()));
+  }
+  std::vector<std::string> names;
+  for (int row = 0; row < grid.GetRowCount(); ++row)
+    if (grid.GetFoodOfRow(row)) {
+      CGridCell cell;
+      grid.GetCell(1, row, &cell);
+      names.push_back(win::AnsiToUtf8(cell.GetText().view()));
+    }
+  ASSERT_EQ(3u, names.size());
+  ASSERT_EQ("Bezeichnung", headings[1]);
+  const std::vector<quillar_test::PdfWord> words = quillar_test::PdfWords(pdfs[0]);
+  const auto word = [&](const std::string& text) {
+    for (const quillar_test::PdfWord& w : words)
+      if (w.text == text) return w;
+    return quillar_test::PdfWord{};
+  };
+  const quillar_test::PdfWord name_heading = word("Bezeichnung"), next_heading = word(headings[2]);
+  ASSERT_GT(next_heading.left, name_heading.right) << headings[2];
+  for (const std::string& name : names) {
+    EXPECT_NE(std::string::npos, text.find(name)) << name;
+    const std::string last = name.substr(name.rfind(' ') + 1);
+    const quillar_test::PdfWord end = word(last);
+    EXPECT_GT(end.Height(), 0.8 * name_heading.Height()) << last;
+    EXPECT_LT(end.right, next_heading.left) << name << " runs into " << headings[2];
+  }
+  for (const std::string& heading : headings) {
+    if (heading.empty()) continue;
+    const std::string first = heading.substr(0, heading.find_first_of(" \r\n"));
+    EXPECT_GT(word(first).Height(), 0.6 * name_heading.Height()) << heading;
+  }
+  EXPECT_NE(std::string::npos, text.find("2,5")) << "Gerste's portions\n" << text;
+  EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(words)) << "German numbers";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "brunok/plans.h"
 #include "brunok/plot_values.h"
 #include "brunok/portions.h"
+#include "brunok/print_heading.h"
 #include "brunok/protocols.h"
 #include "brunok/recipe_editing.h"
 #include "brunok/recipes.h"

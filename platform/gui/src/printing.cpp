@@ -317,7 +317,7 @@ INT_PTR CPrintDialog::DoModal() {
     const HWND owner = parent_ ? parent_->GetSafeHwnd() : m_pd.hwndOwner;
     // The PDF is named after what is printed, the owner's caption, in the print folder; without a printer
     // it is the choice the dialog comes up with.
-    const std::string name = PdfNameOf(owner);
+    const std::string name = document_name_.IsEmpty() ? PdfNameOf(owner) : gui::FileNameFor(document_name_.c_str());
     printer.setDocName(QString::fromStdString(name));
     if (QPrinterInfo::availablePrinterNames().isEmpty())
       printer.setOutputFileName(gui::UnusedPdfPath(gui::PrintFolder().str(), name));
@@ -365,6 +365,11 @@ INT_PTR CPrintDialog::DoModal() {
     win::Trace("print", "print dialog answered OK with the process's printer");
     choice_ = gui::ProcessPrinter();
     choice_.copies = std::max<int>(1, m_pd.nCopies);
+    if (!document_name_.IsEmpty() && gui::IsPdfPrinter(choice_.printer))
+      choice_.output_file =
+          win::Utf8ToAnsi(
+              gui::UnusedPdfPath(gui::PrintFolder().str(), gui::FileNameFor(document_name_.c_str())).toStdString())
+              .c_str();
   }
   if (m_pd.Flags & (PD_RETURNDC | PD_RETURNIC)) CreatePrinterDC();
   return IDOK;

@@ -94,11 +94,17 @@ class GUI_API CPrintDialog : public CObject {
 
   const PrinterChoice& Choice() const { return choice_; }
   void SetChoice(const PrinterChoice& choice) { choice_ = choice; }
+  // What the print is called (Windows-1252), "Analyse Erika Muster": the PDF is named after it in the print
+  // folder ("Analyse Erika Muster (2).pdf" beside an earlier one). Without it the dialog names the PDF after
+  // its owner's caption, and a print nobody is asked about after the document it starts.
+  void SetDocumentName(const CString& name) { document_name_ = name; }
+  const CString& DocumentName() const { return document_name_; }
 
  private:
   BOOL print_setup_only_;
   CWnd* parent_;
   PrinterChoice choice_;
+  CString document_name_;
 };
 
 namespace gui {
