@@ -1,7 +1,10 @@
 // The plan archive's reader: plan files and the client's plan data that a client may bring. The first
 // byte chooses the variant (0 the libraries', 1 the plan module's), the archive follows. A plan read to
 // its end is accepted, one whose item part ends in damage "cut", a damaged header or foreign class refused.
+// An accepted plan, written, reads back and is written as the same bytes again.
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "common/plan/velmo_main.h"
 #include "framework/archive.h"
@@ -12,14 +15,16 @@ namespace {
 
 constexpr const char* kCutShort = "cut";
 
-fuzz::Seed Stored(const char* name, char variant, CVelmoMain& plan) {
+std::vector<BYTE> Written(const CVelmoMain& plan) {
   CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar << static_cast<const CObject*>(&plan);
-    ar.Close();
-  }
-  const std::vector<BYTE>& bytes = file.Bytes();
+  CArchive ar(&file, CArchive::store);
+  ar << static_cast<const CObject*>(&plan);
+  ar.Close();
+  return file.Bytes();
+}
+
+fuzz::Seed Stored(const char* name, char variant, CVelmoMain& plan) {
+  const std::vector<BYTE> bytes = Written(plan);
   return {name, std::string(1, variant) + std::string(bytes.begin(), bytes.end())};
 }
 
@@ -46,7 +51,18 @@ const char* Run(const std::uint8_t* data, std::size_t size) {
   try {
     std::unique_ptr<CObject> plan(ar.ReadObject(RUNTIME_CLASS(CVelmoMain)));
     if (!plan) return kRefused;
-    return static_cast<CVelmoMain*>(plan.get())->IsCutShort() ? kCutShort : kAccepted;
+    auto* read = static_cast<CVelmoMain*>(plan.get());
+    if (read->IsCutShort()) return kCutShort;
+    // What the plan is written as reads back and is written as the same bytes: no save changes a plan.
+    const std::vector<BYTE> written = Written(*read);
+    CMemFile again_file(written);
+    CArchive again(&again_file, CArchive::load);
+    CVelmoMain::AllowPlanClasses(again);
+    std::unique_ptr<CObject> back(again.ReadObject(RUNTIME_CLASS(CVelmoMain)));
+    if (!back || static_cast<CVelmoMain*>(back.get())->IsCutShort() ||
+        Written(*static_cast<CVelmoMain*>(back.get())) != written)
+      std::abort();
+    return kAccepted;
   } catch (const CException&) {
     return kRefused;
   }

@@ -41,6 +41,10 @@ CString StoredKeyText(const CFK& key, LONG generation) {
 }
 
 CFK KeyFromStoredText(const CString& text, LONG generation) {
+  // Beyond the first generation (which writes the empty key of type b so) the empty text is what a row of
+  // no key at all was written as: it reads back as that row, so that the next save writes the same bytes
+  // rather than an empty key of type b.
+  if (text.IsEmpty() && generation != 1) return CFK();
   CFK key = EmptyKey();
   if (text.GetLength() == kWholeKeyLength) {
     key.SetFromText(text.c_str(), 0);

@@ -212,6 +212,28 @@ TEST_F(PlanArchive, GenerationOneStoresOnlyTheIdent) {
   }
 }
 
+// A row of no key is written with the empty key text; read back it is that row again, and a second save
+// writes the same bytes, in either archive and in each data generation. (The first generation writes the
+// empty key of type b with that text too.)
+TEST_F(PlanArchive, ARowWithoutAKeyWritesBackByteForByte) {
+  for (const LONG generation : {1, 2, 3})
+    for (const bool module : {false, true}) {
+      SCOPED_TRACE(std::to_string(generation) + (module ? " module" : " libraries"));
+      plan_test::SetGeneration(generation);
+      CVelmoMain::UsePlanModuleArchive(module);
+      CVelmoMain plan;
+      plan.AppendChain(new CPlanHeadlineItem(1, "Montag", 0, 1));
+      plan.AppendChain(new CPlanFoodItem(generation == 1 ? CFK(nullptr, 'b') : CFK()));
+      const Bytes written = Write(plan);
+      auto back = Read(written);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(written, Write(*back));
+      ASSERT_TRUE(Food(back->GetFirst()->GetNext()));
+      EXPECT_EQ(StoredKeyText(Food(plan.GetFirst()->GetNext())->m_key, generation),
+                StoredKeyText(Food(back->GetFirst()->GetNext())->m_key, generation));
+    }
+}
+
 TEST_F(PlanArchive, DamageIsReportedAndReadsNoFurtherThanTheFile) {
   const Bytes folded = Fixture("folded.vmo");
   const Bytes levels = Fixture("levels.vmo");

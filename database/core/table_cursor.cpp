@@ -11,6 +11,7 @@
 #include "dbengine/server.h"
 #include "framework/host_path.h"
 #include "tamsil/tamsil.h"
+#include "templates/template_folders.h"
 
 using dbengine::FieldType;
 namespace code = dbengine::code;
@@ -18,6 +19,8 @@ namespace code = dbengine::code;
 CBDETCursor::CBDETCursor(LONG table_id, BOOL read_only, const char* driver, BOOL shared) {
   char path[261] = {};
   KTGetTrueTableName(table_id, path);
+  // The temporary folder belongs to no one: a table of it that is gone is made, never an end.
+  if (CBDEDatabase::Instance().IsOpen()) MakeMissingTemporaryTable(table_id);
   Open(path, read_only, driver, shared);
 }
 

@@ -53,20 +53,15 @@ LONG WriteMergeDataFile(const LetterList& blocks, const char* path) {
   // One record of one line: a line break in a value (a client's field) or a ";" in a block's name (from
   // K1DEF.TXT) would end the line or add a field. Each break is written as a blank, and a name's ";" as
   // the values' own is.
-  const auto one_line = [](CString text) {
-    text.Replace('\r', ' ');
-    text.Replace('\n', ' ');
-    return text;
-  };
   std::string bytes;
   for (int i = 0; i < blocks.Count(); ++i) {
-    CString name = one_line(blocks.names[i]);
+    CString name = OneField(blocks.names[i]);
     name.Replace(";", "[[<kk>>]]");
     bytes += (i ? "; " : "") + name.str();
   }
   bytes += "\r\n";
   for (int i = 0; i < blocks.Count(); ++i) {
-    CString value = one_line(blocks.values[i]);
+    CString value = OneField(blocks.values[i]);
     TranscribeForWord(value);
     bytes += (i ? "; " : "") + value.str();
   }
@@ -104,9 +99,10 @@ LONG WriteLetterValueFiles(const LetterList& values, const char* data_path, cons
       result = 11017;
       break;
     }
+    // A value is one record of one line: a break inside it (a client number typed with one) is a blank.
     CString value = values.values[i];
     value.Trim(" \t\r\n");
-    data += "000000" + value.str().substr(0, kLongestValue) + "\r\n";
+    data += "000000" + OneField(value).str().substr(0, kLongestValue) + "\r\n";
     if (name->last >= 0) data.replace(static_cast<std::size_t>(name->last), 6, SixDigits(position + 1));
     if (name->first < 0) name->first = position;
     name->last = position;

@@ -335,11 +335,12 @@ bool Exists(const char* file) {
   return std::filesystem::is_regular_file(file, error);
 }
 
+// One line of cells, each one cell however it was typed (a headline title holding a TAB or a line break).
 CString JoinRow(const PlanExportRow& row) {
   CString line;
   for (std::size_t i = 0; i < row.size(); ++i) {
     if (i) line += "\t";
-    line += row[i];
+    line += OneField(row[i]);
   }
   return line;
 }
@@ -400,8 +401,8 @@ bool WriteDescription(const char* file, const CString& title, LONG persons, cons
   COutFile out;
   out.Open(DescriptionFileName(file).c_str());
   if (!out.IsOpen()) return false;
-  for (const CString& line : {title, PersonsLine(persons, caller.plan_to_word_features), CString("[##]"), shape, widest,
-                              CString("End of File")})
+  for (const CString& line : {OneField(title), PersonsLine(persons, caller.plan_to_word_features), CString("[##]"),
+                              shape, widest, CString("End of File")})
     out.WriteText(line.c_str()) << NewLine;
   out.Close();
   return !out.error;

@@ -54,7 +54,8 @@ CString FormTable(const CPointerArray& positions) {
     const CString unit =
         heading ? CString(kHeadingMark)
                 : (p.UnitName.IsEmpty() ? CString("Portion") : p.UnitName) + " " + UnitWeightText(p.UnitGrams);
-    out += MakeFourLineText(name, "", "", unit) + "\r\n";
+    // A name is one line of its record, whatever the user typed into it.
+    out += MakeFourLineText(OneField(name).c_str(), "", "", OneField(unit).c_str()) + "\r\n";
     if (heading)
       out += MakeFourLineText("Lebensmittel", "Anzahl", "Sum",
                               "K\xFC"

@@ -9,6 +9,11 @@ void TranscribeForWord(CString& text) {
   text = CString(std::string_view(bytes));
 }
 
+CString OneField(CString text) {
+  for (const char c : {'\r', '\n', '\t', '\0'}) text.Replace(c, ' ');
+  return text;
+}
+
 void NormaliseLineBreaks(CString& text) { text.Replace("\r\n", "\n"); }
 
 CString MakeFourLineText(const char* text1, const char* text2, const char* text3, const char* text4) {

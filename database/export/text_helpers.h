@@ -8,6 +8,9 @@
 // ";" always, and with a Word version of 10 or more each accented letter of the Latin-1 code page, become
 // their "[[<...>]]" codes, in place.
 void TranscribeForWord(CString& text);
+// One field of a line- or tab-structured file: each CR, LF, TAB and NUL becomes a blank, as the letters
+// write a line break, so that no text a user typed ends its line, adds a cell or cuts the line short.
+CString OneField(CString text);
 // Every CR LF becomes LF, in place.
 void NormaliseLineBreaks(CString& text);
 // CR LF before each of the four texts; a null text counts as empty.

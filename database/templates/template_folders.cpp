@@ -1,9 +1,12 @@
 #include "templates/template_folders.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "core/bde_database.h"
@@ -28,6 +31,9 @@ constexpr Template kTemplates[] = {
     {":VIRGIN4:", ":GRAFIK:"},
 };
 constexpr LONG kFirstSemaphore = 1300010, kLastSemaphore = 1300013;
+// The results of the last analysis (ANAZUS, ERGSTOFF, ERGVERZ): their readers say when they are gone, where
+// an empty table made in their place would pass for a run without results.
+constexpr LONG kRunResults[] = {10102000, 10102001, 10102002};
 
 const Template* FindTemplate(const std::string& alias) {
   for (const Template& t : kTemplates)
@@ -98,6 +104,33 @@ BOOL CreateTemplateFolders() {
   bool all = true;
   for (const Template& t : kTemplates) all = CreateTemplate(t) && all;
   return all ? 1 : 0;
+}
+
+bool MakeMissingTemporaryTable(LONG table_id) {
+  if (std::find(std::begin(kRunResults), std::end(kRunResults), table_id) != std::end(kRunResults)) return false;
+  const std::string name = FileIn(":TEMPDATEN:", T(table_id));
+  if (name.empty()) return false;
+  const std::string folder = AliasFolder(":TEMPDATEN:");
+  if (folder.empty()) return false;
+  const fs::path path = fs::path(folder) / name;
+  std::error_code error;
+  if (fs::exists(path, error)) return true;
+  const TableDefinition* definition = FindTableDefinition(table_id);
+  if (!definition) return false;
+  fs::create_directories(folder, error);
+  // The copy is made under a name of this process and linked in, so that the other program never opens a
+  // half-copied table and neither replaces a table the other made meanwhile.
+  const std::string template_folder = AliasFolder(":VIRGIN2:");
+  const fs::path kept = template_folder.empty() ? fs::path() : fs::path(template_folder) / name;
+  if (!kept.empty() && fs::is_regular_file(kept, error)) {
+    const fs::path copy = path.string() + ".copy" + std::to_string(::getpid());
+    if (fs::copy_file(kept, copy, fs::copy_options::overwrite_existing, error)) fs::create_hard_link(copy, path, error);
+    fs::remove(copy, error);
+    if (fs::exists(path, error)) return true;
+  }
+  if (dbengine::CreateTable(path.string(), definition->def, false) != dbengine::code::ok)
+    return fs::exists(path, error);
+  return WriteDeliveredRows(table_id, path.string());
 }
 
 bool CopyTemplateRows(const std::string& from, const std::string& to) {

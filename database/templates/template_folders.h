@@ -15,3 +15,8 @@ BOOL CreateTemplateFolders();
 // The template table's rows added to an emptied table (field by field number, as many as both have);
 // false when either does not open or a row is refused.
 bool CopyTemplateRows(const std::string& from, const std::string& to);
+// A table of the temporary folder that is gone (the folder emptied by hand, a start cut short) made again
+// before it opens: a copy of its template in ":VIRGIN2:" when that holds it, else empty from its
+// definition with the rows it is delivered with. True when the table is there afterwards; false also for
+// a table id outside the temporary folder and for the last analysis's results, which are left alone.
+bool MakeMissingTemporaryTable(LONG table_id);

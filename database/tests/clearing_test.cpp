@@ -11,6 +11,8 @@
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
 #include "records/client_recs.h"
+#include "records/lm_cache_rec.h"
+#include "records/search_recs.h"
 #include "records_support.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
@@ -175,4 +177,49 @@ TEST_F(Clearing, ATableHeldOpenElsewhereStopsTheClearingBeforeAnyCopy) {
   EXPECT_FALSE(Has(":TEMPDATEN:", "NEU.TXT"));
   EXPECT_TRUE(Has(":TEMPDATEN:", "LMCACHE.DB"));
   EXPECT_NE(std::string(KTGetLastErrText()).find("LMCACHE.DB"), std::string::npos);
+}
+
+// A table of the temporary folder that is gone is made when it is opened: the template's copy as it was
+// last built where ":VIRGIN2:" holds one (here an emptied ARTEN), else empty from its definition with its
+// delivered rows (GRUPPEN). A missing table of another folder is not made.
+TEST_F(Clearing, AMissingTemporaryTableIsMadeWhenItOpens) {
+  {
+    std::unique_ptr<dbengine::Cursor> kinds;
+    ASSERT_EQ(dbengine::code::ok,
+              dbengine::OpenTable((fs::path(Folder(":VIRGIN2:")) / "ARTEN.DB").string(), "PARADOX", {}, kinds));
+    dbengine::Record row = kinds->NewRecord();
+    while (kinds->SetToBegin() == dbengine::code::ok && kinds->Next(&row) == dbengine::code::ok) kinds->Delete();
+  }
+  const LONG delivered_groups = [] {
+    std::unique_ptr<dbengine::Cursor> groups;
+    std::uint32_t count = 0;
+    if (dbengine::OpenTable((fs::path(Folder(":VIRGIN2:")) / "GRUPPEN.DB").string(), "PARADOX", {true, false},
+                            groups) == dbengine::code::ok)
+      groups->RecordCount(count);
+    return static_cast<LONG>(count);
+  }();
+  ASSERT_GT(delivered_groups, 0);
+  fs::remove(fs::path(Folder(":VIRGIN2:")) / "GRUPPEN.DB");
+  for (const auto& entry : fs::directory_iterator(Folder(":TEMPDATEN:"))) fs::remove(entry.path());
+
+  CLmCacheRec cache(1);
+  EXPECT_TRUE(cache.IsOpen());
+  EXPECT_TRUE(cache.IsEmpty());
+  CArtenRec kinds;
+  EXPECT_TRUE(kinds.IsOpen());
+  EXPECT_EQ(0, kinds.GetRecordCount()) << "the template's copy, not the delivered rows";
+  CGruppenRec groups;
+  EXPECT_TRUE(groups.IsOpen());
+  EXPECT_EQ(delivered_groups, groups.GetRecordCount());
+  EXPECT_TRUE(Has(":TEMPDATEN:", "LMCACHE.DB"));
+  EXPECT_EQ(3, Count(":TEMPDATEN:")) << "only the tables opened, no copy left behind";
+
+  const fs::path clients = records_test::HostPathOf(10100000);
+  if (!dbengine::OnServer(clients.string())) {
+    fs::remove(clients);
+    EXPECT_FALSE(MakeMissingTemporaryTable(10100000));
+    CKundeRec gone;
+    EXPECT_FALSE(gone.IsOpen());
+    EXPECT_FALSE(fs::exists(clients));
+  }
 }

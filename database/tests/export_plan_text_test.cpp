@@ -192,6 +192,57 @@ TEST_F(PlanTextExport, ASessionWithoutItsClientIsNamedByNobody) {
   EXPECT_EQ(std::string::npos, text.find("Anna Muster\tMontag"));
 }
 
+// A headline title typed with a TAB, a line break or a NUL stays one cell of its row: every row of the
+// export file has the cells of the heading row, and the title reads with blanks in its place. A catering
+// group's plan name, the description's title, likewise.
+TEST_F(PlanTextExport, ATitleHoldingATabALineBreakOrANulIsOneCell) {
+  struct Case {
+    std::string_view typed;
+    const char* read;
+    const char* stored_name;  // the session table keeps a text up to a NUL
+  };
+  const Case cases[] = {
+      {"Mo\tDi", "Mo Di", "Mo Di"}, {"Mo\r\nDi", "Mo  Di", "Mo  Di"}, {std::string_view("Mo\0Di", 5), "Mo Di", "Mo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.typed)));
+    auto* headline = Headline("");
+    headline->m_strTitle = CString(c.typed);
+    Store(session_, {headline, Item(portion_fixture::Flour(), 50)});
+    CSitzungRec group(1);
+    ASSERT_TRUE(SessionPartsOf(Key('F', "00000009", "0001")).FindSessionIn(group));
+    group.Planname = CString(c.typed);
+    ASSERT_TRUE(group.Modify());
+    CPointerArray keys;
+    CFK client = Key('C', "00000001", "0001"), catering = Key('F', "00000009", "0001");
+    keys.Add(&client);
+    keys.Add(&catering);
+    ExportOptions o = WordOptions(1);
+    o.denotation_numbers_only = 0;
+    o.remove_zero_sets = 0;
+    const fs::path file = File("zellen.exp");
+    fs::remove(file);
+    EXPECT_EQ(0, KLExportPlansByListForWord(0, file.c_str(), &o, 1, 0, &keys, 1));
+    const std::string text = Read(file);
+    const std::string section = "[Data Section]\n";
+    const std::size_t data = text.find(section);
+    ASSERT_NE(std::string::npos, data);
+    ASSERT_EQ("\r\n", text.substr(text.size() - 2));
+    std::vector<std::string> lines;
+    for (std::size_t at = data + section.size(), end; at < text.size(); at = end + 2) {
+      end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+    }
+    ASSERT_EQ(7u, lines.size()) << "heading, units, the client's headline and food, the group's headline and foods";
+    const auto cells = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; };
+    for (const std::string& line : lines) {
+      EXPECT_EQ(cells(lines[0]), cells(line)) << line;
+      EXPECT_EQ(std::string::npos, line.find_first_of(std::string("\r\n\0", 3))) << line;
+    }
+    EXPECT_NE(std::string::npos, lines[2].find(std::string("\t") + c.read + "\t")) << lines[2];
+    EXPECT_EQ(0u, Read(File("zellen.PEX")).find(std::string(c.stored_name) + " von KW 12 bis KW 14\r\n"));
+  }
+}
+
 TEST(PlanExportNames, TheDescriptionAndTextFilesLieBesideTheExportFile) {
   const struct {
     const char* file;

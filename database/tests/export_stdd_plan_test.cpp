@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "brunok/headings.h"
 #include "brunok/stdd_plan_export.h"
 #include "framework/ansi_literal.h"
 #include "nutrient_fixture.h"
@@ -103,6 +105,38 @@ TEST_F(StddPlanExport, EachCaseAnswersItsCodeAndLeavesItsFile) {
     }
   }
   EXPECT_EQ(0, KLExportStddPlan(0, nullptr)) << "no protocol, nothing to do";
+}
+
+// A heading renamed with a line break or a TAB in its text stays one line of its record of four: the
+// document's table keeps five lines a position.
+TEST_F(StddPlanExport, AHeadingTypedWithALineBreakStaysOneLineOfItsRecord) {
+  struct Case {
+    const char* typed;
+    const char* line;
+  };
+  for (const Case& c : {Case{"Fr\xFCh\r\nst\xFC"
+                             "ck",
+                             "Fr\xFCh  st\xFC"
+                             "ck"},
+                        Case{"Fr\xFCh\tst\xFC"
+                             "ck",
+                             "Fr\xFCh st\xFC"
+                             "ck"}}) {
+    SCOPED_TRACE(c.line);
+    fs::remove_all(table_);
+    ASSERT_EQ(1, CreateTableFromDefinition(10100003, true));
+    const CFK heading = kHeading.Key();
+    ASSERT_EQ(1, BrunokUeTrUpdate(&heading, c.typed));
+    HeadingAndTwoFoods();
+    ASSERT_EQ(0, KLExportStddPlan(0, &protocol_));
+    const std::string golden = ReadWholeFile(fs::path(quillar_test::kFixtures) / "stdd" / "K1STDD.TXT");
+    std::string expected = golden;
+    expected.replace(golden.find("Fr\xFCh"),
+                     std::strlen("Fr\xFChst\xFC"
+                                 "ck"),
+                     c.line);
+    EXPECT_EQ(expected, ReadWholeFile(table_));
+  }
 }
 
 // The older layout keys the positions by the protocol's name alone: a key of a type other than g or S

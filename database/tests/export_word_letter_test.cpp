@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -398,6 +399,27 @@ TEST_F(WordLetter, ValueFilesChainRepeatedNamesAndIndexTheirFirstRecords) {
   LetterList blocks;
   ASSERT_EQ(0, WriteMergeDataFile(blocks, dat.c_str()));
   EXPECT_EQ("\r\n", ReadAll(dat));
+}
+
+// A client number typed with a line break (or a value holding a TAB or a NUL) is one record of its line:
+// the file keeps a line a value, and the letter reads each with blanks in those places.
+TEST_F(WordLetter, AValueTypedWithALineBreakStaysOneRecord) {
+  LetterList values;
+  const SHORT counts[5] = {1, 2, 3, 4, 5};
+  AddFixedValues(values, "0000\r\n0001", "0,5", CString(std::string_view("0\0,9", 4)), counts, "22\t1");
+  const std::string dat = Folder(":WORD:") + "/K1WERTE.DAT", ind = Folder(":WORD:") + "/K1WERTE.IND";
+  ASSERT_EQ(0, WriteLetterValueFiles(values, dat.c_str(), ind.c_str()));
+  const std::string written = ReadAll(dat);
+  std::vector<std::string> records;
+  for (std::size_t at = 0, end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2)
+    records.push_back(written.substr(at + 6, end - at - 6));
+  ASSERT_EQ(static_cast<std::size_t>(values.Count()), records.size());
+  for (const std::string& record : records)
+    EXPECT_EQ(std::string::npos, record.find_first_of(std::string("\r\n\t\0", 4))) << record;
+  EXPECT_EQ("0000  0001", records.front());
+  EXPECT_EQ("22 1", records.back());
+  const auto pwo = std::find(values.names.begin(), values.names.end(), CString("PWO")) - values.names.begin();
+  EXPECT_EQ("0 ,9", records[static_cast<std::size_t>(pwo)]);
 }
 
 TEST_F(WordLetter, AValueFileBeyondItsSixDigitOffsetsFails) {

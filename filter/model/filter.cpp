@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "model/merged_filter.h"
 #include "win/codepage.h"
@@ -142,6 +143,16 @@ BOOL CKLFFilter::AddLink(CKLFFilter* filter) {
 }
 
 bool FitsOneWord(const CString& text) { return text.str().find_first_of("\t\r\n") == std::string::npos; }
+
+bool SameFilterName(const CString& a, const CString& b) {
+  const auto file_form = [](const CString& name) {
+    std::string form = name.str();
+    for (char& c : form)
+      if (c == ' ' || c == '_' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return form.empty() ? std::string(" ") : form;
+  };
+  return file_form(a) == file_form(b);
+}
 
 bool CKLFFilter::FitsTheTextFile() const {
   if (!FitsOneWord(m_name) || (m_pattern && !FitsOneWord(*m_pattern))) return false;

@@ -33,6 +33,9 @@ inline constexpr DWORD kHighHalf = 0xFFFF0000;
 
 // A text the text filter file carries as one word: no tab, carriage return or line feed in it.
 bool FitsOneWord(const CString& text);
+// Whether the text filter file tells two filter names apart: there each blank, underscore and control
+// character is one "_" (an empty name is one too), which reads back as a blank.
+bool SameFilterName(const CString& a, const CString& b);
 
 class CKLFFilter {
  public:

@@ -63,7 +63,7 @@ CString CKLFFilterPool::GetName(int index) const {
 int CKLFFilterPool::FindByName(const CString& name) const {
   const CString wanted = name.Left(CKLFFilter::kNameLength);
   for (int i = 0; i < GetCount(); ++i)
-    if (filters_[std::size_t(i)]->m_name == wanted) return i;
+    if (SameFilterName(filters_[std::size_t(i)]->m_name, wanted)) return i;
   return -1;
 }
 

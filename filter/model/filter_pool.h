@@ -29,7 +29,8 @@ class CKLFFilterPool {
   CString GetName(int index) const;
   CString GetCurrentName() const { return GetName(m_current); }
   CKLFFilter* GetCurrent() const { return GetAt(m_current); }
-  // The first filter whose whole name equals the first 40 characters of the text (case-sensitive); -1.
+  // The first filter whose whole name is the first 40 characters of the text as the text filter file
+  // writes a name (case-sensitive; see SameFilterName), so that no two names of the pool are one there; -1.
   int FindByName(const CString& name) const;
   int IndexOf(const CKLFFilter* filter) const;
 

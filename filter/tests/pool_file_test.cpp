@@ -161,6 +161,26 @@ TEST(PoolFile, FiltersTheTextFileCannotCarryAreRefused) {
   }
 }
 
+// Names the text filter file writes alike (a blank, an underscore and a control character are all "_"
+// there, as is an empty name) are one name: the second of them is refused as a second filter of one name.
+TEST(PoolFile, ASecondNameTheTextFileWritesAlikeIsRefused) {
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {{"Obst arm", "Obst_arm"}, {"", " "}, {"_", "\x01"}, {"a\x7F", "a\x1F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.second));
+    CKLFFilterPool pool;
+    const ReadResult read = ReadPool(pool, Count(3) + Record(c.first) + Record(c.second) + Record("Z") + "\x07");
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(std::vector<LONG>{kSyntaxError}, read.errors);
+    ASSERT_EQ(2, pool.GetCount());
+    EXPECT_EQ(CString(c.first), pool.GetName(0));
+  }
+}
+
 TEST(PoolFile, AnUnknownTagIsReportedAndTheRestOfItsRecordStillRead) {
   CKLFFilterPool pool;
   const std::string pattern =

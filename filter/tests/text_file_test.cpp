@@ -228,6 +228,33 @@ TEST(TextFilterFile, ControlCharactersInWordsAreWrittenAsBlanks) {
   EXPECT_EQ(text, WriteAll(read));
 }
 
+// A second filter named as the text file writes a first one gets a name of its own, so that a pool written
+// as text reads back with all its filters, and each link with its own filter.
+TEST(TextFilterFile, NamesWrittenAlikeAreMadeDistinctAndAllReadBack) {
+  for (const char* second : {"_", "\t", ""}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(second)));
+    CKLFFilterPool pool;
+    CKLFFilter& first = Add(pool, " ");
+    CKLFFilter& other = Add(pool, second);
+    SetPattern(first, "eins");
+    SetPattern(other, "zwei");
+    CKLFFilter& both = Add(pool, "Beide");
+    ASSERT_TRUE(both.AddLink(&first));
+    ASSERT_TRUE(both.AddLink(&other));
+    EXPECT_FALSE(SameFilterName(first.m_name, other.m_name)) << other.m_name.str();
+    const std::string text = WriteAll(pool);
+    CKLFFilterPool read;
+    ASSERT_EQ(0, ReadText(read, text, 0).result);
+    ASSERT_EQ(3, read.GetCount());
+    EXPECT_EQ(CString("eins"), *read.GetAt(0)->m_pattern);
+    EXPECT_EQ(CString("zwei"), *read.GetAt(1)->m_pattern);
+    ASSERT_EQ(2u, read.GetAt(2)->m_links.size());
+    EXPECT_EQ(read.GetAt(0), read.GetAt(2)->m_links[0]);
+    EXPECT_EQ(read.GetAt(1), read.GetAt(2)->m_links[1]);
+    EXPECT_EQ(text, WriteAll(read));
+  }
+}
+
 TEST(TextFilterFile, ChosenFiltersAreWrittenBeforeTheFiltersTheyLinkTo) {
   CKLFFilterPool pool;
   CKLFFilter& a = Add(pool, "A");

@@ -73,6 +73,8 @@ int main() {
   }
   const fs::path root = pattern;
   setenv("QUILLAR_ROOT", root.c_str(), 1);
+  // The preparing program is a benchmark too: without its runner's root it would make a root of its own.
+  setenv("QUILLAR_BENCH_ROOT", root.c_str(), 1);
   int code = 0;
   if (Wait(win::StartChild((folder / "velmo_bench_prepare").string(), {})) != 0) {
     std::fprintf(stderr, "the data root could not be made\n");

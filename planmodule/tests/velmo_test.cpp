@@ -137,6 +137,32 @@ TEST_F(VelmoTest, OpenChoosesAClientWhosePlanLoadsAndSaveWritesWhatReadsBackEqua
   EXPECT_EQ(Archived(*Doc().m_plan.Plan()), StoredBytes(clients_[1]));
 }
 
+// A temporary folder emptied while no program ran: the nutrient cache and the other temporary tables are
+// made again as they open, and the client's plan shows its foods' values.
+TEST_F(VelmoTest, AnEmptiedTemporaryFolderIsMadeAgainAndThePlanShowsItsValues) {
+  CVelmoMain stored;
+  stored.AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+  auto* barley = new CPlanFoodItem(Food(1));
+  barley->m_dAmount = 100;
+  stored.AppendChain(barley);
+  Store(clients_[1], stored);
+  char folder[261] = {};
+  KTGetAliasPath(":TEMPDATEN:", folder);
+  for (const auto& entry : fs::directory_iterator(framework::HostPath(folder))) fs::remove_all(entry.path());
+  KNutSetFlagGlobal(16, 0);
+  for (const char* code : {"GJZB", "ZE"}) KNutSetFlagAtLong(KNutMakeId(code), 16, 1);
+  Start();
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  EXPECT_TRUE(fs::exists(fs::path(framework::HostPath(folder)) / "LMCACHE.DB"));
+  ASSERT_EQ(2, Doc().m_plan.RowCount());
+  auto* food = dynamic_cast<CPlanFoodItem*>(Doc().m_plan.Plan()->GetFirst()->GetNext());
+  ASSERT_NE(nullptr, food);
+  double sum = 0;
+  for (int i = 0; i < food->m_nutrients.GetCount(); ++i) sum += food->m_nutrients[i];
+  EXPECT_GT(sum, 0) << "the food's values come through the cache";
+}
+
 TEST_F(VelmoTest, SaveAsWritesTheClientNumberFileAndStaysBoundToTheClient) {
   Store(clients_[0], *SomePlan(1, 2));
   Start();

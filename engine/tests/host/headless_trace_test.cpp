@@ -1,6 +1,9 @@
 // In the headless mode every box of the library is a trace line; the trace file is named by the test's
 // environment before the libraries load (CMake's orvenal_trace_lines).
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -129,6 +132,32 @@ TEST_F(HeadlessBoxes, TheDietDiagnosticsTraceTheirBoxes) {
   EXPECT_TRUE(TracedLine("Nix Diet"));
   EXPECT_NE(nullptr, eater);
   EXPECT_EQ(0, ORVENAL(Lib(), KZTest_KZAOMExitAndCleanup)(&eater, &holder));
+}
+
+// A host that ends with the library still loaded: its exit handlers end the database, the event loop and
+// the texts before the loader stops the library, which then hands nothing back (where its stop at an
+// unload ends its sessions and clients through a database bracket).
+TEST_F(HeadlessBoxes, AHostEndingWithTheLibraryLoadedLeavesItsDatabaseAlone) {
+  if (!std::getenv("QUILLAR_TRACE")) GTEST_SKIP() << "runs as orvenal_trace_lines";
+  const auto stops = [] {
+    std::size_t count = 0;
+    for (const std::string& line : TraceLines()) count += line == "Orvenal: Exit Instance begin ----------" ? 1 : 0;
+    return count;
+  };
+  const std::size_t before = stops();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A call through the library's database bracket, then the host's end.
+    const int clients = ORVENAL(Lib(), KZGetNumberClientsFP)();
+    std::exit(clients == 0 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(before, stops()) << "the host's end stopped the library through its database";
+  EXPECT_EQ(0, library_->Unload());
+  EXPECT_EQ(before + 1, stops()) << "an unload stops it";
 }
 
 }  // namespace

@@ -256,10 +256,8 @@ Result PgCursor::Query(const Condition& condition, const std::string& tail, PgRe
   return PgServer::Get()->Run(Numbered(select_ + where + tail), condition.params, result, table_->name());
 }
 
-void PgCursor::ReadRow(const PgResult& result, int row, Record& record) const {
-  record.row_id = result.Integer(row, 0);
-  for (std::uint16_t field = 1; field <= record.FieldCount(); ++field)
-    result.Read(row, field, layout_->fields[field - 1], record.value(field));
+Result PgCursor::ReadRow(const PgResult& result, int row, Record& record) const {
+  return ReadServerRow(result.get(), row, layout_, record, table_->name());
 }
 
 void PgCursor::TakePosition(Record record) {
@@ -343,7 +341,10 @@ Result PgCursor::Fetch(bool forward) {
   block_.reserve(static_cast<std::size_t>(rows.rows()));
   for (int row = 0; row < rows.rows(); ++row) {
     block_.emplace_back(layout_);
-    ReadRow(rows, row, block_.back());
+    if (Result r = ReadRow(rows, row, block_.back())) {
+      Forget();
+      return r;
+    }
   }
   block_forward_ = forward;
   block_version_ = table_->version();
@@ -399,8 +400,9 @@ Result PgCursor::Current(Record* record) {
     PgResult row;
     if (Result r = PgServer::Get()->Run(by_row_sql_, {PgText(std::to_string(row_id_))}, row, table_->name())) return r;
     if (!row.rows()) return Fail(code::no_current_record, table_->name());
-    current_ = Record(layout_);
-    ReadRow(row, 0, current_);
+    Record fresh(layout_);
+    if (Result r = ReadRow(row, 0, fresh)) return r;
+    current_ = std::move(fresh);
     current_version_ = table_->version();
   }
   *record = current_;
@@ -569,13 +571,16 @@ Result PgCursor::SearchKey(const Record& key, std::uint16_t fields, Record* reco
   if (Result r = Query(condition, order_forward_ + limit, found)) return r;
   if (!found.rows()) return code::record_not_found;
   Record target(layout_);
-  ReadRow(found, 0, target);
+  if (Result r = ReadRow(found, 0, target)) return r;
   for (const Term& term : terms)
     if (!KeyEqual(layout_->fields[term.field - 1], term.value, target.value(term.field))) return code::record_not_found;
   if (!lookup) {
     for (int row = 1; row < found.rows(); ++row) {
       block_.emplace_back(layout_);
-      ReadRow(found, row, block_.back());
+      if (Result r = ReadRow(found, row, block_.back())) {
+        Forget();
+        return r;
+      }
     }
     block_forward_ = true;
     block_version_ = table_->version();
@@ -610,7 +615,11 @@ bool PgCursor::WholeRangeAtHand() {
   whole_.reserve(static_cast<std::size_t>(rows.rows()));
   for (int row = 0; row < rows.rows(); ++row) {
     whole_.emplace_back(layout_);
-    ReadRow(rows, row, whole_.back());
+    // A row refused here is refused again, with its error, by the reads that take its place.
+    if (ReadRow(rows, row, whole_.back()) != code::ok) {
+      whole_.clear();
+      return false;
+    }
   }
   whole_version_ = version;
   return true;

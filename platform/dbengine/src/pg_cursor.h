@@ -57,7 +57,8 @@ class PgCursor final : public Cursor {
   Condition AtOrBelow(const std::vector<Term>& terms, bool first_known) const;
   PgParam Param(const Term& term) const;
   void BuildRange();
-  void ReadRow(const PgResult& result, int row, Record& record) const;
+  // The row's id and fields; an error when a value's width is not its type's (nothing of the row taken).
+  Result ReadRow(const PgResult& result, int row, Record& record) const;
   void TakePosition(Record record);
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   void Forget();

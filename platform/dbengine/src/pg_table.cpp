@@ -212,18 +212,48 @@ PgResult& PgResult::operator=(PgResult&& other) noexcept {
   return *this;
 }
 
-std::int64_t PgResult::Integer(int row, int column) const {
-  const int length = PQgetlength(result_, row, column);
-  const std::uint64_t raw = BigEndian(PQgetvalue(result_, row, column), length);
+namespace {
+
+// Only the widths of a boolean, smallint, integer and bigint; a value of any other is no number of ours.
+std::int64_t IntegerOf(const PGresult* result, int row, int column) {
+  const int length = PQgetlength(result, row, column);
+  if (length != 1 && length != 2 && length != 4 && length != 8) return 0;
+  const std::uint64_t raw = BigEndian(PQgetvalue(result, row, column), length);
   if (length == 1) return raw != 0;  // a boolean
   const int shift = 64 - 8 * length;
   return static_cast<std::int64_t>(raw << shift) >> shift;
 }
 
-void PgResult::Read(int row, int column, const FieldDesc& field, Record::Value& value) const {
+// The bytes of a binary value of the field's type on the server (its column's type); -1 for texts and BLOBs.
+int ServerWidth(FieldType type) {
+  switch (type) {
+    case FieldType::alpha:
+    case FieldType::memo:
+    case FieldType::blob:
+      return -1;
+    case FieldType::float64:
+    case FieldType::uint32:
+      return 8;
+    case FieldType::int16:
+    case FieldType::logical:
+      return 2;
+    default:
+      return 4;
+  }
+}
+
+Result CheckWidth(const PGresult* result, int row, int column, int width, const std::string& table) {
+  if (PQgetisnull(result, row, column)) return code::ok;
+  const int length = PQgetlength(result, row, column);
+  if (width < 0 || length == width) return code::ok;
+  return Fail(code::corrupt_table, table + ": Spalte " + std::to_string(column) + " einer Zeile hat " +
+                                       std::to_string(length) + " Bytes statt " + std::to_string(width));
+}
+
+void ReadValue(const PGresult* result, int row, int column, const FieldDesc& field, Record::Value& value) {
   value.blob_open = false;
   value.blob_writable = false;
-  if (PQgetisnull(result_, row, column)) {
+  if (PQgetisnull(result, row, column)) {
     value.blank = true;
     value.number = 0;
     value.real = 0;
@@ -231,8 +261,8 @@ void PgResult::Read(int row, int column, const FieldDesc& field, Record::Value& 
     return;
   }
   value.blank = false;
-  const char* data = PQgetvalue(result_, row, column);
-  const int length = PQgetlength(result_, row, column);
+  const char* data = PQgetvalue(result, row, column);
+  const int length = PQgetlength(result, row, column);
   switch (field.type) {
     case FieldType::alpha:
     case FieldType::memo:
@@ -245,9 +275,13 @@ void PgResult::Read(int row, int column, const FieldDesc& field, Record::Value& 
       break;
     }
     default:
-      value.number = Integer(row, column);
+      value.number = IntegerOf(result, row, column);
   }
 }
+
+}  // namespace
+
+std::int64_t PgResult::Integer(int row, int column) const { return IntegerOf(result_, row, column); }
 
 namespace {
 
@@ -793,3 +827,27 @@ Result PgTable::Delete(const std::string& name) {
 }
 
 }  // namespace dbengine::detail
+
+namespace dbengine {
+
+Result ReadServerRow(const pg_result* answer, int row, const std::shared_ptr<const Layout>& layout, Record& record,
+                     const std::string& table) {
+  if (!answer || !layout || row < 0 || row >= PQntuples(answer) ||
+      PQnfields(answer) != static_cast<int>(layout->fields.size()) + 1)
+    return Fail(code::corrupt_table, table + ": Antwort ohne die Spalten der Tabelle");
+  // The row id is a bigint that is never null; a row of other widths is not taken in part.
+  if (PQgetisnull(answer, row, 0)) return Fail(code::corrupt_table, table + ": Zeile ohne Nummer");
+  if (Result r = detail::CheckWidth(answer, row, 0, 8, table)) return r;
+  for (std::size_t i = 0; i < layout->fields.size(); ++i)
+    if (Result r = detail::CheckWidth(answer, row, static_cast<int>(i + 1), detail::ServerWidth(layout->fields[i].type),
+                                      table))
+      return r;
+  Record read(layout);
+  read.row_id = detail::IntegerOf(answer, row, 0);
+  for (std::uint16_t field = 1; field <= read.FieldCount(); ++field)
+    detail::ReadValue(answer, row, field, layout->fields[field - 1], read.value(field));
+  record = std::move(read);
+  return code::ok;
+}
+
+}  // namespace dbengine

@@ -40,9 +40,9 @@ class PgResult {
 
   PGresult* get() const { return result_; }
   int rows() const { return result_ ? PQntuples(result_) : 0; }
-  std::int64_t Integer(int row, int column) const;  // of a binary int2, int4 or int8 column
-  // Field `column` of the row into a value of the field's type.
-  void Read(int row, int column, const FieldDesc& field, Record::Value& value) const;
+  // Of a binary boolean, int2, int4 or int8 column; 0 for a value of any other width. A row of a table
+  // is read by ReadServerRow (dbengine/server.h), which checks each value's width against its field.
+  std::int64_t Integer(int row, int column) const;
 
  private:
   PGresult* result_ = nullptr;

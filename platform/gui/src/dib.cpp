@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -137,10 +138,15 @@ int GetDIBits(HDC /*dc*/, HBITMAP bitmap, UINT start_scan, UINT lines, void* bit
 
 namespace gui {
 
-const void* PackedDibBits(const BITMAPINFO* info) {
-  if (!info) return nullptr;
-  const auto* start = reinterpret_cast<const BYTE*>(info);
-  return start + info->bmiHeader.biSize + ColorCount(info->bmiHeader) * sizeof(RGBQUAD);
+const void* PackedDibBits(const BITMAPINFO* info, std::size_t size) {
+  if (!info || size < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  // Counted in 64 bits before any pointer is made: a colour count from elsewhere may be anything.
+  const std::uint64_t colors = h.biBitCount > 8 ? (h.biCompression == BI_BITFIELDS ? 3 : h.biClrUsed)
+                                                : (h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount);
+  const std::uint64_t offset = std::uint64_t{h.biSize} + colors * sizeof(RGBQUAD);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || offset > size) return nullptr;
+  return reinterpret_cast<const BYTE*>(info) + offset;
 }
 
 QImage ImageFromDib(const BITMAPINFO* info, const void* bits) {

@@ -459,7 +459,7 @@ TEST(DcDrawing, DevicePicturesDrawBottomRowFirstWithTheirColourTables) {
   packed.colors[1] = RGBQUAD{0, 0, 255, 0};
   packed.row[0] = 0xA0;  // 1 0 1
   const auto* picture = reinterpret_cast<const BITMAPINFO*>(&packed);
-  const QImage image = gui::ImageFromDib(picture, gui::PackedDibBits(picture));
+  const QImage image = gui::ImageFromDib(picture, gui::PackedDibBits(picture, sizeof packed));
   ASSERT_EQ(QSize(3, 1), image.size());
   EXPECT_EQ(qRgb(255, 0, 0), image.pixel(0, 0));
   EXPECT_EQ(qRgb(0, 255, 0), image.pixel(1, 0));

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "dbengine/api.h"
+#include "dbengine/record.h"
 #include "dbengine/result.h"
+
+struct pg_result;  // libpq's answer
 
 namespace dbengine {
 
@@ -34,6 +37,13 @@ DBENGINE_API void LeaveServer();
 DBENGINE_API bool ServerInUse();
 // Whether a table of this host path lives on the server.
 DBENGINE_API bool OnServer(const std::string& path);
+
+// One row of a server's answer in binary (the row id, then the layout's fields in order) into a record of
+// the layout: the server cursor's reader, public for its fuzz target. A value whose width is not the one
+// its field's type has on the server (a row another client wrote, a damaged answer) refuses the row with
+// corrupt_table naming the table; the record is then left as it was.
+DBENGINE_API Result ReadServerRow(const pg_result* answer, int row, const std::shared_ptr<const Layout>& layout,
+                                  Record& record, const std::string& table);
 
 // Removes every row of a table of the server in one statement (inside a ServerWork, with it).
 DBENGINE_API Result EmptyServerTable(const std::string& path);

@@ -454,3 +454,45 @@ TEST_F(ServerTables, QueriesAndQueriesByExampleReadTheServersTablesAsTheFiles) {
   EXPECT_EQ("Neu4 ", rows(answer)) << "the next query sees the write";
   EXPECT_EQ(code::table_not_found, ExecuteQuery("SELECT * FROM '" + DataPath("FEHLT.DB") + "'", nullptr, answer));
 }
+
+// A row whose value has another width than its field's type has on the server (a column another client
+// changed) is refused with the table's name, never read as a number of other bytes: an integer of 0 or
+// of 10 bytes, a float of 4, a row id of 4.
+TEST_F(ServerTables, AValueOfAnotherWidthThanItsTypeRefusesTheRow) {
+  struct Case {
+    const char* what;
+    const char* change;  // ALTER TABLE <the table> ...
+  };
+  const Case cases[] = {
+      {"an integer of no bytes", "ALTER COLUMN f2 TYPE bytea USING ''::bytea"},
+      {"an integer of ten bytes", "ALTER COLUMN f2 TYPE bytea USING '\\x0102030405060708090a'::bytea"},
+      {"a float of four bytes", "ALTER COLUMN f3 TYPE real"},
+      {"a row id of four bytes", "ALTER COLUMN rid TYPE integer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = DataPath("WEITE.DB");
+    DeleteTable(path);
+    ASSERT_EQ(0, CreateTable(path, ClientDef(), false));
+    ASSERT_EQ(0, Add(*Open(path), "Anna", 7, "x"));
+    {
+      PlainConnection other(database());
+      const std::string table = "t" + other.Value("SELECT id FROM quillar_tables WHERE name = 'WEITE.DB'");
+      PGresult* changed = PQexec(other.conn, ("ALTER TABLE " + table + " " + c.change).c_str());
+      ASSERT_EQ(PGRES_COMMAND_OK, PQresultStatus(changed)) << PQerrorMessage(other.conn);
+      PQclear(changed);
+    }
+    // A connection of its own, whose statements have never seen the table's old columns.
+    LeaveServer();
+    ASSERT_EQ(0, UseServer(Settings()));
+    auto cursor = Open(path, true);
+    ASSERT_TRUE(cursor);
+    Record record = cursor->NewRecord();
+    cursor->SetToBegin();
+    EXPECT_EQ(code::corrupt_table, cursor->Next(&record));
+    ErrorInfo info;
+    GetErrorInfo(info);
+    const std::string said = info.text + " / " + info.context[0];
+    EXPECT_NE(std::string::npos, said.find("WEITE.DB")) << said;
+  }
+}

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -123,22 +124,27 @@ std::unique_ptr<CBitmap> BitmapOfImage(const QImage& picture) {
   return bitmap;
 }
 
-// A packed picture block: its header, colour table and rows must lie inside the block.
+// A packed picture block: its header, colour table and rows must lie inside the block. The sizes are
+// another program's: each is bounded before a product of them is taken.
 QImage ImageOfDib(HGLOBAL block) {
   const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
   if (!bytes) return {};
   QImage image;
   const std::size_t size = GlobalSize(block);
   const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes);
+  constexpr std::int64_t kLargestSide = 30000;  // as the picture reader takes
   if (size >= sizeof(BITMAPINFOHEADER) && info->bmiHeader.biSize == sizeof(BITMAPINFOHEADER) &&
-      info->bmiHeader.biCompression == BI_RGB && info->bmiHeader.biWidth > 0 && info->bmiHeader.biHeight != 0) {
-    const auto* bits = static_cast<const BYTE*>(gui::PackedDibBits(info));
-    const long long height =
-        info->bmiHeader.biHeight < 0 ? -static_cast<long long>(info->bmiHeader.biHeight) : info->bmiHeader.biHeight;
-    const long long stride =
-        (static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biBitCount + 31) / 32 * 4;
-    if (bits && bits >= bytes && static_cast<long long>(bits - bytes) + stride * height <= static_cast<long long>(size))
-      image = gui::ImageFromDib(info, bits);
+      info->bmiHeader.biCompression == BI_RGB) {
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const std::int64_t width = h.biWidth, height = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
+    const bool depth = h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 ||
+                       h.biBitCount == 16 || h.biBitCount == 32;
+    const auto* bits = static_cast<const BYTE*>(gui::PackedDibBits(info, size));
+    if (bits && depth && width > 0 && width <= kLargestSide && height > 0 && height <= kLargestSide) {
+      const std::uint64_t stride = static_cast<std::uint64_t>((width * h.biBitCount + 31) / 32 * 4);
+      if (stride * static_cast<std::uint64_t>(height) <= size - static_cast<std::size_t>(bits - bytes))
+        image = gui::ImageFromDib(info, bits);
+    }
   }
   GlobalUnlock(block);
   return image;

@@ -154,4 +154,42 @@ TEST_F(Clipboard, APictureBlockGoesToTheSystemAsAnImageAndImagesComeBackAsPictur
   CloseClipboard();
 }
 
+// A picture block whose sizes do not fit it stays the caller's, however large the numbers in its header:
+// width, depth and height whose product overflows, a colour count beyond the block, rows cut short.
+TEST_F(Clipboard, APictureBlockWhoseSizesDoNotFitItIsRefused) {
+  struct Case {
+    const char* what;
+    LONG width, height;
+    WORD depth;
+    DWORD colors;
+    std::size_t rows;  // bytes after the header
+  };
+  const Case cases[] = {
+      {"width, depth and height beyond any product", 0x7FFFFFFF, -0x7FFFFFFF, 0xFFFF, 0, 16},
+      {"the largest side and a depth of no picture", 30000, 30000, 0xFFFF, 0, 16},
+      {"a colour count beyond the block", 2, 2, 8, 0x40000000, 16},
+      {"a colour count past the end of memory", 2, 2, 8, 0xFFFFFFFF, 16},
+      {"rows cut short", 2, 2, 24, 0, 15},
+      {"a negative width", -2, 2, 24, 0, 16},
+  };
+  ASSERT_TRUE(OpenClipboard(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BITMAPINFOHEADER header;
+    header.biWidth = c.width;
+    header.biHeight = c.height;
+    header.biBitCount = c.depth;
+    header.biClrUsed = c.colors;
+    const HGLOBAL block = GlobalAlloc(GHND, sizeof header + c.rows);
+    std::memcpy(GlobalLock(block), &header, sizeof header);
+    GlobalUnlock(block);
+    EmptyClipboard();
+    EXPECT_EQ(SetClipboardData(CF_DIB, block), nullptr);
+    GlobalFree(block);
+  }
+  EmptyClipboard();
+  EXPECT_NE(SetClipboardData(CF_DIB, TwoByTwoDib()), nullptr) << "the same block of fitting sizes is taken";
+  CloseClipboard();
+}
+
 }  // namespace

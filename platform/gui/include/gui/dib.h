@@ -2,6 +2,8 @@
 // Device-independent bitmaps: pictures kept as a header, a colour table and rows of pixels (bottom row
 // first unless the height is negative), drawn into a DC as GDI does.
 
+#include <cstddef>
+
 #include "gui/api.h"
 #include "gui/dc.h"
 
@@ -62,7 +64,8 @@ namespace gui {
 
 // The picture top row first; a null image for what cannot be read (compressed rows, unknown depths).
 GUI_API QImage ImageFromDib(const BITMAPINFO* info, const void* bits);
-// Where the rows of a packed picture (header, colour table, rows in one block) begin.
-GUI_API const void* PackedDibBits(const BITMAPINFO* info);
+// Where the rows of a packed picture (header, colour table, rows in a block of size bytes) begin; null when
+// its header or colour table does not lie inside the block.
+GUI_API const void* PackedDibBits(const BITMAPINFO* info, std::size_t size);
 
 }  // namespace gui
