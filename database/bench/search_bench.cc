@@ -6,8 +6,11 @@
 // file in the same run; the demonstration table's lines begin with "demo_". Started by
 // brunok_bench_search, which gives it a data root of its own; brunok_bench_search_server runs the same on
 // a server installation (its lines begin with "server_"), the practice's tables on a test server of its
-// own. (A .cc file, so that the library's source
-// glob leaves it out.)
+// own. The search tables and the food table stay local files of each workstation there too, so that its
+// figures are those of the local search again, with the practice's tables on the server: it shows that
+// the server costs a keystroke nothing, not how fast a server table is searched (the server bench,
+// dbengine_bench_server, types keystrokes on one). (A .cc file, so that the library's source glob leaves
+// it out.)
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
   }
 #ifdef QUILLAR_BENCH_ON_SERVER
   if (!UseBenchServer()) return 1;
+  std::fprintf(stderr, "the search and food tables stay local files: these keystrokes read no server table\n");
   const std::string prefix = "server_";
 #else
   const std::string prefix;

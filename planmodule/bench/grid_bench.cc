@@ -295,7 +295,7 @@ int main() {
     });
     std::printf("ms plan_frame_analysis_1920x1080 %.2f\n", analysis_ms);
     std::fprintf(stderr, "analysis profile: %s\n", grid.m_pEsser ? "yes" : "none");
-    const std::string pdf = (std::filesystem::temp_directory_path() / "plan_print_500.pdf").string();
+    const std::string pdf = (std::filesystem::path(std::getenv("QUILLAR_ROOT")) / "plan_print_500.pdf").string();
     const double print_ms = MedianMs(3, [&] { PrintToPdf(grid, pdf); });
     std::printf("ms plan_print_500 %.2f\n", print_ms);
     std::fprintf(stderr, "%s: %ju bytes\n", pdf.c_str(),
