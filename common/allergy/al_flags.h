@@ -13,6 +13,11 @@ inline constexpr LONG kAllergenFree = 0;
 inline constexpr LONG kAllergenContained = 1;
 inline constexpr LONG kAllergenTraces = 2;
 
+// A mark of the contains group beside the allergens (a bit of the third word no allergen uses): what the
+// set describes is not known, as of a food whose table gives no allergen text. It travels with the words, so
+// a mixture with such a part is marked too.
+inline constexpr DWORD kAllergensNotKnown = 0x80000004;
+
 class CAlFlags {
  public:
   CAlFlags();
@@ -34,6 +39,8 @@ class CAlFlags {
 
   // 1 when every bit of the constant is set in the word its selector picks; 0 for a constant without one.
   BOOL Contains(DWORD allergen) const;
+  BOOL AllergensNotKnown() const { return Contains(kAllergensNotKnown); }
+  void MarkAllergensNotKnown() { m_contains[2] |= kAllergensNotKnown; }
   BOOL HasTraces(DWORD allergen) const;
   void ClearTraces(DWORD allergen);
   void OrWith(const CAlFlags& other);

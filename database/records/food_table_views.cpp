@@ -25,7 +25,11 @@ BOOL CBlsDatRec::GetFields() {
   Flags.m_traces_text = empty.m_traces_text;
   BOOL ok = CTableRec::GetFields();
   if (ok) ok = ReadSelectedFields();
+  // A food without an allergen text has none recorded: that is not the same as none at all.
+  Flags.m_contains_text.Trim();
+  const bool not_known = Flags.m_contains_text.IsEmpty();
   UnpackFlagBlocks(Flags);
+  if (not_known) Flags.MarkAllergensNotKnown();
   Name.TrimRight(" \t\r\n#");
   return ok;
 }

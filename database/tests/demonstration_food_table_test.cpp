@@ -19,6 +19,7 @@
 #include "brunok/search_tables.h"
 #include "brunok/shopping.h"
 #include "brunok/startup.h"
+#include "common/allergy/allergen_table.h"
 #include "common/lists/shop_list_item.h"
 #include "dbengine/dbengine.h"
 #include "framework/host_path.h"
@@ -225,6 +226,77 @@ TEST_F(DemonstrationFoodTable, HoldsEverySourceFoodInTheCodeTablesUnits) {
   ASSERT_EQ(1, amounts.First());
   EXPECT_EQ("Y100001", amounts.CompositeCode);
   EXPECT_EQ(3, amounts.GetRecordCount());
+}
+
+// Every food carries the allergens of its source group and names as the program reads them: milk in the
+// milk products, egg in the eggs, the cereal and the nut with their umbrella, fish, crustaceans and
+// molluscs, the oils by what they are pressed from, a composite food its parts'; a food whose source does
+// not say what it holds is marked as not known, and the rest are free.
+TEST_F(DemonstrationFoodTable, EveryFoodCarriesTheAllergensOfItsSourceGroupAndName) {
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  std::map<std::string, CAlFlags> foods;
+  CBlsDatRec rec;
+  ASSERT_TRUE(rec.IsOpen());
+  for (BOOL more = rec.First(); more; more = rec.Next()) foods[rec.Code.str()] = rec.Flags;
+  ASSERT_EQ(542u + 2u, foods.size());
+  const auto contained = [](const CAlFlags& flags) {
+    std::set<std::string> names;
+    for (const AllergenRow& row : AllergenRows())
+      if (row.allergen && flags.Contains(row.allergen)) names.insert(row.name.str());
+    return names;
+  };
+  const std::string cereals = "Glutenh. Getreide", nuts =
+                                                       "Schalenfr\xFC"
+                                                       "chte";
+  struct Case {
+    const char* code;
+    const char* food;
+    std::set<std::string> allergens;
+  };
+  const Case cases[] = {
+      {"M100100", "cow's milk", {"Milch"}},
+      {"M200100", "paneer", {"Milch"}},
+      {"Q200100", "ghee", {"Milch"}},
+      {"E100100", "hen's egg", {"Eier"}},
+      {"E200400", "quail's egg", {"Eier"}},
+      {"C300100", "wheat flour", {"Weizen", cereals}},
+      {"C100100", "barley", {"Gerste", cereals}},
+      {"C200100", "rice", {}},
+      {"T100100", "salmon", {"Fische"}},
+      {"T400100", "catfish roe", {"Fische"}},
+      {"T300900", "rohu, a freshwater fish", {"Fische"}},
+      {"T200100", "tiger prawns", {"Krebstiere"}},
+      {"T201600", "freshwater crab", {"Krebstiere"}},
+      {"T200800", "oyster", {"Weichtiere"}},
+      {"T201200", "octopus", {"Weichtiere"}},
+      {"N101500", "peanuts", {"Erdn\xFCsse"}},
+      {"Q100500", "peanut oil", {"Erdn\xFCsse"}},
+      {"N100400", "almonds", {"Mandel", nuts}},
+      {"N100800", "cashews", {"Cashewnuss", nuts}},
+      {"N100300", "sunflower seeds", {}},
+      {"H100500", "soybeans", {"Sojabohnen"}},
+      {"N101400", "sesame", {"Sesamsamen"}},
+      {"N101600", "mustard seeds", {"Senf"}},
+      {"G500200", "celery", {"Sellerie"}},
+      {"G100300", "spinach", {}},
+      {"Y100001", "barley porridge with milk and banana", {"Gerste", cereals, "Milch"}},
+      {"X100001", "vegetable soup", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.food);
+    ASSERT_TRUE(foods.count(c.code)) << c.code;
+    EXPECT_FALSE(foods[c.code].AllergensNotKnown());
+    EXPECT_EQ(contained(foods[c.code]), c.allergens);
+  }
+  for (const char* code : {"Q200200", "Q101000", "R100100"})
+    EXPECT_TRUE(foods[code].AllergensNotKnown()) << code << ": vanaspati, a blend of oils, asafoetida";
+  std::map<std::string, int> counts;
+  for (const auto& [code, flags] : foods)
+    for (const std::string& name : contained(flags)) ++counts[name];
+  EXPECT_EQ(counts["Milch"], 6);
+  EXPECT_EQ(counts["Eier"], 15);
+  EXPECT_EQ(counts["Fische"], 98);
+  EXPECT_EQ(counts[cereals], 9);
 }
 
 // The shopping list buys a food by the raw entry of its code family: every raw food of the table is bought

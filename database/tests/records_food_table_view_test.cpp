@@ -48,11 +48,13 @@ TEST_F(FoodTableView, ReadsTrimmedNamesFlagsAndSelectedFieldsFromTheDbaseFile) {
   EXPECT_EQ(0x101u, rec.Flags.m_contains[0]);
   EXPECT_EQ(0x40000004u, rec.Flags.m_traces[2]);
   EXPECT_EQ(8u, rec.Flags.m_traces[3]);
+  EXPECT_FALSE(rec.Flags.AllergensNotKnown());
   EXPECT_DOUBLE_EQ(150.0, rec.GetDataFieldValue(0));
   ASSERT_EQ(1, rec.Next());
   EXPECT_EQ(german ? CString(" Birne") : CString(" Pear"), rec.Name) << "leading blanks stay";
   EXPECT_EQ(1u, rec.Flags.m_contains[0]) << "blank flag texts are the empty set, not the row before";
   EXPECT_EQ(4u, rec.Flags.m_traces[2]);
+  EXPECT_TRUE(rec.Flags.AllergensNotKnown()) << "a food without an allergen text has none recorded";
   EXPECT_EQ(0, rec.Insert()) << "the view writes nothing";
 
   CBlsDatVersionRec version;

@@ -27,6 +27,7 @@ constexpr LONG kChooseAllergyText = 9525600;
 constexpr LONG kCloseText = 5125001;
 constexpr LONG kMoreText = 5125193;
 constexpr LONG kLessText = 5125194;
+constexpr LONG kNotKnownText = 5125116;
 // Missing in the text table; the dialog's own words.
 constexpr const char* kRightClickHint =
     "\n\nWenn die einzelne Allergie mit der rechten Maustaste angew\xE4hlt wird, so wird die Allergie nur "
@@ -104,6 +105,11 @@ LONG HelpContextOf(int mode) {
     default:
       return 22001;
   }
+}
+
+// What the caption adds for a set whose allergens are not known.
+CString NotKnownSuffix(const CAlFlags* flags) {
+  return flags && flags->AllergensNotKnown() ? CString(" - ") + T(kNotKnownText) : CString();
 }
 
 CString EntryLine(const CKDNutItem& item) {
@@ -271,7 +277,8 @@ BOOL CKDAllergyDlg::OnInitDialog() {
   CString caption = T(kCaptionText);
   if (!title_.IsEmpty()) caption += ":" + title_;
   if (mode_ == kClientMode && IsNumberedKey(key_)) caption += CString(T(kForText)) + key_->GetDisplayText();
-  title_ = caption;
+  // Of an item shown, not of a set being edited: what the user sets there is known.
+  title_ = caption + (key_ ? NotKnownSuffix(flags_) : CString());
   SetWindowText(title_.c_str());
 
   if (flags_ && client_item && mode_ == kFilterMode) {
@@ -415,11 +422,11 @@ void CKDAllergyDlg::SelectEntry(int selection) {
   item_index_ = index;
   if (text == last_entry_) return;
   last_entry_ = text;
+  CKDNutItem* item = ItemAt(index);
   if (!IsClientListCurrent()) {
-    title_ = CString(T(kCaptionText)) + T(kForText) + text;
+    title_ = CString(T(kCaptionText)) + T(kForText) + text + NotKnownSuffix(item ? &item->m_flags : nullptr);
     SetWindowText(title_.c_str());
   }
-  CKDNutItem* item = ItemAt(index);
   if (!item) return;
   consumed_ = item->m_amount ? item->m_amount->m_consumed : 0.0;
   flags_ = &item->m_flags;

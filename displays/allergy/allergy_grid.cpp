@@ -133,6 +133,7 @@ void CKDAllergyGrid::DrawState(int table_row) {
   DrawRow(table_row,
           state == kAllergenContained ? kContainsColour
           : state == kAllergenTraces  ? kTracesColour
+          : not_known_                ? kNotKnownColour
                                       : kFreeColour,
           0);
 }
@@ -143,6 +144,7 @@ void CKDAllergyGrid::ShowStates() {
 
 void CKDAllergyGrid::ShowSet(const CAlFlags& flags) {
   flags.GetStates(states_.data(), kAllergenRowCount);
+  not_known_ = flags.AllergensNotKnown() != 0;
   ShowStates();
 }
 
@@ -156,6 +158,7 @@ void CKDAllergyGrid::ShowGroup(int group) {
     states_[static_cast<std::size_t>(t)] =
         allergen && entry.FindMember(allergen) >= 0 ? kAllergenContained : kAllergenFree;
   }
+  not_known_ = false;
   ShowStates();
 }
 
@@ -180,6 +183,7 @@ void CKDAllergyGrid::SetGroups(const int* groups, int count) {
   CAlFlags flags;
   AddGroupsToSet(groups, count, flags);
   flags.GetStates(states_.data(), kAllergenRowCount);
+  not_known_ = false;
   ShowStates();
 }
 
@@ -195,12 +199,18 @@ void CKDAllergyGrid::RemoveGroups(const int* groups, int count) {
   }
   current.SetSelectorBits();
   current.GetStates(states_.data(), kAllergenRowCount);
+  not_known_ = false;
   ShowStates();
 }
 
 void CKDAllergyGrid::ToggleCell(int column, int row) {
   const int table_row = TableRowOf(column, row);
   if (!editable_ || table_row < 0 || RowAt(table_row).allergen == 0) return;
+  // What the user sets is known from now on.
+  if (not_known_) {
+    not_known_ = false;
+    ShowStates();
+  }
   LONG& state = states_[static_cast<std::size_t>(table_row)];
   state = state >= MaximumState() ? kAllergenFree : state + 1;
   DrawState(table_row);

@@ -23,6 +23,8 @@ inline constexpr COLORREF kSeparatorColour = 0xC0C0C0;
 inline constexpr COLORREF kDimTextColour = 0x969696;
 inline constexpr COLORREF kFreeHintColour = 0xC8FFFF;
 inline constexpr COLORREF kSetHintColour = 0x6565FF;
+// A row of a set whose allergens are not known: neither free nor contained.
+inline constexpr COLORREF kNotKnownColour = 0xE0E0E0;
 inline constexpr UINT_PTR kBlinkTimer = 1;
 inline constexpr UINT kFastBlinkMs = 200;
 inline constexpr UINT kSlowBlinkMs = 700;
@@ -54,7 +56,9 @@ class CKDAllergyGrid : public CCellGrid {
   bool CellOf(int table_row, int* column, int* row) const;
 
   void ShowStates();
+  // The set's states; the rows it does not mark contained are grey when its allergens are not known.
   void ShowSet(const CAlFlags& flags);
+  bool not_known() const { return not_known_; }
   void StatesToSet(CAlFlags& flags) const;
   void ShowGroup(int group);
   void AddGroupsToSet(const int* groups, int count, CAlFlags& flags) const;
@@ -130,4 +134,5 @@ class CKDAllergyGrid : public CCellGrid {
   std::array<LONG, kAllergenRowCount> states_{};
   std::array<std::unique_ptr<CBitmap>, kAllergenRowCount> pictures_of_rows_;
   bool restoring_left_column_ = false;
+  bool not_known_ = false;  // the shown set's allergens are not known
 };

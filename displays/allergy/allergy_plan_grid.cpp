@@ -9,6 +9,7 @@ constexpr LONG kKeyHeadingText = 3001001;
 constexpr LONG kNameHeadingText = 3001002;
 constexpr LONG kContainsText = 5125112;
 constexpr LONG kTracesText = 5125114;
+constexpr LONG kNotKnownText = 5125115;
 constexpr int kRotatedHeadingHeight = 120;
 constexpr int kGroupHeadingHeight = 20;
 constexpr int kTextAlignment = 32;
@@ -72,8 +73,8 @@ void CKDAllergyPlanGrid::Setup(int rows, int columns, int) {
   HeadingCell(0, -1, T(kKeyHeadingText), kFreeColour, &bold_font_, kTextAlignment);
   HeadingCell(1, -1, T(kNameHeadingText), kFreeColour, &bold_font_, kTextAlignment);
   HeadingCell(0, -2, "", kFreeColour, nullptr, kTextAlignment);
-  HeadingCell(1, -2, CString("x - ") + T(kContainsText) + "   o - " + T(kTracesText), kFreeColour, nullptr,
-              kTextAlignment);
+  HeadingCell(1, -2, CString("x - ") + T(kContainsText) + "   o - " + T(kTracesText) + "   ? - " + T(kNotKnownText),
+              kFreeColour, nullptr, kTextAlignment);
 }
 
 int CKDAllergyPlanGrid::GetTotalWidth() const {
@@ -123,12 +124,13 @@ void CKDAllergyPlanGrid::Fill(const CPointerArray& lines, const CAlFlags& client
     if (!line) continue;
     LONG states[kAllergenRowCount] = {};
     line->m_flags.GetStates(states, kAllergenRowCount);
+    const bool not_known = line->m_flags.AllergensNotKnown() != 0;
     if (line->m_headline && r == 0)
-      MarkRow(r, client_states, kPlanFirstHeadingColour, false);
+      MarkRow(r, client_states, kPlanFirstHeadingColour, false, false);
     else if (line->m_headline)
-      MarkRow(r, states, kPlanHeadingColour, false);
+      MarkRow(r, states, kPlanHeadingColour, false, not_known);
     else
-      MarkRow(r, states, kFreeColour, true);
+      MarkRow(r, states, kFreeColour, true, not_known);
     SetCellText(0, r, line->m_key.GetDisplayText().c_str());
     SetCellAlignment(0, r, kTextAlignment);
     SetCellText(1, r, line->m_text.c_str());
@@ -137,7 +139,7 @@ void CKDAllergyPlanGrid::Fill(const CPointerArray& lines, const CAlFlags& client
   RedrawRange(0, 0, GetColumnCount() - 1, GetRowCount() - 1);
 }
 
-void CKDAllergyPlanGrid::MarkRow(int row, const LONG* states, COLORREF whole_row, bool alternate) {
+void CKDAllergyPlanGrid::MarkRow(int row, const LONG* states, COLORREF whole_row, bool alternate, bool not_known) {
   SetCellBackColor(0, row, whole_row);
   SetCellBackColor(1, row, whole_row);
   const std::vector<int>& rows = ColumnRows();
@@ -145,7 +147,7 @@ void CKDAllergyPlanGrid::MarkRow(int row, const LONG* states, COLORREF whole_row
     const int column = static_cast<int>(i) + 2;
     const LONG state = states[rows[i]];
     SetCellBackColor(column, row, alternate ? ColumnColour(column) : whole_row);
-    SetCellText(column, row, state == kAllergenContained ? "x" : state == kAllergenTraces ? "o" : "");
+    SetCellText(column, row, state == kAllergenContained ? "x" : state == kAllergenTraces ? "o" : not_known ? "?" : "");
     SetCellAlignment(column, row, kMarkAlignment);
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CKDAllergyPlanGrid: the grid of the plan allergy dialog. One row per line of a client's plan, one narrow
 // column per main allergen (the cereal and nut umbrellas replaced by their members, grouped under the
-// umbrella's name), "x" where a line contains an allergen and "o" where traces are possible; the first
+// umbrella's name), "x" where a line contains an allergen, "o" where traces are possible and "?" where a
+// line's allergens are not known; the first
 // line, a heading, shows the client's own allergens. It only shows.
 
 #include <vector>
@@ -34,7 +35,8 @@ class CKDAllergyPlanGrid : public CKDAllergyGrid {
 
  private:
   void HeadingCell(int column, int row, const CString& text, COLORREF back, const CFont* font, int alignment);
-  void MarkRow(int row, const LONG* states, COLORREF whole_row, bool alternate);
+  // "x" contained, "o" traces possible, "?" for the rest of a line whose allergens are not known.
+  void MarkRow(int row, const LONG* states, COLORREF whole_row, bool alternate, bool not_known);
 
   CFont bold_font_;
   CFont rotated_font_;

@@ -240,6 +240,41 @@ TEST_F(AllergyExports, TheDisplaysThreeItemsAreChosenInTheListAndADoubleClickAsk
   EXPECT_EQ(KTGetIniIntegerSimple(10031), 1) << "closing with an item remembers the allergy dialog";
 }
 
+// An item whose allergens are not known says so in the caption and shows its free rows grey, not as free;
+// the item list's next item, whose allergens are known, shows them white again.
+TEST_F(AllergyExports, AnItemWhoseAllergensAreNotKnownSaysSoInsteadOfShowingThemFree) {
+  CPointerArray& items = CurrentItems();
+  for (const char* code : {"C100100", "C100200"}) items.Add(MemoryItem(code, {1.0, 2.0}));
+  static_cast<CKDNutItem*>(items.GetAt(0))->m_flags = SetOf({6});
+  static_cast<CKDNutItem*>(items.GetAt(1))->m_flags.MarkAllergensNotKnown();
+  const CFK key = Food("C100200");
+  const auto back_of = [](HWND dialog, int table_row) {
+    int column = 0, row = 0;
+    EXPECT_TRUE(GridOf(dialog).CellOf(table_row, &column, &row));
+    CGridCell cell;
+    GridOf(dialog).GetCellRaw(column, row, &cell);
+    return cell.GetBackColor();
+  };
+  driver_.Expect(kAllergyTemplate)
+      .Select(1410, 0)
+      .Then([&](HWND dialog) {
+        EXPECT_EQ(Caption(dialog),
+                  "Allergien und Aversionen f\xFCr B LS C100200 - Lebensmittel C100200 - Allergene nicht bekannt");
+        EXPECT_TRUE(GridOf(dialog).not_known());
+        EXPECT_EQ(back_of(dialog, 2), kNotKnownColour) << "Eier: not known, not free";
+      })
+      .Screenshot(Artifact("allergy_not_known.png"))
+      .Select(1410, 1)
+      .Then([&](HWND dialog) {
+        EXPECT_EQ(Caption(dialog), "Allergien und Aversionen f\xFCr B LS C100100 - Lebensmittel C100100");
+        EXPECT_EQ(back_of(dialog, 2), kFreeColour);
+        EXPECT_EQ(back_of(dialog, 6), kContainsColour) << "Milch";
+      })
+      .Click(IDCANCEL);
+  EXPECT_EQ(SavenoAlFlagsCEx(parent_.m_hWnd, "", nullptr, &key, 0, 0, kDisplayMode, 0, 0, 0, 0, 0.0, -1), IDCANCEL);
+  EXPECT_TRUE(driver_.Unused().empty());
+}
+
 TEST_F(AllergyExports, AnItemKeyGivesHintsInPlaceOfToggles) {
   CurrentItems().Add(MemoryItem("C100100", {1.0}));
   CAlFlags flags = SetOf({0});

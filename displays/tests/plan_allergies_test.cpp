@@ -157,6 +157,45 @@ TEST_F(AllergyPlan, ThePlansLinesShowTheirAllergensAndTheFirstHeadingTheClients)
   parent.DestroyWindow();
 }
 
+// A plan of the demonstration food table: milk and egg each marked in its column, spinach in none, and the
+// vanaspati, whose source does not say of which oils it is made, with "?" in every column.
+TEST_F(AllergyPlan, TheDemonstrationTablesMilkAndEggAreMarkedAndAnUnknownFoodSaysSo) {
+  std::filesystem::copy_file(std::filesystem::path(quillar_test::kBinDir) / "BLSSTAMM" / "BLSDAT.DBF",
+                             records_test::HostPathOf(103003), std::filesystem::copy_options::overwrite_existing);
+  Store(session_,
+        {Headline("Montag", 7), Item(nutrient_fixture::FoodKey(2, "M100100"), 200),
+         Item(nutrient_fixture::FoodKey(2, "E100100"), 50), Item(nutrient_fixture::FoodKey(2, "G100300"), 100),
+         Item(nutrient_fixture::FoodKey(2, "Q200200"), 10)});
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "", "Plan", WS_POPUP, CRect(0, 0, 1280, 900), nullptr, 0));
+  const auto row_named = [](const char* name) {
+    for (int t = 0; t < kAllergenRowCount; ++t)
+      if (AllergenRows()[static_cast<std::size_t>(t)].name == name) return t;
+    return -1;
+  };
+  const int milk = ColumnOf(row_named("Milch")), egg = ColumnOf(row_named("Eier"));
+  ASSERT_GT(milk, 1);
+  ASSERT_GT(egg, 1);
+  driver_.Expect(kAllergyPlanTemplate)
+      .Then([&](HWND dialog) {
+        ASSERT_EQ(Dialog(dialog)->grid().GetRowCount(), 5);
+        EXPECT_EQ(Cell(dialog, milk, 1), "x") << "milk";
+        EXPECT_EQ(Cell(dialog, egg, 1), "");
+        EXPECT_EQ(Cell(dialog, egg, 2), "x") << "egg";
+        EXPECT_EQ(Cell(dialog, milk, 2), "");
+        for (int column = 2; column < CKDAllergyPlanGrid::ColumnCountFor(); ++column) {
+          EXPECT_EQ(Cell(dialog, column, 3), "") << "spinach, column " << column;
+          EXPECT_EQ(Cell(dialog, column, 4), "?") << "vanaspati, column " << column;
+        }
+        EXPECT_NE(Cell(dialog, 1, -2).find("? - nicht bekannt"), std::string::npos) << Cell(dialog, 1, -2);
+      })
+      .Screenshot(std::string(quillar_test::kArtifacts) + "/pelgra/allergy_plan_demonstration.png")
+      .Click(IDCANCEL);
+  KDAllergiePlanDisplayClient(parent.m_hWnd, &plan_, 0, 0, "Anna Muster");
+  EXPECT_TRUE(driver_.Unused().empty());
+  parent.DestroyWindow();
+}
+
 TEST_F(AllergyPlan, AnEmptyPlanGivesTheNoticeAndZero) {
   CPointerArray lines;
   CAlFlags client;

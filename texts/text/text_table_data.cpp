@@ -844,6 +844,8 @@ constexpr TextEntry kTexts[] = {
     {5125112, "Enthalten"},
     {5125113, "Frei von"},
     {5125114, "Spuren m\366glich"},
+    {5125115, "nicht bekannt"},
+    {5125116, "Allergene nicht bekannt"},
     {5125192, "M\366glicherweise ist dieser Verzehr f\374r den Klienten geeignet."},
     {5125193, ">> &Mehr"},
     {5125194, "<< &Weniger"},
