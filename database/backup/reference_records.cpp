@@ -228,6 +228,9 @@ BOOL CKLSerialize::SerOutExt(CFK& key, BOOL actual) {
     if (!values.IsEmpty()) {
       for (BOOL more = values.First(); more; more = values.Next()) {
         const CString code = values.NutrientCode;
+        // The rows not in use are the food's defaults, which the restore makes again; every "is" line is
+        // a value given.
+        if (!values.InUse) continue;
         if (version_two && (code == "HCO3" || code == "MSE" || code == "SI01")) continue;
         line(Join({"is", Token(code), Token(values.ValueText)}));
       }

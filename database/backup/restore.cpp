@@ -13,6 +13,7 @@
 #include "common/files/out_file.h"
 #include "core/module_tag.h"
 #include "dbengine/unit_of_work.h"
+#include "extensions/nutrient_rows.h"
 #include "framework/host_path.h"
 #include "progress/progress.h"
 #include "records/client_recs.h"
@@ -98,9 +99,9 @@ CKLRestore::CKLRestore(BOOL overwrite, const char* file_name, BOOL pictures, LON
   char folder[261] = {};
   KTGetAliasPath(":TEMPDATEN:", folder);
   temp_folder_ = folder;
-  char slots[206 * 5 + 5] = {};
-  const LONG count = KNutGetFlagOnList(2048, slots);
-  for (LONG i = 0; i < count && i < 206; ++i) nutrient_codes_.emplace_back(CString(slots + i * 5));
+  // An own food gets a row of every nutrient a new one gets: the own foods' list, which the food extension
+  // form offers, and the food extensions' list 2048 where the settings hold one.
+  nutrient_codes_ = OwnFoodNutrientCodes(2048);
   // A failure is reported there; the filter records then fail.
   OpenFilterTempFile();
 }
@@ -375,6 +376,7 @@ BOOL CKLRestore::Message(const char* text) {
   J(kBrunokModule, CString("CKLRestore::Message, Message=") + (text ? text : "") + trace);
   if (KDProgressBarSet(percent, text)) {
     J(kBrunokModule, "CKLRestore::Message:Canceled by user.");
+    cancelled_ = true;
     return 0;
   }
   return 1;
@@ -517,8 +519,22 @@ BOOL CKLRestore::ReadAllRecords() {
       reader_.ReportSyntax(kFunctionAll, tag);
       return 0;
     }
+    const CString reported = KTGetLastErrText();
     const BOOL ok = InRecordUnit(tag, [&] { return RouteRecord(key); });
-    if (!ok) return 0;
+    if (!ok) {
+      // The check pass read the record: what stopped the writing one was a table, and the user learns
+      // which record did not come back.
+      if (writing_ && !cancelled_) {
+        const CString cause = reported == KTGetLastErrText() ? CString() : CString(KTGetLastErrText());
+        E1(kBrunokModule, kFunctionAll, 0,
+           CString("Der Eintrag \"") + tag + " " + code + "\" (" + key.GetLogText() + ") in Zeile " +
+               NumberText(reader_.m_line) +
+               " konnte nicht zur\xFC"
+               "ckgesichert werden" +
+               (cause.IsEmpty() ? CString(".") : ": " + cause));
+      }
+      return 0;
+    }
     if ((tag == "RG" || tag == "RR" || tag == "ER" || tag == "SP" || tag == "KD") && !rule_.m_has_category)
       rule_.m_provider.Empty();
   }

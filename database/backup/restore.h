@@ -250,6 +250,8 @@ class CKLRestore {
   LONG client_layout_ = 2;
   bool opened_ = false;
   bool at_end_ = false;
+  // Set once the user stopped the restore in its progress bar.
+  bool cancelled_ = false;
   // False in the check pass: the readers decide and check as they would, and write nothing.
   bool writing_ = true;
   int pass_ = 0;

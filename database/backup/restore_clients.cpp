@@ -107,14 +107,13 @@ BOOL CKLRestore::SerInBulkCust2(const CFK& key, std::vector<CFK>* created) {
   }
   state.is_new = !find();
   if (state.is_new) {
+    // The numbers a client's sessions stand for in the archive keep what every new client gets.
     client.InitNew(state.type, state.provider, state.number);
     client.WriteBlankNumbersBlank();
     // No birthday until a "bi" line gives one: a day number of 0 is written blank.
     client.Birthday = 0, client.Wert28 = 0;
     client.Sex = -1;
-    client.m_birthday_blank = client.m_wert13_blank = client.m_wert14_blank = client.m_wert15_blank =
-        client.m_wert16_blank = client.m_wert25_blank = client.m_wert27_blank = client.m_wert29_blank =
-            client.m_sex_blank = 1;
+    client.m_birthday_blank = client.m_wert29_blank = client.m_sex_blank = 1;
   }
   if (level_one) {
     // Level-1 files carry no sessions: the consumption lines go to the client's default session.
@@ -241,6 +240,8 @@ BOOL CKLRestore::PrepareSession(ClientState& state, const CString& number, CFK* 
   if (!state.is_new && !DeleteSession(state, number, true)) return 0;
   session_key->SetPartsChecked(state.type, state.provider, state.number, number);
   m_pSitzung->InitNew(*session_key);
+  // A measure the archive leaves out stays unknown.
+  m_pSitzung->WriteBlankMeasures();
   m_pSitzung->Sitzungs_Nr = number;
   state.session_pending = true;
   return 1;

@@ -1,6 +1,7 @@
 // The restore of own foods with their nutrient rows and of recipes with their ingredients and picture.
 // Records of a category outside the user's own range that exist already are passed over unless the
 // overwrite option is on; otherwise they are replaced with their dependent rows.
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "common/files/in_file.h"
 #include "common/numbers/quantity.h"
 #include "core/module_tag.h"
+#include "extensions/nutrient_rows.h"
 #include "framework/host_path.h"
 #include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
@@ -27,8 +29,10 @@ void Trace(const CString& text) { J(kBrunokModule, text); }
 
 constexpr const char* kUpperOrDigit = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 constexpr const char* kDigitOrUpper = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// The characters of a nutrient value with its unit (0xB5 is the micro sign).
-constexpr const char* kValueCharacters = "1234567890 gGmM\xB5ynNBEkJ,.";
+// The characters of a nutrient value with its unit (0xB5 is the micro sign), the units of every nutrient
+// an own food holds among them: a food copied from the food table takes its shares in "%" and its energy
+// in "kcal" along.
+constexpr const char* kValueCharacters = "1234567890 gGmM\xB5ynNBEkJ,.%cajl";
 constexpr const char* kAmountCharacters = "1234567890,";
 
 CFK KeyOf(const CString& type, const CString& provider, const CString& code) {
@@ -37,11 +41,31 @@ CFK KeyOf(const CString& type, const CString& provider, const CString& code) {
   return key;
 }
 
-// Nutrient codes that get a default row: all but the derived "G" codes, of which GKB and GMKO stay.
-bool HasDefaultRow(const CString& code) { return code.Left(1) != "G" || code == "GKB" || code == "GMKO"; }
+// A number, then a blank and a unit where it has one: a value as the own-food editing and the copy from the
+// food table store it.
+bool IsStoredForm(const CString& text) {
+  const std::string value = text.str();
+  std::size_t at = 0, separators = 0;
+  for (; at < value.size(); ++at) {
+    if (value[at] == ',' || value[at] == '.')
+      ++separators;
+    else if (!std::isdigit(static_cast<unsigned char>(value[at])))
+      break;
+  }
+  if (at == 0 || separators > 1 || !std::isdigit(static_cast<unsigned char>(value[0])) ||
+      !std::isdigit(static_cast<unsigned char>(value[at - 1])))
+    return false;
+  if (at == value.size()) return true;
+  if (at + 1 >= value.size() || value[at] != ' ') return false;
+  for (++at; at < value.size(); ++at)
+    if (!std::isalpha(static_cast<unsigned char>(value[at])) && value[at] != '%' && value[at] != '\xB5') return false;
+  return true;
+}
 
-// A value text with ten significant digits, trailing zeros dropped, in the prefix its unit came with.
+// The value as the archive gives it when it is in the stored form; any other text with ten significant
+// digits, trailing zeros dropped, in the prefix its unit came with.
 CString NormalisedValue(const CString& text) {
+  if (IsStoredForm(text)) return text;
   char setting[8] = {};
   KTGetIniString(0, setting, sizeof setting);
   CQuantity quantity(setting[0] ? setting[0] : ',', 10, 1);
@@ -58,6 +82,12 @@ CString NormalisedValue(const CString& text) {
   quantity.ParseNumber(text.c_str());
   char out[16] = {};
   return quantity.Format(out, sizeof out);
+}
+
+bool IsZeroValue(const CString& text) {
+  CQuantity quantity(',', 10, 1);
+  quantity.ParseNumber(text.c_str());
+  return quantity.m_value == 0;
 }
 
 double RoundToTenth(double value) { return std::floor(value * 10 + 0.5) / 10; }
@@ -146,12 +176,9 @@ BOOL CKLRestore::ReadExtBody(const CFK& key, bool existed) {
       }
       exists = true;
       if (!writing_) return 1;
+      // The rows a new own food gets, derived nutrients such as the energy among them.
       for (const CString& nutrient : nutrient_codes_) {
-        if (!HasDefaultRow(nutrient)) continue;
-        rows.FKType = ext.FKType, rows.FKProvider = ext.FKProvider, rows.Code = code;
-        rows.InUse = 0, rows.NutrientGroup = static_cast<SHORT>(KNutGroup(nutrient));
-        rows.SortNumber = static_cast<SHORT>(KNutSort(nutrient));
-        rows.NutrientCode = nutrient, rows.ValueText = "0 mg";
+        SetDefaultNutrientRow(rows, ext.FKType, ext.FKProvider, code, nutrient);
         if (!rows.Insert()) return 0;
       }
       return 1;
@@ -159,15 +186,17 @@ BOOL CKLRestore::ReadExtBody(const CFK& key, bool existed) {
     if (line == "is") {
       CString nutrient, value;
       if (!GetText(nutrient, 1, 4, kDigitOrUpper) || !GetText(value, 1, 14, kValueCharacters)) return 0;
-      if (KNutIndex(nutrient.c_str()) < 0) return 1;
-      bool listed = false;
-      for (const CString& c : nutrient_codes_) listed = listed || c == nutrient;
+      // A zero is a row's default, as older archives wrote every row; no amount the form takes is 0.
+      if (IsZeroValue(value)) return 1;
+      if (KNutIndex(nutrient.c_str()) < 0) {
+        E3(kBrunokModule, kFunction, 4006, nutrient, NumberText(reader_.m_line), m_file_name);
+        return 0;
+      }
       if (given.count(nutrient.str())) {
         E3(kBrunokModule, kFunction, 4004, nutrient, NumberText(reader_.m_line), m_file_name);
         return 0;
       }
-      // Only a nutrient with a default row takes a value; derived codes and codes off the list do not.
-      if (!named || !listed || !HasDefaultRow(nutrient)) return 1;
+      if (!named) return 1;
       given.insert(nutrient.str());
       given_values = true;
       if (!writing_) return 1;
@@ -176,9 +205,10 @@ BOOL CKLRestore::ReadExtBody(const CFK& key, bool existed) {
       const BOOL found = newer ? rows.FindKey7(k.type.c_str(), k.provider.c_str(), code.c_str(), &unused, &group, &sort,
                                                nutrient.c_str())
                                : rows.FindKey5(code.c_str(), &unused, &group, &sort, nutrient.c_str());
-      if (!found) return 1;
+      // A nutrient this installation's list lacks keeps its value in a row of its own.
+      if (!found) SetDefaultNutrientRow(rows, ext.FKType, ext.FKProvider, code, nutrient);
       rows.InUse = 1, rows.ValueText = NormalisedValue(value);
-      return rows.Modify() ? 1 : 0;
+      return (found ? rows.Modify() : rows.Insert()) ? 1 : 0;
     }
     if (line == "fl" || line == "f2") {
       CString text;
@@ -194,16 +224,7 @@ BOOL CKLRestore::ReadExtBody(const CFK& key, bool existed) {
     return -1;
   });
   if (!read) return 0;
-  if (given_values) {
-    if (writing_) KLBLSExtRepairF182F183(k.type, k.provider, code);
-    return 1;
-  }
-  // An own food the archive gives no values for stays when it was there before the record.
-  if (existed || !exists || !writing_) return 1;
-  if (!delete_rows() || !find() || !ext.Delete()) {
-    E1(kBrunokModule, kFunction, 207, record_lines::TableNameOf(kTableExtI));
-    return 0;
-  }
+  if (given_values && writing_) KLBLSExtRepairF182F183(k.type, k.provider, code);
   return 1;
 }
 

@@ -39,7 +39,7 @@ void CopyProgress::Step(const CVerzehrRec* row) {
   KDProgressBarSet(static_cast<LONG>(std::clamp(share, 0.0, 100.0)), text.c_str());
 }
 
-SessionOrigin::SessionOrigin() : date(KTGetToday()) {}
+SessionOrigin::SessionOrigin() : date(CSitzungRec::Today()) {}
 
 void SessionTemplate::TakeFromSession(const CSitzungRec& row) {
   date = row.Datum;

@@ -123,21 +123,31 @@ CPointerArray* RowList(const char* plan_text, const CFK& key) {
 
 }  // namespace
 
-BOOL CreateNutrientRows(const CFK& key) {
+std::vector<CString> OwnFoodNutrientCodes(DWORD further_lists) {
   char slots[kListSlots * 5] = {};
-  const LONG count = std::min<LONG>(KNutGetFlagOnList(kOwnFoodList, slots), kListSlots);
+  const LONG count = std::min<LONG>(KNutGetFlagOnList(kOwnFoodList | further_lists, slots), kListSlots);
+  std::vector<CString> codes;
+  for (LONG i = 0; i < count; ++i) codes.emplace_back(slots + 5 * i);
+  return codes;
+}
+
+void SetDefaultNutrientRow(CBlsExtIRec& row, const CString& type, const CString& provider, const CString& code,
+                           const CString& nutrient) {
+  row.FKType = type;
+  row.FKProvider = provider;
+  row.Code = code;
+  row.InUse = 0;
+  row.NutrientGroup = static_cast<SHORT>(KNutGroup(nutrient.c_str()));
+  row.SortNumber = static_cast<SHORT>(KNutSort(nutrient.c_str()));
+  row.NutrientCode = nutrient;
+  row.ValueText = "0 g";
+}
+
+BOOL CreateNutrientRows(const CFK& key) {
   CBlsExtIRec rows(1);
   if (!rows.IsOpen()) return 0;
-  for (LONG i = 0; i < count; ++i) {
-    const char* code = slots + 5 * i;
-    rows.FKType = TypeText(key);
-    rows.FKProvider = key.GetProvider();
-    rows.Code = key.GetIdentText();
-    rows.InUse = 0;
-    rows.NutrientGroup = static_cast<SHORT>(KNutGroup(code));
-    rows.SortNumber = static_cast<SHORT>(KNutSort(code));
-    rows.NutrientCode = code;
-    rows.ValueText = "0 g";
+  for (const CString& nutrient : OwnFoodNutrientCodes()) {
+    SetDefaultNutrientRow(rows, TypeText(key), key.GetProvider(), key.GetIdentText(), nutrient);
     if (!rows.Insert()) return 0;
   }
   return 1;

@@ -193,6 +193,7 @@ LONG DeleteIngredients(const CFK& recipe, const CPointerArray& keys, RecipeAmoun
         const auto lower = [&](CRezRezRec& r) {
           r.TotalAmount -= deleted_amount;
           r.IngredientCount = static_cast<SHORT>(r.IngredientCount - deleted);
+          r.Mark1 = r.Mark2 = r.IngredientCount > 0 ? "" : "+";
         };
         if (LONG code = ChangeRecipeTotal(recipe, amounts, lower)) return code;
         if (LONG code = RefreshSearchEntry(&recipe, 0)) return code;

@@ -224,8 +224,10 @@ LONG Rewrite(const CFK& recipe, const CFK& position_key, std::vector<NewItem>& i
   if (FindRecipe(recipes, recipe)) {
     recipes.TotalAmount = sum;
     recipes.PortionAmount = recipes.Wert9 >= 1 ? sum / recipes.Wert9 : 0;
-    // The stored count follows the rows as a deletion's does, so that the search tables see the recipe.
+    // The stored count and the marks of an empty recipe follow the rows as a deletion's do, so that the
+    // search tables see the recipe.
     recipes.IngredientCount = written;
+    recipes.Mark1 = recipes.Mark2 = written > 0 ? "" : "+";
     if (!recipes.Modify()) return kRecipeNotWritten;
   }
   if (LONG code = RefreshSearchEntry(&recipe, 0)) return code;

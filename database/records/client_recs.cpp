@@ -1,6 +1,7 @@
 #include "records/client_recs.h"
 
 #include "tamsil/tamsil.h"
+#include "zentor/zentor.h"
 
 namespace {
 constexpr LONG kKundeTable = 10100000;
@@ -200,6 +201,12 @@ CSitzungRec::CSitzungRec(BOOL writable) : CTableRec(kSitzungTable, writable) {
   };
 }
 
+LONG CSitzungRec::Today() {
+  LONG day = 0, month = 0, year = 0;
+  ZentorSetCDate(KTGetToday(), &day, &month, &year);
+  return ZentorGetCDate(day, month, year, 1);
+}
+
 void CSitzungRec::InitNew(const CFK& key) {
   const char type = key.GetTypeChar();
   const bool session_type = type >= 'C' && type <= 'H';
@@ -207,7 +214,7 @@ void CSitzungRec::InitNew(const CFK& key) {
   FKProvider = key.GetProvider();
   Kunden_Nr = key.GetIdentTrimmed().TrimRight();
   Sitzungs_Nr = session_type ? key.GetVersion() : CString();
-  Datum = KTGetToday();
+  Datum = Today();
   for (CString* text : {&Text6, &Diet, &StddFKType, &StddFKProvider, &StddName, &Notiz2, &Text26, &Planname, &Text28,
                         &KW_Von, &KW_Bis, &Text32, &Text33})
     text->Empty();

@@ -61,6 +61,10 @@ class CSitzungRec : public CTableRec {
   // date, every text empty, the defaults of a session; a plan (F) is named "<Neuer Plan>".
   void InitNew(const CFK& key);
 
+  // Today as a session's date is stored: the day alone, as a date typed in the forms and one a restore
+  // reads are.
+  static LONG Today();
+
   // 1 January 2000, 08:00 UTC: earlier or blank session dates read as this moment.
   static constexpr LONG kEarliestDate = 946713600;
   LONG DateForUse() const { return Datum < kEarliestDate ? kEarliestDate : Datum; }

@@ -85,7 +85,7 @@ inline void FillDatabase() {
     ASSERT_EQ(1, rec.Insert());
     for (auto [sort, code, value] : {std::tuple{1, "ZE", "12,5"}, {2, "HCO3", "3 mg"}}) {
       CBlsExtIRec row(1);
-      row.FKType = "X", row.FKProvider = "A0", row.Code = "2000001";
+      row.FKType = "X", row.FKProvider = "A0", row.Code = "2000001", row.InUse = 1;
       row.SortNumber = static_cast<SHORT>(sort), row.NutrientCode = code, row.ValueText = value;
       ASSERT_EQ(1, row.Insert());
     }
@@ -163,11 +163,13 @@ inline CFK ClientKey(const char* type, const char* number, const char* session =
   return key;
 }
 
-// No value in the fields a backup does not carry, as the restore leaves a new client.
+// The fields a backup of a client with sessions does not carry as every new client has them, as the
+// restore leaves a new client.
 inline void AsRestoredNew(CKundeRec& rec) {
   rec.WriteBlankNumbersBlank();
+  rec.Wert13 = 408, rec.Wert14 = rec.Wert15 = rec.Wert16 = rec.Wert25 = 0.0, rec.Wert27 = 0;
   rec.m_wert13_blank = rec.m_wert14_blank = rec.m_wert15_blank = rec.m_wert16_blank = rec.m_wert25_blank =
-      rec.m_wert27_blank = 1;
+      rec.m_wert27_blank = 0;
   rec.Wert19 = 7, rec.Wert20 = 12;
 }
 
@@ -235,9 +237,11 @@ inline void AddClientAtTheEdges() {
 // catering-group plan, a birthday, notes of two lines, a client at the fields' edges and two filters,
 // one linking the other. scratch is a folder for the filters' file.
 inline void FillRoundTripDatabase(const std::string& scratch) {
-  KNutSetFlagGlobal(2048, 0);
-  KNutSetFlagAt("ZE", 2048, 1);
-  KNutSetFlagAt("HCO3", 2048, 1);
+  // The own food's nutrients: the own foods' list and the food extensions' list, which the restore's rows
+  // come from.
+  KNutSetFlagGlobal(2 | 2048, 0);
+  KNutSetFlagAt("ZE", 2 | 2048, 1);
+  KNutSetFlagAt("HCO3", 2 | 2048, 1);
   backup_fixture::FillDatabase();
   backup_fixture::Provider("F", "A0", "Pl\xE4ne");
   {

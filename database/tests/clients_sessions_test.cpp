@@ -84,7 +84,7 @@ TEST_F(Sessions, ANewSessionFollowsTheLastOneAndTakesOverItsValues) {
     ASSERT_TRUE(Session(row, key));
     EXPECT_EQ(CString(c.title), row.Text6);
     EXPECT_EQ(c.type == 'F' ? 2 : 0, row.Wert24);
-    EXPECT_NEAR(KTGetToday(), row.Datum, 60) << "dated today, not as the last session";
+    EXPECT_EQ(CSitzungRec::Today(), row.Datum) << "dated today, not as the last session";
     EXPECT_EQ(c.last ? 500 : 408, row.Wert7);
     EXPECT_EQ(c.last ? 80.5 : 0.0, row.Gewicht);
     EXPECT_EQ(c.last ? 172.0 : 0.0, row.Groesse);

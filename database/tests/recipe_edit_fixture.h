@@ -35,6 +35,7 @@ struct RecipeRow {
   double total = 0;
   SHORT persons = 0;
   SHORT count = 0;
+  std::string marks;  // the two marks of an empty recipe
 };
 
 struct IngredientRow {
@@ -60,6 +61,7 @@ class RecipeEditTest : public search_test::SearchTest {
     rec.TotalAmount = total;
     rec.Wert9 = persons;
     rec.IngredientCount = count;
+    rec.Mark1 = rec.Mark2 = count == 0 ? "+" : "";
     ASSERT_TRUE(rec.Insert());
   }
 
@@ -93,7 +95,7 @@ class RecipeEditTest : public search_test::SearchTest {
   static RecipeRow Recipe(const CFK& key) {
     CRezRezRec rec(0);
     if (!FindRecipe(rec, key)) return {};
-    return {rec.PortionAmount, rec.TotalAmount, rec.Wert9, rec.IngredientCount};
+    return {rec.PortionAmount, rec.TotalAmount, rec.Wert9, rec.IngredientCount, (rec.Mark1 + rec.Mark2).str()};
   }
 
   static std::vector<IngredientRow> Ingredients(const CFK& recipe) {

@@ -145,6 +145,12 @@ TEST_F(IngredientEditing, DeletionRenumbersAndLowersTotalAndCountByWhatWasDelete
   const RecipeRow row = Recipe(kRecipe);
   EXPECT_EQ(190, row.total);
   EXPECT_EQ(3, row.count) << "two of the three keys were deleted";
+  EXPECT_EQ("", row.marks);
+  keys.RemoveAll();
+  for (const int kept : {0, 2, 4}) keys.Add(const_cast<CFK*>(&kFoods[kept]));
+  ASSERT_EQ(0, BrunokDeleteZutat(&kRecipe, &keys, &portion, &total));
+  EXPECT_EQ(0, Recipe(kRecipe).count);
+  EXPECT_EQ("++", Recipe(kRecipe).marks) << "a recipe without ingredients has the marks of a new one";
   EXPECT_TRUE(boxes_.boxes().empty());
 }
 

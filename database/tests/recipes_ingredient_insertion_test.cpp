@@ -118,6 +118,7 @@ TEST_F(IngredientInsertion, NewIngredientsGoAfterThePositionFirstOrLastInOrderNu
     EXPECT_EQ(sum, recipe.total);
     EXPECT_EQ(315, recipe.portion);
     EXPECT_EQ(7, recipe.count) << "the stored ingredient count follows the rows";
+    EXPECT_EQ("", recipe.marks) << "and so do the marks of an empty recipe";
   }
 }
 
@@ -160,6 +161,17 @@ TEST_F(IngredientInsertion, OwnSeparatorsGetATenthOfAGram) {
   EXPECT_EQ(Text(Separator()), rows[4].key);
   EXPECT_EQ(0.1, rows[4].amount);
   EXPECT_DOUBLE_EQ(250.1, Recipe(kRecipe).total);
+}
+
+TEST_F(IngredientInsertion, ANewRecipesFirstIngredientsTakeItsEmptyMarks) {
+  const CFK empty = RecipeKey("0400002");
+  AddRecipe(empty, 0, 0, 1);
+  ASSERT_EQ("++", Recipe(empty).marks);
+  const CFK first;
+  ASSERT_EQ(0, BrunokEinigeZutatenEinfuegen(0, &empty, &first, &List({{Flour(), 1}, {Sugar(), 2}}), &present_,
+                                            &inserted_, 0));
+  EXPECT_EQ(2, Recipe(empty).count);
+  EXPECT_EQ("", Recipe(empty).marks);
 }
 
 TEST_F(IngredientInsertion, AFailedRewriteKeepsTheRecipeAsItWas) {

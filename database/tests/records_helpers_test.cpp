@@ -10,6 +10,7 @@
 #include "core/array_data.h"
 #include "framework/ansi_literal.h"
 #include "records/recipe_recs.h"
+#include "zentor/zentor.h"
 
 using clients_test::Key;
 
@@ -48,7 +49,8 @@ TEST_F(RecordHelpers, ANewSessionOfAPlanIsNamedAndOneOfAClientIsNot) {
     EXPECT_EQ(CString(c.plan_name), row.Planname);
     EXPECT_EQ(CString(), row.Text6);
     EXPECT_EQ(CString(CSitzungRec::kDefaultGroupDiet), row.Diet);
-    EXPECT_GE(row.Datum, today);
+    EXPECT_EQ(CSitzungRec::Today(), row.Datum) << "today's date, as the forms store a date";
+    EXPECT_EQ(std::string(ZentorGetGerDateFromCTime(today)), ZentorGetGerDateFromCTime(row.Datum));
     EXPECT_EQ(0, row.m_datum_blank);
     EXPECT_EQ(408, row.Wert7);
     EXPECT_EQ(7, row.Zeitraum);

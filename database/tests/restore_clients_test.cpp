@@ -433,14 +433,18 @@ TEST_F(RestoreClients, ClientRecordsByTheirLines) {
          ASSERT_TRUE(FindSession(s, "C", "00000042", "0002"));
          EXPECT_EQ("alt zwei", s.Text6);
        }},
-      {"a client new to the database gets no value in the numbers no line carries", nullptr,
+      {"a client new to the database gets the numbers no line carries as every new client has them", nullptr,
        "KD 00000044\r\nna Neu\r\n@\r\n", 0, 1,
        [] {
          CKundeRec c;
          ASSERT_TRUE(FindClient(c, "C", "00000044"));
          EXPECT_EQ("Neu", c.Name);
-         EXPECT_TRUE(c.m_wert13_blank && c.m_wert14_blank && c.m_wert15_blank && c.m_wert16_blank && c.m_wert27_blank)
-             << c.Wert13 << " " << c.Wert14 << " " << c.Wert15 << " " << c.Wert16 << " " << c.Wert27;
+         EXPECT_FALSE(c.m_wert13_blank || c.m_wert14_blank || c.m_wert15_blank || c.m_wert16_blank ||
+                      c.m_wert25_blank || c.m_wert27_blank);
+         EXPECT_EQ(408, c.Wert13);
+         EXPECT_EQ(0.0, c.Wert14 + c.Wert15 + c.Wert16 + c.Wert25);
+         EXPECT_EQ(0, c.Wert27);
+         EXPECT_TRUE(c.m_birthday_blank) << "no birthday without its line";
        }},
       {"the so line's values", nullptr,
        "KD 00000043\r\nSZ 0001\r\nso N J 420 J 1,75 J 70,5 _ 7 3 SA0 STD1 N J 0\r\nS@\r\n@\r\n", 0, 1,

@@ -21,6 +21,7 @@
 #include "records/recipe_recs.h"
 #include "records/unit_recs.h"
 #include "records_support.h"
+#include "refused_writes.h"
 #include "tables/table_definitions.h"
 #include "tamsil/tamsil.h"
 #include "test_paths.h"
@@ -37,6 +38,9 @@ std::string Contents(const std::string& path) {
 }
 
 std::string Golden(const char* name) { return Contents(std::string(quillar_test::kFixtures) + "/backup/" + name); }
+
+// The lists an own food's nutrient rows come from: the own foods' list and the food extensions' list.
+constexpr DWORD kOwnFoodLists = 2 | 2048;
 
 constexpr LONG kTables[] = {kTableAend,   kTableProvider, kTableUetr,     kTableKu,     kTableSrvl,
                             kTableAnml,   kTableExtS,     kTableExtI,     kTableRezGrp, kTableRezRez,
@@ -170,9 +174,9 @@ class RestoreReader : public records_test::RecordTest {
 
 TEST_F(RestoreReader, TheWritersFullArchiveComesBackAndASecondRestoreChangesNothing) {
   // The own food's two nutrients are the ones that get default rows.
-  KNutSetFlagGlobal(2048, 0);
-  KNutSetFlagAt("ZE", 2048, 1);
-  KNutSetFlagAt("HCO3", 2048, 1);
+  KNutSetFlagGlobal(kOwnFoodLists, 0);
+  KNutSetFlagAt("ZE", kOwnFoodLists, 1);
+  KNutSetFlagAt("HCO3", kOwnFoodLists, 1);
   const std::string golden = Golden("full_layout2.QLS");
   const std::string path = WriteArchive("full.QLS", golden);
   ASSERT_EQ(1, Restore(path)) << KTGetLastErrText();
@@ -410,8 +414,8 @@ TEST_F(RestoreReader, CategoriesOutsideTheUsersRangeAreKeptUnlessOverwritten) {
 
 TEST_F(RestoreReader, OwnFoods) {
   FillFixture();
-  KNutSetFlagGlobal(2048, 0);
-  for (const char* code : {"ZE", "ZF", "GJ"}) KNutSetFlagAt(code, 2048, 1);
+  KNutSetFlagGlobal(kOwnFoodLists, 0);
+  for (const char* code : {"ZE", "ZF", "GJ"}) KNutSetFlagAt(code, kOwnFoodLists, 1);
   auto value_of = [](const char* code, const char* nutrient) {
     CBlsExtIRec rows;
     if (!rows.SetRange3("X", "A0", code, code)) return std::string("-");
@@ -423,11 +427,14 @@ TEST_F(RestoreReader, OwnFoods) {
     CBlsExtSRec ext;
     return ext.FindKey3("X", "A0", code) != 0;
   };
-  // With the replace option the existing own food gets the file's name, source and values; a new one
-  // without values is not kept; a code outside the own range comes back under a free own code.
+  // With the replace option the existing own food gets the file's name, source and values, each as it was
+  // stored; a zero is a row's default, which older archives wrote for every row; a new one without values
+  // comes back with the rows every new own food has; a code outside the own range comes back under a free
+  // own code.
   const std::string text =
       "Version=6\n"
-      "ER 2000005\nfk B LS B101011\nbz Neuer_Brei 0200,0\nis ZE 12,50\nis GJ 99\nis QQQ 1\n@\n"
+      "ER 2000005\nfk B LS B101011\nbz Neuer_Brei 0200,0\nis ZE 12,50\nis GJ 99_kJ\nis ZF 0_g\nis QQQ 0\n"
+      "is VC 20_mg\nis MNA 1.50_mg\n@\n"
       "ER 2000006\nbz Leer 0100,0\n@\n"
       "ER 1000001\nbz Alt_codiert 0100,0\nis ZF 3_g\n@\n";
   ASSERT_EQ(1, Restore(WriteArchive("er.QLS", text), 1)) << KTGetLastErrText();
@@ -436,10 +443,17 @@ TEST_F(RestoreReader, OwnFoods) {
   EXPECT_STREQ("Neuer Brei", ext.FoodName.c_str());
   EXPECT_DOUBLE_EQ(200, ext.PortionAmount);
   EXPECT_STREQ("B101011", ext.SourceCode.c_str());
-  EXPECT_EQ("1 12,5", value_of("2000005", "ZE"));
-  EXPECT_EQ("0 0 mg", value_of("2000005", "ZF"));
-  EXPECT_EQ("-", value_of("2000005", "GJ")) << "a derived code has no default row";
-  EXPECT_FALSE(exists("2000006")) << "a new own food without values is not kept";
+  const std::pair<const char*, const char*> rows[] = {
+      {"ZE", "1 12,50"},      // as stored
+      {"GJ", "1 99 kJ"},      // the energy a counsellor gave, though the food table derives it
+      {"ZF", "0 0 g"},        // the default a zero stands for
+      {"VC", "1 20 mg"},      // a nutrient off this installation's list keeps its value
+      {"MNA", "1 1.50 mg"}};  // a value copied from the food table, with its point and its last zero
+  for (const auto& [nutrient, row] : rows) EXPECT_EQ(row, value_of("2000005", nutrient)) << nutrient;
+  EXPECT_EQ("-", value_of("2000005", "QQQ"));
+  ASSERT_TRUE(exists("2000006")) << "a new own food without values comes back";
+  EXPECT_EQ("0 0 g", value_of("2000006", "ZE"));
+  EXPECT_EQ("0 0 g", value_of("2000006", "GJ"));
   EXPECT_FALSE(exists("1000001")) << "a code outside the own range moves to a free own code";
   CString moved;
   for (BOOL more = ext.First(); more; more = ext.Next())
@@ -451,10 +465,25 @@ TEST_F(RestoreReader, OwnFoods) {
   ASSERT_EQ(1, Restore(WriteArchive("er2.QLS", twice), 1));
   EXPECT_TRUE(exists("2000005")) << "an own food that existed before the record is never deleted";
 
-  const std::string doubled = "Version=6\nER 2000007\nbz Doppelt 0100,0\nis ZE 1\nis ZE 2\n@\n";
-  EXPECT_EQ(0, Restore(WriteArchive("er3.QLS", doubled)));
-  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find("ZE"));
-  EXPECT_FALSE(exists("2000007"));
+  // A value the restore cannot bring back stops it, named.
+  struct Refused {
+    const char* archive;
+    const char* named;
+  };
+  for (const Refused& c : {Refused{"Version=6\nER 2000007\nbz Doppelt 0100,0\nis ZE 1\nis ZE 2\n@\n",
+                                   "Doppelter Stoff! Inhaltsstoff=ZE, Zeile=5"},
+                           Refused{"Version=6\nER 2000007\nbz Neuer_Stoff 0100,0\nis QQQ 1_mg\n@\n",
+                                   "Unbekannter Stoff! Inhaltsstoff=QQQ, Zeile=4"}}) {
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(0, Restore(WriteArchive("er3.QLS", c.archive)));
+    EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(c.named)) << KTGetLastErrText();
+    EXPECT_FALSE(exists("2000007"));
+  }
+  // A row the table refuses stops it too, with the table and the own food named.
+  records_test::RefuseWrites(kTableExtI, "INSERT", "ROW.f7 = 'ZE'");
+  EXPECT_EQ(0, Restore(WriteArchive("er4.QLS", "Version=6\nER 2000008\nbz Verweigert 0100,0\nis ZE 1_g\n@\n")));
+  EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find("X A0 2000008")) << KTGetLastErrText();
+  EXPECT_FALSE(exists("2000008"));
 }
 
 TEST_F(RestoreReader, ARecipePictureComesBackByteForByte) {

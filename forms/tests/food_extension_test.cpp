@@ -13,6 +13,8 @@
 #include "brunok/clipboard.h"
 #include "brunok/key_maintenance.h"
 #include "brunok/own_foods.h"
+#include "brunok/recipe_editing.h"
+#include "brunok/restore.h"
 #include "extensions/extension_form.h"
 #include "extensions/extension_parts.h"
 #include "forms_fixture.h"
@@ -24,6 +26,7 @@
 #include "portion_fixture.h"
 #include "progress/progress.h"
 #include "records/client_recs.h"
+#include "records/food_extension_recs.h"
 #include "records/recipe_recs.h"
 #include "registry/form_descriptor.h"
 #include "searchable_food_table.h"
@@ -866,6 +869,63 @@ TEST_F(FoodExtensionTest, F11WritesTheSelectedFoodsOrCategoriesAndF12All) {
   form.Foods()->DeleteAllRows();
   form.ExportCategory();
   EXPECT_EQ(Boxes().size(), 3u);
+}
+
+// The own foods' rows of a category, each field as text: the master rows and the nutrient rows.
+Texts OwnFoodRows(const char* category) {
+  Texts rows;
+  CBlsExtSRec foods;
+  for (BOOL more = foods.First(); more; more = foods.Next())
+    if (foods.FKProvider == category)
+      rows.push_back(std::string("S ") + foods.Code.c_str() + "|" + foods.FoodName.c_str() + "|" +
+                     std::to_string(foods.PortionAmount) + "|" + foods.Flags.m_contains_text.c_str());
+  CBlsExtIRec values;
+  for (BOOL more = values.First(); more; more = values.Next())
+    if (values.FKProvider == category)
+      rows.push_back(std::string("I ") + values.Code.c_str() + "|" + values.NutrientCode.c_str() + "|" +
+                     std::to_string(values.InUse) + "|" + values.ValueText.c_str());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The nutrient list of a fresh installation holds the two fatty acids the restore gives every own food.
+class FoodExtensionWithFattyAcids : public FoodExtensionTest {
+ protected:
+  Texts NutrientCodes() override { return {"ZE", "ZK", "GJ", "F182", "F183"}; }
+};
+
+// The foods F11 exported, deleted and read back from the archive: each with its name, portion, flags and
+// every nutrient row as it was.
+TEST_F(FoodExtensionWithFattyAcids, F11sArchiveBringsItsFoodsBackWithEveryNutrient) {
+  const CFK quark = Food("17", "2000002");
+  ASSERT_EQ(1, KLSetIngredientAmount(&quark, "GJ", "300000 J"));
+  CExtDlg& form = Open();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "food_export_back";
+  std::filesystem::create_directories(folder);
+  const Texts before = OwnFoodRows("17");
+  ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& row) { return row[0] == 'S'; }), 3);
+  form.SetActiveList(kExtFoodListId);
+  form.Foods()->ClearSelection();
+  for (const int row : {0, 1, 2}) form.Foods()->SelectRow(row);
+  driver_.answer = (folder / "three.ql1").string();
+  driver_.AnswerBox("Sicherung erfolgreich", IDOK);
+  Press(VK_F11);
+  ASSERT_TRUE(std::filesystem::exists(driver_.answer));
+  ::SendMessage(form.m_hWnd, WM_CLOSE, 0, 0);
+  Pump();
+  CPointerArray keys;
+  const CFK foods[] = {Food("17", "2000001"), Food("17", "2000002"), Food("17", "2000003")};
+  for (const CFK& food : foods) keys.Add(const_cast<CFK*>(&food));
+  KLDeleteRecipeOrBLSExtPrepare(0, &keys, nullptr, nullptr);
+  driver_.AnswerBox("", IDYES);
+  KLDeleteRecipeOrBLSExtAsk(0);
+  KLDeleteBLSExtDoIt(0);
+  ASSERT_EQ(Stored("17"), Texts{});
+  LONG version = 0;
+  EXPECT_EQ(1, RestoreAll(0, 1, driver_.answer.c_str(), 0, 0, 100, &version)) << KTGetLastErrText();
+  EXPECT_EQ(Stored("17"), (Texts{"2000001", "2000002", "2000003"}));
+  EXPECT_EQ(OwnFoodRows("17"), before);
+  EXPECT_EQ(Amount(Food("17", "2000002"), "ZE"), "12,5 g");
 }
 
 TEST_F(FoodExtensionTest, ShiftDelCutsFoodsAndDeletesNutrients) {
