@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -95,6 +96,57 @@ inline std::string KeepPage(const std::string& pdf, const std::string& name, int
   const std::string number = std::to_string(page);
   RunQuietly({"pdftoppm", "-png", "-r", "80", "-f", number, "-l", number, "-singlefile", pdf, picture.string()});
   return fs::exists(picture.string() + ".png") ? picture.string() + ".png" : std::string();
+}
+
+// What a reader sees of a document: its text laid out as on the page, and its page count; its first page is
+// kept as artifacts/letters/<artifact>.png. Converted in the test's temporary folder.
+struct ReadDocument {
+  std::string text;
+  int pages = 0;
+};
+
+inline ReadDocument ReadBack(const std::string& document, const std::string& artifact) {
+  namespace fs = std::filesystem;
+  const std::string pdf = ConvertToPdf(document, (fs::temp_directory_path() / "office").string());
+  if (pdf.empty()) return {"<" + document + " not converted>", 0};
+  KeepPage(pdf, "letters/" + artifact);
+  return {PdfText(pdf), PdfPageCount(pdf)};
+}
+
+// The first line of the text that begins with start (after blanks); "" without one.
+inline std::string LineOf(const std::string& text, const std::string& start) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    const std::size_t first = line.find_first_not_of(" \f");
+    if (first != std::string::npos && line.compare(first, start.size(), start) == 0) return line;
+    at = end + 1;
+  }
+  return "";
+}
+
+// The line holds the words in this order.
+inline bool ReadsAs(const std::string& line, const std::vector<std::string>& words) {
+  std::size_t at = 0;
+  for (const std::string& word : words) {
+    at = line.find(word, at);
+    if (at == std::string::npos) return false;
+    at += word.size();
+  }
+  return !line.empty();
+}
+
+// The text's last line that is not blank, without the blanks around it.
+inline std::string LastLine(const std::string& text) {
+  std::string last;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (const std::size_t first = line.find_first_not_of(" \f"); first != std::string::npos)
+      last = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    at = end + 1;
+  }
+  return last;
 }
 
 }  // namespace quillar_test

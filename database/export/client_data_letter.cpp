@@ -9,6 +9,7 @@
 #include "brunok/clients.h"
 #include "brunok/exports.h"
 #include "clients/session_operations.h"
+#include "common/numbers/format_number.h"
 #include "core/module_tag.h"
 #include "export/word_letter.h"
 #include "records/client_key.h"
@@ -92,9 +93,9 @@ std::string MarkedText(const CString& text) {
   return out;
 }
 
-// The counters as the session list shows them: the stored ones, or counted when one is not set.
+// The counters as the session list shows them: a stored one counts its entries plus one, and one not set
+// is counted. Both go through the count, so that the letter never shows a stored counter's extra one.
 void TakeSessionCounters(const CFK& key, ClientDataRecord& record) {
-  if (record.ConsumptionCounter >= 1 && record.PlanCounter >= 1) return;
   CSitzungRec session(0);
   if (!session.IsOpen() || !ClientParts::Of(key).FindSessionIn(session)) return;
   CVerzehrRec entries(0);
@@ -102,6 +103,14 @@ void TakeSessionCounters(const CFK& key, ClientDataRecord& record) {
   RefillSessionCounters(&consumption, &plan, entries.IsOpen() ? &entries : nullptr, session);
   record.ConsumptionCounter = consumption;
   record.PlanCounter = plan;
+}
+
+// A measure with its unit in the settings' decimal character, "" when it is not known.
+std::string Measure(double value, int decimals, const char* unit) {
+  if (value <= 0) return "";
+  CString text = FormatNumber(value, decimals);
+  text.Replace('.', static_cast<char>(KTGetIniDecimalChar() & 0xFF));
+  return text.str() + " " + unit;
 }
 
 std::string ClientDataLines(const CFK& key, const ClientDataRecord& record, const CString& document) {
@@ -152,6 +161,13 @@ std::string ClientDataLines(const CFK& key, const ClientDataRecord& record, cons
       {"@", ""},
       {"tt", MarkedText(record.SessionMemo)},
       {"@", ""},
+      // The session's height, weight and age, after every line other documents know by its place.
+      {"", ""},
+      {"gr", Measure(record.Height, 2, "m")},
+      {"gw", Measure(record.Weight, 1, "kg")},
+      {"al", record.AgeMonths < 12   ? std::string()
+             : record.AgeMonths < 24 ? std::string("1 Jahr")
+                                     : std::to_string(record.AgeMonths / 12) + " Jahre"},
   };
   std::string bytes;
   for (const auto& [name, value] : lines) {

@@ -89,8 +89,13 @@ LONG EvaluateNutrientResults(LetterList& blocks, LetterList& values, SHORT count
     ++counts[optimisation >= threshold ? kGoodOptimisation : kBelowOptimisation];
     values.Append("STI" + code, rows.Text2);
     CString reference = rows.Text1;
+    reference.TrimLeft(" \t\r\n");
+    // An upper limit ("< 3,38 mg") loses its mark in the value; its relation follows it, so that the letter
+    // tells the limit from an amount to reach.
+    const bool limit = !reference.IsEmpty() && reference[0] == '<';
     reference.TrimLeft(" \t\r\n<");
     values.Append("STS" + code, reference);
+    if (limit) values.Append("STR" + code, "<");
   }
   if (KLBNLRunFilter() == 1) {
     char name[16] = {}, text[160] = {};

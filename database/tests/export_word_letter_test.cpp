@@ -534,12 +534,15 @@ class ClientDataLetter : public WordLetter {
     session.Datum = 1700000000;
     session.AnzahlVerzehr = consumption;
     session.AnzahlPlan = plan;
+    session.Wert7 = 45 * 12 + 7;  // the age in months
     ASSERT_EQ(1, session.Modify());
   }
 };
 
 }  // namespace
 
+// The data file of a client whose stored counters count two foods and one plan entry (each plus one), and of
+// a catering group whose consumption counter is not set.
 TEST_F(ClientDataLetter, TheDataFileCarriesTheClientTheSessionAndTheirMemos) {
   Person();
   Memos(client_, "erste Zeile\r\n@\r\nletzte Zeile", "@", 3, 2);

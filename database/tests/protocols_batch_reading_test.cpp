@@ -11,24 +11,14 @@
 #include "clients/planner_aliases.h"
 #include "records/result_recs.h"
 #include "refused_writes.h"
+#include "result_lines.h"
 #include "search_fixture.h"
 #include "tamsil/tamsil.h"
 
 namespace {
 
-std::string IsLine(const char* code, char mark, const char* ref, const char* analysed, const char* first_fuzzy,
-                   const char* optimised, const char* second_fuzzy) {
-  char line[128];
-  std::snprintf(line, sizeof line, "IS %-5s %c %12s %12s     %7s  %12s      %7s", code, mark, ref, analysed,
-                first_fuzzy, optimised, second_fuzzy);
-  return line;
-}
-
-std::string SpLine(const char* code, double analysed, double optimised) {
-  char line[64];
-  std::snprintf(line, sizeof line, "SP %-7s %12.3f %12.3f", code, analysed, optimised);
-  return line;
-}
+using result_lines::IsLine;
+using result_lines::SpLine;
 
 template <typename Rec>
 std::vector<std::unique_ptr<Rec>> Rows() {

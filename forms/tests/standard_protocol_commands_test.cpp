@@ -18,13 +18,17 @@
 #include "brunok/clipboard.h"
 #include "brunok/headings.h"
 #include "brunok/protocols.h"
+#include "brunok/startup.h"
 #include "consumption_editing_fixture.h"
 #include "framework/host_path.h"
 #include "gui/printing.h"
 #include "gui_display/menu.h"
 #include "kulbra/kulbra.h"
+#include "letter_people.h"
 #include "lintra/lintra.h"
 #include "lists/protocol_list_style.h"
+#include "office_recorder.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "records/protocol_recs.h"
 #include "standard/sp_form.h"
@@ -398,6 +402,37 @@ TEST_F(StandardProtocolCommandsTest, F12WritesTheFormTableAndStartsTheOfficeOnTh
   EXPECT_EQ(1, BoxesWith("7602"));
   EXPECT_FALSE(fs::exists(record));
   fs::remove_all(table);
+}
+
+// The standard protocol as the client gets it to fill in (F12): the protocol's foods with their kitchen units
+// under the practice's letterhead, read back from the finished document through the office suite.
+TEST_F(StandardProtocolCommandsTest, F12sProtocolReadsAsAFormOfItsFoods) {
+  if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing;
+  ASSERT_EQ(1, BrunokInstallTemplates()) << "the shipped letters, as a new data root gets them";
+  quillar_test::EnterOwnerData();
+  const quillar_test::OfficeRecorder recorder;
+  Key(VK_F12);
+  std::string started = recorder.Starts();
+  started = started.substr(0, started.find('\n'));
+  ASSERT_EQ(0u, started.rfind("K1ANSCH3", 0)) << started;
+  const quillar_test::ReadDocument form =
+      quillar_test::ReadBack((AliasFolder(":EXPORT:") / started).string(), "K1ANSCH3");
+  EXPECT_EQ(1, form.pages) << form.text;
+  EXPECT_TRUE(quillar_test::ReadsAs(quillar_test::LineOf(form.text, "Lebensmittel"), {"Anzahl", "Summe",
+                                                                                      "K\xC3\xBC"
+                                                                                      "chenma\xC3\x9F"}))
+      << form.text;
+  for (const auto& [food, unit] : {std::pair{"Gerste", "Portion 60,0 g"},
+                                   {"Quinoa", "Portion 60,0 g"},
+                                   {"Perlhirse", "Portion 60,0 g"},
+                                   {"Orange", "Portion 150 g"},
+                                   {"Sorghumhirse", "Portion 60,0 g"}})
+    EXPECT_TRUE(quillar_test::ReadsAs(quillar_test::LineOf(form.text, food), {food, unit})) << food << "\n"
+                                                                                            << form.text;
+  for (const char* head : {"Praxis am Rhein\n", "Rheinufer 3 \xC2\xB7 53111 Bonn\n"})
+    EXPECT_NE(std::string::npos, form.text.find(head)) << head << "\n" << form.text;
+  EXPECT_EQ(std::string::npos, form.text.find("\xC2\xAB")) << form.text;
 }
 
 TEST(StandardProtocolPrint, TheNameColumnTakesWhatIsLeftAboveItsLeast) {

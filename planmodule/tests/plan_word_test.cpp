@@ -14,6 +14,7 @@
 #include "brunok/search_tables.h"
 #include "brunok/startup.h"
 #include "gui_display/clipboard.h"
+#include "letter_people.h"
 #include "office_recorder.h"
 #include "office_text.h"
 #include "test_paths.h"
@@ -418,75 +419,24 @@ TEST_F(PlanRecipesTest, ARecipeWithoutItsDocumentStartsNothing) {
 namespace velmo_test {
 namespace {
 
-// What a client reads of a letter the office program was started with: the finished document converted by
-// the office suite, its text laid out as on the page, and its first page kept among the artifacts.
-struct ReadLetter {
-  std::string text;
-  int pages = 0;
-};
+using quillar_test::LastLine;
+using quillar_test::LineOf;
+using quillar_test::ReadDocument;
+using quillar_test::ReadsAs;
 
-ReadLetter ReadBack(std::string started, const std::string& artifact) {
+// What a client reads of the letter a start was for: the finished document in the export folder, converted.
+ReadDocument ReadBack(std::string started, const std::string& artifact) {
   if (!started.empty() && started.back() == '\n') started.pop_back();
-  const fs::path document = fs::path(ExportFolder()) / started;
-  const std::string pdf =
-      quillar_test::ConvertToPdf(document.string(), (fs::temp_directory_path() / "office").string());
-  if (pdf.empty()) return {"<" + started + " not converted>", 0};
-  quillar_test::KeepPage(pdf, "letters/" + artifact);
-  return {quillar_test::PdfText(pdf), quillar_test::PdfPageCount(pdf)};
+  return quillar_test::ReadBack((fs::path(ExportFolder()) / started).string(), artifact);
 }
 
-// The line of the text that begins with the name (after blanks), "" without one.
-std::string LineOf(const std::string& text, const std::string& name) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, name.size(), name) == 0) return line;
-  }
-  return "";
-}
-
-// The text's last line that is not blank, without its blanks around.
-std::string LastLine(const std::string& text) {
-  std::istringstream lines(text);
-  std::string last;
-  for (std::string line; std::getline(lines, line);)
-    if (const std::size_t start = line.find_first_not_of(" \f"); start != std::string::npos)
-      last = line.substr(start, line.find_last_not_of(' ') + 1 - start);
-  return last;
-}
-
-// The line reads as the words in this order, with blanks between them.
-bool ReadsAs(const std::string& line, const std::vector<std::string>& words) {
-  std::size_t at = 0;
-  for (const std::string& word : words) {
-    at = line.find(word, at);
-    if (at == std::string::npos) return false;
-    at += word.size();
-  }
-  return true;
-}
-
-// The client the letters address, as the client data form stores it; and the practice's owner data, as its
-// dialog stores them ("surname" the first name).
+// The client the letters address, named and with her address as the client data form stores them.
 void NameTheClient(const CFK& key) {
-  ClientDataRecord record;
-  ASSERT_EQ(1, BrunokClientGetData(&key, &record));
-  record.Salutation = "Frau";
-  record.FirstName = "Erika";
-  record.Surname = "Muster";
-  record.Street = "Lindenallee 7";
-  record.Postcode = "50667";
-  record.Town = "K\xF6ln";
-  record.SalutationChanged = record.FirstNameChanged = record.SurnameChanged = record.StreetChanged =
-      record.PostcodeChanged = record.TownChanged = 1;
-  ASSERT_EQ(1, BrunokClientPutData(&key, &record, 1));
-}
-
-void EnterOwnerData() {
-  const std::pair<const char*, const char*> fields[] = {
-      {"company", "Praxis am Rhein"}, {"title", "Dr."}, {"surname", "Anna"}, {"name", "Berg"},
-      {"street", "Rheinufer 3"},      {"PLZ", "53111"}, {"city", "Bonn"}};
-  for (const auto& [key, value] : fields) WritePrivateProfileString("owner data", key, value, KTGetLocalProfileFile());
+  quillar_test::StoreTheClientsAddress(key, [](ClientDataRecord& record) {
+    record.FirstName = "Erika";
+    record.Surname = "Muster";
+    record.FirstNameChanged = record.SurnameChanged = 1;
+  });
 }
 
 // A week of seven days: Monday's breakfast of two grains and lunch of a third, and six empty days.
@@ -535,7 +485,7 @@ class PlanLetterTest : public PlanWordTest {
 // amount and each nutrient in a column of its own, the empty days a line each, all on one page.
 TEST_F(PlanLetterTest, ThePlanLetterShowsEachLevelAndFoodWithItsNutrientsInColumns) {
   Command(3128);
-  const ReadLetter letter = ReadBack(recorder_->Starts(), "K1PLAN");
+  const ReadDocument letter = ReadBack(recorder_->Starts(), "K1PLAN");
   EXPECT_EQ(1, letter.pages) << letter.text;
   EXPECT_TRUE(
       ReadsAs(LineOf(letter.text, "Bezeichnung"), {"Anzahl", "Menge", "Energie", "Fett", "KH", "Prot.", "Ballast"}))
@@ -565,7 +515,7 @@ TEST_F(PlanLetterTest, ThePlanLetterShowsEachLevelAndFoodWithItsNutrientsInColum
 // above the letter, the salutation by name.
 TEST_F(PlanLetterTest, ThePlanAndShoppingListLettersAddressThePlansClient) {
   Command(3128);
-  const ReadLetter plan = ReadBack(recorder_->Starts(), "K1PLAN-Anschrift");
+  const ReadDocument plan = ReadBack(recorder_->Starts(), "K1PLAN-Anschrift");
   recorder_->Forget();
   // The list to the office program, in its groups, and once more with the foods' keys: the work file the
   // letter reads, each time byte for byte.
@@ -588,8 +538,8 @@ TEST_F(PlanLetterTest, ThePlanAndShoppingListLettersAddressThePlansClient) {
       std::ofstream(fs::path(quillar_test::kArtifacts) / "letters" / name, std::ios::binary) << made;
   }
   const std::string started = recorder_->Starts();
-  const ReadLetter list = ReadBack(started.substr(0, started.find('\n')), "K1REZLI-Einkaufsliste");
-  for (const ReadLetter* letter : {&plan, &list}) {
+  const ReadDocument list = ReadBack(started.substr(0, started.find('\n')), "K1REZLI-Einkaufsliste");
+  for (const ReadDocument* letter : {&plan, &list}) {
     for (const char* shown : {"Erika Muster\n", "Lindenallee 7\n", "50667 K\xC3\xB6ln\n", "Sehr geehrte Frau Muster,"})
       EXPECT_NE(std::string::npos, letter->text.find(shown)) << shown << "\n" << letter->text;
     EXPECT_EQ(std::string::npos, letter->text.find("\xC2\xAB")) << letter->text;
@@ -625,12 +575,12 @@ TEST_F(PlanLetterTest, ThePlanLetterCarriesThePracticesLetterhead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.owner_data);
     if (c.owner_data)
-      EnterOwnerData();
+      quillar_test::EnterOwnerData();
     else
       WritePrivateProfileString("owner data", nullptr, nullptr, KTGetLocalProfileFile());
     recorder_->Forget();
     Command(3128);
-    const ReadLetter letter = ReadBack(recorder_->Starts(), c.owner_data ? "K1PLAN-Praxis" : "K1PLAN-Demonstration");
+    const ReadDocument letter = ReadBack(recorder_->Starts(), c.owner_data ? "K1PLAN-Praxis" : "K1PLAN-Demonstration");
     for (const std::string& shown : c.shown)
       EXPECT_NE(std::string::npos, letter.text.find(shown)) << shown << "\n" << letter.text;
     for (const std::string& absent : c.absent)
@@ -648,7 +598,7 @@ TEST_F(PlanRecipesTest, ThePlanLetterWithRecipesShowsThePlanAndEachRecipe) {
   NameTheClient(clients_[1]);
   Command(3111);
   EXPECT_EQ("9", quillar_test::WordLetterNumber());
-  const ReadLetter letter = ReadBack(recorder_->Starts(), "K1REZLI-Rezepte");
+  const ReadDocument letter = ReadBack(recorder_->Starts(), "K1REZLI-Rezepte");
   const std::vector<std::vector<std::string>> rows = {
       {"Tag 1", "750,0 g", "739,5", "38,9", "50,9", "44,8", "19,0"},
       {"Gerstensuppe", "1", "250,0 g", "201,8", "4,1", "30,6", "8,9", "7,8"},

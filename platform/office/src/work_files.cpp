@@ -134,10 +134,19 @@ bool ReadValueFiles(std::string_view data_file, std::string_view index_file, Wor
     const std::string code = FieldText(name.substr(3));
     const auto next = std::next(at);
     const bool paired = next != in_file_order.end() && SameName(next->second.first, "STS" + name.substr(3));
+    std::string recommendation = paired ? next->second.second : std::string();
+    // An upper limit's relation follows its recommendation.
+    const auto relation = paired ? std::next(next) : in_file_order.end();
+    if (!recommendation.empty() && relation != in_file_order.end() &&
+        SameName(relation->second.first, "STR" + name.substr(3)) && relation->second.second == "<")
+      recommendation =
+          "h\xC3\xB6"
+          "chstens " +
+          recommendation;
     nutrients.records.push_back({{{nutrients.names[0], code},
                                   {nutrients.names[1], "@ <N" + code + ">"},
                                   {nutrients.names[2], at->second.second},
-                                  {nutrients.names[3], paired ? next->second.second : std::string()}}});
+                                  {nutrients.names[3], recommendation}}});
   }
   data.lists.push_back(std::move(nutrients));
   return true;

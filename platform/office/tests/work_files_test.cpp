@@ -62,14 +62,16 @@ TEST(WorkFiles, TheValueFilesGiveEveryNameItsChainInFileOrder) {
   EXPECT_EQ("Joghurt", Chain(data, "LEBNNAME"));
   EXPECT_EQ("Wert", Chain(data, "NAME"));
   EXPECT_EQ("<none>", Chain(data, "FEHLT"));
-  // The evaluated nutrients in the order of the file, a code of two rows twice.
+  // The evaluated nutrients in the order of the file, a code of two rows twice, the upper limit of vitamin K
+  // ("< 70 µg") as what is not to be passed.
   ASSERT_EQ(1u, data.lists.size());
   std::string nutrients;
   for (const office::Record& r : data.lists[0].records)
     nutrients += *r.Field("K\xC3\xBCrzel") + " " + *r.Field("N\xC3\xA4hrstoff") + " " + *r.Field("Zufuhr") + " / " +
                  *r.Field("Empfehlung") + "\n";
   EXPECT_EQ(
-      "ZE @ <NZE> 8,0 mg / 12,0 mg\nZE @ <NZE> 7,0 mg / 10,0 mg\nZK @ <NZK> 120 \xC2\xB5g / 70 \xC2\xB5g\n"
+      "ZE @ <NZE> 8,0 mg / 12,0 mg\nZE @ <NZE> 7,0 mg / 10,0 mg\nZK @ <NZK> 120 \xC2\xB5g / h\xC3\xB6"
+      "chstens 70 \xC2\xB5g\n"
       "NA @ <NNA> 3,5 g / 2,0 g\n",
       nutrients);
 

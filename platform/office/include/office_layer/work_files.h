@@ -47,9 +47,10 @@ OFFICE_API bool SameName(std::string_view a, std::string_view b);
 OFFICE_API bool ReadMergeDataFile(std::string_view bytes, WorkData& data);
 // The value files: the index names each variable with its first record in the data file, whose records
 // link to the next of the same name. A link that does not lead forward ends its chain. The evaluated
-// nutrients, each an intake STI + code with its recommendation STS + code after it, are also a list in
-// file order: «Kürzel», «Zufuhr», «Empfehlung» and «Nährstoff», the document's passage N + code. False
-// when the index holds a line that is not an index line.
+// nutrients, each an intake STI + code with its recommendation STS + code after it (and "<" as STR + code
+// after that for an upper limit), are also a list in file order: «Kürzel», «Zufuhr», «Empfehlung» ("höchstens"
+// before an upper limit) and «Nährstoff», the document's passage N + code. False when the index holds a
+// line that is not an index line.
 OFFICE_API bool ReadValueFiles(std::string_view data_file, std::string_view index_file, WorkData& data);
 // The form table: headings ("Überschrift"), the column heads after each heading ("Spalte1" to "Spalte4")
 // and foods ("Lebensmittel", "Anzahl", "Summe", "Kücheneinheit"), one list in file order.
