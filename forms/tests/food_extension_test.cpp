@@ -591,6 +591,87 @@ TEST_F(FoodExtensionAmounts, TotalSugarBesideItsPartsShowsTheNoticeAndAUsedFoodK
   EXPECT_EQ(form.Foods()->GetNutrientCount(1), 1);
 }
 
+// An amount is entered in the unit the box names ("Basiseinheit"), kcal for an energy, the next greater
+// unit for a mass the table gives in mg or µg; a typed unit is converted (kcal, kJ, J; g, mg, µg) or refused
+// with a box, never dropped. An energy is stored in the table's kJ and shown in kcal and kJ.
+class FoodExtensionUnits : public FoodExtensionAmounts {
+ protected:
+  Texts NutrientCodes() override { return {"ZE", "ZK", "GJ", "GKB", "KM", "KMD", "VC"}; }
+  // The box's prompt as it comes up, then the typed text and OK.
+  void Answer(const char* typed) {
+    driver_.Expect(kInputBox)
+        .Then([this](HWND box) { prompts_.push_back(GetWindowTitle(::GetDlgItem(box, 1092))); })
+        .Type(kInputEdit, typed)
+        .Click(IDOK);
+  }
+  Texts prompts_;
+};
+
+TEST_F(FoodExtensionUnits, ATypedUnitIsConvertedOrRefusedAndABareNumberIsInTheUnitTheBoxNames) {
+  CExtDlg& form = Open();
+  const CFK quark = Food("17", "2000002");
+  struct Case {
+    const char* code;
+    const char* typed;
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"GJ", "120 kcal", "502,416 kJ", "120 kcal / 502 kJ"},
+      {"GJ", "502 kJ", "502 kJ", "120 kcal / 502 kJ"},
+      {"GJ", "502000 J", "502 kJ", "120 kcal / 502 kJ"},
+      {"GJ", "60", "251,208 kJ", "60 kcal / 251 kJ"},
+      {"GJ", "20 kcal", "83,736 kJ", "20 kcal / 83,7 kJ"},
+      {"ZE", "20", "20 g", "20 g"},
+      {"ZE", "20 mg", "20 mg", "20 mg"},
+      {"ZE", "500 ug", "500 \xB5g", "500 \xB5g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Current(form.Nutrients(), c.code);
+    Answer(c.typed);
+    form.ChangeAmount();
+    EXPECT_EQ(Amount(quark, c.code), c.stored);
+    EXPECT_EQ(std::string(form.Nutrients()->GetCellText(1, form.Nutrients()->GetCurrentRow()).c_str()), c.shown);
+  }
+  EXPECT_EQ(prompts_.front(), "Energie ohne Ballaststoffe\n\nBasiseinheit: kcal");
+  EXPECT_EQ(prompts_.back(), "Eiwei\xDF\n\nBasiseinheit: g");
+  EXPECT_TRUE(Boxes().empty());
+
+  // A unit of the other kind is refused with its box, and the box asks again.
+  for (const auto& [code, typed, allowed] :
+       {std::tuple{"GJ", "120 g", "kcal, kJ und J."}, std::tuple{"ZE", "20 kcal", "g, mg und \xB5g."}}) {
+    SCOPED_TRACE(typed);
+    const std::string before = Amount(quark, code);
+    Current(form.Nutrients(), code);
+    Answer(typed);
+    driver_.AnswerBox("passt nicht zu", IDOK);
+    driver_.Expect(kInputBox).Click(IDCANCEL);
+    form.ChangeAmount();
+    EXPECT_EQ(Amount(quark, code), before);
+    const std::string unit = std::string(typed).substr(std::string(typed).find(' ') + 1);
+    EXPECT_NE(Boxes().back().find("Die Einheit \"" + unit + "\" passt nicht zu"), std::string::npos) << Boxes().back();
+    EXPECT_NE(Boxes().back().find(allowed), std::string::npos) << Boxes().back();
+  }
+
+  // Vitamin C, which the table gives in µg, takes a bare number in mg.
+  prompts_.clear();
+  Current(form.Available(), "VC");
+  Answer("20");
+  form.InsertNutrient();
+  EXPECT_EQ(Amount(quark, "VC"), "20 mg");
+  EXPECT_EQ(prompts_, (Texts{"Vitamin C (Ascorbins\xE4ure)\n\nBasiseinheit: mg"}));
+
+  // Per portion of 150 g the energy typed is the portion's, stored per 100 g.
+  form.Nutrients()->OnTopHeadingClick(1, 1);
+  Current(form.Nutrients(), "GJ");
+  Answer("30 kcal");
+  form.ChangeAmount();
+  EXPECT_EQ(Amount(quark, "GJ"), "83,736 kJ");
+  EXPECT_EQ(std::string(form.Nutrients()->GetCellText(1, form.Nutrients()->GetCurrentRow()).c_str()),
+            "30 kcal / 126 kJ");
+}
+
 // ---- Clipboard ----
 
 TEST_F(FoodExtensionTest, CopiedFoodsGetNewKeysInAnotherCategoryAndCutOnesMove) {
