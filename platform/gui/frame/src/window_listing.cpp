@@ -2,8 +2,11 @@
 
 #include "gui_frame/window_listing.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -175,6 +178,7 @@ namespace {
 struct Places {
   std::string path;
   std::string written;
+  bool follows_qt_loops = false;
 };
 
 Places& ThePlaces() {
@@ -182,11 +186,30 @@ Places& ThePlaces() {
   return places;
 }
 
-void WritePlacesWhenChanged() {
+void WritePlaces() {
   Places& places = ThePlaces();
   std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + ListWindows(true);
   if (now == places.written) return;
   if (WriteWhole(places.path, now)) places.written = std::move(now);
+}
+
+// Qt's own dialogs (the boxes, the file, font and print dialogs) run Qt's event loop, where the model's
+// loop makes no idle pass: there the listing follows whenever Qt's loop is about to wait, once the
+// pictures asked for are drawn.
+void WritePlacesInQtLoops() {
+  if (QThread::currentThread()->loopLevel() == 0) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  WritePlaces();
+}
+
+void WritePlacesWhenChanged() {
+  Places& places = ThePlaces();
+  if (!places.follows_qt_loops)
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, WritePlacesInQtLoops);
+      places.follows_qt_loops = true;
+    }
+  WritePlaces();
 }
 
 }  // namespace
