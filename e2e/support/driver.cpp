@@ -489,6 +489,12 @@ long XServer::Mark() const {
   return mark;
 }
 
+unsigned long XServer::Focus() const {
+  int code = 0;
+  const std::string focus = Run({"xdotool", "getwindowfocus"}, {"DISPLAY=" + display_}, Patience(20000), &code);
+  return code == 0 ? std::strtoul(focus.c_str(), nullptr, 10) : 0;
+}
+
 Rect XServer::Geometry(unsigned long window) const {
   Rect rect;
   std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
@@ -691,6 +697,19 @@ std::string Quillar::Steady(const std::function<std::string()>& look, const std:
     }
     before = std::move(after);
   }
+}
+
+unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::milliseconds limit) {
+  const unsigned long box = x_.WaitForNamed(name, limit);
+  x_.WaitUntil([&] { return x_.Focus() == box; }, "the keyboard's focus on \"" + name + "\"", limit);
+  Steady(
+      [&] {
+        const Rect r = x_.Geometry(box);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+      },
+      "the place of \"" + name + "\"", limit);
+  return box;
 }
 
 std::string Quillar::Trace() const { return Read(trace_); }

@@ -147,6 +147,8 @@ class XServer {
   // Sets the next input mark on the root window, after everything sent to the server so far: a program
   // takes it once it has handled all that (Quillar::Settled). Answers its number.
   long Mark() const;
+  // The X window with the keyboard's focus (0 for none).
+  unsigned long Focus() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
   // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
@@ -223,6 +225,10 @@ class Quillar {
   // stands in it.
   std::string Trace() const;
   int TraceCount(const std::string& text) const;
+  // Waits for one of Qt's own boxes or dialogs, which the listing does not hold: the viewable X window with
+  // the name, with the keyboard's focus, its place standing still and the program settled in it. Answers
+  // the window.
+  unsigned long WaitForBox(const std::string& name, std::chrono::milliseconds limit = Patience(20000));
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
   // The exit code once the program has ended; throws Timeout.

@@ -115,7 +115,7 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
 
   // Ctrl+Ins, no copy: an empty food in a new category, the food commands come alive.
   x.Key("ctrl+Insert");
-  AnswerNo(x);
+  AnswerNo(x, quillar);
   const Listing made = quillar.WaitFor(
       [](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1" && Enabled(l, IDC_EXT_COPY); },
       "one food");
@@ -144,13 +144,13 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   for (int i = 0; i < 4; ++i) x.Key("Down");
   x.Screenshot(ShotName("available"));
   x.Key("Insert");
-  TypeAmount(x, "12,5");
+  TypeAmount(x, quillar, "12,5");
   ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|12,5 g|", 1)) << "the inserted amount stored";
   quillar.WaitFor([](const Listing& l) { return Enabled(l, IDC_EXT_CHANGE_AMOUNT); }, "the amount buttons");
   // F3 in the contained list changes it.
   x.Key("shift+Tab");
   x.Key("F3");
-  TypeAmount(x, "20");
+  TypeAmount(x, quillar, "20");
   ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20 g|", 1)) << "the changed amount stored";
   EXPECT_EQ(RowsWith(root, "BLSEXTI.DB", "|12,5 "), 0);
   x.Screenshot(ShotName("amount"));

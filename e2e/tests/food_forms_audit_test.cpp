@@ -51,7 +51,7 @@ void AuditTheExtensionForm(const XServer& x, Quillar& quillar, unsigned long men
   const Listing open = quillar.WaitFor([](const Listing& l) { return ExtensionForm(l) != nullptr; }, "the form");
   x.Click(open.Control(*ExtensionForm(open), IDC_EXT_CATEGORY_LIST)->rect);
   x.Key("ctrl+Insert");
-  AnswerNo(x);
+  AnswerNo(x, quillar);
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* copy = ExtensionForm(l) ? l.Control(*ExtensionForm(l), IDC_EXT_COPY) : nullptr;
@@ -61,7 +61,7 @@ void AuditTheExtensionForm(const XServer& x, Quillar& quillar, unsigned long men
   // The focus is in the available nutrients: fat is the fifth.
   for (int i = 0; i < 4; ++i) x.Key("Down");
   x.Key("Insert");
-  TypeAmount(x, "12,5");
+  TypeAmount(x, quillar, "12,5");
   const Listing made = quillar.WaitFor(
       [](const Listing& l) {
         const Window* change = ExtensionForm(l) ? l.Control(*ExtensionForm(l), IDC_EXT_CHANGE_AMOUNT) : nullptr;
