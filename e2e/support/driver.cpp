@@ -396,6 +396,22 @@ std::set<unsigned long> XServer::ViewableTopLevels() const {
   return ids;
 }
 
+unsigned long XServer::WaitForNewTopLevel(const std::set<unsigned long>& before, const std::string& what,
+                                          std::chrono::milliseconds limit) const {
+  unsigned long found = 0;
+  WaitUntil(
+      [&] {
+        for (const unsigned long id : ViewableTopLevels())
+          if (!before.count(id)) {
+            found = id;
+            return true;
+          }
+        return false;
+      },
+      what, limit);
+  return found;
+}
+
 std::vector<unsigned long> XServer::Stacking() const {
   // xwininfo lists the root's children topmost first.
   std::vector<unsigned long> order;
@@ -710,6 +726,28 @@ unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::millisec
       },
       "the place of \"" + name + "\"", limit);
   return box;
+}
+
+// A pop-up of the program's (a drop list) is a visible top-level window of the listing; one of Qt's (a menu)
+// is a new window on the screen only.
+void Quillar::OpenPopUp(const std::function<void()>& open, const std::string& what) {
+  const auto shown = [](const Listing& l) {
+    int count = 0;
+    for (const Window& w : l.Windows()) count += w.parent < 0 && w.visible;
+    return count;
+  };
+  const int listed = shown(Current());
+  const std::set<unsigned long> before = x_.ViewableTopLevels();
+  open();
+  WaitFor(
+      [&](const Listing& l) {
+        if (shown(l) > listed) return true;
+        for (const unsigned long id : x_.ViewableTopLevels())
+          if (!before.count(id)) return true;
+        return false;
+      },
+      what);
+  Settled();
 }
 
 std::string Quillar::Trace() const { return Read(trace_); }

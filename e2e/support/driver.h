@@ -124,6 +124,10 @@ class XServer {
   // The viewable children of the root window: the top-level windows and the frames round them, a window
   // manager's menus too.
   std::set<unsigned long> ViewableTopLevels() const;
+  // Waits for a viewable child of the root window that is not among those before (a pop-up menu, a window
+  // manager's menu); answers it, throws Timeout.
+  unsigned long WaitForNewTopLevel(const std::set<unsigned long>& before, const std::string& what,
+                                   std::chrono::milliseconds limit = Patience(20000)) const;
   // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
   // windows inside them).
   std::vector<unsigned long> Stacking() const;
@@ -229,6 +233,9 @@ class Quillar {
   // the name, with the keyboard's focus, its place standing still and the program settled in it. Answers
   // the window.
   unsigned long WaitForBox(const std::string& name, std::chrono::milliseconds limit = Patience(20000));
+  // Does what opens a pop-up (a right click's menu, a drop list) and waits until a new window is viewable
+  // and the program settled with it, so that keys go to it.
+  void OpenPopUp(const std::function<void()>& open, const std::string& what);
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
   // The exit code once the program has ended; throws Timeout.

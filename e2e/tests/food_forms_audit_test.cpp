@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -84,8 +82,7 @@ constexpr const char* kHeadingChoice =
 // The heading menu, a right click on the insert button; its entry counted from the bottom.
 void ChooseFromTheHeadingMenu(const XServer& x, Quillar& quillar, const std::string& form, int from_the_bottom) {
   const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
-  x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
-  std::this_thread::sleep_for(Patience(500));
+  quillar.OpenPopUp([&] { x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3); }, "the heading menu");
   for (int i = 0; i < from_the_bottom; ++i) x.Key("Up");
   x.Key("Return");
 }

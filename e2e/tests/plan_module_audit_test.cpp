@@ -8,7 +8,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "driver.h"
@@ -61,7 +60,7 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo) {
   ASSERT_NE(nullptr, grid);
   x.Click(grid->rect.CenterX(), grid->rect.CenterY());
   x.Key("F9");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Key("F4");
   velmo.WaitForWindow(kInsertByKey);
   x.Type("bLsC100100");
@@ -75,8 +74,7 @@ void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
   ASSERT_NE(nullptr, bar);
-  x.Click(bar->rect.left + offset, bar->rect.CenterY());
-  std::this_thread::sleep_for(Patience(300));
+  velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset, bar->rect.CenterY()); }, "the menu");
 }
 
 // One dialog or box of the plan module: the name its screenshot takes, a part of its caption and the
@@ -98,7 +96,7 @@ void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, 
   const std::set<unsigned long> before = ViewableWindows(x);
   open();
   const unsigned long opened = WaitForNewDialog(x, before, what);
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Steady([&] { return Corners(x.FrameGeometry(opened)); }, "the place of the window of " + what);
   const std::string caption = NameOf(x, opened);
   EXPECT_NE(std::string::npos, caption.find(expected)) << caption;
   x.Screenshot(ShotName(screen + "-" + what));
@@ -107,7 +105,7 @@ void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, 
   ExpectLaidOut(x, velmo.Current(), opened, caption);
   x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Steady([&] { return Corners(x.FrameGeometry(plan)); }, "the place of the plan window");
   EXPECT_TRUE(ViewableWindows(x).count(plan)) << "the plan window after " << caption;
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(plan)))
       << "the plan window after " << caption << " at " << Corners(x.FrameGeometry(plan));

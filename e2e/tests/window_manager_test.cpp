@@ -201,13 +201,7 @@ void MaximiseByTheWindowManager(const XServer& x, Quillar& quillar, unsigned lon
   if (manager == Manager::kOpenbox) {
     const std::set<unsigned long> shown = x.ViewableTopLevels();
     x.Key("alt+space");
-    x.WaitUntil(
-        [&] {
-          for (const unsigned long id : x.ViewableTopLevels())
-            if (!shown.count(id)) return true;
-          return false;
-        },
-        "the window manager's window menu");
+    x.WaitForNewTopLevel(shown, "the window manager's window menu");
     x.Key("x");
   } else {
     x.Client({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"});
