@@ -659,12 +659,16 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
   close(output);
 }
 
+Quillar::Quillar(const XServer& x, StartedElsewhere, const fs::path& listing)
+    : x_(x), listing_(listing), trace_(listing.parent_path() / "trace.txt") {}
+
 Quillar::~Quillar() {
   if (!ended_) End(pid_);
 }
 
 bool Quillar::Running() {
   if (ended_) return false;
+  if (pid_ < 0) return true;  // not this object's to know
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
   ended_ = true;

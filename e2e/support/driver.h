@@ -204,6 +204,11 @@ class Quillar {
   // (the plan module "velmo" as well), started with the arguments.
   Quillar(const XServer& x, const fs::path& root, const std::string& listing = "windows.txt",
           const std::string& program = "quillar", const std::vector<std::string>& arguments = {});
+  // The listing of a program another one started, looked at as this object's own (the plan module the
+  // shell's menu starts keeps its listing beside the shell's, its name with ".velmo"); this object
+  // neither waits for nor ends that program.
+  struct StartedElsewhere {};
+  Quillar(const XServer& x, StartedElsewhere, const fs::path& listing);
   ~Quillar();  // ends the program when it still runs
   Quillar(const Quillar&) = delete;
   Quillar& operator=(const Quillar&) = delete;
