@@ -3,6 +3,7 @@
 #include "gui_frame/window_listing.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -186,9 +187,17 @@ Places& ThePlaces() {
   return places;
 }
 
+// The title of the Qt dialog running its loop (a box, the file or print dialog), which the window model
+// does not hold: a driver sees that the program waits in it.
+std::string QtDialogLine() {
+  const QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return {};
+  return "qt-dialog\t\"" + Escaped(dialog->windowTitle().toUtf8().constData()) + "\"\n";
+}
+
 void WritePlaces() {
   Places& places = ThePlaces();
-  std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + ListWindows(true);
+  std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + QtDialogLine() + ListWindows(true);
   if (now == places.written) return;
   if (WriteWhole(places.path, now)) places.written = std::move(now);
 }

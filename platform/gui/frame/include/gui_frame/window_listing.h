@@ -24,8 +24,9 @@ GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
 // Written under a temporary name and renamed, so that a watcher sees whole files only.
 GUI_FRAME_API bool WriteWhole(const std::string& path, const std::string& bytes);
 // Keeps the file holding ListWindows(true), rewritten whole whenever it changes, after a first line
-// "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h); looked at in the
-// model loop's idle passes and, while one of Qt's own dialogs runs, whenever Qt's loop is about to wait.
+// "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h) and, while one of
+// Qt's own dialogs runs, a line "qt-dialog<tab>"TITLE""; looked at in the model loop's idle passes and,
+// while such a dialog runs, whenever Qt's loop is about to wait.
 GUI_FRAME_API void KeepWindowListing(const std::string& path);
 
 }  // namespace gui
