@@ -155,6 +155,10 @@ Listing::Listing(const std::string& text) : text_(text) {
       mark_ = std::atol(line.c_str() + 5);
       continue;
     }
+    if (line.rfind("qt-dialog\t\"", 0) == 0) {
+      qt_dialog_ = line.substr(11, line.size() - 12);
+      continue;
+    }
     Window window;
     size_t at = line.find_first_not_of(' ');
     window.depth = static_cast<int>(at / 2);

@@ -67,6 +67,9 @@ class Listing {
   const std::string& Text() const { return text_; }
   // The last input mark the program took (XServer::Mark); 0 before the first.
   long Mark() const { return mark_; }
+  // The title of the Qt dialog the program waits in (a box, the file or print dialog; the listing holds
+  // none of their windows), empty when none runs.
+  const std::string& QtDialog() const { return qt_dialog_; }
   // The visible top-level window with this text (its caption); nullptr when none.
   const Window* TopLevel(std::string_view text) const;
   // The first window below the top-level window with this control id (or also this text when given).
@@ -84,6 +87,7 @@ class Listing {
   std::string text_;
   std::vector<Window> windows_;
   long mark_ = 0;
+  std::string qt_dialog_;
 };
 
 // "id: text (reason)" for each shown control of the top-level window whose text a German user should not
