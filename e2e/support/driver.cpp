@@ -828,8 +828,8 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
   return false;
 }
 
-fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
-                               const std::string& shot) {
+fs::path PrintThroughTheDialog(const XServer& x, Quillar& program, const fs::path& data_root,
+                               const std::function<void()>& print, const std::string& shot) {
   const fs::path folder = data_root / "data" / "PRINT";
   const auto pdfs = [&] {
     std::vector<fs::path> found;
@@ -840,21 +840,24 @@ fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, cons
   };
   const std::vector<fs::path> before = pdfs();
   print();
-  x.WaitForNamed("Drucken");
-  std::this_thread::sleep_for(Patience(500));
+  program.WaitForBox("Drucken");
   x.Screenshot(shot);
   x.Key("Return");
   x.WaitUntilGone("Drucken");
-  for (int i = 0; i < 200; ++i) {
-    for (const fs::path& path : pdfs())
-      if (std::find(before.begin(), before.end(), path) == before.end()) {
-        // The writer ends the file when the document is done: a moment for the last page.
-        std::this_thread::sleep_for(Patience(500));
-        return path;
-      }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return {};
+  // The program writes the document after the dialog and is idle again once its last page is done.
+  program.Settled();
+  fs::path written;
+  Eventually(
+      [&] {
+        for (const fs::path& path : pdfs())
+          if (std::find(before.begin(), before.end(), path) == before.end()) {
+            written = path;
+            return true;
+          }
+        return false;
+      },
+      Patience(10000));
+  return written;
 }
 
 std::string DocumentText(const fs::path& document) {

@@ -269,9 +269,10 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
 
 // Does what prints (a key or a click), takes the print dialog as it comes up (on a machine without a
 // printer the PDF file it names in the print folder of the data root, which Return prints), saves the
-// screenshot <shot> of it, and answers the new PDF once it is written; empty when none came.
-fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
-                               const std::string& shot);
+// screenshot <shot> of it, and answers the new PDF once the program that prints has written it and
+// settled; empty when none came.
+fs::path PrintThroughTheDialog(const XServer& x, Quillar& program, const fs::path& data_root,
+                               const std::function<void()>& print, const std::string& shot);
 
 // The text of a word-processing document (.docx): each paragraph's text on a line, empty when it cannot
 // be read.

@@ -409,7 +409,7 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   x.Screenshot(ShotName("plan"));
 
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
+      x, velmo, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
@@ -827,7 +827,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout closed");
 
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
+      x, velmo, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("layout-plan") + ".pdf"),
@@ -1033,7 +1033,8 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   ASSERT_NE(nullptr, bar) << allergens.Text();
   // The bar's border, its first gap and the preview's button come before the print button.
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Click(bar->rect.left + 3 + 8 + 23 + 11, bar->rect.top + 3 + 11); }, ShotName("print-dialog"));
+      x, velmo, root, [&] { x.Click(bar->rect.left + 3 + 8 + 23 + 11, bar->rect.top + 3 + 11); },
+      ShotName("print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("allergens") + ".pdf"),
