@@ -126,7 +126,7 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
   int count = 0;
   for (const auto& [code, grams] : foods) {
     x.Key("F4");
-    quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+    quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
     x.Type("bLs" + code);
     ++count;
     const std::string position = std::to_string(count) + " / " + std::to_string(count);
@@ -236,7 +236,7 @@ Listing NewProtocolInTheRecordsDialog(const XServer& x, Quillar& quillar) {
 
 void InsertIntoTheStandardProtocolByKey(Quillar& quillar, const XServer& x, const std::string& code) {
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   x.Type("bLs" + code);
   quillar.WaitFor(
       [](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && StandardProtocolForm(l); },

@@ -772,6 +772,15 @@ Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::millisecon
                  "the window \"" + std::string(caption) + "\"", limit);
 }
 
+Listing Quillar::WaitForKeyboard(std::string_view caption, std::chrono::milliseconds limit) {
+  const std::string name(caption);
+  const Listing shown = WaitFor([&](const Listing& l) { return l.TopLevel(caption) && l.TopLevel(caption)->x_window; },
+                                "the window \"" + name + "\" on the screen", limit);
+  const unsigned long window = shown.TopLevel(caption)->x_window;
+  x_.WaitUntil([&] { return x_.Focus() == window; }, "the keyboard's focus on \"" + name + "\"", limit);
+  return Settled(limit);
+}
+
 Listing Quillar::WaitForStart() {
   // The status line asks for a key once the start has ended.
   return WaitFor(

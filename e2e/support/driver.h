@@ -222,6 +222,9 @@ class Quillar {
                   std::chrono::milliseconds limit = Patience(20000));
   // Waits for a visible top-level window with the caption.
   Listing WaitForWindow(std::string_view caption, std::chrono::milliseconds limit = Patience(20000));
+  // Waits for the visible top-level window with the caption to have the keyboard: the X focus on it and
+  // the program settled, so that typed keys go to it and not to the window before it.
+  Listing WaitForKeyboard(std::string_view caption, std::chrono::milliseconds limit = Patience(20000));
   // The start has ended and the status line asks for a key (or the menu is up already).
   Listing WaitForStart();
   // Waits for the menu after a key on the logo screen.

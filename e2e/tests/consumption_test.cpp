@@ -94,7 +94,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   OpenNewClientsProtocol(quillar);
   // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschlüssel");
+  quillar.WaitForKeyboard("Lebensmittelschlüssel");
   x.Type("bLsC100100");
   quillar.WaitFor(
       [](const Listing& l) {
@@ -132,7 +132,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
 void InsertByKey(Quillar& quillar, const XServer& x, const fs::path& root, const std::string& code) {
   const std::size_t before = ConsumptionRows(root).size();
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschlüssel");
+  quillar.WaitForKeyboard("Lebensmittelschlüssel");
   x.Type("bLs" + code);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && ConsumptionForm(l); },
                   "the browser closed");
@@ -383,7 +383,7 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
   quillar.ClickControl(caption, IDC_FILTER_SCOPE, "D&ieser Verzehr");
   x.Screenshot(ShotName("marks_filter"));
   quillar.ClickControl(caption, IDC_FILTER_SEARCH);
-  quillar.WaitForWindow(result);
+  quillar.WaitForKeyboard(result);
   // The hit list has the focus: both hits selected, then marked.
   x.Key("Home");
   x.Key("shift+End");
@@ -551,7 +551,7 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *ConsumptionForm(open)));
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *open.TopLevel("Men\xC3\xBC")));
   x.Key("F4");
-  const Listing browser = quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  const Listing browser = quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(browser, *browser.TopLevel("Lebensmittelschl\xC3\xBCssel")));
   x.Screenshot(ShotName("key_browser"));
   x.Type("bLsC10010");

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -65,11 +64,7 @@ int RowsWith(const fs::path& root, const std::string& file, const std::string& p
 }
 
 bool WaitForRows(const fs::path& root, const std::string& file, const std::string& part, int count) {
-  for (int i = 0; i < 60; ++i) {
-    if (RowsWith(root, file, part) == count) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return false;
+  return Eventually([&] { return RowsWith(root, file, part) == count; }, Patience(15000));
 }
 
 // The allergy dialog's button that clears every allergen.

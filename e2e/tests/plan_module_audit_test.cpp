@@ -62,7 +62,7 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo) {
   x.Key("F9");
   velmo.Settled();
   x.Key("F4");
-  velmo.WaitForWindow(kInsertByKey);
+  velmo.WaitForKeyboard(kInsertByKey);
   x.Type("bLsC100100");
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
@@ -120,7 +120,7 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
     // A standard protocol of one food: its choice (Alt+F2) lists it.
     NewStandardProtocolInItsForm(bare, shell);
     bare.Key("F4");
-    shell.WaitForWindow(kInsertByKey);
+    shell.WaitForKeyboard(kInsertByKey);
     bare.Type("bLsC100300");
     shell.WaitFor([](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the protocol's food");
   }

@@ -91,7 +91,7 @@ void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 
 // One food inserted by key: F4, its key typed level by level; its fifth ident character inserts it.
 void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
   x.Key("F4");
-  velmo.WaitForWindow(kInsertByKey);
+  velmo.WaitForKeyboard(kInsertByKey);
   x.Type(key);
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
@@ -141,14 +141,17 @@ const Window* FrameWithClient(const Listing& l) {
 }
 
 // The entry of the menu bar whose pop-up opens below it: the bar's entries start at its left edge. Waits
-// until the pop-up is up, so that the keys after it go to it.
+// until the pop-up is up, so that the keys after it go to it. Two clicks at one point within the
+// double-click time are a double click, which opens no menu: each click lands beside the one before.
 void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
+  static int clicks = 0;
   const Listing l = velmo.Current();
   const Window* frame = FrameWithClient(l);
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
   ASSERT_NE(nullptr, bar);
-  velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset, bar->rect.CenterY()); }, "the menu bar's pop-up");
+  const int beside = 6 * (clicks++ % 2);
+  velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset + beside, bar->rect.CenterY()); }, "the menu bar's pop-up");
 }
 
 // The plan module's frame clicked, the client chosen (Ctrl+O, Return) and its plan's grid clicked: the
@@ -232,7 +235,7 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   // The Help menu is the fifth entry of the bar; its last entry is the About box.
   OpenMenu(x, velmo, 262);
   x.Key("o");
-  l = velmo.WaitForWindow(kAbout);
+  l = velmo.WaitForKeyboard(kAbout);
   x.Screenshot(ShotName("about"));
   x.Key("Return");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kAbout) == nullptr; }, "the About box closed");
@@ -641,7 +644,7 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   velmo.Settled();
 
   x.Key("ctrl+F2");
-  velmo.WaitForWindow("Anzahl Personen");
+  velmo.WaitForKeyboard("Anzahl Personen");
   x.Key("BackSpace");
   x.Type("2");
   x.Screenshot(ShotName("persons-question"));
@@ -896,13 +899,13 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   x.Screenshot(ShotName("reference-data"));
   x.Type("1,82");  // the height's text is selected when the dialog opens
   x.Key("Return");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   const Window* height = l.Control(kReference, kHeight);
   ASSERT_NE(nullptr, height);
   EXPECT_EQ("1,82 m", height->text);

@@ -52,7 +52,7 @@ std::string CaptionOnceUp(Quillar& quillar, const std::string& start, const std:
 void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   NewStandardProtocolInItsForm(x, quillar);
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   x.Type("bLsC100300");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr; },
                   "the food in the standard protocol");
@@ -60,7 +60,7 @@ void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   x.Click(tab.left + 3, tab.top + 3);
   const std::string data = DataForm(OpenDataForm(quillar))->text;
   quillar.ClickControl(data, IDC_CD_PROTOCOL_CHOICE);
-  quillar.WaitForWindow("Standardprotokolle");
+  quillar.WaitForKeyboard("Standardprotokolle");
   x.Key("Return");
   quillar.WaitFor(
       [](const Listing& l) {
