@@ -306,6 +306,11 @@ XServer::XServer(Manager manager, const std::string& screen) {
   }
   display_ = ":" + number.substr(0, number.find('\n'));
   MapGermanLetters();
+  // The first key xdotool sends in a session switches the server's keyboard to xdotool's device, and the
+  // key map clients see changes with it: a window manager running then grabs its keys anew, and a key
+  // sent meanwhile passed its grabs (seen with Alt+F4 under openbox: the program got Alt and F4, and
+  // openbox closed nothing). A key no program answers makes that switch before the window manager starts.
+  Client({"xdotool", "key", "shift"});
   if (manager == Manager::kNone) return;
   const std::vector<std::string> argv = manager == Manager::kMetacity
                                             ? std::vector<std::string>{"metacity", "--sm-disable"}
@@ -320,11 +325,6 @@ XServer::XServer(Manager manager, const std::string& screen) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // The first key xdotool sends in a new session now and then passes the window manager's key grabs and
-  // reaches the focused program instead (seen with Alt+F4 under openbox: the program got Alt and F4, and
-  // openbox closed nothing). A key no program answers takes that first place before any scenario's key.
-  Client({"xdotool", "key", "shift"});
-  std::this_thread::sleep_for(Patience(300));
 }
 
 // The German letters get keys of their own in the server's map. Without them xdotool types "ü" on a spare
@@ -627,17 +627,6 @@ void XServer::DoubleClick(int x, int y) const {
   Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
-void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const {
-  MovePointer(from_x, from_y);
-  Client({"xdotool", "mousedown", "1"});
-  for (int step = 1; step <= steps; ++step) {
-    const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
-    Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(Patience(100));
-  }
-  Client({"xdotool", "mouseup", "1"});
-}
-
 // ---- Quillar ----
 
 Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,
@@ -738,6 +727,18 @@ unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::millisec
 
 // A pop-up of the program's (a drop list) is a visible top-level window of the listing; one of Qt's (a menu)
 // is a new window on the screen only.
+void Quillar::Drag(int from_x, int from_y, int to_x, int to_y, int steps) {
+  x_.MovePointer(from_x, from_y);
+  x_.Client({"xdotool", "mousedown", "1"});
+  Settled();
+  for (int step = 1; step <= steps; ++step) {
+    const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
+    x_.Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    Settled();
+  }
+  x_.Client({"xdotool", "mouseup", "1"});
+}
+
 void Quillar::OpenPopUp(const std::function<void()>& open, const std::string& what) {
   const auto shown = [](const Listing& l) {
     int count = 0;
