@@ -97,9 +97,10 @@ class Listing {
 std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top);
 
 // Runs a program to its end with extra environment entries ("NAME=value"; "NAME" alone removes one)
-// and answers its standard output; throws when it cannot start or does not end in time.
+// and answers its standard output; throws when it cannot start or does not end in time (stretched on a
+// loaded machine as every wait is).
 std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
-                std::chrono::milliseconds limit = std::chrono::seconds(20), int* exit_code = nullptr);
+                std::chrono::milliseconds limit = Patience(20000), int* exit_code = nullptr);
 
 // Whether the program is found on PATH.
 bool Installed(const std::string& tool);
