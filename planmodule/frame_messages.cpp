@@ -155,15 +155,14 @@ void CMainFrame::RaisePlan() {
 void CMainFrame::Reactivate() {
   CVelmoApp* app = App();
   if (!app || app->m_bClosing) return;
-  if (const HWND dialog = SavenoGetActiveWnd()) {
-    ::BringWindowToTop(dialog);
-    return;
+  // Every open box takes the activation: the dialogs library's, the nutrient display and the About box.
+  bool raised = false;
+  for (const HWND box : {SavenoGetActiveWnd(), SavenoGetPelgraActiveWnd(), app->m_hAboutBox}) {
+    if (!box || !::IsWindow(box)) continue;
+    ::BringWindowToTop(box);
+    raised = true;
   }
-  // The slot keeps the last box's handle after it closed; only a box still open takes the activation.
-  if (const HWND about = KTGetDlgHwndForPlan(); about && ::IsWindow(about)) {
-    ::BringWindowToTop(about);
-    return;
-  }
+  if (raised) return;
   CVelmoDoc* document = app->Document();
   if (!document) return;
   if (!document->m_plan.Grid().GetSafeHwnd()) return;
