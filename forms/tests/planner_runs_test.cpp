@@ -40,6 +40,7 @@
 #include "library/form_app.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "planner_stand_in.h"
@@ -859,7 +860,7 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
   fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/result_print.pdf", fs::copy_options::overwrite_existing);
   const std::string text = PdfText(pdf);
   if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
-  EXPECT_TRUE(quillar_test::SaveFirstPage(pdf, quillar_test::kArtifacts, "result_print"));
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "prints/result").empty());
 
   char date[64] = {};
   ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&form->OwnerKey()), date);
