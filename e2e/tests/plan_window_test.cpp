@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "client_steps.h"
@@ -29,6 +30,11 @@ class PlanWindow : public ::testing::TestWithParam<Desktop> {
       GTEST_SKIP() << "not installed: " << missing;
   }
 };
+
+// Named in the test's name by what it is (GoogleTest would print its bytes, a pointer among them).
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+  *out << (desktop.manager == Manager::kMetacity ? "metacity " : "openbox ") << desktop.screen;
+}
 
 std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
   return std::string(info.param.manager == Manager::kMetacity ? "Metacity" : "Openbox") + info.param.screen;
