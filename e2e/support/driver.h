@@ -105,6 +105,9 @@ bool Installed(const std::string& tool);
 // no X server of Xvfb but a Wayland desktop: weston's headless back end with its X server (Xwayland).
 enum class Manager { kNone, kOpenbox, kMetacity, kWeston };
 
+// MissingTools(), and for metacity also metacity and wmctrl.
+std::string MissingTools(Manager manager);
+
 // An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given) with a window manager.
 class XServer {
  public:
@@ -129,8 +132,7 @@ class XServer {
   std::vector<unsigned long> Stacking() const;
   // True when the window (a top-level X window of the program) lies above the other one on screen.
   bool Above(unsigned long upper, unsigned long lower) const;
-  // The viewable X windows that have a name, with it: the program's windows and also Qt's own boxes and
-  // file dialogs, which the program's listing does not hold.
+  // The viewable X windows that have a name, with it.
   struct Named {
     unsigned long id;
     std::string name;
@@ -149,6 +151,9 @@ class XServer {
   long Mark() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
+  // The window is mapped and so are the windows it lies in (a window manager's frame): it is on the screen
+  // unless another covers it.
+  bool Viewable(unsigned long window) const;
   // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
   Rect FrameGeometry(unsigned long window) const;
   // The text of one property of the window as xprop shows it ("" when it has none).

@@ -2,8 +2,11 @@
 
 #include "gui_frame/window_listing.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <vector>
 
+#include "dialog_listing.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
@@ -189,10 +193,28 @@ void WritePlacesWhenChanged() {
   if (WriteWhole(places.path, now)) places.written = std::move(now);
 }
 
+// A box or a common dialog runs a loop of its own, in which the program's idle passes do not come: the
+// listing follows it from a timer of that loop while one is shown, and once more when the last has gone.
+void WatchDialogs() {
+  static QPointer<QTimer> timer;
+  if (timer || !QCoreApplication::instance()) return;
+  timer = new QTimer(QCoreApplication::instance());
+  constexpr int kDialogWatchMs = 100;
+  timer->setInterval(kDialogWatchMs);
+  QObject::connect(timer.data(), &QTimer::timeout, [] {
+    static bool shown = false;
+    const bool now = !gui::ShownSystemDialogs().empty();
+    if (now || shown) WritePlacesWhenChanged();
+    shown = now;
+  });
+  timer->start();
+}
+
 }  // namespace
 
 std::string ListWindows(bool places) {
   std::string out;
+  for (const QWidget* dialog : gui::ShownSystemDialogs()) gui::detail::ListDialog(*dialog, places, out);
   for (const HWND window : TopLevelWindows()) ListTree(window, 0, places, out);
   return out;
 }
@@ -222,7 +244,10 @@ bool SaveComposedFrame(HWND frame, const std::string& path) {
 void KeepWindowListing(const std::string& path) {
   ThePlaces().path = path;
   gui::WatchDrawnAmpersands();
-  window::AddIdleHandler(WritePlacesWhenChanged);
+  window::AddIdleHandler([] {
+    WatchDialogs();
+    WritePlacesWhenChanged();
+  });
 }
 
 }  // namespace gui
