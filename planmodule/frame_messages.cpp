@@ -8,6 +8,7 @@
 #include "brunok/clients.h"
 #include "brunok/sessions.h"
 #include "fuzzyset/fuzzyset.h"
+#include "gui_display/display_host.h"
 #include "main_frame.h"
 #include "progress/progress.h"
 #include "saveno/saveno.h"
@@ -83,6 +84,7 @@ bool HasKeyTail(char type) { return std::strchr("?BRUXb", type) != nullptr && ty
 void CMainFrame::ShowPlan() {
   ShowWindow(SW_SHOW);
   ::BringWindowToTop(m_hWnd);
+  KeepTheMenuAbove();
   CVelmoApp* app = App();
   if (app && app->IsHosted() && !app->m_bOwnerStack) {
     KAPushPARADOXWnd(m_hWnd);
@@ -135,10 +137,19 @@ void CMainFrame::FinishKeyTransfer(WPARAM code, LPARAM last_characters) {
   FUZZYSET_SetGlobals(static_cast<short>(kind), lp, sw3, curve, start_slope, end_slope);
 }
 
+void CMainFrame::KeepTheMenuAbove() {
+  CVelmoApp* app = App();
+  if (!app || !app->m_hMenuDialog || !IsWindowVisible()) return;
+  // The plan window on the screen first, then the menu above it: the menu's request follows this one.
+  gui::SyncDisplay();
+  ::SetWindowPos(app->m_hMenuDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void CMainFrame::RaisePlan() {
   CVelmoApp* app = App();
   CVelmoDoc* document = app ? app->Document() : nullptr;
   if (!document) return;
+  KeepTheMenuAbove();
   if (IsWindowEnabled()) {
     MyCug& grid = document->m_plan.Grid();
     if (grid.GetSafeHwnd()) {
@@ -155,15 +166,14 @@ void CMainFrame::RaisePlan() {
 void CMainFrame::Reactivate() {
   CVelmoApp* app = App();
   if (!app || app->m_bClosing) return;
-  if (const HWND dialog = SavenoGetActiveWnd()) {
-    ::BringWindowToTop(dialog);
-    return;
+  // Every open box takes the activation: the dialogs library's, the nutrient display and the About box.
+  bool raised = false;
+  for (const HWND box : {SavenoGetActiveWnd(), SavenoGetPelgraActiveWnd(), app->m_hAboutBox}) {
+    if (!box || !::IsWindow(box)) continue;
+    ::BringWindowToTop(box);
+    raised = true;
   }
-  // The slot keeps the last box's handle after it closed; only a box still open takes the activation.
-  if (const HWND about = KTGetDlgHwndForPlan(); about && ::IsWindow(about)) {
-    ::BringWindowToTop(about);
-    return;
-  }
+  if (raised) return;
   CVelmoDoc* document = app->Document();
   if (!document) return;
   if (!document->m_plan.Grid().GetSafeHwnd()) return;

@@ -347,8 +347,8 @@ UINT EnglishButtonCommand(UINT button) {
   return kToolBarSlots[button - kEnglishCommands];
 }
 
-// Alt+F4 exits also where no window manager takes it as the close; the framework's next pane, the
-// document dump and the context help do nothing here, as their commands have no handler.
+// Alt+F4 exits also where no window manager takes it as the close; the framework's next pane and the
+// document dump do nothing here, as their commands have no handler.
 std::vector<Accelerator> PlanAccelerators() {
   return {
       {FCONTROL, 'N', ID_FILE_NEW},
@@ -705,7 +705,7 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
     const UINT command = EnglishButtonCommand(id);
     if (command == ID_FILE_NEW || command == ID_FILE_OPEN) return app && !app->m_hMenuDialog;
     if (command == ID_EDIT_PASTE) return app && app->Document() && app->Document()->m_plan.Grid().HasClipboardRows();
-    return command != 0 && command != kContextHelp;
+    return command != 0;
   }
   switch (id) {
     case ID_FILE_PRINT:
@@ -724,6 +724,7 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
       return app && app->m_pView && app->Document() && app->m_bCanEdit;
     case ID_HELP_INDEX:
     case kPlanModuleHelp:
+    case kContextHelp:
     case ID_FILE_PRINT_SETUP:
       return TRUE;
     default:
@@ -795,7 +796,8 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
       app->Document()->m_plan.Grid().RefreshAllRows();
       return TRUE;
     }
-    if (id == ID_HELP_INDEX || id == kPlanModuleHelp) {
+    if (id == ID_HELP_INDEX || id == kPlanModuleHelp || id == kContextHelp) {
+      // The context help of the plan frame is the plan module's own topic.
       ShowHelp(id == ID_HELP_INDEX ? kHelpIndexTopic : kPlanModuleHelpTopic);
       return TRUE;
     }

@@ -29,8 +29,8 @@ inline constexpr UINT kActivationTimerMs = 100;
 inline constexpr UINT kIndicatorText = 59141;
 
 // One entry of the plan module's menu: its text id (3000000 + n), command, and the level it sits at
-// (0 a top-level menu, 1 its entries, 2 the entries of a sub-menu, 3 those of a sub-menu's sub-menu); command 0 with level > 0 a separator,
-// or a sub-menu when the next entry sits deeper.
+// (0 a top-level menu, 1 its entries, 2 the entries of a sub-menu, 3 those of a sub-menu's sub-menu); command 0 with
+// level > 0 a separator, or a sub-menu when the next entry sits deeper.
 struct PlanMenuEntry {
   LONG text;
   UINT command;
@@ -122,6 +122,8 @@ class CMainFrame : public CFrameWnd {
   void Reactivate();
   void RecipeAndSelection(LPARAM argument);
   void RaisePlan();
+  // Hosted: the menu goes above the plan window shown on the screen, which it placed below itself.
+  void KeepTheMenuAbove();
   void DeactivatePlan();
   void SaveModifiedToClient(bool mark_dirty);
   CNamedPipe m_pipe;

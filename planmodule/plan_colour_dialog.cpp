@@ -64,7 +64,7 @@ PlanColourTables PlanColourTables::Defaults() {
   }
   tables.counts[kAnalysisBack] = tables.counts[kAnalysisText] = CAnalysisColours::kEntries;
   static constexpr COLORREF kLevelBacks[MyCug::kHeadlineLevels] = {
-      RGB(180, 180, 180), RGB(192, 255, 192), RGB(0, 220, 120), RGB(0, 255, 0),  RGB(255, 98, 98),
+      RGB(180, 180, 180), RGB(192, 255, 192), RGB(0, 220, 120), RGB(0, 255, 0), RGB(255, 98, 98),
       RGB(0, 255, 255),   RGB(255, 255, 0),   RGB(255, 0, 255), RGB(0, 0, 255)};
   for (int i = 0; i < MyCug::kHeadlineLevels; ++i) {
     tables.entries[kLevelBack][i] = kLevelBacks[i];
@@ -146,16 +146,14 @@ BOOL CPlanColorDlg::OnInitDialog() {
   static constexpr struct {
     int id;
     LONG text;
-  } kTexts[] = {{kLevels, 3200005}, {kAnalysis, 3200006}, {kBack, 3200003},       {kText, 3200004},
-                {3076, 3200011},    {3077, 3200007},     {3079, 3200010},       {3081, 3200008},
-                {3080, 3200009},    {1018, 3200012},     {1019, 3200013},       {1020, 3200014},
-                {kDefaults, 3200002}, {kLoad, 3200015},  {kSave, 3200016},      {kPrinterColours, 3200017},
-                {IDOK, 5129000},    {IDCANCEL, 5129001}, {kHelp, 5129002}};
+  } kTexts[] = {{kLevels, 3200005},   {kAnalysis, 3200006}, {kBack, 3200003}, {kText, 3200004},
+                {3076, 3200011},      {3077, 3200007},      {3079, 3200010},  {3081, 3200008},
+                {3080, 3200009},      {1018, 3200012},      {1019, 3200013},  {1020, 3200014},
+                {kDefaults, 3200002}, {kLoad, 3200015},     {kSave, 3200016}, {kPrinterColours, 3200017},
+                {IDOK, 5129000},      {IDCANCEL, 5129001},  {kHelp, 5129002}};
   for (const auto& text : kTexts) SetDlgItemText(text.id, T(text.text));
   for (int button = kFirstLevel; button <= kLastLevel; ++button)
     SetDlgItemText(button, T(3200021 + (button - kFirstLevel)));
-  // There is no help file to open.
-  ::EnableWindow(::GetDlgItem(m_hWnd, kHelp), FALSE);
   ShowGroup(kFirstAnalysis, kLastAnalysis, false);
   for (const int bar : kBars) ::SetScrollRange(::GetDlgItem(m_hWnd, bar), SB_CTL, 0, 255, FALSE);
   state_ = Remembered();
@@ -268,6 +266,9 @@ BOOL CPlanColorDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case kSave:
       grid_.SaveHeadlineColors();
+      return TRUE;
+    case kHelp:
+      KTAufrufHilfe(m_hWnd, kHelpTopic);
       return TRUE;
     case kPrinterColours:
       win::ShowMessageBox(m_hWnd, "Hier gibt es in Zukunft druckerfreundliche Farben", KTGetProgName(), MB_OK);

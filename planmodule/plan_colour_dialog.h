@@ -26,11 +26,12 @@ struct PlanColourTables {
 
 class CPlanColorDlg : public CDialog {
  public:
-  static constexpr int kLevels = 1016, kAnalysis = 1017, kBack = 1028, kText = 1029, kTableLabel = 1030,
-                       kGroup = 1012, kFirstLevel = 3082, kLastLevel = 3089, kFirstAnalysis = 3076,
-                       kLastAnalysis = 3081, kRed = 1004, kGreen = 1005, kBlue = 1010, kRedValue = 1011,
-                       kGreenValue = 3073, kBlueValue = 3074, kPreview = 3075, kDefaults = 3, kLoad = 4, kSave = 5,
-                       kPrinterColours = 6, kHelp = 57670;
+  static constexpr int kLevels = 1016, kAnalysis = 1017, kBack = 1028, kText = 1029, kTableLabel = 1030, kGroup = 1012,
+                       kFirstLevel = 3082, kLastLevel = 3089, kFirstAnalysis = 3076, kLastAnalysis = 3081, kRed = 1004,
+                       kGreen = 1005, kBlue = 1010, kRedValue = 1011, kGreenValue = 3073, kBlueValue = 3074,
+                       kPreview = 3075, kDefaults = 3, kLoad = 4, kSave = 5, kPrinterColours = 6, kHelp = 57670;
+  // "&Hilfe" opens the help at the topic of the help's contents.
+  static constexpr LONG kHelpTopic = 1;
 
   // What the dialog remembers between openings.
   struct State {

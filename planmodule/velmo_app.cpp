@@ -39,6 +39,7 @@ class CAboutDlg : public CDialog {
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     KTSetDlgHwndForPlan(m_hWnd);
+    CVelmoApp::Current()->m_hAboutBox = m_hWnd;
     SetWindowText((CVelmoApp::Current()->CaptionPrefix() + " Planmodul").c_str());
     SetDlgItemText(1000, (CString(KTGetProgName()) + " Planmodul Version " + kVersion).c_str());
     char setting[256] = {};
@@ -53,6 +54,7 @@ class CAboutDlg : public CDialog {
   }
   void OnDestroy() override {
     KTSetDlgHwndForPlan(0);
+    if (CVelmoApp* app = CVelmoApp::Current(); app && app->m_hAboutBox == m_hWnd) app->m_hAboutBox = 0;
     CDialog::OnDestroy();
   }
 

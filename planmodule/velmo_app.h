@@ -131,6 +131,8 @@ class CVelmoApp : public CWinApp {
   HWND m_hShellFrame = 0;
   HWND m_hShellView = 0;
   HWND m_hMenuDialog = 0;
+  // The About box while it is open; the reactivation brings it to the top.
+  HWND m_hAboutBox = 0;
   int m_bPlainTitle = 1;
   int m_bOwnerStack = 0;
   int m_bHostWindowsDisabled = 0;

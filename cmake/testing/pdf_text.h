@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,16 +105,6 @@ inline std::vector<std::string> PointNumbers(const std::vector<PdfWord>& words) 
       }
   }
   return found;
-}
-
-// The first page rendered as name.png into folder, to be looked at; false when pdftoppm failed.
-inline bool SaveFirstPage(const std::string& pdf, const std::string& folder, const std::string& name) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const std::string out = folder + "/" + name;
-  std::filesystem::remove(out + ".png", error);
-  PdfToolOutput({"pdftoppm", "-r", "60", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, out});
-  return std::filesystem::exists(out + ".png", error);
 }
 
 }  // namespace quillar_test

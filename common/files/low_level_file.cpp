@@ -29,7 +29,7 @@ int OpenHost(const char* path, int flags) {
   if (path == nullptr || *path == '\0') return -1;
   framework::FileDescriptor file = framework::FileDescriptor::Open(framework::HostPath(path), flags, 0666);
   // Handle 0 means "closed" to the buffered files: never hand it out.
-  if (file.get() == 0) file = framework::FileDescriptor(::fcntl(file.get(), F_DUPFD_CLOEXEC, 1));
+  if (file.get() == 0) file = file.Duplicate(1);
   return file.valid() ? file.Release() : -1;
 }
 

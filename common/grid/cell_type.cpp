@@ -200,10 +200,53 @@ void CCellType::DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selecte
     before.right = std::max<LONG>(area.left, area.right - dots.cx);
     dc->ExtTextOut(std::min(x, static_cast<int>(area.left) + margin), y, ETO_CLIPPED, &before, text, nullptr);
     dc->ExtTextOut(area.right - dots.cx, y, ETO_CLIPPED, &area, kDots, 3, nullptr);
+  } else if ((alignment & kGridAlignRight) && extent.cx > area.Width() - margin) {
+    const FittedText fitted = FitRightAligned(dc, text, std::max(0, area.Width() - 2 * margin));
+    CFont smaller;
+    CFont* larger = nullptr;
+    if (fitted.height != 0 && dc->GetCurrentFont()) {
+      LOGFONT font;
+      dc->GetCurrentFont()->GetLogFont(&font);
+      font.lfHeight = fitted.height;
+      font.lfWidth = 0;
+      if (smaller.CreateFontIndirect(&font)) larger = dc->SelectObject(&smaller);
+    }
+    const CSize fitted_extent = dc->GetTextExtent(fitted.text);
+    x = area.right - margin - fitted_extent.cx;
+    if (alignment & kGridAlignVCenter) y = area.top + (area.Height() - fitted_extent.cy) / 2;
+    if (alignment & kGridAlignBottom) y += extent.cy - fitted_extent.cy;
+    dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, fitted.text, nullptr);
+    if (larger) dc->SelectObject(larger);
   } else {
     dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, text, nullptr);
   }
   if (previous_font) dc->SelectObject(previous_font);
+}
+
+CCellType::FittedText CCellType::FitRightAligned(CDC* dc, const CString& text, int room) {
+  FittedText fitted{text, 0};
+  if (dc->GetTextExtent(text).cx <= room) return fitted;
+  LOGFONT font{};
+  if (dc->GetCurrentFont()) dc->GetCurrentFont()->GetLogFont(&font);
+  const LONG full = font.lfHeight;
+  for (int step = 1; full != 0 && step <= 6; ++step) {
+    // An eighteenth of the height taken off at a time, to two thirds of it; its sign says how it counts.
+    LOGFONT smaller = font;
+    smaller.lfHeight = full * (18 - step) / 18;
+    smaller.lfWidth = 0;
+    CFont candidate;
+    if (!candidate.CreateFontIndirect(&smaller)) break;
+    CFont* before = dc->SelectObject(&candidate);
+    const bool fits = dc->GetTextExtent(text).cx <= room;
+    dc->SelectObject(before);
+    if (fits) {
+      fitted.height = smaller.lfHeight;
+      return fitted;
+    }
+  }
+  const int sign = std::max<int>(1, dc->GetTextExtent("#", 1).cx);
+  fitted.text = CString('#', std::max(1, room / sign));
+  return fitted;
 }
 
 void CCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int, int divisor, double scale_x, double scale_y) {

@@ -113,6 +113,16 @@ class CCellType {
     DrawText(dc, rect, cell, selected, current, text);
   }
 
+  // A right-aligned text (a number) wider than its room would lose its leading digits: it is drawn in a
+  // smaller size of the DC's font, down to two thirds of it; where even that is too wide, the room shows
+  // "#" signs, which say that the column is too narrow for the value, never a value cut short. height is
+  // the smaller font's height, 0 for the font as it is.
+  struct FittedText {
+    CString text;
+    LONG height = 0;
+  };
+  static FittedText FitRightAligned(CDC* dc, const CString& text, int room);
+
  protected:
   // The standard drawing without the program's hook: colours, picture, placed text.
   void DrawText(CDC* dc, const RECT& rect, CGridCell& cell, int selected, int current, const CString& text);

@@ -240,3 +240,5 @@ BRUNOK_API LONG KLCanOpenDatabasePARADOX() {
     return writer.SerDbOpen(kPartsAll) ? LONG(1) : LONG(0);
   });
 }
+
+BRUNOK_API LONG KLTestFlag() { return 1; }

@@ -134,6 +134,8 @@ TEST_F(BackupEntry, FailedOrCancelledRunsKeepThePreviousBackup) {
 
 TEST_F(BackupEntry, CanOpenDatabaseOnAFreshRoot) { EXPECT_EQ(1, KLCanOpenDatabasePARADOX()); }
 
+TEST_F(BackupEntry, TheTestFlagIsAlwaysSet) { EXPECT_EQ(1, KLTestFlag()); }
+
 TEST_F(BackupEntry, RecipeExportWithPicturesPacksTextPartAndPicture) {
   CFK recipe;
   recipe.SetParts('R', "A0", "0100042", "    ");

@@ -4,6 +4,7 @@
 #include "frame/export_frame.h"
 #include "frame/library.h"
 #include "gui/wnd.h"
+#include "pelgra/pelgra.h"
 #include "saveno/saveno.h"
 #include "search/client_search_dialog.h"
 #include "search/result_grid.h"
@@ -39,4 +40,8 @@ SAVENO_API void SavenoResetDateSer(LONG column, CCellGrid* grid) {
 
 SAVENO_API HWND SavenoGetActiveWnd() {
   return RunExport("SavenoGetActiveWnd", {kTraceNone, false}, HWND{0}, [] { return Statics().ActiveDialogWnd; });
+}
+
+SAVENO_API HWND SavenoGetPelgraActiveWnd() {
+  return RunExport("SavenoGetPelgraActiveWnd", {kTraceNone, false}, HWND{0}, [] { return PelgraGetActiveWnd(); });
 }

@@ -117,12 +117,30 @@ LRESULT CQuantityEdit::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   GetWindowText(text);
   int start = 0, end = 0;
   GetSel(start, end);
+  const CString before = text;
+  const char* refused = nullptr;
   for (const char* c = pasted; *c; ++c) {
     BOOL changed = FALSE;
-    if (!test_.TestInput(text, start, end, static_cast<unsigned char>(*c), changed) && !changed) break;
+    if (!test_.TestInput(text, start, end, static_cast<unsigned char>(*c), changed) && !changed) {
+      refused = c;
+      break;
+    }
   }
   SetWindowText(text);
   SetSel(start, end);
+  if (refused) {
+    // The field keeps what it held, or takes what came before the refused character: the box says which.
+    CString field = T(name_);
+    field.TrimRight(":");
+    const CString character = static_cast<unsigned char>(*refused) < 0x20 ? CString("ein Steuerzeichen")
+                                                                          : "\x84" + CString(*refused) + "\x93";
+    const CString kept =
+        text == before ? CString("Der Wert bleibt, wie er war.") : CString("Eingef\xFCgt ist nur der Text davor.");
+    win::ShowMessageBox(::GetParent(m_hWnd),
+                        "Der Text der Zwischenablage passt nicht in das Feld \x84" + field + "\x93: " + character +
+                            " kann dort nicht stehen.\n\n" + kept,
+                        "", MB_OK | MB_ICONINFORMATION);
+  }
   return 0;
 }
 
@@ -154,7 +172,8 @@ CDlgClientGVData::CDlgClientGVData(LONG protection, CPlanHeader* header, CWnd* p
   }
   height_test_.SetDefaultPrefix('c');
   CTestString* tests[] = {&age_test_, &height_test_, &weight_test_, &fat_test_};
-  for (int i = 0; i < 4; ++i) edits_[i] = std::make_unique<CQuantityEdit>(*tests[i]);
+  constexpr LONG kLabels[] = {15002033, 15002035, 15002037, 15002043};
+  for (int i = 0; i < 4; ++i) edits_[i] = std::make_unique<CQuantityEdit>(*tests[i], kLabels[i]);
 }
 
 CDlgClientGVData::~CDlgClientGVData() = default;

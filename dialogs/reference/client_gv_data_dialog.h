@@ -16,7 +16,8 @@ inline constexpr int kClientGVDataTemplate = 104;
 // An edit whose typing, Delete and pasting go through its input test.
 class CQuantityEdit : public CEdit {
  public:
-  explicit CQuantityEdit(CTestString& test) : test_(test) {}
+  // name: the field's label text, which a refused paste names.
+  CQuantityEdit(CTestString& test, LONG name) : test_(test), name_(name) {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   void OnChar(UINT character, UINT repeat, UINT flags) override;
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
@@ -24,6 +25,7 @@ class CQuantityEdit : public CEdit {
 
  private:
   CTestString& test_;
+  LONG name_;
 };
 
 class CDlgClientGVData : public CDialog {

@@ -311,8 +311,9 @@ TEST_F(ClientGVData, TheDietDialogsOkTakesTheSelectionAndCancelKeepsTheDiet) {
   }
 }
 
-// Pasting goes through the height's test up to its first refused character; Delete is judged as a
-// backspace on the character behind the caret, and at the end of the text does nothing.
+// Pasting goes through the height's test up to its first refused character, and a box says what was left
+// out; Delete is judged as a backspace on the character behind the caret, and at the end of the text does
+// nothing.
 TEST_F(ClientGVData, PasteAndDeleteGoThroughTheTest) {
   CString pasted, at_end, deleted;
   Run(nullptr, [&](HWND dialog) {
@@ -332,6 +333,47 @@ TEST_F(ClientGVData, PasteAndDeleteGoThroughTheTest) {
     PostClick(dialog, IDCANCEL);
   });
   EXPECT_EQ("1,8", pasted.str());
+  ASSERT_EQ(1u, driver_.boxes().size());
+  EXPECT_NE(std::string::npos, driver_.boxes()[0].text.str().find("Eingef\xFCgt ist nur der Text davor."));
   EXPECT_EQ("1,75 m", at_end.str());
   EXPECT_EQ("1,7 m", deleted.str());
+}
+
+// A paste by the keys (Ctrl+V, Shift+Insert) goes through the height's test as WM_PASTE does: a text the
+// test refuses from its first character leaves the stored height, which OK keeps, and a box says so.
+TEST_F(ClientGVData, APasteByTheKeysThatTheHeightRefusesLeavesTheStoredHeight) {
+  struct Case {
+    const char* what;
+    UINT key;
+    UINT modifiers;
+    const char* text;  // as the window system gives the key
+  };
+  for (const Case& c : {Case{"Ctrl+V", 'V', MK_CONTROL, "\x16"}, Case{"Shift+Insert", VK_INSERT, MK_SHIFT, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    CPlanHeader header;
+    header.m_person = CKDPersonInfo(kSexFemale, 480, 175, 70000, 0, 1, nullptr);
+    CString after_paste;
+    EXPECT_EQ(1, Run(&header, [&](HWND dialog) {
+                ::ShowWindow(dialog, SW_SHOW);
+                while (window::ProcessPendingWork() > 0) {
+                }
+                ASSERT_TRUE(gui::SetClipboardText(CString(std::string(5000, 'x'))));
+                ::SetFocus(Item(dialog, kHeight));
+                ::SendMessage(Item(dialog, kHeight), EM_SETSEL, 0, -1);
+                const UINT modifier = c.modifiers == MK_CONTROL ? VK_CONTROL : VK_SHIFT;
+                EXPECT_TRUE(gui::input::KeyPress(dialog, modifier, c.modifiers));
+                EXPECT_TRUE(gui::input::KeyPress(dialog, c.key, c.modifiers, c.text));
+                EXPECT_TRUE(gui::input::KeyRelease(dialog, c.key, c.modifiers));
+                EXPECT_TRUE(gui::input::KeyRelease(dialog, modifier, 0));
+                after_paste = ItemText(dialog, kHeight);
+                PostClick(dialog, IDOK);
+              }));
+    EXPECT_EQ("1,75 m", after_paste.str());
+    EXPECT_EQ(175, header.m_person.m_height) << "the stored height stays";
+    ASSERT_FALSE(driver_.boxes().empty());
+    EXPECT_EQ(
+        "Der Text der Zwischenablage passt nicht in das Feld \x84Gr\xF6\xDF"
+        "e\x93: \x84x\x93 kann dort nicht stehen.\n\nDer Wert bleibt, wie er war.",
+        driver_.boxes().back().text.str());
+  }
 }

@@ -13,18 +13,21 @@
 #include <vector>
 
 #include "brunok/analysis_values.h"
+#include "chart_points.h"
 #include "clients_support.h"
 #include "common/grid/grid_cell.h"
 #include "dialog_items.h"
+#include "fuzzy/tests/demonstration_modules.h"
 #include "gui/system_metrics.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/application.h"
+#include "office_text.h"
 #include "progress/client_progress_dialog.h"
 #include "progress/measured_choice_dialog.h"
 #include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
 #include "zentor/zentor.h"
-#include "fuzzy/tests/demonstration_modules.h"
 
 namespace fs = std::filesystem;
 using clients_test::Key;
@@ -99,7 +102,8 @@ class ClientProgress : public clients_test::ClientTest {
   void SetUp() override {
     gui::EnsureApplication();
     ClientTest::SetUp();
-    for (const LONG id : std::vector<LONG>{10100015, 10100016, 10100017, 10100018, 10100019, kKundeNutTable}) ASSERT_EQ(1, CreateTableFromDefinition(id, true));
+    for (const LONG id : std::vector<LONG>{10100015, 10100016, 10100017, 10100018, 10100019, kKundeNutTable})
+      ASSERT_EQ(1, CreateTableFromDefinition(id, true));
     clients_test::AddIndicatorCategory("G001", "Bu", "Bauchumfang");
     clients_test::AddIndicatorUnit(1, "cm");
     clients_test::AllowIndicatorUnit("G001", 1);
@@ -115,8 +119,8 @@ class ClientProgress : public clients_test::ClientTest {
     CKundeNutRec* table = KLOpenKUNDENUT();
     int n = 0;
     for (const char* session : {"0001", "0002", "0003"})
-      KLWriteToTableKundeNut(table, Key('C', "01", "00000001", session), KNutMakeId("ZE"), 60, 50000 + 5000 * n++, 0, 0, 0,
-                             0, 0);
+      KLWriteToTableKundeNut(table, Key('C', "01", "00000001", session), KNutMakeId("ZE"), 60, 50000 + 5000 * n++, 0, 0,
+                             0, 0, 0);
     KLCloseKUNDENUT(table);
     KNutSetFlagGlobal(kProgressList, 0);
     KNutSetFlagAt("ZE", kProgressList, 1);
@@ -211,10 +215,9 @@ TEST_F(ClientProgress, TheTableShowsTheSessionsWithTheirValuesAndTheStoredResult
         EXPECT_TRUE(::IsWindowVisible(window));
         CString text;
         dialog.GetWindowText(text);
-        const std::string expected =
-            std::string("Verlauf f\xFCr Klientin Frau Anna Meier - Nr.: : ") +
-            Key('C', "01", "00000001", "0001").GetDisplayTextWithIdent().str() + " - " +
-            Key('C', "01", "00000001", "0003").GetDisplayTextWithIdent().str();
+        const std::string expected = std::string("Verlauf f\xFCr Klientin Frau Anna Meier - Nr.: : ") +
+                                     Key('C', "01", "00000001", "0001").GetDisplayTextWithIdent().str() + " - " +
+                                     Key('C', "01", "00000001", "0003").GetDisplayTextWithIdent().str();
         EXPECT_EQ(expected, text.str());
         EXPECT_EQ(std::vector<std::string>({T(5039250), T(5039266), T(5039262), T(5039263), "Bauchumfang [cm]",
                                             dialog.ValueTable().Row(0)->m_cells.GetSize() > 5
@@ -345,8 +348,8 @@ TEST_F(ClientProgress, TheSpreadsheetGetsVerlaufTxtAsTheGoldenFileSays) {
 TEST_F(ClientProgress, WideTablesKeepTwentyColumnsForTheSpreadsheetAndAllInTheSavedText) {
   // 7 personal cells, the measured value and 17 nutrients without stored values: 25 header cells.
   Select({1, 1, 1, 1, 1, 0, 0, 0});
-  for (const char* code : {"ZF", "ZK", "ZA", "ZO", "KA", "GJ", "MNA", "MK", "MCA", "MMG", "MFE", "VA", "VC", "VE",
-                           "VB1", "VB2"})
+  for (const char* code :
+       {"ZF", "ZK", "ZA", "ZO", "KA", "GJ", "MNA", "MK", "MCA", "MMG", "MFE", "VA", "VC", "VE", "VB1", "VB2"})
     KNutSetFlagAt(code, kProgressList, 1);
   const fs::path saved = fs::path(AliasFolder(":EXPORT:")) / "anna.txt";
   driver_.answer = (fs::path(AliasFolder(":EXPORT:")).string() + "/anna.txt").c_str();
@@ -529,4 +532,40 @@ TEST_F(ClientProgress, TheNutrientChoicesExtraButtonOpensTheMeasuredValues) {
   LONG s[8] = {};
   KTGetProgressSelection(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
   EXPECT_EQ(1, s[0]) << "the age chosen there";
+}
+
+// "Verlaufskurven in Excel..." as the counsellor sees it: the spreadsheet program gets the workbook the Word
+// folder ships, filled with the table the dialog wrote, in the export folder named after the client; the
+// office suite shows the table with German numbers and the curves drawn through its values.
+TEST_F(ClientProgress, TheCurvesButtonOpensTheWorkbookWithTheTableAndItsCurves) {
+  const std::string missing = quillar_test::MissingOfficeTools();
+  if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  ASSERT_EQ(1, InstallWordLetters()) << "the Word folder of a new data root";
+  Open(anna_, [](CDlgClientProgress& dialog) { Click(dialog.m_hWnd, kSpreadsheetButton); });
+  for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string workbook = ReadText(record_);
+  if (!workbook.empty() && workbook.back() == '\n') workbook.pop_back();
+  EXPECT_EQ(fs::path(AliasFolder(":EXPORT:")) / "VERLAUF C 01 00000001.xlsx", framework::HostPath(workbook));
+  const std::string pdf =
+      quillar_test::ConvertToPdf(framework::HostPath(workbook), AliasFolder(":TEMPDATEN:") + "/office");
+  ASSERT_FALSE(pdf.empty()) << "the office suite did not convert " << workbook;
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "workbooks/verlauf_table", 1).empty());
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "workbooks/verlauf_curves", 2).empty());
+  const std::string table = quillar_test::PdfText(pdf, 1);
+  for (const char* shown : {"Verlaufskurven f\xC3\xBCr Klientin Frau Anna Meier", "Klienten Nr.: C 01 00000001",
+                            "Gewicht [kg]", "Bauchumfang [cm]", "01.02.2010", "68,5", "88,3", "1,75"})
+    EXPECT_NE(std::string::npos, table.find(shown)) << shown << "\n" << table;
+  const std::string curves = quillar_test::PdfText(pdf, 2);
+  for (const char* shown : {"Verlaufskurven", "Datum", "Gewicht [kg]", "Bauchumfang [cm]", "01.03.2010"})
+    EXPECT_NE(std::string::npos, curves.find(shown)) << shown << "\n" << curves;
+  EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(quillar_test::PdfWords(pdf))) << "German numbers";
+  // The second and third value columns' curves (their colours) pass through their values; a value the table
+  // does not hold is missed.
+  const std::string folder = AliasFolder(":TEMPDATEN:");
+  EXPECT_EQ("", quillar_test::CurveMisses(pdf, 2, 0xFF420E,
+                                          {{"01.01.2010", 70}, {"01.02.2010", 68.5}, {"01.03.2010", 67}}, folder));
+  EXPECT_EQ("", quillar_test::CurveMisses(pdf, 2, 0xFFD320,
+                                          {{"01.01.2010", 90}, {"01.02.2010", 88.25}, {"01.03.2010", 86}}, folder));
+  EXPECT_NE("", quillar_test::CurveMisses(pdf, 2, 0xFF420E, {{"01.02.2010", 40}}, folder));
+  EXPECT_NE(std::string::npos, quillar_test::PdfText(pdf, 3).find("Verlaufskurven")) << "the curves in depth";
 }

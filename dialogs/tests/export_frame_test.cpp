@@ -52,7 +52,7 @@ TEST_F(ExportFrame, TheLibraryResolvesEveryExportByItsPlainName) {
   void* library = dlopen((std::string(quillar_test::kBinDir) + "/libsaveno.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name : {"SavenoSearch", "SavenoSearchResultList", "SavenoSearchRemoveErgList", "SavenoSetDateSer",
-                           "SavenoResetDateSer", "SavenoGetActiveWnd"})
+                           "SavenoResetDateSer", "SavenoGetActiveWnd", "SavenoGetPelgraActiveWnd"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   EXPECT_EQ(dlsym(library, "_SavenoSearch@16"), nullptr);
   dlclose(library);
@@ -127,7 +127,6 @@ class SearchTemplatePutBack {
     EXPECT_TRUE(gui::RegisterDialogTemplate(129, "IDD_CLIENT_SEARCH", text.str().c_str()));
   }
 };
-
 
 // Another deliverable's dialog 129 (here the program's own) and the library's open side by side, each
 // with its own controls: the library's export looks its template up in its own module first.

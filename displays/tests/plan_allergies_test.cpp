@@ -25,6 +25,7 @@
 #include "gui_controls/dialog_driver.h"
 #include "gui_display/application.h"
 #include "nutrient_fixture.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "plans_support.h"
@@ -388,7 +389,7 @@ TEST_F(PlanPrinting, ThePrintNamesTheClientAndSpansEachGroupCaptionOverItsMember
   const std::vector<std::string> pdfs = Pdfs();
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_EQ(std::filesystem::path(pdfs[0]).filename().string(), "Allergenplan Anna Muster.pdf");
-  EXPECT_TRUE(quillar_test::SaveFirstPage(pdfs[0], quillar_test::kArtifacts, "allergen_plan_print"));
+  EXPECT_FALSE(quillar_test::KeepPage(pdfs[0], "prints/allergen_plan").empty());
   const std::string text = quillar_test::PdfText(pdfs[0]);
   LONG date = BrunokGetDateFromSitzung(&session_);
   if (date <= 0) date = static_cast<LONG>(std::time(nullptr));

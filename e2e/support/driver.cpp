@@ -116,6 +116,14 @@ std::string MissingTools() {
   return missing;
 }
 
+std::string MissingTools(Manager manager) {
+  std::string missing = MissingTools();
+  if (manager == Manager::kMetacity)
+    for (const char* tool : {"metacity", "wmctrl"})
+      if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
+  return missing;
+}
+
 // On a machine busier than its cores every wait is longer by that much (up to four times), read once at
 // the scenario's start; QUILLAR_E2E_SLOW asks for more.
 static double LoadFactor() {
@@ -153,10 +161,6 @@ Listing::Listing(const std::string& text) : text_(text) {
     if (line.empty()) continue;
     if (line.rfind("mark\t", 0) == 0) {
       mark_ = std::atol(line.c_str() + 5);
-      continue;
-    }
-    if (line.rfind("qt-dialog\t\"", 0) == 0) {
-      qt_dialog_ = line.substr(11, line.size() - 12);
       continue;
     }
     Window window;
@@ -431,6 +435,8 @@ std::vector<unsigned long> XServer::Stacking() const {
 }
 
 bool XServer::Above(unsigned long upper, unsigned long lower) const {
+  // Window 0 would make xwininfo wait for a click that chooses one.
+  if (!upper || !lower) return false;
   // A window inside a window manager's frame is stacked as its frame.
   auto frame_of = [this](unsigned long window) {
     for (int depth = 0; depth < 8; ++depth) {
@@ -517,6 +523,7 @@ unsigned long XServer::Focus() const {
 
 Rect XServer::Geometry(unsigned long window) const {
   Rect rect;
+  if (!window) return rect;  // no window to ask of (0 would make xwininfo wait for a click)
   std::istringstream lines(Client({"xwininfo", "-id", std::to_string(window)}));
   int width = 0, height = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -530,7 +537,13 @@ Rect XServer::Geometry(unsigned long window) const {
   return rect;
 }
 
+bool XServer::Viewable(unsigned long window) const {
+  return window &&
+         Client({"xwininfo", "-id", std::to_string(window)}).find("Map State: IsViewable") != std::string::npos;
+}
+
 std::string XServer::Property(unsigned long window, const std::string& name) const {
+  if (!window) return "";
   const std::string out = Client({"xprop", "-id", std::to_string(window), name});
   return out.find("not found") != std::string::npos || out.find("no such atom") != std::string::npos ? "" : out;
 }

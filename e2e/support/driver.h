@@ -67,9 +67,6 @@ class Listing {
   const std::string& Text() const { return text_; }
   // The last input mark the program took (XServer::Mark); 0 before the first.
   long Mark() const { return mark_; }
-  // The title of the Qt dialog the program waits in (a box, the file or print dialog; the listing holds
-  // none of their windows), empty when none runs.
-  const std::string& QtDialog() const { return qt_dialog_; }
   // The visible top-level window with this text (its caption); nullptr when none.
   const Window* TopLevel(std::string_view text) const;
   // The first window below the top-level window with this control id (or also this text when given).
@@ -87,7 +84,6 @@ class Listing {
   std::string text_;
   std::vector<Window> windows_;
   long mark_ = 0;
-  std::string qt_dialog_;
 };
 
 // "id: text (reason)" for each shown control of the top-level window whose text a German user should not
@@ -109,6 +105,9 @@ bool Installed(const std::string& tool);
 // stacking, placement and minimise scenarios once more; none for what a bare X server shows. kWeston is
 // no X server of Xvfb but a Wayland desktop: weston's headless back end with its X server (Xwayland).
 enum class Manager { kNone, kOpenbox, kMetacity, kWeston };
+
+// MissingTools(), and for metacity also metacity and wmctrl.
+std::string MissingTools(Manager manager);
 
 // An Xvfb on a free display (1920x1080 unless a size such as "1366x768" is given) with a window manager.
 class XServer {
@@ -138,8 +137,7 @@ class XServer {
   std::vector<unsigned long> Stacking() const;
   // True when the window (a top-level X window of the program) lies above the other one on screen.
   bool Above(unsigned long upper, unsigned long lower) const;
-  // The viewable X windows that have a name, with it: the program's windows and also Qt's own boxes and
-  // file dialogs, which the program's listing does not hold.
+  // The viewable X windows that have a name, with it.
   struct Named {
     unsigned long id;
     std::string name;
@@ -160,6 +158,9 @@ class XServer {
   unsigned long Focus() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
+  // The window is mapped and so are the windows it lies in (a window manager's frame): it is on the screen
+  // unless another covers it.
+  bool Viewable(unsigned long window) const;
   // The place of the window with the window manager's frame around it (_NET_FRAME_EXTENTS).
   Rect FrameGeometry(unsigned long window) const;
   // The text of one property of the window as xprop shows it ("" when it has none).

@@ -453,7 +453,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
 static int AnswerNo(const XServer& x, Quillar& quillar, const std::string& shot, bool first_must_come = true) {
   if (first_must_come) quillar.WaitForBox("Frage");
   int answered = 0;
-  while (answered < 10 && quillar.Settled().QtDialog() == "Frage") {
+  while (answered < 10 && quillar.Settled().TopLevel("Frage")) {
     const unsigned long box = quillar.WaitForBox("Frage");
     if (answered == 0 && !shot.empty()) x.Screenshot(ShotName(shot));
     const Rect place = x.Geometry(box);

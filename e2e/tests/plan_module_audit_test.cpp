@@ -12,6 +12,7 @@
 #include "client_steps.h"
 #include "driver.h"
 #include "layout_audit.h"
+#include "plan_steps.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ constexpr const char* kClientChoice = "Auswahl eines Klienten";
 constexpr const char* kInsertByKey = "Lebensmittelschl\xC3\xBCssel";
 constexpr const char* kWordOptions = " Optionen f\xC3\xBCr Plan nach Word";
 constexpr int kMoreOptions = 3;
-
-const Window* FrameWithClient(const Listing& l) {
-  for (const Window& w : l.Windows())
-    if (w.depth == 0 && w.visible && w.text.find("Klient-Nr.: C ") != std::string::npos) return &w;
-  return nullptr;
-}
 
 // The plan's X window: its caption names the client.
 unsigned long PlanWindow(const XServer& x) {

@@ -22,6 +22,7 @@
 #include "control_names.h"
 #include "driver.h"
 #include "pdf_text.h"
+#include "plan_steps.h"
 #include "test_paths.h"
 
 namespace {
@@ -132,12 +133,6 @@ std::vector<std::pair<std::string, bool>> StoredFoodsWith150g(const fs::path& ro
     foods.emplace_back(found[i].second, record.find(grams_150) != std::string::npos);
   }
   return foods;
-}
-
-const Window* FrameWithClient(const Listing& l) {
-  for (const Window& w : l.Windows())
-    if (w.depth == 0 && w.visible && w.text.find("Klient-Nr.: C ") != std::string::npos) return &w;
-  return nullptr;
 }
 
 // The entry of the menu bar whose pop-up opens below it: the bar's entries start at its left edge. Waits
@@ -427,42 +422,6 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
-
-// The plan module's own listing beside the shell's (the menu starts it with the shell's listing name and
-// ".velmo"), once the condition holds.
-Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<bool(const Listing&)>& condition,
-                    const std::string& what) {
-  Listing now;
-  const bool came = Eventually(
-      [&] {
-        std::ifstream in(root / "windows.txt.velmo", std::ios::binary);
-        now = Listing(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-        return condition(now);
-      },
-      Patience(30000));
-  if (!came) {
-    x.Screenshot(ShotName("failed"));
-    ADD_FAILURE() << "waited in vain for " << what;
-  }
-  return now;
-}
-
-// The plan modules on this data root (others may run on the machine), by their process ids.
-std::vector<pid_t> PlanModulesOf(const fs::path& root) {
-  std::vector<pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-    if (error || exe.filename() != "velmo") continue;
-    std::ifstream in(entry.path() / "environ", std::ios::binary);
-    const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (environment.find(std::string("QUILLAR_ROOT=") + root.string() + '\0') != std::string::npos)
-      found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
-  }
-  return found;
-}
-
-int PlanModulesRunning(const fs::path& root) { return static_cast<int>(PlanModulesOf(root).size()); }
 
 TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEndEndsIt) {
   XServer x;

@@ -15,6 +15,7 @@
 #include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
+#include "plan_steps.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ class ShoppingList : public ::testing::Test {
 const Window* TopStartingWith(const Listing& listing, const std::string& start) {
   for (const Window& w : listing.Windows())
     if (w.parent < 0 && w.visible && w.text.rfind(start, 0) == 0) return &w;
-  return nullptr;
-}
-
-const Window* FrameWithClient(const Listing& l) {
-  for (const Window& w : l.Windows())
-    if (w.depth == 0 && w.visible && w.text.find("Klient-Nr.: C ") != std::string::npos) return &w;
   return nullptr;
 }
 

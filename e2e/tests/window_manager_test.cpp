@@ -37,10 +37,8 @@ std::string Text(const Rect& r) {
 class WindowManager : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-    if (GetParam().manager == Manager::kMetacity)
-      for (const char* tool : {"metacity", "wmctrl"})
-        if (!Installed(tool)) GTEST_SKIP() << "not installed: " << tool;
+    if (const std::string missing = MissingTools(GetParam().manager); !missing.empty())
+      GTEST_SKIP() << "not installed: " << missing;
   }
   static std::string Size() { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
   // Waits until the X window's state (xprop) holds the text, or no longer holds it.

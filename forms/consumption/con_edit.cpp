@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/grid/grid_edit.h"
+#include "common/numbers/food_amounts.h"
 #include "consumption/con_codes.h"
 #include "consumption/con_form.h"
 #include "consumption/con_keys.h"
@@ -18,13 +19,8 @@
 namespace {
 
 constexpr double kMaximumPortions = 999.9;
-constexpr double kMaximumGrams = 999999.9;
 constexpr LONG kInfoTitle = 9100000;
 constexpr LONG kLargeAmountTitle = 9300000;
-
-// Above this many grams of one food for each day and person of the protocol the amount is asked about
-// before it is taken: a slip of the finger (150 portions for 150 g) is seldom meant.
-constexpr double kPlausibleGramsPerDay = 1000.0;
 
 CString EditorText(CWnd* editor) {
   CString text;
@@ -39,17 +35,7 @@ int EditorKeyHook(UINT key, UINT flags, int character) {
 
 // Asks before an unusually large amount is taken; false leaves the stored amount.
 bool ConfirmLargeAmount(double grams, const CString& food) {
-  const CString text =
-      "Ungew\xF6hnlich gro\xDF"
-      "e Menge: " +
-      FormatGrams(grams) + " g " + food +
-      ".\n\xDC"
-      "blich sind h\xF6"
-      "chstens " +
-      FormatGrams(kPlausibleGramsPerDay) +
-      " g eines Lebensmittels am Tag und je Person.\n\nSoll die Menge \xFC"
-      "bernommen werden?";
-  return KAMsgQuestion0(T(kLargeAmountTitle), text) == IDYES;
+  return KAMsgQuestion0(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food)) == IDYES;
 }
 
 }  // namespace
@@ -215,12 +201,8 @@ int CConList::StoreEdit(int column, int row, CWnd* editor) {
         message = "Fehlerhafte Eingabe: " + FormatGrams(value) + " g\nDie kleinste zul\xE4ssige Anzahl ist 0.";
       else if (value > kMaximumPortions)
         message = "Die gr\xF6\xDFte zul\xE4ssige Anzahl ist " + FormatGrams(kMaximumPortions) + ".";
-    } else if (value < 0) {
-      message = "Fehlerhafte Eingabe: " + FormatGrams(value) + " g\nDie kleinste zul\xE4ssige Menge ist " +
-                FormatGrams(0) + " g.";
-    } else if (value > kMaximumGrams) {
-      message = "Fehlerhafte Eingabe: " + FormatGrams(value) + " g\nDie gr\xF6\xDFte zul\xE4ssige Menge ist " +
-                FormatGrams(kMaximumGrams) + " g.";
+    } else {
+      message = FoodAmountRefusal(value);
     }
     // A refused value leaves the cell showing what is stored.
     PostMessage(WM_USER, KM_CON_REFORMAT_CELL, MAKELPARAM(column, row));

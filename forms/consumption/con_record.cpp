@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brunok/consumption.h"
+#include "common/numbers/food_amounts.h"
 #include "common/numbers/quantity.h"
 #include "tamsil/tamsil.h"
 
@@ -21,19 +22,7 @@ void CopyInto(char (&destination)[N], const CString& source, int length) {
 
 }  // namespace
 
-CString FormatGrams(double value) {
-  // The quantity formats amounts, which are never negative: a refused negative input keeps its sign.
-  if (value < 0) return "-" + FormatGrams(-value);
-  CQuantity quantity(SettingsDecimalChar(), 9, 1);
-  quantity.m_allowed = kPrefixNone;
-  quantity.m_value = value;
-  char text[64] = {};
-  quantity.Format(text, 32);
-  KNutCorrectFixedUnitFixedCommaText(text, 1);
-  CString result(text);
-  result.Trim();
-  return result;
-}
+CString FormatGrams(double value) { return FoodGramsText(value); }
 
 void CopyText20(char* destination, const char* source, int size) {
   if (!destination || size < 0) return;

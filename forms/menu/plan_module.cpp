@@ -340,8 +340,9 @@ bool CMenuDlg::OnPlanTimer(UINT_PTR id) {
       CFK key(nullptr, 'b');
       GetCurrentClientKey(&key);
       BrunokFFSendCFKAndCmd(plan, KMSG_TRANSFER_CFK_KEY_FUZZY, &key);
-      RaisePlan();
+      // On top first, then raised: the plan window's raise puts the menu back above it.
       ::SetWindowPos(plan, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      RaisePlan();
       return true;
     }
     case kRaiseTimer:

@@ -538,6 +538,9 @@ LONG IngredientForm::LayOut(int left, int top, int width, int height) {
 }
 
 void IngredientForm::OnClose() {
+  // An amount being typed is taken as Return takes it before the list stops storing, as the consumption
+  // and client data forms keep a typed value when the window manager closes them.
+  FinishListEdit();
   if (list_) list_->closing_ = 1;
   if (relation_open_) KDRelCloseRelationRecipeEdit();
   relation_open_ = false;

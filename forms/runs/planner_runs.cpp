@@ -1,8 +1,5 @@
 #include "runs/planner_runs.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,7 +46,7 @@ struct Watch {
   int tenths = 0;
   // The planner's end as the event loop sees it, so that the result is read when the planner ends rather
   // than at the next tick; the timer still counts the seconds and keeps the time limit.
-  int end_descriptor = -1;
+  win::ChildEndWatch end;
   int end_source = 0;
 };
 
@@ -147,9 +144,8 @@ void Start(CKDEsserHolder** diet, bool analysis, LONG allergens, const FormPlace
 void StopListening() {
   Watch& watch = TheWatch();
   if (watch.end_source) window::RemoveWorkSource(watch.end_source);
-  if (watch.end_descriptor >= 0) ::close(watch.end_descriptor);
   watch.end_source = 0;
-  watch.end_descriptor = -1;
+  watch.end = {};
 }
 
 void RemoveSemaphore() {
@@ -256,8 +252,7 @@ bool FinishIfEnded(MenuDialog& menu) {
 // Served in every pass of the loop; acts once the planner's process has ended.
 int ServePlannerEnd() {
   Watch& watch = TheWatch();
-  pollfd ended{watch.end_descriptor, POLLIN, 0};
-  if (watch.end_descriptor < 0 || ::poll(&ended, 1, 0) <= 0) return 0;
+  if (!watch.end.Ended()) return 0;
   StopListening();
   MenuDialog* menu = Forms().menu;
   if (!watch.run || !menu) return 1;
@@ -270,8 +265,8 @@ void ListenForPlannerEnd() {
   StopListening();
   const long child = PlannerChild(watch);
   if (child <= 0) return;
-  watch.end_descriptor = win::ChildEndDescriptor(child);
-  if (watch.end_descriptor >= 0) watch.end_source = window::AddWorkSource(watch.end_descriptor, ServePlannerEnd);
+  watch.end = win::ChildEndWatch(child);
+  if (watch.end.valid()) watch.end_source = window::AddWorkSource(watch.end.descriptor(), ServePlannerEnd);
 }
 
 }  // namespace

@@ -615,6 +615,41 @@ TEST_F(IngredientFormTest, ClosingLeavesAPlanOpenInThePlanModuleUnlessAnAmountCh
   Forms().plan_window = 0;
 }
 
+// The window manager's close (WM_CLOSE) or the system menu's while an amount is being typed: the typed
+// amount is taken as Return takes it, as the consumption and client data forms keep a typed value; one
+// the list refuses leaves the stored amount and says so.
+TEST_F(IngredientFormTest, ACloseDuringAnAmountEditKeepsWhatWasTyped) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+    const char* typed;
+    double stored;
+    std::size_t boxes;
+  };
+  const Case cases[] = {
+      {"the window manager's close", WM_CLOSE, 0, "250", 250.0, 0},
+      {"the system menu's close", WM_SYSCOMMAND, SC_CLOSE, "240", 240.0, 0},
+      {"a refused amount", WM_CLOSE, 0, "0,05", 240.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IngredientForm* form = Open(kSoup);
+    ASSERT_NE(nullptr, form);
+    const std::size_t boxes = sink_.boxes().size();
+    CIngList& list = *form->ListWindow();
+    list.MoveToCell(form->AmountColumn(), 0);
+    list.StartEdit();
+    ASSERT_TRUE(list.IsEditing());
+    list.Editor().SetWindowText(c.typed);
+    form->SendMessage(c.message, c.wparam, 0);
+    Pump();
+    EXPECT_EQ(nullptr, Slot(FormSlot::kIngredients).form) << "the form closed";
+    EXPECT_EQ(c.stored, StoredAmount(kSoup, 1));
+    EXPECT_EQ(boxes + c.boxes, sink_.boxes().size());
+  }
+}
+
 TEST(IngredientPersonsTest, TheOwnChecksOfANewNumberOfPersons) {
   // 0.4 g for 10 persons: 20 persons give 0.8 g, 1 person 0.04 g, below the smallest amount.
   EXPECT_EQ(0, CheckPersonsScaling({0.4, 10.0}, 20, 10));

@@ -27,8 +27,10 @@
 #include "brunok/clipboard.h"
 #include "brunok/consumption.h"
 #include "brunok/planner.h"
+#include "brunok/plot_values.h"
 #include "brunok/search_tables.h"
 #include "brunok/sessions.h"
+#include "chart_points.h"
 #include "common/layout/beam_drawing.h"
 #include "controls/form_button.h"
 #include "forms_dialog_ids.h"
@@ -40,11 +42,13 @@
 #include "library/form_app.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "planner_stand_in.h"
 #include "result_window/result_window.h"
 #include "tamsil/tamsil.h"
+#include "templates/demonstration_food_table.h"
 #include "test_paths.h"
 #include "win/codepage.h"
 #include "zentor/zentor.h"
@@ -68,6 +72,12 @@ std::pair<std::string, std::size_t> NewestPdf() {
 }
 
 using planner_stand_in::Opt;
+
+// A woman's balanced day of the demonstration foods, rated high.
+const std::vector<std::pair<const char*, double>> kBalancedDay = {
+    {"C300200", 120}, {"C200100", 60},  {"H100200", 70},  {"H100100", 50},  {"M100100", 450},
+    {"E100100", 50},  {"G100300", 120}, {"G200400", 100}, {"F200100", 120}, {"N100400", 25},
+    {"N100300", 25},  {"Q101100", 20},  {"F700400", 1000}};
 
 // An amount with its unit, in the unit's base (grams, joules, calories); the dimension empty for an
 // unknown unit. The result file writes "myg" for micrograms and "k" for kilocalories.
@@ -683,10 +693,7 @@ TEST_F(PlannerRunsTest, TheWeeksAnalysisRatesEnergyAndTheMainNutrientsOfTheWoman
 // no better, and draws its beams out from near the edge: a beam runs from its rating's place on the scale to the
 // middle.
 TEST_F(PlannerRunsTest, ABalancedDayRatesHighAndATenthOfItLowWithLongerBeams) {
-  const std::vector<std::pair<const char*, double>> day = {
-      {"C300200", 120}, {"C200100", 60},  {"H100200", 70},  {"H100100", 50},  {"M100100", 450},
-      {"E100100", 50},  {"G100300", 120}, {"G200400", 100}, {"F200100", 120}, {"N100400", 25},
-      {"N100300", 25},  {"Q101100", 20},  {"F700400", 1000}};
+  const std::vector<std::pair<const char*, double>>& day = kBalancedDay;
   ClientDataRecord record;
   record.PlanningDays = 1;
   record.PlanningDaysChanged = 1;
@@ -859,7 +866,7 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
   fs::copy_file(pdf, std::string(quillar_test::kArtifacts) + "/result_print.pdf", fs::copy_options::overwrite_existing);
   const std::string text = PdfText(pdf);
   if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
-  EXPECT_TRUE(quillar_test::SaveFirstPage(pdf, quillar_test::kArtifacts, "result_print"));
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "prints/result").empty());
 
   char date[64] = {};
   ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&form->OwnerKey()), date);
@@ -906,4 +913,106 @@ TEST_F(PlannerRunsTest, ThePrintedResultNamesTheClientAndShowsEveryHeadingAndNam
     EXPECT_TRUE(legible) << group << " lower than " << name_height << " pt";
   }
   EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(words)) << "German numbers";
+}
+
+// The plot export of an analysis in the foodstuff variation mode, as the counsellor sees it: the planner
+// rates the protocol again over the amounts of the marked foods, the export hands its plots over, and the
+// spreadsheet program gets the workbook the Word folder ships, filled with them, in the export folder; the
+// office suite shows the marks with German numbers and the curve drawn through them.
+TEST_F(PlannerRunsTest, ThePlotExportOpensTheWorkbookWithTheMarksAndTheirCurve) {
+  const std::string missing = quillar_test::MissingOfficeTools();
+  if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+  KTWriteAllowFSVariationMode(1);
+  KTReadIniFiles();
+  ASSERT_EQ(1, KTGetAllowFSVariationMode());
+  ASSERT_EQ(1, InstallWordLetters()) << "the Word folder of a new data root";
+  char folder[261] = {};
+  const fs::path spreadsheet = fs::path(framework::HostPath(KTGetAliasPath(":WINWORD:", folder))) / "EXCEL.EXE";
+  const fs::path record = fs::path(framework::HostPath(KTGetAliasPath(":TEMPDATEN:", folder))) / "spreadsheet.txt";
+  fs::create_directories(spreadsheet.parent_path());
+  std::ofstream(spreadsheet) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record.string() << ".part\"\nmv \""
+                             << record.string() << ".part\" \"" << record.string() << "\"\n";
+  fs::permissions(spreadsheet, fs::perms::owner_all);
+  // A balanced day, the milk varied from 50 to 850 g in steps of 200; the rice and the melon over a grid.
+  Eat(kBalancedDay);
+  ClientDataRecord one_day;
+  one_day.PlanningDays = 1;
+  one_day.PlanningDaysChanged = 1;
+  ASSERT_EQ(1, BrunokClientPutData(&key_, &one_day, 3));
+  AOVDZPEClientMenu* menu = BrunokGetSetAOVDZPEClientMenu(&key_);
+  ASSERT_NE(nullptr, menu);
+  menu->Start = 50;
+  menu->End = 850;
+  menu->Steps = 4;
+  const auto food = [](const char* ident) {
+    CFK key;
+    key.SetParts('B', "LS", ident, nullptr);
+    return key;
+  };
+  const CFK milk = food("M100100"), rice = food("C300200"), melon = food("F700400");
+  ASSERT_NE(nullptr, BrunokSetAOVDZPEClientMenu(nullptr, &milk, 1, 0));
+  for (const auto& [key, start] : {std::pair{rice, 40.0}, {melon, 500.0}}) {
+    AOVDZPEFoodstuff ranged;
+    ranged.Key = key;
+    ranged.Start = start;
+    ranged.End = 3 * start;
+    ranged.Steps = 2;
+    ASSERT_NE(nullptr, BrunokSetAOVDZPEClientMenu(&ranged, &key, 0, 1));
+  }
+
+  Press(IDC_MENU_ANALYSIS);
+  ASSERT_TRUE(WaitUntil([] { return !fs::exists(Opt("QUILWAIT.TXT")); })) << "the planner did not end";
+  Tick();
+  KTWriteAllowFSVariationMode(0);
+  KTReadIniFiles();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); })) << "no workbook was opened";
+  std::string workbook;
+  {
+    std::ifstream in(record);
+    std::getline(in, workbook);
+  }
+  EXPECT_EQ("PLOTDATA " + key_.GetDisplayTextWithIdent().str() + ".xlsx", fs::path(workbook).filename().string());
+  // The planner's marks over the milk's amounts, as it wrote them, rising and falling.
+  std::vector<std::pair<std::string, double>> marks;
+  std::ifstream plot(Opt("ESSER2D.DAT"));
+  std::string line;
+  std::getline(plot, line);
+  EXPECT_EQ("2D\tM100100\r", line);
+  for (double amount = 0, mark = 0; plot >> amount >> mark;) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%g", amount);
+    marks.emplace_back(label, mark);
+  }
+  ASSERT_EQ(5u, marks.size());
+  EXPECT_EQ("850", marks.back().first);
+  const auto [lowest, highest] =
+      std::minmax_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_GT(highest->second - lowest->second, 0.05) << "a curve that is no line";
+
+  const std::string pdf =
+      quillar_test::ConvertToPdf(framework::HostPath(workbook), fs::path(record).parent_path().string() + "/office");
+  ASSERT_FALSE(pdf.empty()) << "the office suite did not convert " << workbook;
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "workbooks/plot_table", 1).empty());
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "workbooks/plot_curve", 2).empty());
+  EXPECT_FALSE(quillar_test::KeepPage(pdf, "workbooks/plot_grid", 4).empty());
+  const std::string table = quillar_test::PdfText(pdf, 1);
+  char first_mark[16];
+  std::snprintf(first_mark, sizeof first_mark, "%g", marks.front().second);
+  std::string german = first_mark;
+  std::replace(german.begin(), german.end(), '.', ',');
+  for (const std::string& shown :
+       {"Plot der Analyse " + key_.GetDisplayTextWithIdent().str(), std::string("Zeitraum: 1 Tag"),
+        std::string("Menge [g] M100100"), std::string("Bewertung"), german})
+    EXPECT_NE(std::string::npos, table.find(shown)) << shown << "\n" << table;
+  EXPECT_EQ(std::vector<std::string>{}, quillar_test::PointNumbers(quillar_test::PdfWords(pdf))) << "German numbers";
+  EXPECT_NE(std::string::npos, quillar_test::PdfText(pdf, 2).find("Bewertung \xC3\xBC"
+                                                                  "ber der Menge"));
+  const std::string folder_of_pictures = fs::path(record).parent_path().string();
+  EXPECT_EQ("", quillar_test::CurveMisses(pdf, 2, 0x004586, marks, folder_of_pictures));
+  // The grid: the rice's amounts down, a curve for each of the melon's.
+  const std::string grid = quillar_test::PdfText(pdf, 3) + quillar_test::PdfText(pdf, 4);
+  for (const char* shown : {"Menge [g] C300200", "F700400 500 g", "F700400 1500 g",
+                            "Bewertung \xC3\xBC"
+                            "ber den Mengen"})
+    EXPECT_NE(std::string::npos, grid.find(shown)) << shown << "\n" << grid;
 }

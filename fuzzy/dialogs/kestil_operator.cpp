@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "brunok/clients.h"
 #include "brunok/sessions.h"
 #include "common/numbers/format_number.h"
 #include "common/numbers/number_format.h"
@@ -50,8 +51,6 @@ constexpr int kOtherOperatorButton = 4228;
 
 constexpr int kLpEdit = 1377, kSw3Edit = 1378, kStartSlopeEdit = 1388, kEndSlopeEdit = 1390;
 constexpr int kAnalysisButton = 3, kOptimisationButton = 4;
-
-morvax::PlanKeySender plan_key_sender;
 
 // The edits show a point; a comma typed by the user counts as one.
 double ReadNumber(CString text) {
@@ -200,7 +199,8 @@ class CKestilOperatorDlg : public CDialog {
           CString("Fehler beim Setzen des neuen Kestiloperators für :"_ansi) + session_.GetDisplayTextWithIdent(), "",
           MB_OK);
     }
-    if (plan_key_sender) plan_key_sender(KTGetPlanHwnd(), session_, morvax::kTransferKeyFuzzy);
+    // An open plan of the session takes the choice for its ratings.
+    BrunokFFSendCFKAndCmd(KTGetPlanHwnd(), KMSG_TRANSFER_CFK_KEY_FUZZY, &session_);
   }
 
   CFK session_;
@@ -220,12 +220,6 @@ class CKestilOperatorDlg : public CDialog {
 }  // namespace
 
 namespace morvax {
-
-PlanKeySender SetPlanKeySender(PlanKeySender sender) {
-  PlanKeySender previous = std::move(plan_key_sender);
-  plan_key_sender = std::move(sender);
-  return previous;
-}
 
 SHORT RunKestilOperatorDialog(HWND parent, const CFK& session, double* lp, double* sw3) {
   CKestilOperatorDlg dialog(CWnd::FromHandle(parent), session);

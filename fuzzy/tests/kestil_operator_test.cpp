@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "gui_controls/dialog_template.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
+#include "tamsil/tamsil.h"
+#include "window/window_model.h"
 
 using morvax_test::ItemText;
 
@@ -28,11 +31,43 @@ struct Stored {
   short curve = -1;
 };
 
+// What the plan module's window was sent: the key rebuilt from its four-character parts, and the command
+// that closed the transfer.
 struct Sent {
-  HWND plan;
   std::string key;
-  UINT command;
+  WPARAM command;
 };
+
+std::string FourCharacters(LPARAM argument) {
+  std::string text;
+  for (int i = 0; i < 4; ++i)
+    if (const char c = static_cast<char>((static_cast<std::uint32_t>(argument) >> (8 * i)) & 0xFF)) text += c;
+  return text;
+}
+
+std::vector<Sent>& PlanWindowGot() {
+  static std::vector<Sent> got;
+  return got;
+}
+
+// The plan module's window as the shell knows it: the parts of a key (2003 version, 2001 type, 2002
+// provider, 203 the ident's first four) closed by 204 or 206 with the ident's other four.
+HWND PlanWindow() {
+  return window::CreateWindowModel({"Plan", "Plan", 0, 0, 0, {}}, [](HWND, UINT message, WPARAM code, LPARAM l) {
+    static std::string version, type, provider, ident;
+    if (message != WM_USER) return LRESULT{0};
+    if (code == 2003) version = FourCharacters(l);
+    if (code == 2001) type = FourCharacters(l);
+    if (code == 2002) provider = FourCharacters(l);
+    if (code == 203) ident = FourCharacters(l);
+    if (code == 204 || code == 206) {
+      CFK key;
+      key.SetParts(type.empty() ? 0 : type[0], provider.c_str(), (ident + FourCharacters(l)).c_str(), version.c_str());
+      PlanWindowGot().push_back({key.GetKeyText().c_str(), code});
+    }
+    return LRESULT{0};
+  });
+}
 
 class KestilOperator : public MorvaxTest {
  protected:
@@ -42,12 +77,13 @@ class KestilOperator : public MorvaxTest {
     ASSERT_EQ(1, BrunokCreateMissingTables());
     session_.SetParts('C', "A0", nullptr, nullptr);
     ASSERT_EQ(1, BrunokNewClient(&session_, 1));
-    previous_ = morvax::SetPlanKeySender([this](HWND plan, const CFK& key, UINT command) {
-      sent_.push_back({plan, key.GetKeyText().c_str(), command});
-    });
+    plan_ = PlanWindow();
+    KTSetPlanHwnd(plan_);
+    sent_.clear();
   }
   void TearDown() override {
-    morvax::SetPlanKeySender(previous_);
+    KTSetPlanHwnd(0);
+    ::DestroyWindow(plan_);
     BrunokShutdown();
     KLBDEExit();
     MorvaxTest::TearDown();
@@ -61,8 +97,8 @@ class KestilOperator : public MorvaxTest {
   }
 
   CFK session_;
-  std::vector<Sent> sent_;
-  morvax::PlanKeySender previous_;
+  HWND plan_ = 0;
+  std::vector<Sent>& sent_ = PlanWindowGot();
 };
 
 TEST_F(KestilOperator, ANewSessionOpensWithTheStandardsAndCancelStoresNothing) {

@@ -521,6 +521,10 @@ class MyCug : public CCellGrid {
   void ApplyCount(CPlanFoodItem& food, double value);
   void ApplyPortion(CPlanFoodItem& food, double value);
   void ApplyAmount(CPlanFoodItem& food, double amount);
+  // The grams an edit of the food's row would give it, taken as the consumption form takes an amount:
+  // below 0 or above the largest refused with a box, above a plausible day's amount asked about. False
+  // leaves the row as stored, and the edited cell shows its stored text again.
+  bool TakesAmount(const CPlanFoodItem& food, double grams, int column, int row, CWnd* editor);
   CString DatabaseUnitText(const CPlanFoodItem& food) const;
   void OnSelectEditText();
   void OnStopEditContinue();

@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numbers/food_amounts.h"
 #include "common/numbers/test_string.h"
 #include "grid/plan_grid.h"
 #include "gui_display/input.h"
 #include "gui_frame/frame.h"
 #include "tamsil/tamsil.h"
 #include "velmo_app.h"
+#include "win/interaction.h"
+#include "zentor/zentor.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ constexpr WPARAM kRestoreUnitInRow = 113;
 constexpr double kJoulePerCalorie = 4.1868;
 constexpr int kMaxNutrientText = 39;
 constexpr int kMaxLevel = 8;
+constexpr LONG kAmountInfoTitle = 9100000;  // as the consumption form titles its boxes
+constexpr LONG kLargeAmountTitle = 9300000;
 
 // The grid whose editor is open, and the window that hears the unit cell's Delete key.
 MyCug* g_editing_grid = nullptr;
@@ -388,6 +393,23 @@ void MyCug::ApplyAmount(CPlanFoodItem& food, double amount) {
   food.m_nNumber = static_cast<LONG>(std::lround(amount * 100 / GetItemPortion(food)));
 }
 
+bool MyCug::TakesAmount(const CPlanFoodItem& food, double grams, int column, int row, CWnd* editor) {
+  bool taken = true;
+  if (const CString refusal = FoodAmountRefusal(grams); !refusal.IsEmpty()) {
+    KAMsgInfo(T(kAmountInfoTitle), refusal);
+    taken = false;
+  } else if (grams > kPlausibleGramsPerDay) {
+    taken = KAMsgQuestion0(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food.ShownName())) == IDYES;
+  }
+  // The editor's text becomes the cell's when the edit ends: it shows what is stored.
+  if (!taken && editor && editor->GetSafeHwnd()) {
+    CGridCell cell;
+    GetCellRaw(column, row, &cell);
+    editor->SetWindowText(cell.GetText());
+  }
+  return taken;
+}
+
 int MyCug::ApplyEdit(int column, int row, const CString& text, CWnd* editor) {
   CPlanNode* node = NodeOfRow(row);
   if (!node) return 0;
@@ -453,15 +475,18 @@ int MyCug::ApplyEdit(int column, int row, const CString& text, CWnd* editor) {
       food->m_nPopularity = static_cast<SHORT>(std::clamp(std::atoi(text.c_str()), 0, 5));
       MarkModified();
       return 1;
-    case 3:
+    case 3: {
       if (headline) {
         SetHeadlineDays(*headline, row, std::max(0, std::atoi(text.c_str())), editor);
         MarkModified();
         return 1;
       }
       if (!food) return 0;
-      ApplyCount(*food, value_of(text));
+      const double count = value_of(text);
+      if (!TakesAmount(*food, GetItemPortion(*food) * std::lround(count * 100) / 100.0, column, row, editor)) return 0;
+      ApplyCount(*food, count);
       break;
+    }
     case 4:
       if (!food) return 0;
       (food->m_nNumber == 100 ? food->Text(4) : food->Text(6)) = text;
@@ -477,13 +502,21 @@ int MyCug::ApplyEdit(int column, int row, const CString& text, CWnd* editor) {
         MarkModified();
         return 0;
       }
+      // The amount the new portion gives, as ApplyPortion works it out.
+      const LONG number =
+          food->m_nNumber == 0 ? static_cast<LONG>(std::lround(food->m_dAmount / value * 100)) : food->m_nNumber;
+      const double portion = value > 0 ? std::max(value, 0.1) : std::max(food->m_dBasePortion, 0.1);
+      if (!TakesAmount(*food, portion * number / 100.0, column, row, editor)) return 0;
       ApplyPortion(*food, value);
       break;
     }
-    case 6:
+    case 6: {
       if (!food) return 0;
-      ApplyAmount(*food, value_of(text));
+      const double amount = value_of(text);
+      if (!TakesAmount(*food, amount, column, row, editor)) return 0;
+      ApplyAmount(*food, amount);
       break;
+    }
     default: {
       if (!nutrient || !food) return 0;
       CString typed = text.Left(kMaxNutrientText);
@@ -492,7 +525,9 @@ int MyCug::ApplyEdit(int column, int row, const CString& text, CWnd* editor) {
       if (IsEnergyNutrient(code) && CaloriesShown()) value *= kJoulePerCalorie;
       const int index = m_pNutColumns->IndexOfColumn(column);
       if (index < 0 || index >= food->m_nutrients.GetCount() || !(food->m_nutrients[index] > DBL_MIN)) return 0;
-      ApplyAmount(*food, value * 100 / food->m_nutrients[index]);
+      const double amount = value * 100 / food->m_nutrients[index];
+      if (!TakesAmount(*food, amount, column, row, editor)) return 0;
+      ApplyAmount(*food, amount);
       keep_typed_text = value == 0 && m_bShowZeroValues && editor;
       break;
     }

@@ -147,6 +147,21 @@ TEST_F(PlanColourTest, DefaultColoursThenOkStoresTheDefaultTables) {
   EXPECT_EQ(RGB(255, 255, 255), StoredColours(21001).at(3));
 }
 
+// "&Hilfe" opens the help at the topic of its contents; the dialog stays open.
+TEST_F(PlanColourTest, HelpOpensTheHelpsContentsPage) {
+  const RecordingHelpViewer viewer(Dlg::kHelpTopic);
+  bool enabled = false;
+  driver_.Expect(kPlanColourTemplate)
+      .Then([&](HWND dialog) { enabled = ::IsWindowEnabled(::GetDlgItem(dialog, Dlg::kHelp)); })
+      .Click(Dlg::kHelp)
+      .Click(IDCANCEL);
+  Command(kColourSettingsCommand);
+  Drain();
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(std::vector<std::string>{viewer.Page()}, viewer.Opened(1));
+  EXPECT_TRUE(driver_.boxes().empty());
+}
+
 // The headline's popup opens the same dialog.
 TEST_F(PlanColourTest, TheHeadlinesPopupOpensTheColourSettings) {
   driver_.Expect(kPlanColourTemplate).Click(IDCANCEL);

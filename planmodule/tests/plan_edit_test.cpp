@@ -43,6 +43,8 @@ TEST_F(PlanEditTest, ATypedValueGivesTheRowItsCountAndAmount) {
       {"a portion of 200 g keeps the count", true, 2, 5, "200", 100, 200},
       {"20 mg of sodium at 100 mg per 100 g, in the column's milligrams", true, 3, -2, "20", -1, 20},
   };
+  // 1,5 kg of a food is asked about: the counsellor means it.
+  driver_.AnswerBox("Ungew\xF6hnlich", IDYES);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.same_units)
@@ -65,6 +67,64 @@ TEST_F(PlanEditTest, ATypedValueGivesTheRowItsCountAndAmount) {
     EXPECT_NEAR(c.amount, food.m_dAmount, 1e-9);
     EXPECT_EQ(std::lround(food.m_dAmount * 100 / GetItemPortion(food)), food.m_nNumber) << "the count follows";
     EXPECT_EQ(1, StepCount());
+  }
+}
+
+// An amount an edit would give a food is taken as the consumption form takes one: beyond 999999,9 g it is
+// refused with that form's box, above 1000 g it is asked about (Yes takes it, No leaves the row), whichever
+// cell gave it. A refused or declined edit leaves the row, its cell and the undo steps as they were.
+TEST_F(PlanEditTest, AnUnusualAmountIsRefusedOrAskedAboutAsTheConsumptionFormDoes) {
+  struct Case {
+    const char* what;
+    int row;
+    int column;  // -1: the protein column
+    const char* typed;
+    int answer;  // the question's answer (No unattended, Yes by a script, so the Yes cases come last); 0: none
+    const char* box;
+    double amount;
+  };
+  const char* kRefused =
+      "Die gr\xF6\xDF"
+      "te zul\xE4ssige Menge ist 999999,9 g.";
+  const char* kAsked =
+      "Ungew\xF6hnlich gro\xDF"
+      "e Menge: 1500,0 g";
+  const Case cases[] = {
+      {"eleven digits by a prefix", 3, 6, "999999 G", 0, kRefused, 80},
+      {"a count of 99999 portions of 150 g", 2, 3, "99999", 0, kRefused, 150},
+      {"a protein value of 999999 g at 10 g per 100 g", 3, -1, "999999", 0, kRefused, 80},
+      {"1500 g declined", 3, 6, "1500", IDNO, kAsked, 80},
+      {"1500 g taken", 3, 6, "1500", IDYES, kAsked, 1500},
+      {"a count of 10 portions of 150 g taken", 2, 3, "10", IDYES, kAsked, 1500},
+      {"999 g asks nothing", 3, 6, "999", 0, nullptr, 999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid().SameUnitsOn(1);
+    Show(FixturePlan());
+    NutrientOf(3, "ZE") = 10000;  // 10 g, in the table's milligrams
+    const int column = c.column == -1 ? ColumnOf("ZE") : c.column;
+    ASSERT_GE(column, 0);
+    const CString shown = CellTextOf(Grid(), column, c.row);
+    const int steps = StepCount();
+    const std::size_t boxes = driver_.boxes().size();
+    if (c.answer == IDYES) driver_.AnswerBox("Ungew\xF6hnlich", IDYES);
+    Go(column, c.row);
+    Type(c.typed);
+    Key(VK_RETURN);
+    EXPECT_NEAR(c.amount, FoodAt(c.row).m_dAmount, 1e-9);
+    if (!c.box) {
+      EXPECT_EQ(boxes, driver_.boxes().size());
+      continue;
+    }
+    ASSERT_EQ(boxes + 1, driver_.boxes().size());
+    EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find(c.box)) << driver_.boxes().back().text.str();
+    if (c.answer == IDYES) {
+      EXPECT_EQ(steps + 1, StepCount());
+    } else {
+      EXPECT_EQ(steps, StepCount()) << "no step for an edit not taken";
+      EXPECT_EQ(shown, CellTextOf(Grid(), column, c.row)) << "the cell shows what is stored";
+    }
   }
 }
 

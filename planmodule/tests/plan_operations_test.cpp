@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kulbra/kulbra.h"
+#include "pelgra/pelgra.h"
 #include "plan_grid_input.h"
 #include "progress/recording_presenter.h"
 #include "saveno/saveno.h"
@@ -530,6 +531,38 @@ TEST_F(PlanOperationsTest, AnEditABoxInterruptsComesBackOnMessage99) {
   EXPECT_FALSE(Operations().EditSaved());
   app_->m_hMenuDialog = 0;
   Grid().EndEdit();
+}
+
+// Window message 99 brings every open box to the top: the dialogs library's key dialog and the nutrient
+// display opened over it, not only the first.
+TEST_F(PlanOperationsTest, Message99BringsTheKeyDialogAndTheNutrientDisplayOverIt) {
+  HWND key_dialog = 0, display = 0;
+  std::vector<HWND> order;  // the top-level windows, topmost first
+  const CFK barley = Food(1);
+  const HWND frame = Frame().m_hWnd;
+  driver_.Expect(103).Then([&](HWND dialog) {
+    key_dialog = dialog;
+    driver_.Expect(101).Then([&](HWND shown) {
+      display = shown;
+      ::BringWindowToTop(frame);
+      ::SendMessage(frame, WM_USER, 99, 0);
+      ::EnumWindows(
+          [](HWND window, LPARAM data) {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&order));
+      ::SendMessage(shown, WM_COMMAND, IDCANCEL, 0);
+    });
+    KDNutrientDisplay(dialog, &barley, 0, 1, 0, 0);
+    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(1110);
+  ASSERT_NE(HWND{0}, display);
+  const auto place = [&](HWND window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+  EXPECT_LT(place(key_dialog), place(frame));
+  EXPECT_LT(place(display), place(frame));
+  EXPECT_EQ(HWND{0}, SavenoGetPelgraActiveWnd()) << "the display is closed";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gui/printing.h"
 #include "gui_controls/dialog.h"
 #include "gui_display/scroll_bar.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
@@ -214,7 +215,7 @@ TEST_F(PlanPrintTest, TheClientsPlanPrintsUnderHerNamePeriodAndDateWithEveryName
   const std::vector<std::string> pdfs = Pdfs();
   ASSERT_EQ(1u, pdfs.size());
   EXPECT_EQ("Plan Erika Muster.pdf", std::filesystem::path(pdfs[0]).filename().string());
-  EXPECT_TRUE(quillar_test::SaveFirstPage(pdfs[0], quillar_test::kArtifacts, "plan_print"));
+  EXPECT_FALSE(quillar_test::KeepPage(pdfs[0], "prints/plan").empty());
   const std::string text = quillar_test::PdfText(pdfs[0]);
   char date[32] = {};
   ZentorSetGerCTimeString(BrunokGetDateFromSitzung(&clients_[0]), date);

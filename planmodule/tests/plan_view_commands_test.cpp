@@ -12,7 +12,6 @@
 
 #include "framework/host_path.h"
 #include "gui_dialogs/font_dialog.h"
-
 #include "plan_grid_input.h"
 #include "velmo_app.h"
 #include "velmo_view.h"
@@ -95,9 +94,9 @@ TEST(PlanDecimalsTest, TheDecimalsCommandsKeepRoundingOrCuttingAndTheSwitchToggl
     int after;
   };
   const Case cases[] = {
-      {2, 3134, 0},  {2, 3135, 1},  {0, 3136, 2},  {1, 3138, 3},  // rounding stays rounding
+      {2, 3134, 0},   {2, 3135, 1},   {0, 3136, 2},   {1, 3138, 3},    // rounding stays rounding
       {-1, 3135, -2}, {-3, 3134, -1}, {-1, 3138, -4}, {-4, 3136, -3},  // cutting stays cutting
-      {2, 3137, -3}, {-3, 3137, 2}, {0, 3137, -1}, {-1, 3137, 0},  // the switch keeps the count
+      {2, 3137, -3},  {-3, 3137, 2},  {0, 3137, -1},  {-1, 3137, 0},   // the switch keeps the count
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.after, DecimalsAfterCommand(c.command, c.decimals)) << c.decimals << " " << c.command;
@@ -190,14 +189,25 @@ TEST_F(PlanViewCommandsTest, TheHelpKeysCallTheHelpWithTheirTopics) {
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (folder + "/no-viewer").c_str(), 1);
   const std::string not_installed = "Die Hilfe ist nicht installiert.";
-  const std::string no_viewer = "Die Hilfe kann nicht angezeigt werden: es ist kein Programm zum Anzeigen "
-                                "(xdg-open) installiert.";
+  const std::string no_viewer =
+      "Die Hilfe kann nicht angezeigt werden: es ist kein Programm zum Anzeigen "
+      "(xdg-open) installiert.";
   Key(VK_F1);
   Key(VK_F12);
   Key(VK_F1, MK_SHIFT);
   Command(57670);
   ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ((std::vector<std::string>{no_viewer, not_installed, not_installed, no_viewer}), BoxTexts(driver_));
+}
+
+// The context help, Ctrl+F1 and its tool bar button, opens the plan module's topic as F1 does.
+TEST_F(PlanViewCommandsTest, TheContextHelpOpensThePlanModulesTopic) {
+  const RecordingHelpViewer viewer(20);
+  EXPECT_TRUE(Frame().IsCommandEnabled(57669));
+  Key(VK_F1, MK_CONTROL);
+  Command(57669);
+  EXPECT_EQ((std::vector<std::string>{viewer.Page(), viewer.Page()}), viewer.Opened(2));
+  EXPECT_TRUE(driver_.boxes().empty());
 }
 
 // Alt+F2 chooses the plan's standard protocol; without standard plans the choice says so and the plan keeps

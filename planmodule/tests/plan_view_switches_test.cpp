@@ -369,13 +369,13 @@ TEST(VelmoKeys, EveryKeyStandsForItsCommand) {
   }
 }
 
-// "ENGLISH" buttons post the command of their picture under its rule; the context help's never works.
+// "ENGLISH" buttons post the command of their picture under its rule, the context help's too.
 TEST_F(PlanViewSwitchesTest, TheEnglishButtonsPostTheirPicturesCommands) {
   const std::vector<UINT> slots = ToolBarButtons(false);
   for (std::size_t i = 0; i < slots.size(); ++i)
     EXPECT_EQ(slots[i], EnglishButtonCommand(57000 + static_cast<UINT>(i))) << i;
   EXPECT_EQ(0u, EnglishButtonCommand(57000 + static_cast<UINT>(slots.size())));
-  EXPECT_FALSE(Frame().IsCommandEnabled(57011));
+  EXPECT_TRUE(Frame().IsCommandEnabled(57011));
   EXPECT_FALSE(Frame().IsCommandEnabled(57006)) << "nothing copied";
   EXPECT_TRUE(Frame().IsCommandEnabled(57000));
   App().m_hMenuDialog = Frame().GetSafeHwnd();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -482,33 +483,49 @@ class PlanLetterTest : public PlanWordTest {
 }  // namespace
 
 // "Plan ohne Rezepte nach Word" as the client reads it: every level and food under its name with its count,
-// amount and each nutrient in a column of its own, the empty days a line each, all on one page.
+// amount and each nutrient in a column of its own, the empty days a line each, all on one page; in the
+// nutrients' units in the columns' heads, or, as the grid shows them in their own units, beside each value.
 TEST_F(PlanLetterTest, ThePlanLetterShowsEachLevelAndFoodWithItsNutrientsInColumns) {
-  Command(3128);
-  const ReadDocument letter = ReadBack(recorder_->Starts(), "K1PLAN");
-  EXPECT_EQ(1, letter.pages) << letter.text;
-  EXPECT_TRUE(
-      ReadsAs(LineOf(letter.text, "Bezeichnung"), {"Anzahl", "Menge", "Energie", "Fett", "KH", "Prot.", "Ballast"}))
-      << letter.text;
-  const std::vector<std::vector<std::string>> rows = {
-      {"Woche 1", "7 Tage", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
-      {"Montag", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
-      {"Fr\xC3\xBChst\xC3\xBC"
-       "ck",
-       "120,0 g", "386,2", "4,1", "69,0", "14,4", "18,2"},
-      {"Gerste", "1", "60,0 g", "189,3", "0,8", "36,8", "6,6", "9,4"},
-      {"Quinoa", "1", "60,0 g", "196,9", "3,3", "32,2", "7,9", "8,8"},
-      {"Mittagessen", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"},
-      {"Perlhirse", "1", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"},
+  struct Case {
+    int same_units;
+    std::vector<std::vector<std::string>> rows;
   };
-  for (const std::vector<std::string>& row : rows)
-    EXPECT_TRUE(ReadsAs(LineOf(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
-  // An empty day is its name alone, no count repeated in its place.
-  for (const char* day : {"Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"}) {
-    const std::string line = LineOf(letter.text, day);
-    EXPECT_EQ(day, line.substr(line.find_first_not_of(' '))) << letter.text;
+  const std::string breakfast =
+      "Fr\xC3\xBChst\xC3\xBC"
+      "ck";
+  const Case cases[] = {
+      {1,
+       {{"Woche 1", "7 Tage", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
+        {"Montag", "240,0 g", "803,5", "10,6", "143,1", "27,6", "32,0"},
+        {breakfast, "120,0 g", "386,2", "4,1", "69,0", "14,4", "18,2"},
+        {"Gerste", "1", "60,0 g", "189,3", "0,8", "36,8", "6,6", "9,4"},
+        {"Quinoa", "1", "60,0 g", "196,9", "3,3", "32,2", "7,9", "8,8"},
+        {"Mittagessen", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"},
+        {"Perlhirse", "1", "120,0 g", "417,3", "6,5", "74,1", "13,2", "13,8"}}},
+      {0,
+       {{"Woche 1", "7 Tage", "240 g", "804 kcal", "10,6 g", "143 g", "27,6 g", "32 g"},
+        {breakfast, "120 g", "386 kcal", "4,08 g", "69 g", "14,4 g", "18,2 g"},
+        {"Gerste", "1", "60 g", "189 kcal", "0,78 g", "36,8 g", "6,56 g", "9,38 g"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.same_units);
+    Doc().m_plan.Grid().m_bSameUnits = c.same_units;
+    recorder_->Forget();
+    Command(3128);
+    const ReadDocument letter = ReadBack(recorder_->Starts(), c.same_units ? "K1PLAN" : "K1PLAN-Einheiten");
+    EXPECT_EQ(1, letter.pages) << letter.text;
+    EXPECT_TRUE(
+        ReadsAs(LineOf(letter.text, "Bezeichnung"), {"Anzahl", "Menge", "Energie", "Fett", "KH", "Prot.", "Ballast"}))
+        << letter.text;
+    for (const std::vector<std::string>& row : c.rows)
+      EXPECT_TRUE(ReadsAs(LineOf(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
+    // An empty day is its name alone, no count repeated in its place.
+    for (const char* day : {"Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"}) {
+      const std::string line = LineOf(letter.text, day);
+      EXPECT_EQ(day, line.substr(std::min(line.size(), line.find_first_not_of(' ')))) << letter.text;
+    }
+    EXPECT_EQ(std::string::npos, letter.text.find("\xC2\xAB")) << letter.text;
   }
-  EXPECT_EQ(std::string::npos, letter.text.find("\xC2\xAB")) << letter.text;
 }
 
 // The plan letter and the shopping list's letter address the plan's client: name, street, postcode and town

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +135,53 @@ inline void RootAsAtTheStart() {
   KTReadIniFiles();
   KTReadIniFilesPlan();
 }
+
+// The help of a topic installed as its page, with a viewer of the test's own on the path that notes the
+// page it is given; the path is given back at the end.
+class RecordingHelpViewer {
+ public:
+  explicit RecordingHelpViewer(LONG topic) : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    char help_file[260] = {};
+    KTGetTrueTableName(11200000, help_file);
+    std::string folder = framework::HostPath(help_file);
+    folder.erase(folder.rfind('.'));
+    std::filesystem::create_directories(folder);
+    page_ = folder + "/" + std::to_string(IDH(topic)) + ".html";
+    std::FILE* page = std::fopen(page_.c_str(), "w");
+    if (page) std::fclose(page);
+    const std::string bin = folder + "/viewer-bin";
+    std::filesystem::create_directories(bin);
+    record_ = bin + "/opened.txt";
+    std::filesystem::remove(record_);
+    const std::string viewer = bin + "/xdg-open";
+    if (std::FILE* script = std::fopen(viewer.c_str(), "w")) {
+      std::fprintf(script, "#!/bin/sh\necho \"$1\" >> '%s'\n", record_.c_str());
+      std::fclose(script);
+    }
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  }
+  ~RecordingHelpViewer() { ::setenv("PATH", path_.c_str(), 1); }
+  const std::string& Page() const { return page_; }
+  // The pages the viewer was given, once it has noted as many (waits at most five seconds).
+  std::vector<std::string> Opened(std::size_t count) const {
+    std::vector<std::string> pages;
+    for (int i = 0; i < 500; ++i) {
+      pages.clear();
+      if (std::FILE* in = std::fopen(record_.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, in)) pages.push_back(std::string(line, std::strcspn(line, "\n")));
+        std::fclose(in);
+      }
+      if (pages.size() >= count) break;
+      ::usleep(10000);
+    }
+    return pages;
+  }
+
+ private:
+  std::string path_, page_, record_;
+};
 
 class VelmoTest : public ::testing::Test {
  protected:

@@ -381,13 +381,18 @@ TEST(VelmoToolBar, ThirtyFiveSlotsAndTheEnglishCommands) {
   for (std::size_t i = 0; i < english.size(); ++i) EXPECT_EQ(57000u + i, english[i]);
 }
 
-// The tool bar's buttons go through the rules: Open opens the client choice, a button without a handler
-// (Cut) does nothing.
+// The tool bar's buttons go through the rules: Open opens the client choice, the context help the plan
+// module's help, Paste waits for copied rows.
 TEST_F(VelmoTest, TheToolBarsButtonsGoThroughTheRules) {
   Start();
   CToolBar& bar = Frame().ToolBar();
   EXPECT_FALSE(bar.PressButton(6)) << "Paste waits for copied rows";
-  EXPECT_FALSE(bar.PressButton(11)) << "the context help has no handler";
+  {
+    const RecordingHelpViewer viewer(20);
+    EXPECT_TRUE(bar.PressButton(11)) << "the context help";
+    Drain();
+    EXPECT_EQ(std::vector<std::string>{viewer.Page()}, viewer.Opened(1));
+  }
   EXPECT_TRUE(bar.PressButton(8)) << "the preview";
   Drain();
   ASSERT_NE(nullptr, app_->m_pView->preview());

@@ -1,6 +1,7 @@
 // Starting Word with a document and Excel with a workbook: the scripts of ":WINWORD:" open their
 // argument with the office program the settings name. A main document of a letter is first merged with its
-// work files by the office layer, and the finished document is what the office program gets.
+// work files by the office layer, a workbook with its data file, and the finished document is what the
+// office program gets.
 
 #include <strings.h>
 
@@ -11,6 +12,7 @@
 #include "library/module_tag.h"
 #include "office/program_start.h"
 #include "office_layer/office.h"
+#include "office_layer/workbook.h"
 #include "tamsil/tamsil.h"
 #include "win/export_guard.h"
 #include "win/interaction.h"
@@ -110,6 +112,13 @@ LONG ZentorStarteExcel(const char* base_name, const char* /*unused*/) {
     if (program_folder.empty() || workbook_folder.empty()) return 2;
     const std::string workbook =
         workbook_folder + (base_name ? base_name : "") + (WordVersion() < kFirstOpenXmlVersion ? ".XLS" : "X.XLSM");
-    return zentor::OpenWithProgram(program_folder + "EXCEL.EXE", workbook);
+    // The shipped workbooks read the data file their caller wrote: the spreadsheet program gets the finished
+    // workbook of the export folder.
+    const office::MergeResult merged = office::MergeWorkbook({workbook, FolderOf(workbook), AliasFolder(":EXPORT:")});
+    if (merged.outcome == office::MergeResult::Outcome::failed) {
+      win::ShowMessageBox(0, merged.problem.c_str(), "Arbeitsmappe zusammenf\xFChren", MB_OK | MB_ICONSTOP);
+      return 0;
+    }
+    return zentor::OpenWithProgram(program_folder + "EXCEL.EXE", merged.document);
   });
 }

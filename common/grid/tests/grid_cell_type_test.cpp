@@ -191,6 +191,53 @@ TEST(CellTypes, ScaledTextFitsTheWidthAndSurvivesAnEmptyText) {
   EXPECT_EQ(CScaledTextCellType::FitHeight(&dc, "Arial", "", 120, 18), 18);
 }
 
+// A number wider than its room keeps every digit in a smaller size of the font, down to two thirds; one
+// that does not fit even so shows "#" signs across the room, never its last digits alone.
+TEST(CellTypes, ARightAlignedNumberFitsSmallerOrShowsSigns) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+  CFont font;
+  font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  CFont* previous = dc.SelectObject(&font);
+  const CString sum("3281739340000000");
+  const int full = dc.GetTextExtent(sum).cx;
+  struct Case {
+    const char* what;
+    int room;
+    bool same;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"room enough", full, true, false},
+      {"a tenth too little", full * 9 / 10, false, true},
+      {"half the room", full / 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CCellType::FittedText fitted = CCellType::FitRightAligned(&dc, sum, c.room);
+    if (c.same) {
+      EXPECT_EQ(sum, fitted.text);
+      EXPECT_EQ(0, fitted.height);
+    } else if (c.smaller) {
+      EXPECT_EQ(sum, fitted.text) << "every digit";
+      ASSERT_LT(fitted.height, 0);
+      EXPECT_GE(fitted.height, -16);
+      EXPECT_GE(-fitted.height * 3, 16 * 2) << "two thirds of the font at least";
+      CFont smaller;
+      smaller.CreateFont(fitted.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+      CFont* normal = dc.SelectObject(&smaller);
+      EXPECT_LE(dc.GetTextExtent(sum).cx, c.room);
+      dc.SelectObject(normal);
+    } else {
+      EXPECT_EQ(0, fitted.height);
+      ASSERT_FALSE(fitted.text.IsEmpty());
+      EXPECT_EQ(std::string(static_cast<std::size_t>(fitted.text.GetLength()), '#'), fitted.text.str());
+      EXPECT_LE(dc.GetTextExtent(fitted.text).cx, c.room);
+    }
+  }
+  dc.SelectObject(previous);
+}
+
 }  // namespace
 
 namespace {

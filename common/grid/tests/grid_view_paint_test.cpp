@@ -119,6 +119,30 @@ TEST_F(GridPaint, EveryCellTypeAJoinedRangeTheHeadingsAndTheScrollBarsAreDrawn) 
   EXPECT_EQ(bar.Width(), GetSystemMetrics(SM_CXVSCROLL));
 }
 
+// A right-aligned number wider than its cell is never drawn with its first digits cut off at the cell's
+// left edge: a little too wide it is drawn smaller, far too wide the cell shows "#" signs; either way the
+// cell's left margin stays its background and the cell shows something.
+TEST_F(GridPaint, ANumberWiderThanItsCellIsNeverDrawnCutAtTheLeft) {
+  Fill(3, 3);
+  for (int c = 0; c < 3; ++c) grid_.SetColumnWidth(c, 80);
+  const char* texts[] = {"1234567890123", "3281739340000000000000000"};
+  for (int row = 0; row < 2; ++row) {
+    grid_.SetCellText(1, row, texts[row]);
+    grid_.SetCellAlignment(1, row, kGridAlignRight | kGridAlignVCenter);
+  }
+  const QImage image = Picture();
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(texts[row]);
+    RECT cell;
+    ASSERT_EQ(grid_.GetCellRect(1, row, &cell), 0);
+    const COLORREF back = PixelAt(image, InGrid(grid_.Area(), cell.left + 40, cell.top + 1));
+    const CRect left_margin(InGrid(grid_.Area(), cell.left + 1, cell.top + 2), CSize(2, cell.bottom - cell.top - 4));
+    EXPECT_EQ(0, Count(image, left_margin, [&](COLORREF c) { return c != back; })) << "ink at the left edge";
+    const CRect inside(InGrid(grid_.Area(), cell.left + 3, cell.top + 2), CSize(74, cell.bottom - cell.top - 4));
+    EXPECT_GT(Count(image, inside, [&](COLORREF c) { return c != back; }), 20) << "the cell shows its value";
+  }
+}
+
 TEST_F(GridPaint, TheFocusFrameStaysWhileTheFindDialogHasTheFocus) {
   Build();
   grid_.MoveToCell(0, 2);

@@ -17,3 +17,5 @@ BRUNOK_API SHORT KLSerOutNewPARADOX(HWND parent, const char* file_name, LONG kin
                                     const char* provider, const char* code, const char* version);
 // 1 when every table a backup reads can be opened.
 BRUNOK_API LONG KLCanOpenDatabasePARADOX();
+// 1, always: a caller asks with it whether the archive writer is there.
+BRUNOK_API LONG KLTestFlag();

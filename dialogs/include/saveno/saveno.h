@@ -9,9 +9,9 @@
 #include "brunok/plot_values.h"
 #include "brunok/portions.h"
 #include "brunok/selection_lists.h"
-#include "saveno/print_layout.h"
 #include "framework/gdi_types.h"
 #include "framework/types.h"
+#include "saveno/print_layout.h"
 
 #define SAVENO_API extern "C" __attribute__((visibility("default")))
 
@@ -148,6 +148,8 @@ SAVENO_API LONG SavenoMinMaxFormula(const char* plan_type, const char* plan_prov
 // The window of the open choice dialog (client choice, standard plan choice, insertion by key,
 // standard-plan foods), 0 when none is open.
 SAVENO_API HWND SavenoGetActiveWnd();
+// The window of the display library's open dialog (PelgraGetActiveWnd), 0 when none is open.
+SAVENO_API HWND SavenoGetPelgraActiveWnd();
 
 // ---- Names and portions of a food ----
 // Each dialog shows the food's header and is placed at the caller's point: with right_aligned its right

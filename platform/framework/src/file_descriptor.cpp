@@ -22,6 +22,10 @@ FileDescriptor FileDescriptor::Open(const std::string& host_path, int flags, mod
   return FileDescriptor(::open(host_path.c_str(), flags | O_CLOEXEC, mode));
 }
 
+FileDescriptor FileDescriptor::Duplicate(int lowest) const {
+  return FileDescriptor(fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, lowest));
+}
+
 int FileDescriptor::Release() {
   const int fd = fd_;
   fd_ = -1;

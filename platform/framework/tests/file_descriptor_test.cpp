@@ -57,6 +57,18 @@ TEST(FileDescriptor, ClosesWithItsOwnerAndHandsItsDescriptorOnByMoveOrRelease) {
   EXPECT_EQ(ENOENT, errno);
 }
 
+// A duplicate is numbered from the lowest asked for, shares the open file and is never inherited.
+TEST(FileDescriptor, ADuplicateIsNumberedFromTheLowestAndSharesTheFile) {
+  framework::FileDescriptor file = framework::FileDescriptor::Open(RootFile("d.bin"), O_RDWR | O_CREAT | O_TRUNC);
+  ASSERT_TRUE(file.WriteAll("abc"));
+  const framework::FileDescriptor second = file.Duplicate(100);
+  ASSERT_TRUE(second.valid());
+  EXPECT_GE(second.get(), 100);
+  EXPECT_NE(0, fcntl(second.get(), F_GETFD) & FD_CLOEXEC);
+  EXPECT_EQ(3, second.Seek(0, SEEK_CUR)) << "one open file, one position";
+  EXPECT_FALSE(framework::FileDescriptor().Duplicate(1).valid());
+}
+
 TEST(FileDescriptor, WritesEverythingReadsToTheEndSeeksAndTruncates) {
   framework::FileDescriptor file = framework::FileDescriptor::Open(RootFile("c.bin"), O_RDWR | O_CREAT | O_TRUNC);
   const std::string bytes(20000, 'x');  // more than one read's chunk

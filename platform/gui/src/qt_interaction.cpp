@@ -98,8 +98,10 @@ int QtInteractionSink::MessageBox(const win::MessageBoxRequest& request) {
   PlacedBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), ShownWidgetOf(owner), owner);
   const std::vector<BoxButton> wanted = ButtonsOf(request.style);
   std::vector<std::pair<QPushButton*, int>> buttons;
-  for (const BoxButton& button : wanted)
+  for (const BoxButton& button : wanted) {
     buttons.emplace_back(box.addButton(QString::fromUtf8(button.text), QMessageBox::ActionRole), button.answer);
+    buttons.back().first->setProperty(kControlIdProperty, button.answer);
+  }
   const std::size_t default_index = ((request.style >> 8) & 0x3) < buttons.size() ? (request.style >> 8) & 0x3 : 0;
   box.setDefaultButton(buttons[default_index].first);
   // Escape answers Cancel where the box has it, and OK on a box with OK alone, as the original boxes do.

@@ -13,6 +13,7 @@
 #include "document_merge.h"
 #include "framework/host_path.h"
 #include "office_layer/office.h"
+#include "package_files.h"
 #include "win/codepage.h"
 #include "win/folders.h"
 #include "xml_tree.h"
@@ -23,68 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxPackageBytes = 64u << 20;  // a letter with pictures is a few megabytes
-constexpr std::size_t kMaxWorkFileBytes = 16u << 20;
 constexpr const char* kDocumentPart = "word/document.xml";
-constexpr const char* kPropertiesPart = "docProps/custom.xml";
-constexpr const char* kWorkFilesProperty = "Arbeitsdateien";
-constexpr const char* kNameProperty = "Dokumentname";
-
-bool ReadFile(const std::string& system_path, std::size_t limit, std::string& bytes) {
-  const std::string host = framework::HostPath(system_path);
-  std::error_code error;
-  if (!fs::is_regular_file(host, error) || fs::file_size(host, error) > limit || error) return false;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return true;
-}
-
-zip_archive::PackageEntry* Entry(std::vector<zip_archive::PackageEntry>& entries, std::string_view name) {
-  for (zip_archive::PackageEntry& entry : entries)
-    if (entry.name == name) return &entry;
-  return nullptr;
-}
-
-XmlNode* Root(std::vector<XmlNode>& nodes) {
-  for (XmlNode& node : nodes)
-    if (node.kind == XmlNode::Kind::element) return &node;
-  return nullptr;
-}
-
-std::string AllText(const XmlNode& node) {
-  if (node.kind == XmlNode::Kind::text) return node.text;
-  std::string text;
-  for (const XmlNode& child : node.children) text += AllText(child);
-  return text;
-}
-
-std::optional<std::string> Property(const std::vector<XmlNode>& properties, std::string_view name) {
-  for (const XmlNode& node : properties)
-    if (node.kind == XmlNode::Kind::element)
-      for (const XmlNode& property : node.children)
-        if (property.kind == XmlNode::Kind::element && property.Attribute("name") == name) return AllText(property);
-  return std::nullopt;
-}
 
 std::string Windows1252(std::string_view utf8) { return win::Utf8ToAnsi(utf8); }
-
-std::string Quoted(std::string_view system_text) { return "\x84" + std::string(system_text) + "\x93"; }
 
 struct WorkFileUse {
   std::string kind;
   std::vector<std::string> files;
   std::vector<long> letters;  // the letters that read the files; empty: every letter
 };
-
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  std::istringstream in{std::string(text)};
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 // The declaration's kinds and files; an empty problem when it is sound.
 std::vector<WorkFileUse> ParseWorkFiles(const std::string& declaration, std::string& problem) {
@@ -272,37 +220,6 @@ std::string Today() {
   return text;
 }
 
-// The main document's name without folder and extension.
-std::string BaseName(const std::string& system_path) {
-  std::string name = system_path.substr(system_path.find_last_of("/\\") + 1);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-// A name the file system takes as one file name: no folders, devices or wildcards.
-std::string SafeFileName(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c)) c = '_';
-  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-  while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(0, 1);
-  if (name.size() > 120) name.resize(120);
-  return name.empty() ? "Dokument" : name;
-}
-
-// A file name in the folder that no file has yet: the name, else the name with " (2)", " (3)" ...
-std::string UnusedPath(const std::string& folder, const std::string& name, const std::string& extension) {
-  std::string path = folder + "/" + name + extension;
-  std::error_code error;
-  for (int n = 2; fs::exists(framework::HostPath(path), error) && n < 10000; ++n)
-    path = folder + "/" + name + " (" + std::to_string(n) + ")" + extension;
-  return path;
-}
-
-std::string WithoutTrailingSeparator(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  return folder;
-}
-
 MergeResult Failed(const MergeRequest& request, std::string problem) {
   return {MergeResult::Outcome::failed, request.main_document, std::move(problem)};
 }
@@ -351,11 +268,7 @@ MergeResult MergeMainDocument(const MergeRequest& request) {
   if (const std::optional<std::string> naming = Property(*properties, kNameProperty))
     for (const std::string& field : Words(*naming))
       if (const std::string text = merge.PeekText(field); !text.empty()) person += " " + text;
-  if (XmlNode* root = Root(*properties))
-    std::erase_if(root->children, [](const XmlNode& property) {
-      const std::optional<std::string> which = property.Attribute("name");
-      return property.kind == XmlNode::Kind::element && (which == kWorkFilesProperty || which == kNameProperty);
-    });
+  DropMainDocumentProperties(*properties);
   properties_entry->bytes = WriteXml(*properties);
 
   const std::string folder = WithoutTrailingSeparator(request.export_folder);

@@ -33,11 +33,16 @@
 #include <utility>
 #include <vector>
 
+#include "source_text.h"
 #include "zip_archive/archiver.h"
+
+const char* const office_tools::kTool = "letter_template_writer";
 
 namespace {
 
 namespace fs = std::filesystem;
+using office_tools::Fail;
+using office_tools::Trim;
 
 constexpr int kTextWidth = 9354;  // twips between the margins of an A4 page
 
@@ -50,17 +55,6 @@ struct Source {
 struct Nutrient {
   std::string code, name;
 };
-
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "letter_template_writer: %s\n", message.c_str());
-  std::exit(1);
-}
-
-std::string Trim(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t\r");
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
-}
 
 std::vector<std::string> ReadLines(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -268,7 +262,7 @@ std::string Body(const Source& source) {
   return body;
 }
 
-const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char* const kDeclaration = office_tools::kXmlDeclaration;
 
 std::vector<zip_archive::PackageEntry> Package(const Source& source) {
   const std::string document =
@@ -325,22 +319,8 @@ std::vector<zip_archive::PackageEntry> Package(const Source& source) {
       "Target=\"styles.xml\"/><Relationship Id=\"rId2\" "
       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
       "</Relationships>";
-  const std::string core =
-      std::string(kDeclaration) +
-      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
-      Escape(source.title) +
-      "</dc:title><dc:creator>Quillar</dc:creator><dc:language>de-DE</dc:language>"
-      "</cp:coreProperties>";
-  std::string custom = std::string(kDeclaration) +
-                       "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
-                       "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">";
-  int pid = 2;
-  for (const auto& [name, value] : {std::pair{"Arbeitsdateien", source.work_files}, {"Dokumentname", source.naming}})
-    if (!value.empty())
-      custom += "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"" + std::to_string(pid++) +
-                "\" name=\"" + name + "\"><vt:lpwstr>" + Escape(value) + "</vt:lpwstr></property>";
-  custom += "</Properties>";
+  const std::string core = office_tools::CorePropertiesPart(Escape(source.title));
+  const std::string custom = office_tools::CustomPropertiesPart(Escape(source.work_files), Escape(source.naming));
   return {{"[Content_Types].xml", content_types},
           {"_rels/.rels", package_relations},
           {"docProps/core.xml", core},

@@ -108,9 +108,33 @@ std::string CodeOf(const std::string& formula) {
   return KNutTranslateCalcNutrientsFormula2Code(text.data());
 }
 
+// A range a food is varied over for a plot.
+struct Range {
+  bool given = false;
+  double lower = 0, upper = 0, step = 0;
+};
+
 struct Food : Portion {
   std::string alias;
+  Range vary_2d, vary_3d;
 };
+
+constexpr std::size_t kMostPlotAmounts = 1000, kMostGridAmounts = 100;
+
+// The amounts of a range from lower to upper, no more than most of them.
+std::vector<double> AmountsOf(const Range& range, std::size_t most) {
+  const double low = std::min(range.lower, range.upper), high = std::max(range.lower, range.upper);
+  double step = range.step > 0 ? range.step : high - low;
+  if (!(step > 0)) return {low};
+  if ((high - low) / step + 1 > static_cast<double>(most)) step = (high - low) / static_cast<double>(most - 1);
+  std::vector<double> amounts;
+  for (std::size_t i = 0; amounts.size() < most; ++i) {
+    const double amount = low + static_cast<double>(i) * step;
+    if (amount > high + step * 1e-9) break;
+    amounts.push_back(amount);
+  }
+  return amounts;
+}
 
 using Definition = Criterion;
 
@@ -180,7 +204,8 @@ class Core {
   std::vector<double> Intakes(const std::vector<double>& amounts) const {
     std::vector<double> intake(definitions_.size());
     for (std::size_t i = 0; i < foods_.size(); ++i)
-      for (std::size_t j = 0; j < definitions_.size(); ++j) intake[j] += amounts[i] / 100 * foods_[i].content[j] / days_;
+      for (std::size_t j = 0; j < definitions_.size(); ++j)
+        intake[j] += amounts[i] / 100 * foods_[i].content[j] / days_;
     return intake;
   }
 
@@ -277,7 +302,9 @@ class Run {
  public:
   Run(const fs::path& folder, const Options& options) : folder_(folder), options_(options) {}
 
-  std::string Text() {
+  std::string Text() { return Files().result; }
+
+  RunFiles Files() {
     ReadMenuPlan();
     ReadMenu();
     ReadRecipes();
@@ -304,7 +331,7 @@ class Run {
     optimised = analysed;
     double distance = 0;
     if (options_.optimise) distance = core.Optimise(optimised);
-    return Output(core, analysed, optimised, distance);
+    return {Output(core, analysed, optimised, distance), Plot2D(core, analysed), Plot3D(core, analysed)};
   }
 
  private:
@@ -319,7 +346,7 @@ class Run {
   void ReadMenu() {
     for (const auto& words : ReadLines(folder_ / "MENU.MEN", false)) {
       const std::string& tag = words[0];
-      if (tag == "ME" || tag == "V2" || tag == "V3") continue;
+      if (tag == "ME") continue;
       NeedWords(words, 2);
       if (tag == "SP") {
         foods_.emplace_back();
@@ -328,6 +355,11 @@ class Run {
       }
       if (foods_.empty()) throw Failure{kBadLine};
       Food& food = foods_.back();
+      if (tag == "V2" || tag == "V3") {
+        NeedWords(words, 4);
+        (tag == "V2" ? food.vary_2d : food.vary_3d) = {true, Number(words[1]), Number(words[2]), Number(words[3])};
+        continue;
+      }
       const double value = Number(words[1]);
       if (tag == "IST")
         food.ist = value;
@@ -455,11 +487,45 @@ class Run {
       const Definition& definition = definitions_[j];
       const std::string code = CodeOf(definition.code), unit = FieldUnit(code);
       text += Line("IS %-5s %c %12s %12s     %7.4f  %12s      %7.4f", code.c_str(), definition.limit ? '<' : ' ',
-                   Value(definition.limits[0], unit).c_str(), Value(before[j], unit).c_str(), Core::Rating(j, before[j]),
-                   Value(after[j], unit).c_str(), Core::Rating(j, after[j]));
+                   Value(definition.limits[0], unit).c_str(), Value(before[j], unit).c_str(),
+                   Core::Rating(j, before[j]), Value(after[j], unit).c_str(), Core::Rating(j, after[j]));
     }
     for (std::size_t i = 0; i < foods_.size(); ++i)
       text += Line("SP %-7s %12.3f %12.3f", foods_[i].alias.c_str(), analysed[i], optimised[i]);
+    return text;
+  }
+
+  // The analysis again with the foods of the 2D lines at each amount of their range.
+  std::string Plot2D(const Core& core, const std::vector<double>& analysed) const {
+    std::vector<std::size_t> varied;
+    for (std::size_t i = 0; i < foods_.size(); ++i)
+      if (foods_[i].vary_2d.given) varied.push_back(i);
+    if (varied.empty()) return {};
+    std::string text = "2D";
+    for (const std::size_t i : varied) text += "\t" + foods_[i].alias;
+    text += "\r\n";
+    std::vector<double> amounts = analysed;
+    for (const double amount : AmountsOf(foods_[varied.front()].vary_2d, kMostPlotAmounts)) {
+      for (const std::size_t i : varied) amounts[i] = amount;
+      text += Line("%.6g\t%.4f", amount, core.MarkOf(core.Intakes(amounts)));
+    }
+    return text;
+  }
+
+  // The analysis again over the grid of the two foods of the 3D lines.
+  std::string Plot3D(const Core& core, const std::vector<double>& analysed) const {
+    std::vector<std::size_t> varied;
+    for (std::size_t i = 0; i < foods_.size(); ++i)
+      if (foods_[i].vary_3d.given) varied.push_back(i);
+    if (varied.size() != 2) return {};
+    const std::size_t a = varied[0], b = varied[1];
+    std::string text = "3D\t" + foods_[a].alias + "\t" + foods_[b].alias + "\r\n";
+    std::vector<double> amounts = analysed;
+    for (const double first : AmountsOf(foods_[a].vary_3d, kMostGridAmounts))
+      for (const double second : AmountsOf(foods_[b].vary_3d, kMostGridAmounts)) {
+        amounts[a] = first, amounts[b] = second;
+        text += Line("%.6g\t%.6g\t%.4f", first, second, core.MarkOf(core.Intakes(amounts)));
+      }
     return text;
   }
 
@@ -603,19 +669,23 @@ Rated Rate(const std::vector<Criterion>& criteria, const std::vector<Portion>& f
   return rated;
 }
 
-std::string Plan(const std::string& folder, const Options& options) {
+std::string Plan(const std::string& folder, const Options& options) { return PlanRun(folder, options).result; }
+
+RunFiles PlanRun(const std::string& folder, const Options& options) {
   try {
-    return Run(framework::HostPath(folder), options).Text();
+    return Run(framework::HostPath(folder), options).Files();
   } catch (const Failure& failure) {
     char line[32];
     std::snprintf(line, sizeof line, "ER %12d\r\n", failure.code);
-    return line;
+    return {line, {}, {}};
   }
 }
 
-bool WriteResult(const std::string& folder, const std::string& text) {
-  const fs::path dir = framework::HostPath(folder);
-  const fs::path part = dir / "ESSER.BO.part", whole = dir / "ESSER.BO";
+namespace {
+
+// The file complete under another name, then renamed into place.
+bool WriteWhole(const fs::path& dir, const char* name, const std::string& text) {
+  const fs::path part = dir / (std::string(name) + ".part"), whole = dir / name;
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out << text;
@@ -632,6 +702,20 @@ bool WriteResult(const std::string& folder, const std::string& text) {
   std::error_code ignored;
   fs::remove(part, ignored);
   return false;
+}
+
+}  // namespace
+
+bool WriteResult(const std::string& folder, const std::string& text) {
+  return WriteWhole(framework::HostPath(folder), "ESSER.BO", text);
+}
+
+bool WriteRunFiles(const std::string& folder, const RunFiles& files) {
+  const fs::path dir = framework::HostPath(folder);
+  bool written = true;
+  if (!files.plot_2d.empty()) written = WriteWhole(dir, "ESSER2D.DAT", files.plot_2d) && written;
+  if (!files.plot_3d.empty()) written = WriteWhole(dir, "ESSER3D.DAT", files.plot_3d) && written;
+  return WriteWhole(dir, "ESSER.BO", files.result) && written;
 }
 
 bool InstallInto(const std::string& folder, const std::string& program) {

@@ -1,5 +1,6 @@
 // The planner program: tarvolin [switches] food-table, run in the folder of the hand-off files. Ends
-// with 0 once ESSER.BO is in place, whatever the run's own error line says.
+// with 0 once ESSER.BO (and the plots its menu asks for) is in place, whatever the run's own error line
+// says.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = std::filesystem::current_path().string();
-  if (!planner::WriteResult(folder, planner::Plan(folder, options))) {
+  if (!planner::WriteRunFiles(folder, planner::PlanRun(folder, options))) {
     std::fprintf(stderr, "ESSER.BO kann nicht geschrieben werden.\n");
     return 1;
   }

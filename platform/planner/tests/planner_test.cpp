@@ -421,6 +421,73 @@ long ChildOf(long parent) {
 
 }  // namespace
 
+// The mark of the analysis as its result file gives it ("PW before").
+double MarkOfResult(const std::string& result) {
+  for (const std::string& line : Lines(result))
+    if (line.rfind("PW", 0) == 0) return std::atof(line.c_str() + 3);
+  return -1;
+}
+
+// A menu that varies foods gives its plots: each line's mark is the analysis of the menu with the foods at
+// that amount; the other foods keep theirs. A menu without such lines gives none.
+TEST_F(Planner, VariedFoodsGiveTheirPlotsOfTheMarkOverTheirAmounts) {
+  planner::Options options;
+  std::string message;
+  ASSERT_TRUE(planner::ParseArguments({"-a", (folder_ / "BLSDAT.DBF").string()}, options, message)) << message;
+  const planner::RunFiles plain = planner::PlanRun(folder_.string(), options);
+  EXPECT_TRUE(plain.plot_2d.empty() && plain.plot_3d.empty());
+  const std::string menu = Read(folder_ / "MENU.MEN");
+  // The mark of the plain menu with the two foods' amounts given.
+  const auto mark_at = [&](const char* first, const char* second) {
+    std::string text = menu;
+    text.replace(text.find("IST 100"), 7, std::string("IST ") + first);
+    text.replace(text.find("IST 50"), 6, std::string("IST ") + second);
+    Write(folder_ / "MENU.MEN", text);
+    const double mark = MarkOfResult(planner::Plan(folder_.string(), options));
+    Write(folder_ / "MENU.MEN", menu);
+    return mark;
+  };
+  const std::vector<std::pair<std::string, double>> along = {{"0", mark_at("0", "50")},
+                                                             {"50", mark_at("50", "50")},
+                                                             {"100", mark_at("100", "50")},
+                                                             {"150", mark_at("150", "50")},
+                                                             {"200", mark_at("200", "50")}};
+  const double corner_mark = mark_at("150", "75.5");
+  Replace("MENU.MEN", "SP B100000 0 .\r\n", "SP B100000 0 .\r\nV2 0 200 50\r\nV3 50 150 100\r\n");
+  Replace("MENU.MEN", "SP B300000 0 .\r\n", "SP B300000 0 .\r\nV3 25.5 75.5 0\r\n");
+  const planner::RunFiles files = planner::PlanRun(folder_.string(), options);
+  EXPECT_EQ(plain.result, files.result) << "the analysis itself stays";
+  std::vector<std::string> lines = Lines(files.plot_2d);
+  ASSERT_EQ(6u, lines.size()) << files.plot_2d;
+  EXPECT_EQ("2D\tB100000", lines[0]);
+  for (std::size_t i = 0; i < along.size(); ++i) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%s\t%.4f", along[i].first.c_str(), along[i].second);
+    EXPECT_EQ(expected, lines[i + 1]);
+  }
+  lines = Lines(files.plot_3d);
+  ASSERT_EQ(5u, lines.size()) << files.plot_3d;
+  EXPECT_EQ("3D\tB100000\tB300000", lines[0]);
+  char corner[64];
+  std::snprintf(corner, sizeof corner, "150\t75.5\t%.4f", corner_mark);
+  EXPECT_EQ(corner, lines[4]) << "both ends of a range without a step";
+  EXPECT_EQ(0u, lines[1].rfind("50\t25.5\t", 0)) << lines[1];
+
+  // A range of a million amounts takes larger steps; the files are written beside ESSER.BO.
+  Replace("MENU.MEN", "V2 0 200 50", "V2 0 1000000 1");
+  const planner::RunFiles wide = planner::PlanRun(folder_.string(), options);
+  lines = Lines(wide.plot_2d);
+  ASSERT_EQ(1001u, lines.size());
+  EXPECT_EQ(0u, lines.back().rfind("1e+06\t", 0)) << lines.back();
+  ASSERT_TRUE(planner::WriteRunFiles(folder_.string(), wide));
+  EXPECT_EQ(wide.plot_2d, Read(folder_ / "ESSER2D.DAT"));
+  EXPECT_EQ(wide.plot_3d, Read(folder_ / "ESSER3D.DAT"));
+  EXPECT_EQ(wide.result, Read(folder_ / "ESSER.BO"));
+  fs::remove(folder_ / "ESSER2D.DAT");
+  ASSERT_TRUE(planner::WriteRunFiles(folder_.string(), plain));
+  EXPECT_FALSE(fs::exists(folder_ / "ESSER2D.DAT")) << "no plot asked for, none written";
+}
+
 TEST_F(Planner, TheScriptRemovesTheSemaphoreOnlyWhenThePlannerEndedNormally) {
   const fs::path program = fs::path(quillar_test::kBinDir) / "tarvolin";
   ASSERT_TRUE(planner::InstallInto(folder_.string(), "/nirgends/tarvolin") == false);

@@ -1,6 +1,7 @@
 #include "win/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -176,6 +177,17 @@ int ChildEnded(long id, int& exit_code) {
 int ChildEndDescriptor(long id) {
   if (id <= 0) return -1;
   return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
+}
+
+ChildEndWatch::ChildEndWatch(long id) : descriptor_(ChildEndDescriptor(id)) {}
+
+bool ChildEndWatch::Ended() const {
+  if (!descriptor_.valid()) return false;
+  pollfd ended{descriptor_.get(), POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&ended, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return ready > 0;
 }
 
 bool TerminateChild(long id) {

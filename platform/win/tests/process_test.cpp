@@ -1,5 +1,6 @@
 #include "win/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,6 +123,24 @@ TEST(Process, AnOwnSessionChildTellsItsEndAndExitCode) {
     close(descriptor);
   }
   EXPECT_EQ(-ENOENT, win::StartOwnSessionChild(Root() + "/fehlt", {}));
+}
+
+// A child's end watch is readable once the child has ended and closes its descriptor with it.
+TEST(Process, AChildsEndWatchTellsItsEndAndClosesItsDescriptor) {
+  const long child = win::StartChild("/bin/sleep", {"60"});
+  ASSERT_GT(child, 0);
+  int descriptor = -1;
+  {
+    const win::ChildEndWatch watch(child);
+    ASSERT_TRUE(watch.valid());
+    descriptor = watch.descriptor();
+    EXPECT_FALSE(watch.Ended()) << "the child sleeps";
+    ASSERT_TRUE(win::TerminateChild(child));
+    EXPECT_TRUE(watch.Ended());
+  }
+  EXPECT_EQ(-1, fcntl(descriptor, F_GETFD)) << "closed with the watch";
+  EXPECT_FALSE(win::ChildEndWatch().Ended());
+  EXPECT_FALSE(win::ChildEndWatch(0).valid());
 }
 
 TEST(Process, FindsExecutableFilesOnThePathOnly) {

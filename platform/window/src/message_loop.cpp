@@ -169,6 +169,13 @@ int DoModal(HWND dialog) {
 
 int ModalDepth() { return static_cast<int>(State().modal_runs.size()); }
 
+std::vector<HWND> ModalDialogs() {
+  std::vector<HWND> dialogs;
+  for (const ModalRun* run : State().modal_runs)
+    if (!run->ended && detail::Find(run->dialog)) dialogs.push_back(run->dialog);
+  return dialogs;
+}
+
 }  // namespace window
 
 BOOL EndDialog(HWND dialog, int result) {

@@ -48,7 +48,8 @@ struct Model {
   DWORD next = 1;
   std::map<HWND, Window> windows;  // handles grow, so the map keeps the order of making
   std::deque<Posted> queue;
-  std::vector<HWND> z_order;  // top-level windows, topmost first
+  std::vector<HWND> z_order;         // top-level windows, topmost first
+  std::uint64_t brought_to_top = 0;  // see BroughtToTopCount
   HWND focus = 0;
   HWND capture = 0;
   HWND foreground = 0;

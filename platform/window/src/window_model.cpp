@@ -631,8 +631,11 @@ BOOL BringWindowToTop(HWND window) {
   RemoveFromZOrder(top);
   auto& z = TheModel().z_order;
   z.insert(z.begin(), top);
+  ++TheModel().brought_to_top;
   return TRUE;
 }
+
+std::uint64_t window::BroughtToTopCount() { return TheModel().brought_to_top; }
 
 BOOL SetForegroundWindow(HWND window) {
   if (auto* remote = RemoteFor(window))

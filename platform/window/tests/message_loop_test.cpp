@@ -126,14 +126,18 @@ TEST_F(MessageLoop, ModalRunEndsWithEndDialogAndRestoresItsOwner) {
   EXPECT_FALSE(IsWindowEnabled(frame));
 }
 
+// The dialogs of the running modal runs are known, outermost first; an ended run's dialog is none of them.
 TEST_F(MessageLoop, AnOuterRunEndedInsideReturnsAfterTheInnerRun) {
   std::vector<std::string> log;
   HWND outer = 0, inner = 0;
+  std::vector<HWND> running, after_end;
   inner = Make("Innen", [&](HWND, UINT m, WPARAM id, LPARAM) -> LRESULT {
     if (m != WM_TIMER) return 0;
     if (id == 1) {
       log.push_back("end outer");
+      running = window::ModalDialogs();
       EndDialog(outer, 11);
+      after_end = window::ModalDialogs();
     } else {
       log.push_back("end inner");
       EndDialog(inner, 22);
@@ -152,6 +156,9 @@ TEST_F(MessageLoop, AnOuterRunEndedInsideReturnsAfterTheInnerRun) {
   PostMessage(outer, WM_USER, 0, 0);
   EXPECT_EQ(11, window::DoModal(outer));
   EXPECT_EQ((std::vector<std::string>{"end outer", "end inner", "inner 22"}), log);
+  EXPECT_EQ((std::vector<HWND>{outer, inner}), running);
+  EXPECT_EQ(std::vector<HWND>{inner}, after_end);
+  EXPECT_TRUE(window::ModalDialogs().empty());
 }
 
 TEST_F(MessageLoop, ARunEndedFromOutsideAnswersMinusOne) {

@@ -29,6 +29,9 @@ class FRAMEWORK_API FileDescriptor {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // A second descriptor of the same open file, numbered lowest or above, never inherited; an invalid one on
+  // failure, with errno.
+  FileDescriptor Duplicate(int lowest) const;
   // Gives the descriptor up without closing it.
   int Release();
   // Closes now; false when the close failed (errno tells), where a delayed write error shows.

@@ -18,6 +18,30 @@
 namespace gui::controls {
 namespace {
 
+// The clipboard's keys become their messages, sent to the edit itself as the system's edit sends them,
+// so that a subclass that takes WM_PASTE (an edit that tests what is typed) sees a paste however it
+// comes; 0 for another key.
+UINT ClipboardMessageOfChar(unsigned char character) {
+  switch (character) {
+    case 0x03:  // Ctrl+C
+      return WM_COPY;
+    case 0x16:  // Ctrl+V
+      return WM_PASTE;
+    case 0x18:  // Ctrl+X
+      return WM_CUT;
+    default:
+      return 0;
+  }
+}
+
+UINT ClipboardMessageOfKey(UINT key) {
+  const bool shift = controls::KeyDown(VK_SHIFT), control = controls::KeyDown(VK_CONTROL);
+  if (key == VK_INSERT && control) return WM_COPY;
+  if (key == VK_INSERT && shift) return WM_PASTE;
+  if (key == VK_DELETE && shift) return WM_CUT;
+  return 0;
+}
+
 class EditProcedure : public WindowProcedure, private EditHost {
  public:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -176,6 +200,10 @@ class EditProcedure : public WindowProcedure, private EditHost {
       case WM_KEYDOWN:
         if (ForwardToCombo(message, wparam, lparam)) return 0;
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
+        if (const UINT clipboard = ClipboardMessageOfKey(static_cast<UINT>(wparam))) {
+          ::SendMessage(window, clipboard, 0, 0);
+          return 0;
+        }
         model_.KeyDown(static_cast<UINT>(wparam), controls::KeyDown(VK_SHIFT), controls::KeyDown(VK_CONTROL));
         return 0;
       case WM_SYSKEYDOWN:
@@ -185,6 +213,10 @@ class EditProcedure : public WindowProcedure, private EditHost {
       case WM_CHAR:
         if (ForwardToCombo(message, wparam, lparam)) return 0;
         if (gui::IsDialogMessage(window, message, wparam, lparam)) return 0;
+        if (const UINT clipboard = ClipboardMessageOfChar(static_cast<unsigned char>(wparam))) {
+          ::SendMessage(window, clipboard, 0, 0);
+          return 0;
+        }
         model_.Type(static_cast<unsigned char>(wparam));
         return 0;
       case WM_SYSCHAR:

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "gui/surface.h"
 #include "gui/system_metrics.h"
 #include "gui_controls/date_time.h"
 #include "gui_display/clipboard.h"
+#include "gui_display/input.h"
 #include "gui_display/scroll_bar.h"
 #include "test_paths.h"
 
@@ -83,6 +85,52 @@ TEST_F(ControlsDrivenTest, CutCopyAndPasteGoThroughTheClipboard) {
   ::SendMessage(edit, EM_SETSEL, 3, 3);
   Type(edit, "\x16");  // Ctrl+V
   EXPECT_EQ(Text(edit), CString("musApfel"));
+}
+
+// The clipboard's keys reach the edit as the messages the system's edit sends itself, so that a subclass
+// that takes WM_PASTE, WM_COPY or WM_CUT (an edit that tests what it takes) sees each, whatever key gave it.
+TEST_F(ControlsDrivenTest, TheClipboardKeysComeAsTheirMessagesThroughASubclass) {
+  class Watched : public CEdit {
+   public:
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+      if (message == WM_PASTE || message == WM_COPY || message == WM_CUT) {
+        heard.push_back(message);
+        return 0;
+      }
+      return CEdit::WindowProc(message, wparam, lparam);
+    }
+    std::vector<UINT> heard;
+  };
+  Watched edit;
+  ASSERT_TRUE(edit.SubclassDlgItem(101, &dialog_));
+  ::SendMessage(edit.m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Apfelmus"));
+  ::SetFocus(edit.m_hWnd);
+  struct Case {
+    const char* what;
+    UINT modifier;  // 0: none
+    UINT key;
+    const char* text;
+    UINT message;
+  };
+  const Case cases[] = {
+      {"Ctrl+V", VK_CONTROL, 'V', "\x16", WM_PASTE},
+      {"Ctrl+C", VK_CONTROL, 'C', "\x03", WM_COPY},
+      {"Ctrl+X", VK_CONTROL, 'X', "\x18", WM_CUT},
+      {"Shift+Insert", VK_SHIFT, VK_INSERT, nullptr, WM_PASTE},
+      {"Ctrl+Insert", VK_CONTROL, VK_INSERT, nullptr, WM_COPY},
+      {"Shift+Delete", VK_SHIFT, VK_DELETE, nullptr, WM_CUT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit.heard.clear();
+    const UINT keys = c.modifier == VK_SHIFT ? MK_SHIFT : MK_CONTROL;
+    ASSERT_TRUE(gui::input::KeyPress(dialog_.m_hWnd, c.modifier, keys));
+    gui::input::KeyPress(dialog_.m_hWnd, c.key, keys, c.text);
+    gui::input::KeyRelease(dialog_.m_hWnd, c.key, keys);
+    gui::input::KeyRelease(dialog_.m_hWnd, c.modifier, 0);
+    EXPECT_EQ(std::vector<UINT>{c.message}, edit.heard);
+    EXPECT_EQ(CString("Apfelmus"), Text(edit.m_hWnd)) << "the subclass took the message: the edit did nothing";
+  }
 }
 
 TEST_F(ControlsDrivenTest, ClicksMoveCheckBoxesThreeStateButtonsAndRadioGroups) {

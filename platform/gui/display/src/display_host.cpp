@@ -1,11 +1,13 @@
 #include "gui_display/display_host.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "window/message_loop.h"
 #include "window/messages.h"
 #include "window/window_model.h"
+#include "window_group.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ using gui::detail::LocalOwner;
 struct HostState {
   std::map<HWND, QPointer<gui::detail::HostWidget>> widgets;
   HWND foreground = 0;
+  std::uint64_t brought_to_top = 0;  // the model's count the screen follows
   // Bare pop-ups left below a modal dialog while they were disabled; raised once they are enabled again.
   std::set<HWND> held_below;
   bool syncing = false;
@@ -274,13 +278,14 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   }
   if (wanted == Qt::WindowMaximized && !ManagedByWindowManager()) {
     widget.ApplyGeometry(rect);
-  } else if (wanted == Qt::WindowMaximized && shown && (widget.windowState() & Qt::WindowMaximized)) {
+  } else if (wanted == Qt::WindowMaximized && shown && (widget.windowState() & Qt::WindowMaximized) &&
+             widget.PlacedSinceMapped() && gui::detail::AtTheMaximisedPlace(widget, widget.geometry())) {
     // A maximised window's place is the window manager's: a move of it in the model is taken back.
     const QRect real = widget.geometry();
     if (real != rect) gui::detail::MoveToClientRect(window, real);
   }
   const bool enabled = IsWindowEnabled(window);
-  if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
+  widget.SetTakesInput(enabled);
   const auto icon = reinterpret_cast<HICON>(::SendMessage(window, WM_GETICON, ICON_BIG, 0));
   if (icon != widget.property("quillar_icon").value<void*>()) {
     widget.setProperty("quillar_icon", QVariant::fromValue<void*>(icon));
@@ -297,6 +302,8 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
       if (widget.windowHandle() && it->second->windowHandle())
         widget.windowHandle()->setTransientParent(it->second->windowHandle());
     }
+    widget.winId();
+    gui::detail::JoinTheProgramsGroup(widget);
     // Mapped in its state: a window hidden while minimised would come back as an icon.
     widget.ShowInState(wanted, true);
   }
@@ -304,9 +311,21 @@ void Update(gui::detail::HostWidget& widget, HWND window) {
   if (gui::TakeSystemMoveRequest(window) && widget.windowHandle()) widget.windowHandle()->startSystemMove();
 }
 
+// A dialog is never under a pop-up without caption (the menu): each raise of those is followed by one of
+// the windows in a modal run, outermost first, and of the window system's boxes and dialogs over them.
+void KeepDialogsOnTop() {
+  for (const HWND dialog : window::ModalDialogs()) {
+    const auto it = State().widgets.find(dialog);
+    if (it != State().widgets.end() && it->second && it->second->isVisible()) it->second->raise();
+  }
+  const std::vector<QWidget*> shown = gui::ShownSystemDialogs();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) (*it)->raise();
+}
+
 void RaiseBarePopupsOf(HWND owner) {
   for (const auto& [window, widget] : State().widgets)
     if (widget && widget->isVisible() && GetOwner(window) == owner && StaysOnTop(window)) widget->raise();
+  KeepDialogsOnTop();
 }
 
 bool OwnedBy(HWND window, HWND owner) {
@@ -333,7 +352,59 @@ void RaiseOwnedWindows(HWND owner) {
       const auto widget = State().widgets.find(*it);
       if (widget != State().widgets.end() && widget->second && widget->second->isVisible()) widget->second->raise();
     }
+  KeepDialogsOnTop();
 }
+
+// The window comes to the top of the screen with the windows it owns, an owned one below its owner's pop-ups
+// (a form below the menu), and, when it is to be active, takes the activation.
+void BringForward(HWND window, bool activate) {
+  const auto it = State().widgets.find(window);
+  // The off-screen platforms have no stacking to change.
+  if (it == State().widgets.end() || !it->second || !it->second->isVisible() || !gui::HasDisplay()) return;
+  it->second->raise();
+  RaiseOwnedWindows(window);
+  // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
+  if (const HWND owner = LocalOwner(window)) RaiseBarePopupsOf(owner);
+  // Asked to activate the window it already holds active, a window manager only raises it, above the
+  // pop-ups just raised, and no activation follows that would raise them again.
+  if (activate && !it->second->testAttribute(Qt::WA_ShowWithoutActivating) && !it->second->isActiveWindow())
+    it->second->activateWindow();
+  // On its way at once: the other program may raise its windows over this one next.
+  gui::detail::FlushRequests();
+}
+
+bool IsSystemDialog(const QWidget& widget) {
+  const Qt::WindowType type = widget.windowType();
+  return widget.isWindow() && (type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet) &&
+         !gui::WindowOfWidget(&widget);
+}
+
+// A box or a common dialog runs a loop of its own, in which the passes of the program's loop do not come:
+// what the model changed just before it (a frame shown again, a plan window hidden) is put on the screen as
+// it comes up, and the host follows the model from a timer of that loop while one is shown.
+class SystemDialogWatch : public QObject {
+ public:
+  explicit SystemDialogWatch(QObject* parent) : QObject(parent) {
+    constexpr int kFollowMs = 100;
+    timer_.setInterval(kFollowMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (gui::ShownSystemDialogs().empty()) timer_.stop();
+      gui::detail::SyncHost();
+    });
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    if (!widget || !IsSystemDialog(*widget)) return false;
+    gui::detail::SyncHost();
+    timer_.start();
+    return false;
+  }
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -374,6 +445,10 @@ void MoveToClientRect(HWND window, const QRect& client) {
 void StartHost() {
   HostState& state = State();
   if (state.source) return;
+  if (auto* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // The application owns it.
+    qt->installEventFilter(new SystemDialogWatch(qt));
+  }
   state.source = window::AddWorkSource(-1, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     SyncHost();
@@ -408,27 +483,26 @@ void SyncHost() {
     if (it == state.widgets.end() || !it->second) {
       held = state.held_below.erase(held);
     } else if (IsWindowEnabled(*held)) {
-      if (it->second->isVisible() && HasDisplay()) it->second->raise();
+      if (it->second->isVisible() && HasDisplay()) {
+        it->second->raise();
+        KeepDialogsOnTop();
+      }
       held = state.held_below.erase(held);
     } else {
       ++held;
     }
   }
+  // The window activated, or brought to the top, comes to the top of the screen: also when it was the model's
+  // top already, as a window the window system put over it (another program's) gives way again.
   const HWND foreground = GetForegroundWindow();
-  if (foreground != state.foreground) {
+  const std::uint64_t brought = window::BroughtToTopCount();
+  if (foreground != state.foreground || brought != state.brought_to_top) {
+    const bool activated = foreground != state.foreground;
     state.foreground = foreground;
-    const auto it = state.widgets.find(foreground);
-    // The off-screen platforms have no stacking to change.
-    if (it != state.widgets.end() && it->second && it->second->isVisible() && HasDisplay()) {
-      it->second->raise();
-      RaiseOwnedWindows(foreground);
-      // An owned window brought forward passes its owner's other windows, but not the pop-ups above them.
-      if (const HWND owner = LocalOwner(foreground)) RaiseBarePopupsOf(owner);
-      // Asked to activate the window it already holds active, a window manager only raises it, above the
-      // pop-ups just raised, and no activation follows that would raise them again.
-      if (!it->second->testAttribute(Qt::WA_ShowWithoutActivating) && !it->second->isActiveWindow())
-        it->second->activateWindow();
-    }
+    state.brought_to_top = brought;
+    const HWND top = TopLevelOf(GetTopWindow());
+    if (activated) BringForward(foreground, true);
+    if (top != foreground || !activated) BringForward(top, top == foreground);
   }
   state.syncing = false;
 }
@@ -449,9 +523,33 @@ void PaintChangesNow() {
     if (widget) widget->PaintChangesNow();
 }
 
+bool AtTheMaximisedPlace(const QWidget& widget, const QRect& client) {
+  const QScreen* screen = widget.screen();
+  if (!screen || !HasDisplay()) return true;
+  const QRect work = screen->availableGeometry();
+  const QMargins m = gui::detail::FrameExtentsOf(widget);
+  return client.left() - m.left() <= work.left() && client.top() - m.top() <= work.top() &&
+         client.left() + client.width() + m.right() >= work.left() + work.width() &&
+         client.top() + client.height() + m.bottom() >= work.top() + work.height();
+}
+
 }  // namespace detail
 
 void SyncDisplay() { detail::SyncHost(); }
+
+std::vector<QWidget*> ShownSystemDialogs() {
+  std::vector<QWidget*> dialogs;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return dialogs;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && IsSystemDialog(*widget)) dialogs.push_back(widget);
+  // Each shown later stands above the ones before it; the modal one in front leads.
+  std::reverse(dialogs.begin(), dialogs.end());
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    const auto it = std::find(dialogs.begin(), dialogs.end(), modal);
+    if (it != dialogs.end()) std::rotate(dialogs.begin(), it, it + 1);
+  }
+  return dialogs;
+}
 
 void RegisterPopupClass(const char* class_name) {
   if (class_name) PopupClasses().insert(Lowered(class_name));

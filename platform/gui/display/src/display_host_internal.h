@@ -30,5 +30,10 @@ void MoveToClientRect(HWND window, const QRect& client);
 HWND LocalOwner(HWND window);
 // The top-level window above the window (the window itself for a top-level one).
 HWND TopLevelOf(HWND window);
+// The widget's client area at the place lies where a maximised window's does: its frame covers the work
+// area. A window shown again in its maximised state is so to Qt at once, at the place Qt last knew, and a
+// manager may place it elsewhere first (openbox where it would place a new window): those places are none
+// of the window's.
+bool AtTheMaximisedPlace(const QWidget& widget, const QRect& client);
 
 }  // namespace gui::detail

@@ -68,6 +68,8 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
 
   bool Usable() const { return atom_ != XCB_ATOM_NONE; }
 
+  void Flush() const { xcb_flush(connection_); }
+
   void Configure(xcb_window_t window, const QRect& rect) const {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
                                     static_cast<std::uint32_t>(rect.width()),
@@ -156,6 +158,10 @@ void PlaceOnScreen(const QWidget& widget, const QRect& rect) {
   ExtentsWatch* watch = Watch();
   const QWindow* handle = widget.windowHandle();
   if (watch && handle && widget.isVisible()) watch->Configure(static_cast<xcb_window_t>(handle->winId()), rect);
+}
+
+void FlushRequests() {
+  if (ExtentsWatch* watch = Watch()) watch->Flush();
 }
 
 unsigned FrameAnnouncementsOf(const QWidget& widget) {

@@ -20,6 +20,10 @@ bool MaximisedOnScreen(const QWidget& widget);
 // takes its place from the configures it hears of, and a late one of an earlier place misleads it).
 void PlaceOnScreen(const QWidget& widget, const QRect& rect);
 
+// Sends what the program asked of the window system so far at once (a raise another program's request is
+// to follow), rather than when its loop waits next.
+void FlushRequests();
+
 // How often the manager announced the shown widget's frame anew (0 where nothing is announced).
 unsigned FrameAnnouncementsOf(const QWidget& widget);
 

@@ -61,7 +61,11 @@ void HostWidget::ShowInState(Qt::WindowStates state, bool map) {
   frames_announced_ = FrameAnnouncementsOf(*this);
   if (map) {
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | state);
+    // The moves and sizes Qt reports as it maps the widget are its own.
+    placed_since_mapped_ = false;
+    mapping_ = true;
     show();
+    mapping_ = false;
     return;
   }
   // The window manager maximised an owned window the model has normal (openbox maximises a window as wide
@@ -133,19 +137,19 @@ bool HostWidget::event(QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-      if (!isEnabled()) return false;
+      if (!takes_input_) return false;
       RouteMouse(window_, this, *static_cast<QMouseEvent*>(event));
       event->accept();
       return true;
     case QEvent::Wheel:
-      if (!isEnabled()) return false;
+      if (!takes_input_) return false;
       RouteWheel(window_, this, *static_cast<QWheelEvent*>(event));
       event->accept();
       return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       // Before QWidget's own handling, which would take Tab for Qt's focus chain.
-      if (!isEnabled()) return false;
+      if (!takes_input_) return false;
       RouteKey(window_, *static_cast<QKeyEvent*>(event));
       event->accept();
       return true;
@@ -178,11 +182,13 @@ void HostWidget::paintEvent(QPaintEvent* event) {
 
 void HostWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (!applying_ && !mapping_ && isVisible()) placed_since_mapped_ = true;
   ReportGeometry();
 }
 
 void HostWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  if (!applying_ && !mapping_ && isVisible()) placed_since_mapped_ = true;
   ReportGeometry();
 }
 
@@ -199,7 +205,10 @@ void HostWidget::ReportGeometry() {
   if (applying_ || !isVisible() || !IsWindow(window_) || IsIconic(window_)) return;
   const QRect now = geometry();
   const bool maximised = IsZoomed(window_) != 0;
-  if (maximised && !(windowState() & Qt::WindowMaximized)) return;  // not there yet
+  // Not there yet: Qt's own place of a window mapped again, or the window manager's on its way to maximised.
+  if (maximised &&
+      (!(windowState() & Qt::WindowMaximized) || !placed_since_mapped_ || !AtTheMaximisedPlace(*this, now)))
+    return;
   if (maximised && GetParent(window_) == 0) window::SetMaximizedRect(WithFrame(window_, now));
   // The window manager confirming the place the host kept for an owned window tells it nothing (see
   // the host's placing); a window of its own always learns its real place.

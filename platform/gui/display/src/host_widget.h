@@ -16,6 +16,10 @@ class HostWidget : public QWidget {
   ~HostWidget() override;
 
   HWND window() const { return window_; }
+  // Whether the window takes input: the model's enabled state, kept apart from Qt's, which would pass a
+  // disabled window's state on to the boxes and dialogs shown over it (their Qt parent).
+  bool TakesInput() const { return takes_input_; }
+  void SetTakesInput(bool takes) { takes_input_ = takes; }
   // Repaints what changed in the window's picture.
   void ShowChanges();
   // Draws the changes ShowChanges asked for at once, rather than in the toolkit's next pass.
@@ -40,6 +44,9 @@ class HostWidget : public QWidget {
   // announced the frame it gives the widget in the new state (a restored window has the maximised one's
   // until then).
   bool StateChangeOnItsWay() const;
+  // The window system placed the widget since it was last mapped: until then its geometry is what Qt kept
+  // of its place before it was hidden.
+  bool PlacedSinceMapped() const { return placed_since_mapped_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -58,6 +65,9 @@ class HostWidget : public QWidget {
   HWND window_;
   WindowPicture picture_;
   QRegion unpainted_;  // asked for by ShowChanges, not drawn yet
+  bool takes_input_ = true;
+  bool mapping_ = false;
+  bool placed_since_mapped_ = true;
   bool applying_ = false;
   QRect last_model_rect_;
   QRect last_request_;

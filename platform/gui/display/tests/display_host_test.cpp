@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 #include "display_test_support.h"
 #include "framework/ansi_literal.h"
@@ -176,20 +178,58 @@ TEST_F(DisplayHost, AClickDuringAModalRunReachesTheDialogWhileItsOwnerTakesNone)
     return false;
   };
   Pump();
-  bool owner_widget_enabled = true;
   // The clicks come from Qt's loop while the modal run waits in it.
   QTimer::singleShot(30, [&] {
-    owner_widget_enabled = gui::WidgetOf(owner.hwnd)->isEnabled();
     gui::input::Click(owner.hwnd, POINT{10, 10});
     gui::input::Click(dialog.hwnd, POINT{10, 10});
   });
   EXPECT_EQ(window::DoModal(dialog.hwnd), 42);
-  EXPECT_FALSE(owner_widget_enabled);
   EXPECT_TRUE(owner.Only(WM_LBUTTONDOWN).empty());
   EXPECT_EQ(dialog.Only(WM_LBUTTONDOWN).size(), 1u);
   Pump();
   EXPECT_EQ(gui::WidgetOf(dialog.hwnd), nullptr);  // hidden after the run
-  EXPECT_TRUE(gui::WidgetOf(owner.hwnd)->isEnabled());
+  owner.Clear();
+  gui::input::Click(owner.hwnd, POINT{10, 10});
+  EXPECT_EQ(owner.Only(WM_LBUTTONDOWN).size(), 1u) << "the owner takes input again";
+}
+
+// A box of the window system runs a loop of its own: what the program showed and hid just before it is on
+// the screen as it comes up, and what it disables while the box is open (the windows under it) leaves the
+// box, a Qt child of the window it stands over, enabled.
+TEST_F(DisplayHost, ABoxComesUpOverWhatWasShownBeforeItAndStaysEnabledOverADisabledOwner) {
+  LoggingWindow owner("Men\xfc", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 50});
+  LoggingWindow frame("Hauptfenster", WS_POPUP | 0x00C00000u, RECT{0, 0, 300, 200});
+  LoggingWindow gone("Plan", WS_POPUP | 0x00C00000u | WS_VISIBLE, RECT{0, 50, 300, 200});
+  Pump();
+  ASSERT_NE(gui::WidgetOf(gone.hwnd), nullptr);
+  ShowWindow(gone.hwnd, SW_HIDE);
+  ShowWindow(frame.hwnd, SW_SHOW);
+  const QWidget* shown_frame = nullptr;
+  const QWidget* shown_gone = nullptr;
+  bool box_enabled = false;
+  std::vector<QWidget*> listed;
+  QDialog box(gui::WidgetOf(owner.hwnd));
+  box.setWindowTitle("Fehler");
+  QTimer::singleShot(30, [&] {
+    shown_frame = gui::WidgetOf(frame.hwnd);
+    shown_gone = gui::WidgetOf(gone.hwnd);
+    EnableWindow(owner.hwnd, FALSE);
+    listed = gui::ShownSystemDialogs();
+  });
+  // The host follows the model from the box's loop.
+  QTimer::singleShot(400, [&] {
+    box_enabled = box.isEnabled();
+    box.done(0);
+  });
+  box.exec();
+  EXPECT_NE(shown_frame, nullptr) << "the window shown before the box";
+  EXPECT_EQ(shown_gone, nullptr) << "the window hidden before the box";
+  EXPECT_TRUE(box_enabled) << "its owner disabled while it runs";
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front(), &box);
+  EXPECT_TRUE(gui::ShownSystemDialogs().empty());
+  owner.Clear();
+  EnableWindow(owner.hwnd, TRUE);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <vector>
 
+#include "dialog_listing.h"
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/surface.h"
@@ -179,7 +180,6 @@ namespace {
 struct Places {
   std::string path;
   std::string written;
-  bool follows_qt_loops = false;
 };
 
 Places& ThePlaces() {
@@ -187,44 +187,36 @@ Places& ThePlaces() {
   return places;
 }
 
-// The title of the Qt dialog running its loop (a box, the file or print dialog), which the window model
-// does not hold: a driver sees that the program waits in it.
-std::string QtDialogLine() {
-  const QWidget* dialog = QApplication::activeModalWidget();
-  if (!dialog) return {};
-  return "qt-dialog\t\"" + Escaped(dialog->windowTitle().toUtf8().constData()) + "\"\n";
-}
-
-void WritePlaces() {
+void WritePlacesWhenChanged() {
   Places& places = ThePlaces();
-  std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + QtDialogLine() + ListWindows(true);
+  std::string now = "mark\t" + std::to_string(gui::TakeInputMarks()) + "\n" + ListWindows(true);
   if (now == places.written) return;
   if (WriteWhole(places.path, now)) places.written = std::move(now);
 }
 
-// Qt's own dialogs (the boxes, the file, font and print dialogs) run Qt's event loop, where the model's
-// loop makes no idle pass: there the listing follows whenever Qt's loop is about to wait, once the
-// pictures asked for are drawn.
-void WritePlacesInQtLoops() {
-  if (QThread::currentThread()->loopLevel() == 0) return;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  WritePlaces();
-}
-
-void WritePlacesWhenChanged() {
-  Places& places = ThePlaces();
-  if (!places.follows_qt_loops)
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, WritePlacesInQtLoops);
-      places.follows_qt_loops = true;
-    }
-  WritePlaces();
+// A box, a common dialog or a pop-up menu runs a loop of its own, in which the program's idle passes do not
+// come: the listing follows it whenever that loop is about to wait, once the pictures asked for are drawn,
+// so that a driver's input mark is taken there as in an idle pass; the idle pass after the last has gone
+// writes it once more. Other loops of Qt's (a wait for another program's answer) are left alone: the
+// listing's messages would reach into what they wait for.
+void FollowDialogLoops() {
+  static bool following = false;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (following || !dispatcher) return;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    if (QThread::currentThread()->loopLevel() == 0) return;
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    WritePlacesWhenChanged();
+  });
+  following = true;
 }
 
 }  // namespace
 
 std::string ListWindows(bool places) {
   std::string out;
+  for (const QWidget* dialog : gui::ShownSystemDialogs()) gui::detail::ListDialog(*dialog, places, out);
   for (const HWND window : TopLevelWindows()) ListTree(window, 0, places, out);
   return out;
 }
@@ -254,7 +246,10 @@ bool SaveComposedFrame(HWND frame, const std::string& path) {
 void KeepWindowListing(const std::string& path) {
   ThePlaces().path = path;
   gui::WatchDrawnAmpersands();
-  window::AddIdleHandler(WritePlacesWhenChanged);
+  window::AddIdleHandler([] {
+    FollowDialogLoops();
+    WritePlacesWhenChanged();
+  });
 }
 
 }  // namespace gui

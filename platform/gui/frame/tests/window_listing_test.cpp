@@ -1,11 +1,17 @@
 // The window listing's "cut" mark: a static text or standard button whose caption its rectangle cannot
-// show whole in its font, measured as the control draws it; and its "drawn=" mark: the text a window drew
-// with a mnemonic mark left in it.
+// show whole in its font, measured as the control draws it; its "drawn=" mark: the text a window drew
+// with a mnemonic mark left in it; and the boxes and common dialogs the window system shows, listed as
+// the other windows are.
 
 #include "gui_frame/window_listing.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QTimer>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,9 +19,11 @@
 
 #include "gui/dc.h"
 #include "gui/gdi.h"
+#include "gui/qt_interaction.h"
 #include "gui/surface.h"
 #include "gui_controls/controls.h"
 #include "gui_display/application.h"
+#include "win/interaction.h"
 
 namespace {
 
@@ -31,6 +39,30 @@ std::string LineOf(const std::string& listing, int id) {
 }
 
 bool MarkedCut(const std::string& line) { return line.find("\tcut") != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first line that begins so, or "".
+std::string Starting(const std::string& listing, const std::string& start) {
+  for (const std::string& line : Lines(listing))
+    if (line.rfind(start, 0) == 0) return line;
+  return "";
+}
+
+// The centre of a line's rectangle (its sixth field).
+QPoint CentreOf(const std::string& line) {
+  std::istringstream cells(line);
+  std::string field;
+  for (int i = 0; i < 6; ++i) std::getline(cells, field, '\t');
+  int left = 0, top = 0, right = 0, bottom = 0;
+  std::sscanf(field.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom);
+  return QPoint((left + right) / 2, (top + bottom) / 2);
+}
 
 class WindowListingTest : public ::testing::Test {
  protected:
@@ -163,4 +195,55 @@ TEST_F(WindowListingTest, ATextDrawnWithItsMnemonicMarkLeftInIsNamed) {
     EXPECT_EQ(c.drawn, mark == std::string::npos ? "" : line.substr(mark + 7, line.find('\t', mark + 1) - mark - 7))
         << c.what << ": " << line;
   }
+}
+
+// A box of the window system is listed while its own loop runs, before the windows of the model, with its
+// text and its buttons by the answers they give, each where the box shows it: a click at the centre of the
+// one listed for "Nein" answers No. Once answered it is listed no more.
+TEST_F(WindowListingTest, AMessageBoxIsListedFirstWithItsTextAndItsButtonsWhileItRuns) {
+  std::string during;
+  QTimer::singleShot(0, [&] {
+    during = gui::ListWindows(true);
+    const QPoint no = CentreOf(Starting(during, "  Button\t7\t"));
+    if (QWidget* button = QApplication::widgetAt(no)) {
+      const QPoint local = button->mapFromGlobal(no);
+      QMouseEvent press(QEvent::MouseButtonPress, local, no, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, local, no, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(button, &press);
+      QApplication::sendEvent(button, &release);
+    }
+    // Never left waiting: a box the click missed is ended without an answer.
+    QTimer::singleShot(2000, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(0);
+    });
+  });
+  gui::QtInteractionSink sink;
+  const int answer = sink.MessageBox({parent_.m_hWnd, "Plan l\xf6schen?", "Frage", MB_YESNO | MB_ICONQUESTION});
+  EXPECT_EQ(IDNO, answer) << during;
+  const std::vector<std::string> lines = Lines(during);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(0u, lines.front().rfind("#32770\t0\t\"Frage\"\tvisible\tenabled\t", 0)) << during;
+  EXPECT_NE("", Starting(during, "  Static\t0\t\"Plan l\xc3\xb6schen?\"\tvisible\tenabled\t")) << during;
+  EXPECT_NE("", Starting(during, "  Button\t6\t\"Ja\"\tvisible\tenabled\t")) << during;
+  EXPECT_NE("", Starting(during, "  Button\t7\t\"Nein\"\tvisible\tenabled\t")) << during;
+  EXPECT_NE(std::string::npos, during.find("\"Probe\"")) << "the model's windows follow";
+  EXPECT_EQ(std::string::npos, gui::ListWindows(true).find("#32770")) << "gone once answered";
+}
+
+// A file dialog is listed with the edit of its file name and its accepting and rejecting buttons as OK and
+// Cancel; the listing without places has its texts in the windows' code page.
+TEST_F(WindowListingTest, AFileDialogIsListedWithItsNameEditAndItsOkAndCancelButtons) {
+  QFileDialog dialog(nullptr, QString::fromUtf8("Datei \xc3\xb6\x66\x66nen"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile("plan.txt");
+  dialog.show();
+  const std::string listing = gui::ListWindows(true);
+  EXPECT_EQ(0u, listing.rfind("#32770\t0\t\"Datei \xc3\xb6\x66\x66nen\"\tvisible\tenabled\t", 0)) << listing;
+  EXPECT_NE("", Starting(listing, "  Edit\t0\t\"plan.txt\"")) << listing;
+  EXPECT_NE("", Starting(listing, "  Button\t1\t")) << listing;
+  EXPECT_NE("", Starting(listing, "  Button\t2\t")) << listing;
+  EXPECT_EQ(0u, gui::ListWindows(false).rfind("#32770\t0\t\"Datei \xf6\x66\x66nen\"\tvisible\tenabled\n", 0));
+  dialog.hide();
+  EXPECT_EQ(std::string::npos, gui::ListWindows(true).find("#32770"));
 }

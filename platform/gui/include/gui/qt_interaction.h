@@ -13,6 +13,9 @@ namespace gui {
 
 // The property of the display's widgets that holds the window each shows.
 inline constexpr const char* kWindowProperty = "quillar_window";
+// The property of a box's or dialog's button that holds the answer it gives (IDOK, IDYES, ...), which the
+// window listing names as its control id.
+inline constexpr const char* kControlIdProperty = "quillar_control_id";
 // The shown widget of the window's top-level window (the window in front for 0); nullptr when none.
 GUI_API QWidget* ShownWidgetOf(HWND window);
 // Moves a Qt dialog being shown (its size fixed) onto the part of its owner's top-level window inside the

@@ -64,6 +64,21 @@ PLANNER_API Rated Rate(const std::vector<Criterion>& criteria, const std::vector
 // The text of ESSER.BO for the files in folder; CR LF line ends.
 PLANNER_API std::string Plan(const std::string& folder, const Options& options);
 
+// A run's files: ESSER.BO, and the plots of a menu that varies foods. Foods with a "V2 lower upper step"
+// line are set together to each amount from lower to upper in steps (both ends when the step is 0), the
+// others keep their amounts, and each line of ESSER2D.DAT is the amount and the mark it gives; exactly two
+// foods with "V3" lines span a grid, each over its own range, and each line of ESSER3D.DAT is the two
+// amounts and the mark. The first line names the varied foods by their aliases ("2D" or "3D" and the
+// aliases); fields part by tabs, numbers with a decimal point, CR LF line ends. A plot that is not asked
+// for is empty; a range of more than 1000 amounts (3D: 100 a food) takes larger steps.
+struct RunFiles {
+  std::string result;
+  std::string plot_2d, plot_3d;
+};
+PLANNER_API RunFiles PlanRun(const std::string& folder, const Options& options);
+// Writes the plots that are not empty, then ESSER.BO as WriteResult does; false when a file failed.
+PLANNER_API bool WriteRunFiles(const std::string& folder, const RunFiles& files);
+
 // Writes folder/ESSER.BO complete under another name and renames it into place; false when it could not.
 PLANNER_API bool WriteResult(const std::string& folder, const std::string& text);
 

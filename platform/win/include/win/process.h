@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file_descriptor.h"
 #include "framework/types.h"
 #include "win/api.h"
 
@@ -43,6 +44,21 @@ PLATFORM_WIN_API int ChildEnded(long id, int& exit_code);
 // A descriptor that becomes readable once the child has ended, for an event loop to watch; the caller
 // closes it. -1 when the system has none for it.
 PLATFORM_WIN_API int ChildEndDescriptor(long id);
+
+// The end of a child as an event loop watches it: a descriptor that becomes readable once the child has
+// ended, closed with the watch. Not valid when the system has none for the child.
+class PLATFORM_WIN_API ChildEndWatch {
+ public:
+  ChildEndWatch() = default;
+  explicit ChildEndWatch(long id);
+  bool valid() const { return descriptor_.valid(); }
+  int descriptor() const { return descriptor_.get(); }
+  // Whether the child has ended, without waiting; false without a descriptor.
+  bool Ended() const;
+
+ private:
+  framework::FileDescriptor descriptor_;
+};
 
 // Waits up to ms milliseconds for a child of StartChild to end and reaps it when it has (with 0 it only
 // asks). 1 when it has ended, 0 while it still runs, -1 when the id is no child of ours.

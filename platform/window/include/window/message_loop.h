@@ -82,6 +82,8 @@ WINDOW_API void PostQuitMessage(int exit_code);
 // destroyed, or the program quits).
 WINDOW_API int DoModal(HWND dialog);
 WINDOW_API int ModalDepth();
+// The dialogs whose modal runs are going, outermost first.
+WINDOW_API std::vector<HWND> ModalDialogs();
 
 }  // namespace window
 

@@ -226,7 +226,13 @@ WINDOW_API HWND FindWindow(const char* class_prefix, const char* title);
 WINDOW_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM lparam);
 // The topmost top-level window of this process, 0 when there is none.
 WINDOW_API HWND GetTopWindow();
+// Brings the window's top-level window to the top of the z-order; the display raises it on the screen, also
+// when it is the top already (the window system may have put another program's window over it).
 WINDOW_API BOOL BringWindowToTop(HWND window);
+namespace window {
+// Grows with every bring to the top (BringWindowToTop, SetForegroundWindow, SetWindowPos with HWND_TOP).
+WINDOW_API std::uint64_t BroughtToTopCount();
+}  // namespace window
 // Brings the window's top-level window to the top and makes it the foreground window (WM_ACTIVATE).
 WINDOW_API BOOL SetForegroundWindow(HWND window);
 WINDOW_API HWND GetForegroundWindow();

@@ -4,6 +4,8 @@
 // becomes the window messages (see gui_display/input.h). The host follows the model after every pass of the loop;
 // SyncDisplay brings it up to date at once.
 
+#include <vector>
+
 #include "framework/types.h"
 #include "gui_display/api.h"
 #include "window/window_model.h"
@@ -30,5 +32,9 @@ GUI_DISPLAY_API void CountFrameInRect(HWND window);
 // Delivers a Qt event to the widget of the window's top-level window, as the window system would; false
 // when that window has no widget (it is hidden, or the application does not exist).
 GUI_DISPLAY_API bool SendQtEvent(HWND window, QEvent& event);
+// The shown top-level widgets that show no window of the model and are dialogs to the window system (not
+// its pop-ups and tips): the message boxes and the common dialogs, topmost first, the modal one in front
+// leading. While one runs its own loop the host keeps the screen following the model from a timer of it.
+GUI_DISPLAY_API std::vector<QWidget*> ShownSystemDialogs();
 
 }  // namespace gui

@@ -17,16 +17,17 @@ namespace gui {
 // hold, "cut" for a shown static text or standard button whose caption does not fit its rectangle in its
 // font, "drawn=" with the last text the window drew with an ampersand before a letter left in it (once
 // gui::WatchDrawnAmpersands was called; KeepWindowListing calls it), and the X window of a top-level
-// window on screen as "x=0x...".
+// window on screen as "x=0x...". The shown message boxes and common dialogs come first, as windows of the
+// class "#32770" with their buttons, texts, edits, combo boxes and lists (a button's control id is the
+// answer it gives).
 GUI_FRAME_API std::string ListWindows(bool places = false);
 // The frame with the other visible top-level windows of the process drawn over it at their places.
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
 // Written under a temporary name and renamed, so that a watcher sees whole files only.
 GUI_FRAME_API bool WriteWhole(const std::string& path, const std::string& bytes);
-// Keeps the file holding ListWindows(true), rewritten whole whenever it changes, after a first line
-// "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h) and, while one of
-// Qt's own dialogs runs, a line "qt-dialog<tab>"TITLE""; looked at in the model loop's idle passes and,
-// while such a dialog runs, whenever Qt's loop is about to wait.
+// Keeps the file holding ListWindows(true), rewritten whole whenever it changes (in the model loop's idle
+// passes, and while a box or a common dialog runs its own loop whenever that loop is about to wait), after
+// a first line "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h).
 GUI_FRAME_API void KeepWindowListing(const std::string& path);
 
 }  // namespace gui

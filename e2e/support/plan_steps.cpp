@@ -1,0 +1,50 @@
+#include "plan_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+const Window* FrameWithClient(const Listing& listing) {
+  for (const Window& w : listing.Windows())
+    if (w.depth == 0 && w.visible && w.text.find("Klient-Nr.: C ") != std::string::npos) return &w;
+  return nullptr;
+}
+
+Listing PlanListing(const fs::path& root) {
+  std::ifstream in(root / "windows.txt.velmo", std::ios::binary);
+  return Listing(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<bool(const Listing&)>& condition,
+                    const std::string& what) {
+  Listing now;
+  if (!Eventually([&] { return condition(now = PlanListing(root)); }, Patience(30000))) {
+    x.Screenshot(ShotName("failed"));
+    ADD_FAILURE() << "waited in vain for " << what;
+  }
+  return now;
+}
+
+std::vector<pid_t> PlanModulesOf(const fs::path& root) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "velmo") continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (environment.find(std::string("QUILLAR_ROOT=") + root.string() + '\0') != std::string::npos)
+      found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
+  }
+  return found;
+}
+
+int PlanModulesRunning(const fs::path& root) { return static_cast<int>(PlanModulesOf(root).size()); }
+
+}  // namespace e2e

@@ -1,0 +1,31 @@
+// What the scenarios of the plan module share: its frame with a client's plan, the listing it keeps beside
+// the shell's when the menu started it, and its processes on a data root.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace e2e {
+
+// The plan module's frame whose caption names a client's plan ("... Klient-Nr.: C ...").
+const Window* FrameWithClient(const Listing& listing);
+
+// The plan module's own listing beside the shell's: the menu starts it with the shell's listing name and
+// ".velmo".
+Listing PlanListing(const std::filesystem::path& root);
+
+// That listing once the condition holds; a failure of the test with a screenshot otherwise.
+Listing WaitForPlan(const XServer& x, const std::filesystem::path& root,
+                    const std::function<bool(const Listing&)>& condition, const std::string& what);
+
+// The plan modules on this data root (others may run on the machine), by their process ids.
+std::vector<pid_t> PlanModulesOf(const std::filesystem::path& root);
+int PlanModulesRunning(const std::filesystem::path& root);
+
+}  // namespace e2e

@@ -1,0 +1,156 @@
+// The plan window is the working window whenever "Plan für Klient" is pressed: after each of the shell's
+// boxes and each form the plan module's frame comes up on the screen below the menu, and the shell's frame
+// stays hidden, under openbox at full HD and under metacity at a laptop's 1366x768.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "client_steps.h"
+#include "control_names.h"
+#include "driver.h"
+#include "plan_steps.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr const char* kMenu = "Men\xC3\xBC";
+
+struct Desktop {
+  Manager manager;
+  const char* screen;
+};
+
+class PlanWindow : public ::testing::TestWithParam<Desktop> {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingTools(GetParam().manager); !missing.empty())
+      GTEST_SKIP() << "not installed: " << missing;
+  }
+};
+
+// Named in the test's name by what it is (GoogleTest would print its bytes, a pointer among them).
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+  *out << (desktop.manager == Manager::kMetacity ? "metacity " : "openbox ") << desktop.screen;
+}
+
+std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+  return std::string(info.param.manager == Manager::kMetacity ? "Metacity" : "Openbox") + info.param.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PlanWindow,
+                         ::testing::Values(Desktop{Manager::kOpenbox, "1920x1080"},
+                                           Desktop{Manager::kMetacity, "1366x768"}),
+                         DesktopName);
+
+// What keeps the plan window from being the working window, "" when it is: the shell's frame hidden in the
+// model and off the screen, the plan module's frame shown, on the screen and below the menu placed above it.
+std::string PlanNotOnTop(const XServer& x, const Listing& l, const fs::path& root, unsigned long frame) {
+  if (l.TopLevel("Quillar")) return "the shell's frame shown";
+  const Window* menu = l.TopLevel(kMenu);
+  if (!menu || !menu->x_window) return "no menu";
+  const Window* plan = FrameWithClient(PlanListing(root));
+  if (!plan || !plan->x_window) return "no plan window";
+  if (!x.Viewable(plan->x_window)) return "the plan window off the screen";
+  if (x.Viewable(frame)) return "the hidden frame on the screen";
+  if (!x.Above(menu->x_window, plan->x_window)) return "the menu below the plan window";
+  return "";
+}
+
+void WaitForThePlanOnTop(const XServer& x, Quillar& shell, const fs::path& root, unsigned long frame,
+                         const std::string& after) {
+  std::string fault;
+  try {
+    shell.WaitFor([&](const Listing& l) { return (fault = PlanNotOnTop(x, l, root, frame)).empty(); },
+                  "the plan window on top after " + after);
+  } catch (const Timeout& timeout) {
+    throw Timeout(std::string(timeout.what()) + ": " + fault);
+  }
+  x.Screenshot(ShotName("plan-after-" + after));
+}
+
+void ClickTab(const XServer& x, Quillar& shell, int tab, int first_button) {
+  const Window* caption = shell.Current().Control(kMenu, tab);
+  ASSERT_NE(nullptr, caption);
+  x.Click(caption->rect.left + 3, caption->rect.top + 3);
+  shell.WaitFor(
+      [&](const Listing& l) {
+        const Window* button = l.Control(kMenu, first_button);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the tab's buttons");
+}
+
+// A box of the shell is listed with its text and stands over the window it comes over on the screen; its OK
+// closes it. The window: the shell's frame (over_frame) or the plan window.
+void AnswerTheBox(const XServer& x, Quillar& shell, const fs::path& root, const std::string& caption,
+                  const std::string& text, unsigned long frame, bool over_frame, const std::string& shot) {
+  shell.WaitFor(
+      [&](const Listing& l) {
+        const Window* shown = l.TopLevel(caption);
+        if (!shown || shown->type != "#32770" || !l.Control(*shown, 0, text)) return false;
+        if (over_frame) return l.TopLevel("Quillar") && x.Viewable(frame) && x.Above(shown->x_window, frame);
+        const Window* plan = FrameWithClient(PlanListing(root));
+        return plan && !l.TopLevel("Quillar") && x.Viewable(plan->x_window) && x.Above(shown->x_window, plan->x_window);
+      },
+      "the box \"" + text + "\" over the " + (over_frame ? "frame" : "plan"));
+  x.Screenshot(ShotName(shot));
+  shell.ClickControl(caption, IDOK);
+  shell.WaitFor([&](const Listing& l) { return !l.TopLevel(caption); }, "the box closed");
+}
+
+TEST_P(PlanWindow, PlanFuerKlientBringsThePlanWindowOnTopAfterEachShellBoxAndEachForm) {
+  XServer x(GetParam().manager, GetParam().screen);
+  const fs::path root = TestRoot("data");
+  Quillar shell(x, root);
+  NewClientInTheManagementForm(shell);
+  const unsigned long frame = shell.Current().TopLevel("Quillar")->x_window;
+
+  shell.ClickControl(kMenu, IDC_MENU_PLAN);
+  WaitForThePlanOnTop(x, shell, root, frame, "the-first-start");
+
+  // The analysis of the empty plan says so in a box over the frame; the plan comes back on top.
+  shell.ClickControl(kMenu, IDC_MENU_ANALYSIS);
+  AnswerTheBox(x, shell, root, "Fehler", "Der Plan ist leer und kann deshalb nicht analysiert werden.", frame, true,
+               "empty-plan-box");
+  shell.ClickControl(kMenu, IDC_MENU_PLAN);
+  WaitForThePlanOnTop(x, shell, root, frame, "the-empty-plan-box");
+
+  // "Zutaten" without a recipe asks for one first, over the plan.
+  ClickTab(x, shell, IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL);
+  shell.ClickControl(kMenu, IDC_MENU_INGREDIENTS);
+  AnswerTheBox(x, shell, root, "Hinweis", "Bitte zuerst ein Rezept ausw\xC3\xA4hlen.", frame, false, "no-recipe-box");
+  ClickTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
+  shell.ClickControl(kMenu, IDC_MENU_PLAN);
+  WaitForThePlanOnTop(x, shell, root, frame, "the-no-recipe-box");
+
+  // Each form takes the plan's place; the plan comes back on top of it.
+  struct Form {
+    const char* what;
+    int tab, first, button;
+    const char* caption;
+  };
+  const Form forms[] = {
+      {"recipes", IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL, IDC_MENU_RECIPES, "Rezepte verwalten"},
+      {"client-management", IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS, IDC_MENU_CLIENTS, "Klientenverwaltung"},
+      {"client-data", IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS, IDC_MENU_CLIENT_DATA, "Klient C"},
+      {"consumption", IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS, IDC_MENU_CONSUMPTION, "Verzehrsprotokoll"},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.what);
+    ClickTab(x, shell, form.tab, form.first);
+    shell.ClickControl(kMenu, form.button);
+    shell.WaitFor([&](const Listing& l) { return CaptionStarting(l, form.caption) && l.TopLevel("Quillar"); },
+                  std::string("the form ") + form.what);
+    x.Screenshot(ShotName(std::string("form-") + form.what));
+    ClickTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
+    shell.ClickControl(kMenu, IDC_MENU_PLAN);
+    WaitForThePlanOnTop(x, shell, root, frame, form.what);
+  }
+  shell.ClickControl(kMenu, IDC_MENU_EXIT);
+  EXPECT_EQ(0, shell.WaitForExit(Patience(30000)));
+}
+
+}  // namespace
