@@ -111,7 +111,7 @@ bool Installed(const std::string& tool) {
 
 std::string MissingTools() {
   std::string missing;
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip"})
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip", "wmctrl"})
     if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
 }
@@ -328,6 +328,21 @@ XServer::XServer(Manager manager, const std::string& screen) {
   while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // It names itself early in its start and may still be setting itself up: a window mapped meanwhile is
+  // stacked otherwise (seen with the plan window under metacity). It is ready once it answers a request
+  // from its event loop: the desktop shown and hidden again, with no window yet to hide. A request sent
+  // before it listens is lost, so it is sent again while no answer comes.
+  for (const bool showing : {true, false}) {
+    const auto answered = [&] {
+      return Client({"xprop", "-root", "_NET_SHOWING_DESKTOP"}).find(showing ? "= 1" : "= 0") != std::string::npos;
+    };
+    WaitUntil(
+        [&] {
+          Client({"wmctrl", "-k", showing ? "on" : "off"});
+          return Eventually(answered, Patience(500));
+        },
+        "the window manager's answer");
   }
 }
 
