@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "nutrients/code_marks.h"
 #include "framework/types.h"
+#include "nutrients/code_marks.h"
 #include "records/lm_cache_rec.h"
 
 class CBlsAendRec;
@@ -160,6 +160,9 @@ class CFSFDNutrientCache {
   static void SumEnergy(double* values);
   static void SumEnergyWithFibre(double* values);
   static void ComputeDerivedValues(double* values);
+  // An own food's energies: one the counsellor gave stays and the other follows it by the fibre's energy;
+  // with neither given both are summed from the contributions, as a food-table food's would be.
+  static void CompleteEnergies(double* values, BOOL without_fibre_given, BOOL with_fibre_given);
   // After an ingredient's weighted values were added to a recipe's total: its energy with fibre and its
   // total sugar, which a food table may leave 0, are added from its parts. first_done is set always.
   static void AddEnergyAndSugarOfIngredient(double* ingredient, double* total, BOOL* first_done, double weight,
