@@ -70,6 +70,9 @@ class CFSFDNutrientCache {
   // then hold the entry. In cache mode 0 an entry computed in this object's life counts as clean.
   EntryState StateOn(CLmCacheRec& cursor, const CFK& key);
   EntryState LookUpEntry(const CFK& key) { return StateOn(*lookup_cursor_, key); }
+  // The values of the key's entry on the look-up cursor, built first when missing or dirty (or when a plan
+  // summary wants the plan's lines); null when there is none. computed tells whether it was not clean.
+  const NutrientVector* ReadyEntry(const CFK& key, PlanSummary* plan_summary = nullptr, bool* computed = nullptr);
   CLmCacheRec& LookUpCursor() { return *lookup_cursor_; }
   // Modify when found, else insert. In cache mode 0 the entry is kept in this object instead, so that the
   // reads of its life use what was computed: 1.
