@@ -47,8 +47,8 @@ class CAboutDlg : public CDialog {
     SetDlgItemText(1032, setting);
     SetDlgItemText(1002, "Info zum aktuellen Plan:");
     const CString text = plan_text_ + "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
-                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" +
-                         "\n\nVerzeichnis von Winword.exe: \n" + Alias(":WINWORD:");
+                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" + "\n\n" + T(3000016) + "\n" +
+                         Alias(":WINWORD:");
     SetDlgItemText(1001, text.c_str());
     return TRUE;
   }

@@ -190,6 +190,21 @@ TEST(TextTable, GivesTheTextOfEveryKindOfIdByteForByte) {
   EXPECT_TRUE(sink.boxes().empty());
 }
 
+// Texts a counsellor reads are spelt right and name the desktop the system runs on, its window manager and
+// its keys; the rest stays as the catalogue has it.
+TEST(TextTable, ShownTextsAreSpeltRightAndNameThisDesktop) {
+  const TextCase cases[] = {
+      {5407012, "Bezeichnung"},
+      {15430016, "Bezeichnung"},
+      {15110105, " weiß, hier im wesentlichen die Farben des Desktops"_ansi},
+      {15110109, " den Fenstermanager die Fensterposition und -größe festlegen lassen"_ansi},
+      {3000016, "Verzeichnis der Office-Aufrufe: "},
+      {15209013, "Umschalt + W"},
+      {5207063, "Umschalt + Entf"},
+  };
+  for (const TextCase& c : cases) EXPECT_STREQ(c.text, T(c.id)) << "id " << c.id;
+}
+
 TEST(TextTable, SharedTextsStandForErrorNumbersWithoutTheirOwn) {
   EXPECT_STREQ("Das folgende Programm konnte nicht gestartet werden: ", T(9480131));
   EXPECT_STREQ("Zu wenig Speicher! ", T(9480108));
