@@ -47,6 +47,10 @@ CString EditorText(CWnd& editor) {
 
 }  // namespace
 
+// The font configuration the grid's text drawing loads keeps a cache it never frees: the leak checker of
+// the fuzzing build is told so, and still sees every leak of the system's own code.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace fuzz {
 
 const char* Run(const std::uint8_t* data, std::size_t size) {
