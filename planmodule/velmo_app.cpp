@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "brunok/engine.h"
 #include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
+#include "framework/host_path.h"
 #include "gui_controls/dialog.h"
 #include "main_frame.h"
 #include "tamsil/tamsil.h"
 #include "velmo_doc.h"
 #include "velmo_view.h"
 #include "win/interaction.h"
+#include "win/profile.h"
 #include "win/unique_file.h"
 #include "window/message_loop.h"
 #include "zentor/zentor.h"
@@ -24,6 +27,13 @@ constexpr UINT kBigIcon = 1136;
 constexpr const char* kVersion = "2.500";
 
 CVelmoApp* g_app = nullptr;
+
+bool EnterFolder(const CString& folder) {
+  if (folder.IsEmpty()) return false;
+  std::error_code error;
+  std::filesystem::current_path(framework::HostPath(folder.c_str()), error);
+  return !error;
+}
 
 CString Alias(const char* alias) {
   char folder[260] = {};
@@ -96,6 +106,10 @@ void CVelmoApp::ParseCommandLine(const std::string& text) {
   }
 }
 
+void CVelmoApp::ReadPlanSettings() {
+  m_nNumPreviewPages = ::GetPrivateProfileInt("Settings", "PreviewPages", 0, KTGetLocalProfilePlan());
+}
+
 CString CVelmoApp::ClientNumber(const CFK& key) {
   const char type = key.GetTypeChar();
   if (!((type >= 'C' && type <= 'H') || type == 'd')) return CString();
@@ -113,10 +127,15 @@ BOOL CVelmoApp::InitInstance() {
   SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
   AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CVelmoDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CVelmoView)));
+  ReadPlanSettings();
+  // The plan folder, then the export folder become the working folder; a plan folder that cannot be
+  // entered is the export folder.
   m_strPlanFolder = Alias(":DATEN:") + "Plaene";
+  if (!EnterFolder(m_strPlanFolder)) m_strPlanFolder.Empty();
   m_strExportFolder = Alias(":EXPORT:");
   if (!m_strExportFolder.IsEmpty()) m_strExportFolder = m_strExportFolder.Left(m_strExportFolder.GetLength() - 1);
   m_strExportFolder.MakeUpper();
+  EnterFolder(m_strExportFolder);
   if (m_strPlanFolder.IsEmpty()) m_strPlanFolder = m_strExportFolder;
   if (!KLBDEInit(1, 1)) {
     DoMessageBox(

@@ -91,6 +91,23 @@ TEST_F(VelmoTest, NewTakesTheNextFreePlanFileAndWritesTheEmptyPlan) {
   EXPECT_EQ(0, doc.m_plan.RowCount());
 }
 
+// The start enters the plan folder, then the export folder, which stays the working folder; without a
+// plan folder the export folder stands for it.
+TEST_F(VelmoTest, TheStartWorksInTheExportFolderAndKeepsThePlanFolderThatExists) {
+  Start();
+  EXPECT_TRUE(fs::equivalent(ExportFolder(), fs::current_path())) << fs::current_path();
+  EXPECT_EQ(app_->m_strExportFolder, app_->m_strPlanFolder) << "no plan folder";
+  app_->m_pMainWnd->DestroyWindow();
+  Drain();
+  app_->ExitInstance();
+  char data[260] = {};
+  KTGetAliasPath(":DATEN:", data);
+  fs::create_directories(fs::path(framework::HostPath(data)) / "Plaene");
+  Start();
+  EXPECT_TRUE(fs::equivalent(ExportFolder(), fs::current_path())) << fs::current_path();
+  EXPECT_EQ(CString(data) + "Plaene", app_->m_strPlanFolder);
+}
+
 TEST_F(VelmoTest, AnExportFileNameIsAFreshFileMadeInTheExportFolder) {
   Start();
   const fs::path folder = ExportFolder();
