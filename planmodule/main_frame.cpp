@@ -46,6 +46,8 @@ constexpr UINT kToolBarBitmap = 2;
 constexpr int kToolBarMargin = 8;
 constexpr UINT kEnglishCommands = 57000;
 constexpr UINT kContextHelp = 57669;
+// A command kept free for trying things out; it says so.
+constexpr UINT kFreeForTests = 3152;
 constexpr UINT kNextPane = 57681;
 constexpr UINT kDocumentDump = 1116;
 const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
@@ -725,6 +727,7 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
     case ID_HELP_INDEX:
     case kPlanModuleHelp:
     case kContextHelp:
+    case kFreeForTests:
     case ID_FILE_PRINT_SETUP:
       return TRUE;
     default:
@@ -803,6 +806,10 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
     }
     if (id == ID_FILE_PRINT_SETUP) {
       PrintSetup();
+      return TRUE;
+    }
+    if (id == kFreeForTests) {
+      app->DoMessageBox("Frei zum Testen", MB_OK);
       return TRUE;
     }
     if (OnDisplayCommand(id)) return TRUE;

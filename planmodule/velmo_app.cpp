@@ -56,9 +56,15 @@ class CAboutDlg : public CDialog {
     KTGetIniString(1, setting, sizeof setting);
     SetDlgItemText(1032, setting);
     SetDlgItemText(1002, "Info zum aktuellen Plan:");
+    const CString word_folder = Alias(":WINWORD:");
+    char long_path[260] = {};
+    if (KTMyGetLongPathName(word_folder.c_str(), long_path, sizeof long_path) >= sizeof long_path) long_path[0] = 0;
+    char word_name[128] = {};
+    CString word = "\n\nWord Version: " + CString(std::to_string(KTGetWordVersion()).c_str());
+    if (KTPrintWordVersion(word_name) && word_name[0]) word += CString(" = ") + word_name;
     const CString text = plan_text_ + "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
-                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" + "\n\n" + T(3000016) + "\n" +
-                         Alias(":WINWORD:");
+                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" + word + "\n\n" + T(3000016) + "\n" +
+                         long_path + "\n" + word_folder;
     SetDlgItemText(1001, text.c_str());
     return TRUE;
   }
