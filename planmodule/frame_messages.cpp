@@ -145,17 +145,23 @@ void CMainFrame::KeepTheMenuAbove() {
   ::SetWindowPos(app->m_hMenuDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void CMainFrame::FocusGrid() {
+  CVelmoApp* app = App();
+  CVelmoDoc* document = app ? app->Document() : nullptr;
+  if (!document) return;
+  MyCug& grid = document->m_plan.Grid();
+  if (!grid.GetSafeHwnd()) return;
+  grid.SetFocus();
+  grid.MoveToCell(grid.GetCurrentColumn(), grid.GetCurrentRow());
+}
+
 void CMainFrame::RaisePlan() {
   CVelmoApp* app = App();
   CVelmoDoc* document = app ? app->Document() : nullptr;
   if (!document) return;
   KeepTheMenuAbove();
   if (IsWindowEnabled()) {
-    MyCug& grid = document->m_plan.Grid();
-    if (grid.GetSafeHwnd()) {
-      grid.SetFocus();
-      grid.MoveToCell(grid.GetCurrentColumn(), grid.GetCurrentRow());
-    }
+    FocusGrid();
     return;
   }
   // A box of the plan module is open: it comes to the front, not the disabled frame.

@@ -44,6 +44,7 @@
 #include "gui_display/global_memory_limit.h"
 #include "ingredient_recipes.h"
 #include "library/form_app.h"
+#include "lintra/lintra.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
 #include "office_text.h"
@@ -609,6 +610,16 @@ TEST_F(PlannerRunsTest, TheWatchTakesOnlyARunThisProcessPosted) {
   EXPECT_EQ(nullptr, WatchedPlannerRun());
   Tick(3);
   EXPECT_TRUE(frame_.status.empty());
+}
+
+// The edits' key callback is the export MyTAnaEditControl: nothing without a result form; with one the
+// form's keys go to it and any other key stays the edit's.
+TEST_F(PlannerRunsTest, TheEditsKeyCallbackIsExportedAndTakesTheFormsKeys) {
+  UINT escape = VK_ESCAPE, other = 'Q';
+  EXPECT_EQ(0, MyTAnaEditControl(&escape, 1, 0, 0)) << "no result form";
+  ASSERT_NE(nullptr, RunAnalysis());
+  EXPECT_EQ(1, MyTAnaEditControl(&escape, 1, 0, 0));
+  EXPECT_EQ(0, MyTAnaEditControl(&other, 1, 0, 0));
 }
 
 TEST_F(PlannerRunsTest, TheOptimisationShowsItsMarkAndPortionChanges) {
