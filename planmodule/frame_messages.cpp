@@ -135,6 +135,9 @@ void CMainFrame::FinishKeyTransfer(WPARAM code, LPARAM last_characters) {
   short curve = 0;
   const LONG kind = BrunokGetKestilOperator(&key, &lp, &sw3, &curve, &start_slope, &end_slope);
   FUZZYSET_SetGlobals(static_cast<short>(kind), lp, sw3, curve, start_slope, end_slope);
+  J("CMainFrame::FinishKeyTransfer", ("Bewertung f\xFCr " + key.GetKeyText().str() + ": Operator " +
+                                      std::to_string(kind) + ", Kurve " + std::to_string(curve))
+                                         .c_str());
 }
 
 void CMainFrame::KeepTheMenuAbove() {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 
 namespace {
@@ -285,4 +288,15 @@ TEST(TextTable, TheClientDataLabelsHaveTextsOnlyWhereTheCatalogueIndexesThem) {
       EXPECT_TRUE(listed) << 15000000 + index;
     }
   }
+}
+
+// The project's README says how many texts the table holds; a text added or removed changes that line.
+TEST(TextTable, TheReadmeNamesHowManyTextsItHolds) {
+  std::ifstream in(std::string(quillar_test::kFixtures) + "/../../../README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  std::string count = std::to_string(tamsil::TextTable().size());
+  for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) count.insert(static_cast<std::size_t>(at), ",");
+  EXPECT_NE(std::string::npos, readme.str().find("The text table holds " + count + " texts"))
+      << "the README should name " << count;
 }
