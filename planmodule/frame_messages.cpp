@@ -135,6 +135,9 @@ void CMainFrame::FinishKeyTransfer(WPARAM code, LPARAM last_characters) {
   short curve = 0;
   const LONG kind = BrunokGetKestilOperator(&key, &lp, &sw3, &curve, &start_slope, &end_slope);
   FUZZYSET_SetGlobals(static_cast<short>(kind), lp, sw3, curve, start_slope, end_slope);
+  J("CMainFrame::FinishKeyTransfer", ("Bewertung f\xFCr " + key.GetKeyText().str() + ": Operator " +
+                                      std::to_string(kind) + ", Kurve " + std::to_string(curve))
+                                         .c_str());
 }
 
 void CMainFrame::KeepTheMenuAbove() {
@@ -145,17 +148,23 @@ void CMainFrame::KeepTheMenuAbove() {
   ::SetWindowPos(app->m_hMenuDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void CMainFrame::FocusGrid() {
+  CVelmoApp* app = App();
+  CVelmoDoc* document = app ? app->Document() : nullptr;
+  if (!document) return;
+  MyCug& grid = document->m_plan.Grid();
+  if (!grid.GetSafeHwnd()) return;
+  grid.SetFocus();
+  grid.MoveToCell(grid.GetCurrentColumn(), grid.GetCurrentRow());
+}
+
 void CMainFrame::RaisePlan() {
   CVelmoApp* app = App();
   CVelmoDoc* document = app ? app->Document() : nullptr;
   if (!document) return;
   KeepTheMenuAbove();
   if (IsWindowEnabled()) {
-    MyCug& grid = document->m_plan.Grid();
-    if (grid.GetSafeHwnd()) {
-      grid.SetFocus();
-      grid.MoveToCell(grid.GetCurrentColumn(), grid.GetCurrentRow());
-    }
+    FocusGrid();
     return;
   }
   // A box of the plan module is open: it comes to the front, not the disabled frame.

@@ -46,6 +46,8 @@ constexpr UINT kToolBarBitmap = 2;
 constexpr int kToolBarMargin = 8;
 constexpr UINT kEnglishCommands = 57000;
 constexpr UINT kContextHelp = 57669;
+// A command kept free for trying things out; it says so.
+constexpr UINT kFreeForTests = 3152;
 constexpr UINT kNextPane = 57681;
 constexpr UINT kDocumentDump = 1116;
 const UINT kToolBarSlots[] = {57600, 57601, 57603, 0,    57635, 57634, 57637, 0,    57609, 57607, 57664, 57669,
@@ -555,7 +557,13 @@ bool CMainFrame::ShellMaximised() const {
 void CMainFrame::OnMove(int x, int y) {
   CFrameWnd::OnMove(x, y);
   CVelmoApp* app = App();
-  if (!app || !app->IsHosted() || ShellMaximised() || ::IsIconic(m_hWnd)) return;
+  if (!app || !app->IsHosted() || ::IsIconic(m_hWnd)) return;
+  if (ShellMaximised()) {
+    KeepPlaceWhileShellMaximised();
+    return;
+  }
+  GetWindowRect(&m_rect);
+  m_nTakeBacks = 0;
   if (m_bSkipNextMove) {
     m_bSkipNextMove = 0;
     return;
@@ -563,6 +571,67 @@ void CMainFrame::OnMove(int x, int y) {
   if (m_bNoticesOff || !app->m_hMenuDialog) return;
   m_bNoticeSent = 1;
   ::SendMessage(app->m_hMenuDialog, WM_USER, KM_PLAN_MOVED, static_cast<LPARAM>(y * 65536 + (x & 0xFFFF)));
+}
+
+void CMainFrame::KeepPlaceWhileShellMaximised() {
+  CRect now;
+  GetWindowRect(&now);
+  if (m_bSkipNextMove || m_bNoticesOff) {
+    // The menu announced its move (191).
+    m_bSkipNextMove = 0;
+    m_rect = now;
+    m_nTakeBacks = 0;
+    KillTimer(kTakeBackTimer);
+    return;
+  }
+  if (now.TopLeft() == m_rect.TopLeft()) {
+    m_rect = now;
+    return;
+  }
+  // Taken back once the frame rests: a window manager moving it by its caption takes no place from the
+  // window before the drag ends.
+  SetTimer(kTakeBackTimer, kTakeBackMs);
+}
+
+void CMainFrame::TakeBackUnannouncedMove() {
+  KillTimer(kTakeBackTimer);
+  CRect now;
+  GetWindowRect(&now);
+  if (!ShellMaximised() || now.TopLeft() == m_rect.TopLeft()) {
+    m_nTakeBacks = 0;
+    return;
+  }
+  if (++m_nTakeBacks > kMostTakeBacks) {
+    m_rect = now;
+    m_nTakeBacks = 0;
+    return;
+  }
+  ::SetWindowPos(m_hWnd, 0, m_rect.left, m_rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CMainFrame::ToggleShellFrame() {
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted()) return FALSE;
+  const HWND shell = app->m_hShellFrame;
+  ::ShowWindow(shell, ::IsZoomed(shell) || ::IsIconic(shell) ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+  ::ShowWindow(shell, SW_HIDE);
+  ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+LRESULT CMainFrame::OnCaptionClick(UINT message, WPARAM hit, LPARAM point) {
+  if (hit != HTCAPTION) return CFrameWnd::WindowProc(message, hit, point);
+  if (message == WM_NCLBUTTONDBLCLK) {
+    if (!ToggleShellFrame()) return CFrameWnd::WindowProc(message, hit, point);
+    FocusGrid();
+    return 0;
+  }
+  CVelmoApp* app = App();
+  if (!app || !app->IsHosted()) return CFrameWnd::WindowProc(message, hit, point);
+  FocusGrid();
+  // While the shell frame is maximised the plan frame is not dragged.
+  if (ShellMaximised()) return 0;
+  return CFrameWnd::WindowProc(message, hit, point);
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy) {
@@ -662,6 +731,10 @@ void CMainFrame::OnWindowPosChanged(const WINDOWPOS* position) {
 }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
+  if (id == kTakeBackTimer) {
+    TakeBackUnannouncedMove();
+    return;
+  }
   if (id != kActivationTimer) {
     CFrameWnd::OnTimer(id);
     return;
@@ -725,6 +798,7 @@ BOOL CMainFrame::IsCommandEnabled(UINT id) {
     case ID_HELP_INDEX:
     case kPlanModuleHelp:
     case kContextHelp:
+    case kFreeForTests:
     case ID_FILE_PRINT_SETUP:
       return TRUE;
     default:
@@ -805,6 +879,10 @@ BOOL CMainFrame::OnCommand(WPARAM wparam, LPARAM lparam) {
       PrintSetup();
       return TRUE;
     }
+    if (id == kFreeForTests) {
+      app->DoMessageBox("Frei zum Testen", MB_OK);
+      return TRUE;
+    }
     if (OnDisplayCommand(id)) return TRUE;
     if (app->OnCommand(id)) return TRUE;
   }
@@ -841,6 +919,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (CVelmoApp* app = App()) app->UpdatePlanMenu(reinterpret_cast<HMENU>(wparam));
       return result;
     }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      return OnCaptionClick(message, wparam, lparam);
     case WM_MENUSELECT:
       // A closed menu leaves no prompt behind in the status line.
       status_.SetPaneText(0, HIWORD(wparam) == 0xFFFF && lparam == 0 ? CString() : StatusPrompt(LOWORD(wparam)));

@@ -25,6 +25,11 @@ inline constexpr WPARAM KM_PLAN_RESTORED = 1;
 inline constexpr WPARAM KM_PLAN_ACTIVATED = 71;
 inline constexpr UINT kMaximiseShell = 1345;
 inline constexpr UINT_PTR kActivationTimer = 1000;
+// While the shell frame is maximised: a move nobody announced is taken back when the frame has rested
+// this long, at most this many times in a row.
+inline constexpr UINT_PTR kTakeBackTimer = 1001;
+inline constexpr UINT kTakeBackMs = 400;
+inline constexpr int kMostTakeBacks = 3;
 inline constexpr UINT kActivationTimerMs = 100;
 inline constexpr UINT kIndicatorText = 59141;
 
@@ -89,6 +94,9 @@ class CMainFrame : public CFrameWnd {
 
   // The plan frame shown, on top and, hosted, on the owner-window stack once.
   void ShowPlan();
+  // Hosted: the shell frame maximised, or back to normal when it is maximised or minimised, then hidden;
+  // the plan frame shown. FALSE stand-alone.
+  BOOL ToggleShellFrame();
   // The grid's menu-foodstuff choice stored for the current plan key.
   void StoreMenuFoodstuff();
   // Ends a running print preview (hosted).
@@ -103,7 +111,11 @@ class CMainFrame : public CFrameWnd {
   int m_bNoticesOff = 1;
   int m_bNoticeSent = 0;
   int m_bActivationTimer = 0;
+  // Where the frame was placed last; while the shell frame is maximised a move nobody announced (the
+  // window manager's drag of the caption) is taken back there once the frame rests, a few times at most
+  // (then the window system insists on its place).
   CRect m_rect;
+  int m_nTakeBacks = 0;
   CString m_strSizeText;
   int m_bPreviewRunning = 0;
   int m_bOnOwnerStack = 0;
@@ -122,6 +134,11 @@ class CMainFrame : public CFrameWnd {
   void Reactivate();
   void RecipeAndSelection(LPARAM argument);
   void RaisePlan();
+  // The grid's cell area takes the focus, the grid its current cell.
+  void FocusGrid();
+  LRESULT OnCaptionClick(UINT message, WPARAM hit, LPARAM point);
+  void KeepPlaceWhileShellMaximised();
+  void TakeBackUnannouncedMove();
   // Hosted: the menu goes above the plan window shown on the screen, which it placed below itself.
   void KeepTheMenuAbove();
   void DeactivatePlan();

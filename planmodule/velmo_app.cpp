@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "brunok/engine.h"
 #include "brunok/plans.h"
 #include "common/plan/velmo_main.h"
+#include "framework/host_path.h"
 #include "gui_controls/dialog.h"
 #include "main_frame.h"
 #include "tamsil/tamsil.h"
 #include "velmo_doc.h"
 #include "velmo_view.h"
 #include "win/interaction.h"
+#include "win/profile.h"
 #include "win/unique_file.h"
 #include "window/message_loop.h"
 #include "zentor/zentor.h"
@@ -24,6 +27,13 @@ constexpr UINT kBigIcon = 1136;
 constexpr const char* kVersion = "2.500";
 
 CVelmoApp* g_app = nullptr;
+
+bool EnterFolder(const CString& folder) {
+  if (folder.IsEmpty()) return false;
+  std::error_code error;
+  std::filesystem::current_path(framework::HostPath(folder.c_str()), error);
+  return !error;
+}
 
 CString Alias(const char* alias) {
   char folder[260] = {};
@@ -46,9 +56,15 @@ class CAboutDlg : public CDialog {
     KTGetIniString(1, setting, sizeof setting);
     SetDlgItemText(1032, setting);
     SetDlgItemText(1002, "Info zum aktuellen Plan:");
+    const CString word_folder = Alias(":WINWORD:");
+    char long_path[260] = {};
+    if (KTMyGetLongPathName(word_folder.c_str(), long_path, sizeof long_path) >= sizeof long_path) long_path[0] = 0;
+    char word_name[128] = {};
+    CString word = "\n\nWord Version: " + CString(std::to_string(KTGetWordVersion()).c_str());
+    if (KTPrintWordVersion(word_name) && word_name[0]) word += CString(" = ") + word_name;
     const CString text = plan_text_ + "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
-                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" +
-                         "\n\nVerzeichnis von Winword.exe: \n" + Alias(":WINWORD:");
+                         "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" + word + "\n\n" + T(3000016) + "\n" +
+                         long_path + "\n" + word_folder;
     SetDlgItemText(1001, text.c_str());
     return TRUE;
   }
@@ -96,6 +112,10 @@ void CVelmoApp::ParseCommandLine(const std::string& text) {
   }
 }
 
+void CVelmoApp::ReadPlanSettings() {
+  m_nNumPreviewPages = ::GetPrivateProfileInt("Settings", "PreviewPages", 0, KTGetLocalProfilePlan());
+}
+
 CString CVelmoApp::ClientNumber(const CFK& key) {
   const char type = key.GetTypeChar();
   if (!((type >= 'C' && type <= 'H') || type == 'd')) return CString();
@@ -113,10 +133,15 @@ BOOL CVelmoApp::InitInstance() {
   SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
   AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CVelmoDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CVelmoView)));
+  ReadPlanSettings();
+  // The plan folder, then the export folder become the working folder; a plan folder that cannot be
+  // entered is the export folder.
   m_strPlanFolder = Alias(":DATEN:") + "Plaene";
+  if (!EnterFolder(m_strPlanFolder)) m_strPlanFolder.Empty();
   m_strExportFolder = Alias(":EXPORT:");
   if (!m_strExportFolder.IsEmpty()) m_strExportFolder = m_strExportFolder.Left(m_strExportFolder.GetLength() - 1);
   m_strExportFolder.MakeUpper();
+  EnterFolder(m_strExportFolder);
   if (m_strPlanFolder.IsEmpty()) m_strPlanFolder = m_strExportFolder;
   if (!KLBDEInit(1, 1)) {
     DoMessageBox(

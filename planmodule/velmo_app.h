@@ -64,6 +64,8 @@ class CVelmoApp : public CWinApp {
   static CVelmoApp* Current();
 
   void ParseCommandLine(const std::string& text);
+  // Velmo.INI, section "Settings": "PreviewPages", the pages the print preview shows side by side.
+  void ReadPlanSettings();
   BOOL InitInstance() override;
   int ExitInstance() override;
 
@@ -133,6 +135,7 @@ class CVelmoApp : public CWinApp {
   HWND m_hMenuDialog = 0;
   // The About box while it is open; the reactivation brings it to the top.
   HWND m_hAboutBox = 0;
+  UINT m_nNumPreviewPages = 0;
   int m_bPlainTitle = 1;
   int m_bOwnerStack = 0;
   int m_bHostWindowsDisabled = 0;

@@ -156,6 +156,7 @@ BOOL CVelmoView::OnPreparePrinting(CPrintInfo* info) {
   PrintHeading heading;
   if (const CVelmoDoc* document = Document(); document && PlanHeading(*document, heading))
     info->m_pPD->SetDocumentName(heading.name);
+  if (const CVelmoApp* app = CVelmoApp::Current()) info->m_nNumPreviewPages = app->m_nNumPreviewPages;
   return DoPreparePrinting(info);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Whether a control's text is one a German user should read: not an English word of the short list below
 // (the developers' texts the templates carry; "Plans", "Zoom" and "Export" are German too, so none of them is on it),
-// no printf placeholder, no doubled ampersand; for a caption also no single ampersand that marks no letter, and for a
-// text as drawn or a window's title no ampersand left before a letter. Used by the forms' and the plan module's tests
-// over their windows and by the end-to-end scenarios over the program's window listing.
+// nor a misspelt word or one of another desktop from the second list, no printf placeholder, no doubled ampersand; for
+// a caption also no single ampersand that marks no letter, and for a text as drawn or a window's title no ampersand
+// left before a letter. Used by the forms' and the plan module's tests over their windows and by the end-to-end
+// scenarios over the program's window listing.
 
 #include <array>
 #include <cctype>
@@ -17,6 +18,12 @@ inline constexpr std::array<const char*, 30> kEnglishWords = {
     "fast",   "delete",   "print",   "key",      "search",   "term",   "enable", "shift", "zero",   "new",
     "change", "client",   "clients", "category", "progress", "cancel", "help",   "out",   "static", "steps"};
 
+// Words a German reader of this system should not meet: misspellings the catalogue had, and programs,
+// platforms and key names of another desktop (the shift key is "Umschalt").
+inline constexpr std::array<const char*, 9> kForeignWords = {
+    "bezeichung", "portionsbzeichnungen", "schliessen", "windows", "windowsfarben",
+    "excel",      "winword.exe",          "gross",      "mofifs"};
+
 // The reason the text is at fault, empty when it is fine.
 inline std::string TextFault(const std::string& text) {
   std::string lower = text;
@@ -27,6 +34,8 @@ inline std::string TextFault(const std::string& text) {
     while (!word.empty() && !std::isalpha(static_cast<unsigned char>(word.front()))) word.erase(0, 1);
     for (const char* english : kEnglishWords)
       if (word == english) return "the English word \"" + word + "\"";
+    for (const char* foreign : kForeignWords)
+      if (word == foreign) return "the word \"" + word + "\", misspelt or of another desktop";
   }
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '%' && std::isalpha(static_cast<unsigned char>(text[i + 1]))) return "a placeholder";

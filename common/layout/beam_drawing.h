@@ -22,15 +22,16 @@ void DrawFuzzyBeam(CDC* dc, const RECT& rect, const COutfit& layout, const CKDFu
 void DrawOutfitLine(const COutfit& layout, CDC* dc, const RECT& rect, float value, BOOL right_side, BOOL show_value,
                     const CQuantity& format);
 
-// The beam layout that carries the number format of its values.
+// The beam layout that carries the number format of its values; its owner gives the format, with the
+// decimal character of the settings.
 class CQuantityOutfit : public CAllOutfit {
  public:
-  CQuantityOutfit() = default;
+  explicit CQuantityOutfit(const CQuantity& format) : m_quantity(format) {}
   void DrawOutfitLine(CDC* dc, const RECT& rect, float value, BOOL right_side, BOOL show_value) const {
     ::DrawOutfitLine(*this, dc, rect, value, right_side, show_value, m_quantity);
   }
 
-  CQuantity m_quantity{'.', 2, 1};
+  CQuantity m_quantity;
 };
 
 // The ratio as a dark red bar over the left half for 0..1 and on to the right edge for 2; a ratio above 2

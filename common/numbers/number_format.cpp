@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/numbers/c_number_conversion.h"
 
@@ -30,6 +31,73 @@ int RemoveNonDigits(CString& text) { return RemoveRefused(text, IsDigit); }
 
 int CountSeparators(const CString& text) {
   return static_cast<int>(std::count_if(text.view().begin(), text.view().end(), IsSeparator));
+}
+
+struct SpelledOut {
+  char umlaut;
+  const char* upper;
+  const char* lower;
+};
+
+// Windows-1252 bytes, as every text of the system.
+constexpr SpelledOut kUmlauts[] = {
+    {'\xC4', "AE", "Ae"}, {'\xD6', "OE", "Oe"}, {'\xDC', "UE", "Ue"}, {'\xE4', "AE", "ae"},
+    {'\xF6', "OE", "oe"}, {'\xFC', "UE", "ue"}, {'\xDF', "SS", "ss"},
+};
+
+bool Holds(const CString& allowed, const char* letters) {
+  for (const char* p = letters; *p; ++p)
+    if (allowed.Find(*p) < 0) return false;
+  return true;
+}
+
+// How the set writes an umlaut it lacks, null when it keeps or removes it. A lower-case umlaut is
+// spelled in lower case where the set allows that, a capital always in capitals (Ü as UE, not Ue).
+const char* SpellingIn(const CString& allowed, BOOL upper_case, char ch) {
+  if (allowed.Find(ch) >= 0) return nullptr;
+  for (const SpelledOut& u : kUmlauts) {
+    if (u.umlaut != ch) continue;
+    const bool lower = static_cast<unsigned char>(ch) >= 0xDF;
+    if (lower && !upper_case && Holds(allowed, u.lower)) return u.lower;
+    return Holds(allowed, u.upper) ? u.upper : nullptr;
+  }
+  return nullptr;
+}
+
+// Spells out the umlauts the set lacks; the caret moves with the characters before it, -1 when nothing changed.
+int SpellOutUmlauts(CString& text, int caret, const CString& allowed, BOOL upper_case) {
+  std::string spelled;
+  int moved = caret;
+  bool changed = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char* spelling = SpellingIn(allowed, upper_case, text[i]);
+    if (!spelling) {
+      spelled += text[i];
+      continue;
+    }
+    spelled += spelling;
+    changed = true;
+    if (i < caret) ++moved;
+  }
+  if (!changed) return -1;
+  text = CString(spelled);
+  return moved;
+}
+
+// Punctuation by its name, so that a comma in a list of characters reads as one.
+CString CharacterName(char ch) {
+  switch (ch) {
+    case ' ':
+      return "Leerzeichen";
+    case ',':
+      return "Komma";
+    case '.':
+      return "Punkt";
+    case '-':
+      return "Bindestrich";
+    default:
+      return CString(std::string(1, ch));
+  }
 }
 
 int SeparatorAt(const CString& text) {
@@ -124,7 +192,52 @@ int CNumberFormat::CheckText(CString& text, int caret) {
 }
 
 int CNumberFormat::CheckCharSet(CString& text, int caret) {
-  return CheckFiltered(text, caret, [this](char ch) { return ch != '\0' && allowed_characters.Find(ch) >= 0; });
+  refused = 0;
+  const int spelled = SpellOutUmlauts(text, caret, allowed_characters, upper_case);
+  const int result = CheckFiltered(text, spelled >= 0 ? spelled : caret, [this](char ch) {
+    const bool kept = ch != '\0' && allowed_characters.Find(ch) >= 0;
+    if (!kept) refused = 1;
+    return kept;
+  });
+  return result >= 0 || spelled < 0 ? result : Finish(caret, spelled);
+}
+
+CString DescribeCharacterSet(const CString& allowed, BOOL upper_case) {
+  const auto in_set = [&](char ch) { return allowed.Find(ch) >= 0; };
+  std::vector<CString> parts;
+  std::string single;
+  const auto run = [&](char first, char last) {
+    char from = 0;
+    for (int c = first; c <= last + 1; ++c) {
+      const bool held = c <= last && in_set(static_cast<char>(c));
+      if (held && !from) from = static_cast<char>(c);
+      if (held || !from) continue;
+      const char to = static_cast<char>(c - 1);
+      if (to - from >= 2)
+        parts.push_back(CString(std::string(1, from) + " bis " + std::string(1, to)));
+      else
+        for (char k = from; k <= to; ++k) parts.push_back(CString(std::string(1, k)));
+      from = 0;
+    }
+  };
+  run('0', '9');
+  run('A', 'Z');
+  run('a', 'z');
+  for (int i = 0; i < allowed.GetLength(); ++i) {
+    const char ch = allowed[i];
+    if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) continue;
+    if (single.find(ch) != std::string::npos) continue;
+    single += ch;
+    parts.push_back(CharacterName(ch));
+  }
+  CString text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " und " : ", ";
+    text += parts[i];
+  }
+  if (SpellingIn(allowed, upper_case, '\xDC') && SpellingIn(allowed, upper_case, '\xDF'))
+    text += CString("; Umlaute werden ausgeschrieben (\xDC als UE, \xDF als SS)");
+  return text;
 }
 
 int CNumberFormat::CheckInteger(CString& text, int caret) {

@@ -28,6 +28,8 @@ class CNumberFormat {
 
   int Check(CString& text, int caret);
   int CheckText(CString& text, int caret);
+  // An umlaut or ß the set lacks is spelled out when the set holds its letters (Ü as UE, ß as SS), as a
+  // German reader writes it where only A to Z may stand; every other character outside the set is removed.
   int CheckCharSet(CString& text, int caret);
   int CheckInteger(CString& text, int caret);
   int CheckDecimal(CString& text, int caret);
@@ -41,12 +43,18 @@ class CNumberFormat {
   // Maximal length (text kinds) or integer digits (number kinds).
   LONG max_length = kUnlimited;
   LONG decimals = 0;
+  // Whether the last character-set check removed a character the set does not hold.
+  BOOL refused = 0;
 
  private:
   template <typename Keep>
   int CheckFiltered(CString& text, int caret, Keep keep);
   int Finish(int caret, int result);
 };
+
+// The allowed characters of a set as a German reader takes them in: "0 bis 9 und A bis Z", a blank as
+// "Leerzeichen"; with a note on how umlauts are written when the set spells them out.
+CString DescribeCharacterSet(const CString& allowed, BOOL upper_case);
 
 // Whether a field that allows signs holds a negative text.
 BOOL IsNegativeText(const CString& text, BOOL sign_allowed);

@@ -253,6 +253,59 @@ TEST(NumberInput, CharacterSetFieldKeyByKey) {
   for (const KeyCase& c : cases) TypeKeys(field, c);
 }
 
+// Where only capitals may stand, an umlaut is written as a German reader writes it; a set that holds the
+// umlaut keeps it, one without the letters removes it. A removal is reported, a spelling is not.
+TEST(NumberInput, UmlautsAreSpelledOutWhereTheSetHoldsTheirLetters) {
+  struct Case {
+    BOOL upper;
+    const char* allowed;
+    const char* keys;
+    const char* text;
+    int caret;
+    BOOL refused;
+  };
+  const Case cases[] = {
+      {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "s\xFC\xDF", "SUESS", 5, 0},
+      {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "\xC4pfel", "AEPFEL", 6, 0},
+      {0, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", "\xFC\xDC", "ueUE", 4, 0},
+      {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+       "FR\xFC"
+       "HST\xFC"
+       "CK",
+       "FRUEHSTU", 8, 0},
+      {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xDC", "\xDC", "\xDC", 1, 0},
+      {1, "0123456789", "1\xFC", "1", 1, 1},
+      {1, "ABC", "a-", "A", 1, 1},
+  };
+  for (const Case& c : cases) {
+    Field field;
+    field.format.Set(c.upper, "", c.allowed, 8);
+    BOOL refused = 0;
+    for (const char* k = c.keys; *k; ++k) {
+      field.Type(*k);
+      refused |= field.format.refused;
+    }
+    EXPECT_STREQ(c.text, field.text.c_str()) << c.keys;
+    EXPECT_EQ(c.caret, field.caret) << c.keys;
+    EXPECT_EQ(c.refused, refused) << c.keys;
+  }
+}
+
+TEST(NumberInput, ACharacterSetIsDescribedByItsRunsAndItsNamedCharacters) {
+  const struct {
+    const char* allowed;
+    BOOL upper;
+    const char* described;
+  } cases[] = {
+      {"0123456789", 0, "0 bis 9"},
+      {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1,
+       "0 bis 9 und A bis Z; Umlaute werden ausgeschrieben (\xDC als UE, \xDF als SS)"},
+      {"01AB", 0, "0, 1, A und B"},
+      {"0123456789, gmny\xB5", 0, "0 bis 9, g, m, n, y, Komma, Leerzeichen und \xB5"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.described, DescribeCharacterSet(c.allowed, c.upper).c_str()) << c.allowed;
+}
+
 TEST(NumberInput, IntegerFieldKeyByKey) {
   Field field;
   field.format.SetDigits(3, 0);

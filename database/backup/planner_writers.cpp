@@ -1,12 +1,14 @@
 #include "backup/planner_writers.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "clients/planner_aliases.h"
 #include "core/module_tag.h"
 #include "extensions/own_food_tables.h"
 #include "framework/ansi_literal.h"
 #include "nutrients/food_keys.h"
+#include "nutrients/nutrient_cache.h"
 #include "protocols/bls_change.h"
 #include "recipes/portion_lookup.h"
 #include "records/food_extension_recs.h"
@@ -46,6 +48,38 @@ void OpenOrReport(COutFile& file, const char* path, const char* function) {
     file.error = 1;
     E1(kBrunokModule, function, kWriteFailed, path);
   }
+}
+
+// An own food's energies as its nutrient display has them (given, or worked out from its parts), in the code
+// table's unit: its value rows pass masses alone, and without these the planner would rate no energy.
+constexpr const char* kEnergyCodes[] = {"GJZB", "GJ"};
+
+bool IsEnergyCode(const CString& code) {
+  for (const char* energy : kEnergyCodes)
+    if (code == energy) return true;
+  return false;
+}
+
+std::vector<std::pair<const char*, double>> EnergiesOf(const CFK& food) {
+  std::vector<std::pair<const char*, double>> energies;
+  NutrientCacheOpening cache;
+  if (!cache.operator->() || !cache->ValueCount()) return energies;
+  if (const NutrientVector* values = cache->ReadyEntry(food))
+    for (const char* code : kEnergyCodes)
+      if (const LONG position = KNutIndex(code); position >= 0 && (*values)[position] > 0)
+        energies.emplace_back(code, (*values)[position]);
+  return energies;
+}
+
+// A block's first line: its tag and planner key, then " ." outside the variation mode, in it the name or,
+// without one, the block's kind.
+void WriteBlockHeader(COutFile& file, const char* tag, const CFK& planner_key, const char* name, const char* kind) {
+  file << tag << planner_key.GetKeyTail().c_str();
+  if (KTGetAllowFSVariationMode() == 0)
+    file << " .";
+  else
+    file << " " << (name && *name ? name : kind);
+  file << NewLine;
 }
 
 void ShowOrTrace(const CString& text) {
@@ -103,24 +137,26 @@ LONG CKLWriteBLSExtensions::Write(CFK extension, const CFK* planner_key, const c
   if (!RangeOverFoodRows(*values_, extension, parts.Code()) || values_->IsEmpty()) return 0;
   std::vector<double> sums(SumLines().size(), 0.0);
   LONG written = 0;
+  const auto header = [&] {
+    if (written) return;
+    WriteBlockHeader(file_, "BLSE ", *planner_key, name, "BLS-Erweiterung");
+    written = 1;
+  };
+  for (const auto& [code, energy] : EnergiesOf(extension)) {
+    header();
+    file_ << code << " " << FormatDouble8(energy).c_str() << " " << KNutUnit(code) << NewLine;
+  }
   for (BOOL more = values_->First(); more; more = values_->Next()) {
     if (values_->InUse != 1) continue;
     const CString code = CString(values_->NutrientCode).TrimRight();
+    if (IsEnergyCode(code)) continue;
     double micrograms = 0;
     const CString value = FormatValue(values_->ValueText, &micrograms);
     if (value.IsEmpty() || code == "GKB") continue;
     for (std::size_t i = 0; i < SumLines().size(); ++i)
       for (const std::string& member : SumLines()[i].codes)
         if (code == member.c_str()) sums[i] += micrograms;
-    if (!written) {
-      file_ << "BLSE " << planner_key->GetKeyTail().c_str();
-      if (KTGetAllowFSVariationMode() == 0)
-        file_ << " .";
-      else
-        file_ << " " << (name && *name ? name : "BLS-Erweiterung");
-      file_ << NewLine;
-      written = 1;
-    }
+    header();
     const char* translated = KNutTranslateCalcNutrients(code.c_str());
     file_ << (translated ? translated : code.c_str()) << " " << value.c_str() << NewLine;
   }
@@ -155,12 +191,7 @@ void CKLWriteRecipes::WriteRecipe(CFK recipe, LONG* recipe_counter, LONG* extens
     const char type = ingredient.GetTypeChar();
     if (IsEmptyOwnFood(ingredient) || (type != 'B' && type != 'R' && type != 'X')) continue;
     if (!header) {
-      file_ << "RZ " << planner_key->GetKeyTail().c_str();
-      if (KTGetAllowFSVariationMode() == 0)
-        file_ << " .";
-      else
-        file_ << " " << (name && *name ? name : "Rezept");
-      file_ << NewLine;
+      WriteBlockHeader(file_, "RZ ", *planner_key, name, "Rezept");
       header = true;
       if (recipe_counter) ++*recipe_counter;
     }

@@ -1,7 +1,9 @@
 // The load of a stored plan of 300 food and recipe rows from its session row, as the plan module opens
-// it, with no nutrient reader held: every row reads its nutrients as it is made. Seven loads; the median
-// is printed as "ms plan_load <milliseconds>". Started by brunok_bench_plan, which gives it a data root
-// of its own. (A .cc file, so that the library's source glob leaves it out.)
+// it, with no nutrient reader held: every row reads its nutrients as it is made. The rows are of 300
+// keys: 270 foods spread over a food table of 15,000 (made from the tests' fixture, its foods repeated)
+// and 30 recipes of three of those foods each. Seven loads; the median is printed as "ms plan_load
+// <milliseconds>". Started by brunok_bench_plan, which gives it a data root of its own. (A .cc file, so
+// that the library's source glob leaves it out.)
 
 #include <stdlib.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "brunok/engine.h"
@@ -17,6 +20,7 @@
 #include "core/bde_database.h"
 #include "framework/archive.h"
 #include "framework/file.h"
+#include "large_food_table.h"
 #include "nutrient_fixture.h"
 #include "plans/session_key.h"
 #include "plans/stored_plan.h"
@@ -26,6 +30,7 @@
 namespace {
 
 constexpr int kRows = 300;
+constexpr int kRecipes = 30;
 constexpr int kRuns = 7;
 
 CFK Session() {
@@ -34,14 +39,44 @@ CFK Session() {
   return key;
 }
 
-// A plan of kRows rows, the fixture's foods and recipes in turn, written into the session row.
+// The keys of the plan's rows, every one other: foods spread over the large food table, and recipes
+// written of three of its foods each, every tenth row a recipe.
+bool PlanKeys(std::vector<CFK>& keys) {
+  const std::string food_table = nutrient_fixture::PathOf(103003);
+  if (!WriteLargeFoodTable(food_table, kLargeFoodCount)) return false;
+  const std::vector<std::string> codes = FoodTableCodes(food_table);
+  if (codes.size() != static_cast<std::size_t>(kLargeFoodCount)) return false;
+  const auto code = [&](int i) { return codes[static_cast<std::size_t>(i) * 7919 % codes.size()].c_str(); };
+  nutrient_fixture::Writer writer(2);
+  for (int r = 0; r < kRecipes; ++r) {
+    char recipe[16];
+    std::snprintf(recipe, sizeof recipe, "05%05d", r);
+    writer.Recipe(recipe, ("Rezept " + std::to_string(r)).c_str(), 200, 400);
+    for (SHORT i = 1; i <= 3; ++i) writer.Ingredient(recipe, i, 'B', code(kRows + 3 * r + i), 50.0 * i);
+  }
+  int foods = 0, recipes = 0;
+  for (int i = 0; i < kRows; ++i) {
+    if (i % (kRows / kRecipes) == kRows / kRecipes - 1) {
+      char recipe[16];
+      std::snprintf(recipe, sizeof recipe, "05%05d", recipes++);
+      keys.push_back(nutrient_fixture::Recipe(2, recipe));
+    } else {
+      keys.push_back(nutrient_fixture::FoodKey(2, code(foods++)));
+    }
+  }
+  return writer.ok();
+}
+
+// A plan of kRows rows of those keys, written into the session row.
 bool StorePlan() {
-  const CFK foods[] = {nutrient_fixture::FoodKey(2, "B101001"), nutrient_fixture::FoodKey(2, "S101001"),
-                       nutrient_fixture::FoodKey(2, "M101001"), nutrient_fixture::FoodKey(2, "N101001"),
-                       nutrient_fixture::Recipe(2, "0100001"),  nutrient_fixture::Recipe(2, "0100003")};
+  std::vector<CFK> keys;
+  if (!PlanKeys(keys)) {
+    std::fprintf(stderr, "plan_load: the foods and recipes of the plan could not be written\n");
+    return false;
+  }
   CVelmoMain plan;
   for (int i = 0; i < kRows; ++i) {
-    auto* item = new CPlanFoodItem(foods[i % std::size(foods)]);
+    auto* item = new CPlanFoodItem(keys[static_cast<std::size_t>(i)]);
     item->m_dAmount = 10 + i % 90;
     plan.AppendChain(item);
   }

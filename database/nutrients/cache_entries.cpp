@@ -47,9 +47,13 @@ BOOL CFSFDNutrientCache::BuildExtensionEntry(CBlsExtSRec& names, CBlsExtIRec& va
     CQuantity quantity('.', 3, 0);
     food[position] = quantity.ParseWithUnit(values.ValueText.c_str(), KNutUnit(values.NutrientCode.c_str()));
   }
+  // The energy the form shows for the food is the one it has everywhere; only one not given is worked out.
+  const auto given = [&food](const char* code) {
+    const LONG position = KNutIndex(code);
+    return position >= 0 && food[position] > 0.0;
+  };
+  CompleteEnergies(food.data(), given("GJ"), given("GJZB"));
   FillEntry(*result_cursor_, key, names.FoodName, food, names.PortionAmount, names.Flags);
-  SumEnergy(result_cursor_->Werte.data());
-  SumEnergyWithFibre(result_cursor_->Werte.data());
   return WriteEntry(*result_cursor_, found);
 }
 

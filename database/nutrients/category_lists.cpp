@@ -2,10 +2,13 @@
 // (source, provider, kind, group, food; clients of a provider).
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "brunok/search_tables.h"
 #include "core/export_frame.h"
@@ -30,10 +33,19 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 class FoodMarks {
  public:
   void Mark(CategoryListEntry& entry) {
+    // The group lies in the key's first ten characters: a key of the group just loaded skips its parts.
+    const std::string_view head(entry.key.m_text, kGroupHead);
+    if (!loaded_ || head != head_) {
+      const KeyParts parts = PartsOf(entry.key);
+      const std::string group = std::string(parts.type.c_str()) + '\x1F' + parts.provider.c_str() + '\x1F' +
+                                parts.art.c_str() + '\x1F' + parts.gruppe.c_str();
+      if (!loaded_ || group != group_) Load(parts, group);
+      head_.assign(head);
+    }
+    entry.ingredient_rows = 0;
+    entry.picture = 0;
+    if (ingredient_rows_.empty() && pictured_.empty()) return;
     const KeyParts parts = PartsOf(entry.key);
-    const std::string group = std::string(parts.type.c_str()) + '\x1F' + parts.provider.c_str() + '\x1F' +
-                              parts.art.c_str() + '\x1F' + parts.gruppe.c_str();
-    if (!loaded_ || group != group_) Load(parts, group);
     const auto rows = ingredient_rows_.find(parts.ident.c_str());
     entry.ingredient_rows = rows == ingredient_rows_.end() ? 0 : rows->second;
     entry.picture = pictured_.count(parts.ident.c_str()) ? 1 : 0;
@@ -58,8 +70,10 @@ class FoodMarks {
 
   std::optional<CRezZutRec> ingredients_;
   std::optional<CGrafikRec> pictures_;
+  static constexpr std::size_t kGroupHead = 10;
   bool loaded_ = false;
   std::string group_;
+  std::string head_;
   std::unordered_map<std::string, LONG> ingredient_rows_;
   std::unordered_set<std::string> pictured_;
 };
@@ -281,17 +295,25 @@ class ListBuilder {
     return added_;
   }
 
+  // A group's foods go into the list at once: grown entry by entry, the list would copy itself every
+  // sixteen foods.
   void AppendFoods(CBlsKurzRec& search) {
+    std::vector<std::unique_ptr<CategoryListEntry>> foods;
     for (BOOL more = search.First(); more; more = search.Next()) {
       if (!PassesVersionTest(search, 0)) continue;
-      auto* entry = new CategoryListEntry;
+      auto entry = std::make_unique<CategoryListEntry>();
       entry->key = KeyOfColumns(search.GetLayoutMode(), search.FKType, search.FKProvider, search.Art, search.Gruppe,
                                 search.Ident);
       entry->name = search.ST;
       marks_.Mark(*entry);
-      request_.list.Add(entry);
-      ++added_;
+      foods.push_back(std::move(entry));
     }
+    if (foods.empty()) return;
+    const int at = request_.list.GetCount();
+    request_.list.SetSize(at + static_cast<int>(foods.size()));
+    for (std::size_t i = 0; i < foods.size(); ++i)
+      request_.list.GetData()[at + static_cast<int>(i)] = foods[i].release();
+    added_ += static_cast<LONG>(foods.size());
   }
 
   LONG FoodLevel() {

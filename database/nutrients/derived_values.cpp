@@ -2,6 +2,7 @@
 // forms share one energy definition: GJ is the sum of the six contributions without fibre, GJZB adds
 // the fibre, so that an own food gets the energy of a food-table food of equal composition.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -125,6 +126,19 @@ void CFSFDNutrientCache::SumEnergyWithFibre(double* values) {
   if (!values) return;
   auto v = [values](const char* code) { return Get(values, code); };
   Put(values, "GJZB", v("GBE") + v("GBK") + v("GBZB") + v("GBF") + v("GBA") + v("GBO") + v("GBKA"));
+}
+
+void CFSFDNutrientCache::CompleteEnergies(double* values, BOOL without_fibre_given, BOOL with_fibre_given) {
+  if (!values) return;
+  ComputeEnergyContributions(values);
+  if (!without_fibre_given && !with_fibre_given) {
+    SumEnergy(values);
+    SumEnergyWithFibre(values);
+    return;
+  }
+  const double fibre = IsKnown("GBZB") ? Get(values, "GBZB") : 0.0;
+  if (!without_fibre_given) Put(values, "GJ", std::max(0.0, Get(values, "GJZB") - fibre));
+  if (!with_fibre_given) Put(values, "GJZB", Get(values, "GJ") + fibre);
 }
 
 void CFSFDNutrientCache::ComputeDerivedValues(double* values) {

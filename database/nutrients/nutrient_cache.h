@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "nutrients/code_marks.h"
 #include "framework/types.h"
+#include "nutrients/code_marks.h"
 #include "records/lm_cache_rec.h"
 
 class CBlsAendRec;
@@ -70,6 +70,9 @@ class CFSFDNutrientCache {
   // then hold the entry. In cache mode 0 an entry computed in this object's life counts as clean.
   EntryState StateOn(CLmCacheRec& cursor, const CFK& key);
   EntryState LookUpEntry(const CFK& key) { return StateOn(*lookup_cursor_, key); }
+  // The values of the key's entry on the look-up cursor, built first when missing or dirty (or when a plan
+  // summary wants the plan's lines); null when there is none. computed tells whether it was not clean.
+  const NutrientVector* ReadyEntry(const CFK& key, PlanSummary* plan_summary = nullptr, bool* computed = nullptr);
   CLmCacheRec& LookUpCursor() { return *lookup_cursor_; }
   // Modify when found, else insert. In cache mode 0 the entry is kept in this object instead, so that the
   // reads of its life use what was computed: 1.
@@ -160,6 +163,9 @@ class CFSFDNutrientCache {
   static void SumEnergy(double* values);
   static void SumEnergyWithFibre(double* values);
   static void ComputeDerivedValues(double* values);
+  // An own food's energies: one the counsellor gave stays and the other follows it by the fibre's energy;
+  // with neither given both are summed from the contributions, as a food-table food's would be.
+  static void CompleteEnergies(double* values, BOOL without_fibre_given, BOOL with_fibre_given);
   // After an ingredient's weighted values were added to a recipe's total: its energy with fibre and its
   // total sugar, which a food table may leave 0, are added from its parts. first_done is set always.
   static void AddEnergyAndSugarOfIngredient(double* ingredient, double* total, BOOL* first_done, double weight,

@@ -67,6 +67,15 @@ void ApplyShareRule(FoodstuffNutrientEntry* entries, int n, double energy, doubl
 
 }  // namespace
 
+const NutrientVector* CFSFDNutrientCache::ReadyEntry(const CFK& key, PlanSummary* plan_summary, bool* computed) {
+  EntryState state = LookUpEntry(key);
+  if (computed) *computed = state != EntryState::clean;
+  // A plan summary is there when the entry is stale or the caller wants the plan's lines, which only a
+  // build fills with their allergens.
+  if ((state != EntryState::clean || plan_summary) && BuildEntry(key, plan_summary)) state = LookUpEntry(key);
+  return state == EntryState::clean ? &lookup_cursor_->Werte : nullptr;
+}
+
 LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
   if (!record || !value_count_) return 0;
   const CFK key = record->m_key;
@@ -105,13 +114,10 @@ LONG CFSFDNutrientCache::ReadNutrients(FoodstuffNutrients* record, DWORD mask) {
     record->m_name = HeadingText(key);
     return 0;
   } else {
-    EntryState state = LookUpEntry(key);
-    record->m_computed = state == EntryState::clean ? 0 : 1;
-    // A plan summary is there when the entry is stale or the caller wants the plan's lines, which only a
-    // build fills with their allergens.
-    if ((state != EntryState::clean || record->m_plan_summary) && BuildEntry(key, record->m_plan_summary))
-      state = LookUpEntry(key);
-    if (state != EntryState::clean) return 0;
+    bool computed = false;
+    const NutrientVector* entry = ReadyEntry(key, record->m_plan_summary, &computed);
+    record->m_computed = computed ? 1 : 0;
+    if (!entry) return 0;
   }
 
   if (record->m_sized_by_reader && listed >= 1 && listed <= kNutrientEntryRoom)

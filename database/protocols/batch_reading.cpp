@@ -516,6 +516,11 @@ BRUNOK_API void KLBOSetNabrelInAnazus(LONG flag, const char* first, const char* 
   reader.summary->Memo2 = flag && second ? second : "";
 }
 
+// The same step under the name the diet library's result reading gives it.
+BRUNOK_API void KLBOSetDispInAnazus(LONG flag, const char* first, const char* second) {
+  KLBOSetNabrelInAnazus(flag, first, second);
+}
+
 BRUNOK_API void KLBOSetHammingDistanceInAnazus(double distance) {
   if (CBOReading& reader = batch_reader::Reader(); reader.summary) reader.summary->Distance = distance;
 }

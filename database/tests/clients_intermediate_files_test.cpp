@@ -241,6 +241,26 @@ TEST_F(IntermediateFiles, AStoredPlanGivesItsPortionsAsStepsAndLeavesItsPortionL
   FreePlanPortionList();
 }
 
+// The planner gets an own food's energy as its nutrient display has it, in kJ: the one given, or the one its
+// parts give; a food given only an energy, eaten alone or in a recipe, gets its block too.
+TEST_F(IntermediateFiles, AnOwnFoodsEnergyGoesToThePlannerAsGivenOrWorkedOut) {
+  nutrient_fixture::Writer w(2);
+  w.OwnFood("2000010", "Hausquark", 100, {{"GJZB", "1500 kJ"}, {"ZE", "12 g"}});
+  w.OwnFood("2000011", "Bruehe", 100, {{"GJ", "80 kJ"}});
+  w.Recipe("0100020", "Suppe", 250, 250);
+  w.Ingredient("0100020", 1, 'X', "2000011", 250);
+  w.Client("00000010", "", "Eigen");
+  Eats("00000010", {{'X', "2000010", 250}, {'R', "0100020", 250}, {'X', "2000003", 30}});
+  ASSERT_TRUE(w.ok());
+  EXPECT_EQ(0, Write(Session("00000010"), 0, 0));
+  EXPECT_EQ("RZ 0000000 .\r\nRK 2000001 250 .\r\n", Read(OptFile("REZEPT.REZ")));
+  const std::string own = Read(OptFile("SPEISEN.EXT"));
+  EXPECT_EQ(0u, own.find("BLSE 2000000 .\r\nGJZB 1500 kJ\r\nGJ 1500 kJ\r\nZE 12000 mg\r\n"
+                         "BLSE 2000001 .\r\nGJZB 80 kJ\r\nGJ 80 kJ\r\n"
+                         "BLSE 2000002 .\r\nGJZB 25.5 kJ\r\nGJ 25.5 kJ\r\nZE 1500 mg\r\n"))
+      << own;
+}
+
 TEST_F(IntermediateFiles, TheRunsResultsFollowTheSessionsFoods) {
   nutrient_fixture::Writer w(2);
   w.Client("00000010", "", "Leer");

@@ -400,8 +400,8 @@ TEST_F(FoodstuffSearch, AStopAtTheProgressBarEndsTheSearchWithTheHitsSoFar) {
 }
 
 // The fat's share of the energy, as the best-nutrient list asks for it: both in kilojoules, the fat's
-// from its milligrams by the energy setting. An own food's energy is the sum of its contributions, so
-// one with fat alone has all its energy from fat, whatever energy was typed for it.
+// from its milligrams by the energy setting. An own food's energy is the one given for it, else the sum of
+// its contributions: one with fat alone has all its energy from fat, one given 1000 kJ besides a tenth.
 TEST_F(FoodstuffSearch, TheFatShareOfTheEnergyComparesKilojoulesWithKilojoules) {
   nutrient_fixture::WriteFoodTable({{"B101001", "Fettarm", {{"ZF", 2703}, {"GJ", 1000}}, "100"},
                                     {"B101002", "Fettreich", {{"ZF", 13514}, {"GJ", 1000}}, "100"}});
@@ -410,12 +410,14 @@ TEST_F(FoodstuffSearch, TheFatShareOfTheEnergyComparesKilojoulesWithKilojoules) 
   w.Ingredient("0100010", 1, 'B', "B101001", 100);
   w.OwnFood("2000051", "Fettarmmix", 100, {{"ZF", "2,703 g"}, {"ZE", "10 g"}, {"ZK", "40 g"}});
   w.OwnFood("2000052", "Fettarmnur", 100, {{"ZF", "2,703 g"}, {"GJ", "1000 kJ"}});
+  w.OwnFood("2000053", "Fettnur", 100, {{"ZF", "2,703 g"}});
   ASSERT_TRUE(w.ok());
   ASSERT_TRUE(AddShortRow('B', "B101001", "Fettarm"));
   ASSERT_TRUE(AddShortRow('B', "B101002", "Fettreich"));
   ASSERT_TRUE(AddShortRow('R', "0100010", "Fettarmbrei", 0, true));
   ASSERT_TRUE(AddShortRow('X', "2000051", "Fettarmmix", 0, true));
   ASSERT_TRUE(AddShortRow('X', "2000052", "Fettarmnur", 0, true));
+  ASSERT_TRUE(AddShortRow('X', "2000053", "Fettnur", 0, true));
 
   struct Case {
     const char* what;
@@ -425,8 +427,13 @@ TEST_F(FoodstuffSearch, TheFatShareOfTheEnergyComparesKilojoulesWithKilojoules) 
   const Case cases[] = {
       {"every share",
        0,
-       {{"Fettarm", 0.1}, {"Fettarmbrei", 0.1}, {"Fettarmmix", 0.1 / 0.95}, {"Fettarmnur", 1}, {"Fettreich", 0.5}}},
-      {"at least 0.3", 0.3, {{"Fettarmnur", 1}, {"Fettreich", 0.5}}},
+       {{"Fettarm", 0.1},
+        {"Fettarmbrei", 0.1},
+        {"Fettarmmix", 0.1 / 0.95},
+        {"Fettarmnur", 0.1},
+        {"Fettnur", 1},
+        {"Fettreich", 0.5}}},
+      {"at least 0.3", 0.3, {{"Fettnur", 1}, {"Fettreich", 0.5}}},
   };
   for (const Case& c : cases) {
     Search search;

@@ -331,4 +331,55 @@ TEST_P(OwnFoods, TakingARowWithoutARowStillRefreshesTheSearchEntry) {
   EXPECT_TRUE(Searchable(key));
 }
 
+// The energy given for an own food is its energy, in its recipes and in the protocols that hold it too; one
+// of the two energies given, the other follows it by the fibre's energy; neither given, both come from the
+// parts (17 kJ per g protein, 8 kJ per g fibre, which only the energy with fibre takes).
+TEST_P(OwnFoods, AGivenEnergyIsTheFoodsEnergyEverywhereAndAMissingOneIsWorkedOut) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> rows;
+    double without_fibre, with_fibre;  // kJ per 100 g
+  };
+  const Case cases[] = {{{{"ZE", "12 g"}}, 204, 204},
+                        {{{"ZE", "12 g"}, {"ZB", "10 g"}}, 204, 284},
+                        {{{"GJZB", "1500 kJ"}, {"ZE", "12 g"}}, 1500, 1500},
+                        {{{"GJZB", "1500 kJ"}, {"ZE", "12 g"}, {"ZB", "10 g"}}, 1420, 1500},
+                        {{{"GJ", "1500 kJ"}, {"ZB", "10 g"}}, 1500, 1580},
+                        {{{"GJ", "1400 kJ"}, {"GJZB", "1500 kJ"}, {"ZE", "12 g"}}, 1400, 1500}};
+  SetOwnFoodList({"ZE", "ZB", "GJ", "GJZB"});
+  const auto value = [this](const CFK& key, const char* code) {
+    FoodstuffNutrients* record = Read(key);
+    double found = -1;
+    for (LONG i = 0; i < record->m_count; ++i)
+      if (std::strcmp(record->m_entries[i].m_code, code) == 0) found = record->m_entries[i].m_value;
+    KLFoodstuffNewFoodList(record, nullptr);
+    return found;
+  };
+  int number = 20;
+  for (const Case& c : cases) {
+    const std::string code = "20000" + std::to_string(number), recipe_code = "01000" + std::to_string(number),
+                      client = "000000" + std::to_string(number);
+    ++number;
+    const CFK food = Key(code.c_str());
+    ASSERT_EQ(1, KLAddFoodstuff("", &food, nullptr, nullptr, nullptr)) << code;
+    std::string what = code;
+    for (const auto& [nutrient, amount] : c.rows) {
+      ASSERT_EQ(1, KLSetIngredientAmount(&food, nutrient, amount)) << nutrient;
+      ASSERT_EQ(1, KLAddBLSExtIList(&food, nutrient)) << nutrient;
+      what += std::string(" ") + nutrient + " " + amount;
+    }
+    SCOPED_TRACE(what);
+    nutrient_fixture::Writer w(layout());
+    w.Recipe(recipe_code.c_str(), "Nur Eigenes", 100, 100);
+    w.Ingredient(recipe_code.c_str(), 1, 'X', code.c_str(), 100);
+    w.Client(client.c_str(), "", "Eigen");
+    w.Eats(client.c_str(), 1, 'X', code.c_str(), 250);
+    ASSERT_TRUE(w.ok());
+    for (const CFK& key : {food, nutrient_fixture::Recipe(layout(), recipe_code.c_str()),
+                           nutrient_fixture::Client(layout(), client.c_str())}) {
+      EXPECT_NEAR(c.without_fibre, value(key, "GJ"), 1e-9) << key.GetText();
+      EXPECT_NEAR(c.with_fibre, value(key, "GJZB"), 1e-9) << key.GetText();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, OwnFoods, ::testing::Values(1, 2));

@@ -250,6 +250,35 @@ TEST_F(BatchReading, TheSummaryRowHoldsTheMarksAndIsNotWrittenAfterAFailedInsert
   }
 }
 
+// The display texts of the summary row under both names of the step; flag 0 leaves them empty.
+TEST_F(BatchReading, BothNamesOfTheDisplayStepFillTheSummarysTexts) {
+  using Step = void (*)(LONG, const char*, const char*);
+  struct Case {
+    Step step;
+    LONG flag;
+    const char* memo1;
+  };
+  for (const Case& c : {Case{KLBOSetDispInAnazus, 1, "Gruppe"}, Case{KLBOSetNabrelInAnazus, 1, "Gruppe"},
+                        Case{KLBOSetDispInAnazus, 0, ""}}) {
+    Open();
+    c.step(c.flag, "Gruppe", "Modifier");
+    KLBOSetKdNrAndKestilInAnazus(&key_, "0,5", "0,6");
+    const std::string line = IsLine("ZE", ' ', "10 g", "12 g", "0.5", "8 g", "1");
+    ASSERT_EQ(1, KLBOErgSetNutrient("ZE", line.c_str(), 3, 2, 0));
+    char name[141];
+    std::memset(name, ' ', 140);
+    name[140] = '\0';
+    KLBOCheckAndGetName(name);
+    ASSERT_EQ(0, KLBOReadingGetError());
+    auto summary = Rows<CAnazusRec>();
+    ASSERT_EQ(1u, summary.size());
+    EXPECT_EQ(c.memo1, summary[0]->Memo1.str());
+    EXPECT_EQ(c.flag ? "Modifier" : "", summary[0]->Memo2.str());
+    summary.clear();
+    KLBOClose();
+  }
+}
+
 TEST_F(BatchReading, AClientOrSessionNotFoundIsReportedWithItsKey) {
   struct Case {
     const char* number;

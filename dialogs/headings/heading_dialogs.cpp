@@ -435,7 +435,9 @@ BOOL CDlgUeTrSelect::OnInitDialog() {
                                "berschrift im") +
                            HeadingPlace(owner_) + "einf\xFCgen");
   SetDlgItemText(kHeadingRestoreFonts, "Abbrechen und Schriftartauswahl verwerfen");
-  SetDlgItemText(IDCANCEL, "Schliessen");
+  SetDlgItemText(IDCANCEL,
+                 "Schlie\xDF"
+                 "en");
   SetDlgItemText(kHeadingHelp, "Hilfe");
   SetFontCaptions();
   EnableItem(m_hWnd, IDOK, false);

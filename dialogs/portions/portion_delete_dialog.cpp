@@ -59,7 +59,7 @@ BOOL CDlgDelPortions::OnInitDialog() {
   if (details.original_size > 0) original_size_ = details.original_size;
   unit_id_ = details.unit_id;
   SetDlgItemText(kDeletePortionsLabel,
-                 "F\xFCr dieses Lebensmittel vorhandene Portionsbzeichnungen und -gr\xF6\xDF"
+                 "F\xFCr dieses Lebensmittel vorhandene Portionsbezeichnungen und -gr\xF6\xDF"
                  "en:");
   SetDlgItemText(IDOK, "L\xF6schen");
   SetDlgItemText(IDCANCEL,

@@ -113,7 +113,7 @@ BOOL CDlgPortions::OnInitDialog() {
     LONG current = 0;
     KLGetPortionsList(&key_, &sizes, serving_, serving.unit_id, &current);
 
-    SetDlgItemText(kDesignationsLabel, "vorhandene Portionsbzeichnungen:");
+    SetDlgItemText(kDesignationsLabel, "vorhandene Portionsbezeichnungen:");
     SetDlgItemText(kDesignationEditLabel, "Bearbeiten:");
     SetDlgItemText(kSingularLabel, "Einzahl");
     SetDlgItemText(kPluralLabel, "Mehrzahl");

@@ -10,8 +10,8 @@
 #include "brunok/client_search.h"
 #include "brunok/measured_values.h"
 #include "common/grid/grid_cell.h"
-#include "framework/host_path.h"
 #include "frame/library.h"
+#include "framework/host_path.h"
 #include "gui/system_metrics.h"
 #include "gui/window_placement.h"
 #include "search/search_records.h"
@@ -28,8 +28,13 @@ constexpr DWORD kProgressColumns = 0x1F8000;
 constexpr DWORD kProgressNutrientFlag = 4096;
 constexpr int kSessionDateField = 11;
 constexpr int kLastSessionField = 16;
-constexpr int kButtons[] = {kNutrientChoiceButton, kMeasuredChoiceButton, kSpreadsheetButton, kSaveAsButton,
-                            kClipboardButton,      kProgressHelpButton,   IDCANCEL};
+constexpr int kButtons[] = {kNutrientChoiceButton,
+                            kMeasuredChoiceButton,
+                            kSpreadsheetButton,
+                            kSaveAsButton,
+                            kClipboardButton,
+                            kProgressHelpButton,
+                            IDCANCEL};
 
 // The open dialog in the library's statics for as long as it runs, however its run ends.
 class OpenDialogScope {
@@ -104,9 +109,7 @@ ProgressCell* ProgressTable::AddCell(ProgressRow* row, const char* code, const C
   return cell;
 }
 
-CDlgClientProgress* OpenProgressDialog() {
-  return static_cast<CDlgClientProgress*>(Statics().ProgressDialogInstance);
-}
+CDlgClientProgress* OpenProgressDialog() { return static_cast<CDlgClientProgress*>(Statics().ProgressDialogInstance); }
 
 LONG ShowClientProgress(HWND parent, CFK* key, CFK* previous_key, CPointerArray* session_keys,
                         CPointerArray* session_texts) {
@@ -161,11 +164,13 @@ BOOL CDlgClientProgress::OnInitDialog() {
 
   SetDlgItemText(kNutrientChoiceButton, "Inhaltsstoffe ausw\xE4hlen...");
   SetDlgItemText(kMeasuredChoiceButton, "Messwerte ausw\xE4hlen...");
-  SetDlgItemText(kSpreadsheetButton, "Verlaufskurven in Excel...");
+  SetDlgItemText(kSpreadsheetButton, "Verlaufskurven als Diagramm...");
   SetDlgItemText(kSaveAsButton, "Speichern unter...");
   SetDlgItemText(kClipboardButton, "Kopie auf Zwischenablage...");
   SetDlgItemText(kProgressHelpButton, "Hilfe...");
-  SetDlgItemText(IDCANCEL, "Schliessen");
+  SetDlgItemText(IDCANCEL,
+                 "Schlie\xDF"
+                 "en");
   ::ShowWindow(::GetDlgItem(m_hWnd, kClipboardButton), SW_HIDE);
   if (!SpreadsheetInstalled()) {
     ::ShowWindow(::GetDlgItem(m_hWnd, kSpreadsheetButton), SW_HIDE);
@@ -376,7 +381,7 @@ void CDlgClientProgress::UpdateTitles() {
   const int n = grid_ ? grid_->GetColumnCount() : 0;
   const char* word = n - 2 == 1 ? "Verlaufskurve" : "Verlaufskurven";
   curve_title_ = CString(word) + " f\xFCr Klient" + name_phrase_;
-  SetDlgItemText(kSpreadsheetButton, CString(word) + " in Excel...");
+  SetDlgItemText(kSpreadsheetButton, CString(word) + " als Diagramm...");
   if (spreadsheet_missing_) {
     help_status_ = kSpreadsheetMissing;
     return;
@@ -401,8 +406,8 @@ void CDlgClientProgress::AdjustWindowWidth() {
     buttons += rect.Width();
   }
   const int frame = (KTGetIniIntegerSimple(10066) >= 6 ? 4 : 2) * GetSystemMetrics(SM_CXFRAME);
-  const int wanted = std::min(GetSystemMetrics(SM_CXHSCROLL) + columns + frame + 2,
-                              GetSystemMetrics(SM_CXFULLSCREEN) - 96);
+  const int wanted =
+      std::min(GetSystemMetrics(SM_CXHSCROLL) + columns + frame + 2, GetSystemMetrics(SM_CXFULLSCREEN) - 96);
   CRect window;
   GetWindowRect(&window);
   const int width = std::max(buttons, wanted);
@@ -484,7 +489,8 @@ void CDlgClientProgress::ShowHelp() {
   switch (help_status_) {
     case kSpreadsheetMissing:
       status = CString("Wenn im Verzeichnis \"") + AliasFolder(":WINWORD:") +
-               "\" kein EXCEL.EXE gefunden wird, kann das Excel nicht gestartet werden.\n\nAlternativ kann man "
+               "\" der Aufruf EXCEL.EXE fehlt, kann die Tabellenkalkulation nicht gestartet werden.\n\nAlternativ "
+               "kann man "
                "mittels \"Speichern unter...\" die Wertetabelle (durch Tabs getrennt) in eine Textdatei "
                "schreiben.\n\nDiese kann in jeder beliebigen Tabellenkalkulation ge\xF6"
                "ffnet werden und dann kann man hier von Hand das Diagramm f\xFCr die Verlaufskurve erstellen.";
@@ -497,14 +503,15 @@ void CDlgClientProgress::ShowHelp() {
       break;
     default:
       status =
-          "Mit dem Schalter \"Verlaufskurve in Excel\" kann die automatische Erstellung der Verlaufskurve(n) als "
-          "Exceldiagramm gestartet werden.\n\nDie Grafik und die zugeh\xF6rige Wertetabelle werden in einer "
+          "Mit dem Schalter \"Verlaufskurven als Diagramm\" kann die automatische Erstellung der Verlaufskurve(n) "
+          "als Diagramm der Tabellenkalkulation gestartet werden.\n\nDie Grafik und die zugeh\xF6rige Wertetabelle "
+          "werden in einer "
           "Arbeitsmappe gespeichert, die Grafik findet man bei \"Verlaufskurve\", die Wertetabelle bei "
           "\"VERLAUF\".\n\nWenn die ausgew\xE4hlten Werte zu sehr differieren, dann besteht die Gefahr, dass die "
           "ein oder andere Kurve sehr dicht bei der X-Achse liegt.\n\nIn dem Fall kann man die zweite Variante der "
           "Grafik, die \"Verlaufskurve 3D\" w\xE4hlen, durch den 3D Effekt kann man hier die einzelnen Kurven "
           "besser unterscheiden.\n\nOder man nimmt die Wertetabelle, markiert die betreffenden Datenreihen und "
-          "erzeugt ein weiteres Diagramm im Excel \xFC"
+          "erzeugt ein weiteres Diagramm in der Tabellenkalkulation \xFC"
           "ber die Funktion \"Einf\xFCgen\\Diagramm\".";
       break;
   }

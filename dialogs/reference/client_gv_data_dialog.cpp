@@ -32,6 +32,7 @@ constexpr int kClientOnly[] = {kSexBox,   kSexLabel,  kFemale, kMale, kSexIcon, 
                                kAge,      kFatLabel,  kFat,    kBmi};
 constexpr int kGroupOnly[] = {kGroupIcon, kGroupList, kPlanName};
 constexpr LONG kDefaultAge = 408;
+constexpr LONG kHintCaption = 9100000;  // "Hinweis"
 constexpr WORD kNoFat = 0xFFFF;
 constexpr int kTextLength = 127;
 constexpr int kLongestDiet = 32000;
@@ -139,7 +140,7 @@ LRESULT CQuantityEdit::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     win::ShowMessageBox(::GetParent(m_hWnd),
                         "Der Text der Zwischenablage passt nicht in das Feld \x84" + field + "\x93: " + character +
                             " kann dort nicht stehen.\n\n" + kept,
-                        "", MB_OK | MB_ICONINFORMATION);
+                        T(kHintCaption), MB_OK | MB_ICONINFORMATION);
   }
   return 0;
 }

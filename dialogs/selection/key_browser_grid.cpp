@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "brunok/search_tables.h"
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
+#include "common/grid/grid_data_source.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
@@ -69,7 +71,7 @@ bool IsSeeEntry(const CString& name) {
 }
 
 // Shell sort of the entries by their Art character, without case.
-void SortByArt(std::vector<CategoryListEntry*>& entries) {
+void SortByArt(std::vector<const CategoryListEntry*>& entries) {
   const auto art = [](const CategoryListEntry* e) { return Upper(e->key.RawText()[8]); };
   for (std::size_t gap = entries.size() / 2; gap > 0; gap /= 2)
     for (std::size_t i = gap; i < entries.size(); ++i)
@@ -77,14 +79,58 @@ void SortByArt(std::vector<CategoryListEntry*>& entries) {
         std::swap(entries[j - gap], entries[j]);
 }
 
+// The text of a row's cell in a column of the level: a key part, the name in the column after them.
+CString EntryText(const CategoryListEntry& entry, const std::vector<int>& kinds, int column) {
+  if (column < 0) return CString();
+  if (static_cast<std::size_t>(column) < kinds.size())
+    return CellOf(entry.key, static_cast<CellKind>(kinds[static_cast<std::size_t>(column)]));
+  return static_cast<std::size_t>(column) == kinds.size() ? entry.name : CString();
+}
+
 }  // namespace
 
+// The rows of the level as the grid reads them: the entry's texts, and on the first cell the row's extra
+// data with the entry's key.
+class KeyBrowserGrid::LevelSource : public CGridDataSource {
+ public:
+  explicit LevelSource(const std::vector<const CategoryListEntry*>& rows) : rows_(rows) {}
+  // The kinds of the key columns (CellKind), the name column after them.
+  void SetColumns(std::vector<int> kinds) { kinds_ = std::move(kinds); }
+  const std::vector<int>& kinds() const { return kinds_; }
+
+  int GetRowCount() override { return static_cast<int>(rows_.size()); }
+  int GetCell(int column, int row, CGridCell& cell) override {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || column < 0 ||
+        static_cast<std::size_t>(column) > kinds_.size())
+      return 1;
+    const CategoryListEntry& entry = *rows_[static_cast<std::size_t>(row)];
+    const CString text = EntryText(entry, kinds_, column);
+    if (!text.IsEmpty()) cell.SetText(text.c_str());
+    if (column == 0) {
+      auto* data = static_cast<KeyBrowserRowData*>(cell.AllocExtraData(sizeof(KeyBrowserRowData)));
+      std::memset(data->zeros, 0, sizeof data->zeros);
+      data->key = entry.key;
+    }
+    return 0;
+  }
+
+ private:
+  const std::vector<const CategoryListEntry*>& rows_;
+  std::vector<int> kinds_;
+};
+
+void KeyBrowserGrid::ListRemover::operator()(CategoryListRequest* answer) const {
+  KLRemoveLMList(answer);
+  delete answer;
+}
+
 KeyBrowserGrid::KeyBrowserGrid(InsertByKeyDialog* dialog, int multi_select)
-    : dialog_(dialog), multi_select_(multi_select) {
+    : dialog_(dialog), multi_select_(multi_select), source_(std::make_unique<LevelSource>(rows_)) {
   current_key_ = BlankFoodKey();
 }
 
-KeyBrowserGrid::~KeyBrowserGrid() = default;
+// The windows go while the rows they show still live.
+KeyBrowserGrid::~KeyBrowserGrid() { DestroyWindow(); }
 
 void KeyBrowserGrid::OnGridSetup() {
   font_ = std::make_unique<CFont>();
@@ -96,6 +142,7 @@ void KeyBrowserGrid::OnGridSetup() {
   SetHighlightRow(1);
   SetSideHeadingWidth(8);
   SetColumnWidth(2, 0);
+  SetCurrentDataSource(AddDataSource(source_.get()));
   SetMultiSelect(multi_select_);
   scroll_bar_width_ = GetSystemMetrics(SM_CXVSCROLL);
 }
@@ -193,20 +240,18 @@ int KeyBrowserGrid::ShowLevel(int level, int row, const Parts& parts) {
       request.SetFromText(code.c_str(), 'b');
   }
 
-  CategoryListRequest answer;
-  answer.mode = level <= 2 ? 2 : 1;
-  const LONG count = KLGetLMListFK(&request, &answer);
-  std::vector<CategoryListEntry*> entries;
-  for (int i = 0; i < answer.list.GetCount(); ++i) {
-    auto* entry = static_cast<CategoryListEntry*>(answer.list.GetAt(i));
+  std::unique_ptr<CategoryListRequest, ListRemover> answer(new CategoryListRequest);
+  answer->mode = level <= 2 ? 2 : 1;
+  const LONG count = KLGetLMListFK(&request, answer.get());
+  std::vector<const CategoryListEntry*> entries;
+  entries.reserve(static_cast<std::size_t>(answer->list.GetCount()));
+  for (int i = 0; i < answer->list.GetCount(); ++i) {
+    const auto* entry = static_cast<const CategoryListEntry*>(answer->list.GetAt(i));
     if (level == 5 && IsSeeEntry(entry->name)) continue;
     entries.push_back(entry);
   }
   // Cross references are no foods: an answer of nothing else counts as empty.
-  if (level >= 3 && (count == 0 || (count > 0 && entries.empty()))) {
-    KLRemoveLMList(&answer);
-    return 0;
-  }
+  if (level >= 3 && (count == 0 || (count > 0 && entries.empty()))) return 0;
 
   if (row >= 0 && level >= 3) {
     if (row != remembered_rows_[level - 2])
@@ -253,30 +298,16 @@ int KeyBrowserGrid::ShowLevel(int level, int row, const Parts& parts) {
   SetCellText(key_count + 1, -1, "");
   dialog_->PlaceKeyBar(fixed + 1);
 
-  // The rows, reused from level to level.
+  // The rows: the answer's entries, read by the grid through the level's source.
   if (level == 3 && layout_ == 2) SortByArt(entries);
   const int shown = static_cast<int>(entries.size());
-  if (GetRowCount() < shown) SetRowCount(shown);
-  for (int r = 0; r < shown; ++r) {
-    const CategoryListEntry& entry = *entries[static_cast<std::size_t>(r)];
-    CGridCell cell;
-    for (int c = 0; c < key_count + 1; ++c) {
-      GetCellRaw(c, r, &cell);
-      const CString text = c < key_count ? CellOf(entry.key, columns[static_cast<std::size_t>(c)].kind) : entry.name;
-      cell.SetText(text.c_str());
-      if (c == 0) {
-        auto* data = static_cast<KeyBrowserRowData*>(cell.AllocExtraData(sizeof(KeyBrowserRowData)));
-        std::memset(data->zeros, 0, sizeof data->zeros);
-        data->key = entry.key;
-      } else {
-        cell.FreeExtraData();
-      }
-      SetCell(c, r, &cell);
-    }
-  }
-  if (GetRowCount() > shown) SetRowCount(shown);
+  rows_ = std::move(entries);
+  answer_ = std::move(answer);
+  std::vector<int> kinds;
+  for (const KeyColumn& c : columns) kinds.push_back(c.kind);
+  source_->SetColumns(std::move(kinds));
+  SetRowCount(shown);
   row_count_ = shown;
-  KLRemoveLMList(&answer);
   SetMultiSelect(level == 5 && multi_select_ ? 1 : 0);
   ClearSelection();
 
@@ -324,6 +355,8 @@ CString KeyBrowserGrid::KeyDisplayText() const {
 CString KeyBrowserGrid::CellText(int column, int row) {
   CGridCell cell;
   if (row < -2 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return CString();
+  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+    return EntryText(*rows_[static_cast<std::size_t>(row)], source_->kinds(), column);
   if (GetCellRaw(column, row, &cell) != 0) return CString();
   return cell.GetText();
 }
@@ -403,12 +436,8 @@ void KeyBrowserGrid::Forward(int from_double_click) {
     dialog_->PostCommand(IDOK);
     return;
   }
-  if (row < 0 || row >= GetRowCount()) return;
-  CGridCell cell;
-  GetCellRaw(0, row, &cell);
-  const auto* data = static_cast<const KeyBrowserRowData*>(cell.GetExtraData());
-  if (!data) return;
-  const CFK key = data->key;
+  if (row < 0 || row >= GetRowCount() || static_cast<std::size_t>(row) >= rows_.size()) return;
+  const CFK key = rows_[static_cast<std::size_t>(row)]->key;
   const CString row_name = CellText(KeyColumns(level_), row);
   const CString name_before = name_;
   const CString previous_before = previous_name_;

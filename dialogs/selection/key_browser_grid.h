@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/grid/cell_grid.h"
 #include "common/key/foodstuff_key.h"
@@ -13,6 +14,8 @@
 class CFont;
 class CPointerArray;
 class InsertByKeyDialog;
+struct CategoryListEntry;
+struct CategoryListRequest;
 
 inline constexpr int kKeyBrowserGridId = 1235;
 inline constexpr int kBackButton = 1121;
@@ -80,6 +83,11 @@ class KeyBrowserGrid : public CCellGrid {
   int OnSortCompare(const CGridCell* first, const CGridCell* second) override;
 
  private:
+  class LevelSource;
+  struct ListRemover {
+    void operator()(CategoryListRequest* answer) const;
+  };
+
   struct Parts {
     char type = ' ';
     char provider[3] = {' ', ' ', '\0'};
@@ -121,4 +129,9 @@ class KeyBrowserGrid : public CCellGrid {
   std::string typed_ident_;
   std::unique_ptr<CFont> font_;
   int shift_down_ = 0;
+  // The level's answer, whose entries the rows show as the grid asks for them: a level of thousands of
+  // foods fills no cells.
+  std::unique_ptr<CategoryListRequest, ListRemover> answer_;
+  std::vector<const CategoryListEntry*> rows_;
+  std::unique_ptr<LevelSource> source_;
 };

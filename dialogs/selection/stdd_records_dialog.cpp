@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "brunok/backup.h"
 #include "common/arrays/growable_arrays.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr LONG kRecordsHelp = 108;
 constexpr int kNameLength = 8;
 constexpr const char* kNameCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr const char* kPlaceholderName = "NEU";
 
 enum Operation : LONG { kRename = 1, kDelete = 2, kInsert = 4, kCopy = 8 };
 
@@ -205,7 +207,7 @@ CFK StddRecordsDialog::KeyOf(char type, const CString& category, const CString& 
   return key;
 }
 
-CString StddRecordsDialog::FreeName(const CFK& template_key, const CString& source_name) const {
+std::vector<CString> StddRecordsDialog::NamesIn(const CFK& template_key) const {
   const CString category = template_key.GetProvider();
   std::vector<CString> names;
   for (const auto& entry : entries_) {
@@ -213,7 +215,21 @@ CString StddRecordsDialog::FreeName(const CFK& template_key, const CString& sour
     if (form_ == 2 && key.GetProvider().CompareNoCase(category.c_str()) != 0) continue;
     names.push_back(NameOf(key));
   }
-  if (names.empty()) return source_name.IsEmpty() ? CString("AAAAAAAA") : source_name;
+  return names;
+}
+
+CString StddRecordsDialog::PlaceholderName(const CFK& template_key) const {
+  const std::vector<CString> names = NamesIn(template_key);
+  for (int n = 1; n <= 99999; ++n) {
+    const CString name = CString(kPlaceholderName) + CString(std::to_string(n).c_str());
+    if (std::none_of(names.begin(), names.end(), [&](const CString& taken) { return taken == name; })) return name;
+  }
+  return CString();
+}
+
+CString StddRecordsDialog::FreeName(const CFK& template_key, const CString& source_name) const {
+  std::vector<CString> names = NamesIn(template_key);
+  if (names.empty()) return source_name.IsEmpty() ? PlaceholderName(template_key) : source_name;
   std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
   const auto taken = [&](const CString& name) {
     return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n == name; });
@@ -240,9 +256,11 @@ void StddRecordsDialog::OnNewOrCopy(bool copy) {
   CString source_name = line >= 0 ? NameOf(source) : CString();
   if (source_name.IsEmpty()) category = "00";
   const CFK in_category = KeyOf(type, category, source_name);
-  // A copy into another category keeps its name where the name is free there.
+  // A copy into another category keeps its name where the name is free there; a new protocol is named
+  // by a placeholder the counsellor then renames.
   const bool other_category = copy && source_category.CompareNoCase(category.c_str()) != 0;
-  const CString name = FreeName(in_category, other_category ? source_name : CString());
+  const CString name = copy && line >= 0 ? FreeName(in_category, other_category ? source_name : CString())
+                                         : PlaceholderName(in_category);
   if (name.IsEmpty()) {
     win::ShowMessageBox(m_hWnd, "Keine weiteren Schl\xFCssel f\xFCr neuen Eintrag verf\xFCgbar.", "Hinweis",
                         MB_OK | MB_ICONERROR);

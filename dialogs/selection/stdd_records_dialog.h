@@ -43,9 +43,12 @@ class StddRecordsDialog : public CDialog {
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   BOOL PreTranslateMessage(MSG* message) override;
 
-  // The free name for a new protocol in the category of the template key; source_name for a copy into
-  // another category. Empty when the category has no free name left.
+  // The free name for a copy in the category of the template key; source_name for a copy into another
+  // category. Empty when the category has no free name left.
   CString FreeName(const CFK& template_key, const CString& source_name) const;
+  // The first of NEU1, NEU2, ... that the category does not hold.
+  CString PlaceholderName(const CFK& template_key) const;
+  std::vector<CString> NamesIn(const CFK& template_key) const;
 
  private:
   void SubclassButtons();

@@ -230,7 +230,7 @@ TEST_F(ClientProgress, TheTableShowsTheSessionsWithTheirValuesAndTheStoredResult
         EXPECT_EQ("88,3", Cell(dialog, 4, 1)) << "measured values with one decimal";
         for (int row = 0; row < 3; ++row) EXPECT_NE("-", Cell(dialog, 5, row)) << "stored result of session " << row;
         EXPECT_EQ(1, dialog.Grid()->date_column_);
-        EXPECT_EQ("Verlaufskurven in Excel...", ItemText(window, kSpreadsheetButton).str());
+        EXPECT_EQ("Verlaufskurven als Diagramm...", ItemText(window, kSpreadsheetButton).str());
         EXPECT_EQ(std::string("Verlaufskurven f\xFCr Klientin Frau Anna Meier"), dialog.CurveTitle().str());
         EXPECT_TRUE(::IsWindowEnabled(Item(window, kSpreadsheetButton)));
         EXPECT_EQ(kDiagramPossible, dialog.HelpStatus());
@@ -274,7 +274,7 @@ TEST_F(ClientProgress, TheCurveButtonAndTheHelpStatusFollowTheColumnsAndSessions
     if (!c.nutrients) KNutSetFlagGlobal(kProgressList, 0);
     Open(c.client, [&](CDlgClientProgress& dialog) {
       EXPECT_EQ(c.columns, dialog.Grid()->GetColumnCount());
-      EXPECT_EQ(std::string(c.word) + " in Excel...", ItemText(dialog.m_hWnd, kSpreadsheetButton).str());
+      EXPECT_EQ(std::string(c.word) + " als Diagramm...", ItemText(dialog.m_hWnd, kSpreadsheetButton).str());
       EXPECT_EQ(c.enabled, ::IsWindowEnabled(Item(dialog.m_hWnd, kSpreadsheetButton)) != FALSE);
       EXPECT_EQ(c.status, dialog.HelpStatus());
     });
@@ -534,7 +534,7 @@ TEST_F(ClientProgress, TheNutrientChoicesExtraButtonOpensTheMeasuredValues) {
   EXPECT_EQ(1, s[0]) << "the age chosen there";
 }
 
-// "Verlaufskurven in Excel..." as the counsellor sees it: the spreadsheet program gets the workbook the Word
+// "Verlaufskurven als Diagramm..." as the counsellor sees it: the spreadsheet program gets the workbook the Word
 // folder ships, filled with the table the dialog wrote, in the export folder named after the client; the
 // office suite shows the table with German numbers and the curves drawn through its values.
 TEST_F(ClientProgress, TheCurvesButtonOpensTheWorkbookWithTheTableAndItsCurves) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brunok/restore.h"
+#include "framework/ansi_literal.h"
 #include "gui_dialogs/file_dialog_answers.h"
 #include "gui_display/input.h"
 #include "key_fixture.h"
@@ -90,22 +91,27 @@ TEST(NextAlnumName, StepsTheLastCharacterWithItsCarry) {
   for (const Case& c : cases) EXPECT_STREQ(c.next, NextAlnumName(c.name, 8).c_str()) << c.name;
 }
 
-TEST_F(StddRecordsTest, NewTakesTheFreeNameOfTheSelectedCategory) {
+// A new protocol gets a German placeholder to rename; a copy in its own category the next name.
+TEST_F(StddRecordsTest, NewTakesTheFirstFreePlaceholderAndACopyTheNextNameOfTheCategory) {
   struct Case {
     std::vector<const char*> names;
+    int button;
     const char* created;
   };
   const Case cases[] = {
-      {{"AAAAAAAA", "AAAAAAAB"}, "S 00 AAAAAAAC"},
+      {{"AAAAAAAA", "AAAAAAAB"}, kStddNewButton, "S 00 NEU1"},
+      {{"NEU1", "NEU3"}, kStddNewButton, "S 00 NEU2"},
+      {{"AAAAAAAA", "AAAAAAAB"}, kStddCopyButton, "S 00 AAAAAAAC"},
       // The greatest name has no next one: the first free from AAAAAAAA on.
-      {{"AAAAAAAA", "ZZZZZZZZ"}, "S 00 AAAAAAAB"},
+      {{"AAAAAAAA", "ZZZZZZZZ"}, kStddCopyButton, "S 00 AAAAAAAB"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.created);
     RemoveEveryPlan();
     for (const char* name : c.names) AddPlan("00", name);
     driver_.Expect(kStddRecordsTemplate).Then([&](HWND d) {
       SelectLine(d, 0);
-      Command(d, kStddNewButton);
+      Command(d, c.button);
       const std::vector<std::string> lines = Lines(d);
       ASSERT_EQ(c.names.size() + 1, lines.size());
       EXPECT_EQ(c.created, lines.back());
@@ -116,6 +122,44 @@ TEST_F(StddRecordsTest, NewTakesTheFreeNameOfTheSelectedCategory) {
     EXPECT_EQ(1, Run("00", c.names[0]));
     EXPECT_STREQ(std::string(c.created).substr(5).c_str(), name_);
     EXPECT_STREQ("00", provider_);
+  }
+}
+
+// A name is a key of the digits and capitals: umlauts are spelled out as a German reader writes them,
+// and any other character gets a box that says what may be typed.
+TEST_F(StddRecordsTest, ARenamedProtocolSpellsOutItsUmlautsAndABoxNamesTheAllowedCharacters) {
+  struct Case {
+    const char* typed;
+    const char* name;
+    bool box;
+  };
+  const Case cases[] = {
+      {"Frühstück"_ansi, "FRUEHSTU", false},
+      {"Süß"_ansi, "SUESS", false},
+      {"Brot-Zeit", "BROTZEIT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveEveryPlan();
+    AddPlan("00", "EINS");
+    driver_.Expect(kStddRecordsTemplate).Then([&](HWND d) {
+      SelectLine(d, 0);
+      Command(d, kStddRenameButton);
+      Command(d, IDOK);
+    });
+    driver_.Expect(kInputBoxTemplate)
+        .Then([](HWND d) { SetEditText(d, ""); })
+        .Type(kInputBoxEdit, c.typed)
+        .Command(IDOK);
+    const std::size_t boxes = driver_.boxes().size();
+    EXPECT_EQ(1, Run("00", "EINS"));
+    EXPECT_STREQ(c.name, name_);
+    EXPECT_EQ(c.box ? 1u : 0u, driver_.boxes().size() - boxes);
+    if (c.box && driver_.boxes().size() > boxes) {
+      EXPECT_EQ(CString("Hier sind nur diese Zeichen erlaubt: 0 bis 9 und A bis Z; Umlaute werden ausgeschrieben "
+                        "(\xDC als UE, \xDF als SS)."),
+                driver_.boxes().back().text);
+    }
   }
 }
 

@@ -149,6 +149,11 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
 }
 
 Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar) {
+  OpenStandardProtocolRecords(x, quillar);
+  return NewProtocolInTheRecordsDialog(x, quillar);
+}
+
+void OpenStandardProtocolRecords(const XServer& x, Quillar& quillar) {
   const Rect tab = quillar.Current().Control("Men\xC3\xBC", IDC_MENU_TAB_2_CAPTION)->rect;
   x.Click(tab.left + 3, tab.top + 3);
   quillar.WaitFor(
@@ -158,7 +163,7 @@ Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar) {
       },
       "the enabled standard protocol button");
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_STANDARD_PROTOCOL);
-  return NewProtocolInTheRecordsDialog(x, quillar);
+  quillar.WaitForWindow("Standardprotokolle");
 }
 
 Rect GramsCell(const Listing& listing, int row) {

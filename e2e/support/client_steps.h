@@ -53,6 +53,8 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
 // From the open menu's third tab: the records dialog (which a fresh data root shows first), "Neu" and OK
 // open the standard protocol form ("Standardprotokoll ...") on the new protocol.
 Listing NewStandardProtocolInItsForm(const XServer& x, Quillar& quillar);
+// The menu's standard protocol button on its tab, up to the records dialog.
+void OpenStandardProtocolRecords(const XServer& x, Quillar& quillar);
 
 // The grams cell ("Menge [ g ]") of a row of the consumption form's list: the columns right of the name keep
 // their widths, the grams the fourth from the right edge; the heading row above the rows, each 20 pixels

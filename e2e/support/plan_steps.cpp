@@ -31,6 +31,12 @@ Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<
   return now;
 }
 
+Listing PlanSettled(const XServer& x, const fs::path& root) {
+  const long mark = x.Mark();
+  return WaitForPlan(
+      x, root, [mark](const Listing& l) { return l.Mark() >= mark; }, "the input mark " + std::to_string(mark));
+}
+
 std::vector<pid_t> PlanModulesOf(const fs::path& root) {
   std::vector<pid_t> found;
   for (const auto& entry : fs::directory_iterator("/proc")) {

@@ -24,6 +24,10 @@ Listing PlanListing(const std::filesystem::path& root);
 Listing WaitForPlan(const XServer& x, const std::filesystem::path& root,
                     const std::function<bool(const Listing&)>& condition, const std::string& what);
 
+// The plan module's listing once it has taken an input mark set now, after the input before it: what that
+// input did is done then.
+Listing PlanSettled(const XServer& x, const std::filesystem::path& root);
+
 // The plan modules on this data root (others may run on the machine), by their process ids.
 std::vector<pid_t> PlanModulesOf(const std::filesystem::path& root);
 int PlanModulesRunning(const std::filesystem::path& root);

@@ -400,7 +400,7 @@ TEST_F(FoodExtension, AnOwnFoodOfAProtocolComesBackFromABackupWithItsNutrientsAn
       },
       "the restored protocol");
   const std::string printed_after = PrintedNutrientsOfTheRow(x, quillar, second, "nutrients_after");
-  // The display's nutrients: the protein given, the energy worked out from it.
+  // The display's nutrients: the protein and the energy given.
   const auto line = [&](const std::string& start) {
     const std::size_t at = printed_after.find("\n" + start);
     return at == std::string::npos ? std::string()
@@ -408,18 +408,20 @@ TEST_F(FoodExtension, AnOwnFoodOfAProtocolComesBackFromABackupWithItsNutrientsAn
   };
   EXPECT_NE(std::string::npos, printed_after.find("X 01 2000000 - Hausquark Muster")) << printed_after;
   EXPECT_TRUE(std::regex_match(line("Eiwei\xC3\x9F"), std::regex("Eiwei\xC3\x9F +12 +g"))) << printed_after;
-  EXPECT_TRUE(std::regex_match(line("Energie"), std::regex("Energie +48,7 +kcal"))) << printed_after;
+  EXPECT_TRUE(std::regex_match(line("Energie"), std::regex("Energie +358 +kcal"))) << printed_after;
   EXPECT_EQ(printed_before, printed_after) << "the restored food shows what it showed before";
 
   // "Analyse": the planner runs over the restored protocol, and its result is the one before the backup.
   const std::string analysed_after = PrintedAnalysis(x, quillar, second, "analysed_after");
-  // Per day of the week's protocol: 30 g of protein and 50 mg of vitamin C.
+  // Per day of the week's 250 g: 536 kJ of energy (the 1500 kJ per 100 g given), 30 g of protein and 50 mg of
+  // vitamin C a week; the energy's own row, not its group's heading "Energie + Hauptnährstoffe".
   const auto analysed_line = [&](const std::string& start) {
     const std::size_t at = analysed_after.find("\n" + start);
     return at == std::string::npos ? std::string()
                                    : analysed_after.substr(at + 1, analysed_after.find('\n', at + 1) - at - 1);
   };
   EXPECT_NE(std::string::npos, analysed_after.find("Erika Muster")) << analysed_after;
+  EXPECT_TRUE(std::regex_search(analysed_line("Energie  "), std::regex(" 536kJ "))) << analysed_after;
   EXPECT_TRUE(std::regex_search(analysed_line("Eiwei\xC3\x9F"), std::regex(" 4,29g "))) << analysed_after;
   EXPECT_TRUE(std::regex_search(analysed_line("Vitamin C"), std::regex(" 7,14mg "))) << analysed_after;
   EXPECT_EQ(analysed_before, analysed_after);

@@ -876,6 +876,48 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
+// A paste by Ctrl+V of 5,000 characters without a digit into the selected height field: a box says the
+// field keeps its value, and after Return the reference data keep the height typed before (F2 shows it).
+TEST_F(PlanModule, APasteTheHeightCannotTakeIsRefusedAndTheHeightStays) {
+  constexpr const char* kReference = "Empfehlungen - Klientendaten";
+  constexpr int kHeight = 1014;
+  const fs::path root = TestRoot("data");
+  MakeClientApart(root);
+  XServer x(Manager::kOpenbox);
+  Quillar velmo(x, root, "velmo.txt", "velmo");
+  Listing l;
+  ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
+  x.Key("F2");
+  l = velmo.WaitForWindow(kReference);
+  x.Type("1,82");  // the height's text is selected when the dialog opens
+  x.Key("Return");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
+  x.Key("F2");
+  l = velmo.WaitForWindow(kReference);
+  x.PutOnClipboard(std::string(5000, 'x'));
+  x.Key("ctrl+v");
+  x.WaitForNamed("Hinweis");  // the box about the paste
+  x.Screenshot(ShotName("paste-refused"));
+  x.Key("Return");
+  x.WaitUntilGone("Hinweis");
+  l = velmo.WaitForWindow(kReference);
+  const Window* kept = l.Control(kReference, kHeight);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ("1,82 m", kept->text) << "the paste left the height";
+  x.Key("Return");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
+  x.Key("F2");
+  l = velmo.WaitForWindow(kReference);
+  const Window* height = l.Control(kReference, kHeight);
+  ASSERT_NE(nullptr, height);
+  EXPECT_EQ("1,82 m", height->text) << "the session's height is the one typed before";
+  x.Key("Escape");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
+  OpenMenu(x, velmo.Current(), 20);
+  x.Key("b");
+  EXPECT_EQ(0, velmo.WaitForExit());
+}
+
 // The archive of the extension below the data root, its text part when it was zipped with pictures.
 std::string DiaryArchive(const fs::path& root, const std::string& extension) {
   fs::path archive;

@@ -3,6 +3,7 @@
 // and the portion management opened from its two buttons.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "client_steps.h"
 #include "control_names.h"
 #include "driver.h"
 
@@ -118,6 +120,61 @@ TEST_F(Settings, TheChoicesAreStoredAndTheButtonsOpenTheirDialogs) {
   CloseForm(x, quillar);
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
   EXPECT_EQ(0, quillar.WaitForExit());
+}
+
+// A settings key's value in the settings file, empty when it has none.
+std::string SettingOf(const std::string& key) {
+  const std::string text = SettingsFile();
+  const std::size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + key.size() + 2;
+  return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+// The rows of a table of the data folder.
+int Rows(const char* table) {
+  int rows = -1;
+  sqlite3* db = nullptr;
+  const fs::path path = TestRoot("data") / "data" / "DATEN" / table;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    // Past the indexes, which sort in the program's own collation.
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM data NOT INDEXED", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+      rows = sqlite3_column_int(query, 0);
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// "Komplette Datenbankreorganisation" asks, and after Yes restores the tables and ends the program with the
+// rebuild asked for; the next start rebuilds the database, clears those marks and shows the menu, with the
+// client made before still in its table.
+TEST_F(Settings, TheReorganisationEndsTheProgramAndTheNextStartRebuildsTheDatabase) {
+  XServer x;
+  {
+    Quillar quillar(x, TestRoot("data"));
+    NewClientInTheManagementForm(quillar);
+    OpenForm(x, quillar);
+    quillar.ClickControl(kForm, IDC_SET_REORGANISE);
+    const Listing question = quillar.WaitForWindow("Hinweis");
+    x.Screenshot(ShotName("question"));
+    quillar.ClickControl("Hinweis", IDYES);
+    EXPECT_EQ(0, quillar.WaitForExit(Patience(60000)));
+  }
+  EXPECT_EQ("yes", SettingOf("after setup"));
+  EXPECT_EQ("yes", SettingOf("system crash detection")) << "the end keeps the marker for the rebuild";
+  const int clients = Rows("KUNDE.DB");
+  EXPECT_GE(clients, 1);
+  Quillar again(x, TestRoot("data"));
+  again.OpenMenu();
+  x.Screenshot(ShotName("menu-after-the-rebuild"));
+  EXPECT_EQ("no", SettingOf("after setup"));
+  EXPECT_EQ("0", SettingOf("system crash count"));
+  EXPECT_EQ(clients, Rows("KUNDE.DB"));
+  again.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
+  EXPECT_EQ(0, again.WaitForExit());
 }
 
 }  // namespace

@@ -71,11 +71,45 @@ TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialog
   Quillar quillar(x, root);
   const Listing open = OpenStandardProtocolOnANewProtocol(x, quillar);
   x.Screenshot(ShotName("form"));
-  EXPECT_NE(std::string::npos, StandardProtocolForm(open)->text.find("AAAAAAAA")) << StandardProtocolForm(open)->text;
+  EXPECT_NE(std::string::npos, StandardProtocolForm(open)->text.find("NEU1")) << StandardProtocolForm(open)->text;
   EXPECT_TRUE(x.Above(StandardProtocolForm(open)->x_window, open.TopLevel("Quillar")->x_window));
   const std::vector<std::string> protocols = Protocols(root);
   ASSERT_EQ(1u, protocols.size());
-  EXPECT_NE(std::string::npos, protocols[0].find("AAAAAAAA")) << protocols[0];
+  EXPECT_NE(std::string::npos, protocols[0].find("NEU1")) << protocols[0];
+}
+
+// A protocol's name is a key of digits and capitals: typed with umlauts it reads as a German reader
+// writes them, and a character the key cannot hold gets a box that says which ones it can.
+TEST_F(StandardProtocol, ANameTypedWithUmlautsIsSpelledOutAndABlankGetsABoxThatNamesTheCharacters) {
+  XServer x(Manager::kOpenbox);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  quillar.OpenMenu();
+  OpenStandardProtocolRecords(x, quillar);
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_NEW);
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* rename = l.Control("Standardprotokolle", IDC_STDD_CHANGE_NAME);
+        return rename && l.Shown(*rename) && rename->enabled;
+      },
+      "the new protocol listed");
+  quillar.ClickControl("Standardprotokolle", IDC_STDD_CHANGE_NAME);
+  quillar.WaitForWindow("Eingabe");
+  x.Key("ctrl+a");
+  x.Type("Fr\xC3\xBChst");
+  quillar.Settled();
+  x.Type(" ");
+  x.WaitForNamed("Hinweis");
+  x.StillScreenshot(ShotName("allowed-characters"));
+  x.Key("Return");
+  x.WaitUntilGone("Hinweis");
+  x.Type("\xC3\xBC");
+  quillar.Settled();
+  x.Screenshot(ShotName("typed"));
+  x.Key("Return");
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Eingabe") == nullptr; }, "the name taken");
+  EXPECT_TRUE(Eventually([&] { return Protocols(root) == std::vector<std::string>{"S 00 FRUEHSTU"}; }))
+      << ::testing::PrintToString(Protocols(root));
 }
 
 TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTable) {

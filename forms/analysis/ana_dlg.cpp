@@ -27,6 +27,7 @@
 #include "gui/system_metrics.h"
 #include "gui_controls/static.h"
 #include "gui_display/clipboard.h"
+#include "library/export_frame.h"
 #include "library/form_app.h"
 #include "library/forms_state.h"
 #include "library/km_codes.h"
@@ -148,6 +149,11 @@ std::vector<CFK> SortedKeys(const CPointerArray* list) {
     if (const auto* key = static_cast<const CFK*>(list->GetAt(i))) keys.push_back(*key);
   std::sort(keys.begin(), keys.end());
   return keys;
+}
+
+// The edits' key hook, through the export as the other forms' edits.
+int AnaEditKey(UINT* key, UINT repeat, UINT flags, int kind) {
+  return static_cast<int>(MyTAnaEditControl(key, repeat, flags, kind));
 }
 
 }  // namespace
@@ -272,7 +278,7 @@ CAnaDlg::CAnaDlg(CWnd* parent, CKDEsserHolder** diet, int kind, const CommonBloc
     buttons_[row.id] = button.get();
     controls_[row.id] = std::move(button);
   }
-  for (const int id : kEdits) controls_[id] = std::make_unique<CFormEdit>(FormKeyCallback{AnaEditKeyCallback});
+  for (const int id : kEdits) controls_[id] = std::make_unique<CFormEdit>(FormKeyCallback{AnaEditKey});
   CreateModeless(parent);
 }
 
@@ -1294,11 +1300,13 @@ int CAnaDlg::HandleKey(UINT* key, int, int mode) {
   }
 }
 
-int AnaEditKeyCallback(UINT* key, UINT, UINT, int kind) {
-  CAnaDlg* form = OpenResultForm();
-  if (!form || !key) return 0;
-  if (std::find(std::begin(kTableKeys), std::end(kTableKeys), *key) == std::end(kTableKeys)) return 0;
-  return form->HandleKey(key, 0, kind);
+LINTRA_API LONG MyTAnaEditControl(UINT* key, UINT, UINT, LONG kind) {
+  return FormsExport(__func__, LONG{0}, [&]() -> LONG {
+    CAnaDlg* form = OpenResultForm();
+    if (!form || !key) return 0;
+    if (std::find(std::begin(kTableKeys), std::end(kTableKeys), *key) == std::end(kTableKeys)) return 0;
+    return form->HandleKey(key, 0, static_cast<int>(kind));
+  });
 }
 
 // ---- The factory ----

@@ -162,9 +162,6 @@ class CAnaDlg : public CDataFormDlg {
   mutable gui::WindowControls window_controls_{*this};
 };
 
-// The export of the edits' key callback.
-int AnaEditKeyCallback(UINT* key, UINT repeat, UINT flags, int kind);
-
 // Installs the result form as the factory of the planner runs.
 void InstallAnalysisForm();
 // Page 2: the display library's relation window as the form's panel.

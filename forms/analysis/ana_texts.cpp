@@ -176,7 +176,7 @@ const char* ExportColumnCaption(int id) {
     case 1:
       return "BLS Schl\xFCssel";
     case 2:
-      return "Bezeichung";
+      return "Bezeichnung";
     case 33:
       return "Istmenge";
     case 34:

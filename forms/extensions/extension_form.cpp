@@ -1,7 +1,5 @@
 #include "extensions/extension_form.h"
 
-#include "extensions/extension_parts.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "brunok/clipboard.h"
 #include "brunok/own_foods.h"
 #include "brunok/recipes.h"
+#include "extensions/extension_parts.h"
 #include "gui/dc.h"
 #include "gui/system_metrics.h"
 #include "library/km_codes.h"
@@ -40,7 +39,7 @@ constexpr ExtButtonEntry kExtButtons[] = {
      "Aktuellen Inhaltsstoff einf\xFCgen. Evtl. Menge eingeben."},
     {IDC_EXT_EXPORT, "BTN_FLOPPY_M", false, "Export", 26, "F11", "Export des aktuellen Lebensmittels."},
     {IDC_EXT_EXPORT_ALL, "BTN_FLOPPY_M", false, "Export\nalle", 26, "F12", "Export aller Erweiterungen."},
-    {IDC_EXT_DELETE_NUTRIENT, "BTN_NEXT_L", false, "Stoff\nl\xF6schen", -26, "Gross + Entf",
+    {IDC_EXT_DELETE_NUTRIENT, "BTN_NEXT_L", false, "Stoff\nl\xF6schen", -26, "Umschalt + Entf",
      "Aktuellen Inhaltsstoff entfernen."},
     {IDC_EXT_DELETE_FOOD, "BTN_DELETE_XL", true, "Lebensmittel\nl\xF6schen", 26, "Strg + Entf",
      "L\xF6schen des aktuellen Lebensmittels. Sicherheitsabfrage."},
@@ -206,7 +205,7 @@ BOOL CExtDlg::OnInitDialog() {
   foods_ = std::make_unique<CExtList>(kExtFoodListId, this, 3);
   nutrients_ = std::make_unique<CExtList>(kExtNutrientListId, this, 2);
   available_ = std::make_unique<CExtList>(kExtAvailableListId, this, 1);
-  static const char* const kCategoryHeadings[] = {"Kategorie", "Bezeichung"};
+  static const char* const kCategoryHeadings[] = {"Kategorie", "Bezeichnung"};
   static const char* const kFoodHeadings[] = {"Schl\xFCssel", "Lebensmittel", "Portion [ g ]"};
   static const char* const kNutrientHeadings[] = {"Enthaltene Inhaltsstoffe", "Menge / 100 g"};
   static const char* const kAvailableHeadings[] = {"Verf\xFCgbare Inhaltsstoffe"};
@@ -353,7 +352,8 @@ void CExtDlg::ShowCounts() {
 
 void CExtDlg::ShowFoodPosition(int count) {
   if (foods_ && foods_->GetRowCount() > 0)
-    controls_.SetText(IDC_EXT_CATEGORY_COUNT, ext_form::Decimal(foods_->GetCurrentRow() + 1) + " / " + ext_form::Decimal(count));
+    controls_.SetText(IDC_EXT_CATEGORY_COUNT,
+                      ext_form::Decimal(foods_->GetCurrentRow() + 1) + " / " + ext_form::Decimal(count));
   else
     controls_.SetText(IDC_EXT_CATEGORY_COUNT, ext_form::Decimal(count));
 }
@@ -366,8 +366,7 @@ void CExtDlg::SelectKey(const CFK& key) {
     categories_->GotoRow(0, row);
   if (foods_->GetRowCount() <= 0) return;
   row = -1;
-  if (foods_->FindFirstMatch(0, CString(key.RawText() + 8, 7), &row) == 0 && row >= 0 &&
-      row != foods_->GetCurrentRow())
+  if (foods_->FindFirstMatch(0, CString(key.RawText() + 8, 7), &row) == 0 && row >= 0 && row != foods_->GetCurrentRow())
     foods_->GotoRow(0, row);
   ShowCounts();
 }
@@ -417,8 +416,8 @@ void CExtDlg::ShowAmountButtons() {
 }
 
 void CExtDlg::ShowInsertButtons() {
-  ShowSet({IDC_EXT_INSERT_NUTRIENT}, {IDC_EXT_EXPORT, IDC_EXT_EXPORT_ALL, IDC_EXT_ALLERGY_FLAGS,
-                                      IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT});
+  ShowSet({IDC_EXT_INSERT_NUTRIENT},
+          {IDC_EXT_EXPORT, IDC_EXT_EXPORT_ALL, IDC_EXT_ALLERGY_FLAGS, IDC_EXT_DELETE_NUTRIENT, IDC_EXT_CHANGE_AMOUNT});
 }
 
 void CExtDlg::EnableLists(bool on) {
@@ -442,8 +441,7 @@ void CExtDlg::OnPaint() {
 }
 
 BOOL CExtDlg::PreTranslateMessage(MSG* message) {
-  if (IsListNavigationKey(message, {categories_.get(), foods_.get(), nutrients_.get(), available_.get()}))
-    return FALSE;
+  if (IsListNavigationKey(message, {categories_.get(), foods_.get(), nutrients_.get(), available_.get()})) return FALSE;
   return CDataFormDlg::PreTranslateMessage(message);
 }
 
@@ -511,8 +509,10 @@ BOOL CExtDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int id = LOWORD(wparam);
   if (HIWORD(wparam) == BN_CLICKED && Button(id)) {
     // A greyed button's shortcut does nothing either.
-    if (controls_.IsEnabled(id)) RunButton(id);
-    else RestoreListFocus();
+    if (controls_.IsEnabled(id))
+      RunButton(id);
+    else
+      RestoreListFocus();
     return TRUE;
   }
   return CDataFormDlg::OnCommand(wparam, lparam);
@@ -544,16 +544,14 @@ void CExtDlg::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
     categories_->MoveWindow(g + 1, g + 1, left_width, left_height);
     foods_->MoveWindow(g + 1, bh(IDC_EXT_DELETE_CATEGORY) + left_height + 3 * g + 3, left_width, left_height);
     nutrients_->MoveWindow(left_width + 2 * g + 3, g + 1, b, right_height);
-    available_->MoveWindow(left_width + b + 3 * g + 5, g + 1, static_cast<int>((b + remainder_) * 0.75),
-                           right_height);
+    available_->MoveWindow(left_width + b + 3 * g + 5, g + 1, static_cast<int>((b + remainder_) * 0.75), right_height);
   }
   // The category buttons centred under the category list, the counts left of them.
   const int row_y = left_height + 2 * g + 2;
-  const int x0 = left_width + g -
-                 (left_width - 2 * g - bw(IDC_EXT_DELETE_CATEGORY) - bw(IDC_EXT_CHANGE_CATEGORY) -
-                  bw(IDC_EXT_NEW_CATEGORY)) /
-                     2 -
-                 bw(IDC_EXT_DELETE_CATEGORY) + 2;
+  const int x0 =
+      left_width + g -
+      (left_width - 2 * g - bw(IDC_EXT_DELETE_CATEGORY) - bw(IDC_EXT_CHANGE_CATEGORY) - bw(IDC_EXT_NEW_CATEGORY)) / 2 -
+      bw(IDC_EXT_DELETE_CATEGORY) + 2;
   place_button(IDC_EXT_DELETE_CATEGORY, x0, row_y);
   place_button(IDC_EXT_NEW_CATEGORY, x0 - bw(IDC_EXT_NEW_CATEGORY) - g, row_y);
   const int change_x = x0 - bw(IDC_EXT_NEW_CATEGORY) - bw(IDC_EXT_CHANGE_CATEGORY) - 2 * g;
@@ -571,8 +569,8 @@ void CExtDlg::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
     row_height = std::max(row_height, bh(id));
   const int bottom = h - g - row_height;
   int at = g;
-  for (const int id : {IDC_EXT_CUT, IDC_EXT_COPY, IDC_EXT_PASTE, IDC_EXT_CHANGE_KEY, IDC_EXT_NEW_FOOD,
-                       IDC_EXT_DELETE_FOOD}) {
+  for (const int id :
+       {IDC_EXT_CUT, IDC_EXT_COPY, IDC_EXT_PASTE, IDC_EXT_CHANGE_KEY, IDC_EXT_NEW_FOOD, IDC_EXT_DELETE_FOOD}) {
     place_button(id, at, bottom);
     at += bw(id) + g;
   }

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr UINT kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40,
-               kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119,
-               kF9 = 120, kF11 = 122;
+constexpr UINT kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40, kDelete = 46,
+               kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119, kF9 = 120,
+               kF11 = 122;
 
-constexpr int kCycle[] = {IDC_ING_TOTAL, IDC_ING_PERSONS, IDC_ING_PER_PERSON, IDC_ING_PREPARATION,
-                          IDC_ING_DESCRIPTION, IDC_ING_LIST};
+constexpr int kCycle[] = {IDC_ING_TOTAL,       IDC_ING_PERSONS,     IDC_ING_PER_PERSON,
+                          IDC_ING_PREPARATION, IDC_ING_DESCRIPTION, IDC_ING_LIST};
 
 bool IsCommandWithCtrl(UINT code) {
   switch (code) {
@@ -61,7 +61,7 @@ LONG EditKey(UINT* code, LONG kind, int limit) {
     CWnd::FromHandle(focus)->GetWindowText(text);
     ::SendMessage(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   }
-  if (NumericEditTakes(*code, text.GetLength(), start != end, limit)) return 0;
+  if (NumericEditTakes(*code, static_cast<int>(kind), text.GetLength(), start != end, limit)) return 0;
   *code = 0;
   return 1;
 }
@@ -81,18 +81,20 @@ bool RoutesToForm(UINT code, int kind, const IngredientModifiers& modifiers) {
   return modifiers.ctrl && IsCommandWithCtrl(code);
 }
 
-bool NumericEditTakes(UINT code, int length, bool has_selection, int limit) {
+bool NumericEditTakes(UINT code, int kind, int length, bool has_selection, int limit) {
   switch (code) {
-    // Backspace, End, Home, the arrows and Delete as keys; as characters the backspace and '.' among them.
+    // Backspace and Delete as keys, as characters the backspace and '.'.
     case 8:
+    case 46:
+      return true;
+    // End, Home and the arrows as keys; as characters these codes are '#' to '(', which no number holds.
     case 35:
     case 36:
     case 37:
     case 38:
     case 39:
     case 40:
-    case 46:
-      return true;
+      return kind == 0;
     default:
       return code >= '0' && code <= '9' && (length < limit || has_selection);
   }
@@ -123,9 +125,7 @@ LINTRA_API LONG MyTIngEditControl(UINT* key, UINT, UINT, LONG kind) {
 
 // ---- The form's key handler ----
 
-int IngredientForm::HandleKey(UINT* code, int, int kind) {
-  return HandleKey(code, kind, IngredientModifiers::Now());
-}
+int IngredientForm::HandleKey(UINT* code, int, int kind) { return HandleKey(code, kind, IngredientModifiers::Now()); }
 
 int IngredientForm::HandleKey(UINT* code, int kind, const IngredientModifiers& modifiers) {
   if (!code) return 0;

@@ -18,8 +18,9 @@ struct IngredientModifiers {
 bool RoutesToForm(UINT code, int kind, const IngredientModifiers& modifiers);
 
 // After the form left the key: what a numeric edit holding `length` characters (with a selection or not)
-// does with it. True lets the edit take it; false swallows it.
-bool NumericEditTakes(UINT code, int length, bool has_selection, int limit);
+// does with it (kind 0 a key going down, else a character or a key going up). True lets the edit take it;
+// false swallows it.
+bool NumericEditTakes(UINT code, int kind, int length, bool has_selection, int limit);
 
 // The character limits of the total, persons and per-person edits.
 inline constexpr int kTotalDigits = 9, kPersonsDigits = 5, kPerPersonDigits = 6;

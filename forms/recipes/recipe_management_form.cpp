@@ -59,20 +59,19 @@ constexpr RecButtonEntry kButtons[] = {
      "Kopieren der aktuellen Gruppe (in eine beliebige Kategorie)."},
     {IDC_REC_PASTE_GROUPS, "BTN_PASTE_L", true, "Gruppe\nEinf\xFCgen", 24, nullptr,
      "Einf\xFCgen der ausgeschnittenen oder kopierten Gruppe(n) in die aktuelle Kategorie."},
-    {IDC_REC_CUT_RECIPES, "BTN_CUT_XL", true, "Rezept\nAusschneiden", 24, "Gross + Entf",
+    {IDC_REC_CUT_RECIPES, "BTN_CUT_XL", true, "Rezept\nAusschneiden", 24, "Umschalt + Entf",
      "Verschieben des aktuellen Rezepts in eine beliebige Gruppe."},
     {IDC_REC_COPY_RECIPES, "BTN_COPY_L", true, "Rezept\nKopieren", 24, "Strg + Einfg",
      "Kopieren des aktuellen Rezepts in eine beliebige Gruppe."},
-    {IDC_REC_PASTE_RECIPES, "BTN_PASTE_L", true, "Rezept\nEinf\xFCgen", 24, "Gross + Einfg",
+    {IDC_REC_PASTE_RECIPES, "BTN_PASTE_L", true, "Rezept\nEinf\xFCgen", 24, "Umschalt + Einfg",
      "Einf\xFCgen des (der) ausgeschnittenen oder kopierten Rezepts(en) in die aktuelle Gruppe."},
 };
 // clang-format on
 
-constexpr RecipeButtonIds kButtonIds{IDC_REC_CHANGE_CATEGORY, IDC_REC_DELETE_CATEGORY, IDC_REC_CHANGE_GROUP,
-                                     IDC_REC_DELETE_GROUP,    IDC_REC_NEW_GROUP,       IDC_REC_NEW_RECIPE,
-                                     IDC_REC_CHANGE_IDENT,    IDC_REC_DELETE_RECIPE,   IDC_REC_CUT_GROUPS,
-                                     IDC_REC_CUT_RECIPES,     IDC_REC_COPY_GROUPS,     IDC_REC_COPY_RECIPES,
-                                     IDC_REC_PASTE_GROUPS,    IDC_REC_PASTE_RECIPES,   IDC_REC_EXPORT};
+constexpr RecipeButtonIds kButtonIds{
+    IDC_REC_CHANGE_CATEGORY, IDC_REC_DELETE_CATEGORY, IDC_REC_CHANGE_GROUP,  IDC_REC_DELETE_GROUP,  IDC_REC_NEW_GROUP,
+    IDC_REC_NEW_RECIPE,      IDC_REC_CHANGE_IDENT,    IDC_REC_DELETE_RECIPE, IDC_REC_CUT_GROUPS,    IDC_REC_CUT_RECIPES,
+    IDC_REC_COPY_GROUPS,     IDC_REC_COPY_RECIPES,    IDC_REC_PASTE_GROUPS,  IDC_REC_PASTE_RECIPES, IDC_REC_EXPORT};
 
 CRecDlg*& TheForm() {
   static CRecDlg* form = nullptr;
@@ -163,9 +162,7 @@ char CRecDlg::TypeChar() const {
   return type == 'R' ? type : 'R';
 }
 
-CFK CRecDlg::CategoryKey(const CString& category) const {
-  return rec_form::MakeKey(TypeChar(), category, "0      ");
-}
+CFK CRecDlg::CategoryKey(const CString& category) const { return rec_form::MakeKey(TypeChar(), category, "0      "); }
 
 CFK CRecDlg::GroupKey(const CString& category, const CString& group) const {
   return rec_form::MakeKey(TypeChar(), category, CString("0") + (group.IsEmpty() ? CString(" ") : group) + "     ");
@@ -213,7 +210,7 @@ BOOL CRecDlg::OnInitDialog() {
   categories_ = std::make_unique<CRecList>(kRecCategoryListId, this, 2);
   groups_ = std::make_unique<CRecList>(kRecGroupListId, this, 2);
   recipes_ = std::make_unique<CRecList>(kRecRecipeListId, this, 3);
-  static const char* const kCategoryHeadings[] = {"Kategorie", "Bezeichung"};
+  static const char* const kCategoryHeadings[] = {"Kategorie", "Bezeichnung"};
   static const char* const kGroupHeadings[] = {"Gruppe", "Bezeichnung"};
   static const char* const kRecipeHeadings[] = {"Ident", "Rezept", "Z"};
   struct Made {
@@ -592,7 +589,9 @@ LINTRA_API LONG MyTRecEditControl(UINT* key, LONG repeat, LONG flags, LONG kind)
 
 // ---- Window ----
 
-void CRecDlg::DrawListFrames(CDC* dc) { ::DrawListFrames(this, dc, {categories_.get(), groups_.get(), recipes_.get()}); }
+void CRecDlg::DrawListFrames(CDC* dc) {
+  ::DrawListFrames(this, dc, {categories_.get(), groups_.get(), recipes_.get()});
+}
 
 void CRecDlg::OnPaint() {
   CPaintDC dc(this);
@@ -715,8 +714,8 @@ void CRecDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
   }
   const int groups_end = at;
   row_right_to_left({IDC_REC_PASTE_RECIPES, IDC_REC_COPY_RECIPES, IDC_REC_CUT_RECIPES}, right_x + half, bottom);
-  const int recipes_start = right_x + half - bw(IDC_REC_PASTE_RECIPES) - bw(IDC_REC_COPY_RECIPES) -
-                            bw(IDC_REC_CUT_RECIPES) - 2 * m;
+  const int recipes_start =
+      right_x + half - bw(IDC_REC_PASTE_RECIPES) - bw(IDC_REC_COPY_RECIPES) - bw(IDC_REC_CUT_RECIPES) - 2 * m;
   const int middle = bw(IDC_REC_EXPORT) + m + bw(IDC_REC_SEARCH);
   const int middle_x = groups_end + (recipes_start - groups_end - middle) / 2;
   place_button(IDC_REC_EXPORT, middle_x, bottom);

@@ -8,7 +8,6 @@
 #include "brunok/analysis_values.h"
 #include "brunok/engine.h"
 #include "brunok/planner.h"
-#include "common/text/increment_code.h"
 #include "controls/client_allergy_flags.h"
 #include "controls/form_button.h"
 #include "framework/host_path.h"
@@ -18,6 +17,7 @@
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
 #include "progress/progress.h"
+#include "saveno/saveno.h"
 #include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "win/process.h"
@@ -57,8 +57,21 @@ CString& Pending() {
   return pending;
 }
 
+// The open progress dialog of the dialogs library and the sessions it lists.
+HWND ProgressDialogWindow() { return SavenoGetVerlaufCWnd(); }
+
+std::vector<CFK> ProgressDialogSessions() {
+  std::vector<CFK> keys;
+  if (const CPointerArray* list = SavenoGetVerlaufClients())
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (const auto* key = static_cast<const CFK*>(list->GetAt(i))) keys.push_back(*key);
+  return keys;
+}
+
+constexpr BatchSelectionSource kProgressDialog{ProgressDialogWindow, ProgressDialogSessions};
+
 BatchSelectionSource& Source() {
-  static BatchSelectionSource source;
+  static BatchSelectionSource source = kProgressDialog;
   return source;
 }
 
@@ -350,7 +363,9 @@ void CBatchAnalysis::CloseProgress() { KDProgressBarDestroy(); }
 
 int CBatchAnalysis::IsPlannerRunning() const { return ZentorTeste_Semaphor_Datei(0) ? 1 : 0; }
 
-void SetBatchSelectionSource(const BatchSelectionSource& source) { Source() = source; }
+void SetBatchSelectionSource(const BatchSelectionSource& source) {
+  Source() = source.window || source.chosen ? source : kProgressDialog;
+}
 
 const CBatchAnalysis* RunningBatch() { return TheBatch().get(); }
 
@@ -453,7 +468,7 @@ void WritePlotFiles(const CommonBlock& block) {
               "\nletzter g\xFCltiger Dateiname: " + workbook);
       return;
     }
-    base = IncrementIdent(base, base.GetLength());
+    base = NextPlotName(base);
     workbook = CString(folder.c_str()) + "\\" + base + ".xls";
   }
   const CString hand_over = CString(folder.c_str()) + "\\" + file_name + ".txt";
@@ -485,6 +500,24 @@ void WritePlotFiles(const CommonBlock& block) {
 }
 
 }  // namespace
+
+CString NextPlotName(const CString& name) {
+  std::string next = name.str();
+  for (std::size_t i = next.size(); i-- > 0;) {
+    char& c = next[i];
+    if (c == '9') {
+      c = 'A';
+      return next.c_str();
+    }
+    if (c == 'Z') {
+      c = '0';
+      continue;
+    }
+    ++c;
+    return next.c_str();
+  }
+  return next.c_str();
+}
 
 void ExportPlotData(const CommonBlock* block) {
   if (!block || !KTGetAllowFSVariationMode()) return;

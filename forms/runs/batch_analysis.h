@@ -78,8 +78,8 @@ CFK ClientKeyOfSession(const CFK& session);
 // The run's name of a key: its readable text with the session number.
 CString RunNameOf(const CFK& key);
 
-// The progress dialog as the batch sees it: its window and the sessions chosen there (CFK* copies the
-// caller frees). Installed by the dialog's side; without it code 131 starts nothing.
+// The progress dialog as the batch sees it: its window and the sessions chosen there. The dialogs
+// library's open progress dialog unless a test installs another; an empty source gives that back.
 struct BatchSelectionSource {
   HWND (*window)() = nullptr;
   std::vector<CFK> (*chosen)() = nullptr;
@@ -100,3 +100,6 @@ const CString& PendingBatchMessage();
 void ExportPlotData(const CommonBlock* block);
 // The file name made of a run's name: its blanks and every character but 0-9, A-Z, a-z and "-" as "-".
 CString PlotFileName(const CString& run_name);
+// The workbook name after this one: counted up from its last character in 0 to 9, then A to Z, a character
+// past Z becoming 0 and carrying to the left (PL0009 gives PL000A, PL000Z gives PL0010).
+CString NextPlotName(const CString& name);

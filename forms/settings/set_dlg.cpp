@@ -533,10 +533,9 @@ CString CSetDlg::AboutText() {
   char long_path[261] = {};
   KTMyGetLongPathName(alias, long_path, sizeof long_path);
   text += CString("\n\n") + T(3000016) + "\n" + long_path + "\n" + alias;
+  // The system runs on Linux; the stored version code still chooses parts of the layout.
   const int code = KTGetIniIntegerSimple(kWindowsVersionSetting);
-  CString name;
-  text += CString("\n\nWindows Version (aus Quillar1.INI): ") + Decimal(code) +
-          "\nentspricht: " + WindowsVersionName(name, code);
+  text += CString("\n\nBetriebssystem: Linux\nDarstellungsstufe (aus Quillar1.INI): ") + Decimal(code);
   return text;
 }
 

@@ -135,7 +135,7 @@ TEST(AnalysisTexts, TheCopiedTableFollowsTheOptions) {
        headings,
        {2, 33, 35},
        {0, 1},
-       "Bezeichung\tGerste\tQuinoa\r\nIstmenge\t100,0 g\t50,0 g\r\nVariation\t+20,0 g\t"},
+       "Bezeichnung\tGerste\tQuinoa\r\nIstmenge\t100,0 g\t50,0 g\r\nVariation\t+20,0 g\t"},
       {"rating and portion changes",
        false,
        false,

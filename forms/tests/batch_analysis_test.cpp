@@ -26,6 +26,7 @@
 #include "forms_dialog_ids.h"
 #include "forms_fixture.h"
 #include "framework/host_path.h"
+#include "gui_controls/dialog_driver.h"
 #include "library/form_app.h"
 #include "menu/client_sessions.h"
 #include "menu/menu_dlg.h"
@@ -34,7 +35,9 @@
 #include "progress/recording_presenter.h"
 #include "records/recipe_recs.h"
 #include "runs/planner_runs.h"
+#include "saveno/saveno.h"
 #include "test_paths.h"
+#include "window/message_loop.h"
 
 namespace {
 
@@ -229,6 +232,30 @@ TEST_F(BatchAnalysisTest, TheChosenSessionsOfTheProgressDialogRunAndItIsToldAtTh
   EXPECT_EQ(0, Send(KM_BATCH_SELECTED)) << "nothing chosen, no batch";
 }
 
+// Without a source of the test's own, code 131 takes the sessions of the dialogs library's open progress
+// dialog: the client's two sessions run, the dialog disabled meanwhile.
+TEST_F(BatchAnalysisTest, Code131RunsTheSessionsOfTheOpenProgressDialog) {
+  SetBatchSelectionSource({});
+  gui::DialogDriver driver;
+  win::ScopedInteractionSink scoped(driver);
+  LRESULT began = -1;
+  bool disabled = false, ended = false;
+  driver.Expect(133).Then([&](HWND dialog) {
+    began = Send(KM_BATCH_SELECTED);
+    disabled = !::IsWindowEnabled(dialog);
+    ended = RunToTheEnd();
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    window::DoModal(dialog);
+  });
+  CFK key = a1_, previous = a1_;
+  CPointerArray keys, rows;
+  SavenoVerlauf(0, &key, &previous, &keys, &rows);
+  EXPECT_EQ(1, began);
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(LastStatus().rfind("1 Klienten mit insgesamt 2 Terminen analysiert in ", 0), 0u) << LastStatus();
+}
+
 TEST_F(BatchAnalysisTest, CancelAsksAtTheNumberAndEndsWithTheUsersReason) {
   sink_.AnswerBox("Analyse aller", IDYES);
   sink_.AnswerBox("Abbruch bei Nummer", IDYES);
@@ -390,6 +417,20 @@ TEST_F(PlotExportTest, APreparedFileThatCannotBeReplacedStopsWithABox) {
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_NE(boxes_.boxes()[0].text.str().find("PREPPLOTDATA.TXT nicht anlegen"), std::string::npos);
   EXPECT_TRUE(::IsWindowEnabled(frame_.m_hWnd) || !frame_.m_hWnd);
+}
+
+// The workbooks count up in digits, then letters: after PL0009 comes PL000A.
+TEST(PlotExport, TheWorkbookNamesCountUpInDigitsThenLetters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C-PL0000", "C-PL0001"}, {"C-PL0009", "C-PL000A"}, {"C-PL000Z", "C-PL0010"}, {"C-PL09ZZ", "C-PL0A00"}};
+  for (const auto& [name, next] : cases) EXPECT_EQ(CString(next), NextPlotName(name)) << name;
+}
+
+TEST_F(PlotExportTest, AfterTheTenthWorkbookTheNextIsNamedWithALetter) {
+  fs::create_directories(plot_);
+  for (int i = 0; i < 10; ++i) std::ofstream(plot_ / ("C-A0-00000001-0001-PL000" + std::to_string(i) + ".xls")) << "";
+  ExportPlotData(block_);
+  EXPECT_NE(HandOver().find("C-A0-00000001-0001-PL000A.xls"), std::string::npos) << HandOver();
 }
 
 TEST(PlotExport, FileNamesKeepLettersDigitsAndHyphensOnly) {

@@ -445,10 +445,12 @@ TEST_F(CategoryEditTest, RenamesThroughTheInputBoxAndRefusesAnIdentifierInUse) {
   EXPECT_EQ(flag, 0);
   EXPECT_TRUE(driver_.boxes().empty());
 
-  // Another row's identifier is refused and asked again; with the setting off letters cannot be typed.
+  // Another row's identifier is refused and asked again; with the setting off letters cannot be typed, which
+  // a box says.
   std::string typed;
   driver_.Expect(kInputBox).Type(kInputEdit, "01").Click(IDOK);
   driver_.AnswerBox("schon vorhanden", IDOK);
+  driver_.AnswerBox("Hier sind nur diese Zeichen erlaubt: 0 bis 9.", IDOK);
   driver_.Expect(kInputBox)
       .Type(kInputEdit, "A7")
       .Then([&](HWND dialog) {
@@ -460,7 +462,8 @@ TEST_F(CategoryEditTest, RenamesThroughTheInputBoxAndRefusesAnIdentifierInUse) {
       .Type(kInputEdit, "07")
       .Click(IDOK);
   EXPECT_EQ(RenameCategory(&list_, 'C', &key_, &flag, &row), 1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Kategoriebezeichner 01 schon vorhanden."}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Kategoriebezeichner 01 schon vorhanden.",
+                                               "Hinweis: Hier sind nur diese Zeichen erlaubt: 0 bis 9."}));
   EXPECT_EQ(typed, "7");
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(list_.GetCellText(0, row), "07");

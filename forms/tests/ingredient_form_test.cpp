@@ -333,25 +333,30 @@ TEST_F(IngredientFormTest, TabAndShiftTabGoRoundTheCycle) {
   EXPECT_EQ(1, form->ListWindow()->select_all_state_);
 }
 
+// Kind 0 is a key going down, 1 a character.
 TEST(IngredientKeysTest, TheNumericEditsTakeDigitsUpToTheirLimitAndThePoint) {
   struct Case {
     UINT code;
+    int kind;
     int length;
     bool selection;
     int limit;
     bool takes;
   };
   const Case cases[] = {
-      {'5', 8, false, kTotalDigits, true},     {'5', 9, false, kTotalDigits, false},
-      {'5', 9, true, kTotalDigits, true},      {'1', 4, false, kPersonsDigits, true},
-      {'1', 5, false, kPersonsDigits, false},  {'1', 6, false, kPerPersonDigits, false},
-      {'1', 5, false, kPerPersonDigits, true}, {',', 0, false, kTotalDigits, false},
-      {'.', 0, false, kTotalDigits, true},     {'a', 0, false, kTotalDigits, false},
-      {8, 9, false, kTotalDigits, true},       {VK_LEFT, 9, false, kTotalDigits, true},
+      {'5', 1, 8, false, kTotalDigits, true},     {'5', 1, 9, false, kTotalDigits, false},
+      {'5', 1, 9, true, kTotalDigits, true},      {'1', 1, 4, false, kPersonsDigits, true},
+      {'1', 1, 5, false, kPersonsDigits, false},  {'1', 1, 6, false, kPerPersonDigits, false},
+      {'1', 1, 5, false, kPerPersonDigits, true}, {',', 1, 0, false, kTotalDigits, false},
+      {'.', 1, 0, false, kTotalDigits, true},     {'a', 1, 0, false, kTotalDigits, false},
+      {8, 1, 9, false, kTotalDigits, true},       {VK_LEFT, 0, 9, false, kTotalDigits, true},
+      {VK_END, 0, 9, false, kTotalDigits, true},  {VK_DOWN, 0, 9, false, kTotalDigits, true},
+      {'#', 1, 0, false, kTotalDigits, false},    {'%', 1, 0, false, kTotalDigits, false},
+      {'(', 1, 0, false, kTotalDigits, false},    {VK_DELETE, 0, 9, false, kTotalDigits, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.takes, NumericEditTakes(c.code, c.length, c.selection, c.limit))
-        << c.code << " with " << c.length << (c.selection ? " selected" : "");
+    EXPECT_EQ(c.takes, NumericEditTakes(c.code, c.kind, c.length, c.selection, c.limit))
+        << c.code << " kind " << c.kind << " with " << c.length << (c.selection ? " selected" : "");
 }
 
 TEST(IngredientKeysTest, TheFormSeesItsKeysByKeyAndModifierWhateverTheScanCode) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +27,8 @@
 #include "brunok/clients.h"
 #include "brunok/clipboard.h"
 #include "brunok/consumption.h"
+#include "brunok/nutrients.h"
+#include "brunok/own_foods.h"
 #include "brunok/planner.h"
 #include "brunok/plot_values.h"
 #include "brunok/search_tables.h"
@@ -39,7 +42,9 @@
 #include "gui/surface.h"
 #include "gui_display/clipboard.h"
 #include "gui_display/global_memory_limit.h"
+#include "ingredient_recipes.h"
 #include "library/form_app.h"
+#include "lintra/lintra.h"
 #include "menu/menu_dlg.h"
 #include "morvax/morvax.h"
 #include "office_text.h"
@@ -137,6 +142,9 @@ std::vector<NutrientLine> NutrientLines(const fs::path& file) {
   }
   return lines;
 }
+
+// The result table's columns by their kind.
+constexpr int kReferenceNumber = 38, kReferenceUnit = 54, kAmountNumber = 33, kAmountUnit = 49, kRating = 65;
 
 // The texts the result display's table shows for each nutrient's own row (its first presentation), by
 // column kind: the table's rows without the group headings follow the model's rows.
@@ -445,7 +453,6 @@ TEST_F(PlannerRunsTest, TheWatchCountsTheHalfSecondsThenTheAnalysisFormListsTheF
   EXPECT_TRUE(red && green) << "the bars take the colours of their bands";
   // Each nutrient line of the file has its row: reference and amount to the three digits shown, the
   // rating to its two (below 0.01 it shows as 0).
-  constexpr int kReferenceNumber = 38, kReferenceUnit = 54, kAmountNumber = 33, kAmountUnit = 49, kRating = 65;
   const std::vector<NutrientLine> lines = NutrientLines(Opt("ESSER.BO"));
   const auto rows = ShownNutrientRows(display);
   ASSERT_GE(lines.size(), 30u) << "the nutrients the demonstration file rates";
@@ -605,6 +612,16 @@ TEST_F(PlannerRunsTest, TheWatchTakesOnlyARunThisProcessPosted) {
   EXPECT_TRUE(frame_.status.empty());
 }
 
+// The edits' key callback is the export MyTAnaEditControl: nothing without a result form; with one the
+// form's keys go to it and any other key stays the edit's.
+TEST_F(PlannerRunsTest, TheEditsKeyCallbackIsExportedAndTakesTheFormsKeys) {
+  UINT escape = VK_ESCAPE, other = 'Q';
+  EXPECT_EQ(0, MyTAnaEditControl(&escape, 1, 0, 0)) << "no result form";
+  ASSERT_NE(nullptr, RunAnalysis());
+  EXPECT_EQ(1, MyTAnaEditControl(&escape, 1, 0, 0));
+  EXPECT_EQ(0, MyTAnaEditControl(&other, 1, 0, 0));
+}
+
 TEST_F(PlannerRunsTest, TheOptimisationShowsItsMarkAndPortionChanges) {
   HoldThePlanner();
   Press(IDC_MENU_OPTIMISATION);
@@ -682,6 +699,79 @@ TEST_F(PlannerRunsTest, TheWeeksAnalysisRatesEnergyAndTheMainNutrientsOfTheWoman
     const auto rows = ShownNutrientRows(KTGetDlgHwndForAnaOpt());
     for (const char* code : {"GJZB", "ZE", "ZF", "ZK"}) EXPECT_EQ(1u, rows.count(code)) << code << " has its bar";
     Screenshot(KTGetDlgHwndForAnaOpt(), (std::string("analysis_week_") + c.client + ".png").c_str());
+    form->RunCommand(IDC_ANA_PREVIOUS);
+    ::SendMessage(form->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+  }
+}
+
+// An own food as the food extension form makes it, its energy given: a protocol of it alone, or of a recipe
+// holding it, is analysed with the energy the nutrient display shows (the display per 100 g, the analysis
+// per day of the week), which the result page shows too.
+TEST_F(PlannerRunsTest, AProtocolOfAnOwnFoodOrItsRecipeIsAnalysedWithTheEnergyItsDisplayShows) {
+  CFK own, food;
+  own.SetParts('X', "A0", "2000000", "    ");
+  food.SetParts('B', "LS", "C100100", "    ");
+  char name[82] = "Hausquark Muster";
+  ASSERT_EQ(1, KLAddFoodstuff("", &own, nullptr, name, nullptr));
+  for (const auto& [code, amount] : {std::pair{"GJZB", "1500 kJ"}, {"ZE", "12 g"}, {"VC", "20 mg"}}) {
+    ASSERT_EQ(1, KLSetIngredientAmount(&own, code, amount)) << code;
+    ASSERT_EQ(1, KLAddBLSExtIList(&own, code)) << code;
+  }
+  const CFK recipe = ingredient_fixture::Recipe("A0", "0100001");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(recipe, "Quarkspeise", 1, {{own, 200}, {food, 50}}));
+  KNutSetFlagAt("GJZB", 1, 1);  // on the nutrient display's list
+  // The nutrient display's energy of a key per 100 g, and its grams.
+  const auto shown = [](const CFK& key) {
+    FoodstuffNutrients* record = KLFoodstuffNewFoodList(nullptr, &key);
+    double energy = -1;
+    KLFoodstuffGetNutrients("", record, nullptr, 0);
+    for (LONG i = 0; i < record->m_count; ++i)
+      if (std::strcmp(record->m_entries[i].m_code, "GJZB") == 0) energy = record->m_entries[i].m_value;
+    const std::pair<double, double> shown{energy, record->m_reference_amount};
+    KLFoodstuffNewFoodList(record, nullptr);
+    return shown;
+  };
+  EXPECT_NEAR(1500, shown(own).first, 1e-9) << "the energy given";
+  EXPECT_GT(shown(recipe).first, 0.8 * 1500) << "the recipe's energy holds the own food's";
+  struct Case {
+    const char* what;
+    CFK food;
+    double kj_a_day;  // 0: as the display gives it
+  };
+  const Case cases[] = {{"the own food", own, 250 * 15.0 / 7}, {"its recipe", recipe, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(1, BrunokNewSession(&key_));
+    CPointerArray rows;
+    OrderedVerzehrDatenSatz row;
+    row.Row.Key = c.food;
+    row.Row.Amount = 250;
+    row.Order = 1;
+    rows.Add(&row);
+    ASSERT_EQ(1, BrunokWriteVerzehr(&key_, &rows));
+    KTSetClient2(&key_);
+    KTWriteIniClient2();
+    sink_.AnswerBox("nur ein", IDNO);
+    CAnaDlg* form = RunAnalysis();
+    ASSERT_NE(nullptr, form);
+    const auto [per_100_g, grams] = shown(key_);
+    ASSERT_NEAR(250, grams, 1e-9) << "the protocol's grams";
+    const double per_day = per_100_g * grams / 100 / 7;
+    if (c.kj_a_day > 0) {
+      EXPECT_NEAR(c.kj_a_day, per_day, 1e-6);
+    }
+    std::map<std::string, Amount> analysed;
+    for (const NutrientLine& line : NutrientLines(Opt("ESSER.BO"))) analysed[line.code] = line.amount;
+    ASSERT_EQ("J", analysed["GJZB"].dimension);
+    EXPECT_NEAR(per_day * 1000, analysed["GJZB"].value, 0.5);
+    form->RunCommand(IDC_ANA_NEXT);
+    Pump();
+    auto texts = ShownNutrientRows(KTGetDlgHwndForAnaOpt())["GJZB"];
+    const Amount on_the_page = AmountOf(ShownNumber(texts[kAmountNumber]), texts[kAmountUnit]);
+    EXPECT_EQ("J", on_the_page.dimension) << texts[kAmountUnit];
+    EXPECT_NEAR(per_day * 1000, on_the_page.value, 0.005 * per_day * 1000)
+        << texts[kAmountNumber] << " " << texts[kAmountUnit];
     form->RunCommand(IDC_ANA_PREVIOUS);
     ::SendMessage(form->m_hWnd, WM_CLOSE, 0, 0);
     Pump();

@@ -233,13 +233,14 @@ TEST_F(SettingsFormTest, WindowsVersionNamesWithAndWithoutTheRegistryValue) {
 TEST_F(SettingsFormTest, TheInformationBoxAndItsClipboardText) {
   SetWindowsVersion(5);
   CSetDlg& form = Open();
-  sink_.AnswerBox("Windows Version (aus Quillar1.INI): 5", IDOK);
+  sink_.AnswerBox("Darstellungsstufe (aus Quillar1.INI): 5", IDOK);
   Click(form, IDC_SET_ABOUT);
   ASSERT_FALSE(sink_.boxes().empty());
   const std::string shown = sink_.boxes().back().text.str();
   EXPECT_EQ(sink_.boxes().back().caption, "Information");
   EXPECT_NE(shown.find("Konfig Datei:  "), std::string::npos);
-  EXPECT_NE(shown.find("\nentspricht: Windows XP"), std::string::npos);
+  EXPECT_NE(shown.find("\n\nBetriebssystem: Linux\nDarstellungsstufe (aus Quillar1.INI): 5"), std::string::npos);
+  EXPECT_EQ(shown.find("Windows"), std::string::npos) << "the system runs on Linux";
   EXPECT_NE(shown.find("Zwischenablage"), std::string::npos);
   ASSERT_TRUE(OpenClipboard(0));
   const HANDLE data = GetClipboardData(CF_TEXT);

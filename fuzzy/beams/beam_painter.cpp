@@ -15,8 +15,8 @@ constexpr LONG kFuzzyDigits = 10006;
 
 CQuantityOutfit& Painter() {
   static CQuantityOutfit painter = [] {
-    CQuantityOutfit outfit;
-    outfit.m_quantity = CQuantity('.', 3, 0);
+    // Until the library's start takes the settings: a point and three digits.
+    CQuantityOutfit outfit(CQuantity('.', 3, 0));
     outfit.m_quantity.m_allowed = kPrefixAll;
     return outfit;
   }();

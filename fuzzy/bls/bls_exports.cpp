@@ -1,13 +1,13 @@
 // The food-table name and serving change: filling the shared state, the dialog, reading it back.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "bls/bls_change.h"
 #include "brunok/portions.h"
 #include "library/application.h"
 #include "morvax/morvax.h"
+#include "tamsil/tamsil.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ LONG K0BLSChangeInit(const CFK* key, LONG serving, const char* bls_name, char* n
     if (grams < 0.1) {
       serving_text = morvax::Cut(default_serving, State::kAmountSize);
     } else {
-      char text[State::kAmountSize] = {};
-      std::snprintf(text, sizeof text, "%.1f", grams);
+      char text[64] = {};
+      KTExportFormatDec(text, 1, grams);
       serving_text = text;
     }
     LONG result = 0;

@@ -130,6 +130,15 @@ void CInputBoxDlg::FilterEdit() {
     SetDlgItemText(kEdit, text);
     ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
   }
+  // A key of restricted characters says which, rather than swallowing what was typed.
+  if (filter_.kind == CNumberFormat::kCharSet && filter_.refused) {
+    win::ShowMessageBox(m_hWnd,
+                        CString("Hier sind nur diese Zeichen erlaubt: ") +
+                            DescribeCharacterSet(filter_.allowed_characters, filter_.upper_case) + ".",
+                        "Hinweis", MB_OK | MB_ICONINFORMATION);
+    gui::GotoDlgCtrl(m_hWnd, edit);
+    ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(caret >= 0 ? caret : start), caret >= 0 ? caret : start);
+  }
   filtering_ = false;
 }
 

@@ -33,9 +33,14 @@ void CopyInto(CByteBuffer& target, const BYTE* data, DWORD length) {
   if (length) std::memcpy(target.GetData(), data, length);
 }
 
-CString Number(size_t value) {
+// The modifiers of the diet that could not be applied, as the line before the question; none, no line.
+CString FailingModifiersText(size_t count) {
+  if (count == 0) return CString();
   CString text;
-  text.Format("%d", static_cast<int>(value));
+  if (count == 1)
+    text = "1 Baustein der Di\xE4t l\xE4sst sich nicht anwenden.\n";
+  else
+    text.Format("%d Bausteine der Di\xE4t lassen sich nicht anwenden.\n", static_cast<int>(count));
   return text;
 }
 
@@ -262,11 +267,11 @@ LONG CKDDlg::MakeValidDiet() {
   std::vector<int> failing;
   std::unique_ptr<CKDEsser> profile = GetEsserNoControls(group_index, position, -1, TRUE, &failing);
   if (!profile) {
-    const CString question = "(1) Mofifs failed: " + Number(failing.size()) + ", " + T(9747001);
+    const CString question = FailingModifiersText(failing.size()) + T(9747001);
     if (Ask(question, T(9300000), MB_YESNO | MB_ICONQUESTION) == IDYES) return 1;
   }
   if (!SaveNoControls(position)) {
-    const CString question = "(1) Mofifs failed: " + Number(failing.size()) + ", " + T(9747002);
+    const CString question = FailingModifiersText(failing.size()) + T(9747002);
     Ask(question, T(9300000), MB_YESNO | MB_ICONQUESTION);
   }
   return 1;

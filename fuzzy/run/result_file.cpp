@@ -261,7 +261,7 @@ LONG ReadResultFile(SHORT interactive, CommonBlock& block, LONG& lines_read, LON
     if (table) KDDAOSetKundeNut(KLOpenKUNDENUT());
   }
   if (code == 0) {
-    KLBOSetNabrelInAnazus(interactive, shown[0].c_str(), shown[1].c_str());
+    KLBOSetDispInAnazus(interactive, shown[0].c_str(), shown[1].c_str());
     code = KLBOReadingGetError();
     KLBOResetGesamtMenge();
   }

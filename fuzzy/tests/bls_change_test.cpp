@@ -4,6 +4,8 @@
 #include "gui_controls/control_messages.h"
 #include "morvax/morvax.h"
 #include "morvax_fixture.h"
+#include "portion_fixture.h"
+#include "records_support.h"
 #include "window/messages.h"
 #include "window/window_model.h"
 
@@ -209,4 +211,53 @@ TEST_F(BlsChange, ReadingBackAnswersTheSelfDefinedFlagsAndCutsToTheBuffers) {
   K0BLSChangeInit(nullptr, 1, "", name, sizeof name, nullptr, nullptr, "100", nullptr, equivalent, sizeof equivalent,
                   1);
   EXPECT_EQ(std::string(name), std::string(59, 'N'));
+}
+
+namespace {
+
+// The dialog on foods of the portion fixture, whose servings come from the food table.
+class BlsChangeOfAFood : public MorvaxTest {
+ protected:
+  void SetUp() override {
+    MorvaxTest::SetUp();
+    KTSetEndOnBDEError(0);
+    ASSERT_EQ(1, CBDEDatabase::Instance().Open(1, 1, nullptr));
+    ASSERT_TRUE(portion_fixture::Build());
+    ASSERT_TRUE(portion_fixture::Serving(portion_fixture::Sugar(), 4, 2, 12.5));
+  }
+  void TearDown() override {
+    CBDEDatabase::Instance().Close();
+    MorvaxTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(BlsChangeOfAFood, TheFoodTablesServingReadsWithTheDecimalCharacterOfTheSettings) {
+  struct Case {
+    CFK key;
+    LONG serving;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {portion_fixture::Flour(), 2, "25,0"},
+      {portion_fixture::Sugar(), 4, "12,5"},
+      {portion_fixture::Flour(), 4, "60"},  // a serving of 0 g: the caller's text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string name = "Mehl";
+    std::string equivalent = "30";
+    K0BLSChangeInit(&c.key, c.serving, "Mehl", name.data(), 0, nullptr, nullptr, "60", nullptr, equivalent.data(), 0,
+                    0);
+    std::string bls_serving;
+    std::string shown;
+    driver_.Expect(kBlsChange).Then([&](HWND dialog) {
+      bls_serving = ItemText(dialog, 1071);
+      shown = ItemText(dialog, 1059);
+    });
+    EXPECT_EQ(K0BLSChange("Mehl", "", 0), IDCANCEL);
+    EXPECT_EQ(bls_serving, c.shown);
+    EXPECT_EQ(shown, c.shown);
+  }
 }

@@ -182,18 +182,18 @@ TEST_F(DietDialog, TheRepairKeepsTheGroupAndTheModifiersThatStillExist) {
 TEST_F(DietDialog, AFailingProfileAsksAndYesStoresNothing) {
   const std::string stored = Text({{20000, ""}, {20070, "k"}, {55555, ""}, {20040, ""}});
   std::string repaired;
-  driver_.AnswerBox("Mofifs failed", IDNO);
+  driver_.AnswerBox("Bausteine der Di\xE4t lassen sich nicht anwenden", IDNO);
   EXPECT_EQ(1, Repair(stored, &repaired));
   ASSERT_EQ(1u, driver_.boxes().size());
   // The modifier fails its profile step and the profile its check (listed twice); the profile's status
   // stays, so the check fails again after Still.
-  EXPECT_EQ(CString("(1) Mofifs failed: 3, ") + T(9747001), driver_.boxes()[0].text);
+  EXPECT_EQ(CString("3 Bausteine der Di\xE4t lassen sich nicht anwenden.\n") + T(9747001), driver_.boxes()[0].text);
   EXPECT_EQ(CString("Frage"), driver_.boxes()[0].caption);
   EXPECT_EQ((std::vector<LONG>{20000, 20070, 20040}), Codes(Parts(repaired.c_str()))) << "No keeps the rest";
 
   {
     win::RecordingSink yes;
-    yes.AnswerBox("Mofifs failed", IDYES);
+    yes.AnswerBox("Bausteine der Di\xE4t lassen sich nicht anwenden", IDYES);
     const win::ScopedInteractionSink scope(yes);
     EXPECT_EQ(0, Repair(stored, &repaired)) << "Yes leaves no repaired record: nothing to store";
     EXPECT_EQ("<null>", repaired);

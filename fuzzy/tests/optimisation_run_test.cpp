@@ -252,13 +252,13 @@ TEST_F(PlannerRun, ARefusedEaterProfileIsRecordedAndEndsTheRunBeforeThePlanner) 
     morvax::FreeModuleSet();
     StatusTexts().clear();
     win::RecordingSink boxes;
-    boxes.AnswerBox("Mofifs failed", IDNO);
+    boxes.AnswerBox("Korrigieren?", IDNO);
     const win::ScopedInteractionSink scope(boxes);
     NewBlock();
     EXPECT_EQ(84000121, Run()) << c.what;
     ASSERT_FALSE(boxes.boxes().empty()) << c.what;
     for (size_t i = 0; i + 1 < boxes.boxes().size(); ++i)
-      EXPECT_NE(std::string::npos, boxes.boxes()[i].text.str().find("Mofifs failed")) << c.what;
+      EXPECT_NE(std::string::npos, boxes.boxes()[i].text.str().find("Korrigieren?")) << c.what;
     EXPECT_EQ("Fehler bei Fuzzy Diet File (ESSER.ESS), Nr.: 84000121", boxes.boxes().back().text.str()) << c.what;
     EXPECT_STREQ("Fehler in Morvax.DLL::Optimierung1", KTGetLastErrTitle()) << c.what;
     EXPECT_NE(std::string::npos, std::string(KTGetLastErrText()).find(TrueName(":OPT:ESSER.ESS")))

@@ -60,7 +60,7 @@ TEST_F(InputBox, LengthsCharactersAndCancelBehaveAsTheCallerAsked) {
       {"at least one", 9, 1, 8, nullptr, 0, "", "Es muss mindestens ein Zeichen eingegeben werden.", "12345678x",
        "12345678", IDOK, "12345678"},
       {"one to eight", 9, 1, 8, nullptr, 0, "k", nullptr, nullptr, "k", IDOK, "k"},
-      {"upper case", 9, 0, 8, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, "ab1-", nullptr, nullptr, "AB1", IDOK, "AB1"},
+      {"upper case", 9, 0, 8, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, "ab1", nullptr, nullptr, "AB1", IDOK, "AB1"},
       {"cancel keeps the initial text", 9, 0, 8, nullptr, 0, "", nullptr, "neu", "neu", IDCANCEL, "Start"},
       // A maximal length beyond the buffer is cut to what the buffer holds.
       {"buffer smaller than the maximal length", 4, 0, 30, nullptr, 0, "abcdefgh", nullptr, nullptr, "abc", IDOK,
@@ -90,6 +90,39 @@ TEST_F(InputBox, LengthsCharactersAndCancelBehaveAsTheCallerAsked) {
     if (c.refusal) {
       EXPECT_EQ(driver_.boxes().back().text, CString(c.refusal));
       EXPECT_EQ(driver_.boxes().back().caption, CString("Fehlerhafte Eingabe:"));
+    }
+  }
+}
+
+// A character the box does not take is not swallowed unseen: a box says what may be typed, and the field
+// keeps what was typed before it; umlauts of a key of capitals are spelled out.
+TEST_F(InputBox, ACharacterOutsideTheAllowedOnesGetsABoxThatNamesThem) {
+  struct Case {
+    const char* allowed;
+    SHORT upper_case;
+    const char* typed;
+    const char* buffer;
+    const char* box;  // null: none
+  };
+  const Case cases[] = {
+      {"0123456789", 0, "12a3", "123", "Hier sind nur diese Zeichen erlaubt: 0 bis 9."},
+      {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, "Müsli"_ansi, "MUESLI", nullptr},
+      {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, "ab-1", "AB1",
+       "Hier sind nur diese Zeichen erlaubt: 0 bis 9 und A bis Z; Umlaute werden ausgeschrieben (Ü als UE, ß als SS)."_ansi},
+      {"0123456789, gmnyµ"_ansi, 0, "5x,5 g", "5,5 g",
+       "Hier sind nur diese Zeichen erlaubt: 0 bis 9, g, m, n, y, Komma, Leerzeichen und µ."_ansi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    driver_.Expect(kInputBox).Type(kEdit, c.typed).Click(IDOK);
+    if (c.box) driver_.AnswerBox(c.box, IDOK);
+    const std::size_t boxes_before = driver_.boxes().size();
+    char buffer[16] = "";
+    EXPECT_EQ(K0InputBox("Titel", "Eingabe:", 0, buffer, sizeof buffer, "", c.allowed, 0, 12, c.upper_case, 0), IDOK);
+    EXPECT_STREQ(buffer, c.buffer);
+    ASSERT_EQ(driver_.boxes().size(), boxes_before + (c.box ? 1 : 0));
+    if (c.box) {
+      EXPECT_EQ(driver_.boxes().back().text, CString(c.box));
     }
   }
 }
@@ -367,6 +400,8 @@ TEST_F(EnergyDensity, TheStoredDensityShowsWithTheDecimalCommaAndAnEntryStoresIt
       .Screenshot(Artifact("morvax_energy_density.png"))
       .Type(kEdit, "\b\b\b\b2,5x")
       .Click(IDOK);
+  // The letter is not taken, and a box says what is.
+  driver_.AnswerBox("Hier sind nur diese Zeichen erlaubt: 0 bis 9 und Komma.", IDOK);
   KDDAOSetEnergydensity(0);
   EXPECT_EQ(shown, "1,50");
   char stored[64] = {};

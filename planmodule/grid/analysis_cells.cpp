@@ -37,13 +37,22 @@ LONG Setting(LONG id, LONG fallback) {
 
 char DecimalChar() { return static_cast<char>(KTGetIniDecimalChar() & 0xFF); }
 
-const CQuantityOutfit& Outfit() {
-  static const CQuantityOutfit outfit = [] {
-    CQuantityOutfit o;
+const CAllOutfit& Outfit() {
+  static const CAllOutfit outfit = [] {
+    CAllOutfit o;
     o.m_bands = DefaultBands();
     return o;
   }();
   return outfit;
+}
+
+// Ratings, as numbers of their own and inside their bars: the fuzzy digits of the settings (which the shell
+// may change while the plan is open) with every digit kept, so that 0,90 stands beside 0,88 as it does in
+// the result display.
+CQuantity RatingFormat() {
+  CQuantity quantity(DecimalChar(), static_cast<int>(Setting(kFuzzyDigits, 2)), 0);
+  quantity.m_allowed = kPrefixNone;
+  return quantity;
 }
 
 void SelectFuzzy(const CKDFuzzy& d) {
@@ -242,8 +251,7 @@ CString CAnalysisPainter::RecommendationText(const CBeamCellData& block, LONG he
 namespace {
 
 CString RatingText(const Evaluation& e) {
-  CQuantity quantity(DecimalChar(), static_cast<int>(Setting(kFuzzyDigits, 2)), 1);
-  quantity.m_allowed = kPrefixNone;
+  CQuantity quantity = RatingFormat();
   quantity.m_value = RatingAt(e.definition, e.number_amount);
   quantity.SetUnit(nullptr);
   char buffer[64] = {};
@@ -375,8 +383,8 @@ void CAnalysisPainter::DrawCell(CDC* dc, const RECT& rect, CGridCell& cell, CBea
         double v = RatingAt(e.definition, e.bar_amount);
         if (v < 0.01) v = 0;
         const COLORREF old = dc->SetTextColor(ink);
-        Outfit().DrawOutfitLine(dc, line, static_cast<float>(v), e.bar_amount > e.definition.m_ref ? TRUE : FALSE,
-                                (painter & kBeamEvaluationInOneLine) ? TRUE : FALSE);
+        DrawOutfitLine(Outfit(), dc, line, static_cast<float>(v), e.bar_amount > e.definition.m_ref ? TRUE : FALSE,
+                       (painter & kBeamEvaluationInOneLine) ? TRUE : FALSE, RatingFormat());
         dc->SetTextColor(old);
       } else if (painter == kBeamNewFuzzyBar && evaluates) {
         const DWORD id = KNutMakeId(c.key);

@@ -219,6 +219,36 @@ TEST_F(AnalysisCellsTest, AFormulaErrorWhilePaintingGoesToTheTraceNotIntoABox) {
   EXPECT_EQ(1u, driver_.boxes().size()) << "outside a paint the box still opens";
 }
 
+// A rating is written with the decimal character of the settings and the fuzzy digits, zeros kept: as a
+// number of its own and inside its bar, where the number is the same text drawn over the same bar.
+TEST_F(AnalysisCellsTest, ARatingReadsWithTheDecimalCommaAndItsDigitsInItsLineAndInItsBar) {
+  const struct {
+    double value;
+    const char* rating;
+  } cases[] = {{350, "1,0"}, {320, "0,91"}, {280, "0,50"}, {0, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rating);
+    const CBeamCellData rated = Block(kBeamEvaluationValue, "EIW", 0, c.value, 7);
+    EXPECT_STREQ(c.rating, CAnalysisPainter::Instance().LineText(rated, 1, {}).c_str());
+
+    CBeamCellData in_bar = Block(kBeamEvaluationValue | kBeamEvaluationInOneLine, "EIW", 0, c.value, 7);
+    AnalysisCanvas drawn(kWidth, kLine * 2);
+    Draw(drawn, in_bar);
+    CBeamCellData bar = Block(kBeamEvaluationBar, "EIW", 0, c.value, 7);
+    AnalysisCanvas expected(kWidth, kLine * 2);
+    Draw(expected, bar);
+    RECT line{0, 0, kWidth, kLine};
+    expected.dc.SetBkMode(TRANSPARENT);
+    expected.dc.SetTextColor(DefaultAnalysisColours().text[1]);
+    expected.dc.DrawText(c.rating, -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (c.value == 320) drawn.Save("analysis-rating-in-bar.png");
+    int differing = 0;
+    for (int y = 1; y < kLine; ++y)
+      for (int x = 0; x < kWidth; ++x) differing += drawn.Pixel(x, y) != expected.Pixel(x, y);
+    EXPECT_EQ(0, differing);
+  }
+}
+
 TEST_F(AnalysisCellsTest, MonochromePrintingDrawsTheLinesBlackOnWhiteAndKeepsTheBar) {
   CBeamCellData block = Block(kBeamPercentBar, "EIW", 0, 350, 7);
   AnalysisCanvas canvas(kWidth, kLine * 2);

@@ -159,6 +159,97 @@ TEST_F(HostedTest, TheSizeEntryFollowsTheShellFramesState) {
   EXPECT_EQ(SC_SIZE, ::GetMenuItemID(system, 2));
 }
 
+// A double click on the frame's caption toggles the shell frame (maximised, else back to normal) and
+// hides it, shows the plan frame and gives the grid the focus; stand-alone it is the frame's own.
+TEST_F(HostedTest, ADoubleClickOnTheCaptionTogglesTheShellFrameAndFocusesTheGrid) {
+  StartHosted();
+  for (const bool maximised_before : {false, true}) {
+    SCOPED_TRACE(maximised_before);
+    shell_.ShowWindow(maximised_before ? SW_MAXIMIZE : SW_RESTORE);
+    Frame().ShowWindow(SW_HIDE);
+    ::SetFocus(0);
+    Frame().SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    Drain();
+    EXPECT_EQ(!maximised_before, ::IsZoomed(shell_.m_hWnd) != 0);
+    EXPECT_FALSE(shell_.IsWindowVisible());
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_EQ(Doc().m_plan.Grid().Area().m_hWnd, ::GetFocus());
+  }
+  EXPECT_TRUE(Frame().ToggleShellFrame());
+}
+
+// A press on the caption gives the grid the focus back. While the shell frame is maximised a move that
+// the menu dialog did not announce (the window manager's drag) is taken back once the frame rests, an
+// announced one stays; a place the window system insists on is kept after three take-backs.
+TEST_F(HostedTest, APressOnTheCaptionFocusesTheGridAndTheFrameStaysWhileTheShellIsMaximised) {
+  StartHosted();
+  ::SetFocus(0);
+  Frame().SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  EXPECT_EQ(Doc().m_plan.Grid().Area().m_hWnd, ::GetFocus());
+  CRect placed;
+  Frame().GetWindowRect(&placed);
+  const auto place = [this] {
+    CRect now;
+    Frame().GetWindowRect(&now);
+    return now.TopLeft();
+  };
+  // Until the frame stands there, five seconds at most; where it stays, longer than a take-back takes.
+  const auto wait_for = [&](CPoint where, int ms = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (place() != where && std::chrono::steady_clock::now() < deadline) {
+      Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return place();
+  };
+  const CPoint dragged(placed.left + 40, placed.top + 30);
+  shell_.ShowWindow(SW_MAXIMIZE);
+  Frame().MoveWindow(dragged.x, dragged.y, placed.Width(), placed.Height());
+  Drain();
+  EXPECT_EQ(dragged, place()) << "nothing while the drag goes on";
+  EXPECT_EQ(placed.TopLeft(), wait_for(placed.TopLeft())) << "taken back once it rests";
+
+  Frame().SendMessage(WM_USER, KM_PLAN_MOVED, 0);
+  const CPoint announced(placed.left + 5, placed.top + 6);
+  Frame().MoveWindow(announced.x, announced.y, placed.Width(), placed.Height());
+  Drain();
+  EXPECT_EQ(announced, wait_for(placed.TopLeft(), 1000)) << "the menu's move stays";
+
+  for (int take_back = 0; take_back < 3; ++take_back) {
+    Frame().MoveWindow(dragged.x, dragged.y, placed.Width(), placed.Height());
+    EXPECT_EQ(announced, wait_for(announced)) << take_back;
+  }
+  Frame().MoveWindow(dragged.x, dragged.y, placed.Width(), placed.Height());
+  EXPECT_EQ(dragged, wait_for(announced, 1000)) << "the fourth time the place is kept";
+
+  shell_.ShowWindow(SW_RESTORE);
+  Frame().MoveWindow(placed.left, placed.top, placed.Width(), placed.Height());
+  Drain();
+  EXPECT_EQ(placed.TopLeft(), wait_for(dragged, 1000)) << "the shell frame normal: the frame moves";
+}
+
+// Under a window manager a click on the caption of the plan frame reaches the program as its activation:
+// the grid has the focus back, on its current cell.
+TEST_F(HostedTest, TheWindowManagersActivationGivesTheGridTheFocusBack) {
+  StartHosted();
+  MyCug& grid = Doc().m_plan.Grid();
+  ::SetForegroundWindow(menu_.m_hWnd);
+  ::SetFocus(menu_.m_hWnd);
+  ASSERT_EQ(menu_.m_hWnd, ::GetFocus());
+  ::SetForegroundWindow(Frame().m_hWnd);
+  Drain();
+  EXPECT_EQ(grid.Area().m_hWnd, ::GetFocus());
+}
+
+// Stand-alone the caption's clicks are the frame's own.
+TEST_F(VelmoTest, StandAloneTheCaptionsClicksAreTheFramesOwn) {
+  Start();
+  EXPECT_FALSE(Frame().ToggleShellFrame());
+  Frame().SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  Drain();
+  EXPECT_TRUE(Frame().IsWindowVisible());
+}
+
 TEST_F(HostedTest, AnActivationStartsTimer1000WhichPosts71) {
   StartHosted();
   menu_.got.clear();

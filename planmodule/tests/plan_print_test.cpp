@@ -19,6 +19,7 @@
 #include "velmo_fixture.h"
 #include "velmo_view.h"
 #include "win/codepage.h"
+#include "win/profile.h"
 #include "zentor/zentor.h"
 
 namespace velmo_test {
@@ -95,6 +96,19 @@ TEST_F(PlanPrintTest, ThePreviewsCloseEndsItAndItsPrintButtonPrints) {
   const std::vector<std::string> pdfs = Pdfs();
   ASSERT_EQ(1u, pdfs.size());
   EXPECT_NE(std::string::npos, quillar_test::PdfText(pdfs[0]).find("Gerste"));
+}
+
+// "PreviewPages" of the plan module's settings ("Settings" of Velmo.INI) gives the pages the preview shows
+// side by side.
+TEST_F(PlanPrintTest, PreviewPagesOfThePlanSettingsGoesToThePreview) {
+  ASSERT_TRUE(::WritePrivateProfileString("Settings", "PreviewPages", "2", KTGetLocalProfilePlan()));
+  OpenPlan();
+  EXPECT_EQ(2u, app_->m_nNumPreviewPages);
+  Command(ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(nullptr, View().preview());
+  EXPECT_EQ(2u, View().preview()->info().m_nNumPreviewPages);
+  View().preview()->Close();
+  Drain();
 }
 
 // A plan window closed while its preview is open takes the preview with it.

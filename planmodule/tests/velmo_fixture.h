@@ -211,6 +211,10 @@ class VelmoTest : public ::testing::Test {
       app_.reset();
     }
     KLBDEExit();
+    // The start made the export folder the working folder; the next test in the process starts where this
+    // one did.
+    std::error_code ignored;
+    std::filesystem::current_path(working_folder_, ignored);
     EXPECT_TRUE(driver_.Unused().empty()) << "a scripted dialog never opened";
   }
   void Start(const std::string& line = "") {
@@ -252,6 +256,7 @@ class VelmoTest : public ::testing::Test {
   }
 
   std::vector<CFK> clients_;
+  const std::filesystem::path working_folder_ = std::filesystem::current_path();
   std::unique_ptr<CVelmoApp> app_;
   gui::DialogDriver driver_;
   win::ScopedInteractionSink scoped_{driver_};

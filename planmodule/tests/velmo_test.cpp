@@ -91,6 +91,60 @@ TEST_F(VelmoTest, NewTakesTheNextFreePlanFileAndWritesTheEmptyPlan) {
   EXPECT_EQ(0, doc.m_plan.RowCount());
 }
 
+// The start enters the plan folder, then the export folder, which stays the working folder; without a
+// plan folder the export folder stands for it.
+TEST_F(VelmoTest, TheStartWorksInTheExportFolderAndKeepsThePlanFolderThatExists) {
+  Start();
+  EXPECT_TRUE(fs::equivalent(ExportFolder(), fs::current_path())) << fs::current_path();
+  EXPECT_EQ(app_->m_strExportFolder, app_->m_strPlanFolder) << "no plan folder";
+  app_->m_pMainWnd->DestroyWindow();
+  Drain();
+  app_->ExitInstance();
+  char data[260] = {};
+  KTGetAliasPath(":DATEN:", data);
+  fs::create_directories(fs::path(framework::HostPath(data)) / "Plaene");
+  Start();
+  EXPECT_TRUE(fs::equivalent(ExportFolder(), fs::current_path())) << fs::current_path();
+  EXPECT_EQ(CString(data) + "Plaene", app_->m_strPlanFolder);
+}
+
+// The About box names the plan, the settings file, the food table's version, the office program's
+// version and its folder, each under its heading.
+TEST_F(VelmoTest, TheAboutBoxNamesThePlanTheSettingsTheOfficeVersionAndItsFolder) {
+  Start();
+  std::string text;
+  driver_.Expect(100)
+      .Then([&](HWND about) {
+        char buffer[2048] = {};
+        ::SendMessage(::GetDlgItem(about, 1001), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        text = buffer;
+      })
+      .Click(IDOK);
+  Command(57664);
+  char word_name[128] = {};
+  KTPrintWordVersion(word_name);
+  char folder[260] = {};
+  KTGetAliasPath(":WINWORD:", folder);
+  char long_path[260] = {};
+  KTMyGetLongPathName(folder, long_path, sizeof long_path);
+  const std::string expected =
+      std::string(Doc().m_plan.Grid().GetPlanInfoText(Doc().GetPathName()).c_str()) +
+      "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
+      "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02\n\nWord Version: " + std::to_string(KTGetWordVersion()) +
+      " = " + word_name + "\n\n" + T(3000016) + "\n" + long_path + "\n" + folder;
+  EXPECT_EQ(expected, text);
+  EXPECT_NE(std::string::npos, text.find("Word Version: 8 = Microsoft ")) << text;
+}
+
+// 3152 is free for tests: it says so.
+TEST_F(VelmoTest, TheTestCommandSaysItIsFreeForTests) {
+  Start();
+  Command(3152);
+  ASSERT_EQ(1u, driver_.boxes().size());
+  EXPECT_EQ("Frei zum Testen", driver_.boxes()[0].text.str());
+  EXPECT_EQ(static_cast<UINT>(MB_OK), driver_.boxes()[0].style & 0xF);
+}
+
 TEST_F(VelmoTest, AnExportFileNameIsAFreshFileMadeInTheExportFolder) {
   Start();
   const fs::path folder = ExportFolder();

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "brunok/clients.h"
+#include "brunok/engine.h"
 #include "crash_rule.h"
 #include "framework/file_descriptor.h"
 #include "framework/host_path.h"
@@ -181,6 +183,35 @@ TEST(Shell, StartsOnAFreshDataRootAndLeavesItReady) {
   fs::remove(TracePath());
   ASSERT_EQ(0, RunShell());
   EXPECT_FALSE(Traced("box ")) << Read(TracePath());
+}
+
+// The start after a reorganisation, which leaves "after setup" on, the food table's repair asked for and the
+// crash counter at its maximum, and whose exit keeps the crash marker (the rebuild flag is set): it restores
+// and rebuilds the database, clears those marks and ends with the menu shown, the client made before still
+// there.
+TEST(Shell, TheStartAfterAReorganisationRebuildsTheDatabaseClearsItsMarksAndShowsTheMenu) {
+  ASSERT_EQ(0, RunShell());
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  CFK client;
+  client.SetParts('C', "A0", nullptr, nullptr);
+  ASSERT_EQ(1, BrunokNewClient(&client, 1));
+  KLBDEExit();
+  KTIniWriteSystemAfterSetupYes();
+  KTIniWriteSystemNutInst(1);
+  KTIniSetSystemCrashCounter(KTIniGetSystemCrashMax());
+  SetSetting("system crash detection", "yes");
+  fs::remove(TracePath());
+  fs::remove(SnapshotPrefix() + ".txt");
+  ASSERT_EQ(0, RunShell("quillar", {}, true));
+  EXPECT_EQ("no", Setting("after setup"));
+  EXPECT_EQ("no", Setting("nut inst"));
+  EXPECT_EQ("0", Setting("system crash count"));
+  EXPECT_TRUE(Traced("Init Instance end")) << Read(TracePath());
+  EXPECT_NE(std::string::npos, Read(SnapshotPrefix() + ".txt").find("#32770\t0\t\"Men\xFC\"\tvisible\tenabled\n"));
+  ASSERT_EQ(1, KLBDEInit(1, 1));
+  ClientDataRecord record;
+  EXPECT_NE(0, BrunokClientGetData(&client, &record)) << "the client made before";
+  KLBDEExit();
 }
 
 TEST(Shell, NeverLeavesTheCrashMarkerAndTheCounterAlone) {

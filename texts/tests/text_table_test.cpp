@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "framework/ansi_literal.h"
 #include "tamsil/tamsil.h"
+#include "test_paths.h"
 #include "win/interaction.h"
 
 namespace {
@@ -190,6 +193,21 @@ TEST(TextTable, GivesTheTextOfEveryKindOfIdByteForByte) {
   EXPECT_TRUE(sink.boxes().empty());
 }
 
+// Texts a counsellor reads are spelt right and name the desktop the system runs on, its window manager and
+// its keys; the rest stays as the catalogue has it.
+TEST(TextTable, ShownTextsAreSpeltRightAndNameThisDesktop) {
+  const TextCase cases[] = {
+      {5407012, "Bezeichnung"},
+      {15430016, "Bezeichnung"},
+      {15110105, " weiß, hier im wesentlichen die Farben des Desktops"_ansi},
+      {15110109, " den Fenstermanager die Fensterposition und -größe festlegen lassen"_ansi},
+      {3000016, "Verzeichnis der Office-Aufrufe: "},
+      {15209013, "Umschalt + W"},
+      {5207063, "Umschalt + Entf"},
+  };
+  for (const TextCase& c : cases) EXPECT_STREQ(c.text, T(c.id)) << "id " << c.id;
+}
+
 TEST(TextTable, SharedTextsStandForErrorNumbersWithoutTheirOwn) {
   EXPECT_STREQ("Das folgende Programm konnte nicht gestartet werden: ", T(9480131));
   EXPECT_STREQ("Zu wenig Speicher! ", T(9480108));
@@ -270,4 +288,15 @@ TEST(TextTable, TheClientDataLabelsHaveTextsOnlyWhereTheCatalogueIndexesThem) {
       EXPECT_TRUE(listed) << 15000000 + index;
     }
   }
+}
+
+// The project's README says how many texts the table holds; a text added or removed changes that line.
+TEST(TextTable, TheReadmeNamesHowManyTextsItHolds) {
+  std::ifstream in(std::string(quillar_test::kFixtures) + "/../../../README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  std::string count = std::to_string(tamsil::TextTable().size());
+  for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) count.insert(static_cast<std::size_t>(at), ",");
+  EXPECT_NE(std::string::npos, readme.str().find("The text table holds " + count + " texts"))
+      << "the README should name " << count;
 }

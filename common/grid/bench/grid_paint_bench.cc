@@ -11,10 +11,11 @@
 // the library's source glob leaves it out.)
 //
 // Each "ms" line is followed by "ratio <case> <value>": the frame's median against that of a plain
-// QPainter drawing the fills, lines and texts of the cells in view into an image of the window's size,
-// its texts laid out beforehand, timed in turn with the frame so that both see the machine alike. For
-// a full frame that is the floor no frame of ours can beat; for a scroll it is the plain repaint that
-// moving the drawn cells is meant to beat.
+// QPainter program timed in turn with it, so that both see the machine alike. For a full frame the plain
+// program draws the fills, lines and texts of the cells in view into an image of the window's size, its
+// texts laid out beforehand: the floor no frame of ours can beat. For a scroll it scrolls as plainly:
+// the image's rows below the headings moved by the rows scrolled, and only the rows that came into view
+// drawn with their side headings (a page drawn whole).
 
 #include <QCoreApplication>
 #include <QFont>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,23 +172,59 @@ class PlainFloor {
   explicit PlainFloor(const Case& c)
       : image_(c.width, c.height, QImage::Format_RGB32),
         columns_(std::min(c.columns + 1, (c.width + kColumnWidth - 1) / kColumnWidth)),
-        rows_(std::min(c.rows + 1, (c.height + kRowHeight - 1) / kRowHeight)) {
+        rows_(std::min(c.rows + 1, (c.height + kRowHeight - 1) / kRowHeight)),
+        page_(std::max(1, (c.height - kRowHeight) / kRowHeight)),
+        max_top_(std::max(0, c.rows - page_)) {
     font_.setFamily("Liberation Sans");
     font_.setPixelSize(12);
     font_.setHintingPreference(QFont::PreferNoHinting);
     image_.fill(Qt::white);
   }
 
-  void Frame() {
-    QPainter p(&image_);
-    p.setFont(font_);
-    for (int row = 0; row < rows_; ++row)
-      for (int column = 0; column < columns_; ++column) Cell(p, column - 1, row - 1);
+  void Frame() { Paint(0, rows_); }
+
+  // A scroll by a row or a page, down while there is room, then back up, as the grid's.
+  void Scroll(bool by_page) {
+    if (down_ && top_ >= max_top_) down_ = false;
+    if (!down_ && top_ <= 0) down_ = true;
+    const int step = by_page ? page_ : 1;
+    const int top = std::clamp(top_ + (down_ ? step : -step), 0, max_top_);
+    const int moved = top - top_;
+    top_ = top;
+    const int body = rows_ - 1;  // screen rows below the heading row
+    const int shift = std::abs(moved);
+    if (shift == 0) return;
+    if (shift >= body) {
+      Paint(1, rows_);
+      return;
+    }
+    // The drawn rows that stay in view move; the rows that come into view are drawn.
+    const int line_bytes = static_cast<int>(image_.bytesPerLine());
+    const int kept_lines = image_.height() - kRowHeight - shift * kRowHeight;
+    uchar* bits = image_.bits();
+    uchar* first = bits + static_cast<std::ptrdiff_t>(kRowHeight) * line_bytes;
+    uchar* shifted = first + static_cast<std::ptrdiff_t>(shift * kRowHeight) * line_bytes;
+    if (moved > 0) {
+      std::memmove(first, shifted, static_cast<std::size_t>(kept_lines) * static_cast<std::size_t>(line_bytes));
+      Paint(rows_ - shift - 1, rows_);
+    } else {
+      std::memmove(shifted, first, static_cast<std::size_t>(kept_lines) * static_cast<std::size_t>(line_bytes));
+      Paint(1, 1 + shift);
+    }
   }
 
  private:
-  void Cell(QPainter& p, int column, int row) {
-    const QRect r(QPoint((column + 1) * kColumnWidth, (row + 1) * kRowHeight), QSize(kColumnWidth, kRowHeight));
+  // The screen rows [first, end): row 0 the headings, row r the data row top_ + r - 1.
+  void Paint(int first, int end) {
+    QPainter p(&image_);
+    p.setFont(font_);
+    for (int screen = first; screen < end; ++screen)
+      for (int column = 0; column < columns_; ++column)
+        Cell(p, column - 1, screen == 0 ? -1 : top_ + screen - 1, screen);
+  }
+
+  void Cell(QPainter& p, int column, int row, int screen_row) {
+    const QRect r(QPoint((column + 1) * kColumnWidth, screen_row * kRowHeight), QSize(kColumnWidth, kRowHeight));
     const bool heading = column < 0 || row < 0;
     p.fillRect(r, heading ? QColor(240, 240, 240) : QColor(Qt::white));
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
@@ -234,6 +273,10 @@ class PlainFloor {
   QFont font_;
   int columns_;
   int rows_;
+  int page_;     // the data rows a page scroll moves
+  int max_top_;  // the last first row
+  int top_ = 0;  // the data row at the top
+  bool down_ = true;
   std::map<std::string, QStaticText> texts_;
 };
 
@@ -253,9 +296,8 @@ struct Medians {
   double floor;
 };
 
-// The frame and the floor in turn, so that both see the machine as it is at the time.
-Medians TimeInTurn(const std::function<void()>& frame, PlainFloor& floor) {
-  const auto plain = [&] { floor.Frame(); };
+// The frame and the plain program's work in turn, so that both see the machine as it is at the time.
+Medians TimeInTurn(const std::function<void()>& frame, const std::function<void()>& plain) {
   for (int i = 0; i < 3; ++i) {
     frame();
     plain();
@@ -281,15 +323,17 @@ void Print(const std::string& name, const Medians& m) {
 void RunFrame(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
   PlainFloor floor(c);
-  Print("grid_" + Suffix(c), TimeInTurn([&] { grid->FullFrame(); }, floor));
+  Print("grid_" + Suffix(c), TimeInTurn([&] { grid->FullFrame(); }, [&] { floor.Frame(); }));
 }
 
 void RunScrolls(const Case& c) {
   auto grid = std::make_unique<BenchGrid>(c);
   if (!grid->CanScroll()) return;
-  PlainFloor floor(c);
-  const Medians row = TimeInTurn([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); }, floor);
-  const Medians page = TimeInTurn([&] { grid->Scroll(kMovePageDown, kMovePageUp); }, floor);
+  PlainFloor rows(c), pages(c);
+  rows.Frame();
+  pages.Frame();
+  const Medians row = TimeInTurn([&] { grid->Scroll(kMoveLineDown, kMoveLineUp); }, [&] { rows.Scroll(false); });
+  const Medians page = TimeInTurn([&] { grid->Scroll(kMovePageDown, kMovePageUp); }, [&] { pages.Scroll(true); });
   Print("scroll_row_" + Suffix(c), row);
   Print("scroll_page_" + Suffix(c), page);
 }

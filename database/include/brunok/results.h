@@ -117,7 +117,9 @@ BRUNOK_API LONG KLBOGetNumberOfFieldsKunde();
 // The diet text, the client's text (column 17) and the person data (sex -1 when the client table does not
 // keep it); the session's days.
 BRUNOK_API LONG KLBOGetKundeDataAndDiet(char* diet, char* text, BOPersonData* person);
+// The two display texts of the summary row (empty with flag 0); both names are one step.
 BRUNOK_API void KLBOSetNabrelInAnazus(LONG flag, const char* first, const char* second);
+BRUNOK_API void KLBOSetDispInAnazus(LONG flag, const char* first, const char* second);
 BRUNOK_API void KLBOSetHammingDistanceInAnazus(double distance);
 BRUNOK_API void KLBOSetKdNrAndKestilInAnazus(const CFK* key, const char* first, const char* second);
 // One "IS" line as a nutrient row; 1 when written.

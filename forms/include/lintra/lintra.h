@@ -85,6 +85,12 @@ LINTRA_API LONG MyTExtCEditControl(UINT* key, LONG repeat, LONG flags, LONG kind
 LINTRA_API LONG MyTExtEEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
 LINTRA_API LONG MyTExtPEditControl(UINT* key, LONG repeat, LONG flags, LONG kind);
 
+// ---- The analysis and optimisation result form ----
+// The key callback of the form's three edits (kind 0 key-down, 1 character or key-up): the form's keys go
+// to the open analysis form, else the open optimisation form; non-zero when the form took the key. 0
+// without a result form, and for any other key.
+LINTRA_API LONG MyTAnaEditControl(UINT* key, UINT repeat, UINT flags, LONG kind);
+
 // ---- The consumption form ----
 // The key callback of the consumption list's in-place editor (character 0 key-down, 1 character or key-up):
 // the form's command keys, Tab and Escape go to the form's key handler; non-zero when the form took the key

@@ -11,9 +11,8 @@ constexpr LONG kFuzzyDigits = 10006;
 
 const CQuantityOutfit& IndicatorBeamLayout() {
   static const CQuantityOutfit layout = [] {
-    CQuantityOutfit outfit;
+    CQuantityOutfit outfit(CQuantity(static_cast<char>(KTGetIniDecimalChar() & 0xFF), 3, 0));
     outfit.LoadWithDefaultBands(kLayoutSection);
-    outfit.m_quantity = CQuantity(static_cast<char>(KTGetIniDecimalChar() & 0xFF), 3, 0);
     LONG digits = 0;
     if (KTGetIniInteger(kFuzzyDigits, &digits) == 0 && digits > 0) outfit.m_quantity.m_digits = digits;
     return outfit;

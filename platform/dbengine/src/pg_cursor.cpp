@@ -100,6 +100,7 @@ void PgCursor::Condition::And(const std::string& more, std::vector<PgParam> valu
 PgCursor::PgCursor(std::shared_ptr<PgTable> table, bool writable) : table_(std::move(table)) {
   layout_ = table_->layout();
   writable_ = writable;
+  scratch_ = Record(layout_);
   std::string columns, marks, sets;
   for (const FieldDesc& field : layout_->fields) {
     columns += (field.number > 1 ? "," : "") + ColumnOf(field.number);
@@ -260,7 +261,7 @@ Result PgCursor::ReadRow(const PgResult& result, int row, Record& record) const 
   return ReadServerRow(result.get(), row, layout_, record, table_->name());
 }
 
-void PgCursor::TakePosition(Record record) {
+void PgCursor::TakeKey(const Record& record) {
   position_.resize(key_fields_.size());
   for (std::size_t i = 0; i < key_fields_.size(); ++i) {
     position_[i] = record.value(key_fields_[i]);
@@ -268,27 +269,38 @@ void PgCursor::TakePosition(Record record) {
   }
   row_id_ = record.row_id;
   place_ = Place::on;
-  current_ = std::move(record);
   current_version_ = table_->version();
 }
 
+void PgCursor::TakePosition(Record record) {
+  TakeKey(record);
+  current_ = std::move(record);
+  current_rows_.reset();
+}
+
+void PgCursor::TakeBlockPosition(const Record& record, int row) {
+  TakeKey(record);
+  current_rows_ = block_;
+  current_row_ = row;
+}
+
 void PgCursor::Forget() {
-  block_.clear();
-  block_next_ = 0;
+  block_.reset();
+  block_next_ = block_end_ = 0;
   block_last_ = false;
   block_size_ = 0;
 }
 
 Result PgCursor::Fetch(bool forward) {
-  const bool continuing = !block_.empty() && block_forward_ == forward && block_version_ == table_->version();
+  const bool continuing = block_end_ > 0 && block_forward_ == forward && block_version_ == table_->version();
   if (!continuing)
     block_size_ = kFirstBlock;
   else if (block_bytes_ <= kBlockBytes / 4)
     block_size_ = std::min(block_size_ * 4, kLargestBlock);
   else if (block_bytes_ > kBlockBytes)
     block_size_ = std::max(kFirstBlock, block_size_ / 4);
-  block_.clear();
-  block_next_ = 0;
+  block_.reset();
+  block_next_ = block_end_ = 0;
   block_last_ = false;
   Condition condition = range_;
   const std::string& order = forward ? order_forward_ : order_backward_;
@@ -338,17 +350,11 @@ Result PgCursor::Fetch(bool forward) {
     if (Result r = read(condition)) return r;
   }
   block_bytes_ = rows.get() ? ResultBytes(rows.get()) : 0;
-  block_.reserve(static_cast<std::size_t>(rows.rows()));
-  for (int row = 0; row < rows.rows(); ++row) {
-    block_.emplace_back(layout_);
-    if (Result r = ReadRow(rows, row, block_.back())) {
-      Forget();
-      return r;
-    }
-  }
+  block_end_ = static_cast<std::size_t>(rows.rows());
+  block_ = std::make_shared<const PgResult>(std::move(rows));
   block_forward_ = forward;
   block_version_ = table_->version();
-  block_last_ = block_.size() < block_size_;
+  block_last_ = block_end_ < block_size_;
   return code::ok;
 }
 
@@ -357,18 +363,25 @@ Result PgCursor::Move(bool forward, Record* record) {
   if (!forward && place_ == Place::begin) return code::begin_of_table;
   const bool valid = block_forward_ == forward && block_version_ == table_->version();
   if (!valid) Forget();
-  if (block_next_ == block_.size() && !(valid && block_last_))
+  if (block_next_ == block_end_ && !(valid && block_last_))
     if (Result r = Fetch(forward)) {
       Forget();
       return r;
     }
-  if (block_next_ == block_.size()) {
+  if (block_next_ == block_end_) {
     Forget();
     place_ = forward ? Place::end : Place::begin;
     return forward ? code::end_of_table : code::begin_of_table;
   }
-  TakePosition(std::move(block_[block_next_++]));
-  if (record) *record = current_;
+  // Straight into the caller's record: a walk builds no record of its own for a row.
+  Record& target = record ? *record : scratch_;
+  const int row = static_cast<int>(block_next_);
+  if (Result r = ReadRow(*block_, row, target)) {
+    Forget();
+    return r;
+  }
+  ++block_next_;
+  TakeBlockPosition(target, row);
   return code::ok;
 }
 
@@ -403,8 +416,10 @@ Result PgCursor::Current(Record* record) {
     Record fresh(layout_);
     if (Result r = ReadRow(row, 0, fresh)) return r;
     current_ = std::move(fresh);
+    current_rows_.reset();
     current_version_ = table_->version();
   }
+  if (current_rows_) return ReadRow(*current_rows_, current_row_, *record);
   *record = current_;
   return code::ok;
 }
@@ -575,18 +590,15 @@ Result PgCursor::SearchKey(const Record& key, std::uint16_t fields, Record* reco
   for (const Term& term : terms)
     if (!KeyEqual(layout_->fields[term.field - 1], term.value, target.value(term.field))) return code::record_not_found;
   if (!lookup) {
-    for (int row = 1; row < found.rows(); ++row) {
-      block_.emplace_back(layout_);
-      if (Result r = ReadRow(found, row, block_.back())) {
-        Forget();
-        return r;
-      }
-    }
+    // The rows after the one found are the first block of a walk on from it.
     block_forward_ = true;
     block_version_ = table_->version();
     block_size_ = rows;
     block_last_ = static_cast<std::size_t>(found.rows()) < rows;
     block_bytes_ = ResultBytes(found.get());
+    block_next_ = 1;
+    block_end_ = static_cast<std::size_t>(found.rows());
+    block_ = std::make_shared<const PgResult>(std::move(found));
   }
   TakePosition(std::move(target));
   if (record) *record = current_;

@@ -59,7 +59,11 @@ class PgCursor final : public Cursor {
   void BuildRange();
   // The row's id and fields; an error when a value's width is not its type's (nothing of the row taken).
   Result ReadRow(const PgResult& result, int row, Record& record) const;
+  // The place at a row read elsewhere than from a block, which is kept as the current row.
   void TakePosition(Record record);
+  // The place at a row of a block just read into the record, which the block keeps as the current row.
+  void TakeBlockPosition(const Record& record, int row);
+  void TakeKey(const Record& record);
   void TakeIndex(const std::vector<std::uint16_t>& fields);
   void Forget();
   Result CheckWrite() const;
@@ -75,17 +79,23 @@ class PgCursor final : public Cursor {
   std::size_t fixed_ = 0;  // leading key fields the range holds to one value
   std::vector<Term> low_, high_;
   Condition range_;
-  // The rows read ahead in the direction of the block, valid while the table's version stays.
-  std::vector<Record> block_;
+  // The rows read ahead in the direction of the block, valid while the table's version stays: the server's
+  // answer, each row decoded into the caller's record as the walk reaches it.
+  std::shared_ptr<const PgResult> block_;
   std::size_t block_next_ = 0;
+  std::size_t block_end_ = 0;  // rows of the block
   bool block_forward_ = true;
   bool block_last_ = false;  // the block reached the end of the table or range
   std::uint64_t block_version_ = 0;
   bool kept_block_ = false;  // a write of the current row kept the block, valid again once counted
   std::size_t block_size_ = 0;
   std::size_t block_bytes_ = 0;  // of the last block's values
-  Record current_;               // the row at the place as last read, valid at current_version_
+  // The row at the place as last read, valid at current_version_: a row of current_rows_, or current_.
+  Record current_;
+  std::shared_ptr<const PgResult> current_rows_;
+  int current_row_ = 0;
   std::uint64_t current_version_ = ~std::uint64_t{0};
+  Record scratch_;  // a row a move reads for no record
   // The range read whole for a cursor that searches again and again, valid at whole_version_.
   std::vector<Record> whole_;
   std::uint64_t whole_version_ = ~std::uint64_t{0};

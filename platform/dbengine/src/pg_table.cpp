@@ -842,11 +842,11 @@ Result ReadServerRow(const pg_result* answer, int row, const std::shared_ptr<con
     if (Result r = detail::CheckWidth(answer, row, static_cast<int>(i + 1), detail::ServerWidth(layout->fields[i].type),
                                       table))
       return r;
-  Record read(layout);
-  read.row_id = detail::IntegerOf(answer, row, 0);
-  for (std::uint16_t field = 1; field <= read.FieldCount(); ++field)
-    detail::ReadValue(answer, row, field, layout->fields[field - 1], read.value(field));
-  record = std::move(read);
+  // Into the record's own values where it holds the layout's: a walk's rows reuse its buffers.
+  if (record.FieldCount() != layout->fields.size() || &record.layout() != layout.get()) record = Record(layout);
+  record.row_id = detail::IntegerOf(answer, row, 0);
+  for (std::uint16_t field = 1; field <= record.FieldCount(); ++field)
+    detail::ReadValue(answer, row, field, layout->fields[field - 1], record.value(field));
   return code::ok;
 }
 

@@ -152,6 +152,11 @@ void CPreviewView::OnSize(UINT type, int cx, int cy) {
   Invalidate();
 }
 
+UINT CPreviewView::pages_shown() const {
+  const UINT room = LastPage(*info_) >= page_ ? LastPage(*info_) - page_ + 1 : 1;
+  return std::min(info_->m_nNumPreviewPages == 2 ? 2u : 1u, room);
+}
+
 void CPreviewView::OnPaint() {
   CPaintDC dc(this);
   RECT client{};
@@ -161,26 +166,35 @@ void CPreviewView::OnPaint() {
   if (!view_ || !printer_) return;
   const int page_width = std::max(1, printer_->GetDeviceCaps(HORZRES));
   const int page_height = std::max(1, printer_->GetDeviceCaps(VERTRES));
-  // The page as large as the window allows, in the printer's proportions.
-  const int room_width = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
+  const UINT shown = pages_shown();
+  // Each page as large as its share of the window allows, in the printer's proportions.
+  const int room_width =
+      std::max(1, (static_cast<int>(client.right) - (static_cast<int>(shown) + 1) * kMargin) / static_cast<int>(shown));
   const int room_height = std::max(1, static_cast<int>(client.bottom) - kBarHeight - 2 * kMargin);
   const double scale =
       std::min(static_cast<double>(room_width) / page_width, static_cast<double>(room_height) / page_height);
   const int width = static_cast<int>(page_width * scale), height = static_cast<int>(page_height * scale);
-  const int left = (client.right - width) / 2, top = kBarHeight + kMargin;
-  dc.FillSolidRect(left, top, width, height, RGB(255, 255, 255));
-  const int saved = dc.SaveDC();
-  dc.IntersectClipRect(left, top, left + width, top + height);
-  dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowExt(page_width, page_height);
-  dc.SetViewportExt(width, height);
-  dc.SetViewportOrg(left, top);
-  info_->m_nCurPage = page_;
-  info_->m_rectDraw = CRect(0, 0, page_width, page_height);
-  view_->OnPrepareDC(&dc, info_.get());
-  view_->OnPrint(&dc, info_.get());
-  dc.RestoreDC(saved);
-  const std::string number = "Seite " + std::to_string(page_) + " von " + std::to_string(LastPage(*info_));
+  const int all = static_cast<int>(shown) * width + (static_cast<int>(shown) - 1) * kMargin;
+  const int top = kBarHeight + kMargin;
+  for (UINT i = 0; i < shown; ++i) {
+    const int left = (client.right - all) / 2 + static_cast<int>(i) * (width + kMargin);
+    dc.FillSolidRect(left, top, width, height, RGB(255, 255, 255));
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(left, top, left + width, top + height);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(page_width, page_height);
+    dc.SetViewportExt(width, height);
+    dc.SetViewportOrg(left, top);
+    info_->m_nCurPage = page_ + i;
+    info_->m_rectDraw = CRect(0, 0, page_width, page_height);
+    view_->OnPrepareDC(&dc, info_.get());
+    view_->OnPrint(&dc, info_.get());
+    dc.RestoreDC(saved);
+  }
+  const std::string last = std::to_string(LastPage(*info_));
+  const std::string number = shown == 2
+                                 ? "Seiten " + std::to_string(page_) + "-" + std::to_string(page_ + 1) + " von " + last
+                                 : "Seite " + std::to_string(page_) + " von " + last;
   dc.SetBkMode(TRANSPARENT);
   dc.TextOut(490, 10, number.c_str(), static_cast<int>(number.size()));
 }

@@ -23,12 +23,14 @@ class PageView : public CView {
  public:
   std::vector<std::string> log;
   UINT pages = 2;
+  UINT preview_pages = 0;
   void OnDraw(CDC* dc) override {
     const std::string text = "Seite " + std::to_string(page);
     dc->TextOut(100, 100, text.c_str(), static_cast<int>(text.size()));
   }
   void OnBeginPrinting(CDC*, CPrintInfo* info) override {
     info->SetMaxPage(pages);
+    info->m_nNumPreviewPages = preview_pages;
     log.push_back(info->m_bPreview ? "begin preview" : "begin");
   }
   void OnPrint(CDC* dc, CPrintInfo* info) override {
@@ -126,6 +128,28 @@ TEST_F(PrintFlow, ThePreviewDrawsThePagesAndEndsThroughTheView) {
   const std::vector<std::string> tail(view_->log.end() - 3, view_->log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"command " + std::to_string(ID_FILE_PRINT), "end preview", "end"}));
   EXPECT_TRUE(Pdfs().empty()) << "the view decides what Drucken prints";
+}
+
+// Asked for two preview pages, the preview paints two pages side by side; at the last page only that one.
+TEST_F(PrintFlow, ThePreviewShowsTwoPagesSideBySideWhenAskedFor) {
+  view_->pages = 3;
+  view_->preview_pages = 2;
+  ASSERT_TRUE(view_->OnFilePrintPreview());
+  CPreviewView* preview = view_->preview();
+  ASSERT_NE(preview, nullptr);
+  Pump();
+  view_->log.clear();
+  ::InvalidateRect(preview->m_hWnd, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(preview->pages_shown(), 2u);
+  EXPECT_EQ(view_->log, (std::vector<std::string>{"page 1", "page 2"}));
+  preview->SendMessage(WM_COMMAND, 2, 0);
+  preview->SendMessage(WM_COMMAND, 2, 0);
+  Pump();
+  EXPECT_EQ(preview->page(), 3u);
+  EXPECT_EQ(preview->pages_shown(), 1u);
+  preview->Close();
+  Pump();
 }
 
 class TipOwner : public CWnd {

@@ -23,6 +23,10 @@ inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 // Where a point lies in a window; HTTRANSPARENT lets the point through to what lies below.
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr LRESULT HTTRANSPARENT = -1;
+inline constexpr UINT HTCAPTION = 2;
+// A press and a double click on a window's frame or caption; wparam the hit-test code (HTCAPTION).
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;
 // The sort order of two items of an owner-drawn sorted list without strings (COMPAREITEMSTRUCT*).

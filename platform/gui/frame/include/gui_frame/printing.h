@@ -36,6 +36,8 @@ class GUI_FRAME_API CPrintInfo {
   BOOL m_bPreview = FALSE;
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
+  // Pages the preview shows side by side: 2 shows two, any other number one.
+  UINT m_nNumPreviewPages = 0;
   CRect m_rectDraw;
 };
 
@@ -44,9 +46,9 @@ class GUI_FRAME_API CPrintInfo {
 GUI_FRAME_API void SetDefaultPrinterLandscape(BOOL landscape);
 GUI_FRAME_API BOOL DefaultPrinterLandscape();
 
-// The preview: a top-level window over the view's pages, one page at a time with its number, "Drucken"
-// and "Schließen" above it. Made by CView::OnFilePrintPreview; closing it ends the preview through
-// CView::OnEndPrintPreview and destroys it.
+// The preview: a top-level window over the view's pages, one page at a time (or two side by side, as the
+// print state asks) with its number, "Drucken" and "Schließen" above it. Made by CView::OnFilePrintPreview; closing it
+// ends the preview through CView::OnEndPrintPreview and destroys it.
 class GUI_FRAME_API CPreviewView : public CWnd {
  public:
   CPreviewView(CView* view, std::unique_ptr<CPrintInfo> info, HDC printer);
@@ -54,7 +56,9 @@ class GUI_FRAME_API CPreviewView : public CWnd {
 
   BOOL Open();
   CPrintInfo& info() { return *info_; }
+  // The first page shown, and how many are shown side by side.
   UINT page() const { return page_; }
+  UINT pages_shown() const;
   // Ends the preview as "Schließen" does.
   void Close();
 
