@@ -655,6 +655,18 @@ void XServer::DoubleClick(int x, int y) const {
   Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps, const std::function<void()>& between) const {
+  MovePointer(from_x, from_y);
+  Client({"xdotool", "mousedown", "1"});
+  if (between) between();
+  for (int step = 1; step <= steps; ++step) {
+    const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
+    Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    if (between) between();
+  }
+  Client({"xdotool", "mouseup", "1"});
+}
+
 // ---- Quillar ----
 
 Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& listing, const std::string& program,
@@ -756,15 +768,7 @@ unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::millisec
 // A pop-up of the program's (a drop list) is a visible top-level window of the listing; one of Qt's (a menu)
 // is a new window on the screen only.
 void Quillar::Drag(int from_x, int from_y, int to_x, int to_y, int steps) {
-  x_.MovePointer(from_x, from_y);
-  x_.Client({"xdotool", "mousedown", "1"});
-  Settled();
-  for (int step = 1; step <= steps; ++step) {
-    const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
-    x_.Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    Settled();
-  }
-  x_.Client({"xdotool", "mouseup", "1"});
+  x_.Drag(from_x, from_y, to_x, to_y, steps, [this] { Settled(); });
 }
 
 void Quillar::OpenPopUp(const std::function<void()>& open, const std::string& what) {

@@ -187,11 +187,14 @@ class XServer {
   void Click(int x, int y, int button = 1) const;
   void DoubleClick(int x, int y) const;
   void Click(const Rect& rect) const { Click(rect.CenterX(), rect.CenterY()); }
+  // The left button pressed at one point, the mouse moved in steps to the other, the button let go there;
+  // `between` after the press and each step (a window manager's drag of a caption takes the steps in
+  // their order as they come).
+  void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4, const std::function<void()>& between = {}) const;
 
  private:
   void StartWeston();
   void MapGermanLetters() const;
-  friend class Quillar;
   void MovePointer(int x, int y) const;
 
   pid_t server_ = -1;
@@ -249,8 +252,8 @@ class Quillar {
   // Does what opens a pop-up (a right click's menu, a drop list) and waits until a new window is viewable
   // and the program settled with it, so that keys go to it.
   void OpenPopUp(const std::function<void()>& open, const std::string& what);
-  // The left button pressed at one point, the mouse moved in steps to the other, the button let go there;
-  // each step once the program has settled after the one before, so that it sees every one.
+  // A drag (XServer::Drag) in the program's window: each step once the program has settled after the one
+  // before, so that it sees every one.
   void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4);
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});

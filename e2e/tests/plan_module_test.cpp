@@ -913,7 +913,7 @@ TEST_F(PlanModule, APasteTheHeightCannotTakeIsRefusedAndTheHeightStays) {
   EXPECT_EQ("1,82 m", height->text) << "the session's height is the one typed before";
   x.Key("Escape");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
