@@ -371,15 +371,12 @@ TEST_F(PlanModule, ThePlanWindowMinimisedByTheWindowManagerComesBackWithItsPlan)
   ASSERT_TRUE(ActivateWindow(x, window));
   ASSERT_TRUE(in_state(false)) << x.Property(window, "_NET_WM_STATE");
   velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the plan");
-  velmo.Steady(
-      [&] {
-        const Rect r = x.FrameGeometry(window);
-        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom);
-      },
-      "the place of the plan window");
+  // The window manager maps the frame again and puts it in its place, the program answers the place: the
+  // window comes back whole on the screen once both are done.
+  EXPECT_TRUE(Eventually([&] { return x.Screen().Contains(x.FrameGeometry(window)); }, Patience(5000)))
+      << "the plan window's frame at " << x.FrameGeometry(window).left << "," << x.FrameGeometry(window).top;
+  velmo.Settled();
   x.Screenshot(ShotName("restored"));
-  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(window)));
   x.Key("ctrl+s");
   Eventually([&] { return StoredPlansNaming(root, "C100100") == std::vector<int>{1}; }, Patience(15000));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100")) << "saved after the restore";
