@@ -156,11 +156,7 @@ CSetDlg::CSetDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND vie
       place_y_(y),
       place_width_(width),
       place_height_(height) {
-  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
-  shell_view_ = view;
-  menu_dialog_ = menu;
-  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
-  m_pFrame = frame;
+  TakeShellWindows(parent, view, menu, frame);
   for (const PictureButton& button : kPictureButtons) buttons_[button.id] = std::make_unique<CFormButton>(this);
 }
 
