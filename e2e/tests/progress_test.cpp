@@ -49,13 +49,13 @@ TEST_F(Progress, TheButtonShowsTheSessionsAChosenValueAddsItsColumnAndTheTableIs
       "the second session");
   x.Screenshot(ShotName("management"));
   quillar.ClickControl("Klientenverwaltung", IDC_CC_CLIENT_PROGRESS);
-  const Listing shown =
-      quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, kProgressCaption) != nullptr; },
-                      "the progress dialog");
+  const Listing shown = quillar.WaitFor(
+      [](const Listing& l) { return CaptionStarting(l, kProgressCaption) != nullptr; }, "the progress dialog");
   x.Screenshot(ShotName("progress"));
   const Window* progress = CaptionStarting(shown, kProgressCaption);
   ASSERT_NE(nullptr, progress);
-  EXPECT_NE(std::string::npos, progress->text.find(" - Nr.: : C ")) << progress->text;
+  EXPECT_NE(std::string::npos, progress->text.find(" - Nr.: C ")) << progress->text;
+  EXPECT_EQ(std::string::npos, progress->text.find(": :")) << progress->text;
 
   quillar.ClickControl(progress->text, 5);  // Messwerte auswählen...
   const Listing choice = quillar.WaitForWindow(kChoiceCaption);
@@ -85,7 +85,9 @@ TEST_F(Progress, TheButtonShowsTheSessionsAChosenValueAddsItsColumnAndTheTableIs
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   ASSERT_EQ(3u, lines.size()) << text.str();
   // The text file is written in the program's own code page.
-  EXPECT_EQ(0u, lines[0].find("Datum\tGr\xF6\xDF" "e [m]\t")) << lines[0];
+  EXPECT_EQ(0u, lines[0].find("Datum\tGr\xF6\xDF"
+                              "e [m]\t"))
+      << lines[0];
   EXPECT_EQ(0u, lines[1].find(lines[2].substr(0, 10))) << "both sessions of today";
 
   quillar.ClickControl(progress->text, IDCANCEL);
