@@ -291,11 +291,15 @@ void CKGridPlan::CopyConsumptionToPlan(HWND view, CVelmoDoc& document) {
   app.EnableHostWindows();
   if (rows < 1) {
     app.DoMessageBox("Es befinden sich keine Lebensmittel im Verzehr.", MB_OK | MB_ICONINFORMATION, "Hinweis");
+  } else if (plan_ && grid_.GetSafeHwnd() && grid_.m_pPlan == plan_.get()) {
+    // The grid inserts copies as one step, which the undo takes out again.
+    grid_.AppendChain(chain);
+    document.SetModifiedFlag(TRUE);
   } else if (plan_) {
     plan_->AppendChain(chain);
     chain = nullptr;
     document.SetModifiedFlag(TRUE);
-    Refresh();
+    plan_->RecalcHeadlines(0);
   }
   KLRemoveCopyVerzehrToPlanList(&chain);
 }

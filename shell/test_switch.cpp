@@ -35,8 +35,10 @@ void Snapshot() {
   if (!frame) return;
   std::error_code error;
   fs::create_directories(fs::path(state.prefix).parent_path(), error);
-  gui::SaveComposedFrame(frame, state.prefix + ".png");
+  // The listing first: it tells that the menu is shown, which the start benchmark waits for; the
+  // picture's encoding is the switch's own work.
   gui::WriteWhole(state.prefix + ".txt", gui::ListWindows());
+  gui::SaveComposedFrame(frame, state.prefix + ".png");
   ::PostMessage(frame, WM_CLOSE, 0, 0);
 }
 

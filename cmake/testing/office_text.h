@@ -125,6 +125,15 @@ inline std::string LineOf(const std::string& text, const std::string& start) {
   return "";
 }
 
+// The first line of the text that holds part; "" without one.
+inline std::string LineWith(const std::string& text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  if (at == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', at), end = text.find('\n', at);
+  const std::size_t from = start == std::string::npos ? 0 : start + 1;
+  return text.substr(from, (end == std::string::npos ? text.size() : end) - from);
+}
+
 // The line holds the words in this order.
 inline bool ReadsAs(const std::string& line, const std::vector<std::string>& words) {
   std::size_t at = 0;

@@ -2,8 +2,12 @@
 // the same 100,000-row file: the same statements, the same conversions of texts, the same members filled,
 // and a read lock held as long as the cursor's. Each pair runs five times, the two sides taking turns at
 // going first, and prints the medians as "ms <name>_cursor", "ms <name>_plain" and "ratio <name> <cursor /
-// plain>". Started by brunok_bench, which gives it a data root of its own. (A .cc file, so that the
-// library's source glob leaves it out.)
+// plain>". The walk runs once more on tables of 10,000, 100,000 and 1,000,000 rows (Walk_10k, Walk_100k,
+// Walk_1m), and there the engine's own cursor walks forward and backward into its record
+// (EngineWalk_10k, EngineWalkBackward_10k, ...) against a plain program stepping the cursor's statement
+// and decoding every column into a value as the engine does (texts from UTF-8 into Windows-1252).
+// Started by brunok_bench, which gives it a data root of its own. (A .cc file, so that the library's
+// source glob leaves it out.)
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -16,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bde_database.h"
@@ -114,7 +119,8 @@ struct Statement {
 struct Plain {
   sqlite3* db = nullptr;
   Plain() {
-    sqlite3_open_v2(g_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Without the mutexes of a connection shared between threads, as the engine opens its own.
+    sqlite3_open_v2(g_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 5000);
     sqlite3_create_collation(db, "ansi", SQLITE_UTF8, nullptr, AnsiCollation);
   }
@@ -160,6 +166,8 @@ void BindText(sqlite3_stmt* stmt, int index, const CString& text) {
 
 // The statements the cursor runs, word for word.
 constexpr const char* kWalkSql = "SELECT rowid,f1,f2,f3,f4 FROM main.data ORDER BY f1,f2,f4,rowid";
+constexpr const char* kWalkBackwardSql =
+    "SELECT rowid,f1,f2,f3,f4 FROM main.data ORDER BY f1 DESC,f2 DESC,f4 DESC,rowid DESC";
 constexpr const char* kSearchSql =
     "SELECT rowid,f1,f2,f3,f4 FROM main.data WHERE f1 IS ? ORDER BY f1,f2,f4,rowid LIMIT 1";
 constexpr const char* kRangeSql =
@@ -215,14 +223,80 @@ double CursorWalk() {
   return timer.Ms();
 }
 
+// Plain walks keep their connection, and so its page cache, from walk to walk as the engine does.
+Plain& WalkingConnection() {
+  static Plain plain;
+  return plain;
+}
+
 double PlainWalk() {
-  Plain plain;
-  auto walk = plain.Prepare(kWalkSql);
+  static auto walk = WalkingConnection().Prepare(kWalkSql);
   Row row;
   const Timer timer;
   while (sqlite3_step(walk->stmt) == SQLITE_ROW) ReadPlain(walk->stmt, row);
   sqlite3_reset(walk->stmt);
   return timer.Ms();
+}
+
+// The engine's cursor itself walking the table into one record, forward or backward.
+double EngineWalk(bool forward) {
+  std::unique_ptr<dbengine::Cursor> cursor;
+  if (dbengine::OpenTable(g_path, "PARADOX", {true, false}, cursor)) return -1;
+  dbengine::Record record = cursor->NewRecord();
+  const Timer timer;
+  if (forward) {
+    cursor->SetToBegin();
+    while (cursor->Next(&record) == 0) {
+    }
+  } else {
+    cursor->SetToEnd();
+    while (cursor->Prior(&record) == 0) {
+    }
+  }
+  dbengine::ReleaseReadLocks();
+  return timer.Ms();
+}
+
+// A value as the engine keeps it: blank, or a number, a real or the bytes of a text.
+struct Value {
+  bool blank = true;
+  std::int64_t number = 0;
+  double real = 0;
+  std::string bytes;
+};
+
+void ReadText(sqlite3_stmt* stmt, int column, Value& value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  value.blank = !text;
+  if (text)
+    win::Utf8ToAnsiExact(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))),
+                         value.bytes);
+}
+
+void ReadNumber(sqlite3_stmt* stmt, int column, Value& value, bool real) {
+  value.blank = sqlite3_column_type(stmt, column) == SQLITE_NULL;
+  if (real)
+    value.real = sqlite3_column_double(stmt, column);
+  else
+    value.number = sqlite3_column_int64(stmt, column);
+}
+
+double PlainValueWalk(bool forward) {
+  static auto forward_walk = WalkingConnection().Prepare(kWalkSql),
+              backward_walk = WalkingConnection().Prepare(kWalkBackwardSql);
+  Statement* walk = forward ? forward_walk.get() : backward_walk.get();
+  std::int64_t rowid = 0;
+  Value values[4];
+  const Timer timer;
+  while (sqlite3_step(walk->stmt) == SQLITE_ROW) {
+    rowid = sqlite3_column_int64(walk->stmt, 0);
+    ReadText(walk->stmt, 1, values[0]);
+    ReadNumber(walk->stmt, 2, values[1], false);
+    ReadNumber(walk->stmt, 3, values[2], true);
+    ReadText(walk->stmt, 4, values[3]);
+  }
+  sqlite3_reset(walk->stmt);
+  return rowid >= 0 ? timer.Ms() : -1;
 }
 
 // A burst of key searches inside one pass of the event loop, its read lock released when the loop goes idle.
@@ -516,6 +590,21 @@ int main(int argc, char** argv) {
       "Delete10000", [] { return CursorDelete(kRows / 10); }, [] { return PlainDelete(kRows / 10); }, false);
   Measure(
       "Delete", [] { return CursorDelete(kRows); }, [] { return PlainDelete(kRows); });
+  // The walks at a practice's sizes and beyond.
+  for (const auto& [rows, size] : {std::pair{10000, "10k"}, std::pair{100000, "100k"}, std::pair{1000000, "1m"}}) {
+    const std::string walk = std::string("Walk_") + size, engine = std::string("EngineWalk_") + size,
+                      backward = std::string("EngineWalkBackward_") + size;
+    const auto named = [&](const std::string& name) {
+      return g_only.empty() || std::find(g_only.begin(), g_only.end(), name) != g_only.end();
+    };
+    if (!named(walk) && !named(engine) && !named(backward)) continue;
+    Fill(rows);
+    Measure(walk, CursorWalk, PlainWalk);
+    Measure(
+        engine, [] { return EngineWalk(true); }, [] { return PlainValueWalk(true); });
+    Measure(
+        backward, [] { return EngineWalk(false); }, [] { return PlainValueWalk(false); });
+  }
   CBDEDatabase::Instance().Close();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "brunok/nutrients.h"
+#include "clients/client_name.h"
 #include "nutrients/food_keys.h"
 #include "nutrients/nutrient_cache.h"
 #include "nutrients/nutrient_record.h"
@@ -177,6 +178,8 @@ void CFSFDNutrientCache::FillSessionValues(FoodstuffNutrients* record) {
       days = Limited(sessions.Zeitraum);
       persons = Limited(sessions.Personen);
       client_value = client_cursor_->Sex;
+      // A session's or plan's values are the client's: the displays name them by the client.
+      BuildClientName(record->m_name, *client_cursor_);
     }
   }
   record->m_days = days;

@@ -5,6 +5,7 @@
 
 #include "core/bde_database.h"
 #include "dbengine/cursor.h"
+#include "dbengine/unit_of_work.h"
 #include "framework/ansi_literal.h"
 
 namespace {
@@ -94,14 +95,22 @@ bool WriteDeliveredRows(LONG table_id, const std::string& path) {
   if (table_id != kArten && table_id != kGruppen && table_id != kProvider) return true;
   const bool groups = table_id == kGruppen;
   CBDEDatabase& database = CBDEDatabase::Instance();
+  // The rows go in with one commit, where no other unit is open: a commit a row costs a new data root
+  // hundreds of syncs.
+  std::unique_ptr<dbengine::UnitOfWork> unit;
+  if (dbengine::UnitOfWork::Begin({path}, unit) != dbengine::code::ok) unit.reset();
   std::unique_ptr<dbengine::Cursor> cursor;
   if (!database.Check(dbengine::OpenTable(path, "PARADOX", {}, cursor))) return false;
+  const auto committed = [&] {
+    cursor.reset();
+    return !unit || database.Check(unit->Commit());
+  };
   if (table_id == kProvider) {
     // The key browser and the category lists reach the food table's kinds through its provider's row.
     dbengine::Record record = cursor->NewRecord();
     std::uint16_t field = 1;
     for (const char* text : {"B", "LS", kFoodTableProviderName}) record.Put(field++, text);
-    return database.Check(cursor->Insert(record));
+    return database.Check(cursor->Insert(record)) && committed();
   }
   for (const DeliveredKind& row : kRows) {
     if (groups == !row.gruppe[0]) continue;
@@ -113,5 +122,5 @@ bool WriteDeliveredRows(LONG table_id, const std::string& path) {
     for (const char* text : {row.german, row.german, row.other, row.swedish}) record.Put(field++, text);
     if (!database.Check(cursor->Insert(record))) return false;
   }
-  return true;
+  return committed();
 }

@@ -194,3 +194,22 @@ TEST_F(LetterReadBack, TheClientDataLetterShowsTheSessionsMeasuresAndCounts) {
     EXPECT_EQ(std::string::npos, letter.text.find(absent)) << absent << "\n" << letter.text;
   EXPECT_NE(std::string::npos, letter.text.find("Praxis am Rhein")) << letter.text;
 }
+
+// The letter of the client's data (mode 5): addressed to the client under the practice's letterhead, with her
+// name, address and measures in German numbers for her to check.
+TEST_F(LetterReadBack, TheLetterOfTheClientsDataAsksHerToCheckThem) {
+  const ReadDocument letter = Letter(5, "K1ANSCH1");
+  ExpectALetterToTheClient(letter);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Name", "Anna Muster"},
+      {"Anschrift", "Lindenallee 7, 50667 K\xC3\xB6ln"},
+      {"Geschlecht", "Frau"},
+      {"K\xC3\xB6rpergr\xC3\xB6\xC3\x9F"
+       "e in m",
+       "1,68"},
+      {"K\xC3\xB6rpergewicht in kg", "62,5"},
+  };
+  for (const std::vector<std::string>& row : rows)
+    EXPECT_TRUE(ReadsAs(LineOf(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
+  EXPECT_EQ(1, letter.pages) << letter.text;
+}

@@ -71,17 +71,21 @@ BOOL CDlgPrintLayout::OnInitDialog() {
   for (const int id :
        {kCustomHeader, kStandardHeader, kFileName, kPageNumbers, kBlackWhite, kWithFrame, kPrinterCorrection})
     CheckDlgButton(id, *SwitchOf(id) ? BST_CHECKED : BST_UNCHECKED);
-  // The file name switch is kept in the record but not offered.
+  // The file name switch is kept in the record but not offered, nor the name it would print: standing
+  // under the headers it read as the heading.
   ::ShowWindow(::GetDlgItem(m_hWnd, kFileName), SW_HIDE);
+  ::ShowWindow(::GetDlgItem(m_hWnd, kFileNameText), SW_HIDE);
   SetDlgItemText(kFileNameText, copy_.FileNameText ? copy_.FileNameText : "");
   SetWindowText(T(5038000));
   static constexpr struct {
     int id;
     LONG text;
-  } kCaptions[] = {{kCustomHeader, 5038004}, {kStandardHeader, 5038005}, {kFileName, 5038006},
-                   {kBlackWhite, 5038007},   {kPageNumbers, 5038008},    {kWithFrame, 5038009},
-                   {4221, 5038010},          {4250, 5038011},            {4255, 5038012},
-                   {4260, 5038013},          {IDOK, 15138001},           {IDCANCEL, 15138002}};
+  } kCaptions[] = {{kCustomHeader, 5038004}, {kStandardHeader, 5038005},
+                   {kFileName, 5038006},     {kBlackWhite, 5038007},
+                   {kPageNumbers, 5038008},  {kWithFrame, 5038009},
+                   {4221, 5038010},          {4250, 5038011},
+                   {4255, 5038012},          {4260, 5038013},
+                   {IDOK, 15138001},         {IDCANCEL, 15138002}};
   for (const auto& caption : kCaptions) SetDlgItemText(caption.id, T(caption.text));
   SetDlgItemText(kPrinterCorrection, "Drucker Korrektur");
   SetDlgItemText(kHeaderText, copy_.HeaderText);

@@ -189,7 +189,8 @@ BOOL CDlgClientProgress::OnInitDialog() {
     BrunokClientSearch(&criteria, nullptr, 1, session_keys_, session_texts_);
   }
   GetNamePhrase();
-  CString key_phrase = ": ";
+  // The title says "Nr.: " itself: the key follows it without a second colon.
+  CString key_phrase;
   const int sessions = session_keys_->GetSize();
   if (sessions >= 2)
     key_phrase += static_cast<const CFK*>(session_keys_->GetAt(0))->GetDisplayTextWithIdent() + " - " +

@@ -9,6 +9,7 @@
 #include "common/arrays/growable_arrays.h"
 #include "common/grid/grid_cell.h"
 #include "common/grid/grid_data_source.h"
+#include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/system_metrics.h"
 #include "gui_display/input.h"
@@ -39,6 +40,19 @@ std::vector<KeyColumn> KeyColumnsOf(int level, int layout) {
   if (level >= 4) columns.push_back(kGruppeColumn);
   if (level >= 5) columns.push_back(kIdentColumn);
   return columns;
+}
+
+// Room a heading needs beside its text: the cell's insets and its 3-D border.
+constexpr int kHeadingMargin = 10;
+
+// The column's width: its own, or more where its heading in the grid's font needs it.
+int WidthOf(const KeyColumn& column, CFont* font) {
+  CDC dc;
+  if (!font || !dc.CreateCompatibleDC(nullptr)) return column.width;
+  CFont* old = dc.SelectObject(font);
+  const int needed = static_cast<int>(dc.GetTextExtent(column.heading).cx) + kHeadingMargin;
+  dc.SelectObject(old);
+  return std::max(column.width, needed);
 }
 
 bool IsOpen(char c) { return c == '\0' || c == ' ' || c == '_'; }
@@ -278,12 +292,12 @@ int KeyBrowserGrid::ShowLevel(int level, int row, const Parts& parts) {
   const std::vector<KeyColumn> columns = KeyColumnsOf(level, layout_);
   const int key_count = static_cast<int>(columns.size());
   int fixed = 0;
-  for (const KeyColumn& c : columns) fixed += c.width;
+  for (const KeyColumn& c : columns) fixed += WidthOf(c, font_.get());
   description_width_ = std::max(
       0, static_cast<int>(dialog_->GridRect().right - dialog_->GridRect().left) - scroll_bar_width_ - fixed - 8);
   if (GetColumnCount() != key_count + 2) SetColumnCount(key_count + 2);
   for (int c = 0; c < key_count; ++c) {
-    SetColumnWidth(c, columns[static_cast<std::size_t>(c)].width);
+    SetColumnWidth(c, WidthOf(columns[static_cast<std::size_t>(c)], font_.get()));
     SetCellText(c, -1, columns[static_cast<std::size_t>(c)].heading);
     SetCellAlignment(c, -1, 1);
   }
@@ -550,7 +564,7 @@ void KeyBrowserGrid::Relayout() {
     default: {
       // The key types and providers are not asked again; the description still fills the width.
       int fixed = 0;
-      for (const KeyColumn& c : KeyColumnsOf(level_, layout_)) fixed += c.width;
+      for (const KeyColumn& c : KeyColumnsOf(level_, layout_)) fixed += WidthOf(c, font_.get());
       description_width_ = std::max(
           0, static_cast<int>(dialog_->GridRect().right - dialog_->GridRect().left) - scroll_bar_width_ - fixed - 8);
       SetColumnWidth(KeyColumns(level_), description_width_);

@@ -47,7 +47,8 @@ int ShopRowColour(LONG, ListColourRecord*, DWORD_PTR data, int, int*) {
 
 ListColourRecord* ShopColourRules() {
   auto* rules = new ListColourRecord[2];
-  rules[0] = {0, 0, 0, RGB(128, 128, 255), RGB(255, 255, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(128, 128, 128)};
+  // The food groups' rows: black on light violet, which reads (light yellow on it did not).
+  rules[0] = {0, 0, 0, RGB(128, 128, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(128, 128, 128)};
   rules[1] = {1,
               1,
               1,

@@ -215,7 +215,7 @@ TEST_F(ClientProgress, TheTableShowsTheSessionsWithTheirValuesAndTheStoredResult
         EXPECT_TRUE(::IsWindowVisible(window));
         CString text;
         dialog.GetWindowText(text);
-        const std::string expected = std::string("Verlauf f\xFCr Klientin Frau Anna Meier - Nr.: : ") +
+        const std::string expected = std::string("Verlauf f\xFCr Klientin Frau Anna Meier - Nr.: ") +
                                      Key('C', "01", "00000001", "0001").GetDisplayTextWithIdent().str() + " - " +
                                      Key('C', "01", "00000001", "0003").GetDisplayTextWithIdent().str();
         EXPECT_EQ(expected, text.str());

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iostream>
 
+#include "gui/dc.h"
+#include "gui/gdi.h"
 #include "gui/surface.h"
 #include "gui_display/input.h"
 #include "key_fixture.h"
@@ -87,6 +89,21 @@ TEST_F(KeyBrowserTest, TypingWalksDownToAFoodAndItsFifthIdentCharacterHandsItToT
                                         "B|LS|C|1|00600|Sorghumhirse", "B|LS|C|1|00700|Fingerhirse",
                                         "B|LS|C|1|00800|Kutki-Hirse", "B|LS|C|1|00900|Kolbenhirse"}),
               Rows(d));
+    // Each key heading stands whole in its column, in the grid's font (16 pixels of Arial) with the
+    // cell's insets: "Gruppe" is not cut.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(16, 0, 0, 0, 500, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH, "Arial");
+    CFont* old_font = dc.SelectObject(&font);
+    for (int column = 0; column < 5; ++column) {
+      int width = 0;
+      Grid(d)->GetColumnWidth(column, &width);
+      const CString heading = Grid(d)->CellText(column, -1);
+      EXPECT_LE(dc.GetTextExtent(heading).cx + 6, width) << heading.c_str();
+    }
+    dc.SelectObject(old_font);
     reached = true;
     TypeKeys(d, "100");
   });

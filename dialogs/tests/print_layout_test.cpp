@@ -30,7 +30,7 @@ class PrintLayoutDialog : public ::testing::Test {
   win::ScopedInteractionSink scoped_{driver_};
 };
 
-TEST_F(PrintLayoutDialog, WithoutARecordItShowsTheDefaultsAndHidesTheFileNameSwitch) {
+TEST_F(PrintLayoutDialog, WithoutARecordItShowsTheDefaultsAndHidesTheFileNameSwitchAndItsName) {
   Drive(driver_, kPrintLayoutTemplate, [](HWND dialog) {
     EXPECT_EQ("Druck Layout", GetWindowTitle(dialog));
     EXPECT_TRUE(Checked(dialog, Dlg::kStandardHeader));
@@ -38,7 +38,11 @@ TEST_F(PrintLayoutDialog, WithoutARecordItShowsTheDefaultsAndHidesTheFileNameSwi
     for (const int off : {Dlg::kCustomHeader, Dlg::kBlackWhite, Dlg::kWithFrame, Dlg::kPrinterCorrection})
       EXPECT_FALSE(Checked(dialog, off)) << off;
     EXPECT_FALSE(Shown(dialog, Dlg::kFileName));
-    EXPECT_EQ(CString("Schwarzwei\xDF" "druck (z. B. f\xFC" "r FAX)"), ItemText(dialog, Dlg::kBlackWhite));
+    EXPECT_FALSE(Shown(dialog, Dlg::kFileNameText)) << "the file's name is no heading";
+    EXPECT_EQ(CString("Schwarzwei\xDF"
+                      "druck (z. B. f\xFC"
+                      "r FAX)"),
+              ItemText(dialog, Dlg::kBlackWhite));
     EXPECT_EQ(CString("Drucker Korrektur"), ItemText(dialog, Dlg::kPrinterCorrection));
     EXPECT_EQ(CString("Rechter Rand (mm):"), ItemText(dialog, 4260));
     EXPECT_EQ(CString("Abbruch"), ItemText(dialog, IDCANCEL));
@@ -54,7 +58,7 @@ TEST_F(PrintLayoutDialog, WithoutARecordItShowsTheDefaultsAndHidesTheFileNameSwi
 TEST_F(PrintLayoutDialog, TheBarsStepTheMarginsWithinTheirLimits) {
   struct Case {
     int edit, bar;
-    LONG PrintLayoutRecord::* field;
+    LONG PrintLayoutRecord::*field;
     LONG start;
     UINT code;
     int position;
@@ -106,8 +110,9 @@ TEST_F(PrintLayoutDialog, ATypedMarginIsTakenWithinTheFieldsRangeAndTheBarFollow
       PostClick(dialog, IDOK);
     });
     EXPECT_EQ(IDOK, SavenoPrintLayout(&record, 0));
-    const LONG taken = c.edit == Dlg::kTopEdit ? record.TopMargin : c.edit == Dlg::kLeftEdit ? record.LeftMargin
-                                                                                             : record.RightMargin;
+    const LONG taken = c.edit == Dlg::kTopEdit    ? record.TopMargin
+                       : c.edit == Dlg::kLeftEdit ? record.LeftMargin
+                                                  : record.RightMargin;
     EXPECT_EQ(std::atoi(c.shown), taken) << c.typed;
   }
 }

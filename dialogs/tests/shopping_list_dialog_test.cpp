@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,39 @@ TEST_F(ShoppingListDialog, OpensWithSeparatorsAndTheDefaultRounding) {
     EXPECT_TRUE(Checked(dialog, IDC_SHOP_GROUPS));
     EXPECT_TRUE(Checked(dialog, IDC_SHOP_SWELL_BOOKS));
     EXPECT_FALSE(Enabled(dialog, IDC_SHOP_R1));
+    PostClick(dialog, IDOK);
+  });
+}
+
+// A food group's row reads: its text stands out from its background as the WCAG asks of normal text (a
+// contrast of 4.5 at least), not light yellow on light violet.
+TEST_F(ShoppingListDialog, AGroupRowsTextStandsOutFromItsBackground) {
+  Run([](HWND dialog) {
+    const HWND list = Item(dialog, IDC_SHOP_LIST);
+    key_test::Shot(dialog, "shopping_list_groups.png");
+    const QImage image(QString::fromStdString(key_test::Artifact("shopping_list_groups.png")));
+    ASSERT_FALSE(image.isNull());
+    RECT row{};
+    ::SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));  // "Getreide und ..."
+    for (POINT* corner : {reinterpret_cast<POINT*>(&row.left), reinterpret_cast<POINT*>(&row.right)}) {
+      ::ClientToScreen(list, corner);
+      ::ScreenToClient(dialog, corner);
+    }
+    const auto luminance = [](QRgb c) {
+      const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const QRgb back = image.pixel(row.right - 3, (row.top + row.bottom) / 2);
+    double best = 1;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = row.left; x < row.right; ++x) {
+        const double a = luminance(image.pixel(x, y)), b = luminance(back);
+        best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+      }
+    EXPECT_GE(best, 4.5);
     PostClick(dialog, IDOK);
   });
 }

@@ -267,32 +267,31 @@ CString CKDNutDlg::GetClientTitle(int index, int mode) const {
   LONG days = amount.m_days, persons = amount.m_persons;
   const bool group = item->IsGroupItem();
 
+  // The client by his key and name; a plan's key names its client, and the title says it is his plan.
   const CFK& key = amount.m_key;
+  const char type = key.GetTypeChar();
+  const bool plan = type == 'E' || type == 'H';
   CString title;
-  switch (key.GetTypeChar()) {
-    case 'C':
-    case 'F':
-      title = key.GetDisplayTextWithIdent();
-      break;
-    case 'H':
-    case 'E': {
-      CFK client;
-      client.SetParts(key.GetTypeChar() == 'H' ? 'F' : 'C', key.GetProvider().c_str(), key.GetVersionedIdent().c_str(),
-                      key.GetVersion().c_str());
-      title = CString(key.GetTypeChar() == 'H' ? "[H]" : "[E]") + client.GetDisplayTextWithIdent();
-      break;
-    }
-    default:
-      title = key.GetDisplayText();
-      break;
+  if (plan) {
+    CFK client;
+    client.SetParts(type == 'H' ? 'F' : 'C', key.GetProvider().c_str(), key.GetVersionedIdent().c_str(),
+                    key.GetVersion().c_str());
+    title = client.GetDisplayTextWithIdent();
+  } else {
+    title = type == 'C' || type == 'F' ? key.GetDisplayTextWithIdent() : key.GetDisplayText();
   }
+  if (!amount.m_name.IsEmpty()) title += " " + amount.m_name;
+  if (plan) title += ", Plan";
   if (mode == kPerDay || mode == kPerPersonAndDay) days = 1;
   if (mode == kPerPerson || mode == kPerPersonAndDay) persons = 1;
   if (group) title += " '" + Text(kGroupText) + "'";
-  title += days == 1 ? Text(kOneDayText) : Text(kOverText) + Number(days) + Text(kDaysText);
+  // The catalogue's period texts end in ", " for the text that used to follow; the persons follow here.
+  CString period = days == 1 ? Text(kOneDayText) : Text(kOverText) + Number(days) + Text(kDaysText);
+  period.TrimRight(", ");
+  title += period;
   if (group || persons > 1)
-    title += " (" + (persons == 1 ? Text(kOneText) + Text(kPersonText) : Number(persons) + Text(kPersonsText)) + "), ";
-  return title + amount.m_name;
+    title += " (" + (persons == 1 ? Text(kOneText) + Text(kPersonText) : Number(persons) + Text(kPersonsText)) + ")";
+  return title;
 }
 
 CString CKDNutDlg::FillItemList(CListBox& list, ClientTitle title, int mode) {

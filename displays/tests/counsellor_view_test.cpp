@@ -126,10 +126,11 @@ TEST_F(CounsellorView, AClientsWeekForThreePersonsIsShownInTotalPerDayPerPersonA
       EXPECT_TRUE(Enabled(dialog, radio));
     }
     EXPECT_FALSE(Shown(dialog, kPerConsumedRadio));
-    EXPECT_NE(Caption(dialog).find(" \xFC"
-                                   "ber 7 Tage,  (3 Personen), "),
+    EXPECT_NE(Caption(dialog).find(" Anna Muster \xFC"
+                                   "ber 7 Tage (3 Personen)"),
               std::string::npos)
         << Caption(dialog);
+    EXPECT_EQ(Caption(dialog).find(",  ("), std::string::npos) << Caption(dialog);
     EXPECT_EQ(Lines(dialog, kComparisonList), std::vector<std::string>{display.GetClientTitle(0, kPerPortion).str()});
   });
   script.Screenshot(Artifact("client_total.png"));
@@ -141,8 +142,8 @@ TEST_F(CounsellorView, AClientsWeekForThreePersonsIsShownInTotalPerDayPerPersonA
   }
   script.Click(kPerPersonDayRadio).Then([](HWND dialog) {
     const std::string title = Display(dialog)->GetClientTitle(0, kPerPersonAndDay).str();
-    EXPECT_NE(title.find(" \xFC"
-                         "ber einen Tag, "),
+    EXPECT_NE(title.find(" Anna Muster \xFC"
+                         "ber einen Tag"),
               std::string::npos)
         << title;
     EXPECT_EQ(title.find("Person"), std::string::npos) << "one person and no group: no persons part";
@@ -157,7 +158,7 @@ TEST_F(CounsellorView, AClientOfOneDayAndOnePersonOffersNoDailyModesAndASeparato
   driver_.Expect(kNutDisplayTemplate).Then([](HWND dialog) {
     for (const int radio : {kPerDayRadio, kPerPersonRadio, kPerPersonDayRadio}) EXPECT_FALSE(Shown(dialog, radio));
     EXPECT_NE(Caption(dialog).find(" \xFC"
-                                   "ber einen Tag, "),
+                                   "ber einen Tag"),
               std::string::npos)
         << Caption(dialog);
   });

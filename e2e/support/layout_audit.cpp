@@ -128,7 +128,7 @@ void ExpectCentredOn(const XServer& x, unsigned long dialog, unsigned long owner
 
 std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
                                  const std::function<void()>& open, unsigned long menu, const std::string& screen,
-                                 Placement placement) {
+                                 Placement placement, const DialogCloser& close) {
   SCOPED_TRACE(form + ", " + what);
   const unsigned long form_window = x.WaitForNamed(form);
   const std::set<unsigned long> before = ViewableWindows(x);
@@ -141,7 +141,10 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
   EXPECT_TRUE(x.Above(opened, form_window)) << caption;
   if (placement == Placement::kCentred) ExpectCentredOn(x, opened, form_window, caption);
   ExpectLaidOut(x, quillar.Current(), opened, caption);
-  x.Key("Escape");
+  if (close)
+    close(caption);
+  else
+    x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
   // The menu regains its place as soon as the form is active again.
   EXPECT_TRUE(Eventually([&] { return x.Above(menu, form_window); }, Patience(3000)))
@@ -149,21 +152,40 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
   return caption;
 }
 
+namespace {
+
+// A click on the form's button once the form takes clicks again: after a dialog the form gives the windows
+// back a moment later (its focus timer), and a click before that goes to a disabled form.
+std::function<void()> ClickOnceEnabled(Quillar& quillar, const std::string& form, int id) {
+  return [&quillar, form, id] {
+    quillar.WaitFor([&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; }, form + " enabled");
+    quillar.ClickControl(form, id);
+  };
+}
+
+}  // namespace
+
+DialogCloser AnswerNo(Quillar& quillar) {
+  return [&quillar](const std::string& caption) { quillar.ClickControl(caption, IDNO); };
+}
+
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen,
                              const std::set<int>& placed_by_the_form) {
   std::vector<DialogOpener> openers;
   for (const int id : buttons)
-    openers.push_back({std::to_string(id),
-                       [&quillar, form, id] {
-                         // After a dialog the form gives the windows back a moment later (its focus timer): a
-                         // click before that goes to a disabled form.
-                         quillar.WaitFor(
-                             [&](const Listing& l) { return l.TopLevel(form) && l.TopLevel(form)->enabled; },
-                             form + " enabled");
-                         quillar.ClickControl(form, id);
-                       },
+    openers.push_back({std::to_string(id), ClickOnceEnabled(quillar, form, id),
                        placed_by_the_form.count(id) ? Placement::kByTheForm : Placement::kCentred});
+  OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
+}
+
+void OpenEachDataDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                                 const std::vector<int>& buttons, const std::set<int>& escaped, unsigned long menu,
+                                 const std::string& screen, const DialogCloser& close) {
+  std::vector<DialogOpener> openers;
+  for (const int id : buttons)
+    openers.push_back({std::to_string(id), ClickOnceEnabled(quillar, form, id), Placement::kCentred,
+                       escaped.count(id) ? DialogCloser{} : close});
   OpenEachDialogOfTheFormBySteps(x, quillar, form, openers, menu, screen);
 }
 
@@ -187,7 +209,7 @@ void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const st
   ExpectLaidOut(x, quillar.Current(), form_window, form);
   ExpectTheStatusLineFree(x, quillar.Current(), form_window, form);
   for (const DialogOpener& opener : openers)
-    OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen, opener.placement);
+    OpenADialogOfTheForm(x, quillar, form, opener.name, opener.open, menu, screen, opener.placement, opener.close);
 }
 
 void OpenTheDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& name,

@@ -38,12 +38,18 @@ void ExpectCentredOn(const XServer& x, unsigned long dialog, unsigned long owner
 // How the dialog is placed: centred on the form, or by the form on purpose (at a cell, beside a list).
 enum class Placement { kCentred, kByTheForm };
 
+// How a dialog is closed again, given its caption; none given: Escape.
+using DialogCloser = std::function<void(const std::string& caption)>;
+// A question's "Nein", for a box that Escape does not answer (a yes/no question of a deletion).
+DialogCloser AnswerNo(Quillar& quillar);
+
 // What `open` does (a click on a button, an entry of a pop-up menu) opens a dialog or box laid out on the
 // screen above the form, centred on it unless the form places it, the menu above the form still once Escape
-// has closed it again; its screenshot is named by the screen and `what`. Answers the dialog's caption.
+// (or `close`) has closed it again; its screenshot is named by the screen and `what`. Answers the dialog's
+// caption.
 std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form, const std::string& what,
                                  const std::function<void()>& open, unsigned long menu, const std::string& screen,
-                                 Placement placement = Placement::kCentred);
+                                 Placement placement = Placement::kCentred, const DialogCloser& close = {});
 
 // What opens one dialog of a form where no button of its own does (a menu entry, a list's entry): the
 // steps, the name its screenshot takes and how the dialog is placed.
@@ -51,6 +57,7 @@ struct DialogOpener {
   std::string name;
   std::function<void()> open;
   Placement placement = Placement::kCentred;
+  DialogCloser close = {};
 };
 
 // Each button of the form opens its dialog or box laid out on the screen above the form, centred on it
@@ -59,6 +66,12 @@ struct DialogOpener {
 void OpenEachDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
                              const std::vector<int>& buttons, unsigned long menu, const std::string& screen,
                              const std::set<int>& placed_by_the_form = {});
+// The same for the buttons whose dialog would change data (a deletion's question, an export's file dialog):
+// each is closed by `close` (a question's "Nein") or, for the buttons in `escaped`, by Escape. Run on a data
+// root of its own: a button of them may still write.
+void OpenEachDataDialogOfTheForm(const XServer& x, Quillar& quillar, const std::string& form,
+                                 const std::vector<int>& buttons, const std::set<int>& escaped, unsigned long menu,
+                                 const std::string& screen, const DialogCloser& close);
 // The same for dialogs that the steps open.
 void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const std::string& form,
                                     const std::vector<DialogOpener>& openers, unsigned long menu,

@@ -1,5 +1,6 @@
 // The layout audit of the client forms' dialogs: client management with a client chosen, its data form,
-// and plan management with a plan, each button that opens a dialog without changing data.
+// and plan management with a plan, each button that opens a dialog without changing data; and, on a root
+// of their own, the management's dialogs of the buttons that change data.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,26 @@ void OpenTheClientFormsDialogs(const std::string& screen) {
   OpenEachDialogOfTheForm(x, quillar, "Planverwaltung",
                           {IDC_CC_SEARCH_CLIENT, IDC_CC_CHANGE_CLIENT, IDC_CC_CHANGE_SESSION, IDC_CC_CHANGE_CATEGORY},
                           menu, screen + "-plans");
+}
+
+// The dialogs of the buttons that change data, on a data root of their own: the deletions' questions,
+// answered No, and the export's file dialog, closed by Escape.
+void OpenTheClientFormsDataDialogs(const std::string& screen) {
+  XServer x(Manager::kOpenbox, screen);
+  Quillar quillar(x, TestRoot("changes"));
+  NewClientInTheManagementForm(quillar);
+  const unsigned long menu = x.WaitForNamed("Menü");
+  OpenEachDataDialogOfTheForm(x, quillar, "Klientenverwaltung",
+                              {IDC_CC_DELETE_SESSION, IDC_CC_DELETE_CLIENT, IDC_CC_EXPORT_CLIENT},
+                              {IDC_CC_EXPORT_CLIENT}, menu, screen + "-clients-changing", AnswerNo(quillar));
+}
+
+TEST_F(ClientFormsAudit, TheClientFormsDialogsThatChangeDataOpenLaidOutOnTheScreen) {
+  OpenTheClientFormsDataDialogs("1920x1080");
+}
+
+TEST_F(ClientFormsAudit, TheClientFormsDialogsThatChangeDataLieOnALaptopsScreen) {
+  OpenTheClientFormsDataDialogs("1366x768");
 }
 
 TEST_F(ClientFormsAudit, TheClientFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) {

@@ -436,6 +436,12 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   shell.WaitFor([](const Listing& l) { return l.TopLevel("Quillar") == nullptr; }, "the shell frame hidden");
   const Listing menu = shell.WaitFor([](const Listing& l) { return l.TopLevel("Men\xC3\xBC") != nullptr; }, "the menu");
   EXPECT_GE(FrameWithClient(plan)->rect.top, menu.TopLevel("Men\xC3\xBC")->rect.bottom - 12) << "below the menu";
+  // The plan window's title bar, the window manager's frame, leaves the menu's buttons whole.
+  int buttons_bottom = 0;
+  for (const Window& w : menu.Windows())
+    if (w.parent >= 0 && menu.Shown(w) && menu.TopOf(w).text == "Men\xC3\xBC")
+      buttons_bottom = std::max(buttons_bottom, w.rect.bottom);
+  EXPECT_GE(x.FrameGeometry(FrameWithClient(plan)->x_window).top, buttons_bottom) << "the title bar under the buttons";
 
   // A food goes in by key, so that the plan has something to save.
   const Window* grid = plan.Control(*FrameWithClient(plan), kPlanGrid);

@@ -54,7 +54,8 @@ TEST_F(Progress, TheButtonShowsTheSessionsAChosenValueAddsItsColumnAndTheTableIs
   x.Screenshot(ShotName("progress"));
   const Window* progress = CaptionStarting(shown, kProgressCaption);
   ASSERT_NE(nullptr, progress);
-  EXPECT_NE(std::string::npos, progress->text.find(" - Nr.: : C ")) << progress->text;
+  EXPECT_NE(std::string::npos, progress->text.find(" - Nr.: C ")) << progress->text;
+  EXPECT_EQ(std::string::npos, progress->text.find(": :")) << progress->text;
 
   quillar.ClickControl(progress->text, 5);  // Messwerte auswählen...
   const Listing choice = quillar.WaitForWindow(kChoiceCaption);

@@ -1,7 +1,8 @@
 // The layout audit of the recipe forms: "Rezepte verwalten" and the ingredient form of a recipe made
 // there, with the dialogs their buttons open that change nothing, at full HD and on a laptop's screen.
-// Left out are the buttons that make, delete, paste, export, print or start the office program, and those
-// that open no dialog (the clipboard's, the moves, undo, the recipe and page steps).
+// Left out there are the buttons that make, delete, paste, export, print or start the office program, and
+// those that open no dialog (the clipboard's, the moves, undo, the recipe and page steps); the deletions'
+// and the export's dialogs are audited on a data root of their own.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -65,10 +66,9 @@ void OpenEachDialogOfTheRecipeForm(const XServer& x, Quillar& quillar, const std
   }
 }
 
-void OpenTheRecipeFormsDialogs(const std::string& screen) {
-  XServer x(Manager::kOpenbox, screen);
-  const fs::path root = TestRoot("data");
-  Quillar quillar(x, root);
+// The recipe management from the menu, with a category, a group and a recipe as a counsellor makes them,
+// by the form's keys; answers the menu's window.
+unsigned long MakeACategoryGroupAndRecipe(const XServer& x, Quillar& quillar) {
   const Listing start = quillar.OpenMenu();
   const unsigned long menu = x.WaitForNamed("Menü");
   const Rect tab = start.Control("Menü", IDC_MENU_TAB_2_CAPTION)->rect;
@@ -76,7 +76,6 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
   quillar.ClickControl("Menü", IDC_MENU_RECIPES);
   const Listing open =
       quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, kRecipeForm) != nullptr; }, kRecipeForm);
-  // A category, a group and a recipe as a counsellor makes them, by the form's keys.
   x.Click(open.Control(*CaptionStarting(open, kRecipeForm), IDC_REC_CATEGORY_LIST)->rect);
   x.Key("F8");
   quillar.WaitFor(
@@ -93,6 +92,14 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
         return form && l.Control(*form, IDC_REC_GROUP_COUNT)->text == "1 / 1";
       },
       "one recipe");
+  return menu;
+}
+
+void OpenTheRecipeFormsDialogs(const std::string& screen) {
+  XServer x(Manager::kOpenbox, screen);
+  const fs::path root = TestRoot("data");
+  Quillar quillar(x, root);
+  const unsigned long menu = MakeACategoryGroupAndRecipe(x, quillar);
   const std::vector<std::string> groups = TableRows(root, "REZ_GRP.DB"), recipes = TableRows(root, "REZ_REZ.DB");
   ASSERT_FALSE(groups.empty());
   OpenEachDialogOfTheRecipeForm(
@@ -145,6 +152,30 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
   const Window& panel = *CaptionStarting(page2, "Rezept: ");
   ExpectLaidOut(x, page2, panel.x_window, panel.text);
   OpenEachDialogOfTheForm(x, quillar, form, {IDC_ING_PICTURE_FILE}, menu, screen);
+}
+
+// The dialogs of the buttons that change data, on a data root of their own: the deletions' questions,
+// answered No, and the export's file dialog, closed by Escape.
+void OpenTheRecipeFormsDataDialogs(const std::string& screen) {
+  XServer x(Manager::kOpenbox, screen);
+  Quillar quillar(x, TestRoot("changes"));
+  const unsigned long menu = MakeACategoryGroupAndRecipe(x, quillar);
+  // The export first, while the recipe list has the focus: a category's export writes nothing.
+  for (const int id : {IDC_REC_EXPORT, IDC_REC_DELETE_RECIPE, IDC_REC_DELETE_GROUP, IDC_REC_DELETE_CATEGORY}) {
+    const Listing now =
+        quillar.WaitFor([](const Listing& l) { return CaptionStarting(l, kRecipeForm) && l.TopLevel("Menü")->enabled; },
+                        "the recipe form ready");
+    OpenEachDataDialogOfTheForm(x, quillar, CaptionStarting(now, kRecipeForm)->text, {id}, {IDC_REC_EXPORT}, menu,
+                                screen + "-changing", AnswerNo(quillar));
+  }
+}
+
+TEST_F(RecipeFormsAudit, TheRecipeFormsDialogsThatChangeDataOpenLaidOutOnTheScreen) {
+  OpenTheRecipeFormsDataDialogs("1920x1080");
+}
+
+TEST_F(RecipeFormsAudit, TheRecipeFormsDialogsThatChangeDataLieOnALaptopsScreen) {
+  OpenTheRecipeFormsDataDialogs("1366x768");
 }
 
 TEST_F(RecipeFormsAudit, TheRecipeFormsButtonsOpenTheirDialogsLaidOutOnTheScreen) {

@@ -87,25 +87,14 @@ CCCDlg*& TheForm() {
 CCCDlg* OpenClientManagement() { return TheForm(); }
 
 CCCDlg::CCCDlg(CWnd* parent, LONG mode, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame)
-    : CDataFormDlg(kClientManagementTemplate, parent),
-      parent_(parent),
-      mode_(mode),
-      place_x_(x),
-      place_y_(y),
-      place_width_(width),
-      place_height_(height) {
+    : CListFormDlg(kClientManagementTemplate, parent, x, y, width, height, view, menu, frame), mode_(mode) {
   clipboard_ = std::make_unique<CCClipboard>(this, this);
   clipboard_->copy_mode_ = KLGetCutMode() ? 0 : 1;
   catering_mode_ = mode ? 1 : 0;
-  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
-  shell_view_ = view;
-  menu_dialog_ = menu;
-  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
-  m_pFrame = frame;
   focused_list_ = -1;
   previous_focused_list_ = -1;
   LoadCurrentClientKeys(&last_client_key_, &last_catering_key_);
-  for (const FormButtonEntry& entry : kButtons) buttons_.push_back({entry.id, std::make_unique<CFormButton>(this)});
+  MakeButtons(kButtons);
 }
 
 CCCDlg::~CCCDlg() {
@@ -117,21 +106,9 @@ CCCDlg::~CCCDlg() {
 }
 
 BOOL CCCDlg::CreateForm() {
-  if (!CreateModeless(parent_)) return FALSE;
+  if (!CreateFormWindow()) return FALSE;
   TheForm() = this;
   return TRUE;
-}
-
-CFormButton* CCCDlg::Button(int id) {
-  for (ButtonSlot& slot : buttons_)
-    if (slot.id == id) return slot.button.get();
-  return nullptr;
-}
-
-void CCCDlg::EnableButton(int id, int on) {
-  if (!controls_.Has(id) || controls_.IsEnabled(id) == (on != 0)) return;
-  controls_.Enable(id, on != 0);
-  ::InvalidateRect(controls_.Item(id), nullptr, TRUE);
 }
 
 CCCList* CCCDlg::ListOf(int id) {
@@ -145,11 +122,6 @@ CCCList* CCCDlg::ListOf(int id) {
     default:
       return nullptr;
   }
-}
-
-void CCCDlg::DoDataExchange(CDataExchange* dx) {
-  CDataFormDlg::DoDataExchange(dx);
-  for (ButtonSlot& slot : buttons_) DDX_Control(dx, slot.id, *slot.button);
 }
 
 BOOL CCCDlg::OnInitDialog() {
@@ -746,14 +718,6 @@ void CCCDlg::OnTimer(UINT_PTR id) {
   }
 }
 
-void CCCDlg::OnMove(int x, int y) {
-  if (first_move_) {
-    first_move_ = false;
-    return;
-  }
-  MoveWithFrame(x, y);
-}
-
 void CCCDlg::MoveWithShellFrame(int, int, int) { Relayout(kKeepValue, kKeepValue, kKeepValue, kKeepValue); }
 
 LONG CCCDlg::LayOut(int left, int top, int width, int height) {
@@ -839,16 +803,8 @@ void CCCDlg::RunButton(int id) {
 }
 
 void CCCDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
-  ComputePlacement(x, y, width, height, 0);
-  const int caption = ::GetSystemMetrics(SM_CYCAPTION);
-  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + caption, SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  const CSize area = LayoutSize();
-  int w = area.cx, h = area.cy;
-  if (KTGetMyWindowsVersion() > 5) {
-    w -= 8;
-    h -= 8;
-  }
+  const CSize area = PlaceWindow(x, y, width, height);
+  const int w = area.cx, h = area.cy;
   const int m = margin_;
   auto bw = [this](int id) { return static_cast<int>(controls_.Size(id).cx); };
   auto bh = [this](int id) { return static_cast<int>(controls_.Size(id).cy); };

@@ -10,14 +10,14 @@
 #include "clients/cc_clipboard.h"
 #include "clients/cc_list.h"
 #include "common/arrays/growable_arrays.h"
-#include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "controls/list_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 
 inline constexpr UINT kClientManagementTemplate = IDD_CCDLG;
 
-class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardFormOwner {
+class CCCDlg : public CListFormDlg, public ClientListOwner, public ClipboardFormOwner {
  public:
   // mode 0 clients, 1 catering groups; a placement value of 0x80000000 is derived from the shell's windows.
   CCCDlg(CWnd* parent, LONG mode, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame);
@@ -28,7 +28,6 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   // FALSE when the window could not be made (a bitmap is missing).
   BOOL CreateForm();
 
-  void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   int Refresh() override;
   void MoveWithShellFrame(int x, int y, int flag) override;
@@ -93,8 +92,7 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   HWND FormWindow() override { return m_hWnd; }
   void EnableFormButton(int id, int on) override { EnableButton(id, on); }
 
-  CFormButton* Button(int id);
-  void EnableButton(int id, int on);
+  void EnableButton(int id, int on) { EnableControl(id, on != 0); }
   CCClipboard& Clipboard() { return *clipboard_; }
   CCCList* Categories() { return categories_.get(); }
   CCCList* Clients() { return clients_.get(); }
@@ -115,15 +113,8 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void OnPaint() override;
   void OnTimer(UINT_PTR id) override;
-  void OnMove(int x, int y) override;
-  void OnCancel() override {}
-  void OnOK() override {}
 
  private:
-  struct ButtonSlot {
-    int id;
-    std::unique_ptr<CFormButton> button;
-  };
   void EnterClientMode();
   void EnterCateringMode();
   void ChangeMode(int catering);
@@ -141,11 +132,7 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   // The keys of the focused list's selected rows, sorted.
   std::vector<CFK> SelectedKeys();
 
-  CWnd* parent_;
   LONG mode_;
-  LONG place_x_, place_y_, place_width_, place_height_;
-  std::vector<ButtonSlot> buttons_;
-  gui::WindowControls controls_{*this};
   // The copy mode, the clipboard flags and the work array are the clipboard's.
   std::unique_ptr<CCClipboard> clipboard_;
   std::unique_ptr<CCCList> categories_;
@@ -154,7 +141,6 @@ class CCCDlg : public CDataFormDlg, public ClientListOwner, public ClipboardForm
   const char* category_headings_[2] = {"Kategorie", "Bezeichnung"};
   const char* client_headings_[2] = {"Nummer", "Name"};
   const char* session_headings_[6] = {"Termin", "Datum", "Beschreibung", "VP", "PN", ""};
-  bool first_move_ = true;
 };
 
 // The form of the open client management form, null without one.

@@ -35,7 +35,7 @@ int EditorKeyHook(UINT key, UINT flags, int character) {
 
 // Asks before an unusually large amount is taken; false leaves the stored amount.
 bool ConfirmLargeAmount(double grams, const CString& food) {
-  return KAMsgQuestion0(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food)) == IDYES;
+  return KAMsgQuestionDefaultNo(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food)) == IDYES;
 }
 
 }  // namespace

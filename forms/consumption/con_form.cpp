@@ -59,7 +59,7 @@ constexpr LONG kKeyHeadings[] = {15430011, 15430012, 15403000, 15403001, 1540300
 }  // namespace
 
 ConsumptionForm::ConsumptionForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, HWND hint)
-    : CDataFormDlg(kTemplate, parent) {
+    : CProtocolFormDlg(kTemplate, parent) {
   shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
   shell_view_ = view;
   menu_dialog_ = menu;
@@ -440,24 +440,6 @@ void ConsumptionForm::HandleTimer(UINT_PTR id) {
     default:
       break;
   }
-}
-
-LRESULT ConsumptionForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_USER) {
-    HandleUserMessage(wparam, lparam);
-    return 0;
-  }
-  if (message == WM_TIMER) {
-    HandleTimer(static_cast<UINT_PTR>(wparam));
-    return CDataFormDlg::WindowProc(message, wparam, lparam);
-  }
-  if (message == WM_PAINT) {
-    const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
-    CClientDC dc(this);
-    DrawListFrame(&dc);
-    return result;
-  }
-  return CDataFormDlg::WindowProc(message, wparam, lparam);
 }
 
 BOOL ConsumptionForm::OnCommand(WPARAM wparam, LPARAM lparam) {

@@ -16,8 +16,8 @@
 #include "consumption/con_list.h"
 #include "consumption/con_moves.h"
 #include "consumption/con_record.h"
-#include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "controls/protocol_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 #include "lists/protocol_list_style.h"
@@ -25,7 +25,7 @@
 
 class CPrintDialog;
 
-class ConsumptionForm : public CDataFormDlg, public CConDlg {
+class ConsumptionForm : public CProtocolFormDlg, public CConDlg {
  public:
   static constexpr UINT kTemplate = IDD_CONSUMPTION;
 
@@ -36,7 +36,6 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   int Refresh() override;
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   // The shell frame was resized.
   LONG LayOut(int left, int top, int width, int height) override;
@@ -250,7 +249,7 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void CreateList();
   // The form in the placement (0x80000000 keeps a value), its controls, the list and its column widths.
   void LayoutControls(LONG x, LONG y, LONG width, LONG height);
-  void DrawListFrame(CDC* dc);
+  void DrawListFrame(CDC* dc) override;
   void AppendValueColumns();
   void DeleteLastColumns(int count);
   void ReloadKeepingRow();
@@ -262,8 +261,8 @@ class ConsumptionForm : public CDataFormDlg, public CConDlg {
   void BuildTitle();
   void EnableMoveButtons(int on);
   void StoreLastPosition();
-  void HandleUserMessage(WPARAM code, LPARAM argument);
-  void HandleTimer(UINT_PTR id);
+  void HandleUserMessage(WPARAM code, LPARAM argument) override;
+  void HandleTimer(UINT_PTR id) override;
   void ToggleSelectAll();
   void StartEditByKey(UINT* key);
   void TabToNextCell(bool backwards);

@@ -305,3 +305,11 @@ bool IsListNavigationKey(const MSG* message, std::initializer_list<CWnd*> lists)
     if (list && list->m_hWnd && gui::IsWithin(message->hwnd, list->m_hWnd)) return true;
   return false;
 }
+
+void CDataFormDlg::TakeShellWindows(CWnd* parent, HWND view, HWND menu, CWnd* frame) {
+  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
+  shell_view_ = view;
+  menu_dialog_ = menu;
+  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
+  m_pFrame = frame;
+}

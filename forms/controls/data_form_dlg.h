@@ -50,6 +50,8 @@ class CDataFormDlg : public CFormDlg {
   // opener's window or 0.
   HWND OpenClientDataForKey(const CFK& key, HWND frame, HWND view, HWND menu);
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The shell's frame (the parent), view, menu dialog and the frame that shows the hints.
+  void TakeShellWindows(CWnd* parent, HWND view, HWND menu, CWnd* frame);
   // Kept in data_form_helpers.cpp: the frame corrections of the newer window mode, a screen rectangle in
   // the form's coordinates, a status text for the hint window, and the ingredient form for the current
   // recipe (else a box; answers the opener's window or 0).

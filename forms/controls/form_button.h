@@ -37,6 +37,9 @@ class CFormButton : public CBitmapButton {
   void ClearCaption();
 
   const std::vector<const char*>& CaptionLines() const { return caption_lines_; }
+  // The caption's own font (height 0: the device context's).
+  int CaptionFontHeight() const { return caption_font_height_; }
+  int CaptionFontWeight() const { return caption_font_weight_; }
   const CString& HintText() const { return hint_text_; }
   const char* ShortcutText() const { return shortcut_label_; }
 

@@ -108,18 +108,8 @@ int TrimNumberText(CString& text) {
 // ---- The form ----
 
 CExtDlg::CExtDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame)
-    : CDataFormDlg(kExtensionTemplate, parent),
-      parent_(parent),
-      place_x_(x),
-      place_y_(y),
-      place_width_(width),
-      place_height_(height) {
-  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
-  shell_view_ = view;
-  menu_dialog_ = menu;
-  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
-  m_pFrame = frame;
-  for (const ExtButtonEntry& entry : kExtButtons) buttons_.push_back({entry.id, std::make_unique<CFormButton>(this)});
+    : CListFormDlg(kExtensionTemplate, parent, x, y, width, height, view, menu, frame) {
+  MakeButtons(kExtButtons);
 }
 
 CExtDlg::~CExtDlg() {
@@ -131,21 +121,9 @@ CExtDlg::~CExtDlg() {
 }
 
 BOOL CExtDlg::CreateForm() {
-  if (!CreateModeless(parent_)) return FALSE;
+  if (!CreateFormWindow()) return FALSE;
   ExtForm() = this;
   return TRUE;
-}
-
-CFormButton* CExtDlg::Button(int id) {
-  for (ButtonSlot& slot : buttons_)
-    if (slot.id == id) return slot.button.get();
-  return nullptr;
-}
-
-void CExtDlg::EnableButton(int id, bool on) {
-  if (!controls_.Has(id) || controls_.IsEnabled(id) == on) return;
-  controls_.Enable(id, on);
-  ::InvalidateRect(controls_.Item(id), nullptr, TRUE);
 }
 
 CExtList* CExtDlg::GetListById(int id) {
@@ -161,11 +139,6 @@ CExtList* CExtDlg::GetListById(int id) {
     default:
       return nullptr;
   }
-}
-
-void CExtDlg::DoDataExchange(CDataExchange* dx) {
-  CDataFormDlg::DoDataExchange(dx);
-  for (ButtonSlot& slot : buttons_) DDX_Control(dx, slot.id, *slot.button);
 }
 
 CString CExtDlg::GetCategoryCode(int row) {
@@ -487,14 +460,6 @@ LRESULT CExtDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void CExtDlg::OnMove(int x, int y) {
-  if (first_move_) {
-    first_move_ = false;
-    return;
-  }
-  MoveWithFrame(x, y);
-}
-
 void CExtDlg::MoveWithShellFrame(int, int, int) {
   ComputePlacement(kKeepValue, kKeepValue, kKeepValue, kKeepValue, 0);
   ::SetWindowPos(m_hWnd, 0, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -519,16 +484,8 @@ BOOL CExtDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void CExtDlg::LayoutControls(LONG x, LONG y, LONG width, LONG height) {
-  ComputePlacement(x, y, width, height, 0);
-  const int caption = ::GetSystemMetrics(SM_CYCAPTION);
-  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + caption, SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  const CSize area = LayoutSize();
-  int w = area.cx, h = area.cy;
-  if (KTGetMyWindowsVersion() > 5) {
-    w -= 8;
-    h -= 8;
-  }
+  const CSize area = PlaceWindow(x, y, width, height);
+  const int w = area.cx, h = area.cy;
   const int g = m_iGap;
   const int frame = ::GetSystemMetrics(SM_CXDLGFRAME);
   const int b = (w - 4 * g - frame - 6) / 3;

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "brunok/clipboard.h"
-
 #include "common/key/foodstuff_key.h"
-#include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "controls/list_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
-#include "lists/form_list.h"
 #include "lintra/lintra.h"
+#include "lists/management_list.h"
 
 class CExtDlg;
 
@@ -55,13 +54,12 @@ struct NutrientRowRecord {
 
 // One of the four lists: categories (1411), foods (1408), contained (1409) and available nutrients
 // (1410); what a click, key, edit or sort does follows the list's id.
-class CExtList : public CFormList {
+class CExtList : public CManagementList {
  public:
   CExtList(int list_id, CExtDlg* form, int column_count);
   ~CExtList() override;
 
-  int OnQueryColumnResize(int) override { return 0; }
-  int OnQueryTopHeadingResize() override { return 0; }
+  // Clicks and keys.
   void OnRowChanged(int old_row, int new_row) override;
   void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
   void OnCellRightClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
@@ -69,14 +67,13 @@ class CExtList : public CFormList {
   void OnTopHeadingClick(int column, int down) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
   void OnGridChar(UINT* character, int type_result) override;
+  // The names and portions edited in place.
   int OnEditEndKey(UINT key) override;
   int OnBeginEdit(int column, int row, CWnd* editor) override;
   int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;
-  void OnEditCancel() override {}
   int OnEditFinish(int column, int row, CWnd* editor) override;
   int OnSortCompare(const CGridCell* first, const CGridCell* second) override;
-  int GetRowItem(CClipItem&, int) override { return 0; }
-  int GetOwnerKey() override { return 0; }
+  // The list becomes the form's active one.
   void OnSetFocus(HWND old_focus) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -95,21 +92,16 @@ class CExtList : public CFormList {
   // The food keys (and names, counts) of the selected rows; the number of rows met.
   int GetSelectedFoods(CPointerArray& keys, CPointerArray* names, std::vector<LONG>* counts);
 
-  int list_id_;
   CExtDlg* form_;
   int select_toggle_ = 0;
-  int sort_column_ = 0;
-  int ascending_[3] = {1, 0, 0};
-  int sorting_ = 0;
   double edit_start_portion_ = -1.0;
-  CWnd* active_edit_ = nullptr;
 
  private:
   void BecomeActive();
   void Report();
 };
 
-class CExtDlg : public CDataFormDlg {
+class CExtDlg : public CListFormDlg {
  public:
   // A placement value of 0x80000000 is derived from the shell's windows.
   CExtDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame);
@@ -120,7 +112,6 @@ class CExtDlg : public CDataFormDlg {
   // FALSE when the window could not be made (a bitmap is missing).
   BOOL CreateForm();
 
-  void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   int Refresh() override;
   void MoveWithShellFrame(int x, int y, int flag) override;
@@ -132,7 +123,6 @@ class CExtDlg : public CDataFormDlg {
   CExtList* Foods() { return foods_.get(); }
   CExtList* Nutrients() { return nutrients_.get(); }
   CExtList* Available() { return available_.get(); }
-  CFormButton* Button(int id);
 
   // TRUE when there is no category.
   BOOL ReloadCategories(int row_hint);
@@ -155,7 +145,7 @@ class CExtDlg : public CDataFormDlg {
   void ShowAmountButtons();
   void ShowInsertButtons();
   void EnableLists(bool on);
-  void EnableButton(int id, bool on);
+  void EnableButton(int id, bool on) { EnableControl(id, on); }
 
   // The key of a food row (-1 the current row); without foods the category's key.
   CFK GetFoodKey(int row);
@@ -214,29 +204,17 @@ class CExtDlg : public CDataFormDlg {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void OnPaint() override;
-  void OnMove(int x, int y) override;
-  void OnCancel() override {}
-  void OnOK() override {}
 
  private:
-  struct ButtonSlot {
-    int id;
-    std::unique_ptr<CFormButton> button;
-  };
   void DrawListFrames(CDC* dc);
   void ToggleWholeList(CExtList* list);
   void ShowSet(std::initializer_list<int> shown, std::initializer_list<int> hidden);
 
-  CWnd* parent_;
-  LONG place_x_, place_y_, place_width_, place_height_;
   int remainder_ = 0;
-  std::vector<ButtonSlot> buttons_;
-  gui::WindowControls controls_{*this};
   std::unique_ptr<CExtList> categories_;
   std::unique_ptr<CExtList> foods_;
   std::unique_ptr<CExtList> nutrients_;
   std::unique_ptr<CExtList> available_;
-  bool first_move_ = true;
 };
 
 // The open food extension form, null without one.

@@ -7,11 +7,11 @@
 
 #include "brunok/own_foods.h"
 #include "brunok/recipes.h"
+#include "common/grid/grid_data_source.h"
 #include "common/grid/grid_edit.h"
 #include "common/text/string_helpers.h"
 #include "extensions/extension_form.h"
 #include "extensions/extension_parts.h"
-#include "common/grid/grid_data_source.h"
 #include "gui/system_metrics.h"
 #include "lists/category_list.h"
 #include "tamsil/tamsil.h"
@@ -109,7 +109,7 @@ int ComparePortionTexts(const char* a, const char* b) {
 }
 
 CExtList::CExtList(int list_id, CExtDlg* form, int column_count)
-    : CFormList(0, column_count, GetSysColor(COLOR_WINDOW)), list_id_(list_id), form_(form) {}
+    : CManagementList(list_id, column_count), form_(form) {}
 
 CExtList::~CExtList() = default;
 
@@ -173,8 +173,7 @@ void CExtList::SetNutrientCount(int row, LONG count) {
 double CExtList::GetCellNumber(int column, int row) { return ext_form::ReadNumber(GetCellText(column, row)); }
 
 int CExtList::GetSelectedFoods(CPointerArray& keys, CPointerArray* names, std::vector<LONG>* counts) {
-  const CString category =
-      form_ ? form_->GetCategoryCode(form_->Categories()->GetCurrentRow()) : CString("A0");
+  const CString category = form_ ? form_->GetCategoryCode(form_->Categories()->GetCurrentRow()) : CString("A0");
   const int before = keys.GetSize();
   const int rows = ForEachSelectedRow([&](int row, int) {
     keys.Add(new CFK(ext_form::FoodKey(category, GetCellText(0, row))));
@@ -182,8 +181,8 @@ int CExtList::GetSelectedFoods(CPointerArray& keys, CPointerArray* names, std::v
     if (counts) counts->push_back(GetNutrientCount(row));
   });
   if (keys.GetSize() - before != rows) {
-    const CString text = CString("Fehler MultiSelect: ") + ext_form::Decimal(keys.GetSize() - before) + " != " +
-                         ext_form::Decimal(rows);
+    const CString text =
+        CString("Fehler MultiSelect: ") + ext_form::Decimal(keys.GetSize() - before) + " != " + ext_form::Decimal(rows);
     win::ShowMessageBox(m_hWnd, text.c_str(), "", MB_OK);
   }
   return rows;
@@ -344,7 +343,9 @@ int CExtList::OnEditFinish(int column, int row, CWnd* editor) {
   if (column != 2) return 0;
   const double value = ext_form::ReadNumber(text);
   if (value < 0.1) {
-    KAMsgStop("Fehler", "Portionsgr\xF6\xDF" "e darf nicht Null sein!");
+    KAMsgStop("Fehler",
+              "Portionsgr\xF6\xDF"
+              "e darf nicht Null sein!");
     const CString old = ext_form::NumberText(edit_start_portion_ < 0 ? 0 : edit_start_portion_);
     if (editor->GetSafeHwnd())
       editor->SetWindowText(old);
@@ -397,12 +398,12 @@ void CExtList::SortRows(int column) {
   sorting_ = 1;
   for (int c = 0; c < GetColumnCount() && heading_texts_; ++c)
     SetCellText(c, -1, heading_texts_[c] ? heading_texts_[c] : "");
-  ascending_[column] = !ascending_[column];
+  sort_ascending_[column] = !sort_ascending_[column];
   sort_column_ = column;
   const CString current = GetRowCount() > 0 ? GetCellText(0, GetCurrentRow()) : CString();
   std::vector<CString> selected;
   ForEachSelectedRow([&](int row, int) { selected.push_back(GetCellText(0, row)); });
-  SetSortMarker(ascending_[column], column);
+  SetSortMarker(sort_ascending_[column], column);
   CCellGrid::SortByColumn(column);
   ClearSelection();
   int row = -1;
@@ -423,10 +424,11 @@ int CExtList::OnSortCompare(const CGridCell* first, const CGridCell* second) {
     win::ShowMessageBox(m_hWnd, "Sortierfehler!", "", MB_OK);
     return 0;
   }
-  const int s = ascending_[sort_column_] ? 1 : -1;
+  const int s = sort_ascending_[sort_column_] ? 1 : -1;
   if (!first || !second) return s;
   // Portions are numbers with the configured decimal character: 9,5 sorts after 9,2 and before 10.
-  if (list_id_ == kExtFoodListId && sort_column_ == 2) return s * ComparePortionTexts(first->GetText(), second->GetText());
+  if (list_id_ == kExtFoodListId && sort_column_ == 2)
+    return s * ComparePortionTexts(first->GetText(), second->GetText());
   return s * Sign(CGridMemDataSource::CompareCellTexts(first, second));
 }
 

@@ -96,20 +96,10 @@ bool IsCompleteRecipeKey(const CFK& key) {
 CRecDlg* OpenRecipeManagement() { return TheForm(); }
 
 CRecDlg::CRecDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame)
-    : CDataFormDlg(kRecipeManagementTemplate, parent),
-      parent_(parent),
-      place_x_(x),
-      place_y_(y),
-      place_width_(width),
-      place_height_(height) {
-  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
-  shell_view_ = view;
-  menu_dialog_ = menu;
-  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
-  m_pFrame = frame;
+    : CListFormDlg(kRecipeManagementTemplate, parent, x, y, width, height, view, menu, frame) {
   KTGetIniRecipe2(&key_ini_recipe_);
   KLSetCutMode(0);
-  for (const RecButtonEntry& entry : kButtons) buttons_.push_back({entry.id, std::make_unique<CFormButton>(this)});
+  MakeButtons(kButtons);
 }
 
 CRecDlg::~CRecDlg() {
@@ -122,21 +112,9 @@ CRecDlg::~CRecDlg() {
 }
 
 BOOL CRecDlg::CreateForm() {
-  if (!CreateModeless(parent_)) return FALSE;
+  if (!CreateFormWindow()) return FALSE;
   TheForm() = this;
   return TRUE;
-}
-
-CFormButton* CRecDlg::Button(int id) {
-  for (ButtonSlot& slot : buttons_)
-    if (slot.id == id) return slot.button.get();
-  return nullptr;
-}
-
-void CRecDlg::EnableButton(int id, int on) {
-  if (!controls_.Has(id) || controls_.IsEnabled(id) == (on != 0)) return;
-  controls_.Enable(id, on != 0);
-  ::InvalidateRect(controls_.Item(id), nullptr, TRUE);
 }
 
 const RecipeButtonIds& CRecDlg::ButtonIds() const { return kButtonIds; }
@@ -190,11 +168,6 @@ CFK CRecDlg::KeyOfCurrentRows() {
   const CString recipe = CurrentText(recipes_.get(), 0);
   if (recipe.IsEmpty()) return GroupKey(category, group);
   return RecipeKey(category, group, recipe);
-}
-
-void CRecDlg::DoDataExchange(CDataExchange* dx) {
-  CDataFormDlg::DoDataExchange(dx);
-  for (ButtonSlot& slot : buttons_) DDX_Control(dx, slot.id, *slot.button);
 }
 
 BOOL CRecDlg::OnInitDialog() {
@@ -633,14 +606,6 @@ LRESULT CRecDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void CRecDlg::OnMove(int x, int y) {
-  if (first_move_) {
-    first_move_ = false;
-    return;
-  }
-  MoveWithFrame(x, y);
-}
-
 void CRecDlg::MoveWithShellFrame(int, int, int) { Relayout(kKeepValue, kKeepValue, kKeepValue, kKeepValue); }
 
 LONG CRecDlg::LayOut(int left, int top, int width, int height) {
@@ -658,16 +623,8 @@ BOOL CRecDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void CRecDlg::Relayout(LONG x, LONG y, LONG width, LONG height) {
-  ComputePlacement(x, y, width, height, 0);
-  const int caption = ::GetSystemMetrics(SM_CYCAPTION);
-  ::SetWindowPos(m_hWnd, 0, x_, y_, width_, height_ + caption, SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  const CSize area = LayoutSize();
-  int w = area.cx, h = area.cy;
-  if (KTGetMyWindowsVersion() > 5) {
-    w -= 8;
-    h -= 8;
-  }
+  const CSize area = PlaceWindow(x, y, width, height);
+  const int w = area.cx, h = area.cy;
   const int m = margin_;
   auto bw = [this](int id) { return static_cast<int>(controls_.Size(id).cx); };
   auto bh = [this](int id) { return static_cast<int>(controls_.Size(id).cy); };

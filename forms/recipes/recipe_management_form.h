@@ -9,8 +9,8 @@
 
 #include "common/arrays/growable_arrays.h"
 #include "common/key/foodstuff_key.h"
-#include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "controls/list_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 #include "lists/category_list.h"
@@ -20,7 +20,7 @@ struct CategoryListRequest;
 
 inline constexpr UINT kRecipeManagementTemplate = IDD_RECDLG;
 
-class CRecDlg : public CDataFormDlg, public RecipeFormButtons {
+class CRecDlg : public CListFormDlg, public RecipeFormButtons {
  public:
   // A placement value of 0x80000000 is derived from the shell's windows.
   CRecDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu, CWnd* frame);
@@ -31,7 +31,6 @@ class CRecDlg : public CDataFormDlg, public RecipeFormButtons {
   // FALSE when the window could not be made (a bitmap is missing).
   BOOL CreateForm();
 
-  void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   int Refresh() override;
   void MoveWithShellFrame(int x, int y, int flag) override;
@@ -51,13 +50,12 @@ class CRecDlg : public CDataFormDlg, public RecipeFormButtons {
   int RecipeRows() override;
   int GroupsCopied() override { return group_paste_; }
   int RecipesCopied() override { return recipe_paste_; }
-  void EnableButton(int id, int on) override;
+  void EnableButton(int id, int on) override { EnableControl(id, on != 0); }
 
   CRecList* GetListById(int id);
   CRecList* Categories() { return categories_.get(); }
   CRecList* Groups() { return groups_.get(); }
   CRecList* Recipes() { return recipes_.get(); }
-  CFormButton* Button(int id);
 
   void FillGroupList(const CFK& category);
   void FillRecipeList(const CFK& group);
@@ -128,15 +126,8 @@ class CRecDlg : public CDataFormDlg, public RecipeFormButtons {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void OnPaint() override;
-  void OnMove(int x, int y) override;
-  void OnCancel() override {}
-  void OnOK() override {}
 
  private:
-  struct ButtonSlot {
-    int id;
-    std::unique_ptr<CFormButton> button;
-  };
   void DrawListFrames(CDC* dc);
   void ToggleSelectAll();
   CString CurrentText(CRecList* list, int column);
@@ -148,14 +139,9 @@ class CRecDlg : public CDataFormDlg, public RecipeFormButtons {
   bool NoUserCategory();
   bool MayPaste();
 
-  CWnd* parent_;
-  LONG place_x_, place_y_, place_width_, place_height_;
-  std::vector<ButtonSlot> buttons_;
-  gui::WindowControls controls_{*this};
   std::unique_ptr<CRecList> categories_;
   std::unique_ptr<CRecList> groups_;
   std::unique_ptr<CRecList> recipes_;
-  bool first_move_ = true;
 };
 
 // The open recipe management form, null without one.

@@ -36,7 +36,7 @@ int EditorKeyHook(UINT key, UINT flags, int key_up) {
 }  // namespace
 
 CRecList::CRecList(int list_id, CRecDlg* form, int column_count)
-    : CFormList(0, column_count, GetSysColor(COLOR_WINDOW)), list_id_(list_id), form_(form) {}
+    : CManagementList(list_id, column_count), form_(form) {}
 
 CRecList::~CRecList() = default;
 
@@ -171,9 +171,9 @@ void CRecList::UpdateButtonsForList(int store_focus) {
   if (list_id_ == kRecGroupListId || list_id_ == kRecRecipeListId) {
     const ListFaces& f = list_id_ == kRecGroupListId ? kGroupFaces : kRecipeFaces;
     const bool many = KLClipGetMode() == f.clip_mode ? KLClipGetSize() > 1 : several != 0;
-    const CString paste_hint =
-        several ? CString(copy ? f.paste_hint_many_copy : f.paste_hint_many_move)
-                : CString(f.paste_hint_one_head) + form_->clip_source_ + (copy ? f.paste_hint_one_copy : f.paste_hint_one_move);
+    const CString paste_hint = several ? CString(copy ? f.paste_hint_many_copy : f.paste_hint_many_move)
+                                       : CString(f.paste_hint_one_head) + form_->clip_source_ +
+                                             (copy ? f.paste_hint_one_copy : f.paste_hint_one_move);
     faces = {{f.other_cut, f.other_cut_caption, ""},
              {f.other_copy, f.other_copy_caption, ""},
              {f.paste, many ? f.paste_many : f.paste_one, paste_hint},
@@ -202,7 +202,8 @@ void CRecList::UpdateButtonsForList(int store_focus) {
   const int previous = form_->previous_focus_list_;
   form_->previous_focus_list_ = form_->focus_list_;
   form_->focus_list_ = list_id_;
-  if (previous != list_id_) PostMessage(WM_USER, KM_REC_EXTEND_SELECTION, reinterpret_cast<LPARAM>(GetListById(previous)));
+  if (previous != list_id_)
+    PostMessage(WM_USER, KM_REC_EXTEND_SELECTION, reinterpret_cast<LPARAM>(GetListById(previous)));
 }
 
 // ---- Rows and clicks ----
@@ -261,7 +262,8 @@ void CRecList::OnCellDoubleClick(int column, int row, RECT*, POINT*, int) {
         if (list_id_ == kRecRecipeListId) form_->OpenIngredientForm();
         return;
       }
-      if (CRecList* categories = GetListById(kRecCategoryListId); categories && categories->IsCurrentCategoryChangeable()) {
+      if (CRecList* categories = GetListById(kRecCategoryListId);
+          categories && categories->IsCurrentCategoryChangeable()) {
         ClearSelection();
         StartEdit();
       }

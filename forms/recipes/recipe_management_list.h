@@ -5,7 +5,7 @@
 
 #include "common/key/foodstuff_key.h"
 #include "forms_dialog_ids.h"
-#include "lists/form_list.h"
+#include "lists/management_list.h"
 
 class CRecDlg;
 
@@ -26,7 +26,7 @@ inline constexpr WPARAM KM_REC_EXTEND_SELECTION = 8;
 // The longest name a row takes.
 inline constexpr int kRecMaxNameLength = 60;
 
-class CRecList : public CFormList {
+class CRecList : public CManagementList {
  public:
   CRecList(int list_id, CRecDlg* form, int column_count);
   ~CRecList() override;
@@ -38,9 +38,8 @@ class CRecList : public CFormList {
   void SortByColumn(int column);
   int RowOfIdent(const CString& ident);
 
+  // Clicks and keys.
   int OnEditDoubleClick(UINT flags, int x, int y) override;
-  int OnQueryColumnResize(int) override { return 0; }
-  int OnQueryTopHeadingResize() override { return 0; }
   void OnRowChanged(int old_row, int new_row) override;
   void OnCellClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
   void OnCellRightClick(int column, int row, int down, RECT* rect, POINT* point, int type_result) override;
@@ -48,26 +47,19 @@ class CRecList : public CFormList {
   void OnTopHeadingClick(int column, int down) override;
   void OnGridKeyDown(UINT* key, int type_result) override;
   void OnGridChar(UINT* character, int type_result) override;
+  // The names edited in place.
   int OnEditEndKey(UINT key) override;
   int OnBeginEdit(int column, int row, CWnd* editor) override;
   int OnEditInput(int column, int row, CWnd* editor, UINT* character) override;
-  void OnEditCancel() override {}
   int OnEditFinish(int column, int row, CWnd* editor) override;
   int OnSortCompare(const CGridCell* first, const CGridCell* second) override;
-  int GetRowItem(CClipItem&, int) override { return 0; }
-  int GetOwnerKey() override { return 0; }
+  // The focus decides the form's caption and button faces.
   void OnSetFocus(HWND old_focus) override;
   void OnKillFocus(HWND new_focus) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-  int list_id_;
   CRecDlg* form_;
   int loading_ = 1;
-  int sorting_ = 0;
-  // Column 0 starts ascending, the others descending; a click inverts before sorting.
-  int sort_ascending_[3] = {1, 0, 0};
-  int sort_column_ = 0;
-  CWnd* active_edit_ = nullptr;
 
  private:
   int SortableColumns() const { return list_id_ == kRecRecipeListId ? 3 : 2; }

@@ -77,28 +77,29 @@ constexpr ControlText kControlTexts[] = {
     {IDC_SET_WINDOW_SYSTEM, 15110109, nullptr, false},
 };
 
-// The picture buttons in the column's order; caption fonts 0 keep the button's own.
+// The picture buttons in the column's order, from the top.
 struct PictureButton {
   int id;
   LONG text;
   const char* literal;
-  int font_height, font_weight;
 };
 constexpr PictureButton kPictureButtons[] = {
-    {IDC_SET_OWNER_DATA, 15110055, nullptr, 0, 0},
-    {IDC_SET_PRINTER, 15110050, nullptr, 0, 0},
-    {IDC_SET_DISPLAY_NUTRIENTS, 15110053, nullptr, 0, 0},
-    {IDC_SET_RECIPE_NUTRIENTS, 15110052, nullptr, 0, 0},
-    {IDC_SET_PLAN_NUTRIENTS, 15110051, nullptr, 0, 0},
-    {IDC_SET_FILTERS, 0, "Filter a. d. Aus-\nlieferungsdaten\nwiederherstellen", 12, 800},
-    {IDC_SET_REORGANISE, 15110054, nullptr, 12, 800},
-    {IDC_SET_DIGITS, 15103010, nullptr, 0, 0},
-    {IDC_SET_BEAM_COLOURS, 0, "Farben bei Analyse\noder Optimierung\nwiederherstellen", 10, 800},
-    // Larger than 10 the caption no longer fits the button's face.
-    {IDC_SET_PORTION_NAMES, 0, "Portionsbezeich-\nnungen verwalten", 10, 800},
-    {IDC_SET_PORTION_SIZES, 0, "Portionsgr\xF6\xDF" "en\nverwalten", 0, 0},
-    {IDC_SET_ABOUT, 15110056, nullptr, 0, 0},
+    {IDC_SET_OWNER_DATA, 15110055, nullptr},
+    {IDC_SET_PRINTER, 15110050, nullptr},
+    {IDC_SET_DISPLAY_NUTRIENTS, 15110053, nullptr},
+    {IDC_SET_RECIPE_NUTRIENTS, 15110052, nullptr},
+    {IDC_SET_PLAN_NUTRIENTS, 15110051, nullptr},
+    {IDC_SET_FILTERS, 0, "Filter a. d. Aus-\nlieferungsdaten\nwiederherstellen"},
+    {IDC_SET_REORGANISE, 15110054, nullptr},
+    {IDC_SET_DIGITS, 15103010, nullptr},
+    {IDC_SET_BEAM_COLOURS, 0, "Farben bei Analyse\noder Optimierung\nwiederherstellen"},
+    {IDC_SET_PORTION_NAMES, 0, "Portionsbezeich-\nnungen verwalten"},
+    {IDC_SET_PORTION_SIZES, 0, "Portionsgr\xF6\xDF" "en\nverwalten"},
+    {IDC_SET_ABOUT, 15110056, nullptr},
 };
+// One caption font for the whole column: the largest in which the three-line captions still fit the face.
+constexpr int kCaptionFontHeight = 10;
+constexpr int kCaptionFontWeight = 800;
 // clang-format on
 
 struct Choice {
@@ -156,11 +157,7 @@ CSetDlg::CSetDlg(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND vie
       place_y_(y),
       place_width_(width),
       place_height_(height) {
-  shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
-  shell_view_ = view;
-  menu_dialog_ = menu;
-  hint_target_ = frame ? frame->GetSafeHwnd() : 0;
-  m_pFrame = frame;
+  TakeShellWindows(parent, view, menu, frame);
   for (const PictureButton& button : kPictureButtons) buttons_[button.id] = std::make_unique<CFormButton>(this);
 }
 
@@ -193,7 +190,7 @@ BOOL CSetDlg::OnInitDialog() {
     if (entry.id == IDC_SET_ABOUT) caption += KTGetProgName();
     CFormButton* button = buttons_[entry.id].get();
     button->SetCaption(caption.c_str(), 0, 0);
-    if (entry.font_height) button->SetTextLayout(entry.font_height, entry.font_weight);
+    button->SetTextLayout(kCaptionFontHeight, kCaptionFontWeight);
   }
 
   const LONG stored_backup = KTGetIniSave();
@@ -280,16 +277,9 @@ void CSetDlg::Layout(LONG left, LONG top, LONG width, LONG height) {
   const int x = width_ - 3 * g - b;
   int y = g;
   auto next_row = [&] { y += static_cast<int>(button.cy) + g; };
-  for (const int id : {IDC_SET_OWNER_DATA, IDC_SET_PRINTER, IDC_SET_DISPLAY_NUTRIENTS, IDC_SET_RECIPE_NUTRIENTS}) {
-    controls_.Move(id, x, y, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
-    next_row();
-  }
-  controls_.Move(IDC_SET_PLAN_NUTRIENTS, x - 100, y, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
-  controls_.Move(IDC_SET_FILTERS, x, y, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
-  next_row();
-  for (const int id : {IDC_SET_REORGANISE, IDC_SET_DIGITS, IDC_SET_BEAM_COLOURS, IDC_SET_PORTION_NAMES,
-                       IDC_SET_PORTION_SIZES, IDC_SET_ABOUT}) {
-    controls_.Move(id, x, y, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
+  // Every picture button in the one column, "Inhaltsstoffe im Plan" too.
+  for (const PictureButton& entry : kPictureButtons) {
+    controls_.Move(entry.id, x, y, gui::ControlLayer::kKeepSize, gui::ControlLayer::kKeepSize);
     next_row();
   }
 
@@ -317,8 +307,8 @@ void CSetDlg::Layout(LONG left, LONG top, LONG width, LONG height) {
                    list.Height());
   }
 
-  // The groups end left of the button beside the column (1209), whatever the window's width.
-  const int beside = static_cast<int>(controls_.Place(IDC_SET_PLAN_NUTRIENTS).left) - g;
+  // The groups end left of the column, whatever the window's width.
+  const int beside = x - g;
   int group_width = width_ - 20 * g - b - 200;
   const int group_height = 5 * g + 4 * static_cast<int>(reference.Height());
   for (const int id : {IDC_SET_COLOUR_GROUP, IDC_SET_WINDOW_GROUP}) {

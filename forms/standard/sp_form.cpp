@@ -52,7 +52,7 @@ bool ShowsKeyParts(char type) {
 
 StandardProtocolForm::StandardProtocolForm(CWnd* parent, LONG x, LONG y, LONG width, LONG height, HWND view, HWND menu,
                                            HWND hint)
-    : CDataFormDlg(kTemplate, parent), CSPDlg(ControlIds()) {
+    : CProtocolFormDlg(kTemplate, parent), CSPDlg(ControlIds()) {
   shell_frame_ = parent ? parent->GetSafeHwnd() : 0;
   shell_view_ = view;
   menu_dialog_ = menu;
@@ -558,24 +558,6 @@ void StandardProtocolForm::HandleTimer(UINT_PTR id) {
   if (timer_target_ && ::IsWindow(timer_target_)) ::PostMessage(timer_target_, WM_USER, KM_SP_TIMER_FIRED, 0);
   timer_target_ = 0;
   timer_ticks_ = 0;
-}
-
-LRESULT StandardProtocolForm::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_USER) {
-    HandleUserMessage(wparam, lparam);
-    return 0;
-  }
-  if (message == WM_TIMER) {
-    HandleTimer(static_cast<UINT_PTR>(wparam));
-    return CDataFormDlg::WindowProc(message, wparam, lparam);
-  }
-  if (message == WM_PAINT) {
-    const LRESULT result = CDataFormDlg::WindowProc(message, wparam, lparam);
-    CClientDC dc(this);
-    DrawListFrame(&dc);
-    return result;
-  }
-  return CDataFormDlg::WindowProc(message, wparam, lparam);
 }
 
 // ---- The drop lists' choices ----

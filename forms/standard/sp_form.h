@@ -11,8 +11,8 @@
 
 #include "brunok/protocols.h"
 #include "consumption/con_moves.h"
-#include "controls/data_form_dlg.h"
 #include "controls/form_button.h"
+#include "controls/protocol_form_dlg.h"
 #include "forms_dialog_ids.h"
 #include "gui_controls/control_layer.h"
 #include "lists/protocol_list_style.h"
@@ -32,7 +32,7 @@ inline constexpr WPARAM KM_SP_TIMER_TARGET = 2002;
 inline constexpr WPARAM KM_SP_TIMER_FIRED = 2003;
 inline constexpr UINT_PTR kSPDialogTimer = 2003;
 
-class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
+class StandardProtocolForm : public CProtocolFormDlg, public CSPDlg {
  public:
   static constexpr UINT kTemplate = IDD_SP;
   static constexpr int kMargin = 6;
@@ -46,7 +46,6 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   int Refresh() override;
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   LONG LayOut(int left, int top, int width, int height) override;
   void MoveWithShellFrame(int x, int y, int flag) override;
@@ -157,9 +156,9 @@ class StandardProtocolForm : public CDataFormDlg, public CSPDlg {
  private:
   void SetUpControls();
   void CreateList();
-  void DrawListFrame(CDC* dc);
-  void HandleUserMessage(WPARAM code, LPARAM argument);
-  void HandleTimer(UINT_PTR id);
+  void DrawListFrame(CDC* dc) override;
+  void HandleUserMessage(WPARAM code, LPARAM argument) override;
+  void HandleTimer(UINT_PTR id) override;
   void FillRow(int row, const StddPosEntry& position, bool font_differs);
   void StoreRememberedFood();
   void PressButton(int id);

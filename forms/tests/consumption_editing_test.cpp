@@ -405,6 +405,10 @@ TEST_F(ConsumptionRowsTest, TypedAmountsBeyondTheLimitsGetTheirBoxAndLargeOnesAQ
     if (c.message) {
       ASSERT_EQ(boxes + 1, driver_.boxes().size());
       EXPECT_EQ(0u, driver_.boxes().back().text.str().find(c.message)) << driver_.boxes().back().text;
+      // Enter on the question keeps the stored amount: No is its default.
+      if (c.question) {
+        EXPECT_EQ(MB_DEFBUTTON2, driver_.boxes().back().style & 0x300) << c.typed;
+      }
     } else {
       EXPECT_EQ(boxes, driver_.boxes().size());
     }

@@ -37,10 +37,12 @@
 #include "gui_display/input.h"
 #include "ingredient_recipes.h"
 #include "kulbra/kulbra.h"
+#include "letter_people.h"
 #include "library/form_app.h"
 #include "library/km_codes.h"
 #include "menu/menu_dlg.h"
 #include "office_recorder.h"
+#include "office_text.h"
 #include "pdf_text.h"
 #include "pelgra/pelgra.h"
 #include "progress/progress.h"
@@ -1549,4 +1551,54 @@ TEST_F(IngredientFormTest, KilogramsFromTheUnitsMenuStartTheRecipeDocumentInKilo
   EXPECT_EQ("K1REZ Gem\xC3\xBCsesuppe.docx\n", starts);
   for (const char* part : {"Menge [ kg ]", "Zutat 1\t0,010", "Zutat 16\t0,160"})
     EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
+}
+
+// The office button's recipe as the reader gets it: the practice's letterhead, the recipe's name, description
+// and figures, every ingredient with its count, serving and amount, the preparation and the nutrients of a
+// serving, in German numbers and with no field left.
+TEST_F(IngredientFormTest, TheRecipeLetterShowsEveryIngredientWithItsAmount) {
+  if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing;
+  ASSERT_EQ(1, CreateTemplateFolders());
+  ASSERT_EQ(1, InstallDemonstrationFoodTable());
+  ASSERT_EQ(0, Brunok_Init_BLSKURZ(0));
+  quillar_test::EnterOwnerData();
+  const auto food = [](const char* code) {
+    CFK key;
+    key.SetParts('B', "LS", code, "    ");
+    return key;
+  };
+  const CFK porridge = ingredient_fixture::Recipe("A0", "0100012");
+  ASSERT_TRUE(ingredient_fixture::AddRecipe(
+      porridge, "Getreidebrei", 4,
+      {{food("F400100"), 120}, {food("C100100"), 1500}, {food("C100200"), 250}, {food("C100300"), 12}},
+      "Warm und s\xE4ttigend", "Alles in Wasser aufkochen.\nQuellen lassen."));
+  KNutSetFlagGlobal(4, 0);
+  for (const char* code : {"ZE", "ZF", "MNA"}) KNutSetFlagAt(code, 4, 1);
+  const quillar_test::OfficeRecorder recorder;
+  IngredientForm* form = Open(porridge);
+  ASSERT_NE(nullptr, form);
+  form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ING_WORD, BN_CLICKED), 0);
+  Pump();
+  std::string started = recorder.Starts();
+  ASSERT_EQ("K1REZ Getreidebrei.docx\n", started);
+  started.pop_back();
+  const quillar_test::ReadDocument letter = quillar_test::ReadBack(
+      (std::filesystem::path(quillar_test::AliasFolder(":EXPORT:")) / started).string(), "K1REZ");
+  using quillar_test::LineWith;
+  using quillar_test::ReadsAs;
+  const std::vector<std::vector<std::string>> rows = {
+      {"Praxis am Rhein"},   {"Rheinufer 3 \xC2\xB7 53111 Bonn"},
+      {"Getreidebrei"},      {"Warm und s\xC3\xA4ttigend"},
+      {"Portion", "470 g"},  {"Gesamtmenge", "1,88 kg"},
+      {"Personen", "4"},     {"Weintrauben, kernlos, rund, gr\xC3\xBCn", "120 g"},
+      {"Gerste", "1,5 kg"},  {"Quinoa", "250 g"},
+      {"Perlhirse", "12 g"}, {"Alles in Wasser aufkochen."},
+      {"Quellen lassen."},
+  };
+  for (const std::vector<std::string>& row : rows)
+    EXPECT_TRUE(ReadsAs(LineWith(letter.text, row[0]), row)) << row[0] << "\n" << letter.text;
+  for (const char* absent : {"\xC2\xAB", "\xC2\xBB", "Musterstadt"})
+    EXPECT_EQ(std::string::npos, letter.text.find(absent)) << absent << "\n" << letter.text;
+  EXPECT_EQ(1, letter.pages) << letter.text;
 }

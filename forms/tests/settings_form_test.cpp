@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/form_button.h"
 #include "forms_fixture.h"
+#include "gui/dc.h"
 #include "gui_display/clipboard.h"
 #include "menu/client_sessions.h"
 #include "menu/menu_dlg.h"
@@ -116,6 +118,34 @@ TEST_F(SettingsFormTest, TheMenuButtonOpensTheFormWithItsTexts) {
   EXPECT_LE(about.bottom, client.bottom);
   EXPECT_EQ(owner.left, about.left);
   EXPECT_GT(about.top, owner.top);
+}
+
+// The twelve picture buttons stand in one column, each below the last, "Inhaltsstoffe im Plan" among them,
+// and every caption is in the same font and fits its face.
+TEST_F(SettingsFormTest, ThePictureButtonsFormOneColumnInOneFont) {
+  CSetDlg& form = Open();
+  const int ids[] = {IDC_SET_OWNER_DATA,     IDC_SET_PRINTER,       IDC_SET_DISPLAY_NUTRIENTS, IDC_SET_RECIPE_NUTRIENTS,
+                     IDC_SET_PLAN_NUTRIENTS, IDC_SET_FILTERS,       IDC_SET_REORGANISE,        IDC_SET_DIGITS,
+                     IDC_SET_BEAM_COLOURS,   IDC_SET_PORTION_NAMES, IDC_SET_PORTION_SIZES,     IDC_SET_ABOUT};
+  const gui::WindowControls controls(form);
+  const CRect first = controls.Place(ids[0]);
+  const auto* first_button = dynamic_cast<CFormButton*>(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, ids[0])));
+  ASSERT_NE(nullptr, first_button);
+  CRect above = first;
+  above.OffsetRect(0, -first.Height() - 1);
+  for (const int id : ids) {
+    SCOPED_TRACE(id);
+    const CRect place = controls.Place(id);
+    EXPECT_EQ(first.left, place.left);
+    EXPECT_GE(place.top, above.bottom);
+    above = place;
+    const auto* button = dynamic_cast<CFormButton*>(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, id)));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(first_button->CaptionFontHeight(), button->CaptionFontHeight());
+    EXPECT_EQ(first_button->CaptionFontWeight(), button->CaptionFontWeight());
+    CClientDC dc(CWnd::FromHandle(::GetDlgItem(form.m_hWnd, id)));
+    EXPECT_TRUE(CFormButton::CaptionFits(button->PlaceTexts(dc, place.Size()), place.Size()));
+  }
 }
 
 TEST_F(SettingsFormTest, StoredChoicesShowAndComeBackUnchangedWhenNothingWasClicked) {

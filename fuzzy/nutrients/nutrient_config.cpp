@@ -64,6 +64,13 @@ std::vector<std::string> Codes(bool on, DWORD mask) {
   return codes;
 }
 
+// The extra buttons hold one line: a caption the caller gave in lines reads with a blank at each break.
+CString OneLine(const char* caption) {
+  CString text(caption);
+  text.Replace('\n', ' ');
+  return text;
+}
+
 class CNutCfg : public CDialog {
  public:
   CNutCfg(SHORT list, CWnd* parent, const DWORD* candidates, const MorvaxNutCfgButtons* buttons)
@@ -156,8 +163,8 @@ class CNutCfg : public CDialog {
     SetWindowText(T(kCaptions + list_));
     const HWND command = ::GetDlgItem(m_hWnd, kExtraCommand);
     const HWND help = ::GetDlgItem(m_hWnd, kExtraHelp);
-    if (CommandOffered()) ::SetWindowText(command, buttons_->command_caption);
-    if (HelpOffered()) ::SetWindowText(help, buttons_->help_caption);
+    if (CommandOffered()) ::SetWindowText(command, OneLine(buttons_->command_caption).c_str());
+    if (HelpOffered()) ::SetWindowText(help, OneLine(buttons_->help_caption).c_str());
     ::ShowWindow(command, CommandOffered() ? SW_SHOW : SW_HIDE);
     ::ShowWindow(help, HelpOffered() ? SW_SHOW : SW_HIDE);
   }

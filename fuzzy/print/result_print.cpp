@@ -186,8 +186,8 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
   const int y = body.bottom + footer_height + row - second_size.cy;
   const int second_x = (body.right - (second.IsEmpty() ? 0 : second_size.cx) - body.left) / 2;
 
-  int page_count = 0, last_rows = 0;
-  int result = model.GetPageCount(&page_count, &last_rows);
+  int page_count = 0;
+  int result = model.GetPageCount(&page_count, nullptr);
   if (result == 0 && page_count == 0) result = 12;
   if (result != 0) {
     dc.SelectObject(previous_font);
@@ -208,8 +208,10 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
       break;
     }
     if (!model.GoToPage(p)) break;
-    // The last page ends after the table's last row.
-    if (p == page_count) lay_out(last_rows);
+    // A page ends after its last row: the table's last, or the one before a heading that went on.
+    const int rows_on_page = model.RowsOnPage(p);
+    const bool short_page = p == page_count || rows_on_page < model.m_pageLayout.m_rowsPerPage;
+    if (short_page) lay_out(rows_on_page);
     result = model.Paint(&dc);
     if (result != 0) break;
     if (titled) {
@@ -228,7 +230,7 @@ int PrintResultJob(CKDDisplayAnalysisOptimization& model, CDC& dc, const CString
     dc.TextOut(body.right - dc.GetTextExtent(number).cx, y, number);
     dc.SelectObject(font);
     if (dc.EndPage() <= 0) result = kPrintJobFailed;
-    if (p == page_count) lay_out(kRowsPerPageOnPaper);
+    if (short_page) lay_out(kRowsPerPageOnPaper);
   }
   dc.SelectObject(previous_font);
   if (result != 0) {

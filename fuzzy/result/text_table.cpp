@@ -1,5 +1,7 @@
 #include "result/text_table.h"
 
+#include <algorithm>
+
 #include "gui/dc.h"
 #include "gui/gdi.h"
 #include "gui/wnd.h"
@@ -85,8 +87,7 @@ void CTextTable::WidenToTexts(CDC* dc) {
   // The room a text needs: its extent, the margins on both sides and the line that closes the cell.
   const auto needed = [&](const CString& text, WORD margin) {
     if (text.IsEmpty()) return 0;
-    return static_cast<int>(dc->GetTextExtent(text).cx) + 2 * static_cast<int>(margin * m_marginScale) +
-           l.m_lineWidth;
+    return static_cast<int>(dc->GetTextExtent(text).cx) + 2 * static_cast<int>(margin * m_marginScale) + l.m_lineWidth;
   };
   const std::size_t columns = l.m_widths.size();
   const auto fixed = [&](std::size_t c) { return !(l.m_flags[c] & CPlotLayout::kRelative); };
@@ -262,22 +263,42 @@ int CTextTable::PlaceScrollBar(CWnd* scroll_bar) {
   return 0;
 }
 
+std::vector<int> CTextTable::PageStarts(int per_page) const {
+  std::vector<int> starts;
+  const int rows = RowCount();
+  for (int start = 0; start < rows;) {
+    starts.push_back(start);
+    int end = std::min(start + per_page, rows);
+    int cut = end;
+    if (end < rows)
+      while (cut > start && IsGroupRow(cut - 1)) --cut;
+    start = cut > start ? cut : end;
+  }
+  return starts;
+}
+
 int CTextTable::GetPageCount(int* pages, int* rows_on_last_page) {
   if (!m_layout) return CPlotLayout::kNoLayout;
   if (const int error = m_layout->EnsureComputed()) return error;
   const int per_page = m_layout->m_rowsPerPage;
   if (per_page <= 0) return CPlotLayout::kNoRowsPerPage;
-  const int rows = RowCount();
-  const int count = (rows + per_page - 1) / per_page;
-  const int rest = rows % per_page;
-  if (pages) *pages = count;
-  if (rows_on_last_page) *rows_on_last_page = rows == 0 ? 0 : (rest == 0 ? per_page : rest);
+  const std::vector<int> starts = PageStarts(per_page);
+  if (pages) *pages = static_cast<int>(starts.size());
+  if (rows_on_last_page) *rows_on_last_page = starts.empty() ? 0 : RowCount() - starts.back();
   return 0;
 }
 
 int CTextTable::GoToPage(int page) {
   int pages = 0;
   if (GetPageCount(&pages, nullptr) != 0 || page < 1 || page > pages) return 0;
-  m_firstRow = (page - 1) * m_layout->m_rowsPerPage;
+  m_firstRow = PageStarts(m_layout->m_rowsPerPage)[static_cast<std::size_t>(page - 1)];
   return 1;
+}
+
+int CTextTable::RowsOnPage(int page) {
+  int pages = 0;
+  if (GetPageCount(&pages, nullptr) != 0 || page < 1 || page > pages) return 0;
+  const std::vector<int> starts = PageStarts(m_layout->m_rowsPerPage);
+  const auto index = static_cast<std::size_t>(page);
+  return (index < starts.size() ? starts[index] : RowCount()) - starts[index - 1];
 }

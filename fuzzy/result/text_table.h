@@ -65,9 +65,13 @@ class CTextTable : public CObject {
   int Paint(CDC* dc);
   int ScrollTo(CWnd* window, int first_row, int current_row, BOOL redraw);
   int PlaceScrollBar(CWnd* scroll_bar);
+  // A page ends before a group row that would stand last on it, so that a heading goes with its first row
+  // (a page of group rows alone keeps them).
   int GetPageCount(int* pages, int* rows_on_last_page);
   // Pages count from 1; the page's first row becomes the first shown row.
   int GoToPage(int page);
+  // The rows the page holds, 0 for no such page; fewer than a page's room where a heading went on.
+  int RowsOnPage(int page);
 
   int RowCount() const { return static_cast<int>(m_rows.size()); }
   const CTextRow* Row(int row) const;
@@ -85,6 +89,8 @@ class CTextTable : public CObject {
  private:
   CTextRow& RowAt(int row);
   bool IsGroupRow(int row) const;
+  // The first row of each page; empty without rows.
+  std::vector<int> PageStarts(int per_page) const;
   void DrawGridLines();
   void DrawShownRow(int slot);
   void DrawCell(int slot, int column);

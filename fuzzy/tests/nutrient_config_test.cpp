@@ -190,6 +190,11 @@ TEST_F(NutrientConfig, TheExtraButtonsShowUnderTheirConditionsAndWork) {
       .Click(3);
   EXPECT_EQ(K0RedNutCfgDisplayOBtn(kPlanList, nullptr, &cases[0].buttons, 0), IDOK);
   EXPECT_EQ(command_caption, "Anwenden");
+  // A caption in two lines, as the progress dialog gives its own, shows in one on the one-line button.
+  const MorvaxNutCfgButtons two_lines{"Messwerte\nausw\xE4hlen", "Hilfe", "Text", target, 4712};
+  driver_.Expect(kNutrientConfig).Then([&](HWND dialog) { command_caption = ItemText(dialog, 3); });
+  K0RedNutCfgDisplayOBtn(kPlanList, nullptr, &two_lines, 0);
+  EXPECT_EQ(command_caption, "Messwerte ausw\xE4hlen");
   ASSERT_EQ(driver_.boxes().size(), 1u);
   EXPECT_EQ(driver_.boxes().back().caption, CString("Hinweis"));
   while (window::ProcessPendingWork() > 0) {

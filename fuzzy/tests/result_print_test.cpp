@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -246,6 +247,39 @@ TEST_F(ResultPrintTest, ARangePrintsItsPagesAloneAndKeepsTheWindowsRows) {
   ASSERT_EQ(0, Print(model, "beyond.pdf", {9, 12}));
   EXPECT_EQ(1, PdfPages(Path("beyond.pdf")));
   EXPECT_NE(std::string::npos, PdfText(Path("beyond.pdf")).find("3/3"));
+}
+
+// A group heading that would stand last on a page goes on to the next page with its first row; the page it
+// leaves ends one row early, without the row after it.
+TEST_F(ResultPrintTest, AGroupHeadingIsNeverTheLastRowOfAPage) {
+  CKDDisplayAnalysisOptimization& model = Rows(80);
+  const auto pages = [&](const char* name) {
+    std::vector<std::string> parts;
+    std::string text = PdfText(Path(name));
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = std::min(text.find('\f', at), text.size());
+      if (end > at) parts.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return parts;
+  };
+  // The last row that the first page holds.
+  ASSERT_EQ(0, Print(model, "rows.pdf"));
+  int last = -1;
+  for (int row = 0; row < 80; ++row)
+    if (pages("rows.pdf").front().find("Zeile " + std::to_string(row) + "\n") != std::string::npos) last = row;
+  ASSERT_GT(last, 0);
+  model.SetGroupRow(last);
+  ASSERT_EQ(0, Print(model, "heading.pdf"));
+  const std::vector<std::string> printed = pages("heading.pdf");
+  ASSERT_GE(printed.size(), 2u);
+  const std::string heading = "Zeile " + std::to_string(last) + "\n";
+  EXPECT_EQ(std::string::npos, printed[0].find(heading)) << printed[0];
+  EXPECT_NE(std::string::npos, printed[0].find("Zeile " + std::to_string(last - 1) + "\n")) << printed[0];
+  const std::size_t on_next = printed[1].find(heading);
+  ASSERT_NE(std::string::npos, on_next) << printed[1];
+  EXPECT_LT(on_next, printed[1].find("Zeile " + std::to_string(last + 1) + "\n")) << printed[1];
+  EXPECT_NE(std::string::npos, printed.back().find("Zeile 79")) << "the last page ends with the last row";
 }
 
 TEST_F(ResultPrintTest, HeaderAndFooterPrintInTheirAreasFramedByTheInnerMargin) {

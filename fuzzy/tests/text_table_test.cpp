@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gui_display/application.h"
 #include "memory_canvas.h"
 #include "result/plot_layout.h"
@@ -71,16 +73,28 @@ TEST(PlotLayout, AnswersTheRectanglesOfCellsAndTheHeading) {
   EXPECT_EQ(CRect(12, 5 + 30 + 2, 129, 5 + 30 + 80 - 1), Rect(layout.CellRect(0, 0, 3, 1)));
 }
 
+namespace {
+
+// A table of rows "x" in one column, four rows to a page.
+struct PagedTable {
+  explicit PagedTable(int rows) {
+    layout.Set(0, 0, 100, 200, 20, 20, 4, 1);
+    layout.AddColumn(50, 0);
+    for (int row = 0; row < rows; ++row) table.SetCell(row, 0, Text("x"));
+  }
+  CPlotLayout layout;
+  CTextTable table{&layout};
+};
+
+}  // namespace
+
 TEST(TextTable, SplitsItsRowsIntoPages) {
   struct Case {
     int rows, pages, last;
   } cases[] = {{3, 1, 3}, {8, 2, 4}, {9, 3, 1}, {0, 0, 0}};
   for (const Case& c : cases) {
-    CPlotLayout layout;
-    layout.Set(0, 0, 100, 200, 20, 20, 4, 1);
-    layout.AddColumn(50, 0);
-    CTextTable table(&layout);
-    for (int row = 0; row < c.rows; ++row) table.SetCell(row, 0, Text("x"));
+    PagedTable paged(c.rows);
+    CTextTable& table = paged.table;
     int pages = -1, last = -1;
     ASSERT_EQ(0, table.GetPageCount(&pages, &last));
     EXPECT_EQ(c.pages, pages) << c.rows;
@@ -94,6 +108,35 @@ TEST(TextTable, SplitsItsRowsIntoPages) {
   CTextTable without_layout;
   EXPECT_EQ(CPlotLayout::kNoLayout, without_layout.GetPageCount(nullptr, nullptr));
   EXPECT_EQ(CPlotLayout::kNoDC, without_layout.Paint(nullptr));
+}
+
+// A group row that would end a page goes on to the next with its first row; so do headings above it. A page
+// of headings alone keeps them, and the table's last row may be a heading.
+TEST(TextTable, AHeadingGoesToTheNextPageWithItsFirstRow) {
+  struct Case {
+    int rows;
+    std::vector<int> groups, page_rows;
+  } cases[] = {
+      {8, {3}, {3, 4, 1}}, {9, {2, 3}, {2, 4, 3}}, {6, {0, 1, 2, 3}, {4, 2}}, {4, {3}, {4}}, {8, {4}, {4, 4}},
+  };
+  for (const Case& c : cases) {
+    PagedTable paged(c.rows);
+    CTextTable& table = paged.table;
+    for (int row : c.groups) table.SetGroupRow(row);
+    int pages = -1, last = -1;
+    ASSERT_EQ(0, table.GetPageCount(&pages, &last));
+    std::vector<int> page_rows;
+    int first = 0;
+    for (int page = 1; page <= pages; ++page) {
+      ASSERT_EQ(1, table.GoToPage(page));
+      EXPECT_EQ(first, table.m_firstRow) << c.rows << " page " << page;
+      page_rows.push_back(table.RowsOnPage(page));
+      first += page_rows.back();
+    }
+    EXPECT_EQ(c.page_rows, page_rows) << c.rows;
+    EXPECT_EQ(c.page_rows.back(), last) << c.rows;
+    EXPECT_EQ(0, table.RowsOnPage(pages + 1));
+  }
 }
 
 class PaintedTable : public ::testing::Test {

@@ -97,6 +97,9 @@ class MyCug : public CCellGrid {
   int InsertNewFoodRow(const CFK& key, LONG mode, CDocument* document, int before);
   int InsertFoodCopy(const CPlanFoodItem& source, LONG mode, CDocument* document, int before);
   void InsertChain(CPlanNode* chain, int by_key);
+  // Copies of the chain's rows after the last row, as one undo step, whatever insert mode and selection
+  // the grid has; the caller keeps the chain.
+  void AppendChain(CPlanNode* chain);
   // Rows going in one by one as one step (the list callbacks and the templates): the first row of a run
   // replaces a selected range; the step opens with the first row, so a run that inserts nothing leaves
   // the history as it was. End refreshes the headlines once.

@@ -399,7 +399,7 @@ bool MyCug::TakesAmount(const CPlanFoodItem& food, double grams, int column, int
     KAMsgInfo(T(kAmountInfoTitle), refusal);
     taken = false;
   } else if (grams > kPlausibleGramsPerDay) {
-    taken = KAMsgQuestion0(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food.ShownName())) == IDYES;
+    taken = KAMsgQuestionDefaultNo(T(kLargeAmountTitle), LargeFoodAmountQuestion(grams, food.ShownName())) == IDYES;
   }
   // The editor's text becomes the cell's when the edit ends: it shows what is stored.
   if (!taken && editor && editor->GetSafeHwnd()) {

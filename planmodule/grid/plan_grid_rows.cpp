@@ -264,6 +264,17 @@ FrameBusy::~FrameBusy() {
   if (frame_) frame_->EnableWindow(frame_enabled_);
 }
 
+void MyCug::AppendChain(CPlanNode* chain) {
+  if (!chain || !m_pPlan) return;
+  EndEdit();
+  const CInsertModeState mode = InsertModeState();
+  ResetInsertMode();
+  if (GetRowCount() > 0) MoveToRowForced(GetCurrentColumn(), GetRowCount() - 1);
+  m_nSelAnchorRow = m_nSelEndRow = -1;
+  InsertChain(chain, 0);
+  SetInsertModeState(mode);
+}
+
 void MyCug::InsertChain(CPlanNode* chain, int by_key) {
   if (!chain || !m_pPlan || RefuseFoldedTarget(chain)) return;
   const bool editing = m_bEditing != 0;

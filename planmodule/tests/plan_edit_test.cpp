@@ -119,6 +119,10 @@ TEST_F(PlanEditTest, AnUnusualAmountIsRefusedOrAskedAboutAsTheConsumptionFormDoe
     }
     ASSERT_EQ(boxes + 1, driver_.boxes().size());
     EXPECT_NE(std::string::npos, driver_.boxes().back().text.str().find(c.box)) << driver_.boxes().back().text.str();
+    // Enter on the question keeps the stored amount: No is its default.
+    if (c.box == kAsked) {
+      EXPECT_EQ(MB_DEFBUTTON2, driver_.boxes().back().style & 0x300);
+    }
     if (c.answer == IDYES) {
       EXPECT_EQ(steps + 1, StepCount());
     } else {

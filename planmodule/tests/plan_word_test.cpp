@@ -627,11 +627,33 @@ TEST_F(PlanRecipesTest, ThePlanLetterWithRecipesShowsThePlanAndEachRecipe) {
   const std::size_t recipes = letter.text.find("Die Rezepte zum Plan");
   ASSERT_NE(std::string::npos, recipes) << letter.text;
   const std::string list = letter.text.substr(recipes);
-  for (const auto& [number, recipe] : {std::pair{"1", "Gerstensuppe"}, {"2", "Birnenkompott"}, {"3", "R\xC3\xBChrei"}})
-    EXPECT_TRUE(ReadsAs(LineOf(list, number), {number, recipe})) << recipe << "\n" << list;
+  const std::vector<std::vector<std::string>> listed = {{"1", "Gerstensuppe", "250 g", "1,00 kg", "4"},
+                                                        {"2", "Birnenkompott", "150 g", "600 g", "4"},
+                                                        {"3", "R\xC3\xBChrei", "200 g", "400 g", "2"}};
+  for (const std::vector<std::string>& row : listed)
+    EXPECT_TRUE(ReadsAs(LineOf(list, row[0]), row)) << row[1] << "\n" << list;
   for (const char* shown : {"Erika Muster\n", "Lindenallee 7\n", "50667 K\xC3\xB6ln\n", "Sehr geehrte Frau Muster,"})
     EXPECT_NE(std::string::npos, letter.text.find(shown)) << shown << "\n" << letter.text;
   EXPECT_EQ(std::string::npos, letter.text.find("\xC2\xAB")) << letter.text;
+}
+
+// Scaled to the plan's two persons, each recipe's figures tell what the plan uses of it: the portion of
+// the plan, the amount needed and the persons, the recipe's own count of them beside them, in words.
+TEST_F(PlanRecipesTest, TheRecipesScaledToThePlanReadAsPortionAmountAndPersons) {
+  if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing;
+  KTSetIniString(10159, "64");
+  Command(3111);
+  const ReadDocument letter = ReadBack(recorder_->Starts(), "K1REZLI-umgerechnet");
+  const std::size_t recipes = letter.text.find("Die Rezepte zum Plan");
+  ASSERT_NE(std::string::npos, recipes) << letter.text;
+  const std::string list = letter.text.substr(recipes);
+  for (const auto& [number, recipe] : {std::pair{"1", "Gerstensuppe"}, {"2", "Birnenkompott"}, {"3", "R\xC3\xBChrei"}})
+    EXPECT_TRUE(ReadsAs(LineOf(list, number), {number, recipe, "250 g", "250 g", "2 (laut Rezept 1)"}))
+        << recipe << "\n"
+        << list;
+  for (const char* garbled : {"ben\xC3\xB6tigte", "~"})
+    EXPECT_EQ(std::string::npos, list.find(garbled)) << garbled << "\n" << list;
 }
 
 }  // namespace velmo_test

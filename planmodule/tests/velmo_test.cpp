@@ -512,5 +512,24 @@ TEST_F(VelmoTest, ChoosingAClientAsksAboutAModifiedPlanFile) {
   }
 }
 
+// The consumption copied into the plan is one step of the history: Rückgängig takes it out again.
+TEST_F(VelmoTest, TheConsumptionCopiedIntoThePlanIsTakenOutAgainByOneUndo) {
+  Store(clients_[0], *SomePlan(1, 2));
+  Start();
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  Command(ID_COPY_PLAN_TO_CONSUMPTION);
+  MyCug& grid = Doc().m_plan.Grid();
+  const int rows = grid.GetRowCount();
+  const std::vector<BYTE> before = Archived(*Doc().m_plan.Plan());
+  Command(ID_COPY_CONSUMPTION_TO_PLAN);
+  EXPECT_GT(grid.GetRowCount(), rows) << "the consumption came in";
+  ASSERT_TRUE(grid.CanUndo());
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(rows, grid.GetRowCount());
+  EXPECT_EQ(before, Archived(*Doc().m_plan.Plan()));
+  EXPECT_TRUE(grid.CanRedo());
+}
+
 }  // namespace
 }  // namespace velmo_test

@@ -45,6 +45,12 @@ SHORT KAMsgQuestion0(const char* caption, const char* text) {
   });
 }
 
+SHORT KAMsgQuestionDefaultNo(const char* caption, const char* text) {
+  return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
+    return static_cast<SHORT>(ShowBox(caption, text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, true));
+  });
+}
+
 SHORT KAMsgQuestion1(const char* caption, const char* text) {
   return win::GuardExport(kZentorModule, __func__, SHORT{0}, [&]() -> SHORT {
     return static_cast<SHORT>(ShowBox(caption, text, MB_YESNOCANCEL | MB_ICONQUESTION, true));

@@ -92,7 +92,8 @@ Result BuildTable(sqlite3* db, const TableDef& def, const std::string& path) {
       "CREATE TABLE engine_indexes(seq INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL)"};
   std::string data = "CREATE TABLE data(";
   for (std::size_t i = 0; i < def.fields.size(); ++i)
-    data += (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + detail::SqlType(def.fields[i].type);
+    data +=
+        (i ? "," : "") + detail::Column(static_cast<std::uint16_t>(i + 1)) + " " + detail::SqlType(def.fields[i].type);
   script.push_back(data + ")");
   if (!def.key.empty()) script.push_back("CREATE UNIQUE INDEX key_0 ON data(" + ColumnList(def.key) + ")");
   for (std::size_t i = 0; i < def.indexes.size(); ++i)
@@ -212,7 +213,10 @@ Result CreateTable(const std::string& path, const TableDef& def, bool replace) {
       result = detail::FromSqlite(rc, raw, canonical);
     } else {
       detail::RegisterAnsiCollation(raw);
-      result = detail::Run(raw, "BEGIN", canonical);
+      // No journal for a file nobody sees before its rename: one that fails is removed, not rolled back,
+      // and the commit syncs the file once instead of a journal and the file a step.
+      result = detail::Run(raw, "PRAGMA journal_mode=OFF", canonical);
+      if (!result) result = detail::Run(raw, "BEGIN", canonical);
       if (!result) result = BuildTable(raw, def, canonical);
       if (!result) result = detail::Run(raw, "COMMIT", canonical);
     }

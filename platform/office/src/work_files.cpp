@@ -209,6 +209,22 @@ std::vector<std::pair<std::string, std::string>> CodedLines(std::string_view byt
   return coded;
 }
 
+// A recipe scaled to a plan writes its figures as notes to go with words: the portions "200 g ~ 300 g",
+// the amount "750 g benötigte", the persons "2 ~ 3" (the plan's, then the recipe's own the amount makes).
+// The letter shows them as a reader says them: "200 g bis 300 g", "750 g", "2 (laut Rezept 3)".
+void ReadPlanFigures(std::vector<std::string>& figures) {
+  const std::string needed = " ben\xC3\xB6tigte";
+  std::string& amount = figures[1];
+  if (amount.size() <= needed.size() || amount.compare(amount.size() - needed.size(), needed.size(), needed) != 0)
+    return;
+  amount.erase(amount.size() - needed.size());
+  const std::string about = " ~ ";
+  if (const std::size_t at = figures[0].find(about); at != std::string::npos)
+    figures[0].replace(at, about.size(), " bis ");
+  if (const std::size_t at = figures[2].find(about); at != std::string::npos)
+    figures[2] = figures[2].substr(0, at) + " (laut Rezept " + figures[2].substr(at + about.size()) + ")";
+}
+
 }  // namespace
 
 void ReadRecipeFiles(const RecipeFiles& files, WorkData& data) {
@@ -254,6 +270,7 @@ void ReadRecipeFiles(const RecipeFiles& files, WorkData& data) {
     for (std::size_t i = 2; i < name; ++i) shown.push_back(FieldText(figures[i]));
     const char* labels[] = {"Portion", "Gesamtmenge", "Personen"};
     if (shown.size() == 1) shown.insert(shown.begin(), 2, std::string());
+    if (shown.size() == 3) ReadPlanFigures(shown);
     for (std::size_t i = 0; i < 3 && i < shown.size(); ++i) data.blocks.emplace_back(labels[i], shown[i]);
     data.blocks.emplace_back("Rezeptname", FieldText(figures[name]));
     data.blocks.emplace_back("Beschreibung", FieldText(figures[name + 1]));

@@ -266,6 +266,26 @@ TEST(WorkFiles, TheRecipeListNumbersItsRecipesFromOne) {
   }
 }
 
+// The recipe document's figures as its writer leaves them: a recipe's own as they stand; a recipe scaled to
+// a plan's uses with their notes turned into words, its portions a range, its persons beside the recipe's.
+TEST(WorkFiles, ARecipesFiguresReadAsWordsAlsoWhenScaledToAPlan) {
+  struct Case {
+    const char* stem;
+    const char *portion, *amount, *persons;
+  };
+  const fs::path written = kLetters.parent_path() / "recipe_document";
+  for (const Case& c : {Case{"ff73", "250 g", "1,71 kg", "4"},
+                        Case{"plan", "25,0 g bis 300 g (250 g aus Rezepteditor)", "7,27 kg", "2 (laut Rezept 17)"}}) {
+    const std::string figures = ReadFile(written / (std::string(c.stem) + ".INF"));
+    office::WorkData data;
+    office::ReadRecipeFiles({"", "", "", figures, ""}, data);
+    for (const auto& [name, shown] :
+         {std::pair{"Portion", c.portion}, {"Gesamtmenge", c.amount}, {"Personen", c.persons}})
+      EXPECT_EQ(shown, data.Block(name) ? *data.Block(name) : "<none>") << c.stem << " " << name;
+    EXPECT_EQ("Quarkauflauf", *data.Block("Rezeptname")) << c.stem;
+  }
+}
+
 // The shopping list as the list dialog hands it over: with or without keys (two or six columns), with the
 // column heads or without, a group's separator without an amount.
 TEST(WorkFiles, TheShopListGivesItsHeadingAndAFoodARow) {

@@ -151,6 +151,8 @@ ZENTOR_API void KAMsgInfo(const char* caption, const char* text);
 ZENTOR_API void KAMsgStop(const char* caption, const char* text);
 ZENTOR_API SHORT KAMsgQuestion0(const char* caption, const char* text);
 ZENTOR_API SHORT KAMsgQuestion1(const char* caption, const char* text);
+// As KAMsgQuestion0, with No as the default button: for a question whose Yes would take what may be a slip.
+ZENTOR_API SHORT KAMsgQuestionDefaultNo(const char* caption, const char* text);
 ZENTOR_API LONG KAMsgQuestion0SysMod(const char* caption, const char* text);
 
 // ---- File dialogs, folder change, clipboard text and the backup file dialog ----

@@ -41,6 +41,23 @@ QStringList NameFilters(const FileDialogRequest& request) {
   return filters;
 }
 
+// Qt's dialog, standing centred on its owner as the boxes do (Qt alone centres it on the owner's shown
+// widget, which may be the shell's frame rather than the form that asks).
+class PlacedFileDialog : public QFileDialog {
+ public:
+  PlacedFileDialog(HWND owner, const QString& title, const QString& folder)
+      : QFileDialog(ShownWidgetOf(owner), title, folder), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    PlaceOnOwner(*this, owner_);
+  }
+
+ private:
+  HWND owner_;
+};
+
 }  // namespace
 
 bool QtDialogsShown() {
@@ -51,8 +68,8 @@ int ShowQtFileDialog(const FileDialogRequest& request, const CString& start, CSt
   const bool folder = request.kind == FileDialogKind::kFolder;
   const CString start_folder =
       folder ? start : (FileNameOffset(start) > 0 ? start.Left(FileNameOffset(start)) : request.initial_folder);
-  QFileDialog dialog(ShownWidgetOf(request.owner), ToQt(request.title),
-                     QString::fromStdString(framework::HostPath(start_folder.view())));
+  PlacedFileDialog dialog(request.owner, ToQt(request.title),
+                          QString::fromStdString(framework::HostPath(start_folder.view())));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // our check asks, in German
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);   // DOS patterns ignore case

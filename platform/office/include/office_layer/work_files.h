@@ -63,7 +63,8 @@ OFFICE_API void ReadKeyLines(std::string_view bytes, WorkData& data);
 // A recipe's work files (".ING", ".NUT", ".NTL", ".INF", ".TXT" of one stem), missing ones as empty: the
 // blocks «Rezeptname», «Beschreibung», «Portion», «Gesamtmenge», «Personen», «Zubereitung», the ingredient
 // list («Anzahl», «Einheit», «Zutat», «Menge»; a separator row has them empty) and the nutrient list
-// («Stoff», «Gehalt»).
+// («Stoff», «Gehalt»). A recipe scaled to a plan's uses gives its figures in words: «Portion» "200 g bis
+// 300 g", «Gesamtmenge» the amount the plan needs, «Personen» "2 (laut Rezept 3)".
 struct RecipeFiles {
   std::string_view ingredients, values, names, figures, text;
 };
