@@ -2,6 +2,7 @@
 // of it, the key handed over in parts, and the clipboard pipe through which the two programs' item
 // clipboards travel as records.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -93,11 +94,15 @@ void CMainFrame::ShowPlan() {
 }
 
 void CMainFrame::StoreMenuFoodstuff() {
-  // The plan shown is the one the next start opens.
+  // The plan shown is the one the next start opens, at the row it was on, with that row's food.
   CVelmoApp* app = App();
-  if (!app || !app->Document() || !app->HasClient()) return;
-  const CFK none(nullptr, 'b');
-  KTSetCustomerGVMenuFoodStuff(1, &app->m_currentKey, &none);
+  CVelmoDoc* document = app ? app->Document() : nullptr;
+  if (!document || !app->HasClient()) return;
+  MyCug& grid = document->m_plan.Grid();
+  const int row = grid.GetSafeHwnd() ? std::max(grid.GetCurrentRow(), 0) : 0;
+  CFK food(nullptr, 'b');
+  if (const CPlanFoodItem* item = grid.GetSafeHwnd() ? grid.GetFoodOfRow(row) : nullptr) food = item->m_key;
+  KTSetCustomerGVMenuFoodStuff(row, &app->m_currentKey, &food);
 }
 
 void CMainFrame::ClosePreview() {

@@ -156,6 +156,12 @@ void CDlgClientProgress::ClearCandidates() {
 
 BOOL CDlgClientProgress::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The row of buttons keeps the template's distance from the bottom edge when the dialog is sized.
+  CRect client, close;
+  GetClientRect(&client);
+  ::GetWindowRect(::GetDlgItem(m_hWnd, IDCANCEL), &close);
+  ScreenToClient(&close);
+  buttons_from_bottom_ = client.bottom - close.top;
   KTSetFlagHwnd(m_hWnd);
   ReadProgressNutrients(false, nullptr);
   LONG* s = selection_;
@@ -436,6 +442,13 @@ void CDlgClientProgress::OnSize(UINT type, int cx, int cy) {
   CRect button;
   ::GetWindowRect(::GetDlgItem(m_hWnd, kNutrientChoiceButton), &button);
   grid_->MoveWindow(0, 0, cx, cy - button.Height() / 2 - 40, TRUE);
+  for (const int id : kButtons) {
+    const HWND item = ::GetDlgItem(m_hWnd, id);
+    CRect place;
+    ::GetWindowRect(item, &place);
+    ScreenToClient(&place);
+    ::SetWindowPos(item, 0, place.left, cy - buttons_from_bottom_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   const HWND close = ::GetDlgItem(m_hWnd, IDCANCEL);
   ::InvalidateRect(close, nullptr, TRUE);
   ::UpdateWindow(close);

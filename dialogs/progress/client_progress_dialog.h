@@ -112,6 +112,7 @@ class CDlgClientProgress : public CDialog, public ResultGridOwner {
   void ClearCandidates();
 
   int initialising_ = 1;
+  int buttons_from_bottom_ = 0;
   int hidden_ = 1;
   CFK key_;
   bool has_key_;

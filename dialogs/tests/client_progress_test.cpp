@@ -336,6 +336,30 @@ TEST_F(ClientProgress, ADoubleClickOnACellShowsNoBox) {
   EXPECT_TRUE(driver_.boxes().empty());
 }
 
+// Sized taller and shorter, the dialog keeps its row of buttons at the bottom below the grid.
+TEST_F(ClientProgress, TheButtonsFollowTheBottomEdgeBelowTheGrid) {
+  Open(anna_, [](CDlgClientProgress& dialog) {
+    CRect window;
+    dialog.GetWindowRect(&window);
+    for (const int extra : {200, -40}) {
+      SCOPED_TRACE(extra);
+      dialog.MoveWindow(window.left, window.top, window.Width(), window.Height() + extra, TRUE);
+      CRect client, grid;
+      dialog.GetClientRect(&client);
+      dialog.Grid()->GetWindowRect(&grid);
+      dialog.ScreenToClient(&grid);
+      for (const int id : {kNutrientChoiceButton, kSaveAsButton, static_cast<int>(IDCANCEL)}) {
+        CRect button;
+        ::GetWindowRect(::GetDlgItem(dialog.m_hWnd, id), &button);
+        dialog.ScreenToClient(&button);
+        EXPECT_GE(button.top, grid.bottom) << id;
+        EXPECT_LE(button.bottom, client.bottom) << id;
+        EXPECT_GE(button.bottom, client.bottom - 16) << id;
+      }
+    }
+  });
+}
+
 TEST_F(ClientProgress, TheSpreadsheetGetsVerlaufTxtAsTheGoldenFileSays) {
   Open(anna_, [](CDlgClientProgress& dialog) { Click(dialog.m_hWnd, kSpreadsheetButton); });
   const fs::path file = fs::path(AliasFolder(":WORD:")) / "VERLAUF.TXT";

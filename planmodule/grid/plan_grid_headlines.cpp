@@ -49,11 +49,16 @@ void MyCug::SaveHeadlineColors() {
 void MyCug::EditColors(CView* view) {
   CView* plan_view = GetPlanView(view);
   if (!plan_view || !plan_view->GetSafeHwnd()) return;
-  // The headlines are drawn in their own colours while the settings are open, without the row highlight.
-  SetHighlightAllRows(RGB(255, 255, 255));
+  // The headlines are drawn in their own colours while the settings are open: the current row is no
+  // highlighted row then, only its current cell.
+  SetHighlightRow(0);
+  RedrawRow(GetCurrentRow());
   plan_view->SendMessage(WM_COMMAND, kRecalcHeadlines, 0);
   if (m_colourSettings) m_colourSettings();
-  SetHighlightAllRows(m_crDefaultHighlight);
+  SetHighlightRow(1);
+  // The row selection starts anew at the current cell, which selects its row.
+  SelectRange(GetCurrentColumn(), GetCurrentRow(), GetCurrentColumn(), GetCurrentRow());
+  RedrawRow(GetCurrentRow());
   plan_view->SendMessage(WM_COMMAND, kRecalcHeadlines, 0);
 }
 

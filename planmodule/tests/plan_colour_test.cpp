@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
+#include "gui/surface.h"
+#include "gui_display/display_host.h"
 #include "gui_display/scroll_bar.h"
 #include "plan_colour_dialog.h"
 #include "tamsil/tamsil.h"
@@ -160,6 +163,40 @@ TEST_F(PlanColourTest, HelpOpensTheHelpsContentsPage) {
   EXPECT_TRUE(enabled);
   EXPECT_EQ(std::vector<std::string>{viewer.Page()}, viewer.Opened(1));
   EXPECT_TRUE(driver_.boxes().empty());
+}
+
+// While the settings are open the current row is no highlighted row: its cells keep their own colours,
+// and the food's name stays readable (white on white before); afterwards the whole row is highlighted.
+TEST_F(PlanColourTest, WhileTheSettingsAreOpenTheCurrentRowShowsItsOwnColours) {
+  MyCug& grid = Grid();
+  grid.MoveToCell(7, 1);
+  Drain();
+  const auto dark_pixels = [&grid](int column, int row) {
+    gui::SyncDisplay();
+    ::UpdateWindow(grid.Area().m_hWnd);
+    const QImage image = gui::ComposeWindow(grid.Area().m_hWnd);
+    RECT cell{};
+    grid.GetCellRect(column, row, &cell);
+    int dark = 0;
+    for (int y = cell.top + 1; y < cell.bottom - 1 && y < image.height(); ++y)
+      for (int x = cell.left + 1; x < cell.right - 1 && x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 96;
+    return dark;
+  };
+  int dark_while_open = -1;
+  COLORREF back_while_open = 0;
+  driver_.Expect(kPlanColourTemplate)
+      .Then([&](HWND) {
+        dark_while_open = dark_pixels(1, 1);
+        CGridCell cell;
+        grid.GetCell(1, 1, &cell);
+        back_while_open = cell.GetBackColor();
+      })
+      .Click(IDCANCEL);
+  Command(kColourSettingsCommand);
+  EXPECT_GT(dark_while_open, 20) << "the name's letters";
+  EXPECT_EQ(RGB(255, 255, 255), back_while_open);
+  EXPECT_EQ(1, grid.GetCurrentRow());
+  EXPECT_GT(dark_pixels(1, 1), 1000) << "the whole row highlighted again, dark blue";
 }
 
 // The headline's popup opens the same dialog.

@@ -136,6 +136,35 @@ TEST_F(VelmoTest, TheAboutBoxNamesThePlanTheSettingsTheOfficeVersionAndItsFolder
   EXPECT_NE(std::string::npos, text.find("Word Version: 8 = Microsoft ")) << text;
 }
 
+// The row a client's plan was left on is stored with its food, and the plan loaded again comes back to it.
+TEST_F(VelmoTest, APlanLoadedAgainComesBackToTheRowItWasLeftOn) {
+  Store(clients_[0], *SomePlan(1, 3));
+  Start();
+  ChooseInDialog(clients_[0]);
+  Command(ID_FILE_OPEN);
+  MyCug& grid = Doc().m_plan.Grid();
+  ASSERT_EQ(4, grid.GetRowCount());
+  grid.MoveToCell(1, 2);
+  Drain();
+  Frame().StoreMenuFoodstuff();
+  LONG row = -1;
+  CFK owner(nullptr, 'b'), food(nullptr, 'b');
+  KTGetCustomerGVMenuFoodStuff(0, &row, &owner, &food);
+  EXPECT_EQ(2, row);
+  EXPECT_EQ(clients_[0], owner);
+  EXPECT_EQ(grid.GetFoodOfRow(2)->m_key, food);
+  // The next start opens the client's plan again.
+  app_->m_pMainWnd->DestroyWindow();
+  Drain();
+  app_->ExitInstance();
+  KTSetClient2(&clients_[0]);
+  KTWriteIniClient2();
+  KTSetGV(0);
+  Start("False Nr");
+  ASSERT_EQ(clients_[0], app_->m_currentKey);
+  EXPECT_EQ(2, Doc().m_plan.Grid().GetCurrentRow());
+}
+
 // 3152 is free for tests: it says so.
 TEST_F(VelmoTest, TheTestCommandSaysItIsFreeForTests) {
   Start();

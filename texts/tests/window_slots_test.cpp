@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tamsil/tamsil.h"
 #include "window/window_model.h"
 
@@ -25,14 +27,30 @@ TEST_F(WindowSlots, EachSlotKeepsItsHandle) {
     HWND (*set)(HWND);
     HWND (*get)();
   };
-  const Slot slots[] = {{KTSetPlanHwnd, KTGetPlanHwnd},         {KTSetInfoHwnd, KTGetInfoHwnd},
-                        {KTSetMenuHwnd, KTGetMenuHwnd},         {KTSetFormHwnd, KTGetFormHwnd},
-                        {KTSetFlagHwnd, KTGetFlagHwnd},         {KTSetADlgHwnd, KTGetADlgHwnd},
-                        {KTSetDlgHwndForAnaOpt, KTGetDlgHwndForAnaOpt}, {KTSetDlgHwndForPlan, KTGetDlgHwndForPlan},
-                        {KTSetDlgSubHwndForPlan, KTGetDlgSubHwndForPlan}};
+  const Slot slots[] = {{KTSetPlanHwnd, KTGetPlanHwnd},
+                        {KTSetInfoHwnd, KTGetInfoHwnd},
+                        {KTSetMenuHwnd, KTGetMenuHwnd},
+                        {KTSetFormHwnd, KTGetFormHwnd},
+                        {KTSetFlagHwnd, KTGetFlagHwnd},
+                        {KTSetADlgHwnd, KTGetADlgHwnd},
+                        {KTSetDlgHwndForAnaOpt, KTGetDlgHwndForAnaOpt}};
   const HWND first = 0x01000100;
   for (HWND i = 0; i < std::size(slots); ++i) EXPECT_EQ(first + i, slots[i].set(first + i));
   for (HWND i = 0; i < std::size(slots); ++i) EXPECT_EQ(first + i, slots[i].get());
+}
+
+// The plan module's dialog and sub-dialog slots name a dialog while it is open: a closed one reads as none.
+TEST_F(WindowSlots, ThePlanDialogSlotsNameADialogOnlyWhileItIsOpen) {
+  using Set = HWND (*)(HWND);
+  using Get = HWND (*)();
+  for (const auto& [set, get] : {std::pair<Set, Get>{KTSetDlgHwndForPlan, KTGetDlgHwndForPlan},
+                                 std::pair<Set, Get>{KTSetDlgSubHwndForPlan, KTGetDlgSubHwndForPlan}}) {
+    const HWND dialog = MakeWindow();
+    EXPECT_EQ(dialog, set(dialog));
+    EXPECT_EQ(dialog, get());
+    DestroyWindow(dialog);
+    EXPECT_EQ(HWND{0}, get());
+  }
 }
 
 TEST_F(WindowSlots, BasisParentIsTheFlagWindowElseTheInfoWindow) {

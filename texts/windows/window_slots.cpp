@@ -1,5 +1,6 @@
 // The window-handle slots of the texts library and the group enabling of the shell's windows. A slot
-// may hold the handle of a window that is gone: the window calls treat it as no window.
+// may hold the handle of a window that is gone: the window calls treat it as no window, and the plan
+// module's dialog slots, which name a dialog while it is open, read as empty then.
 
 #include "startup/module_tag.h"
 #include "tamsil/tamsil.h"
@@ -20,6 +21,9 @@ Slots& TheSlots() {
 }
 
 HWND Store(HWND& slot, HWND window) { return slot = window; }
+
+// The slot's window while it exists.
+HWND WhileOpen(HWND window) { return window && IsWindow(window) ? window : HWND{0}; }
 
 void EnableIfRegistered(HWND window, BOOL enable) {
   if (window) EnableWindow(window, enable);
@@ -76,14 +80,16 @@ HWND KTSetDlgHwndForPlan(HWND window) {
                           [&]() -> HWND { return Store(TheSlots().plan_dialog, window); });
 }
 HWND KTGetDlgHwndForPlan() {
-  return win::GuardExport(kTamsilModule, __func__, HWND{0}, [&]() -> HWND { return TheSlots().plan_dialog; });
+  return win::GuardExport(kTamsilModule, __func__, HWND{0},
+                          [&]() -> HWND { return WhileOpen(TheSlots().plan_dialog); });
 }
 HWND KTSetDlgSubHwndForPlan(HWND window) {
   return win::GuardExport(kTamsilModule, __func__, HWND{0},
                           [&]() -> HWND { return Store(TheSlots().plan_sub_window, window); });
 }
 HWND KTGetDlgSubHwndForPlan() {
-  return win::GuardExport(kTamsilModule, __func__, HWND{0}, [&]() -> HWND { return TheSlots().plan_sub_window; });
+  return win::GuardExport(kTamsilModule, __func__, HWND{0},
+                          [&]() -> HWND { return WhileOpen(TheSlots().plan_sub_window); });
 }
 
 HWND KTGetHwndForBasis() {
