@@ -12,9 +12,9 @@
 #include "gui_display/cursor.h"
 #include "morvax/morvax.h"
 #include "pelgra/pelgra.h"
+#include "tamsil/tamsil.h"
 #include "velmo_app.h"
 #include "velmo_doc.h"
-#include "tamsil/tamsil.h"
 #include "win/interaction.h"
 #include "zentor/zentor.h"
 
@@ -34,17 +34,20 @@ struct CopyColumn {
   LONG id;
   LONG on_by_default;
 };
-constexpr CopyColumn kCopyColumns[] = {
-    {"CP_KEY_OR_LEVEL", 3002002, 3, 0, 1}, {"CP_NAME", 3002003, 4, 1, 1},     {"CP_POPULARITY", 3002004, 5, 2, 0},
-    {"CP_NUMBER", 3002005, 6, 3, 1},       {"CP_UNIT", 3002006, 7, 4, 1},     {"CP_PORTION", 3002007, 8, 5, 1},
-    {"CP_QUANTITY", 3002008, 9, 6, 1},     {"CP_NUTRIENTS", 3002009, 11, 7, 1}};
+constexpr CopyColumn kCopyColumns[] = {{"CP_KEY_OR_LEVEL", 3002002, 3, 0, 1}, {"CP_NAME", 3002003, 4, 1, 1},
+                                       {"CP_POPULARITY", 3002004, 5, 2, 0},   {"CP_NUMBER", 3002005, 6, 3, 1},
+                                       {"CP_UNIT", 3002006, 7, 4, 1},         {"CP_PORTION", 3002007, 8, 5, 1},
+                                       {"CP_QUANTITY", 3002008, 9, 6, 1},     {"CP_NUTRIENTS", 3002009, 11, 7, 1}};
 constexpr LONG kCopyOptions[] = {3002010, 3002011, 3002012};
 
-// "  <key>, <name>": the caption of the whole plan's displays.
+// "  <key> , <name>": the caption of the whole plan's displays; the key alone for a client without a name
+// (its name is then "-").
 CString PlanDisplayCaption() {
   const CVelmoApp* app = CVelmoApp::Current();
   if (!app) return CString();
-  return "  " + app->m_currentKey.GetDisplayTextWithIdent() + " , " + app->m_strClientName;
+  const CString key = "  " + app->m_currentKey.GetDisplayTextWithIdent();
+  const CString& name = app->m_strClientName;
+  return name.IsEmpty() || name == "-" ? key : key + " , " + name;
 }
 
 }  // namespace

@@ -746,6 +746,12 @@ void CKDAllergyDlg::SwitchMode(LPARAM) {
   win::ShowMessageBox(m_hWnd, "KD_PARTNER_ALLERGY_SWITCH_MODE switch mode, please.", kPelgraModule, MB_OK);
 }
 
+void CKDAllergyDlg::NamePrintFor(const CFK& client, CString name) {
+  name.Trim();
+  if (name.IsEmpty()) name = client.GetDisplayText().Trim();
+  print_name_ = CString(T(kCaptionText)) + (name.IsEmpty() ? "" : " " + name);
+}
+
 void CKDAllergyDlg::OnPrint() {
   // The preview shows beside the dialog; its main window is the parent.
   if (parent_) print_flow_.Preview(parent_, CString(), false);

@@ -56,6 +56,10 @@ class CKDAllergyDlg : public CDialog, public CKDPrintable, private PartnerLink::
   void ShowPrintable(int show_command) override { ShowWindow(show_command); }
   void PositionWindow() override { PositionAt(0); }
   void SetPrinterOrientation(BOOL) override {}
+  CString PrintName() const override { return print_name_; }
+
+  // The print is named after what the dialog shows and the client's name, or the client's key without one.
+  void NamePrintFor(const CFK& client, CString name);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -134,6 +138,7 @@ class CKDAllergyDlg : public CDialog, public CKDPrintable, private PartnerLink::
   int choice_ = 0;
   int* choice_pointer_ = nullptr;
   CString title_;
+  CString print_name_;
   CString last_entry_;
   BOOL zero_values_;
   BOOL all_rows_ = 0;

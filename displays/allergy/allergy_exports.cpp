@@ -45,10 +45,13 @@ LONG RunAllergyExport(const char* name, LONG neutral, Work&& work) {
 
 CWnd* Window(HWND handle) { return handle ? CWnd::FromHandle(handle) : nullptr; }
 
+// client and name: whom a client's allergies are shown for, the print named after them.
 LONG RunDialog(HWND parent, const void* title_or_choice, CAlFlags* flags, const CFK* key, LONG serving, HWND partner,
-               LONG mode, LONG partner_kind, HWND third, double consumed, LONG item_index) {
+               LONG mode, LONG partner_kind, HWND third, double consumed, LONG item_index, const CFK* client = nullptr,
+               const CString& name = CString()) {
   auto dialog = std::make_unique<CKDAllergyDlg>(Window(parent), title_or_choice, flags, key, serving, Window(partner),
                                                 mode, partner_kind, Window(third), consumed, item_index);
+  if (client) dialog->NamePrintFor(*client, name);
   return DialogStack<CKDAllergyDlg>::Run(*dialog);
 }
 
@@ -129,8 +132,8 @@ PELGRA_API LONG SavenoShowAlFlags(HWND parent, const CFK* client, CAlFlags* flag
     if (!profile) return kNoProfile;
     CAlFlags client_flags;
     CopyClientFlags(*profile, client_flags);
-    const CString title = CString(T(kForText)) + client->GetDisplayText() + " " + name;
-    return RunDialog(parent, title.c_str(), &client_flags, nullptr, 0, 0, kDisplayMode, 0, 0, 0.0, -1);
+    const CString title = CString(T(kForText)) + client->GetDisplayText() + (name.IsEmpty() ? "" : " " + name);
+    return RunDialog(parent, title.c_str(), &client_flags, nullptr, 0, 0, kDisplayMode, 0, 0, 0.0, -1, client, name);
   });
 }
 

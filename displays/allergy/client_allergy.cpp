@@ -51,7 +51,15 @@ std::unique_ptr<CKDEsser> GetEsserFromClient(const CFK& client, CString* name) {
                           "Di\xE4t gefunden.",
                           kPelgraModule, MB_OK);
   }
-  if (name) *name = header.Text(kFirstNameText) + " " + header.Text(kSurnameText);
+  if (name) {
+    *name = header.Text(kFirstNameText) + " " + header.Text(kSurnameText);
+    // The header read from the database holds no names: the client table's are the client's.
+    if (name->Trim().IsEmpty()) {
+      char stored[256] = {};
+      *name = KLGetKundeName(&client, stored);
+      if (*name == "-") name->Empty();
+    }
+  }
   return profile;
 }
 

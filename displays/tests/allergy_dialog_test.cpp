@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -14,7 +16,9 @@
 #include "allergy/allergy_exports.h"
 #include "allergy/client_allergy.h"
 #include "display_fixture.h"
+#include "gui/printing.h"
 #include "gui/surface.h"
+#include "office_text.h"
 #include "pelgra/pelgra.h"
 #include "window/message_loop.h"
 
@@ -360,6 +364,47 @@ TEST_F(AllergyExports, AClientsAllergiesComeFromTheEaterProfile) {
   }
   EXPECT_EQ(SavenoAlGetClientAllergie(nullptr, nullptr), 0);
   EXPECT_GE(BoxesWith(driver_, "unpassende Empfehlungsgruppe"), 1);
+}
+
+// A client's allergies shown and printed from their dialog: the caption names the client, the PDF what it
+// shows and whom, the client's name, or the key of a client without one, never "Druck".
+TEST_F(AllergyExports, AClientsAllergiesPrintUnderTheClientsName) {
+  g_profile = Profile::kWithFlags;
+  g_client_flags = SetOf({1});
+  const std::string folder = gui::PrintFolder().str();
+  struct Case {
+    const char *number, *caption_ends, *named;
+  };
+  for (const Case& c :
+       {Case{"00000001", " f\xFCr C A0 00000001 Anna Muster", "Allergien und Aversionen Anna Muster.pdf"},
+        Case{"00000009", " f\xFCr C A0 00000009", "Allergien und Aversionen C A0 00000009.pdf"}}) {
+    std::filesystem::remove_all(folder);
+    std::string caption;
+    driver_.Expect(kAllergyTemplate)
+        .Then([&](HWND dialog) { caption = Caption(dialog); })
+        .Click(1098)
+        .Then([](HWND dialog) {
+          for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+          }
+          const CViewPrint* view = Dialog(dialog)->print_flow().view();
+          ASSERT_NE(view, nullptr);
+          ASSERT_NE(view->preview(), nullptr);
+          view->preview()->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT, 0);
+          for (int i = 0; i < 50 && window::ProcessPendingWork() > 0; ++i) {
+          }
+        })
+        .Click(IDCANCEL);
+    const CFK client = nutrient_fixture::Client(2, c.number);
+    EXPECT_EQ(SavenoShowAlFlags(parent_.m_hWnd, &client, nullptr), IDCANCEL);
+    const std::string ending = c.caption_ends;
+    EXPECT_EQ(ending, caption.substr(caption.size() - std::min(caption.size(), ending.size()))) << caption;
+    std::vector<std::string> pdfs;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{c.named}, pdfs) << c.number;
+    if (pdfs.size() == 1) quillar_test::KeepPage(folder + "/" + pdfs[0], std::string("prints/allergies_") + c.number);
+  }
 }
 
 TEST_F(AllergyExports, TheDisplaysAllergyButtonOpensTheDialogAsItsPartner) {

@@ -13,6 +13,7 @@
 #include "brunok/engine.h"
 #include "brunok/plans.h"
 #include "gui_dialogs/file_dialog.h"
+#include "letter_people.h"
 #include "plan_names.h"
 #include "shown_text_faults.h"
 #include "velmo_fixture.h"
@@ -218,6 +219,33 @@ TEST_F(VelmoTest, OpenChoosesAClientWhosePlanLoadsAndSaveWritesWhatReadsBackEqua
   Command(ID_FILE_SAVE);
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_EQ(Archived(*Doc().m_plan.Plan()), StoredBytes(clients_[1]));
+}
+
+// The whole plan's allergen display is captioned with the plan's key and its client's name; a client
+// without a name leaves the key alone, not a dash after a comma.
+TEST_F(VelmoTest, ThePlansAllergenDisplayNamesTheClientOrTheKeyAlone) {
+  quillar_test::StoreTheClientsAddress(clients_[1], [](ClientDataRecord& record) {
+    record.FirstName = "Erika";
+    record.Surname = "Muster";
+    record.FirstNameChanged = record.SurnameChanged = 1;
+  });
+  Start();
+  for (const auto& [client, ending] :
+       {std::pair{clients_[0], std::string()}, {clients_[1], std::string(" , Erika Muster")}}) {
+    Store(client, *SomePlan(1, 2));
+    ChooseInDialog(client);
+    Command(ID_FILE_OPEN);
+    std::string caption;
+    driver_.Expect(110).Then([&](HWND dialog) {
+      caption = GetWindowTitle(dialog);
+      ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      window::DoModal(dialog);
+    });
+    Command(3176);
+    const std::string key = client.GetDisplayTextWithIdent().str();
+    EXPECT_NE(std::string::npos, caption.find(key)) << caption;
+    EXPECT_EQ(key + ending, caption.substr(caption.find(key))) << caption;
+  }
 }
 
 // A temporary folder emptied while no program ran: the nutrient cache and the other temporary tables are
