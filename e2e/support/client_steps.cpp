@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <thread>
 
 #include "control_names.h"
 #include "test_paths.h"
@@ -127,7 +126,7 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
   int count = 0;
   for (const auto& [code, grams] : foods) {
     x.Key("F4");
-    quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+    quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
     x.Type("bLs" + code);
     ++count;
     const std::string position = std::to_string(count) + " / " + std::to_string(count);
@@ -145,7 +144,7 @@ void EnterFoodsByKey(const XServer& x, Quillar& quillar, const std::vector<std::
     x.Type(std::to_string(grams));
     x.Key("shift+Tab");
     x.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    quillar.Settled();
   }
 }
 
@@ -242,24 +241,22 @@ Listing NewProtocolInTheRecordsDialog(const XServer& x, Quillar& quillar) {
 
 void InsertIntoTheStandardProtocolByKey(Quillar& quillar, const XServer& x, const std::string& code) {
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   x.Type("bLs" + code);
   quillar.WaitFor(
       [](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr && StandardProtocolForm(l); },
       "the browser closed");
 }
 
-void AnswerNo(const XServer& x) {
-  const unsigned long box = x.WaitForNamed("Frage");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+void AnswerNo(const XServer& x, Quillar& quillar) {
+  const unsigned long box = quillar.WaitForBox("Frage");
   const Rect place = x.Geometry(box);
   x.Click(place.right - 50, place.bottom - 24);
   x.WaitUntilGone("Frage");
 }
 
-void TypeAmount(const XServer& x, const std::string& amount) {
-  x.WaitForNamed("Menge / 100 g");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+void TypeAmount(const XServer& x, Quillar& quillar, const std::string& amount) {
+  quillar.WaitForBox("Menge / 100 g");
   x.Key("ctrl+a");
   x.Type(amount);
   x.Key("Return");

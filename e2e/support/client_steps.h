@@ -88,9 +88,9 @@ Listing NewProtocolInTheRecordsDialog(const XServer& x, Quillar& quillar);
 void InsertIntoTheStandardProtocolByKey(Quillar& quillar, const XServer& x, const std::string& code);
 
 // A question box ("Frage") answered with its right button, "Nein".
-void AnswerNo(const XServer& x);
+void AnswerNo(const XServer& x, Quillar& quillar);
 // The amount box: its text replaced by the typed amount and confirmed.
-void TypeAmount(const XServer& x, const std::string& amount);
+void TypeAmount(const XServer& x, Quillar& quillar, const std::string& amount);
 
 // The visible top-level window whose caption starts so.
 const Window* CaptionStarting(const Listing& listing, const std::string& start);

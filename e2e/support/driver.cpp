@@ -111,7 +111,7 @@ bool Installed(const std::string& tool) {
 
 std::string MissingTools() {
   std::string missing;
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip"})
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox", "xclip", "wmctrl"})
     if (!Installed(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
   return missing;
 }
@@ -310,6 +310,11 @@ XServer::XServer(Manager manager, const std::string& screen) {
   }
   display_ = ":" + number.substr(0, number.find('\n'));
   MapGermanLetters();
+  // The first key xdotool sends in a session switches the server's keyboard to xdotool's device, and the
+  // key map clients see changes with it: a window manager running then grabs its keys anew, and a key
+  // sent meanwhile passed its grabs (seen with Alt+F4 under openbox: the program got Alt and F4, and
+  // openbox closed nothing). A key no program answers makes that switch before the window manager starts.
+  Client({"xdotool", "key", "shift"});
   if (manager == Manager::kNone) return;
   const std::vector<std::string> argv = manager == Manager::kMetacity
                                             ? std::vector<std::string>{"metacity", "--sm-disable"}
@@ -324,11 +329,21 @@ XServer::XServer(Manager manager, const std::string& screen) {
     if (Clock::now() > until) throw Timeout("the window manager did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // The first key xdotool sends in a new session now and then passes the window manager's key grabs and
-  // reaches the focused program instead (seen with Alt+F4 under openbox: the program got Alt and F4, and
-  // openbox closed nothing). A key no program answers takes that first place before any scenario's key.
-  Client({"xdotool", "key", "shift"});
-  std::this_thread::sleep_for(Patience(300));
+  // It names itself early in its start and may still be setting itself up: a window mapped meanwhile is
+  // stacked otherwise (seen with the plan window under metacity). It is ready once it answers a request
+  // from its event loop: the desktop shown and hidden again, with no window yet to hide. A request sent
+  // before it listens is lost, so it is sent again while no answer comes.
+  for (const bool showing : {true, false}) {
+    const auto answered = [&] {
+      return Client({"xprop", "-root", "_NET_SHOWING_DESKTOP"}).find(showing ? "= 1" : "= 0") != std::string::npos;
+    };
+    WaitUntil(
+        [&] {
+          Client({"wmctrl", "-k", showing ? "on" : "off"});
+          return Eventually(answered, Patience(500));
+        },
+        "the window manager's answer");
+  }
 }
 
 // The German letters get keys of their own in the server's map. Without them xdotool types "ü" on a spare
@@ -402,6 +417,22 @@ std::set<unsigned long> XServer::ViewableTopLevels() const {
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) ids.insert(std::strtoul(line.c_str(), nullptr, 10));
   return ids;
+}
+
+unsigned long XServer::WaitForNewTopLevel(const std::set<unsigned long>& before, const std::string& what,
+                                          std::chrono::milliseconds limit) const {
+  unsigned long found = 0;
+  WaitUntil(
+      [&] {
+        for (const unsigned long id : ViewableTopLevels())
+          if (!before.count(id)) {
+            found = id;
+            return true;
+          }
+        return false;
+      },
+      what, limit);
+  return found;
 }
 
 std::vector<unsigned long> XServer::Stacking() const {
@@ -497,6 +528,12 @@ long XServer::Mark() const {
   const std::string name = "_QUILLAR_MARK_" + std::to_string(mark);
   Client({"xprop", "-root", "-f", name, "32c", "-set", name, std::to_string(mark)});
   return mark;
+}
+
+unsigned long XServer::Focus() const {
+  int code = 0;
+  const std::string focus = Run({"xdotool", "getwindowfocus"}, {"DISPLAY=" + display_}, Patience(20000), &code);
+  return code == 0 ? std::strtoul(focus.c_str(), nullptr, 10) : 0;
 }
 
 Rect XServer::Geometry(unsigned long window) const {
@@ -618,13 +655,14 @@ void XServer::DoubleClick(int x, int y) const {
   Client({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
-void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps) const {
+void XServer::Drag(int from_x, int from_y, int to_x, int to_y, int steps, const std::function<void()>& between) const {
   MovePointer(from_x, from_y);
   Client({"xdotool", "mousedown", "1"});
+  if (between) between();
   for (int step = 1; step <= steps; ++step) {
     const int x = from_x + (to_x - from_x) * step / steps, y = from_y + (to_y - from_y) * step / steps;
     Client({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(Patience(100));
+    if (between) between();
   }
   Client({"xdotool", "mouseup", "1"});
 }
@@ -654,12 +692,16 @@ Quillar::Quillar(const XServer& x, const fs::path& root, const std::string& list
   close(output);
 }
 
+Quillar::Quillar(const XServer& x, StartedElsewhere, const fs::path& listing)
+    : x_(x), listing_(listing), trace_(listing.parent_path() / "trace.txt") {}
+
 Quillar::~Quillar() {
   if (!ended_) End(pid_);
 }
 
 bool Quillar::Running() {
   if (ended_) return false;
+  if (pid_ < 0) return true;  // not this object's to know
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
   ended_ = true;
@@ -710,6 +752,45 @@ std::string Quillar::Steady(const std::function<std::string()>& look, const std:
   }
 }
 
+unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::milliseconds limit) {
+  const unsigned long box = x_.WaitForNamed(name, limit);
+  x_.WaitUntil([&] { return x_.Focus() == box; }, "the keyboard's focus on \"" + name + "\"", limit);
+  Steady(
+      [&] {
+        const Rect r = x_.Geometry(box);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+      },
+      "the place of \"" + name + "\"", limit);
+  return box;
+}
+
+// A pop-up of the program's (a drop list) is a visible top-level window of the listing; one of Qt's (a menu)
+// is a new window on the screen only.
+void Quillar::Drag(int from_x, int from_y, int to_x, int to_y, int steps) {
+  x_.Drag(from_x, from_y, to_x, to_y, steps, [this] { Settled(); });
+}
+
+void Quillar::OpenPopUp(const std::function<void()>& open, const std::string& what) {
+  const auto shown = [](const Listing& l) {
+    int count = 0;
+    for (const Window& w : l.Windows()) count += w.parent < 0 && w.visible;
+    return count;
+  };
+  const int listed = shown(Current());
+  const std::set<unsigned long> before = x_.ViewableTopLevels();
+  open();
+  WaitFor(
+      [&](const Listing& l) {
+        if (shown(l) > listed) return true;
+        for (const unsigned long id : x_.ViewableTopLevels())
+          if (!before.count(id)) return true;
+        return false;
+      },
+      what);
+  Settled();
+}
+
 std::string Quillar::Trace() const { return Read(trace_); }
 
 int Quillar::TraceCount(const std::string& text) const {
@@ -722,6 +803,15 @@ int Quillar::TraceCount(const std::string& text) const {
 Listing Quillar::WaitForWindow(std::string_view caption, std::chrono::milliseconds limit) {
   return WaitFor([caption](const Listing& l) { return l.TopLevel(caption) != nullptr; },
                  "the window \"" + std::string(caption) + "\"", limit);
+}
+
+Listing Quillar::WaitForKeyboard(std::string_view caption, std::chrono::milliseconds limit) {
+  const std::string name(caption);
+  const Listing shown = WaitFor([&](const Listing& l) { return l.TopLevel(caption) && l.TopLevel(caption)->x_window; },
+                                "the window \"" + name + "\" on the screen", limit);
+  const unsigned long window = shown.TopLevel(caption)->x_window;
+  x_.WaitUntil([&] { return x_.Focus() == window; }, "the keyboard's focus on \"" + name + "\"", limit);
+  return Settled(limit);
 }
 
 Listing Quillar::WaitForStart() {
@@ -780,8 +870,8 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
   return false;
 }
 
-fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
-                               const std::string& shot) {
+fs::path PrintThroughTheDialog(const XServer& x, Quillar& program, const fs::path& data_root,
+                               const std::function<void()>& print, const std::string& shot) {
   const fs::path folder = data_root / "data" / "PRINT";
   const auto pdfs = [&] {
     std::vector<fs::path> found;
@@ -792,21 +882,24 @@ fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, cons
   };
   const std::vector<fs::path> before = pdfs();
   print();
-  x.WaitForNamed("Drucken");
-  std::this_thread::sleep_for(Patience(500));
+  program.WaitForBox("Drucken");
   x.Screenshot(shot);
   x.Key("Return");
   x.WaitUntilGone("Drucken");
-  for (int i = 0; i < 200; ++i) {
-    for (const fs::path& path : pdfs())
-      if (std::find(before.begin(), before.end(), path) == before.end()) {
-        // The writer ends the file when the document is done: a moment for the last page.
-        std::this_thread::sleep_for(Patience(500));
-        return path;
-      }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return {};
+  // The program writes the document after the dialog and is idle again once its last page is done.
+  program.Settled();
+  fs::path written;
+  Eventually(
+      [&] {
+        for (const fs::path& path : pdfs())
+          if (std::find(before.begin(), before.end(), path) == before.end()) {
+            written = path;
+            return true;
+          }
+        return false;
+      },
+      Patience(10000));
+  return written;
 }
 
 std::string DocumentText(const fs::path& document) {

@@ -93,9 +93,10 @@ class Listing {
 std::vector<std::string> UntranslatedTexts(const Listing& listing, const Window& top);
 
 // Runs a program to its end with extra environment entries ("NAME=value"; "NAME" alone removes one)
-// and answers its standard output; throws when it cannot start or does not end in time.
+// and answers its standard output; throws when it cannot start or does not end in time (stretched on a
+// loaded machine as every wait is).
 std::string Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
-                std::chrono::milliseconds limit = std::chrono::seconds(20), int* exit_code = nullptr);
+                std::chrono::milliseconds limit = Patience(20000), int* exit_code = nullptr);
 
 // Whether the program is found on PATH.
 bool Installed(const std::string& tool);
@@ -127,6 +128,10 @@ class XServer {
   // The viewable children of the root window: the top-level windows and the frames round them, a window
   // manager's menus too.
   std::set<unsigned long> ViewableTopLevels() const;
+  // Waits for a viewable child of the root window that is not among those before (a pop-up menu, a window
+  // manager's menu); answers it, throws Timeout.
+  unsigned long WaitForNewTopLevel(const std::set<unsigned long>& before, const std::string& what,
+                                   std::chrono::milliseconds limit = Patience(20000)) const;
   // The mapped top-level X windows, topmost first (the frames of a window manager stand for the
   // windows inside them).
   std::vector<unsigned long> Stacking() const;
@@ -149,6 +154,8 @@ class XServer {
   // Sets the next input mark on the root window, after everything sent to the server so far: a program
   // takes it once it has handled all that (Quillar::Settled). Answers its number.
   long Mark() const;
+  // The X window with the keyboard's focus (0 for none).
+  unsigned long Focus() const;
   // The window's place on screen (its own, without a window manager's frame).
   Rect Geometry(unsigned long window) const;
   // The window is mapped and so are the windows it lies in (a window manager's frame): it is on the screen
@@ -179,9 +186,11 @@ class XServer {
   void Type(const std::string& text) const;
   void Click(int x, int y, int button = 1) const;
   void DoubleClick(int x, int y) const;
-  // The left button pressed at one point, the mouse moved in steps to the other, the button let go there.
-  void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4) const;
   void Click(const Rect& rect) const { Click(rect.CenterX(), rect.CenterY()); }
+  // The left button pressed at one point, the mouse moved in steps to the other, the button let go there;
+  // `between` after the press and each step (a window manager's drag of a caption takes the steps in
+  // their order as they come).
+  void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4, const std::function<void()>& between = {}) const;
 
  private:
   void StartWeston();
@@ -203,6 +212,11 @@ class Quillar {
   // (the plan module "velmo" as well), started with the arguments.
   Quillar(const XServer& x, const fs::path& root, const std::string& listing = "windows.txt",
           const std::string& program = "quillar", const std::vector<std::string>& arguments = {});
+  // The listing of a program another one started, looked at as this object's own (the plan module the
+  // shell's menu starts keeps its listing beside the shell's, its name with ".velmo"); this object
+  // neither waits for nor ends that program.
+  struct StartedElsewhere {};
+  Quillar(const XServer& x, StartedElsewhere, const fs::path& listing);
   ~Quillar();  // ends the program when it still runs
   Quillar(const Quillar&) = delete;
   Quillar& operator=(const Quillar&) = delete;
@@ -212,6 +226,9 @@ class Quillar {
                   std::chrono::milliseconds limit = Patience(20000));
   // Waits for a visible top-level window with the caption.
   Listing WaitForWindow(std::string_view caption, std::chrono::milliseconds limit = Patience(20000));
+  // Waits for the visible top-level window with the caption to have the keyboard: the X focus on it and
+  // the program settled, so that typed keys go to it and not to the window before it.
+  Listing WaitForKeyboard(std::string_view caption, std::chrono::milliseconds limit = Patience(20000));
   // The start has ended and the status line asks for a key (or the menu is up already).
   Listing WaitForStart();
   // Waits for the menu after a key on the logo screen.
@@ -228,6 +245,16 @@ class Quillar {
   // stands in it.
   std::string Trace() const;
   int TraceCount(const std::string& text) const;
+  // Waits for one of Qt's own boxes or dialogs, which the listing does not hold: the viewable X window with
+  // the name, with the keyboard's focus, its place standing still and the program settled in it. Answers
+  // the window.
+  unsigned long WaitForBox(const std::string& name, std::chrono::milliseconds limit = Patience(20000));
+  // Does what opens a pop-up (a right click's menu, a drop list) and waits until a new window is viewable
+  // and the program settled with it, so that keys go to it.
+  void OpenPopUp(const std::function<void()>& open, const std::string& what);
+  // A drag (XServer::Drag) in the program's window: each step once the program has settled after the one
+  // before, so that it sees every one.
+  void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4);
   // Clicks the control of the top-level window with the caption, once it is shown and enabled.
   void ClickControl(std::string_view caption, int id, std::string_view text = {});
   // The exit code once the program has ended; throws Timeout.
@@ -252,9 +279,10 @@ bool ActivateWindow(const XServer& x, unsigned long window, std::chrono::millise
 
 // Does what prints (a key or a click), takes the print dialog as it comes up (on a machine without a
 // printer the PDF file it names in the print folder of the data root, which Return prints), saves the
-// screenshot <shot> of it, and answers the new PDF once it is written; empty when none came.
-fs::path PrintThroughTheDialog(const XServer& x, const fs::path& data_root, const std::function<void()>& print,
-                               const std::string& shot);
+// screenshot <shot> of it, and answers the new PDF once the program that prints has written it and
+// settled; empty when none came.
+fs::path PrintThroughTheDialog(const XServer& x, Quillar& program, const fs::path& data_root,
+                               const std::function<void()>& print, const std::string& shot);
 
 // The text of a word-processing document (.docx): each paragraph's text on a line, empty when it cannot
 // be read.

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #include "control_names.h"
@@ -84,33 +82,30 @@ std::string NameOf(const XServer& x, unsigned long window) {
 }
 
 unsigned long WaitForNewDialog(const XServer& x, const std::set<unsigned long>& before, const std::string& what) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-  for (;;) {
-    for (const unsigned long id : ViewableWindows(x)) {
-      if (before.count(id)) continue;
-      if (x.FrameGeometry(id).top < x.Geometry(id).top) return id;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      x.Screenshot(ShotName("failed"));
-      std::string seen;
-      for (const unsigned long id : ViewableWindows(x))
-        seen += " \"" + NameOf(x, id) + "\"" + (before.count(id) ? "" : " new") + " at " +
-                Corners(x.FrameGeometry(id)) + " own " + Corners(x.Geometry(id)) + ";";
-      throw Timeout("waited in vain for the window of " + what + "; the windows:" + seen);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  unsigned long found = 0;
+  const bool came = Eventually(
+      [&] {
+        for (const unsigned long id : ViewableWindows(x)) {
+          if (before.count(id)) continue;
+          if (x.FrameGeometry(id).top < x.Geometry(id).top) {
+            found = id;
+            return true;
+          }
+        }
+        return false;
+      },
+      Patience(20000));
+  if (came) return found;
+  x.Screenshot(ShotName("failed"));
+  std::string seen;
+  for (const unsigned long id : ViewableWindows(x))
+    seen += " \"" + NameOf(x, id) + "\"" + (before.count(id) ? "" : " new") + " at " + Corners(x.FrameGeometry(id)) +
+            " own " + Corners(x.Geometry(id)) + ";";
+  throw Timeout("waited in vain for the window of " + what + "; the windows:" + seen);
 }
 
 void WaitUntilClosed(const XServer& x, unsigned long window, const std::string& what) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-  while (ViewableWindows(x).count(window)) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      x.Screenshot(ShotName("failed"));
-      throw Timeout(what + " stays open");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  x.WaitUntil([&] { return !ViewableWindows(x).count(window); }, what + " closed");
 }
 
 void ExpectCentredOn(const XServer& x, unsigned long dialog, unsigned long owner, const std::string& caption) {
@@ -139,7 +134,8 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
   const std::set<unsigned long> before = ViewableWindows(x);
   open();
   const unsigned long opened = WaitForNewDialog(x, before, what);
-  std::this_thread::sleep_for(Patience(300));
+  // The window manager's placing and the program's answer to it.
+  quillar.Steady([&] { return Corners(x.FrameGeometry(opened)); }, "the place of the window of " + what);
   const std::string caption = NameOf(x, opened);
   x.Screenshot(ShotName(screen + "-" + what));
   EXPECT_TRUE(x.Above(opened, form_window)) << caption;
@@ -151,10 +147,8 @@ std::string OpenADialogOfTheForm(const XServer& x, Quillar& quillar, const std::
     x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
   // The menu regains its place as soon as the form is active again.
-  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
-  while (!x.Above(menu, form_window) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(x.Above(menu, form_window)) << "the menu above " << form << " after " << caption;
+  EXPECT_TRUE(Eventually([&] { return x.Above(menu, form_window); }, Patience(3000)))
+      << "the menu above " << form << " after " << caption;
   return caption;
 }
 
@@ -211,7 +205,7 @@ void OpenEachDialogOfTheFormBySteps(const XServer& x, Quillar& quillar, const st
                                     const std::vector<DialogOpener>& openers, unsigned long menu,
                                     const std::string& screen) {
   const unsigned long form_window = x.WaitForNamed(form);
-  std::this_thread::sleep_for(Patience(300));  // the window manager's placing
+  quillar.Steady([&] { return Corners(x.FrameGeometry(form_window)); }, "the place of " + form);
   ExpectLaidOut(x, quillar.Current(), form_window, form);
   ExpectTheStatusLineFree(x, quillar.Current(), form_window, form);
   for (const DialogOpener& opener : openers)

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace e2e {
 
@@ -25,17 +23,12 @@ Listing PlanListing(const fs::path& root) {
 
 Listing WaitForPlan(const XServer& x, const fs::path& root, const std::function<bool(const Listing&)>& condition,
                     const std::string& what) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(30000);
-  for (;;) {
-    const Listing now = PlanListing(root);
-    if (condition(now)) return now;
-    if (std::chrono::steady_clock::now() > deadline) {
-      x.Screenshot(ShotName("failed"));
-      ADD_FAILURE() << "waited in vain for " << what;
-      return now;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Listing now;
+  if (!Eventually([&] { return condition(now = PlanListing(root)); }, Patience(30000))) {
+    x.Screenshot(ShotName("failed"));
+    ADD_FAILURE() << "waited in vain for " << what;
   }
+  return now;
 }
 
 Listing PlanSettled(const XServer& x, const fs::path& root) {

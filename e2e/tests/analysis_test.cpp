@@ -12,7 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -58,16 +57,15 @@ std::string ReadText(const fs::path& path) {
 // Waits until the office program has been given the documents.
 std::string WaitForStarts(const fs::path& record, const std::string& expected) {
   std::string text;
-  for (int i = 0; i < 400 && (text = ReadText(record)) != expected; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Eventually([&] { return (text = ReadText(record)) == expected; }, Patience(20000));
   return text;
 }
 
 // Ctrl+D on the window with the focus, the print dialog taken as it comes up, and the text of its PDF (kept
 // among the artifacts).
-std::string PrintedText(const XServer& x, const std::string& step, const std::string& root = "data") {
+std::string PrintedText(const XServer& x, Quillar& quillar, const std::string& step, const std::string& root = "data") {
   const fs::path pdf = PrintThroughTheDialog(
-      x, TestRoot(root), [&] { x.Key("ctrl+d"); }, ShotName(step));
+      x, quillar, TestRoot(root), [&] { x.Key("ctrl+d"); }, ShotName(step));
   if (pdf.empty()) return "<no PDF>";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName(step) + ".pdf"),
@@ -121,7 +119,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
 
   // "Protokoll drucken" (Ctrl+D): the print dialog comes up with the PDF printer chosen, as the machine has
   // no printer, and its file in the print folder; the PDF holds the client and the protocol's foods.
-  const std::string protocol = PrintedText(x, "protocol_print");
+  const std::string protocol = PrintedText(x, quillar, "protocol_print");
   EXPECT_NE(std::string::npos, protocol.find("Erika Muster")) << protocol;
   EXPECT_NE(std::string::npos, protocol.find("Amarant, schwarz")) << protocol;
 
@@ -180,10 +178,9 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   // An opener that finds no program: the letter is written all the same, and a box says where it is.
   std::ofstream(TestRoot() / "office_exit") << "3\n";
   quillar.ClickControl(analysis.text, kShortLetter);
-  const unsigned long box = x.WaitForNamed(
+  const unsigned long box = quillar.WaitForBox(
       "Dokument \xC3\xB6"
       "ffnen");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Screenshot(ShotName("no_program"));
   EXPECT_TRUE(fs::exists(exported / "K1ANSCH8 Erika Muster (2).docx"));
   x.Click(x.Geometry(box));
@@ -197,7 +194,7 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
 
   // "Protokoll drucken" of the result: the print dialog, its PDF in the print folder.
   x.Click(list->rect);
-  const std::string printed = PrintedText(x, "result_print");
+  const std::string printed = PrintedText(x, quillar, "result_print");
   EXPECT_NE(std::string::npos, printed.find("Erika Muster")) << printed;
   EXPECT_NE(std::string::npos, printed.find("Amarant")) << printed;
 
@@ -207,11 +204,11 @@ TEST_F(Analysis, TheMenusAnalyseRunsThePlannerAndShowsTheResultPages) {
   quillar.WaitFor(
       [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
       "page 1 of the result");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.Settled();
   x.Screenshot(ShotName("page1"));
   // "Analyse drucken" of the result display: the client and the rated nutrients with their amounts as the
   // page shows them, the energy of the four foods among them.
-  const std::string display = PrintedText(x, "display_print");
+  const std::string display = PrintedText(x, quillar, "display_print");
   for (const char* shown : {"Erika Muster", "Energie (CAL)", "2000kcal", "315kcal", "Calcium", "106mg"})
     EXPECT_NE(std::string::npos, display.find(shown)) << shown << "\n" << display;
   // The four grains hold no vitamin C: its nought keeps its row's unit, micrograms, and is no "0g".
@@ -290,9 +287,9 @@ TEST_F(Analysis, ABalancedDayRatesHighAndATenthOfItLow) {
     quillar.WaitFor(
         [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
         "page 1 of the result");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    quillar.Settled();
     x.Screenshot(ShotName(shots + "-page1"));
-    if (print) display = PrintedText(x, shots + "-display_print", "balanced");
+    if (print) display = PrintedText(x, quillar, shots + "-display_print", "balanced");
     return mark;
   };
   const double balanced = analyse("balanced", true);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -61,12 +60,10 @@ TEST_F(Batch, AltF9AnalysesEveryClientWithTwoEntriesToItsStatusMessage) {
 
   // Alt+F9 from the client management form.
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_CLIENTS);
-  quillar.WaitForWindow("Klientenverwaltung");
-  std::this_thread::sleep_for(Patience(300));
+  quillar.WaitForKeyboard("Klientenverwaltung");
   x.Key("alt+F9");
   // The box "Analyse aller 2 Klienten mit insgesamt 2 Terminen." (its text is in the screenshot); Yes.
-  x.WaitForNamed("Frage");
-  std::this_thread::sleep_for(Patience(300));
+  quillar.WaitForBox("Frage");
   x.Screenshot(ShotName("question"));
   x.Key("Return");
   x.WaitUntilGone("Frage");

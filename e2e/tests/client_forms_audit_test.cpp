@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -75,9 +74,9 @@ void OpenTheClientFormsDialogs(const std::string& screen) {
   quillar.ClickControl(caption, IDC_CD_MEASURED_VALUES);
   list_shown(true);
   for (const bool open : {true, false}) {
-    std::this_thread::sleep_for(Patience(300));
+    const Listing shown = quillar.Settled();
     x.Screenshot(ShotName(screen + (open ? "-measured-values" : "-measured-values-list-closed")));
-    ExpectLaidOut(x, quillar.Current(), data_window, caption);
+    ExpectLaidOut(x, shown, data_window, caption);
     // Each click at a point of its own: xdotool's synchronous move waits in vain for a pointer already there.
     const Rect button = quillar.Current().Control(caption, IDC_CD_CHOOSE_VALUES)->rect;
     x.Click(button.CenterX() + (open ? 0 : 8), button.CenterY());

@@ -296,7 +296,7 @@ TEST_F(Clients, TheNutrientRelationsPieIsDraggedInTheCompositionAndStored) {
   const Rect area = pie.Control("Nährstoffrelation", IDC_RELATION_PIE)->rect;
   const int half = (area.right - area.left - 2) / 2;
   const int cx = area.left + 1 + half, cy = area.top + 1 + half;
-  x.Drag(cx, cy - half / 2, cx - half / 3, cy - half / 3);
+  quillar.Drag(cx, cy - half / 2, cx - half / 3, cy - half / 3);
   quillar.WaitFor(
       [&](const Listing& l) {
         const Window* text = l.Control("Nährstoffrelation", IDC_RELATION_FAT);

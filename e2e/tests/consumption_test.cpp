@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -95,7 +94,7 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   OpenNewClientsProtocol(quillar);
   // F4 opens the key browser; the typed key walks down to the food, whose last digit inserts it.
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschlüssel");
+  quillar.WaitForKeyboard("Lebensmittelschlüssel");
   x.Type("bLsC100100");
   quillar.WaitFor(
       [](const Listing& l) {
@@ -116,11 +115,12 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
   x.Type("150");
   x.Key("Return");
   std::vector<Position> rows;
-  for (int i = 0; i < 50; ++i) {
-    rows = ConsumptionRows(root);
-    if (!rows.empty() && rows[0].grams == 150) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  Eventually(
+      [&] {
+        rows = ConsumptionRows(root);
+        return !rows.empty() && rows[0].grams == 150;
+      },
+      Patience(10000));
   x.Screenshot(ShotName("edited"));
   ASSERT_EQ(1u, rows.size());
   EXPECT_DOUBLE_EQ(150.0, rows[0].grams);
@@ -132,12 +132,11 @@ TEST_F(Consumption, AFoodInsertedByKeyTakesItsAmountTypedIntoTheList) {
 void InsertByKey(Quillar& quillar, const XServer& x, const fs::path& root, const std::string& code) {
   const std::size_t before = ConsumptionRows(root).size();
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschlüssel");
+  quillar.WaitForKeyboard("Lebensmittelschlüssel");
   x.Type("bLs" + code);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && ConsumptionForm(l); },
                   "the browser closed");
-  for (int i = 0; i < 50 && ConsumptionRows(root).size() == before; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return ConsumptionRows(root).size() != before; }, Patience(10000));
 }
 
 std::vector<std::string> Codes(const fs::path& root) {
@@ -148,11 +147,7 @@ std::vector<std::string> Codes(const fs::path& root) {
 
 // Waits until the table holds the codes in this order.
 bool WaitForOrder(const fs::path& root, const std::vector<std::string>& codes) {
-  for (int i = 0; i < 50; ++i) {
-    if (Codes(root) == codes) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+  return Eventually([&] { return Codes(root) == codes; }, Patience(10000));
 }
 
 TEST_F(Consumption, TheCurrentRowMovesWithTheMoveButtonsAndComesBackWithUndo) {
@@ -230,7 +225,7 @@ TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheLi
   InsertByKey(quillar, x, root, "C100200");
   ASSERT_EQ((std::vector<std::string>{"C100100", "C100200"}), Codes(root));
   x.Key("ctrl+Delete");
-  x.WaitForNamed("Frage");
+  quillar.WaitForBox("Frage");
   x.Screenshot(ShotName("delete_question"));
   x.Key("Return");
   x.WaitUntilGone("Frage");
@@ -239,11 +234,12 @@ TEST_F(Consumption, CtrlDeleteRemovesTheRowAndAfterEscapeTheMenuButtonGivesTheLi
   x.Type("3");
   x.Key("Return");
   std::vector<Position> rows;
-  for (int i = 0; i < 50; ++i) {
-    rows = ConsumptionRows(root);
-    if (rows.size() == 1 && rows[0].count == 3) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  Eventually(
+      [&] {
+        rows = ConsumptionRows(root);
+        return rows.size() == 1 && rows[0].count == 3;
+      },
+      Patience(10000));
   x.Screenshot(ShotName("typed_after_menu"));
   ASSERT_EQ(1u, rows.size());
   EXPECT_DOUBLE_EQ(3.0, rows[0].count);
@@ -270,11 +266,7 @@ std::string ChangeRecord(const fs::path& root) {
 }
 
 bool WaitForChange(const fs::path& root, const std::function<bool(const std::string&)>& holds) {
-  for (int i = 0; i < 50; ++i) {
-    if (holds(ChangeRecord(root))) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+  return Eventually([&] { return holds(ChangeRecord(root)); }, Patience(10000));
 }
 
 TEST_F(Consumption, ADoubleClickOnTheFoodChangesItsEquivalentPortionWithUndoAndRedo) {
@@ -348,10 +340,12 @@ TEST_F(Consumption, TheFiltersHitsAreTakenIntoTheProtocol) {
   x.Screenshot(ShotName("filter_result"));
   quillar.ClickControl(result, IDC_RESULT_TAKE);
   std::vector<std::string> codes;
-  for (int i = 0; i < 50 && codes.empty(); ++i) {
-    codes = Codes(root);
-    if (codes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  Eventually(
+      [&] {
+        codes = Codes(root);
+        return !codes.empty();
+      },
+      Patience(10000));
   x.Screenshot(ShotName("filter_taken"));
   ASSERT_FALSE(codes.empty()) << "the hits went in";
   EXPECT_NE(std::find(codes.begin(), codes.end(), "C100400"), codes.end()) << "Amarant, schwarz";
@@ -389,7 +383,7 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
   quillar.ClickControl(caption, IDC_FILTER_SCOPE, "D&ieser Verzehr");
   x.Screenshot(ShotName("marks_filter"));
   quillar.ClickControl(caption, IDC_FILTER_SEARCH);
-  quillar.WaitForWindow(result);
+  quillar.WaitForKeyboard(result);
   // The hit list has the focus: both hits selected, then marked.
   x.Key("Home");
   x.Key("shift+End");
@@ -409,11 +403,10 @@ TEST_F(Consumption, TheFilterMarksTheProtocolsHitsAndTheKeysStepRoundThem) {
   x.Key("ctrl+p");
   at(marked[1], "Ctrl+P round the start");
   x.Key("ctrl+F11");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.Settled();
   x.Screenshot(ShotName("marks_hidden"));
   x.Key("ctrl+n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(marked[1], PositionText(quillar.Current())) << "no steps while the marks are hidden";
+  EXPECT_EQ(marked[1], PositionText(quillar.Settled())) << "no steps while the marks are hidden";
   x.Key("ctrl+F11");
   x.Key("ctrl+n");
   at(marked[0], "Ctrl+N with the marks shown again");
@@ -430,8 +423,7 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
   ASSERT_EQ(1u, ConsumptionRows(root).size());
   const Window* search = open.Control(*ConsumptionForm(open), IDC_CON_KEY_SEARCH);
   ASSERT_NE(nullptr, search);
-  x.Click(search->rect.CenterX(), search->rect.CenterY(), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.OpenPopUp([&] { x.Click(search->rect.CenterX(), search->rect.CenterY(), 3); }, "the heading menu");
   x.Screenshot(ShotName("heading_menu"));
   // From no entry Up reaches the last one; the greyed title and the entry without headings are skipped.
   x.Key("Up");
@@ -451,35 +443,22 @@ TEST_F(Consumption, TheHeadingMenuOfTheSearchButtonInsertsANewHeading) {
                   "the heading's row");
   x.Screenshot(ShotName("heading_inserted"));
   std::vector<Position> rows;
-  for (int i = 0; i < 50 && (rows = ConsumptionRows(root)).size() < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return (rows = ConsumptionRows(root)).size() >= 2; }, Patience(10000));
   ASSERT_EQ(2u, rows.size());
   EXPECT_EQ("C100100", rows[0].code);
 }
 
-// Answers the diet library's question boxes with their right button, "Nein", until none comes for a
-// while (waiting for the first unless it may not come); the number answered.
-static int AnswerNo(const XServer& x, const std::string& shot, bool first_must_come = true) {
-  const auto question = [&x]() -> unsigned long {
-    for (const XServer::Named& w : x.NamedWindows())
-      if (w.name == "Frage") return w.id;
-    return 0;
-  };
-  if (first_must_come) x.WaitForNamed("Frage");
+// Answers the diet library's question boxes with their right button, "Nein", until the program settles
+// with none up (waiting for the first unless it may not come); the number answered.
+static int AnswerNo(const XServer& x, Quillar& quillar, const std::string& shot, bool first_must_come = true) {
+  if (first_must_come) quillar.WaitForBox("Frage");
   int answered = 0;
-  for (int quiet = 0; quiet < 8 && answered < 10;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const unsigned long box = question();
-    if (!box) {
-      ++quiet;
-      continue;
-    }
-    quiet = 0;
+  while (answered < 10 && quillar.Settled().TopLevel("Frage")) {
+    const unsigned long box = quillar.WaitForBox("Frage");
     if (answered == 0 && !shot.empty()) x.Screenshot(ShotName(shot));
     const Rect place = x.Geometry(box);
     x.Click(place.right - 50, place.bottom - 24);
     ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   return answered;
 }
@@ -511,7 +490,7 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
   x.Screenshot(ShotName("test_buttons"));
   quillar.ClickControl(caption, IDC_CON_TEST_ALL_MIN);
   // The demonstration file's first group takes the new client: no question whether to correct her diet.
-  EXPECT_EQ(AnswerNo(x, "test_button_question", false), 0);
+  EXPECT_EQ(AnswerNo(x, quillar, "test_button_question", false), 0);
   // The form stays, enabled again, with the list focused.
   quillar.WaitFor(
       [&](const Listing& l) {
@@ -523,7 +502,7 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
       },
       "the form after the preparation");
   quillar.ClickControl(caption, IDC_CON_TEST_ALL_MAX);
-  EXPECT_EQ(AnswerNo(x, "", false), 0) << "her diet gives a profile";
+  EXPECT_EQ(AnswerNo(x, quillar, "", false), 0) << "her diet gives a profile";
   // The menu's optimisation starts and stops at once: the new client has no name yet.
   const Rect stop = x.Geometry(x.WaitForNamed("Fehler", Patience(30000)));
   x.Screenshot(ShotName("test_button_optimisation"));
@@ -536,12 +515,29 @@ TEST_F(Consumption, TheTestButtonsShowWithTheHelpersAndAnOptimisingOneStartsTheO
 
 // The grams a row keeps once the database holds count portions for it (0 when they never come).
 double GramsOnceCounted(const fs::path& root, double count) {
-  for (int i = 0; i < 50; ++i) {
-    const std::vector<Position> rows = ConsumptionRows(root);
-    if (rows.size() == 1 && rows[0].count == count) return rows[0].grams;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return 0;
+  double grams = 0;
+  Eventually(
+      [&] {
+        const std::vector<Position> rows = ConsumptionRows(root);
+        if (rows.size() != 1 || rows[0].count != count) return false;
+        grams = rows[0].grams;
+        return true;
+      },
+      Patience(10000));
+  return grams;
+}
+
+// The edit of a cell of the consumption form's list has the keyboard (with the text when one is given).
+Listing WaitForTheCellsEdit(Quillar& quillar, const std::string& what, const std::string& text = "\x01") {
+  return quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* form = ConsumptionForm(l);
+        const Window* list = form ? l.Control(*form, kList) : nullptr;
+        const Window* edit = l.Focus();
+        return list && edit && edit->type == "EDIT" && list->rect.Contains(edit->rect) &&
+               (text == "\x01" || edit->text == text);
+      },
+      what);
 }
 
 // Bad amounts typed by hand: one far above what a person eats of a food in the protocol's days is asked
@@ -555,11 +551,11 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *ConsumptionForm(open)));
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(open, *open.TopLevel("Men\xC3\xBC")));
   x.Key("F4");
-  const Listing browser = quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  const Listing browser = quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(browser, *browser.TopLevel("Lebensmittelschl\xC3\xBCssel")));
   x.Screenshot(ShotName("key_browser"));
   x.Type("bLsC10010");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.Settled();
   x.Screenshot(ShotName("key_browser_foods"));
   x.Type("0");
   quillar.WaitFor(
@@ -570,21 +566,21 @@ TEST_F(Consumption, BadAmountsGetAGermanBoxAndTheRowKeepsItsAmount) {
   const double grams = GramsOnceCounted(root, 2);
   ASSERT_GT(grams, 0) << "two portions stored";
   // Tab opens the grams cell's editor after the store.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  WaitForTheCellsEdit(quillar, "the grams cell's edit");
 
   x.Type("9000");  // a week of one person: above 7000 g
   x.Key("Return");
-  EXPECT_EQ(1, AnswerNo(x, "large_amount"));
+  EXPECT_EQ(1, AnswerNo(x, quillar, "large_amount"));
   EXPECT_DOUBLE_EQ(grams, GramsOnceCounted(root, 2)) << "the large amount is not taken";
 
   // A negative amount is refused with the box that names the smallest amount; the editor stays open after
   // the question.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitForTheCellsEdit(quillar, "the grams cell's edit after the question");
   // The sign alone first: typed in one burst with the digit, xdotool's key map change loses both.
   x.Type("-");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  WaitForTheCellsEdit(quillar, "the sign in the edit", "-");
   x.Type("5");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  WaitForTheCellsEdit(quillar, "the negative amount in the edit", "-5");
   x.Key("Return");
   const Rect refusal = x.Geometry(x.WaitForNamed("Hinweis"));
   x.Screenshot(ShotName("negative_amount"));
@@ -627,8 +623,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   const Listing data_form = OpenDataForm(quillar);
   const Window& form = *DataForm(data_form);
   Rect real;
-  for (int i = 0; i < 20 && (real = x.FrameGeometry(form.x_window)).top != form.rect.top; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return (real = x.FrameGeometry(form.x_window)).top == form.rect.top; }, Patience(2000));
   EXPECT_EQ(form.rect.top, real.top);
   EXPECT_LE(std::abs(form.rect.left - real.left), 1);
   EXPECT_LE(real.bottom, x.Screen().bottom);
@@ -675,8 +670,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
     x.Click(GramsCell(quillar.Current(), static_cast<int>(codes.size()) - 1));
     x.Type(std::to_string(static_cast<int>(food.grams)));
     x.Key("Return");
-    for (int i = 0; i < 50 && RowOf(root, food.code).grams != food.grams; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Eventually([&] { return RowOf(root, food.code).grams == food.grams; }, Patience(10000));
   }
   x.Screenshot(ShotName("protocol"));
   const std::vector<Position> rows = ConsumptionRows(root);
@@ -692,7 +686,13 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   // the portion dialog's two pages with a size of 20 g: 40 g are two portions of it.
   const Rect last = GramsCell(filled, 5);
   x.Click(last.CenterX() - 109, last.CenterY());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.WaitFor(
+      [](const Listing& l) {
+        const Window* list = l.Focus();
+        return list && list->type == "LISTBOX" && l.Shown(*list);
+      },
+      "the unit cell's list with the keyboard");
+  quillar.Settled();
   x.Screenshot(ShotName("unit_list"));
   x.Key("End");
   x.Key("Return");
@@ -724,28 +724,27 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
           "the clicked field's focus");
       x.Key("ctrl+a");
       x.Type(text);
-      const auto until = std::chrono::steady_clock::now() + Patience(2000);
-      bool typed = false;
-      while (!typed && std::chrono::steady_clock::now() < until) {
-        const Window* edit = quillar.Current().Control(kDesignations, field);
-        typed = edit && edit->text == text;
-        if (!typed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      const bool typed = Eventually(
+          [&] {
+            const Window* edit = quillar.Current().Control(kDesignations, field);
+            return edit && edit->text == text;
+          },
+          Patience(2000));
       if (typed) break;
     }
   }
   quillar.ClickControl(kDesignations, kAddDesignation);
   // Its question whether to take the new designation: Ja.
-  x.WaitForNamed("Portionsbezeichnung bearbeiten");
+  quillar.WaitForBox("Portionsbezeichnung bearbeiten");
   x.Screenshot(ShotName("designation_question"));
   x.Key("Return");
   x.WaitUntilGone("Portionsbezeichnung bearbeiten");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Listing added = quillar.Settled();
   x.Screenshot(ShotName("designation_added"));
   EXPECT_EQ(
       "St\xC3\xBC"
       "cke",
-      quillar.Current().Control(kDesignations, kPluralField)->text);
+      added.Control(kDesignations, kPluralField)->text);
   quillar.ClickControl(kDesignations, kNext);
   const Listing sizes = quillar.WaitForWindow(kSizes);
   x.Click(sizes.Control(kSizes, kSizeField)->rect);
@@ -755,8 +754,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   quillar.ClickControl(kSizes, kFinish);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kSizes) == nullptr && ConsumptionForm(l); },
                   "the portion dialog closed");
-  for (int i = 0; i < 50 && RowOf(root, "F200900").count != 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return RowOf(root, "F200900").count == 2; }, Patience(10000));
   x.Screenshot(ShotName("unit_chosen"));
   EXPECT_DOUBLE_EQ(2.0, RowOf(root, "F200900").count) << "two portions of 20 g";
   EXPECT_DOUBLE_EQ(40.0, RowOf(root, "F200900").grams) << "the grams kept";
@@ -779,7 +777,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   x.Key("F6");
   const Listing nutrients = quillar.WaitFor(
       [&](const Listing& l) { return display(l) != nullptr || l.TopLevel("Hinweis") != nullptr; }, "the display");
-  std::this_thread::sleep_for(Patience(300));
+  quillar.Settled();
   x.Screenshot(ShotName("nutrients"));
   ASSERT_EQ(nullptr, nutrients.TopLevel("Hinweis")) << "no notice instead of the nutrients";
   EXPECT_EQ(std::vector<std::string>{}, UntranslatedTexts(nutrients, *display(nutrients)));
@@ -788,9 +786,9 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
 
   // Strg+Entf deletes the current row after its question: the pear, the third row, clicked first.
   x.Click(GramsCell(quillar.Current(), 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  quillar.Settled();
   x.Key("ctrl+Delete");
-  x.WaitForNamed("Frage");
+  quillar.WaitForBox("Frage");
   x.Key("Return");
   x.WaitUntilGone("Frage");
   const std::vector<std::string> without_pear = {"C100200", "C300400", "F200300", "F200400", "F200900"};
@@ -823,7 +821,7 @@ TEST_F(Consumption, ACounsellorsFirstDayByHandFromHerDataToTheResultPage) {
   quillar.WaitFor(
       [](const Listing& l) { return CaptionStarting(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
       "the result page");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.Settled();
   x.Screenshot(ShotName("result_page"));
 }
 

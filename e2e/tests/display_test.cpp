@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -74,11 +73,13 @@ QImage ClipboardImage(const XServer& x) {
   static char* argv[] = {program, platform, xcb, nullptr};
   static auto* application = new QGuiApplication(argc, argv);
   QImage image;
-  for (int i = 0; i < 100 && image.isNull(); ++i) {
-    application->processEvents();
-    image = QGuiApplication::clipboard()->image();
-    if (image.isNull()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually(
+      [&] {
+        application->processEvents();
+        image = QGuiApplication::clipboard()->image();
+        return !image.isNull();
+      },
+      Patience(5000));
   return image;
 }
 
@@ -95,31 +96,27 @@ TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
       [](const Listing& l) { return TopStartingWith(l, "Ergebnis f\xC3\xBCr Analyse: Klient: ") != nullptr; },
       "page 1 of the result");
   // Page 1's list comes up as a window of its own; the key goes to it once the window manager gave it the
-  // focus. On a loaded machine a key can still arrive before the list takes keys, and Ctrl+Next on page 2
-  // does nothing, so the key is pressed again while page 1 stays.
-  quillar.WaitFor(
+  // X focus and the program has taken that.
+  const Listing front = quillar.WaitFor(
       [](const Listing& l) {
         for (const Window& w : l.Windows())
           if (w.depth == 0 && w.visible && w.text == "Ergebnis") return w.foreground;
         return false;
       },
       "page 1's list in front");
+  unsigned long page1 = 0;
+  for (const Window& w : front.Windows())
+    if (w.depth == 0 && w.visible && w.text == "Ergebnis") page1 = w.x_window;
+  x.WaitUntil([&] { return x.Focus() == page1; }, "the X focus on page 1's list");
+  quillar.Settled();
   const auto page2 = [](const Listing& l) {
     const Window* f = TopStartingWith(l, kResultCaption);
     const Window* copy = f ? l.Control(*f, kCopyCircle) : nullptr;
     return copy && copy->visible && copy->enabled;
   };
-  for (int attempt = 0; attempt < 3 && !page2(quillar.Current()); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    x.Key("ctrl+Next");
-    try {
-      now = quillar.WaitFor(page2, "page 2 with the circle's buttons", Patience(5000));
-    } catch (const Timeout&) {
-      if (attempt == 2) throw;
-    }
-  }
-  now = quillar.WaitFor(page2, "page 2 with the circle's buttons");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Key("ctrl+Next");
+  quillar.WaitFor(page2, "page 2 with the circle's buttons");
+  now = quillar.Settled();
   x.Screenshot(ShotName("page2"));
 
   const std::string caption = TopStartingWith(now, kResultCaption)->text;
@@ -133,7 +130,7 @@ TEST_F(EnergyCirclePage, TheCircleIsCopiedAsAPictureAndPrintedOnOnePage) {
 
   // The print dialog's PDF printer, as it comes up on a machine without a printer.
   const fs::path pdf = PrintThroughTheDialog(
-      x, TestRoot("data"), [&] { quillar.ClickControl(caption, kPrintCircle); }, ShotName("print_dialog"));
+      x, quillar, TestRoot("data"), [&] { quillar.ClickControl(caption, kPrintCircle); }, ShotName("print_dialog"));
   ASSERT_FALSE(pdf.empty());
   fs::copy_file(pdf, artifacts / (ShotName("circle") + ".pdf"), fs::copy_options::overwrite_existing);
   const std::string info = quillar_test::PdfToolOutput({"pdfinfo", pdf.string()});

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -77,7 +76,7 @@ TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
 
   // Grouped by name, the mangos stand on one line, the first, and taking it zooms into it.
   quillar.ClickControl(kResult, kByName);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  quillar.Settled();
   x.Screenshot(ShotName("grouped"));
   quillar.ClickControl(kResult, kTake);
   const Listing zoomed = quillar.WaitFor(
@@ -95,14 +94,16 @@ TEST_F(FoodFilter, AMemberOfAGroupByNameIsTakenIntoTheProtocol) {
   ASSERT_NE(list, nullptr);
   x.Click(list->rect.left + 40, list->rect.top + 6);
   x.Key("Down");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  quillar.Settled();
   x.Screenshot(ShotName("zoomed"));
   quillar.ClickControl(zoomed_caption, kTake);
   std::vector<std::string> codes;
-  for (int i = 0; i < 50 && codes.empty(); ++i) {
-    codes = ProtocolCodes(root);
-    if (codes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  Eventually(
+      [&] {
+        codes = ProtocolCodes(root);
+        return !codes.empty();
+      },
+      Patience(10000));
   x.Screenshot(ShotName("taken"));
   EXPECT_EQ(codes, std::vector<std::string>{"F201400"});
 }

@@ -113,7 +113,7 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
 
   // Ctrl+Ins, no copy: an empty food in a new category, the food commands come alive.
   x.Key("ctrl+Insert");
-  AnswerNo(x);
+  AnswerNo(x, quillar);
   const Listing made = quillar.WaitFor(
       [](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1" && Enabled(l, IDC_EXT_COPY); },
       "one food");
@@ -142,13 +142,13 @@ TEST_F(FoodExtension, AFoodMadeByKeysIsNamedInPlaceAndCopiedIntoANewCategory) {
   for (int i = 0; i < 4; ++i) x.Key("Down");
   x.Screenshot(ShotName("available"));
   x.Key("Insert");
-  TypeAmount(x, "12,5");
+  TypeAmount(x, quillar, "12,5");
   ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|12,5 g|", 1)) << "the inserted amount stored";
   quillar.WaitFor([](const Listing& l) { return Enabled(l, IDC_EXT_CHANGE_AMOUNT); }, "the amount buttons");
   // F3 in the contained list changes it.
   x.Key("shift+Tab");
   x.Key("F3");
-  TypeAmount(x, "20");
+  TypeAmount(x, quillar, "20");
   ASSERT_TRUE(WaitForRows(root, "BLSEXTI.DB", "|ZF|20 g|", 1)) << "the changed amount stored";
   EXPECT_EQ(RowsWith(root, "BLSEXTI.DB", "|12,5 "), 0);
   x.Screenshot(ShotName("amount"));
@@ -230,7 +230,7 @@ std::string PrintedNutrientsOfTheRow(const XServer& x, Quillar& quillar, const f
   EXPECT_EQ(nullptr, quillar.Current().TopLevel("Hinweis")) << "no notice instead of the nutrients";
   x.StillScreenshot(ShotName(step));
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { quillar.ClickControl(kCaption, kNutrientPrintButton); }, ShotName(step + "_print"));
+      x, quillar, root, [&] { quillar.ClickControl(kCaption, kNutrientPrintButton); }, ShotName(step + "_print"));
   std::string text = "<no PDF>";
   if (!pdf.empty()) {
     std::error_code error;
@@ -247,7 +247,7 @@ std::string PrintedNutrientsOfTheRow(const XServer& x, Quillar& quillar, const f
 // then its result page printed through the print dialog: the text of its PDF (kept among the artifacts).
 std::string PrintedAnalysis(const XServer& x, Quillar& quillar, const fs::path& root, const std::string& step) {
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_ANALYSIS);
-  AnswerNo(x);  // one food alone cannot cover the needs: the analysis goes on
+  AnswerNo(x, quillar);  // one food alone cannot cover the needs: the analysis goes on
   const Listing analysed = quillar.WaitFor(
       [](const Listing& l) {
         const Window* f = CaptionStarting(l, "Ergebnis f\xC3\xBCr Verzehr von Klient");
@@ -266,7 +266,7 @@ std::string PrintedAnalysis(const XServer& x, Quillar& quillar, const fs::path& 
       "the result page");
   x.StillScreenshot(ShotName(step + "_page"));
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Key("ctrl+d"); }, ShotName(step + "_print"));
+      x, quillar, root, [&] { x.Key("ctrl+d"); }, ShotName(step + "_print"));
   if (pdf.empty()) return "<no PDF>";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName(step) + ".pdf"),
@@ -291,7 +291,7 @@ TEST_F(FoodExtension, AnOwnFoodOfAProtocolComesBackFromABackupWithItsNutrientsAn
     x.Key("F8");
     quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "0"; }, "the new category");
     x.Key("ctrl+Insert");
-    AnswerNo(x);
+    AnswerNo(x, quillar);
     quillar.WaitFor([](const Listing& l) { return Text(l, IDC_EXT_CATEGORY_COUNT) == "1 / 1"; }, "the new food");
     x.Key("shift+Tab");
     x.Key("shift+Tab");
@@ -306,7 +306,7 @@ TEST_F(FoodExtension, AnOwnFoodOfAProtocolComesBackFromABackupWithItsNutrientsAn
     for (const TypedOwnNutrient& n : kHausquarkNutrients) {
       for (int i = 0; i < n.downs; ++i) x.Key("Down");
       x.Key("Insert");
-      TypeAmount(x, n.amount);
+      TypeAmount(x, quillar, n.amount);
       ASSERT_TRUE(Eventually([&] { return RowsWith(first, "BLSEXTI.DB", n.stored) == 1; })) << n.stored;
       quillar.Settled();
     }

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -51,7 +49,7 @@ void AuditTheExtensionForm(const XServer& x, Quillar& quillar, unsigned long men
   const Listing open = quillar.WaitFor([](const Listing& l) { return ExtensionForm(l) != nullptr; }, "the form");
   x.Click(open.Control(*ExtensionForm(open), IDC_EXT_CATEGORY_LIST)->rect);
   x.Key("ctrl+Insert");
-  AnswerNo(x);
+  AnswerNo(x, quillar);
   quillar.WaitFor(
       [](const Listing& l) {
         const Window* copy = ExtensionForm(l) ? l.Control(*ExtensionForm(l), IDC_EXT_COPY) : nullptr;
@@ -61,7 +59,7 @@ void AuditTheExtensionForm(const XServer& x, Quillar& quillar, unsigned long men
   // The focus is in the available nutrients: fat is the fifth.
   for (int i = 0; i < 4; ++i) x.Key("Down");
   x.Key("Insert");
-  TypeAmount(x, "12,5");
+  TypeAmount(x, quillar, "12,5");
   const Listing made = quillar.WaitFor(
       [](const Listing& l) {
         const Window* change = ExtensionForm(l) ? l.Control(*ExtensionForm(l), IDC_EXT_CHANGE_AMOUNT) : nullptr;
@@ -84,8 +82,7 @@ constexpr const char* kHeadingChoice =
 // The heading menu, a right click on the insert button; its entry counted from the bottom.
 void ChooseFromTheHeadingMenu(const XServer& x, Quillar& quillar, const std::string& form, int from_the_bottom) {
   const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
-  x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
-  std::this_thread::sleep_for(Patience(500));
+  quillar.OpenPopUp([&] { x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3); }, "the heading menu");
   for (int i = 0; i < from_the_bottom; ++i) x.Key("Up");
   x.Key("Return");
 }

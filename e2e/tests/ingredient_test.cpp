@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "control_names.h"
 #include "driver.h"
@@ -90,11 +89,8 @@ int StoredCount(const fs::path& root, const std::string& code) {
 
 // The stored amount once it is the wanted one, or after ten seconds whatever it is.
 double WaitForStoredAmount(const fs::path& root, const std::string& code, int position, double wanted) {
-  double stored = StoredAmount(root, code, position);
-  for (int i = 0; i < 50 && stored != wanted; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    stored = StoredAmount(root, code, position);
-  }
+  double stored = 0;
+  Eventually([&] { return (stored = StoredAmount(root, code, position)) == wanted; }, Patience(10000));
   return stored;
 }
 
@@ -276,7 +272,7 @@ TEST_F(Ingredients, F4InsertsAFoodAMovedRowComesBackByCtrlZAndPage2TakesAPastedP
 
   // F4: the key browser; the typed key walks down to the food and hands it over after the current row.
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschlüssel");
+  quillar.WaitForKeyboard("Lebensmittelschlüssel");
   x.Type("bLsC100100");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschlüssel") == nullptr && IngredientForm(l); },
                   "the browser closed");
@@ -322,15 +318,23 @@ TEST_F(Ingredients, F4InsertsAFoodAMovedRowComesBackByCtrlZAndPage2TakesAPastedP
   for (int y = 30; y < 90; ++y)
     for (int px = 40; px < 120; ++px) picture.setPixel(px, y, qRgb(250, 220, 40));
   QGuiApplication::clipboard()->setImage(picture);
-  for (int i = 0; i < 10; ++i) {
-    client.processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ASSERT_TRUE(Eventually(
+      [&] {
+        client.processEvents();
+        return QGuiApplication::clipboard()->ownsClipboard();
+      },
+      Patience(5000)))
+      << "the picture on the desktop's clipboard";
   const Rect paste = now.Control(*IngredientForm(now), IDC_ING_PASTE_PICTURE)->rect;
   x.Click(paste);
-  for (int i = 0; i < 100; ++i) {
-    client.processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // The clipboard's owner serves the program's request for the picture until the program has settled.
+  const long mark = x.Mark();
+  ASSERT_TRUE(Eventually(
+      [&] {
+        client.processEvents();
+        return quillar.Current().Mark() >= mark;
+      },
+      Patience(20000)))
+      << "the paste done";
   x.Screenshot(ShotName("picture"));
 }

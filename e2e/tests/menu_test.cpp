@@ -11,7 +11,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "control_names.h"
@@ -230,7 +229,7 @@ void OpenEveryEnabledButton(const std::string& screen) {
       covered.insert(c.button);
       quillar.ClickControl("Menü", c.button);
       const unsigned long opened = x.WaitForNamed(c.opens);
-      std::this_thread::sleep_for(Patience(300));  // the window manager's placing
+      quillar.Steady([&] { return Corners(x.FrameGeometry(opened)); }, std::string("the place of ") + c.opens);
       x.Screenshot(ShotName(std::to_string(c.button) + "-" + std::to_string(c.tab)));
       EXPECT_TRUE(x.Above(opened, frame));
       ExpectLaidOut(x, quillar.Current(), opened, c.opens);

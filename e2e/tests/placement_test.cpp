@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "control_names.h"
 #include "driver.h"
@@ -193,29 +192,31 @@ TEST_P(Placement, TheRestoreDialogOverAFrameBeyondTheEdgesOpensInsideTheScreen) 
   // The frame opens maximised, and a maximised frame keeps its place: take it out of that state first.
   const unsigned long frame = menu.TopLevel("Quillar")->x_window, frame_window = frame;
   quillar.ClickControl("Menü", IDC_MENU_MAXIMISE);
-  const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
-  while (x.Property(frame, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Eventually(
+      [&] { return x.Property(frame, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") == std::string::npos; },
+      Patience(10000));
   // A small frame, so that its menu's right end stays on the screen past the corner.
   x.Client({"xdotool", "windowsize", Id(menu.TopLevel("Quillar")->x_window), "640", "480"});
   const int left = GetParam().width - 620, top = GetParam().height - 230;
   if (GetParam().manager == Manager::kMetacity) {
     // Metacity keeps a window that a program moves inside the screen until the user has moved it beyond
-    // the edges: the window manager's keyboard move (Alt+F7) takes it there by the pointer first.
-    std::this_thread::sleep_for(Patience(500));
+    // the edges: the window manager's keyboard move (Alt+F7) takes it there by the pointer first. The move
+    // begins once metacity has the pointer, which it puts into the window; the pointer's moves, Return and
+    // the program's move after them reach metacity in their order.
+    quillar.Steady([&] { return Text(x.Geometry(frame_window)); }, "the frame's size");
     ASSERT_TRUE(ActivateWindow(x, frame_window));
     const Rect before = x.Geometry(frame_window);
+    const auto pointer_at_corner = [&] { return x.Client({"xdotool", "getmouselocation"}).rfind("x:1 y:1 ", 0) == 0; };
+    x.Client({"xdotool", "mousemove", "1", "1"});
+    x.WaitUntil(pointer_at_corner, "the pointer in the corner");
     x.Key("alt+F7");
-    std::this_thread::sleep_for(Patience(300));
+    x.WaitUntil([&] { return !pointer_at_corner(); }, "metacity's keyboard move with the pointer");
     const int steps = 4;
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; step < steps; ++step)
       x.Client({"xdotool", "mousemove_relative", "--", std::to_string((left - before.left) / steps),
                 std::to_string((top - before.top) / steps)});
-      std::this_thread::sleep_for(Patience(100));
-    }
+    x.WaitUntil([&] { return x.Geometry(frame_window).left > before.left; }, "the frame moved by the pointer");
     x.Key("Return");
-    std::this_thread::sleep_for(Patience(300));
   }
   x.Client(
       {"xdotool", "windowmove", Id(menu.TopLevel("Quillar")->x_window), std::to_string(left), std::to_string(top)});
@@ -268,7 +269,7 @@ TEST_P(Placement, ABoxIsCentredOnThePartOfItsFormOnTheScreen) {
   NewClientByKey(x, quillar);
   const Rect form = quillar.Current().TopLevel("Klientenverwaltung")->rect;
   x.Key("ctrl+F6");
-  const unsigned long box = x.WaitForNamed("Frage");
+  const unsigned long box = quillar.WaitForBox("Frage");
   x.Screenshot(ShotName("box"));
   ExpectOnScreen(x, box, "the box");
   const Rect shown{std::max(form.left, 0), std::max(form.top, 0), std::min(form.right, GetParam().width),

@@ -8,12 +8,11 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "driver.h"
-#include "plan_steps.h"
 #include "layout_audit.h"
+#include "plan_steps.h"
 
 namespace {
 
@@ -56,9 +55,9 @@ void OpenTheClientsPlan(const XServer& x, Quillar& velmo) {
   ASSERT_NE(nullptr, grid);
   x.Click(grid->rect.CenterX(), grid->rect.CenterY());
   x.Key("F9");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Key("F4");
-  velmo.WaitForWindow(kInsertByKey);
+  velmo.WaitForKeyboard(kInsertByKey);
   x.Type("bLsC100100");
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
@@ -70,8 +69,7 @@ void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
   ASSERT_NE(nullptr, bar);
-  x.Click(bar->rect.left + offset, bar->rect.CenterY());
-  std::this_thread::sleep_for(Patience(300));
+  velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset, bar->rect.CenterY()); }, "the menu");
 }
 
 // One dialog or box of the plan module: the name its screenshot takes, a part of its caption and the
@@ -93,7 +91,7 @@ void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, 
   const std::set<unsigned long> before = ViewableWindows(x);
   open();
   const unsigned long opened = WaitForNewDialog(x, before, what);
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Steady([&] { return Corners(x.FrameGeometry(opened)); }, "the place of the window of " + what);
   const std::string caption = NameOf(x, opened);
   EXPECT_NE(std::string::npos, caption.find(expected)) << caption;
   x.Screenshot(ShotName(screen + "-" + what));
@@ -102,7 +100,7 @@ void OpenAPlanDialog(const XServer& x, Quillar& velmo, const std::string& what, 
   ExpectLaidOut(x, velmo.Current(), opened, caption);
   x.Key("Escape");
   WaitUntilClosed(x, opened, "\"" + caption + "\"");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Steady([&] { return Corners(x.FrameGeometry(plan)); }, "the place of the plan window");
   EXPECT_TRUE(ViewableWindows(x).count(plan)) << "the plan window after " << caption;
   EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(plan)))
       << "the plan window after " << caption << " at " << Corners(x.FrameGeometry(plan));
@@ -117,7 +115,7 @@ void OpenThePlanModulesDialogs(const std::string& screen) {
     // A standard protocol of one food: its choice (Alt+F2) lists it.
     NewStandardProtocolInItsForm(bare, shell);
     bare.Key("F4");
-    shell.WaitForWindow(kInsertByKey);
+    shell.WaitForKeyboard(kInsertByKey);
     bare.Type("bLsC100300");
     shell.WaitFor([](const Listing& l) { return l.TopLevel(kInsertByKey) == nullptr; }, "the protocol's food");
   }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,7 +92,7 @@ void ChooseNutrients(const fs::path& root, const std::string& codes, int list = 
 // One food inserted by key: F4, its key typed level by level; its fifth ident character inserts it.
 void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
   x.Key("F4");
-  velmo.WaitForWindow(kInsertByKey);
+  velmo.WaitForKeyboard(kInsertByKey);
   x.Type(key);
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
@@ -136,13 +135,18 @@ std::vector<std::pair<std::string, bool>> StoredFoodsWith150g(const fs::path& ro
   return foods;
 }
 
-// The entry of the menu bar whose pop-up opens below it: the bar's entries start at its left edge.
-void OpenMenu(const XServer& x, const Listing& l, int offset) {
+// The entry of the menu bar whose pop-up opens below it: the bar's entries start at its left edge. Waits
+// until the pop-up is up, so that the keys after it go to it. Two clicks at one point within the
+// double-click time are a double click, which opens no menu: each click lands beside the one before.
+void OpenMenu(const XServer& x, Quillar& velmo, int offset) {
+  static int clicks = 0;
+  const Listing l = velmo.Current();
   const Window* frame = FrameWithClient(l);
   ASSERT_NE(nullptr, frame);
   const Window* bar = l.Control(*frame, kMenuBar);
   ASSERT_NE(nullptr, bar);
-  x.Click(bar->rect.left + offset, bar->rect.CenterY());
+  const int beside = 6 * (clicks++ % 2);
+  velmo.OpenPopUp([&] { x.Click(bar->rect.left + offset + beside, bar->rect.CenterY()); }, "the menu bar's pop-up");
 }
 
 // The plan module's frame clicked, the client chosen (Ctrl+O, Return) and its plan's grid clicked: the
@@ -222,17 +226,17 @@ TEST_F(PlanModule, StandAloneItOpensAClientsPlanSavesItAndExitSavesItToo) {
   x.Screenshot(ShotName("plan-grid"));
 
   x.Key("ctrl+s");
-  velmo.WaitFor([](const Listing&) { return true; }, "the save");
+  velmo.Settled();
   // The Help menu is the fifth entry of the bar; its last entry is the About box.
-  OpenMenu(x, l, 262);
+  OpenMenu(x, velmo, 262);
   x.Key("o");
-  l = velmo.WaitForWindow(kAbout);
+  l = velmo.WaitForKeyboard(kAbout);
   x.Screenshot(ShotName("about"));
   x.Key("Return");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kAbout) == nullptr; }, "the About box closed");
 
   // File, Exit: the client's plan goes to its session row.
-  OpenMenu(x, l, 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
   const std::vector<int> sizes = StoredPlanSizes(root);
@@ -247,9 +251,7 @@ void SaveAndExpect(const XServer& x, const fs::path& root, const std::vector<std
                    const std::string& what) {
   x.Key("ctrl+s");
   const std::vector<std::string> keys = {"C100100", "C100200"};
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredFoodsWith150g(root, keys) != foods && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return StoredFoodsWith150g(root, keys) == foods; }, Patience(15000));
   EXPECT_EQ(foods, StoredFoodsWith150g(root, keys)) << what;
 }
 
@@ -303,10 +305,10 @@ TEST_F(PlanModule, AmountsAreEditedUndoneAndRowsCutAndPastedByTheKeys) {
 
   // The Edit menu: Undo, Cut, Copy, Paste, Delete, Select all and insertion by key enabled; Redo and
   // what has no command yet greyed.
-  OpenMenu(x, l, 62);
+  OpenMenu(x, velmo, 62);
   x.Screenshot(ShotName("edit-menu"));
   x.Key("Escape");
-  OpenMenu(x, l, 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
   const std::vector<std::pair<std::string, bool>> saved = {{"C100100", false}, {"C100200", true}};
@@ -325,9 +327,7 @@ TEST_F(PlanModule, TheWindowManagersCloseSavesTheRowsEnteredSinceTheLastSave) {
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   InsertByKey(x, velmo, "bLsC100100");
   x.Key("ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100100") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return StoredPlansNaming(root, "C100100") == std::vector<int>{1}; }, Patience(15000));
   ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100")) << "saved";
   InsertByKey(x, velmo, "bLsC100200");
   EXPECT_EQ(std::vector<int>{0}, StoredPlansNaming(root, "C100200")) << "not saved yet";
@@ -359,29 +359,28 @@ TEST_F(PlanModule, ThePlanWindowMinimisedByTheWindowManagerComesBackWithItsPlan)
   ASSERT_NE(nullptr, frame);
   const unsigned long window = frame->x_window;
   const auto in_state = [&](bool hidden) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience(10000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if ((x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos) == hidden)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return Eventually(
+        [&] {
+          return (x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos) == hidden;
+        },
+        Patience(10000));
   };
   x.Client({"xdotool", "windowminimize", std::to_string(window)});
   ASSERT_TRUE(in_state(true)) << x.Property(window, "_NET_WM_STATE");
   x.Screenshot(ShotName("minimised"));
   ASSERT_TRUE(ActivateWindow(x, window));
   ASSERT_TRUE(in_state(false)) << x.Property(window, "_NET_WM_STATE");
-  const Listing back = velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the plan");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.WaitFor([](const Listing& now) { return FrameWithClient(now) != nullptr; }, "the plan");
+  // The window manager maps the frame again and puts it in its place, the program answers the place: the
+  // window comes back whole on the screen once both are done.
+  EXPECT_TRUE(Eventually([&] { return x.Screen().Contains(x.FrameGeometry(window)); }, Patience(5000)))
+      << "the plan window's frame at " << x.FrameGeometry(window).left << "," << x.FrameGeometry(window).top;
+  velmo.Settled();
   x.Screenshot(ShotName("restored"));
-  EXPECT_TRUE(x.Screen().Contains(x.FrameGeometry(window)));
   x.Key("ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100100") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return StoredPlansNaming(root, "C100100") == std::vector<int>{1}; }, Patience(15000));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100")) << "saved after the restore";
-  OpenMenu(x, back, 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -401,11 +400,11 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
   x.Key("Down");
   TypeTheCurrentRowsAmount(x, velmo, "120");
   x.Key("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.Settled();
   x.Screenshot(ShotName("plan"));
 
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
+      x, velmo, root, [&] { x.Key("ctrl+p"); }, ShotName("print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("plan") + ".pdf"),
@@ -416,7 +415,7 @@ TEST_F(PlanModule, StrgPPrintsThePlanThroughThePrintDialogToAPdf) {
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
   x.Screenshot(ShotName("after-print"));
 
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -481,9 +480,7 @@ TEST_F(PlanModule, ThePlanButtonStartsItForTheClientRaisesItAgainAndTheShellsEnd
   // Beenden ends both programs; the plan module saved the client's plan on its way.
   shell.ClickControl("Men\xC3\xBC", IDC_MENU_EXIT);
   EXPECT_EQ(0, shell.WaitForExit(Patience(30000)));
-  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-  while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return PlanModulesRunning(root) == 0; }, Patience(20000));
   EXPECT_EQ(0, PlanModulesRunning(root));
   EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100100"));
 }
@@ -499,17 +496,14 @@ unsigned long StartThePlan(const XServer& x, const fs::path& root, Quillar& shel
 
 // Waits until the menu (a top-level X window of the shell) lies above the other window on the screen.
 bool MenuAbove(const XServer& x, unsigned long menu, unsigned long window) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(3000);
-  while (!x.Above(menu, window) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return x.Above(menu, window);
+  return Eventually([&] { return x.Above(menu, window); }, Patience(3000));
 }
 
 // The shell's frame shown again once the plan module has ended, the menu above it.
 void ExpectTheFrameBackBelowTheMenu(const XServer& x, Quillar& shell, const std::string& shot) {
   const Listing back = shell.WaitFor(
       [](const Listing& l) { return l.TopLevel("Quillar") && l.TopLevel("Men\xC3\xBC"); }, "the frame back");
-  std::this_thread::sleep_for(Patience(300));
+  shell.Settled();
   x.Screenshot(ShotName(shot));
   EXPECT_TRUE(MenuAbove(x, back.TopLevel("Men\xC3\xBC")->x_window, back.TopLevel("Quillar")->x_window)) << shot;
 }
@@ -528,14 +522,14 @@ TEST_F(PlanModule, TheMenuStaysAboveTheFrameAfterThePlanModulesEndAndItsBox) {
   EXPECT_TRUE(MenuAbove(x, menu, plan)) << "over the plan";
 
   // Datei > Beenden of the plan module.
-  OpenMenu(x,
-           WaitForPlan(
-               x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan"),
-           20);
+  WaitForPlan(
+      x, root, [](const Listing& l) { return FrameWithClient(l) != nullptr; }, "the plan");
+  {
+    Quillar started(x, Quillar::StartedElsewhere{}, root / "windows.txt.velmo");
+    OpenMenu(x, started, 20);
+  }
   x.Key("b");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-  while (PlanModulesRunning(root) > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return PlanModulesRunning(root) == 0; }, Patience(20000));
   ASSERT_EQ(0, PlanModulesRunning(root));
   ExpectTheFrameBackBelowTheMenu(x, shell, "plan-ended");
 
@@ -544,8 +538,7 @@ TEST_F(PlanModule, TheMenuStaysAboveTheFrameAfterThePlanModulesEndAndItsBox) {
   const std::vector<pid_t> started = PlanModulesOf(root);
   ASSERT_EQ(1u, started.size());
   kill(started.front(), SIGKILL);
-  x.WaitForNamed("Fehler");
-  std::this_thread::sleep_for(Patience(300));
+  shell.WaitForBox("Fehler");
   x.Screenshot(ShotName("plan-gone-box"));
   x.Key("Return");
   x.WaitUntilGone("Fehler");
@@ -560,23 +553,18 @@ namespace {
 
 // Waits until the stored plan holds the texts in this order, each after the one before.
 bool StoredInOrder(const fs::path& root, const std::vector<std::string>& texts) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  for (;;) {
-    const std::string plan = StoredPlan(root);
-    std::size_t at = 0;
-    bool all = true;
-    for (const std::string& text : texts) {
-      at = plan.find(text, at);
-      if (at == std::string::npos) {
-        all = false;
-        break;
-      }
-      at += text.size();
-    }
-    if (all) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  return Eventually(
+      [&] {
+        const std::string plan = StoredPlan(root);
+        std::size_t at = 0;
+        for (const std::string& text : texts) {
+          at = plan.find(text, at);
+          if (at == std::string::npos) return false;
+          at += text.size();
+        }
+        return true;
+      },
+      Patience(15000));
 }
 
 // A plan built by the keys and the headline menu under a window manager: a headline (F9), the week of
@@ -593,13 +581,12 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   x.Key("F9");
   // The headline menu, the third of the bar: Wochen, its first entry "Fünf Tage mit je fünf Mahlzeiten".
-  OpenMenu(x, l, 153);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  OpenMenu(x, velmo, 153);
   x.Key("o");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  velmo.Settled();
   x.Screenshot(ShotName("week-template-menu"));
   x.Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.Settled();
   x.Screenshot(ShotName("week-template"));
 
   x.Key("F5");
@@ -611,15 +598,15 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   const Window* list = result.Control("Lebensmittelfilter: Ergebnis", IDC_RESULT_MULTI);
   ASSERT_NE(nullptr, list);
   x.Click(list->rect.left + 40, list->rect.top + 6);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  velmo.Settled();
   x.Screenshot(ShotName("filter-hit"));
   velmo.ClickControl("Lebensmittelfilter: Ergebnis", IDC_RESULT_TAKE);
   velmo.WaitFor([](const Listing& now) { return CaptionStarting(now, "Lebensmittelfilter") == nullptr; },
                 "the filter closed");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.Settled();
 
   x.Key("ctrl+F2");
-  velmo.WaitForWindow("Anzahl Personen");
+  velmo.WaitForKeyboard("Anzahl Personen");
   x.Key("BackSpace");
   x.Type("2");
   x.Screenshot(ShotName("persons-question"));
@@ -630,30 +617,27 @@ TEST_F(PlanModule, AWeekTemplateAFilteredFoodPersonsAMoveAndHeaderLines) {
   x.Key("Up");
   x.Key("ctrl+Down");
   // Two header lines: the headline menu's Kopfzeilen, its second entry.
-  OpenMenu(x, l, 153);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  OpenMenu(x, velmo, 153);
   x.Key("k");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Key("Down");
   x.Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // Scrolled down, the heading keeps the first headline and the week's in view.
   {
-    const Listing now = velmo.WaitFor([](const Listing&) { return true; }, "the header lines");
+    const Listing now = velmo.Settled();
     const Window* grid = now.Control(*FrameWithClient(now), kPlanGrid);
     ASSERT_NE(nullptr, grid);
     x.Click(grid->rect.left + 200, grid->rect.CenterY());
   }
   x.Key("Next");
   x.Key("Next");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.Settled();
   x.Screenshot(ShotName("locked-headline-rows"));
 
   x.Key("ctrl+s");
   EXPECT_TRUE(
       StoredInOrder(root, {"berschrift", "Wochenplan", "Montag", "Freitag", "Kaffeetrinken", "C100100", "Abendessen"}))
       << "the rows in the stored plan";
-  OpenMenu(x, l, 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -694,14 +678,12 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  // The headline menu's weeks: the second entry, "Sieben Tage mit je f�nf Mahlzeiten".
-  OpenMenu(x, l, 153);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The headline menu's weeks: the second entry, "Sieben Tage mit je fünf Mahlzeiten".
+  OpenMenu(x, velmo, 153);
   x.Key("o");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Key("Down");
   x.Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  velmo.Settled();
   // The foods go in after the last meal, Sunday's dinner, which stays current; 150 g each, the last
   // row's first (Enter edits on in its cell), then the first's (Enter takes the edit to the last row).
   for (const char* food : {"bLsC100100", "bLsC100200"}) InsertByKey(x, velmo, food);
@@ -712,16 +694,15 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
   x.Key("Up");
   TypeTheCurrentRowsAmount(x, velmo, "150");
   x.Key("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.Settled();
   x.Screenshot(ShotName("sunday-with-foods"));
   // The week's headline at the top, Monday's current.
   x.Key("ctrl+Home");
   x.Key("Down");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const Listing now = velmo.Settled();
   const fs::path shot_path = x.Screenshot(ShotName("analysis-lines"));
   const QImage shot(QString::fromStdString(shot_path.string()));
   ASSERT_FALSE(shot.isNull());
-  const Listing now = velmo.Current();
   const Window* frame = FrameWithClient(now);
   ASSERT_NE(nullptr, frame);
   const Window* grid = now.Control(*frame, kPlanGrid);
@@ -761,11 +742,9 @@ TEST_F(PlanModule, AWeekTemplateShowsItsAnalysisLines) {
       << "the week's sodium sum";
 
   x.Key("ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return StoredPlansNaming(root, "C100200") == std::vector<int>{1}; }, Patience(10000));
   for (const char* food : {"C100100", "C100200"}) EXPECT_EQ(std::vector<int>{1}, StoredPlansNaming(root, food)) << food;
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -783,8 +762,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   x.Key("Escape");
   constexpr const char* kLayout = "Druck Layout";
   const auto open_layout = [&] {
-    OpenMenu(x, velmo.Current(), 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    OpenMenu(x, velmo, 20);
     x.Key("l");
     return velmo.WaitForWindow(kLayout);
   };
@@ -798,7 +776,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   velmo.ClickControl(kLayout, 1042);
   velmo.ClickControl(kLayout, 1043);
   x.Type("Wochenplan Muster");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  velmo.Settled();
   x.Screenshot(ShotName("print-layout-changed"));
   velmo.ClickControl(kLayout, 1);
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout taken");
@@ -814,7 +792,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kLayout) == nullptr; }, "the layout closed");
 
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
+      x, velmo, root, [&] { x.Key("ctrl+p"); }, ShotName("layout-print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("layout-plan") + ".pdf"),
@@ -823,7 +801,7 @@ TEST_F(PlanModule, ThePrintLayoutKeepsItsMarginAndPrintsItsHeading) {
   for (const char* shown : {"Wochenplan Muster", "Gerste", "Klient: C 01"})
     EXPECT_NE(std::string::npos, text.find(shown)) << shown << "\n" << text;
 
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -837,18 +815,14 @@ TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
   Quillar velmo(x, root, "velmo.txt", "velmo");
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
-  OpenMenu(x, l, 153);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  OpenMenu(x, velmo, 153);
   x.Key("o");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.Key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const Listing now = velmo.Current();
+  const Listing now = velmo.Settled();
   const Window* grid = now.Control(*FrameWithClient(now), kPlanGrid);
   ASSERT_NE(nullptr, grid);
   // The first row under the heading: the week's headline.
-  x.Click(grid->rect.left + 150, grid->rect.top + 50, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  velmo.OpenPopUp([&] { x.Click(grid->rect.left + 150, grid->rect.top + 50, 3); }, "the headline's pop-up");
   x.Screenshot(ShotName("headline-popup"));
   x.Key("f");
   constexpr const char* kColours = "Farben einstellen";
@@ -860,17 +834,17 @@ TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
   ASSERT_NE(nullptr, green);
   // Above the thumb, which stands at the bottom for 255: one page up.
   x.Click(green->rect.CenterX(), green->rect.top + 25);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Listing changed = velmo.Settled();
   x.Screenshot(ShotName("colour-changed"));
-  const Window* value = velmo.Current().Control(kColours, 3073);
+  const Window* value = changed.Control(kColours, 3073);
   ASSERT_NE(nullptr, value);
   EXPECT_EQ("188", value->text);
   velmo.ClickControl(kColours, 2);
   velmo.WaitFor([&](const Listing& then) { return then.TopLevel(kColours) == nullptr; }, "the colours closed");
   x.Screenshot(ShotName("colour-cancelled"));
   x.Key("ctrl+s");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  OpenMenu(x, velmo.Current(), 20);
+  velmo.Settled();
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -887,20 +861,20 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenTheClientsPlan(x, velmo, l));
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   x.Screenshot(ShotName("reference-data"));
   x.Type("1,82");  // the height's text is selected when the dialog opens
   x.Key("Return");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data taken");
   x.Key("F2");
-  l = velmo.WaitForWindow(kReference);
+  l = velmo.WaitForKeyboard(kReference);
   const Window* height = l.Control(kReference, kHeight);
   ASSERT_NE(nullptr, height);
   EXPECT_EQ("1,82 m", height->text);
   x.Screenshot(ShotName("reference-data-again"));
   x.Key("Escape");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -942,43 +916,45 @@ TEST_F(PlanModule, APasteTheHeightCannotTakeIsRefusedAndTheHeightStays) {
   EXPECT_EQ("1,82 m", height->text) << "the session's height is the one typed before";
   x.Key("Escape");
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
 
 // The archive of the extension below the data root, its text part when it was zipped with pictures.
 std::string DiaryArchive(const fs::path& root, const std::string& extension) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  for (;;) {
+  fs::path archive;
+  const auto written = [&] {
     for (const auto& entry : fs::recursive_directory_iterator(root / "data"))
       if (entry.path().extension() == extension) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(in), {});
-        if (bytes.compare(0, 2, "PK") != 0) return bytes;
-        const fs::path text = fs::path(quillar_test::kArtifacts) / "e2e" / ("diary" + extension + ".txt");
-        const std::string unzip = "unzip -p '" + entry.path().string() + "' > '" + text.string() + "'";
-        if (std::system(unzip.c_str()) != 0) return {};
-        std::ifstream part(text, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(part), {});
+        archive = entry.path();
+        return true;
       }
-    if (std::chrono::steady_clock::now() > deadline) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+    return false;
+  };
+  if (!Eventually(written, Patience(15000))) return {};
+  std::ifstream in(archive, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (bytes.compare(0, 2, "PK") != 0) return bytes;
+  const fs::path text = fs::path(quillar_test::kArtifacts) / "e2e" / ("diary" + extension + ".txt");
+  const std::string unzip = "unzip -p '" + archive.string() + "' > '" + text.string() + "'";
+  if (std::system(unzip.c_str()) != 0) return {};
+  std::ifstream part(text, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(part), {});
 }
 
 // One diary export from the File menu: its entry's mnemonic, the save dialog's proposal, the pictures
 // question and the closing note, each answered with Return.
 void ExportDiary(const XServer& x, Quillar& velmo, const std::string& mnemonic, const std::string& shot) {
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Screenshot(ShotName(shot + "-menu"));
   x.Key(mnemonic);
-  x.WaitForNamed("Speichern unter");
+  velmo.WaitForBox("Speichern unter");
   x.Screenshot(ShotName(shot + "-save-dialog"));
   x.Key("Return");
-  x.WaitForNamed("Frage");  // the pictures too?
+  velmo.WaitForBox("Frage");  // the pictures too?
   x.Key("Return");
-  x.WaitForNamed("Information");
+  velmo.WaitForBox("Information");
   x.Screenshot(ShotName(shot + "-written"));
   x.Key("Return");
   x.WaitUntilGone("Information");
@@ -995,9 +971,7 @@ TEST_F(PlanModule, ExportQl6AndQl7WriteTheClientsPlanAsDiaries) {
   Listing l;
   ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
   x.Key("ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return StoredPlansNaming(root, "C100200") == std::vector<int>{1}; }, Patience(15000));
   ASSERT_EQ(std::vector<int>{1}, StoredPlansNaming(root, "C100200"));
 
   // Both are archives of version 6; the QL7 diary's entry lines carry the alternative name and servings.
@@ -1013,7 +987,7 @@ TEST_F(PlanModule, ExportQl6AndQl7WriteTheClientsPlanAsDiaries) {
   }
   EXPECT_EQ(std::string::npos, ql6.find("AltName="));
   EXPECT_NE(std::string::npos, ql7.find("AltName="));
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -1042,7 +1016,7 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   x.Key("F6");
   const Listing display =
       velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, " - Gerste") != nullptr; }, "the display");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Settled();
   x.Screenshot(ShotName("nutrients"));
   EXPECT_TRUE(x.Screen().Contains(TopLevelWith(display, " - Gerste")->rect));
   x.Key("Escape");
@@ -1050,9 +1024,7 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
 
   // The allergens are read from the stored plan.
   x.Key("ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (StoredPlansNaming(root, "C100200") != std::vector<int>{1} && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return StoredPlansNaming(root, "C100200") == std::vector<int>{1}; }, Patience(15000));
   // Its tool bar button: seventeen buttons and seven gaps come before it. (Ctrl+Alt+F6 never reaches the
   // program under X: the keyboard map makes it the switch to the sixth console.)
   const Listing plan = velmo.Current();
@@ -1061,14 +1033,15 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   x.Click(plan_bar->rect.left + 3 + 17 * 23 + 7 * 8 + 11, plan_bar->rect.top + 3 + 11);
   const Listing allergens = velmo.WaitFor(
       [](const Listing& now) { return TopLevelWith(now, "Allergeninformation") != nullptr; }, "the allergens");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Settled();
   x.Screenshot(ShotName("allergens"));
   const Window& dialog = *TopLevelWith(allergens, "Allergeninformation");
   const Window* bar = allergens.Control(dialog, 59392);
   ASSERT_NE(nullptr, bar) << allergens.Text();
   // The bar's border, its first gap and the preview's button come before the print button.
   const fs::path pdf = PrintThroughTheDialog(
-      x, root, [&] { x.Click(bar->rect.left + 3 + 8 + 23 + 11, bar->rect.top + 3 + 11); }, ShotName("print-dialog"));
+      x, velmo, root, [&] { x.Click(bar->rect.left + 3 + 8 + 23 + 11, bar->rect.top + 3 + 11); },
+      ShotName("print-dialog"));
   ASSERT_FALSE(pdf.empty()) << "no PDF written";
   std::error_code error;
   fs::copy_file(pdf, fs::path(quillar_test::kArtifacts) / "e2e" / (ShotName("allergens") + ".pdf"),
@@ -1079,7 +1052,7 @@ TEST_F(PlanModule, F6ShowsTheFoodsNutrientsAndTheAllergenButtonPrintsThePlansAll
   x.Key("Escape");
   velmo.WaitFor([](const Listing& now) { return TopLevelWith(now, "Allergeninformation") == nullptr; },
                 "the allergens closed");
-  OpenMenu(x, velmo.Current(), 20);
+  OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
 }
@@ -1116,16 +1089,15 @@ TEST_F(PlanModule, TheViewItemsAltF11ThePreviewAndAltF4) {
   ASSERT_NO_FATAL_FAILURE(OpenThePlanWithTwoFoods(x, velmo, l));
   x.Key("Escape");
   x.Key("F9");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Screenshot(ShotName("view-before"));
   // "&Ansicht", "&Ebenen verdecken": the headline shows its level.
-  x.Key("alt+a");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.OpenPopUp([&] { x.Key("alt+a"); }, "the view menu");
   x.Screenshot(ShotName("view-menu"));
   x.Key("e");
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Settled();
   x.Key("F11");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Screenshot(ShotName("view-levels-optimal"));
 
   constexpr const char* kChoice = "Inhaltsstoffanzeige im Plan einrichten";
@@ -1136,41 +1108,37 @@ TEST_F(PlanModule, TheViewItemsAltF11ThePreviewAndAltF4) {
   ASSERT_NE(nullptr, available) << choice.Text();
   x.Click(available->rect.left + 30, available->rect.top + 8);
   velmo.ClickControl(kChoice, 1023);
-  std::this_thread::sleep_for(Patience(300));
+  velmo.Settled();
   x.Screenshot(ShotName("plan-nutrients-choice"));
   velmo.ClickControl(kChoice, 1);
   velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kChoice) == nullptr; }, "the choice taken");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Screenshot(ShotName("plan-nutrient-added"));
   const std::string after = PlanNutrientsSetting(root);
   EXPECT_GT(std::count(after.begin(), after.end(), ','), std::count(before.begin(), before.end(), ','))
       << before << " / " << after;
 
-  OpenMenu(x, velmo.Current(), 20);
-  std::this_thread::sleep_for(Patience(300));
+  OpenMenu(x, velmo, 20);
   x.Key("v");
   const Listing preview = velmo.WaitFor([](const Listing& now) { return PreviewClose(now) != nullptr; }, "the preview");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Screenshot(ShotName("plan-preview"));
   x.Click(PreviewClose(preview)->rect);
   velmo.WaitFor([](const Listing& now) { return PreviewClose(now) == nullptr && FrameWithClient(now) != nullptr; },
                 "the preview closed");
   // A week template, then its headline's recommendation display from the headline menu: "&Prozentwert".
-  OpenMenu(x, velmo.Current(), 153);
-  std::this_thread::sleep_for(Patience(300));
+  OpenMenu(x, velmo, 153);
   x.Key("o");
-  std::this_thread::sleep_for(Patience(300));
   x.Key("Return");
-  std::this_thread::sleep_for(Patience(800));
+  velmo.Settled();
   // From the last meal up to its day, "Freitag" of one day: the meals have no days and no display.
   for (int i = 0; i < 5; ++i) x.Key("Up");
-  OpenMenu(x, velmo.Current(), 153);
-  std::this_thread::sleep_for(Patience(300));
+  OpenMenu(x, velmo, 153);
   x.Key("a");
-  std::this_thread::sleep_for(Patience(500));
+  velmo.Settled();
   x.Screenshot(ShotName("recommendation-display-menu"));
   x.Key("p");
-  std::this_thread::sleep_for(Patience(800));
+  velmo.Settled();
   x.Screenshot(ShotName("recommendation-percent-toggled"));
   x.Key("alt+F4");
   EXPECT_EQ(0, velmo.WaitForExit());

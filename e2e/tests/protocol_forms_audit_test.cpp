@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -54,7 +52,7 @@ std::string CaptionOnceUp(Quillar& quillar, const std::string& start, const std:
 void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   NewStandardProtocolInItsForm(x, quillar);
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   x.Type("bLsC100300");
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Lebensmittelschl\xC3\xBCssel") == nullptr; },
                   "the food in the standard protocol");
@@ -62,7 +60,7 @@ void GiveHerAStandardProtocolOfOneFood(const XServer& x, Quillar& quillar) {
   x.Click(tab.left + 3, tab.top + 3);
   const std::string data = DataForm(OpenDataForm(quillar))->text;
   quillar.ClickControl(data, IDC_CD_PROTOCOL_CHOICE);
-  quillar.WaitForWindow("Standardprotokolle");
+  quillar.WaitForKeyboard("Standardprotokolle");
   x.Key("Return");
   quillar.WaitFor(
       [](const Listing& l) {
@@ -93,8 +91,7 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
   // A search button's right click shows the heading menu; its last entry opens the heading editor.
   const auto headings = [&] {
     const Rect search = quillar.Current().Control(consumption, IDC_CON_KEY_SEARCH)->rect;
-    x.Click(search.CenterX(), search.CenterY(), 3);
-    std::this_thread::sleep_for(Patience(500));
+    quillar.OpenPopUp([&] { x.Click(search.CenterX(), search.CenterY(), 3); }, "the heading menu");
     x.Key("Up");
     x.Key("Return");
   };
@@ -104,7 +101,12 @@ void OpenTheProtocolFormsDialogs(const std::string& screen) {
   const auto portions = [&](int beside) {
     const Rect grams = GramsCell(quillar.Current(), 1);
     x.Click(grams.CenterX() - 109 + beside, grams.CenterY());
-    std::this_thread::sleep_for(Patience(500));
+    quillar.WaitFor(
+        [](const Listing& l) {
+          const Window* list = l.Focus();
+          return list && list->type == "LISTBOX" && l.Shown(*list);
+        },
+        "the list of portions with the keyboard");
     x.Key("End");
     x.Key("Return");
   };

@@ -119,7 +119,7 @@ void OpenTheRecipeFormsDialogs(const std::string& screen) {
       },
       "the list taking the keys");
   x.Key("F4");
-  quillar.WaitForWindow("Lebensmittelschl\xC3\xBCssel");
+  quillar.WaitForKeyboard("Lebensmittelschl\xC3\xBCssel");
   x.Type("bLsC100100");
   quillar.WaitFor([&](const Listing& l) { return l.Control(form, IDC_ING_COUNT)->text == "Zutaten:   1 / 1"; },
                   "the food in the recipe");

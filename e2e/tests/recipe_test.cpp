@@ -32,10 +32,10 @@ std::vector<std::string> StoredRecipes(const fs::path& root) {
   sqlite3* db = nullptr;
   if (!table.empty() && sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT f4 || ' ' || f5 || ' ' || f6 FROM data", -1, &query,
-                           nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT f4 || ' ' || f5 || ' ' || f6 FROM data", -1, &query, nullptr) == SQLITE_OK)
       while (sqlite3_step(query) == SQLITE_ROW)
-        if (const unsigned char* text = sqlite3_column_text(query, 0)) rows.emplace_back(reinterpret_cast<const char*>(text));
+        if (const unsigned char* text = sqlite3_column_text(query, 0))
+          rows.emplace_back(reinterpret_cast<const char*>(text));
     sqlite3_finalize(query);
   }
   sqlite3_close(db);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -47,8 +46,7 @@ void OpenForm(XServer& x, Quillar& quillar) {
       },
       "the settings button");
   quillar.ClickControl("Men\xC3\xBC", IDC_MENU_SETTINGS);
-  quillar.WaitForWindow(kForm);
-  std::this_thread::sleep_for(Patience(300));
+  quillar.WaitForKeyboard(kForm);
 }
 
 // Alt+F4 on the form, focused by a click on a check box (twice: its value stays).
@@ -100,7 +98,7 @@ TEST_F(Settings, TheChoicesAreStoredAndTheButtonsOpenTheirDialogs) {
   const Window* available = choice.Control(nutrients, 1021);
   ASSERT_NE(nullptr, available);
   x.DoubleClick(available->rect.left + 20, available->rect.top + 6);
-  std::this_thread::sleep_for(Patience(300));
+  quillar.Settled();
   x.Screenshot(ShotName("nutrients"));
   quillar.ClickControl(nutrients, 1);
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(nutrients) == nullptr; }, "the nutrients stored");
@@ -114,7 +112,7 @@ TEST_F(Settings, TheChoicesAreStoredAndTheButtonsOpenTheirDialogs) {
     SCOPED_TRACE(caption);
     quillar.ClickControl(kForm, button);
     quillar.WaitForWindow(caption);
-    std::this_thread::sleep_for(Patience(300));
+    quillar.Settled();
     x.Screenshot(ShotName(std::string("portions_") + std::to_string(button)));
     quillar.ClickControl(caption, IDCANCEL);
     quillar.WaitFor([&](const Listing& l) { return l.TopLevel(caption) == nullptr; }, "the portion dialog closed");

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -55,17 +54,19 @@ std::string ClipboardText(const XServer& x) {
   static char* argv[] = {program, platform, xcb, nullptr};
   static auto* application = new QGuiApplication(argc, argv);
   std::string text;
-  for (int i = 0; i < 100 && text.empty(); ++i) {
-    application->processEvents();
-    text = QGuiApplication::clipboard()->text().toStdString();
-    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually(
+      [&] {
+        application->processEvents();
+        text = QGuiApplication::clipboard()->text().toStdString();
+        return !text.empty();
+      },
+      Patience(5000));
   return text;
 }
 
 void InsertByKey(const XServer& x, Quillar& velmo, const std::string& key) {
   x.Key("F4");
-  velmo.WaitForWindow(kInsertByKey);
+  velmo.WaitForKeyboard(kInsertByKey);
   x.Type(key);
   velmo.WaitFor([](const Listing& now) { return now.TopLevel(kInsertByKey) == nullptr; }, "the food inserted");
 }
@@ -147,9 +148,7 @@ TEST_F(ShoppingList, F8ShowsTheListItsButtonsChangeItAndCtrlWStartsThePlanLetter
   velmo.ClickControl(caption, IDOK);
   velmo.WaitFor([](const Listing& now) { return TopStartingWith(now, kListCaption) == nullptr; }, "the list closed");
   x.Key("ctrl+w");
-  const auto deadline = std::chrono::steady_clock::now() + Patience(15000);
-  while (ReadAll(record).empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] { return !ReadAll(record).empty(); }, Patience(15000));
   // The shipped plan letter goes out merged, as "K1PLAN <client>.docx".
   EXPECT_EQ(0u, ReadAll(record).rfind("K1PLAN", 0)) << ReadAll(record);
   EXPECT_NE(std::string::npos, ReadAll(root / "config" / "Quillar1.INI").find("word letter number=11"));

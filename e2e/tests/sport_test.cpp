@@ -68,7 +68,7 @@ TEST_F(Sports, ASportWithDurationAndSpeedIsEnteredInTheCompositionAndShownAgain)
   x.Click(hx, hy);
   at(0.8, 90, from_x, from_y);  // the minute ring dragged from 15 to 30 minutes
   at(0.8, 180, to_x, to_y);
-  x.Drag(from_x, from_y, to_x, to_y);
+  quillar.Drag(from_x, from_y, to_x, to_y);
   // Five steps of 0.1 m/s on the bar's right arrow: 3.3 m/s. Each click a pixel apart, so that the
   // pointer moves every time.
   const Rect bar = parameters.Control("Laufen", IDC_SPORT_PARAMETER_SPEED_BAR)->rect;

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_steps.h"
@@ -63,11 +62,7 @@ std::vector<std::string> Positions(const fs::path& root) {
 
 // Waits until the positions are these.
 bool WaitForPositions(const fs::path& root, const std::vector<std::string>& rows) {
-  for (int i = 0; i < 50; ++i) {
-    if (Positions(root) == rows) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+  return Eventually([&] { return Positions(root) == rows; }, Patience(10000));
 }
 
 TEST_F(StandardProtocol, OnAFreshRootTheButtonCreatesAProtocolInTheRecordsDialogAndOpensTheFormOnIt) {
@@ -177,9 +172,8 @@ TEST_F(StandardProtocol, KeysInsertMoveAndGiveAFormulaAndUndoAndRedoFollowTheTab
   x.Screenshot(ShotName("redone"));
   // The formula columns' check box shows the minimum and maximum beside the foods, inside the form.
   quillar.ClickControl(form, IDC_SP_FORMULAS);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Listing shown = quillar.Settled();
   x.Screenshot(ShotName("formula_columns"));
-  const Listing shown = quillar.Current();
   const Window* grid = shown.Control(form, IDC_SP_LIST);
   ASSERT_NE(nullptr, grid);
   EXPECT_TRUE(shown.TopLevel(form)->rect.Contains(grid->rect));
@@ -205,8 +199,7 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   x.Screenshot(ShotName("filter_result"));
   quillar.ClickControl(result, IDC_RESULT_TAKE);
   std::vector<std::string> rows;
-  for (int i = 0; i < 50 && (rows = Positions(root)).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return !(rows = Positions(root)).empty(); }, Patience(10000));
   ASSERT_EQ(1u, rows.size());
   EXPECT_EQ("C100400||", rows[0]) << "Amarant, schwarz";
   quillar.WaitFor([&](const Listing& l) { return CaptionStarting(l, filter) == nullptr && StandardProtocolForm(l); },
@@ -224,7 +217,7 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
   x.Type("Amarant");
   quillar.ClickControl(caption, IDC_FILTER_SCOPE);
   quillar.ClickControl(caption, IDC_FILTER_SEARCH);
-  quillar.WaitForWindow(result);
+  quillar.WaitForKeyboard(result);
   x.Key("Home");
   x.Key("shift+End");
   quillar.ClickControl(result, IDC_RESULT_TAKE);
@@ -234,7 +227,7 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
         return CaptionStarting(l, filter) == nullptr && status && status->text == "1 / 3";
       },
       "the first marked row current");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  quillar.Settled();
   x.Screenshot(ShotName("marked"));
   EXPECT_EQ(three, Positions(root)) << "marked, nothing inserted";
   x.Key("ctrl+n");
@@ -247,16 +240,14 @@ TEST_F(StandardProtocol, TheFilterAndTheHeadingMenuInsertAFoodAndAHeading) {
 
   const Window* insert = quillar.Current().Control(form, IDC_SP_INSERT_BY_KEY);
   ASSERT_NE(nullptr, insert);
-  x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  quillar.OpenPopUp([&] { x.Click(insert->rect.CenterX(), insert->rect.CenterY(), 3); }, "the heading menu");
   x.Screenshot(ShotName("heading_menu"));
   x.Key("Up");
   x.Key("Return");
   MakeHeadingInTheEditor(x, quillar, "Mittagessen");
   quillar.WaitFor([&](const Listing& l) { return l.TopLevel(kHeadingEditor) == nullptr && StandardProtocolForm(l); },
                   "the editor closed");
-  for (int i = 0; i < 50 && (rows = Positions(root)).size() < 4; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Eventually([&] { return (rows = Positions(root)).size() >= 4; }, Patience(10000));
   x.Screenshot(ShotName("heading_inserted"));
   ASSERT_EQ(4u, rows.size()) << ::testing::PrintToString(rows);
   EXPECT_EQ(three, std::vector<std::string>(rows.begin(), rows.begin() + 3));

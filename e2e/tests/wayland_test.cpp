@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "control_names.h"
 #include "driver.h"
@@ -28,7 +27,7 @@ TEST(Wayland, TheShellRunsThroughXAndAKeyOpensItsMenu) {
   ActivateWindow(x, started.TopLevel("Quillar")->x_window, Patience(2000));
   x.Key("space");
   const Listing menu = quillar.WaitForWindow("Menü");
-  std::this_thread::sleep_for(Patience(500));
+  quillar.Settled();
   x.Screenshot(ShotName("frame"), started.TopLevel("Quillar")->x_window);
   x.Screenshot(ShotName("menu"), menu.TopLevel("Menü")->x_window);
   EXPECT_NE(0u, menu.TopLevel("Menü")->x_window);

@@ -188,10 +188,9 @@ TEST(WindowManagerFrame, TheFramesRectangleFollowsExtentsAnnouncedAfterItsPlace)
 
 // The window manager's maximise of a window: under openbox as a person asks for it, by its window menu
 // (Alt+Space) and the menu's "Maximize" (x); under metacity as a task bar or a pager asks any manager,
-// by the _NET_WM_STATE message (wmctrl). Waits until the program has begun to take it back (its trace),
-// or the manager has the window maximised (at the size it had, the window hears of no change to take back);
-// a manager that allows no maximise of the window (metacity's of a window with no maximise button) does
-// nothing.
+// by the _NET_WM_STATE message (wmctrl). Waits until the program has taken it back: it heard of the
+// maximise (its trace) and the manager has the window in its normal state again. A manager that allows no
+// maximise of the window (metacity's of a window with no maximise button) does nothing.
 void MaximiseByTheWindowManager(const XServer& x, Quillar& quillar, unsigned long window, Manager manager) {
   const std::string taken_back = "a window manager's maximise taken back: x=" + Hex(window);
   const int before = quillar.TraceCount(taken_back);
@@ -199,24 +198,16 @@ void MaximiseByTheWindowManager(const XServer& x, Quillar& quillar, unsigned lon
   if (manager == Manager::kOpenbox) {
     const std::set<unsigned long> shown = x.ViewableTopLevels();
     x.Key("alt+space");
-    x.WaitUntil(
-        [&] {
-          for (const unsigned long id : x.ViewableTopLevels())
-            if (!shown.count(id)) return true;
-          return false;
-        },
-        "the window manager's window menu");
+    x.WaitForNewTopLevel(shown, "the window manager's window menu");
     x.Key("x");
   } else {
     x.Client({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"});
     if (x.Property(window, "_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_MAXIMIZE_HORZ") == std::string::npos) return;
   }
+  x.WaitUntil([&] { return quillar.TraceCount(taken_back) > before; }, "the maximise heard of");
   x.WaitUntil(
-      [&] {
-        return quillar.TraceCount(taken_back) > before ||
-               x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-      },
-      "the window manager's maximise");
+      [&] { return x.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") == std::string::npos; },
+      "the maximise taken back");
 }
 
 // The window manager's maximise of the form is taken back: form, menu and frame stay where they were, and

@@ -12,7 +12,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "client_steps.h"
 #include "control_names.h"
@@ -79,11 +78,7 @@ class Workstations : public ::testing::Test {
   }
 
   static void WaitUntil(const std::function<bool()>& condition, const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience(20000);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) throw Timeout("waited in vain for " + what);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!Eventually(condition, Patience(20000))) throw Timeout("waited in vain for " + what);
   }
 
   std::string folder_, database_;
@@ -158,8 +153,7 @@ TEST_F(Workstations, WriteInTurnWaitForTheLockAndAKilledOneLeavesItFree) {
   WaitUntil([&] { return TraceCount(root_a, kWaitBar) == 1; }, "A's wait with the bar");
   // The bar is on A's screen, under its title (the listing waits for the loop, which the wait keeps).
   x.WaitForNamed("Bitte warten");
-  std::this_thread::sleep_for(Patience(500));  // its first paint
-  x.Screenshot(ShotName("a_waits"));
+  x.StillScreenshot(ShotName("a_waits"));  // its first paint come
   EXPECT_EQ("2", Rows("KUNDE.DB")) << "nothing written while B holds the table";
   holder.Value("COMMIT");
   WaitForClients(a, 3);

@@ -2,11 +2,12 @@
 
 #include "gui_frame/window_listing.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -193,21 +194,22 @@ void WritePlacesWhenChanged() {
   if (WriteWhole(places.path, now)) places.written = std::move(now);
 }
 
-// A box or a common dialog runs a loop of its own, in which the program's idle passes do not come: the
-// listing follows it from a timer of that loop while one is shown, and once more when the last has gone.
-void WatchDialogs() {
-  static QPointer<QTimer> timer;
-  if (timer || !QCoreApplication::instance()) return;
-  timer = new QTimer(QCoreApplication::instance());
-  constexpr int kDialogWatchMs = 100;
-  timer->setInterval(kDialogWatchMs);
-  QObject::connect(timer.data(), &QTimer::timeout, [] {
-    static bool shown = false;
-    const bool now = !gui::ShownSystemDialogs().empty();
-    if (now || shown) WritePlacesWhenChanged();
-    shown = now;
+// A box, a common dialog or a pop-up menu runs a loop of its own, in which the program's idle passes do not
+// come: the listing follows it whenever that loop is about to wait, once the pictures asked for are drawn,
+// so that a driver's input mark is taken there as in an idle pass; the idle pass after the last has gone
+// writes it once more. Other loops of Qt's (a wait for another program's answer) are left alone: the
+// listing's messages would reach into what they wait for.
+void FollowDialogLoops() {
+  static bool following = false;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (following || !dispatcher) return;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    if (QThread::currentThread()->loopLevel() == 0) return;
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    WritePlacesWhenChanged();
   });
-  timer->start();
+  following = true;
 }
 
 }  // namespace
@@ -245,7 +247,7 @@ void KeepWindowListing(const std::string& path) {
   ThePlaces().path = path;
   gui::WatchDrawnAmpersands();
   window::AddIdleHandler([] {
-    WatchDialogs();
+    FollowDialogLoops();
     WritePlacesWhenChanged();
   });
 }

@@ -25,9 +25,9 @@ GUI_FRAME_API std::string ListWindows(bool places = false);
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
 // Written under a temporary name and renamed, so that a watcher sees whole files only.
 GUI_FRAME_API bool WriteWhole(const std::string& path, const std::string& bytes);
-// Keeps the file holding ListWindows(true), rewritten whole whenever it changes (also while a box or a
-// common dialog runs its own loop), after a first line "mark<tab>N" with the last input mark the program
-// took (gui_display/input_marks.h).
+// Keeps the file holding ListWindows(true), rewritten whole whenever it changes (in the model loop's idle
+// passes, and while a box or a common dialog runs its own loop whenever that loop is about to wait), after
+// a first line "mark<tab>N" with the last input mark the program took (gui_display/input_marks.h).
 GUI_FRAME_API void KeepWindowListing(const std::string& path);
 
 }  // namespace gui
