@@ -184,6 +184,8 @@ class CDropListCellType : public CCellType {
   int OnKeyDown(UINT* key) override;
   int OnMouseMove(POINT* point, int left_held) override;
   void Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) override;
+  // A printed cell holds its text only: a page has no list to open.
+  void Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scale_x, double scale_y) override;
   int OnCellLeave(int column, int row, CGridCell* cell) override;
 
   // Opens the list of the current cell; nothing when it is open already.
@@ -212,6 +214,7 @@ class CDropListCellType : public CCellType {
   int pressed_ = 0;
   bool list_open_ = false;
   bool press_closed_list_ = false;
+  bool printing_ = false;
   CRect pressed_rect_;
 };
 

@@ -45,9 +45,16 @@ bool CDropListCellType::OnButton(const RECT& cell, const POINT& point) const {
   return Strip(cell, button_width_).PtInRect(point);
 }
 
+void CDropListCellType::Print(CDC* dc, RECT* rect, CGridCell* cell, int unused, int divisor, double scale_x,
+                              double scale_y) {
+  printing_ = true;
+  CCellType::Print(dc, rect, cell, unused, divisor, scale_x, scale_y);
+  printing_ = false;
+}
+
 void CDropListCellType::Draw(CDC* dc, RECT* rect, CGridCell* cell, int selected, int current) {
   const int style = std::max(cell->GetTypeStyle(), 0);
-  if ((style & kDropListButtonOnlyWhenCurrent) && !current) {
+  if (printing_ || ((style & kDropListButtonOnlyWhenCurrent) && !current)) {
     DrawStandard(dc, rect, cell, selected, current);
     return;
   }

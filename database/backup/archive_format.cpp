@@ -150,8 +150,9 @@ LONG ParseHeadTokens(const std::vector<CString>& tokens, ArchiveHead& head, CStr
     return IsCode7(head.code) || IsShortExtensionCode(head.code) ? 0 : syntax(head.code);
   }
   if (tag == "RR") {
+    // Recipe identifiers count on in capitals past 00009 (0000Z, 0001A), and the writer writes them so.
     head.code = take();
-    return head.code.GetLength() == 5 && AllOf(head.code, IsDigit) ? 0 : syntax(head.code);
+    return head.code.GetLength() == 5 && AllOf(head.code, IsUpperOrDigit) ? 0 : syntax(head.code);
   }
   if (tag == "RG") {
     head.code = take();

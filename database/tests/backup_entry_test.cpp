@@ -220,3 +220,24 @@ TEST_F(BackupEntry, ARunKilledMidWriteKeepsThePreviousBackup) {
   ASSERT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0));
   EXPECT_EQ(std::vector<std::string>{target_.filename()}, FolderFiles()) << "the killed run's file is gone";
 }
+
+// A recipe whose identifier counts on in capitals (0000Z after 00009) goes into a full backup and into a
+// recipe's exchange file, both of which read back.
+TEST_F(BackupEntry, RecipeIdentifiersWithLettersAreBackedUpAndExchanged) {
+  CRezRezRec recipe(1);
+  recipe.FKType = "R", recipe.FKProvider = "A0", recipe.Art = "0", recipe.Gruppe = "1", recipe.Ident = "0000Z";
+  recipe.RecipeName = "Resteessen";
+  ASSERT_EQ(1, recipe.Insert());
+  CFK all;
+  CPointerArray keys;
+  keys.Add(&all);
+  ASSERT_EQ(0, KLSerOutCFK(0, target_.c_str(), -1, &keys, 0)) << KTGetLastErrText();
+  EXPECT_NE(std::string::npos, Contents(target_).find("RR 0000Z\r\n"));
+  CFK one;
+  one.SetParts('R', "A0", "010000Z", "    ");
+  CPointerArray only;
+  only.Add(&one);
+  const fs::path exchange = fs::path(Root()) / "Resteessen.QL2";
+  ASSERT_EQ(0, KLSerOutCFK(0, exchange.c_str(), -1, &only, 0)) << KTGetLastErrText();
+  EXPECT_NE(std::string::npos, Contents(exchange).find("RR 0000Z\r\n"));
+}
