@@ -60,14 +60,27 @@ void SetFlagsOfValue(const CString& value, WORD bit) {
   }
 }
 
-// Section names compare without regard to case, as the profile functions look them up.
-bool HoldsSection(const char* file, const char* section) {
-  std::string names(16384, '\0');
+// Whether the settings hold the counsellor's lists: a list key in the section, or a section with no key at
+// all (every list emptied and saved). The section is also the one of other settings (the "nutrient config"
+// of the zero values and the bad nutrients, the same section to the profile functions), whose keys alone
+// do not make it one that held the lists.
+bool HoldsLists(const char* file) {
+  std::string names(65536, '\0');
   const DWORD length = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), file);
-  for (std::size_t at = 0; at < length && names[at];) {
+  bool section = false;
+  for (std::size_t at = 0; at < length && names[at] && !section;) {
     const std::string name(names.c_str() + at);
-    if (CString(name.c_str()).CompareNoCase(section) == 0) return true;
+    section = CString(name.c_str()).CompareNoCase(kSection) == 0;
     at += name.size() + 1;
+  }
+  if (!section) return false;
+  const DWORD keys_length =
+      GetPrivateProfileString(kSection, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
+  if (keys_length == 0 || !names[0]) return true;
+  for (std::size_t at = 0; at < keys_length && names[at];) {
+    const std::string key(names.c_str() + at);
+    if (key.size() > 3 && CString(key.substr(0, 3).c_str()).CompareNoCase("On_") == 0) return true;
+    at += key.size() + 1;
   }
   return false;
 }
@@ -114,9 +127,9 @@ bool SaveNutrientList(const char* file, int n) {
 bool LoadAllNutrientLists() {
   const CString file = LocalSettingsFile();
   // Settings that never held the lists are a fresh installation's: its plan and its nutrient display show
-  // the usual nutrients and its own foods may hold every allowed one. Once the lists are saved the section
-  // stays, even empty, and the counsellor's choice counts.
-  if (!HoldsSection(file, kSection)) {
+  // the usual nutrients and its own foods may hold every allowed one. Once the lists are saved the
+  // counsellor's choice counts, even all of them empty.
+  if (!HoldsLists(file)) {
     for (const char* code : kPlanDefaultColumns)
       Flags().SetFlags(MakeNutrientId(code), WORD((1u << kPlanColumns) | (1u << kDisplayNutrients)), true);
     for (int i = 0; i < kCodeTableSize; ++i)

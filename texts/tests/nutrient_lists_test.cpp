@@ -161,8 +161,7 @@ TEST_F(NutrientLists, AFreshInstallationsOwnFoodsMayHoldEveryAllowedNutrient) {
   };
   for (const bool special : {true, false}) {
     SCOPED_TRACE(special);
-    WritePrivateProfileString("input options", "Special nutrients 30 allowed", special ? "yes" : "no",
-                              file_.c_str());
+    WritePrivateProfileString("input options", "Special nutrients 30 allowed", special ? "yes" : "no", file_.c_str());
     KTReadIniFiles();
     WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
     load();
@@ -208,6 +207,53 @@ TEST_F(NutrientLists, AFreshInstallationsNutrientDisplayShowsThePlansNutrients) 
       EXPECT_EQ(OnList(1).size(), 5u);
     }
   }
+}
+
+// The section of the lists is also the one of the settings "nutrient config" (the display's zero values,
+// the bad nutrients), which the nutrient display writes when it closes: those settings alone leave the
+// installation a fresh one, so that its next start still shows the plan's, the display's and the own
+// foods' nutrients.
+TEST_F(NutrientLists, TheSectionsOtherSettingsKeepTheFreshInstallationsLists) {
+  constexpr LONG kZeroValues = 10062, kBadNutrients = 0;  // the bad nutrients' count is read, never written
+  struct Case {
+    const char* what;
+    LONG setting;          // written through the settings store, or the bad nutrients' key as a person edits it
+    const char* list_key;  // a list of the counsellor's beside it, or null
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"the zero values", kZeroValues, nullptr, true},
+      {"the bad nutrients", kBadNutrients, nullptr, true},
+      {"the zero values beside a list", kZeroValues, "On_3_1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+    if (c.setting == kBadNutrients)
+      WritePrivateProfileString("nutrient config", "max bad nutrient list", "3", file_.c_str());
+    else
+      KTSetIniInteger(c.setting, 1);
+    char keys[256] = {};
+    ASSERT_NE(0u, GetPrivateProfileString("nutrient config", nullptr, "", keys, sizeof keys, file_.c_str()))
+        << "the setting written";
+    if (c.list_key) Write(c.list_key, "VC");
+    KNutKill();
+    KNutInit();
+    KNutLoad(nullptr);
+    const std::vector<std::string> plan = OnList(16), display = OnList(1), own = OnList(2);
+    if (c.fresh) {
+      EXPECT_EQ(plan, (std::vector<std::string>{"GJZB", "ZF", "ZK", "ZE", "ZB"}));
+      EXPECT_EQ(display, plan);
+      EXPECT_NE(std::find(own.begin(), own.end(), "VC"), own.end());
+    } else {
+      EXPECT_TRUE(plan.empty());
+      EXPECT_TRUE(display.empty());
+      EXPECT_TRUE(own.empty());
+    }
+  }
+  WritePrivateProfileString(kSection, nullptr, nullptr, file_.c_str());
+  WritePrivateProfileString("nutrient config", nullptr, nullptr, file_.c_str());
+  KTReadIniFiles();
 }
 
 TEST_F(NutrientLists, SaveWritesTwentyCodesAKeyAndRemovesStaleKeys) {
