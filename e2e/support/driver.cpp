@@ -210,6 +210,12 @@ const Window* Listing::Control(std::string_view top, int id, std::string_view te
   return window ? Control(*window, id, text) : nullptr;
 }
 
+const Window* Listing::PopUpMenu() const {
+  for (const Window& window : windows_)
+    if (window.parent < 0 && window.visible && window.type == "#32768") return &window;
+  return nullptr;
+}
+
 const Window* Listing::Focus() const {
   for (const Window& window : windows_)
     if (window.focus) return &window;
@@ -765,29 +771,13 @@ unsigned long Quillar::WaitForBox(const std::string& name, std::chrono::millisec
   return box;
 }
 
-// A pop-up of the program's (a drop list) is a visible top-level window of the listing; one of Qt's (a menu)
-// is a new window on the screen only.
 void Quillar::Drag(int from_x, int from_y, int to_x, int to_y, int steps) {
   x_.Drag(from_x, from_y, to_x, to_y, steps, [this] { Settled(); });
 }
 
 void Quillar::OpenPopUp(const std::function<void()>& open, const std::string& what) {
-  const auto shown = [](const Listing& l) {
-    int count = 0;
-    for (const Window& w : l.Windows()) count += w.parent < 0 && w.visible;
-    return count;
-  };
-  const int listed = shown(Current());
-  const std::set<unsigned long> before = x_.ViewableTopLevels();
   open();
-  WaitFor(
-      [&](const Listing& l) {
-        if (shown(l) > listed) return true;
-        for (const unsigned long id : x_.ViewableTopLevels())
-          if (!before.count(id)) return true;
-        return false;
-      },
-      what);
+  WaitFor([](const Listing& l) { return l.PopUpMenu() != nullptr; }, what);
   Settled();
 }
 

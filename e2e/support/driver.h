@@ -74,6 +74,8 @@ class Listing {
   // A control of the visible top-level window with the caption.
   const Window* Control(std::string_view top, int id, std::string_view text = {}) const;
   const Window* Focus() const;
+  // The pop-up menu the program shows (a top-level window of the class "#32768"), nullptr when none.
+  const Window* PopUpMenu() const;
   const Window* Foreground() const;
   // The top-level window above a window of the listing.
   const Window& TopOf(const Window& window) const;
@@ -249,8 +251,8 @@ class Quillar {
   // the name, with the keyboard's focus, its place standing still and the program settled in it. Answers
   // the window.
   unsigned long WaitForBox(const std::string& name, std::chrono::milliseconds limit = Patience(20000));
-  // Does what opens a pop-up (a right click's menu, a drop list) and waits until a new window is viewable
-  // and the program settled with it, so that keys go to it.
+  // Does what opens a pop-up menu (a right click's, a menu bar's) and waits until the program shows it in
+  // its listing, which it does from the menu's own loop, and settled: keys then go to the menu.
   void OpenPopUp(const std::function<void()>& open, const std::string& what);
   // A drag (XServer::Drag) in the program's window: each step once the program has settled after the one
   // before, so that it sees every one.

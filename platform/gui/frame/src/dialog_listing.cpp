@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QWidget>
 #include <cstdio>
 
@@ -131,6 +132,30 @@ void ListDialog(const QWidget& dialog, bool places, std::string& out) {
   }
   out += line + "\n";
   ListControls(dialog, dialog, places, out);
+}
+
+void ListPopup(const QWidget& popup, bool places, std::string& out) {
+  std::string line = std::string("#32768\t0\t\"\"\tvisible\t") + (popup.isEnabled() ? "enabled" : "disabled");
+  if (places) {
+    line += "\t" + Rect(popup.frameGeometry()) + "\tforeground";
+    char native[32] = {};
+    std::snprintf(native, sizeof native, "\tx=0x%llx", static_cast<unsigned long long>(popup.winId()));
+    line += native;
+  }
+  out += line + "\n";
+  const auto* menu = qobject_cast<const QMenu*>(&popup);
+  if (!menu) return;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    std::string item = "  MenuItem\t" + std::to_string(action->menu() ? 0 : action->data().toInt()) + "\t\"" +
+                       Text(action->text(), places) + "\"\tvisible\t" + (action->isEnabled() ? "enabled" : "disabled");
+    if (places) {
+      const QRect place = menu->actionGeometry(action);
+      item += "\t" + Rect(QRect(menu->mapToGlobal(place.topLeft()), place.size()));
+      if (menu->activeAction() == action) item += "\tfocus";
+    }
+    out += item + "\n";
+  }
 }
 
 }  // namespace gui::detail

@@ -216,6 +216,7 @@ void FollowDialogLoops() {
 
 std::string ListWindows(bool places) {
   std::string out;
+  if (const QWidget* popup = QApplication::activePopupWidget()) gui::detail::ListPopup(*popup, places, out);
   for (const QWidget* dialog : gui::ShownSystemDialogs()) gui::detail::ListDialog(*dialog, places, out);
   for (const HWND window : TopLevelWindows()) ListTree(window, 0, places, out);
   return out;

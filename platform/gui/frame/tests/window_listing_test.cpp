@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <memory>
@@ -246,4 +247,28 @@ TEST_F(WindowListingTest, AFileDialogIsListedWithItsNameEditAndItsOkAndCancelBut
   EXPECT_EQ(0u, gui::ListWindows(false).rfind("#32770\t0\t\"Datei \xf6\x66\x66nen\"\tvisible\tenabled\n", 0));
   dialog.hide();
   EXPECT_EQ(std::string::npos, gui::ListWindows(true).find("#32770"));
+}
+
+// A pop-up menu is listed first while it is shown, with its items by their command ids and texts, a
+// greyed one disabled and one that opens a submenu with no id; once closed it is listed no more.
+TEST_F(WindowListingTest, APopUpMenuIsListedFirstWithItsItemsWhileItIsShown) {
+  QMenu menu;
+  menu.addAction("Neu")->setData(101);
+  QAction* remove = menu.addAction(QString::fromUtf8("L\xc3\xb6schen"));
+  remove->setData(102);
+  remove->setEnabled(false);
+  menu.addSeparator();
+  menu.addMenu("Mehr")->addAction("Alle")->setData(103);
+  menu.popup(QPoint(10, 10));
+  QApplication::processEvents();
+  const std::string listing = gui::ListWindows(true);
+  EXPECT_EQ(0u, listing.rfind("#32768\t0\t\"\"\tvisible\tenabled\t", 0)) << listing;
+  EXPECT_NE("", Starting(listing, "  MenuItem\t101\t\"Neu\"\tvisible\tenabled\t")) << listing;
+  EXPECT_NE("", Starting(listing, "  MenuItem\t102\t\"L\xc3\xb6schen\"\tvisible\tdisabled\t")) << listing;
+  EXPECT_NE("", Starting(listing, "  MenuItem\t0\t\"Mehr\"\tvisible\tenabled\t")) << listing;
+  EXPECT_EQ("", Starting(listing, "  MenuItem\t103\t")) << "the closed submenu's items are its own";
+  EXPECT_EQ(std::string::npos, listing.find("\t\"\"\tvisible\tenabled\t0,0,0,0")) << "no separator";
+  menu.close();
+  QApplication::processEvents();
+  EXPECT_EQ(std::string::npos, gui::ListWindows(true).find("#32768"));
 }

@@ -17,9 +17,9 @@ namespace gui {
 // hold, "cut" for a shown static text or standard button whose caption does not fit its rectangle in its
 // font, "drawn=" with the last text the window drew with an ampersand before a letter left in it (once
 // gui::WatchDrawnAmpersands was called; KeepWindowListing calls it), and the X window of a top-level
-// window on screen as "x=0x...". The shown message boxes and common dialogs come first, as windows of the
-// class "#32770" with their buttons, texts, edits, combo boxes and lists (a button's control id is the
-// answer it gives).
+// window on screen as "x=0x...". The shown pop-up menu comes first, as a window of the class "#32768" with
+// its items, then the shown message boxes and common dialogs, as windows of the class "#32770" with their
+// buttons, texts, edits, combo boxes and lists (a button's control id is the answer it gives).
 GUI_FRAME_API std::string ListWindows(bool places = false);
 // The frame with the other visible top-level windows of the process drawn over it at their places.
 GUI_FRAME_API bool SaveComposedFrame(HWND frame, const std::string& path);
