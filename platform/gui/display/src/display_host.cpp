@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -379,16 +380,23 @@ bool IsSystemDialog(const QWidget& widget) {
          !gui::WindowOfWidget(&widget);
 }
 
-// A box or a common dialog runs a loop of its own, in which the passes of the program's loop do not come:
-// what the model changed just before it (a frame shown again, a plan window hidden) is put on the screen as
-// it comes up, and the host follows the model from a timer of that loop while one is shown.
-class SystemDialogWatch : public QObject {
+bool IsSystemPopupMenu(const QWidget& widget) {
+  return widget.isWindow() && widget.windowType() == Qt::Popup && qobject_cast<const QMenu*>(&widget);
+}
+
+// A box, a common dialog or a pop-up menu runs a loop of Qt's own, in which the passes of the program's loop
+// do not come: what the model changed just before it (a frame shown again, a plan window hidden) is put on
+// the screen as it comes up, and while it is shown a timer of that loop paints the windows and the host
+// follows the model (a status line shows the prompt of the menu item highlighted), as the system's own
+// loops paint the other windows meanwhile.
+class SystemLoopWatch : public QObject {
  public:
-  explicit SystemDialogWatch(QObject* parent) : QObject(parent) {
+  explicit SystemLoopWatch(QObject* parent) : QObject(parent) {
     constexpr int kFollowMs = 100;
     timer_.setInterval(kFollowMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (gui::ShownSystemDialogs().empty()) timer_.stop();
+      if (!gui::InSystemLoop()) timer_.stop();
+      window::DispatchPaints();
       gui::detail::SyncHost();
     });
   }
@@ -396,7 +404,7 @@ class SystemDialogWatch : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::Show) return false;
     const auto* widget = qobject_cast<const QWidget*>(object);
-    if (!widget || !IsSystemDialog(*widget)) return false;
+    if (!widget || !(IsSystemDialog(*widget) || IsSystemPopupMenu(*widget))) return false;
     gui::detail::SyncHost();
     timer_.start();
     return false;
@@ -447,7 +455,7 @@ void StartHost() {
   if (state.source) return;
   if (auto* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // The application owns it.
-    qt->installEventFilter(new SystemDialogWatch(qt));
+    qt->installEventFilter(new SystemLoopWatch(qt));
   }
   state.source = window::AddWorkSource(-1, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -536,6 +544,12 @@ bool AtTheMaximisedPlace(const QWidget& widget, const QRect& client) {
 }  // namespace detail
 
 void SyncDisplay() { detail::SyncHost(); }
+
+bool InSystemLoop() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  const QWidget* popup = QApplication::activePopupWidget();
+  return (popup && IsSystemPopupMenu(*popup)) || !ShownSystemDialogs().empty();
+}
 
 std::vector<QWidget*> ShownSystemDialogs() {
   std::vector<QWidget*> dialogs;
