@@ -372,6 +372,17 @@ void BringForward(HWND window, bool activate) {
     it->second->activateWindow();
   // On its way at once: the other program may raise its windows over this one next.
   gui::detail::FlushRequests();
+  // A pop-up without caption brought to the top (the menu over the plan window) is raised once more a little
+  // later: a window manager may carry out the other program's raise of its own window after this one.
+  if (IsBarePopup(window)) {
+    constexpr int kRaiseAgainMs = 300;
+    QTimer::singleShot(kRaiseAgainMs, it->second.data(), [widget = it->second] {
+      if (!widget || !widget->isVisible() || !StaysOnTop(widget->window())) return;
+      widget->raise();
+      KeepDialogsOnTop();
+      gui::detail::FlushRequests();
+    });
+  }
 }
 
 bool IsSystemDialog(const QWidget& widget) {
@@ -500,8 +511,11 @@ void SyncHost() {
       ++held;
     }
   }
-  // The window activated, or brought to the top, comes to the top of the screen: also when it was the model's
-  // top already, as a window the window system put over it (another program's) gives way again.
+  // The window activated comes to the top of the screen. So does a window of its own or a pop-up without
+  // caption brought to the top, also when it was the model's top already: a window the window system put
+  // over it (the other program's) gives way again. An owned captioned window (a form, a dialog) is kept above
+  // its owner by the window manager and comes forward with its activation; raised by itself it would disturb
+  // the manager's own moves of it (the take-back of its maximise).
   const HWND foreground = GetForegroundWindow();
   const std::uint64_t brought = window::BroughtToTopCount();
   if (foreground != state.foreground || brought != state.brought_to_top) {
@@ -510,7 +524,8 @@ void SyncHost() {
     state.brought_to_top = brought;
     const HWND top = TopLevelOf(GetTopWindow());
     if (activated) BringForward(foreground, true);
-    if (top != foreground || !activated) BringForward(top, top == foreground);
+    if ((top != foreground || !activated) && (!LocalOwner(top) || IsBarePopup(top)))
+      BringForward(top, top == foreground);
   }
   state.syncing = false;
 }
