@@ -72,18 +72,6 @@ void WaitForThePlanOnTop(const XServer& x, Quillar& shell, const fs::path& root,
   x.Screenshot(ShotName("plan-after-" + after));
 }
 
-void ClickTab(const XServer& x, Quillar& shell, int tab, int first_button) {
-  const Window* caption = shell.Current().Control(kMenu, tab);
-  ASSERT_NE(nullptr, caption);
-  x.Click(caption->rect.left + 3, caption->rect.top + 3);
-  shell.WaitFor(
-      [&](const Listing& l) {
-        const Window* button = l.Control(kMenu, first_button);
-        return button && l.Shown(*button) && button->enabled;
-      },
-      "the tab's buttons");
-}
-
 // A box of the shell is listed with its text and stands over the window it comes over on the screen; its OK
 // closes it. The window: the shell's frame (over_frame) or the plan window.
 void AnswerTheBox(const XServer& x, Quillar& shell, const fs::path& root, const std::string& caption,
@@ -120,10 +108,10 @@ TEST_P(PlanWindow, PlanFuerKlientBringsThePlanWindowOnTopAfterEachShellBoxAndEac
   WaitForThePlanOnTop(x, shell, root, frame, "the-empty-plan-box");
 
   // "Zutaten" without a recipe asks for one first, over the plan.
-  ClickTab(x, shell, IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL);
+  OpenMenuTab(x, shell, IDC_MENU_TAB_2_CAPTION, IDC_MENU_STANDARD_PROTOCOL);
   shell.ClickControl(kMenu, IDC_MENU_INGREDIENTS);
   AnswerTheBox(x, shell, root, "Hinweis", "Bitte zuerst ein Rezept ausw\xC3\xA4hlen.", frame, false, "no-recipe-box");
-  ClickTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
+  OpenMenuTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
   shell.ClickControl(kMenu, IDC_MENU_PLAN);
   WaitForThePlanOnTop(x, shell, root, frame, "the-no-recipe-box");
 
@@ -141,12 +129,12 @@ TEST_P(PlanWindow, PlanFuerKlientBringsThePlanWindowOnTopAfterEachShellBoxAndEac
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.what);
-    ClickTab(x, shell, form.tab, form.first);
+    OpenMenuTab(x, shell, form.tab, form.first);
     shell.ClickControl(kMenu, form.button);
     shell.WaitFor([&](const Listing& l) { return CaptionStarting(l, form.caption) && l.TopLevel("Quillar"); },
                   std::string("the form ") + form.what);
     x.Screenshot(ShotName(std::string("form-") + form.what));
-    ClickTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
+    OpenMenuTab(x, shell, IDC_MENU_TAB_0_CAPTION, IDC_MENU_CLIENTS);
     shell.ClickControl(kMenu, IDC_MENU_PLAN);
     WaitForThePlanOnTop(x, shell, root, frame, form.what);
   }
