@@ -19,6 +19,7 @@
 #include "velmo_view.h"
 #include "win/interaction.h"
 #include "win/trace.h"
+#include "window/message_loop.h"
 #include "zentor/zentor.h"
 
 namespace {
@@ -147,7 +148,9 @@ void CMainFrame::FinishKeyTransfer(WPARAM code, LPARAM last_characters) {
 
 void CMainFrame::KeepTheMenuAbove() {
   CVelmoApp* app = App();
-  if (!app || !app->m_hMenuDialog || !IsWindowVisible()) return;
+  // While a dialog of the plan module runs the menu stays below it (the frame is disabled then).
+  if (!app || !app->m_hMenuDialog || !IsWindowVisible() || !IsWindowEnabled() || !window::ModalDialogs().empty())
+    return;
   // The plan window on the screen first, then the menu above it: the menu's request follows this one.
   gui::SyncDisplay();
   ::SetWindowPos(app->m_hMenuDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

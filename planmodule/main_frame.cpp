@@ -21,7 +21,6 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 namespace {
 
 constexpr LONG kTextBase = 3000000;
-constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr LONG kLanguageText = 5000000;
 constexpr LONG kStatusPromptBase = 3100000;
 constexpr UINT kAllergenDisplay = 3176;
@@ -772,6 +771,8 @@ BOOL CMainFrame::OnQueryEndSession() {
   return TRUE;
 }
 
+CString CMainFrame::GetMessageString(UINT id) const { return StatusPrompt(id); }
+
 BOOL CMainFrame::IsCommandEnabled(UINT id) {
   CVelmoApp* app = App();
   if (id >= kEnglishCommands && id < kEnglishCommands + std::size(kToolBarSlots)) {
@@ -922,10 +923,6 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       return OnCaptionClick(message, wparam, lparam);
-    case WM_MENUSELECT:
-      // A closed menu leaves no prompt behind in the status line.
-      status_.SetPaneText(0, HIWORD(wparam) == 0xFFFF && lparam == 0 ? CString() : StatusPrompt(LOWORD(wparam)));
-      return 0;
     case WM_NOTIFY:
       if (auto* tip = reinterpret_cast<TOOLTIPTEXT*>(lparam); tip && tip->hdr.code == static_cast<UINT>(TTN_NEEDTEXT)) {
         const CString text = ToolTipText(static_cast<UINT>(tip->hdr.idFrom));

@@ -82,6 +82,8 @@ class CMainFrame : public CFrameWnd {
   void PrintSetup();
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   BOOL IsCommandEnabled(UINT id) override;
+  // The status hint of the view's command table: text 3100000 plus the command's id.
+  CString GetMessageString(UINT id) const override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   void EnableMenus(BOOL enable);

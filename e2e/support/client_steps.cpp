@@ -1,5 +1,6 @@
 #include "client_steps.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -67,6 +68,18 @@ void AddModifierAt(const XServer& x, Quillar& quillar, const Listing& compositio
   x.Key("Home");
   for (int i = 0; i < place; ++i) x.Key("Down");
   quillar.ClickControl("Kostform zusammenstellen", 1087);
+}
+
+void OpenMenuTab(const XServer& x, Quillar& quillar, int tab, int first_button) {
+  const Window* caption = quillar.Current().Control("Menü", tab);
+  ASSERT_NE(nullptr, caption);
+  x.Click(caption->rect.left + 3, caption->rect.top + 3);
+  quillar.WaitFor(
+      [&](const Listing& l) {
+        const Window* button = l.Control("Menü", first_button);
+        return button && l.Shown(*button) && button->enabled;
+      },
+      "the tab's buttons");
 }
 
 const Window* CaptionStarting(const Listing& listing, const std::string& start) {

@@ -92,6 +92,9 @@ void AnswerNo(const XServer& x, Quillar& quillar);
 // The amount box: its text replaced by the typed amount and confirmed.
 void TypeAmount(const XServer& x, Quillar& quillar, const std::string& amount);
 
+// The menu's tab (its caption's control id) clicked, until the first button of its row is shown and enabled.
+void OpenMenuTab(const XServer& x, Quillar& quillar, int tab, int first_button);
+
 // The visible top-level window whose caption starts so.
 const Window* CaptionStarting(const Listing& listing, const std::string& start);
 

@@ -193,6 +193,8 @@ class XServer {
   // `between` after the press and each step (a window manager's drag of a caption takes the steps in
   // their order as they come).
   void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 4, const std::function<void()>& between = {}) const;
+  // The mouse moved to the point with no button held, as a person points at something.
+  void MoveTo(int x, int y) const { MovePointer(x, y); }
 
  private:
   void StartWeston();

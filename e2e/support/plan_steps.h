@@ -13,6 +13,9 @@
 
 namespace e2e {
 
+// The controls of the plan module's frame: its menu bar, tool bar, status line and the plan's grid.
+inline constexpr int kPlanMenuBar = 59408, kPlanToolBar = 59392, kPlanStatusLine = 59393, kPlanGridWindow = 1;
+
 // The plan module's frame whose caption names a client's plan ("... Klient-Nr.: C ...").
 const Window* FrameWithClient(const Listing& listing);
 

@@ -71,14 +71,9 @@ void Stop(const CString& text, bool quiet) {
   if (!quiet) KAMsgStop(T(kErrorTitle), text.c_str());
 }
 
-CString StatusPrefix(const CFK& key) {
-  const char type = key.GetTypeChar();
-  CString client(std::string(key.RawText() + 3, 8).c_str());
-  client.TrimRight();
-  CString text = CString("Klient: ") + CString(type) + "\\" + key.GetProvider() + "\\" + client + "\\";
-  if (type >= 'C' && type <= 'H') text += CString(key.RawText() + 11);
-  return text + ": ";
-}
+// The key as every other text shows one: its display text, parts separated by blanks, with the session of a
+// client's or plan's key.
+CString StatusPrefix(const CFK& key) { return CString("Klient: ") + key.GetDisplayTextWithIdent() + ": "; }
 
 }  // namespace morvax
 

@@ -59,7 +59,7 @@ CString RunErrorText(LONG code);
 
 // A stop box titled "Fehler", or its trace line headless; quiet shows nothing.
 void Stop(const CString& text, bool quiet = false);
-// "Klient: C\A0\00000001\0001: ", the prefix of every status line of the run.
+// "Klient: C A0 00000001 0001: ", the prefix of every status line of the run.
 CString StatusPrefix(const CFK& key);
 
 }  // namespace morvax

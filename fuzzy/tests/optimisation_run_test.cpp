@@ -149,7 +149,8 @@ class PlannerRun : public ::testing::Test {
     return code;
   }
 
-  std::string Prefix() const { return "Klient: C\\A0\\" + key_.GetIdentTrimmed().TrimRight().str() + "\\0001: "; }
+  // The client's key as the forms show it.
+  std::string Prefix() const { return "Klient: C A0 " + key_.GetIdentTrimmed().TrimRight().str() + " 0001: "; }
 
   CFK key_;
   CommonBlock* block_ = nullptr;

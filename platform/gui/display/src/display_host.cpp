@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -371,6 +372,17 @@ void BringForward(HWND window, bool activate) {
     it->second->activateWindow();
   // On its way at once: the other program may raise its windows over this one next.
   gui::detail::FlushRequests();
+  // A pop-up without caption brought to the top (the menu over the plan window) is raised once more a little
+  // later: a window manager may carry out the other program's raise of its own window after this one.
+  if (IsBarePopup(window)) {
+    constexpr int kRaiseAgainMs = 300;
+    QTimer::singleShot(kRaiseAgainMs, it->second.data(), [widget = it->second] {
+      if (!widget || !widget->isVisible() || !StaysOnTop(widget->window())) return;
+      widget->raise();
+      KeepDialogsOnTop();
+      gui::detail::FlushRequests();
+    });
+  }
 }
 
 bool IsSystemDialog(const QWidget& widget) {
@@ -379,16 +391,23 @@ bool IsSystemDialog(const QWidget& widget) {
          !gui::WindowOfWidget(&widget);
 }
 
-// A box or a common dialog runs a loop of its own, in which the passes of the program's loop do not come:
-// what the model changed just before it (a frame shown again, a plan window hidden) is put on the screen as
-// it comes up, and the host follows the model from a timer of that loop while one is shown.
-class SystemDialogWatch : public QObject {
+bool IsSystemPopupMenu(const QWidget& widget) {
+  return widget.isWindow() && widget.windowType() == Qt::Popup && qobject_cast<const QMenu*>(&widget);
+}
+
+// A box, a common dialog or a pop-up menu runs a loop of Qt's own, in which the passes of the program's loop
+// do not come: what the model changed just before it (a frame shown again, a plan window hidden) is put on
+// the screen as it comes up, and while it is shown a timer of that loop paints the windows and the host
+// follows the model (a status line shows the prompt of the menu item highlighted), as the system's own
+// loops paint the other windows meanwhile.
+class SystemLoopWatch : public QObject {
  public:
-  explicit SystemDialogWatch(QObject* parent) : QObject(parent) {
+  explicit SystemLoopWatch(QObject* parent) : QObject(parent) {
     constexpr int kFollowMs = 100;
     timer_.setInterval(kFollowMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (gui::ShownSystemDialogs().empty()) timer_.stop();
+      if (!gui::InSystemLoop()) timer_.stop();
+      window::DispatchPaints();
       gui::detail::SyncHost();
     });
   }
@@ -396,7 +415,7 @@ class SystemDialogWatch : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::Show) return false;
     const auto* widget = qobject_cast<const QWidget*>(object);
-    if (!widget || !IsSystemDialog(*widget)) return false;
+    if (!widget || !(IsSystemDialog(*widget) || IsSystemPopupMenu(*widget))) return false;
     gui::detail::SyncHost();
     timer_.start();
     return false;
@@ -447,7 +466,7 @@ void StartHost() {
   if (state.source) return;
   if (auto* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // The application owns it.
-    qt->installEventFilter(new SystemDialogWatch(qt));
+    qt->installEventFilter(new SystemLoopWatch(qt));
   }
   state.source = window::AddWorkSource(-1, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -492,8 +511,11 @@ void SyncHost() {
       ++held;
     }
   }
-  // The window activated, or brought to the top, comes to the top of the screen: also when it was the model's
-  // top already, as a window the window system put over it (another program's) gives way again.
+  // The window activated comes to the top of the screen. So does a window of its own or a pop-up without
+  // caption brought to the top, also when it was the model's top already: a window the window system put
+  // over it (the other program's) gives way again. An owned captioned window (a form, a dialog) is kept above
+  // its owner by the window manager and comes forward with its activation; raised by itself it would disturb
+  // the manager's own moves of it (the take-back of its maximise).
   const HWND foreground = GetForegroundWindow();
   const std::uint64_t brought = window::BroughtToTopCount();
   if (foreground != state.foreground || brought != state.brought_to_top) {
@@ -502,7 +524,8 @@ void SyncHost() {
     state.brought_to_top = brought;
     const HWND top = TopLevelOf(GetTopWindow());
     if (activated) BringForward(foreground, true);
-    if (top != foreground || !activated) BringForward(top, top == foreground);
+    if ((top != foreground || !activated) && (!LocalOwner(top) || IsBarePopup(top)))
+      BringForward(top, top == foreground);
   }
   state.syncing = false;
 }
@@ -536,6 +559,12 @@ bool AtTheMaximisedPlace(const QWidget& widget, const QRect& client) {
 }  // namespace detail
 
 void SyncDisplay() { detail::SyncHost(); }
+
+bool InSystemLoop() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  const QWidget* popup = QApplication::activePopupWidget();
+  return (popup && IsSystemPopupMenu(*popup)) || !ShownSystemDialogs().empty();
+}
 
 std::vector<QWidget*> ShownSystemDialogs() {
   std::vector<QWidget*> dialogs;

@@ -153,6 +153,9 @@ bool HostWidget::event(QEvent* event) {
       RouteKey(window_, *static_cast<QKeyEvent*>(event));
       event->accept();
       return true;
+    case QEvent::Leave:
+      MouseLeftWidget();
+      return QWidget::event(event);
     case QEvent::ShortcutOverride:
       // Every key belongs to the windows; Qt's shortcuts see none.
       event->accept();

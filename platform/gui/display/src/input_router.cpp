@@ -33,6 +33,7 @@ struct InputState {
   POINT cursor;
   DWORD message_pos = 0;
   QWidget* mouse_widget = nullptr;
+  HWND leave_watched = 0;  // TrackMouseEvent's window
   std::vector<std::pair<int, gui::InputFilter>> filters;
   int next_filter = 1;
 };
@@ -139,9 +140,20 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
   }
 }
 
+// The watched window hears that the mouse is no longer over it.
+void TellLeave() {
+  InputState& state = State();
+  if (const HWND left = std::exchange(state.leave_watched, 0); left && IsWindow(left))
+    PostMessage(left, WM_MOUSELEAVE, 0, 0);
+}
+
 }  // namespace
 
 namespace gui::detail {
+
+void MouseLeftWidget() {
+  if (!GetCapture()) TellLeave();
+}
 
 bool RouteMouse(HWND top, QWidget* widget, const QMouseEvent& event) {
   InputState& state = State();
@@ -180,6 +192,7 @@ bool RouteMouse(HWND top, QWidget* widget, const QMouseEvent& event) {
     }
     if (!IsWindow(target)) return false;
   }
+  if (state.leave_watched && state.leave_watched != target) TellLeave();
   POINT client = screen;
   ScreenToClient(target, &client);
   Deliver(MakeMessage(target, message, MouseKeys(), MAKELPARAM(client.x, client.y)));
@@ -272,6 +285,19 @@ void ForgetWidget(const QWidget* widget) {
 }
 
 }  // namespace gui::detail
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || !(track->dwFlags & TME_LEAVE)) return FALSE;
+  InputState& state = State();
+  if (track->dwFlags & TME_CANCEL) {
+    if (state.leave_watched == track->hwndTrack) state.leave_watched = 0;
+    return TRUE;
+  }
+  if (!IsWindow(track->hwndTrack)) return FALSE;
+  if (state.leave_watched != track->hwndTrack) TellLeave();
+  state.leave_watched = track->hwndTrack;
+  return TRUE;
+}
 
 SHORT GetKeyState(int virtual_key) {
   const InputState& state = State();

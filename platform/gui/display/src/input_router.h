@@ -16,6 +16,9 @@ bool RouteMouse(HWND top, QWidget* widget, const QMouseEvent& event);
 bool RouteWheel(HWND top, QWidget* widget, const QWheelEvent& event);
 bool RouteKey(HWND top, const QKeyEvent& event);
 
+// The mouse left the program's widget: a window watching for the mouse's leave hears of it.
+void MouseLeftWidget();
+
 // The widget that had the mouse last, which takes the cursor SetCursor sets; cleared when it goes.
 QWidget* MouseWidget();
 void ForgetWidget(const QWidget* widget);

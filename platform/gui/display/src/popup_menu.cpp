@@ -1,6 +1,7 @@
 #include "popup_menu.h"
 
 #include <QAction>
+#include <QList>
 #include <QMenu>
 
 #include "gui_display/application.h"
@@ -71,9 +72,30 @@ void Fill(HMENU handle, QMenu& qt_menu, int depth) {
   }
 }
 
+// The window hears of each item the menu highlights, as a status line shows its prompt, and of the close.
+void TellHighlights(QMenu& top, HMENU menu, HWND window) {
+  QList<QMenu*> menus = top.findChildren<QMenu*>();
+  menus.push_back(&top);
+  for (QMenu* shown : menus)
+    QObject::connect(shown, &QMenu::hovered, [window, menu](QAction* action) {
+      UINT flags = MF_HILITE;
+      if (!action->isEnabled()) flags |= MF_GRAYED;
+      UINT id = action->data().toUInt();
+      if (action->menu()) {
+        flags |= MF_POPUP;
+        id = 0;
+      }
+      if (IsWindow(window)) ::SendMessage(window, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
+    });
+  QObject::connect(&top, &QMenu::aboutToHide, [window] {
+    if (IsWindow(window)) ::SendMessage(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  });
+}
+
 UINT ShowQtMenu(HMENU menu, UINT flags, int x, int y, HWND window) {
   QMenu qt_menu(gui::WidgetOf(window));
   gui::detail::FillQtMenu(menu, qt_menu);
+  if (!(flags & TPM_NONOTIFY)) TellHighlights(qt_menu, menu, window);
   QPoint at(x, y);
   const QSize size = qt_menu.sizeHint();
   if (flags & TPM_RIGHTALIGN)

@@ -9,9 +9,9 @@
 #include "gui/system_metrics.h"
 #include "gui/window_placement.h"
 #include "gui_controls/control_messages.h"
+#include "gui_display/display_host.h"
 #include "gui_display/input.h"
 #include "window/message_loop.h"
-#include "gui_display/display_host.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
@@ -295,8 +295,32 @@ void GreyByRules(CFrameWnd& frame, HMENU menu, int depth) {
 }  // namespace
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITMENUPOPUP) GreyByRules(*this, reinterpret_cast<HMENU>(wparam), 0);
+  switch (message) {
+    case WM_INITMENUPOPUP:
+      GreyByRules(*this, reinterpret_cast<HMENU>(wparam), 0);
+      break;
+    case WM_MENUSELECT: {
+      const UINT flags = HIWORD(wparam);
+      const bool closed = flags == 0xFFFF && lparam == 0;
+      SetMessageText(closed || (flags & MF_POPUP) ? 0 : LOWORD(wparam));
+      return 0;
+    }
+    case WM_SETMESSAGESTRING:
+      SetMessageText(static_cast<UINT>(wparam));
+      return 0;
+    default:
+      break;
+  }
   return CWnd::WindowProc(message, wparam, lparam);
+}
+
+CString CFrameWnd::GetMessageString(UINT /*id*/) const { return CString(); }
+
+void CFrameWnd::SetMessageText(UINT id) {
+  if (!m_hWnd) return;
+  auto* status =
+      dynamic_cast<CStatusBar*>(CWnd::FromHandle(::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_STATUS_BAR))));
+  if (status) status->SetPaneText(0, id ? GetMessageString(id) : CString());
 }
 
 BOOL CFrameWnd::SetMenuBar(HMENU menu) {

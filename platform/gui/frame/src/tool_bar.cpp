@@ -168,9 +168,22 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (hot != hot_) {
         hot_ = hot;
         Invalidate();
+        // The owner's status line shows the button's prompt while the mouse is over it, as its menu item's.
+        ::SendMessage(::GetParent(m_hWnd), WM_SETMESSAGESTRING, hot >= 0 ? GetItemID(hot) : 0, 0);
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        if (hot >= 0) ::TrackMouseEvent(&track);
       }
       return 0;
     }
+    case WM_MOUSELEAVE:
+      if (hot_ >= 0) {
+        hot_ = -1;
+        Invalidate();
+        ::SendMessage(::GetParent(m_hWnd), WM_SETMESSAGESTRING, 0, 0);
+      }
+      return 0;
     case WM_LBUTTONDOWN:
       pressed_ = HitButton(point);
       if (pressed_ >= 0 && !IsButtonEnabled(ids_[static_cast<std::size_t>(pressed_)])) pressed_ = -1;

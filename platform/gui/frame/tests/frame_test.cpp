@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
 
 #include "gui_display/application.h"
+#include "gui_display/input.h"
+#include "gui_display/menu.h"
+#include "gui_frame/tool_bar.h"
 #include "window/message_loop.h"
 
 namespace {
@@ -37,6 +41,7 @@ class MainFrame : public CFrameWnd {
     return 0;
   }
   BOOL OnQueryEndSession() override { return allow_end; }
+  CString GetMessageString(UINT id) const override { return CString("Hinweis ") + std::to_string(id).c_str(); }
   CStatusBar status;
   BOOL allow_end = TRUE;
 };
@@ -148,4 +153,45 @@ TEST_F(FrameTest, TheActiveFrameGivesItsViewTheKeyboardAndTheExitCommandClosesIt
   frame_->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
   EXPECT_EQ(nullptr, app_.m_pMainWnd);
   EXPECT_EQ(0, window::RunMessageLoop());
+}
+
+// The status line's first pane shows the prompt of the command a menu highlights, and of the tool-bar button
+// the mouse is over; none for a pop-up, after the menu closed, or once the mouse left the button.
+TEST_F(FrameTest, TheStatusLineShowsThePromptOfTheHighlightedItemAndTheButtonUnderTheMouse) {
+  frame_->ShowWindow(SW_SHOWNORMAL);
+  CStatusBar& bar = frame_->status;
+  struct Case {
+    const char* what;
+    UINT id, flags;
+    LPARAM menu;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"an item", 57603, MF_HILITE, 1, "Hinweis 57603"},
+      {"a greyed item", 3004, MF_HILITE | MF_GRAYED, 1, "Hinweis 3004"},
+      {"a pop-up", 2, MF_HILITE | MF_POPUP, 1, ""},
+      {"the menu closed", 0, 0xFFFF, 0, ""},
+  };
+  for (const Case& c : cases) {
+    bar.SetPaneText(0, "vorher");
+    frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.id, c.flags), c.menu);
+    EXPECT_EQ(CString(c.shown), bar.GetPaneText(0)) << c.what;
+  }
+
+  CToolBar tools;
+  ASSERT_TRUE(tools.CreateEx(frame_));
+  const UINT ids[] = {ID_SEPARATOR, 57609, 6};
+  ASSERT_TRUE(tools.SetButtons(ids, 3));
+  tools.PlaceAtTop();
+  RECT button{};
+  tools.GetItemRect(2, &button);
+  ASSERT_TRUE(gui::input::MouseMove(tools.m_hWnd, POINT{button.left + 5, button.top + 5}));
+  EXPECT_EQ(CString("Hinweis 6"), bar.GetPaneText(0));
+  // Onto the view, another window: the button hears that the mouse left it.
+  CRect view;
+  frame_->GetActiveView()->GetClientRect(&view);
+  ASSERT_TRUE(gui::input::MouseMove(frame_->GetActiveView()->m_hWnd, view.CenterPoint()));
+  for (int i = 0; i < 20 && window::ProcessPendingWork() > 0; ++i) {
+  }
+  EXPECT_EQ(CString(), bar.GetPaneText(0));
 }

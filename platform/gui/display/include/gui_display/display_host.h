@@ -34,7 +34,10 @@ GUI_DISPLAY_API void CountFrameInRect(HWND window);
 GUI_DISPLAY_API bool SendQtEvent(HWND window, QEvent& event);
 // The shown top-level widgets that show no window of the model and are dialogs to the window system (not
 // its pop-ups and tips): the message boxes and the common dialogs, topmost first, the modal one in front
-// leading. While one runs its own loop the host keeps the screen following the model from a timer of it.
+// leading.
 GUI_DISPLAY_API std::vector<QWidget*> ShownSystemDialogs();
+// One of those or a pop-up menu is shown: Qt runs a loop of its own, in which the program's loop makes no
+// passes. Meanwhile the host paints the windows and follows the model from a timer of that loop.
+GUI_DISPLAY_API bool InSystemLoop();
 
 }  // namespace gui

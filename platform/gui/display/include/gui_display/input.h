@@ -47,6 +47,19 @@ GUI_DISPLAY_API DWORD GetMessagePos();
 // The warning sound; the type (MB_ICONWARNING and the like) picks no other sound here.
 GUI_DISPLAY_API BOOL MessageBeep(UINT type);
 
+// TrackMouseEvent with TME_LEAVE: the window is posted WM_MOUSELEAVE once the mouse goes to another window or
+// leaves the program's windows; TME_CANCEL with it ends the watch. One window is watched at a time.
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = 0;
+  DWORD dwHoverTime = 0;
+};
+GUI_DISPLAY_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
 namespace gui {
 // How many warning sounds the process gave, so that tests see a refusal that only beeps.
 GUI_DISPLAY_API int BeepCount();

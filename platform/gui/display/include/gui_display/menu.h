@@ -35,6 +35,11 @@ inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_MENUBARBREAK = 0x0020;
 inline constexpr UINT MF_MENUBREAK = 0x0040;
 inline constexpr UINT MF_DEFAULT = 0x1000;
+inline constexpr UINT MF_HILITE = 0x0080;
+
+// The item highlighted in a menu the window tracks: wParam the item's id (a pop-up's position) in the low
+// word and its MF_ flags in the high word, lParam the menu; 0xFFFF as flags and 0 as menu when it closed.
+inline constexpr UINT WM_MENUSELECT = 0x011F;
 
 inline constexpr UINT TPM_LEFTBUTTON = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -78,7 +83,8 @@ GUI_DISPLAY_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 GUI_DISPLAY_API HMENU GetSubMenu(HMENU menu, int position);
 // Shows the pop-up at the screen point. With TPM_RETURNCMD answers the chosen command id (0 for none);
 // otherwise answers nonzero when one was chosen and sends it to the window as WM_COMMAND (posted, as the
-// system does after the menu closes), unless TPM_NONOTIFY. The window gets WM_INITMENUPOPUP first.
+// system does after the menu closes), unless TPM_NONOTIFY. The window gets WM_INITMENUPOPUP first, and,
+// unless TPM_NONOTIFY, WM_MENUSELECT for each item the mouse or the keys highlight and when the menu closes.
 GUI_DISPLAY_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
 
 class GUI_DISPLAY_API CMenu : public CObject {

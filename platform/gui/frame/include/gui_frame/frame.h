@@ -133,6 +133,10 @@ class GUI_FRAME_API CStatusBar : public CWnd {
   std::vector<Pane> panes_;
 };
 
+// To a frame: its status line shows the prompt of the command wParam (none for 0), as a tool bar asks while
+// the mouse is over one of its buttons.
+inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;
+
 class GUI_FRAME_API CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
 
@@ -163,8 +167,15 @@ class GUI_FRAME_API CFrameWnd : public CWnd {
   // A command without a control (menu, accelerator, tool bar, posted by another window) whose update
   // rule refuses it is not carried out.
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
-  // WM_INITMENUPOPUP greys the pop-up's commands by their update rules.
+  // WM_INITMENUPOPUP greys the pop-up's commands by their update rules. WM_MENUSELECT and
+  // WM_SETMESSAGESTRING show the prompt of the command highlighted (SetMessageText), none after the menu
+  // closed or for a pop-up.
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The prompt of a command that the status line shows while its menu item is highlighted or the mouse is
+  // over its tool-bar button. The base has none.
+  virtual CString GetMessageString(UINT id) const;
+  // Shows the command's prompt (none for 0) in the first pane of the status line (AFX_IDW_STATUS_BAR).
+  void SetMessageText(UINT id);
 
   // The update rule of a command: FALSE greys it in the menus and refuses it. The base allows all.
   virtual BOOL IsCommandEnabled(UINT id);
