@@ -310,6 +310,24 @@ TEST_F(IngredientFormTest, CtrlPageDownAndUpSwitchThePages) {
   EXPECT_FALSE(Visible(*form, IDC_ING_UNDO)) << "without new features never";
 }
 
+// Back on the first page the list has the focus, and the cycle goes on from it: the total, the persons.
+TEST_F(IngredientFormTest, AfterCtrlPageUpTheTabsGoOnFromTheList) {
+  IngredientForm* form = Open(kSoup);
+  ASSERT_NE(nullptr, form);
+  form->RestoreFocus(IDC_ING_LIST);
+  Press(*form, VK_NEXT, MK_CONTROL);
+  Press(*form, VK_PRIOR, MK_CONTROL);
+  ASSERT_EQ(1, form->Page());
+  EXPECT_EQ(IDC_ING_LIST, form->FocusId());
+  for (const int id : {IDC_ING_TOTAL, IDC_ING_PERSONS}) {
+    UINT tab = VK_TAB;
+    form->HandleKey(&tab, 0, IngredientModifiers{});
+    Pump();
+    EXPECT_EQ(id, form->FocusId());
+    EXPECT_EQ(::GetDlgItem(form->m_hWnd, id), ::GetFocus()) << id;
+  }
+}
+
 TEST_F(IngredientFormTest, TabAndShiftTabGoRoundTheCycle) {
   IngredientForm* form = Open(kSoup);
   ASSERT_NE(nullptr, form);
