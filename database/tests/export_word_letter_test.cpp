@@ -17,6 +17,7 @@
 #include "records/food_extension_recs.h"
 #include "records/result_recs.h"
 #include "records/unit_recs.h"
+#include "templates/demonstration_food_table.h"
 #include "test_paths.h"
 #include "win/interaction.h"
 #include "win/profile.h"
@@ -544,6 +545,9 @@ class ClientDataLetter : public WordLetter {
 // The data file of a client whose stored counters count two foods and one plan entry (each plus one), and of
 // a catering group whose consumption counter is not set.
 TEST_F(ClientDataLetter, TheDataFileCarriesTheClientTheSessionAndTheirMemos) {
+  // The diet's text comes from the calculation modules, which every first start puts in place.
+  InstallCalculationModules();
+  ASSERT_TRUE(fs::exists(fs::path(Folder(":GMO:")) / "BASIS.F"));
   Person();
   Memos(client_, "erste Zeile\r\n@\r\nletzte Zeile", "@", 3, 2);
   WritePrivateProfileString("general", "word version", "12", KTGetLocalProfileFile());

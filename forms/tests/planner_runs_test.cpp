@@ -713,8 +713,11 @@ TEST_F(PlannerRunsTest, AProtocolOfAnOwnFoodOrItsRecipeIsAnalysedWithTheEnergyIt
   own.SetParts('X', "A0", "2000000", "    ");
   food.SetParts('B', "LS", "C100100", "    ");
   char name[82] = "Hausquark Muster";
+  const std::pair<const char*, const char*> given[] = {{"GJZB", "1500 kJ"}, {"ZE", "12 g"}, {"VC", "20 mg"}};
+  // An own food gets a row for each nutrient of the own foods' list, which a test before may have narrowed.
+  for (const auto& [code, amount] : given) KNutSetFlagAt(code, 2, 1);
   ASSERT_EQ(1, KLAddFoodstuff("", &own, nullptr, name, nullptr));
-  for (const auto& [code, amount] : {std::pair{"GJZB", "1500 kJ"}, {"ZE", "12 g"}, {"VC", "20 mg"}}) {
+  for (const auto& [code, amount] : given) {
     ASSERT_EQ(1, KLSetIngredientAmount(&own, code, amount)) << code;
     ASSERT_EQ(1, KLAddBLSExtIList(&own, code)) << code;
   }

@@ -217,6 +217,9 @@ TEST(ThreeWorkstations, WriteAtOnceAndEveryCommittedUnitIsThereWholeAfterAKillAn
         seconds - std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
   };
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // A workstation that ends while its start is awaited is reaped there; waiting on it again would fail.
+  std::set<long> reaped;
+  const auto ended = [&](long child, unsigned ms) { return reaped.count(child) || win::WaitForChild(child, ms) == 1; };
   // A workstation reads its machine id at its start: each starts once the one before has read its own.
   auto launch = [&](const std::string& machine, const std::string& kill_at) {
     std::filesystem::remove(Ready(machine));
@@ -225,7 +228,10 @@ TEST(ThreeWorkstations, WriteAtOnceAndEveryCommittedUnitIsThereWholeAfterAKillAn
     if (!kill_at.empty()) environment.push_back("QUILLAR_KILL_AT_ROW=" + kill_at);
     const long child = win::StartChild(self, {"--gtest_filter=ThreeWorkstations.Child"}, {}, environment);
     for (int waited = 0; child > 0 && !std::filesystem::exists(Ready(machine)) && waited < 300; ++waited)
-      if (win::WaitForChild(child, 100) != 0) break;
+      if (win::WaitForChild(child, 100) != 0) {
+        reaped.insert(child);
+        break;
+      }
     EXPECT_TRUE(std::filesystem::exists(Ready(machine))) << machine << " did not start";
     return child;
   };
@@ -234,7 +240,7 @@ TEST(ThreeWorkstations, WriteAtOnceAndEveryCommittedUnitIsThereWholeAfterAKillAn
   children["A"] = launch("A", "");
   children["B"] = launch("B", std::to_string(9 * (2 + kRows + 1 + kIngredients) + 4));
   children["C"] = launch("C", "");
-  EXPECT_EQ(1, win::WaitForChild(children["B"], static_cast<unsigned>(seconds) * 1000)) << "B was killed";
+  EXPECT_TRUE(ended(children["B"], static_cast<unsigned>(seconds) * 1000)) << "B was killed";
   const std::set<int> before_kill = Journaled("B");
   children["B"] = launch("B", "");
   // The server restarted under them halfway.
@@ -242,7 +248,7 @@ TEST(ThreeWorkstations, WriteAtOnceAndEveryCommittedUnitIsThereWholeAfterAKillAn
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(0, std::system((std::string(QUILLAR_PG_TEST_SERVER) + " restart " + info).c_str()));
   for (const auto& [machine, child] : children)
-    EXPECT_EQ(1, win::WaitForChild(child, static_cast<unsigned>(seconds) * 1000 + 30000)) << machine;
+    EXPECT_TRUE(ended(child, static_cast<unsigned>(seconds) * 1000 + 30000)) << machine;
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   UseServer(socket, "A");
