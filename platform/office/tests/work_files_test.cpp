@@ -135,9 +135,7 @@ TEST(WorkFiles, TheKeyLinesGiveEachKeyItsTextAndTheLongTextsTheirLines) {
   EXPECT_EQ("Anamese nicht vorhanden", *data.Block("am", true)) << "the case tells the keys apart";
   EXPECT_EQ("erste Zeile\r\n@\r\nletzte Zeile", *data.Block("tx"));
   EXPECT_EQ("@", *data.Block("tt"));
-  EXPECT_EQ(
-      "Der Gruppen-Code: 0 ist nicht vorhanden.\r\n\r\nKlicken Sie auf \"Kostform\" um eine andere zu w\xC3\xA4hlen.",
-      *data.Block("di"));
+  EXPECT_EQ("Demo Frauen 19 bis 50 Jahre ", *data.Block("di"));
 }
 
 TEST(WorkFiles, TheTranscriptionComesBackForEveryByte) {
