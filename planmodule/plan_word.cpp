@@ -83,10 +83,11 @@ ExportOptions CKGridPlan::WordExportOptions() const {
 BOOL CKGridPlan::CheckNutrientCount(HWND parent) {
   if (grid_.m_nNutCodes <= kMaxWordNutrients) return TRUE;
   BeginCommand();
-  const CString text = CString("Mehr als ") + std::to_string(kMaxWordNutrients).c_str() +
-                       " Inhaltsstoffe k\xF6nnen auf einer Word-Seite nicht sinnvoll dargestellt werden.\n\nFalls Sie "
-                       "mehr Inhaltsstoffe ben\xF6tigen, markieren Sie den kompletten Plan und kopieren ihn in eine "
-                       "Exceltabelle oder eine \xE4hnliche Tabellenkalkulation.";
+  const CString text =
+      CString("Mehr als ") + std::to_string(kMaxWordNutrients).c_str() +
+      " Inhaltsstoffe k\xF6nnen auf einer Seite des Dokuments nicht sinnvoll dargestellt werden.\n\nFalls Sie "
+      "mehr Inhaltsstoffe ben\xF6tigen, markieren Sie den kompletten Plan und kopieren ihn in eine "
+      "Tabellenkalkulation.";
   win::ShowMessageBox(parent, text, "Hinweis", MB_OK | MB_ICONINFORMATION);
   EndCommand();
   return FALSE;

@@ -59,9 +59,8 @@ class CAboutDlg : public CDialog {
     const CString word_folder = Alias(":WINWORD:");
     char long_path[260] = {};
     if (KTMyGetLongPathName(word_folder.c_str(), long_path, sizeof long_path) >= sizeof long_path) long_path[0] = 0;
-    char word_name[128] = {};
-    CString word = "\n\nWord Version: " + CString(std::to_string(KTGetWordVersion()).c_str());
-    if (KTPrintWordVersion(word_name) && word_name[0]) word += CString(" = ") + word_name;
+    // The version code chooses the documents' layout; the documents go to the desktop's office program.
+    const CString word = CString("\n\n") + T(3000015) + std::to_string(KTGetWordVersion()).c_str();
     const CString text = plan_text_ + "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
                          "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02" + word + "\n\n" + T(3000016) + "\n" +
                          long_path + "\n" + word_folder;

@@ -20,9 +20,9 @@ inline constexpr std::array<const char*, 30> kEnglishWords = {
 
 // Words a German reader of this system should not meet: misspellings the catalogue had, and programs,
 // platforms and key names of another desktop (the shift key is "Umschalt").
-inline constexpr std::array<const char*, 9> kForeignWords = {
-    "bezeichung", "portionsbzeichnungen", "schliessen", "windows", "windowsfarben",
-    "excel",      "winword.exe",          "gross",      "mofifs"};
+inline constexpr std::array<const char*, 12> kForeignWords = {
+    "bezeichung", "portionsbzeichnungen", "schliessen", "windows", "windowsfarben", "windowszwischenablage",
+    "excel",      "winword.exe",          "gross",      "mofifs",  "word",          "microsoft"};
 
 // The reason the text is at fault, empty when it is fine.
 inline std::string TextFault(const std::string& text) {

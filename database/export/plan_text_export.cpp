@@ -431,7 +431,7 @@ ExportOptions DefaultExportOptions() {
 const CString& ExportFileErrorText(CString& text, const char* file) {
   text = CString("Die Exportdatei '") + (file ? file : "") +
          "' kann nicht geöffnet werden. Wahrscheinlich wird sie von einem Prozess genutzt. Beenden Sie diesen "
-         "Prozess, meistens ist noch ein anderes Exportprogramm oder Excel mit der Datei beschäftigt. Falls kein "
+         "Prozess, meistens ist noch ein anderes Exportprogramm oder die Tabellenkalkulation mit der Datei beschäftigt. Falls kein "
          "Programm die Datei offen hat, ist wahrscheinlich eins abgestürzt"_ansi;
   return text;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kLetterTitle = "Auswertung als Word-Datei";
+constexpr const char* kLetterTitle = "Auswertung als Dokument";
 constexpr LONG kClientDataFile = 11301000, kEvaluationDataFile = 11301001, kValueDataFile = 11301003,
                kValueIndexFile = 11301004;
 constexpr LONG kWordNotStarted = 11019, kNoClientNumber = 1;
@@ -146,7 +146,7 @@ LONG StartCoverLetter(const CoverLetter& letter) {
 }  // namespace
 
 void ShowLetterError(LONG code) {
-  constexpr const char* kMaking = "Auswertschreiben mit Word erstellen";
+  constexpr const char* kMaking = "Auswertschreiben mit der Textverarbeitung erstellen";
   constexpr const char* kInternal = "Interner Programmfehler";
   struct Message {
     LONG code;

@@ -37,8 +37,8 @@ constexpr const char* kGuide =
     "\"R0\" zeigt die genaue Menge, \"R1\" rundet auf die n\xE4"
     "chste ganze Zahl auf, \"R2\" und \"R3\" runden gr\xF6"
     "ber.\n\n"
-    "\"Word\" \xFC"
-    "bergibt die Liste zur weiteren Bearbeitung an Word.";
+    "\"Dokument\" \xFC"
+    "bergibt die Liste zur weiteren Bearbeitung an die Textverarbeitung.";
 
 int ShopRowColour(LONG, ListColourRecord*, DWORD_PTR data, int, int*) {
   const auto* item = reinterpret_cast<const ShopListItem*>(data);

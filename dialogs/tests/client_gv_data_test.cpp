@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <string>
 #include <vector>
 
+#include "../../fuzzy/tests/demonstration_modules.h"
 #include "common/plan/plan_header.h"
 #include "dialog_items.h"
-#include "../../fuzzy/tests/demonstration_modules.h"
 #include "gui_display/application.h"
 #include "gui_display/clipboard.h"
 #include "gui_display/input.h"
@@ -55,8 +57,8 @@ TEST_F(ClientGVData, TypedQuantitiesAreStoredInTheHeadersUnits) {
     LONG expected;
   };
   const Case cases[] = {
-      {kAge, "40", 480},        {kAge, "40 a", 480},      {kAge, "6 m", 6},          {kAge, "0", 408},
-      {kHeight, "1,75", 175},   {kHeight, "175 cm", 175}, {kWeight, "70 kg", 70000}, {kWeight, "70", 70},
+      {kAge, "40", 480},      {kAge, "40 a", 480},      {kAge, "6 m", 6},          {kAge, "0", 408},
+      {kHeight, "1,75", 175}, {kHeight, "175 cm", 175}, {kWeight, "70 kg", 70000}, {kWeight, "70", 70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -376,4 +378,28 @@ TEST_F(ClientGVData, APasteByTheKeysThatTheHeightRefusesLeavesTheStoredHeight) {
         "e\x93: \x84x\x93 kann dort nicht stehen.\n\nDer Wert bleibt, wie er war.",
         driver_.boxes().back().text.str());
   }
+}
+
+// The title "Empfehlungen - Klientendaten" shows whole in a window manager's title bar: the dialog is as
+// wide as the title in a bold title font, with room for the icon and three title buttons before and after.
+TEST_F(ClientGVData, TheDialogIsWideEnoughForItsTitle) {
+  CPlanHeader header;
+  header.m_person.m_sex = kSexFemale;
+  std::string title;
+  RECT rect{};
+  Run(&header, [&](HWND dialog) {
+    char text[128] = {};
+    ::SendMessage(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    title = text;
+    ::GetWindowRect(dialog, &rect);
+    PostClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ("Empfehlungen - Klientendaten", title);
+  // The window managers' title fonts are bold sans fonts of the desktop's size, as the application's is;
+  // each title button (the icon, minimise, maximise, close) takes about a line's height and a gap.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int needed = metrics.horizontalAdvance(QString::fromUtf8(title.c_str())) + 4 * (metrics.height() + 6);
+  EXPECT_GE(rect.right - rect.left, needed);
 }

@@ -80,7 +80,7 @@ TEST_F(KeyBrowserTest, RecipeOptionsNameThePersonsAndExpand) {
   LONG word = 0x40;
   Drive(driver_, kRecipeOptionsTemplate, [&](HWND dialog) {
     EXPECT_EQ(" &Umrechnen auf 1 Person", ItemText(dialog, IDC_RO_CONVERT).str());
-    EXPECT_EQ(" Optionen f\xFCr Plan nach Word", WindowText(dialog));
+    EXPECT_EQ(" Optionen f\xFCr Plan in die Textverarbeitung", WindowText(dialog));
     EXPECT_TRUE(::IsWindowEnabled(Item(dialog, IDC_RO_ORIGINAL_PORTION)));
     Click(dialog, IDC_RO_CONVERT);
     EXPECT_FALSE(::IsWindowEnabled(Item(dialog, IDC_RO_ORIGINAL_PORTION)));

@@ -25,12 +25,12 @@ constexpr LONG kHintTitleText = 9100000;  // "Hinweis"
 constexpr const char kLandscapeHint[] =
     "Ab 3 Lebensmittel sollten die Inhaltsstoffe quer ausgedruckt werden.\n\nMehr wie 5 Lebensmittel k\xF6nnen auf "
     "diese Art nicht gedruckt werden. Verwenden hierf\xFCr die Funktion \"Kopieren\" und f\xFCgen den Text \xFC"
-    "ber die Funktion \"Einf\xFCgen\" in ein Textverarbeitungs- oder Tabellenkalukulationsprogramm (z.B. Excel "
-    "oder Word) ein.";
+    "ber die Funktion \"Einf\xFCgen\" in eine Textverarbeitung oder Tabellenkalkulation des Desktops "
+    "ein.";
 
 struct CopyColumn {
   const char* key;
-  LONG caption;     // text id, or 0 for the literal
+  LONG caption;      // text id, or 0 for the literal
   const char* text;  // the literal caption
   LONG id;
   LONG on;
@@ -40,9 +40,9 @@ constexpr CopyColumn kNutrientColumns[] = {
     {"QTY_A", 8300017, nullptr, 17, 1},  {"QTY_A2", 8300097, nullptr, 97, 0}, {"QTY_A3", 5325056, nullptr, 98, 0},
 };
 constexpr CopyColumn kIngredientColumns[] = {
-    {"INGRDEEP", 0, "Schachteltiefe", 4, 0},       {"INGRCODE", 0, "BLS Schl\xFCssel", 1, 0},
-    {"INGRNAME", 0, "Name Zutat", 2, 1},           {"INGR_QTY_A", 0, "Passende Einheiten", 17, 1},
-    {"INGR_QTY_KG", 0, "Ausgabe in kg", 97, 0},    {"INGR_QTY_G", 0, "Ausgabe in g", 98, 0},
+    {"INGRDEEP", 0, "Schachteltiefe", 4, 0},    {"INGRCODE", 0, "BLS Schl\xFCssel", 1, 0},
+    {"INGRNAME", 0, "Name Zutat", 2, 1},        {"INGR_QTY_A", 0, "Passende Einheiten", 17, 1},
+    {"INGR_QTY_KG", 0, "Ausgabe in kg", 97, 0}, {"INGR_QTY_G", 0, "Ausgabe in g", 98, 0},
 };
 
 bool NotYetView(int view) { return view == 2 || view == 3 || view == 4; }
@@ -71,12 +71,54 @@ void ToClipboard(HWND window, const CString& text, const char* what) {
 // highlight text and grey.
 std::array<LONG, 48> IngredientLevelRecords() {
   const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
-  return {0, 1, 1, static_cast<LONG>(window), static_cast<LONG>(text), 0xFFFF80, 0x808080, 0x808080,
-          1, 1, 1, 0xFF8080, 0x00FFFF, 0xE16262, 0x00FFFF, 0x808080,
-          2, 1, 1, 0x80C080, 0x00FFFF, 0x62A262, 0x00FFFF, 0x808080,
-          3, 1, 1, 0x8080FF, 0x00FFFF, 0x6262E1, 0x00FFFF, 0x808080,
-          4, 1, 1, 0xFFFF80, 0x00FFFF, 0xE1E162, 0x00FFFF, 0x808080,
-          5, 1, 1, 0xFF80FF, 0x00FFFF, 0xE162E1, 0x00FFFF, 0x808080};
+  return {0,
+          1,
+          1,
+          static_cast<LONG>(window),
+          static_cast<LONG>(text),
+          0xFFFF80,
+          0x808080,
+          0x808080,
+          1,
+          1,
+          1,
+          0xFF8080,
+          0x00FFFF,
+          0xE16262,
+          0x00FFFF,
+          0x808080,
+          2,
+          1,
+          1,
+          0x80C080,
+          0x00FFFF,
+          0x62A262,
+          0x00FFFF,
+          0x808080,
+          3,
+          1,
+          1,
+          0x8080FF,
+          0x00FFFF,
+          0x6262E1,
+          0x00FFFF,
+          0x808080,
+          4,
+          1,
+          1,
+          0xFFFF80,
+          0x00FFFF,
+          0xE1E162,
+          0x00FFFF,
+          0x808080,
+          5,
+          1,
+          1,
+          0xFF80FF,
+          0x00FFFF,
+          0xE162E1,
+          0x00FFFF,
+          0x808080};
 }
 
 void CKDNutDlg::OnCopy() {
@@ -98,8 +140,8 @@ int CKDNutDlg::ConfigureCopy(bool ingredients) {
   else
     SavenoConfigCopyBegin(10024, 20007, 10028);
   LONG position = 1;
-  for (const CopyColumn& c : ingredients ? std::span<const CopyColumn>(kIngredientColumns)
-                                         : std::span<const CopyColumn>(kNutrientColumns))
+  for (const CopyColumn& c :
+       ingredients ? std::span<const CopyColumn>(kIngredientColumns) : std::span<const CopyColumn>(kNutrientColumns))
     SavenoConfigCopyAddColumn(c.key, c.caption ? T(c.caption) : c.text, position++, c.id, 0, c.on);
   for (const CString& name : ingredients ? IngredientCopyOptionNames() : NutrientCopyOptionNames())
     SavenoConfigCopyAddOptionName(name.c_str());

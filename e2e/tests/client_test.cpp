@@ -482,10 +482,10 @@ TEST_F(Clients, TheRecommendationValuesAreShownFromTheCompositionAndConfigured) 
   const std::string date = copied.substr(0, copied.find('\n'));
   EXPECT_TRUE(date.size() == 16 && date[2] == '.' && date[5] == '.' && date[10] == ' ' && date[13] == ':') << date;
   quillar.ClickControl("Anzeige", IDC_RECOMMENDATION_CONFIG);
-  quillar.WaitForWindow("Anzeige und Ausdruck in Word konfigurieren");
+  quillar.WaitForWindow("Anzeige und Ausdruck als Dokument konfigurieren");
   x.Screenshot(ShotName("recommendation-config"));
-  quillar.ClickControl("Anzeige und Ausdruck in Word konfigurieren", IDCANCEL);
-  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige und Ausdruck in Word konfigurieren") == nullptr; },
+  quillar.ClickControl("Anzeige und Ausdruck als Dokument konfigurieren", IDCANCEL);
+  quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige und Ausdruck als Dokument konfigurieren") == nullptr; },
                   "the configuration closed");
   quillar.ClickControl("Anzeige", IDOK);
   quillar.WaitFor([](const Listing& l) { return l.TopLevel("Anzeige") == nullptr; }, "the listing closed");

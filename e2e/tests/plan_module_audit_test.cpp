@@ -29,7 +29,7 @@ constexpr int kMenuBar = 59408, kPlanGrid = 1;
 constexpr const char* kFrame = "Quillar - Quillar - Plan";
 constexpr const char* kClientChoice = "Auswahl eines Klienten";
 constexpr const char* kInsertByKey = "Lebensmittelschl\xC3\xBCssel";
-constexpr const char* kWordOptions = " Optionen f\xC3\xBCr Plan nach Word";
+constexpr const char* kWordOptions = " Optionen f\xC3\xBCr Plan in die Textverarbeitung";
 constexpr int kMoreOptions = 3;
 
 // The plan's X window: its caption names the client.

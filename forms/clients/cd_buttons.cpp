@@ -38,7 +38,7 @@ constexpr FormButtonRow kButtons[] = {
     {.id = IDC_CD_NEXT_CLIENT, .faces = "BTN_END2_XS", .disabled_face = true},
     {.id = IDC_CD_WORD,
      .faces = "BTN_WORD_XL",
-     .caption = "Drucken\nüber Word"_ansi,
+     .caption = "Drucken\nals Brief",
      .caption_left = 20,
      .hint = 15002091,
      .keys = {{'W', true}},

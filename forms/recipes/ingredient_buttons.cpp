@@ -93,7 +93,7 @@ constexpr FormButtonRow kButtons[] = {
      .hint = 5206007,
      .label_text = 5206084},
     {.id = IDC_ING_PRINT_PICTURE, .faces = "BTN_PRINT_XS", .name = "Drucken", .hint = 5206000, .label_text = 5206082},
-    {.id = IDC_ING_WORD, .faces = "BTN_WORD_XS", .name = "Word", .hint = 5206104, .label_text = 5206089},
+    {.id = IDC_ING_WORD, .faces = "BTN_WORD_XS", .name = "Dokument", .hint = 5206104, .label_text = 5206089},
     {.id = IDC_ING_PICTURE_FILE,
      .faces = "BTN_FOTO_L",
      .caption_text = 5106076,

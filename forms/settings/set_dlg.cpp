@@ -515,9 +515,6 @@ CString CSetDlg::AboutText() {
   text += CString("\r\n\r\n") + T(8900004) + ":  " + KTGetLocalProfileFile();
   text += CString("\r\n\r\nHotline eMail:  ") + kSupportAddress;
   text += CString("\n\n") + T(3000015) + Decimal(KTGetWordVersion());
-  char word[129] = {};
-  KTPrintWordVersion(word);
-  if (*word) text += CString(" = ") + word;
   char alias[261] = {};
   KTGetAliasPath("WINWORD", alias);
   char long_path[261] = {};

@@ -271,6 +271,8 @@ TEST_F(SettingsFormTest, TheInformationBoxAndItsClipboardText) {
   EXPECT_NE(shown.find("Konfig Datei:  "), std::string::npos);
   EXPECT_NE(shown.find("\n\nBetriebssystem: Linux\nDarstellungsstufe (aus Quillar1.INI): 5"), std::string::npos);
   EXPECT_EQ(shown.find("Windows"), std::string::npos) << "the system runs on Linux";
+  EXPECT_NE(shown.find("\n\nDokumentversion: "), std::string::npos);
+  for (const char* other : {"Word", "Microsoft"}) EXPECT_EQ(shown.find(other), std::string::npos) << other;
   EXPECT_NE(shown.find("Zwischenablage"), std::string::npos);
   ASSERT_TRUE(OpenClipboard(0));
   const HANDLE data = GetClipboardData(CF_TEXT);

@@ -17,13 +17,7 @@
 namespace {
 
 constexpr int kNutrientColumns = 7;
-constexpr const char* kTooLongText =
-    "Kopieren auf die Zwischenablage:\n\nMaximale Gr\xF6\xDF"
-    "e der Zwischenablage erreicht. Mehr wie 32000 Bytes k\xF6nnen nicht kopiert werden.\n\nDies betrifft nur "
-    "die Windowszwischenablage zum Kopieren nach anderen Programmen. Es konnten leider nur die ersten 200 - 400 "
-    "Datens\xE4tze kopiert werden. Intern, also im Planmodul selber sollten das Kopieren von bis zu 32000 "
-    "Datens\xE4tzen m\xF6glich sein. Dies kann aber auf kleinen Rechnern l\xE4nger dauern und die verf\xFC"
-    "gbaren Resourcen aussch\xF6pfen, so dass das Ergebnis auch nicht immer garantiert werden kann.";
+constexpr LONG kTooLongText = 3001035;  // the box about the clipboard's limit
 
 CString WithoutFirstLineFeed(const CString& text) {
   std::string bytes = text.str();
@@ -171,7 +165,7 @@ CString MyCug::BuildCopyText(int first, int last) {
   }
   if (full) {
     table.clear();
-    win::ShowMessageBox(GetSafeHwnd(), kTooLongText, "", MB_OK);
+    win::ShowMessageBox(GetSafeHwnd(), T(kTooLongText), "", MB_OK);
   }
   return CString(text.c_str());
 }

@@ -89,8 +89,7 @@ TEST(VelmoViewMenu, TheHeadlineAndViewItemsSitInTheirMenus) {
        "&Datei > &\xD6"
        "ffnen...\tStrg+O"},
       {3161,
-       "&Datei > Optionen f\xFCr Plan nach Word \xFC"
-       "bertragen..."},
+       "&Datei > Optionen f\xFCr Plan in die Textverarbeitung..."},
       {3026, recommended + "Hesk-&Empfehlung"},
       {3066, recommended + "Fuzzybalken 2000"},
       {3112, recommended + "Tagesdurchschnitt anzeigen"},

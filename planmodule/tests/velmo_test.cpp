@@ -122,19 +122,18 @@ TEST_F(VelmoTest, TheAboutBoxNamesThePlanTheSettingsTheOfficeVersionAndItsFolder
       })
       .Click(IDOK);
   Command(57664);
-  char word_name[128] = {};
-  KTPrintWordVersion(word_name);
   char folder[260] = {};
   KTGetAliasPath(":WINWORD:", folder);
   char long_path[260] = {};
   KTMyGetLongPathName(folder, long_path, sizeof long_path);
-  const std::string expected =
-      std::string(Doc().m_plan.Grid().GetPlanInfoText(Doc().GetPathName()).c_str()) +
-      "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
-      "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02\n\nWord Version: " + std::to_string(KTGetWordVersion()) +
-      " = " + word_name + "\n\n" + T(3000016) + "\n" + long_path + "\n" + folder;
+  const std::string expected = std::string(Doc().m_plan.Grid().GetPlanInfoText(Doc().GetPathName()).c_str()) +
+                               "\n\nKonfig Datei: " + KTGetLocalProfileFile() +
+                               "\n\nBundeslebensmittelschl\xFCssel (BLS) Version:  3.02\n\nDokumentversion: " +
+                               std::to_string(KTGetWordVersion()) + "\n\n" + T(3000016) + "\n" + long_path + "\n" +
+                               folder;
   EXPECT_EQ(expected, text);
-  EXPECT_NE(std::string::npos, text.find("Word Version: 8 = Microsoft ")) << text;
+  EXPECT_NE(std::string::npos, text.find("Dokumentversion: 8\n")) << text;
+  for (const char* other : {"Word", "Microsoft"}) EXPECT_EQ(std::string::npos, text.find(other)) << text;
 }
 
 // The row a client's plan was left on is stored with its food, and the plan loaded again comes back to it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -114,8 +115,9 @@ const TextCase kTextsByForm[] = {
      "klicken.\n\n\"Nein\" = Abbruch, Meldung verlassen und nichts weiter passiert."_ansi},
     {3001035,
      "Kopieren auf die Zwischenablage:\n\nMaximale Größe der Zwischenablage erreicht. Mehr wie 32000 Bytes können "
-     "nicht kopiert werden.\n\nDies betrifft nur die Windowszwischenablage zum Kopieren nach anderen Programmen. Es "
-     "konnten leider nur die ersten 200 - 400 Datensätze kopiert werden. Intern, also im Planmodul selber sollten "
+     "nicht kopiert werden.\n\nDies betrifft nur die Zwischenablage des Desktops zum Kopieren nach anderen "
+     "Programmen. Es konnten leider nur die ersten 200 - 400 Datensätze kopiert werden. Intern, also im Planmodul "
+     "selber sollten "
      "das Kopieren von bis zu 32000 Datensätzen möglich sein. Dies kann aber auf kleinen Rechnern länger dauern und "
      "die verfügbaren Resourcen ausschöpfen, so dass das Ergebnis auch nicht immer garantiert werden kann."_ansi},
     // a list of texts and the list of their ids, also around the values a message puts between them
@@ -135,7 +137,7 @@ const TextCase kTextsByForm[] = {
      "Unzulässige Mengenangabe!\nDie zulässige Mengenangabe für Broteinheiten liegt\n\nzwischen 0 BE und "_ansi},
     {9507012, " BE pro "},
     {15202006, "Blendet die zusätzlichen Messwerte ein (>>) oder aus (<<) (Strg + M)."_ansi},
-    {15002091, "Ausdruck der Klientendaten über Word (Strg + W)"_ansi},
+    {15002091, "Ausdruck der Klientendaten als Brief (Strg + W)"},
     // ranges of ids: with a list of texts, from a first id on, or with a numbered text
     {3200021, "Ebene 1"},
     {3200022, "Wochen (Ebene 2)"},
@@ -204,8 +206,39 @@ TEST(TextTable, ShownTextsAreSpeltRightAndNameThisDesktop) {
       {3000016, "Verzeichnis der Office-Aufrufe: "},
       {15209013, "Umschalt + W"},
       {5207063, "Umschalt + Entf"},
+      {3000015, "Dokumentversion: "},
+      {3000112, "Plan mit Rezepten in die Textverarbeitung übertragen\tStrg+W"_ansi},
+      {5015000, " Optionen für Plan in die Textverarbeitung"_ansi},
+      {5334003, "Inhaltsstoffe für Export (Tabellenkalkulation) einrichten"_ansi},
+      {3240004, "Dokument"},
+      {2800101, "alle Altersgruppen als Dokument"},
   };
   for (const TextCase& c : cases) EXPECT_STREQ(c.text, T(c.id)) << "id " << c.id;
+}
+
+// The system hands its documents to the desktop's office programs and runs on Linux: no shown text of the
+// table names another platform or a program of one. File names and folder aliases (":WORD:K1PLAN.DOC")
+// stay as the installation has them.
+TEST(TextTable, NoShownTextNamesAnotherPlatformOrItsPrograms) {
+  const char* const kNames[] = {"word", "excel", "winword", "microsoft", "windows"};
+  for (const tamsil::TextEntry& entry : tamsil::TextTable()) {
+    const std::string text = entry.text;
+    if (text.empty() || text.front() == ':') continue;
+    std::string word;
+    const auto check = [&] {
+      for (const char* name : kNames)
+        if (word.rfind(name, 0) == 0 && (word.size() == std::strlen(name) || std::strcmp(name, "windows") == 0))
+          ADD_FAILURE() << "id " << entry.id << ": " << text;
+      word.clear();
+    };
+    for (const char c : text) {
+      if (std::isalpha(static_cast<unsigned char>(c)))
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      else
+        check();
+    }
+    check();
+  }
 }
 
 TEST(TextTable, SharedTextsStandForErrorNumbersWithoutTheirOwn) {

@@ -70,7 +70,7 @@ BOOL CRecommendationConfigDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   KAPushPARADOXWnd(m_hWnd);
   pushed_ = true;
-  SetWindowText("Anzeige und Ausdruck in Word konfigurieren");
+  SetWindowText("Anzeige und Ausdruck als Dokument konfigurieren");
   controls_.SetText(IDOK, T(5147000));
   controls_.SetText(IDCANCEL, T(5147001));
   controls_.SetText(kDigitsButton, T(15109009));

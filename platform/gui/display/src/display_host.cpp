@@ -35,6 +35,9 @@
 namespace {
 
 constexpr DWORD kCaptionStyle = 0x00C00000u;  // WS_CAPTION
+constexpr DWORD kModalFrameStyle = 0x80u;     // DS_MODALFRAME
+constexpr DWORD kMinimizeBox = 0x00020000u;   // WS_MINIMIZEBOX
+constexpr DWORD kMaximizeBox = 0x00010000u;   // WS_MAXIMIZEBOX
 using gui::detail::IsBarePopup;
 using gui::detail::LocalOwner;
 
@@ -85,8 +88,13 @@ void ApplyFrame(gui::detail::HostWidget& widget, HWND window) {
     widget.setWindowFlags(flags);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);
   } else if (LocalOwner(window)) {
-    widget.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint);
+    // A dialog box has the buttons its style asks for, as a rule the close button alone: minimised by
+    // itself it would leave its disabled owner on screen, and the room is its title's.
+    const DWORD style = GetWindowStyle(window);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!(style & kModalFrameStyle) || (style & kMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
+    if (!(style & kModalFrameStyle) || (style & kMaximizeBox)) flags |= Qt::WindowMaximizeButtonHint;
+    widget.setWindowFlags(flags);
   }
 }
 

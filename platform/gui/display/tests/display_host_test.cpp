@@ -48,6 +48,38 @@ TEST_F(DisplayHost, CaptionlessPopUpsShowFramelessAndRegisteredOnesBypassTheWind
   }
 }
 
+// An owned window with a caption is a dialog to the window manager. A dialog box (the modal frame) gets
+// the close button and only the minimise and maximise buttons its style asks for; a form keeps both.
+TEST_F(DisplayHost, ADialogBoxHasTheTitleButtonsOfItsStyleAndAFormAllThree) {
+  constexpr DWORD kCaption = 0x00C00000u, kSysMenu = 0x00080000u, kModalFrame = 0x80u;
+  constexpr DWORD kMinimizeBox = 0x00020000u, kMaximizeBox = 0x00010000u;
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool minimise, maximise;
+  };
+  const Case cases[] = {
+      {"a dialog box", kModalFrame | kCaption | kSysMenu, false, false},
+      {"a dialog box with a minimise box", kModalFrame | kCaption | kSysMenu | kMinimizeBox, true, false},
+      {"a dialog box with a maximise box", kModalFrame | kCaption | kSysMenu | kMaximizeBox, false, true},
+      {"a form", kCaption | kSysMenu, true, true},
+  };
+  LoggingWindow owner("Hauptfenster", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoggingWindow dialog("Empfehlungen - Klientendaten", WS_POPUP | c.style | WS_VISIBLE, RECT{50, 50, 250, 150}, 0,
+                         RGB(255, 255, 255), 0, owner.hwnd);
+    Pump();
+    const QWidget* widget = gui::WidgetOf(dialog.hwnd);
+    ASSERT_NE(widget, nullptr);
+    const Qt::WindowFlags flags = widget->windowFlags();
+    EXPECT_EQ(Qt::Dialog, flags & Qt::WindowType_Mask);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(c.minimise, flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(c.maximise, flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+}
+
 TEST_F(DisplayHost, AShownWindowGetsAWidgetShowingItsComposedPicture) {
   LoggingWindow frame("Änderung"_ansi, WS_POPUP, RECT{40, 30, 240, 150}, 0, RGB(200, 220, 240));
   LoggingWindow child("", WS_CHILD | WS_VISIBLE, RECT{20, 10, 80, 50}, frame.hwnd, RGB(200, 0, 0));
