@@ -361,8 +361,15 @@ TEST_F(PlanRows, ThePlanModuleReconcilesRowsWithoutOwnPortion) {
     double amount_after;
     LONG number_after;
   } cases[] = {
-      {1, 0, 40, 7, 250, 100, 250}, {2, 0, 40, 7, 250, 7, 17}, {0, 0, 40, 7, 250, 7, 250},
-      {1, 30, 40, 7, 250, 7, 250},  {2, 0, 0, 7, 250, 7, 250}, {2, 0, 1e-300, 1e300, 5, 1e300, 5},
+      {1, 0, 40, 7, 250, 100, 250},
+      {2, 0, 40, 7, 250, 7, 17},
+      {0, 0, 40, 7, 250, 7, 250},
+      {1, 30, 40, 7, 250, 7, 250},
+      {2, 0, 0, 7, 250, 7, 250},
+      {2, 0, 1e-300, 1e300, 5, 1e300, 5},
+      // The amount typed that gave the number in hundredths stays as typed.
+      {1, 0, 60, 250, 417, 250, 417},
+      {1, 0, 60, 250, 418, 250.8, 418},
   };
   CPlanModuleArchive variant;
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "brunok/food_search.h"
 #include "common/numbers/format_number.h"
+#include "common/numbers/quantity.h"
 #include "export/letter_lists.h"
 #include "nutrients/food_keys.h"
 #include "recipes/portion_tables.h"
@@ -35,6 +36,21 @@ struct FoodList {
 
 void AppendFood(LetterList& values, char letter, const char* part, const CString& value) {
   values.Append(CString("LEB") + letter + part, value);
+}
+
+// The recommendation in the unit its intake is written in: the result shows an energy intake in calories when
+// the settings ask for them and leaves the recommendation in joules, which the letter would set side by side.
+CString ReferenceInUnitOfIntake(const CErgStoffRec& row, const CString& reference) {
+  if (row.Text2.Find("cal") < 0 || reference.Find('J') < 0) return reference;
+  constexpr LONG kQuantityDigits = 10007;
+  LONG digits = 3;
+  KTGetIniInteger(kQuantityDigits, &digits);
+  CQuantity quantity(static_cast<char>(KTGetIniDecimalChar() & 0xFF), static_cast<int>(digits), 0);
+  quantity.m_value = row.Value1;
+  quantity.SetUnit(KNutUnit(row.NutrientCode.c_str()));
+  quantity.m_value *= ConvertJouleUnitToCal(quantity.m_unit, sizeof quantity.m_unit);
+  char text[64] = {};
+  return CString(quantity.Format(text, sizeof text));
 }
 
 CString ChangeWithoutSign(const CString& change) {
@@ -94,7 +110,7 @@ LONG EvaluateNutrientResults(LetterList& blocks, LetterList& values, SHORT count
     // tells the limit from an amount to reach.
     const bool limit = !reference.IsEmpty() && reference[0] == '<';
     reference.TrimLeft(" \t\r\n<");
-    values.Append("STS" + code, reference);
+    values.Append("STS" + code, ReferenceInUnitOfIntake(rows, reference));
     if (limit) values.Append("STR" + code, "<");
   }
   if (KLBNLRunFilter() == 1) {

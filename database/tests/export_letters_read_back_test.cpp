@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,13 @@ class LetterReadBack : public search_test::SearchTest {
   // An analysis and optimisation as the planner hands it over: protein below its recommendation, retinol and
   // sodium above their upper limits, calcium as recommended; the curd raised, the flour dropped.
   void TakeTheResult() {
+    TakeTheResult({IsLine("ZE", ' ', "48,0 g", "30,0 g", "0.40", "47,0 g", "0.95"),
+                   IsLine("VAR", '<', "3,38 mg", "4,10 mg", "0.30", "3,00 mg", "0.90"),
+                   IsLine("MNA", '<', "2,88 g", "3,50 g", "0.50", "2,50 g", "0.90"),
+                   IsLine("MCA", ' ', "850 mg", "900 mg", "0.95", "900 mg", "0.96")});
+  }
+  // The result of these nutrient lines, with the same foods.
+  void TakeTheResult(const std::vector<std::string>& lines) {
     char name[129];
     std::memset(name, ' ', 128);
     name[128] = '\0';
@@ -77,10 +85,6 @@ class LetterReadBack : public search_test::SearchTest {
     ASSERT_EQ(1, KLBOOpen2());
     KLBOResetGesamtMenge();
     KLBOSetKdNrAndKestilInAnazus(&key_, "0,62", "0,88");
-    const std::string lines[] = {IsLine("ZE", ' ', "48,0 g", "30,0 g", "0.40", "47,0 g", "0.95"),
-                                 IsLine("VAR", '<', "3,38 mg", "4,10 mg", "0.30", "3,00 mg", "0.90"),
-                                 IsLine("MNA", '<', "2,88 g", "3,50 g", "0.50", "2,50 g", "0.90"),
-                                 IsLine("MCA", ' ', "850 mg", "900 mg", "0.95", "900 mg", "0.96")};
     for (const std::string& line : lines)
       ASSERT_EQ(1, KLBOErgSetNutrient(line.substr(3, 5).c_str(), line.c_str(), 3, 2, 0));
     ASSERT_EQ(1, KLBOErgSetFoodstuff(1, "M101001", SpLine("M101001", 200, 300).c_str(), 0, 0));
@@ -152,6 +156,19 @@ TEST_F(LetterReadBack, TheLongEvaluationLettersTellAnUpperLimitFromAnAmountToRea
                                       "chstens 3,38 mg"}))
         << letter.text;
   }
+}
+
+// The energy's intake goes into the letter in kilocalories, as the settings show energy: its recommendation
+// stands beside it in the same unit, never in the kilojoules the planner rated it in.
+TEST_F(LetterReadBack, TheEnergysRecommendationIsWrittenInTheUnitOfItsIntake) {
+  TakeTheResult({IsLine("GJZB", ' ', "9050 kJ", "943 kJ", "0.02", "8800 kJ", "0.90")});
+  const ReadDocument letter = Letter(8, "K1ANSCH4-energy");
+  // 943 kJ are 225 kcal, 9050 kJ 2163 kcal.
+  EXPECT_TRUE(ReadsAs(LineOf(letter.text, "Energie"), {"Energie", "225 kcal", "2160 kcal"})) << letter.text;
+  std::string flowing = letter.text;  // the sentence as one line, wherever the page broke it
+  std::replace(flowing.begin(), flowing.end(), '\n', ' ');
+  EXPECT_TRUE(ReadsAs(flowing, {"zu wenig: 225 kcal statt 2160 kcal"})) << letter.text;
+  EXPECT_EQ(std::string::npos, letter.text.find("kJ")) << letter.text;
 }
 
 // The short letters tell how many nutrients miss their mark without the long letter's list of them.

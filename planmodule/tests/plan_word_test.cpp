@@ -18,6 +18,7 @@
 #include "letter_people.h"
 #include "office_recorder.h"
 #include "office_text.h"
+#include "plan_grid_input.h"
 #include "test_paths.h"
 #include "velmo_fixture.h"
 #include "win/codepage.h"
@@ -654,6 +655,45 @@ TEST_F(PlanRecipesTest, TheRecipesScaledToThePlanReadAsPortionAmountAndPersons) 
         << list;
   for (const char* garbled : {"ben\xC3\xB6tigte", "~"})
     EXPECT_EQ(std::string::npos, list.find(garbled)) << garbled << "\n" << list;
+}
+
+// A food the plan window inserted by its key has no portion of its own: the grams typed into its amount are
+// what the letter shows, though its count of portions keeps two decimals (250 g of 60 g portions, 4,17).
+class TypedAmountLetterTest : public PlanInputTest {
+ protected:
+  void SetUp() override {
+    PlanInputTest::SetUp();
+    if (const std::string missing = quillar_test::MissingOfficeTools(); !missing.empty())
+      GTEST_SKIP() << "not installed: " << missing;
+    recorder_ = std::make_unique<quillar_test::OfficeRecorder>();
+    NameTheClient(clients_[1]);
+    auto plan = std::make_unique<CVelmoMain>();
+    plan->AppendChain(new CPlanHeadlineItem(1, "Tag 1", 0, 1));
+    auto* inserted = new CPlanFoodItem(Food(1));  // as the insert by key leaves it
+    inserted->m_dPortion = inserted->m_dAmount = 0;
+    inserted->m_nNumber = 0;
+    plan->AppendChain(inserted);
+    Store(clients_[1], *plan);
+    ChooseInDialog(clients_[1]);
+    Command(ID_FILE_OPEN);
+  }
+  std::unique_ptr<quillar_test::OfficeRecorder> recorder_;
+};
+
+TEST_F(TypedAmountLetterTest, TheGramsTypedAreTheGramsThePlanLetterShows) {
+  ASSERT_EQ(0, FoodAt(1).m_dPortion);
+  Go(6, 1);
+  Type("250");
+  Key(VK_RETURN);
+  EXPECT_EQ(250, FoodAt(1).m_dAmount);
+  EXPECT_EQ(417, FoodAt(1).m_nNumber);
+  Command(3128);
+  const ReadDocument letter = ReadBack(recorder_->Starts(), "K1PLAN-Menge");
+  EXPECT_TRUE(ReadsAs(LineOf(letter.text, "Gerste"), {"Gerste", "4,17", "250,0 g"})) << letter.text;
+  // Opened again, the plan holds what was typed.
+  ChooseInDialog(clients_[1]);
+  Command(ID_FILE_OPEN);
+  EXPECT_EQ(250, FoodAt(1).m_dAmount);
 }
 
 }  // namespace velmo_test
