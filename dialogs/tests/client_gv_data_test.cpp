@@ -380,26 +380,37 @@ TEST_F(ClientGVData, APasteByTheKeysThatTheHeightRefusesLeavesTheStoredHeight) {
   }
 }
 
-// The title "Empfehlungen - Klientendaten" shows whole in a window manager's title bar: the dialog is as
-// wide as the title in a bold title font, with room for the icon and three title buttons before and after.
-TEST_F(ClientGVData, TheDialogIsWideEnoughForItsTitle) {
+// The titles "Empfehlungen - Klientendaten" and "Empfehlungen - Gemeinschaftsverpflegung" show whole in a
+// window manager's title bar: the dialog is as wide as either title in a bold title font, with room for
+// the icon and three title buttons.
+TEST_F(ClientGVData, TheDialogIsWideEnoughForEitherTitle) {
   CPlanHeader header;
   header.m_person.m_sex = kSexFemale;
-  std::string title;
+  std::vector<std::string> titles;
   RECT rect{};
-  Run(&header, [&](HWND dialog) {
+  const auto title_of = [](HWND dialog) {
     char text[128] = {};
     ::SendMessage(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    title = text;
+    return std::string(text);
+  };
+  Run(&header, [&](HWND dialog) {
+    titles.push_back(title_of(dialog));
+    Click(dialog, kGroupButton);
+    titles.push_back(title_of(dialog));
     ::GetWindowRect(dialog, &rect);
     PostClick(dialog, IDCANCEL);
   });
-  EXPECT_EQ("Empfehlungen - Klientendaten", title);
-  // The window managers' title fonts are bold sans fonts of the desktop's size, as the application's is;
-  // each title button (the icon, minimise, maximise, close) takes about a line's height and a gap.
+  EXPECT_EQ((std::vector<std::string>{"Empfehlungen - Klientendaten", "Empfehlungen - Gemeinschaftsverpflegung"}),
+            titles);
+  // The window managers' title fonts are bold sans fonts of about the desktop's size, as the application's
+  // is, drawn a tenth wider at most; each title button (the icon, minimise, maximise, close) takes about a
+  // line's height and a gap.
   QFont font = QApplication::font();
   font.setBold(true);
   const QFontMetrics metrics(font);
-  const int needed = metrics.horizontalAdvance(QString::fromUtf8(title.c_str())) + 4 * (metrics.height() + 6);
-  EXPECT_GE(rect.right - rect.left, needed);
+  for (const std::string& title : titles) {
+    const int text = metrics.horizontalAdvance(QString::fromUtf8(title.c_str()));
+    const int needed = text + text / 10 + 4 * (metrics.height() + 6);
+    EXPECT_GE(rect.right - rect.left, needed) << title;
+  }
 }

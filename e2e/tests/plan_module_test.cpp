@@ -850,7 +850,7 @@ TEST_F(PlanModule, TheHeadlinesPopupOpensTheColourSettings) {
 }
 
 // The plan's reference person by F2: a height typed into the client's data and taken with Enter shows
-// again on the next F2, which Escape leaves.
+// again on the next F2; its catering group button gives the group's title, and Escape leaves.
 TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   constexpr const char* kReference = "Empfehlungen - Klientendaten";
   constexpr int kHeight = 1014;
@@ -872,8 +872,13 @@ TEST_F(PlanModule, F2OpensTheReferenceDataAndATypedHeightShowsAgain) {
   ASSERT_NE(nullptr, height);
   EXPECT_EQ("1,82 m", height->text);
   x.Screenshot(ShotName("reference-data-again"));
+  velmo.ClickControl(kReference, 1018);
+  velmo.WaitForWindow("Empfehlungen - Gemeinschaftsverpflegung");
+  velmo.Settled();
+  x.StillScreenshot(ShotName("reference-data-group"));
   x.Key("Escape");
-  velmo.WaitFor([&](const Listing& now) { return now.TopLevel(kReference) == nullptr; }, "the reference data closed");
+  velmo.WaitFor([&](const Listing& now) { return now.TopLevel("Empfehlungen - Gemeinschaftsverpflegung") == nullptr; },
+                "the reference data closed");
   OpenMenu(x, velmo, 20);
   x.Key("b");
   EXPECT_EQ(0, velmo.WaitForExit());
